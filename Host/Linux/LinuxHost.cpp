@@ -1,0 +1,8 @@
+#include "Host/Linux/LinuxHost.h"
+
+namespace corvella::host {
+
+LinuxHost::LinuxHost()
+    : host_{.mainQueue = mainQueue_, .clock = clock_, .paths = paths_, .userDefaults = userDefaults_, .log = log_} {}
+
+} // namespace corvella::host

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "Host/Host.h"
+#include "Host/Linux/LinuxClock.h"
+#include "Host/Linux/LinuxLog.h"
+#include "Host/Linux/LinuxMainQueue.h"
+#include "Host/Linux/LinuxPaths.h"
+#include "Host/Linux/LinuxUserDefaults.h"
+
+namespace corvella::host {
+
+// The services of this Linux machine. Made once by `main()` after the QApplication exists, and
+// installed as the current host for the life of the process.
+class LinuxHost {
+public:
+    LinuxHost();
+    LinuxHost(const LinuxHost&) = delete;
+    LinuxHost& operator=(const LinuxHost&) = delete;
+
+    Host& host() { return host_; }
+
+private:
+    LinuxMainQueue mainQueue_;
+    LinuxClock clock_;
+    LinuxPaths paths_;
+    LinuxUserDefaults userDefaults_;
+    LinuxLog log_;
+    Host host_;
+};
+
+} // namespace corvella::host

@@ -1,0 +1,59 @@
+#include "Host/Linux/LinuxPaths.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <system_error>
+
+namespace corvella::host {
+
+namespace {
+
+std::optional<std::string> environment(const char* name) {
+    const char* value = std::getenv(name);
+    if (!value || !*value)
+        return std::nullopt;
+    return std::string(value);
+}
+
+// An XDG variable counts only when it holds an absolute path, as the base-directory rules say.
+std::filesystem::path xdgDirectory(const char* variable, const std::filesystem::path& home,
+                                   const char* fallback) {
+    if (auto value = environment(variable)) {
+        std::filesystem::path path(*value);
+        if (path.is_absolute())
+            return path;
+    }
+    return home / fallback;
+}
+
+} // namespace
+
+std::filesystem::path LinuxPaths::homeDirectory() const {
+    if (auto home = environment("HOME"))
+        return *home;
+    if (const passwd* entry = getpwuid(getuid()); entry && entry->pw_dir)
+        return entry->pw_dir;
+    return "/";
+}
+
+std::filesystem::path LinuxPaths::applicationSupportDirectory() const {
+    return xdgDirectory("XDG_DATA_HOME", homeDirectory(), ".local/share");
+}
+
+std::filesystem::path LinuxPaths::cachesDirectory() const {
+    return xdgDirectory("XDG_CACHE_HOME", homeDirectory(), ".cache");
+}
+
+std::filesystem::path LinuxPaths::executablePath() const {
+    std::error_code error;
+    auto path = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::filesystem::path() : path;
+}
+
+std::optional<std::string> LinuxPaths::bundleIdentifier() const {
+    return environment("CORVELLA_BUNDLE_IDENTIFIER");
+}
+
+} // namespace corvella::host

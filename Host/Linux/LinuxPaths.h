@@ -1,0 +1,18 @@
+#pragma once
+
+#include "Host/Paths.h"
+
+namespace corvella::host {
+
+// XDG base directories. The bundle identifier is taken from the environment variable
+// CORVELLA_BUNDLE_IDENTIFIER when it is set and not empty; a plain build has none.
+class LinuxPaths final : public Paths {
+public:
+    std::filesystem::path applicationSupportDirectory() const override;
+    std::filesystem::path cachesDirectory() const override;
+    std::filesystem::path homeDirectory() const override;
+    std::filesystem::path executablePath() const override;
+    std::optional<std::string> bundleIdentifier() const override;
+};
+
+} // namespace corvella::host

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "Host/UserDefaults.h"
+
+#include <QSettings>
+
+#include <memory>
+
+namespace corvella::host {
+
+// The user defaults on QSettings, kept as a JSON file in the user's configuration folder
+// (`$XDG_CONFIG_HOME/morvantelsie/corvella.json`), so that every value reads back with its type.
+class LinuxUserDefaults final : public UserDefaults {
+public:
+    LinuxUserDefaults();
+    // A store on a given file, for tools and tests.
+    explicit LinuxUserDefaults(const QString& filePath);
+    ~LinuxUserDefaults() override;
+
+    std::optional<DefaultsValue> value(const std::string& key) const override;
+    void set(const std::string& key, const DefaultsValue& value) override;
+    void remove(const std::string& key) override;
+
+private:
+    std::unique_ptr<QSettings> settings_;
+};
+
+} // namespace corvella::host

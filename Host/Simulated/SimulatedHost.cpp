@@ -1,0 +1,9 @@
+#include "Host/Simulated/SimulatedHost.h"
+
+namespace corvella::host {
+
+SimulatedHost::SimulatedHost(const std::filesystem::path& root)
+    : paths(root),
+      host_{.mainQueue = mainQueue, .clock = clock, .paths = paths, .userDefaults = userDefaults, .log = log} {}
+
+} // namespace corvella::host

@@ -1,0 +1,132 @@
+#include "Host/Linux/LinuxClock.h"
+#include "Host/Linux/LinuxMainQueue.h"
+#include "Host/Linux/LinuxPaths.h"
+#include "Host/Linux/LinuxUserDefaults.h"
+#include "tests/support/TemporaryDirectory.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+using namespace corvella;
+
+namespace {
+
+// Sets an environment variable for one scope and puts the old value back.
+class ScopedEnvironment {
+public:
+    ScopedEnvironment(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name))
+            old_ = old;
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    }
+    ~ScopedEnvironment() {
+        if (old_)
+            setenv(name_, old_->c_str(), 1);
+        else
+            unsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+} // namespace
+
+TEST(LinuxPaths, ApplicationSupportFollowsXdgDataHome) {
+    host::LinuxPaths paths;
+    {
+        ScopedEnvironment home("HOME", "/home/someone");
+        ScopedEnvironment data("XDG_DATA_HOME", nullptr);
+        EXPECT_EQ(paths.applicationSupportDirectory(), "/home/someone/.local/share");
+        EXPECT_EQ(paths.cachesDirectory().parent_path(), "/home/someone");
+    }
+    {
+        ScopedEnvironment data("XDG_DATA_HOME", "/srv/data");
+        EXPECT_EQ(paths.applicationSupportDirectory(), "/srv/data");
+    }
+    {
+        // A relative value is not a valid base directory and is ignored.
+        ScopedEnvironment home("HOME", "/home/someone");
+        ScopedEnvironment data("XDG_DATA_HOME", "relative/data");
+        EXPECT_EQ(paths.applicationSupportDirectory(), "/home/someone/.local/share");
+    }
+}
+
+TEST(LinuxPaths, BundleIdentifierIsAbsentUnlessSet) {
+    host::LinuxPaths paths;
+    {
+        ScopedEnvironment id("CORVELLA_BUNDLE_IDENTIFIER", nullptr);
+        EXPECT_FALSE(paths.bundleIdentifier());
+    }
+    {
+        ScopedEnvironment id("CORVELLA_BUNDLE_IDENTIFIER", "org.example.corvella");
+        EXPECT_EQ(paths.bundleIdentifier(), "org.example.corvella");
+    }
+    EXPECT_TRUE(paths.executablePath().is_absolute());
+}
+
+TEST(LinuxUserDefaults, ValuesKeepTheirTypesAcrossInstances) {
+    test::TemporaryDirectory dir;
+    const QString file = QString::fromStdString(dir.file("defaults.json").string());
+    {
+        host::LinuxUserDefaults defaults(file);
+        defaults.set("languagePreference", std::string("vi"));
+        defaults.set("hotkey.togglePanel.keyCode", std::int64_t{2});
+        defaults.set("flag", true);
+        defaults.set("ratio", 0.25);
+        defaults.set("menuBarTabOrder", std::vector<std::string>{"overview", "tools"});
+        defaults.set("gone", std::string("x"));
+        defaults.remove("gone");
+    }
+    host::LinuxUserDefaults reread(file);
+    EXPECT_EQ(reread.string("languagePreference"), "vi");
+    EXPECT_EQ(reread.integer("hotkey.togglePanel.keyCode"), 2);
+    EXPECT_EQ(reread.boolean("flag"), true);
+    EXPECT_EQ(reread.number("ratio"), 0.25);
+    EXPECT_EQ(reread.stringList("menuBarTabOrder"), (std::vector<std::string>{"overview", "tools"}));
+    EXPECT_FALSE(reread.value("gone"));
+    EXPECT_FALSE(reread.integer("languagePreference"));
+}
+
+TEST(LinuxUserDefaults, ACorruptFileReadsAsEmpty) {
+    test::TemporaryDirectory dir;
+    const auto path = dir.write("defaults.json", "{ not json");
+    host::LinuxUserDefaults defaults(QString::fromStdString(path.string()));
+    EXPECT_FALSE(defaults.value("languagePreference"));
+}
+
+TEST(LinuxClock, WallTimeAndUptimesAdvance) {
+    host::LinuxClock clock;
+    EXPECT_GT(clock.now().secondsSince1970, 1.7e9);
+    EXPECT_GT(clock.uptime(), 0);
+    EXPECT_GE(clock.continuousUptime(), clock.uptime());
+}
+
+TEST(LinuxMainQueue, RunsWorkOnTheEventLoopAndHonoursCancel) {
+    host::LinuxMainQueue queue;
+    std::vector<std::string> runs;
+    queue.post([&] { runs.push_back("posted"); });
+    queue.postAfter(0.01, [&] { runs.push_back("delayed"); });
+    auto cancelled = queue.postAfter(0.01, [&] { runs.push_back("cancelled"); });
+    cancelled.cancel();
+    int ticks = 0;
+    auto repeating = queue.repeating(0.005, [&] { ++ticks; });
+
+    QElapsedTimer timer;
+    timer.start();
+    while ((runs.size() < 2 || ticks < 2) && timer.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    repeating.cancel();
+
+    EXPECT_EQ(runs, (std::vector<std::string>{"posted", "delayed"}));
+    EXPECT_GE(ticks, 2);
+}
