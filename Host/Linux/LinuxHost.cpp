@@ -3,6 +3,13 @@
 namespace corvella::host {
 
 LinuxHost::LinuxHost()
-    : host_{.mainQueue = mainQueue_, .clock = clock_, .paths = paths_, .userDefaults = userDefaults_, .log = log_} {}
+    : host_{.mainQueue = mainQueue_,
+            .clock = clock_,
+            .paths = paths_,
+            .userDefaults = userDefaults_,
+            .log = log_,
+            .childProcesses = childProcesses_,
+            .extendedAttributes = extendedAttributes_,
+            .fileOperations = fileOperations_} {}
 
 } // namespace corvella::host

@@ -3,7 +3,13 @@
 namespace corvella::host {
 
 SimulatedHost::SimulatedHost(const std::filesystem::path& root)
-    : paths(root),
-      host_{.mainQueue = mainQueue, .clock = clock, .paths = paths, .userDefaults = userDefaults, .log = log} {}
+    : paths(root), host_{.mainQueue = mainQueue,
+                         .clock = clock,
+                         .paths = paths,
+                         .userDefaults = userDefaults,
+                         .log = log,
+                         .childProcesses = childProcesses,
+                         .extendedAttributes = extendedAttributes,
+                         .fileOperations = fileOperations} {}
 
 } // namespace corvella::host

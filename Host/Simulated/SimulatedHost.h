@@ -1,7 +1,10 @@
 #pragma once
 
 #include "Host/Host.h"
+#include "Host/Simulated/SimulatedChildProcesses.h"
 #include "Host/Simulated/SimulatedClock.h"
+#include "Host/Simulated/SimulatedExtendedAttributes.h"
+#include "Host/Simulated/SimulatedFileOperations.h"
 #include "Host/Simulated/SimulatedLog.h"
 #include "Host/Simulated/SimulatedMainQueue.h"
 #include "Host/Simulated/SimulatedPaths.h"
@@ -24,6 +27,9 @@ public:
     SimulatedPaths paths;
     SimulatedUserDefaults userDefaults;
     SimulatedLog log;
+    SimulatedChildProcesses childProcesses;
+    SimulatedExtendedAttributes extendedAttributes;
+    SimulatedFileOperations fileOperations;
 
 private:
     Host host_;
