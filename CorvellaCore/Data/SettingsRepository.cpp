@@ -117,6 +117,12 @@ const std::vector<Field>& fields() {
     return list;
 }
 
+DatabaseQueue& queueOrThrow(const std::shared_ptr<DatabaseQueue>& queue) {
+    if (!queue)
+        throw DatabaseError("No database is open.");
+    return *queue;
+}
+
 } // namespace
 
 const std::vector<std::string>& SettingsRepository::keys() {
@@ -130,7 +136,7 @@ const std::vector<std::string>& SettingsRepository::keys() {
 }
 
 AppSettings SettingsRepository::load() const {
-    return dbQueue->read([](SQLite::Database& db) {
+    return queueOrThrow(dbQueue).read([](SQLite::Database& db) {
         const AppSettings& defaults = AppSettings::defaults();
         AppSettings settings = defaults;
         for (const Field& field : fields())
@@ -140,7 +146,7 @@ AppSettings SettingsRepository::load() const {
 }
 
 void SettingsRepository::update(const AppSettings& settings) const {
-    dbQueue->write([&](SQLite::Database& db) {
+    queueOrThrow(dbQueue).write([&](SQLite::Database& db) {
         for (const Field& field : fields())
             AppSettingsStore::set(db, field.key, field.toText(settings));
     });

@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
-#include <sys/stat.h>
+#include <unistd.h>
 
 namespace corvella {
 namespace {
@@ -144,14 +144,22 @@ TEST_F(PulseKiteSettingsImporterTests, unreadableSourceThrowsAndLeavesTheImportT
     }
 }
 
-TEST_F(PulseKiteSettingsImporterTests, sourceFolderThatCannotBeSearchedIsAnErrorNotAMissingFile) {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "permissions do not bind the superuser";
-    makeSource("CREATE TABLE app_settings (key TEXT, value TEXT)");
-    std::filesystem::permissions(source.parent_path(), std::filesystem::perms::none);
+TEST_F(PulseKiteSettingsImporterTests, sourceThatCannotBeLookedAtIsAnErrorNotAMissingFile) {
+    // A link that points at itself cannot be resolved, even by the superuser; a folder without
+    // permissions does the same for everyone else.
+    std::filesystem::create_directories(source.parent_path());
+    std::filesystem::create_symlink(source, source);
     EXPECT_THROW(Importer::importIfNeeded(source, database.dbQueue(), now), Error);
-    std::filesystem::permissions(source.parent_path(), std::filesystem::perms::owner_all);
     EXPECT_EQ(rows().count("pulsekite_import_done"), 0u);
+    std::filesystem::remove(source);
+
+    if (geteuid() != 0) {
+        makeSource("CREATE TABLE app_settings (key TEXT, value TEXT)");
+        std::filesystem::permissions(source.parent_path(), std::filesystem::perms::none);
+        EXPECT_THROW(Importer::importIfNeeded(source, database.dbQueue(), now), Error);
+        std::filesystem::permissions(source.parent_path(), std::filesystem::perms::owner_all);
+        EXPECT_EQ(rows().count("pulsekite_import_done"), 0u);
+    }
 }
 
 TEST_F(PulseKiteSettingsImporterTests, importDateReadsOnlyAWholeFiniteNumber) {

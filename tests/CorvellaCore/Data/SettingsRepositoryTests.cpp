@@ -210,6 +210,8 @@ TEST_F(SettingsRepositoryTests, failureInTheMiddleOfAnUpdateLeavesEveryRowAsItWa
 TEST_F(SettingsRepositoryTests, failingReadThrowsRatherThanGivingAPartialRecord) {
     database.dbQueue()->write([](SQLite::Database& db) { db.exec("DROP TABLE app_settings"); });
     EXPECT_THROW(repository.load(), DatabaseError);
+    EXPECT_THROW(SettingsRepository{}.load(), DatabaseError);
+    EXPECT_THROW(SettingsRepository{}.update(AppSettings::defaults()), DatabaseError);
 }
 
 } // namespace
