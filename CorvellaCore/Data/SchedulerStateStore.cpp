@@ -5,7 +5,6 @@
 
 #include <chrono>
 #include <cmath>
-#include <cstdio>
 #include <string_view>
 
 namespace corvella {
@@ -45,10 +44,12 @@ std::vector<std::string> splitLinesKeepingEmpty(std::string_view text) {
     }
 }
 
-std::string formatted(const char* pattern, int first, unsigned second, unsigned third = 0) {
-    char buffer[32];
-    int length = std::snprintf(buffer, sizeof buffer, pattern, first, second, third);
-    return std::string(buffer, length > 0 ? static_cast<std::size_t>(length) : 0);
+// ASCII digits, zero-padded to `width`; never the locale's digits or grouping.
+std::string digits(long long value, std::size_t width) {
+    std::string text = NumberText::formatInteger(value < 0 ? -value : value);
+    if (text.size() < width)
+        text.insert(0, width - text.size(), '0');
+    return value < 0 ? "-" + text : text;
 }
 
 } // namespace
@@ -116,7 +117,7 @@ SchedulerStateStore::SchedulePeriod SchedulerStateStore::schedulePeriod(const st
     const unsigned dayOfTheMonth = static_cast<unsigned>(date.day());
 
     if (frequency == "daily")
-        return {true, formatted("%04d-%02u-%02u", calendarYear, month, dayOfTheMonth)};
+        return {true, digits(calendarYear, 4) + "-" + digits(month, 2) + "-" + digits(dayOfTheMonth, 2)};
 
     if (frequency == "weekly") {
         // ISO 8601: weeks begin on Monday and belong to the year that holds their Thursday.
@@ -126,11 +127,11 @@ SchedulerStateStore::SchedulePeriod SchedulerStateStore::schedulePeriod(const st
         const sys_days firstOfWeekYear{weekYear / January / 1};
         const unsigned week = static_cast<unsigned>((thursday - firstOfWeekYear).count() / 7 + 1);
         const std::int64_t index = static_cast<std::int64_t>(isoWeekday) - 1; // 0 = Monday
-        return {index == dayOfWeek, formatted("%04d-W%02u", static_cast<int>(weekYear), week)};
+        return {index == dayOfWeek, digits(static_cast<int>(weekYear), 4) + "-W" + digits(week, 2)};
     }
 
     return {static_cast<std::int64_t>(dayOfTheMonth) == dayOfMonth,
-            formatted("%04d-%02u", calendarYear, month)};
+            digits(calendarYear, 4) + "-" + digits(month, 2)};
 }
 
 } // namespace corvella
