@@ -13,7 +13,7 @@ public:
     SystemStats snapshot() override {
         ++calls;
         if (during)
-            during();
+            std::exchange(during, nullptr)();
         return SystemStats{};
     }
     int calls = 0;
@@ -99,10 +99,7 @@ TEST_F(AppSchedulerTest, StartingTwiceMakesOneLoop) {
 
 TEST_F(AppSchedulerTest, AWakeDuringATickTakesNoSecondReading) {
     auto app = AppScheduler::make(opened(), services(true));
-    provider->during = [&] {
-        provider->during = nullptr;
-        app->tickNow();
-    };
+    provider->during = [&] { app->tickNow(); };
     app->start();
     mainQueue().runUntilIdle();
     EXPECT_EQ(provider->calls, 1);

@@ -48,8 +48,9 @@ class ScriptedProvider final : public SystemStatsProvider {
 public:
     SystemStats snapshot() override {
         ++calls;
+        // Hooks run once; they are taken out before running so they may call back into us.
         if (during)
-            during();
+            std::exchange(during, nullptr)();
         if (readings.size() > 1) {
             SystemStats next = readings.front();
             readings.pop_front();
@@ -143,10 +144,7 @@ protected:
 TEST_F(SchedulerTest, ATickArrivingDuringATickIsDroppedNotQueued) {
     auto scheduler = make();
     bool inner = true;
-    provider->during = [&] {
-        provider->during = nullptr;
-        inner = scheduler->tick(Date{mondayMorning + 1});
-    };
+    provider->during = [&] { inner = scheduler->tick(Date{mondayMorning + 1}); };
     EXPECT_TRUE(scheduler->tick(Date{mondayMorning}));
     EXPECT_FALSE(inner);
     EXPECT_EQ(provider->calls, 1);
@@ -162,7 +160,6 @@ TEST_F(SchedulerTest, ATickFromAnotherThreadDuringATickIsDropped) {
     std::promise<void> release;
     std::shared_future<void> released = release.get_future().share();
     provider->during = [&] {
-        provider->during = nullptr;
         entered.set_value();
         released.wait();
     };

@@ -31,21 +31,26 @@ protected:
 
 TEST_F(SystemHistoryStoreTest, AppendReplacesTheSameMinuteAndKeepsAbsentTemperatures) {
     store.append(point(t0, 10, 55.5));
-    store.append(point(t0 + 60, 20));
-    store.append(point(t0, 30, std::nullopt));
+    store.append(point(t0 + 60, 20, 61.0));
+    store.append(point(t0 + 60, 30, std::nullopt));
     const auto samples = store.samples(Date{t0});
     ASSERT_EQ(samples.size(), 2u);
-    EXPECT_EQ(samples[0], point(t0, 30, std::nullopt));
-    EXPECT_EQ(samples[1], point(t0 + 60, 20));
+    EXPECT_EQ(samples[0], point(t0, 10, 55.5));
+    EXPECT_EQ(samples[1], point(t0 + 60, 30, std::nullopt));
     // Only the newer one from its own time on; `since` is inclusive.
     EXPECT_EQ(times(store.samples(Date{t0 + 60})), (std::vector<double>{t0 + 60}));
     EXPECT_TRUE(store.samples(Date{t0 + 61}).empty());
 }
 
 TEST_F(SystemHistoryStoreTest, AppendKeepsExactlyOneDayBeforeTheNewPointAndNothingAfterIt) {
-    for (double t : {t0 - 86'401, t0 - 86'400, t0 - 60, t0 + 60, t0 + 3600})
-        store.append(point(t));
-    // The rows after t0 + 3600 are gone already; now the clock goes back to t0.
+    // Rows as a day of appends and a clock set back an hour would leave them.
+    database.dbQueue()->write([](SQLite::Database& db) {
+        for (double t : {t0 - 86'401, t0 - 86'400, t0 - 60, t0 + 60, t0 + 3600}) {
+            SQLite::Statement insert(db, "INSERT INTO system_samples (time, cpu, memory) VALUES (?, 1, 1)");
+            insert.bind(1, t);
+            insert.exec();
+        }
+    });
     store.append(point(t0));
     EXPECT_EQ(times(store.samples(Date{0})), (std::vector<double>{t0 - 86'400, t0 - 60, t0}));
 }
