@@ -1,6 +1,7 @@
 #include "CorvellaApp/App/AppScheduler.h"
 
 #include "CorvellaApp/App/LocalizedAlertText.h"
+#include "CorvellaApp/System/LightStatsSampler.h"
 #include "Host/Host.h"
 
 #include <QThreadPool>
@@ -73,8 +74,10 @@ std::shared_ptr<AppScheduler> AppScheduler::make(const AppDatabase::Opened& open
 AppScheduler* AppScheduler::shared() {
     static std::shared_ptr<AppScheduler>* instance = [] {
         Services services{
-            std::make_shared<MainThreadNotifier>(),
-            nullptr,
+            mainThreadNotifier(),
+            // The scheduler's own sampler, separate from those of the other views of the machine.
+            std::make_shared<LightStatsSampler>(),
+            // Scheduled cleanup needs the cleaner, which this build does not have yet.
             nullptr,
             std::make_shared<LocalizedAlertText>(),
             workerExecutor(),
@@ -87,6 +90,10 @@ AppScheduler* AppScheduler::shared() {
         return new std::shared_ptr<AppScheduler>(std::move(made));
     }();
     return instance->get();
+}
+
+std::shared_ptr<NotificationSending> AppScheduler::mainThreadNotifier() {
+    return std::make_shared<MainThreadNotifier>();
 }
 
 void AppScheduler::setNotificationSender(std::shared_ptr<NotificationSending> sender) {

@@ -43,6 +43,8 @@ public:
     // The notification poster the shared scheduler posts through. Until one is set, notifications
     // are written to the log instead of being shown.
     static void setNotificationSender(std::shared_ptr<NotificationSending> sender);
+    // A poster callable from any thread that delivers on the main queue to the registered sender.
+    static std::shared_ptr<NotificationSending> mainThreadNotifier();
 
     ~AppScheduler();
     AppScheduler(const AppScheduler&) = delete;

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 namespace corvella {
 namespace {
 
@@ -119,6 +121,43 @@ TEST_F(AppSchedulerTest, ALoopOutlivedByItsTimerStops) {
     app.reset();
     mainQueue().advance(60);
     EXPECT_EQ(provider->calls, 1);
+}
+
+} // namespace
+} // namespace corvella
+
+namespace corvella {
+namespace {
+
+class Collecting final : public NotificationSending {
+public:
+    void notify(const std::string& title, const std::string&, const std::optional<std::string>& route) override {
+        posted.push_back(title + " " + route.value_or("-"));
+    }
+    std::vector<std::string> posted;
+};
+
+TEST(AppSchedulerNotifierTest, PostsFromAWorkerArriveOnTheMainQueueAtTheRegisteredSender) {
+    auto collecting = std::make_shared<Collecting>();
+    AppScheduler::setNotificationSender(collecting);
+    auto notifier = AppScheduler::mainThreadNotifier();
+
+    std::thread worker([&] {
+        notifier->notify("Battery low", "9%", std::string("/system"));
+        notifier->notify("Scheduled cleanup finished", "", std::string("/cleanup"));
+    });
+    worker.join();
+    EXPECT_TRUE(collecting->posted.empty());
+    test::simulatedHost().mainQueue.runUntilIdle();
+    EXPECT_EQ(collecting->posted,
+              (std::vector<std::string>{"Battery low /system", "Scheduled cleanup finished /cleanup"}));
+
+    // Without a sender the notice goes to the log instead of vanishing.
+    AppScheduler::setNotificationSender(nullptr);
+    notifier->notify("Battery low", "9%", std::string("/system"));
+    test::simulatedHost().mainQueue.runUntilIdle();
+    EXPECT_EQ(collecting->posted.size(), 2u);
+    EXPECT_TRUE(test::simulatedHost().log.contains("app", "notification not shown"));
 }
 
 } // namespace
