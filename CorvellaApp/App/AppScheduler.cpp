@@ -23,7 +23,8 @@ public:
                 target->notify(title, body, route);
             else
                 host::current().log.info(host::LogCategory::app,
-                                         "notification not shown, no notification service: " + title + ": " + body);
+                                         "notification not shown, no notification service: " + title + ": " +
+                                             body);
         });
     }
 
@@ -68,7 +69,8 @@ std::shared_ptr<AppScheduler> AppScheduler::make(const AppDatabase::Opened& open
         opened.database->dbQueue(), std::move(services.notifier), std::move(services.statsProvider),
         std::move(services.cleanupRunner), std::move(services.alertText), [&clock] { return clock.now(); },
         services.executor);
-    return std::shared_ptr<AppScheduler>(new AppScheduler(std::move(scheduler), std::move(services.executor)));
+    return std::shared_ptr<AppScheduler>(
+        new AppScheduler(std::move(scheduler), std::move(services.executor)));
 }
 
 AppScheduler* AppScheduler::shared() {
@@ -103,7 +105,9 @@ void AppScheduler::setNotificationSender(std::shared_ptr<NotificationSending> se
 AppScheduler::AppScheduler(std::shared_ptr<Scheduler> scheduler, Executor executor)
     : scheduler_(std::move(scheduler)), executor_(std::move(executor)) {}
 
-AppScheduler::~AppScheduler() { nextTick_.cancel(); }
+AppScheduler::~AppScheduler() {
+    nextTick_.cancel();
+}
 
 void AppScheduler::start() {
     if (started_)
@@ -112,7 +116,9 @@ void AppScheduler::start() {
     loopTick();
 }
 
-void AppScheduler::tickNow() { runTick({}); }
+void AppScheduler::tickNow() {
+    runTick({});
+}
 
 void AppScheduler::loopTick() {
     std::weak_ptr<AppScheduler> weakSelf = weak_from_this();
@@ -120,11 +126,11 @@ void AppScheduler::loopTick() {
         std::shared_ptr<AppScheduler> self = weakSelf.lock();
         if (!self)
             return;
-        self->nextTick_ = host::current().mainQueue.postAfter(static_cast<double>(Scheduler::tickIntervalSecs),
-                                                              [weakSelf] {
-                                                                  if (auto again = weakSelf.lock())
-                                                                      again->loopTick();
-                                                              });
+        self->nextTick_ =
+            host::current().mainQueue.postAfter(static_cast<double>(Scheduler::tickIntervalSecs), [weakSelf] {
+                if (auto again = weakSelf.lock())
+                    again->loopTick();
+            });
     });
 }
 

@@ -27,7 +27,7 @@ public:
     using Executor = std::function<void(std::function<void()>)>;
 
     struct Services {
-        std::shared_ptr<NotificationSending> notifier; // called on the main thread
+        std::shared_ptr<NotificationSending> notifier;      // called on the main thread
         std::shared_ptr<SystemStatsProvider> statsProvider; // optional: no history, no alerts
         std::shared_ptr<CleanupRunning> cleanupRunner;      // optional: no scheduled cleanup
         std::shared_ptr<const AlertTextLocalizing> alertText;

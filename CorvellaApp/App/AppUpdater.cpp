@@ -51,8 +51,8 @@ AppUpdater::CheckOutcome AppUpdater::checkForUpdates(QWidget* parent) {
     host::current().log.info(host::LogCategory::app, "update check: no update source is configured");
     emit updateCheckFinished(outcome, message);
     if (parent) {
-        auto* box = new QMessageBox(QMessageBox::Information, tr("Check for Updates"), message, QMessageBox::Ok,
-                                    parent);
+        auto* box = new QMessageBox(QMessageBox::Information, tr("Check for Updates"), message,
+                                    QMessageBox::Ok, parent);
         box->setObjectName(QStringLiteral("updateCheckResult"));
         box->setAttribute(Qt::WA_DeleteOnClose);
         box->open();

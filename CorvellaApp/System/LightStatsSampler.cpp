@@ -211,7 +211,8 @@ void LightStatsSampler::readBattery(SystemStats& stats) const {
         if (!percent)
             percent = ratio("charge_now", "charge_full");
         if (!percent) {
-            if (const std::optional<std::int64_t> capacity = readInteger(supply / "capacity"); capacity && *capacity >= 0)
+            if (const std::optional<std::int64_t> capacity = readInteger(supply / "capacity");
+                capacity && *capacity >= 0)
                 percent = static_cast<double>(*capacity);
         }
         if (!percent)

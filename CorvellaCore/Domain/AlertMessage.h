@@ -32,7 +32,8 @@ struct AlertMessage {
 
     std::variant<CleanupFinished, SystemHot, BatteryLow> value;
 
-    static AlertMessage cleanupFinished(std::string freed, std::int64_t locations, std::vector<std::string> skipped) {
+    static AlertMessage cleanupFinished(std::string freed, std::int64_t locations,
+                                        std::vector<std::string> skipped) {
         return AlertMessage{CleanupFinished{std::move(freed), locations, std::move(skipped)}};
     }
     static AlertMessage systemHot(std::int64_t celsius, std::int64_t thresholdCelsius) {

@@ -5,7 +5,9 @@
 namespace corvella {
 
 namespace {
-std::string decimal(std::int64_t value) { return std::to_string(value); }
+std::string decimal(std::int64_t value) {
+    return std::to_string(value);
+}
 } // namespace
 
 std::string EnglishAlertText::cleanupMovedSentence(const std::string& freed, std::int64_t locations) {

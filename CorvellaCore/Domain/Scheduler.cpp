@@ -56,10 +56,9 @@ std::shared_ptr<Scheduler> Scheduler::create(std::shared_ptr<DatabaseQueue> dbQu
                                              std::shared_ptr<CleanupRunning> cleanupRunner,
                                              std::shared_ptr<const AlertTextLocalizing> alertText,
                                              CurrentTime currentTime, TaskStarter startTask) {
-    return std::shared_ptr<Scheduler>(new Scheduler(std::move(dbQueue), std::move(notifier),
-                                                    std::move(statsProvider), std::move(cleanupRunner),
-                                                    std::move(alertText), std::move(currentTime),
-                                                    std::move(startTask)));
+    return std::shared_ptr<Scheduler>(new Scheduler(
+        std::move(dbQueue), std::move(notifier), std::move(statsProvider), std::move(cleanupRunner),
+        std::move(alertText), std::move(currentTime), std::move(startTask)));
 }
 
 Scheduler::Scheduler(std::shared_ptr<DatabaseQueue> dbQueue, std::shared_ptr<NotificationSending> notifier,
@@ -223,8 +222,8 @@ void Scheduler::runScheduledCleanup(const std::vector<JunkTarget>& targets, Clea
     const CleanupRunning::Result result = runner.clean(targets);
     const auto locations = static_cast<std::int64_t>(targets.size());
     try {
-        stateStore_.recordCleanupRun(SchedulerStateStore::CleanupRun{currentTime_(), result.bytes, locations,
-                                                                     result.skipped});
+        stateStore_.recordCleanupRun(
+            SchedulerStateStore::CleanupRun{currentTime_(), result.bytes, locations, result.skipped});
     } catch (const std::exception&) {
     }
     post(AlertMessage::cleanupFinished(ByteCountText::format(result.bytes), locations, result.skipped),

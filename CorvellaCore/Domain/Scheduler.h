@@ -63,7 +63,8 @@ public:
 
 private:
     Scheduler(std::shared_ptr<DatabaseQueue> dbQueue, std::shared_ptr<NotificationSending> notifier,
-              std::shared_ptr<SystemStatsProvider> statsProvider, std::shared_ptr<CleanupRunning> cleanupRunner,
+              std::shared_ptr<SystemStatsProvider> statsProvider,
+              std::shared_ptr<CleanupRunning> cleanupRunner,
               std::shared_ptr<const AlertTextLocalizing> alertText, CurrentTime currentTime,
               TaskStarter startTask);
 

@@ -131,7 +131,8 @@ namespace {
 
 class Collecting final : public NotificationSending {
 public:
-    void notify(const std::string& title, const std::string&, const std::optional<std::string>& route) override {
+    void notify(const std::string& title, const std::string&,
+                const std::optional<std::string>& route) override {
         posted.push_back(title + " " + route.value_or("-"));
     }
     std::vector<std::string> posted;

@@ -16,7 +16,8 @@ class TableTranslator : public QTranslator {
 public:
     explicit TableTranslator(std::map<std::string, QString> table) : table_(std::move(table)) {}
 
-    QString translate(const char* context, const char* sourceText, const char* = nullptr, int = -1) const override {
+    QString translate(const char* context, const char* sourceText, const char* = nullptr,
+                      int = -1) const override {
         if (std::string(context) != "LocalizedAlertText")
             return {};
         const auto found = table_.find(sourceText);
@@ -66,7 +67,8 @@ TEST_F(LocalizedAlertTextTest, VietnameseWithoutTranslationsFallsBackToEnglishWi
 TEST_F(LocalizedAlertTextTest, VietnameseUsesTranslationsAndEnglishForMissingKeys) {
     install({
         {"Scheduled cleanup finished", QString::fromUtf8("Đã dọn dẹp theo lịch")},
-        {"Moved %1 to the Trash from %2 locations.", QString::fromUtf8("Đã chuyển %1 vào Thùng rác từ %2 vị trí.")},
+        {"Moved %1 to the Trash from %2 locations.",
+         QString::fromUtf8("Đã chuyển %1 vào Thùng rác từ %2 vị trí.")},
         // "Not fully cleared: %1." is left untranslated.
         {"%1°C (threshold %2°C)", QString::fromUtf8("%1°C (ngưỡng %2°C)")},
         {"%1% left — plug in the charger", QString::fromUtf8("còn %1% — hãy cắm sạc")},
@@ -78,7 +80,8 @@ TEST_F(LocalizedAlertTextTest, VietnameseUsesTranslationsAndEnglishForMissingKey
                          "Đã chuyển 1.2 GB vào Thùng rác từ 3 vị trí. Not fully cleared: Logs, npm cache."}));
     EXPECT_EQ(localized.text(AlertMessage::systemHot(85, 80)),
               (AlertText{"Your Mac is running hot", "85°C (ngưỡng 80°C)"}));
-    EXPECT_EQ(localized.text(AlertMessage::batteryLow(9)), (AlertText{"Battery low", "còn 9% — hãy cắm sạc"}));
+    EXPECT_EQ(localized.text(AlertMessage::batteryLow(9)),
+              (AlertText{"Battery low", "còn 9% — hãy cắm sạc"}));
 }
 
 TEST_F(LocalizedAlertTextTest, ValuesThatLookLikePlaceholdersAreInsertedVerbatim) {

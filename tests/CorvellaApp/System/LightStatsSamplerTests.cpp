@@ -8,15 +8,16 @@ namespace {
 
 std::string procStat(std::uint64_t user, std::uint64_t idle, std::uint64_t core0Idle) {
     // user nice system idle iowait irq softirq steal guest guest_nice
-    return "cpu  " + std::to_string(user) + " 0 0 " + std::to_string(idle) + " 0 0 0 0 0 0\n" +
-           "cpu0 " + std::to_string(user) + " 0 0 " + std::to_string(core0Idle) + " 0 0 0 0 0 0\n" +
-           "cpu1 0 0 0 " + std::to_string(idle) + " 0 0 0 0 0 0\n" + "intr 12345 0 0\nctxt 99\n";
+    return "cpu  " + std::to_string(user) + " 0 0 " + std::to_string(idle) + " 0 0 0 0 0 0\n" + "cpu0 " +
+           std::to_string(user) + " 0 0 " + std::to_string(core0Idle) + " 0 0 0 0 0 0\n" + "cpu1 0 0 0 " +
+           std::to_string(idle) + " 0 0 0 0 0 0\n" + "intr 12345 0 0\nctxt 99\n";
 }
 
 TEST(LightStatsSamplerTest, ReadsAFakeMachine) {
     test::TemporaryDirectory root;
     root.write("proc/stat", procStat(100, 900, 400));
-    root.write("proc/meminfo", "MemTotal:       16384000 kB\nMemFree:  1000 kB\nMemAvailable:    8192000 kB\n");
+    root.write("proc/meminfo",
+               "MemTotal:       16384000 kB\nMemFree:  1000 kB\nMemAvailable:    8192000 kB\n");
     root.write("sys/class/hwmon/hwmon0/name", "acpitz\n");
     root.write("sys/class/hwmon/hwmon0/temp1_input", "27800\n");
     root.write("sys/class/hwmon/hwmon1/name", "coretemp\n");

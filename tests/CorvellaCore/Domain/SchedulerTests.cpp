@@ -31,7 +31,8 @@ struct Posted {
 
 class RecordingNotifier final : public NotificationSending {
 public:
-    void notify(const std::string& title, const std::string& body, const std::optional<std::string>& route) override {
+    void notify(const std::string& title, const std::string& body,
+                const std::optional<std::string>& route) override {
         std::lock_guard lock(mutex);
         posted.push_back({title, body, route});
     }
@@ -97,7 +98,8 @@ protected:
     }
 
     // A scheduler whose cleanup tasks run when `runDeferredTasks` is called, or at once.
-    std::shared_ptr<Scheduler> make(bool withProvider = true, bool withRunner = true, bool deferTasks = false) {
+    std::shared_ptr<Scheduler> make(bool withProvider = true, bool withRunner = true,
+                                    bool deferTasks = false) {
         return Scheduler::create(
             queue, notifier, withProvider ? provider : nullptr, withRunner ? runner : nullptr,
             std::make_shared<EnglishAlertText>(), [this] { return Date{clockNow}; },
@@ -206,14 +208,20 @@ TEST_F(SchedulerTest, TemperatureAlertOncePerEpisode) {
         std::vector<std::string> bodies;
         bool flagAfter;
     } cases[] = {
-        {"post, hold, clear, post again", 80, {85, 86, 70, 90},
-         {"85\u00B0C (threshold 80\u00B0C)", "90\u00B0C (threshold 80\u00B0C)"}, true},
+        {"post, hold, clear, post again",
+         80,
+         {85, 86, 70, 90},
+         {"85\u00B0C (threshold 80\u00B0C)", "90\u00B0C (threshold 80\u00B0C)"},
+         true},
         {"exactly the threshold posts", 80, {80.0}, {"80\u00B0C (threshold 80\u00B0C)"}, true},
         {"just below does not", 80, {79.9}, {}, false},
         {"the reading is truncated", 80, {85.9}, {"85\u00B0C (threshold 80\u00B0C)"}, true},
         {"threshold 0 is off", 0, {120}, {}, false},
-        {"a huge reading is held in range", 80, {1e300},
-         {std::to_string(std::numeric_limits<std::int64_t>::max()) + "\u00B0C (threshold 80\u00B0C)"}, true},
+        {"a huge reading is held in range",
+         80,
+         {1e300},
+         {std::to_string(std::numeric_limits<std::int64_t>::max()) + "\u00B0C (threshold 80\u00B0C)"},
+         true},
         {"a broken sensor never posts", 80, {std::numeric_limits<double>::infinity()}, {}, false},
     };
     for (const auto& c : cases) {
@@ -269,13 +277,16 @@ TEST_F(SchedulerTest, BatteryAlertOncePerEpisodeWhileNotCharging) {
         bool flagAfter;
     } cases[] = {
         {"at the threshold on battery", {battery(20, false)}, {"20% left \u2014 plug in the charger"}, true},
-        {"charging state not reported counts as on battery", {battery(12.7, std::nullopt)},
-         {"12% left \u2014 plug in the charger"}, true},
+        {"charging state not reported counts as on battery",
+         {battery(12.7, std::nullopt)},
+         {"12% left \u2014 plug in the charger"},
+         true},
         {"charging does not post", {battery(20, true)}, {}, false},
         {"above the threshold does not post", {battery(21, false)}, {}, false},
         {"posted once, cleared by charging, posted again",
          {battery(15, false), battery(14, false), battery(14, true), battery(13, false)},
-         {"15% left \u2014 plug in the charger", "13% left \u2014 plug in the charger"}, true},
+         {"15% left \u2014 plug in the charger", "13% left \u2014 plug in the charger"},
+         true},
         {"no battery", {battery(std::nullopt, std::nullopt)}, {}, false},
         {"a broken gauge never posts", {battery(std::numeric_limits<double>::quiet_NaN(), false)}, {}, false},
     };
@@ -359,10 +370,11 @@ TEST_F(ScheduledCleanupTest, AWeeklyCleanupRunsOncePerWeek) {
     const auto run = state().lastCleanupRun();
     ASSERT_TRUE(run.has_value());
     EXPECT_EQ(*run, (SchedulerStateStore::CleanupRun{Date{mondayMorning}, 1'200'000'000, 2, {"npm cache"}}));
-    EXPECT_EQ(notifier->take(),
-              (std::vector<Posted>{{"Scheduled cleanup finished",
-                                    "Moved 1.2 GB to the Trash from 2 locations. Not fully cleared: npm cache.",
-                                    "/cleanup"}}));
+    EXPECT_EQ(
+        notifier->take(),
+        (std::vector<Posted>{{"Scheduled cleanup finished",
+                              "Moved 1.2 GB to the Trash from 2 locations. Not fully cleared: npm cache.",
+                              "/cleanup"}}));
 
     // Later that Monday: nothing. Tuesday: not due.
     for (double later : {15.0, 3600.0, 14 * 3600.0, day}) {

@@ -29,7 +29,8 @@ TEST(JunkTargetTest, BuiltInLocationsInOrderWithExactTexts) {
          "/Users/a/Library/Developer/Xcode/DerivedData"},
         {"Xcode iOS DeviceSupport", "Symbols for every iOS version this Mac has connected to",
          "/Users/a/Library/Developer/Xcode/iOS DeviceSupport"},
-        {"Xcode Archives", "Past archives \u2014 check before deleting", "/Users/a/Library/Developer/Xcode/Archives"},
+        {"Xcode Archives", "Past archives \u2014 check before deleting",
+         "/Users/a/Library/Developer/Xcode/Archives"},
         {"Simulator caches", "~/Library/Developer/CoreSimulator/Caches",
          "/Users/a/Library/Developer/CoreSimulator/Caches"},
         {"SwiftPM cache", "Cloned package checkouts, re-fetched on demand",
@@ -73,7 +74,9 @@ TEST(JunkTargetTest, WithoutNested) {
     } cases[] = {
         {"enclosing first", {at("caches", "/x/Caches"), at("yarn", "/x/Caches/Yarn")}, {"caches"}},
         {"enclosing last", {at("yarn", "/x/Caches/Yarn"), at("caches", "/x/Caches")}, {"caches"}},
-        {"sibling with a common prefix", {at("caches", "/x/Caches"), at("old", "/x/CachesOld")}, {"caches", "old"}},
+        {"sibling with a common prefix",
+         {at("caches", "/x/Caches"), at("old", "/x/CachesOld")},
+         {"caches", "old"}},
         {"deeply nested", {at("a", "/x/Caches/a/b"), at("caches", "/x/Caches")}, {"caches"}},
         {"equal paths both kept", {at("one", "/x/Caches"), at("two", "/x/Caches")}, {"one", "two"}},
         {"case differs", {at("upper", "/x/Caches"), at("lower", "/x/caches/a")}, {"upper", "lower"}},
@@ -93,7 +96,8 @@ TEST(JunkTargetTest, ScheduledCleaningTargets) {
         std::vector<std::string> chosen;
     } cases[] = {
         {"trash never, nested dropped, available order",
-         {"/Users/a/.Trash", "/Users/a/Library/Logs", "/Users/a/Library/Caches", "/Users/a/Library/Caches/Yarn"},
+         {"/Users/a/.Trash", "/Users/a/Library/Logs", "/Users/a/Library/Caches",
+          "/Users/a/Library/Caches/Yarn"},
          {"App caches", "Logs"}},
         {"only the trash", {"/Users/a/.Trash"}, {}},
         {"the home folder itself", {"/Users/a"}, {}},
