@@ -15,6 +15,7 @@ class ColorPickerController;
 // A round color button: a click copies the color in the user's chosen format; the context menu
 // offers the color's text in every format, then the owner's further items.
 class ColorSwatch final : public QAbstractButton {
+    Q_OBJECT
 public:
     using ExtraItems = std::function<void(QMenu&)>;
 

@@ -150,8 +150,14 @@ public:
 private:
     void rebuildSwatches() {
         QLayout* grid = swatchGrid_->layout();
+        // A swatch may go away from inside its own context menu ("Remove from Palette"), so
+        // it is deleted once that menu has returned.
         while (QLayoutItem* item = grid->takeAt(0)) {
-            delete item->widget();
+            if (QWidget* swatch = item->widget()) {
+                swatch->hide();
+                swatch->setParent(nullptr);
+                swatch->deleteLater();
+            }
             delete item;
         }
         for (const PickedColor& color : palette_.colors) {
