@@ -1,5 +1,6 @@
 #include "CorvellaCore/ColorPicker/ContrastCheck.h"
 #include "CorvellaCore/ColorPicker/PickedColor.h"
+#include "tests/support/CommaLocale.h"
 
 #include <gtest/gtest.h>
 
@@ -90,6 +91,15 @@ TEST(PickedColor, TextInEveryFormat) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.color.string(c.format), c.expected) << c.color.hex() << " as " << toString(c.format);
+}
+
+TEST(PickedColor, DecimalTextsIgnoreTheProcessLocale) {
+    test::ScopedCommaLocale comma;
+    if (!comma.active())
+        GTEST_SKIP() << "no locale with a decimal comma";
+    EXPECT_EQ(PickedColor(0x33, 0x52, 0xD6).string(ColorFormat::swiftUI),
+              "Color(red: 0.200, green: 0.322, blue: 0.839)");
+    EXPECT_EQ(ContrastCheck(PickedColor(0x76, 0x76, 0x76), PickedColor(255, 255, 255)).text(), "4.54:1");
 }
 
 TEST(PickedColor, Hsl) {
