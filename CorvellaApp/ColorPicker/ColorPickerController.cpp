@@ -101,13 +101,15 @@ void ColorPickerController::showSampler() {
 
 void ColorPickerController::finishPicking(const host::ColorSample& sample) {
     if (sample.outcome == host::ColorSample::Outcome::unavailable)
-        host::current().log.error(host::LogCategory::colorPicker, "no screen color sampler: " + sample.detail);
+        host::current().log.error(host::LogCategory::colorPicker,
+                                  "no screen color sampler: " + sample.detail);
     if (sample.outcome != host::ColorSample::Outcome::picked || !sample.color) {
         isPicking_ = false;
         return;
     }
 
-    const PickedColor color = PickedColor::fromComponents(sample.color->red, sample.color->green, sample.color->blue);
+    const PickedColor color =
+        PickedColor::fromComponents(sample.color->red, sample.color->green, sample.color->blue);
     copy(color);
     if (dependencies_.dbQueue) {
         try {
@@ -172,7 +174,8 @@ void ColorPickerController::savePalettes() {
     try {
         ColorPaletteStore{dependencies_.dbQueue}.save(palettes_);
     } catch (const std::exception& error) {
-        host::current().log.error(host::LogCategory::colorPicker, std::string("palettes not saved: ") + error.what());
+        host::current().log.error(host::LogCategory::colorPicker,
+                                  std::string("palettes not saved: ") + error.what());
     }
 }
 

@@ -12,9 +12,10 @@ QColor toQColor(const PickedColor& color) {
     return QColor(static_cast<int>(color.red), static_cast<int>(color.green), static_cast<int>(color.blue));
 }
 
-ColorSwatch::ColorSwatch(const PickedColor& color, int size, ColorPickerController& colorPicker, ExtraItems extra,
-                         QWidget* parent)
-    : QAbstractButton(parent), color_(color), size_(size), colorPicker_(colorPicker), extra_(std::move(extra)) {
+ColorSwatch::ColorSwatch(const PickedColor& color, int size, ColorPickerController& colorPicker,
+                         ExtraItems extra, QWidget* parent)
+    : QAbstractButton(parent), color_(color), size_(size), colorPicker_(colorPicker),
+      extra_(std::move(extra)) {
     setObjectName(QStringLiteral("colorSwatch"));
     setFixedSize(size, size);
     setCursor(Qt::PointingHandCursor);
@@ -28,7 +29,8 @@ QMenu* ColorSwatch::makeContextMenu() {
     auto* menu = new QMenu(this);
     for (const ColorFormat format : allCases<ColorFormat>()) {
         const std::string text = color_.string(format);
-        menu->addAction(QString::fromStdString(text), this, [this, format] { colorPicker_.copy(color_, format); });
+        menu->addAction(QString::fromStdString(text), this,
+                        [this, format] { colorPicker_.copy(color_, format); });
     }
     menu->addSeparator();
     if (extra_)

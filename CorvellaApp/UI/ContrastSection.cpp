@@ -181,7 +181,8 @@ ContrastSection::ContrastSection(ColorPickerController& colorPicker, QWidget* pa
     auto* fields = new QFormLayout;
     textField_ = new ContrastColorField(tr("Text Color"), QStringLiteral("#000000"), colorPicker, this);
     textField_->setObjectName(QStringLiteral("textColorField"));
-    backgroundField_ = new ContrastColorField(tr("Background Color"), QStringLiteral("#FFFFFF"), colorPicker, this);
+    backgroundField_ =
+        new ContrastColorField(tr("Background Color"), QStringLiteral("#FFFFFF"), colorPicker, this);
     backgroundField_->setObjectName(QStringLiteral("backgroundColorField"));
     fields->addRow(tr("Text Color"), textField_);
     fields->addRow(tr("Background Color"), backgroundField_);
@@ -203,7 +204,8 @@ ContrastSection::ContrastSection(ColorPickerController& colorPicker, QWidget* pa
     ratio_->setFont(title);
     previewLayout->addWidget(ratio_);
     previewLayout->addStretch(1);
-    auto* swap = new QPushButton(themeIcon("view-sort", QStyle::SP_ArrowDown, this), tr("Swap Colors"), preview_);
+    auto* swap =
+        new QPushButton(themeIcon("view-sort", QStyle::SP_ArrowDown, this), tr("Swap Colors"), preview_);
     swap->setObjectName(QStringLiteral("swapColorsButton"));
     connect(swap, &QPushButton::clicked, this, &ContrastSection::swapColors);
     previewLayout->addWidget(swap);
@@ -254,8 +256,12 @@ ContrastSection::ContrastSection(ColorPickerController& colorPicker, QWidget* pa
     refresh();
 }
 
-QString ContrastSection::textHex() const { return textField_->lineEdit()->text(); }
-QString ContrastSection::backgroundHex() const { return backgroundField_->lineEdit()->text(); }
+QString ContrastSection::textHex() const {
+    return textField_->lineEdit()->text();
+}
+QString ContrastSection::backgroundHex() const {
+    return backgroundField_->lineEdit()->text();
+}
 
 void ContrastSection::swapColors() {
     const QString text = textHex();
@@ -277,7 +283,8 @@ void ContrastSection::refresh() {
     auto showVerdict = [this](QLabel* label, bool passes) {
         label->setText(passes ? tr("Pass") : tr("Fail"));
         label->setStyleSheet(passes ? QStringLiteral("color: #1E8E3E;") : QStringLiteral("color: #D93025;"));
-        if (auto* icon = label->parentWidget()->findChild<QLabel*>(label->objectName() + QStringLiteral("Icon"))) {
+        if (auto* icon =
+                label->parentWidget()->findChild<QLabel*>(label->objectName() + QStringLiteral("Icon"))) {
             const QIcon symbol = passes ? themeIcon("emblem-ok", QStyle::SP_DialogApplyButton, this)
                                         : themeIcon("dialog-error", QStyle::SP_DialogCancelButton, this);
             icon->setPixmap(symbol.pixmap(14, 14));

@@ -25,7 +25,9 @@ namespace {
 constexpr int swatchSize = 26;
 constexpr int swatchSpacing = 8;
 
-bool isTrimmedCharacter(QChar c) { return c == QLatin1Char('\t') || c.category() == QChar::Separator_Space; }
+bool isTrimmedCharacter(QChar c) {
+    return c == QLatin1Char('\t') || c.category() == QChar::Separator_Space;
+}
 
 QString trimmedOfSpacesAndTabs(const QString& text) {
     qsizetype start = 0;
@@ -80,9 +82,8 @@ public:
         copyAsButton_->setPopupMode(QToolButton::InstantPopup);
         auto* copyAsMenu = new QMenu(copyAsButton_);
         for (const PaletteExportFormat format : allCases<PaletteExportFormat>()) {
-            copyAsMenu->addAction(paletteExportLabel(format), this, [this, format] {
-                colorPicker_.copyText(palette_.exportText(format));
-            });
+            copyAsMenu->addAction(paletteExportLabel(format), this,
+                                  [this, format] { colorPicker_.copyText(palette_.exportText(format)); });
         }
         copyAsButton_->setMenu(copyAsMenu);
         header->addWidget(copyAsButton_);
@@ -117,7 +118,8 @@ public:
         warningLayout->setContentsMargins(0, 0, 0, 0);
         warningLayout->setSpacing(4);
         auto* warningIcon = new QLabel(hexWarning_);
-        warningIcon->setPixmap(themeIcon("dialog-warning", QStyle::SP_MessageBoxWarning, this).pixmap(12, 12));
+        warningIcon->setPixmap(
+            themeIcon("dialog-warning", QStyle::SP_MessageBoxWarning, this).pixmap(12, 12));
         auto* warningText = new QLabel(tr("Not a HEX color"), hexWarning_);
         warningText->setObjectName(QStringLiteral("hexWarningText"));
         QFont caption = warningText->font();
@@ -196,10 +198,11 @@ PalettesSection::PalettesSection(ColorPickerController& colorPicker, QWidget* pa
     setObjectName(QStringLiteral("palettesSection"));
     auto* layout = new QVBoxLayout(this);
 
-    note_ = new QLabel(tr("Keep the colors of a brand or a project together, then copy them as CSS variables, "
-                          "JSON, SwiftUI or Tailwind. Right-click a color in the menu bar panel to add it to a "
-                          "palette."),
-                       this);
+    note_ =
+        new QLabel(tr("Keep the colors of a brand or a project together, then copy them as CSS variables, "
+                      "JSON, SwiftUI or Tailwind. Right-click a color in the menu bar panel to add it to a "
+                      "palette."),
+                   this);
     note_->setObjectName(QStringLiteral("palettesNote"));
     note_->setWordWrap(true);
     note_->setForegroundRole(QPalette::PlaceholderText);

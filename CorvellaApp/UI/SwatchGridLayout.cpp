@@ -15,7 +15,9 @@ SwatchGridLayout::~SwatchGridLayout() {
         delete item;
 }
 
-void SwatchGridLayout::addItem(QLayoutItem* item) { items_.append(item); }
+void SwatchGridLayout::addItem(QLayoutItem* item) {
+    items_.append(item);
+}
 
 QLayoutItem* SwatchGridLayout::itemAt(int index) const {
     return index >= 0 && index < items_.size() ? items_.at(index) : nullptr;
@@ -25,7 +27,9 @@ QLayoutItem* SwatchGridLayout::takeAt(int index) {
     return index >= 0 && index < items_.size() ? items_.takeAt(index) : nullptr;
 }
 
-int SwatchGridLayout::heightForWidth(int width) const { return arrange(QRect(0, 0, width, 0), false); }
+int SwatchGridLayout::heightForWidth(int width) const {
+    return arrange(QRect(0, 0, width, 0), false);
+}
 
 QSize SwatchGridLayout::minimumSize() const {
     QSize size;
@@ -35,7 +39,9 @@ QSize SwatchGridLayout::minimumSize() const {
     return size + QSize(margins.left() + margins.right(), margins.top() + margins.bottom());
 }
 
-QSize SwatchGridLayout::sizeHint() const { return minimumSize(); }
+QSize SwatchGridLayout::sizeHint() const {
+    return minimumSize();
+}
 
 void SwatchGridLayout::setGeometry(const QRect& rect) {
     QLayout::setGeometry(rect);

@@ -6,7 +6,9 @@ namespace corvella {
 
 namespace {
 
-void eraseAll(std::vector<PickedColor>& colors, const PickedColor& color) { std::erase(colors, color); }
+void eraseAll(std::vector<PickedColor>& colors, const PickedColor& color) {
+    std::erase(colors, color);
+}
 
 bool contains(const std::vector<PickedColor>& colors, const PickedColor& color) {
     return std::find(colors.begin(), colors.end(), color) != colors.end();

@@ -19,10 +19,16 @@ bool isAsciiLetterOrDigit(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
 }
 
-bool isAsciiDigit(char c) { return c >= '0' && c <= '9'; }
+bool isAsciiDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
-char asciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-char asciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+char asciiLower(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+char asciiUpper(char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
 
 std::string lowercased(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(), asciiLower);
@@ -103,7 +109,9 @@ void ColorPalette::add(const PickedColor& color) {
         colors.push_back(color);
 }
 
-void ColorPalette::remove(const PickedColor& color) { std::erase(colors, color); }
+void ColorPalette::remove(const PickedColor& color) {
+    std::erase(colors, color);
+}
 
 std::vector<std::string> ColorPalette::words(std::string_view name) {
     std::string text(name);

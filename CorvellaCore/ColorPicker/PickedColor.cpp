@@ -9,7 +9,9 @@ namespace corvella {
 
 namespace {
 
-std::int64_t clampComponent(std::int64_t value) { return std::clamp<std::int64_t>(value, 0, 255); }
+std::int64_t clampComponent(std::int64_t value) {
+    return std::clamp<std::int64_t>(value, 0, 255);
+}
 
 // Rounds half away from zero and clamps to 0...255 before converting, so no value (not even a
 // non-finite one) reaches an integer conversion out of range.
@@ -91,17 +93,19 @@ std::string PickedColor::string(ColorFormat format) const {
     case ColorFormat::hex:
         return hex();
     case ColorFormat::rgb:
-        return "rgb(" + std::to_string(red) + ", " + std::to_string(green) + ", " + std::to_string(blue) + ")";
+        return "rgb(" + std::to_string(red) + ", " + std::to_string(green) + ", " + std::to_string(blue) +
+               ")";
     case ColorFormat::hsl: {
         const Hsl value = hsl();
         return "hsl(" + std::to_string(value.hue) + ", " + std::to_string(value.saturation) + "%, " +
                std::to_string(value.lightness) + "%)";
     }
     case ColorFormat::swiftUI:
-        return "Color(red: " + unitText(red) + ", green: " + unitText(green) + ", blue: " + unitText(blue) + ")";
+        return "Color(red: " + unitText(red) + ", green: " + unitText(green) + ", blue: " + unitText(blue) +
+               ")";
     case ColorFormat::nsColor:
-        return "NSColor(srgbRed: " + unitText(red) + ", green: " + unitText(green) + ", blue: " + unitText(blue) +
-               ", alpha: 1)";
+        return "NSColor(srgbRed: " + unitText(red) + ", green: " + unitText(green) +
+               ", blue: " + unitText(blue) + ", alpha: 1)";
     }
     return hex();
 }

@@ -36,7 +36,8 @@ namespace detail {
 class PortalColorRequest final : public QObject {
     Q_OBJECT
 public:
-    PortalColorRequest(QDBusConnection connection, ScreenColorSampler::Completion completion, QObject* parent);
+    PortalColorRequest(QDBusConnection connection, ScreenColorSampler::Completion completion,
+                       QObject* parent);
     void start(const QString& token);
 
 public slots:

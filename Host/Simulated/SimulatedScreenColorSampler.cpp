@@ -32,7 +32,9 @@ bool SimulatedScreenColorSampler::pick(SampledColor color, bool shiftHeld) {
     return complete(ColorSample::picked(color, shiftHeld));
 }
 
-bool SimulatedScreenColorSampler::cancel() { return complete(ColorSample::cancelled()); }
+bool SimulatedScreenColorSampler::cancel() {
+    return complete(ColorSample::cancelled());
+}
 
 bool SimulatedScreenColorSampler::reportUnavailable(const std::string& detail) {
     return complete(ColorSample::unavailable(detail));

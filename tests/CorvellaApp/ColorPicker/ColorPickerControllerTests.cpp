@@ -96,7 +96,8 @@ TEST_F(ColorPickerControllerTest, APickCopiesRecordsAndLogs) {
     controller->pick();
     sampler.pick({0, 0, 0});
     host.mainQueue.runUntilIdle();
-    EXPECT_EQ(controller->history().recent, (std::vector<PickedColor>{PickedColor(0, 0, 0), PickedColor(128, 128, 128)}));
+    EXPECT_EQ(controller->history().recent,
+              (std::vector<PickedColor>{PickedColor(0, 0, 0), PickedColor(128, 128, 128)}));
 }
 
 TEST_F(ColorPickerControllerTest, ASecondPickWhileSamplingOrWaitingDoesNothing) {
@@ -199,8 +200,9 @@ TEST_F(ColorPickerControllerTest, CopyReadsTheFormatAtTheMomentOfCopying) {
     format = ColorFormat::hsl;
     controller->copy(brandBlue);
     controller->copy(brandBlue, ColorFormat::nsColor);
-    EXPECT_EQ(copies, (std::vector<std::string>{"#3352D6", "hsl(229, 67%, 52%)",
-                                                "NSColor(srgbRed: 0.200, green: 0.322, blue: 0.839, alpha: 1)"}));
+    EXPECT_EQ(copies,
+              (std::vector<std::string>{"#3352D6", "hsl(229, 67%, 52%)",
+                                        "NSColor(srgbRed: 0.200, green: 0.322, blue: 0.839, alpha: 1)"}));
 }
 
 TEST_F(ColorPickerControllerTest, HistoryChangesGoThroughTheStore) {

@@ -82,15 +82,11 @@ TEST(HexEntry, TrimsSpacesAndTabsThenAddsOrWarns) {
         bool warn;
     };
     const std::vector<Case> cases = {
-        {"#3352D6", brandBlue, false},
-        {"3352d6", brandBlue, false},
-        {" #3352D6 ", brandBlue, false},
-        {"\t#3352D6\u00A0", brandBlue, false},
+        {"#3352D6", brandBlue, false},     {"3352d6", brandBlue, false},
+        {" #3352D6 ", brandBlue, false},   {"\t#3352D6\u00A0", brandBlue, false},
         {"#3352D6\n", std::nullopt, true}, // line breaks are not trimmed
-        {"#FFF", std::nullopt, true},
-        {"xyz", std::nullopt, true},
-        {"   ", std::nullopt, true},
-        {"", std::nullopt, false},
+        {"#FFF", std::nullopt, true},      {"xyz", std::nullopt, true},
+        {"   ", std::nullopt, true},       {"", std::nullopt, false},
     };
     for (const Case& c : cases) {
         const HexEntryOutcome outcome = evaluateHexEntry(c.text);
@@ -169,7 +165,8 @@ TEST_F(ColorViewsTest, DeletingAPaletteRemovesItsRowAtOnce) {
     PalettesSection section(*controller);
     section.show();
     ASSERT_EQ(paletteRows(section).size(), 2);
-    QTest::mouseClick(child<QToolButton>(paletteRows(section).front(), "deletePaletteButton"), Qt::LeftButton);
+    QTest::mouseClick(child<QToolButton>(paletteRows(section).front(), "deletePaletteButton"),
+                      Qt::LeftButton);
     ASSERT_EQ(paletteRows(section).size(), 1);
     EXPECT_EQ(controller->palettes().size(), 1u);
     EXPECT_EQ(controller->palettes()[0].name, "Palette 2");
@@ -202,8 +199,8 @@ TEST_F(ColorViewsTest, SwatchesCopyAndOfferEveryFormat) {
     QPointer<QMenu> menu(swatch->makeContextMenu());
     EXPECT_EQ(actionTexts(*menu), (QStringList{"#3352D6", "rgb(51, 82, 214)", "hsl(229, 67%, 52%)",
                                                "Color(red: 0.200, green: 0.322, blue: 0.839)",
-                                               "NSColor(srgbRed: 0.200, green: 0.322, blue: 0.839, alpha: 1)", "---",
-                                               "Remove from Palette"}));
+                                               "NSColor(srgbRed: 0.200, green: 0.322, blue: 0.839, alpha: 1)",
+                                               "---", "Remove from Palette"}));
     menu->actions()[2]->trigger();
     EXPECT_EQ(copies.back(), "hsl(229, 67%, 52%)");
     menu->actions().back()->trigger();

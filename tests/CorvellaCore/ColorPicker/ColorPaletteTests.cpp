@@ -15,7 +15,9 @@ const PickedColor brandBlue(0x33, 0x52, 0xD6);
 const PickedColor white(255, 255, 255);
 const std::string someId = "6F1C2A9E-3B4D-4E5F-8A7B-0C1D2E3F4A5B";
 
-ColorPalette brandPalette() { return ColorPalette(someId, "Brand Blue", {brandBlue, white}); }
+ColorPalette brandPalette() {
+    return ColorPalette(someId, "Brand Blue", {brandBlue, white});
+}
 
 std::string lines(std::initializer_list<std::string> parts) {
     std::string text;
@@ -46,22 +48,24 @@ TEST(ColorPalette, ExportsOfATwoColorPalette) {
     const ColorPalette palette = brandPalette();
     EXPECT_EQ(palette.exportText(PaletteExportFormat::css),
               lines({":root {", "  --brand-blue-1: #3352D6;", "  --brand-blue-2: #FFFFFF;", "}"}));
-    EXPECT_EQ(palette.exportText(PaletteExportFormat::tailwind),
-              lines({"@theme {", "  --color-brand-blue-1: #3352D6;", "  --color-brand-blue-2: #FFFFFF;", "}"}));
+    EXPECT_EQ(
+        palette.exportText(PaletteExportFormat::tailwind),
+        lines({"@theme {", "  --color-brand-blue-1: #3352D6;", "  --color-brand-blue-2: #FFFFFF;", "}"}));
     EXPECT_EQ(palette.exportText(PaletteExportFormat::swiftUI),
               lines({"import SwiftUI", "", "extension Color {",
                      "    static let brandBlue1 = Color(red: 0.200, green: 0.322, blue: 0.839)",
                      "    static let brandBlue2 = Color(red: 1.000, green: 1.000, blue: 1.000)", "}"}));
     EXPECT_EQ(palette.exportText(PaletteExportFormat::json),
-              lines({"{", "  \"name\": \"Brand Blue\",", "  \"colors\": [", "    \"#3352D6\",", "    \"#FFFFFF\"",
-                     "  ]", "}"}));
+              lines({"{", "  \"name\": \"Brand Blue\",", "  \"colors\": [", "    \"#3352D6\",",
+                     "    \"#FFFFFF\"", "  ]", "}"}));
 }
 
 TEST(ColorPalette, ExportsOfAnEmptyPalette) {
     const ColorPalette palette(someId, "Empty", {});
     EXPECT_EQ(palette.exportText(PaletteExportFormat::css), lines({":root {", "}"}));
     EXPECT_EQ(palette.exportText(PaletteExportFormat::tailwind), lines({"@theme {", "}"}));
-    EXPECT_EQ(palette.exportText(PaletteExportFormat::swiftUI), lines({"import SwiftUI", "", "extension Color {", "}"}));
+    EXPECT_EQ(palette.exportText(PaletteExportFormat::swiftUI),
+              lines({"import SwiftUI", "", "extension Color {", "}"}));
     EXPECT_EQ(palette.exportText(PaletteExportFormat::json),
               lines({"{", "  \"name\": \"Empty\",", "  \"colors\": [", "", "  ]", "}"}));
 }
@@ -96,7 +100,8 @@ TEST(ColorPalette, SlugsAndIdentifiersOfNames) {
 TEST(ColorPalette, JsonExportEscapesTheName) {
     const ColorPalette palette(someId, "A \"b\" / c\\d\te", {});
     const std::string json = palette.exportText(PaletteExportFormat::json);
-    EXPECT_EQ(json.substr(0, json.find("\n  \"colors\"")), lines({"{", R"(  "name": "A \"b\" \/ c\\d\te",)"}));
+    EXPECT_EQ(json.substr(0, json.find("\n  \"colors\"")),
+              lines({"{", R"(  "name": "A \"b\" \/ c\\d\te",)"}));
     EXPECT_EQ(jsonStringLiteral("Xanh dương"), "\"Xanh dương\"");
     EXPECT_EQ(jsonStringLiteral(std::string("a\x01", 2)), "\"a\\u0001\"");
     // Not UTF-8: the empty literal.
@@ -109,9 +114,10 @@ TEST(ColorPalette, Identifiers) {
     EXPECT_EQ(made[14], '4');
     EXPECT_NE(ColorPalette::makeId(), made);
     EXPECT_EQ(ColorPalette::canonicalId("6f1c2a9e-3b4d-4e5f-8a7b-0c1d2e3f4a5b"), someId);
-    for (const std::string bad : {"", "6F1C2A9E3B4D4E5F8A7B0C1D2E3F4A5B", "6F1C2A9E-3B4D-4E5F-8A7B-0C1D2E3F4A5",
-                                  "{6F1C2A9E-3B4D-4E5F-8A7B-0C1D2E3F4A5}", "6F1C2A9E-3B4D-4E5F-8A7B_0C1D2E3F4A5B",
-                                  "GF1C2A9E-3B4D-4E5F-8A7B-0C1D2E3F4A5B"})
+    for (const std::string bad :
+         {"", "6F1C2A9E3B4D4E5F8A7B0C1D2E3F4A5B", "6F1C2A9E-3B4D-4E5F-8A7B-0C1D2E3F4A5",
+          "{6F1C2A9E-3B4D-4E5F-8A7B-0C1D2E3F4A5}", "6F1C2A9E-3B4D-4E5F-8A7B_0C1D2E3F4A5B",
+          "GF1C2A9E-3B4D-4E5F-8A7B-0C1D2E3F4A5B"})
         EXPECT_FALSE(ColorPalette::canonicalId(bad)) << bad;
 }
 
@@ -123,7 +129,8 @@ TEST(ColorHistory, StoredFormRoundTripsAndReadsLeniently) {
     EXPECT_TRUE(ColorHistory::fromStoredText("").isEmpty());
 
     // Empty and unreadable lines are skipped, duplicates stay, lower-case digits are read.
-    const ColorHistory read = ColorHistory::fromStoredText("*#3352D6\n#FFFFFF\n\nnot a color\n#ffffff\n*\n**#000000");
+    const ColorHistory read =
+        ColorHistory::fromStoredText("*#3352D6\n#FFFFFF\n\nnot a color\n#ffffff\n*\n**#000000");
     EXPECT_EQ(read.pinned, (std::vector<PickedColor>{brandBlue}));
     EXPECT_EQ(read.recent, (std::vector<PickedColor>{white, white}));
     EXPECT_EQ(read.all(), (std::vector<PickedColor>{brandBlue, white, white}));

@@ -15,7 +15,9 @@ using namespace corvella;
 
 namespace {
 
-PickedColor gray(int level) { return PickedColor(level, level, level); }
+PickedColor gray(int level) {
+    return PickedColor(level, level, level);
+}
 
 std::vector<PickedColor> grays(int from, int count) {
     std::vector<PickedColor> colors;
@@ -130,8 +132,10 @@ TEST_F(ColorStoreTest, AStoredListLongerThanTheLimitIsCutOnlyByAddAndUnpin) {
 TEST_F(ColorStoreTest, AFailedWriteThrowsAndLeavesTheRowAsItWas) {
     storeHistory({{}, {white}});
     queue->write([](SQLite::Database& db) {
-        db.exec("CREATE TRIGGER refuseUpdate BEFORE UPDATE ON app_settings BEGIN SELECT RAISE(ABORT, 'no'); END");
-        db.exec("CREATE TRIGGER refuseInsert BEFORE INSERT ON app_settings BEGIN SELECT RAISE(ABORT, 'no'); END");
+        db.exec(
+            "CREATE TRIGGER refuseUpdate BEFORE UPDATE ON app_settings BEGIN SELECT RAISE(ABORT, 'no'); END");
+        db.exec(
+            "CREATE TRIGGER refuseInsert BEFORE INSERT ON app_settings BEGIN SELECT RAISE(ABORT, 'no'); END");
     });
     EXPECT_THROW(history.add(brandBlue), std::exception);
     EXPECT_EQ(row("picked_colors"), "#FFFFFF");
@@ -163,12 +167,12 @@ TEST_F(ColorStoreTest, MissingOrMalformedPaletteRowsLoadAsNoPalettes) {
         "",
         "not json",
         "{}",
-        R"([{"id":")" + id + R"(","name":"A"}])",                 // no colors
-        R"([{"id":12,"name":"A","colors":[]}])",                  // id is a number
+        R"([{"id":")" + id + R"(","name":"A"}])", // no colors
+        R"([{"id":12,"name":"A","colors":[]}])",  // id is a number
         R"([{"id":"not-a-uuid","name":"A","colors":[]}])",
-        R"([{"id":")" + id + R"(","name":7,"colors":[]}])",      // name of the wrong type
-        R"([{"id":")" + id + R"(","name":"A","colors":[1]}])",   // color of the wrong type
-        R"([{"id":")" + id + R"(","name":"A","colors":[]},3])",  // one good record, one bad
+        R"([{"id":")" + id + R"(","name":7,"colors":[]}])",     // name of the wrong type
+        R"([{"id":")" + id + R"(","name":"A","colors":[1]}])",  // color of the wrong type
+        R"([{"id":")" + id + R"(","name":"A","colors":[]},3])", // one good record, one bad
     };
     for (const std::string& text : texts) {
         setRow("color_palettes", text);
@@ -180,8 +184,9 @@ TEST_F(ColorStoreTest, MissingOrMalformedPaletteRowsLoadAsNoPalettes) {
 
 TEST_F(ColorStoreTest, PaletteRecordsAreReadLeniently) {
     // Keys in any order, unknown keys ignored, a lower-case id, unreadable and repeated colors.
-    setRow("color_palettes",
-           R"([{"colors":["#3352d6","3352D6","#FFF","#FFFFFF"],"extra":true,"name":"A\/B","id":"6f1c2a9e-3b4d-4e5f-8a7b-0c1d2e3f4a5b"}])");
+    setRow(
+        "color_palettes",
+        R"([{"colors":["#3352d6","3352D6","#FFF","#FFFFFF"],"extra":true,"name":"A\/B","id":"6f1c2a9e-3b4d-4e5f-8a7b-0c1d2e3f4a5b"}])");
     const std::vector<ColorPalette> loaded = palettes.load();
     ASSERT_EQ(loaded.size(), 1u);
     EXPECT_EQ(loaded[0], ColorPalette("6F1C2A9E-3B4D-4E5F-8A7B-0C1D2E3F4A5B", "A/B", {brandBlue, white}));

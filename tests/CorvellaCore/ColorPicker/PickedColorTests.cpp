@@ -46,21 +46,11 @@ TEST(PickedColor, HexParsing) {
         std::optional<PickedColor> expected;
     };
     const std::vector<Case> cases = {
-        {"#3352D6", brandBlue},
-        {"3352d6", brandBlue},
-        {"#3352d6", brandBlue},
-        {"#000000", black},
-        {"FFFFFF", white},
-        {"#FFF", std::nullopt},
-        {"", std::nullopt},
-        {"#", std::nullopt},
-        {"##3352D", std::nullopt},
-        {" #3352D6", std::nullopt},
-        {"#3352D6 ", std::nullopt},
-        {"0x3352D6", std::nullopt},
-        {"#3352G6", std::nullopt},
-        {"#3352D6AA", std::nullopt},
-        {"+3352D6", std::nullopt},
+        {"#3352D6", brandBlue},     {"3352d6", brandBlue},       {"#3352d6", brandBlue},
+        {"#000000", black},         {"FFFFFF", white},           {"#FFF", std::nullopt},
+        {"", std::nullopt},         {"#", std::nullopt},         {"##3352D", std::nullopt},
+        {" #3352D6", std::nullopt}, {"#3352D6 ", std::nullopt},  {"0x3352D6", std::nullopt},
+        {"#3352G6", std::nullopt},  {"#3352D6AA", std::nullopt}, {"+3352D6", std::nullopt},
     };
     for (const Case& c : cases)
         EXPECT_EQ(PickedColor::fromHex(c.text), c.expected) << "text: '" << c.text << "'";
@@ -108,16 +98,11 @@ TEST(PickedColor, Hsl) {
         PickedColor::Hsl expected;
     };
     const std::vector<Case> cases = {
-        {"#808080", {0, 0, 50}},
-        {"#FFFFFF", {0, 0, 100}},
-        {"#000000", {0, 0, 0}},
-        {"#FF00FF", {300, 100, 50}},
-        {"#010203", {210, 50, 1}},
-        {"#FF0001", {0, 100, 50}}, // 359.76 rounds to 360 and wraps to 0
-        {"#FF0000", {0, 100, 50}},
-        {"#00FF00", {120, 100, 50}},
-        {"#0000FF", {240, 100, 50}},
-        {"#FFFF00", {60, 100, 50}}, // red and green tie: the red sector wins
+        {"#808080", {0, 0, 50}},     {"#FFFFFF", {0, 0, 100}},
+        {"#000000", {0, 0, 0}},      {"#FF00FF", {300, 100, 50}},
+        {"#010203", {210, 50, 1}},   {"#FF0001", {0, 100, 50}}, // 359.76 rounds to 360 and wraps to 0
+        {"#FF0000", {0, 100, 50}},   {"#00FF00", {120, 100, 50}},
+        {"#0000FF", {240, 100, 50}}, {"#FFFF00", {60, 100, 50}}, // red and green tie: the red sector wins
         {"#3352D6", {229, 67, 52}},
     };
     for (const Case& c : cases)
@@ -185,8 +170,11 @@ TEST(ContrastCheck, FromHexTextsTakesTheTextsAsTheyStand) {
 }
 
 TEST(ColorFormat, RawValuesAndLabels) {
-    const std::vector<std::pair<std::string, std::string>> expected = {
-        {"hex", "HEX"}, {"rgb", "RGB (CSS)"}, {"hsl", "HSL (CSS)"}, {"swiftUI", "SwiftUI"}, {"nsColor", "NSColor"}};
+    const std::vector<std::pair<std::string, std::string>> expected = {{"hex", "HEX"},
+                                                                       {"rgb", "RGB (CSS)"},
+                                                                       {"hsl", "HSL (CSS)"},
+                                                                       {"swiftUI", "SwiftUI"},
+                                                                       {"nsColor", "NSColor"}};
     std::vector<std::pair<std::string, std::string>> actual;
     for (const ColorFormat format : allCases<ColorFormat>())
         actual.emplace_back(toString(format), colorFormatLabel(format));
