@@ -4,6 +4,7 @@
 #include "Host/Log.h"
 #include "Host/MainQueue.h"
 #include "Host/Paths.h"
+#include "Host/ScreenColorSampler.h"
 #include "Host/UserDefaults.h"
 
 namespace corvella::host {
@@ -16,6 +17,7 @@ struct Host {
     Paths& paths;
     UserDefaults& userDefaults;
     Log& log;
+    ScreenColorSampler& screenColorSampler;
 };
 
 // The installed host. Calling it before `install` is a programming error and aborts.

@@ -3,6 +3,7 @@
 namespace corvella::host {
 
 LinuxHost::LinuxHost()
-    : host_{.mainQueue = mainQueue_, .clock = clock_, .paths = paths_, .userDefaults = userDefaults_, .log = log_} {}
+    : host_{.mainQueue = mainQueue_, .clock = clock_, .paths = paths_, .userDefaults = userDefaults_, .log = log_,
+            .screenColorSampler = screenColorSampler_} {}
 
 } // namespace corvella::host

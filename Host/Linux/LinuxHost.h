@@ -5,6 +5,7 @@
 #include "Host/Linux/LinuxLog.h"
 #include "Host/Linux/LinuxMainQueue.h"
 #include "Host/Linux/LinuxPaths.h"
+#include "Host/Linux/LinuxScreenColorSampler.h"
 #include "Host/Linux/LinuxUserDefaults.h"
 
 namespace corvella::host {
@@ -25,6 +26,7 @@ private:
     LinuxPaths paths_;
     LinuxUserDefaults userDefaults_;
     LinuxLog log_;
+    LinuxScreenColorSampler screenColorSampler_;
     Host host_;
 };
 

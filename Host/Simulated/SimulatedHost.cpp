@@ -4,6 +4,7 @@ namespace corvella::host {
 
 SimulatedHost::SimulatedHost(const std::filesystem::path& root)
     : paths(root),
-      host_{.mainQueue = mainQueue, .clock = clock, .paths = paths, .userDefaults = userDefaults, .log = log} {}
+      host_{.mainQueue = mainQueue, .clock = clock, .paths = paths, .userDefaults = userDefaults, .log = log,
+            .screenColorSampler = screenColorSampler} {}
 
 } // namespace corvella::host

@@ -5,6 +5,7 @@
 #include "Host/Simulated/SimulatedLog.h"
 #include "Host/Simulated/SimulatedMainQueue.h"
 #include "Host/Simulated/SimulatedPaths.h"
+#include "Host/Simulated/SimulatedScreenColorSampler.h"
 #include "Host/Simulated/SimulatedUserDefaults.h"
 
 namespace corvella::host {
@@ -24,6 +25,7 @@ public:
     SimulatedPaths paths;
     SimulatedUserDefaults userDefaults;
     SimulatedLog log;
+    SimulatedScreenColorSampler screenColorSampler;
 
 private:
     Host host_;
