@@ -7,6 +7,7 @@
 #include "Host/Log.h"
 #include "Host/MainQueue.h"
 #include "Host/Paths.h"
+#include "Host/ScreenColorSampler.h"
 #include "Host/UserDefaults.h"
 
 namespace corvella::host {
@@ -19,6 +20,7 @@ struct Host {
     Paths& paths;
     UserDefaults& userDefaults;
     Log& log;
+    ScreenColorSampler& screenColorSampler;
     ChildProcesses& childProcesses;
     ExtendedAttributes& extendedAttributes;
     FileOperations& fileOperations;

@@ -2,6 +2,8 @@
 
 #include "CorvellaCore/Domain/EnumText.h"
 
+#include <string_view>
+
 namespace corvella {
 
 // The text format in which a picked color is copied; the value of the color-picker setting.
@@ -16,5 +18,22 @@ template <> struct EnumText<ColorFormat> {
         std::pair{ColorFormat::nsColor, std::string_view("nsColor")},
     };
 };
+
+// The name of a format in the "Copy as" choice; the same in every language.
+constexpr std::string_view colorFormatLabel(ColorFormat format) {
+    switch (format) {
+    case ColorFormat::hex:
+        return "HEX";
+    case ColorFormat::rgb:
+        return "RGB (CSS)";
+    case ColorFormat::hsl:
+        return "HSL (CSS)";
+    case ColorFormat::swiftUI:
+        return "SwiftUI";
+    case ColorFormat::nsColor:
+        return "NSColor";
+    }
+    return {};
+}
 
 } // namespace corvella

@@ -8,6 +8,7 @@ LinuxHost::LinuxHost()
             .paths = paths_,
             .userDefaults = userDefaults_,
             .log = log_,
+            .screenColorSampler = screenColorSampler_,
             .childProcesses = childProcesses_,
             .extendedAttributes = extendedAttributes_,
             .fileOperations = fileOperations_} {}

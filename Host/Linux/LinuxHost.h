@@ -8,6 +8,7 @@
 #include "Host/Linux/LinuxLog.h"
 #include "Host/Linux/LinuxMainQueue.h"
 #include "Host/Linux/LinuxPaths.h"
+#include "Host/Linux/LinuxScreenColorSampler.h"
 #include "Host/Linux/LinuxUserDefaults.h"
 
 namespace corvella::host {
@@ -28,6 +29,7 @@ private:
     LinuxPaths paths_;
     LinuxUserDefaults userDefaults_;
     LinuxLog log_;
+    LinuxScreenColorSampler screenColorSampler_;
     LinuxChildProcesses childProcesses_;
     LinuxExtendedAttributes extendedAttributes_;
     LinuxFileOperations fileOperations_;

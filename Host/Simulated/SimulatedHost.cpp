@@ -8,6 +8,7 @@ SimulatedHost::SimulatedHost(const std::filesystem::path& root)
                          .paths = paths,
                          .userDefaults = userDefaults,
                          .log = log,
+                         .screenColorSampler = screenColorSampler,
                          .childProcesses = childProcesses,
                          .extendedAttributes = extendedAttributes,
                          .fileOperations = fileOperations} {}

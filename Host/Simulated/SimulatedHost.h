@@ -8,6 +8,7 @@
 #include "Host/Simulated/SimulatedLog.h"
 #include "Host/Simulated/SimulatedMainQueue.h"
 #include "Host/Simulated/SimulatedPaths.h"
+#include "Host/Simulated/SimulatedScreenColorSampler.h"
 #include "Host/Simulated/SimulatedUserDefaults.h"
 
 namespace corvella::host {
@@ -27,6 +28,7 @@ public:
     SimulatedPaths paths;
     SimulatedUserDefaults userDefaults;
     SimulatedLog log;
+    SimulatedScreenColorSampler screenColorSampler;
     SimulatedChildProcesses childProcesses;
     SimulatedExtendedAttributes extendedAttributes;
     SimulatedFileOperations fileOperations;

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <filesystem>
+
+namespace corvella::AppDatabaseLocation {
+
+// Where the application's database lives: <application support>/<bundle identifier, or
+// "com.morvantelsie.corvella">/corvella.db. Each call makes the folder when it is missing; a
+// failure to make it is ignored here and surfaces when the file is opened.
+std::filesystem::path productionPath();
+
+// The earlier monitoring application's database, read once by the settings import.
+std::filesystem::path settingsImportSourcePath();
+
+} // namespace corvella::AppDatabaseLocation

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "CorvellaCore/Data/AppDatabase.h"
+
+#include <filesystem>
+#include <functional>
+#include <mutex>
+#include <optional>
+
+namespace corvella {
+
+// Opens the database at the path `pathFunction` gives, once: the first call of `opened()` (from
+// whichever thread comes first; others wait) opens it, and every later call returns that same
+// result, success or error. Nothing is retried.
+class AppDatabaseOpener {
+public:
+    explicit AppDatabaseOpener(std::function<std::filesystem::path()> pathFunction);
+    AppDatabaseOpener(const AppDatabaseOpener&) = delete;
+    AppDatabaseOpener& operator=(const AppDatabaseOpener&) = delete;
+
+    const AppDatabase::Opened& opened();
+
+private:
+    std::function<std::filesystem::path()> pathFunction_;
+    std::once_flag once_;
+    std::optional<AppDatabase::Opened> result_;
+};
+
+} // namespace corvella

@@ -1,0 +1,153 @@
+#include "CorvellaApp/App/AppScheduler.h"
+
+#include "CorvellaApp/App/LocalizedAlertText.h"
+#include "CorvellaApp/System/LightStatsSampler.h"
+#include "Host/Host.h"
+
+#include <QThreadPool>
+
+#include <exception>
+#include <mutex>
+
+namespace corvella {
+
+namespace {
+
+// Posts on the main thread through whatever sender is registered at that moment.
+class MainThreadNotifier final : public NotificationSending {
+public:
+    void notify(const std::string& title, const std::string& body,
+                const std::optional<std::string>& route) override {
+        host::current().mainQueue.post([title, body, route] {
+            if (std::shared_ptr<NotificationSending> target = sender())
+                target->notify(title, body, route);
+            else
+                host::current().log.info(host::LogCategory::app,
+                                         "notification not shown, no notification service: " + title + ": " +
+                                             body);
+        });
+    }
+
+    static std::shared_ptr<NotificationSending> sender() {
+        std::lock_guard lock(mutex());
+        return registered();
+    }
+    static void setSender(std::shared_ptr<NotificationSending> sender) {
+        std::lock_guard lock(mutex());
+        registered() = std::move(sender);
+    }
+
+private:
+    static std::mutex& mutex() {
+        static std::mutex m;
+        return m;
+    }
+    static std::shared_ptr<NotificationSending>& registered() {
+        static std::shared_ptr<NotificationSending> value;
+        return value;
+    }
+};
+
+AppScheduler::Executor workerExecutor() {
+    // Never destroyed, like the scheduler it serves. Several threads, so a wake tick meets a loop
+    // tick in flight and is dropped instead of waiting behind it.
+    static QThreadPool* pool = [] {
+        auto* p = new QThreadPool;
+        p->setMaxThreadCount(4);
+        return p;
+    }();
+    return [](std::function<void()> work) { pool->start(std::move(work)); };
+}
+
+} // namespace
+
+std::shared_ptr<AppScheduler> AppScheduler::make(const AppDatabase::Opened& opened, Services services) {
+    if (!opened.ok() || !opened.database)
+        return nullptr;
+    host::Clock& clock = host::current().clock;
+    auto scheduler = Scheduler::create(
+        opened.database->dbQueue(), std::move(services.notifier), std::move(services.statsProvider),
+        std::move(services.cleanupRunner), std::move(services.alertText), [&clock] { return clock.now(); },
+        services.executor);
+    return std::shared_ptr<AppScheduler>(
+        new AppScheduler(std::move(scheduler), std::move(services.executor)));
+}
+
+AppScheduler* AppScheduler::shared() {
+    static std::shared_ptr<AppScheduler>* instance = [] {
+        Services services{
+            mainThreadNotifier(),
+            // The scheduler's own sampler, separate from those of the other views of the machine.
+            std::make_shared<LightStatsSampler>(),
+            // Scheduled cleanup needs the cleaner, which this build does not have yet.
+            nullptr,
+            std::make_shared<LocalizedAlertText>(),
+            workerExecutor(),
+        };
+        auto made = make(AppDatabase::opened(), std::move(services));
+        if (!made)
+            host::current().log.info(host::LogCategory::app,
+                                     "no scheduler: the database is not available, so no history, alerts or "
+                                     "scheduled cleanup");
+        return new std::shared_ptr<AppScheduler>(std::move(made));
+    }();
+    return instance->get();
+}
+
+std::shared_ptr<NotificationSending> AppScheduler::mainThreadNotifier() {
+    return std::make_shared<MainThreadNotifier>();
+}
+
+void AppScheduler::setNotificationSender(std::shared_ptr<NotificationSending> sender) {
+    MainThreadNotifier::setSender(std::move(sender));
+}
+
+AppScheduler::AppScheduler(std::shared_ptr<Scheduler> scheduler, Executor executor)
+    : scheduler_(std::move(scheduler)), executor_(std::move(executor)) {}
+
+AppScheduler::~AppScheduler() {
+    nextTick_.cancel();
+}
+
+void AppScheduler::start() {
+    if (started_)
+        return;
+    started_ = true;
+    loopTick();
+}
+
+void AppScheduler::tickNow() {
+    runTick({});
+}
+
+void AppScheduler::loopTick() {
+    std::weak_ptr<AppScheduler> weakSelf = weak_from_this();
+    runTick([weakSelf] {
+        std::shared_ptr<AppScheduler> self = weakSelf.lock();
+        if (!self)
+            return;
+        self->nextTick_ =
+            host::current().mainQueue.postAfter(static_cast<double>(Scheduler::tickIntervalSecs), [weakSelf] {
+                if (auto again = weakSelf.lock())
+                    again->loopTick();
+            });
+    });
+}
+
+void AppScheduler::runTick(std::function<void()> onReturn) {
+    const Date now = host::current().clock.now();
+    host::MainQueue& mainQueue = host::current().mainQueue;
+    host::Log& log = host::current().log;
+    executor_([scheduler = scheduler_, now, onReturn = std::move(onReturn), &mainQueue, &log] {
+        try {
+            scheduler->tick(now);
+        } catch (const std::exception& error) {
+            // A failing tick never ends the loop.
+            log.error(host::LogCategory::app, std::string("scheduler tick failed: ") + error.what());
+        }
+        if (onReturn)
+            mainQueue.post(onReturn);
+    });
+}
+
+} // namespace corvella

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+class QWidget;
+
+namespace corvella {
+
+// The software updater. This build has no update source: packages are installed and updated by
+// the system's package manager, so a check looks nowhere and says so, and no scheduled check
+// ever runs. The automatic-check preference is still kept (in the user defaults, default on) so
+// the settings page's toggle behaves as the user expects.
+class AppUpdater : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(bool automaticallyChecksForUpdates READ automaticallyChecksForUpdates WRITE
+                   setAutomaticallyChecksForUpdates NOTIFY automaticallyChecksForUpdatesChanged)
+
+public:
+    static constexpr const char* automaticChecksKey = "updaterAutomaticallyChecksForUpdates";
+
+    enum class CheckOutcome {
+        noUpdateSource, // nothing to ask: no update source is configured
+    };
+    Q_ENUM(CheckOutcome)
+
+    explicit AppUpdater(QObject* parent = nullptr);
+
+    // The process-wide updater, made and started on first use.
+    static AppUpdater& shared();
+
+    // Starts the updater; called once at launch. A second call does nothing.
+    void start();
+    bool isStarted() const { return started_; }
+
+    bool automaticallyChecksForUpdates() const;
+    void setAutomaticallyChecksForUpdates(bool on);
+
+    // Looks for a newer version at once. Logs the outcome and emits `updateCheckFinished`; when
+    // `parent` is given, the outcome is also shown to the user in a window-modal message.
+    CheckOutcome checkForUpdates(QWidget* parent = nullptr);
+
+    // The sentence that tells the user the outcome of a check.
+    static QString outcomeText(CheckOutcome outcome);
+
+signals:
+    void automaticallyChecksForUpdatesChanged(bool on);
+    void updateCheckFinished(corvella::AppUpdater::CheckOutcome outcome, const QString& message);
+
+private:
+    bool started_ = false;
+};
+
+} // namespace corvella

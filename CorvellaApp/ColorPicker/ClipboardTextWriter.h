@@ -1,0 +1,12 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace corvella {
+
+// Writes text to the system clipboard: clears it, then puts one plain-text string on it, with no
+// marker type, so the clipboard history records it like any other copy.
+std::function<void(const std::string&)> clipboardTextWriter();
+
+} // namespace corvella

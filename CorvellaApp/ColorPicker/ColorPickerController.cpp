@@ -1,0 +1,233 @@
+#include "CorvellaApp/ColorPicker/ColorPickerController.h"
+
+#include "CorvellaApp/ColorPicker/ClipboardTextWriter.h"
+#include "CorvellaCore/ColorPicker/ColorHistoryStore.h"
+#include "CorvellaCore/ColorPicker/ColorPaletteStore.h"
+#include "CorvellaCore/Data/AppDatabase.h"
+#include "Host/Host.h"
+
+#include <algorithm>
+#include <exception>
+#include <utility>
+
+namespace corvella {
+
+namespace {
+
+// How long the sampler stays away between two picks of a Shift-held series.
+constexpr double keepPickingDelaySeconds = 0.1;
+
+} // namespace
+
+ColorPickerController::ColorPickerController(Dependencies dependencies, QObject* parent)
+    : QObject(parent), dependencies_(std::move(dependencies)) {}
+
+ColorPickerController::~ColorPickerController() = default;
+
+ColorPickerController& ColorPickerController::shared() {
+    static ColorPickerController* const instance = [] {
+        const AppDatabase::Opened& opened = AppDatabase::opened();
+        Dependencies dependencies;
+        if (opened.ok())
+            dependencies.dbQueue = opened.database->dbQueue();
+        dependencies.copyText = clipboardTextWriter();
+        return new ColorPickerController(std::move(dependencies));
+    }();
+    return *instance;
+}
+
+void ColorPickerController::setPanelCloser(std::function<void()> closePanel) {
+    dependencies_.closePanel = std::move(closePanel);
+}
+
+void ColorPickerController::setCopyFormatSource(std::function<ColorFormat()> copyFormat) {
+    dependencies_.copyFormat = std::move(copyFormat);
+}
+
+void ColorPickerController::setHistory(const ColorHistory& history) {
+    if (history == history_)
+        return;
+    history_ = history;
+    emit historyChanged();
+}
+
+void ColorPickerController::setPalettes(const std::vector<ColorPalette>& palettes) {
+    if (palettes == palettes_)
+        return;
+    palettes_ = palettes;
+    emit palettesChanged();
+}
+
+void ColorPickerController::start() {
+    ColorHistory history;
+    std::vector<ColorPalette> palettes;
+    if (dependencies_.dbQueue) {
+        try {
+            history = ColorHistoryStore{dependencies_.dbQueue}.load();
+        } catch (const std::exception&) {
+            history = {};
+        }
+        try {
+            palettes = ColorPaletteStore{dependencies_.dbQueue}.load();
+        } catch (const std::exception&) {
+            palettes = {};
+        }
+    }
+    setHistory(history);
+    setPalettes(palettes);
+}
+
+void ColorPickerController::pick() {
+    if (isPicking_)
+        return;
+    isPicking_ = true;
+    if (dependencies_.closePanel)
+        dependencies_.closePanel();
+    showSampler();
+}
+
+void ColorPickerController::showSampler() {
+    host::ScreenColorSampler& sampler =
+        dependencies_.sampler ? *dependencies_.sampler : host::current().screenColorSampler;
+    // The sampler may answer on any thread; the answer is handed to the main thread.
+    std::weak_ptr<int> lifetime = lifetime_;
+    sampler.show([this, lifetime](const host::ColorSample& sample) {
+        host::current().mainQueue.post([this, lifetime, sample] {
+            if (lifetime.lock())
+                finishPicking(sample);
+        });
+    });
+}
+
+void ColorPickerController::finishPicking(const host::ColorSample& sample) {
+    if (sample.outcome == host::ColorSample::Outcome::unavailable)
+        host::current().log.error(host::LogCategory::colorPicker,
+                                  "no screen color sampler: " + sample.detail);
+    if (sample.outcome != host::ColorSample::Outcome::picked || !sample.color) {
+        isPicking_ = false;
+        return;
+    }
+
+    const PickedColor color =
+        PickedColor::fromComponents(sample.color->red, sample.color->green, sample.color->blue);
+    copy(color);
+    if (dependencies_.dbQueue) {
+        try {
+            setHistory(ColorHistoryStore{dependencies_.dbQueue}.add(color));
+        } catch (const std::exception&) {
+            // The history stays as it was.
+        }
+    }
+    host::current().log.info(host::LogCategory::colorPicker, "color picked and copied");
+
+    if (!sample.shiftHeld) {
+        isPicking_ = false;
+        return;
+    }
+    std::weak_ptr<int> lifetime = lifetime_;
+    host::current().mainQueue.postAfter(keepPickingDelaySeconds, [this, lifetime] {
+        if (lifetime.lock())
+            showSampler();
+    });
+}
+
+void ColorPickerController::copy(const PickedColor& color, std::optional<ColorFormat> format) {
+    if (!format)
+        format = dependencies_.copyFormat ? dependencies_.copyFormat() : ColorFormat::hex;
+    copyText(color.string(*format));
+}
+
+void ColorPickerController::copyText(const std::string& text) {
+    if (dependencies_.copyText)
+        dependencies_.copyText(text);
+}
+
+template <class Change> void ColorPickerController::changeHistory(Change&& change) {
+    if (!dependencies_.dbQueue)
+        return;
+    try {
+        setHistory(change(ColorHistoryStore{dependencies_.dbQueue}));
+    } catch (const std::exception&) {
+        // The history stays as it was.
+    }
+}
+
+void ColorPickerController::clearRecent() {
+    changeHistory([](const ColorHistoryStore& store) { return store.clearRecent(); });
+}
+
+void ColorPickerController::pin(const PickedColor& color) {
+    changeHistory([&](const ColorHistoryStore& store) { return store.pin(color); });
+}
+
+void ColorPickerController::unpin(const PickedColor& color) {
+    changeHistory([&](const ColorHistoryStore& store) { return store.unpin(color); });
+}
+
+void ColorPickerController::remove(const PickedColor& color) {
+    changeHistory([&](const ColorHistoryStore& store) { return store.remove(color); });
+}
+
+void ColorPickerController::savePalettes() {
+    if (!dependencies_.dbQueue)
+        return;
+    try {
+        ColorPaletteStore{dependencies_.dbQueue}.save(palettes_);
+    } catch (const std::exception& error) {
+        host::current().log.error(host::LogCategory::colorPicker,
+                                  std::string("palettes not saved: ") + error.what());
+    }
+}
+
+void ColorPickerController::addPalette(std::optional<PickedColor> color) {
+    const auto number = static_cast<qlonglong>(palettes_.size()) + 1;
+    ColorPalette palette(ColorPalette::makeId(), tr("Palette %1").arg(number).toStdString(), {});
+    if (color)
+        palette.add(*color);
+    std::vector<ColorPalette> palettes = palettes_;
+    palettes.push_back(std::move(palette));
+    setPalettes(palettes);
+    savePalettes();
+}
+
+void ColorPickerController::rename(const std::string& paletteId, const std::string& name) {
+    auto palettes = palettes_;
+    const auto found = std::find_if(palettes.begin(), palettes.end(),
+                                    [&](const ColorPalette& palette) { return palette.id == paletteId; });
+    if (found == palettes.end())
+        return;
+    found->name = name;
+    setPalettes(palettes);
+    savePalettes();
+}
+
+void ColorPickerController::deletePalette(const std::string& paletteId) {
+    auto palettes = palettes_;
+    std::erase_if(palettes, [&](const ColorPalette& palette) { return palette.id == paletteId; });
+    setPalettes(palettes);
+    savePalettes();
+}
+
+void ColorPickerController::add(const PickedColor& color, const std::string& paletteId) {
+    auto palettes = palettes_;
+    const auto found = std::find_if(palettes.begin(), palettes.end(),
+                                    [&](const ColorPalette& palette) { return palette.id == paletteId; });
+    if (found == palettes.end())
+        return;
+    found->add(color);
+    setPalettes(palettes);
+    savePalettes();
+}
+
+void ColorPickerController::remove(const PickedColor& color, const std::string& paletteId) {
+    auto palettes = palettes_;
+    const auto found = std::find_if(palettes.begin(), palettes.end(),
+                                    [&](const ColorPalette& palette) { return palette.id == paletteId; });
+    if (found == palettes.end())
+        return;
+    found->remove(color);
+    setPalettes(palettes);
+    savePalettes();
+}
+
+} // namespace corvella

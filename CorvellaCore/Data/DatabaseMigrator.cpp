@@ -1,0 +1,45 @@
+#include "CorvellaCore/Data/DatabaseMigrator.h"
+
+namespace corvella::DatabaseMigrator {
+
+namespace {
+
+bool isApplied(SQLite::Database& database, const std::string& identifier) {
+    SQLite::Statement statement(database, "SELECT 1 FROM corvella_migrations WHERE identifier = ?");
+    statement.bind(1, identifier);
+    return statement.executeStep();
+}
+
+} // namespace
+
+void migrate(DatabaseQueue& queue, const std::vector<DatabaseMigration>& migrations) {
+    queue.write([](SQLite::Database& database) {
+        database.exec(
+            "CREATE TABLE IF NOT EXISTS corvella_migrations (identifier TEXT NOT NULL PRIMARY KEY)");
+    });
+    for (const DatabaseMigration& migration : migrations) {
+        queue.write([&](SQLite::Database& database) {
+            if (isApplied(database, migration.identifier))
+                return;
+            // exec() hands the whole text to sqlite3_exec, which runs every statement in it.
+            database.exec(migration.sql);
+            SQLite::Statement record(database, "INSERT INTO corvella_migrations (identifier) VALUES (?)");
+            record.bind(1, migration.identifier);
+            record.exec();
+        });
+    }
+}
+
+std::vector<std::string> appliedIdentifiers(DatabaseQueue& queue) {
+    return queue.read([](SQLite::Database& database) {
+        std::vector<std::string> identifiers;
+        if (!database.tableExists("corvella_migrations"))
+            return identifiers;
+        SQLite::Statement statement(database, "SELECT identifier FROM corvella_migrations ORDER BY rowid");
+        while (statement.executeStep())
+            identifiers.push_back(statement.getColumn(0).getString());
+        return identifiers;
+    });
+}
+
+} // namespace corvella::DatabaseMigrator

@@ -1,0 +1,94 @@
+#pragma once
+
+#include "CorvellaCore/Data/SchedulerStateStore.h"
+#include "CorvellaCore/Data/SettingsRepository.h"
+#include "CorvellaCore/Domain/AlertTextLocalizing.h"
+#include "CorvellaCore/Domain/CleanupRunning.h"
+#include "CorvellaCore/Domain/Date.h"
+#include "CorvellaCore/Domain/NotificationSending.h"
+#include "CorvellaCore/System/SystemHistoryStore.h"
+#include "CorvellaCore/System/SystemSampleAverager.h"
+#include "CorvellaCore/System/SystemStatsProvider.h"
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+namespace corvella {
+
+class DatabaseQueue;
+
+// The program's periodic background worker. Each tick takes a light reading, folds it into the
+// per-minute history, posts the temperature and low-battery alerts the user asked for (once per
+// episode), and starts the scheduled cleanup when one is due. It reads the settings from the
+// database on every tick, so it always acts on the last saved configuration.
+//
+// Ticks run synchronously on the caller's thread, one at a time: a tick that arrives while
+// another is running is dropped, not queued. The scheduled cleanup runs as a separate task that
+// outlives the tick that started it; later ticks keep recording history and alerts meanwhile but
+// start no other cleanup. Every database error inside a tick is swallowed.
+class Scheduler : public std::enable_shared_from_this<Scheduler> {
+public:
+    static constexpr std::uint64_t tickIntervalSecs = 15;
+
+    static constexpr const char* systemRoute = "/system";
+    static constexpr const char* cleanupRoute = "/cleanup";
+
+    // Reads the current wall-clock time.
+    using CurrentTime = std::function<Date()>;
+    // Runs a piece of work concurrently with later ticks (on a worker thread in the application,
+    // inline or later in tests).
+    using TaskStarter = std::function<void(std::function<void()>)>;
+
+    // Without a stats provider there is no history and there are no alerts; without a cleanup
+    // runner there is no scheduled cleanup.
+    static std::shared_ptr<Scheduler> create(std::shared_ptr<DatabaseQueue> dbQueue,
+                                             std::shared_ptr<NotificationSending> notifier,
+                                             std::shared_ptr<SystemStatsProvider> statsProvider,
+                                             std::shared_ptr<CleanupRunning> cleanupRunner,
+                                             std::shared_ptr<const AlertTextLocalizing> alertText,
+                                             CurrentTime currentTime, TaskStarter startTask);
+
+    Scheduler(const Scheduler&) = delete;
+    Scheduler& operator=(const Scheduler&) = delete;
+
+    // One pass. `now` stamps the history reading. Returns false when the tick was dropped because
+    // another one was running.
+    bool tick(Date now);
+
+    bool isTickInFlight() const { return tickInFlight_.load(); }
+    bool isCleanupRunning() const { return cleanupRunning_.load(); }
+    const SystemSampleAverager& averager() const { return averager_; }
+
+private:
+    Scheduler(std::shared_ptr<DatabaseQueue> dbQueue, std::shared_ptr<NotificationSending> notifier,
+              std::shared_ptr<SystemStatsProvider> statsProvider,
+              std::shared_ptr<CleanupRunning> cleanupRunner,
+              std::shared_ptr<const AlertTextLocalizing> alertText, CurrentTime currentTime,
+              TaskStarter startTask);
+
+    void recordHistory(const SystemStats& stats, Date at);
+    void checkSystemAlerts(const SystemStats& stats);
+    void maybeRunScheduledCleanup();
+    void runScheduledCleanup(const std::vector<JunkTarget>& targets, CleanupRunning& runner);
+
+    bool readFlag(const char* key) const;
+    void writeFlag(const char* key, bool on) const;
+    void post(const AlertMessage& message, const char* route) const;
+
+    SettingsRepository settingsRepo_;
+    SchedulerStateStore stateStore_;
+    SystemHistoryStore historyStore_;
+    SystemSampleAverager averager_;
+    std::shared_ptr<NotificationSending> notifier_;
+    std::shared_ptr<const AlertTextLocalizing> alertText_;
+    std::shared_ptr<SystemStatsProvider> statsProvider_;
+    std::shared_ptr<CleanupRunning> cleanupRunner_;
+    CurrentTime currentTime_;
+    TaskStarter startTask_;
+    std::atomic<bool> cleanupRunning_{false};
+    std::atomic<bool> tickInFlight_{false};
+};
+
+} // namespace corvella

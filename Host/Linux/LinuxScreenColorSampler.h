@@ -1,0 +1,60 @@
+#pragma once
+
+#include "Host/ScreenColorSampler.h"
+
+#include <QDBusConnection>
+#include <QObject>
+#include <QVariantMap>
+
+#include <memory>
+
+class QDBusPendingCallWatcher;
+class QDBusServiceWatcher;
+
+namespace corvella::host {
+
+// The screen color sampler of the desktop portal (org.freedesktop.portal.Screenshot.PickColor).
+// Where no portal answers on the session bus (no bus, no portal, or one without a color picker),
+// every request completes as unavailable: nothing is picked and nothing waits forever.
+class LinuxScreenColorSampler final : public ScreenColorSampler {
+public:
+    explicit LinuxScreenColorSampler(QDBusConnection connection = QDBusConnection::sessionBus());
+    ~LinuxScreenColorSampler() override;
+
+    void show(Completion completion) override;
+
+private:
+    QDBusConnection connection_;
+    std::unique_ptr<QObject> requests_; // parent of the requests under way
+    unsigned serial_ = 0;
+};
+
+namespace detail {
+
+// One PickColor request: waits for the portal's Response signal on the request object, or for
+// the call to fail, or for the portal to leave the bus, and then completes once and goes away.
+class PortalColorRequest final : public QObject {
+    Q_OBJECT
+public:
+    PortalColorRequest(QDBusConnection connection, ScreenColorSampler::Completion completion,
+                       QObject* parent);
+    void start(const QString& token);
+
+public slots:
+    void onResponse(uint response, const QVariantMap& results);
+
+private:
+    void listen(const QString& path);
+    void stopListening();
+    void finish(const ColorSample& sample);
+
+    QDBusConnection connection_;
+    ScreenColorSampler::Completion completion_;
+    QString listenedPath_;
+    QDBusServiceWatcher* portalWatcher_ = nullptr;
+    bool finished_ = false;
+};
+
+} // namespace detail
+
+} // namespace corvella::host

@@ -1,0 +1,53 @@
+#include "Host/Simulated/SimulatedScreenColorSampler.h"
+
+#include <utility>
+
+namespace corvella::host {
+
+void SimulatedScreenColorSampler::show(Completion completion) {
+    {
+        std::lock_guard lock(mutex_);
+        ++showCount_;
+        if (available) {
+            pending_ = std::move(completion);
+            return;
+        }
+    }
+    completion(ColorSample::unavailable("no sampler"));
+}
+
+bool SimulatedScreenColorSampler::complete(const ColorSample& sample) {
+    Completion completion;
+    {
+        std::lock_guard lock(mutex_);
+        completion = std::exchange(pending_, nullptr);
+    }
+    if (!completion)
+        return false;
+    completion(sample);
+    return true;
+}
+
+bool SimulatedScreenColorSampler::pick(SampledColor color, bool shiftHeld) {
+    return complete(ColorSample::picked(color, shiftHeld));
+}
+
+bool SimulatedScreenColorSampler::cancel() {
+    return complete(ColorSample::cancelled());
+}
+
+bool SimulatedScreenColorSampler::reportUnavailable(const std::string& detail) {
+    return complete(ColorSample::unavailable(detail));
+}
+
+bool SimulatedScreenColorSampler::isShown() const {
+    std::lock_guard lock(mutex_);
+    return static_cast<bool>(pending_);
+}
+
+std::size_t SimulatedScreenColorSampler::showCount() const {
+    std::lock_guard lock(mutex_);
+    return showCount_;
+}
+
+} // namespace corvella::host

@@ -1,0 +1,119 @@
+#include "CorvellaApp/App/AppDatabaseLocation.h"
+#include "CorvellaApp/App/AppDatabaseOpener.h"
+#include "CorvellaCore/Data/SettingsRepository.h"
+#include "tests/support/SimulatedHostFixture.h"
+#include "tests/support/TemporaryDirectory.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+namespace corvella {
+namespace {
+
+using ::testing::HasSubstr;
+
+TEST(AppDatabaseLocationTests, fileLivesInAFolderNamedAfterTheBundleIdentifier) {
+    auto& paths = test::simulatedHost().paths;
+    struct Case {
+        std::optional<std::string> bundleId;
+        std::string folder;
+    };
+    for (const Case& c : std::vector<Case>{{std::nullopt, "com.morvantelsie.corvella"},
+                                           {std::string(), "com.morvantelsie.corvella"},
+                                           {std::string("org.example.corvella"), "org.example.corvella"}}) {
+        SCOPED_TRACE(c.folder);
+        paths.bundleId = c.bundleId;
+        std::filesystem::path path = AppDatabaseLocation::productionPath();
+        EXPECT_EQ(path, paths.applicationSupport / c.folder / "corvella.db");
+        EXPECT_TRUE(std::filesystem::is_directory(path.parent_path()));
+        EXPECT_FALSE(std::filesystem::exists(path)); // only the folder is made
+    }
+}
+
+TEST(AppDatabaseLocationTests, folderThatCannotBeMadeIsIgnoredUntilTheFileIsOpened) {
+    auto& paths = test::simulatedHost().paths;
+    std::filesystem::create_directories(paths.applicationSupport);
+    // A file stands where the folder should go.
+    test::TemporaryDirectory other;
+    paths.applicationSupport = other.write("support", "a file, not a folder");
+
+    std::filesystem::path path;
+    ASSERT_NO_THROW(path = AppDatabaseLocation::productionPath());
+    EXPECT_EQ(path, paths.applicationSupport / "com.morvantelsie.corvella" / "corvella.db");
+
+    AppDatabaseOpener opener(AppDatabaseLocation::productionPath);
+    EXPECT_FALSE(opener.opened().ok());
+    EXPECT_FALSE(opener.opened().error.empty());
+    EXPECT_EQ(opener.opened().path, path);
+}
+
+TEST(AppDatabaseLocationTests, importSourceIsTheEarlierApplicationsDatabase) {
+    auto& paths = test::simulatedHost().paths;
+    EXPECT_EQ(AppDatabaseLocation::settingsImportSourcePath(),
+              paths.applicationSupport / "com.morvantelsie.qel-monitor" / "qel-monitor.db");
+}
+
+TEST(AppDatabaseOpenerTests, opensOnceAndHandsOutTheSameDatabase) {
+    test::TemporaryDirectory folder;
+    int calls = 0;
+    AppDatabaseOpener opener([&] {
+        ++calls;
+        return folder.databasePath("corvella.db");
+    });
+    const AppDatabase::Opened& first = opener.opened();
+    ASSERT_TRUE(first.ok()) << first.error;
+    EXPECT_TRUE(first.error.empty());
+    EXPECT_EQ(first.path, folder.databasePath("corvella.db"));
+    EXPECT_EQ(&opener.opened(), &first);
+    EXPECT_EQ(calls, 1);
+    // The database is migrated and usable.
+    EXPECT_EQ(SettingsRepository{first.database->dbQueue()}.load(), AppSettings::defaults());
+}
+
+TEST(AppDatabaseOpenerTests, failureOfTheFirstUseStaysForTheWholeRunEvenWhenTwoThreadsRace) {
+    test::TemporaryDirectory folder;
+    auto path = folder.write("corvella.db", std::string(2048, '#'));
+    std::atomic<int> calls = 0;
+    AppDatabaseOpener opener([&] {
+        ++calls;
+        return path;
+    });
+
+    std::atomic<bool> go = false;
+    const AppDatabase::Opened* seen[2] = {nullptr, nullptr};
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 2; ++i) {
+        threads.emplace_back([&, i] {
+            while (!go.load()) {
+            }
+            seen[i] = &opener.opened();
+        });
+    }
+    go = true;
+    for (auto& thread : threads)
+        thread.join();
+
+    EXPECT_EQ(calls.load(), 1);
+    ASSERT_EQ(seen[0], seen[1]);
+    EXPECT_FALSE(seen[0]->ok());
+    EXPECT_THAT(seen[0]->error, HasSubstr("not a database"));
+    EXPECT_EQ(seen[0]->path, path);
+
+    // Mending the file during the run changes nothing: the failure is kept.
+    std::filesystem::remove(path);
+    EXPECT_FALSE(opener.opened().ok());
+    EXPECT_EQ(calls.load(), 1);
+    EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+TEST(AppDatabaseOpenerTests, failingPathFunctionIsKeptAsTheError) {
+    AppDatabaseOpener opener([]() -> std::filesystem::path { throw Error("no folder"); });
+    EXPECT_FALSE(opener.opened().ok());
+    EXPECT_EQ(opener.opened().error, "no folder");
+}
+
+} // namespace
+} // namespace corvella

@@ -1,0 +1,148 @@
+#include "CorvellaCore/Data/AppDatabase.h"
+#include "tests/CorvellaCore/Data/DatabaseTestSupport.h"
+#include "tests/support/TemporaryDirectory.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace corvella {
+namespace {
+
+using test::column;
+using test::execOnFile;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+// The schema as SQLite keeps it, without SQLite's own objects and the migration bookkeeping.
+std::vector<std::string> schema(DatabaseQueue& queue) {
+    return column(queue, "SELECT type || ' ' || name || ' on ' || tbl_name FROM sqlite_master "
+                         "WHERE name NOT LIKE 'sqlite_%' AND name NOT LIKE 'corvella_migrations%' "
+                         "ORDER BY name");
+}
+
+const std::vector<std::string> appliedAll{"v1_appSettings", "v2_clipboardItems", "v3_systemSamples"};
+
+TEST(AppDatabaseTests, freshFileGetsExactlyTheSchemaAndThreeRecordedMigrations) {
+    test::TemporaryDirectory folder;
+    AppDatabase database(folder.databasePath());
+
+    EXPECT_THAT(schema(*database.dbQueue()),
+                ElementsAre("table app_settings on app_settings", "table clipboard_items on clipboard_items",
+                            "index clipboard_items_order on clipboard_items",
+                            "table system_samples on system_samples"));
+    EXPECT_EQ(DatabaseMigrator::appliedIdentifiers(*database.dbQueue()), appliedAll);
+
+    // The statements are stored as written, so the column definitions are exactly these.
+    auto sql = column(*database.dbQueue(), "SELECT sql FROM sqlite_master WHERE name = 'system_samples'");
+    ASSERT_EQ(sql.size(), 1u);
+    EXPECT_EQ(sql[0],
+              "CREATE TABLE system_samples (\n    time REAL PRIMARY KEY NOT NULL,\n    cpu REAL NOT NULL,\n"
+              "    memory REAL NOT NULL,\n    temperature REAL\n)");
+}
+
+TEST(AppDatabaseTests, connectionTurnsOnSecureDeleteWithTheDefaultJournal) {
+    test::TemporaryDirectory folder;
+    AppDatabase database(folder.databasePath());
+    EXPECT_THAT(column(*database.dbQueue(), "PRAGMA secure_delete"), ElementsAre("1"));
+    EXPECT_THAT(column(*database.dbQueue(), "PRAGMA journal_mode"), ElementsAre("delete"));
+}
+
+TEST(AppDatabaseTests, reopeningAppliesNothingAndKeepsEveryRow) {
+    test::TemporaryDirectory folder;
+    {
+        AppDatabase database(folder.databasePath());
+        database.dbQueue()->write([](SQLite::Database& db) {
+            db.exec("INSERT INTO app_settings (key, value) VALUES ('a', '1')");
+            db.exec("INSERT INTO system_samples (time, cpu, memory) VALUES (1.5, 0.25, 0.5)");
+        });
+    }
+    AppDatabase reopened(folder.databasePath());
+    EXPECT_EQ(DatabaseMigrator::appliedIdentifiers(*reopened.dbQueue()), appliedAll);
+    EXPECT_THAT(column(*reopened.dbQueue(), "SELECT key || '=' || value FROM app_settings"),
+                ElementsAre("a=1"));
+    EXPECT_THAT(column(*reopened.dbQueue(), "SELECT count(*) FROM system_samples"), ElementsAre("1"));
+}
+
+// A file made by an older build: the first two migrations applied and recorded.
+void makeFileWithFirstTwoMigrations(const std::filesystem::path& path) {
+    auto queue = DatabaseQueue::open(path);
+    const auto& all = AppDatabase::migrations();
+    DatabaseMigrator::migrate(*queue, {all[0], all[1]});
+    queue->write([](SQLite::Database& db) { db.exec("INSERT INTO app_settings VALUES ('kept', 'yes')"); });
+}
+
+TEST(AppDatabaseTests, fileWithTheFirstTwoMigrationsOnlyGetsSystemSamples) {
+    test::TemporaryDirectory folder;
+    makeFileWithFirstTwoMigrations(folder.databasePath());
+
+    AppDatabase database(folder.databasePath());
+    EXPECT_EQ(DatabaseMigrator::appliedIdentifiers(*database.dbQueue()), appliedAll);
+    EXPECT_THAT(column(*database.dbQueue(), "SELECT value FROM app_settings"), ElementsAre("yes"));
+    EXPECT_THAT(column(*database.dbQueue(), "SELECT name FROM sqlite_master WHERE name = 'system_samples'"),
+                ElementsAre("system_samples"));
+}
+
+TEST(AppDatabaseTests, failingMigrationRollsBackOnlyItself) {
+    test::TemporaryDirectory folder;
+    makeFileWithFirstTwoMigrations(folder.databasePath());
+    // Something else already holds the name the third migration wants.
+    execOnFile(folder.databasePath(), "CREATE VIEW system_samples AS SELECT 1");
+
+    EXPECT_THROW(AppDatabase{folder.databasePath()}, DatabaseError);
+
+    auto queue = DatabaseQueue::open(folder.databasePath());
+    EXPECT_THAT(DatabaseMigrator::appliedIdentifiers(*queue),
+                ElementsAre("v1_appSettings", "v2_clipboardItems"));
+    EXPECT_THAT(column(*queue, "SELECT value FROM app_settings"), ElementsAre("yes"));
+}
+
+TEST(AppDatabaseTests, migrationWithSeveralStatementsIsOneTransaction) {
+    test::TemporaryDirectory folder;
+    auto queue = DatabaseQueue::open(folder.databasePath());
+    std::vector<DatabaseMigration> migrations{
+        {"first", "CREATE TABLE one (x)"},
+        // The first statement succeeds, the second fails: neither may remain.
+        {"second", "CREATE TABLE two (x);\nCREATE TABLE one (y);"},
+        {"third", "CREATE TABLE three (x)"},
+    };
+    EXPECT_THROW(DatabaseMigrator::migrate(*queue, migrations), DatabaseError);
+    EXPECT_THAT(DatabaseMigrator::appliedIdentifiers(*queue), ElementsAre("first"));
+    EXPECT_THAT(column(*queue, "SELECT name FROM sqlite_master WHERE name NOT LIKE 'corvella%' AND name NOT "
+                               "LIKE 'sqlite%' ORDER BY name"),
+                ElementsAre("one"));
+
+    // Mended, the remaining migrations run in order on the next attempt.
+    migrations[1].sql = "CREATE TABLE two (x);\nCREATE INDEX two_x ON two (x);";
+    DatabaseMigrator::migrate(*queue, migrations);
+    EXPECT_THAT(DatabaseMigrator::appliedIdentifiers(*queue), ElementsAre("first", "second", "third"));
+    EXPECT_THAT(column(*queue, "SELECT name FROM sqlite_master WHERE name NOT LIKE 'corvella%' AND name NOT "
+                               "LIKE 'sqlite%' ORDER BY name"),
+                ElementsAre("one", "three", "two", "two_x"));
+}
+
+TEST(AppDatabaseTests, fileThatIsNotADatabaseIsAnError) {
+    test::TemporaryDirectory folder;
+    auto path = folder.write("corvella.db", std::string(4096, 'x'));
+    try {
+        AppDatabase database(path);
+        FAIL() << "opened a file that is not a database";
+    } catch (const DatabaseError& error) {
+        EXPECT_THAT(error.what(), HasSubstr("not a database"));
+    }
+    // Nothing was written into the foreign file.
+    EXPECT_EQ(std::filesystem::file_size(path), 4096u);
+}
+
+TEST(AppDatabaseTests, missingFolderIsAnError) {
+    test::TemporaryDirectory folder;
+    EXPECT_THROW(AppDatabase(folder.path() / "missing" / "corvella.db"), DatabaseError);
+}
+
+TEST(AppDatabaseTests, inMemoryMigratesTheGivenQueue) {
+    auto database = AppDatabase::inMemory(DatabaseQueue::openInMemory());
+    EXPECT_EQ(DatabaseMigrator::appliedIdentifiers(*database.dbQueue()), appliedAll);
+    EXPECT_THROW(AppDatabase::inMemory(nullptr), DatabaseError);
+}
+
+} // namespace
+} // namespace corvella

@@ -1,0 +1,56 @@
+#include "CorvellaCore/Memory/IdleQuit.h"
+
+#include <gtest/gtest.h>
+
+namespace corvella {
+namespace {
+
+using Rules = std::map<std::string, std::int64_t>;
+
+TEST(IdleQuitTests, encodeWritesSortedLinesWithoutATrailingLineFeed) {
+    EXPECT_EQ(IdleQuit::encode({}), "");
+    EXPECT_EQ(IdleQuit::encode({{"com.example.b", 30}, {"com.example.a", 120}}),
+              "com.example.a=120\ncom.example.b=30");
+    // Code-point order: upper case before lower case, and bytes beyond ASCII last.
+    EXPECT_EQ(IdleQuit::encode({{"b", 1}, {"B", 2}, {"\xc3\xa9", 3}}), "B=2\nb=1\n\xc3\xa9=3");
+}
+
+TEST(IdleQuitTests, decodeKeepsOnlyWellFormedLines) {
+    struct Case {
+        const char* line;
+        Rules rules;
+    };
+    const std::vector<Case> cases{
+        {"com.example.app=30", {{"com.example.app", 30}}},
+        {"com.example.app==30", {{"com.example.app", 30}}},
+        {"=com.example.app=30", {{"com.example.app", 30}}},
+        {"com.example.app=30=", {{"com.example.app", 30}}},
+        {"com.example.app=30=15", {}},
+        {"com.example.app", {}},
+        {"com.example.app=", {}},
+        {"=30", {}},
+        {"com.example.app=0", {}},
+        {"com.example.app=-3", {}},
+        {"com.example.app=+5", {{"com.example.app", 5}}},
+        {"com.example.app=x", {}},
+        {"com.example.app= 5", {}},
+        {"com.example.app=5 ", {}},
+        {"com.example.app=99999999999999999999", {}},
+        {" spaced id =7", {{" spaced id ", 7}}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(IdleQuit::decode(c.line), c.rules) << c.line;
+}
+
+TEST(IdleQuitTests, decodeSkipsEmptyLinesAndLetsTheLastLineWin) {
+    EXPECT_EQ(IdleQuit::decode("\n\na=5\n\nbroken\nb=7\na=9\n"), (Rules{{"a", 9}, {"b", 7}}));
+    EXPECT_EQ(IdleQuit::decode(""), Rules{});
+}
+
+TEST(IdleQuitTests, encodedRulesDecodeToTheSameRules) {
+    Rules rules{{"com.example.a", 1}, {"com.example.b", 9223372036854775807}, {"org.x", 45}};
+    EXPECT_EQ(IdleQuit::decode(IdleQuit::encode(rules)), rules);
+}
+
+} // namespace
+} // namespace corvella

@@ -1,0 +1,136 @@
+#include "CorvellaCore/System/JunkTarget.h"
+
+#include <gtest/gtest.h>
+
+namespace corvella {
+namespace {
+
+JunkTarget at(const std::string& name, const std::string& path, bool permanent = false) {
+    return JunkTarget{name, "", path, JunkTarget::Mode::contents, permanent};
+}
+
+std::vector<std::string> names(const std::vector<JunkTarget>& targets) {
+    std::vector<std::string> result;
+    for (const auto& t : targets)
+        result.push_back(t.name);
+    return result;
+}
+
+TEST(JunkTargetTest, BuiltInLocationsInOrderWithExactTexts) {
+    const struct {
+        const char* name;
+        const char* detail;
+        const char* path;
+    } expected[] = {
+        {"Trash", "Permanently empties ~/.Trash", "/Users/a/.Trash"},
+        {"App caches", "~/Library/Caches \u2014 apps rebuild these on demand", "/Users/a/Library/Caches"},
+        {"Logs", "~/Library/Logs", "/Users/a/Library/Logs"},
+        {"Xcode DerivedData", "Build cache, regenerated on the next build",
+         "/Users/a/Library/Developer/Xcode/DerivedData"},
+        {"Xcode iOS DeviceSupport", "Symbols for every iOS version this Mac has connected to",
+         "/Users/a/Library/Developer/Xcode/iOS DeviceSupport"},
+        {"Xcode Archives", "Past archives \u2014 check before deleting",
+         "/Users/a/Library/Developer/Xcode/Archives"},
+        {"Simulator caches", "~/Library/Developer/CoreSimulator/Caches",
+         "/Users/a/Library/Developer/CoreSimulator/Caches"},
+        {"SwiftPM cache", "Cloned package checkouts, re-fetched on demand",
+         "/Users/a/Library/Caches/org.swift.swiftpm"},
+        {"NuGet packages", "~/.nuget/packages \u2014 restored by the next build", "/Users/a/.nuget/packages"},
+        {"npm cache", "~/.npm/_cacache", "/Users/a/.npm/_cacache"},
+        {"Yarn cache", "~/Library/Caches/Yarn", "/Users/a/Library/Caches/Yarn"},
+        {"pnpm store", "~/Library/pnpm/store", "/Users/a/Library/pnpm/store"},
+        {"pip cache", "~/Library/Caches/pip", "/Users/a/Library/Caches/pip"},
+        {"Gradle cache", "~/.gradle/caches", "/Users/a/.gradle/caches"},
+        {"CocoaPods cache", "~/Library/Caches/CocoaPods", "/Users/a/Library/Caches/CocoaPods"},
+        {"Homebrew cache", "Downloaded bottles, re-fetched on demand", "/Users/a/Library/Caches/Homebrew"},
+    };
+    const auto targets = JunkTarget::defaults("/Users/a");
+    ASSERT_EQ(targets.size(), std::size(expected));
+    for (std::size_t i = 0; i < targets.size(); ++i) {
+        SCOPED_TRACE(i + 1);
+        EXPECT_EQ(targets[i].name, expected[i].name);
+        EXPECT_EQ(targets[i].detail, expected[i].detail);
+        EXPECT_EQ(targets[i].path, expected[i].path);
+        EXPECT_EQ(targets[i].mode, JunkTarget::Mode::contents);
+        EXPECT_EQ(targets[i].deletesPermanently, i == 0);
+    }
+    // The home folder is joined as plain text.
+    EXPECT_EQ(JunkTarget::defaults("").front().path, "/.Trash");
+    EXPECT_EQ(JunkTarget::defaults("/home/b/")[2].path, "/home/b//Library/Logs");
+}
+
+TEST(JunkTargetTest, OnlyTheCachesChildrenAreNestedAmongTheDefaults) {
+    EXPECT_EQ(names(JunkTarget::withoutNested(JunkTarget::defaults("/Users/a"))),
+              (std::vector<std::string>{"Trash", "App caches", "Logs", "Xcode DerivedData",
+                                        "Xcode iOS DeviceSupport", "Xcode Archives", "Simulator caches",
+                                        "NuGet packages", "npm cache", "pnpm store", "Gradle cache"}));
+}
+
+TEST(JunkTargetTest, WithoutNested) {
+    const struct {
+        const char* label;
+        std::vector<JunkTarget> input;
+        std::vector<std::string> kept;
+    } cases[] = {
+        {"enclosing first", {at("caches", "/x/Caches"), at("yarn", "/x/Caches/Yarn")}, {"caches"}},
+        {"enclosing last", {at("yarn", "/x/Caches/Yarn"), at("caches", "/x/Caches")}, {"caches"}},
+        {"sibling with a common prefix",
+         {at("caches", "/x/Caches"), at("old", "/x/CachesOld")},
+         {"caches", "old"}},
+        {"deeply nested", {at("a", "/x/Caches/a/b"), at("caches", "/x/Caches")}, {"caches"}},
+        {"equal paths both kept", {at("one", "/x/Caches"), at("two", "/x/Caches")}, {"one", "two"}},
+        {"case differs", {at("upper", "/x/Caches"), at("lower", "/x/caches/a")}, {"upper", "lower"}},
+        {"empty", {}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(names(JunkTarget::withoutNested(c.input)), c.kept);
+    }
+}
+
+TEST(JunkTargetTest, ScheduledCleaningTargets) {
+    const auto defaults = JunkTarget::defaults("/Users/a");
+    const struct {
+        const char* label;
+        std::set<std::string> wanted;
+        std::vector<std::string> chosen;
+    } cases[] = {
+        {"trash never, nested dropped, available order",
+         {"/Users/a/.Trash", "/Users/a/Library/Logs", "/Users/a/Library/Caches",
+          "/Users/a/Library/Caches/Yarn"},
+         {"App caches", "Logs"}},
+        {"only the trash", {"/Users/a/.Trash"}, {}},
+        {"the home folder itself", {"/Users/a"}, {}},
+        {"a folder that is no location", {"/Users/a/Documents"}, {}},
+        {"a nested location alone is kept", {"/Users/a/Library/Caches/Yarn"}, {"Yarn cache"}},
+        {"nothing wanted", {}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(names(JunkTarget::scheduledCleaningTargets(c.wanted, defaults)), c.chosen);
+    }
+}
+
+TEST(JunkTargetTest, DisplayPath) {
+    const struct {
+        const char* path;
+        const char* home;
+        const char* shown;
+    } cases[] = {
+        {"/Users/a/Library/Logs", "/Users/a", "~/Library/Logs"},
+        {"/opt/cache", "/Users/a", "/opt/cache"},
+        {"/Users/a/Library/Logs", "", "/Users/a/Library/Logs"},
+        // A plain text replacement, everywhere in the path.
+        {"/Users/ab/x", "/Users/a", "~b/x"},
+        {"/Users/a/mnt/Users/a", "/Users/a", "~/mnt~"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(at("t", c.path).displayPath(c.home), c.shown);
+    }
+    EXPECT_TRUE(at("t", "/p").isEligibleForScheduledCleaning());
+    EXPECT_FALSE(at("t", "/p", true).isEligibleForScheduledCleaning());
+}
+
+} // namespace
+} // namespace corvella

@@ -1,0 +1,151 @@
+#include "Host/Linux/LinuxScreenColorSampler.h"
+
+#include <QCoreApplication>
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QStandardPaths>
+#include <gtest/gtest.h>
+
+#include <optional>
+
+using namespace corvella;
+
+namespace {
+
+// A stand-in for the desktop portal's screenshot interface on a private bus: answers PickColor
+// with the configured response on the request object the caller expects.
+class FakeScreenshotPortal final : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.portal.Screenshot")
+public:
+    explicit FakeScreenshotPortal(QDBusConnection connection) : connection_(std::move(connection)) {}
+
+    uint response = 0;
+    double red = 0.2, green = 0.322, blue = 0.839;
+
+public slots:
+    QDBusObjectPath PickColor(const QString&, const QVariantMap& options, const QDBusMessage& message) {
+        QString sender = message.service().mid(1);
+        sender.replace(QLatin1Char('.'), QLatin1Char('_'));
+        const QString path = QStringLiteral("/org/freedesktop/portal/desktop/request/") + sender +
+                             QLatin1Char('/') + options.value(QStringLiteral("handle_token")).toString();
+        QMetaObject::invokeMethod(
+            this, [this, path] { respond(path); }, Qt::QueuedConnection);
+        return QDBusObjectPath(path);
+    }
+
+private:
+    void respond(const QString& path) {
+        QDBusArgument color;
+        color.beginStructure();
+        color << red << green << blue;
+        color.endStructure();
+        QDBusMessage signal = QDBusMessage::createSignal(
+            path, QStringLiteral("org.freedesktop.portal.Request"), QStringLiteral("Response"));
+        signal << response << QVariantMap{{QStringLiteral("color"), QVariant::fromValue(color)}};
+        connection_.send(signal);
+    }
+
+    QDBusConnection connection_;
+};
+
+// A private session bus run by dbus-daemon for one test.
+class PrivateBus {
+public:
+    PrivateBus() {
+        const QString daemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
+        if (daemon.isEmpty())
+            return;
+        process_.start(daemon, {QStringLiteral("--session"), QStringLiteral("--nofork"),
+                                QStringLiteral("--print-address")});
+        if (!process_.waitForStarted(5000))
+            return;
+        QByteArray output;
+        QElapsedTimer timer;
+        timer.start();
+        while (!output.contains('\n') && timer.elapsed() < 5000 && process_.waitForReadyRead(1000))
+            output += process_.readAllStandardOutput();
+        address_ = QString::fromUtf8(output).trimmed();
+    }
+    ~PrivateBus() {
+        process_.kill();
+        process_.waitForFinished(5000);
+    }
+    const QString& address() const { return address_; }
+
+private:
+    QProcess process_;
+    QString address_;
+};
+
+std::optional<host::ColorSample> showAndWait(host::LinuxScreenColorSampler& sampler) {
+    std::optional<host::ColorSample> result;
+    sampler.show([&](const host::ColorSample& sample) { result = sample; });
+    QElapsedTimer timer;
+    timer.start();
+    while (!result && timer.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return result;
+}
+
+} // namespace
+
+TEST(LinuxScreenColorSampler, WithoutASessionBusItReportsThatItCannotPick) {
+    const QDBusConnection noBus = QDBusConnection::connectToBus(
+        QStringLiteral("unix:path=/nonexistent/corvella-test-bus"), QStringLiteral("corvella-test-no-bus"));
+    ASSERT_FALSE(noBus.isConnected());
+    host::LinuxScreenColorSampler sampler(noBus);
+    std::optional<host::ColorSample> result;
+    sampler.show([&](const host::ColorSample& sample) { result = sample; });
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->outcome, host::ColorSample::Outcome::unavailable);
+    EXPECT_FALSE(result->color);
+    QDBusConnection::disconnectFromBus(QStringLiteral("corvella-test-no-bus"));
+}
+
+TEST(LinuxScreenColorSampler, TalksToThePortalOnTheBus) {
+    PrivateBus bus;
+    if (bus.address().isEmpty())
+        GTEST_SKIP() << "dbus-daemon is not available";
+    QDBusConnection client =
+        QDBusConnection::connectToBus(bus.address(), QStringLiteral("corvella-test-client"));
+    QDBusConnection portal =
+        QDBusConnection::connectToBus(bus.address(), QStringLiteral("corvella-test-portal"));
+    ASSERT_TRUE(client.isConnected());
+    ASSERT_TRUE(portal.isConnected());
+    host::LinuxScreenColorSampler sampler(client);
+
+    // No portal on the bus: unavailable, and it does not wait.
+    auto result = showAndWait(sampler);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->outcome, host::ColorSample::Outcome::unavailable);
+
+    FakeScreenshotPortal fake(portal);
+    ASSERT_TRUE(portal.registerObject(QStringLiteral("/org/freedesktop/portal/desktop"), &fake,
+                                      QDBusConnection::ExportAllSlots));
+    ASSERT_TRUE(portal.registerService(QStringLiteral("org.freedesktop.portal.Desktop")));
+
+    result = showAndWait(sampler);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->outcome, host::ColorSample::Outcome::picked);
+    EXPECT_EQ(result->color, (host::SampledColor{0.2, 0.322, 0.839}));
+
+    fake.response = 1; // the user pressed Esc
+    result = showAndWait(sampler);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->outcome, host::ColorSample::Outcome::cancelled);
+
+    fake.response = 2; // ended some other way, e.g. no picker behind the portal
+    result = showAndWait(sampler);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->outcome, host::ColorSample::Outcome::unavailable);
+
+    QDBusConnection::disconnectFromBus(QStringLiteral("corvella-test-client"));
+    QDBusConnection::disconnectFromBus(QStringLiteral("corvella-test-portal"));
+}
+
+#include "LinuxScreenColorSamplerTests.moc"
