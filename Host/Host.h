@@ -1,6 +1,9 @@
 #pragma once
 
+#include "Host/ChildProcesses.h"
 #include "Host/Clock.h"
+#include "Host/ExtendedAttributes.h"
+#include "Host/FileOperations.h"
 #include "Host/Log.h"
 #include "Host/MainQueue.h"
 #include "Host/Paths.h"
@@ -18,6 +21,9 @@ struct Host {
     UserDefaults& userDefaults;
     Log& log;
     ScreenColorSampler& screenColorSampler;
+    ChildProcesses& childProcesses;
+    ExtendedAttributes& extendedAttributes;
+    FileOperations& fileOperations;
 };
 
 // The installed host. Calling it before `install` is a programming error and aborts.

@@ -1,7 +1,10 @@
 #pragma once
 
 #include "Host/Host.h"
+#include "Host/Linux/LinuxChildProcesses.h"
 #include "Host/Linux/LinuxClock.h"
+#include "Host/Linux/LinuxExtendedAttributes.h"
+#include "Host/Linux/LinuxFileOperations.h"
 #include "Host/Linux/LinuxLog.h"
 #include "Host/Linux/LinuxMainQueue.h"
 #include "Host/Linux/LinuxPaths.h"
@@ -27,6 +30,9 @@ private:
     LinuxUserDefaults userDefaults_;
     LinuxLog log_;
     LinuxScreenColorSampler screenColorSampler_;
+    LinuxChildProcesses childProcesses_;
+    LinuxExtendedAttributes extendedAttributes_;
+    LinuxFileOperations fileOperations_;
     Host host_;
 };
 

@@ -3,8 +3,14 @@
 namespace corvella::host {
 
 SimulatedHost::SimulatedHost(const std::filesystem::path& root)
-    : paths(root),
-      host_{.mainQueue = mainQueue, .clock = clock, .paths = paths, .userDefaults = userDefaults, .log = log,
-            .screenColorSampler = screenColorSampler} {}
+    : paths(root), host_{.mainQueue = mainQueue,
+                         .clock = clock,
+                         .paths = paths,
+                         .userDefaults = userDefaults,
+                         .log = log,
+                         .screenColorSampler = screenColorSampler,
+                         .childProcesses = childProcesses,
+                         .extendedAttributes = extendedAttributes,
+                         .fileOperations = fileOperations} {}
 
 } // namespace corvella::host

@@ -1,7 +1,10 @@
 #pragma once
 
 #include "Host/Host.h"
+#include "Host/Simulated/SimulatedChildProcesses.h"
 #include "Host/Simulated/SimulatedClock.h"
+#include "Host/Simulated/SimulatedExtendedAttributes.h"
+#include "Host/Simulated/SimulatedFileOperations.h"
 #include "Host/Simulated/SimulatedLog.h"
 #include "Host/Simulated/SimulatedMainQueue.h"
 #include "Host/Simulated/SimulatedPaths.h"
@@ -26,6 +29,9 @@ public:
     SimulatedUserDefaults userDefaults;
     SimulatedLog log;
     SimulatedScreenColorSampler screenColorSampler;
+    SimulatedChildProcesses childProcesses;
+    SimulatedExtendedAttributes extendedAttributes;
+    SimulatedFileOperations fileOperations;
 
 private:
     Host host_;

@@ -1,0 +1,362 @@
+#include "CorvellaApp/Extract/ArchiveExtractor.h"
+
+#include "CorvellaCore/Extract/AppleDouble.h"
+#include "CorvellaCore/Extract/ArchiveVolumes.h"
+#include "CorvellaCore/Extract/ExtractNaming.h"
+#include "CorvellaCore/Extract/SevenZip.h"
+#include "CorvellaCore/Extract/ZipNames.h"
+#include "Host/Host.h"
+
+#include <QLocale>
+#include <QUuid>
+#include <QtConcurrent/QtConcurrentMap>
+
+#include <algorithm>
+#include <fstream>
+#include <functional>
+#include <future>
+#include <system_error>
+
+namespace corvella::ArchiveExtractor {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// AppleDouble companions hold a few attributes; anything larger is not one worth reading.
+constexpr std::uintmax_t largestAppleDouble = 64ull << 20;
+
+bool existsWithoutFollowing(const fs::path& path) {
+    std::error_code error;
+    return fs::symlink_status(path, error).type() != fs::file_type::not_found && !error;
+}
+
+fs::path canonicalOrSelf(const fs::path& path) {
+    std::error_code error;
+    fs::path resolved = fs::canonical(path, error);
+    return error ? path : resolved;
+}
+
+std::string header(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+        return {};
+    std::string bytes(ArchiveFormats::headerLength, '\0');
+    file.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    bytes.resize(static_cast<std::size_t>(std::max<std::streamsize>(file.gcount(), 0)));
+    return bytes;
+}
+
+std::vector<std::string> folderListing(const fs::path& folder) {
+    std::vector<std::string> names;
+    std::error_code error;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
+        names.push_back(it->path().filename().native());
+    if (error)
+        return {};
+    return names;
+}
+
+// Depth first, parents before their contents, never following a link.
+void walk(const fs::path& folder, const std::function<void(const fs::path&, bool isLink)>& visit) {
+    std::error_code error;
+    fs::directory_iterator it(folder, error);
+    for (fs::directory_iterator end; !error && it != end; it.increment(error)) {
+        std::error_code statusError;
+        const fs::file_type type = it->symlink_status(statusError).type();
+        if (statusError)
+            continue;
+        visit(it->path(), type == fs::file_type::symlink);
+        if (type == fs::file_type::directory)
+            walk(it->path(), visit);
+    }
+}
+
+bool isUnder(const fs::path& path, const fs::path& root) {
+    const std::string& text = path.native();
+    const std::string& base = root.native();
+    return text == base || (text.size() > base.size() && text.starts_with(base) && text[base.size()] == '/');
+}
+
+void mergeAppleDouble(const fs::path& appleDouble) {
+    const std::string name = appleDouble.filename().native();
+    const std::string companionName = name.substr(2);
+    const fs::path companion = appleDouble.parent_path() / companionName;
+    std::error_code error;
+    // Only an existing entry of the same folder, never "." or ".." (the folder itself or its
+    // parent outside the staging tree), and never through a link.
+    const bool usable = !companionName.empty() && companionName != "." && companionName != ".." &&
+                        existsWithoutFollowing(companion) &&
+                        fs::symlink_status(companion, error).type() != fs::file_type::symlink;
+    const auto type = fs::symlink_status(appleDouble, error).type();
+    if (usable && type == fs::file_type::regular && fs::file_size(appleDouble, error) <= largestAppleDouble &&
+        !error) {
+        std::ifstream file(appleDouble, std::ios::binary);
+        const std::string data((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        for (const auto& [attribute, value] : AppleDouble::attributes(data))
+            host::current().extendedAttributes.setValue(companion, attribute, value);
+    }
+    fs::remove(appleDouble, error);
+}
+
+// The name as 7-Zip would have shown it: UTF-8 when the stored bytes are UTF-8, else the bytes
+// read as code page 437.
+std::string shownName(const std::string& bytes) {
+    if (auto text = ZipNames::decode(bytes, ZipEncoding::utf8))
+        return *text;
+    return ZipNames::decode(bytes, ZipEncoding::cp437).value_or(bytes);
+}
+
+std::size_t depth(const fs::path& path) {
+    std::size_t count = 0;
+    for (const auto& step : path) {
+        if (!step.empty() && step != "/")
+            ++count;
+    }
+    return count;
+}
+
+bool recoverNames(const fs::path& root, const std::vector<std::string>& languages) {
+    std::vector<fs::path> paths;
+    walk(root, [&](const fs::path& path, bool) { paths.push_back(path); });
+    std::vector<std::string> names;
+    for (const fs::path& path : paths)
+        names.push_back(shownName(path.filename().native()));
+    // Names that are not UTF-8 are renamed at least to their code page 437 reading, so that no
+    // undecodable name is left on disk.
+    const auto encoding = ZipNames::encoding(names, languages);
+    std::stable_sort(paths.begin(), paths.end(),
+                     [](const fs::path& a, const fs::path& b) { return depth(a) > depth(b); });
+    bool renamed = false;
+    for (const fs::path& path : paths) {
+        const std::string bytes = path.filename().native();
+        const std::string shown = shownName(bytes);
+        std::optional<std::string> recovered =
+            encoding ? ZipNames::recovered(shown, *encoding) : std::nullopt;
+        if (!recovered && shown != bytes)
+            recovered = shown;
+        if (!recovered || *recovered == bytes)
+            continue;
+        const fs::path target = path.parent_path() / *recovered;
+        if (existsWithoutFollowing(target))
+            continue;
+        try {
+            host::current().fileOperations.moveWithoutReplacing(path, target);
+            renamed = true;
+        } catch (const std::system_error&) {
+        }
+    }
+    return renamed;
+}
+
+std::vector<std::string> userLanguages() {
+    std::vector<std::string> languages;
+    for (const QString& language : QLocale::system().uiLanguages())
+        languages.push_back(language.toStdString());
+    return languages;
+}
+
+SevenZipProcess::Outcome runHelper(ArchiveFormat format, bool isSplit, const std::string& first,
+                                   const std::vector<std::string>& readable, const std::string& output,
+                                   const SevenZipProcess::Progress& progress,
+                                   const SevenZipProcess::PasswordSource& password, std::stop_token stop) {
+    const std::string type(ArchiveFormats::sevenZipType(format));
+    if (ArchiveFormats::isStream(format) && ExtractNaming::holdsTar(first) && !isSplit) {
+        // Two processes joined by a pipe: the outer stream is decompressed into the tar reader,
+        // and the tar data is never written to disk.
+        auto pipe = host::Pipe::make();
+        SevenZipProcess stream(SevenZip::streamArguments(type, first), readable, std::nullopt, nullptr, pipe);
+        SevenZipProcess tar(SevenZip::tarArguments(output), {}, output, pipe, nullptr);
+        std::stop_source tarStop;
+        std::stop_callback forward(stop, [&tarStop] { tarStop.request_stop(); });
+        auto second = std::async(std::launch::async, [&] { return tar.run({}, {}, tarStop.get_token()); });
+        SevenZipProcess::Outcome one;
+        try {
+            one = stream.run(progress, {}, stop);
+        } catch (...) {
+            tarStop.request_stop();
+            try {
+                second.get();
+            } catch (...) {
+            }
+            throw;
+        }
+        SevenZipProcess::Outcome two = second.get();
+        if (one.status != 0)
+            return {one.status, one.errors + two.errors};
+        return two;
+    }
+    const auto& machine = host::current().childProcesses;
+    const int threads = SevenZip::threads(machine.physicalMemory(), machine.activeProcessorCount());
+    SevenZipProcess process(
+        SevenZip::extractArguments(isSplit ? type + ".split" : type, first, output, threads), readable,
+        output);
+    return process.run(progress, password, stop);
+}
+
+} // namespace
+
+const char* Failure::what() const noexcept {
+    switch (kind_) {
+    case Kind::cannotWrite:
+        return "The destination folder is not writable.";
+    case Kind::cancelled:
+        return "The extraction was cancelled.";
+    case Kind::sevenZip:
+        break;
+    }
+    return "7-Zip could not extract the archive.";
+}
+
+std::string stagingName() {
+    return ".Corvella-" + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().toStdString();
+}
+
+void removePlaceholder(const fs::path& staging, const std::string& printedPath) {
+    // 7-Zip prints the path as the archive spelled it ("../../victim") but writes the placeholder
+    // where it sanitised it to, inside the output folder: drop the steps that would leave it.
+    fs::path relative;
+    for (const auto& step : fs::path(printedPath)) {
+        if (!step.empty() && step != "/" && step != "." && step != "..")
+            relative /= step;
+    }
+    if (relative.empty())
+        return;
+    host::current().fileOperations.removeEmptyFileBeneath(canonicalOrSelf(staging), relative);
+}
+
+bool linkStaysInside(const fs::path& link, const fs::path& root) {
+    std::error_code error;
+    const fs::path target = fs::read_symlink(link, error);
+    if (error || target.native().starts_with("/"))
+        return false;
+    const fs::path resolved = fs::canonical(link, error);
+    return !error && isUnder(resolved, root);
+}
+
+void prepare(const fs::path& staging, ArchiveFormat format, const std::optional<std::string>& quarantine,
+             const std::vector<std::string>& preferredLanguages) {
+    const fs::path root = canonicalOrSelf(staging);
+    std::vector<fs::path> appleDoubles, links, items;
+    walk(root, [&](const fs::path& path, bool isLink) {
+        if (path.filename().native().starts_with("._"))
+            appleDoubles.push_back(path);
+        else if (isLink)
+            links.push_back(path);
+        else
+            items.push_back(path);
+    });
+    for (const fs::path& link : links) {
+        if (!linkStaysInside(link, root)) {
+            std::error_code error;
+            fs::remove(link, error);
+        }
+    }
+    QtConcurrent::blockingMap(appleDoubles, [](const fs::path& path) { mergeAppleDouble(path); });
+    if (format == ArchiveFormat::zip && recoverNames(root, preferredLanguages)) {
+        items.clear();
+        walk(root, [&](const fs::path& path, bool isLink) {
+            if (!isLink)
+                items.push_back(path);
+        });
+    }
+    if (quarantine) {
+        QtConcurrent::blockingMap(items, [&](const fs::path& path) {
+            host::current().extendedAttributes.setValue(path, quarantineAttribute, *quarantine);
+        });
+    }
+}
+
+std::optional<fs::path> moveOut(const fs::path& staging, const fs::path& target,
+                                const std::string& archiveName) {
+    std::vector<fs::path> entries;
+    std::error_code error;
+    for (fs::directory_iterator it(staging, error), end; !error && it != end; it.increment(error))
+        entries.push_back(it->path());
+    if (error)
+        throw std::system_error(error, "list " + staging.string());
+    const auto exists = [](const std::string& path) { return existsWithoutFollowing(path); };
+
+    if (entries.empty()) {
+        if (!fs::remove(staging, error) || error)
+            throw std::system_error(error, "remove " + staging.string());
+        return std::nullopt;
+    }
+    auto& files = host::current().fileOperations;
+    if (entries.size() == 1) {
+        const fs::path& item = entries.front();
+        const bool isFolder = fs::symlink_status(item, error).type() == fs::file_type::directory;
+        const fs::path wanted = target / item.filename();
+        const fs::path final = ExtractNaming::uniquePath(wanted.native(), isFolder, exists);
+        files.moveWithoutReplacing(item, final);
+        fs::remove(staging, error);
+        return final;
+    }
+    const fs::path wanted = target / ExtractNaming::folderName(archiveName);
+    const fs::path final = ExtractNaming::uniquePath(wanted.native(), true, exists);
+    files.moveWithoutReplacing(staging, final);
+    return final;
+}
+
+Result extract(const fs::path& archive, const std::optional<fs::path>& into,
+               const SevenZipProcess::Progress& progress, const SevenZipProcess::PasswordSource& password,
+               std::stop_token stop, std::optional<std::vector<std::string>> preferredLanguages) {
+    const fs::path folder = archive.parent_path().empty() ? fs::path(".") : archive.parent_path();
+    const ArchiveVolumes volumes =
+        ArchiveVolumes::resolve(archive.filename().native(), folderListing(folder));
+    const fs::path firstPath = folder / volumes.first;
+    if (!existsWithoutFollowing(firstPath))
+        throw Failure::sevenZip(ExtractFailure::missingPart(volumes.first));
+    const auto format = ArchiveFormats::detect(header(firstPath));
+    if (!format)
+        throw Failure::sevenZip(ExtractFailure::notAnArchive());
+
+    const fs::path target = into.value_or(folder);
+    auto& system = host::current();
+    if (!system.fileOperations.isWritableFolder(target))
+        throw Failure::cannotWrite();
+    const fs::path staging = target / stagingName();
+    std::error_code error;
+    if (!fs::create_directory(staging, error) || error)
+        throw Failure::cannotWrite();
+
+    std::vector<fs::path> parts;
+    std::vector<std::string> readable;
+    for (const std::string& name : volumes.parts) {
+        parts.push_back(folder / name);
+        readable.push_back(canonicalOrSelf(folder / name).native());
+    }
+    const std::string output = canonicalOrSelf(staging).native();
+    const std::string first = canonicalOrSelf(firstPath).native();
+
+    const auto cleanUp = [&] {
+        std::error_code ignored;
+        fs::remove_all(staging, ignored);
+    };
+    try {
+        const auto outcome =
+            runHelper(*format, volumes.isSplit, first, readable, output, progress, password, stop);
+        const auto failure = SevenZip::failure(outcome.status, outcome.errors);
+        if (failure && failure->kind != ExtractFailure::Kind::damaged)
+            throw Failure::sevenZip(*failure);
+
+        for (const std::string& printed : SevenZip::skippedLinks(outcome.errors))
+            removePlaceholder(staging, printed);
+        const auto quarantine = system.extendedAttributes.value(firstPath, quarantineAttribute, true);
+        prepare(staging, *format, quarantine, preferredLanguages ? *preferredLanguages : userLanguages());
+        auto item = moveOut(staging, target, volumes.first);
+        return Result{std::move(item), std::move(parts), failure.has_value()};
+    } catch (const Failure&) {
+        cleanUp();
+        throw;
+    } catch (const SevenZipProcess::Cancelled&) {
+        cleanUp();
+        throw Failure::cancelled();
+    } catch (const std::exception& other) {
+        cleanUp();
+        system.log.error(host::LogCategory::extract, std::string("extraction failed: ") + other.what());
+        throw Failure::sevenZip(ExtractFailure::other(other.what()));
+    }
+}
+
+} // namespace corvella::ArchiveExtractor

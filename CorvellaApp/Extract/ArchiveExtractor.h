@@ -1,0 +1,87 @@
+#pragma once
+
+#include "CorvellaApp/Extract/SevenZipProcess.h"
+#include "CorvellaCore/Extract/ArchiveFormat.h"
+#include "CorvellaCore/Extract/ExtractFailure.h"
+
+#include <exception>
+#include <filesystem>
+#include <optional>
+#include <stop_token>
+#include <string>
+#include <vector>
+
+namespace corvella {
+
+// Turns one archive, or any part of a volume set, into extracted items placed beside it (or in a
+// chosen folder), through the 7-Zip console program and a hidden staging folder. Paths are byte
+// paths throughout: entry names need not be UTF-8.
+namespace ArchiveExtractor {
+
+// Why an extraction failed. Thrown by `extract`.
+class Failure : public std::exception {
+public:
+    enum class Kind { sevenZip, cannotWrite, cancelled };
+
+    static Failure sevenZip(ExtractFailure failure) { return Failure(Kind::sevenZip, std::move(failure)); }
+    static Failure cannotWrite() { return Failure(Kind::cannotWrite, {}); }
+    static Failure cancelled() { return Failure(Kind::cancelled, {}); }
+
+    Kind kind() const { return kind_; }
+    // The 7-Zip failure; meaningful for `sevenZip` only.
+    const ExtractFailure& failure() const { return failure_; }
+    const char* what() const noexcept override;
+    bool operator==(const Failure& other) const { return kind_ == other.kind_ && failure_ == other.failure_; }
+
+private:
+    Failure(Kind kind, ExtractFailure failure) : kind_(kind), failure_(std::move(failure)) {}
+    Kind kind_;
+    ExtractFailure failure_;
+};
+
+struct Result {
+    // The single extracted item under its final name, or the folder that holds several; none
+    // when the archive held nothing.
+    std::optional<std::filesystem::path> item;
+    // Every part of the volume set, in set order.
+    std::vector<std::filesystem::path> parts;
+    // The archive was damaged; what could be extracted was placed all the same.
+    bool damaged = false;
+
+    bool operator==(const Result&) const = default;
+};
+
+// Extracts `archive` into `into` (the archive's own folder when none). Blocks the calling thread,
+// which must not be the main thread; `progress` is called from reading threads and `password`
+// once per password prompt (see SevenZipProcess). A stop requested through `stop` cancels.
+// `preferredLanguages` guide the recovery of legacy ZIP names; none means the user's own.
+// Throws only Failure.
+Result extract(const std::filesystem::path& archive, const std::optional<std::filesystem::path>& into,
+               const SevenZipProcess::Progress& progress, const SevenZipProcess::PasswordSource& password,
+               std::stop_token stop = {},
+               std::optional<std::vector<std::string>> preferredLanguages = std::nullopt);
+
+// The staging folder's name: ".Corvella-" and a new upper-case UUID.
+std::string stagingName();
+
+// Placing steps, exposed for their tests.
+// Removes the empty placeholder 7-Zip may leave where it refused a link, given the path it
+// printed; never anything outside `staging`.
+void removePlaceholder(const std::filesystem::path& staging, const std::string& printedPath);
+// True when the symbolic link resolves to a place inside `root`.
+bool linkStaysInside(const std::filesystem::path& link, const std::filesystem::path& root);
+// Tidies the staging folder: links that leave it, AppleDouble companions, legacy ZIP names, and
+// the archive's quarantine marker on everything but links.
+void prepare(const std::filesystem::path& staging, ArchiveFormat format,
+             const std::optional<std::string>& quarantine,
+             const std::vector<std::string>& preferredLanguages);
+// Moves the staging folder's contents beside the archive without replacing anything.
+std::optional<std::filesystem::path> moveOut(const std::filesystem::path& staging,
+                                             const std::filesystem::path& target,
+                                             const std::string& archiveName);
+
+inline constexpr std::string_view quarantineAttribute = "com.apple.quarantine";
+
+} // namespace ArchiveExtractor
+
+} // namespace corvella

@@ -1,0 +1,221 @@
+#include "CorvellaApp/Extract/SevenZipProcess.h"
+
+#include "Host/Host.h"
+
+#include <QString>
+
+#include <algorithm>
+#include <array>
+#include <mutex>
+#include <thread>
+
+namespace corvella {
+
+namespace {
+
+constexpr const char* sandboxLauncher = "/usr/bin/sandbox-exec";
+constexpr std::string_view promptMarker = "Enter password";
+
+std::string repaired(const std::string& bytes) {
+    return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size())).toStdString();
+}
+
+std::size_t occurrences(const std::string& text, std::string_view marker) {
+    std::size_t count = 0;
+    for (auto at = text.find(marker); at != std::string::npos; at = text.find(marker, at + marker.size()))
+        ++count;
+    return count;
+}
+
+// Reads a pipe to its end, handing over each chunk.
+template <typename Handler> void drain(host::Pipe& pipe, Handler&& handle) {
+    std::array<char, 16384> buffer;
+    while (true) {
+        const auto count = pipe.read(buffer.data(), buffer.size());
+        if (count <= 0)
+            return;
+        handle(std::string(buffer.data(), static_cast<std::size_t>(count)));
+    }
+}
+
+} // namespace
+
+// Shared by the run, the reading threads, password replies and `stop()`; replies may arrive after
+// the runner is gone, so they hold it too.
+struct SevenZipProcess::State {
+    std::mutex mutex;
+    std::string errors;
+    std::size_t answered = 0;
+    bool stopped = false;
+    bool unusablePassword = false;
+    std::shared_ptr<host::ChildProcess> process;
+    std::shared_ptr<host::Pipe> input = host::Pipe::make();
+    std::shared_ptr<host::Pipe> output;
+    std::shared_ptr<host::Pipe> errorsPipe = host::Pipe::make();
+
+    void stop() {
+        std::shared_ptr<host::ChildProcess> running;
+        {
+            std::lock_guard lock(mutex);
+            stopped = true;
+            running = process;
+        }
+        input->closeWrite();
+        if (running && running->isRunning()) {
+            running->terminate();
+            host::current().mainQueue.postAfter(killDelay, [running] {
+                if (running->isRunning())
+                    running->kill();
+            });
+        }
+    }
+};
+
+std::filesystem::path SevenZipProcess::helperPath() {
+    host::Host& system = host::current();
+    // A bundle keeps the program in Contents/MacOS and its helpers in Contents/Helpers.
+    const std::filesystem::path executable = system.paths.executablePath();
+    const std::filesystem::path folder = executable.parent_path();
+    if (folder.filename() == "MacOS" && folder.parent_path().filename() == "Contents") {
+        const std::filesystem::path helper = folder.parent_path().parent_path() / "Contents/Helpers/7zz";
+        if (system.childProcesses.isExecutable(helper))
+            return helper;
+    }
+    return system.childProcesses.findExecutable("7zz").value_or("/usr/bin/7zz");
+}
+
+SevenZipProcess::SevenZipProcess(std::vector<std::string> arguments, std::vector<std::string> readable,
+                                 std::optional<std::string> writable,
+                                 std::shared_ptr<host::Pipe> standardInput,
+                                 std::shared_ptr<host::Pipe> standardOutput)
+    : givenInput_(std::move(standardInput)), givenOutput_(std::move(standardOutput)),
+      state_(std::make_shared<State>()) {
+    host::Host& system = host::current();
+    const std::filesystem::path helper = helperPath();
+    if (system.childProcesses.isExecutable(sandboxLauncher)) {
+        executable_ = sandboxLauncher;
+        launchArguments_ = {"-p", SevenZip::sandboxProfile(helper.string(), readable, writable),
+                            helper.string()};
+        launchArguments_.insert(launchArguments_.end(), arguments.begin(), arguments.end());
+    } else {
+        system.log.error(host::LogCategory::extract,
+                         "sandbox-exec is missing; 7-Zip runs without its sandbox");
+        executable_ = helper;
+        launchArguments_ = std::move(arguments);
+    }
+    if (!givenOutput_)
+        state_->output = host::Pipe::make();
+}
+
+SevenZipProcess::~SevenZipProcess() = default;
+
+void SevenZipProcess::stop() {
+    state_->stop();
+}
+
+SevenZipProcess::Outcome SevenZipProcess::run(const Progress& progress, const PasswordSource& password,
+                                              std::stop_token stop) {
+    const std::shared_ptr<State> state = state_;
+    host::Pipe& stdinPipe = givenInput_ ? *givenInput_ : *state->input;
+    host::Pipe& stdoutPipe = givenOutput_ ? *givenOutput_ : *state->output;
+
+    host::ProcessLaunch launch{executable_,
+                               launchArguments_,
+                               stdinPipe.readEnd(),
+                               stdoutPipe.writeEnd(),
+                               state->errorsPipe->writeEnd(),
+                               true};
+    std::shared_ptr<host::ChildProcess> process;
+    try {
+        process = host::current().childProcesses.start(launch);
+    } catch (...) {
+        // The ends meant for the program are closed either way, so a peer on a shared pipe sees
+        // its end and never waits forever.
+        stdinPipe.closeRead();
+        stdoutPipe.closeWrite();
+        state->errorsPipe->closeWrite();
+        throw;
+    }
+    // Only the program keeps its ends: otherwise the readers below would never see end of file.
+    stdinPipe.closeRead();
+    stdoutPipe.closeWrite();
+    state->errorsPipe->closeWrite();
+    bool stoppedEarly = false;
+    {
+        std::lock_guard lock(state->mutex);
+        state->process = process;
+        stoppedEarly = state->stopped;
+    }
+    if (stoppedEarly)
+        state->stop();
+    std::stop_callback onStop(stop, [state] { state->stop(); });
+
+    const bool progressOnErrors = givenOutput_ != nullptr;
+    std::thread outputReader;
+    if (!givenOutput_) {
+        outputReader = std::thread([state, &progress] {
+            drain(*state->output, [&](const std::string& chunk) {
+                if (auto value = SevenZip::progress(repaired(chunk)); value && progress)
+                    progress(*value);
+            });
+        });
+    }
+    drain(*state->errorsPipe, [&](const std::string& chunk) {
+        std::size_t prompts = 0;
+        {
+            std::lock_guard lock(state->mutex);
+            state->errors += chunk;
+            prompts = occurrences(state->errors, promptMarker);
+        }
+        if (progressOnErrors) {
+            if (auto value = SevenZip::progress(repaired(chunk)); value && progress)
+                progress(*value);
+        }
+        answerPrompts(prompts, password);
+    });
+    if (outputReader.joinable())
+        outputReader.join();
+    const int status = process->waitForExit();
+    state->input->closeWrite();
+    state->errorsPipe->closeRead();
+    if (state->output)
+        state->output->closeRead();
+
+    std::lock_guard lock(state->mutex);
+    if (state->unusablePassword)
+        throw UnusablePassword();
+    if (stop.stop_requested() || state->stopped)
+        throw Cancelled();
+    return {status, repaired(state->errors)};
+}
+
+void SevenZipProcess::answerPrompts(std::size_t prompts, const PasswordSource& password) {
+    const std::shared_ptr<State> state = state_;
+    {
+        std::lock_guard lock(state->mutex);
+        if (state->answered >= prompts)
+            return;
+        state->answered = prompts;
+    }
+    if (!password) {
+        state->stop();
+        return;
+    }
+    password([state](std::optional<std::string> answer) {
+        if (!answer) {
+            state->stop();
+            return;
+        }
+        if (answer->find_first_of(std::string_view("\n\r\0", 3)) != std::string::npos) {
+            {
+                std::lock_guard lock(state->mutex);
+                state->unusablePassword = true;
+            }
+            state->stop();
+            return;
+        }
+        state->input->write(*answer + "\n");
+    });
+}
+
+} // namespace corvella

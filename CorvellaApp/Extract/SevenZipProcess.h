@@ -1,0 +1,83 @@
+#pragma once
+
+#include "CorvellaCore/Domain/Error.h"
+#include "CorvellaCore/Extract/SevenZip.h"
+#include "Host/ChildProcesses.h"
+
+#include <cstdint>
+#include <exception>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stop_token>
+#include <string>
+#include <vector>
+
+namespace corvella {
+
+// Runs the 7-Zip console program once: answers its password prompts, reports its progress and
+// hands back its exit status and everything it wrote to standard error.
+class SevenZipProcess final {
+public:
+    // Called on a reading thread, never the main thread.
+    using Progress = std::function<void(const SevenZipProgress&)>;
+    // Asked once per password prompt, on a reading thread; it must not block, and answers through
+    // `reply` from any thread whenever the user has decided: a password, or none to give up.
+    using Reply = std::function<void(std::optional<std::string>)>;
+    using PasswordSource = std::function<void(Reply reply)>;
+
+    struct Outcome {
+        std::int32_t status = 0;
+        std::string errors;
+        bool operator==(const Outcome&) const = default;
+    };
+
+    // The run was cancelled or stopped (a declined password included).
+    class Cancelled : public std::exception {
+    public:
+        const char* what() const noexcept override { return "The extraction was cancelled."; }
+    };
+    // A password that cannot be typed to 7-Zip: it reads one line, so a line break would cut it.
+    class UnusablePassword : public Error {
+    public:
+        UnusablePassword() : Error("The password contains a line break, which 7-Zip cannot accept.") {}
+    };
+
+    // Prepares the run. `readable` and `writable` confine the program where the system has a
+    // sandbox launcher; a given standard input or output pipe replaces the runner's own.
+    SevenZipProcess(std::vector<std::string> arguments, std::vector<std::string> readable,
+                    std::optional<std::string> writable, std::shared_ptr<host::Pipe> standardInput = nullptr,
+                    std::shared_ptr<host::Pipe> standardOutput = nullptr);
+    ~SevenZipProcess();
+    SevenZipProcess(const SevenZipProcess&) = delete;
+    SevenZipProcess& operator=(const SevenZipProcess&) = delete;
+
+    // Starts the program and blocks until it has ended and all its output was read. Throws the
+    // launch error (std::system_error), Cancelled, or UnusablePassword. Call it once, off the
+    // main thread; a stop requested through `stop` ends the run like `stop()`.
+    Outcome run(const Progress& progress, const PasswordSource& password, std::stop_token stop = {});
+    // Ends the run early: closes standard input, sends SIGTERM, and SIGKILL 2 s later when the
+    // program is still running. Safe from any thread, at any time, more than once.
+    void stop();
+
+    // The program that runs: the bundle's helper when there is one, else 7zz from the search path.
+    static std::filesystem::path helperPath();
+    // What is started: the executable and its arguments.
+    const std::filesystem::path& executable() const { return executable_; }
+    const std::vector<std::string>& launchArguments() const { return launchArguments_; }
+
+    static constexpr double killDelay = 2.0;
+
+private:
+    struct State;
+    void answerPrompts(std::size_t prompts, const PasswordSource& password);
+
+    std::filesystem::path executable_;
+    std::vector<std::string> launchArguments_;
+    std::shared_ptr<host::Pipe> givenInput_;
+    std::shared_ptr<host::Pipe> givenOutput_;
+    std::shared_ptr<State> state_;
+};
+
+} // namespace corvella

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string>
+
+namespace corvella {
+
+// Why a 7-Zip run failed.
+struct ExtractFailure {
+    enum class Kind {
+        missingPart, // a volume of a multi-part set is absent; `text` is its file name
+        other,       // anything not recognised; `text` is the last meaningful error line
+        wrongPassword,
+        noSpace,
+        notAnArchive,
+        damaged, // data or headers are corrupt; what was extracted is kept
+    };
+
+    Kind kind = Kind::other;
+    std::string text;
+
+    bool operator==(const ExtractFailure&) const = default;
+
+    static ExtractFailure missingPart(std::string name) { return {Kind::missingPart, std::move(name)}; }
+    static ExtractFailure other(std::string line) { return {Kind::other, std::move(line)}; }
+    static ExtractFailure wrongPassword() { return {Kind::wrongPassword, {}}; }
+    static ExtractFailure noSpace() { return {Kind::noSpace, {}}; }
+    static ExtractFailure notAnArchive() { return {Kind::notAnArchive, {}}; }
+    static ExtractFailure damaged() { return {Kind::damaged, {}}; }
+};
+
+} // namespace corvella

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace corvella::host {
+
+// A pipe between this process and a child, or between two children. Both ends are closed on exec
+// in every child that is not given them explicitly, and each end is closed at most once.
+class Pipe {
+public:
+    // Throws std::system_error when the system has no descriptors left.
+    static std::shared_ptr<Pipe> make();
+    ~Pipe();
+    Pipe(const Pipe&) = delete;
+    Pipe& operator=(const Pipe&) = delete;
+
+    int readEnd() const;
+    int writeEnd() const;
+    void closeRead();
+    void closeWrite();
+    // Blocks until bytes arrive; returns how many were read, 0 at end of file, -1 on an error.
+    std::ptrdiff_t read(char* buffer, std::size_t size);
+    // Writes all of `bytes` to the write end; false when it is closed or the reader went away.
+    bool write(std::string_view bytes);
+
+private:
+    Pipe(int readEnd, int writeEnd) : readEnd_(readEnd), writeEnd_(writeEnd) {}
+    mutable std::mutex mutex_;
+    int readEnd_;
+    int writeEnd_;
+};
+
+// What to start: the program, its arguments (without the program name), its standard streams
+// (descriptors of this process, or -1 for /dev/null) and whether it leads a new session without a
+// controlling terminal, so that it asks its questions on its standard streams.
+struct ProcessLaunch {
+    std::filesystem::path executable;
+    std::vector<std::string> arguments;
+    int standardInput = -1;
+    int standardOutput = -1;
+    int standardError = -1;
+    bool newSession = true;
+};
+
+// A started child process.
+class ChildProcess {
+public:
+    virtual ~ChildProcess() = default;
+    virtual int pid() const = 0;
+    // Blocks until the child has ended and returns its exit status, or 128 + the signal that ended it.
+    virtual int waitForExit() = 0;
+    virtual bool isRunning() const = 0;
+    // Sends the terminate request (SIGTERM); nothing when the child has ended.
+    virtual void terminate() = 0;
+    // Ends the child at once (SIGKILL); nothing when it has ended.
+    virtual void kill() = 0;
+};
+
+// Child processes and the machine they run on.
+class ChildProcesses {
+public:
+    virtual ~ChildProcesses() = default;
+    // Starts a child; throws std::system_error when it cannot be started.
+    virtual std::shared_ptr<ChildProcess> start(const ProcessLaunch& launch) = 0;
+    // The executable that `name` finds on the search path, if any.
+    virtual std::optional<std::filesystem::path> findExecutable(const std::string& name) const = 0;
+    virtual bool isExecutable(const std::filesystem::path& path) const = 0;
+    virtual std::uint64_t physicalMemory() const = 0;
+    virtual int activeProcessorCount() const = 0;
+};
+
+} // namespace corvella::host

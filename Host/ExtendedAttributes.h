@@ -1,0 +1,26 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace corvella::host {
+
+// Named attributes stored with a file. Names without a namespace ("com.apple.quarantine") live in
+// the user's namespace on Linux ("user.com.apple.quarantine"); file systems without user
+// attributes refuse them, and then nothing is read or written.
+class ExtendedAttributes {
+public:
+    virtual ~ExtendedAttributes() = default;
+    // The attribute's bytes; none when it is absent, empty, unreadable, or its size changed while
+    // it was read. `followLinks` decides whether a final symbolic link is followed.
+    virtual std::optional<std::string> value(const std::filesystem::path& path, std::string_view name,
+                                             bool followLinks) const = 0;
+    // Sets the attribute on the entry itself, never following a final symbolic link. False when
+    // the file system refused.
+    virtual bool setValue(const std::filesystem::path& path, std::string_view name,
+                          std::string_view value) = 0;
+};
+
+} // namespace corvella::host

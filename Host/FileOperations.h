@@ -1,0 +1,23 @@
+#pragma once
+
+#include <filesystem>
+
+namespace corvella::host {
+
+// File operations that must not be fooled by what is already on disk.
+class FileOperations {
+public:
+    virtual ~FileOperations() = default;
+    // Moves `from` to `to` only when nothing exists at `to`; never replaces a file or a folder.
+    // Throws std::system_error (EEXIST when `to` is taken).
+    virtual void moveWithoutReplacing(const std::filesystem::path& from, const std::filesystem::path& to) = 0;
+    // Removes the entry at `relative` below the folder `root` when it is an empty regular file.
+    // `relative` must not be absolute nor hold "..": no step of the way may leave `root`, and no
+    // symbolic link is followed. True when something was removed.
+    virtual bool removeEmptyFileBeneath(const std::filesystem::path& root,
+                                        const std::filesystem::path& relative) = 0;
+    // True when the current user may create entries in the folder.
+    virtual bool isWritableFolder(const std::filesystem::path& folder) const = 0;
+};
+
+} // namespace corvella::host

@@ -1,0 +1,37 @@
+#include "Host/Linux/LinuxExtendedAttributes.h"
+
+#include <array>
+#include <sys/xattr.h>
+
+namespace corvella::host {
+
+std::string LinuxExtendedAttributes::linuxName(std::string_view name) {
+    constexpr std::array<std::string_view, 4> namespaces{"user.", "trusted.", "security.", "system."};
+    for (std::string_view prefix : namespaces) {
+        if (name.starts_with(prefix))
+            return std::string(name);
+    }
+    return "user." + std::string(name);
+}
+
+std::optional<std::string> LinuxExtendedAttributes::value(const std::filesystem::path& path,
+                                                          std::string_view name, bool followLinks) const {
+    const std::string attribute = linuxName(name);
+    const auto get = followLinks ? ::getxattr : ::lgetxattr;
+    const ssize_t size = get(path.c_str(), attribute.c_str(), nullptr, 0);
+    if (size <= 0)
+        return std::nullopt;
+    std::string buffer(static_cast<std::size_t>(size), '\0');
+    const ssize_t read = get(path.c_str(), attribute.c_str(), buffer.data(), buffer.size());
+    if (read != size)
+        return std::nullopt;
+    return buffer;
+}
+
+bool LinuxExtendedAttributes::setValue(const std::filesystem::path& path, std::string_view name,
+                                       std::string_view value) {
+    const std::string attribute = linuxName(name);
+    return ::lsetxattr(path.c_str(), attribute.c_str(), value.data(), value.size(), 0) == 0;
+}
+
+} // namespace corvella::host

@@ -1,0 +1,58 @@
+#include "Host/Simulated/SimulatedChildProcesses.h"
+
+#include <system_error>
+
+namespace corvella::host {
+
+std::shared_ptr<ChildProcess> SimulatedChildProcesses::start(const ProcessLaunch& launch) {
+    int error = 0;
+    {
+        std::lock_guard lock(mutex_);
+        launches_.push_back(launch);
+        error = launchError_;
+    }
+    if (error != 0)
+        throw std::system_error(error, std::generic_category(), launch.executable.string());
+    return real_.start(launch);
+}
+
+std::optional<std::filesystem::path> SimulatedChildProcesses::findExecutable(const std::string& name) const {
+    {
+        std::lock_guard lock(mutex_);
+        if (auto it = placed_.find(name); it != placed_.end())
+            return it->second;
+    }
+    return real_.findExecutable(name);
+}
+
+bool SimulatedChildProcesses::isExecutable(const std::filesystem::path& path) const {
+    {
+        std::lock_guard lock(mutex_);
+        if (auto it = executable_.find(path); it != executable_.end())
+            return it->second;
+    }
+    return real_.isExecutable(path);
+}
+
+std::vector<ProcessLaunch> SimulatedChildProcesses::launches() const {
+    std::lock_guard lock(mutex_);
+    return launches_;
+}
+
+void SimulatedChildProcesses::failLaunchesWith(int error) {
+    std::lock_guard lock(mutex_);
+    launchError_ = error;
+}
+
+void SimulatedChildProcesses::placeExecutable(const std::string& name,
+                                              std::optional<std::filesystem::path> path) {
+    std::lock_guard lock(mutex_);
+    placed_[name] = std::move(path);
+}
+
+void SimulatedChildProcesses::setExecutable(const std::filesystem::path& path, bool executable) {
+    std::lock_guard lock(mutex_);
+    executable_[path] = executable;
+}
+
+} // namespace corvella::host

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "Host/Linux/LinuxChildProcesses.h"
+
+#include <map>
+#include <mutex>
+
+namespace corvella::host {
+
+// Real child processes, with a record of every launch and a few things a test can script: the
+// machine's size, where a program is found, and a launch that fails.
+class SimulatedChildProcesses final : public ChildProcesses {
+public:
+    std::shared_ptr<ChildProcess> start(const ProcessLaunch& launch) override;
+    std::optional<std::filesystem::path> findExecutable(const std::string& name) const override;
+    bool isExecutable(const std::filesystem::path& path) const override;
+    std::uint64_t physicalMemory() const override { return memory; }
+    int activeProcessorCount() const override { return processors; }
+
+    // Every launch asked for, in order.
+    std::vector<ProcessLaunch> launches() const;
+    // Makes the next launches fail with this error number (0: launch normally).
+    void failLaunchesWith(int error);
+    // Where `findExecutable` finds a name; names not listed are looked up on the real search path.
+    void placeExecutable(const std::string& name, std::optional<std::filesystem::path> path);
+    // Paths `isExecutable` answers for, instead of the real file system.
+    void setExecutable(const std::filesystem::path& path, bool executable);
+
+    std::uint64_t memory = 16ull << 30;
+    int processors = 4;
+
+private:
+    LinuxChildProcesses real_;
+    mutable std::mutex mutex_;
+    std::vector<ProcessLaunch> launches_;
+    int launchError_ = 0;
+    std::map<std::string, std::optional<std::filesystem::path>> placed_;
+    std::map<std::filesystem::path, bool> executable_;
+};
+
+} // namespace corvella::host

@@ -1,0 +1,389 @@
+#include "CorvellaApp/Extract/ArchiveExtractor.h"
+
+#include "tests/support/SimulatedHostFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <set>
+#include <unistd.h>
+
+using namespace std::string_literals;
+
+using namespace corvella;
+namespace fs = std::filesystem;
+using Failure = ArchiveExtractor::Failure;
+
+namespace {
+
+std::string quoted(const fs::path& path) {
+    std::string text = "'";
+    for (char c : path.native())
+        text += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return text + "'";
+}
+
+void shell(const std::string& command) {
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+}
+
+void write(const fs::path& path, const std::string& contents) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << contents;
+}
+
+std::string read(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+// Every entry below `folder` (links not followed) with its kind and, for files, contents.
+std::map<std::string, std::string> listing(const fs::path& folder) {
+    std::map<std::string, std::string> entries;
+    std::error_code error;
+    for (fs::recursive_directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        const auto type = it->symlink_status().type();
+        const std::string relative = it->path().lexically_relative(folder).native();
+        if (type == fs::file_type::symlink)
+            entries[relative] = "-> " + fs::read_symlink(it->path()).native();
+        else if (type == fs::file_type::directory)
+            entries[relative] = "/";
+        else
+            entries[relative] = read(it->path());
+    }
+    return entries;
+}
+
+bool hasStaging(const fs::path& folder) {
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        if (entry.path().filename().native().starts_with(".Corvella-"))
+            return true;
+    }
+    return false;
+}
+
+class ArchiveExtractorTests : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fs::create_directories(source);
+        fs::create_directories(destination);
+        fs::create_directories(aside);
+        write(outside / "victim", "");
+        // Where "../../victim" printed by 7-Zip points from the staging folder.
+        write(outside / "home" / "victim", "");
+        write(outside / "keep.txt", "keep");
+        outsideBefore = outsideView();
+    }
+
+    // Packs the contents of `source` with 7zz (`switches` such as "-tzip -pX").
+    fs::path pack(const std::string& name, const std::string& switches = "") {
+        const fs::path archive = destination / name;
+        shell("cd " + quoted(source) + " && 7zz a -bso0 -bsp0 -snl " + switches + " " + quoted(archive) +
+              " . >/dev/null");
+        return archive;
+    }
+
+    ArchiveExtractor::Result extract(const fs::path& archive,
+                                     std::optional<std::string> password = std::nullopt,
+                                     std::vector<std::string> languages = {"en"}) {
+        return ArchiveExtractor::extract(
+            archive, std::nullopt, {}, [password](const SevenZipProcess::Reply& reply) { reply(password); },
+            {}, languages);
+    }
+
+    Failure failureOf(const fs::path& archive, std::optional<std::string> password = std::nullopt) {
+        try {
+            extract(archive, password);
+        } catch (const Failure& failure) {
+            return failure;
+        }
+        ADD_FAILURE() << "extraction succeeded: " << archive;
+        return Failure::cannotWrite();
+    }
+
+    // Everything around the destination folder (the user's other files).
+    std::map<std::string, std::string> outsideView() const {
+        auto all = listing(outside);
+        std::erase_if(all, [](const auto& entry) { return entry.first.starts_with("home/Downloads"); });
+        return all;
+    }
+
+    void TearDown() override {
+        // Nothing outside the destination changes, and no staging folder is ever left behind.
+        EXPECT_TRUE(outsideView() == outsideBefore) << "something outside the destination changed";
+        EXPECT_FALSE(hasStaging(destination));
+    }
+
+    test::TemporaryDirectory folder;
+    fs::path outside = folder.path() / "outside";
+    fs::path source = folder.path() / "source";
+    fs::path aside = folder.path() / "aside";
+    fs::path destination = outside / "home" / "Downloads";
+    std::map<std::string, std::string> outsideBefore;
+};
+
+TEST_F(ArchiveExtractorTests, OneItemLandsBesideTheArchiveUnderAFreeName) {
+    write(source / "a.txt", "from archive");
+    const auto archive = pack("one.zip", "-tzip");
+    write(destination / "a.txt", "already here");
+    const auto result = extract(archive);
+    EXPECT_EQ(result, (ArchiveExtractor::Result{destination / "a 2.txt", {archive}, false}));
+    EXPECT_EQ(read(destination / "a.txt"), "already here");
+    EXPECT_EQ(read(destination / "a 2.txt"), "from archive");
+}
+
+TEST_F(ArchiveExtractorTests, SeveralItemsGatherInAFolderNamedAfterTheArchive) {
+    write(source / "x" / "inner.txt", "inner");
+    write(source / "y", "why");
+    const auto archive = pack("Pack.7z");
+    fs::create_directory(destination / "Pack");
+    const auto result = extract(archive);
+    ASSERT_EQ(result.item, destination / "Pack 2");
+    EXPECT_EQ(listing(destination / "Pack 2"),
+              (std::map<std::string, std::string>{{"x", "/"}, {"x/inner.txt", "inner"}, {"y", "why"}}));
+    EXPECT_TRUE(fs::is_empty(destination / "Pack"));
+}
+
+TEST_F(ArchiveExtractorTests, ASingleFolderMovesOutUnwrappedAndAnEmptyArchiveYieldsNothing) {
+    write(source / "src" / "main.c", "int main;");
+    const auto archive = pack("code.zip", "-tzip");
+    shell("python3 -c \"import zipfile; zipfile.ZipFile('" + (destination / "empty.zip").native() +
+          "','w').close()\"");
+    EXPECT_EQ(extract(archive).item, destination / "src");
+    EXPECT_EQ(read(destination / "src" / "main.c"), "int main;");
+    const auto empty = extract(destination / "empty.zip");
+    EXPECT_EQ(empty, (ArchiveExtractor::Result{std::nullopt, {destination / "empty.zip"}, false}));
+}
+
+TEST_F(ArchiveExtractorTests, CompressedTarsRunTwoProcessesJoinedByAPipe) {
+    write(source / "d" / "one.txt", "1");
+    write(source / "two.txt", "2");
+    shell("cd " + quoted(source) + " && tar -czf " + quoted(destination / "data.tar.gz") +
+          " d two.txt && tar -cJf " + quoted(destination / "data.tar.xz") +
+          " d two.txt && tar -cf - two.txt | gzip > " + quoted(destination / "notes.txt.gz"));
+    auto& processes = test::simulatedHost().childProcesses;
+    for (const char* name : {"data.tar.gz", "data.tar.xz"}) {
+        const std::size_t before = processes.launches().size();
+        const auto result = extract(destination / name);
+        ASSERT_EQ(processes.launches().size(), before + 2) << name;
+        EXPECT_EQ(processes.launches()[before].arguments[1], "-so");
+        EXPECT_EQ(processes.launches()[before + 1].arguments[1], "-si");
+        EXPECT_EQ(listing(*result.item),
+                  (std::map<std::string, std::string>{{"d", "/"}, {"d/one.txt", "1"}, {"two.txt", "2"}}));
+        fs::remove_all(*result.item);
+    }
+    const std::size_t before = processes.launches().size();
+    const auto plain = extract(destination / "notes.txt.gz");
+    ASSERT_EQ(processes.launches().size(), before + 1);
+    EXPECT_EQ(processes.launches()[before].arguments[7], "-tgzip");
+    EXPECT_TRUE(plain.item.has_value());
+}
+
+TEST_F(ArchiveExtractorTests, RawSplitSetsExtractFromAnyPart) {
+    std::string big(300000, '\0');
+    for (std::size_t i = 0; i < big.size(); ++i)
+        big[i] = static_cast<char>((i * 7919) % 251);
+    write(source / "big.bin", big);
+    write(source / "small.txt", "s");
+    const auto archive = pack("disk.7z", "-mx0 -v100k");
+    ASSERT_TRUE(fs::exists(destination / "disk.7z.003"));
+    ASSERT_FALSE(fs::exists(destination / "disk.7z.004"));
+    const auto result = extract(destination / "disk.7z.002");
+    EXPECT_EQ(result.parts, (std::vector<fs::path>{destination / "disk.7z.001", destination / "disk.7z.002",
+                                                   destination / "disk.7z.003"}));
+    EXPECT_EQ(result.item, destination / "disk");
+    EXPECT_EQ(read(destination / "disk" / "big.bin"), big);
+    const auto launch = test::simulatedHost().childProcesses.launches().back();
+    EXPECT_EQ(launch.arguments[7], "-t7z.split");
+
+    // Without its middle part the set is a failure, and nothing is left behind.
+    fs::rename(destination / "disk.7z.002", aside / "disk.7z.002");
+    const Failure failure = failureOf(destination / "disk.7z.001");
+    EXPECT_EQ(failure.kind(), Failure::Kind::sevenZip);
+    EXPECT_NE(failure.failure().kind, ExtractFailure::Kind::other) << failure.failure().text;
+}
+
+TEST_F(ArchiveExtractorTests, PasswordsRightWrongAndDeclined) {
+    write(source / "secret.txt", "secret");
+    write(source / "other.txt", "other");
+    const auto hidden = pack("hidden.7z", "-pgood -mhe=on");
+    const auto open7z = pack("open.7z", "-pgood");
+    const auto zip = pack("locked.zip", "-tzip -pgood");
+    for (const auto& archive : {hidden, open7z, zip}) {
+        EXPECT_EQ(failureOf(archive, "bad"), Failure::sevenZip(ExtractFailure::wrongPassword())) << archive;
+        EXPECT_EQ(failureOf(archive, std::nullopt), Failure::cancelled()) << archive;
+        EXPECT_EQ(failureOf(archive, "line\nbreak").kind(), Failure::Kind::sevenZip) << archive;
+        const auto result = extract(archive, "good");
+        ASSERT_TRUE(result.item);
+        EXPECT_EQ(read(*result.item / "secret.txt"), "secret");
+        fs::remove_all(*result.item);
+    }
+}
+
+TEST_F(ArchiveExtractorTests, HostileEntriesStayInsideTheDestination) {
+    const fs::path archive = destination / "hostile.tar";
+    shell("python3 - <<'PY'\nimport tarfile, io\nt = tarfile.open('" + archive.native() +
+          "', 'w')\n"
+          "def link(name, target):\n    i = tarfile.TarInfo(name); i.type = tarfile.SYMTYPE; i.linkname = "
+          "target; t.addfile(i)\n"
+          "def file(name, data):\n    i = tarfile.TarInfo(name); i.size = len(data); t.addfile(i, "
+          "io.BytesIO(data))\n"
+          "link('../../victim', '../../../x')\nlink('sub/deep', '../../x')\nfile('../../up.txt', b'up')\n"
+          "file('/abs.txt', b'abs')\nfile('sub/file', b'f')\nlink('good', 'sub/file')\nlink('etc', '/etc')\n"
+          "link('broken', 'missing')\nlink('../../keep.txt', 'gone')\nt.close()\nPY");
+    const auto result = extract(archive);
+    ASSERT_EQ(result.item, destination / "hostile");
+    EXPECT_FALSE(result.damaged);
+    EXPECT_EQ(
+        listing(*result.item),
+        (std::map<std::string, std::string>{
+            {"abs.txt", "abs"}, {"good", "-> sub/file"}, {"sub", "/"}, {"sub/file", "f"}, {"up.txt", "up"}}));
+}
+
+TEST_F(ArchiveExtractorTests, AppleDoublesMergeIntoTheirCompanionsAndNeverBeyond) {
+    // An AppleDouble file with Finder information and one attribute in its ATTR block.
+    auto be32 = [](std::uint32_t v) {
+        return std::string{char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+    };
+    const std::string finder = "TEXTabcd" + std::string(24, '\0');
+    const std::string name = "com.example.tag";
+    std::string attr = "ATTR" + be32(0) + be32(0) + be32(0) + be32(0) + std::string(12, '\0') + "\0\0\0\1"s;
+    const std::uint32_t entriesAt = 26 + 12;
+    const std::uint32_t attrAt = entriesAt + 32 + 2;
+    const std::uint32_t valueAt = attrAt + 36 + 12 + static_cast<std::uint32_t>(name.size()) + 1 + 8;
+    attr += be32(valueAt) + be32(3) + "\0\0"s + char(name.size() + 1) + name + '\0';
+    while ((attrAt + attr.size()) % 4)
+        attr += '\0';
+    attr.resize(valueAt - attrAt, '\0');
+    attr += "red";
+    const std::string entry = finder + "\0\0"s + attr;
+    const std::string appleDouble = be32(0x00051607) + be32(0x00020000) + std::string(16, '\0') + "\0\1"s +
+                                    be32(9) + be32(entriesAt) +
+                                    be32(static_cast<std::uint32_t>(entry.size())) + entry;
+    write(source / "photo.jpg", "jpeg");
+    write(source / "._photo.jpg", appleDouble);
+    write(source / "._notes", appleDouble);
+    write(source / "._..", appleDouble);
+    const auto archive = pack("mac.zip", "-tzip");
+    const auto result = extract(archive);
+    ASSERT_EQ(result.item, destination / "photo.jpg");
+    auto& attributes = test::simulatedHost().extendedAttributes;
+    EXPECT_EQ(
+        attributes.attributes(destination / "photo.jpg"),
+        (std::map<std::string, std::string>{{"com.apple.FinderInfo", finder}, {"com.example.tag", "red"}}));
+    EXPECT_TRUE(attributes.attributes(destination).empty());
+    EXPECT_TRUE(attributes.attributes(destination.parent_path()).empty());
+    EXPECT_FALSE(fs::exists(destination / "._photo.jpg"));
+    EXPECT_FALSE(fs::exists(destination / "._notes"));
+}
+
+TEST_F(ArchiveExtractorTests, TheQuarantineMarkerGoesOnEverythingButLinksAndTheGatheringFolder) {
+    write(source / "dir" / "file.txt", "f");
+    write(source / "top.txt", "t");
+    fs::create_symlink("top.txt", source / "link");
+    const auto archive = pack("q.7z");
+    auto& attributes = test::simulatedHost().extendedAttributes;
+    ASSERT_TRUE(attributes.setValue(archive, "com.apple.quarantine", "0081;origin"));
+    const auto result = extract(archive);
+    ASSERT_EQ(result.item, destination / "q");
+    for (const char* path : {"dir", "dir/file.txt", "top.txt"})
+        EXPECT_EQ(attributes.attributes(destination / "q" / path).count("com.apple.quarantine"), 1u) << path;
+    EXPECT_TRUE(attributes.attributes(destination / "q" / "link").empty());
+    EXPECT_TRUE(attributes.attributes(destination / "q").empty());
+}
+
+TEST_F(ArchiveExtractorTests, LegacyZipNamesAreRecoveredInnerEntriesFirst) {
+    struct Case {
+        std::string folder, file, folderBytes, fileBytes;
+        std::vector<std::string> languages;
+    };
+    const Case cases[] = {
+        // Shift_JIS: 資料/テスト.txt
+        {"\u8CC7\u6599",
+         "\u30C6\u30B9\u30C8.txt",
+         "\x8E\x91\x97\xBF",
+         "\x83\x65\x83\x58\x83\x67.txt",
+         {"ja"}},
+        // Code page 866: Отчет/Привет.txt
+        {"\u041E\u0442\u0447\u0435\u0442",
+         "\u041F\u0440\u0438\u0432\u0435\u0442.txt",
+         "\x8E\xE2\xE7\xA5\xE2",
+         "\x8F\xE0\xA8\xA2\xA5\xE2.txt",
+         {"ru"}},
+        // Code page 437 itself: Café/Résumé.txt
+        {"Caf\u00E9", "R\u00E9sum\u00E9.txt", "Caf\x82", "R\x82sum\x82.txt", {"en"}},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(source);
+        write(source / c.folderBytes / c.fileBytes, "content");
+        write(source / "plain.txt", "p");
+        const fs::path archive = destination / "legacy.zip";
+        fs::remove(archive);
+        shell("cd " + quoted(source) + " && zip -q -r " + quoted(archive) + " .");
+        const auto result = extract(archive, std::nullopt, c.languages);
+        ASSERT_EQ(result.item, destination / "legacy") << c.file;
+        EXPECT_EQ(listing(destination / "legacy"),
+                  (std::map<std::string, std::string>{
+                      {c.folder, "/"}, {c.folder + "/" + c.file, "content"}, {"plain.txt", "p"}}))
+            << c.file;
+        fs::remove_all(destination / "legacy");
+    }
+}
+
+TEST_F(ArchiveExtractorTests, EarlyFailuresCreateNothing) {
+    write(destination / "Movie.part2.rar", "Rar!\x1A\x07\x01\x00 rest");
+    write(destination / "text.zip", "just text");
+    write(source / "a.txt", "a");
+    const auto archive = pack("fine.zip", "-tzip");
+    EXPECT_EQ(failureOf(destination / "Movie.part2.rar"),
+              Failure::sevenZip(ExtractFailure::missingPart("Movie.part1.rar")));
+    EXPECT_EQ(failureOf(destination / "text.zip"), Failure::sevenZip(ExtractFailure::notAnArchive()));
+    test::simulatedHost().fileOperations.readOnly = true;
+    EXPECT_EQ(failureOf(archive), Failure::cannotWrite());
+    test::simulatedHost().fileOperations.readOnly = false;
+    EXPECT_EQ(listing(destination).size(), 3u);
+}
+
+TEST_F(ArchiveExtractorTests, LateFailuresRemoveTheStagingFolder) {
+    write(source / "a.txt", std::string(200000, 'a'));
+    write(source / "b.txt", "b");
+    const auto archive = pack("good.zip", "-tzip");
+    // Damaged: a byte of the first entry's data flipped.
+    std::string bytes = read(archive);
+    const auto damagedArchive = destination / "damaged.zip";
+    bytes[200] = static_cast<char>(bytes[200] ^ 0x55);
+    write(damagedArchive, bytes);
+    write(source / "c.bin", std::string(300000, 'c') + std::to_string(std::rand()));
+    const std::string whole = read(pack("whole.7z", "-mx0"));
+    write(destination / "cut.7z", whole.substr(0, whole.size() / 2));
+
+    const auto damaged = extract(damagedArchive);
+    EXPECT_TRUE(damaged.damaged);
+    ASSERT_TRUE(damaged.item);
+    EXPECT_EQ(read(*damaged.item / "b.txt"), "b");
+
+    EXPECT_EQ(failureOf(destination / "cut.7z").kind(), Failure::Kind::sevenZip);
+
+    auto& host = test::simulatedHost();
+    host.fileOperations.moveError = EIO;
+    EXPECT_EQ(failureOf(archive).failure().kind, ExtractFailure::Kind::other);
+    host.fileOperations.moveError = 0;
+
+    host.childProcesses.failLaunchesWith(ENOEXEC);
+    EXPECT_EQ(failureOf(archive).failure().kind, ExtractFailure::Kind::other);
+    host.childProcesses.failLaunchesWith(0);
+
+    std::stop_source stop;
+    stop.request_stop();
+    try {
+        ArchiveExtractor::extract(archive, std::nullopt, {}, {}, stop.get_token(),
+                                  std::vector<std::string>{});
+        ADD_FAILURE() << "not cancelled";
+    } catch (const Failure& failure) {
+        EXPECT_EQ(failure, Failure::cancelled());
+    }
+}
+
+} // namespace

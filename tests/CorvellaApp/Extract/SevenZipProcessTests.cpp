@@ -1,0 +1,147 @@
+#include "CorvellaApp/Extract/SevenZipProcess.h"
+
+#include "tests/support/SimulatedHostFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <mutex>
+#include <thread>
+
+using namespace corvella;
+
+namespace {
+
+class SevenZipProcessTests : public ::testing::Test {
+protected:
+    // Installs a shell script as the 7zz that the runner finds.
+    std::filesystem::path fakeHelper(const std::string& body) {
+        const auto path = folder.file("7zz");
+        std::ofstream(path) << "#!/bin/bash\n" << body << "\n";
+        std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+        test::simulatedHost().childProcesses.placeExecutable("7zz", path);
+        return path;
+    }
+
+    test::TemporaryDirectory folder;
+};
+
+TEST_F(SevenZipProcessTests, RunsTheHelperDirectlyWithoutASandboxLauncher) {
+    const auto helper = fakeHelper("echo \"args: $*\" >&2; exit 0");
+    SevenZipProcess process({"x", "-y", "--", "a b.zip"}, {"/r"}, std::string("/w"));
+    EXPECT_EQ(process.executable(), helper);
+    EXPECT_EQ(process.launchArguments(), (std::vector<std::string>{"x", "-y", "--", "a b.zip"}));
+    const auto outcome = process.run({}, {});
+    EXPECT_EQ(outcome, (SevenZipProcess::Outcome{0, "args: x -y -- a b.zip\n"}));
+    const auto lines = test::simulatedHost().log.lines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].level, host::LogLevel::error);
+    EXPECT_EQ(lines[0].category, "extract");
+    EXPECT_EQ(lines[0].message, "sandbox-exec is missing; 7-Zip runs without its sandbox");
+}
+
+TEST_F(SevenZipProcessTests, ConfinesTheHelperWhereASandboxLauncherExists) {
+    const auto helper = fakeHelper("exit 0");
+    test::simulatedHost().childProcesses.setExecutable("/usr/bin/sandbox-exec", true);
+    SevenZipProcess process({"x", "--", "/a.zip"}, {"/a.zip"}, std::string("/o"));
+    EXPECT_EQ(process.executable(), "/usr/bin/sandbox-exec");
+    const std::vector<std::string> expected{
+        "-p",
+        SevenZip::sandboxProfile(helper.string(), {"/a.zip"}, std::string("/o")),
+        helper.string(),
+        "x",
+        "--",
+        "/a.zip"};
+    EXPECT_EQ(process.launchArguments(), expected);
+    EXPECT_TRUE(test::simulatedHost().log.lines().empty());
+}
+
+TEST_F(SevenZipProcessTests, AnswersEachNewPromptOnceAndReadsProgressFromStandardOutput) {
+    fakeHelper(R"(printf 'Enter password:\nEnter password:\n' >&2
+read first
+printf ' 40%% 1 - a.txt' ; printf '\bEnter password:' >&2
+read second
+printf "got [$first] [$second]\n" >&2
+printf '\b\b\b\b 90%%'
+exit 0)");
+    std::vector<SevenZipProgress> reports;
+    std::mutex mutex;
+    int requests = 0;
+    SevenZipProcess process({"x"}, {}, std::nullopt);
+    const auto outcome = process.run(
+        [&](const SevenZipProgress& value) {
+            std::lock_guard lock(mutex);
+            reports.push_back(value);
+        },
+        [&](const SevenZipProcess::Reply& reply) { reply(++requests == 1 ? "first pass" : "sécond"); });
+    EXPECT_EQ(requests, 2);
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_NE(outcome.errors.find("got [first pass] [sécond]"), std::string::npos) << outcome.errors;
+    ASSERT_FALSE(reports.empty());
+    EXPECT_EQ(reports.back(), (SevenZipProgress{90, std::nullopt}));
+}
+
+TEST_F(SevenZipProcessTests, WithAGivenStandardOutputProgressComesFromStandardError) {
+    fakeHelper("printf ' 40%%' >&2; printf ' 70%%'; exit 0");
+    auto pipe = host::Pipe::make();
+    std::vector<int> percents;
+    SevenZipProcess process({"x"}, {}, std::nullopt, nullptr, pipe);
+    process.run([&](const SevenZipProgress& value) { percents.push_back(value.percent); }, {});
+    EXPECT_EQ(percents, std::vector<int>{40});
+    char buffer[16] = {};
+    EXPECT_EQ(pipe->read(buffer, sizeof buffer), 4);
+    EXPECT_EQ(std::string(buffer, 4), " 70%");
+}
+
+TEST_F(SevenZipProcessTests, ADeclinedOrMissingPasswordStopsTheRun) {
+    fakeHelper("printf 'Enter password:' >&2; sleep 30 < /dev/null && echo late >&2");
+    SevenZipProcess declined({"x"}, {}, std::nullopt);
+    EXPECT_THROW(declined.run({}, [](const SevenZipProcess::Reply& reply) { reply(std::nullopt); }),
+                 SevenZipProcess::Cancelled);
+    SevenZipProcess unasked({"x"}, {}, std::nullopt);
+    EXPECT_THROW(unasked.run({}, {}), SevenZipProcess::Cancelled);
+}
+
+TEST_F(SevenZipProcessTests, APasswordWithALineBreakIsRefusedNotCut) {
+    fakeHelper("printf 'Enter password:' >&2; read answer; echo \"used [$answer]\" >&2; sleep 30");
+    SevenZipProcess process({"x"}, {}, std::nullopt);
+    EXPECT_THROW(process.run({}, [](const SevenZipProcess::Reply& reply) { reply("first\nsecond"); }),
+                 SevenZipProcess::UnusablePassword);
+}
+
+TEST_F(SevenZipProcessTests, AHelperThatIgnoresTerminationIsKilledTwoSecondsLater) {
+    fakeHelper("trap '' TERM; printf 'Enter password:' >&2; exec 0<&-; while :; do :; done");
+    SevenZipProcess process({"x"}, {}, std::nullopt);
+    auto run = std::async(std::launch::async, [&] { return process.run({}, {}); });
+    auto& queue = test::simulatedHost().mainQueue;
+    while (queue.pendingCount() == 0)
+        std::this_thread::yield();
+    EXPECT_DOUBLE_EQ(queue.secondsUntilNext(), SevenZipProcess::killDelay);
+    queue.advance(SevenZipProcess::killDelay);
+    EXPECT_THROW(run.get(), SevenZipProcess::Cancelled);
+}
+
+TEST_F(SevenZipProcessTests, AStopAfterTheHelperEndedStillCancels) {
+    fakeHelper("printf ' 50%%'; exit 0");
+    std::stop_source cancel;
+    SevenZipProcess process({"x"}, {}, std::nullopt);
+    EXPECT_THROW(process.run([&](const SevenZipProgress&) { cancel.request_stop(); }, {}, cancel.get_token()),
+                 SevenZipProcess::Cancelled);
+}
+
+TEST_F(SevenZipProcessTests, ReturnsStatusAndRepairedErrorText) {
+    fakeHelper("printf 'bad \\377 byte' >&2; exit 2");
+    SevenZipProcess process({"x"}, {}, std::nullopt);
+    EXPECT_EQ(process.run({}, {}), (SevenZipProcess::Outcome{2, "bad \uFFFD byte"}));
+}
+
+TEST_F(SevenZipProcessTests, ALaunchFailureIsThrown) {
+    test::simulatedHost().childProcesses.placeExecutable("7zz", folder.file("missing-7zz"));
+    SevenZipProcess process({"x"}, {}, std::nullopt);
+    EXPECT_THROW(process.run({}, {}), std::system_error);
+}
+
+} // namespace

@@ -1,0 +1,135 @@
+#include "CorvellaCore/Extract/SevenZip.h"
+
+#include <gtest/gtest.h>
+
+using namespace corvella;
+using Kind = ExtractFailure::Kind;
+
+namespace {
+
+TEST(SevenZipTests, CommandLines) {
+    EXPECT_EQ(SevenZip::extractArguments("7z.split", "/a/disk.7z.001", "/a/.Corvella-X", 3),
+              (std::vector<std::string>{"x", "-y", "-bso2", "-bse2", "-bsp1", "-snld10", "-mmt=3",
+                                        "-t7z.split", "-o/a/.Corvella-X", "-xr!__MACOSX", "-xr!.DS_Store",
+                                        "--", "/a/disk.7z.001"}));
+    EXPECT_EQ(SevenZip::streamArguments("gzip", "-x.tar.gz"),
+              (std::vector<std::string>{"x", "-so", "-bsp2", "-bse2", "-tgzip", "--", "-x.tar.gz"}));
+    EXPECT_EQ(SevenZip::tarArguments("/o"),
+              (std::vector<std::string>{"x", "-si", "-y", "-bso0", "-bsp0", "-bse2", "-snld10", "-ttar",
+                                        "-o/o", "-xr!__MACOSX", "-xr!.DS_Store"}));
+}
+
+TEST(SevenZipTests, Threads) {
+    constexpr std::uint64_t gib = 1ull << 30;
+    EXPECT_EQ(SevenZip::threads(4 * gib - 1, 8), 1);
+    EXPECT_EQ(SevenZip::threads(8 * gib, 8), 2);
+    EXPECT_EQ(SevenZip::threads(64 * gib, 4), 4);
+    EXPECT_EQ(SevenZip::threads(16 * gib, 10), 4);
+    EXPECT_EQ(SevenZip::threads(2 * gib, 10), 1);
+    EXPECT_EQ(SevenZip::threads(64 * gib, 0), 1);
+    EXPECT_EQ(SevenZip::threads(~0ull, 1000), 1000);
+}
+
+TEST(SevenZipTests, ProgressTakesTheNewestCompleteLine) {
+    const std::pair<std::string, std::optional<SevenZipProgress>> cases[] = {
+        {" 12% 3 - old.txt\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b 13% 4 - a.txt", SevenZipProgress{13, "a.txt"}},
+        {"  45% 12 - Photos/IMG_0001.jpg   ", SevenZipProgress{45, "Photos/IMG_0001.jpg"}},
+        {" 7%", SevenZipProgress{7, std::nullopt}},
+        {" 250%", SevenZipProgress{100, std::nullopt}},
+        {"999% - x", SevenZipProgress{100, "x"}},
+        {" 50%\r\nExtracting archive: a.zip\n", SevenZipProgress{50, std::nullopt}},
+        {"Extracting archive: a.zip", std::nullopt},
+        {"", std::nullopt},
+        {"\b\b\b\r\n", std::nullopt},
+        {"1000%", std::nullopt},
+        {"  0% 1 Open", std::nullopt},
+    };
+    for (const auto& [text, expected] : cases)
+        EXPECT_EQ(SevenZip::progress(text), expected) << text;
+}
+
+TEST(SevenZipTests, SuccessStatusesAndRefusedLinks) {
+    EXPECT_EQ(SevenZip::failure(0, "ERROR: Data Error : a"), std::nullopt);
+    EXPECT_EQ(SevenZip::failure(1, "WARNING: anything at all"), std::nullopt);
+    const std::string links =
+        "  0%\b\b\b\b    \b\b\b\bERROR: Dangerous link path was ignored : ../../victim : ../../x\n"
+        "ERROR: Dangerous link path was ignored : sub/deep : ../../x\n\nSub items Errors: 2\n";
+    EXPECT_EQ(SevenZip::failure(2, links), std::nullopt);
+    EXPECT_EQ(SevenZip::skippedLinks(links), (std::vector<std::string>{"../../victim", "sub/deep"}));
+    EXPECT_EQ(SevenZip::failure(2, links + "ERROR: Data Error : b.txt\n"), ExtractFailure::damaged());
+    EXPECT_EQ(SevenZip::skippedLinks("ERROR: Dangerous link path was ignored : no-target\n"),
+              std::vector<std::string>{});
+    EXPECT_EQ(SevenZip::failure(-1, "ERROR: CRC Failed : x"), ExtractFailure::damaged());
+}
+
+TEST(SevenZipTests, ClassifiesFailuresInMarkerOrder) {
+    const std::pair<std::string, ExtractFailure> cases[] = {
+        {"ERROR: Wrong password : a.txt\nERROR: Data Error : b.txt", ExtractFailure::wrongPassword()},
+        {"ERROR: Data Error in encrypted file. Wrong password? : a.txt", ExtractFailure::wrongPassword()},
+        {"ERROR: he.7z\nCannot open encrypted archive. Wrong password?\nCan't open as archive: 1",
+         ExtractFailure::wrongPassword()},
+        {"ERROR: Missing volume : /Users/me/Movie.part2.rar\nERROR: Data Error : x",
+         ExtractFailure::missingPart("Movie.part2.rar")},
+        {"Missing volume : /a/b/c.7z.002", ExtractFailure::missingPart("c.7z.002")},
+        {"System ERROR:\nerrno=28 : No space left on device", ExtractFailure::noSpace()},
+        {"ERROR: Can not open output file : errno=28 : No space left on device : /o/big.bin",
+         ExtractFailure::noSpace()},
+        {"ERROR: fake.zip\nfake.zip\nOpen ERROR: Cannot open the file as [zip] archive\nERRORS:\nIs not "
+         "archive",
+         ExtractFailure::notAnArchive()},
+        {"ERROR: Can not open the file as archive : x", ExtractFailure::notAnArchive()},
+        {"ERROR:\nUnsupported archive type", ExtractFailure::notAnArchive()},
+        {"ERROR: errno=28 : No space left on device", ExtractFailure::noSpace()},
+        {"ERROR: errno=2 : No such file or directory\nnonexist.7z", ExtractFailure::other("nonexist.7z")},
+        {"ERRORS:\nUnexpected end of archive\nERROR: CRC Failed : s/big.bin", ExtractFailure::damaged()},
+        {"ERRORS:\nHeaders Error", ExtractFailure::damaged()},
+        {"ERRORS:\n\t something odd happened  \n", ExtractFailure::other("something odd happened")},
+        {"ERROR:", ExtractFailure::other("")},
+        {"   \n\t\n", ExtractFailure::other("")},
+        {"first\u2028second\u0085third\r\n", ExtractFailure::other("third")},
+    };
+    for (const auto& [text, expected] : cases)
+        EXPECT_EQ(SevenZip::failure(text), expected) << text;
+    EXPECT_EQ(SevenZip::failure(2, "ERRORS:\n  odd line \t"), ExtractFailure::other("odd line"));
+}
+
+TEST(SevenZipTests, NamesChosenByTheArchiveNeverReadAsMarkers) {
+    // Entry and archive names appear in the same text as 7-Zip's messages; a name such as
+    // "Wrong password.txt" must not turn a damaged archive into a password question.
+    const std::pair<std::string, ExtractFailure> cases[] = {
+        {"ERROR: Data Error : Wrong password.txt", ExtractFailure::damaged()},
+        {"ERROR: CRC Failed : dir/No space left.txt", ExtractFailure::damaged()},
+        {"Extracting archive: /a/Wrong password.zip\nPath = /a/Wrong password.zip\nERROR: Data Error : x",
+         ExtractFailure::damaged()},
+        {"ERROR: /a/Wrong password.zip\nWrong password.zip\nOpen ERROR: Cannot open the file as [zip] "
+         "archive",
+         ExtractFailure::notAnArchive()},
+        {" 10% - Wrong password\b\b\b\b\b\b\b\b\bERROR: Headers Error : y", ExtractFailure::damaged()},
+        {"ERROR: Missing volume.txt\nERROR: Data Error : Missing volume : q", ExtractFailure::damaged()},
+    };
+    for (const auto& [text, expected] : cases)
+        EXPECT_EQ(SevenZip::failure(text), expected) << text;
+}
+
+TEST(SevenZipTests, PasswordPrompt) {
+    EXPECT_TRUE(SevenZip::asksForPassword("\nEnter password (will not be echoed):"));
+    EXPECT_FALSE(SevenZip::asksForPassword("enter password"));
+}
+
+TEST(SevenZipTests, SandboxProfile) {
+    const std::string profile =
+        SevenZip::sandboxProfile("/App/7zz", {"/a \"b\"\\c.zip", "/d.z01"}, std::nullopt);
+    const std::string expected =
+        "(version 1)\n(deny default)\n(allow process-exec (literal \"/App/7zz\"))\n"
+        "(allow file-read* (literal \"/\") (subpath \"/System\") (subpath \"/usr/lib\") (subpath "
+        "\"/private/var/db/dyld\") (literal \"/dev/null\") (literal \"/dev/urandom\") (literal "
+        "\"/dev/random\"))\n"
+        "(allow file-read* (literal \"/App/7zz\") (literal \"/a \\\"b\\\"\\\\c.zip\") (literal \"/d.z01\"))\n"
+        "(allow file-read-metadata)\n(allow sysctl-read)";
+    EXPECT_EQ(profile, expected);
+    EXPECT_EQ(SevenZip::sandboxProfile("/App/7zz", {}, std::string("/o")),
+              SevenZip::sandboxProfile("/App/7zz", {}, std::nullopt) +
+                  "\n(allow file-read* file-write* (subpath \"/o\"))");
+}
+
+} // namespace
