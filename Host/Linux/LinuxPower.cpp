@@ -22,6 +22,9 @@ const QString logindPath = QStringLiteral("/org/freedesktop/login1");
 const QString logindManager = QStringLiteral("org.freedesktop.login1.Manager");
 const QString inhibitWhy = QStringLiteral("A keep-awake session or a listed application is running");
 constexpr int inhibitTimeoutMs = 5000;
+const QString screenSaverService = QStringLiteral("org.freedesktop.ScreenSaver");
+const QString screenSaverPath = QStringLiteral("/org/freedesktop/ScreenSaver");
+constexpr int screenSaverTimeoutMs = 2000;
 
 // The first line of a small file, without its line end; absent when it cannot be read.
 std::optional<std::string> firstLine(const std::filesystem::path& path) {
@@ -132,13 +135,13 @@ void LogindSignals::onPrepareForSleep(bool starting) {
 }
 } // namespace detail
 
-LinuxPower::LinuxPower(QDBusConnection systemBus, LinuxPowerFiles files)
-    : bus_(std::move(systemBus)), files_(std::move(files)),
+LinuxPower::LinuxPower(QDBusConnection systemBus, LinuxPowerFiles files, QDBusConnection sessionBus)
+    : bus_(std::move(systemBus)), files_(std::move(files)), sessionBus_(std::move(sessionBus)),
       signals_(std::make_unique<detail::LogindSignals>()) {}
 
 LinuxPower::~LinuxPower() {
-    for (const auto& [id, descriptor] : held_)
-        ::close(descriptor);
+    while (!held_.empty())
+        releaseAssertion(held_.begin()->first);
     if (signalsConnected_) {
         bus_.disconnect(logindService, logindPath, logindManager, QStringLiteral("PrepareForShutdown"),
                         signals_.get(), SLOT(onPrepareForShutdown(bool)));
@@ -149,7 +152,7 @@ LinuxPower::~LinuxPower() {
 }
 
 const char* LinuxPower::inhibitorKind(PowerAssertionType type) {
-    return type == PowerAssertionType::preventUserIdleSystemSleep ? "sleep" : "idle";
+    return type == PowerAssertionType::preventUserIdleSystemSleep ? "sleep" : "sleep:idle";
 }
 
 std::optional<PowerAssertionID> LinuxPower::createAssertion(PowerAssertionType type,
@@ -167,8 +170,17 @@ std::optional<PowerAssertionID> LinuxPower::createAssertion(PowerAssertionType t
     const int descriptor = ::fcntl(reply.value().fileDescriptor(), F_DUPFD_CLOEXEC, 0);
     if (descriptor < 0)
         return std::nullopt;
+    Held held{descriptor, std::nullopt};
+    if (type == PowerAssertionType::preventUserIdleDisplaySleep && sessionBus_.isConnected()) {
+        QDBusMessage inhibit = QDBusMessage::createMethodCall(screenSaverService, screenSaverPath,
+                                                              screenSaverService, QStringLiteral("Inhibit"));
+        inhibit << QString::fromStdString(name) << inhibitWhy;
+        const QDBusReply<quint32> cookie = sessionBus_.call(inhibit, QDBus::Block, screenSaverTimeoutMs);
+        if (cookie.isValid())
+            held.screenSaverCookie = cookie.value();
+    }
     const PowerAssertionID id = nextID_++;
-    held_[id] = descriptor;
+    held_[id] = held;
     return id;
 }
 
@@ -176,7 +188,13 @@ void LinuxPower::releaseAssertion(PowerAssertionID id) {
     const auto found = held_.find(id);
     if (found == held_.end())
         return;
-    ::close(found->second);
+    ::close(found->second.descriptor);
+    if (found->second.screenSaverCookie && sessionBus_.isConnected()) {
+        QDBusMessage uninhibit = QDBusMessage::createMethodCall(
+            screenSaverService, screenSaverPath, screenSaverService, QStringLiteral("UnInhibit"));
+        uninhibit << *found->second.screenSaverCookie;
+        sessionBus_.call(uninhibit, QDBus::Block, screenSaverTimeoutMs);
+    }
     held_.erase(found);
 }
 

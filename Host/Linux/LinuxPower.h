@@ -38,15 +38,19 @@ public slots:
 } // namespace detail
 
 // Power management through systemd-logind on the system bus. An assertion is a logind inhibitor
-// lock in "block" mode ("sleep" while the display may sleep, "idle" while it must stay on), held
-// by the descriptor logind returns and released by closing it. Without a system bus or logind,
-// every assertion is refused. Power sources come from /sys/class/power_supply (batteries only),
+// lock in "block" mode, held by the descriptor logind returns and released by closing it: "sleep"
+// while the display may sleep, "sleep:idle" while it must stay on (a display kept on keeps the
+// machine awake too). For a display kept on, the desktop's screen saver on the session bus is
+// also asked not to blank the screen (org.freedesktop.ScreenSaver.Inhibit) where one answers;
+// that part is a courtesy to desktops that do not follow logind's idle lock. Without a system bus
+// or logind, every assertion is refused. Power sources come from /sys/class/power_supply (batteries only),
 // checked every 15 seconds while observed; the boot identity from the kernel's boot id (the boot
 // time of /proc/stat when that is missing); power-off and wake from logind's PrepareForShutdown
 // and PrepareForSleep.
 class LinuxPower final : public Power {
 public:
-    explicit LinuxPower(QDBusConnection systemBus = QDBusConnection::systemBus(), LinuxPowerFiles files = {});
+    explicit LinuxPower(QDBusConnection systemBus = QDBusConnection::systemBus(), LinuxPowerFiles files = {},
+                        QDBusConnection sessionBus = QDBusConnection::sessionBus());
     ~LinuxPower() override;
 
     std::optional<PowerAssertionID> createAssertion(PowerAssertionType type,
@@ -58,16 +62,22 @@ public:
     Subscription observePowerOff(std::function<void()> poweringOff) override;
     Subscription observeWake(std::function<void()> woke) override;
 
-    // The logind inhibitor kind of an assertion type: "sleep" or "idle".
+    // The logind inhibitor kinds of an assertion type: "sleep", or "sleep:idle".
     static const char* inhibitorKind(PowerAssertionType type);
 
 private:
     void pollPowerSources();
     void connectLogindSignals();
 
+    struct Held {
+        int descriptor;                           // the logind inhibitor
+        std::optional<quint32> screenSaverCookie; // the screen saver's inhibition, if any
+    };
+
     QDBusConnection bus_;
     LinuxPowerFiles files_;
-    std::map<PowerAssertionID, int> held_; // assertion -> inhibitor descriptor
+    QDBusConnection sessionBus_;
+    std::map<PowerAssertionID, Held> held_;
     PowerAssertionID nextID_ = 1;
     std::unique_ptr<detail::LogindSignals> signals_;
     bool signalsConnected_ = false;

@@ -58,6 +58,21 @@ public slots:
     }
 };
 
+// A stand-in for the desktop's screen saver on the session bus.
+class FakeScreenSaver final : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.ScreenSaver")
+public:
+    std::vector<QString> calls;
+
+public slots:
+    uint Inhibit(const QString& application, const QString&) {
+        calls.push_back(QStringLiteral("Inhibit ") + application);
+        return 42;
+    }
+    void UnInhibit(uint cookie) { calls.push_back(QStringLiteral("UnInhibit ") + QString::number(cookie)); }
+};
+
 bool waitFor(const std::function<bool()>& condition) {
     QElapsedTimer timer;
     timer.start();
@@ -77,7 +92,7 @@ TEST(LinuxPower, WithoutASystemBusEveryAssertionIsRefused) {
         QStringLiteral("unix:path=/nonexistent/corvella-test-bus"), QStringLiteral("corvella-power-no-bus"));
     ASSERT_FALSE(noBus.isConnected());
     {
-        host::LinuxPower power(noBus);
+        host::LinuxPower power(noBus, {}, noBus);
         EXPECT_FALSE(power.createAssertion(host::PowerAssertionType::preventUserIdleDisplaySleep,
                                            "Corvella Keep Awake"));
         EXPECT_FALSE(power.createAssertion(host::PowerAssertionType::preventUserIdleSystemSleep,
@@ -100,7 +115,7 @@ TEST(LinuxPower, HoldsALogindInhibitorUntilReleasedAndHearsShutdownAndWake) {
     ASSERT_TRUE(client.isConnected());
     ASSERT_TRUE(service.isConnected());
     {
-        host::LinuxPower power(client);
+        host::LinuxPower power(client, {}, client);
         // No logind on the bus yet: refused.
         EXPECT_FALSE(power.createAssertion(host::PowerAssertionType::preventUserIdleSystemSleep,
                                            "Corvella Keep Awake"));
@@ -113,6 +128,11 @@ TEST(LinuxPower, HoldsALogindInhibitorUntilReleasedAndHearsShutdownAndWake) {
         ASSERT_TRUE(service.registerObject(QStringLiteral("/org/freedesktop/login1"), &logind,
                                            QDBusConnection::ExportAllSlots));
         ASSERT_TRUE(service.registerService(QStringLiteral("org.freedesktop.login1")));
+        FakeScreenSaver screenSaver;
+        screenSaver.moveToThread(&serviceThread);
+        ASSERT_TRUE(service.registerObject(QStringLiteral("/org/freedesktop/ScreenSaver"), &screenSaver,
+                                           QDBusConnection::ExportAllSlots));
+        ASSERT_TRUE(service.registerService(QStringLiteral("org.freedesktop.ScreenSaver")));
 
         const auto system = power.createAssertion(host::PowerAssertionType::preventUserIdleSystemSleep,
                                                   "Corvella Keep Awake");
@@ -123,7 +143,9 @@ TEST(LinuxPower, HoldsALogindInhibitorUntilReleasedAndHearsShutdownAndWake) {
         EXPECT_NE(*system, *display);
         ASSERT_EQ(logind.inhibitors.size(), 2u);
         EXPECT_EQ(logind.inhibitors[0].what, QStringLiteral("sleep"));
-        EXPECT_EQ(logind.inhibitors[1].what, QStringLiteral("idle"));
+        // A display kept on keeps the machine awake too, and the screen saver is asked to wait.
+        EXPECT_EQ(logind.inhibitors[1].what, QStringLiteral("sleep:idle"));
+        EXPECT_EQ(screenSaver.calls, std::vector<QString>{QStringLiteral("Inhibit Corvella Keep Awake")});
         for (const auto& inhibitor : logind.inhibitors) {
             EXPECT_EQ(inhibitor.who, QStringLiteral("Corvella Keep Awake"));
             EXPECT_EQ(inhibitor.mode, QStringLiteral("block"));
@@ -137,6 +159,19 @@ TEST(LinuxPower, HoldsALogindInhibitorUntilReleasedAndHearsShutdownAndWake) {
         EXPECT_TRUE(logind.isHeld(1));
         power.releaseAssertion(*system); // twice: nothing more happens
         EXPECT_TRUE(logind.isHeld(1));
+        power.releaseAssertion(*display);
+        EXPECT_FALSE(logind.isHeld(1));
+        EXPECT_EQ(screenSaver.calls, (std::vector<QString>{QStringLiteral("Inhibit Corvella Keep Awake"),
+                                                           QStringLiteral("UnInhibit 42")}));
+
+        // Without a screen saver on the session bus the lock of logind still holds the display kind.
+        service.unregisterService(QStringLiteral("org.freedesktop.ScreenSaver"));
+        const auto withoutScreenSaver = power.createAssertion(
+            host::PowerAssertionType::preventUserIdleDisplaySleep, "Corvella Keep Awake");
+        ASSERT_TRUE(withoutScreenSaver);
+        ASSERT_EQ(logind.inhibitors.size(), 3u);
+        EXPECT_TRUE(logind.isHeld(2));
+        EXPECT_EQ(screenSaver.calls.size(), 2u);
 
         int powerOffs = 0;
         int wakes = 0;
@@ -164,6 +199,7 @@ TEST(LinuxPower, HoldsALogindInhibitorUntilReleasedAndHearsShutdownAndWake) {
         EXPECT_EQ(powerOffs, 1);
 
         service.unregisterObject(QStringLiteral("/org/freedesktop/login1"));
+        service.unregisterObject(QStringLiteral("/org/freedesktop/ScreenSaver"));
         serviceThread.quit();
         serviceThread.wait();
     }
@@ -176,7 +212,8 @@ TEST(LinuxPower, ReadsTheBatteriesOfPowerSupply) {
     test::TemporaryDirectory folder;
     host::LinuxPowerFiles files;
     files.powerSupplyDirectory = folder.file("power_supply");
-    host::LinuxPower missing(QDBusConnection(QStringLiteral("none")), files);
+    host::LinuxPower missing(QDBusConnection(QStringLiteral("none")), files,
+                             QDBusConnection(QStringLiteral("none")));
     EXPECT_FALSE(missing.powerSources()) << "no power-supply folder: no information at all";
 
     writeFile(folder, "power_supply/AC/type", "Mains\n");
@@ -200,7 +237,8 @@ TEST(LinuxPower, ReadsTheBatteriesOfPowerSupply) {
     writeFile(folder, "power_supply/hidpp_battery_0/capacity", "5\n");
     writeFile(folder, "power_supply/hidpp_battery_0/status", "Discharging\n");
 
-    host::LinuxPower power(QDBusConnection(QStringLiteral("none")), files);
+    host::LinuxPower power(QDBusConnection(QStringLiteral("none")), files,
+                           QDBusConnection(QStringLiteral("none")));
     const auto sources = power.powerSources();
     ASSERT_TRUE(sources);
     ASSERT_EQ(sources->size(), 5u);
@@ -223,7 +261,8 @@ TEST(LinuxPower, TellsObserversWhenThePowerSourcesChange) {
     writeFile(folder, "power_supply/BAT0/type", "Battery\n");
     writeFile(folder, "power_supply/BAT0/status", "Charging\n");
     writeFile(folder, "power_supply/BAT0/capacity", "50\n");
-    host::LinuxPower power(QDBusConnection(QStringLiteral("none")), files);
+    host::LinuxPower power(QDBusConnection(QStringLiteral("none")), files,
+                           QDBusConnection(QStringLiteral("none")));
     int changes = 0;
     host::Subscription subscription = power.observePowerSources([&] { ++changes; });
     writeFile(folder, "power_supply/BAT0/status", "Discharging\n");
@@ -241,20 +280,20 @@ TEST(LinuxPower, TheBootIdentityComesFromTheBootIdElseTheBootTime) {
     files.bootIdFile = folder.file("boot_id");
     files.procStatFile = folder.file("stat");
     const QDBusConnection none(QStringLiteral("none"));
-    EXPECT_FALSE(host::LinuxPower(none, files).bootIdentity());
+    EXPECT_FALSE(host::LinuxPower(none, files, none).bootIdentity());
 
     writeFile(folder, "stat", "cpu  1 2 3\nbtime 1796800000\nprocesses 42\n");
-    EXPECT_EQ(host::LinuxPower(none, files).bootIdentity(), 1796800000);
+    EXPECT_EQ(host::LinuxPower(none, files, none).bootIdentity(), 1796800000);
 
     writeFile(folder, "boot_id", "0f3a9c1e-7b2d-4e8f-9a61-5c0d2e4b7a13\n");
-    EXPECT_EQ(host::LinuxPower(none, files).bootIdentity(), 0x0f3a9c1e7b2d4e8);
+    EXPECT_EQ(host::LinuxPower(none, files, none).bootIdentity(), 0x0f3a9c1e7b2d4e8);
     writeFile(folder, "boot_id", "ffffffff-ffff-ffff-ffff-ffffffffffff\n");
-    EXPECT_EQ(host::LinuxPower(none, files).bootIdentity(), 0xfffffffffffffff) << "always positive";
+    EXPECT_EQ(host::LinuxPower(none, files, none).bootIdentity(), 0xfffffffffffffff) << "always positive";
     writeFile(folder, "boot_id", "not a boot id\n");
-    EXPECT_EQ(host::LinuxPower(none, files).bootIdentity(), 1796800000);
+    EXPECT_EQ(host::LinuxPower(none, files, none).bootIdentity(), 1796800000);
 
     // This machine: readable, and the same on every read.
-    host::LinuxPower machine(none);
+    host::LinuxPower machine(none, {}, none);
     const auto identity = machine.bootIdentity();
     ASSERT_TRUE(identity);
     EXPECT_EQ(machine.bootIdentity(), identity);
