@@ -1,5 +1,7 @@
 #include "Host/Linux/LinuxWorkspace.h"
 
+#include "Host/Linux/LinuxActiveWindow.h"
+
 #include <QTimer>
 
 #include <sys/stat.h>
@@ -184,7 +186,13 @@ std::optional<ProcessStat> readStat(const std::filesystem::path& processFolder) 
 
 } // namespace
 
-LinuxWorkspace::LinuxWorkspace(LinuxWorkspaceFiles files) : files_(std::move(files)) {
+LinuxWorkspace::LinuxWorkspace(LinuxWorkspaceFiles files, FrontProcess frontProcess)
+    : files_(std::move(files)), frontProcess_(std::move(frontProcess)) {
+    if (!frontProcess_) {
+        frontProcess_ = [activeWindow = std::make_shared<LinuxActiveWindow>()] {
+            return activeWindow->process();
+        };
+    }
     if (files_.searchPath.empty()) {
         const char* path = std::getenv("PATH");
         files_.searchPath = path ? path : "/usr/local/bin:/usr/bin:/bin";
@@ -358,7 +366,8 @@ std::vector<RunningApplication> LinuxWorkspace::runningApplications() const {
 }
 
 std::optional<RunningApplication> LinuxWorkspace::frontmostApplication() const {
-    return std::nullopt;
+    const std::optional<std::int64_t> pid = frontProcess_();
+    return pid ? application(*pid) : std::nullopt;
 }
 
 std::optional<RunningApplication> LinuxWorkspace::application(std::int64_t processIdentifier) const {

@@ -4,6 +4,7 @@
 #include "Host/Workspace.h"
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -34,10 +35,15 @@ struct LinuxWorkspaceFiles {
 // 3. its executable, when exactly one desktop file's Exec command resolves to that same file.
 // A process whose parent has the same identifier is part of that application and not listed on
 // its own. Launches and terminations are found by looking again every 2 seconds while observed.
-// Which application is in front cannot be told on this desktop, so there never is one.
+// The front application is the application of the process behind the focused window, where the
+// desktop can tell which that is (on X11; never on Wayland).
 class LinuxWorkspace final : public Workspace {
 public:
-    explicit LinuxWorkspace(LinuxWorkspaceFiles files = {});
+    // The process of the focused window, when the desktop can tell.
+    using FrontProcess = std::function<std::optional<std::int64_t>()>;
+
+    // With no `frontProcess`, the focused X11 window's process is asked for.
+    explicit LinuxWorkspace(LinuxWorkspaceFiles files = {}, FrontProcess frontProcess = {});
     ~LinuxWorkspace() override;
 
     std::vector<RunningApplication> runningApplications() const override;
@@ -65,6 +71,7 @@ private:
     void poll();
 
     LinuxWorkspaceFiles files_;
+    FrontProcess frontProcess_;
     // Desktop id -> entry, and resolved executable -> desktop ids that run it.
     mutable std::map<std::string, DesktopEntry> entries_;
     mutable std::map<std::filesystem::path, std::vector<std::string>> byExecutable_;

@@ -1,3 +1,4 @@
+#include "Host/Linux/LinuxActiveWindow.h"
 #include "Host/Linux/LinuxWorkspace.h"
 #include "tests/support/TemporaryDirectory.h"
 
@@ -7,6 +8,7 @@
 #include <QProcessEnvironment>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -103,7 +105,8 @@ TEST(LinuxWorkspace, TiesProcessesToDesktopFiles) {
     desktop.addProcess(60, 1, "viewer",
                        {"GIO_LAUNCHED_DESKTOP_FILE=/tmp/elsewhere.desktop",
                         "GIO_LAUNCHED_DESKTOP_FILE_PID=99"}); // inherited: by executable
-    host::LinuxWorkspace workspace(desktop.files());
+    std::optional<std::int64_t> focused;
+    host::LinuxWorkspace workspace(desktop.files(), [&] { return focused; });
 
     const auto running = workspace.runningApplications();
     EXPECT_EQ(identifiers(running), (std::vector<std::string>{"org.example.Editor@10", "vendor-viewer@20",
@@ -118,7 +121,11 @@ TEST(LinuxWorkspace, TiesProcessesToDesktopFiles) {
     EXPECT_FALSE(workspace.application(21));
     EXPECT_FALSE(workspace.application(30));
     EXPECT_FALSE(workspace.application(12345));
-    // This desktop cannot tell which application is in front.
+    // The front application is that of the focused window's process, where the desktop can tell.
+    EXPECT_FALSE(workspace.frontmostApplication());
+    focused = 11;
+    EXPECT_EQ(workspace.frontmostApplication(), running[0]);
+    focused = 30;
     EXPECT_FALSE(workspace.frontmostApplication());
 }
 
@@ -180,4 +187,38 @@ TEST(LinuxWorkspace, FindsARealLaunchedApplicationOnThisMachine) {
     child.kill();
     child.waitForFinished(5000);
     EXPECT_FALSE(workspace.application(pid));
+}
+
+TEST(LinuxActiveWindow, WithoutAnX11DisplayThereIsNoAnswer) {
+    const char* display = std::getenv("DISPLAY");
+    const std::string saved = display ? display : "";
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    const std::string savedWayland = wayland ? wayland : "";
+    auto restore = [&] {
+        if (display)
+            setenv("DISPLAY", saved.c_str(), 1);
+        else
+            unsetenv("DISPLAY");
+        if (wayland)
+            setenv("WAYLAND_DISPLAY", savedWayland.c_str(), 1);
+        else
+            unsetenv("WAYLAND_DISPLAY");
+    };
+
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    host::LinuxActiveWindow withoutDisplay;
+    EXPECT_FALSE(withoutDisplay.process());
+    EXPECT_FALSE(withoutDisplay.process());
+
+    // A display that is not there.
+    setenv("DISPLAY", ":97", 1);
+    host::LinuxActiveWindow unreachable;
+    EXPECT_FALSE(unreachable.process());
+
+    // A Wayland session: X11 cannot see its windows, so it is not asked.
+    setenv("WAYLAND_DISPLAY", "wayland-0", 1);
+    host::LinuxActiveWindow onWayland;
+    EXPECT_FALSE(onWayland.process());
+    restore();
 }
