@@ -18,7 +18,7 @@ namespace corvella {
 
 namespace {
 
-// A test harness of the original platform sets this; such a run must not touch the record.
+// Set in a process run by a test harness; such a run must not touch the stored session.
 constexpr const char* testHarnessVariable = "XCTestConfigurationFilePath";
 
 } // namespace
