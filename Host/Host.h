@@ -7,8 +7,10 @@
 #include "Host/Log.h"
 #include "Host/MainQueue.h"
 #include "Host/Paths.h"
+#include "Host/Power.h"
 #include "Host/ScreenColorSampler.h"
 #include "Host/UserDefaults.h"
+#include "Host/Workspace.h"
 
 namespace corvella::host {
 
@@ -24,6 +26,8 @@ struct Host {
     ChildProcesses& childProcesses;
     ExtendedAttributes& extendedAttributes;
     FileOperations& fileOperations;
+    Power& power;
+    Workspace& workspace;
 };
 
 // The installed host. Calling it before `install` is a programming error and aborts.

@@ -11,6 +11,8 @@ LinuxHost::LinuxHost()
             .screenColorSampler = screenColorSampler_,
             .childProcesses = childProcesses_,
             .extendedAttributes = extendedAttributes_,
-            .fileOperations = fileOperations_} {}
+            .fileOperations = fileOperations_,
+            .power = power_,
+            .workspace = workspace_} {}
 
 } // namespace corvella::host

@@ -8,8 +8,10 @@
 #include "Host/Linux/LinuxLog.h"
 #include "Host/Linux/LinuxMainQueue.h"
 #include "Host/Linux/LinuxPaths.h"
+#include "Host/Linux/LinuxPower.h"
 #include "Host/Linux/LinuxScreenColorSampler.h"
 #include "Host/Linux/LinuxUserDefaults.h"
+#include "Host/Linux/LinuxWorkspace.h"
 
 namespace corvella::host {
 
@@ -33,6 +35,8 @@ private:
     LinuxChildProcesses childProcesses_;
     LinuxExtendedAttributes extendedAttributes_;
     LinuxFileOperations fileOperations_;
+    LinuxPower power_;
+    LinuxWorkspace workspace_;
     Host host_;
 };
 

@@ -8,8 +8,10 @@
 #include "Host/Simulated/SimulatedLog.h"
 #include "Host/Simulated/SimulatedMainQueue.h"
 #include "Host/Simulated/SimulatedPaths.h"
+#include "Host/Simulated/SimulatedPower.h"
 #include "Host/Simulated/SimulatedScreenColorSampler.h"
 #include "Host/Simulated/SimulatedUserDefaults.h"
+#include "Host/Simulated/SimulatedWorkspace.h"
 
 namespace corvella::host {
 
@@ -32,6 +34,8 @@ public:
     SimulatedChildProcesses childProcesses;
     SimulatedExtendedAttributes extendedAttributes;
     SimulatedFileOperations fileOperations;
+    SimulatedPower power;
+    SimulatedWorkspace workspace;
 
 private:
     Host host_;
