@@ -11,6 +11,7 @@ LinuxHost::LinuxHost()
             .screenColorSampler = screenColorSampler_,
             .childProcesses = childProcesses_,
             .extendedAttributes = extendedAttributes_,
-            .fileOperations = fileOperations_} {}
+            .fileOperations = fileOperations_,
+            .keychain = keychain_} {}
 
 } // namespace corvella::host

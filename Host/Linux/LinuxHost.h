@@ -5,6 +5,7 @@
 #include "Host/Linux/LinuxClock.h"
 #include "Host/Linux/LinuxExtendedAttributes.h"
 #include "Host/Linux/LinuxFileOperations.h"
+#include "Host/Linux/LinuxKeychain.h"
 #include "Host/Linux/LinuxLog.h"
 #include "Host/Linux/LinuxMainQueue.h"
 #include "Host/Linux/LinuxPaths.h"
@@ -33,6 +34,7 @@ private:
     LinuxChildProcesses childProcesses_;
     LinuxExtendedAttributes extendedAttributes_;
     LinuxFileOperations fileOperations_;
+    LinuxKeychain keychain_;
     Host host_;
 };
 

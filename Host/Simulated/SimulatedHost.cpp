@@ -11,6 +11,7 @@ SimulatedHost::SimulatedHost(const std::filesystem::path& root)
                          .screenColorSampler = screenColorSampler,
                          .childProcesses = childProcesses,
                          .extendedAttributes = extendedAttributes,
-                         .fileOperations = fileOperations} {}
+                         .fileOperations = fileOperations,
+                         .keychain = keychain} {}
 
 } // namespace corvella::host

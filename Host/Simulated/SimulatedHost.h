@@ -5,6 +5,7 @@
 #include "Host/Simulated/SimulatedClock.h"
 #include "Host/Simulated/SimulatedExtendedAttributes.h"
 #include "Host/Simulated/SimulatedFileOperations.h"
+#include "Host/Simulated/SimulatedKeychain.h"
 #include "Host/Simulated/SimulatedLog.h"
 #include "Host/Simulated/SimulatedMainQueue.h"
 #include "Host/Simulated/SimulatedPaths.h"
@@ -32,6 +33,7 @@ public:
     SimulatedChildProcesses childProcesses;
     SimulatedExtendedAttributes extendedAttributes;
     SimulatedFileOperations fileOperations;
+    SimulatedKeychain keychain;
 
 private:
     Host host_;
