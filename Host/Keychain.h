@@ -15,6 +15,8 @@ inline constexpr std::int32_t userCanceled = -128;
 inline constexpr std::int32_t internalComponent = -2070;
 // No keychain (secret service) can be reached.
 inline constexpr std::int32_t notAvailable = -25291;
+// The keychain refused access.
+inline constexpr std::int32_t authFailed = -25293;
 inline constexpr std::int32_t duplicateItem = -25299;
 inline constexpr std::int32_t itemNotFound = -25300;
 // The keychain is locked and cannot be unlocked now.

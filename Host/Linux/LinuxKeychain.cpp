@@ -10,10 +10,6 @@ namespace corvella::host {
 
 namespace {
 
-constexpr const char* secretServiceName = "org.freedesktop.secrets";
-constexpr const char* secretServicePath = "/org/freedesktop/secrets";
-constexpr const char* secretServiceInterface = "org.freedesktop.Secret.Service";
-
 const SecretSchema* genericPasswordSchema() {
     static const SecretSchema schema = {
         "com.morvantelsie.corvella.GenericPassword",
@@ -55,41 +51,75 @@ struct HashTableDeleter {
 };
 using HashTablePointer = std::unique_ptr<GHashTable, HashTableDeleter>;
 
+// Whether a D-Bus error means that the bus, or the secret service on it, cannot be reached.
+bool isUnreachable(const GError* error) {
+    if (error->domain == G_IO_ERROR || error->domain == G_SPAWN_ERROR)
+        return true;
+    if (error->domain != G_DBUS_ERROR)
+        return false;
+    switch (error->code) {
+    case G_DBUS_ERROR_SERVICE_UNKNOWN:
+    case G_DBUS_ERROR_NAME_HAS_NO_OWNER:
+    case G_DBUS_ERROR_NO_REPLY:
+    case G_DBUS_ERROR_TIMEOUT:
+    case G_DBUS_ERROR_TIMED_OUT:
+    case G_DBUS_ERROR_DISCONNECTED:
+    case G_DBUS_ERROR_NO_SERVER:
+    case G_DBUS_ERROR_NO_NETWORK:
+    case G_DBUS_ERROR_ADDRESS_IN_USE:
+    case G_DBUS_ERROR_BAD_ADDRESS:
+    case G_DBUS_ERROR_FILE_NOT_FOUND:
+    case G_DBUS_ERROR_IO_ERROR:
+    case G_DBUS_ERROR_SPAWN_EXEC_FAILED:
+    case G_DBUS_ERROR_SPAWN_FORK_FAILED:
+    case G_DBUS_ERROR_SPAWN_CHILD_EXITED:
+    case G_DBUS_ERROR_SPAWN_CHILD_SIGNALED:
+    case G_DBUS_ERROR_SPAWN_FAILED:
+    case G_DBUS_ERROR_SPAWN_SERVICE_INVALID:
+    case G_DBUS_ERROR_SPAWN_SERVICE_NOT_FOUND:
+    case G_DBUS_ERROR_SPAWN_PERMISSIONS_INVALID:
+    case G_DBUS_ERROR_SPAWN_FILE_INVALID:
+    case G_DBUS_ERROR_SPAWN_NO_MEMORY:
+        return true;
+    default:
+        return false;
+    }
+}
+
 KeychainResult failure(const GError* error, const char* action) {
     const std::string detail = error && error->message ? error->message : "unknown error";
     std::int32_t status = KeychainStatus::internalComponent;
-    std::string what;
-    if (error && error->domain == SECRET_ERROR && error->code == SECRET_ERROR_IS_LOCKED) {
+    std::string what = "the secret service reported an error";
+    if (!error) {
+        // A failure without an error: the service answered, but not as asked.
+    } else if (error->domain == SECRET_ERROR && error->code == SECRET_ERROR_IS_LOCKED) {
         status = KeychainStatus::interactionNotAllowed;
         what = "the keyring is locked";
-    } else if (error && error->domain == G_IO_ERROR && error->code == G_IO_ERROR_CANCELLED) {
+    } else if (error->domain == G_IO_ERROR && error->code == G_IO_ERROR_CANCELLED) {
         status = KeychainStatus::userCanceled;
         what = "the request was cancelled";
-    } else if (error && (error->domain == G_DBUS_ERROR || error->domain == G_IO_ERROR ||
-                         error->domain == G_SPAWN_ERROR)) {
-        // The session bus, or the secret service on it, cannot be reached.
+    } else if (error->domain == G_DBUS_ERROR &&
+               (error->code == G_DBUS_ERROR_ACCESS_DENIED || error->code == G_DBUS_ERROR_AUTH_FAILED)) {
+        status = KeychainStatus::authFailed;
+        what = "access was denied";
+    } else if (isUnreachable(error)) {
         status = KeychainStatus::notAvailable;
         what = "no secret service is available";
-    } else {
-        what = "the secret service reported an error";
     }
     return KeychainResult{status, std::string("The keychain item could not be ") + action + ": " + what +
                                       " (" + detail + ")."};
 }
 
-// One conversation with the secret service: a connection of its own to the session bus (never the
-// process-wide shared one, which ends the process when the bus goes away) and a main context of
-// its own for the calls' replies, both released when the session ends.
+// One conversation with the secret service, with a main context of its own for the calls'
+// replies, released when the session ends. The proxy is made afresh each time (never libsecret's
+// process-wide cached one), so a secret service or bus that went away is looked for anew.
 class Session {
 public:
     Session() : context_(g_main_context_new()) { g_main_context_push_thread_default(context_); }
 
     ~Session() {
         service_.reset();
-        if (connection_)
-            g_dbus_connection_close_sync(connection_.get(), nullptr, nullptr);
-        connection_.reset();
-        // Let the closing connection deliver what it still owes this context.
+        // Let the bus connection deliver what it still owes this context.
         while (g_main_context_iteration(context_, FALSE)) {
         }
         g_main_context_pop_thread_default(context_);
@@ -103,25 +133,12 @@ public:
     // is no bus. A bus without a secret service fails later, at the first call.
     ErrorPointer open() {
         GError* rawError = nullptr;
-        gchar* address = g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, nullptr, &rawError);
-        if (!address)
-            return ErrorPointer(rawError);
-        connection_.reset(g_dbus_connection_new_for_address_sync(
-            address,
-            static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
-                                              G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-            nullptr, nullptr, &rawError));
-        g_free(address);
-        if (!connection_)
-            return ErrorPointer(rawError);
-        g_dbus_connection_set_exit_on_close(connection_.get(), FALSE);
-
-        service_.reset(static_cast<SecretService*>(g_initable_new(
-            SECRET_TYPE_SERVICE, nullptr, &rawError, "g-flags", G_DBUS_PROXY_FLAGS_NONE, "g-name",
-            secretServiceName, "g-connection", connection_.get(), "g-object-path", secretServicePath,
-            "g-interface-name", secretServiceInterface, "flags", SECRET_SERVICE_NONE, nullptr)));
+        service_.reset(
+            secret_service_open_sync(SECRET_TYPE_SERVICE, nullptr, SECRET_SERVICE_NONE, nullptr, &rawError));
         if (!service_)
             return ErrorPointer(rawError);
+        // The bus going away must end this conversation, never the program.
+        g_dbus_connection_set_exit_on_close(g_dbus_proxy_get_connection(G_DBUS_PROXY(service_.get())), FALSE);
         return nullptr;
     }
 
@@ -129,7 +146,6 @@ public:
 
 private:
     GMainContext* context_;
-    ObjectPointer<GDBusConnection> connection_;
     ObjectPointer<SecretService> service_;
 };
 

@@ -2,10 +2,23 @@
 #include "Host/Simulated/SimulatedKeychain.h"
 #include "tests/support/TemporaryDirectory.h"
 
+#include <QCoreApplication>
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QDBusObjectPath>
+#include <QDBusVariant>
+#include <QDBusVirtualObject>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QStandardPaths>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <future>
 #include <optional>
 #include <string>
 
@@ -14,12 +27,19 @@ namespace KeychainStatus = host::KeychainStatus;
 
 namespace {
 
+const std::string service = "com.morvantelsie.corvella.clipboard";
+const std::string account = "history-key";
+
 class ScopedEnvironment {
 public:
-    ScopedEnvironment(const char* name, const std::string& value) : name_(name) {
+    // Sets the variable, or unsets it when `value` is absent; the old value comes back afterwards.
+    ScopedEnvironment(const char* name, const std::optional<std::string>& value) : name_(name) {
         if (const char* old = std::getenv(name))
             old_ = old;
-        setenv(name, value.c_str(), 1);
+        if (value)
+            setenv(name, value->c_str(), 1);
+        else
+            unsetenv(name);
     }
     ~ScopedEnvironment() {
         if (old_)
@@ -27,6 +47,8 @@ public:
         else
             unsetenv(name_);
     }
+    ScopedEnvironment(const ScopedEnvironment&) = delete;
+    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
 
 private:
     const char* name_;
@@ -40,31 +62,288 @@ SecretBytes key(std::uint8_t fill) {
     return bytes;
 }
 
+// A private session bus run by dbus-daemon for one test.
+class PrivateBus {
+public:
+    PrivateBus() {
+        const QString daemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
+        if (daemon.isEmpty())
+            return;
+        process_.start(daemon, {QStringLiteral("--session"), QStringLiteral("--nofork"),
+                                QStringLiteral("--print-address")});
+        if (!process_.waitForStarted(5000))
+            return;
+        QByteArray output;
+        QElapsedTimer timer;
+        timer.start();
+        while (!output.contains('\n') && timer.elapsed() < 5000 && process_.waitForReadyRead(1000))
+            output += process_.readAllStandardOutput();
+        address_ = QString::fromUtf8(output).trimmed();
+    }
+    ~PrivateBus() {
+        process_.kill();
+        process_.waitForFinished(5000);
+    }
+    const QString& address() const { return address_; }
+
+private:
+    QProcess process_;
+    QString address_;
+};
+
+// Runs a blocking keychain call on a thread of its own while this thread keeps delivering D-Bus
+// messages to the stand-in service.
+template <class F> auto besideTheEventLoop(F call) {
+    auto result = std::async(std::launch::async, std::move(call));
+    QElapsedTimer timer;
+    timer.start();
+    while (result.wait_for(std::chrono::seconds(0)) != std::future_status::ready && timer.elapsed() < 30000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return result.get();
+}
+
+// The secret as it travels over the bus: session, parameters, value, content type.
+struct WireSecret {
+    QDBusObjectPath session;
+    QByteArray parameters;
+    QByteArray value;
+    QString contentType;
+};
+
 } // namespace
 
-// With no session bus, and so no secret service, every call fails truthfully: nothing is
-// reported as found, added or deleted, and nothing is written anywhere in the user's folders.
-TEST(LinuxKeychain, WithoutASecretServiceEveryCallFailsAsNotAvailable) {
+Q_DECLARE_METATYPE(WireSecret)
+
+namespace {
+
+QDBusArgument& operator<<(QDBusArgument& argument, const WireSecret& secret) {
+    argument.beginStructure();
+    argument << secret.session << secret.parameters << secret.value << secret.contentType;
+    argument.endStructure();
+    return argument;
+}
+
+const QDBusArgument& operator>>(const QDBusArgument& argument, WireSecret& secret) {
+    argument.beginStructure();
+    argument >> secret.session >> secret.parameters >> secret.value >> secret.contentType;
+    argument.endStructure();
+    return argument;
+}
+
+using Attributes = QMap<QString, QString>;
+
+// A stand-in for the desktop's secret service: one unlocked collection behind the "default"
+// alias, secrets passed in the clear ("plain" sessions only, as the protocol allows).
+class FakeSecretService final : public QDBusVirtualObject {
+public:
+    struct Item {
+        QString path;
+        Attributes attributes;
+        QString label;
+        QByteArray value;
+    };
+
+    explicit FakeSecretService(QDBusConnection connection) : connection_(std::move(connection)) {
+        qDBusRegisterMetaType<WireSecret>();
+        qDBusRegisterMetaType<QMap<QDBusObjectPath, WireSecret>>();
+        qDBusRegisterMetaType<Attributes>();
+    }
+
+    std::vector<Item> items;
+    // While set, creating an item fails with this D-Bus error name.
+    QString createError;
+
+    QString introspect(const QString&) const override { return {}; }
+
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection&) override {
+        const QString member = message.member();
+        const QVariantList arguments = message.arguments();
+        if (message.interface() == QStringLiteral("org.freedesktop.DBus.Properties")) {
+            if (member == QStringLiteral("GetAll"))
+                return reply(message, {QVariant::fromValue(QVariantMap{})});
+            return fail(message, QStringLiteral("org.freedesktop.DBus.Error.UnknownProperty"));
+        }
+        if (member == QStringLiteral("OpenSession")) {
+            if (arguments.value(0).toString() != QStringLiteral("plain"))
+                return fail(message, QStringLiteral("org.freedesktop.DBus.Error.NotSupported"));
+            return reply(message, {QVariant::fromValue(QDBusVariant(QString())),
+                                   QVariant::fromValue(QDBusObjectPath(sessionPath))});
+        }
+        if (member == QStringLiteral("SearchItems")) {
+            const auto wanted = qdbus_cast<Attributes>(arguments.value(0));
+            QList<QDBusObjectPath> found;
+            for (const auto& item : items) {
+                bool matches = true;
+                for (auto it = wanted.begin(); it != wanted.end(); ++it)
+                    matches = matches && item.attributes.value(it.key()) == it.value();
+                if (matches)
+                    found.push_back(QDBusObjectPath(item.path));
+            }
+            return reply(message,
+                         {QVariant::fromValue(found), QVariant::fromValue(QList<QDBusObjectPath>{})});
+        }
+        if (member == QStringLiteral("GetSecrets")) {
+            const auto paths = qdbus_cast<QList<QDBusObjectPath>>(arguments.value(0));
+            QMap<QDBusObjectPath, WireSecret> secrets;
+            for (const auto& path : paths) {
+                for (const auto& item : items) {
+                    if (item.path == path.path())
+                        secrets.insert(path, WireSecret{QDBusObjectPath(sessionPath),
+                                                        {},
+                                                        item.value,
+                                                        QStringLiteral("application/octet-stream")});
+                }
+            }
+            return reply(message, {QVariant::fromValue(secrets)});
+        }
+        if (member == QStringLiteral("ReadAlias"))
+            return reply(message, {QVariant::fromValue(QDBusObjectPath(collectionPath))});
+        if (member == QStringLiteral("Unlock"))
+            return reply(message, {arguments.value(0), QVariant::fromValue(QDBusObjectPath("/"))});
+        if (member == QStringLiteral("CreateItem")) {
+            if (!createError.isEmpty())
+                return fail(message, createError);
+            const auto properties = qdbus_cast<QVariantMap>(arguments.value(0));
+            const auto secret = qdbus_cast<WireSecret>(arguments.value(1));
+            Item item{collectionPath + QStringLiteral("/") + QString::number(++lastItem),
+                      qdbus_cast<Attributes>(
+                          properties.value(QStringLiteral("org.freedesktop.Secret.Item.Attributes"))),
+                      properties.value(QStringLiteral("org.freedesktop.Secret.Item.Label")).toString(),
+                      secret.value};
+            items.push_back(item);
+            return reply(message, {QVariant::fromValue(QDBusObjectPath(item.path)),
+                                   QVariant::fromValue(QDBusObjectPath("/"))});
+        }
+        if (member == QStringLiteral("Delete")) {
+            std::erase_if(items, [&](const Item& item) { return item.path == message.path(); });
+            return reply(message, {QVariant::fromValue(QDBusObjectPath("/"))});
+        }
+        if (member == QStringLiteral("Close"))
+            return reply(message, {});
+        return fail(message, QStringLiteral("org.freedesktop.DBus.Error.UnknownMethod"));
+    }
+
+private:
+    bool reply(const QDBusMessage& message, const QVariantList& values) {
+        QDBusMessage answer = message.createReply(values);
+        connection_.send(answer);
+        return true;
+    }
+    bool fail(const QDBusMessage& message, const QString& name) {
+        connection_.send(message.createErrorReply(name, QStringLiteral("refused by the stand-in")));
+        return true;
+    }
+
+    inline static const QString sessionPath = QStringLiteral("/org/freedesktop/secrets/session/s1");
+    inline static const QString collectionPath = QStringLiteral("/org/freedesktop/secrets/collection/login");
+
+    QDBusConnection connection_;
+    int lastItem = 0;
+};
+
+// Checks that every call of the binding fails as "no secret service" and leaves the user's
+// folders untouched.
+void expectEveryCallFailsAsNotAvailable(const test::TemporaryDirectory& home) {
+    host::LinuxKeychain keychain;
+    const auto lookup = keychain.copyGenericPassword(service, account);
+    EXPECT_EQ(lookup.result.status, KeychainStatus::notAvailable) << lookup.result.message;
+    EXPECT_FALSE(lookup.data);
+    EXPECT_NE(lookup.result.message.find("no secret service"), std::string::npos) << lookup.result.message;
+
+    const auto added = keychain.addGenericPassword(service, account, key(7));
+    EXPECT_EQ(added.status, KeychainStatus::notAvailable) << added.message;
+
+    const auto deleted = keychain.deleteGenericPassword(service, account);
+    EXPECT_EQ(deleted.status, KeychainStatus::notAvailable) << deleted.message;
+
+    // The key went nowhere else: no keyring file, no fallback.
+    EXPECT_TRUE(std::filesystem::is_empty(home.path()));
+}
+
+} // namespace
+
+// With no session bus at all (as on a headless machine), every call fails truthfully at once:
+// nothing is reported as found, added or deleted, and nothing is written anywhere.
+TEST(LinuxKeychain, WithoutASessionBusEveryCallFailsAsNotAvailable) {
     test::TemporaryDirectory home;
-    ScopedEnvironment bus("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + home.file("no-bus-here").string());
+    test::TemporaryDirectory runtime;
+    ScopedEnvironment bus("DBUS_SESSION_BUS_ADDRESS", std::nullopt);
+    ScopedEnvironment display("DISPLAY", std::nullopt);
+    ScopedEnvironment runtimeDirectory("XDG_RUNTIME_DIR", runtime.path().string());
     ScopedEnvironment homeVariable("HOME", home.path().string());
     ScopedEnvironment data("XDG_DATA_HOME", home.file("data").string());
     ScopedEnvironment config("XDG_CONFIG_HOME", home.file("config").string());
+    expectEveryCallFailsAsNotAvailable(home);
+
+    // A bus address that leads nowhere fails the same way.
+    ScopedEnvironment deadBus("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + home.file("no-bus-here").string());
+    expectEveryCallFailsAsNotAvailable(home);
+}
+
+TEST(LinuxKeychain, ABusWithoutASecretServiceFailsAsNotAvailable) {
+    PrivateBus bus;
+    if (bus.address().isEmpty())
+        GTEST_SKIP() << "dbus-daemon is not available";
+    test::TemporaryDirectory home;
+    ScopedEnvironment address("DBUS_SESSION_BUS_ADDRESS", bus.address().toStdString());
+    ScopedEnvironment homeVariable("HOME", home.path().string());
+    ScopedEnvironment data("XDG_DATA_HOME", home.file("data").string());
+    expectEveryCallFailsAsNotAvailable(home);
+}
+
+TEST(LinuxKeychain, StoresReadsAndDeletesThroughTheSecretService) {
+    PrivateBus bus;
+    if (bus.address().isEmpty())
+        GTEST_SKIP() << "dbus-daemon is not available";
+    ScopedEnvironment address("DBUS_SESSION_BUS_ADDRESS", bus.address().toStdString());
+    QDBusConnection connection =
+        QDBusConnection::connectToBus(bus.address(), QStringLiteral("corvella-test-secret-service"));
+    ASSERT_TRUE(connection.isConnected());
+    FakeSecretService fake(connection);
+    ASSERT_TRUE(connection.registerVirtualObject(QStringLiteral("/org/freedesktop/secrets"), &fake,
+                                                 QDBusConnection::SubPath));
+    ASSERT_TRUE(connection.registerService(QStringLiteral("org.freedesktop.secrets")));
 
     host::LinuxKeychain keychain;
-    const auto lookup = keychain.copyGenericPassword("com.morvantelsie.corvella.clipboard", "history-key");
-    EXPECT_EQ(lookup.result.status, KeychainStatus::notAvailable) << lookup.result.message;
-    EXPECT_FALSE(lookup.data);
-    EXPECT_FALSE(lookup.result.message.empty());
+    auto lookup = besideTheEventLoop([&] { return keychain.copyGenericPassword(service, account); });
+    EXPECT_EQ(lookup.result.status, KeychainStatus::itemNotFound) << lookup.result.message;
 
-    const auto added =
-        keychain.addGenericPassword("com.morvantelsie.corvella.clipboard", "history-key", key(7));
-    EXPECT_EQ(added.status, KeychainStatus::notAvailable) << added.message;
+    auto result = besideTheEventLoop([&] { return keychain.addGenericPassword(service, account, key(7)); });
+    ASSERT_TRUE(result.ok()) << result.message;
+    ASSERT_EQ(fake.items.size(), 1u);
+    EXPECT_EQ(fake.items[0].attributes.value(QStringLiteral("service")), QString::fromStdString(service));
+    EXPECT_EQ(fake.items[0].attributes.value(QStringLiteral("account")), QString::fromStdString(account));
+    EXPECT_EQ(fake.items[0].value, QByteArray(32, '\x07'));
 
-    const auto deleted = keychain.deleteGenericPassword("com.morvantelsie.corvella.clipboard", "history-key");
-    EXPECT_EQ(deleted.status, KeychainStatus::notAvailable) << deleted.message;
+    lookup = besideTheEventLoop([&] { return keychain.copyGenericPassword(service, account); });
+    ASSERT_TRUE(lookup.result.ok()) << lookup.result.message;
+    EXPECT_EQ(lookup.data, key(7));
+    // Another account is another item.
+    lookup = besideTheEventLoop([&] { return keychain.copyGenericPassword(service, "other"); });
+    EXPECT_EQ(lookup.result.status, KeychainStatus::itemNotFound);
 
-    EXPECT_TRUE(std::filesystem::is_empty(home.path()));
+    // Adding never replaces the item that is there.
+    result = besideTheEventLoop([&] { return keychain.addGenericPassword(service, account, key(9)); });
+    EXPECT_EQ(result.status, KeychainStatus::duplicateItem);
+    ASSERT_EQ(fake.items.size(), 1u);
+    EXPECT_EQ(fake.items[0].value, QByteArray(32, '\x07'));
+
+    result = besideTheEventLoop([&] { return keychain.deleteGenericPassword(service, account); });
+    EXPECT_TRUE(result.ok()) << result.message;
+    EXPECT_TRUE(fake.items.empty());
+    result = besideTheEventLoop([&] { return keychain.deleteGenericPassword(service, account); });
+    EXPECT_EQ(result.status, KeychainStatus::itemNotFound);
+
+    // A refusal of the service is reported as such, with its text, and nothing is stored.
+    fake.createError = QStringLiteral("org.freedesktop.DBus.Error.AccessDenied");
+    result = besideTheEventLoop([&] { return keychain.addGenericPassword(service, account, key(3)); });
+    EXPECT_EQ(result.status, KeychainStatus::authFailed) << result.message;
+    EXPECT_NE(result.message.find("refused by the stand-in"), std::string::npos) << result.message;
+    EXPECT_TRUE(fake.items.empty());
+
+    connection.unregisterService(QStringLiteral("org.freedesktop.secrets"));
+    connection.unregisterObject(QStringLiteral("/org/freedesktop/secrets"), QDBusConnection::UnregisterTree);
+    QDBusConnection::disconnectFromBus(QStringLiteral("corvella-test-secret-service"));
 }
 
 TEST(SimulatedKeychain, BehavesLikeAKeychainOfGenericPasswords) {
