@@ -20,22 +20,22 @@ host::SimulatedKeychain& keychain() {
 } // namespace
 
 TEST(ClipboardKeyStore, TheFirstStartCreatesTheKeyAndLaterStartsFindIt) {
-    const auto first = ClipboardKeyStore::loadOrCreate(host::current().keychain);
+    const auto first = ClipboardKeyStore::loadOrCreate();
     EXPECT_TRUE(first.isNew);
     EXPECT_EQ(first.key.size(), 32u);
     EXPECT_EQ(keychain().item("com.morvantelsie.corvella.clipboard", "history-key"), first.key);
 
-    const auto second = ClipboardKeyStore::loadOrCreate(host::current().keychain);
+    const auto second = ClipboardKeyStore::loadOrCreate();
     EXPECT_FALSE(second.isNew);
     EXPECT_EQ(second.key, first.key);
     EXPECT_EQ(keychain().itemCount(), 1u);
 }
 
 TEST(ClipboardKeyStore, DeletingMakesTheNextStartCreateADifferentKey) {
-    const auto first = ClipboardKeyStore::loadOrCreate(keychain());
-    ClipboardKeyStore::deleteKey(keychain());
+    const auto first = ClipboardKeyStore::loadOrCreate();
+    ClipboardKeyStore::deleteKey();
     EXPECT_FALSE(keychain().item(service, account));
-    const auto next = ClipboardKeyStore::loadOrCreate(keychain());
+    const auto next = ClipboardKeyStore::loadOrCreate();
     EXPECT_TRUE(next.isNew);
     EXPECT_NE(next.key, first.key);
 }

@@ -5,6 +5,7 @@
 
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <fstream>
@@ -228,6 +229,23 @@ TEST_F(ClipboardRepositoryTest, AnItemThatCannotBeSealedWritesNothing) {
     // Other items are unharmed.
     addText("fine", now);
     EXPECT_EQ(previewTexts(), std::vector<std::string>{"fine"});
+}
+
+TEST_F(ClipboardRepositoryTest, AnItemTooLargeForTheDatabaseFailsAloneAndLosesNothing) {
+    const auto kept = addText("kept", now);
+    // The connection's largest value, lowered so that the test needs no gigabyte of content.
+    database.dbQueue()->read(
+        [](SQLite::Database& db) { sqlite3_limit(db.getHandle(), SQLITE_LIMIT_LENGTH, 4096); });
+
+    const ClipboardContent huge{.png = ClipboardBytes(8000, 0x42)};
+    EXPECT_THROW(repository.add(huge, ClipboardPreview("8000 bytes"), std::nullopt, now.addingSeconds(1)),
+                 DatabaseError);
+    EXPECT_EQ(rowCount(), 1);
+    EXPECT_EQ(previewTexts(), std::vector<std::string>{"kept"});
+    EXPECT_EQ(repository.content(kept), text("kept"));
+    // The next item of a sound size is recorded as usual.
+    addText("after", now.addingSeconds(2));
+    EXPECT_EQ(previewTexts(), (std::vector<std::string>{"after", "kept"}));
 }
 
 TEST_F(ClipboardRepositoryTest, DeletedContentDoesNotLingerInTheFile) {
