@@ -32,9 +32,11 @@ bool isLowercaseHex(const std::string& text) {
 
 } // namespace
 
-// Expected values computed outside this code base: the HKDF with Python's hmac module (RFC 5869
-// by hand) and the `openssl kdf ... HKDF` command, the identities with Python's hmac module, the
-// sealed blobs with the Python `cryptography` package's AESGCM.
+// Expected values computed outside this code base: the derived key with `openssl kdf -keylen 32
+// -kdfopt digest:SHA256 -kdfopt hexkey:<key> -kdfopt "info:corvella clipboard identity" HKDF` and
+// by hand after RFC 5869 with Python's hmac module (salt of 32 zero bytes); the identities with
+// `printf 'text:hello' | openssl dgst -sha256 -mac HMAC -macopt hexkey:<derived key>`; the sealed
+// blobs with the AESGCM class of Python's `cryptography` package.
 TEST(ClipboardCrypto, KnownAnswersForKeyDerivationAndIdentity) {
     const ClipboardCrypto crypto(countingKey());
     EXPECT_EQ(crypto.hashKey(),
@@ -45,6 +47,11 @@ TEST(ClipboardCrypto, KnownAnswersForKeyDerivationAndIdentity) {
     EXPECT_EQ(crypto.identityText({.filePaths = std::vector<std::string>{"/a", "/b"}}),
               "d17b91a0f6699210c32dca2adac341d8cf30f4cfdfe5924e3fa6fbf2db84363e");
     EXPECT_EQ(crypto.identityText({}), "ea14fd6a325b342d1124066ee6e45aa1c3843339c327fac0c18c10a54777104b");
+    // A picture's identity is its PNG bytes alone, whatever text rides along.
+    EXPECT_EQ(crypto.identityText({.text = "ignored", .png = ClipboardBytes{0x89, 'P', 'N', 'G'}}),
+              "dcdc83e8e4fdb809bc746db9ab5e811ce587484bcf6abe6bc47ff075ebd2ec32");
+    EXPECT_EQ(crypto.identityText({.text = "caf\xC3\xA9", .rtf = ClipboardBytes{'{', '}'}}),
+              "f302369289b599325955deeaa8fe67d8ae004793c89b4242851c3b0b8599463c");
 }
 
 TEST(ClipboardCrypto, OpensBlobsSealedByAnotherImplementation) {
