@@ -154,17 +154,37 @@ HashTablePointer attributesOf(const std::string& service, const std::string& acc
                                                     "account", account.c_str(), nullptr));
 }
 
-// Looks the item up within an open session.
+struct ItemListDeleter {
+    void operator()(GList* items) const { g_list_free_full(items, g_object_unref); }
+};
+using ItemList = std::unique_ptr<GList, ItemListDeleter>;
+
+// Looks the item up within an open session. Locked items are searched as well and the service is
+// asked to unlock them (it may prompt the user): an item that stays locked is a keychain that
+// cannot be read, never a missing item.
 KeychainLookup lookup(Session& session, const std::string& service, const std::string& account) {
     GError* rawError = nullptr;
     const auto attributes = attributesOf(service, account);
-    ValuePointer value(secret_service_lookup_sync(session.service(), genericPasswordSchema(),
-                                                  attributes.get(), nullptr, &rawError));
+    ItemList items(secret_service_search_sync(
+        session.service(), genericPasswordSchema(), attributes.get(),
+        static_cast<SecretSearchFlags>(SECRET_SEARCH_ALL | SECRET_SEARCH_UNLOCK), nullptr, &rawError));
     ErrorPointer error(rawError);
     if (error)
         return {failure(error.get(), "read"), std::nullopt};
-    if (!value)
+    if (!items)
         return {KeychainResult{KeychainStatus::itemNotFound, "The keychain item could not be found."},
+                std::nullopt};
+    // The secret is asked of the service itself, which refuses it while the item is locked.
+    auto* item = static_cast<SecretItem*>(items->data);
+    if (!secret_item_load_secret_sync(item, nullptr, &rawError)) {
+        error.reset(rawError);
+        return {failure(error.get(), "read"), std::nullopt};
+    }
+    ValuePointer value(secret_item_get_secret(item));
+    if (!value)
+        return {KeychainResult{KeychainStatus::interactionNotAllowed,
+                               "The keychain item could not be read: the keyring is locked and was not "
+                               "unlocked."},
                 std::nullopt};
     gsize length = 0;
     const gchar* bytes = secret_value_get(value.get(), &length);

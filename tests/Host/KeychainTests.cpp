@@ -132,8 +132,8 @@ const QDBusArgument& operator>>(const QDBusArgument& argument, WireSecret& secre
 
 using Attributes = QMap<QString, QString>;
 
-// A stand-in for the desktop's secret service: one unlocked collection behind the "default"
-// alias, secrets passed in the clear ("plain" sessions only, as the protocol allows).
+// A stand-in for the desktop's secret service: one collection behind the "default" alias, whose
+// items can be locked, secrets passed in the clear ("plain" sessions only, as the protocol allows).
 class FakeSecretService final : public QDBusVirtualObject {
 public:
     struct Item {
@@ -141,6 +141,7 @@ public:
         Attributes attributes;
         QString label;
         QByteArray value;
+        bool locked = false;
     };
 
     explicit FakeSecretService(QDBusConnection connection) : connection_(std::move(connection)) {
@@ -152,6 +153,8 @@ public:
     std::vector<Item> items;
     // While set, creating an item fails with this D-Bus error name.
     QString createError;
+    // While set, a request to unlock items is turned down (the user dismissed the prompt).
+    bool refuseUnlock = false;
 
     QString introspect(const QString&) const override { return {}; }
 
@@ -159,9 +162,17 @@ public:
         const QString member = message.member();
         const QVariantList arguments = message.arguments();
         if (message.interface() == QStringLiteral("org.freedesktop.DBus.Properties")) {
-            if (member == QStringLiteral("GetAll"))
-                return reply(message, {QVariant::fromValue(QVariantMap{})});
-            return fail(message, QStringLiteral("org.freedesktop.DBus.Error.UnknownProperty"));
+            if (member != QStringLiteral("GetAll"))
+                return fail(message, QStringLiteral("org.freedesktop.DBus.Error.UnknownProperty"));
+            QVariantMap properties;
+            if (const Item* item = itemAt(message.path())) {
+                properties = {{QStringLiteral("Locked"), item->locked},
+                              {QStringLiteral("Attributes"), QVariant::fromValue(item->attributes)},
+                              {QStringLiteral("Label"), item->label},
+                              {QStringLiteral("Created"), QVariant::fromValue(quint64{0})},
+                              {QStringLiteral("Modified"), QVariant::fromValue(quint64{0})}};
+            }
+            return reply(message, {QVariant::fromValue(properties)});
         }
         if (member == QStringLiteral("OpenSession")) {
             if (arguments.value(0).toString() != QStringLiteral("plain"))
@@ -171,35 +182,45 @@ public:
         }
         if (member == QStringLiteral("SearchItems")) {
             const auto wanted = qdbus_cast<Attributes>(arguments.value(0));
-            QList<QDBusObjectPath> found;
+            QList<QDBusObjectPath> unlocked;
+            QList<QDBusObjectPath> locked;
             for (const auto& item : items) {
                 bool matches = true;
                 for (auto it = wanted.begin(); it != wanted.end(); ++it)
                     matches = matches && item.attributes.value(it.key()) == it.value();
                 if (matches)
-                    found.push_back(QDBusObjectPath(item.path));
+                    (item.locked ? locked : unlocked).push_back(QDBusObjectPath(item.path));
             }
-            return reply(message,
-                         {QVariant::fromValue(found), QVariant::fromValue(QList<QDBusObjectPath>{})});
+            return reply(message, {QVariant::fromValue(unlocked), QVariant::fromValue(locked)});
         }
         if (member == QStringLiteral("GetSecrets")) {
-            const auto paths = qdbus_cast<QList<QDBusObjectPath>>(arguments.value(0));
             QMap<QDBusObjectPath, WireSecret> secrets;
-            for (const auto& path : paths) {
-                for (const auto& item : items) {
-                    if (item.path == path.path())
-                        secrets.insert(path, WireSecret{QDBusObjectPath(sessionPath),
-                                                        {},
-                                                        item.value,
-                                                        QStringLiteral("application/octet-stream")});
-                }
+            for (const auto& path : qdbus_cast<QList<QDBusObjectPath>>(arguments.value(0))) {
+                if (const Item* item = itemAt(path.path()); item && !item->locked)
+                    secrets.insert(path, secretOf(*item));
             }
             return reply(message, {QVariant::fromValue(secrets)});
         }
+        if (member == QStringLiteral("GetSecret")) {
+            const Item* item = itemAt(message.path());
+            if (!item || item->locked)
+                return fail(message, QStringLiteral("org.freedesktop.Secret.Error.IsLocked"));
+            return reply(message, {QVariant::fromValue(secretOf(*item))});
+        }
         if (member == QStringLiteral("ReadAlias"))
             return reply(message, {QVariant::fromValue(QDBusObjectPath(collectionPath))});
-        if (member == QStringLiteral("Unlock"))
-            return reply(message, {arguments.value(0), QVariant::fromValue(QDBusObjectPath("/"))});
+        if (member == QStringLiteral("Unlock")) {
+            QList<QDBusObjectPath> unlocked;
+            for (const auto& path : qdbus_cast<QList<QDBusObjectPath>>(arguments.value(0))) {
+                for (auto& item : items) {
+                    if (item.path == path.path() && !refuseUnlock) {
+                        item.locked = false;
+                        unlocked.push_back(path);
+                    }
+                }
+            }
+            return reply(message, {QVariant::fromValue(unlocked), QVariant::fromValue(QDBusObjectPath("/"))});
+        }
         if (member == QStringLiteral("CreateItem")) {
             if (!createError.isEmpty())
                 return fail(message, createError);
@@ -224,11 +245,24 @@ public:
     }
 
 private:
+    const Item* itemAt(const QString& path) const {
+        for (const auto& item : items) {
+            if (item.path == path)
+                return &item;
+        }
+        return nullptr;
+    }
+
+    static WireSecret secretOf(const Item& item) {
+        return WireSecret{
+            QDBusObjectPath(sessionPath), {}, item.value, QStringLiteral("application/octet-stream")};
+    }
+
     bool reply(const QDBusMessage& message, const QVariantList& values) {
-        QDBusMessage answer = message.createReply(values);
-        connection_.send(answer);
+        connection_.send(message.createReply(values));
         return true;
     }
+
     bool fail(const QDBusMessage& message, const QString& name) {
         connection_.send(message.createErrorReply(name, QStringLiteral("refused by the stand-in")));
         return true;
@@ -327,6 +361,22 @@ TEST(LinuxKeychain, StoresReadsAndDeletesThroughTheSecretService) {
     EXPECT_EQ(result.status, KeychainStatus::duplicateItem);
     ASSERT_EQ(fake.items.size(), 1u);
     EXPECT_EQ(fake.items[0].value, QByteArray(32, '\x07'));
+
+    // A locked keyring that the user does not unlock is a keychain that cannot be read: the item
+    // is neither reported missing nor replaced by a new one.
+    fake.items[0].locked = true;
+    fake.refuseUnlock = true;
+    lookup = besideTheEventLoop([&] { return keychain.copyGenericPassword(service, account); });
+    EXPECT_EQ(lookup.result.status, KeychainStatus::interactionNotAllowed) << lookup.result.message;
+    EXPECT_FALSE(lookup.data);
+    result = besideTheEventLoop([&] { return keychain.addGenericPassword(service, account, key(9)); });
+    EXPECT_EQ(result.status, KeychainStatus::interactionNotAllowed) << result.message;
+    ASSERT_EQ(fake.items.size(), 1u);
+    EXPECT_EQ(fake.items[0].value, QByteArray(32, '\x07'));
+    // Unlocked on request, it reads as before.
+    fake.refuseUnlock = false;
+    lookup = besideTheEventLoop([&] { return keychain.copyGenericPassword(service, account); });
+    EXPECT_EQ(lookup.data, key(7)) << lookup.result.message;
 
     result = besideTheEventLoop([&] { return keychain.deleteGenericPassword(service, account); });
     EXPECT_TRUE(result.ok()) << result.message;
