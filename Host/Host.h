@@ -4,6 +4,7 @@
 #include "Host/Clock.h"
 #include "Host/ExtendedAttributes.h"
 #include "Host/FileOperations.h"
+#include "Host/Keychain.h"
 #include "Host/Log.h"
 #include "Host/MainQueue.h"
 #include "Host/Paths.h"
@@ -28,6 +29,7 @@ struct Host {
     FileOperations& fileOperations;
     Power& power;
     Workspace& workspace;
+    Keychain& keychain;
 };
 
 // The installed host. Calling it before `install` is a programming error and aborts.

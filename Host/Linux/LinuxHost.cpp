@@ -13,6 +13,7 @@ LinuxHost::LinuxHost()
             .extendedAttributes = extendedAttributes_,
             .fileOperations = fileOperations_,
             .power = power_,
-            .workspace = workspace_} {}
+            .workspace = workspace_,
+            .keychain = keychain_} {}
 
 } // namespace corvella::host

@@ -5,6 +5,7 @@
 #include "Host/Linux/LinuxClock.h"
 #include "Host/Linux/LinuxExtendedAttributes.h"
 #include "Host/Linux/LinuxFileOperations.h"
+#include "Host/Linux/LinuxKeychain.h"
 #include "Host/Linux/LinuxLog.h"
 #include "Host/Linux/LinuxMainQueue.h"
 #include "Host/Linux/LinuxPaths.h"
@@ -37,6 +38,7 @@ private:
     LinuxFileOperations fileOperations_;
     LinuxPower power_;
     LinuxWorkspace workspace_;
+    LinuxKeychain keychain_;
     Host host_;
 };
 

@@ -13,6 +13,7 @@ SimulatedHost::SimulatedHost(const std::filesystem::path& root)
                          .extendedAttributes = extendedAttributes,
                          .fileOperations = fileOperations,
                          .power = power,
-                         .workspace = workspace} {}
+                         .workspace = workspace,
+                         .keychain = keychain} {}
 
 } // namespace corvella::host

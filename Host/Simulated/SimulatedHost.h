@@ -5,6 +5,7 @@
 #include "Host/Simulated/SimulatedClock.h"
 #include "Host/Simulated/SimulatedExtendedAttributes.h"
 #include "Host/Simulated/SimulatedFileOperations.h"
+#include "Host/Simulated/SimulatedKeychain.h"
 #include "Host/Simulated/SimulatedLog.h"
 #include "Host/Simulated/SimulatedMainQueue.h"
 #include "Host/Simulated/SimulatedPaths.h"
@@ -36,6 +37,7 @@ public:
     SimulatedFileOperations fileOperations;
     SimulatedPower power;
     SimulatedWorkspace workspace;
+    SimulatedKeychain keychain;
 
 private:
     Host host_;
