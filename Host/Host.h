@@ -4,9 +4,11 @@
 #include "Host/Clock.h"
 #include "Host/ExtendedAttributes.h"
 #include "Host/FileOperations.h"
+#include "Host/KeyboardEvents.h"
 #include "Host/Keychain.h"
 #include "Host/Log.h"
 #include "Host/MainQueue.h"
+#include "Host/Pasteboard.h"
 #include "Host/Paths.h"
 #include "Host/Power.h"
 #include "Host/ScreenColorSampler.h"
@@ -30,6 +32,8 @@ struct Host {
     Power& power;
     Workspace& workspace;
     Keychain& keychain;
+    Pasteboard& pasteboard;
+    KeyboardEvents& keyboardEvents;
 };
 
 // The installed host. Calling it before `install` is a programming error and aborts.

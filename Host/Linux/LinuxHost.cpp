@@ -14,6 +14,8 @@ LinuxHost::LinuxHost()
             .fileOperations = fileOperations_,
             .power = power_,
             .workspace = workspace_,
-            .keychain = keychain_} {}
+            .keychain = keychain_,
+            .pasteboard = pasteboard_,
+            .keyboardEvents = keyboardEvents_} {}
 
 } // namespace corvella::host

@@ -5,9 +5,11 @@
 #include "Host/Linux/LinuxClock.h"
 #include "Host/Linux/LinuxExtendedAttributes.h"
 #include "Host/Linux/LinuxFileOperations.h"
+#include "Host/Linux/LinuxKeyboardEvents.h"
 #include "Host/Linux/LinuxKeychain.h"
 #include "Host/Linux/LinuxLog.h"
 #include "Host/Linux/LinuxMainQueue.h"
+#include "Host/Linux/LinuxPasteboard.h"
 #include "Host/Linux/LinuxPaths.h"
 #include "Host/Linux/LinuxPower.h"
 #include "Host/Linux/LinuxScreenColorSampler.h"
@@ -39,6 +41,8 @@ private:
     LinuxPower power_;
     LinuxWorkspace workspace_;
     LinuxKeychain keychain_;
+    LinuxPasteboard pasteboard_;
+    LinuxKeyboardEvents keyboardEvents_;
     Host host_;
 };
 

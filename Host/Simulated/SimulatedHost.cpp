@@ -14,6 +14,8 @@ SimulatedHost::SimulatedHost(const std::filesystem::path& root)
                          .fileOperations = fileOperations,
                          .power = power,
                          .workspace = workspace,
-                         .keychain = keychain} {}
+                         .keychain = keychain,
+                         .pasteboard = pasteboard,
+                         .keyboardEvents = keyboardEvents} {}
 
 } // namespace corvella::host

@@ -5,9 +5,11 @@
 #include "Host/Simulated/SimulatedClock.h"
 #include "Host/Simulated/SimulatedExtendedAttributes.h"
 #include "Host/Simulated/SimulatedFileOperations.h"
+#include "Host/Simulated/SimulatedKeyboardEvents.h"
 #include "Host/Simulated/SimulatedKeychain.h"
 #include "Host/Simulated/SimulatedLog.h"
 #include "Host/Simulated/SimulatedMainQueue.h"
+#include "Host/Simulated/SimulatedPasteboard.h"
 #include "Host/Simulated/SimulatedPaths.h"
 #include "Host/Simulated/SimulatedPower.h"
 #include "Host/Simulated/SimulatedScreenColorSampler.h"
@@ -38,6 +40,8 @@ public:
     SimulatedPower power;
     SimulatedWorkspace workspace;
     SimulatedKeychain keychain;
+    SimulatedPasteboard pasteboard;
+    SimulatedKeyboardEvents keyboardEvents;
 
 private:
     Host host_;
