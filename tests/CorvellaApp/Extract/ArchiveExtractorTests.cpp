@@ -213,8 +213,10 @@ TEST_F(ArchiveExtractorTests, CompressedTarsRunTwoProcessesJoinedByAPipe) {
         const std::size_t before = processes.launches().size();
         const auto result = extract(destination / name);
         ASSERT_EQ(processes.launches().size(), before + 2) << name;
-        EXPECT_EQ(processes.launches()[before].arguments[1], "-so");
-        EXPECT_EQ(processes.launches()[before + 1].arguments[1], "-si");
+        // Both stages start at once, in either order: one streams out, the other reads it in.
+        EXPECT_EQ((std::multiset<std::string>{processes.launches()[before].arguments[1],
+                                              processes.launches()[before + 1].arguments[1]}),
+                  (std::multiset<std::string>{"-si", "-so"}));
         EXPECT_EQ(listing(*result.item),
                   (std::map<std::string, std::string>{{"d", "/"}, {"d/one.txt", "1"}, {"two.txt", "2"}}));
         fs::remove_all(*result.item);
