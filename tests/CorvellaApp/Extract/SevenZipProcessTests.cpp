@@ -60,7 +60,8 @@ TEST_F(SevenZipProcessTests, ConfinesTheHelperWhereASandboxLauncherExists) {
 }
 
 TEST_F(SevenZipProcessTests, AnswersEachNewPromptOnceAndReadsProgressFromStandardOutput) {
-    fakeHelper(R"(printf 'Enter password:\nEnter password:\n' >&2
+    // The shell's own printf writes line by line; the external one writes both prompts at once.
+    fakeHelper(R"(/usr/bin/printf 'Enter password:\nEnter password:\n' >&2
 read first
 printf ' 40%% 1 - a.txt' ; printf '\bEnter password:' >&2
 read second
