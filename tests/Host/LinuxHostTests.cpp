@@ -1,3 +1,4 @@
+#include "Host/Linux/LinuxChildProcesses.h"
 #include "Host/Linux/LinuxClock.h"
 #include "Host/Linux/LinuxExtendedAttributes.h"
 #include "Host/Linux/LinuxMainQueue.h"
@@ -169,4 +170,13 @@ TEST(LinuxExtendedAttributes, EveryNameLivesInTheUserNamespace) {
         (std::set<std::string>{"user.com.apple.quarantine", "user.system.posix_acl_access",
                                "user.trusted.overlay.opaque", "user.security.capability", "user.user.note"}));
     EXPECT_LT(::lgetxattr(file.c_str(), "system.posix_acl_access", nullptr, 0), 0);
+}
+
+TEST(LinuxChildProcesses, WaitingForTheEndLeavesTheStatusToCollect) {
+    host::LinuxChildProcesses processes;
+    auto child = processes.start({"/bin/sh", {"-c", "exit 3"}, -1, -1, -1, true});
+    EXPECT_TRUE(child->waitForEnd(60));
+    EXPECT_FALSE(child->isRunning());
+    EXPECT_EQ(child->waitForExit(), 3);
+    EXPECT_TRUE(child->waitForEnd(0));
 }
