@@ -336,7 +336,7 @@ Result extract(const fs::path& archive, const std::optional<fs::path>& into,
     try {
         const auto outcome =
             runHelper(*format, volumes.isSplit, first, readable, output, progress, password, stop);
-        const auto failure = SevenZip::failure(outcome.status, outcome.errors);
+        const auto failure = SevenZip::failure(outcome.status, outcome.errors, readable);
         if (failure && failure->kind != ExtractFailure::Kind::damaged)
             throw Failure::sevenZip(*failure);
 

@@ -252,6 +252,21 @@ TEST_F(ArchiveExtractorTests, RawSplitSetsExtractFromAnyPart) {
     EXPECT_NE(failure.failure().kind, ExtractFailure::Kind::other) << failure.failure().text;
 }
 
+TEST_F(ArchiveExtractorTests, AnArchivePathHoldingSeparatorsAndMarkerWordsIsNotReadAsAMessage) {
+    // 7-Zip repeats the archive's path in its error text; split at " : " it would read as a
+    // wrong password, and the queue would ask for one again and again.
+    std::string data(300000, '\0');
+    for (std::size_t i = 0; i < data.size(); ++i)
+        data[i] = static_cast<char>((i * 7919) % 251);
+    write(source / "data.bin", data);
+    const std::string whole = read(pack("whole.7z", "-mx0"));
+    const fs::path folder = destination / "Wrong password : here";
+    write(folder / "No space left : cut.7z", whole.substr(0, whole.size() / 2));
+    EXPECT_EQ(failureOf(folder / "No space left : cut.7z"),
+              Failure::sevenZip(ExtractFailure::notAnArchive()));
+    EXPECT_FALSE(hasStaging(folder));
+}
+
 TEST_F(ArchiveExtractorTests, PasswordsRightWrongAndDeclined) {
     write(source / "secret.txt", "secret");
     write(source / "other.txt", "other");
