@@ -245,11 +245,11 @@ TEST_F(ArchiveExtractorTests, RawSplitSetsExtractFromAnyPart) {
     const auto launch = test::simulatedHost().childProcesses.launches().back();
     EXPECT_EQ(launch.arguments[7], "-t7z.split");
 
-    // Without its middle part the set is a failure, and nothing is left behind.
+    // Without its middle part the set is a failure, and nothing is left behind. 7-Zip does not
+    // name the missing part of a raw split set: it sees the joined parts as a cut archive that
+    // cannot be opened ("Cannot open the file as [7z] archive", "Unexpected end of archive").
     fs::rename(destination / "disk.7z.002", aside / "disk.7z.002");
-    const Failure failure = failureOf(destination / "disk.7z.001");
-    EXPECT_EQ(failure.kind(), Failure::Kind::sevenZip);
-    EXPECT_NE(failure.failure().kind, ExtractFailure::Kind::other) << failure.failure().text;
+    EXPECT_EQ(failureOf(destination / "disk.7z.001"), Failure::sevenZip(ExtractFailure::notAnArchive()));
 }
 
 TEST_F(ArchiveExtractorTests, AnArchivePathHoldingSeparatorsAndMarkerWordsIsNotReadAsAMessage) {
