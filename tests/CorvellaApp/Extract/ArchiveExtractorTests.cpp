@@ -252,6 +252,32 @@ TEST_F(ArchiveExtractorTests, RawSplitSetsExtractFromAnyPart) {
     EXPECT_EQ(failureOf(destination / "disk.7z.001"), Failure::sevenZip(ExtractFailure::notAnArchive()));
 }
 
+TEST_F(ArchiveExtractorTests, SplitZipSetsExtractFromAnyPartAndNameAMissingOne) {
+    std::string big(300000, '\0');
+    for (std::size_t i = 0; i < big.size(); ++i)
+        big[i] = static_cast<char>((i * 7919) % 251);
+    write(source / "big.bin", big);
+    write(source / "small.txt", "s");
+    shell("cd " + quoted(source) + " && zip -q -0 -s 100k " + quoted(destination / "set.zip") +
+          " big.bin small.txt");
+    ASSERT_TRUE(fs::exists(destination / "set.z02"));
+    ASSERT_FALSE(fs::exists(destination / "set.z04"));
+    const auto result = extract(destination / "set.z01");
+    std::vector<fs::path> parts{destination / "set.zip"};
+    for (int number = 1; fs::exists(destination / ("set.z0" + std::to_string(number))); ++number)
+        parts.push_back(destination / ("set.z0" + std::to_string(number)));
+    EXPECT_EQ(result.parts, parts);
+    EXPECT_EQ(result.item, destination / "set");
+    EXPECT_FALSE(result.damaged);
+    EXPECT_EQ(read(destination / "set" / "big.bin"), big);
+    EXPECT_EQ(read(destination / "set" / "small.txt"), "s");
+    fs::remove_all(destination / "set");
+
+    // Here 7-Zip names the volume it misses.
+    fs::rename(destination / "set.z02", aside / "set.z02");
+    EXPECT_EQ(failureOf(destination / "set.zip"), Failure::sevenZip(ExtractFailure::missingPart("set.z02")));
+}
+
 TEST_F(ArchiveExtractorTests, AnArchivePathHoldingSeparatorsAndMarkerWordsIsNotReadAsAMessage) {
     // 7-Zip repeats the archive's path in its error text; split at " : " it would read as a
     // wrong password, and the queue would ask for one again and again.
