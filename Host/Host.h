@@ -1,14 +1,22 @@
 #pragma once
 
+#include "Host/Accessibility.h"
 #include "Host/ChildProcesses.h"
 #include "Host/Clock.h"
 #include "Host/ExtendedAttributes.h"
 #include "Host/FileOperations.h"
+#include "Host/GlobalHotKeys.h"
 #include "Host/Log.h"
+#include "Host/LoginItems.h"
 #include "Host/MainQueue.h"
 #include "Host/Paths.h"
+#include "Host/Processes.h"
+#include "Host/ScreenCapture.h"
 #include "Host/ScreenColorSampler.h"
+#include "Host/SymbolicHotKeys.h"
+#include "Host/SystemSettings.h"
 #include "Host/UserDefaults.h"
+#include "Host/WindowServer.h"
 
 namespace corvella::host {
 
@@ -24,6 +32,14 @@ struct Host {
     ChildProcesses& childProcesses;
     ExtendedAttributes& extendedAttributes;
     FileOperations& fileOperations;
+    Accessibility& accessibility;
+    WindowServer& windowServer;
+    SymbolicHotKeys& symbolicHotKeys;
+    GlobalHotKeys& globalHotKeys;
+    LoginItems& loginItems;
+    SystemSettings& systemSettings;
+    ScreenCapture& screenCapture;
+    Processes& processes;
 };
 
 // The installed host. Calling it before `install` is a programming error and aborts.

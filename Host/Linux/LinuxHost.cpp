@@ -11,6 +11,14 @@ LinuxHost::LinuxHost()
             .screenColorSampler = screenColorSampler_,
             .childProcesses = childProcesses_,
             .extendedAttributes = extendedAttributes_,
-            .fileOperations = fileOperations_} {}
+            .fileOperations = fileOperations_,
+            .accessibility = accessibility_,
+            .windowServer = windowServer_,
+            .symbolicHotKeys = symbolicHotKeys_,
+            .globalHotKeys = globalHotKeys_,
+            .loginItems = loginItems_,
+            .systemSettings = systemSettings_,
+            .screenCapture = screenCapture_,
+            .processes = processes_} {}
 
 } // namespace corvella::host

@@ -11,6 +11,14 @@ SimulatedHost::SimulatedHost(const std::filesystem::path& root)
                          .screenColorSampler = screenColorSampler,
                          .childProcesses = childProcesses,
                          .extendedAttributes = extendedAttributes,
-                         .fileOperations = fileOperations} {}
+                         .fileOperations = fileOperations,
+                         .accessibility = accessibility,
+                         .windowServer = windowServer,
+                         .symbolicHotKeys = symbolicHotKeys,
+                         .globalHotKeys = globalHotKeys,
+                         .loginItems = loginItems,
+                         .systemSettings = systemSettings,
+                         .screenCapture = screenCapture,
+                         .processes = processes} {}
 
 } // namespace corvella::host
