@@ -18,7 +18,8 @@ struct HotKeyIdentifier {
 // codes, modifiers the mask of command 0x0100, shift 0x0200, option 0x0800 and control 0x1000.
 class GlobalHotKeys {
 public:
-    using Handler = std::function<void(const HotKeyIdentifier&)>;
+    // Answers whether it handled the press; a handled press goes to no handler installed earlier.
+    using Handler = std::function<bool(const HotKeyIdentifier&)>;
 
     // What a registration answered: status 0 and the reference of the live registration, or the
     // system's refusal.
@@ -33,7 +34,8 @@ public:
 
     virtual ~GlobalHotKeys() = default;
 
-    // Adds a handler called on the main thread for every press of a registered shortcut.
+    // Adds a handler called on the main thread for every press of a registered shortcut. Handlers
+    // are asked newest first.
     virtual void installHandler(Handler handler) = 0;
     virtual Registration registerHotKey(std::uint32_t keyCode, std::uint32_t modifiers,
                                         HotKeyIdentifier identifier) = 0;

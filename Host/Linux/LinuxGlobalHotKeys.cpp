@@ -95,8 +95,9 @@ struct LinuxGlobalHotKeys::Connection {
                 if (grab.keycode != event.xkey.keycode || grab.modifiers != state)
                     continue;
                 const auto handlersNow = handlers;
-                for (const Handler& handler : handlersNow)
-                    handler(grab.identifier);
+                for (auto handler = handlersNow.rbegin(); handler != handlersNow.rend(); ++handler)
+                    if ((*handler)(grab.identifier))
+                        break;
                 break;
             }
         }

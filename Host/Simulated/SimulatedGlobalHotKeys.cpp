@@ -44,8 +44,9 @@ bool SimulatedGlobalHotKeys::press(std::uint32_t keyCode, std::uint32_t modifier
 
 void SimulatedGlobalHotKeys::deliver(HotKeyIdentifier identifier) {
     const auto handlers = handlers_;
-    for (const Handler& handler : handlers)
-        handler(identifier);
+    for (auto handler = handlers.rbegin(); handler != handlers.rend(); ++handler)
+        if ((*handler)(identifier))
+            return;
 }
 
 std::vector<SimulatedGlobalHotKeys::Live> SimulatedGlobalHotKeys::live() const {

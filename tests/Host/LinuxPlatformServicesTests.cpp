@@ -126,7 +126,10 @@ TEST(LinuxLoginItems, LoginRecordsKeepTheirFixedSizeFields) {
 TEST(LinuxGlobalHotKeys, WithoutADisplayEveryRegistrationIsRefused) {
     LinuxGlobalHotKeys hotKeys(std::string(":65533"));
     EXPECT_FALSE(hotKeys.isAvailable());
-    hotKeys.installHandler([](const HotKeyIdentifier&) { ADD_FAILURE(); });
+    hotKeys.installHandler([](const HotKeyIdentifier&) {
+        ADD_FAILURE();
+        return true;
+    });
     const auto registration = hotKeys.registerHotKey(2, 0x1800, {0x4356484B, 1});
     EXPECT_NE(registration.status, 0);
     EXPECT_FALSE(hotKeys.layoutText(2));
