@@ -3,6 +3,7 @@
 #include "Host/Host.h"
 
 #include <QGuiApplication>
+#include <QPointer>
 
 namespace corvella {
 
@@ -69,7 +70,12 @@ void Permissions::requestScreenRecording() {
         return;
     }
     // Asking for the shareable content is what makes the system list the application in the pane.
-    dependencies_.screenCapture.queryShareableContent([this] { openPrivacyPane("Privacy_ScreenCapture"); });
+    // The query may finish after this object is gone; then there is nobody to open the pane for.
+    QPointer<Permissions> self(this);
+    dependencies_.screenCapture.queryShareableContent([self] {
+        if (self)
+            self->openPrivacyPane("Privacy_ScreenCapture");
+    });
 }
 
 void Permissions::openPrivacyPane(const char* anchor) {

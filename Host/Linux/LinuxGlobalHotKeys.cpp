@@ -69,6 +69,8 @@ struct LinuxGlobalHotKeys::Connection {
         unsigned keycode;
         unsigned modifiers;
         HotKeyIdentifier identifier;
+        // Held down now: the key's automatic repeats are not further presses.
+        bool down = false;
     };
 
     Display* display = nullptr;
@@ -88,18 +90,31 @@ struct LinuxGlobalHotKeys::Connection {
         while (XPending(display) > 0) {
             XEvent event;
             XNextEvent(display, &event);
+            if (event.type == KeyRelease) {
+                for (auto& [reference, grab] : grabs)
+                    if (grab.keycode == event.xkey.keycode)
+                        grab.down = false;
+                continue;
+            }
             if (event.type != KeyPress)
                 continue;
             const unsigned state = event.xkey.state & (ShiftMask | ControlMask | Mod1Mask | Mod4Mask);
-            for (const auto& [reference, grab] : grabs) {
+            std::optional<HotKeyIdentifier> pressed;
+            for (auto& [reference, grab] : grabs) {
                 if (grab.keycode != event.xkey.keycode || grab.modifiers != state)
                     continue;
-                const auto handlersNow = handlers;
-                for (auto handler = handlersNow.rbegin(); handler != handlersNow.rend(); ++handler)
-                    if ((*handler)(grab.identifier))
-                        break;
+                if (!grab.down)
+                    pressed = grab.identifier;
+                grab.down = true;
                 break;
             }
+            if (!pressed)
+                continue;
+            // Handlers may register or unregister shortcuts: they run on copies.
+            const auto handlersNow = handlers;
+            for (auto handler = handlersNow.rbegin(); handler != handlersNow.rend(); ++handler)
+                if ((*handler)(*pressed))
+                    break;
         }
     }
 };
@@ -117,6 +132,8 @@ bool LinuxGlobalHotKeys::isAvailable() {
             connection_ = std::make_unique<Connection>();
             connection_->display = display;
             connection_->root = DefaultRootWindow(display);
+            // Held keys then repeat presses without releases in between, so repeats can be told apart.
+            XkbSetDetectableAutoRepeat(display, True, nullptr);
             connection_->notifier =
                 std::make_unique<QSocketNotifier>(ConnectionNumber(display), QSocketNotifier::Read);
             Connection* connection = connection_.get();
@@ -161,7 +178,9 @@ GlobalHotKeys::Registration LinuxGlobalHotKeys::registerHotKey(std::uint32_t key
     if (failed)
         return {registrationRefused, 0};
     const std::uint64_t reference = connection.nextReference++;
-    connection.grabs[reference] = {keycode, mask, identifier};
+    connection.grabs[reference] = {keycode, mask, identifier, false};
+    // Synchronising may have queued events without waking the socket notifier.
+    connection.readEvents();
     return {0, reference};
 }
 

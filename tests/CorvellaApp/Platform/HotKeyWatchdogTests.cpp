@@ -134,9 +134,9 @@ TEST(HotKeyWatchdogProcess, WaitsForTheWatchedProcessThenRestores) {
     Sleeper watched;
     auto probe =
         startProbe(stateFile, {std::string(HotKeyWatchdog::flag), std::to_string(watched.process->pid())});
-    // The watchdog keeps running while the application runs; nothing is restored yet. The wait is
-    // observed through the state file only after the watched process ended, so no timing is assumed.
-    EXPECT_TRUE(probe->isRunning() || host::SimulatedSymbolicHotKeys(stateFile).calls().empty());
+    // The watchdog cannot end before the process it watches, so it still runs and has restored nothing.
+    EXPECT_TRUE(probe->isRunning());
+    EXPECT_TRUE(host::SimulatedSymbolicHotKeys(stateFile).calls().empty());
     watched.input->closeWrite();
     watched.process->waitForExit();
     EXPECT_EQ(probe->waitForExit(), 0);
