@@ -6,10 +6,12 @@
 #include "Host/ExtendedAttributes.h"
 #include "Host/FileOperations.h"
 #include "Host/GlobalHotKeys.h"
+#include "Host/Keychain.h"
 #include "Host/Log.h"
 #include "Host/LoginItems.h"
 #include "Host/MainQueue.h"
 #include "Host/Paths.h"
+#include "Host/Power.h"
 #include "Host/Processes.h"
 #include "Host/ScreenCapture.h"
 #include "Host/ScreenColorSampler.h"
@@ -17,6 +19,7 @@
 #include "Host/SystemSettings.h"
 #include "Host/UserDefaults.h"
 #include "Host/WindowServer.h"
+#include "Host/Workspace.h"
 
 namespace corvella::host {
 
@@ -32,6 +35,9 @@ struct Host {
     ChildProcesses& childProcesses;
     ExtendedAttributes& extendedAttributes;
     FileOperations& fileOperations;
+    Power& power;
+    Workspace& workspace;
+    Keychain& keychain;
     Accessibility& accessibility;
     WindowServer& windowServer;
     SymbolicHotKeys& symbolicHotKeys;

@@ -1,6 +1,7 @@
 #include "CorvellaCore/ColorPicker/ColorPalette.h"
 
 #include "CorvellaCore/Domain/Error.h"
+#include "CorvellaCore/Domain/LineList.h"
 
 #include <nlohmann/json.hpp>
 #include <openssl/rand.h>
@@ -79,16 +80,6 @@ std::string identifier(const std::vector<std::string>& words) {
     }
     if (!text.empty() && isAsciiDigit(text.back()))
         text += '_';
-    return text;
-}
-
-std::string joinLines(const std::vector<std::string>& lines) {
-    std::string text;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (i > 0)
-            text += '\n';
-        text += lines[i];
-    }
     return text;
 }
 
@@ -172,7 +163,7 @@ std::string ColorPalette::exportText(PaletteExportFormat format) const {
         break;
     }
     }
-    return joinLines(lines);
+    return LineList::join(lines);
 }
 
 std::string ColorPalette::makeId() {

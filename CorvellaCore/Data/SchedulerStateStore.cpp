@@ -1,6 +1,7 @@
 #include "CorvellaCore/Data/SchedulerStateStore.h"
 
 #include "CorvellaCore/Data/AppSettingsStore.h"
+#include "CorvellaCore/Domain/LineList.h"
 #include "CorvellaCore/Domain/NumberText.h"
 
 #include <chrono>
@@ -15,33 +16,6 @@ DatabaseQueue& queueOrThrow(const std::shared_ptr<DatabaseQueue>& queue) {
     if (!queue)
         throw DatabaseError("No database is open.");
     return *queue;
-}
-
-std::string joinLines(const std::vector<std::string>& items) {
-    std::string text;
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        if (i > 0)
-            text += '\n';
-        text += items[i];
-    }
-    return text;
-}
-
-// Splits at every line feed, keeping empty pieces; the empty text is no piece at all.
-std::vector<std::string> splitLinesKeepingEmpty(std::string_view text) {
-    std::vector<std::string> items;
-    if (text.empty())
-        return items;
-    std::size_t start = 0;
-    while (true) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string_view::npos) {
-            items.emplace_back(text.substr(start));
-            return items;
-        }
-        items.emplace_back(text.substr(start, end - start));
-        start = end + 1;
-    }
 }
 
 // ASCII digits, zero-padded to `width`; never the locale's digits or grouping.
@@ -81,7 +55,7 @@ std::optional<SchedulerStateStore::CleanupRun> SchedulerStateStore::lastCleanupR
             return std::nullopt;
         CleanupRun run;
         run.at = Date::fromSecondsSince1970(*at);
-        run.skipped = splitLinesKeepingEmpty(AppSettingsStore::get(db, lastRunSkippedKey, ""));
+        run.skipped = LineList::splitKeepingEmpty(AppSettingsStore::get(db, lastRunSkippedKey, ""));
         run.bytes = NumberText::parseInteger(AppSettingsStore::get(db, lastRunBytesKey, "0")).value_or(0);
         run.locations =
             NumberText::parseInteger(AppSettingsStore::get(db, lastRunLocationsKey, "0")).value_or(0);
@@ -94,7 +68,7 @@ void SchedulerStateStore::recordCleanupRun(const CleanupRun& run) const {
         AppSettingsStore::set(db, lastRunAtKey, NumberText::formatShortestDouble(run.at.secondsSince1970));
         AppSettingsStore::set(db, lastRunBytesKey, NumberText::formatInteger(run.bytes));
         AppSettingsStore::set(db, lastRunLocationsKey, NumberText::formatInteger(run.locations));
-        AppSettingsStore::set(db, lastRunSkippedKey, joinLines(run.skipped));
+        AppSettingsStore::set(db, lastRunSkippedKey, LineList::join(run.skipped));
     });
 }
 

@@ -1,6 +1,7 @@
 #include "CorvellaCore/Data/SettingsRepository.h"
 
 #include "CorvellaCore/Data/AppSettingsStore.h"
+#include "CorvellaCore/Domain/LineList.h"
 #include "CorvellaCore/Domain/NumberText.h"
 #include "CorvellaCore/Memory/IdleQuit.h"
 
@@ -18,30 +19,6 @@ struct Field {
     std::function<std::string(const AppSettings&)> toText;
     std::function<void(AppSettings&, const std::string&)> fromText;
 };
-
-std::string joinLines(const std::vector<std::string>& items) {
-    std::string text;
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        if (i > 0)
-            text += '\n';
-        text += items[i];
-    }
-    return text;
-}
-
-std::vector<std::string> splitLinesDroppingEmpty(std::string_view text) {
-    std::vector<std::string> items;
-    std::size_t start = 0;
-    while (start <= text.size()) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string_view::npos)
-            end = text.size();
-        if (end > start)
-            items.emplace_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    return items;
-}
 
 template <bool AppSettings::*member> Field boolField(const char* key) {
     return {key, [](const AppSettings& s) { return std::string(s.*member ? "1" : "0"); },
@@ -70,8 +47,8 @@ template <class E, E AppSettings::*member> Field enumField(const char* key) {
 }
 
 template <std::vector<std::string> AppSettings::*member> Field listField(const char* key) {
-    return {key, [](const AppSettings& s) { return joinLines(s.*member); },
-            [](AppSettings& s, const std::string& text) { s.*member = splitLinesDroppingEmpty(text); }};
+    return {key, [](const AppSettings& s) { return LineList::join(s.*member); },
+            [](AppSettings& s, const std::string& text) { s.*member = LineList::splitDroppingEmpty(text); }};
 }
 
 const std::vector<Field>& fields() {

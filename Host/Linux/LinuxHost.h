@@ -7,10 +7,12 @@
 #include "Host/Linux/LinuxExtendedAttributes.h"
 #include "Host/Linux/LinuxFileOperations.h"
 #include "Host/Linux/LinuxGlobalHotKeys.h"
+#include "Host/Linux/LinuxKeychain.h"
 #include "Host/Linux/LinuxLog.h"
 #include "Host/Linux/LinuxLoginItems.h"
 #include "Host/Linux/LinuxMainQueue.h"
 #include "Host/Linux/LinuxPaths.h"
+#include "Host/Linux/LinuxPower.h"
 #include "Host/Linux/LinuxProcesses.h"
 #include "Host/Linux/LinuxScreenCapture.h"
 #include "Host/Linux/LinuxScreenColorSampler.h"
@@ -18,6 +20,7 @@
 #include "Host/Linux/LinuxSystemSettings.h"
 #include "Host/Linux/LinuxUserDefaults.h"
 #include "Host/Linux/LinuxWindowServer.h"
+#include "Host/Linux/LinuxWorkspace.h"
 
 namespace corvella::host {
 
@@ -41,6 +44,9 @@ private:
     LinuxChildProcesses childProcesses_;
     LinuxExtendedAttributes extendedAttributes_;
     LinuxFileOperations fileOperations_;
+    LinuxPower power_;
+    LinuxWorkspace workspace_;
+    LinuxKeychain keychain_;
     LinuxAccessibility accessibility_;
     LinuxWindowServer windowServer_;
     LinuxSymbolicHotKeys symbolicHotKeys_;

@@ -8,10 +8,12 @@
 #include "Host/Simulated/SimulatedExtendedAttributes.h"
 #include "Host/Simulated/SimulatedFileOperations.h"
 #include "Host/Simulated/SimulatedGlobalHotKeys.h"
+#include "Host/Simulated/SimulatedKeychain.h"
 #include "Host/Simulated/SimulatedLog.h"
 #include "Host/Simulated/SimulatedLoginItems.h"
 #include "Host/Simulated/SimulatedMainQueue.h"
 #include "Host/Simulated/SimulatedPaths.h"
+#include "Host/Simulated/SimulatedPower.h"
 #include "Host/Simulated/SimulatedProcesses.h"
 #include "Host/Simulated/SimulatedScreenCapture.h"
 #include "Host/Simulated/SimulatedScreenColorSampler.h"
@@ -19,6 +21,7 @@
 #include "Host/Simulated/SimulatedSystemSettings.h"
 #include "Host/Simulated/SimulatedUserDefaults.h"
 #include "Host/Simulated/SimulatedWindowServer.h"
+#include "Host/Simulated/SimulatedWorkspace.h"
 
 namespace corvella::host {
 
@@ -41,6 +44,9 @@ public:
     SimulatedChildProcesses childProcesses;
     SimulatedExtendedAttributes extendedAttributes;
     SimulatedFileOperations fileOperations;
+    SimulatedPower power;
+    SimulatedWorkspace workspace;
+    SimulatedKeychain keychain;
     // Applications, windows, displays and desktops behind the accessibility interface and the window server.
     SimulatedDesktop desktop;
     SimulatedAccessibility accessibility{desktop};

@@ -1,0 +1,276 @@
+#include "CorvellaApp/KeepAwake/KeepAwakeController.h"
+
+#include "CorvellaCore/Data/AppDatabase.h"
+#include "CorvellaCore/KeepAwake/KeepAwakePolicy.h"
+#include "CorvellaCore/KeepAwake/KeepAwakeSessionRecord.h"
+#include "CorvellaCore/KeepAwake/KeepAwakeSessionStore.h"
+#include "Host/Host.h"
+
+#include <QtGlobal>
+
+#include <algorithm>
+#include <exception>
+#include <set>
+#include <string>
+#include <utility>
+
+namespace corvella {
+
+namespace {
+
+// Set in a process run by a test harness; such a run must not touch the stored session.
+constexpr const char* testHarnessVariable = "XCTestConfigurationFilePath";
+
+} // namespace
+
+KeepAwakeController::KeepAwakeController(Dependencies dependencies, QObject* parent)
+    : QObject(parent), dependencies_(std::move(dependencies)),
+      power_(dependencies_.power ? *dependencies_.power : host::current().power),
+      workspace_(dependencies_.workspace ? *dependencies_.workspace : host::current().workspace) {}
+
+KeepAwakeController::~KeepAwakeController() {
+    subscriptions_.clear();
+    endTask_.cancel();
+    if (assertion_)
+        power_.releaseAssertion(assertion_->id);
+}
+
+KeepAwakeController& KeepAwakeController::shared() {
+    static KeepAwakeController* const instance = [] {
+        const AppDatabase::Opened& opened = AppDatabase::opened();
+        Dependencies dependencies;
+        if (opened.ok())
+            dependencies.dbQueue = opened.database->dbQueue();
+        dependencies.keepsRecord = !qEnvironmentVariableIsSet(testHarnessVariable);
+        return new KeepAwakeController(std::move(dependencies));
+    }();
+    return *instance;
+}
+
+void KeepAwakeController::setSettingsSource(SettingsSource settings) {
+    dependencies_.settings = std::move(settings);
+}
+
+AppSettings KeepAwakeController::currentSettings() const {
+    return dependencies_.settings.current ? dependencies_.settings.current() : AppSettings::defaults();
+}
+
+std::optional<std::int64_t> KeepAwakeController::bootIdentity() const {
+    if (!bootIdentity_)
+        bootIdentity_ = power_.bootIdentity();
+    return *bootIdentity_;
+}
+
+void KeepAwakeController::log(const std::string& message) {
+    host::current().log.info(host::LogCategory::keepAwake, message);
+}
+
+void KeepAwakeController::setSession(std::optional<KeepAwakeSession> session) {
+    if (session == session_)
+        return;
+    session_ = std::move(session);
+    remember();
+    emit sessionChanged();
+}
+
+void KeepAwakeController::setReason(std::optional<KeepAwakeReason> reason) {
+    if (reason == reason_)
+        return;
+    reason_ = std::move(reason);
+    emit reasonChanged();
+}
+
+void KeepAwakeController::start() {
+    if (started_)
+        return;
+    started_ = true;
+    if (dependencies_.settings.loadIfNeeded)
+        dependencies_.settings.loadIfNeeded();
+    if (dependencies_.keepsRecord && dependencies_.dbQueue)
+        resume();
+
+    std::weak_ptr<int> alive = lifetime_;
+    subscriptions_.push_back(power_.observePowerOff([this, alive] {
+        if (!alive.expired())
+            stopSession();
+    }));
+    auto updateOnChange = [this, alive](const host::RunningApplication&) {
+        if (!alive.expired())
+            update();
+    };
+    subscriptions_.push_back(workspace_.observeLaunches(updateOnChange));
+    subscriptions_.push_back(workspace_.observeTerminations(updateOnChange));
+    subscriptions_.push_back(power_.observePowerSources([this, alive] {
+        if (!alive.expired())
+            update();
+    }));
+    // A wait that stood still while the machine slept is started afresh for the rest of its time.
+    subscriptions_.push_back(power_.observeWake([this, alive] {
+        if (!alive.expired())
+            restartEndWait();
+    }));
+    // Every settings change leads to one decision, on a later turn of the main queue.
+    if (dependencies_.settings.observe) {
+        subscriptions_.push_back(dependencies_.settings.observe([this, alive] {
+            host::current().mainQueue.post([this, alive] {
+                if (!alive.expired())
+                    update();
+            });
+        }));
+    }
+    update();
+}
+
+void KeepAwakeController::resume() {
+    const KeepAwakeSessionStore store{dependencies_.dbQueue};
+    storesRecord_ = true;
+    std::optional<KeepAwakeSession> resumed;
+    try {
+        const std::string text = store.load();
+        // Without the identity of this boot no record can be told to belong to it.
+        if (const auto boot = bootIdentity())
+            resumed = KeepAwakeSessionRecord::decode(text, *boot, host::current().clock.now());
+    } catch (const std::exception&) {
+        resumed.reset();
+    }
+    if (resumed) {
+        setSession(resumed);
+        log("session carried on after Corvella started again");
+        update();
+        return;
+    }
+    try {
+        store.save("");
+    } catch (const std::exception&) {
+    }
+}
+
+void KeepAwakeController::remember() {
+    if (!storesRecord_)
+        return;
+    const std::optional<std::int64_t> boot = bootIdentity();
+    // A session is stored only with the identity of this boot, so that no other boot takes it up.
+    const std::string text =
+        session_ && boot ? KeepAwakeSessionRecord::encode(*session_, *boot) : std::string();
+    try {
+        KeepAwakeSessionStore{dependencies_.dbQueue}.save(text);
+    } catch (const std::exception&) {
+    }
+}
+
+void KeepAwakeController::startSession(std::int64_t minutes) {
+    setSession(KeepAwakeSession::starting(minutes, host::current().clock.now()));
+    log("session started for " + std::to_string(minutes) + " min");
+    update();
+}
+
+void KeepAwakeController::stopSession() {
+    if (!session_)
+        return;
+    setSession(std::nullopt);
+    log("session stopped");
+    update();
+}
+
+void KeepAwakeController::toggleSession() {
+    if (session_)
+        stopSession();
+    else
+        startSession(currentSettings().keepAwakeMinutes);
+}
+
+void KeepAwakeController::update() {
+    const Date now = host::current().clock.now();
+    const AppSettings settings = currentSettings();
+    const std::optional<BatteryLevel> battery = batteryLevel(power_.powerSources());
+    const std::int64_t floor = settings.keepAwakeBatteryMinimumPercent;
+
+    if (session_ && KeepAwakePolicy::sessionShouldEnd(*session_, now, battery, floor)) {
+        const bool timeIsUp = session_->endsAt && *session_->endsAt <= now;
+        setSession(std::nullopt);
+        log(std::string("session ended: ") + (timeIsUp ? "time is up" : "battery low"));
+    }
+
+    std::set<std::string> running;
+    if (!settings.keepAwakeApps.empty()) {
+        for (const host::RunningApplication& app : workspace_.runningApplications()) {
+            if (app.bundleIdentifier)
+                running.insert(*app.bundleIdentifier);
+        }
+    }
+
+    setReason(KeepAwakePolicy::reason(session_, running, settings.keepAwakeApps, battery, floor));
+    if (reason_)
+        hold(settings.keepAwakeAllowDisplaySleep);
+    else
+        release();
+
+    scheduleEnd(session_ ? session_->endsAt : std::nullopt);
+}
+
+void KeepAwakeController::hold(bool allowingDisplaySleep) {
+    if (assertion_ && assertion_->allowsDisplaySleep == allowingDisplaySleep)
+        return;
+    release();
+    const auto type = allowingDisplaySleep ? host::PowerAssertionType::preventUserIdleSystemSleep
+                                           : host::PowerAssertionType::preventUserIdleDisplaySleep;
+    const std::optional<host::PowerAssertionID> id = power_.createAssertion(type, assertionName);
+    if (!id) {
+        host::current().log.error(host::LogCategory::keepAwake, "power assertion refused");
+        return;
+    }
+    assertion_ = Assertion{*id, allowingDisplaySleep};
+    log(std::string("holding ") + (allowingDisplaySleep ? "system" : "display") + " awake");
+}
+
+void KeepAwakeController::release() {
+    if (!assertion_)
+        return;
+    power_.releaseAssertion(assertion_->id);
+    assertion_.reset();
+    log("released");
+}
+
+void KeepAwakeController::scheduleEnd(std::optional<Date> end) {
+    if (end == scheduledEnd_)
+        return;
+    scheduledEnd_ = end;
+    endTask_.cancel();
+    endTask_ = {};
+    if (!end)
+        return;
+    const double wait = std::max(0.0, end->secondsSince(host::current().clock.now()));
+    std::weak_ptr<int> alive = lifetime_;
+    endTask_ = host::current().mainQueue.postAfter(wait, [this, alive] {
+        if (alive.expired())
+            return;
+        // Forgetting the end first lets a wait that ended a little early start again for the rest.
+        scheduledEnd_.reset();
+        update();
+    });
+}
+
+void KeepAwakeController::restartEndWait() {
+    scheduledEnd_.reset();
+    endTask_.cancel();
+    endTask_ = {};
+    update();
+}
+
+std::optional<BatteryLevel>
+KeepAwakeController::batteryLevel(const std::optional<std::vector<host::PowerSourceDescription>>& sources) {
+    if (!sources)
+        return std::nullopt;
+    for (const host::PowerSourceDescription& source : *sources) {
+        if (source.type != host::PowerSourceDescription::internalBatteryType || !source.currentCapacity ||
+            !source.maxCapacity || *source.maxCapacity <= 0)
+            continue;
+        const double percent =
+            static_cast<double>(*source.currentCapacity) / static_cast<double>(*source.maxCapacity) * 100.0;
+        return BatteryLevel{percent,
+                            source.powerSourceState == host::PowerSourceDescription::batteryPowerState};
+    }
+    return std::nullopt;
+}
+
+} // namespace corvella

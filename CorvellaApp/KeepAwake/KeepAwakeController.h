@@ -1,0 +1,132 @@
+#pragma once
+
+#include "CorvellaCore/Data/AppSettings.h"
+#include "CorvellaCore/KeepAwake/BatteryLevel.h"
+#include "CorvellaCore/KeepAwake/KeepAwakeReason.h"
+#include "CorvellaCore/KeepAwake/KeepAwakeSession.h"
+#include "Host/MainQueue.h"
+#include "Host/Power.h"
+#include "Host/Subscription.h"
+
+#include <QObject>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace corvella {
+
+class DatabaseQueue;
+
+namespace host {
+class Workspace;
+}
+
+// The running object of keep awake: holds one power assertion while there is a reason to keep
+// the machine awake (a manual session, or a listed application that runs) and the battery is
+// above the user's floor, ends timed sessions on time and any session at the battery floor, and
+// carries a running session over a restart of the program within the same boot. Main thread only.
+class KeepAwakeController : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(std::optional<corvella::KeepAwakeSession> session READ session NOTIFY sessionChanged)
+    Q_PROPERTY(std::optional<corvella::KeepAwakeReason> reason READ reason NOTIFY reasonChanged)
+
+public:
+    // The name under which the assertion is held.
+    static constexpr const char* assertionName = "Corvella Keep Awake";
+
+    // Where the controller reads the settings: the shared settings model in the application.
+    struct SettingsSource {
+        // Loads the settings once; called by start(). May be absent.
+        std::function<void()> loadIfNeeded;
+        // The settings record as it is now; the defaults when absent.
+        std::function<AppSettings()> current;
+        // Calls the given function after every change of the record, until the subscription ends.
+        // May be absent (then settings changes are noticed only at the other triggers).
+        std::function<host::Subscription(std::function<void()>)> observe;
+    };
+
+    struct Dependencies {
+        SettingsSource settings;
+        // The application database's queue; none when the database did not open, and then
+        // sessions live in memory only.
+        std::shared_ptr<DatabaseQueue> dbQueue;
+        // False in a process run by a test harness: the session is neither resumed nor stored.
+        bool keepsRecord = true;
+        // The current host's services when absent.
+        host::Power* power = nullptr;
+        host::Workspace* workspace = nullptr;
+    };
+
+    explicit KeepAwakeController(Dependencies dependencies, QObject* parent = nullptr);
+    ~KeepAwakeController() override;
+
+    // The one controller of the application, made on first use and never destroyed. Its settings
+    // are the defaults until `setSettingsSource` wires the shared settings model.
+    static KeepAwakeController& shared();
+    // Late wiring of the settings model; call before start().
+    void setSettingsSource(SettingsSource settings);
+
+    const std::optional<KeepAwakeSession>& session() const { return session_; }
+    const std::optional<KeepAwakeReason>& reason() const { return reason_; }
+    // Whether an assertion is held now.
+    bool isHolding() const { return assertion_.has_value(); }
+
+    // Called once by the launch sequence: loads the settings, resumes a stored session, follows
+    // power-off, application launches and terminations, power sources, wake and the settings, and
+    // decides. Later calls do nothing.
+    void start();
+    // Starts a session of `minutes` (fewer than 1: until turned off), replacing a running one.
+    void startSession(std::int64_t minutes);
+    // Ends the session; nothing when none runs. The quit actions call this before terminating.
+    void stopSession();
+    // Stops a running session, or starts one of the length the settings give.
+    void toggleSession();
+
+    // The reading of the machine's own battery among the power sources: the first internal
+    // battery with both capacities and a maximum above 0; absent when there is none.
+    static std::optional<BatteryLevel>
+    batteryLevel(const std::optional<std::vector<host::PowerSourceDescription>>& sources);
+
+signals:
+    void sessionChanged();
+    void reasonChanged();
+
+private:
+    struct Assertion {
+        host::PowerAssertionID id;
+        bool allowsDisplaySleep;
+    };
+
+    AppSettings currentSettings() const;
+    std::optional<std::int64_t> bootIdentity() const;
+    void setSession(std::optional<KeepAwakeSession> session);
+    void setReason(std::optional<KeepAwakeReason> reason);
+    void update();
+    void remember();
+    void resume();
+    void hold(bool allowingDisplaySleep);
+    void release();
+    void scheduleEnd(std::optional<Date> end);
+    void restartEndWait();
+    void log(const std::string& message);
+
+    Dependencies dependencies_;
+    host::Power& power_;
+    host::Workspace& workspace_;
+    std::optional<KeepAwakeSession> session_;
+    std::optional<KeepAwakeReason> reason_;
+    std::optional<Assertion> assertion_;
+    host::TaskHandle endTask_;
+    std::optional<Date> scheduledEnd_;
+    bool started_ = false;
+    bool storesRecord_ = false;
+    mutable std::optional<std::optional<std::int64_t>> bootIdentity_;
+    std::vector<host::Subscription> subscriptions_;
+    // Work handed to the main queue checks this before touching the controller.
+    std::shared_ptr<int> lifetime_ = std::make_shared<int>(0);
+};
+
+} // namespace corvella

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "CorvellaCore/Clipboard/ClipboardItem.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The history list's search over the items' preview texts.
+namespace corvella::ClipboardSearch {
+
+// The items, in their order, whose preview text contains every word of `query` (words split at
+// Unicode white space), ignoring case and diacritics. A query without words keeps every item.
+std::vector<ClipboardItem> filter(const std::vector<ClipboardItem>& items, std::string_view query);
+
+// The words of a query: split at every Unicode white space character, empty pieces dropped.
+std::vector<std::string> words(std::string_view query);
+
+// A UTF-8 text with case folded and diacritics removed (canonical decomposition, nonspacing marks
+// dropped), so that two texts that differ only in those compare equal. Malformed bytes become
+// U+FFFD.
+std::string fold(std::string_view text);
+
+} // namespace corvella::ClipboardSearch

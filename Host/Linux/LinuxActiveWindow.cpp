@@ -1,0 +1,99 @@
+#include "Host/Linux/LinuxActiveWindow.h"
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+namespace corvella::host {
+
+namespace {
+
+struct FreeReply {
+    void operator()(void* reply) const { std::free(reply); }
+};
+template <class T> using Reply = std::unique_ptr<T, FreeReply>;
+
+std::uint32_t atom(xcb_connection_t* connection, const char* name) {
+    const xcb_intern_atom_cookie_t cookie =
+        xcb_intern_atom(connection, 1, static_cast<std::uint16_t>(std::strlen(name)), name);
+    const Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(connection, cookie, nullptr));
+    return reply ? reply->atom : static_cast<std::uint32_t>(XCB_ATOM_NONE);
+}
+
+} // namespace
+
+LinuxActiveWindow::~LinuxActiveWindow() {
+    if (connection_)
+        xcb_disconnect(connection_);
+}
+
+bool LinuxActiveWindow::connect() {
+    if (connection_)
+        return true;
+    if (unavailable_)
+        return false;
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    const char* display = std::getenv("DISPLAY");
+    if ((wayland && *wayland) || !display || !*display) {
+        unavailable_ = true;
+        return false;
+    }
+    int screenNumber = 0;
+    xcb_connection_t* connection = xcb_connect(nullptr, &screenNumber);
+    if (xcb_connection_has_error(connection)) {
+        xcb_disconnect(connection);
+        unavailable_ = true;
+        return false;
+    }
+    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
+    for (int i = 0; i < screenNumber && screens.rem > 0; ++i)
+        xcb_screen_next(&screens);
+    if (screens.rem == 0) {
+        xcb_disconnect(connection);
+        unavailable_ = true;
+        return false;
+    }
+    connection_ = connection;
+    root_ = screens.data->root;
+    activeWindowAtom_ = atom(connection_, "_NET_ACTIVE_WINDOW");
+    processAtom_ = atom(connection_, "_NET_WM_PID");
+    return true;
+}
+
+std::optional<std::uint32_t> LinuxActiveWindow::cardinalProperty(std::uint32_t window, std::uint32_t property,
+                                                                 std::uint32_t type) {
+    const xcb_get_property_cookie_t cookie = xcb_get_property(connection_, 0, window, property, type, 0, 1);
+    xcb_generic_error_t* error = nullptr;
+    const Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(connection_, cookie, &error));
+    std::free(error); // a window that went away in the meantime: no answer
+    if (!reply || reply->type != type || reply->format != 32 ||
+        xcb_get_property_value_length(reply.get()) < 4)
+        return std::nullopt;
+    std::uint32_t value = 0;
+    std::memcpy(&value, xcb_get_property_value(reply.get()), sizeof value);
+    return value;
+}
+
+std::optional<std::int64_t> LinuxActiveWindow::process() {
+    if (!connect())
+        return std::nullopt;
+    if (xcb_connection_has_error(connection_)) {
+        // The display went away; look for it again next time.
+        xcb_disconnect(connection_);
+        connection_ = nullptr;
+        return std::nullopt;
+    }
+    if (activeWindowAtom_ == XCB_ATOM_NONE || processAtom_ == XCB_ATOM_NONE)
+        return std::nullopt;
+    const auto window = cardinalProperty(root_, activeWindowAtom_, XCB_ATOM_WINDOW);
+    if (!window || *window == XCB_WINDOW_NONE)
+        return std::nullopt;
+    const auto pid = cardinalProperty(*window, processAtom_, XCB_ATOM_CARDINAL);
+    if (!pid || *pid == 0)
+        return std::nullopt;
+    return static_cast<std::int64_t>(*pid);
+}
+
+} // namespace corvella::host

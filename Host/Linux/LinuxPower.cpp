@@ -1,0 +1,274 @@
+#include "Host/Linux/LinuxPower.h"
+
+#include <QDBusMessage>
+#include <QDBusReply>
+#include <QDBusUnixFileDescriptor>
+#include <QTimer>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <charconv>
+#include <fstream>
+#include <sstream>
+
+namespace corvella::host {
+
+namespace {
+
+const QString logindService = QStringLiteral("org.freedesktop.login1");
+const QString logindPath = QStringLiteral("/org/freedesktop/login1");
+const QString logindManager = QStringLiteral("org.freedesktop.login1.Manager");
+const QString inhibitWhy = QStringLiteral("A keep-awake session or a listed application is running");
+constexpr int inhibitTimeoutMs = 5000;
+const QString screenSaverService = QStringLiteral("org.freedesktop.ScreenSaver");
+const QString screenSaverPath = QStringLiteral("/org/freedesktop/ScreenSaver");
+constexpr int screenSaverTimeoutMs = 2000;
+
+// The first line of a small file, without its line end; absent when it cannot be read.
+std::optional<std::string> firstLine(const std::filesystem::path& path) {
+    std::ifstream in(path);
+    if (!in)
+        return std::nullopt;
+    std::string line;
+    if (!std::getline(in, line))
+        return std::string();
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r' || line.back() == ' '))
+        line.pop_back();
+    return line;
+}
+
+std::optional<std::int64_t> integerFile(const std::filesystem::path& path) {
+    const std::optional<std::string> text = firstLine(path);
+    if (!text || text->empty())
+        return std::nullopt;
+    std::int64_t value = 0;
+    const auto [end, error] = std::from_chars(text->data(), text->data() + text->size(), value);
+    if (error != std::errc() || end != text->data() + text->size())
+        return std::nullopt;
+    return value;
+}
+
+// One battery of /sys/class/power_supply, or absent for any other kind of supply.
+std::optional<PowerSourceDescription> describe(const std::filesystem::path& supply) {
+    if (firstLine(supply / "type") != "Battery")
+        return std::nullopt;
+    PowerSourceDescription source;
+    source.name = supply.filename().string();
+    // A battery of a mouse or a keyboard reports the scope "Device"; the machine's own reports
+    // "System" or nothing.
+    source.type = firstLine(supply / "scope") == "Device"
+                      ? std::string("DeviceBattery")
+                      : std::string(PowerSourceDescription::internalBatteryType);
+    for (const auto& [now, full] :
+         {std::pair{"charge_now", "charge_full"}, std::pair{"energy_now", "energy_full"}}) {
+        const auto current = integerFile(supply / now);
+        const auto maximum = integerFile(supply / full);
+        if (current && maximum) {
+            source.currentCapacity = current;
+            source.maxCapacity = maximum;
+            break;
+        }
+    }
+    if (!source.currentCapacity) {
+        if (const auto percent = integerFile(supply / "capacity")) {
+            source.currentCapacity = percent;
+            source.maxCapacity = 100;
+        }
+    }
+    if (const auto status = firstLine(supply / "status")) {
+        source.powerSourceState =
+            std::string(*status == "Discharging" ? PowerSourceDescription::batteryPowerState
+                                                 : PowerSourceDescription::acPowerState);
+    }
+    return source;
+}
+
+// The first 15 hexadecimal digits of the kernel's boot id: a positive number unique to this boot.
+std::optional<std::int64_t> fromBootId(const std::filesystem::path& file) {
+    const std::optional<std::string> text = firstLine(file);
+    if (!text)
+        return std::nullopt;
+    std::string digits;
+    for (char c : *text) {
+        if (c == '-')
+            continue;
+        if (!std::isxdigit(static_cast<unsigned char>(c)))
+            return std::nullopt;
+        digits += c;
+    }
+    if (digits.size() != 32)
+        return std::nullopt;
+    std::int64_t value = 0;
+    std::from_chars(digits.data(), digits.data() + 15, value, 16);
+    return value;
+}
+
+// The "btime" line of /proc/stat: the boot time in seconds since 1970.
+std::optional<std::int64_t> fromProcStat(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind("btime ", 0) != 0)
+            continue;
+        std::int64_t value = 0;
+        const char* first = line.data() + 6;
+        const auto [end, error] = std::from_chars(first, line.data() + line.size(), value);
+        if (error == std::errc() && end == line.data() + line.size() && value > 0)
+            return value;
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+namespace detail {
+void LogindSignals::onPrepareForShutdown(bool starting) {
+    if (starting)
+        powerOff.notify();
+}
+void LogindSignals::onPrepareForSleep(bool starting) {
+    if (!starting)
+        wake.notify();
+}
+} // namespace detail
+
+LinuxPower::LinuxPower(QDBusConnection systemBus, LinuxPowerFiles files, QDBusConnection sessionBus)
+    : bus_(std::move(systemBus)), files_(std::move(files)), sessionBus_(std::move(sessionBus)),
+      signals_(std::make_unique<detail::LogindSignals>()) {}
+
+LinuxPower::~LinuxPower() {
+    while (!held_.empty())
+        releaseAssertion(held_.begin()->first);
+    if (signalsConnected_) {
+        bus_.disconnect(logindService, logindPath, logindManager, QStringLiteral("PrepareForShutdown"),
+                        signals_.get(), SLOT(onPrepareForShutdown(bool)));
+        bus_.disconnect(logindService, logindPath, logindManager, QStringLiteral("PrepareForSleep"),
+                        signals_.get(), SLOT(onPrepareForSleep(bool)));
+    }
+    delete poll_;
+}
+
+const char* LinuxPower::inhibitorKind(PowerAssertionType type) {
+    return type == PowerAssertionType::preventUserIdleSystemSleep ? "sleep" : "sleep:idle";
+}
+
+std::optional<PowerAssertionID> LinuxPower::createAssertion(PowerAssertionType type,
+                                                            const std::string& name) {
+    if (!bus_.isConnected())
+        return std::nullopt;
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(logindService, logindPath, logindManager, QStringLiteral("Inhibit"));
+    call << QString::fromLatin1(inhibitorKind(type)) << QString::fromStdString(name) << inhibitWhy
+         << QStringLiteral("block");
+    const QDBusReply<QDBusUnixFileDescriptor> reply = bus_.call(call, QDBus::Block, inhibitTimeoutMs);
+    if (!reply.isValid() || !reply.value().isValid())
+        return std::nullopt;
+    // The reply's descriptor closes with the reply; keep a copy of our own for as long as it is held.
+    const int descriptor = ::fcntl(reply.value().fileDescriptor(), F_DUPFD_CLOEXEC, 0);
+    if (descriptor < 0)
+        return std::nullopt;
+    Held held{descriptor, std::nullopt};
+    if (type == PowerAssertionType::preventUserIdleDisplaySleep && sessionBus_.isConnected()) {
+        QDBusMessage inhibit = QDBusMessage::createMethodCall(screenSaverService, screenSaverPath,
+                                                              screenSaverService, QStringLiteral("Inhibit"));
+        inhibit << QString::fromStdString(name) << inhibitWhy;
+        const QDBusReply<quint32> cookie = sessionBus_.call(inhibit, QDBus::Block, screenSaverTimeoutMs);
+        if (cookie.isValid())
+            held.screenSaverCookie = cookie.value();
+    }
+    const PowerAssertionID id = nextID_++;
+    held_[id] = held;
+    return id;
+}
+
+void LinuxPower::releaseAssertion(PowerAssertionID id) {
+    const auto found = held_.find(id);
+    if (found == held_.end())
+        return;
+    ::close(found->second.descriptor);
+    if (found->second.screenSaverCookie && sessionBus_.isConnected()) {
+        QDBusMessage uninhibit = QDBusMessage::createMethodCall(
+            screenSaverService, screenSaverPath, screenSaverService, QStringLiteral("UnInhibit"));
+        uninhibit << *found->second.screenSaverCookie;
+        sessionBus_.call(uninhibit, QDBus::Block, screenSaverTimeoutMs);
+    }
+    held_.erase(found);
+}
+
+std::optional<std::vector<PowerSourceDescription>> LinuxPower::powerSources() const {
+    std::error_code error;
+    if (!std::filesystem::is_directory(files_.powerSupplyDirectory, error))
+        return std::nullopt;
+    std::vector<std::filesystem::path> supplies;
+    for (const auto& entry : std::filesystem::directory_iterator(files_.powerSupplyDirectory, error))
+        supplies.push_back(entry.path());
+    std::sort(supplies.begin(), supplies.end());
+    std::vector<PowerSourceDescription> sources;
+    for (const auto& supply : supplies) {
+        if (auto source = describe(supply))
+            sources.push_back(std::move(*source));
+    }
+    return sources;
+}
+
+Subscription LinuxPower::observePowerSources(std::function<void()> changed) {
+    if (!poll_) {
+        poll_ = new QTimer();
+        poll_->setInterval(static_cast<int>(files_.powerSourcePollSeconds * 1000));
+        QObject::connect(poll_, &QTimer::timeout, [this] { pollPowerSources(); });
+    }
+    if (!poll_->isActive()) {
+        lastSources_ = powerSources();
+        poll_->start();
+    }
+    Subscription inner = powerSourceObservers_.add(std::move(changed));
+    ++*observerCount_;
+    std::weak_ptr<int> count = observerCount_;
+    QTimer* poll = poll_;
+    return Subscription([inner = std::make_shared<Subscription>(std::move(inner)), count, poll] {
+        inner->reset();
+        if (auto alive = count.lock(); alive && --*alive == 0)
+            poll->stop();
+    });
+}
+
+void LinuxPower::pollPowerSources() {
+    auto sources = powerSources();
+    if (sources == lastSources_)
+        return;
+    lastSources_ = std::move(sources);
+    powerSourceObservers_.notify();
+}
+
+std::optional<std::int64_t> LinuxPower::bootIdentity() const {
+    if (const auto id = fromBootId(files_.bootIdFile))
+        return id;
+    return fromProcStat(files_.procStatFile);
+}
+
+void LinuxPower::connectLogindSignals() {
+    if (signalsConnected_ || !bus_.isConnected())
+        return;
+    const bool shutdown =
+        bus_.connect(logindService, logindPath, logindManager, QStringLiteral("PrepareForShutdown"),
+                     signals_.get(), SLOT(onPrepareForShutdown(bool)));
+    const bool sleep =
+        bus_.connect(logindService, logindPath, logindManager, QStringLiteral("PrepareForSleep"),
+                     signals_.get(), SLOT(onPrepareForSleep(bool)));
+    signalsConnected_ = shutdown || sleep;
+}
+
+Subscription LinuxPower::observePowerOff(std::function<void()> poweringOff) {
+    connectLogindSignals();
+    return signals_->powerOff.add(std::move(poweringOff));
+}
+
+Subscription LinuxPower::observeWake(std::function<void()> woke) {
+    connectLogindSignals();
+    return signals_->wake.add(std::move(woke));
+}
+
+} // namespace corvella::host

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "Host/ObserverList.h"
+#include "Host/Power.h"
+
+#include <QDBusConnection>
+#include <QObject>
+
+#include <filesystem>
+#include <map>
+#include <memory>
+
+class QTimer;
+
+namespace corvella::host {
+
+// Where the Linux power binding reads the machine; tests point it at folders of their own.
+struct LinuxPowerFiles {
+    std::filesystem::path powerSupplyDirectory = "/sys/class/power_supply";
+    std::filesystem::path bootIdFile = "/proc/sys/kernel/random/boot_id";
+    std::filesystem::path procStatFile = "/proc/stat";
+    // How often the power sources are looked at again while they are observed.
+    double powerSourcePollSeconds = 15.0;
+};
+
+namespace detail {
+// Receives logind's signals on the system bus.
+class LogindSignals final : public QObject {
+    Q_OBJECT
+public:
+    ObserverList<> powerOff;
+    ObserverList<> wake;
+
+public slots:
+    void onPrepareForShutdown(bool starting);
+    void onPrepareForSleep(bool starting);
+};
+} // namespace detail
+
+// Power management through systemd-logind on the system bus. An assertion is a logind inhibitor
+// lock in "block" mode, held by the descriptor logind returns and released by closing it: "sleep"
+// while the display may sleep, "sleep:idle" while it must stay on (a display kept on keeps the
+// machine awake too). For a display kept on, the desktop's screen saver on the session bus is
+// also asked not to blank the screen (org.freedesktop.ScreenSaver.Inhibit) where one answers;
+// that part is a courtesy to desktops that do not follow logind's idle lock. Without a system bus
+// or logind, every assertion is refused. Power sources come from /sys/class/power_supply (batteries only),
+// checked every 15 seconds while observed; the boot identity from the kernel's boot id (the boot
+// time of /proc/stat when that is missing); power-off and wake from logind's PrepareForShutdown
+// and PrepareForSleep.
+class LinuxPower final : public Power {
+public:
+    explicit LinuxPower(QDBusConnection systemBus = QDBusConnection::systemBus(), LinuxPowerFiles files = {},
+                        QDBusConnection sessionBus = QDBusConnection::sessionBus());
+    ~LinuxPower() override;
+
+    std::optional<PowerAssertionID> createAssertion(PowerAssertionType type,
+                                                    const std::string& name) override;
+    void releaseAssertion(PowerAssertionID id) override;
+    std::optional<std::vector<PowerSourceDescription>> powerSources() const override;
+    Subscription observePowerSources(std::function<void()> changed) override;
+    std::optional<std::int64_t> bootIdentity() const override;
+    Subscription observePowerOff(std::function<void()> poweringOff) override;
+    Subscription observeWake(std::function<void()> woke) override;
+
+    // The logind inhibitor kinds of an assertion type: "sleep", or "sleep:idle".
+    static const char* inhibitorKind(PowerAssertionType type);
+
+private:
+    void pollPowerSources();
+    void connectLogindSignals();
+
+    struct Held {
+        int descriptor;                           // the logind inhibitor
+        std::optional<quint32> screenSaverCookie; // the screen saver's inhibition, if any
+    };
+
+    QDBusConnection bus_;
+    LinuxPowerFiles files_;
+    QDBusConnection sessionBus_;
+    std::map<PowerAssertionID, Held> held_;
+    PowerAssertionID nextID_ = 1;
+    std::unique_ptr<detail::LogindSignals> signals_;
+    bool signalsConnected_ = false;
+    ObserverList<> powerSourceObservers_;
+    std::shared_ptr<int> observerCount_ = std::make_shared<int>(0);
+    QTimer* poll_ = nullptr;
+    std::optional<std::vector<PowerSourceDescription>> lastSources_;
+};
+
+} // namespace corvella::host

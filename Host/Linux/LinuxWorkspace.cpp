@@ -1,0 +1,435 @@
+#include "Host/Linux/LinuxWorkspace.h"
+
+#include "Host/Linux/LinuxActiveWindow.h"
+
+#include <QTimer>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <charconv>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <sstream>
+
+namespace corvella::host {
+
+namespace {
+
+constexpr std::string_view desktopSuffix = ".desktop";
+
+std::optional<std::int64_t> number(std::string_view text) {
+    std::int64_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size())
+        return std::nullopt;
+    return value;
+}
+
+std::string readWhole(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+struct DesktopFile {
+    std::string type;
+    std::string name;
+    std::string exec;
+    bool hidden = false;
+};
+
+// The keys of the [Desktop Entry] group that matter here.
+std::optional<DesktopFile> parseDesktopFile(const std::filesystem::path& path) {
+    std::ifstream in(path);
+    if (!in)
+        return std::nullopt;
+    DesktopFile file;
+    bool inEntry = false;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.empty() || line.front() == '#')
+            continue;
+        if (line.front() == '[') {
+            inEntry = line == "[Desktop Entry]";
+            continue;
+        }
+        if (!inEntry)
+            continue;
+        const std::size_t equals = line.find('=');
+        if (equals == std::string::npos)
+            continue;
+        std::string key = line.substr(0, equals);
+        while (!key.empty() && key.back() == ' ')
+            key.pop_back();
+        std::string value = line.substr(equals + 1);
+        while (!value.empty() && value.front() == ' ')
+            value.erase(value.begin());
+        if (key == "Type")
+            file.type = value;
+        else if (key == "Name")
+            file.name = value;
+        else if (key == "Exec")
+            file.exec = value;
+        else if (key == "Hidden")
+            file.hidden = value == "true";
+    }
+    return file;
+}
+
+// The words of an Exec line, with double quotes and their backslash escapes undone.
+std::vector<std::string> execWords(const std::string& exec) {
+    std::vector<std::string> words;
+    std::string word;
+    bool quoted = false;
+    bool any = false;
+    for (std::size_t i = 0; i < exec.size(); ++i) {
+        const char c = exec[i];
+        if (quoted) {
+            if (c == '\\' && i + 1 < exec.size())
+                word += exec[++i];
+            else if (c == '"')
+                quoted = false;
+            else
+                word += c;
+        } else if (c == '"') {
+            quoted = true;
+            any = true;
+        } else if (c == ' ' || c == '\t') {
+            if (any || !word.empty())
+                words.push_back(std::exchange(word, {}));
+            any = false;
+        } else {
+            word += c;
+        }
+    }
+    if (any || !word.empty())
+        words.push_back(word);
+    return words;
+}
+
+// The program an Exec line runs: its first word, or for "env" the first word after the
+// variable assignments.
+std::string execProgram(const std::string& exec) {
+    const std::vector<std::string> words = execWords(exec);
+    std::size_t i = 0;
+    if (i < words.size() && std::filesystem::path(words[i]).filename() == "env") {
+        ++i;
+        while (i < words.size() && (words[i].find('=') != std::string::npos || words[i].starts_with("-")))
+            ++i;
+    }
+    return i < words.size() ? words[i] : std::string();
+}
+
+std::optional<std::filesystem::path> resolveProgram(const std::string& program,
+                                                    const std::string& searchPath) {
+    if (program.empty())
+        return std::nullopt;
+    std::error_code error;
+    auto canonical = [&](const std::filesystem::path& path) -> std::optional<std::filesystem::path> {
+        if (::access(path.c_str(), X_OK) != 0)
+            return std::nullopt;
+        auto resolved = std::filesystem::canonical(path, error);
+        return error ? std::nullopt : std::optional(resolved);
+    };
+    if (program.find('/') != std::string::npos)
+        return program.front() == '/' ? canonical(program) : std::nullopt;
+    std::stringstream folders(searchPath);
+    std::string folder;
+    while (std::getline(folders, folder, ':')) {
+        if (folder.empty())
+            continue;
+        if (auto found = canonical(std::filesystem::path(folder) / program))
+            return found;
+    }
+    return std::nullopt;
+}
+
+std::string environmentValue(const std::string& environ, std::string_view name) {
+    std::size_t start = 0;
+    while (start < environ.size()) {
+        std::size_t end = environ.find('\0', start);
+        if (end == std::string::npos)
+            end = environ.size();
+        const std::string_view entry(environ.data() + start, end - start);
+        if (entry.size() > name.size() && entry.starts_with(name) && entry[name.size()] == '=')
+            return std::string(entry.substr(name.size() + 1));
+        start = end + 1;
+    }
+    return {};
+}
+
+struct ProcessStat {
+    std::int64_t parent = 0;
+    std::string startTime;
+};
+
+std::optional<ProcessStat> readStat(const std::filesystem::path& processFolder) {
+    const std::string text = readWhole(processFolder / "stat");
+    const std::size_t close = text.rfind(')');
+    if (close == std::string::npos)
+        return std::nullopt;
+    std::istringstream fields(text.substr(close + 1));
+    std::vector<std::string> words{std::istream_iterator<std::string>(fields),
+                                   std::istream_iterator<std::string>()};
+    // After the name: state, parent, ...; the start time is the 20th field after the name.
+    if (words.size() < 20)
+        return std::nullopt;
+    const auto parent = number(words[1]);
+    if (!parent)
+        return std::nullopt;
+    return ProcessStat{*parent, words[19]};
+}
+
+} // namespace
+
+LinuxWorkspace::LinuxWorkspace(LinuxWorkspaceFiles files, FrontProcess frontProcess)
+    : files_(std::move(files)), frontProcess_(std::move(frontProcess)) {
+    if (!frontProcess_) {
+        frontProcess_ = [activeWindow = std::make_shared<LinuxActiveWindow>()] {
+            return activeWindow->process();
+        };
+    }
+    if (files_.searchPath.empty()) {
+        const char* path = std::getenv("PATH");
+        files_.searchPath = path ? path : "/usr/local/bin:/usr/bin:/bin";
+    }
+}
+
+LinuxWorkspace::~LinuxWorkspace() {
+    delete poll_;
+}
+
+std::vector<std::filesystem::path> LinuxWorkspace::applicationDirectories() const {
+    if (!files_.applicationDirectories.empty())
+        return files_.applicationDirectories;
+    std::vector<std::filesystem::path> folders;
+    const char* dataHome = std::getenv("XDG_DATA_HOME");
+    const char* home = std::getenv("HOME");
+    if (dataHome && *dataHome == '/')
+        folders.push_back(std::filesystem::path(dataHome) / "applications");
+    else if (home && *home)
+        folders.push_back(std::filesystem::path(home) / ".local/share/applications");
+    const char* dataDirs = std::getenv("XDG_DATA_DIRS");
+    std::stringstream dirs(dataDirs && *dataDirs ? dataDirs : "/usr/local/share:/usr/share");
+    std::string dir;
+    while (std::getline(dirs, dir, ':')) {
+        if (!dir.empty() && dir.front() == '/')
+            folders.push_back(std::filesystem::path(dir) / "applications");
+    }
+    return folders;
+}
+
+void LinuxWorkspace::refreshDesktopIndex() const {
+    std::error_code error;
+    std::map<std::filesystem::path, std::filesystem::file_time_type> stamps;
+    for (const auto& folder : applicationDirectories()) {
+        const auto stamp = std::filesystem::last_write_time(folder, error);
+        if (!error)
+            stamps[folder] = stamp;
+    }
+    if (indexed_ && stamps == indexedFolders_)
+        return;
+    indexedFolders_ = stamps;
+    indexed_ = true;
+    entries_.clear();
+    byExecutable_.clear();
+    for (const auto& folder : applicationDirectories()) {
+        if (!stamps.contains(folder))
+            continue;
+        std::vector<std::filesystem::path> files;
+        for (auto it = std::filesystem::recursive_directory_iterator(
+                 folder, std::filesystem::directory_options::skip_permission_denied, error);
+             !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
+            if (it->path().extension() == desktopSuffix)
+                files.push_back(it->path());
+        }
+        std::sort(files.begin(), files.end());
+        for (const auto& path : files) {
+            std::string id = path.lexically_relative(folder).string();
+            std::replace(id.begin(), id.end(), '/', '-');
+            id.resize(id.size() - desktopSuffix.size());
+            if (entries_.contains(id))
+                continue; // an earlier folder's file of the same id wins
+            const auto file = parseDesktopFile(path);
+            if (!file || file->type != "Application" || file->hidden) {
+                entries_[id] = DesktopEntry{}; // hides the same id further down, and matches nothing
+                continue;
+            }
+            entries_[id] = DesktopEntry{id, file->name};
+            if (auto program = resolveProgram(execProgram(file->exec), files_.searchPath))
+                byExecutable_[*program].push_back(id);
+        }
+    }
+}
+
+std::optional<LinuxWorkspace::DesktopEntry>
+LinuxWorkspace::entryForFile(const std::filesystem::path& desktopFile) const {
+    if (desktopFile.extension() != desktopSuffix || !desktopFile.is_absolute())
+        return std::nullopt;
+    std::string id = desktopFile.stem().string();
+    for (const auto& folder : applicationDirectories()) {
+        const auto relative = desktopFile.lexically_relative(folder);
+        if (!relative.empty() && *relative.begin() != "..") {
+            id = relative.string();
+            std::replace(id.begin(), id.end(), '/', '-');
+            id.resize(id.size() - desktopSuffix.size());
+            break;
+        }
+    }
+    if (const auto found = entries_.find(id); found != entries_.end() && !found->second.id.empty())
+        return found->second;
+    const auto file = parseDesktopFile(desktopFile);
+    return DesktopEntry{id, file ? file->name : std::string()};
+}
+
+std::optional<LinuxWorkspace::DesktopEntry> LinuxWorkspace::identify(std::int64_t pid) const {
+    const std::filesystem::path folder = files_.procDirectory / std::to_string(pid);
+    const std::string environ = readWhole(folder / "environ");
+    const std::string launchedFile = environmentValue(environ, "GIO_LAUNCHED_DESKTOP_FILE");
+    if (!launchedFile.empty() && number(environmentValue(environ, "GIO_LAUNCHED_DESKTOP_FILE_PID")) == pid) {
+        if (auto entry = entryForFile(launchedFile))
+            return entry;
+    }
+    const std::string flatpak = environmentValue(environ, "FLATPAK_ID");
+    if (!flatpak.empty()) {
+        const auto found = entries_.find(flatpak);
+        return DesktopEntry{flatpak, found != entries_.end() ? found->second.name : std::string()};
+    }
+    std::error_code error;
+    std::string executable = std::filesystem::read_symlink(folder / "exe", error).string();
+    if (error || executable.empty())
+        return std::nullopt;
+    constexpr std::string_view deleted = " (deleted)";
+    if (executable.ends_with(deleted))
+        executable.resize(executable.size() - deleted.size());
+    const auto found = byExecutable_.find(executable);
+    if (found == byExecutable_.end() || found->second.size() != 1)
+        return std::nullopt; // unknown, or several applications run the same program
+    return entries_.at(found->second.front());
+}
+
+std::map<std::int64_t, RunningApplication> LinuxWorkspace::scan() const {
+    refreshDesktopIndex();
+    struct Process {
+        std::int64_t parent;
+        std::optional<DesktopEntry> entry;
+    };
+    std::map<std::int64_t, Process> processes;
+    std::map<std::int64_t, Identified> seen;
+    std::error_code error;
+    const uid_t me = ::getuid();
+    for (auto it = std::filesystem::directory_iterator(files_.procDirectory, error);
+         !error && it != std::filesystem::directory_iterator(); it.increment(error)) {
+        const auto pid = number(it->path().filename().string());
+        if (!pid)
+            continue;
+        struct stat info {};
+        if (::stat(it->path().c_str(), &info) != 0 || info.st_uid != me)
+            continue;
+        const auto stat = readStat(it->path());
+        if (!stat)
+            continue;
+        Identified identified;
+        if (const auto cached = processCache_.find(*pid);
+            cached != processCache_.end() && cached->second.startTime == stat->startTime) {
+            identified = cached->second;
+        } else {
+            identified = Identified{identify(*pid), stat->startTime};
+        }
+        seen[*pid] = identified;
+        processes[*pid] = Process{stat->parent, identified.entry};
+    }
+    processCache_ = std::move(seen);
+
+    std::map<std::int64_t, RunningApplication> running;
+    for (const auto& [pid, process] : processes) {
+        if (!process.entry || process.entry->id.empty())
+            continue;
+        const auto parent = processes.find(process.parent);
+        if (parent != processes.end() && parent->second.entry &&
+            parent->second.entry->id == process.entry->id)
+            continue; // a helper process of the same application
+        running[pid] = RunningApplication{pid, process.entry->id, process.entry->name};
+    }
+    return running;
+}
+
+std::vector<RunningApplication> LinuxWorkspace::runningApplications() const {
+    std::vector<RunningApplication> result;
+    for (auto& [pid, app] : scan())
+        result.push_back(std::move(app));
+    return result;
+}
+
+std::optional<RunningApplication> LinuxWorkspace::frontmostApplication() const {
+    const std::optional<std::int64_t> pid = frontProcess_();
+    return pid ? application(*pid) : std::nullopt;
+}
+
+std::optional<RunningApplication> LinuxWorkspace::application(std::int64_t processIdentifier) const {
+    const auto running = scan();
+    // A helper process answers for the application it belongs to.
+    std::int64_t pid = processIdentifier;
+    for (int depth = 0; depth < 64 && pid > 0; ++depth) {
+        if (const auto found = running.find(pid); found != running.end())
+            return found->second;
+        const auto cached = processCache_.find(pid);
+        if (cached == processCache_.end() || !cached->second.entry)
+            return std::nullopt;
+        const auto stat = readStat(files_.procDirectory / std::to_string(pid));
+        if (!stat)
+            return std::nullopt;
+        pid = stat->parent;
+    }
+    return std::nullopt;
+}
+
+Subscription LinuxWorkspace::observe(ObserverList<RunningApplication>& list, ApplicationObserver observer) {
+    if (!poll_) {
+        poll_ = new QTimer();
+        poll_->setInterval(static_cast<int>(files_.pollIntervalSeconds * 1000));
+        QObject::connect(poll_, &QTimer::timeout, [this] { poll(); });
+    }
+    if (!poll_->isActive()) {
+        lastRunning_ = scan();
+        poll_->start();
+    }
+    auto inner = std::make_shared<Subscription>(list.add(std::move(observer)));
+    ++*observerCount_;
+    std::weak_ptr<int> count = observerCount_;
+    QTimer* timer = poll_;
+    return Subscription([inner, count, timer] {
+        inner->reset();
+        if (auto alive = count.lock(); alive && --*alive == 0)
+            timer->stop();
+    });
+}
+
+Subscription LinuxWorkspace::observeLaunches(ApplicationObserver launched) {
+    return observe(launches_, std::move(launched));
+}
+
+Subscription LinuxWorkspace::observeTerminations(ApplicationObserver terminated) {
+    return observe(terminations_, std::move(terminated));
+}
+
+void LinuxWorkspace::poll() {
+    std::map<std::int64_t, RunningApplication> now = scan();
+    const std::map<std::int64_t, RunningApplication> before = std::exchange(lastRunning_, now);
+    for (const auto& [pid, app] : before) {
+        const auto found = now.find(pid);
+        if (found == now.end() || found->second.bundleIdentifier != app.bundleIdentifier)
+            terminations_.notify(app);
+    }
+    for (const auto& [pid, app] : now) {
+        const auto found = before.find(pid);
+        if (found == before.end() || found->second.bundleIdentifier != app.bundleIdentifier)
+            launches_.notify(app);
+    }
+}
+
+} // namespace corvella::host

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "Host/ObserverList.h"
+#include "Host/Workspace.h"
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QTimer;
+
+namespace corvella::host {
+
+// Where the Linux workspace looks; tests point it at folders of their own.
+struct LinuxWorkspaceFiles {
+    std::filesystem::path procDirectory = "/proc";
+    // The "applications" folders in order of precedence; the XDG data folders when empty.
+    std::vector<std::filesystem::path> applicationDirectories;
+    // The search path for commands in Exec lines; $PATH when empty.
+    std::string searchPath;
+    // How often the running applications are looked at again while launches or terminations are
+    // observed.
+    double pollIntervalSeconds = 2.0;
+};
+
+// The user's running applications on Linux. A process of this user is an application when it
+// can be tied to a desktop file, and its identifier is that file's desktop id without ".desktop"
+// (a file in a subfolder gets the subfolder and "-" in front, as desktop ids do):
+// 1. GIO_LAUNCHED_DESKTOP_FILE in its environment, when GIO_LAUNCHED_DESKTOP_FILE_PID names the
+//    process itself (so children of a launched application do not count);
+// 2. FLATPAK_ID in its environment (a Flatpak application's id);
+// 3. its executable, when exactly one desktop file's Exec command resolves to that same file.
+// A process whose parent has the same identifier is part of that application and not listed on
+// its own. Launches and terminations are found by looking again every 2 seconds while observed.
+// The front application is the application of the process behind the focused window, where the
+// desktop can tell which that is (on X11; never on Wayland).
+class LinuxWorkspace final : public Workspace {
+public:
+    // The process of the focused window, when the desktop can tell.
+    using FrontProcess = std::function<std::optional<std::int64_t>()>;
+
+    // With no `frontProcess`, the focused X11 window's process is asked for.
+    explicit LinuxWorkspace(LinuxWorkspaceFiles files = {}, FrontProcess frontProcess = {});
+    ~LinuxWorkspace() override;
+
+    std::vector<RunningApplication> runningApplications() const override;
+    std::optional<RunningApplication> frontmostApplication() const override;
+    std::optional<RunningApplication> application(std::int64_t processIdentifier) const override;
+    Subscription observeLaunches(ApplicationObserver launched) override;
+    Subscription observeTerminations(ApplicationObserver terminated) override;
+
+private:
+    struct DesktopEntry {
+        std::string id;
+        std::string name;
+    };
+    struct Identified {
+        std::optional<DesktopEntry> entry;
+        std::string startTime; // tells a reused process identifier apart
+    };
+
+    std::vector<std::filesystem::path> applicationDirectories() const;
+    void refreshDesktopIndex() const;
+    std::optional<DesktopEntry> entryForFile(const std::filesystem::path& desktopFile) const;
+    std::optional<DesktopEntry> identify(std::int64_t pid) const;
+    std::map<std::int64_t, RunningApplication> scan() const;
+    Subscription observe(ObserverList<RunningApplication>& list, ApplicationObserver observer);
+    void poll();
+
+    LinuxWorkspaceFiles files_;
+    FrontProcess frontProcess_;
+    // Desktop id -> entry, and resolved executable -> desktop ids that run it.
+    mutable std::map<std::string, DesktopEntry> entries_;
+    mutable std::map<std::filesystem::path, std::vector<std::string>> byExecutable_;
+    mutable std::map<std::filesystem::path, std::filesystem::file_time_type> indexedFolders_;
+    mutable bool indexed_ = false;
+    mutable std::map<std::int64_t, Identified> processCache_;
+
+    ObserverList<RunningApplication> launches_;
+    ObserverList<RunningApplication> terminations_;
+    std::shared_ptr<int> observerCount_ = std::make_shared<int>(0);
+    QTimer* poll_ = nullptr;
+    std::map<std::int64_t, RunningApplication> lastRunning_;
+};
+
+} // namespace corvella::host

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "Host/Keychain.h"
+
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace corvella::host {
+
+// An in-memory keychain. Tests put items in, make any operation fail with a chosen status, and
+// read back every request the program made.
+class SimulatedKeychain final : public Keychain {
+public:
+    enum class Operation { copy, add, remove };
+    struct Request {
+        Operation operation;
+        std::string service;
+        std::string account;
+        bool operator==(const Request&) const = default;
+    };
+
+    KeychainLookup copyGenericPassword(const std::string& service, const std::string& account) override;
+    KeychainResult addGenericPassword(const std::string& service, const std::string& account,
+                                      const SecretBytes& data) override;
+    KeychainResult deleteGenericPassword(const std::string& service, const std::string& account) override;
+
+    // Direct access to the items, bypassing the failures and the request record.
+    std::optional<SecretBytes> item(const std::string& service, const std::string& account) const;
+    void setItem(const std::string& service, const std::string& account, SecretBytes data);
+    std::size_t itemCount() const;
+
+    // While set, every call of that operation fails with this status (a locked keychain, a denied
+    // access...) and changes nothing.
+    void failCopy(std::optional<std::int32_t> status);
+    void failAdd(std::optional<std::int32_t> status);
+    void failDelete(std::optional<std::int32_t> status);
+
+    std::vector<Request> requests() const;
+
+private:
+    static KeychainResult failure(std::int32_t status);
+
+    mutable std::mutex mutex_;
+    std::map<std::pair<std::string, std::string>, SecretBytes> items_;
+    std::optional<std::int32_t> copyFailure_;
+    std::optional<std::int32_t> addFailure_;
+    std::optional<std::int32_t> deleteFailure_;
+    std::vector<Request> requests_;
+};
+
+} // namespace corvella::host

@@ -1,0 +1,53 @@
+#include "Host/Simulated/SimulatedWorkspace.h"
+
+#include <algorithm>
+
+namespace corvella::host {
+
+std::vector<RunningApplication> SimulatedWorkspace::runningApplications() const {
+    ++queries_;
+    return running_;
+}
+
+std::optional<RunningApplication> SimulatedWorkspace::frontmostApplication() const {
+    return front_ == 0 ? std::nullopt : application(front_);
+}
+
+std::optional<RunningApplication> SimulatedWorkspace::application(std::int64_t processIdentifier) const {
+    const auto found = std::find_if(running_.begin(), running_.end(), [&](const RunningApplication& app) {
+        return app.processIdentifier == processIdentifier;
+    });
+    return found == running_.end() ? std::nullopt : std::optional(*found);
+}
+
+Subscription SimulatedWorkspace::observeLaunches(ApplicationObserver launched) {
+    return launches_.add(std::move(launched));
+}
+
+Subscription SimulatedWorkspace::observeTerminations(ApplicationObserver terminated) {
+    return terminations_.add(std::move(terminated));
+}
+
+RunningApplication SimulatedWorkspace::launch(const std::string& bundleIdentifier, const std::string& name) {
+    RunningApplication app{nextPid_++, bundleIdentifier, name.empty() ? bundleIdentifier : name};
+    running_.push_back(app);
+    launches_.notify(app);
+    return app;
+}
+
+void SimulatedWorkspace::quit(const std::string& bundleIdentifier) {
+    std::vector<RunningApplication> ended;
+    std::erase_if(running_, [&](const RunningApplication& app) {
+        if (app.bundleIdentifier != bundleIdentifier)
+            return false;
+        ended.push_back(app);
+        return true;
+    });
+    for (const RunningApplication& app : ended) {
+        if (app.processIdentifier == front_)
+            front_ = 0;
+        terminations_.notify(app);
+    }
+}
+
+} // namespace corvella::host

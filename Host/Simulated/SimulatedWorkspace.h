@@ -1,0 +1,39 @@
+#pragma once
+
+#include "Host/ObserverList.h"
+#include "Host/Workspace.h"
+
+#include <string>
+#include <vector>
+
+namespace corvella::host {
+
+// A desktop of applications that the test launches, quits and brings to the front. It counts how
+// often the program asked for the running applications.
+class SimulatedWorkspace final : public Workspace {
+public:
+    std::vector<RunningApplication> runningApplications() const override;
+    std::optional<RunningApplication> frontmostApplication() const override;
+    std::optional<RunningApplication> application(std::int64_t processIdentifier) const override;
+    Subscription observeLaunches(ApplicationObserver launched) override;
+    Subscription observeTerminations(ApplicationObserver terminated) override;
+
+    // Starts an application with a new process identifier and tells the observers; returns it.
+    RunningApplication launch(const std::string& bundleIdentifier, const std::string& name = {});
+    // Ends every running application with that identifier and tells the observers of each.
+    void quit(const std::string& bundleIdentifier);
+    // Makes the application of that process the front one; 0 leaves no front application.
+    void activate(std::int64_t processIdentifier) { front_ = processIdentifier; }
+
+    int runningApplicationsQueries() const { return queries_; }
+
+private:
+    std::vector<RunningApplication> running_;
+    std::int64_t nextPid_ = 1000;
+    std::int64_t front_ = 0;
+    mutable int queries_ = 0;
+    ObserverList<RunningApplication> launches_;
+    ObserverList<RunningApplication> terminations_;
+};
+
+} // namespace corvella::host

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "Host/Subscription.h"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace corvella::host {
+
+// One running application.
+struct RunningApplication {
+    // The process of the application.
+    std::int64_t processIdentifier = 0;
+    // The application's identifier, when it has one: the bundle identifier where the platform has
+    // bundles, the desktop-file identifier without ".desktop" on Linux ("org.gnome.Nautilus").
+    std::optional<std::string> bundleIdentifier;
+    // The name shown to the user; may be empty.
+    std::string localizedName;
+
+    bool operator==(const RunningApplication&) const = default;
+};
+
+// The running applications of the user's session, and their comings and goings. Main thread
+// only; every observer is called on the main thread.
+class Workspace {
+public:
+    using ApplicationObserver = std::function<void(const RunningApplication&)>;
+
+    virtual ~Workspace() = default;
+
+    // The applications running now.
+    virtual std::vector<RunningApplication> runningApplications() const = 0;
+    // The application that has the keyboard focus, when the platform can tell; absent otherwise.
+    virtual std::optional<RunningApplication> frontmostApplication() const = 0;
+    // The running application of a process, when that process is one.
+    virtual std::optional<RunningApplication> application(std::int64_t processIdentifier) const = 0;
+
+    // Calls `launched` after an application has started.
+    virtual Subscription observeLaunches(ApplicationObserver launched) = 0;
+    // Calls `terminated` after an application has ended.
+    virtual Subscription observeTerminations(ApplicationObserver terminated) = 0;
+};
+
+} // namespace corvella::host

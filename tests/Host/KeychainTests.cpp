@@ -1,0 +1,417 @@
+#include "Host/Linux/LinuxKeychain.h"
+#include "Host/Simulated/SimulatedKeychain.h"
+#include "tests/support/TemporaryDirectory.h"
+
+#include <QCoreApplication>
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QDBusObjectPath>
+#include <QDBusVariant>
+#include <QDBusVirtualObject>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QStandardPaths>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <future>
+#include <optional>
+#include <string>
+
+using namespace corvella;
+namespace KeychainStatus = host::KeychainStatus;
+
+namespace {
+
+const std::string service = "com.morvantelsie.corvella.clipboard";
+const std::string account = "history-key";
+
+class ScopedEnvironment {
+public:
+    // Sets the variable, or unsets it when `value` is absent; the old value comes back afterwards.
+    ScopedEnvironment(const char* name, const std::optional<std::string>& value) : name_(name) {
+        if (const char* old = std::getenv(name))
+            old_ = old;
+        if (value)
+            setenv(name, value->c_str(), 1);
+        else
+            unsetenv(name);
+    }
+    ~ScopedEnvironment() {
+        if (old_)
+            setenv(name_, old_->c_str(), 1);
+        else
+            unsetenv(name_);
+    }
+    ScopedEnvironment(const ScopedEnvironment&) = delete;
+    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+SecretBytes key(std::uint8_t fill) {
+    SecretBytes bytes(32);
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        bytes.data()[i] = fill;
+    return bytes;
+}
+
+// A private session bus run by dbus-daemon for one test.
+class PrivateBus {
+public:
+    PrivateBus() {
+        const QString daemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
+        if (daemon.isEmpty())
+            return;
+        process_.start(daemon, {QStringLiteral("--session"), QStringLiteral("--nofork"),
+                                QStringLiteral("--print-address")});
+        if (!process_.waitForStarted(5000))
+            return;
+        QByteArray output;
+        QElapsedTimer timer;
+        timer.start();
+        while (!output.contains('\n') && timer.elapsed() < 5000 && process_.waitForReadyRead(1000))
+            output += process_.readAllStandardOutput();
+        address_ = QString::fromUtf8(output).trimmed();
+    }
+    ~PrivateBus() {
+        process_.kill();
+        process_.waitForFinished(5000);
+    }
+    const QString& address() const { return address_; }
+
+private:
+    QProcess process_;
+    QString address_;
+};
+
+// Runs a blocking keychain call on a thread of its own while this thread keeps delivering D-Bus
+// messages to the stand-in service.
+template <class F> auto besideTheEventLoop(F call) {
+    auto result = std::async(std::launch::async, std::move(call));
+    QElapsedTimer timer;
+    timer.start();
+    while (result.wait_for(std::chrono::seconds(0)) != std::future_status::ready && timer.elapsed() < 30000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return result.get();
+}
+
+// The secret as it travels over the bus: session, parameters, value, content type.
+struct WireSecret {
+    QDBusObjectPath session;
+    QByteArray parameters;
+    QByteArray value;
+    QString contentType;
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(WireSecret)
+
+namespace {
+
+QDBusArgument& operator<<(QDBusArgument& argument, const WireSecret& secret) {
+    argument.beginStructure();
+    argument << secret.session << secret.parameters << secret.value << secret.contentType;
+    argument.endStructure();
+    return argument;
+}
+
+const QDBusArgument& operator>>(const QDBusArgument& argument, WireSecret& secret) {
+    argument.beginStructure();
+    argument >> secret.session >> secret.parameters >> secret.value >> secret.contentType;
+    argument.endStructure();
+    return argument;
+}
+
+using Attributes = QMap<QString, QString>;
+
+// A stand-in for the desktop's secret service: one collection behind the "default" alias, whose
+// items can be locked, secrets passed in the clear ("plain" sessions only, as the protocol allows).
+class FakeSecretService final : public QDBusVirtualObject {
+public:
+    struct Item {
+        QString path;
+        Attributes attributes;
+        QString label;
+        QByteArray value;
+        bool locked = false;
+    };
+
+    explicit FakeSecretService(QDBusConnection connection) : connection_(std::move(connection)) {
+        qDBusRegisterMetaType<WireSecret>();
+        qDBusRegisterMetaType<QMap<QDBusObjectPath, WireSecret>>();
+        qDBusRegisterMetaType<Attributes>();
+    }
+
+    std::vector<Item> items;
+    // While set, creating an item fails with this D-Bus error name.
+    QString createError;
+    // While set, a request to unlock items is turned down (the user dismissed the prompt).
+    bool refuseUnlock = false;
+
+    QString introspect(const QString&) const override { return {}; }
+
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection&) override {
+        const QString member = message.member();
+        const QVariantList arguments = message.arguments();
+        if (message.interface() == QStringLiteral("org.freedesktop.DBus.Properties")) {
+            if (member != QStringLiteral("GetAll"))
+                return fail(message, QStringLiteral("org.freedesktop.DBus.Error.UnknownProperty"));
+            QVariantMap properties;
+            if (const Item* item = itemAt(message.path())) {
+                properties = {{QStringLiteral("Locked"), item->locked},
+                              {QStringLiteral("Attributes"), QVariant::fromValue(item->attributes)},
+                              {QStringLiteral("Label"), item->label},
+                              {QStringLiteral("Created"), QVariant::fromValue(quint64{0})},
+                              {QStringLiteral("Modified"), QVariant::fromValue(quint64{0})}};
+            }
+            return reply(message, {QVariant::fromValue(properties)});
+        }
+        if (member == QStringLiteral("OpenSession")) {
+            if (arguments.value(0).toString() != QStringLiteral("plain"))
+                return fail(message, QStringLiteral("org.freedesktop.DBus.Error.NotSupported"));
+            return reply(message, {QVariant::fromValue(QDBusVariant(QString())),
+                                   QVariant::fromValue(QDBusObjectPath(sessionPath))});
+        }
+        if (member == QStringLiteral("SearchItems")) {
+            const auto wanted = qdbus_cast<Attributes>(arguments.value(0));
+            QList<QDBusObjectPath> unlocked;
+            QList<QDBusObjectPath> locked;
+            for (const auto& item : items) {
+                bool matches = true;
+                for (auto it = wanted.begin(); it != wanted.end(); ++it)
+                    matches = matches && item.attributes.value(it.key()) == it.value();
+                if (matches)
+                    (item.locked ? locked : unlocked).push_back(QDBusObjectPath(item.path));
+            }
+            return reply(message, {QVariant::fromValue(unlocked), QVariant::fromValue(locked)});
+        }
+        if (member == QStringLiteral("GetSecrets")) {
+            QMap<QDBusObjectPath, WireSecret> secrets;
+            for (const auto& path : qdbus_cast<QList<QDBusObjectPath>>(arguments.value(0))) {
+                if (const Item* item = itemAt(path.path()); item && !item->locked)
+                    secrets.insert(path, secretOf(*item));
+            }
+            return reply(message, {QVariant::fromValue(secrets)});
+        }
+        if (member == QStringLiteral("GetSecret")) {
+            const Item* item = itemAt(message.path());
+            if (!item || item->locked)
+                return fail(message, QStringLiteral("org.freedesktop.Secret.Error.IsLocked"));
+            return reply(message, {QVariant::fromValue(secretOf(*item))});
+        }
+        if (member == QStringLiteral("ReadAlias"))
+            return reply(message, {QVariant::fromValue(QDBusObjectPath(collectionPath))});
+        if (member == QStringLiteral("Unlock")) {
+            QList<QDBusObjectPath> unlocked;
+            for (const auto& path : qdbus_cast<QList<QDBusObjectPath>>(arguments.value(0))) {
+                for (auto& item : items) {
+                    if (item.path == path.path() && !refuseUnlock) {
+                        item.locked = false;
+                        unlocked.push_back(path);
+                    }
+                }
+            }
+            return reply(message, {QVariant::fromValue(unlocked), QVariant::fromValue(QDBusObjectPath("/"))});
+        }
+        if (member == QStringLiteral("CreateItem")) {
+            if (!createError.isEmpty())
+                return fail(message, createError);
+            const auto properties = qdbus_cast<QVariantMap>(arguments.value(0));
+            const auto secret = qdbus_cast<WireSecret>(arguments.value(1));
+            Item item{collectionPath + QStringLiteral("/") + QString::number(++lastItem),
+                      qdbus_cast<Attributes>(
+                          properties.value(QStringLiteral("org.freedesktop.Secret.Item.Attributes"))),
+                      properties.value(QStringLiteral("org.freedesktop.Secret.Item.Label")).toString(),
+                      secret.value};
+            items.push_back(item);
+            return reply(message, {QVariant::fromValue(QDBusObjectPath(item.path)),
+                                   QVariant::fromValue(QDBusObjectPath("/"))});
+        }
+        if (member == QStringLiteral("Delete")) {
+            std::erase_if(items, [&](const Item& item) { return item.path == message.path(); });
+            return reply(message, {QVariant::fromValue(QDBusObjectPath("/"))});
+        }
+        if (member == QStringLiteral("Close"))
+            return reply(message, {});
+        return fail(message, QStringLiteral("org.freedesktop.DBus.Error.UnknownMethod"));
+    }
+
+private:
+    const Item* itemAt(const QString& path) const {
+        for (const auto& item : items) {
+            if (item.path == path)
+                return &item;
+        }
+        return nullptr;
+    }
+
+    static WireSecret secretOf(const Item& item) {
+        return WireSecret{
+            QDBusObjectPath(sessionPath), {}, item.value, QStringLiteral("application/octet-stream")};
+    }
+
+    bool reply(const QDBusMessage& message, const QVariantList& values) {
+        connection_.send(message.createReply(values));
+        return true;
+    }
+
+    bool fail(const QDBusMessage& message, const QString& name) {
+        connection_.send(message.createErrorReply(name, QStringLiteral("refused by the stand-in")));
+        return true;
+    }
+
+    inline static const QString sessionPath = QStringLiteral("/org/freedesktop/secrets/session/s1");
+    inline static const QString collectionPath = QStringLiteral("/org/freedesktop/secrets/collection/login");
+
+    QDBusConnection connection_;
+    int lastItem = 0;
+};
+
+// Checks that every call of the binding fails as "no secret service" and leaves the user's
+// folders untouched.
+void expectEveryCallFailsAsNotAvailable(const test::TemporaryDirectory& home) {
+    host::LinuxKeychain keychain;
+    const auto lookup = keychain.copyGenericPassword(service, account);
+    EXPECT_EQ(lookup.result.status, KeychainStatus::notAvailable) << lookup.result.message;
+    EXPECT_FALSE(lookup.data);
+    EXPECT_NE(lookup.result.message.find("no secret service"), std::string::npos) << lookup.result.message;
+
+    const auto added = keychain.addGenericPassword(service, account, key(7));
+    EXPECT_EQ(added.status, KeychainStatus::notAvailable) << added.message;
+
+    const auto deleted = keychain.deleteGenericPassword(service, account);
+    EXPECT_EQ(deleted.status, KeychainStatus::notAvailable) << deleted.message;
+
+    // The key went nowhere else: no keyring file, no fallback.
+    EXPECT_TRUE(std::filesystem::is_empty(home.path()));
+}
+
+} // namespace
+
+// With no session bus at all (as on a headless machine), every call fails truthfully at once:
+// nothing is reported as found, added or deleted, and nothing is written anywhere.
+TEST(LinuxKeychain, WithoutASessionBusEveryCallFailsAsNotAvailable) {
+    test::TemporaryDirectory home;
+    test::TemporaryDirectory runtime;
+    ScopedEnvironment bus("DBUS_SESSION_BUS_ADDRESS", std::nullopt);
+    ScopedEnvironment display("DISPLAY", std::nullopt);
+    ScopedEnvironment runtimeDirectory("XDG_RUNTIME_DIR", runtime.path().string());
+    ScopedEnvironment homeVariable("HOME", home.path().string());
+    ScopedEnvironment data("XDG_DATA_HOME", home.file("data").string());
+    ScopedEnvironment config("XDG_CONFIG_HOME", home.file("config").string());
+    expectEveryCallFailsAsNotAvailable(home);
+
+    // A bus address that leads nowhere fails the same way.
+    ScopedEnvironment deadBus("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + home.file("no-bus-here").string());
+    expectEveryCallFailsAsNotAvailable(home);
+}
+
+TEST(LinuxKeychain, ABusWithoutASecretServiceFailsAsNotAvailable) {
+    PrivateBus bus;
+    if (bus.address().isEmpty())
+        GTEST_SKIP() << "dbus-daemon is not available";
+    test::TemporaryDirectory home;
+    ScopedEnvironment address("DBUS_SESSION_BUS_ADDRESS", bus.address().toStdString());
+    ScopedEnvironment homeVariable("HOME", home.path().string());
+    ScopedEnvironment data("XDG_DATA_HOME", home.file("data").string());
+    expectEveryCallFailsAsNotAvailable(home);
+}
+
+TEST(LinuxKeychain, StoresReadsAndDeletesThroughTheSecretService) {
+    PrivateBus bus;
+    if (bus.address().isEmpty())
+        GTEST_SKIP() << "dbus-daemon is not available";
+    ScopedEnvironment address("DBUS_SESSION_BUS_ADDRESS", bus.address().toStdString());
+    QDBusConnection connection =
+        QDBusConnection::connectToBus(bus.address(), QStringLiteral("corvella-test-secret-service"));
+    ASSERT_TRUE(connection.isConnected());
+    FakeSecretService fake(connection);
+    ASSERT_TRUE(connection.registerVirtualObject(QStringLiteral("/org/freedesktop/secrets"), &fake,
+                                                 QDBusConnection::SubPath));
+    ASSERT_TRUE(connection.registerService(QStringLiteral("org.freedesktop.secrets")));
+
+    host::LinuxKeychain keychain;
+    auto lookup = besideTheEventLoop([&] { return keychain.copyGenericPassword(service, account); });
+    EXPECT_EQ(lookup.result.status, KeychainStatus::itemNotFound) << lookup.result.message;
+
+    auto result = besideTheEventLoop([&] { return keychain.addGenericPassword(service, account, key(7)); });
+    ASSERT_TRUE(result.ok()) << result.message;
+    ASSERT_EQ(fake.items.size(), 1u);
+    EXPECT_EQ(fake.items[0].attributes.value(QStringLiteral("service")), QString::fromStdString(service));
+    EXPECT_EQ(fake.items[0].attributes.value(QStringLiteral("account")), QString::fromStdString(account));
+    EXPECT_EQ(fake.items[0].value, QByteArray(32, '\x07'));
+
+    lookup = besideTheEventLoop([&] { return keychain.copyGenericPassword(service, account); });
+    ASSERT_TRUE(lookup.result.ok()) << lookup.result.message;
+    EXPECT_EQ(lookup.data, key(7));
+    // Another account is another item.
+    lookup = besideTheEventLoop([&] { return keychain.copyGenericPassword(service, "other"); });
+    EXPECT_EQ(lookup.result.status, KeychainStatus::itemNotFound);
+
+    // Adding never replaces the item that is there.
+    result = besideTheEventLoop([&] { return keychain.addGenericPassword(service, account, key(9)); });
+    EXPECT_EQ(result.status, KeychainStatus::duplicateItem);
+    ASSERT_EQ(fake.items.size(), 1u);
+    EXPECT_EQ(fake.items[0].value, QByteArray(32, '\x07'));
+
+    // A locked keyring that the user does not unlock is a keychain that cannot be read: the item
+    // is neither reported missing nor replaced by a new one.
+    fake.items[0].locked = true;
+    fake.refuseUnlock = true;
+    lookup = besideTheEventLoop([&] { return keychain.copyGenericPassword(service, account); });
+    EXPECT_EQ(lookup.result.status, KeychainStatus::interactionNotAllowed) << lookup.result.message;
+    EXPECT_FALSE(lookup.data);
+    result = besideTheEventLoop([&] { return keychain.addGenericPassword(service, account, key(9)); });
+    EXPECT_EQ(result.status, KeychainStatus::interactionNotAllowed) << result.message;
+    ASSERT_EQ(fake.items.size(), 1u);
+    EXPECT_EQ(fake.items[0].value, QByteArray(32, '\x07'));
+    // Unlocked on request, it reads as before.
+    fake.refuseUnlock = false;
+    lookup = besideTheEventLoop([&] { return keychain.copyGenericPassword(service, account); });
+    EXPECT_EQ(lookup.data, key(7)) << lookup.result.message;
+
+    result = besideTheEventLoop([&] { return keychain.deleteGenericPassword(service, account); });
+    EXPECT_TRUE(result.ok()) << result.message;
+    EXPECT_TRUE(fake.items.empty());
+    result = besideTheEventLoop([&] { return keychain.deleteGenericPassword(service, account); });
+    EXPECT_EQ(result.status, KeychainStatus::itemNotFound);
+
+    // A refusal of the service is reported as such, with its text, and nothing is stored.
+    fake.createError = QStringLiteral("org.freedesktop.DBus.Error.AccessDenied");
+    result = besideTheEventLoop([&] { return keychain.addGenericPassword(service, account, key(3)); });
+    EXPECT_EQ(result.status, KeychainStatus::authFailed) << result.message;
+    EXPECT_NE(result.message.find("refused by the stand-in"), std::string::npos) << result.message;
+    EXPECT_TRUE(fake.items.empty());
+
+    connection.unregisterService(QStringLiteral("org.freedesktop.secrets"));
+    connection.unregisterObject(QStringLiteral("/org/freedesktop/secrets"), QDBusConnection::UnregisterTree);
+    QDBusConnection::disconnectFromBus(QStringLiteral("corvella-test-secret-service"));
+}
+
+TEST(SimulatedKeychain, BehavesLikeAKeychainOfGenericPasswords) {
+    host::SimulatedKeychain keychain;
+    EXPECT_EQ(keychain.copyGenericPassword("s", "a").result.status, KeychainStatus::itemNotFound);
+    EXPECT_TRUE(keychain.addGenericPassword("s", "a", key(1)).ok());
+    // Adding never replaces.
+    EXPECT_EQ(keychain.addGenericPassword("s", "a", key(2)).status, KeychainStatus::duplicateItem);
+    EXPECT_EQ(keychain.copyGenericPassword("s", "a").data, key(1));
+    // Items are told apart by service and account.
+    EXPECT_EQ(keychain.copyGenericPassword("s", "b").result.status, KeychainStatus::itemNotFound);
+    EXPECT_TRUE(keychain.deleteGenericPassword("s", "a").ok());
+    EXPECT_EQ(keychain.deleteGenericPassword("s", "a").status, KeychainStatus::itemNotFound);
+
+    keychain.failAdd(KeychainStatus::interactionNotAllowed);
+    EXPECT_EQ(keychain.addGenericPassword("s", "a", key(3)).status, KeychainStatus::interactionNotAllowed);
+    EXPECT_EQ(keychain.itemCount(), 0u);
+    keychain.failAdd(std::nullopt);
+    EXPECT_TRUE(keychain.addGenericPassword("s", "a", key(3)).ok());
+    EXPECT_EQ(keychain.requests().size(), 9u);
+}

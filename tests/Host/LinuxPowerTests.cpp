@@ -1,0 +1,302 @@
+#include "Host/Linux/LinuxPower.h"
+#include "tests/support/PrivateBus.h"
+#include "tests/support/TemporaryDirectory.h"
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusUnixFileDescriptor>
+#include <QElapsedTimer>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+using namespace corvella;
+
+namespace {
+
+// A stand-in for systemd-logind's manager on a private bus: Inhibit hands out the write end of a
+// pipe and keeps the read end, which reports end of file once every copy of the write end is
+// closed, just as logind notices that an inhibitor is let go.
+class FakeLogind final : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.login1.Manager")
+public:
+    struct Inhibitor {
+        QString what, who, why, mode;
+        int readEnd;
+    };
+    ~FakeLogind() override {
+        for (const Inhibitor& inhibitor : inhibitors)
+            ::close(inhibitor.readEnd);
+    }
+
+    std::vector<Inhibitor> inhibitors;
+
+    // True while someone still holds the inhibitor's descriptor.
+    bool isHeld(std::size_t index) const {
+        pollfd fd{inhibitors.at(index).readEnd, POLLIN, 0};
+        return ::poll(&fd, 1, 0) == 0;
+    }
+
+public slots:
+    QDBusUnixFileDescriptor Inhibit(const QString& what, const QString& who, const QString& why,
+                                    const QString& mode) {
+        int ends[2];
+        if (::pipe(ends) != 0)
+            return {};
+        inhibitors.push_back({what, who, why, mode, ends[0]});
+        QDBusUnixFileDescriptor descriptor(ends[1]); // keeps a copy of its own
+        ::close(ends[1]);
+        return descriptor;
+    }
+};
+
+// A stand-in for the desktop's screen saver on the session bus.
+class FakeScreenSaver final : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.ScreenSaver")
+public:
+    std::vector<QString> calls;
+
+public slots:
+    uint Inhibit(const QString& application, const QString&) {
+        calls.push_back(QStringLiteral("Inhibit ") + application);
+        return 42;
+    }
+    void UnInhibit(uint cookie) { calls.push_back(QStringLiteral("UnInhibit ") + QString::number(cookie)); }
+};
+
+bool waitFor(const std::function<bool()>& condition) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition() && timer.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return condition();
+}
+
+void writeFile(const test::TemporaryDirectory& folder, const std::string& name, const std::string& text) {
+    folder.write(name, text);
+}
+
+} // namespace
+
+TEST(LinuxPower, WithoutASystemBusEveryAssertionIsRefused) {
+    const QDBusConnection noBus = QDBusConnection::connectToBus(
+        QStringLiteral("unix:path=/nonexistent/corvella-test-bus"), QStringLiteral("corvella-power-no-bus"));
+    ASSERT_FALSE(noBus.isConnected());
+    {
+        host::LinuxPower power(noBus, {}, noBus);
+        EXPECT_FALSE(power.createAssertion(host::PowerAssertionType::preventUserIdleDisplaySleep,
+                                           "Corvella Keep Awake"));
+        EXPECT_FALSE(power.createAssertion(host::PowerAssertionType::preventUserIdleSystemSleep,
+                                           "Corvella Keep Awake"));
+        power.releaseAssertion(1); // unknown: ignored
+        // Observing power-off still works; it simply never fires.
+        host::Subscription subscription = power.observePowerOff([] {});
+    }
+    QDBusConnection::disconnectFromBus(QStringLiteral("corvella-power-no-bus"));
+}
+
+TEST(LinuxPower, HoldsALogindInhibitorUntilReleasedAndHearsShutdownAndWake) {
+    test::PrivateBus bus;
+    if (bus.address().isEmpty())
+        GTEST_SKIP() << "dbus-daemon is not available";
+    QDBusConnection client =
+        QDBusConnection::connectToBus(bus.address(), QStringLiteral("corvella-power-client"));
+    QDBusConnection service =
+        QDBusConnection::connectToBus(bus.address(), QStringLiteral("corvella-power-logind"));
+    ASSERT_TRUE(client.isConnected());
+    ASSERT_TRUE(service.isConnected());
+    {
+        host::LinuxPower power(client, {}, client);
+        // No logind on the bus yet: refused.
+        EXPECT_FALSE(power.createAssertion(host::PowerAssertionType::preventUserIdleSystemSleep,
+                                           "Corvella Keep Awake"));
+
+        // The binding's calls block, so the stand-in answers from a thread of its own.
+        QThread serviceThread;
+        serviceThread.start();
+        FakeLogind logind;
+        logind.moveToThread(&serviceThread);
+        ASSERT_TRUE(service.registerObject(QStringLiteral("/org/freedesktop/login1"), &logind,
+                                           QDBusConnection::ExportAllSlots));
+        ASSERT_TRUE(service.registerService(QStringLiteral("org.freedesktop.login1")));
+        FakeScreenSaver screenSaver;
+        screenSaver.moveToThread(&serviceThread);
+        ASSERT_TRUE(service.registerObject(QStringLiteral("/org/freedesktop/ScreenSaver"), &screenSaver,
+                                           QDBusConnection::ExportAllSlots));
+        ASSERT_TRUE(service.registerService(QStringLiteral("org.freedesktop.ScreenSaver")));
+
+        const auto system = power.createAssertion(host::PowerAssertionType::preventUserIdleSystemSleep,
+                                                  "Corvella Keep Awake");
+        const auto display = power.createAssertion(host::PowerAssertionType::preventUserIdleDisplaySleep,
+                                                   "Corvella Keep Awake");
+        ASSERT_TRUE(system);
+        ASSERT_TRUE(display);
+        EXPECT_NE(*system, *display);
+        ASSERT_EQ(logind.inhibitors.size(), 2u);
+        EXPECT_EQ(logind.inhibitors[0].what, QStringLiteral("sleep"));
+        // A display kept on keeps the machine awake too, and the screen saver is asked to wait.
+        EXPECT_EQ(logind.inhibitors[1].what, QStringLiteral("sleep:idle"));
+        EXPECT_EQ(screenSaver.calls, std::vector<QString>{QStringLiteral("Inhibit Corvella Keep Awake")});
+        for (const auto& inhibitor : logind.inhibitors) {
+            EXPECT_EQ(inhibitor.who, QStringLiteral("Corvella Keep Awake"));
+            EXPECT_EQ(inhibitor.mode, QStringLiteral("block"));
+            EXPECT_FALSE(inhibitor.why.isEmpty());
+        }
+        EXPECT_TRUE(logind.isHeld(0));
+        EXPECT_TRUE(logind.isHeld(1));
+
+        power.releaseAssertion(*system);
+        EXPECT_FALSE(logind.isHeld(0));
+        EXPECT_TRUE(logind.isHeld(1));
+        power.releaseAssertion(*system); // twice: nothing more happens
+        EXPECT_TRUE(logind.isHeld(1));
+        power.releaseAssertion(*display);
+        EXPECT_FALSE(logind.isHeld(1));
+        EXPECT_EQ(screenSaver.calls, (std::vector<QString>{QStringLiteral("Inhibit Corvella Keep Awake"),
+                                                           QStringLiteral("UnInhibit 42")}));
+
+        // Without a screen saver on the session bus the lock of logind still holds the display kind.
+        service.unregisterService(QStringLiteral("org.freedesktop.ScreenSaver"));
+        const auto withoutScreenSaver = power.createAssertion(
+            host::PowerAssertionType::preventUserIdleDisplaySleep, "Corvella Keep Awake");
+        ASSERT_TRUE(withoutScreenSaver);
+        ASSERT_EQ(logind.inhibitors.size(), 3u);
+        EXPECT_TRUE(logind.isHeld(2));
+        EXPECT_EQ(screenSaver.calls.size(), 2u);
+
+        int powerOffs = 0;
+        int wakes = 0;
+        host::Subscription offSubscription = power.observePowerOff([&] { ++powerOffs; });
+        host::Subscription wakeSubscription = power.observeWake([&] { ++wakes; });
+        auto emitSignal = [&](const char* name, bool starting) {
+            QDBusMessage signal = QDBusMessage::createSignal(QStringLiteral("/org/freedesktop/login1"),
+                                                             QStringLiteral("org.freedesktop.login1.Manager"),
+                                                             QString::fromLatin1(name));
+            signal << starting;
+            ASSERT_TRUE(service.send(signal));
+        };
+        emitSignal("PrepareForSleep", true); // going to sleep: not a wake
+        emitSignal("PrepareForSleep", false);
+        EXPECT_TRUE(waitFor([&] { return wakes == 1; }));
+        emitSignal("PrepareForShutdown", true);
+        EXPECT_TRUE(waitFor([&] { return powerOffs == 1; }));
+        EXPECT_EQ(wakes, 1);
+
+        // Ended subscriptions hear nothing more.
+        offSubscription.reset();
+        emitSignal("PrepareForShutdown", true);
+        emitSignal("PrepareForSleep", false);
+        EXPECT_TRUE(waitFor([&] { return wakes == 2; }));
+        EXPECT_EQ(powerOffs, 1);
+
+        service.unregisterObject(QStringLiteral("/org/freedesktop/login1"));
+        service.unregisterObject(QStringLiteral("/org/freedesktop/ScreenSaver"));
+        serviceThread.quit();
+        serviceThread.wait();
+    }
+    // Whatever was still held goes with the binding.
+    QDBusConnection::disconnectFromBus(QStringLiteral("corvella-power-client"));
+    QDBusConnection::disconnectFromBus(QStringLiteral("corvella-power-logind"));
+}
+
+TEST(LinuxPower, ReadsTheBatteriesOfPowerSupply) {
+    test::TemporaryDirectory folder;
+    host::LinuxPowerFiles files;
+    files.powerSupplyDirectory = folder.file("power_supply");
+    host::LinuxPower missing(QDBusConnection(QStringLiteral("none")), files,
+                             QDBusConnection(QStringLiteral("none")));
+    EXPECT_FALSE(missing.powerSources()) << "no power-supply folder: no information at all";
+
+    writeFile(folder, "power_supply/AC/type", "Mains\n");
+    writeFile(folder, "power_supply/AC/online", "1\n");
+    writeFile(folder, "power_supply/BAT0/type", "Battery\n");
+    writeFile(folder, "power_supply/BAT0/status", "Discharging\n");
+    writeFile(folder, "power_supply/BAT0/charge_now", "2500000\n");
+    writeFile(folder, "power_supply/BAT0/charge_full", "5000000\n");
+    writeFile(folder, "power_supply/BAT0/capacity", "49\n");
+    writeFile(folder, "power_supply/BAT1/type", "Battery\n");
+    writeFile(folder, "power_supply/BAT1/status", "Full\n");
+    writeFile(folder, "power_supply/BAT1/energy_now", "40000000\n");
+    writeFile(folder, "power_supply/BAT1/energy_full", "40000000\n");
+    writeFile(folder, "power_supply/BAT2/type", "Battery\n");
+    writeFile(folder, "power_supply/BAT2/status", "Charging\n");
+    writeFile(folder, "power_supply/BAT2/capacity", "80\n");
+    writeFile(folder, "power_supply/BAT3/type", "Battery\n");
+    writeFile(folder, "power_supply/BAT3/charge_now", "unknown\n");
+    writeFile(folder, "power_supply/hidpp_battery_0/type", "Battery\n");
+    writeFile(folder, "power_supply/hidpp_battery_0/scope", "Device\n");
+    writeFile(folder, "power_supply/hidpp_battery_0/capacity", "5\n");
+    writeFile(folder, "power_supply/hidpp_battery_0/status", "Discharging\n");
+
+    host::LinuxPower power(QDBusConnection(QStringLiteral("none")), files,
+                           QDBusConnection(QStringLiteral("none")));
+    const auto sources = power.powerSources();
+    ASSERT_TRUE(sources);
+    ASSERT_EQ(sources->size(), 5u);
+    const std::string internal(host::PowerSourceDescription::internalBatteryType);
+    const std::string onBattery(host::PowerSourceDescription::batteryPowerState);
+    const std::string onMains(host::PowerSourceDescription::acPowerState);
+    EXPECT_EQ((*sources)[0], (host::PowerSourceDescription{internal, 2500000, 5000000, onBattery, "BAT0"}));
+    EXPECT_EQ((*sources)[1], (host::PowerSourceDescription{internal, 40000000, 40000000, onMains, "BAT1"}));
+    EXPECT_EQ((*sources)[2], (host::PowerSourceDescription{internal, 80, 100, onMains, "BAT2"}));
+    EXPECT_EQ((*sources)[3],
+              (host::PowerSourceDescription{internal, std::nullopt, std::nullopt, std::nullopt, "BAT3"}));
+    EXPECT_EQ((*sources)[4].type, "DeviceBattery") << "a mouse's battery is not the machine's";
+}
+
+TEST(LinuxPower, TellsObserversWhenThePowerSourcesChange) {
+    test::TemporaryDirectory folder;
+    host::LinuxPowerFiles files;
+    files.powerSupplyDirectory = folder.file("power_supply");
+    files.powerSourcePollSeconds = 0.01;
+    writeFile(folder, "power_supply/BAT0/type", "Battery\n");
+    writeFile(folder, "power_supply/BAT0/status", "Charging\n");
+    writeFile(folder, "power_supply/BAT0/capacity", "50\n");
+    host::LinuxPower power(QDBusConnection(QStringLiteral("none")), files,
+                           QDBusConnection(QStringLiteral("none")));
+    int changes = 0;
+    host::Subscription subscription = power.observePowerSources([&] { ++changes; });
+    writeFile(folder, "power_supply/BAT0/status", "Discharging\n");
+    EXPECT_TRUE(waitFor([&] { return changes == 1; }));
+    subscription.reset();
+    writeFile(folder, "power_supply/BAT0/capacity", "49\n");
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(changes, 1);
+}
+
+TEST(LinuxPower, TheBootIdentityComesFromTheBootIdElseTheBootTime) {
+    test::TemporaryDirectory folder;
+    host::LinuxPowerFiles files;
+    files.bootIdFile = folder.file("boot_id");
+    files.procStatFile = folder.file("stat");
+    const QDBusConnection none(QStringLiteral("none"));
+    EXPECT_FALSE(host::LinuxPower(none, files, none).bootIdentity());
+
+    writeFile(folder, "stat", "cpu  1 2 3\nbtime 1796800000\nprocesses 42\n");
+    EXPECT_EQ(host::LinuxPower(none, files, none).bootIdentity(), 1796800000);
+
+    writeFile(folder, "boot_id", "0f3a9c1e-7b2d-4e8f-9a61-5c0d2e4b7a13\n");
+    EXPECT_EQ(host::LinuxPower(none, files, none).bootIdentity(), 0x0f3a9c1e7b2d4e8);
+    writeFile(folder, "boot_id", "ffffffff-ffff-ffff-ffff-ffffffffffff\n");
+    EXPECT_EQ(host::LinuxPower(none, files, none).bootIdentity(), 0xfffffffffffffff) << "always positive";
+    writeFile(folder, "boot_id", "not a boot id\n");
+    EXPECT_EQ(host::LinuxPower(none, files, none).bootIdentity(), 1796800000);
+
+    // This machine: readable, and the same on every read.
+    host::LinuxPower machine(none, {}, none);
+    const auto identity = machine.bootIdentity();
+    ASSERT_TRUE(identity);
+    EXPECT_EQ(machine.bootIdentity(), identity);
+}
+
+#include "LinuxPowerTests.moc"

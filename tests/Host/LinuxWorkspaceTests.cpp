@@ -1,0 +1,224 @@
+#include "Host/Linux/LinuxActiveWindow.h"
+#include "Host/Linux/LinuxWorkspace.h"
+#include "tests/support/TemporaryDirectory.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+using namespace corvella;
+
+namespace {
+
+bool waitFor(const std::function<bool()>& condition) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition() && timer.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return condition();
+}
+
+std::string desktopFile(const std::string& name, const std::string& exec, const std::string& extra = {}) {
+    return "[Desktop Entry]\nType=Application\nName=" + name + "\nExec=" + exec + "\n" + extra +
+           "\n[Desktop Action new]\nName=Other\nExec=/bin/false\n";
+}
+
+// A made-up /proc and applications folders: each process has a stat line, an environment and an
+// executable link.
+class FakeDesktop {
+public:
+    FakeDesktop() {
+        std::filesystem::create_directories(folder.file("proc"));
+        std::filesystem::create_directories(folder.file("bin"));
+        for (const char* program : {"editor", "viewer", "python3", "daemon"}) {
+            const auto path = folder.write(std::string("bin/") + program, "#!/bin/sh\n");
+            std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+        }
+        folder.write("apps/org.example.Editor.desktop", desktopFile("Editor", "editor %F"));
+        folder.write(
+            "apps/vendor/viewer.desktop",
+            desktopFile("Viewer", "env GDK_BACKEND=x11 \"" + folder.file("bin/viewer").string() + "\" %U"));
+        folder.write("apps/tool-a.desktop", desktopFile("Tool A", "python3 /opt/a.py"));
+        folder.write("apps/tool-b.desktop", desktopFile("Tool B", "python3 /opt/b.py"));
+        folder.write("apps/gone.desktop", desktopFile("Gone", "daemon", "Hidden=true"));
+        folder.write("other-apps/org.example.Editor.desktop", desktopFile("Shadowed Editor", "viewer"));
+    }
+
+    host::LinuxWorkspaceFiles files() const {
+        host::LinuxWorkspaceFiles files;
+        files.procDirectory = folder.file("proc");
+        files.applicationDirectories = {folder.file("apps"), folder.file("other-apps")};
+        files.searchPath = folder.file("bin").string();
+        files.pollIntervalSeconds = 0.01;
+        return files;
+    }
+
+    void addProcess(int pid, int parent, const std::string& program,
+                    const std::vector<std::string>& environment = {}, const std::string& startTime = "100") {
+        const std::string dir = "proc/" + std::to_string(pid);
+        std::string stat = std::to_string(pid) + " (" + program + " (x)) S " + std::to_string(parent);
+        for (int field = 5; field <= 21; ++field)
+            stat += " 0";
+        stat += " " + startTime + " 0 0\n";
+        folder.write(dir + "/stat", stat);
+        std::string environ;
+        for (const std::string& entry : environment)
+            environ += entry + '\0';
+        folder.write(dir + "/environ", environ);
+        std::filesystem::remove(folder.file(dir + "/exe"));
+        std::filesystem::create_symlink(folder.file("bin/" + program), folder.file(dir + "/exe"));
+    }
+    void removeProcess(int pid) { std::filesystem::remove_all(folder.file("proc/" + std::to_string(pid))); }
+
+    test::TemporaryDirectory folder;
+};
+
+std::vector<std::string> identifiers(const std::vector<host::RunningApplication>& apps) {
+    std::vector<std::string> ids;
+    for (const auto& app : apps)
+        ids.push_back(app.bundleIdentifier.value_or("?") + "@" + std::to_string(app.processIdentifier));
+    return ids;
+}
+
+} // namespace
+
+TEST(LinuxWorkspace, TiesProcessesToDesktopFiles) {
+    FakeDesktop desktop;
+    const std::string launched = desktop.folder.file("apps/vendor/viewer.desktop").string();
+    desktop.addProcess(10, 1, "editor");  // by its executable
+    desktop.addProcess(11, 10, "editor"); // a helper of the same application
+    desktop.addProcess(20, 1, "daemon",
+                       {"GIO_LAUNCHED_DESKTOP_FILE=" + launched, "GIO_LAUNCHED_DESKTOP_FILE_PID=20"});
+    desktop.addProcess(21, 20, "daemon",
+                       {"GIO_LAUNCHED_DESKTOP_FILE=" + launched, "GIO_LAUNCHED_DESKTOP_FILE_PID=20"});
+    desktop.addProcess(30, 1, "python3"); // two applications run this program: unknown
+    desktop.addProcess(40, 1, "daemon");  // only a hidden entry runs it: unknown
+    desktop.addProcess(50, 1, "daemon", {"FLATPAK_ID=org.example.Flat"});
+    desktop.addProcess(60, 1, "viewer",
+                       {"GIO_LAUNCHED_DESKTOP_FILE=/tmp/elsewhere.desktop",
+                        "GIO_LAUNCHED_DESKTOP_FILE_PID=99"}); // inherited: by executable
+    std::optional<std::int64_t> focused;
+    host::LinuxWorkspace workspace(desktop.files(), [&] { return focused; });
+
+    const auto running = workspace.runningApplications();
+    EXPECT_EQ(identifiers(running), (std::vector<std::string>{"org.example.Editor@10", "vendor-viewer@20",
+                                                              "org.example.Flat@50", "vendor-viewer@60"}));
+    ASSERT_FALSE(running.empty());
+    EXPECT_EQ(running[0].localizedName, "Editor") << "the first folder's file of an id wins";
+    EXPECT_EQ(running[1].localizedName, "Viewer");
+
+    // A helper process answers for its application; an unknown process for none.
+    EXPECT_EQ(workspace.application(11), running[0]);
+    // A child that only inherited the launch variables is not tied to the launched file.
+    EXPECT_FALSE(workspace.application(21));
+    EXPECT_FALSE(workspace.application(30));
+    EXPECT_FALSE(workspace.application(12345));
+    // The front application is that of the focused window's process, where the desktop can tell.
+    EXPECT_FALSE(workspace.frontmostApplication());
+    focused = 11;
+    EXPECT_EQ(workspace.frontmostApplication(), running[0]);
+    focused = 30;
+    EXPECT_FALSE(workspace.frontmostApplication());
+}
+
+TEST(LinuxWorkspace, NoticesLaunchesAndTerminations) {
+    FakeDesktop desktop;
+    desktop.addProcess(10, 1, "editor");
+    host::LinuxWorkspace workspace(desktop.files());
+    std::vector<std::string> events;
+    host::Subscription launches = workspace.observeLaunches(
+        [&](const host::RunningApplication& app) { events.push_back("+" + *app.bundleIdentifier); });
+    host::Subscription terminations = workspace.observeTerminations(
+        [&](const host::RunningApplication& app) { events.push_back("-" + *app.bundleIdentifier); });
+
+    desktop.addProcess(20, 1, "viewer");
+    EXPECT_TRUE(waitFor([&] { return events.size() == 1; }));
+    desktop.removeProcess(10);
+    EXPECT_TRUE(waitFor([&] { return events.size() == 2; }));
+    // A process identifier used again by another application: one ended, another started.
+    desktop.addProcess(20, 1, "editor", {}, "200");
+    EXPECT_TRUE(waitFor([&] { return events.size() == 4; }));
+    EXPECT_EQ(events, (std::vector<std::string>{"+vendor-viewer", "-org.example.Editor", "-vendor-viewer",
+                                                "+org.example.Editor"}));
+
+    launches.reset();
+    terminations.reset();
+    desktop.removeProcess(20);
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(events.size(), 4u);
+}
+
+TEST(LinuxWorkspace, FindsARealLaunchedApplicationOnThisMachine) {
+    test::TemporaryDirectory folder;
+    const auto file =
+        folder.write("applications/org.example.Sleeper.desktop", desktopFile("Sleeper", "sleep 60"));
+    host::LinuxWorkspaceFiles files;
+    files.applicationDirectories = {folder.file("applications")};
+
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("GIO_LAUNCHED_DESKTOP_FILE"), QString::fromStdString(file.string()));
+    child.setProcessEnvironment(environment);
+    // The shell names its own process in the environment and then becomes the sleeping program.
+    child.start(QStringLiteral("/bin/sh"),
+                {QStringLiteral("-c"), QStringLiteral("GIO_LAUNCHED_DESKTOP_FILE_PID=$$ exec sleep 60")});
+    ASSERT_TRUE(child.waitForStarted(5000));
+    const auto pid = static_cast<std::int64_t>(child.processId());
+
+    host::LinuxWorkspace workspace(files);
+    std::optional<host::RunningApplication> found;
+    EXPECT_TRUE(waitFor([&] {
+        found = workspace.application(pid);
+        return found.has_value();
+    }));
+    EXPECT_EQ(found, (host::RunningApplication{pid, "org.example.Sleeper", "Sleeper"}));
+    const auto running = workspace.runningApplications();
+    EXPECT_NE(std::find(running.begin(), running.end(), *found), running.end());
+
+    child.kill();
+    child.waitForFinished(5000);
+    EXPECT_FALSE(workspace.application(pid));
+}
+
+TEST(LinuxActiveWindow, WithoutAnX11DisplayThereIsNoAnswer) {
+    const char* display = std::getenv("DISPLAY");
+    const std::string saved = display ? display : "";
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    const std::string savedWayland = wayland ? wayland : "";
+    auto restore = [&] {
+        if (display)
+            setenv("DISPLAY", saved.c_str(), 1);
+        else
+            unsetenv("DISPLAY");
+        if (wayland)
+            setenv("WAYLAND_DISPLAY", savedWayland.c_str(), 1);
+        else
+            unsetenv("WAYLAND_DISPLAY");
+    };
+
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    host::LinuxActiveWindow withoutDisplay;
+    EXPECT_FALSE(withoutDisplay.process());
+    EXPECT_FALSE(withoutDisplay.process());
+
+    // A display that is not there.
+    setenv("DISPLAY", ":97", 1);
+    host::LinuxActiveWindow unreachable;
+    EXPECT_FALSE(unreachable.process());
+
+    // A Wayland session: X11 cannot see its windows, so it is not asked.
+    setenv("WAYLAND_DISPLAY", "wayland-0", 1);
+    host::LinuxActiveWindow onWayland;
+    EXPECT_FALSE(onWayland.process());
+    restore();
+}
