@@ -1,16 +1,24 @@
 #pragma once
 
+#include "Host/Accessibility.h"
 #include "Host/ChildProcesses.h"
 #include "Host/Clock.h"
 #include "Host/ExtendedAttributes.h"
 #include "Host/FileOperations.h"
+#include "Host/GlobalHotKeys.h"
 #include "Host/Keychain.h"
 #include "Host/Log.h"
+#include "Host/LoginItems.h"
 #include "Host/MainQueue.h"
 #include "Host/Paths.h"
 #include "Host/Power.h"
+#include "Host/Processes.h"
+#include "Host/ScreenCapture.h"
 #include "Host/ScreenColorSampler.h"
+#include "Host/SymbolicHotKeys.h"
+#include "Host/SystemSettings.h"
 #include "Host/UserDefaults.h"
+#include "Host/WindowServer.h"
 #include "Host/Workspace.h"
 
 namespace corvella::host {
@@ -30,6 +38,14 @@ struct Host {
     Power& power;
     Workspace& workspace;
     Keychain& keychain;
+    Accessibility& accessibility;
+    WindowServer& windowServer;
+    SymbolicHotKeys& symbolicHotKeys;
+    GlobalHotKeys& globalHotKeys;
+    LoginItems& loginItems;
+    SystemSettings& systemSettings;
+    ScreenCapture& screenCapture;
+    Processes& processes;
 };
 
 // The installed host. Calling it before `install` is a programming error and aborts.

@@ -14,6 +14,14 @@ LinuxHost::LinuxHost()
             .fileOperations = fileOperations_,
             .power = power_,
             .workspace = workspace_,
-            .keychain = keychain_} {}
+            .keychain = keychain_,
+            .accessibility = accessibility_,
+            .windowServer = windowServer_,
+            .symbolicHotKeys = symbolicHotKeys_,
+            .globalHotKeys = globalHotKeys_,
+            .loginItems = loginItems_,
+            .systemSettings = systemSettings_,
+            .screenCapture = screenCapture_,
+            .processes = processes_} {}
 
 } // namespace corvella::host

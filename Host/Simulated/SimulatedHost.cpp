@@ -14,6 +14,14 @@ SimulatedHost::SimulatedHost(const std::filesystem::path& root)
                          .fileOperations = fileOperations,
                          .power = power,
                          .workspace = workspace,
-                         .keychain = keychain} {}
+                         .keychain = keychain,
+                         .accessibility = accessibility,
+                         .windowServer = windowServer,
+                         .symbolicHotKeys = symbolicHotKeys,
+                         .globalHotKeys = globalHotKeys,
+                         .loginItems = loginItems,
+                         .systemSettings = systemSettings,
+                         .screenCapture = screenCapture,
+                         .processes = processes} {}
 
 } // namespace corvella::host
