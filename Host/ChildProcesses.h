@@ -61,6 +61,9 @@ public:
     virtual void terminate() = 0;
     // Ends the child at once (SIGKILL); nothing when it has ended.
     virtual void kill() = 0;
+    // Blocks until the child has ended or `seconds` have passed, whichever comes first, without
+    // collecting its exit status (`waitForExit` still does); true when it has ended.
+    virtual bool waitForEnd(double seconds) = 0;
 };
 
 // Child processes and the machine they run on.

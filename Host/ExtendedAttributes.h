@@ -7,8 +7,11 @@
 
 namespace corvella::host {
 
-// Named attributes stored with a file. Names without a namespace ("com.apple.quarantine") live in
-// the user's namespace on Linux ("user.com.apple.quarantine"); file systems without user
+// Named attributes stored with a file, under the program's own names ("com.apple.quarantine").
+// On Linux every name lives in the user's namespace ("user.com.apple.quarantine"), even one that
+// looks like another namespace ("system.posix_acl_access" is "user.system.posix_acl_access"), so
+// a name read from an archive can never reach the system, security or trusted attributes; a
+// name reads back under the same spelling it was written with. File systems without user
 // attributes refuse them, and then nothing is read or written.
 class ExtendedAttributes {
 public:

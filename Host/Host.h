@@ -1,18 +1,26 @@
 #pragma once
 
+#include "Host/Accessibility.h"
 #include "Host/ChildProcesses.h"
 #include "Host/Clock.h"
 #include "Host/ExtendedAttributes.h"
 #include "Host/FileOperations.h"
+#include "Host/GlobalHotKeys.h"
 #include "Host/KeyboardEvents.h"
 #include "Host/Keychain.h"
 #include "Host/Log.h"
+#include "Host/LoginItems.h"
 #include "Host/MainQueue.h"
 #include "Host/Pasteboard.h"
 #include "Host/Paths.h"
 #include "Host/Power.h"
+#include "Host/Processes.h"
+#include "Host/ScreenCapture.h"
 #include "Host/ScreenColorSampler.h"
+#include "Host/SymbolicHotKeys.h"
+#include "Host/SystemSettings.h"
 #include "Host/UserDefaults.h"
+#include "Host/WindowServer.h"
 #include "Host/Workspace.h"
 
 namespace corvella::host {
@@ -32,6 +40,14 @@ struct Host {
     Power& power;
     Workspace& workspace;
     Keychain& keychain;
+    Accessibility& accessibility;
+    WindowServer& windowServer;
+    SymbolicHotKeys& symbolicHotKeys;
+    GlobalHotKeys& globalHotKeys;
+    LoginItems& loginItems;
+    SystemSettings& systemSettings;
+    ScreenCapture& screenCapture;
+    Processes& processes;
     Pasteboard& pasteboard;
     KeyboardEvents& keyboardEvents;
 };

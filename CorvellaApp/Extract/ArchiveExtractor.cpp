@@ -307,7 +307,14 @@ Result extract(const fs::path& archive, const std::optional<fs::path>& into,
     const fs::path firstPath = folder / volumes.first;
     if (!existsWithoutFollowing(firstPath))
         throw Failure::sevenZip(ExtractFailure::missingPart(volumes.first));
-    const auto format = ArchiveFormats::detect(header(firstPath));
+    auto format = ArchiveFormats::detect(header(firstPath));
+    // A split ZIP set is opened through its head, the ".zip", but that is its last volume and
+    // starts in the middle of the data: the set's own start is its first numbered volume.
+    if (!format && !volumes.isSplit && volumes.parts.size() > 1 && volumes.parts.front() == volumes.first) {
+        const auto start = ArchiveFormats::detect(header(folder / volumes.parts[1]));
+        if (start == ArchiveFormat::zip)
+            format = start;
+    }
     if (!format)
         throw Failure::sevenZip(ExtractFailure::notAnArchive());
 
@@ -336,7 +343,7 @@ Result extract(const fs::path& archive, const std::optional<fs::path>& into,
     try {
         const auto outcome =
             runHelper(*format, volumes.isSplit, first, readable, output, progress, password, stop);
-        const auto failure = SevenZip::failure(outcome.status, outcome.errors);
+        const auto failure = SevenZip::failure(outcome.status, outcome.errors, readable);
         if (failure && failure->kind != ExtractFailure::Kind::damaged)
             throw Failure::sevenZip(*failure);
 

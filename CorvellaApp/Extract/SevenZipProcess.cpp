@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <condition_variable>
 #include <mutex>
 #include <thread>
 
@@ -44,10 +45,15 @@ template <typename Handler> void drain(host::Pipe& pipe, Handler&& handle) {
 // the runner is gone, so they hold it too.
 struct SevenZipProcess::State {
     std::mutex mutex;
+    std::condition_variable changed;
     std::string errors;
     std::size_t answered = 0;
     bool stopped = false;
     bool unusablePassword = false;
+    // The terminate request went out; the run's own watch kills the program after the delay.
+    bool terminated = false;
+    // The run is over; its watch ends.
+    bool finished = false;
     std::shared_ptr<host::ChildProcess> process;
     std::shared_ptr<host::Pipe> input = host::Pipe::make();
     std::shared_ptr<host::Pipe> output;
@@ -63,11 +69,26 @@ struct SevenZipProcess::State {
         input->closeWrite();
         if (running && running->isRunning()) {
             running->terminate();
-            host::current().mainQueue.postAfter(killDelay, [running] {
-                if (running->isRunning())
-                    running->kill();
-            });
+            {
+                std::lock_guard lock(mutex);
+                terminated = true;
+            }
+            changed.notify_all();
         }
+    }
+
+    // Runs beside the run for as long as it lasts: once the program was asked to terminate, it gets
+    // `killDelay` seconds to end before it is killed. The run waits on its own thread, so the kill
+    // comes even when the main thread is busy or blocked.
+    void watch(const std::shared_ptr<host::ChildProcess>& running) {
+        {
+            std::unique_lock lock(mutex);
+            changed.wait(lock, [this] { return terminated || finished; });
+            if (!terminated)
+                return;
+        }
+        if (!running->waitForEnd(killDelay))
+            running->kill();
     }
 };
 
@@ -146,6 +167,20 @@ SevenZipProcess::Outcome SevenZipProcess::run(const Progress& progress, const Pa
         state->process = process;
         stoppedEarly = state->stopped;
     }
+    std::thread watch([state, process] { state->watch(process); });
+    // However the run ends, its watch ends with it.
+    struct EndWatch {
+        State& state;
+        std::thread& watch;
+        ~EndWatch() {
+            {
+                std::lock_guard lock(state.mutex);
+                state.finished = true;
+            }
+            state.changed.notify_all();
+            watch.join();
+        }
+    } endWatch{*state, watch};
     if (stoppedEarly)
         state->stop();
     std::stop_callback onStop(stop, [state] { state->stop(); });

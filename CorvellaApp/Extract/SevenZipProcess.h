@@ -58,7 +58,8 @@ public:
     // main thread; a stop requested through `stop` ends the run like `stop()`.
     Outcome run(const Progress& progress, const PasswordSource& password, std::stop_token stop = {});
     // Ends the run early: closes standard input, sends SIGTERM, and SIGKILL 2 s later when the
-    // program is still running. Safe from any thread, at any time, more than once.
+    // program is still running (sent by the run itself, which needs no main thread for it). Safe
+    // from any thread, at any time, more than once.
     void stop();
 
     // The program that runs: the bundle's helper when there is one, else 7zz from the search path.

@@ -92,9 +92,37 @@ struct Message {
     std::string text;
     std::string item;      // the entry or path the message is about, when it names one
     bool prefixed = false; // "ERROR: ..." and its kin: the text is only the wording
+    bool header = false;   // "ERROR: <archive path>": names the archive, says nothing itself
 };
 
-std::optional<Message> messageOf(const std::string& line) {
+// The ways 7-Zip names the archive it was given. `paths` for a header line: each path and its file
+// name. `names` for the line after a header: those, and for a numbered volume ("x.7z.001") the
+// name of its set ("x.7z").
+struct ArchiveNames {
+    std::vector<std::string> paths;
+    std::vector<std::string> names;
+
+    explicit ArchiveNames(const std::vector<std::string>& archivePaths) {
+        for (const std::string& path : archivePaths) {
+            const std::string name = lastPathComponent(path);
+            for (const std::string& spelling : {trimmed(path), trimmed(name)}) {
+                if (!spelling.empty())
+                    paths.push_back(spelling);
+            }
+            const auto dot = name.rfind('.');
+            if (dot != std::string::npos && dot > 0 && dot + 1 < name.size() &&
+                std::all_of(name.begin() + static_cast<std::ptrdiff_t>(dot) + 1, name.end(),
+                            [](char c) { return c >= '0' && c <= '9'; }))
+                names.push_back(trimmed(name.substr(0, dot)));
+        }
+        names.insert(names.end(), paths.begin(), paths.end());
+    }
+    static bool holds(const std::vector<std::string>& list, std::string_view text) {
+        return std::find(list.begin(), list.end(), text) != list.end();
+    }
+};
+
+std::optional<Message> messageOf(const std::string& line, const ArchiveNames& archive) {
     // Progress pieces (split off by backspaces) carry entry names: drop them.
     std::string joined;
     for (const std::string& piece : split(line, "\b")) {
@@ -113,14 +141,16 @@ std::optional<Message> messageOf(const std::string& line) {
     for (std::string_view prefix : {std::string_view("ERROR: "), std::string_view("WARNING: ")}) {
         if (!text.starts_with(prefix))
             continue;
-        const auto segments = split(std::string_view(text).substr(prefix.size()), itemSeparator);
-        if (segments.size() == 1)
-            return std::nullopt; // a header line naming the archive
+        const std::string_view rest = std::string_view(text).substr(prefix.size());
+        // The archive's path is compared whole: it may hold " : " or a marker's words.
+        if (ArchiveNames::holds(archive.paths, trimmed(rest)))
+            return Message{{}, {}, true, true};
+        const auto segments = split(rest, itemSeparator);
         Message message{segments[0], {}, true};
         std::size_t next = 1;
-        if (message.text.starts_with("errno=")) {
+        if (next < segments.size() && message.text.starts_with("errno=")) {
             message.text += std::string(itemSeparator) + segments[next++];
-        } else if (segments[next].starts_with("errno=")) {
+        } else if (next < segments.size() && segments[next].starts_with("errno=")) {
             message.text += std::string(itemSeparator) + segments[next++];
             if (next < segments.size())
                 message.text += std::string(itemSeparator) + segments[next++];
@@ -225,7 +255,8 @@ bool asksForPassword(const std::string& text) {
     return contains(text, "Enter password");
 }
 
-std::optional<ExtractFailure> failure(std::int32_t status, const std::string& standardError) {
+std::optional<ExtractFailure> failure(std::int32_t status, const std::string& standardError,
+                                      const std::vector<std::string>& archivePaths) {
     if (status == 0 || status == 1)
         return std::nullopt;
     std::string errorText;
@@ -238,14 +269,23 @@ std::optional<ExtractFailure> failure(std::int32_t status, const std::string& st
     }
     if (status == 2 && !skippedLinks(standardError).empty() && !contains(errorText, "ERROR: "))
         return std::nullopt;
-    return failure(errorText);
+    return failure(errorText, archivePaths);
 }
 
-ExtractFailure failure(const std::string& text) {
+ExtractFailure failure(const std::string& text, const std::vector<std::string>& archivePaths) {
     const std::vector<std::string> all = lines(text);
+    const ArchiveNames archive(archivePaths);
     std::vector<Message> messages;
+    bool afterHeader = false;
     for (const std::string& line : all) {
-        if (auto message = messageOf(line))
+        auto message = messageOf(line, archive);
+        if (!message)
+            continue;
+        // A header is followed by the archive's name on a line of its own.
+        const bool namesArchive =
+            afterHeader && !message->prefixed && ArchiveNames::holds(archive.names, message->text);
+        afterHeader = message->header;
+        if (!message->header && !namesArchive)
             messages.push_back(std::move(*message));
     }
     const auto any = [&](auto&& test) { return std::any_of(messages.begin(), messages.end(), test); };

@@ -33,10 +33,13 @@ int threads(std::uint64_t physicalMemory, int cores);
 std::optional<SevenZipProgress> progress(const std::string& text);
 // True when the text holds a password prompt.
 bool asksForPassword(const std::string& text);
-// The failure an exit status and error text stand for; none means success.
-std::optional<ExtractFailure> failure(std::int32_t status, const std::string& standardError);
-// The classification step of `failure(status, standardError)`.
-ExtractFailure failure(const std::string& text);
+// The failure an exit status and error text stand for; none means success. `archivePaths` are
+// the paths the program was given (every volume of a set): lines that only name the archive are
+// told apart by them, so that a path holding " : " or a marker's words is never read as a message.
+std::optional<ExtractFailure> failure(std::int32_t status, const std::string& standardError,
+                                      const std::vector<std::string>& archivePaths);
+// The classification step of `failure(status, standardError, archivePaths)`.
+ExtractFailure failure(const std::string& text, const std::vector<std::string>& archivePaths);
 // The paths, relative to the output folder as 7-Zip printed them, of links it refused to create.
 std::vector<std::string> skippedLinks(const std::string& standardError);
 // The confinement profile for the sandbox launcher, where the system has one.

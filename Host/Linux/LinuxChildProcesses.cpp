@@ -1,6 +1,8 @@
 #include "Host/Linux/LinuxChildProcesses.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <fcntl.h>
 #include <mutex>
@@ -10,6 +12,7 @@
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <system_error>
+#include <time.h>
 #include <unistd.h>
 
 extern char** environ;
@@ -58,14 +61,41 @@ public:
             if (status_)
                 return false;
         }
-        if (pidfd_ < 0)
-            return ::kill(pid_, 0) == 0;
+        if (pidfd_ < 0) {
+            // Ended but not yet collected counts as ended.
+            siginfo_t info{};
+            return ::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+                   info.si_pid == 0;
+        }
         pollfd entry{pidfd_, POLLIN, 0};
         return ::poll(&entry, 1, 0) == 0;
     }
 
     void terminate() override { send(SIGTERM); }
     void kill() override { send(SIGKILL); }
+
+    bool waitForEnd(double seconds) override {
+        using Clock = std::chrono::steady_clock;
+        const auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                                 std::chrono::duration<double>(seconds));
+        while (isRunning()) {
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+            if (left <= 0)
+                return false;
+            if (pidfd_ >= 0) {
+                // The descriptor becomes readable when the child ends.
+                pollfd entry{pidfd_, POLLIN, 0};
+                const int ready = ::poll(&entry, 1, static_cast<int>(std::min<long long>(left, 60'000)));
+                if (ready < 0 && errno != EINTR)
+                    return !isRunning();
+            } else {
+                // Without a process descriptor there is nothing to wait on: look again shortly.
+                const timespec pause{0, static_cast<long>(std::min<long long>(left, 10)) * 1'000'000};
+                ::nanosleep(&pause, nullptr);
+            }
+        }
+        return true;
+    }
 
 private:
     // A child that leads its own session gets the signal for its whole group, so helpers it

@@ -1,17 +1,14 @@
 #include "Host/Linux/LinuxExtendedAttributes.h"
 
-#include <array>
 #include <sys/xattr.h>
 
 namespace corvella::host {
 
 std::string LinuxExtendedAttributes::linuxName(std::string_view name) {
-    constexpr std::array<std::string_view, 4> namespaces{"user.", "trusted.", "security.", "system."};
-    for (std::string_view prefix : namespaces) {
-        if (name.starts_with(prefix))
-            return std::string(name);
-    }
-    return "user." + std::string(name);
+    // Every name, whatever it begins with, goes below "user.": names also come from archives
+    // (AppleDouble companions), and "system.posix_acl_access" or "trusted.*" passed through as they
+    // stand would change who may open a file or, for root, write privileged attributes.
+    return std::string(userNamespace) + std::string(name);
 }
 
 std::optional<std::string> LinuxExtendedAttributes::value(const std::filesystem::path& path,

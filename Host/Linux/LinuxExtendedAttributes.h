@@ -6,7 +6,8 @@ namespace corvella::host {
 
 class LinuxExtendedAttributes final : public ExtendedAttributes {
 public:
-    // The Linux name of an attribute: names without a namespace go to "user.".
+    static constexpr std::string_view userNamespace = "user.";
+    // The Linux name of an attribute: "user." followed by the name, always.
     static std::string linuxName(std::string_view name);
 
     std::optional<std::string> value(const std::filesystem::path& path, std::string_view name,

@@ -15,6 +15,14 @@ LinuxHost::LinuxHost()
             .power = power_,
             .workspace = workspace_,
             .keychain = keychain_,
+            .accessibility = accessibility_,
+            .windowServer = windowServer_,
+            .symbolicHotKeys = symbolicHotKeys_,
+            .globalHotKeys = globalHotKeys_,
+            .loginItems = loginItems_,
+            .systemSettings = systemSettings_,
+            .screenCapture = screenCapture_,
+            .processes = processes_,
             .pasteboard = pasteboard_,
             .keyboardEvents = keyboardEvents_} {}
 

@@ -1,19 +1,27 @@
 #pragma once
 
 #include "Host/Host.h"
+#include "Host/Linux/LinuxAccessibility.h"
 #include "Host/Linux/LinuxChildProcesses.h"
 #include "Host/Linux/LinuxClock.h"
 #include "Host/Linux/LinuxExtendedAttributes.h"
 #include "Host/Linux/LinuxFileOperations.h"
+#include "Host/Linux/LinuxGlobalHotKeys.h"
 #include "Host/Linux/LinuxKeyboardEvents.h"
 #include "Host/Linux/LinuxKeychain.h"
 #include "Host/Linux/LinuxLog.h"
+#include "Host/Linux/LinuxLoginItems.h"
 #include "Host/Linux/LinuxMainQueue.h"
 #include "Host/Linux/LinuxPasteboard.h"
 #include "Host/Linux/LinuxPaths.h"
 #include "Host/Linux/LinuxPower.h"
+#include "Host/Linux/LinuxProcesses.h"
+#include "Host/Linux/LinuxScreenCapture.h"
 #include "Host/Linux/LinuxScreenColorSampler.h"
+#include "Host/Linux/LinuxSymbolicHotKeys.h"
+#include "Host/Linux/LinuxSystemSettings.h"
 #include "Host/Linux/LinuxUserDefaults.h"
+#include "Host/Linux/LinuxWindowServer.h"
 #include "Host/Linux/LinuxWorkspace.h"
 
 namespace corvella::host {
@@ -41,6 +49,14 @@ private:
     LinuxPower power_;
     LinuxWorkspace workspace_;
     LinuxKeychain keychain_;
+    LinuxAccessibility accessibility_;
+    LinuxWindowServer windowServer_;
+    LinuxSymbolicHotKeys symbolicHotKeys_;
+    LinuxGlobalHotKeys globalHotKeys_;
+    LinuxLoginItems loginItems_;
+    LinuxSystemSettings systemSettings_;
+    LinuxScreenCapture screenCapture_{mainQueue_};
+    LinuxProcesses processes_;
     LinuxPasteboard pasteboard_;
     LinuxKeyboardEvents keyboardEvents_;
     Host host_;

@@ -18,6 +18,8 @@ std::optional<std::string> SimulatedExtendedAttributes::value(const std::filesys
                                                               std::string_view name, bool followLinks) const {
     if (unsupported)
         return std::nullopt;
+    if (onFileSystem)
+        return real_.value(path, name, followLinks);
     const auto key = identity(path, followLinks);
     if (!key)
         return std::nullopt;
@@ -35,6 +37,8 @@ bool SimulatedExtendedAttributes::setValue(const std::filesystem::path& path, st
                                            std::string_view value) {
     if (unsupported)
         return false;
+    if (onFileSystem)
+        return real_.setValue(path, name, value);
     const auto key = identity(path, false);
     if (!key)
         return false;

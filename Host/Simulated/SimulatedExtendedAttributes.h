@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Host/ExtendedAttributes.h"
+#include "Host/Linux/LinuxExtendedAttributes.h"
 
 #include <map>
 #include <mutex>
@@ -20,11 +21,15 @@ public:
     std::map<std::string, std::string> attributes(const std::filesystem::path& path) const;
     // When true, every request is refused, as on a file system without attributes.
     bool unsupported = false;
+    // When true, requests go to the real file system through the Linux binding instead, for tests
+    // of the names actually written there (`attributes` then sees nothing).
+    bool onFileSystem = false;
 
 private:
     using Identity = std::pair<unsigned long long, unsigned long long>;
     static std::optional<Identity> identity(const std::filesystem::path& path, bool followLinks);
 
+    LinuxExtendedAttributes real_;
     mutable std::mutex mutex_;
     std::map<Identity, std::map<std::string, std::string>> values_;
 };

@@ -15,6 +15,14 @@ SimulatedHost::SimulatedHost(const std::filesystem::path& root)
                          .power = power,
                          .workspace = workspace,
                          .keychain = keychain,
+                         .accessibility = accessibility,
+                         .windowServer = windowServer,
+                         .symbolicHotKeys = symbolicHotKeys,
+                         .globalHotKeys = globalHotKeys,
+                         .loginItems = loginItems,
+                         .systemSettings = systemSettings,
+                         .screenCapture = screenCapture,
+                         .processes = processes,
                          .pasteboard = pasteboard,
                          .keyboardEvents = keyboardEvents} {}
 

@@ -1,19 +1,28 @@
 #pragma once
 
 #include "Host/Host.h"
+#include "Host/Simulated/SimulatedAccessibility.h"
 #include "Host/Simulated/SimulatedChildProcesses.h"
 #include "Host/Simulated/SimulatedClock.h"
+#include "Host/Simulated/SimulatedDesktop.h"
 #include "Host/Simulated/SimulatedExtendedAttributes.h"
 #include "Host/Simulated/SimulatedFileOperations.h"
+#include "Host/Simulated/SimulatedGlobalHotKeys.h"
 #include "Host/Simulated/SimulatedKeyboardEvents.h"
 #include "Host/Simulated/SimulatedKeychain.h"
 #include "Host/Simulated/SimulatedLog.h"
+#include "Host/Simulated/SimulatedLoginItems.h"
 #include "Host/Simulated/SimulatedMainQueue.h"
 #include "Host/Simulated/SimulatedPasteboard.h"
 #include "Host/Simulated/SimulatedPaths.h"
 #include "Host/Simulated/SimulatedPower.h"
+#include "Host/Simulated/SimulatedProcesses.h"
+#include "Host/Simulated/SimulatedScreenCapture.h"
 #include "Host/Simulated/SimulatedScreenColorSampler.h"
+#include "Host/Simulated/SimulatedSymbolicHotKeys.h"
+#include "Host/Simulated/SimulatedSystemSettings.h"
 #include "Host/Simulated/SimulatedUserDefaults.h"
+#include "Host/Simulated/SimulatedWindowServer.h"
 #include "Host/Simulated/SimulatedWorkspace.h"
 
 namespace corvella::host {
@@ -40,6 +49,16 @@ public:
     SimulatedPower power;
     SimulatedWorkspace workspace;
     SimulatedKeychain keychain;
+    // Applications, windows, displays and desktops behind the accessibility interface and the window server.
+    SimulatedDesktop desktop;
+    SimulatedAccessibility accessibility{desktop};
+    SimulatedWindowServer windowServer{desktop};
+    SimulatedSymbolicHotKeys symbolicHotKeys;
+    SimulatedGlobalHotKeys globalHotKeys;
+    SimulatedLoginItems loginItems;
+    SimulatedSystemSettings systemSettings;
+    SimulatedScreenCapture screenCapture;
+    SimulatedProcesses processes;
     SimulatedPasteboard pasteboard;
     SimulatedKeyboardEvents keyboardEvents;
 

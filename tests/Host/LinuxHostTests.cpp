@@ -1,4 +1,6 @@
+#include "Host/Linux/LinuxChildProcesses.h"
 #include "Host/Linux/LinuxClock.h"
+#include "Host/Linux/LinuxExtendedAttributes.h"
 #include "Host/Linux/LinuxMainQueue.h"
 #include "Host/Linux/LinuxPaths.h"
 #include "Host/Linux/LinuxUserDefaults.h"
@@ -9,8 +11,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <optional>
+#include <set>
 #include <string>
+#include <sys/xattr.h>
 
 using namespace corvella;
 
@@ -38,6 +43,19 @@ private:
     const char* name_;
     std::optional<std::string> old_;
 };
+
+// The names the file system holds for the entry itself, as Linux spells them.
+std::set<std::string> linuxAttributeNames(const std::filesystem::path& path) {
+    std::string buffer(65536, '\0');
+    const ssize_t size = ::llistxattr(path.c_str(), buffer.data(), buffer.size());
+    std::set<std::string> names;
+    for (std::size_t at = 0; size > 0 && at < static_cast<std::size_t>(size);) {
+        const std::string name(buffer.c_str() + at);
+        names.insert(name);
+        at += name.size() + 1;
+    }
+    return names;
+}
 
 } // namespace
 
@@ -129,4 +147,36 @@ TEST(LinuxMainQueue, RunsWorkOnTheEventLoopAndHonoursCancel) {
 
     EXPECT_EQ(runs, (std::vector<std::string>{"posted", "delayed"}));
     EXPECT_GE(ticks, 2);
+}
+
+TEST(LinuxExtendedAttributes, EveryNameLivesInTheUserNamespace) {
+    test::TemporaryDirectory folder;
+    const auto file = folder.write("file.txt", "x");
+    host::LinuxExtendedAttributes attributes;
+    if (!attributes.setValue(file, "com.apple.quarantine", "0081;origin"))
+        GTEST_SKIP() << "this file system keeps no user attributes";
+    // Names that look like other namespaces are the program's names all the same: written and read
+    // back under "user.", never as the system's access list or a privileged attribute.
+    const std::string names[] = {"system.posix_acl_access", "trusted.overlay.opaque", "security.capability",
+                                 "user.note"};
+    for (const std::string& name : names) {
+        EXPECT_EQ(host::LinuxExtendedAttributes::linuxName(name), "user." + name);
+        EXPECT_TRUE(attributes.setValue(file, name, "value of " + name)) << name;
+        EXPECT_EQ(attributes.value(file, name, false), "value of " + name) << name;
+    }
+    EXPECT_EQ(attributes.value(file, "com.apple.quarantine", true), "0081;origin");
+    EXPECT_EQ(
+        linuxAttributeNames(file),
+        (std::set<std::string>{"user.com.apple.quarantine", "user.system.posix_acl_access",
+                               "user.trusted.overlay.opaque", "user.security.capability", "user.user.note"}));
+    EXPECT_LT(::lgetxattr(file.c_str(), "system.posix_acl_access", nullptr, 0), 0);
+}
+
+TEST(LinuxChildProcesses, WaitingForTheEndLeavesTheStatusToCollect) {
+    host::LinuxChildProcesses processes;
+    auto child = processes.start({"/bin/sh", {"-c", "exit 3"}, -1, -1, -1, true});
+    EXPECT_TRUE(child->waitForEnd(60));
+    EXPECT_FALSE(child->isRunning());
+    EXPECT_EQ(child->waitForExit(), 3);
+    EXPECT_TRUE(child->waitForEnd(0));
 }

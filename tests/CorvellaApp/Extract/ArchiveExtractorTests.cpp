@@ -8,6 +8,7 @@
 #include <fstream>
 #include <map>
 #include <set>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 using namespace std::string_literals;
@@ -62,6 +63,50 @@ bool hasStaging(const fs::path& folder) {
             return true;
     }
     return false;
+}
+
+std::string bigEndian(std::uint32_t value, std::size_t bytes = 4) {
+    std::string text;
+    for (std::size_t i = bytes; i-- > 0;)
+        text += static_cast<char>((value >> (8 * i)) & 0xFF);
+    return text;
+}
+
+// An AppleDouble companion holding Finder information and the given attributes in its ATTR block.
+std::string appleDouble(const std::string& finderInfo,
+                        const std::vector<std::pair<std::string, std::string>>& attributes) {
+    const std::uint32_t entriesAt = 26 + 12;
+    const std::uint32_t attrAt = entriesAt + 32 + 2;
+    const auto aligned = [](std::size_t at) { return (at + 3) & ~std::size_t(3); };
+    std::size_t valueAt = attrAt + 36;
+    for (const auto& [name, value] : attributes)
+        valueAt = aligned(valueAt + 11 + name.size() + 1);
+    std::string block = "ATTR" + std::string(28, '\0') + "\0\0"s +
+                        bigEndian(static_cast<std::uint32_t>(attributes.size()), 2);
+    std::string values;
+    for (const auto& [name, value] : attributes) {
+        block += bigEndian(static_cast<std::uint32_t>(valueAt + values.size())) +
+                 bigEndian(static_cast<std::uint32_t>(value.size())) + "\0\0"s +
+                 static_cast<char>(name.size() + 1) + name + '\0';
+        block.resize(aligned(attrAt + block.size()) - attrAt, '\0');
+        values += value;
+    }
+    const std::string entry = finderInfo + "\0\0"s + block + values;
+    return bigEndian(0x00051607) + bigEndian(0x00020000) + std::string(16, '\0') + "\0\1"s + bigEndian(9) +
+           bigEndian(entriesAt) + bigEndian(static_cast<std::uint32_t>(entry.size())) + entry;
+}
+
+// The attribute names the file system holds for the entry itself, as Linux spells them.
+std::set<std::string> linuxAttributeNames(const fs::path& path) {
+    std::string buffer(65536, '\0');
+    const ssize_t size = ::llistxattr(path.c_str(), buffer.data(), buffer.size());
+    std::set<std::string> names;
+    for (std::size_t at = 0; size > 0 && at < static_cast<std::size_t>(size);) {
+        const std::string name(buffer.c_str() + at);
+        names.insert(name);
+        at += name.size() + 1;
+    }
+    return names;
 }
 
 class ArchiveExtractorTests : public ::testing::Test {
@@ -168,8 +213,10 @@ TEST_F(ArchiveExtractorTests, CompressedTarsRunTwoProcessesJoinedByAPipe) {
         const std::size_t before = processes.launches().size();
         const auto result = extract(destination / name);
         ASSERT_EQ(processes.launches().size(), before + 2) << name;
-        EXPECT_EQ(processes.launches()[before].arguments[1], "-so");
-        EXPECT_EQ(processes.launches()[before + 1].arguments[1], "-si");
+        // Both stages start at once, in either order: one streams out, the other reads it in.
+        EXPECT_EQ((std::multiset<std::string>{processes.launches()[before].arguments[1],
+                                              processes.launches()[before + 1].arguments[1]}),
+                  (std::multiset<std::string>{"-si", "-so"}));
         EXPECT_EQ(listing(*result.item),
                   (std::map<std::string, std::string>{{"d", "/"}, {"d/one.txt", "1"}, {"two.txt", "2"}}));
         fs::remove_all(*result.item);
@@ -198,11 +245,52 @@ TEST_F(ArchiveExtractorTests, RawSplitSetsExtractFromAnyPart) {
     const auto launch = test::simulatedHost().childProcesses.launches().back();
     EXPECT_EQ(launch.arguments[7], "-t7z.split");
 
-    // Without its middle part the set is a failure, and nothing is left behind.
+    // Without its middle part the set is a failure, and nothing is left behind. 7-Zip does not
+    // name the missing part of a raw split set: it sees the joined parts as a cut archive that
+    // cannot be opened ("Cannot open the file as [7z] archive", "Unexpected end of archive").
     fs::rename(destination / "disk.7z.002", aside / "disk.7z.002");
-    const Failure failure = failureOf(destination / "disk.7z.001");
-    EXPECT_EQ(failure.kind(), Failure::Kind::sevenZip);
-    EXPECT_NE(failure.failure().kind, ExtractFailure::Kind::other) << failure.failure().text;
+    EXPECT_EQ(failureOf(destination / "disk.7z.001"), Failure::sevenZip(ExtractFailure::notAnArchive()));
+}
+
+TEST_F(ArchiveExtractorTests, SplitZipSetsExtractFromAnyPartAndNameAMissingOne) {
+    std::string big(300000, '\0');
+    for (std::size_t i = 0; i < big.size(); ++i)
+        big[i] = static_cast<char>((i * 7919) % 251);
+    write(source / "big.bin", big);
+    write(source / "small.txt", "s");
+    shell("cd " + quoted(source) + " && zip -q -0 -s 100k " + quoted(destination / "set.zip") +
+          " big.bin small.txt");
+    ASSERT_TRUE(fs::exists(destination / "set.z02"));
+    ASSERT_FALSE(fs::exists(destination / "set.z04"));
+    const auto result = extract(destination / "set.z01");
+    std::vector<fs::path> parts{destination / "set.zip"};
+    for (int number = 1; fs::exists(destination / ("set.z0" + std::to_string(number))); ++number)
+        parts.push_back(destination / ("set.z0" + std::to_string(number)));
+    EXPECT_EQ(result.parts, parts);
+    EXPECT_EQ(result.item, destination / "set");
+    EXPECT_FALSE(result.damaged);
+    EXPECT_EQ(read(destination / "set" / "big.bin"), big);
+    EXPECT_EQ(read(destination / "set" / "small.txt"), "s");
+    fs::remove_all(destination / "set");
+
+    // Here 7-Zip names the volume it misses.
+    fs::rename(destination / "set.z02", aside / "set.z02");
+    EXPECT_EQ(failureOf(destination / "set.zip"), Failure::sevenZip(ExtractFailure::missingPart("set.z02")));
+}
+
+TEST_F(ArchiveExtractorTests, AnArchivePathHoldingSeparatorsAndMarkerWordsIsNotReadAsAMessage) {
+    // 7-Zip repeats the archive's path in its error text; split at " : " it would read as a
+    // wrong password, and the queue would ask for one again and again.
+    std::string data(300000, '\0');
+    for (std::size_t i = 0; i < data.size(); ++i)
+        data[i] = static_cast<char>((i * 7919) % 251);
+    write(source / "data.bin", data);
+    const std::string whole = read(pack("whole.7z", "-mx0"));
+    const fs::path folder = destination / "Wrong password : here";
+    write(folder / "No space left : cut.7z", whole.substr(0, whole.size() / 2));
+    EXPECT_EQ(failureOf(folder / "No space left : cut.7z"),
+              Failure::sevenZip(ExtractFailure::notAnArchive()));
+    EXPECT_FALSE(hasStaging(folder));
 }
 
 TEST_F(ArchiveExtractorTests, PasswordsRightWrongAndDeclined) {
@@ -277,6 +365,37 @@ TEST_F(ArchiveExtractorTests, AppleDoublesMergeIntoTheirCompanionsAndNeverBeyond
     EXPECT_TRUE(attributes.attributes(destination.parent_path()).empty());
     EXPECT_FALSE(fs::exists(destination / "._photo.jpg"));
     EXPECT_FALSE(fs::exists(destination / "._notes"));
+}
+
+TEST_F(ArchiveExtractorTests, AttributeNamesChosenByTheArchiveStayInTheUserNamespace) {
+    auto& attributes = test::simulatedHost().extendedAttributes;
+    attributes.onFileSystem = true;
+    if (!attributes.setValue(aside, "probe", "1"))
+        GTEST_SKIP() << "this file system keeps no user attributes";
+    // An access list that would give the user "nobody" read and write access, and attributes only
+    // root may write, beside a name the program reads itself.
+    const auto entry = [](int tag, int permissions, std::uint32_t id) {
+        return std::string{char(tag), char(tag >> 8), char(permissions), '\0'} +
+               std::string{char(id), char(id >> 8), char(id >> 16), char(id >> 24)};
+    };
+    const std::string openToNobody = "\x02\0\0\0"s + entry(0x01, 6, ~0u) + entry(0x02, 6, 65534) +
+                                     entry(0x04, 4, ~0u) + entry(0x10, 6, ~0u) + entry(0x20, 0, ~0u);
+    write(source / "report.txt", "report");
+    write(source / "._report.txt",
+          appleDouble("TEXTabcd" + std::string(24, '\0'), {{"system.posix_acl_access", openToNobody},
+                                                           {"trusted.overlay.opaque", "y"},
+                                                           {"security.capability", "cap"},
+                                                           {"com.apple.quarantine", "0081;archive"}}));
+    const auto archive = pack("acl.zip", "-tzip");
+    const auto result = extract(archive);
+    ASSERT_EQ(result.item, destination / "report.txt");
+    EXPECT_EQ(linuxAttributeNames(*result.item),
+              (std::set<std::string>{"user.com.apple.FinderInfo", "user.system.posix_acl_access",
+                                     "user.trusted.overlay.opaque", "user.security.capability",
+                                     "user.com.apple.quarantine"}));
+    EXPECT_LT(::lgetxattr(result.item->c_str(), "system.posix_acl_access", nullptr, 0), 0);
+    // The program's own names read back as they were written.
+    EXPECT_EQ(attributes.value(*result.item, "com.apple.quarantine", false), "0081;archive");
 }
 
 TEST_F(ArchiveExtractorTests, TheQuarantineMarkerGoesOnEverythingButLinksAndTheGatheringFolder) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <future>
@@ -60,7 +61,8 @@ TEST_F(SevenZipProcessTests, ConfinesTheHelperWhereASandboxLauncherExists) {
 }
 
 TEST_F(SevenZipProcessTests, AnswersEachNewPromptOnceAndReadsProgressFromStandardOutput) {
-    fakeHelper(R"(printf 'Enter password:\nEnter password:\n' >&2
+    // The shell's own printf writes line by line; the external one writes both prompts at once.
+    fakeHelper(R"(/usr/bin/printf 'Enter password:\nEnter password:\n' >&2
 read first
 printf ' 40%% 1 - a.txt' ; printf '\bEnter password:' >&2
 read second
@@ -113,15 +115,17 @@ TEST_F(SevenZipProcessTests, APasswordWithALineBreakIsRefusedNotCut) {
 }
 
 TEST_F(SevenZipProcessTests, AHelperThatIgnoresTerminationIsKilledTwoSecondsLater) {
-    fakeHelper("trap '' TERM; printf 'Enter password:' >&2; exec 0<&-; while :; do :; done");
+    // With no password source the prompt stops the run; the helper (and the sleep it started)
+    // ignore SIGTERM, so only the kill ends them. The run sits on this thread, the main queue is
+    // never run: the kill must not wait for it.
+    fakeHelper("trap '' TERM; printf 'Enter password:' >&2; exec 0<&-; sleep 30");
     SevenZipProcess process({"x"}, {}, std::nullopt);
-    auto run = std::async(std::launch::async, [&] { return process.run({}, {}); });
-    auto& queue = test::simulatedHost().mainQueue;
-    while (queue.pendingCount() == 0)
-        std::this_thread::yield();
-    EXPECT_DOUBLE_EQ(queue.secondsUntilNext(), SevenZipProcess::killDelay);
-    queue.advance(SevenZipProcess::killDelay);
-    EXPECT_THROW(run.get(), SevenZipProcess::Cancelled);
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_THROW(process.run({}, {}), SevenZipProcess::Cancelled);
+    // Not before the helper had its two seconds to end by itself.
+    EXPECT_GE(std::chrono::steady_clock::now() - started,
+              std::chrono::duration<double>(SevenZipProcess::killDelay));
+    EXPECT_EQ(test::simulatedHost().mainQueue.pendingCount(), 0u);
 }
 
 TEST_F(SevenZipProcessTests, AStopAfterTheHelperEndedStillCancels) {

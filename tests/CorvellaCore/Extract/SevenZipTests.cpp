@@ -49,17 +49,17 @@ TEST(SevenZipTests, ProgressTakesTheNewestCompleteLine) {
 }
 
 TEST(SevenZipTests, SuccessStatusesAndRefusedLinks) {
-    EXPECT_EQ(SevenZip::failure(0, "ERROR: Data Error : a"), std::nullopt);
-    EXPECT_EQ(SevenZip::failure(1, "WARNING: anything at all"), std::nullopt);
+    EXPECT_EQ(SevenZip::failure(0, "ERROR: Data Error : a", {}), std::nullopt);
+    EXPECT_EQ(SevenZip::failure(1, "WARNING: anything at all", {}), std::nullopt);
     const std::string links =
         "  0%\b\b\b\b    \b\b\b\bERROR: Dangerous link path was ignored : ../../victim : ../../x\n"
         "ERROR: Dangerous link path was ignored : sub/deep : ../../x\n\nSub items Errors: 2\n";
-    EXPECT_EQ(SevenZip::failure(2, links), std::nullopt);
+    EXPECT_EQ(SevenZip::failure(2, links, {}), std::nullopt);
     EXPECT_EQ(SevenZip::skippedLinks(links), (std::vector<std::string>{"../../victim", "sub/deep"}));
-    EXPECT_EQ(SevenZip::failure(2, links + "ERROR: Data Error : b.txt\n"), ExtractFailure::damaged());
+    EXPECT_EQ(SevenZip::failure(2, links + "ERROR: Data Error : b.txt\n", {}), ExtractFailure::damaged());
     EXPECT_EQ(SevenZip::skippedLinks("ERROR: Dangerous link path was ignored : no-target\n"),
               std::vector<std::string>{});
-    EXPECT_EQ(SevenZip::failure(-1, "ERROR: CRC Failed : x"), ExtractFailure::damaged());
+    EXPECT_EQ(SevenZip::failure(-1, "ERROR: CRC Failed : x", {}), ExtractFailure::damaged());
 }
 
 TEST(SevenZipTests, ClassifiesFailuresInMarkerOrder) {
@@ -89,8 +89,8 @@ TEST(SevenZipTests, ClassifiesFailuresInMarkerOrder) {
         {"first\u2028second\u0085third\r\n", ExtractFailure::other("third")},
     };
     for (const auto& [text, expected] : cases)
-        EXPECT_EQ(SevenZip::failure(text), expected) << text;
-    EXPECT_EQ(SevenZip::failure(2, "ERRORS:\n  odd line \t"), ExtractFailure::other("odd line"));
+        EXPECT_EQ(SevenZip::failure(text, {"/a/he.7z"}), expected) << text;
+    EXPECT_EQ(SevenZip::failure(2, "ERRORS:\n  odd line \t", {}), ExtractFailure::other("odd line"));
 }
 
 TEST(SevenZipTests, NamesChosenByTheArchiveNeverReadAsMarkers) {
@@ -108,7 +108,41 @@ TEST(SevenZipTests, NamesChosenByTheArchiveNeverReadAsMarkers) {
         {"ERROR: Missing volume.txt\nERROR: Data Error : Missing volume : q", ExtractFailure::damaged()},
     };
     for (const auto& [text, expected] : cases)
-        EXPECT_EQ(SevenZip::failure(text), expected) << text;
+        EXPECT_EQ(SevenZip::failure(text, {"/a/Wrong password.zip"}), expected) << text;
+}
+
+TEST(SevenZipTests, TheArchivePathIsComparedWholeNotSplitAtItsSeparators) {
+    // 7-Zip names the archive in a header line and on the line after it; a path holding " : " must
+    // neither be split into a message nor have its words read as markers.
+    struct Case {
+        std::string text;
+        std::vector<std::string> paths;
+        ExtractFailure expected;
+    };
+    const Case cases[] = {
+        {"Extracting archive: /d/Wrong password : here/cut.7z\nERROR: /d/Wrong password : here/cut.7z\n"
+         "/d/Wrong password : here/cut.7z\nOpen ERROR: Cannot open the file as [7z] archive\n\nERRORS:\n"
+         "Unexpected end of archive\nCan't open as archive: 1",
+         {"/d/Wrong password : here/cut.7z"},
+         ExtractFailure::notAnArchive()},
+        // The name of a raw split set, shown after the header of its first volume.
+        {"ERROR: /d/No space left : x.7z.001\nNo space left : x.7z\nOpen ERROR: Cannot open the file as "
+         "[7z] archive\nERRORS:\nUnexpected end of archive",
+         {"/d/No space left : x.7z.001", "/d/No space left : x.7z.002"},
+         ExtractFailure::notAnArchive()},
+        {"ERROR: /d/No space left.zip\nNo space left.zip\nOpen ERROR: Cannot open the file as [zip] archive",
+         {"/d/No space left.zip"},
+         ExtractFailure::notAnArchive()},
+        {"ERROR: /d/Wrong password : x.7z\nERROR: Data Error : a.txt",
+         {"/d/Wrong password : x.7z"},
+         ExtractFailure::damaged()},
+        // A single-segment error that does not name the archive is a message like any other.
+        {"ERROR: /d/a.7z\nERROR: Unexpected end of archive", {"/d/a.7z"}, ExtractFailure::damaged()},
+        // Only the line right after a header can be the archive's name.
+        {"ERROR: errno=5 : odd\nData Error", {"/d/Data Error"}, ExtractFailure::damaged()},
+    };
+    for (const auto& [text, paths, expected] : cases)
+        EXPECT_EQ(SevenZip::failure(2, text, paths), expected) << text;
 }
 
 TEST(SevenZipTests, PasswordPrompt) {

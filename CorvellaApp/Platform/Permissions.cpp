@@ -1,0 +1,85 @@
+#include "CorvellaApp/Platform/Permissions.h"
+
+#include "Host/Host.h"
+
+#include <QGuiApplication>
+#include <QPointer>
+
+namespace corvella {
+
+Permissions::Permissions(Dependencies dependencies, QObject* parent)
+    : QObject(parent), dependencies_(dependencies) {
+    accessibility_ = dependencies_.accessibility.isProcessTrusted();
+    screenRecording_ = dependencies_.screenCapture.preflight();
+    updatePoll();
+}
+
+Permissions::~Permissions() {
+    poll_.cancel();
+}
+
+Permissions& Permissions::shared() {
+    static Permissions* instance = [] {
+        host::Host& host = host::current();
+        auto* permissions =
+            new Permissions({host.accessibility, host.screenCapture, host.systemSettings, host.mainQueue});
+        if (auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+            QObject::connect(application, &QGuiApplication::applicationStateChanged, permissions,
+                             [permissions](Qt::ApplicationState state) {
+                                 if (state == Qt::ApplicationActive)
+                                     permissions->applicationDidBecomeActive();
+                             });
+        return permissions;
+    }();
+    return *instance;
+}
+
+void Permissions::refresh() {
+    const bool accessibility = dependencies_.accessibility.isProcessTrusted();
+    const bool screenRecording = dependencies_.screenCapture.preflight();
+    if (accessibility != accessibility_) {
+        accessibility_ = accessibility;
+        emit accessibilityChanged(accessibility_);
+    }
+    if (screenRecording != screenRecording_) {
+        screenRecording_ = screenRecording;
+        emit screenRecordingChanged(screenRecording_);
+    }
+    updatePoll();
+}
+
+void Permissions::updatePoll() {
+    if (accessibility_ && screenRecording_) {
+        poll_.cancel();
+        poll_ = {};
+        return;
+    }
+    if (!poll_.isValid())
+        poll_ = dependencies_.mainQueue.repeating(pollInterval, [this] { refresh(); });
+}
+
+void Permissions::requestAccessibility() {
+    // The flags are not refreshed here: the next activation or poll brings the change.
+    if (!dependencies_.accessibility.isProcessTrustedWithPrompt(true))
+        openPrivacyPane("Privacy_Accessibility");
+}
+
+void Permissions::requestScreenRecording() {
+    if (dependencies_.screenCapture.request()) {
+        refresh();
+        return;
+    }
+    // Asking for the shareable content is what makes the system list the application in the pane.
+    // The query may finish after this object is gone; then there is nobody to open the pane for.
+    QPointer<Permissions> self(this);
+    dependencies_.screenCapture.queryShareableContent([self] {
+        if (self)
+            self->openPrivacyPane("Privacy_ScreenCapture");
+    });
+}
+
+void Permissions::openPrivacyPane(const char* anchor) {
+    dependencies_.systemSettings.openPane(std::string(panePrefix) + anchor);
+}
+
+} // namespace corvella

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "Host/MainQueue.h"
+
+#include <QObject>
+
+namespace corvella {
+
+namespace host {
+class Accessibility;
+class ScreenCapture;
+class SystemSettings;
+} // namespace host
+
+// Whether the privacy permissions the features need are granted: Accessibility (the Dock click, the
+// switcher, pinning, the synthetic paste) and Screen Recording (window pictures and live copies).
+// Kept current on every activation of the application and, while either is missing, by a poll
+// every 2 seconds. Main thread only.
+class Permissions : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(bool accessibility READ accessibility NOTIFY accessibilityChanged)
+    Q_PROPERTY(bool screenRecording READ screenRecording NOTIFY screenRecordingChanged)
+
+public:
+    static constexpr double pollInterval = 2.0;
+    static constexpr const char* panePrefix = "x-apple.systempreferences:com.apple.preference.security?";
+
+    struct Dependencies {
+        host::Accessibility& accessibility;
+        host::ScreenCapture& screenCapture;
+        host::SystemSettings& systemSettings;
+        host::MainQueue& mainQueue;
+    };
+
+    // Reads both permissions and starts the poll when one is missing.
+    explicit Permissions(Dependencies dependencies, QObject* parent = nullptr);
+    ~Permissions() override;
+
+    // The one instance of the application, over the current host; made on first use, never destroyed.
+    static Permissions& shared();
+
+    bool accessibility() const { return accessibility_; }
+    bool screenRecording() const { return screenRecording_; }
+    bool isPolling() const { return poll_.isValid(); }
+
+    // Re-reads both permissions, stores what changed, and starts or stops the poll.
+    void refresh();
+    // Lets the system prompt for Accessibility; opens the Accessibility pane when not trusted.
+    void requestAccessibility();
+    // Asks for Screen Recording; when not granted at once, opens its pane after the content query.
+    void requestScreenRecording();
+    // The application became active: permissions may have changed in the system's settings.
+    void applicationDidBecomeActive() { refresh(); }
+
+signals:
+    void accessibilityChanged(bool granted);
+    void screenRecordingChanged(bool granted);
+
+private:
+    void updatePoll();
+    void openPrivacyPane(const char* anchor);
+
+    Dependencies dependencies_;
+    bool accessibility_ = false;
+    bool screenRecording_ = false;
+    host::TaskHandle poll_;
+};
+
+} // namespace corvella

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "CorvellaCore/Domain/Date.h"
+#include "Host/LoginItems.h"
+
+#include <optional>
+
+namespace corvella {
+
+// The application as a login item: registering and unregistering it, and telling whether the current
+// launch came from logging in (the launch then stays quietly in the menu bar).
+class LoginItemManager {
+public:
+    // A launch this soon after the console login counts as a login launch.
+    static constexpr double loginWindowSeconds = 120;
+    // The user-accounting record type of a user's login session.
+    static constexpr std::int32_t userProcessRecord = 7;
+
+    explicit LoginItemManager(host::LoginItems& items) : items_(items) {}
+
+    // The one manager of the application, over the current host.
+    static LoginItemManager& shared();
+
+    // True when the launch event says the login-item mechanism opened the application, or when the
+    // user logged in at the console less than 120 seconds before `now` (or after it).
+    bool wasOpenedAtLogin(Date now);
+    // The time of the current user's first console login record, in whole seconds.
+    std::optional<Date> consoleLoginDate();
+    // Registers the application unless it is enabled or waiting for approval; true when the system
+    // now needs the user's approval (its Login Items settings are then open). Throws the system's
+    // registration error.
+    bool enable();
+    // Unregisters the application unless it is not registered. Throws the system's error.
+    void disable();
+
+private:
+    host::LoginItems& items_;
+};
+
+} // namespace corvella

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "Host/GlobalHotKeys.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace corvella::host {
+
+// Global shortcuts on X11: each registration grabs its key on the root window of a connection of our
+// own (also with Caps Lock and Num Lock held, so those never stop a shortcut), and presses are read
+// on the main thread. Without an X11 display every registration is refused and no key has a name.
+// The connection is opened on first use.
+class LinuxGlobalHotKeys final : public GlobalHotKeys {
+public:
+    // `displayName`: the X11 display to use; absent for the one `DISPLAY` names.
+    explicit LinuxGlobalHotKeys(std::optional<std::string> displayName = std::nullopt);
+    ~LinuxGlobalHotKeys() override;
+    LinuxGlobalHotKeys(const LinuxGlobalHotKeys&) = delete;
+    LinuxGlobalHotKeys& operator=(const LinuxGlobalHotKeys&) = delete;
+
+    void installHandler(Handler handler) override;
+    Registration registerHotKey(std::uint32_t keyCode, std::uint32_t modifiers,
+                                HotKeyIdentifier identifier) override;
+    void unregisterHotKey(std::uint64_t reference) override;
+    std::optional<std::string> layoutText(std::uint16_t keyCode) override;
+
+    // Whether an X11 display could be opened.
+    bool isAvailable();
+
+    // The UTF-8 text of an X11 key symbol that stands for a character; absent for other symbols.
+    static std::optional<std::string> keySymbolText(unsigned long keySymbol);
+
+private:
+    struct Connection;
+    std::optional<std::string> displayName_;
+    std::unique_ptr<Connection> connection_;
+    bool triedToOpen_ = false;
+};
+
+} // namespace corvella::host

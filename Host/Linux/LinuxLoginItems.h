@@ -1,0 +1,44 @@
+#pragma once
+
+#include "Host/LoginItems.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace corvella::host {
+
+// The login item as an XDG autostart entry: a desktop file in the user's autostart folder whose
+// command starts this executable with `loginArgument`, which tells a login launch apart. Such an
+// entry never needs the user's approval. Login records come from the real user-accounting database.
+class LinuxLoginItems final : public LoginItems {
+public:
+    static constexpr const char* loginArgument = "--launched-at-login";
+    static constexpr const char* entryName = "corvella.desktop";
+
+    // The autostart folder of the user's configuration folder, this executable and the process's
+    // arguments (the program path first).
+    LinuxLoginItems();
+    LinuxLoginItems(std::filesystem::path autostartDirectory, std::filesystem::path executable,
+                    std::vector<std::string> arguments);
+
+    Status status() override;
+    void registerMainApp() override;
+    void unregisterMainApp() override;
+    // There is no system settings pane for autostart entries to open.
+    void openLoginItemsSettings() override {}
+    std::optional<LaunchEvent> currentLaunchEvent() override;
+    std::vector<LoginRecord> loginRecords() override;
+    std::string userName() override;
+
+    std::filesystem::path entryPath() const { return autostartDirectory_ / entryName; }
+    // The entry's text for `executable`, its command quoted as desktop entries require.
+    static std::string entryText(const std::filesystem::path& executable);
+
+private:
+    std::filesystem::path autostartDirectory_;
+    std::filesystem::path executable_;
+    std::vector<std::string> arguments_;
+};
+
+} // namespace corvella::host

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "Host/SystemSettings.h"
+
+namespace corvella::host {
+
+// Linux has none of the preference domains or settings panes the program asks for: every value is
+// unset and no pane opens.
+class LinuxSystemSettings final : public SystemSettings {
+public:
+    void synchronize(const std::string&) override {}
+    std::optional<PropertyValue> value(const std::string&, const std::string&) override {
+        return std::nullopt;
+    }
+    bool openPane(const std::string&) override { return false; }
+};
+
+} // namespace corvella::host

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace corvella::host {
+
+// How this launch began, as the launching event tells.
+struct LaunchEvent {
+    // The event's identifier as four characters ("oapp" for opening the application).
+    std::string eventId;
+    // The launch reason's enumeration code, when the event carries one ("lgit" for a login item).
+    std::optional<std::string> launchReason;
+};
+
+// One record of the user-accounting database, with its fixed-size fields as stored: `line` and `user`
+// hold every byte of their fields and need not end in a zero byte.
+struct LoginRecord {
+    std::int32_t type = 0;
+    std::string line;
+    std::string user;
+    std::int64_t seconds = 0;
+    std::int64_t microseconds = 0;
+};
+
+// The application as a login item, and what tells a login launch apart.
+class LoginItems {
+public:
+    enum class Status { notRegistered, enabled, requiresApproval, notFound };
+
+    virtual ~LoginItems() = default;
+
+    virtual Status status() = 0;
+    // Throws corvella::Error with the system's message when registration fails.
+    virtual void registerMainApp() = 0;
+    // Throws corvella::Error with the system's message when unregistration fails.
+    virtual void unregisterMainApp() = 0;
+    virtual void openLoginItemsSettings() = 0;
+
+    // The event the application is handling at launch, if any.
+    virtual std::optional<LaunchEvent> currentLaunchEvent() = 0;
+    // The user-accounting records in the database's order; empty when it cannot be read.
+    virtual std::vector<LoginRecord> loginRecords() = 0;
+    // The current user's short name.
+    virtual std::string userName() = 0;
+};
+
+} // namespace corvella::host

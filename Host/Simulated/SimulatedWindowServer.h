@@ -1,0 +1,50 @@
+#pragma once
+
+#include "Host/Simulated/SimulatedDesktop.h"
+#include "Host/WindowServer.h"
+
+#include <set>
+
+namespace corvella::host {
+
+// The window server over the simulated desktop. Any private function can be made missing, and the
+// answers about displays and window desktops can be scripted, malformed ones included. Private
+// calls are recorded in the desktop's requests; posted event records are kept whole.
+class SimulatedWindowServer final : public WindowServer {
+public:
+    explicit SimulatedWindowServer(SimulatedDesktop& desktop) : desktop_(desktop) {}
+
+    std::optional<PropertyValue> windowList(std::uint32_t options, std::uint32_t relativeToWindow) override;
+    bool has(Function function) const override { return !missing.contains(function); }
+    std::int32_t mainConnection() override { return connection; }
+    std::optional<PropertyValue> copySpacesForWindows(std::int32_t connection, std::int32_t mask,
+                                                      const PropertyValue& windowNumbers) override;
+    std::uint64_t activeSpace(std::int32_t connection) override;
+    std::optional<PropertyValue> copyManagedDisplaySpaces(std::int32_t connection) override;
+    std::int32_t processForPid(std::int32_t pid, ProcessSerialNumber& serialNumber) override;
+    std::int32_t setFrontProcessWithOptions(const ProcessSerialNumber& serialNumber,
+                                            std::uint32_t windowNumber, std::uint32_t options) override;
+    std::int32_t postEventRecord(const ProcessSerialNumber& serialNumber,
+                                 const std::array<std::uint8_t, 248>& record) override;
+    std::int32_t responsiblePid(std::int32_t pid) override;
+
+    // The managed-displays answer built from the desktop's displays.
+    PropertyValue displaysAnswer() const;
+
+    std::set<Function> missing;
+    std::int32_t connection = 7;
+    // A scripted answer to `copyManagedDisplaySpaces` (absent inside: a null answer); when not set,
+    // the answer is built from the desktop's displays.
+    std::optional<std::optional<PropertyValue>> managedDisplaySpacesAnswer;
+    // Scripted answers to `copySpacesForWindows` by window number (absent inside: a null answer).
+    std::map<std::uint32_t, std::optional<PropertyValue>> spacesAnswers;
+    // Whether the window list can be read at all.
+    bool windowListAvailable = true;
+    // Every event record posted, in order, with the process it went to.
+    std::vector<std::pair<ProcessSerialNumber, std::array<std::uint8_t, 248>>> postedRecords;
+
+private:
+    SimulatedDesktop& desktop_;
+};
+
+} // namespace corvella::host

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "Host/PropertyValue.h"
+
+#include <optional>
+#include <string>
+
+namespace corvella::host {
+
+// The system's settings: its preference domains and the panes of its settings application.
+class SystemSettings {
+public:
+    virtual ~SystemSettings() = default;
+
+    // Re-reads a preference domain so that changes made elsewhere are seen.
+    virtual void synchronize(const std::string& domain) = 0;
+    // One value of a preference domain; absent when it is not set.
+    virtual std::optional<PropertyValue> value(const std::string& domain, const std::string& key) = 0;
+    // Opens a settings pane by its address; false when nothing can open it.
+    virtual bool openPane(const std::string& url) = 0;
+};
+
+} // namespace corvella::host

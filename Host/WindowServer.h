@@ -1,0 +1,65 @@
+#pragma once
+
+#include "Host/PropertyValue.h"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+
+namespace corvella::host {
+
+// A process as the window server's private process calls address it.
+struct ProcessSerialNumber {
+    std::uint32_t high = 0;
+    std::uint32_t low = 0;
+    bool operator==(const ProcessSerialNumber&) const = default;
+};
+
+// The window server: the public window list and the private functions for desktops, the front
+// process and window events. Every private function may be missing on a system; `has` tells, and
+// calling one that is missing is a programming error.
+class WindowServer {
+public:
+    enum class Function {
+        mainConnection,
+        copySpacesForWindows,
+        getActiveSpace,
+        copyManagedDisplaySpaces,
+        getProcessForPID,
+        setFrontProcessWithOptions,
+        postEventRecord,
+        responsiblePID,
+    };
+
+    // Options of the window list, with the system's bits.
+    static constexpr std::uint32_t optionOnScreenOnly = 1;
+    static constexpr std::uint32_t optionOnScreenAboveWindow = 2;
+    static constexpr std::uint32_t optionOnScreenBelowWindow = 4;
+    static constexpr std::uint32_t optionIncludingWindow = 8;
+    static constexpr std::uint32_t excludeDesktopElements = 16;
+
+    virtual ~WindowServer() = default;
+
+    // The window list: a list of window descriptions (dictionaries with "kCGWindowNumber",
+    // "kCGWindowOwnerPID", "kCGWindowLayer", "kCGWindowName", "kCGWindowBounds", ...), front to back;
+    // absent when the system gives none.
+    virtual std::optional<PropertyValue> windowList(std::uint32_t options,
+                                                    std::uint32_t relativeToWindow) = 0;
+
+    virtual bool has(Function function) const = 0;
+    virtual std::int32_t mainConnection() = 0;
+    // The desktops holding the windows of `windowNumbers` (a list of numbers); absent for a null answer.
+    virtual std::optional<PropertyValue> copySpacesForWindows(std::int32_t connection, std::int32_t mask,
+                                                              const PropertyValue& windowNumbers) = 0;
+    virtual std::uint64_t activeSpace(std::int32_t connection) = 0;
+    // The managed displays with their desktops; absent for a null answer.
+    virtual std::optional<PropertyValue> copyManagedDisplaySpaces(std::int32_t connection) = 0;
+    virtual std::int32_t processForPid(std::int32_t pid, ProcessSerialNumber& serialNumber) = 0;
+    virtual std::int32_t setFrontProcessWithOptions(const ProcessSerialNumber& serialNumber,
+                                                    std::uint32_t windowNumber, std::uint32_t options) = 0;
+    virtual std::int32_t postEventRecord(const ProcessSerialNumber& serialNumber,
+                                         const std::array<std::uint8_t, 248>& record) = 0;
+    virtual std::int32_t responsiblePid(std::int32_t pid) = 0;
+};
+
+} // namespace corvella::host

@@ -1,0 +1,198 @@
+#include "CorvellaApp/Platform/AX.h"
+#include "CorvellaApp/Platform/PrivateAPIs.h"
+#include "tests/support/SimulatedHostFixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace corvella;
+using host::AXElement;
+using host::AXError;
+using Function = host::WindowServer::Function;
+
+namespace {
+
+class PrivateAPIsTest : public ::testing::Test {
+protected:
+    host::SimulatedHost& sim = test::simulatedHost();
+    void SetUp() override {
+        sim.desktop.addApplication(40, "com.example.notes", "Notes");
+        sim.desktop.addApplication(41, "com.example.mail", "Mail");
+    }
+};
+
+} // namespace
+
+TEST(PrivateAPILayouts, RemoteTokenAndEventRecordHaveTheirFixedBytes) {
+    const auto token = PrivateAPIs::remoteToken(0x01020304, 1999);
+    EXPECT_EQ(token, (std::vector<std::uint8_t>{0x04, 0x03, 0x02, 0x01, 0, 0, 0, 0, 0x6F, 0x63,
+                                                0x6F, 0x63, 0xCF, 0x07, 0, 0, 0, 0, 0,    0}));
+    const auto negative = PrivateAPIs::remoteToken(-1, 0);
+    EXPECT_EQ(negative[0], 0xFF);
+    EXPECT_EQ(negative[3], 0xFF);
+
+    const auto record = PrivateAPIs::windowEventRecord(0xA1B2C3D4, 0x02);
+    std::array<std::uint8_t, 248> expected{};
+    expected[0x04] = 0xF8;
+    expected[0x08] = 0x02;
+    for (int index = 0x20; index < 0x30; ++index)
+        expected[index] = 0xFF;
+    expected[0x3A] = 0x10;
+    expected[0x3C] = 0xD4;
+    expected[0x3D] = 0xC3;
+    expected[0x3E] = 0xB2;
+    expected[0x3F] = 0xA1;
+    EXPECT_EQ(record, expected);
+}
+
+TEST_F(PrivateAPIsTest, DisplaySpacesNeedsBothFunctionsAndAWellFormedAnswer) {
+    sim.desktop.displays = {{"Main", 3, {{3, false}, {9, true}}}, {"Side", 12, {{12, false}}}};
+    EXPECT_EQ(PrivateAPIs::displaySpaces(), sim.desktop.displays);
+    EXPECT_EQ(sim.desktop.requests().back(), "copyManagedDisplaySpaces 7");
+
+    sim.windowServer.managedDisplaySpacesAnswer = std::optional<PropertyValue>{};
+    EXPECT_FALSE(PrivateAPIs::displaySpaces());
+    sim.windowServer.managedDisplaySpacesAnswer = PropertyValue(PropertyValue::Array{});
+    EXPECT_EQ(PrivateAPIs::displaySpaces(), std::vector<DisplaySpaces>{});
+    sim.windowServer.managedDisplaySpacesAnswer = PropertyValue("not a list");
+    EXPECT_FALSE(PrivateAPIs::displaySpaces());
+
+    sim.windowServer.managedDisplaySpacesAnswer.reset();
+    for (Function missing : {Function::mainConnection, Function::copyManagedDisplaySpaces}) {
+        sim.windowServer.missing = {missing};
+        sim.desktop.clearRequests();
+        EXPECT_FALSE(PrivateAPIs::displaySpaces());
+        EXPECT_TRUE(sim.desktop.requests().empty());
+    }
+}
+
+TEST_F(PrivateAPIsTest, SpacesAsksOnceForEachWindow) {
+    sim.desktop.addWindow(100, 40).spaces = std::vector<std::uint64_t>{3, 9};
+    sim.desktop.addWindow(101, 40).spaces = std::vector<std::uint64_t>{3};
+    sim.windowServer.spacesAnswers[102] =
+        PropertyValue(PropertyValue::Array{PropertyValue(1), PropertyValue("2")});
+    sim.windowServer.spacesAnswers[103] = std::nullopt;
+
+    const auto found = PrivateAPIs::spaces({100, 101, 102, 103, 104, 100});
+    ASSERT_TRUE(found);
+    EXPECT_EQ(*found, (std::map<std::uint32_t, std::vector<std::uint64_t>>{
+                          {100, {3, 9}}, {101, {3}}, {102, {}}, {103, {}}, {104, {}}}));
+    EXPECT_EQ(sim.desktop.requests().size(), 6u);
+    EXPECT_EQ(sim.desktop.requests().front(), "copySpacesForWindows 7 7 [100]");
+
+    EXPECT_EQ(PrivateAPIs::spaces({}), (std::map<std::uint32_t, std::vector<std::uint64_t>>{}));
+    sim.windowServer.missing = {Function::copySpacesForWindows};
+    EXPECT_FALSE(PrivateAPIs::spaces({100}));
+}
+
+TEST_F(PrivateAPIsTest, WindowElementFindsTheWindowThroughRemoteTokens) {
+    sim.desktop.addWindow(200, 40).remoteElementId = 0;
+    sim.desktop.addWindow(201, 40).remoteElementId = 57;
+    EXPECT_EQ(PrivateAPIs::windowElement(40, 200), sim.desktop.windowElement(200));
+    EXPECT_EQ(sim.accessibility.remoteTokenCalls, 1u);
+
+    sim.accessibility.remoteTokenCalls = 0;
+    EXPECT_EQ(PrivateAPIs::windowElement(40, 201), sim.desktop.windowElement(201));
+    EXPECT_EQ(sim.accessibility.remoteTokenCalls, 58u);
+
+    // Every id tried, nothing found.
+    sim.accessibility.remoteTokenCalls = 0;
+    EXPECT_FALSE(PrivateAPIs::windowElement(40, 999));
+    EXPECT_EQ(sim.accessibility.remoteTokenCalls, 2000u);
+}
+
+TEST_F(PrivateAPIsTest, WindowElementStopsAtTheFirstElementThatCannotComplete) {
+    const AXElement stuck = sim.desktop.addElement(41);
+    sim.desktop.remoteElements[{41, 3}] = stuck;
+    sim.desktop.windowNumberErrors[stuck.handle] = AXError::cannotComplete;
+    sim.desktop.addWindow(300, 41).remoteElementId = 10;
+    EXPECT_FALSE(PrivateAPIs::windowElement(41, 300));
+    EXPECT_EQ(sim.accessibility.remoteTokenCalls, 4u);
+    EXPECT_EQ(sim.desktop.requests().back(), "timeout 0.3 of element 41:" + std::to_string(stuck.handle));
+
+    // Any other error goes on to the next id.
+    sim.desktop.windowNumberErrors[stuck.handle] = AXError::failure;
+    EXPECT_EQ(PrivateAPIs::windowElement(41, 300), sim.desktop.windowElement(300));
+}
+
+TEST_F(PrivateAPIsTest, WindowElementWithoutItsFunctions) {
+    sim.desktop.addWindow(200, 40).remoteElementId = 0;
+    sim.accessibility.windowNumberLookupPresent = false;
+    EXPECT_FALSE(PrivateAPIs::windowElement(40, 200));
+    EXPECT_EQ(sim.accessibility.remoteTokenCalls, 2000u);
+
+    sim.accessibility.remoteTokenCalls = 0;
+    sim.accessibility.remoteTokenLookupPresent = false;
+    EXPECT_FALSE(PrivateAPIs::windowElement(40, 200));
+    EXPECT_EQ(sim.accessibility.remoteTokenCalls, 0u);
+}
+
+TEST_F(PrivateAPIsTest, FocusWindowBringsTheProcessForwardAndPostsTwoRecords) {
+    sim.desktop.addWindow(500, 41);
+    sim.desktop.addWindow(501, 40);
+    sim.desktop.addWindow(502, 40);
+    EXPECT_TRUE(PrivateAPIs::focusWindow(40, 502));
+    EXPECT_EQ(sim.desktop.frontmostPid, 40);
+    EXPECT_EQ(sim.desktop.windows.front().number, 502u);
+    EXPECT_EQ(sim.desktop.requests(),
+              (std::vector<std::string>{"processForPid 40", "setFrontProcess 40 502 0x200",
+                                        "postEventRecord 40 0x01", "postEventRecord 40 0x02"}));
+    ASSERT_EQ(sim.windowServer.postedRecords.size(), 2u);
+    EXPECT_EQ(sim.windowServer.postedRecords[1].second, PrivateAPIs::windowEventRecord(502, 0x02));
+
+    sim.desktop.clearRequests();
+    EXPECT_FALSE(PrivateAPIs::focusWindow(77, 1));
+    EXPECT_EQ(sim.desktop.requests(), std::vector<std::string>{"processForPid 77"});
+
+    for (Function missing :
+         {Function::getProcessForPID, Function::setFrontProcessWithOptions, Function::postEventRecord}) {
+        sim.windowServer.missing = {missing};
+        sim.desktop.clearRequests();
+        EXPECT_FALSE(PrivateAPIs::focusWindow(40, 502));
+        EXPECT_TRUE(sim.desktop.requests().empty());
+    }
+}
+
+TEST_F(PrivateAPIsTest, MissingFunctionsAreEmptyAndPresentOnesCallThrough) {
+    EXPECT_TRUE(PrivateAPIs::setSymbolicHotKey());
+    EXPECT_EQ(PrivateAPIs::setSymbolicHotKey()(1, false), 0);
+    EXPECT_FALSE(PrivateAPIs::isSymbolicHotKeyEnabled()(1));
+    sim.desktop.applications[0].responsiblePid = 1;
+    EXPECT_EQ(PrivateAPIs::responsiblePID()(40), 1);
+    sim.desktop.activeSpace = 77;
+    EXPECT_EQ(PrivateAPIs::getActiveSpace()(PrivateAPIs::mainConnection()()), 77u);
+
+    sim.symbolicHotKeys.setPresent = false;
+    sim.symbolicHotKeys.readPresent = false;
+    sim.windowServer.missing = {Function::responsiblePID, Function::getActiveSpace};
+    EXPECT_FALSE(PrivateAPIs::setSymbolicHotKey());
+    EXPECT_FALSE(PrivateAPIs::isSymbolicHotKeyEnabled());
+    EXPECT_FALSE(PrivateAPIs::responsiblePID());
+    EXPECT_FALSE(PrivateAPIs::getActiveSpace());
+    EXPECT_TRUE(PrivateAPIs::mainConnection());
+}
+
+TEST_F(PrivateAPIsTest, VisibleWindowsAreStandardAndNeitherMinimizedNorFullScreen) {
+    sim.desktop.addWindow(1, 40, "standard");
+    sim.desktop.addWindow(2, 40).subrole = "AXDialog";
+    sim.desktop.addWindow(3, 40).minimized = true;
+    sim.desktop.addWindow(4, 40).fullScreen = true;
+    sim.desktop.addWindow(5, 40).subrole = "AXFloatingWindow";
+    sim.desktop.addWindow(6, 40);
+    sim.desktop.addWindow(7, 40);
+    sim.desktop.addWindow(8, 40);
+    sim.desktop.addWindow(9, 41);
+    // Unreadable minimized state counts as not minimized; an unreadable subrole leaves the window out;
+    // a subrole that is not text leaves it out.
+    sim.desktop.failAttribute(sim.desktop.windowElement(6), "AXMinimized", AXError::cannotComplete);
+    sim.desktop.failAttribute(sim.desktop.windowElement(7), "AXSubrole", AXError::cannotComplete);
+    sim.desktop.setAttribute(sim.desktop.windowElement(8), "AXSubrole", host::AXValue(true));
+
+    EXPECT_EQ(AX::visibleWindows(40),
+              (std::vector<AXElement>{sim.desktop.windowElement(1), sim.desktop.windowElement(6)}));
+    EXPECT_EQ(sim.desktop.requests().front(), "timeout 0.3 of application 40");
+
+    EXPECT_EQ(AX::value<std::string>(sim.desktop.windowElement(1), "AXTitle"), "standard");
+    EXPECT_FALSE(AX::value<bool>(sim.desktop.windowElement(1), "AXTitle"));
+    EXPECT_FALSE(AX::value<std::string>(sim.desktop.windowElement(7), "AXSubrole"));
+    EXPECT_TRUE(AX::visibleWindows(99).empty());
+}

@@ -1,0 +1,169 @@
+// The Linux bindings of the desktop services: what runs for real here (waiting for a process, the
+// autostart entry, the user-accounting records, X11 hot keys) and what answers absent.
+#include "CorvellaCore/Domain/Error.h"
+#include "Host/Linux/LinuxAccessibility.h"
+#include "Host/Linux/LinuxChildProcesses.h"
+#include "Host/Linux/LinuxGlobalHotKeys.h"
+#include "Host/Linux/LinuxLoginItems.h"
+#include "Host/Linux/LinuxProcesses.h"
+#include "Host/Linux/LinuxSymbolicHotKeys.h"
+#include "Host/Linux/LinuxSystemSettings.h"
+#include "Host/Linux/LinuxWindowServer.h"
+#include "tests/support/TemporaryDirectory.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <sys/stat.h>
+
+using namespace corvella;
+using namespace corvella::host;
+
+namespace {
+
+std::string readFile(const std::filesystem::path& path) {
+    std::ifstream file(path);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+host::ProcessLaunch launchOf(std::filesystem::path executable, std::vector<std::string> arguments = {}) {
+    host::ProcessLaunch launch;
+    launch.executable = std::move(executable);
+    launch.arguments = std::move(arguments);
+    launch.newSession = false;
+    return launch;
+}
+
+} // namespace
+
+TEST(LinuxProcesses, WaitsForARealChildToEnd) {
+    LinuxChildProcesses children;
+    auto child = children.start(launchOf("/bin/sh", {"-c", "exit 0"}));
+    // Not yet reaped or already a zombie: either way the wait sees the end.
+    LinuxProcesses processes;
+    EXPECT_EQ(processes.waitForExit(child->pid()), Processes::WaitOutcome::ended);
+    EXPECT_EQ(child->waitForExit(), 0);
+}
+
+TEST(LinuxProcesses, ProcessesThatCannotBeWatchedReturnAtOnce) {
+    LinuxProcesses processes;
+    LinuxChildProcesses children;
+    auto child = children.start(launchOf("/bin/true"));
+    child->waitForExit();
+    // Reaped: the id names no process any more (unless reused at once, which the loop below allows).
+    for (std::int32_t pid : {-1, 0, -2147483647 - 1})
+        EXPECT_EQ(processes.waitForExit(pid), Processes::WaitOutcome::cannotWatch) << pid;
+    const auto outcome = processes.waitForExit(child->pid());
+    EXPECT_TRUE(outcome == Processes::WaitOutcome::cannotWatch || outcome == Processes::WaitOutcome::ended);
+    EXPECT_GT(processes.ownProcessId(), 0);
+}
+
+TEST(LinuxLoginItems, WritesAndRemovesTheAutostartEntry) {
+    test::TemporaryDirectory folder;
+    const auto autostart = folder.path() / "config" / "autostart";
+    LinuxLoginItems items(autostart, "/opt/Cor vella/bin/corvella", {"/opt/Cor vella/bin/corvella"});
+    EXPECT_EQ(items.status(), LoginItems::Status::notRegistered);
+
+    items.registerMainApp();
+    EXPECT_EQ(items.status(), LoginItems::Status::enabled);
+    const std::string entry = readFile(autostart / "corvella.desktop");
+    EXPECT_NE(entry.find("Exec=\"/opt/Cor vella/bin/corvella\" --launched-at-login\n"), std::string::npos);
+    EXPECT_NE(entry.find("Type=Application\n"), std::string::npos);
+
+    items.unregisterMainApp();
+    EXPECT_EQ(items.status(), LoginItems::Status::notRegistered);
+    EXPECT_FALSE(std::filesystem::exists(autostart / "corvella.desktop"));
+}
+
+TEST(LinuxLoginItems, QuotesReservedCharactersOfTheCommand) {
+    const std::string entry = LinuxLoginItems::entryText("/tmp/a\"b$c\\d%e");
+    EXPECT_NE(entry.find("Exec=\"/tmp/a\\\\\"b\\\\$c\\\\\\\\d%%e\" --launched-at-login\n"), std::string::npos)
+        << entry;
+}
+
+TEST(LinuxLoginItems, AnEntryTurnedOffByTheDesktopIsNotRegistered) {
+    test::TemporaryDirectory folder;
+    folder.write("autostart/corvella.desktop", "[Desktop Entry]\nType=Application\nHidden=true\n");
+    LinuxLoginItems items(folder.path() / "autostart", "/usr/bin/corvella", {});
+    EXPECT_EQ(items.status(), LoginItems::Status::notRegistered);
+}
+
+TEST(LinuxLoginItems, AFolderThatCannotBeWrittenGivesAnError) {
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root writes into read-only folders";
+    test::TemporaryDirectory folder;
+    std::filesystem::create_directories(folder.path() / "autostart");
+    ::chmod((folder.path() / "autostart").c_str(), 0500);
+    LinuxLoginItems items(folder.path() / "autostart", "/usr/bin/corvella", {});
+    EXPECT_THROW(items.registerMainApp(), Error);
+    EXPECT_EQ(items.status(), LoginItems::Status::notRegistered);
+    ::chmod((folder.path() / "autostart").c_str(), 0700);
+}
+
+TEST(LinuxLoginItems, TheLoginArgumentMarksALoginLaunch) {
+    LinuxLoginItems atLogin("/nonexistent", "/usr/bin/corvella",
+                            {"/usr/bin/corvella", "--launched-at-login"});
+    ASSERT_TRUE(atLogin.currentLaunchEvent());
+    EXPECT_EQ(atLogin.currentLaunchEvent()->eventId, "oapp");
+    EXPECT_EQ(atLogin.currentLaunchEvent()->launchReason, "lgit");
+
+    // The program path itself never counts, whatever it is called.
+    LinuxLoginItems ordinary("/nonexistent", "/usr/bin/corvella", {"--launched-at-login", "--other"});
+    ASSERT_TRUE(ordinary.currentLaunchEvent());
+    EXPECT_FALSE(ordinary.currentLaunchEvent()->launchReason);
+}
+
+TEST(LinuxLoginItems, LoginRecordsKeepTheirFixedSizeFields) {
+    LinuxLoginItems items;
+    for (const LoginRecord& record : items.loginRecords()) {
+        EXPECT_EQ(record.line.size(), 32u);
+        EXPECT_EQ(record.user.size(), 32u);
+    }
+    EXPECT_FALSE(items.userName().empty());
+}
+
+TEST(LinuxGlobalHotKeys, WithoutADisplayEveryRegistrationIsRefused) {
+    LinuxGlobalHotKeys hotKeys(std::string(":65533"));
+    EXPECT_FALSE(hotKeys.isAvailable());
+    hotKeys.installHandler([](const HotKeyIdentifier&) {
+        ADD_FAILURE();
+        return true;
+    });
+    const auto registration = hotKeys.registerHotKey(2, 0x1800, {0x4356484B, 1});
+    EXPECT_NE(registration.status, 0);
+    EXPECT_FALSE(hotKeys.layoutText(2));
+    hotKeys.unregisterHotKey(registration.reference);
+}
+
+TEST(LinuxGlobalHotKeys, KeySymbolsThatStandForCharactersHaveText) {
+    EXPECT_EQ(LinuxGlobalHotKeys::keySymbolText(0x64), "d");
+    EXPECT_EQ(LinuxGlobalHotKeys::keySymbolText(0xE9), "\xC3\xA9");       // é (Latin-1 range)
+    EXPECT_EQ(LinuxGlobalHotKeys::keySymbolText(0x010006F3), "\xDB\xB3"); // a Unicode key symbol
+    EXPECT_FALSE(LinuxGlobalHotKeys::keySymbolText(0xFF0D));              // Return
+    EXPECT_FALSE(LinuxGlobalHotKeys::keySymbolText(0));                   // no symbol
+    EXPECT_FALSE(LinuxGlobalHotKeys::keySymbolText(0x01FFFFFF));          // beyond Unicode
+}
+
+TEST(LinuxDesktopServices, WhatLinuxDoesNotHaveAnswersAbsent) {
+    LinuxAccessibility accessibility;
+    EXPECT_FALSE(accessibility.isProcessTrusted());
+    EXPECT_FALSE(accessibility.isProcessTrustedWithPrompt(true));
+    EXPECT_FALSE(accessibility.copyAttributeValue(accessibility.applicationElement(1), "AXWindows").value);
+    EXPECT_FALSE(accessibility.hasRemoteTokenLookup());
+    EXPECT_FALSE(accessibility.createObserver(1, {}));
+
+    LinuxWindowServer windowServer;
+    EXPECT_FALSE(windowServer.windowList(1, 0));
+    EXPECT_FALSE(windowServer.has(WindowServer::Function::copyManagedDisplaySpaces));
+    EXPECT_FALSE(windowServer.has(WindowServer::Function::mainConnection));
+
+    LinuxSymbolicHotKeys symbolic;
+    EXPECT_FALSE(symbolic.canSetEnabled());
+    EXPECT_FALSE(symbolic.canReadEnabled());
+
+    LinuxSystemSettings settings;
+    EXPECT_FALSE(settings.value("com.apple.WindowManager", "GloballyEnabled"));
+    EXPECT_FALSE(
+        settings.openPane("x-apple.systempreferences:com.apple.preference.security?Privacy_Accessibility"));
+}
