@@ -6,8 +6,10 @@
 #include "Host/FileOperations.h"
 #include "Host/Log.h"
 #include "Host/MainQueue.h"
+#include "Host/Notifications.h"
 #include "Host/Paths.h"
 #include "Host/ScreenColorSampler.h"
+#include "Host/SleepWake.h"
 #include "Host/UserDefaults.h"
 
 namespace corvella::host {
@@ -24,6 +26,8 @@ struct Host {
     ChildProcesses& childProcesses;
     ExtendedAttributes& extendedAttributes;
     FileOperations& fileOperations;
+    Notifications& notifications;
+    SleepWake& sleepWake;
 };
 
 // The installed host. Calling it before `install` is a programming error and aborts.

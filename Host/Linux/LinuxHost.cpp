@@ -11,6 +11,8 @@ LinuxHost::LinuxHost()
             .screenColorSampler = screenColorSampler_,
             .childProcesses = childProcesses_,
             .extendedAttributes = extendedAttributes_,
-            .fileOperations = fileOperations_} {}
+            .fileOperations = fileOperations_,
+            .notifications = notifications_,
+            .sleepWake = sleepWake_} {}
 
 } // namespace corvella::host

@@ -7,8 +7,10 @@
 #include "Host/Linux/LinuxFileOperations.h"
 #include "Host/Linux/LinuxLog.h"
 #include "Host/Linux/LinuxMainQueue.h"
+#include "Host/Linux/LinuxNotifications.h"
 #include "Host/Linux/LinuxPaths.h"
 #include "Host/Linux/LinuxScreenColorSampler.h"
+#include "Host/Linux/LinuxSleepWake.h"
 #include "Host/Linux/LinuxUserDefaults.h"
 
 namespace corvella::host {
@@ -33,6 +35,8 @@ private:
     LinuxChildProcesses childProcesses_;
     LinuxExtendedAttributes extendedAttributes_;
     LinuxFileOperations fileOperations_;
+    LinuxNotifications notifications_;
+    LinuxSleepWake sleepWake_;
     Host host_;
 };
 

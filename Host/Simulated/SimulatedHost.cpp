@@ -11,6 +11,8 @@ SimulatedHost::SimulatedHost(const std::filesystem::path& root)
                          .screenColorSampler = screenColorSampler,
                          .childProcesses = childProcesses,
                          .extendedAttributes = extendedAttributes,
-                         .fileOperations = fileOperations} {}
+                         .fileOperations = fileOperations,
+                         .notifications = notifications,
+                         .sleepWake = sleepWake} {}
 
 } // namespace corvella::host

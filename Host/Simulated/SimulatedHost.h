@@ -7,8 +7,10 @@
 #include "Host/Simulated/SimulatedFileOperations.h"
 #include "Host/Simulated/SimulatedLog.h"
 #include "Host/Simulated/SimulatedMainQueue.h"
+#include "Host/Simulated/SimulatedNotifications.h"
 #include "Host/Simulated/SimulatedPaths.h"
 #include "Host/Simulated/SimulatedScreenColorSampler.h"
+#include "Host/Simulated/SimulatedSleepWake.h"
 #include "Host/Simulated/SimulatedUserDefaults.h"
 
 namespace corvella::host {
@@ -32,6 +34,8 @@ public:
     SimulatedChildProcesses childProcesses;
     SimulatedExtendedAttributes extendedAttributes;
     SimulatedFileOperations fileOperations;
+    SimulatedNotifications notifications;
+    SimulatedSleepWake sleepWake;
 
 private:
     Host host_;
