@@ -1,4 +1,6 @@
+#include "CorvellaApp/ColorPicker/ColorPickerController.h"
 #include "CorvellaApp/UI/AppLocale.h"
+#include "CorvellaApp/UI/PalettesSection.h"
 #include "CorvellaApp/UI/ThemePreference.h"
 #include "Host/Simulated/SimulatedUserDefaults.h"
 #include "tests/support/SimulatedHostFixture.h"
@@ -7,6 +9,7 @@
 #include <QCoreApplication>
 #include <QLocale>
 #include <QPalette>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -96,6 +99,22 @@ TEST(AppLocale, InstallingTheTranslatorTranslatesTheViews) {
     AppLocale::installTranslator();
     EXPECT_EQ(QCoreApplication::translate("corvella::MainWindow", "Quit Corvella"),
               QStringLiteral("Quit Corvella"));
+}
+
+TEST(AppLocale, TheColorViewsComeOutInVietnamese) {
+    test::simulatedHost().userDefaults.set(AppLocale::preferenceKey, std::string("vi"));
+    AppLocale::installTranslator();
+    ColorPickerController colorPicker(ColorPickerController::Dependencies{});
+    colorPicker.addPalette();
+    {
+        PalettesSection section(colorPicker);
+        EXPECT_EQ(section.title(), QStringLiteral("Bảng màu"));
+        auto* copyAs = section.findChild<QToolButton*>(QStringLiteral("copyAsButton"));
+        ASSERT_NE(copyAs, nullptr);
+        EXPECT_EQ(copyAs->text(), QStringLiteral("Sao chép dạng"));
+    }
+    test::simulatedHost().userDefaults.set(AppLocale::preferenceKey, std::string("en"));
+    AppLocale::installTranslator();
 }
 
 TEST(ThemePreference, StoredChoiceIsExactElseTheSystemIsFollowed) {
