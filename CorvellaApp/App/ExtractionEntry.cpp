@@ -3,28 +3,11 @@
 #include "Host/Host.h"
 
 #include <string>
+#include <utility>
 
 namespace corvella {
 
 namespace {
-
-class KeepingEntry final : public ExtractionEntry {
-public:
-    void open(const std::vector<std::filesystem::path>& files, bool) override {
-        kept.insert(kept.end(), files.begin(), files.end());
-        host::current().log.info(host::LogCategory::extract,
-                                 "extraction is not available in this build; kept " +
-                                     std::to_string(files.size()) + " file(s) for it");
-    }
-    bool isWindowVisible() const override { return false; }
-
-    std::vector<std::filesystem::path> kept;
-};
-
-KeepingEntry& keepingEntry() {
-    static KeepingEntry* const entry = new KeepingEntry;
-    return *entry;
-}
 
 ExtractionEntry*& installed() {
     static ExtractionEntry* entry = nullptr;
@@ -36,15 +19,27 @@ ExtractionEntry*& installed() {
 ExtractionEntry& ExtractionEntry::shared() {
     if (ExtractionEntry* entry = installed())
         return *entry;
-    return keepingEntry();
+    return KeepingExtractionEntry::shared();
 }
 
 void ExtractionEntry::install(ExtractionEntry* entry) {
     installed() = entry;
 }
 
-std::vector<std::filesystem::path> ExtractionEntry::takeKeptFiles() {
-    return std::exchange(keepingEntry().kept, {});
+void KeepingExtractionEntry::open(const std::vector<std::filesystem::path>& files, bool) {
+    kept_.insert(kept_.end(), files.begin(), files.end());
+    host::current().log.info(host::LogCategory::extract, "extraction is not available in this build; kept " +
+                                                             std::to_string(files.size()) +
+                                                             " file(s) for it");
+}
+
+std::vector<std::filesystem::path> KeepingExtractionEntry::takeKeptFiles() {
+    return std::exchange(kept_, {});
+}
+
+KeepingExtractionEntry& KeepingExtractionEntry::shared() {
+    static KeepingExtractionEntry* const entry = new KeepingExtractionEntry;
+    return *entry;
 }
 
 } // namespace corvella

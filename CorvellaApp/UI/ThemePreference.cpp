@@ -10,12 +10,6 @@ namespace corvella {
 
 namespace {
 
-// The desktop's own palette, taken before the first choice replaced it.
-QPalette& systemPalette() {
-    static QPalette* palette = new QPalette(QApplication::palette());
-    return *palette;
-}
-
 QPalette paletteOf(const QColor& window, const QColor& text, const QColor& base, const QColor& alternateBase,
                    const QColor& button, const QColor& highlight, const QColor& disabledText) {
     QPalette palette;
@@ -74,7 +68,6 @@ void ThemePreference::apply() {
 }
 
 void ThemePreference::apply(ThemePreference choice) {
-    const QPalette original = systemPalette();
     switch (choice) {
     case light:
         QApplication::setPalette(lightPalette());
@@ -83,7 +76,8 @@ void ThemePreference::apply(ThemePreference choice) {
         QApplication::setPalette(darkPalette());
         return;
     case system:
-        QApplication::setPalette(original);
+        // A palette with no role of its own: every role follows the desktop's theme again.
+        QApplication::setPalette(QPalette());
         return;
     }
 }

@@ -29,8 +29,8 @@ public:
     // The stored "themePreference"; anything but "light" or "dark" follows the system.
     static ThemePreference stored(const host::UserDefaults& defaults);
 
-    // Applies the stored choice to the whole application: the light or the dark palette, or the
-    // palette the application had from the desktop before any choice was applied.
+    // Applies the stored choice to the whole application: the light or the dark palette, or
+    // none of its own so that the desktop's theme is followed.
     static void apply();
     static void apply(ThemePreference choice);
 

@@ -236,13 +236,13 @@ TEST(FeatureStartup, StartsTheFeaturesInTheirOrderWithTheSettingsLoadedFirst) {
 
 TEST(ExtractionEntry, UntilExtractionExistsOpenedFilesAreKeptInOrder) {
     test::simulatedHost();
-    ExtractionEntry::takeKeptFiles();
-    ExtractionEntry::shared().open({"/a.zip", "/b.rar"}, false);
-    ExtractionEntry::shared().open({"/c.7z"}, false);
-    EXPECT_FALSE(ExtractionEntry::shared().isWindowVisible());
-    EXPECT_EQ(ExtractionEntry::takeKeptFiles(),
-              (std::vector<std::filesystem::path>{"/a.zip", "/b.rar", "/c.7z"}));
-    EXPECT_TRUE(ExtractionEntry::takeKeptFiles().empty());
+    KeepingExtractionEntry entry;
+    entry.open({"/a.zip", "/b.rar"}, false);
+    entry.open({"/c.7z"}, false);
+    EXPECT_FALSE(entry.isWindowVisible());
+    EXPECT_EQ(entry.takeKeptFiles(), (std::vector<std::filesystem::path>{"/a.zip", "/b.rar", "/c.7z"}));
+    EXPECT_TRUE(entry.takeKeptFiles().empty());
+    EXPECT_TRUE(test::simulatedHost().log.contains(host::LogCategory::extract, "kept 1 file(s)"));
 }
 
 } // namespace
