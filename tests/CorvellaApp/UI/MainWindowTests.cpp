@@ -1,6 +1,7 @@
 #include "CorvellaApp/App/AppNavigationState.h"
 #include "CorvellaApp/App/ApplicationShell.h"
 #include "CorvellaApp/App/WindowPresenter.h"
+#include "CorvellaApp/Notifications/NotificationManager.h"
 #include "CorvellaApp/UI/ContentView.h"
 #include "CorvellaApp/UI/MainWindow.h"
 #include "tests/support/SimulatedHostFixture.h"
@@ -187,6 +188,26 @@ TEST_F(MainWindowTest, TheWindowCannotBeMadeSmallerThanItsMinimum) {
     auto* splitter = window()->findChild<QSplitter*>(QStringLiteral("splitView"));
     splitter->setSizes({50, 900});
     EXPECT_GE(sidebar()->width(), 170);
+}
+
+TEST_F(MainWindowTest, ClickingANotificationBringsTheClosedWindowBackOnTheRoutedPage) {
+    host::SimulatedHost& host = test::simulatedHost();
+    NotificationManager notifications(host.notifications, [this] { presenter->showMainWindow(); });
+    notifications.onRouteSelected = [this](const std::string& route) {
+        navigation.handleNotificationRoute(route);
+    };
+    presenter->showMainWindow();
+    window()->close();
+    ASSERT_TRUE(shell.isHidden());
+
+    notifications.notify("Battery low", "9% left", std::string("/system"));
+    host.notifications.clickLast("VIEW_DETAILS");
+    host.mainQueue.runUntilIdle();
+    EXPECT_TRUE(window()->isVisible());
+    EXPECT_FALSE(shell.isHidden());
+    EXPECT_EQ(navigation.sidebarSelection(), SidebarSection::system);
+    EXPECT_EQ(page()->objectName(), QStringLiteral("page_system"));
+    EXPECT_EQ(windowsMade, 1);
 }
 
 TEST_F(MainWindowTest, TheMenuOffersUpdatesSettingsAndQuitWithTheirShortcuts) {
