@@ -10,6 +10,7 @@
 #include "Host/Log.h"
 #include "Host/LoginItems.h"
 #include "Host/MainQueue.h"
+#include "Host/Notifications.h"
 #include "Host/Paths.h"
 #include "Host/Power.h"
 #include "Host/Processes.h"
@@ -17,6 +18,7 @@
 #include "Host/ScreenColorSampler.h"
 #include "Host/SymbolicHotKeys.h"
 #include "Host/SystemSettings.h"
+#include "Host/SleepWake.h"
 #include "Host/UserDefaults.h"
 #include "Host/WindowServer.h"
 #include "Host/Workspace.h"
@@ -46,6 +48,8 @@ struct Host {
     SystemSettings& systemSettings;
     ScreenCapture& screenCapture;
     Processes& processes;
+    Notifications& notifications;
+    SleepWake& sleepWake;
 };
 
 // The installed host. Calling it before `install` is a programming error and aborts.

@@ -22,6 +22,8 @@ LinuxHost::LinuxHost()
             .loginItems = loginItems_,
             .systemSettings = systemSettings_,
             .screenCapture = screenCapture_,
-            .processes = processes_} {}
+            .processes = processes_,
+            .notifications = notifications_,
+            .sleepWake = sleepWake_} {}
 
 } // namespace corvella::host

@@ -11,6 +11,7 @@
 #include "Host/Linux/LinuxLog.h"
 #include "Host/Linux/LinuxLoginItems.h"
 #include "Host/Linux/LinuxMainQueue.h"
+#include "Host/Linux/LinuxNotifications.h"
 #include "Host/Linux/LinuxPaths.h"
 #include "Host/Linux/LinuxPower.h"
 #include "Host/Linux/LinuxProcesses.h"
@@ -18,6 +19,7 @@
 #include "Host/Linux/LinuxScreenColorSampler.h"
 #include "Host/Linux/LinuxSymbolicHotKeys.h"
 #include "Host/Linux/LinuxSystemSettings.h"
+#include "Host/Linux/LinuxSleepWake.h"
 #include "Host/Linux/LinuxUserDefaults.h"
 #include "Host/Linux/LinuxWindowServer.h"
 #include "Host/Linux/LinuxWorkspace.h"
@@ -55,6 +57,8 @@ private:
     LinuxSystemSettings systemSettings_;
     LinuxScreenCapture screenCapture_{mainQueue_};
     LinuxProcesses processes_;
+    LinuxNotifications notifications_;
+    LinuxSleepWake sleepWake_;
     Host host_;
 };
 

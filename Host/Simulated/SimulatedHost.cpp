@@ -22,6 +22,8 @@ SimulatedHost::SimulatedHost(const std::filesystem::path& root)
                          .loginItems = loginItems,
                          .systemSettings = systemSettings,
                          .screenCapture = screenCapture,
-                         .processes = processes} {}
+                         .processes = processes,
+                         .notifications = notifications,
+                         .sleepWake = sleepWake} {}
 
 } // namespace corvella::host

@@ -12,6 +12,7 @@
 #include "Host/Simulated/SimulatedLog.h"
 #include "Host/Simulated/SimulatedLoginItems.h"
 #include "Host/Simulated/SimulatedMainQueue.h"
+#include "Host/Simulated/SimulatedNotifications.h"
 #include "Host/Simulated/SimulatedPaths.h"
 #include "Host/Simulated/SimulatedPower.h"
 #include "Host/Simulated/SimulatedProcesses.h"
@@ -19,6 +20,7 @@
 #include "Host/Simulated/SimulatedScreenColorSampler.h"
 #include "Host/Simulated/SimulatedSymbolicHotKeys.h"
 #include "Host/Simulated/SimulatedSystemSettings.h"
+#include "Host/Simulated/SimulatedSleepWake.h"
 #include "Host/Simulated/SimulatedUserDefaults.h"
 #include "Host/Simulated/SimulatedWindowServer.h"
 #include "Host/Simulated/SimulatedWorkspace.h"
@@ -57,6 +59,8 @@ public:
     SimulatedSystemSettings systemSettings;
     SimulatedScreenCapture screenCapture;
     SimulatedProcesses processes;
+    SimulatedNotifications notifications;
+    SimulatedSleepWake sleepWake;
 
 private:
     Host host_;
