@@ -158,6 +158,21 @@
     </message>
 </context>
 <context>
+    <name>corvella::HotKeyRecorderView</name>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Another app already uses this shortcut, so it does nothing here. Choose a different one.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Press keys…</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>corvella::MainWindow</name>
     <message>
         <source>Check for Updates…</source>

@@ -158,6 +158,21 @@
     </message>
 </context>
 <context>
+    <name>corvella::HotKeyRecorderView</name>
+    <message>
+        <source>Cancel</source>
+        <translation>Hủy</translation>
+    </message>
+    <message>
+        <source>Another app already uses this shortcut, so it does nothing here. Choose a different one.</source>
+        <translation>Một ứng dụng khác đã dùng phím tắt này, nên ở đây nó không có tác dụng. Hãy chọn phím tắt khác.</translation>
+    </message>
+    <message>
+        <source>Press keys…</source>
+        <translation>Nhấn phím…</translation>
+    </message>
+</context>
+<context>
     <name>corvella::MainWindow</name>
     <message>
         <source>Check for Updates…</source>
