@@ -18,7 +18,6 @@
 #include "Host/ScreenColorSampler.h"
 #include "Host/SymbolicHotKeys.h"
 #include "Host/SystemSettings.h"
-#include "Host/SleepWake.h"
 #include "Host/UserDefaults.h"
 #include "Host/WindowServer.h"
 #include "Host/Workspace.h"
@@ -49,7 +48,6 @@ struct Host {
     ScreenCapture& screenCapture;
     Processes& processes;
     Notifications& notifications;
-    SleepWake& sleepWake;
 };
 
 // The installed host. Calling it before `install` is a programming error and aborts.

@@ -69,7 +69,7 @@ void AppDelegate::continueLaunch() {
     environment_.startFeatures();
     environment_.connectNotificationRoutes();
     environment_.startScheduler();
-    host::current().sleepWake.setWakeHandler([this] { environment_.tickScheduler(); });
+    wakeSubscription_ = host::current().power.observeWake([this] { environment_.tickScheduler(); });
     environment_.startUpdater();
     if (environment_.wasOpenedAtLogin()) {
         environment_.hideApplication();

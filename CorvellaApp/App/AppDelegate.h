@@ -2,6 +2,7 @@
 
 #include "CorvellaApp/App/LaunchEnvironment.h"
 #include "CorvellaApp/UI/MainWindow.h"
+#include "Host/Subscription.h"
 
 #include <QList>
 #include <QUrl>
@@ -51,6 +52,8 @@ private:
     void continueLaunch();
 
     LaunchEnvironment& environment_;
+    // Every wake from sleep runs one extra scheduler tick.
+    host::Subscription wakeSubscription_;
 };
 
 } // namespace corvella

@@ -23,7 +23,6 @@ LinuxHost::LinuxHost()
             .systemSettings = systemSettings_,
             .screenCapture = screenCapture_,
             .processes = processes_,
-            .notifications = notifications_,
-            .sleepWake = sleepWake_} {}
+            .notifications = notifications_} {}
 
 } // namespace corvella::host

@@ -19,7 +19,6 @@
 #include "Host/Linux/LinuxScreenColorSampler.h"
 #include "Host/Linux/LinuxSymbolicHotKeys.h"
 #include "Host/Linux/LinuxSystemSettings.h"
-#include "Host/Linux/LinuxSleepWake.h"
 #include "Host/Linux/LinuxUserDefaults.h"
 #include "Host/Linux/LinuxWindowServer.h"
 #include "Host/Linux/LinuxWorkspace.h"
@@ -58,7 +57,6 @@ private:
     LinuxScreenCapture screenCapture_{mainQueue_};
     LinuxProcesses processes_;
     LinuxNotifications notifications_;
-    LinuxSleepWake sleepWake_;
     Host host_;
 };
 

@@ -23,7 +23,6 @@ SimulatedHost::SimulatedHost(const std::filesystem::path& root)
                          .systemSettings = systemSettings,
                          .screenCapture = screenCapture,
                          .processes = processes,
-                         .notifications = notifications,
-                         .sleepWake = sleepWake} {}
+                         .notifications = notifications} {}
 
 } // namespace corvella::host

@@ -20,7 +20,6 @@
 #include "Host/Simulated/SimulatedScreenColorSampler.h"
 #include "Host/Simulated/SimulatedSymbolicHotKeys.h"
 #include "Host/Simulated/SimulatedSystemSettings.h"
-#include "Host/Simulated/SimulatedSleepWake.h"
 #include "Host/Simulated/SimulatedUserDefaults.h"
 #include "Host/Simulated/SimulatedWindowServer.h"
 #include "Host/Simulated/SimulatedWorkspace.h"
@@ -60,7 +59,6 @@ public:
     SimulatedScreenCapture screenCapture;
     SimulatedProcesses processes;
     SimulatedNotifications notifications;
-    SimulatedSleepWake sleepWake;
 
 private:
     Host host_;

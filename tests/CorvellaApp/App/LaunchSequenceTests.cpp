@@ -108,7 +108,7 @@ const Calls launchSteps = {
 TEST_F(LaunchSequenceTest, ANormalLaunchRunsTheStepsInOrderThenShowsTheMainWindowOnTheNextTurn) {
     delegate.applicationDidFinishLaunching();
     EXPECT_EQ(environment.calls, launchSteps);
-    EXPECT_TRUE(host.sleepWake.hasWakeHandler());
+    EXPECT_FALSE(host.power.wakeObservers().isEmpty());
 
     host.mainQueue.runUntilIdle();
     Calls expected = launchSteps;
@@ -189,8 +189,8 @@ TEST_F(LaunchSequenceTest, TheDatabaseFailureAlertCarriesItsExactTexts) {
 TEST_F(LaunchSequenceTest, EveryWakeRunsOneExtraSchedulerTick) {
     delegate.applicationDidFinishLaunching();
     environment.calls.clear();
-    host.sleepWake.wake();
-    host.sleepWake.wake();
+    host.power.fireWake();
+    host.power.fireWake();
     EXPECT_EQ(environment.calls, (Calls{"tickScheduler", "tickScheduler"}));
 }
 
