@@ -11,6 +11,7 @@
 #include "Host/Log.h"
 #include "Host/LoginItems.h"
 #include "Host/MainQueue.h"
+#include "Host/Notifications.h"
 #include "Host/Pasteboard.h"
 #include "Host/Paths.h"
 #include "Host/Power.h"
@@ -48,6 +49,7 @@ struct Host {
     SystemSettings& systemSettings;
     ScreenCapture& screenCapture;
     Processes& processes;
+    Notifications& notifications;
     Pasteboard& pasteboard;
     KeyboardEvents& keyboardEvents;
 };

@@ -54,6 +54,7 @@ HexEntryOutcome evaluateHexEntry(const QString& text) {
 // One palette: its name, "Copy As", delete, swatches and HEX field. The typed HEX text and its
 // warning belong to the row and live as long as the palette does.
 class PaletteRow final : public QWidget {
+    Q_OBJECT
 public:
     PaletteRow(const ColorPalette& palette, ColorPickerController& colorPicker, QWidget* parent)
         : QWidget(parent), colorPicker_(colorPicker), id_(palette.id) {
@@ -259,3 +260,5 @@ void PalettesSection::rebuild() {
 }
 
 } // namespace corvella
+
+#include "PalettesSection.moc"

@@ -23,6 +23,7 @@ LinuxHost::LinuxHost()
             .systemSettings = systemSettings_,
             .screenCapture = screenCapture_,
             .processes = processes_,
+            .notifications = notifications_,
             .pasteboard = pasteboard_,
             .keyboardEvents = keyboardEvents_} {}
 

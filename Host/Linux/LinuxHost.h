@@ -12,6 +12,7 @@
 #include "Host/Linux/LinuxLog.h"
 #include "Host/Linux/LinuxLoginItems.h"
 #include "Host/Linux/LinuxMainQueue.h"
+#include "Host/Linux/LinuxNotifications.h"
 #include "Host/Linux/LinuxPasteboard.h"
 #include "Host/Linux/LinuxPaths.h"
 #include "Host/Linux/LinuxPower.h"
@@ -57,6 +58,7 @@ private:
     LinuxSystemSettings systemSettings_;
     LinuxScreenCapture screenCapture_{mainQueue_};
     LinuxProcesses processes_;
+    LinuxNotifications notifications_;
     LinuxPasteboard pasteboard_;
     LinuxKeyboardEvents keyboardEvents_;
     Host host_;

@@ -23,6 +23,7 @@ SimulatedHost::SimulatedHost(const std::filesystem::path& root)
                          .systemSettings = systemSettings,
                          .screenCapture = screenCapture,
                          .processes = processes,
+                         .notifications = notifications,
                          .pasteboard = pasteboard,
                          .keyboardEvents = keyboardEvents} {}
 

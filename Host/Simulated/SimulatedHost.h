@@ -13,6 +13,7 @@
 #include "Host/Simulated/SimulatedLog.h"
 #include "Host/Simulated/SimulatedLoginItems.h"
 #include "Host/Simulated/SimulatedMainQueue.h"
+#include "Host/Simulated/SimulatedNotifications.h"
 #include "Host/Simulated/SimulatedPasteboard.h"
 #include "Host/Simulated/SimulatedPaths.h"
 #include "Host/Simulated/SimulatedPower.h"
@@ -59,6 +60,7 @@ public:
     SimulatedSystemSettings systemSettings;
     SimulatedScreenCapture screenCapture;
     SimulatedProcesses processes;
+    SimulatedNotifications notifications;
     SimulatedPasteboard pasteboard;
     SimulatedKeyboardEvents keyboardEvents;
 

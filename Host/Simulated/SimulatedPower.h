@@ -41,6 +41,7 @@ public:
     void setInternalBattery(double percent, bool onBattery);
     void firePowerOff() const { powerOff_.notify(); }
     void fireWake() const { wake_.notify(); }
+    const ObserverList<>& wakeObservers() const { return wake_; }
     std::size_t powerSourceObserverCount() const { return powerSourceObservers_.size(); }
 
     // When true, every assertion asked for is refused.

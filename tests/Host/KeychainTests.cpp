@@ -1,5 +1,6 @@
 #include "Host/Linux/LinuxKeychain.h"
 #include "Host/Simulated/SimulatedKeychain.h"
+#include "tests/support/PrivateBus.h"
 #include "tests/support/TemporaryDirectory.h"
 
 #include <QCoreApplication>
@@ -61,35 +62,6 @@ SecretBytes key(std::uint8_t fill) {
         bytes.data()[i] = fill;
     return bytes;
 }
-
-// A private session bus run by dbus-daemon for one test.
-class PrivateBus {
-public:
-    PrivateBus() {
-        const QString daemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
-        if (daemon.isEmpty())
-            return;
-        process_.start(daemon, {QStringLiteral("--session"), QStringLiteral("--nofork"),
-                                QStringLiteral("--print-address")});
-        if (!process_.waitForStarted(5000))
-            return;
-        QByteArray output;
-        QElapsedTimer timer;
-        timer.start();
-        while (!output.contains('\n') && timer.elapsed() < 5000 && process_.waitForReadyRead(1000))
-            output += process_.readAllStandardOutput();
-        address_ = QString::fromUtf8(output).trimmed();
-    }
-    ~PrivateBus() {
-        process_.kill();
-        process_.waitForFinished(5000);
-    }
-    const QString& address() const { return address_; }
-
-private:
-    QProcess process_;
-    QString address_;
-};
 
 // Runs a blocking keychain call on a thread of its own while this thread keeps delivering D-Bus
 // messages to the stand-in service.
@@ -315,7 +287,7 @@ TEST(LinuxKeychain, WithoutASessionBusEveryCallFailsAsNotAvailable) {
 }
 
 TEST(LinuxKeychain, ABusWithoutASecretServiceFailsAsNotAvailable) {
-    PrivateBus bus;
+    test::PrivateBus bus;
     if (bus.address().isEmpty())
         GTEST_SKIP() << "dbus-daemon is not available";
     test::TemporaryDirectory home;
@@ -326,7 +298,7 @@ TEST(LinuxKeychain, ABusWithoutASecretServiceFailsAsNotAvailable) {
 }
 
 TEST(LinuxKeychain, StoresReadsAndDeletesThroughTheSecretService) {
-    PrivateBus bus;
+    test::PrivateBus bus;
     if (bus.address().isEmpty())
         GTEST_SKIP() << "dbus-daemon is not available";
     ScopedEnvironment address("DBUS_SESSION_BUS_ADDRESS", bus.address().toStdString());

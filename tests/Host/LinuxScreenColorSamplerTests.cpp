@@ -1,4 +1,5 @@
 #include "Host/Linux/LinuxScreenColorSampler.h"
+#include "tests/support/PrivateBus.h"
 
 #include <QCoreApplication>
 #include <QDBusArgument>
@@ -6,8 +7,6 @@
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QElapsedTimer>
-#include <QProcess>
-#include <QStandardPaths>
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -53,35 +52,6 @@ private:
     QDBusConnection connection_;
 };
 
-// A private session bus run by dbus-daemon for one test.
-class PrivateBus {
-public:
-    PrivateBus() {
-        const QString daemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
-        if (daemon.isEmpty())
-            return;
-        process_.start(daemon, {QStringLiteral("--session"), QStringLiteral("--nofork"),
-                                QStringLiteral("--print-address")});
-        if (!process_.waitForStarted(5000))
-            return;
-        QByteArray output;
-        QElapsedTimer timer;
-        timer.start();
-        while (!output.contains('\n') && timer.elapsed() < 5000 && process_.waitForReadyRead(1000))
-            output += process_.readAllStandardOutput();
-        address_ = QString::fromUtf8(output).trimmed();
-    }
-    ~PrivateBus() {
-        process_.kill();
-        process_.waitForFinished(5000);
-    }
-    const QString& address() const { return address_; }
-
-private:
-    QProcess process_;
-    QString address_;
-};
-
 std::optional<host::ColorSample> showAndWait(host::LinuxScreenColorSampler& sampler) {
     std::optional<host::ColorSample> result;
     sampler.show([&](const host::ColorSample& sample) { result = sample; });
@@ -108,7 +78,7 @@ TEST(LinuxScreenColorSampler, WithoutASessionBusItReportsThatItCannotPick) {
 }
 
 TEST(LinuxScreenColorSampler, TalksToThePortalOnTheBus) {
-    PrivateBus bus;
+    test::PrivateBus bus;
     if (bus.address().isEmpty())
         GTEST_SKIP() << "dbus-daemon is not available";
     QDBusConnection client =

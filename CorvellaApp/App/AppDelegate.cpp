@@ -1,0 +1,131 @@
+#include "CorvellaApp/App/AppDelegate.h"
+
+#include "CorvellaApp/App/AppDatabaseLocation.h"
+#include "CorvellaApp/UI/AppLocale.h"
+#include "Host/Host.h"
+
+#include <QCoreApplication>
+
+namespace corvella {
+
+namespace {
+
+AppDelegate* currentDelegate = nullptr;
+
+constexpr const char* alertContext = "AppDelegate";
+const char* const cannotOpenText = QT_TRANSLATE_NOOP("AppDelegate", "Corvella can't open its database");
+const char* const cannotSaveText =
+    QT_TRANSLATE_NOOP("AppDelegate", "Settings can't be saved until this is fixed.");
+const char* const databaseIsAtText = QT_TRANSLATE_NOOP("AppDelegate", "The database is at:");
+const char* const continueText = QT_TRANSLATE_NOOP("AppDelegate", "Continue Anyway");
+const char* const revealText = QT_TRANSLATE_NOOP("AppDelegate", "Show in Finder");
+
+} // namespace
+
+AppDelegate::AppDelegate(LaunchEnvironment& environment) : environment_(environment) {
+    currentDelegate = this;
+}
+
+AppDelegate::~AppDelegate() {
+    if (currentDelegate == this)
+        currentDelegate = nullptr;
+}
+
+AppDelegate* AppDelegate::current() {
+    return currentDelegate;
+}
+
+DatabaseFailureAlert AppDelegate::databaseFailureAlert(const std::string& error,
+                                                       const std::filesystem::path& path) {
+    const LocalizationBundle& bundle = AppLocale::bundle();
+    DatabaseFailureAlert alert;
+    alert.messageText = bundle.text(alertContext, cannotOpenText);
+    alert.informativeText = bundle.text(alertContext, cannotSaveText) + QStringLiteral("\n\n") +
+                            QString::fromStdString(error) + QStringLiteral("\n\n") +
+                            bundle.text(alertContext, databaseIsAtText) + QStringLiteral("\n") +
+                            QString::fromStdString(path.string());
+    alert.continueButton = bundle.text(alertContext, continueText);
+    alert.revealButton = bundle.text(alertContext, revealText);
+    return alert;
+}
+
+void AppDelegate::applicationDidFinishLaunching() {
+    environment_.applyTheme();
+    const AppDatabase::Opened& opened = environment_.openDatabase();
+    if (opened.ok()) {
+        environment_.importSettings(*opened.database);
+        continueLaunch();
+        return;
+    }
+    const std::filesystem::path path = AppDatabaseLocation::productionPath();
+    environment_.presentDatabaseFailure(databaseFailureAlert(opened.error, path), [this, path](bool reveal) {
+        if (reveal)
+            environment_.revealInFileManager(path);
+        continueLaunch();
+    });
+}
+
+void AppDelegate::continueLaunch() {
+    environment_.startFeatures();
+    environment_.connectNotificationRoutes();
+    environment_.startScheduler();
+    wakeSubscription_ = host::current().power.observeWake([this] { environment_.tickScheduler(); });
+    environment_.startUpdater();
+    if (environment_.wasOpenedAtLogin()) {
+        environment_.hideApplication();
+        return;
+    }
+    // Looked at now: an archive handed over at launch has already reached the extraction window.
+    const bool extractionWindowVisible = environment_.isExtractionWindowVisible();
+    host::current().mainQueue.post([this, extractionWindowVisible] {
+        if (extractionWindowVisible)
+            environment_.hideMainWindow();
+        else
+            environment_.showMainWindow();
+    });
+}
+
+void AppDelegate::open(const QList<QUrl>& urls) {
+    std::vector<std::filesystem::path> files;
+    for (const QUrl& url : urls)
+        if (url.isLocalFile())
+            files.emplace_back(url.toLocalFile().toStdString());
+    if (!files.empty())
+        environment_.openForExtraction(files);
+}
+
+void AppDelegate::applicationShouldHandleReopen() {
+    environment_.showMainWindow();
+}
+
+void AppDelegate::showSettingsCommand() {
+    host::current().mainQueue.post([this] { environment_.showSettings(); });
+}
+
+void AppDelegate::checkForUpdatesCommand() {
+    environment_.checkForUpdates();
+}
+
+void AppDelegate::quitCommand() {
+    environment_.stopKeepAwakeSession();
+    environment_.terminate();
+}
+
+MainWindow::Commands AppDelegate::menuCommands() {
+    MainWindow::Commands commands;
+    commands.checkForUpdates = [] {
+        if (AppDelegate* delegate = current())
+            delegate->checkForUpdatesCommand();
+    };
+    commands.showSettings = [] {
+        if (AppDelegate* delegate = current())
+            delegate->showSettingsCommand();
+    };
+    commands.quit = [] {
+        if (AppDelegate* delegate = current())
+            delegate->quitCommand();
+    };
+    return commands;
+}
+
+} // namespace corvella

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "CorvellaApp/App/LaunchEnvironment.h"
+#include "CorvellaApp/UI/MainWindow.h"
+#include "Host/Subscription.h"
+
+#include <QList>
+#include <QUrl>
+
+#include <filesystem>
+#include <string>
+
+namespace corvella {
+
+// The application's delegate: the launch sequence, files handed to the program, reopening, and
+// the menu commands. Main thread only.
+class AppDelegate {
+public:
+    explicit AppDelegate(LaunchEnvironment& environment);
+    ~AppDelegate();
+    AppDelegate(const AppDelegate&) = delete;
+    AppDelegate& operator=(const AppDelegate&) = delete;
+
+    // The delegate of the running application, none before main() made it.
+    static AppDelegate* current();
+
+    // The launch, in order: appearance; database (alert on failure, else the one-time import);
+    // feature start-up; notification routes; scheduler; wake observer; updater; then hidden at
+    // login, else the main window shown, or hidden when the extraction window is up.
+    void applicationDidFinishLaunching();
+    // Keeps the file URLs, in order, and hands them to extraction; other URLs are dropped.
+    void open(const QList<QUrl>& urls);
+    // Opening the program again while it runs shows the main window.
+    void applicationShouldHandleReopen();
+    bool applicationShouldTerminateAfterLastWindowClosed() const { return false; }
+
+    // "Settings…": the settings page on the next turn of the main queue.
+    void showSettingsCommand();
+    // "Check for Updates…".
+    void checkForUpdatesCommand();
+    // "Quit Corvella": ends the keep-awake session, then the application.
+    void quitCommand();
+
+    // The menu of the main window, routed to the current delegate.
+    static MainWindow::Commands menuCommands();
+
+    // The alert's texts for `error` and the database at `path`, in the interface language.
+    static DatabaseFailureAlert databaseFailureAlert(const std::string& error,
+                                                     const std::filesystem::path& path);
+
+private:
+    void continueLaunch();
+
+    LaunchEnvironment& environment_;
+    // Every wake from sleep runs one extra scheduler tick.
+    host::Subscription wakeSubscription_;
+};
+
+} // namespace corvella

@@ -1,0 +1,67 @@
+#include "CorvellaApp/App/FeatureStartup.h"
+
+#include "CorvellaApp/ColorPicker/ColorPickerController.h"
+#include "CorvellaApp/KeepAwake/KeepAwakeController.h"
+#include "CorvellaApp/UI/SettingsViewModel.h"
+
+namespace corvella::FeatureStartup {
+
+void run(Features& features) {
+    // 1. The status item, with the hot-key manager and its six shortcuts (menu bar): first,
+    //    before any other feature; it reads no settings.
+    // 2. The order in which applications were activated (Dock and windows).
+    // 3. The Dock-click controller, whose start makes the first settings load of the run.
+    features.loadSettings();
+    // 4. The window focus history (Dock and windows).
+    // 5. The window switcher (Dock and windows).
+    // 6. The clipboard history.
+    // 7. Keep awake.
+    features.startKeepAwake();
+    // 8. The color picker.
+    features.startColorPicker();
+    // 9. Pinning windows on top, which takes over the focus history's record hook.
+    // 10. The removed-application watcher (cleanup).
+    // 11. The drop zone.
+    // 12. Quick convert: made only.
+    // Then the Services provider with the conversion and extraction entries (this desktop has no
+    // Services menu), and memory relief.
+}
+
+namespace {
+
+class SharedFeatures final : public Features {
+public:
+    void loadSettings() override { SettingsViewModel::shared().loadIfNeeded(); }
+
+    void startKeepAwake() override {
+        SettingsViewModel& model = SettingsViewModel::shared();
+        KeepAwakeController& keepAwake = KeepAwakeController::shared();
+        keepAwake.setSettingsSource({
+            .loadIfNeeded = [&model] { model.loadIfNeeded(); },
+            .current = [&model] { return model.settings(); },
+            .observe =
+                [&model](std::function<void()> changed) {
+                    const QMetaObject::Connection connection =
+                        QObject::connect(&model, &SettingsViewModel::settingsChanged, std::move(changed));
+                    return host::Subscription([connection] { QObject::disconnect(connection); });
+                },
+        });
+        keepAwake.start();
+    }
+
+    void startColorPicker() override {
+        ColorPickerController& colorPicker = ColorPickerController::shared();
+        colorPicker.setCopyFormatSource(
+            [] { return SettingsViewModel::shared().settings().colorPickerFormat; });
+        colorPicker.start();
+    }
+};
+
+} // namespace
+
+Features& sharedFeatures() {
+    static SharedFeatures* const features = new SharedFeatures;
+    return *features;
+}
+
+} // namespace corvella::FeatureStartup

@@ -1,0 +1,31 @@
+#pragma once
+
+namespace corvella {
+
+// Starts every feature with background machinery, once, in one fixed order, on the main thread,
+// right after the database is opened and before notification routes are wired. Nothing here
+// depends on whether the database opened: each feature falls back on its own.
+namespace FeatureStartup {
+
+// The starts, one function each, so the order can be checked with recording stand-ins. A
+// feature that is added to the program adds its start here and at its place in `run`.
+class Features {
+public:
+    virtual ~Features() = default;
+
+    // The first load of the settings of the run; it belongs to the Dock-click controller's
+    // start, and stands at its place until that controller exists.
+    virtual void loadSettings() = 0;
+    virtual void startKeepAwake() = 0;
+    virtual void startColorPicker() = 0;
+};
+
+// Runs the starts in their order.
+void run(Features& features);
+
+// The application's own features, through their shared instances.
+Features& sharedFeatures();
+
+} // namespace FeatureStartup
+
+} // namespace corvella

@@ -1,0 +1,54 @@
+#include "CorvellaApp/App/WindowPresenter.h"
+
+#include "CorvellaApp/App/AppDelegate.h"
+#include "CorvellaApp/App/AppNavigationState.h"
+#include "CorvellaApp/App/ApplicationShell.h"
+#include "CorvellaApp/App/HideInsteadOfCloseDelegate.h"
+#include "CorvellaApp/UI/MainWindow.h"
+
+namespace corvella {
+
+WindowPresenter::WindowPresenter(ApplicationShell& shell, AppNavigationState& navigation,
+                                 WindowFactory makeMainWindow)
+    : shell_(shell), navigation_(navigation), makeMainWindow_(std::move(makeMainWindow)),
+      delegate_(std::make_unique<HideInsteadOfCloseDelegate>(shell)) {}
+
+WindowPresenter::~WindowPresenter() {
+    delete window_.data();
+}
+
+WindowPresenter& WindowPresenter::shared() {
+    static WindowPresenter* const instance =
+        new WindowPresenter(ApplicationShell::shared(), AppNavigationState::shared(), [] {
+            return new MainWindow(AppNavigationState::shared(), AppDelegate::menuCommands());
+        });
+    return *instance;
+}
+
+void WindowPresenter::showMainWindow() {
+    shell_.setActivationPolicy(ApplicationShell::ActivationPolicy::regular);
+    shell_.unhide();
+    if (!window_ && makeMainWindow_) {
+        window_ = makeMainWindow_();
+        window_->setObjectName(QString::fromLatin1(mainWindowIdentifier));
+        delegate_->attach(window_);
+    }
+    if (!window_)
+        return;
+    window_->show();
+    window_->raise();
+    window_->activateWindow();
+}
+
+void WindowPresenter::hideMainWindow() {
+    if (window_)
+        window_->hide();
+    shell_.setActivationPolicy(ApplicationShell::ActivationPolicy::accessory);
+}
+
+void WindowPresenter::showSettings() {
+    showMainWindow();
+    navigation_.setSidebarSelection(SidebarSection::settings);
+}
+
+} // namespace corvella

@@ -1,0 +1,80 @@
+#include "CorvellaApp/Notifications/NotificationManager.h"
+
+#include "CorvellaApp/App/WindowPresenter.h"
+#include "CorvellaApp/UI/AppLocale.h"
+#include "Host/Host.h"
+
+#include <QCoreApplication>
+#include <QUuid>
+
+namespace corvella {
+
+namespace {
+
+const char* const viewDetailsTitle = QT_TRANSLATE_NOOP("NotificationManager", "View Details");
+
+} // namespace
+
+NotificationManager::NotificationManager(host::Notifications& center, std::function<void()> showMainWindow)
+    : center_(center), showMainWindow_(std::move(showMainWindow)) {
+    std::weak_ptr<int> alive = lifetime_;
+    center_.setResponseHandler([this, alive](const host::NotificationResponse& response) {
+        if (!alive.expired())
+            didReceive(response);
+    });
+    const QString title = AppLocale::bundle().text("NotificationManager", viewDetailsTitle);
+    center_.setCategories({host::NotificationCategory{
+        categoryIdentifier,
+        {host::NotificationAction{viewDetailsActionIdentifier, title.toStdString(), true}}}});
+}
+
+NotificationManager::~NotificationManager() {
+    center_.setResponseHandler({});
+}
+
+NotificationManager& NotificationManager::shared() {
+    static NotificationManager* const instance = new NotificationManager(
+        host::current().notifications, [] { WindowPresenter::shared().showMainWindow(); });
+    return *instance;
+}
+
+std::shared_ptr<NotificationSending> NotificationManager::sharedSender() {
+    // Not owned: the shared manager is never destroyed.
+    return std::shared_ptr<NotificationSending>(&shared(), [](NotificationSending*) {});
+}
+
+void NotificationManager::notify(const std::string& title, const std::string& body,
+                                 const std::optional<std::string>& route) {
+    host::NotificationRequest request;
+    request.identifier = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().toStdString();
+    request.title = title;
+    request.body = body;
+    request.categoryIdentifier = categoryIdentifier;
+    if (route)
+        request.userInfo[routeKey] = *route;
+    center_.add(request, [title](const std::optional<std::string>& error) {
+        if (error)
+            host::current().log.error(host::LogCategory::app,
+                                      "notification not shown: " + title + ": " + *error);
+    });
+}
+
+void NotificationManager::didReceive(const host::NotificationResponse& response) {
+    if (response.actionIdentifier != host::Notifications::defaultActionIdentifier &&
+        response.actionIdentifier != viewDetailsActionIdentifier)
+        return;
+    std::optional<std::string> route;
+    if (const auto found = response.userInfo.find(routeKey); found != response.userInfo.end())
+        route = found->second;
+    std::weak_ptr<int> alive = lifetime_;
+    host::current().mainQueue.post([this, alive, route] {
+        if (alive.expired())
+            return;
+        if (showMainWindow_)
+            showMainWindow_();
+        if (route && onRouteSelected)
+            onRouteSelected(*route);
+    });
+}
+
+} // namespace corvella

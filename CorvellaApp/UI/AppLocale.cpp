@@ -1,0 +1,96 @@
+#include "CorvellaApp/UI/AppLocale.h"
+
+#include "Host/Host.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QLocale>
+#include <QTranslator>
+
+#include <array>
+
+namespace corvella {
+
+LocalizationBundle::LocalizationBundle() = default;
+
+LocalizationBundle::LocalizationBundle(const std::string& languageCode, const QString& directory) {
+    auto translator = std::make_unique<QTranslator>();
+    const QString fileName = QStringLiteral("corvella_") + QString::fromStdString(languageCode);
+    if (translator->load(fileName, directory) && !translator->isEmpty())
+        translator_ = std::move(translator);
+}
+
+LocalizationBundle::~LocalizationBundle() = default;
+
+QString LocalizationBundle::text(const char* context, const char* english) const {
+    if (translator_) {
+        const QString found = translator_->translate(context, english);
+        if (!found.isEmpty())
+            return found;
+    }
+    return QString::fromUtf8(english);
+}
+
+QString LocalizationBundle::resourceDirectory() {
+    return QStringLiteral(":/i18n");
+}
+
+std::optional<AppLocale> AppLocale::fromString(std::string_view raw) {
+    if (raw == "en")
+        return AppLocale(en);
+    if (raw == "vi")
+        return AppLocale(vi);
+    return std::nullopt;
+}
+
+std::string AppLocale::toString() const {
+    return value_ == vi ? "vi" : "en";
+}
+
+AppLocale AppLocale::systemDefault() {
+    return systemDefault(QLocale::system());
+}
+
+AppLocale AppLocale::systemDefault(const QLocale& locale) {
+    if (locale.language() == QLocale::C || locale.language() == QLocale::AnyLanguage)
+        return en;
+    return QLocale::languageToCode(locale.language()) == QStringLiteral("vi") ? vi : en;
+}
+
+AppLocale AppLocale::selected() {
+    return selected(host::current().userDefaults, QLocale::system());
+}
+
+AppLocale AppLocale::selected(const host::UserDefaults& defaults, const QLocale& systemLocale) {
+    if (const std::optional<std::string> stored = defaults.string(preferenceKey))
+        if (const std::optional<AppLocale> chosen = fromString(*stored))
+            return *chosen;
+    return systemDefault(systemLocale);
+}
+
+const LocalizationBundle& AppLocale::bundle() {
+    return bundle(selected());
+}
+
+const LocalizationBundle& AppLocale::bundle(AppLocale locale) {
+    // Never destroyed: texts may be looked up while the process exits.
+    static const std::array<const LocalizationBundle*, 2> bundles = {
+        new LocalizationBundle(),
+        new LocalizationBundle("vi", LocalizationBundle::resourceDirectory()),
+    };
+    return *bundles[locale == vi ? 1 : 0];
+}
+
+void AppLocale::installTranslator() {
+    static QTranslator* installed = nullptr;
+    QTranslator* wanted = bundle().translator();
+    if (wanted == installed)
+        return;
+    if (installed)
+        QCoreApplication::removeTranslator(installed);
+    installed = wanted;
+    if (installed)
+        QCoreApplication::installTranslator(installed);
+}
+
+} // namespace corvella

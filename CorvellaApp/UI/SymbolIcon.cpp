@@ -1,0 +1,39 @@
+#include "CorvellaApp/UI/SymbolIcon.h"
+
+#include <QApplication>
+#include <QStyle>
+
+#include <array>
+
+namespace corvella {
+
+namespace {
+
+struct SymbolEntry {
+    std::string_view symbol;
+    const char* themeName;
+    QStyle::StandardPixmap fallback;
+};
+
+constexpr std::array<SymbolEntry, 6> symbols = {{
+    {"dock.rectangle", "user-desktop", QStyle::SP_DesktopIcon},
+    {"doc.on.clipboard", "edit-paste", QStyle::SP_FileDialogContentsView},
+    {"wrench.and.screwdriver", "applications-utilities", QStyle::SP_FileDialogDetailedView},
+    {"cpu", "computer", QStyle::SP_ComputerIcon},
+    {"sparkles", "edit-clear-all", QStyle::SP_TrashIcon},
+    {"gearshape", "preferences-system", QStyle::SP_FileDialogInfoView},
+}};
+
+} // namespace
+
+QIcon symbolIcon(std::string_view symbol) {
+    for (const SymbolEntry& entry : symbols) {
+        if (entry.symbol != symbol)
+            continue;
+        const QIcon fallback = QApplication::style()->standardIcon(entry.fallback);
+        return QIcon::fromTheme(QString::fromLatin1(entry.themeName), fallback);
+    }
+    return QApplication::style()->standardIcon(QStyle::SP_FileIcon);
+}
+
+} // namespace corvella

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QIcon>
+
+#include <string_view>
+
+namespace corvella {
+
+// The icon for one of the design's symbol names, from the desktop's icon theme, or a built-in
+// icon when the theme has none.
+QIcon symbolIcon(std::string_view symbol);
+
+} // namespace corvella

@@ -1,0 +1,96 @@
+#include "CorvellaApp/UI/ThemePreference.h"
+
+#include "Host/Host.h"
+
+#include <QApplication>
+#include <QColor>
+#include <QPalette>
+
+namespace corvella {
+
+namespace {
+
+QPalette paletteOf(const QColor& window, const QColor& text, const QColor& base, const QColor& alternateBase,
+                   const QColor& button, const QColor& highlight, const QColor& disabledText) {
+    QPalette palette;
+    palette.setColor(QPalette::Window, window);
+    palette.setColor(QPalette::WindowText, text);
+    palette.setColor(QPalette::Base, base);
+    palette.setColor(QPalette::AlternateBase, alternateBase);
+    palette.setColor(QPalette::ToolTipBase, base);
+    palette.setColor(QPalette::ToolTipText, text);
+    palette.setColor(QPalette::PlaceholderText, disabledText);
+    palette.setColor(QPalette::Text, text);
+    palette.setColor(QPalette::Button, button);
+    palette.setColor(QPalette::ButtonText, text);
+    palette.setColor(QPalette::BrightText, Qt::red);
+    palette.setColor(QPalette::Highlight, highlight);
+    palette.setColor(QPalette::HighlightedText, Qt::white);
+    palette.setColor(QPalette::Link, highlight);
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        palette.setColor(QPalette::Disabled, role, disabledText);
+    return palette;
+}
+
+} // namespace
+
+std::optional<ThemePreference> ThemePreference::fromString(std::string_view raw) {
+    if (raw == "system")
+        return ThemePreference(system);
+    if (raw == "light")
+        return ThemePreference(light);
+    if (raw == "dark")
+        return ThemePreference(dark);
+    return std::nullopt;
+}
+
+std::string ThemePreference::toString() const {
+    switch (value_) {
+    case light:
+        return "light";
+    case dark:
+        return "dark";
+    case system:
+        break;
+    }
+    return "system";
+}
+
+ThemePreference ThemePreference::stored(const host::UserDefaults& defaults) {
+    if (const std::optional<std::string> raw = defaults.string(preferenceKey))
+        if (const std::optional<ThemePreference> choice = fromString(*raw))
+            return *choice;
+    return system;
+}
+
+void ThemePreference::apply() {
+    apply(stored(host::current().userDefaults));
+}
+
+void ThemePreference::apply(ThemePreference choice) {
+    switch (choice) {
+    case light:
+        QApplication::setPalette(lightPalette());
+        return;
+    case dark:
+        QApplication::setPalette(darkPalette());
+        return;
+    case system:
+        // A palette with no role of its own: every role follows the desktop's theme again.
+        QApplication::setPalette(QPalette());
+        return;
+    }
+}
+
+QPalette ThemePreference::lightPalette() {
+    return paletteOf(QColor(0xEC, 0xEC, 0xEC), QColor(0x1D, 0x1D, 0x1F), Qt::white, QColor(0xF5, 0xF5, 0xF5),
+                     QColor(0xFA, 0xFA, 0xFA), QColor(0x0A, 0x64, 0xD8), QColor(0x9A, 0x9A, 0x9A));
+}
+
+QPalette ThemePreference::darkPalette() {
+    return paletteOf(QColor(0x32, 0x32, 0x34), QColor(0xEB, 0xEB, 0xF0), QColor(0x1E, 0x1E, 0x20),
+                     QColor(0x2A, 0x2A, 0x2C), QColor(0x3C, 0x3C, 0x3F), QColor(0x0A, 0x84, 0xFF),
+                     QColor(0x7A, 0x7A, 0x7E));
+}
+
+} // namespace corvella

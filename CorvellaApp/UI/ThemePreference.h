@@ -1,0 +1,44 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+class QPalette;
+
+namespace corvella {
+
+namespace host {
+class UserDefaults;
+}
+
+// The appearance the user chose: follow the system, light or dark.
+class ThemePreference {
+public:
+    enum Value { system, light, dark };
+
+    static constexpr const char* preferenceKey = "themePreference";
+
+    constexpr ThemePreference(Value value) : value_(value) {}
+    constexpr operator Value() const { return value_; }
+
+    // Exactly "system", "light" or "dark"; any other text is no choice.
+    static std::optional<ThemePreference> fromString(std::string_view raw);
+    std::string toString() const;
+
+    // The stored "themePreference"; anything but "light" or "dark" follows the system.
+    static ThemePreference stored(const host::UserDefaults& defaults);
+
+    // Applies the stored choice to the whole application: the light or the dark palette, or
+    // none of its own so that the desktop's theme is followed.
+    static void apply();
+    static void apply(ThemePreference choice);
+
+    static QPalette lightPalette();
+    static QPalette darkPalette();
+
+private:
+    Value value_;
+};
+
+} // namespace corvella

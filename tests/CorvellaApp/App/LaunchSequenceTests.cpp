@@ -1,0 +1,249 @@
+#include "CorvellaApp/App/AppDelegate.h"
+#include "CorvellaApp/App/ExtractionEntry.h"
+#include "CorvellaApp/App/FeatureStartup.h"
+#include "CorvellaApp/App/LaunchEnvironment.h"
+#include "CorvellaCore/Data/DatabaseQueue.h"
+#include "tests/support/SimulatedHostFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+using namespace corvella;
+
+namespace {
+
+using Calls = std::vector<std::string>;
+
+// Records every call in order; the alert answers as the test says.
+class RecordingEnvironment final : public LaunchEnvironment {
+public:
+    RecordingEnvironment() {
+        opened.database = AppDatabase::inMemory(DatabaseQueue::openInMemory());
+        opened.path = "/tmp/corvella.db";
+    }
+
+    void failDatabase(const std::string& error) {
+        opened.database.reset();
+        opened.error = error;
+    }
+
+    void applyTheme() override { calls.push_back("applyTheme"); }
+    const AppDatabase::Opened& openDatabase() override {
+        calls.push_back("openDatabase");
+        return opened;
+    }
+    void importSettings(const AppDatabase&) override { calls.push_back("importSettings"); }
+    void presentDatabaseFailure(const DatabaseFailureAlert& shown, std::function<void(bool)> done) override {
+        calls.push_back("presentDatabaseFailure");
+        alert = shown;
+        if (answerAtOnce)
+            done(revealChosen);
+        else
+            pendingAlert = std::move(done);
+    }
+    void revealInFileManager(const std::filesystem::path& file) override {
+        calls.push_back("revealInFileManager " + file.filename().string());
+    }
+    void startFeatures() override { calls.push_back("startFeatures"); }
+    void connectNotificationRoutes() override { calls.push_back("connectNotificationRoutes"); }
+    void startScheduler() override { calls.push_back("startScheduler"); }
+    void tickScheduler() override { calls.push_back("tickScheduler"); }
+    void startUpdater() override { calls.push_back("startUpdater"); }
+    void checkForUpdates() override { calls.push_back("checkForUpdates"); }
+    bool wasOpenedAtLogin() override {
+        calls.push_back("wasOpenedAtLogin");
+        return openedAtLogin;
+    }
+    void hideApplication() override { calls.push_back("hideApplication"); }
+    bool isExtractionWindowVisible() override {
+        calls.push_back("isExtractionWindowVisible");
+        return extractionWindowVisible;
+    }
+    void showMainWindow() override { calls.push_back("showMainWindow"); }
+    void hideMainWindow() override { calls.push_back("hideMainWindow"); }
+    void showSettings() override { calls.push_back("showSettings"); }
+    void openForExtraction(const std::vector<std::filesystem::path>& files) override {
+        std::string call = "openForExtraction";
+        for (const auto& file : files)
+            call += " " + file.string();
+        calls.push_back(call);
+    }
+    void stopKeepAwakeSession() override { calls.push_back("stopKeepAwakeSession"); }
+    void terminate() override { calls.push_back("terminate"); }
+
+    AppDatabase::Opened opened;
+    Calls calls;
+    bool openedAtLogin = false;
+    bool extractionWindowVisible = false;
+    bool answerAtOnce = true;
+    bool revealChosen = false;
+    std::function<void(bool)> pendingAlert;
+    DatabaseFailureAlert alert;
+};
+
+class LaunchSequenceTest : public ::testing::Test {
+protected:
+    LaunchSequenceTest() : host(test::simulatedHost()) {}
+
+    host::SimulatedHost& host;
+    RecordingEnvironment environment;
+    AppDelegate delegate{environment};
+};
+
+const Calls launchSteps = {
+    "applyTheme",
+    "openDatabase",
+    "importSettings",
+    "startFeatures",
+    "connectNotificationRoutes",
+    "startScheduler",
+    "startUpdater",
+    "wasOpenedAtLogin",
+    "isExtractionWindowVisible",
+};
+
+TEST_F(LaunchSequenceTest, ANormalLaunchRunsTheStepsInOrderThenShowsTheMainWindowOnTheNextTurn) {
+    delegate.applicationDidFinishLaunching();
+    EXPECT_EQ(environment.calls, launchSteps);
+    EXPECT_FALSE(host.power.wakeObservers().isEmpty());
+
+    host.mainQueue.runUntilIdle();
+    Calls expected = launchSteps;
+    expected.push_back("showMainWindow");
+    EXPECT_EQ(environment.calls, expected);
+    EXPECT_EQ(AppDelegate::current(), &delegate);
+}
+
+TEST_F(LaunchSequenceTest, WithTheExtractionWindowUpTheMainWindowIsHiddenAsSeenAtLaunch) {
+    environment.extractionWindowVisible = true;
+    delegate.applicationDidFinishLaunching();
+    environment.extractionWindowVisible = false; // not looked at again
+    host.mainQueue.runUntilIdle();
+    EXPECT_EQ(environment.calls.back(), "hideMainWindow");
+    EXPECT_EQ(std::count(environment.calls.begin(), environment.calls.end(), "isExtractionWindowVisible"), 1);
+}
+
+TEST_F(LaunchSequenceTest, LaunchedAtLoginTheApplicationHidesAndNoWindowShows) {
+    environment.openedAtLogin = true;
+    delegate.applicationDidFinishLaunching();
+    host.mainQueue.runUntilIdle();
+    EXPECT_EQ(environment.calls.back(), "hideApplication");
+    for (const char* never : {"showMainWindow", "hideMainWindow", "isExtractionWindowVisible"})
+        EXPECT_EQ(std::count(environment.calls.begin(), environment.calls.end(), never), 0) << never;
+}
+
+TEST_F(LaunchSequenceTest, ADatabaseFailureShowsTheAlertBeforeAnyFeatureStartsAndSkipsTheImport) {
+    environment.failDatabase("unable to open database file");
+    environment.answerAtOnce = false;
+    delegate.applicationDidFinishLaunching();
+    EXPECT_EQ(environment.calls, (Calls{"applyTheme", "openDatabase", "presentDatabaseFailure"}));
+
+    // The launch waits for the alert.
+    host.mainQueue.runUntilIdle();
+    EXPECT_EQ(environment.calls.size(), 3u);
+
+    environment.pendingAlert(true);
+    host.mainQueue.runUntilIdle();
+    const Calls expected = {"applyTheme",
+                            "openDatabase",
+                            "presentDatabaseFailure",
+                            "revealInFileManager corvella.db",
+                            "startFeatures",
+                            "connectNotificationRoutes",
+                            "startScheduler",
+                            "startUpdater",
+                            "wasOpenedAtLogin",
+                            "isExtractionWindowVisible",
+                            "showMainWindow"};
+    EXPECT_EQ(environment.calls, expected);
+}
+
+TEST_F(LaunchSequenceTest, TheDatabaseFailureAlertCarriesItsExactTexts) {
+    environment.failDatabase("disk I/O error");
+    environment.revealChosen = false;
+    delegate.applicationDidFinishLaunching();
+    EXPECT_EQ(environment.alert.messageText, QStringLiteral("Corvella can't open its database"));
+    const QString path = QString::fromStdString(
+        (host.paths.applicationSupportDirectory() / "com.morvantelsie.corvella" / "corvella.db").string());
+    EXPECT_EQ(environment.alert.informativeText,
+              QStringLiteral(
+                  "Settings can't be saved until this is fixed.\n\ndisk I/O error\n\nThe database is at:\n") +
+                  path);
+    EXPECT_EQ(environment.alert.continueButton, QStringLiteral("Continue Anyway"));
+    EXPECT_EQ(environment.alert.revealButton, QStringLiteral("Show in Finder"));
+    EXPECT_EQ(std::count_if(environment.calls.begin(), environment.calls.end(),
+                            [](const std::string& call) { return call.starts_with("reveal"); }),
+              0);
+
+    host.userDefaults.set("languagePreference", std::string("vi"));
+    const DatabaseFailureAlert vietnamese =
+        AppDelegate::databaseFailureAlert("disk I/O error", "/x/corvella.db");
+    EXPECT_EQ(vietnamese.messageText, QStringLiteral("Corvella không mở được cơ sở dữ liệu của mình"));
+    EXPECT_TRUE(vietnamese.informativeText.endsWith(
+        QStringLiteral("disk I/O error\n\nCơ sở dữ liệu nằm tại:\n/x/corvella.db")));
+}
+
+TEST_F(LaunchSequenceTest, EveryWakeRunsOneExtraSchedulerTick) {
+    delegate.applicationDidFinishLaunching();
+    environment.calls.clear();
+    host.power.fireWake();
+    host.power.fireWake();
+    EXPECT_EQ(environment.calls, (Calls{"tickScheduler", "tickScheduler"}));
+}
+
+TEST_F(LaunchSequenceTest, OpenedFilesGoToExtractionAndOtherUrlsAreDropped) {
+    delegate.open(
+        {QUrl(QStringLiteral("https://example.com/a.zip")), QUrl(QStringLiteral("mailto:x@example.com"))});
+    EXPECT_TRUE(environment.calls.empty());
+
+    delegate.open({QUrl::fromLocalFile(QStringLiteral("/home/u/a.zip")),
+                   QUrl(QStringLiteral("https://example.com/b.zip")),
+                   QUrl::fromLocalFile(QStringLiteral("/home/u/b.7z"))});
+    EXPECT_EQ(environment.calls, (Calls{"openForExtraction /home/u/a.zip /home/u/b.7z"}));
+}
+
+TEST_F(LaunchSequenceTest, CommandsReopenSettingsAndQuit) {
+    EXPECT_FALSE(delegate.applicationShouldTerminateAfterLastWindowClosed());
+    delegate.applicationShouldHandleReopen();
+    EXPECT_EQ(environment.calls, (Calls{"showMainWindow"}));
+
+    environment.calls.clear();
+    const MainWindow::Commands commands = AppDelegate::menuCommands();
+    commands.showSettings();
+    EXPECT_TRUE(environment.calls.empty()); // on the next turn
+    host.mainQueue.runUntilIdle();
+    commands.checkForUpdates();
+    commands.quit();
+    EXPECT_EQ(environment.calls,
+              (Calls{"showSettings", "checkForUpdates", "stopKeepAwakeSession", "terminate"}));
+}
+
+class RecordingFeatures final : public FeatureStartup::Features {
+public:
+    void loadSettings() override { calls.push_back("loadSettings"); }
+    void startKeepAwake() override { calls.push_back("startKeepAwake"); }
+    void startColorPicker() override { calls.push_back("startColorPicker"); }
+    Calls calls;
+};
+
+TEST(FeatureStartup, StartsTheFeaturesInTheirOrderWithTheSettingsLoadedFirst) {
+    RecordingFeatures features;
+    FeatureStartup::run(features);
+    EXPECT_EQ(features.calls, (Calls{"loadSettings", "startKeepAwake", "startColorPicker"}));
+}
+
+TEST(ExtractionEntry, UntilExtractionExistsOpenedFilesAreKeptInOrder) {
+    test::simulatedHost();
+    KeepingExtractionEntry entry;
+    entry.open({"/a.zip", "/b.rar"}, false);
+    entry.open({"/c.7z"}, false);
+    EXPECT_FALSE(entry.isWindowVisible());
+    EXPECT_EQ(entry.takeKeptFiles(), (std::vector<std::filesystem::path>{"/a.zip", "/b.rar", "/c.7z"}));
+    EXPECT_TRUE(entry.takeKeptFiles().empty());
+    EXPECT_TRUE(test::simulatedHost().log.contains(host::LogCategory::extract, "kept 1 file(s)"));
+}
+
+} // namespace

@@ -1,0 +1,231 @@
+#include "CorvellaApp/App/AppNavigationState.h"
+#include "CorvellaApp/App/ApplicationShell.h"
+#include "CorvellaApp/App/WindowPresenter.h"
+#include "CorvellaApp/Notifications/NotificationManager.h"
+#include "CorvellaApp/UI/ContentView.h"
+#include "CorvellaApp/UI/MainWindow.h"
+#include "tests/support/SimulatedHostFixture.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QListWidget>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QSplitter>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace corvella;
+
+namespace {
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    MainWindowTest() {
+        test::simulatedHost();
+        presenter = std::make_unique<WindowPresenter>(shell, navigation, [this] {
+            ++windowsMade;
+            return new MainWindow(navigation, MainWindow::Commands{});
+        });
+    }
+    ~MainWindowTest() override {
+        presenter.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    MainWindow* window() const { return static_cast<MainWindow*>(presenter->mainWindow()); }
+    QListWidget* sidebar() const { return window()->findChild<QListWidget*>(QStringLiteral("sidebar")); }
+    QWidget* page() const { return window()->contentView()->currentPage(); }
+
+    ApplicationShell shell;
+    AppNavigationState navigation;
+    int windowsMade = 0;
+    std::unique_ptr<WindowPresenter> presenter;
+};
+
+TEST_F(MainWindowTest, ShowingMakesTheWindowWhenNoneExistsAndReusesItAfterwards) {
+    EXPECT_EQ(presenter->mainWindow(), nullptr);
+    shell.setActivationPolicy(ApplicationShell::ActivationPolicy::accessory);
+    presenter->showMainWindow();
+    ASSERT_NE(window(), nullptr);
+    EXPECT_EQ(window()->objectName(), QStringLiteral("main"));
+    EXPECT_TRUE(window()->isVisible());
+    EXPECT_EQ(shell.activationPolicy(), ApplicationShell::ActivationPolicy::regular);
+
+    presenter->showMainWindow();
+    EXPECT_EQ(windowsMade, 1);
+}
+
+TEST_F(MainWindowTest, ClosingHidesInsteadAndShowingBringsTheSameWindowBackOnItsPage) {
+    presenter->showMainWindow();
+    QPointer<QWidget> first = window();
+    navigation.setSidebarSelection(SidebarSection::clipboard);
+
+    EXPECT_FALSE(first->close()); // the close is refused
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(first);
+    EXPECT_FALSE(first->isVisible());
+    EXPECT_TRUE(shell.isHidden());
+    EXPECT_EQ(shell.activationPolicy(), ApplicationShell::ActivationPolicy::accessory);
+
+    presenter->showMainWindow();
+    EXPECT_EQ(window(), first.data());
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_FALSE(shell.isHidden());
+    EXPECT_EQ(shell.activationPolicy(), ApplicationShell::ActivationPolicy::regular);
+    EXPECT_EQ(sidebar()->currentRow(), 1);
+    EXPECT_EQ(page()->objectName(), QStringLiteral("page_clipboard"));
+    EXPECT_EQ(windowsMade, 1);
+}
+
+TEST_F(MainWindowTest, HidingTheMainWindowLeavesTheApplicationAndItsOtherWindowsUnhidden) {
+    presenter->showMainWindow();
+    QWidget extraction;
+    extraction.show();
+
+    presenter->hideMainWindow();
+    EXPECT_FALSE(window()->isVisible());
+    EXPECT_TRUE(extraction.isVisible());
+    EXPECT_FALSE(shell.isHidden());
+    EXPECT_EQ(shell.activationPolicy(), ApplicationShell::ActivationPolicy::accessory);
+}
+
+TEST_F(MainWindowTest, HidingTheApplicationPutsItsWindowsAwayAndUnhidingBringsBackOnlyThose) {
+    presenter->showMainWindow();
+    QWidget other;
+    other.show();
+    QWidget alreadyHidden;
+
+    shell.hide();
+    EXPECT_FALSE(window()->isVisible());
+    EXPECT_FALSE(other.isVisible());
+    shell.unhide();
+    EXPECT_TRUE(window()->isVisible());
+    EXPECT_TRUE(other.isVisible());
+    EXPECT_FALSE(alreadyHidden.isVisible());
+}
+
+TEST_F(MainWindowTest, ShowSettingsSelectsTheSettingsPageOnce) {
+    QSignalSpy spy(&navigation, &AppNavigationState::sidebarSelectionChanged);
+    presenter->showSettings();
+    presenter->showSettings();
+    EXPECT_TRUE(window()->isVisible());
+    EXPECT_EQ(navigation.sidebarSelection(), SidebarSection::settings);
+    EXPECT_EQ(spy.count(), 1);
+    EXPECT_EQ(page()->objectName(), QStringLiteral("page_settings"));
+}
+
+TEST_F(MainWindowTest, TheSidebarListsTheSixPagesInOrder) {
+    presenter->showMainWindow();
+    const QStringList titles{"Dock & Windows", "Clipboard", "Tools", "System", "Cleanup", "Settings"};
+    ASSERT_EQ(sidebar()->count(), titles.size());
+    for (int row = 0; row < sidebar()->count(); ++row) {
+        EXPECT_EQ(sidebar()->item(row)->text(), titles[row]);
+        EXPECT_FALSE(sidebar()->item(row)->icon().isNull());
+    }
+    EXPECT_EQ(sidebar()->currentRow(), 0);
+    EXPECT_EQ(ContentView::symbol(SidebarSection::dockWindows), std::string("dock.rectangle"));
+    EXPECT_EQ(ContentView::symbol(SidebarSection::settings), std::string("gearshape"));
+}
+
+TEST_F(MainWindowTest, AssigningThePageFromOutsideMovesTheHighlightThePageAndTheFocus) {
+    presenter->showMainWindow();
+    QApplication::setActiveWindow(window());
+    QWidget* before = page();
+    QPointer<QWidget> oldPage = before;
+
+    navigation.setSidebarSelection(SidebarSection::settings);
+    EXPECT_EQ(sidebar()->currentRow(), 5);
+    EXPECT_EQ(page()->objectName(), QStringLiteral("page_settings"));
+    EXPECT_TRUE(oldPage.isNull());
+    EXPECT_EQ(window()->focusWidget(), sidebar());
+    EXPECT_EQ(sidebar()->item(5)->data(ContentView::iconToneRole).toString(), QStringLiteral("primary"));
+    EXPECT_EQ(sidebar()->item(0)->data(ContentView::iconToneRole).toString(), QStringLiteral("secondary"));
+}
+
+TEST_F(MainWindowTest, ChoosingARowSelectsItsPageAndEachVisitBuildsThePageAnew) {
+    presenter->showMainWindow();
+    sidebar()->setCurrentRow(4);
+    EXPECT_EQ(navigation.sidebarSelection(), SidebarSection::cleanup);
+    QPointer<QWidget> firstCleanupPage = page();
+    EXPECT_EQ(firstCleanupPage->objectName(), QStringLiteral("page_cleanup"));
+
+    sidebar()->setCurrentRow(3);
+    sidebar()->setCurrentRow(4);
+    EXPECT_TRUE(firstCleanupPage.isNull());
+    EXPECT_EQ(page()->objectName(), QStringLiteral("page_cleanup"));
+}
+
+TEST_F(MainWindowTest, AClickBelowTheLastRowKeepsThePage) {
+    presenter->showMainWindow();
+    window()->resize(900, 700);
+    navigation.setSidebarSelection(SidebarSection::tools);
+    QWidget* toolsPage = page();
+
+    QListWidget* list = sidebar();
+    const QRect lastRow = list->visualItemRect(list->item(list->count() - 1));
+    const QPoint below(lastRow.center().x(), lastRow.bottom() + 40);
+    ASSERT_LT(below.y(), list->viewport()->height());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, below);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                      list->visualItemRect(list->item(2)).center());
+
+    EXPECT_EQ(navigation.sidebarSelection(), SidebarSection::tools);
+    EXPECT_EQ(list->currentRow(), 2);
+    EXPECT_FALSE(list->selectedItems().isEmpty());
+    EXPECT_EQ(page(), toolsPage);
+}
+
+TEST_F(MainWindowTest, TheWindowCannotBeMadeSmallerThanItsMinimum) {
+    presenter->showMainWindow();
+    window()->resize(300, 200);
+    QCoreApplication::processEvents();
+    EXPECT_GE(window()->contentView()->width(), 760);
+    EXPECT_GE(window()->contentView()->height(), 480);
+    auto* splitter = window()->findChild<QSplitter*>(QStringLiteral("splitView"));
+    splitter->setSizes({50, 900});
+    EXPECT_GE(sidebar()->width(), 170);
+}
+
+TEST_F(MainWindowTest, ClickingANotificationBringsTheClosedWindowBackOnTheRoutedPage) {
+    host::SimulatedHost& host = test::simulatedHost();
+    NotificationManager notifications(host.notifications, [this] { presenter->showMainWindow(); });
+    notifications.onRouteSelected = [this](const std::string& route) {
+        navigation.handleNotificationRoute(route);
+    };
+    presenter->showMainWindow();
+    window()->close();
+    ASSERT_TRUE(shell.isHidden());
+
+    notifications.notify("Battery low", "9% left", std::string("/system"));
+    host.notifications.clickLast("VIEW_DETAILS");
+    host.mainQueue.runUntilIdle();
+    EXPECT_TRUE(window()->isVisible());
+    EXPECT_FALSE(shell.isHidden());
+    EXPECT_EQ(navigation.sidebarSelection(), SidebarSection::system);
+    EXPECT_EQ(page()->objectName(), QStringLiteral("page_system"));
+    EXPECT_EQ(windowsMade, 1);
+}
+
+TEST_F(MainWindowTest, TheMenuOffersUpdatesSettingsAndQuitWithTheirShortcuts) {
+    int updates = 0, settings = 0, quits = 0;
+    MainWindow main(navigation, {[&] { ++updates; }, [&] { ++settings; }, [&] { ++quits; }});
+    auto* check = main.findChild<QAction*>(QStringLiteral("checkForUpdatesAction"));
+    auto* settingsAction = main.findChild<QAction*>(QStringLiteral("settingsAction"));
+    auto* quit = main.findChild<QAction*>(QStringLiteral("quitAction"));
+    ASSERT_TRUE(check && settingsAction && quit);
+    EXPECT_EQ(check->text(), QStringLiteral("Check for Updates…"));
+    EXPECT_EQ(settingsAction->text(), QStringLiteral("Settings…"));
+    EXPECT_EQ(settingsAction->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Comma));
+    EXPECT_EQ(quit->text(), QStringLiteral("Quit Corvella"));
+    EXPECT_EQ(quit->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
+    check->trigger();
+    settingsAction->trigger();
+    quit->trigger();
+    EXPECT_EQ(updates + settings + quits, 3);
+}
+
+} // namespace
