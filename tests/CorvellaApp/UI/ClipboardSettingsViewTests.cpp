@@ -1,4 +1,6 @@
+#include "CorvellaApp/Clipboard/ClipboardListView.h"
 #include "CorvellaApp/MenuBar/HotKeyManager.h"
+#include "CorvellaApp/UI/AppLocale.h"
 #include "CorvellaApp/UI/ClipboardSettingsView.h"
 #include "CorvellaApp/UI/ExcludedAppsList.h"
 #include "tests/CorvellaApp/Clipboard/ClipboardStoreFixture.h"
@@ -144,4 +146,21 @@ TEST_F(ClipboardSettingsViewTest, TheExcludedListAddsNewApplicationsAndRemovesEv
               "org.keepassxc.KeePassXC");
     rows[0]->findChild<QToolButton*>(QStringLiteral("excludedAppRemoveButton"))->click();
     EXPECT_EQ(settings.clipboardExcludedApps, List{"org.example.Vault"});
+}
+
+TEST_F(ClipboardSettingsViewTest, ThePageAndTheListComeOutInVietnamese) {
+    simulated.userDefaults.set(AppLocale::preferenceKey, std::string("vi"));
+    AppLocale::installTranslator();
+    showPage();
+    EXPECT_EQ(child<QCheckBox>("clipboardRecordToggle")->text(), QStringLiteral("Ghi lại nội dung sao chép"));
+    EXPECT_EQ(child<QComboBox>("clipboardKeepPicker")->itemText(2), QStringLiteral("1.000 mục"));
+    {
+        ClipboardListView list(*store, {});
+        EXPECT_EQ(list.findChild<QLabel*>(QStringLiteral("clipboardMessageTitle"))->text(),
+                  QStringLiteral("Hãy sao chép thứ gì đó, nó sẽ hiện ở đây."));
+        EXPECT_EQ(list.findChild<QLabel*>(QStringLiteral("clipboardItemCount"))->text(),
+                  QStringLiteral("0 mục"));
+    }
+    simulated.userDefaults.set(AppLocale::preferenceKey, std::string("en"));
+    AppLocale::installTranslator();
 }
