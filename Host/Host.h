@@ -6,11 +6,13 @@
 #include "Host/ExtendedAttributes.h"
 #include "Host/FileOperations.h"
 #include "Host/GlobalHotKeys.h"
+#include "Host/KeyboardEvents.h"
 #include "Host/Keychain.h"
 #include "Host/Log.h"
 #include "Host/LoginItems.h"
 #include "Host/MainQueue.h"
 #include "Host/Notifications.h"
+#include "Host/Pasteboard.h"
 #include "Host/Paths.h"
 #include "Host/Power.h"
 #include "Host/Processes.h"
@@ -48,6 +50,8 @@ struct Host {
     ScreenCapture& screenCapture;
     Processes& processes;
     Notifications& notifications;
+    Pasteboard& pasteboard;
+    KeyboardEvents& keyboardEvents;
 };
 
 // The installed host. Calling it before `install` is a programming error and aborts.

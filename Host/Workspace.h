@@ -42,6 +42,12 @@ public:
     virtual Subscription observeLaunches(ApplicationObserver launched) = 0;
     // Calls `terminated` after an application has ended.
     virtual Subscription observeTerminations(ApplicationObserver terminated) = 0;
+    // Calls `activated` after an application has come to the front. Where the platform does not
+    // tell, nothing is ever called (the front application can still be asked for).
+    virtual Subscription observeActivations(ApplicationObserver activated) {
+        (void)activated;
+        return {};
+    }
 };
 
 } // namespace corvella::host

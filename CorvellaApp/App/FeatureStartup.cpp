@@ -1,5 +1,6 @@
 #include "CorvellaApp/App/FeatureStartup.h"
 
+#include "CorvellaApp/Clipboard/ClipboardStore.h"
 #include "CorvellaApp/ColorPicker/ColorPickerController.h"
 #include "CorvellaApp/KeepAwake/KeepAwakeController.h"
 #include "CorvellaApp/UI/SettingsViewModel.h"
@@ -15,6 +16,7 @@ void run(Features& features) {
     // 4. The window focus history (Dock and windows).
     // 5. The window switcher (Dock and windows).
     // 6. The clipboard history.
+    features.startClipboard();
     // 7. Keep awake.
     features.startKeepAwake();
     // 8. The color picker.
@@ -32,6 +34,23 @@ namespace {
 class SharedFeatures final : public Features {
 public:
     void loadSettings() override { SettingsViewModel::shared().loadIfNeeded(); }
+
+    void startClipboard() override {
+        SettingsViewModel& model = SettingsViewModel::shared();
+        ClipboardStore& clipboard = ClipboardStore::shared();
+        clipboard.setSettingsSource({
+            .loadIfNeeded = [&model] { model.loadIfNeeded(); },
+            .current = [&model] { return model.settings(); },
+            .set = [&model](const AppSettings& settings) { model.setSettings(settings); },
+            .observe =
+                [&model](std::function<void()> changed) {
+                    const QMetaObject::Connection connection =
+                        QObject::connect(&model, &SettingsViewModel::settingsChanged, std::move(changed));
+                    return host::Subscription([connection] { QObject::disconnect(connection); });
+                },
+        });
+        clipboard.start();
+    }
 
     void startKeepAwake() override {
         SettingsViewModel& model = SettingsViewModel::shared();

@@ -16,6 +16,7 @@ public:
     // The first load of the settings of the run; it belongs to the Dock-click controller's
     // start, and stands at its place until that controller exists.
     virtual void loadSettings() = 0;
+    virtual void startClipboard() = 0;
     virtual void startKeepAwake() = 0;
     virtual void startColorPicker() = 0;
 };

@@ -4,9 +4,28 @@
 #include "CorvellaApp/App/AppNavigationState.h"
 #include "CorvellaApp/App/ApplicationShell.h"
 #include "CorvellaApp/App/HideInsteadOfCloseDelegate.h"
+#include "CorvellaApp/Clipboard/ClipboardStore.h"
+#include "CorvellaApp/MenuBar/HotKeyManager.h"
+#include "CorvellaApp/UI/ClipboardSettingsView.h"
 #include "CorvellaApp/UI/MainWindow.h"
+#include "Host/Host.h"
 
 namespace corvella {
+
+namespace {
+
+// The pages built so far; the others show the empty page.
+QWidget* makePage(SidebarSection section) {
+    switch (section) {
+    case SidebarSection::clipboard:
+        return new ClipboardSettingsView(ClipboardStore::shared(), HotKeyManager::current(),
+                                         host::current().mainQueue);
+    default:
+        return nullptr;
+    }
+}
+
+} // namespace
 
 WindowPresenter::WindowPresenter(ApplicationShell& shell, AppNavigationState& navigation,
                                  WindowFactory makeMainWindow)
@@ -20,7 +39,7 @@ WindowPresenter::~WindowPresenter() {
 WindowPresenter& WindowPresenter::shared() {
     static WindowPresenter* const instance =
         new WindowPresenter(ApplicationShell::shared(), AppNavigationState::shared(), [] {
-            return new MainWindow(AppNavigationState::shared(), AppDelegate::menuCommands());
+            return new MainWindow(AppNavigationState::shared(), AppDelegate::menuCommands(), &makePage);
         });
     return *instance;
 }

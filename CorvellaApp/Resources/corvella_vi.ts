@@ -85,6 +85,216 @@
     </message>
 </context>
 <context>
+    <name>corvella::ClipboardListView</name>
+    <message>
+        <source>Search</source>
+        <translation>Tìm kiếm</translation>
+    </message>
+    <message>
+        <source>Record copies</source>
+        <translation>Ghi lại nội dung sao chép</translation>
+    </message>
+    <message>
+        <source>Clear History…</source>
+        <translation>Xoá lịch sử…</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Huỷ</translation>
+    </message>
+    <message>
+        <source>Delete All</source>
+        <translation>Xoá tất cả</translation>
+    </message>
+    <message>
+        <source>Copy something and it shows up here.</source>
+        <translation>Hãy sao chép thứ gì đó, nó sẽ hiện ở đây.</translation>
+    </message>
+    <message>
+        <source>Recording is off.</source>
+        <translation>Đang tắt ghi lại.</translation>
+    </message>
+    <message>
+        <source>now</source>
+        <translation>vừa xong</translation>
+    </message>
+    <message>
+        <source>1 minute ago</source>
+        <translation>1 phút trước</translation>
+    </message>
+    <message>
+        <source>%1 minutes ago</source>
+        <translation>%1 phút trước</translation>
+    </message>
+    <message>
+        <source>1 hour ago</source>
+        <translation>1 giờ trước</translation>
+    </message>
+    <message>
+        <source>%1 hours ago</source>
+        <translation>%1 giờ trước</translation>
+    </message>
+    <message>
+        <source>yesterday</source>
+        <translation>hôm qua</translation>
+    </message>
+    <message>
+        <source>%1 days ago</source>
+        <translation>%1 ngày trước</translation>
+    </message>
+    <message>
+        <source>last week</source>
+        <translation>tuần trước</translation>
+    </message>
+    <message>
+        <source>%1 weeks ago</source>
+        <translation>%1 tuần trước</translation>
+    </message>
+    <message>
+        <source>last month</source>
+        <translation>tháng trước</translation>
+    </message>
+    <message>
+        <source>%1 months ago</source>
+        <translation>%1 tháng trước</translation>
+    </message>
+    <message>
+        <source>last year</source>
+        <translation>năm ngoái</translation>
+    </message>
+    <message>
+        <source>%1 years ago</source>
+        <translation>%1 năm trước</translation>
+    </message>
+    <message>
+        <source>The clipboard history can&apos;t open its key in the Keychain.</source>
+        <translation>Lịch sử bộ nhớ tạm không mở được khoá của nó trong Chuỗi khoá.</translation>
+    </message>
+    <message>
+        <source>No matches.</source>
+        <translation>Không có kết quả.</translation>
+    </message>
+    <message>
+        <source>Pinned</source>
+        <translation>Đã ghim</translation>
+    </message>
+    <message>
+        <source>%1 items</source>
+        <translation>%1 mục</translation>
+    </message>
+    <message>
+        <source>Delete all %1 items, pinned ones too?</source>
+        <translation>Xoá cả %1 mục, kể cả các mục đã ghim?</translation>
+    </message>
+    <message>
+        <source>Paste</source>
+        <translation>Dán</translation>
+    </message>
+    <message>
+        <source>Paste as Plain Text</source>
+        <translation>Dán dạng văn bản thuần</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>Sao chép</translation>
+    </message>
+    <message>
+        <source>Unpin</source>
+        <translation>Bỏ ghim</translation>
+    </message>
+    <message>
+        <source>Pin</source>
+        <translation>Ghim</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Xoá</translation>
+    </message>
+</context>
+<context>
+    <name>corvella::ClipboardSettingsView</name>
+    <message>
+        <source>100 items</source>
+        <translation>100 mục</translation>
+    </message>
+    <message>
+        <source>500 items</source>
+        <translation>500 mục</translation>
+    </message>
+    <message>
+        <source>1,000 items</source>
+        <translation>1.000 mục</translation>
+    </message>
+    <message>
+        <source>7 days</source>
+        <translation>7 ngày</translation>
+    </message>
+    <message>
+        <source>30 days</source>
+        <translation>30 ngày</translation>
+    </message>
+    <message>
+        <source>90 days</source>
+        <translation>90 ngày</translation>
+    </message>
+    <message>
+        <source>Ever</source>
+        <translation>Mãi mãi</translation>
+    </message>
+    <message>
+        <source>History</source>
+        <translation>Lịch sử</translation>
+    </message>
+    <message>
+        <source>Record copies</source>
+        <translation>Ghi lại nội dung sao chép</translation>
+    </message>
+    <message>
+        <source>Open the clipboard history</source>
+        <translation>Mở lịch sử bộ nhớ tạm</translation>
+    </message>
+    <message>
+        <source>Paste the chosen item into the app in front</source>
+        <translation>Dán mục đã chọn vào ứng dụng đang ở phía trước</translation>
+    </message>
+    <message>
+        <source>Keep</source>
+        <translation>Giữ</translation>
+    </message>
+    <message>
+        <source>For</source>
+        <translation>Trong</translation>
+    </message>
+    <message>
+        <source>Pinned items are kept whatever these say. Everything is encrypted on this Mac with a key in your Keychain and never leaves it. Images over 10 MB are not kept.</source>
+        <translation>Các mục đã ghim luôn được giữ, bất kể các giới hạn này. Mọi thứ được mã hoá trên máy này bằng một khoá trong Chuỗi khoá của bạn và không bao giờ rời khỏi máy. Ảnh lớn hơn 10 MB không được giữ.</translation>
+    </message>
+    <message>
+        <source>Apps Never Recorded</source>
+        <translation>Ứng dụng không bao giờ được ghi lại</translation>
+    </message>
+    <message>
+        <source>Copies that password managers mark as concealed are never recorded, from any app.</source>
+        <translation>Nội dung sao chép mà trình quản lý mật khẩu đánh dấu là ẩn sẽ không bao giờ được ghi lại, từ bất kỳ ứng dụng nào.</translation>
+    </message>
+    <message>
+        <source>Clear History…</source>
+        <translation>Xoá lịch sử…</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Huỷ</translation>
+    </message>
+    <message>
+        <source>Delete All</source>
+        <translation>Xoá tất cả</translation>
+    </message>
+    <message>
+        <source>Delete all %1 items, pinned ones too?</source>
+        <translation>Xoá cả %1 mục, kể cả các mục đã ghim?</translation>
+    </message>
+</context>
+<context>
     <name>corvella::ColorPickerController</name>
     <message>
         <source>Palette %1</source>
@@ -155,6 +365,17 @@
     <message>
         <source>Fail</source>
         <translation>Không đạt</translation>
+    </message>
+</context>
+<context>
+    <name>corvella::ExcludedAppsList</name>
+    <message>
+        <source>Add App…</source>
+        <translation>Thêm ứng dụng…</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>Gỡ bỏ</translation>
     </message>
 </context>
 <context>

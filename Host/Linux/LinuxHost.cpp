@@ -23,6 +23,8 @@ LinuxHost::LinuxHost()
             .systemSettings = systemSettings_,
             .screenCapture = screenCapture_,
             .processes = processes_,
-            .notifications = notifications_} {}
+            .notifications = notifications_,
+            .pasteboard = pasteboard_,
+            .keyboardEvents = keyboardEvents_} {}
 
 } // namespace corvella::host

@@ -7,11 +7,13 @@
 #include "Host/Linux/LinuxExtendedAttributes.h"
 #include "Host/Linux/LinuxFileOperations.h"
 #include "Host/Linux/LinuxGlobalHotKeys.h"
+#include "Host/Linux/LinuxKeyboardEvents.h"
 #include "Host/Linux/LinuxKeychain.h"
 #include "Host/Linux/LinuxLog.h"
 #include "Host/Linux/LinuxLoginItems.h"
 #include "Host/Linux/LinuxMainQueue.h"
 #include "Host/Linux/LinuxNotifications.h"
+#include "Host/Linux/LinuxPasteboard.h"
 #include "Host/Linux/LinuxPaths.h"
 #include "Host/Linux/LinuxPower.h"
 #include "Host/Linux/LinuxProcesses.h"
@@ -57,6 +59,8 @@ private:
     LinuxScreenCapture screenCapture_{mainQueue_};
     LinuxProcesses processes_;
     LinuxNotifications notifications_;
+    LinuxPasteboard pasteboard_;
+    LinuxKeyboardEvents keyboardEvents_;
     Host host_;
 };
 

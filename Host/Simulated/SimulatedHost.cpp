@@ -23,6 +23,8 @@ SimulatedHost::SimulatedHost(const std::filesystem::path& root)
                          .systemSettings = systemSettings,
                          .screenCapture = screenCapture,
                          .processes = processes,
-                         .notifications = notifications} {}
+                         .notifications = notifications,
+                         .pasteboard = pasteboard,
+                         .keyboardEvents = keyboardEvents} {}
 
 } // namespace corvella::host

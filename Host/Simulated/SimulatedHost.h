@@ -8,11 +8,13 @@
 #include "Host/Simulated/SimulatedExtendedAttributes.h"
 #include "Host/Simulated/SimulatedFileOperations.h"
 #include "Host/Simulated/SimulatedGlobalHotKeys.h"
+#include "Host/Simulated/SimulatedKeyboardEvents.h"
 #include "Host/Simulated/SimulatedKeychain.h"
 #include "Host/Simulated/SimulatedLog.h"
 #include "Host/Simulated/SimulatedLoginItems.h"
 #include "Host/Simulated/SimulatedMainQueue.h"
 #include "Host/Simulated/SimulatedNotifications.h"
+#include "Host/Simulated/SimulatedPasteboard.h"
 #include "Host/Simulated/SimulatedPaths.h"
 #include "Host/Simulated/SimulatedPower.h"
 #include "Host/Simulated/SimulatedProcesses.h"
@@ -59,6 +61,8 @@ public:
     SimulatedScreenCapture screenCapture;
     SimulatedProcesses processes;
     SimulatedNotifications notifications;
+    SimulatedPasteboard pasteboard;
+    SimulatedKeyboardEvents keyboardEvents;
 
 private:
     Host host_;

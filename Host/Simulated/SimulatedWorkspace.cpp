@@ -28,6 +28,16 @@ Subscription SimulatedWorkspace::observeTerminations(ApplicationObserver termina
     return terminations_.add(std::move(terminated));
 }
 
+Subscription SimulatedWorkspace::observeActivations(ApplicationObserver activated) {
+    return activations_.add(std::move(activated));
+}
+
+void SimulatedWorkspace::activate(std::int64_t processIdentifier) {
+    front_ = processIdentifier;
+    if (const auto app = application(processIdentifier))
+        activations_.notify(*app);
+}
+
 RunningApplication SimulatedWorkspace::launch(const std::string& bundleIdentifier, const std::string& name) {
     RunningApplication app{nextPid_++, bundleIdentifier, name.empty() ? bundleIdentifier : name};
     running_.push_back(app);

@@ -17,13 +17,15 @@ public:
     std::optional<RunningApplication> application(std::int64_t processIdentifier) const override;
     Subscription observeLaunches(ApplicationObserver launched) override;
     Subscription observeTerminations(ApplicationObserver terminated) override;
+    Subscription observeActivations(ApplicationObserver activated) override;
 
     // Starts an application with a new process identifier and tells the observers; returns it.
     RunningApplication launch(const std::string& bundleIdentifier, const std::string& name = {});
     // Ends every running application with that identifier and tells the observers of each.
     void quit(const std::string& bundleIdentifier);
-    // Makes the application of that process the front one; 0 leaves no front application.
-    void activate(std::int64_t processIdentifier) { front_ = processIdentifier; }
+    // Makes the application of that process the front one and tells the observers of
+    // activations; 0 leaves no front application.
+    void activate(std::int64_t processIdentifier);
 
     int runningApplicationsQueries() const { return queries_; }
 
@@ -34,6 +36,7 @@ private:
     mutable int queries_ = 0;
     ObserverList<RunningApplication> launches_;
     ObserverList<RunningApplication> terminations_;
+    ObserverList<RunningApplication> activations_;
 };
 
 } // namespace corvella::host

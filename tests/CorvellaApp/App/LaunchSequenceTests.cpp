@@ -224,6 +224,7 @@ TEST_F(LaunchSequenceTest, CommandsReopenSettingsAndQuit) {
 class RecordingFeatures final : public FeatureStartup::Features {
 public:
     void loadSettings() override { calls.push_back("loadSettings"); }
+    void startClipboard() override { calls.push_back("startClipboard"); }
     void startKeepAwake() override { calls.push_back("startKeepAwake"); }
     void startColorPicker() override { calls.push_back("startColorPicker"); }
     Calls calls;
@@ -232,7 +233,8 @@ public:
 TEST(FeatureStartup, StartsTheFeaturesInTheirOrderWithTheSettingsLoadedFirst) {
     RecordingFeatures features;
     FeatureStartup::run(features);
-    EXPECT_EQ(features.calls, (Calls{"loadSettings", "startKeepAwake", "startColorPicker"}));
+    EXPECT_EQ(features.calls,
+              (Calls{"loadSettings", "startClipboard", "startKeepAwake", "startColorPicker"}));
 }
 
 TEST(ExtractionEntry, UntilExtractionExistsOpenedFilesAreKeptInOrder) {

@@ -1,0 +1,516 @@
+#include "CorvellaApp/Clipboard/ClipboardListView.h"
+
+#include "CorvellaApp/Clipboard/ClipboardStore.h"
+#include "CorvellaApp/UI/NativeSearchField.h"
+#include "CorvellaCore/Clipboard/ClipboardSearch.h"
+#include "Host/Host.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QPixmap>
+#include <QStackedWidget>
+#include <QStyle>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace corvella {
+
+namespace {
+
+QIcon themeIcon(const char* name, QStyle::StandardPixmap fallback) {
+    const QString themeName = QString::fromLatin1(name);
+    if (QIcon::hasThemeIcon(themeName))
+        return QIcon::fromTheme(themeName);
+    return QApplication::style()->standardIcon(fallback);
+}
+
+QFrame* divider(QWidget* parent) {
+    auto* line = new QFrame(parent);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    return line;
+}
+
+QFont scaledFont(const QFont& base, double factor) {
+    QFont font = base;
+    if (font.pointSizeF() > 0)
+        font.setPointSizeF(font.pointSizeF() * factor);
+    return font;
+}
+
+} // namespace
+
+ClipboardListView::ClipboardListView(ClipboardStore& store, std::function<void()> close, QWidget* parent)
+    : QWidget(parent), store_(store), close_(std::move(close)) {
+    setObjectName(QStringLiteral("clipboardListView"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    search_ = new NativeSearchField(tr("Search"), this);
+    search_->setObjectName(QStringLiteral("clipboardSearchField"));
+    auto* searchBox = new QHBoxLayout;
+    searchBox->setContentsMargins(12, 8, 12, 8);
+    searchBox->addWidget(search_);
+    layout->addLayout(searchBox);
+    layout->addWidget(divider(this));
+
+    content_ = new QStackedWidget(this);
+    content_->setObjectName(QStringLiteral("clipboardContent"));
+    auto* message = new QWidget(content_);
+    message->setObjectName(QStringLiteral("clipboardMessage"));
+    auto* messageLayout = new QVBoxLayout(message);
+    messageLayout->setSpacing(8);
+    messageLayout->addStretch();
+    messageIcon_ = new QLabel(message);
+    messageIcon_->setObjectName(QStringLiteral("clipboardMessageIcon"));
+    messageIcon_->setAlignment(Qt::AlignCenter);
+    messageTitle_ = new QLabel(message);
+    messageTitle_->setObjectName(QStringLiteral("clipboardMessageTitle"));
+    messageTitle_->setAlignment(Qt::AlignCenter);
+    messageTitle_->setWordWrap(true);
+    messageDetail_ = new QLabel(message);
+    messageDetail_->setObjectName(QStringLiteral("clipboardMessageDetail"));
+    messageDetail_->setAlignment(Qt::AlignCenter);
+    messageDetail_->setWordWrap(true);
+    messageDetail_->setFont(scaledFont(font(), 0.85));
+    messageDetail_->setForegroundRole(QPalette::PlaceholderText);
+    messageLayout->addWidget(messageIcon_);
+    messageLayout->addWidget(messageTitle_);
+    messageLayout->addWidget(messageDetail_);
+    messageLayout->addStretch();
+    content_->addWidget(message);
+
+    rows_ = new QListWidget(content_);
+    rows_->setObjectName(QStringLiteral("clipboardRows"));
+    rows_->setSelectionMode(QAbstractItemView::NoSelection);
+    rows_->setFocusPolicy(Qt::NoFocus);
+    rows_->setSpacing(1);
+    rows_->setContextMenuPolicy(Qt::CustomContextMenu);
+    rows_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    content_->addWidget(rows_);
+    layout->addWidget(content_, 1);
+    layout->addWidget(divider(this));
+
+    footer_ = new QStackedWidget(this);
+    footer_->setObjectName(QStringLiteral("clipboardFooter"));
+    footer_->setFont(scaledFont(font(), 0.85));
+    auto* normal = new QWidget(footer_);
+    auto* normalLayout = new QHBoxLayout(normal);
+    normalLayout->setContentsMargins(12, 6, 12, 6);
+    recordToggle_ = new QCheckBox(tr("Record copies"), normal);
+    recordToggle_->setObjectName(QStringLiteral("clipboardRecordToggle"));
+    count_ = new QLabel(normal);
+    count_->setObjectName(QStringLiteral("clipboardItemCount"));
+    count_->setForegroundRole(QPalette::PlaceholderText);
+    clearButton_ = new QToolButton(normal);
+    clearButton_->setObjectName(QStringLiteral("clipboardClearButton"));
+    clearButton_->setAutoRaise(true);
+    clearButton_->setIcon(themeIcon("user-trash", QStyle::SP_TrashIcon));
+    clearButton_->setToolTip(tr("Clear History…"));
+    clearButton_->setAccessibleName(tr("Clear History…"));
+    normalLayout->addWidget(recordToggle_);
+    normalLayout->addStretch();
+    normalLayout->addWidget(count_);
+    normalLayout->addWidget(clearButton_);
+    footer_->addWidget(normal);
+
+    auto* confirm = new QWidget(footer_);
+    auto* confirmLayout = new QHBoxLayout(confirm);
+    confirmLayout->setContentsMargins(12, 6, 12, 6);
+    confirmText_ = new QLabel(confirm);
+    confirmText_->setObjectName(QStringLiteral("clipboardClearConfirmText"));
+    cancelButton_ = new QToolButton(confirm);
+    cancelButton_->setObjectName(QStringLiteral("clipboardClearCancel"));
+    cancelButton_->setText(tr("Cancel"));
+    deleteAllButton_ = new QToolButton(confirm);
+    deleteAllButton_->setObjectName(QStringLiteral("clipboardClearConfirm"));
+    deleteAllButton_->setText(tr("Delete All"));
+    deleteAllButton_->setStyleSheet(QStringLiteral("color: #d70015;"));
+    confirmLayout->addWidget(confirmText_);
+    confirmLayout->addStretch();
+    confirmLayout->addWidget(cancelButton_);
+    confirmLayout->addWidget(deleteAllButton_);
+    footer_->addWidget(confirm);
+    layout->addWidget(footer_);
+
+    connect(search_, &NativeSearchField::textUpdated, this, &ClipboardListView::setQuery);
+    connect(&store_, &ClipboardStore::itemsChanged, this, &ClipboardListView::render);
+    connect(&store_, &ClipboardStore::failureChanged, this, &ClipboardListView::render);
+    connect(recordToggle_, &QCheckBox::toggled, this, [this](bool on) {
+        if (on != recordingOn())
+            store_.settingsSource().update([on](AppSettings& settings) { settings.clipboardEnabled = on; });
+        render();
+    });
+    connect(clearButton_, &QToolButton::clicked, this, [this] {
+        confirmingClear_ = true;
+        renderFooter();
+    });
+    connect(cancelButton_, &QToolButton::clicked, this, [this] {
+        confirmingClear_ = false;
+        renderFooter();
+    });
+    connect(deleteAllButton_, &QToolButton::clicked, this, [this] {
+        store_.clearHistory();
+        confirmingClear_ = false;
+        renderFooter();
+    });
+    connect(rows_, &QListWidget::itemClicked, this, [this](QListWidgetItem* row) {
+        const int index = rows_->row(row);
+        if (index >= 0 && index < static_cast<int>(shownItems_.size()))
+            choose(shownItems_[static_cast<std::size_t>(index)],
+                   QGuiApplication::queryKeyboardModifiers().testFlag(Qt::AltModifier));
+    });
+    connect(rows_, &QListWidget::customContextMenuRequested, this, [this](const QPoint& position) {
+        QListWidgetItem* row = rows_->itemAt(position);
+        const int index = row ? rows_->row(row) : -1;
+        if (index < 0 || index >= static_cast<int>(shownItems_.size()))
+            return;
+        QMenu* menu = makeMenu(shownItems_[static_cast<std::size_t>(index)], this);
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->popup(rows_->viewport()->mapToGlobal(position));
+    });
+    if (const auto& observe = store_.settingsSource().observe) {
+        QPointer<ClipboardListView> self(this);
+        settingsObservation_ = observe([self] {
+            if (self)
+                self->render();
+        });
+    }
+    render();
+}
+
+ClipboardListView::~ClipboardListView() {
+    if (keysInstalled_)
+        qApp->removeEventFilter(this);
+}
+
+ClipboardListView::Content ClipboardListView::contentFor(bool hasFailure, bool historyEmpty,
+                                                         bool filteredEmpty) {
+    if (hasFailure)
+        return Content::failure;
+    if (historyEmpty)
+        return Content::empty;
+    if (filteredEmpty)
+        return Content::noMatches;
+    return Content::rows;
+}
+
+QString ClipboardListView::emptyTitle(bool recordingOn) {
+    return recordingOn ? tr("Copy something and it shows up here.") : tr("Recording is off.");
+}
+
+QString ClipboardListView::relativeTime(Date then, Date now) {
+    const double seconds = std::max(0.0, now.secondsSince(then));
+    const auto count = [](double value, double unit) { return static_cast<int>(std::floor(value / unit)); };
+    if (seconds < 60)
+        return tr("now");
+    if (seconds < 3600) {
+        const int minutes = count(seconds, 60);
+        return minutes == 1 ? tr("1 minute ago") : tr("%1 minutes ago").arg(minutes);
+    }
+    if (seconds < 86400) {
+        const int hours = count(seconds, 3600);
+        return hours == 1 ? tr("1 hour ago") : tr("%1 hours ago").arg(hours);
+    }
+    const int days = count(seconds, 86400);
+    if (days == 1)
+        return tr("yesterday");
+    if (days < 7)
+        return tr("%1 days ago").arg(days);
+    if (days < 30) {
+        const int weeks = days / 7;
+        return weeks == 1 ? tr("last week") : tr("%1 weeks ago").arg(weeks);
+    }
+    if (days < 365) {
+        const int months = std::max(1, days / 30);
+        return months == 1 ? tr("last month") : tr("%1 months ago").arg(months);
+    }
+    const int years = days / 365;
+    return years == 1 ? tr("last year") : tr("%1 years ago").arg(years);
+}
+
+std::vector<ClipboardItem> ClipboardListView::filteredItems() const {
+    return ClipboardSearch::filter(store_.items(), query_.toStdString());
+}
+
+bool ClipboardListView::recordingOn() const {
+    return store_.settingsSource().settings().clipboardEnabled;
+}
+
+void ClipboardListView::setQuery(const QString& query) {
+    search_->updateText(query);
+    if (query == query_)
+        return;
+    query_ = query;
+    selected_ = 0;
+    render();
+}
+
+void ClipboardListView::setSelected(int selected) {
+    if (selected == selected_)
+        return;
+    selected_ = selected;
+    renderSelection();
+}
+
+void ClipboardListView::render() {
+    recordToggle_->blockSignals(true);
+    recordToggle_->setChecked(recordingOn());
+    recordToggle_->blockSignals(false);
+    renderContent();
+    renderFooter();
+}
+
+void ClipboardListView::showMessage(const QString& iconName, const QString& title,
+                                    const std::optional<std::string>& detail) {
+    const QIcon icon = QIcon::hasThemeIcon(iconName)
+                           ? QIcon::fromTheme(iconName)
+                           : QApplication::style()->standardIcon(QStyle::SP_MessageBoxInformation);
+    messageIcon_->setPixmap(icon.pixmap(28, 28));
+    messageTitle_->setText(title);
+    messageDetail_->setText(detail ? QString::fromStdString(*detail) : QString());
+    messageDetail_->setVisible(detail.has_value());
+    content_->setCurrentIndex(0);
+}
+
+void ClipboardListView::renderContent() {
+    const std::vector<ClipboardItem> filtered = filteredItems();
+    switch (contentFor(store_.failure().has_value(), store_.items().empty(), filtered.empty())) {
+    case Content::failure:
+        showMessage(QStringLiteral("dialog-warning"),
+                    tr("The clipboard history can't open its key in the Keychain."), store_.failure());
+        break;
+    case Content::empty:
+        showMessage(QStringLiteral("edit-paste"), emptyTitle(recordingOn()), std::nullopt);
+        break;
+    case Content::noMatches:
+        showMessage(QStringLiteral("edit-find"), tr("No matches."), std::nullopt);
+        break;
+    case Content::rows:
+        content_->setCurrentIndex(1);
+        break;
+    }
+    renderRows(filtered);
+}
+
+void ClipboardListView::renderRows(const std::vector<ClipboardItem>& filtered) {
+    if (filtered == shownItems_ && rows_->count() == static_cast<int>(filtered.size())) {
+        renderSelection();
+        return;
+    }
+    shownItems_ = filtered;
+    rows_->clear();
+    for (const auto& item : shownItems_) {
+        auto* row = new QListWidgetItem(rows_);
+        QWidget* widget = makeRow(item);
+        row->setSizeHint(widget->sizeHint());
+        rows_->setItemWidget(row, widget);
+    }
+    renderSelection();
+}
+
+QWidget* ClipboardListView::makeRow(const ClipboardItem& item) {
+    auto* row = new QWidget;
+    row->setObjectName(QStringLiteral("clipboardRow"));
+    row->setAttribute(Qt::WA_StyledBackground);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(6, 6, 6, 6);
+    layout->setSpacing(8);
+    layout->setAlignment(Qt::AlignTop);
+
+    auto* thumbnail = new QLabel(row);
+    thumbnail->setObjectName(QStringLiteral("clipboardRowThumbnail"));
+    thumbnail->setFixedSize(32, 32);
+    thumbnail->setAlignment(Qt::AlignCenter);
+    QPixmap picture;
+    if (item.preview.thumbnail) {
+        const auto& bytes = *item.preview.thumbnail;
+        picture.loadFromData(bytes.data(), static_cast<uint>(bytes.size()));
+    }
+    if (!picture.isNull()) {
+        thumbnail->setPixmap(picture.scaled(32, 32, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        thumbnail->setProperty("symbol", QStringLiteral("thumbnail"));
+    } else {
+        const bool files = item.kind == ClipboardKind::files;
+        thumbnail->setPixmap((files ? themeIcon("text-x-generic", QStyle::SP_FileIcon)
+                                    : themeIcon("format-justify-left", QStyle::SP_FileDialogDetailedView))
+                                 .pixmap(24, 24));
+        thumbnail->setProperty("symbol", files ? QStringLiteral("doc") : QStringLiteral("text.alignleft"));
+    }
+    layout->addWidget(thumbnail, 0, Qt::AlignTop);
+
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    auto* preview = new QLabel(row);
+    preview->setObjectName(QStringLiteral("clipboardRowText"));
+    const QString text = QString::fromStdString(item.preview.text).trimmed();
+    // At most two lines: the label wraps, and is kept to two lines' height.
+    preview->setText(text.left(400));
+    preview->setWordWrap(true);
+    preview->setTextFormat(Qt::PlainText);
+    preview->setMaximumHeight(preview->fontMetrics().lineSpacing() * 2 + 2);
+    texts->addWidget(preview);
+    auto* caption = new QHBoxLayout;
+    caption->setSpacing(4);
+    if (item.sourceApp) {
+        const QString appIcon = QString::fromStdString(*item.sourceApp);
+        if (QIcon::hasThemeIcon(appIcon)) {
+            auto* icon = new QLabel(row);
+            icon->setObjectName(QStringLiteral("clipboardRowAppIcon"));
+            icon->setPixmap(QIcon::fromTheme(appIcon).pixmap(12, 12));
+            caption->addWidget(icon);
+        }
+    }
+    auto* when = new QLabel(relativeTime(item.lastUsed, host::current().clock.now()), row);
+    when->setObjectName(QStringLiteral("clipboardRowTime"));
+    when->setFont(scaledFont(font(), 0.8));
+    when->setForegroundRole(QPalette::PlaceholderText);
+    caption->addWidget(when);
+    caption->addStretch();
+    texts->addLayout(caption);
+    layout->addLayout(texts, 1);
+
+    if (item.isPinned) {
+        auto* pin = new QLabel(QStringLiteral("📌"), row);
+        pin->setObjectName(QStringLiteral("clipboardRowPin"));
+        pin->setStyleSheet(QStringLiteral("color: orange;"));
+        layout->addWidget(pin, 0, Qt::AlignTop);
+    }
+    row->setAccessibleName(text.left(200));
+    row->setAccessibleDescription(item.isPinned ? tr("Pinned") : QString());
+    return row;
+}
+
+void ClipboardListView::renderSelection() {
+    for (int index = 0; index < rows_->count(); ++index) {
+        QWidget* widget = rows_->itemWidget(rows_->item(index));
+        if (!widget)
+            continue;
+        const bool isSelected = index == selected_;
+        widget->setProperty("selected", isSelected);
+        widget->setStyleSheet(isSelected
+                                  ? QStringLiteral("#clipboardRow { background: rgba(10, 132, 255, 51); "
+                                                   "border-radius: 6px; }")
+                                  : QString());
+    }
+    if (selected_ >= 0 && selected_ < rows_->count())
+        rows_->scrollToItem(rows_->item(selected_));
+}
+
+void ClipboardListView::renderFooter() {
+    const auto count = static_cast<qlonglong>(store_.items().size());
+    count_->setText(tr("%1 items").arg(count));
+    clearButton_->setEnabled(count > 0);
+    confirmText_->setText(tr("Delete all %1 items, pinned ones too?").arg(count));
+    footer_->setCurrentIndex(confirmingClear_ ? 1 : 0);
+}
+
+QMenu* ClipboardListView::makeMenu(const ClipboardItem& item, QWidget* parent) {
+    auto* menu = new QMenu(parent);
+    menu->setObjectName(QStringLiteral("clipboardRowMenu"));
+    QPointer<ClipboardListView> self(this);
+    menu->addAction(tr("Paste"), this, [self, item] {
+        if (self)
+            self->choose(item, false);
+    });
+    if (item.kind == ClipboardKind::text) {
+        menu->addAction(tr("Paste as Plain Text"), this, [self, item] {
+            if (self)
+                self->choose(item, true);
+        });
+    }
+    menu->addAction(tr("Copy"), this, [self, item] {
+        if (self)
+            self->store_.copy(item);
+    });
+    menu->addSeparator();
+    menu->addAction(item.isPinned ? tr("Unpin") : tr("Pin"), this, [self, item] {
+        if (self)
+            self->store_.togglePin(item);
+    });
+    QAction* remove = menu->addAction(tr("Delete"), this, [self, item] {
+        if (self)
+            self->store_.deleteItem(item);
+    });
+    remove->setProperty("destructive", true);
+    return menu;
+}
+
+void ClipboardListView::choose(const ClipboardItem& item, bool plainText) {
+    store_.choose(item, plainText, close_);
+}
+
+void ClipboardListView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!keysInstalled_) {
+        qApp->installEventFilter(this);
+        keysInstalled_ = true;
+    }
+}
+
+void ClipboardListView::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    if (keysInstalled_) {
+        qApp->removeEventFilter(this);
+        keysInstalled_ = false;
+    }
+}
+
+void ClipboardListView::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange) {
+        search_->setPlaceholderText(tr("Search"));
+        recordToggle_->setText(tr("Record copies"));
+        clearButton_->setToolTip(tr("Clear History…"));
+        clearButton_->setAccessibleName(tr("Clear History…"));
+        cancelButton_->setText(tr("Cancel"));
+        deleteAllButton_->setText(tr("Delete All"));
+        shownItems_.clear();
+        render();
+    }
+    QWidget::changeEvent(event);
+}
+
+bool ClipboardListView::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress)
+        return QWidget::eventFilter(watched, event);
+    auto* target = qobject_cast<QWidget*>(watched);
+    // Keys count only when they go to a widget of this list's window while that window is active.
+    if (!target || target->window() != window() || !window()->isActiveWindow())
+        return false;
+    return handleKey(static_cast<QKeyEvent*>(event));
+}
+
+bool ClipboardListView::handleKey(QKeyEvent* key) {
+    const std::vector<ClipboardItem> filtered = filteredItems();
+    const int count = static_cast<int>(filtered.size());
+    switch (key->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (selected_ < 0 || selected_ >= count)
+            return false;
+        choose(filtered[static_cast<std::size_t>(selected_)], key->modifiers().testFlag(Qt::AltModifier));
+        return true;
+    case Qt::Key_Down:
+        setSelected(std::min(selected_ + 1, count > 0 ? count - 1 : 0));
+        return true;
+    case Qt::Key_Up:
+        setSelected(std::max(selected_ - 1, 0));
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace corvella

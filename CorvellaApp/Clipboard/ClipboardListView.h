@@ -1,0 +1,101 @@
+#pragma once
+
+#include "CorvellaCore/Clipboard/ClipboardItem.h"
+#include "CorvellaCore/Domain/Date.h"
+#include "Host/Subscription.h"
+
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+class QCheckBox;
+class QLabel;
+class QListWidget;
+class QMenu;
+class QStackedWidget;
+class QToolButton;
+
+namespace corvella {
+
+class ClipboardStore;
+class NativeSearchField;
+
+// The searchable list of the clipboard history: a search field, the rows of the items that match
+// (or a message in their place), and a footer that turns recording on and off, counts the items
+// and clears the history after a confirmation. Return or keypad Enter chooses the selected row
+// (Alt for plain text), the arrows move the selection, while the list's window has the keyboard,
+// also while typing into the search field. Every action is one call of the store.
+class ClipboardListView : public QWidget {
+    Q_OBJECT
+
+public:
+    // What stands where the rows go.
+    enum class Content { failure, empty, noMatches, rows };
+
+    ClipboardListView(ClipboardStore& store, std::function<void()> close, QWidget* parent = nullptr);
+    ~ClipboardListView() override;
+
+    // The first rule that applies: a key failure, an empty history, a query without matches, rows.
+    static Content contentFor(bool hasFailure, bool historyEmpty, bool filteredEmpty);
+    // The title of the message for an empty history.
+    static QString emptyTitle(bool recordingOn);
+    // "now", "5 minutes ago", "yesterday", "3 weeks ago"...
+    static QString relativeTime(Date then, Date now);
+
+    const QString& query() const { return query_; }
+    void setQuery(const QString& query);
+    int selected() const { return selected_; }
+    bool isConfirmingClear() const { return confirmingClear_; }
+    // The items that match the query, in the store's order.
+    std::vector<ClipboardItem> filteredItems() const;
+    // The context menu of a row; the caller owns it.
+    QMenu* makeMenu(const ClipboardItem& item, QWidget* parent);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void render();
+    void renderContent();
+    void renderRows(const std::vector<ClipboardItem>& filtered);
+    void renderFooter();
+    void renderSelection();
+    void setSelected(int selected);
+    void showMessage(const QString& iconName, const QString& title, const std::optional<std::string>& detail);
+    QWidget* makeRow(const ClipboardItem& item);
+    bool handleKey(QKeyEvent* key);
+    void choose(const ClipboardItem& item, bool plainText);
+    bool recordingOn() const;
+
+    ClipboardStore& store_;
+    std::function<void()> close_;
+    QString query_;
+    int selected_ = 0;
+    bool confirmingClear_ = false;
+    bool keysInstalled_ = false;
+    std::vector<ClipboardItem> shownItems_;
+    host::Subscription settingsObservation_;
+
+    NativeSearchField* search_;
+    QStackedWidget* content_;
+    QLabel* messageIcon_;
+    QLabel* messageTitle_;
+    QLabel* messageDetail_;
+    QListWidget* rows_;
+    QStackedWidget* footer_;
+    QCheckBox* recordToggle_;
+    QLabel* count_;
+    QToolButton* clearButton_;
+    QLabel* confirmText_;
+    QToolButton* cancelButton_;
+    QToolButton* deleteAllButton_;
+};
+
+} // namespace corvella

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QObject>
+#include <QPointF>
+#include <QRectF>
+
+namespace corvella {
+
+class ClipboardListView;
+class ClipboardStore;
+class MenuBarPanel;
+
+// The floating clipboard panel: the history list in a small panel beside the pointer, so an item
+// can be picked without leaving the application in front. The panel is made on the first opening
+// and only hidden afterwards, so the list keeps its search, selection and confirmation. It hides
+// on Esc, when it loses the keyboard, and after a choice. Main thread only.
+class ClipboardPanelController : public QObject {
+    Q_OBJECT
+
+public:
+    static constexpr double width = 380;
+    static constexpr double height = 460;
+
+    explicit ClipboardPanelController(ClipboardStore& store, QObject* parent = nullptr);
+    ~ClipboardPanelController() override;
+
+    // The one controller of the application, over the shared store.
+    static ClipboardPanelController& shared();
+
+    // Refreshes the history, makes the panel when needed, places it by the pointer and gives it
+    // the keyboard.
+    void open();
+    // Hides the panel when it is visible, and opens it otherwise (the hot key's action).
+    void toggle();
+    void hide();
+    bool isVisible() const;
+    MenuBarPanel* panel() const { return panel_; }
+    ClipboardListView* listView() const { return list_; }
+
+    // Where the panel's top-left corner goes, in screen coordinates with y downwards: its top edge
+    // 12 points below the pointer and its left edge 24 points left of it, kept 8 points inside the
+    // visible area, the right and top limits applied last.
+    static QPointF placement(QPointF pointer, QRectF visibleArea);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    MenuBarPanel* makePanel();
+
+    ClipboardStore& store_;
+    MenuBarPanel* panel_ = nullptr;
+    ClipboardListView* list_ = nullptr;
+};
+
+} // namespace corvella

@@ -1,0 +1,136 @@
+#pragma once
+
+#include "CorvellaApp/Clipboard/ClipboardSettingsSource.h"
+#include "CorvellaApp/Clipboard/PasteboardWatcher.h"
+#include "CorvellaCore/Clipboard/ClipboardItem.h"
+#include "CorvellaCore/Clipboard/ClipboardRepository.h"
+#include "Host/Pasteboard.h"
+
+#include <QObject>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace corvella {
+
+class DatabaseQueue;
+
+namespace host {
+class Clock;
+class KeyboardEvents;
+class Keychain;
+class MainQueue;
+class Pasteboard;
+class Workspace;
+} // namespace host
+
+// The clipboard history: opens it with the key from the keychain (read off the main thread),
+// records every copy the watcher reads unless recording is off or an excluded application was in
+// front, prunes by the retention settings, publishes the items and the key failure, and writes a
+// chosen item back to the pasteboard with the marker that keeps it from being recorded again,
+// optionally pressing the paste keystroke in the application in front. Main thread only.
+class ClipboardStore : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(std::vector<corvella::ClipboardItem> items READ items NOTIFY itemsChanged)
+    Q_PROPERTY(std::optional<std::string> failure READ failure NOTIFY failureChanged)
+
+public:
+    // The wait between writing a chosen item and pressing the paste keystroke.
+    static constexpr double pasteDelay = 0.15;
+
+    struct Dependencies {
+        ClipboardSettingsSource settings;
+        // The application database's queue; none when it did not open, and then the history
+        // stays off.
+        std::shared_ptr<DatabaseQueue> dbQueue;
+        // Runs the key's read off the main thread; a new detached thread when absent. Tests run it
+        // inline or hold it back.
+        std::function<void(std::function<void()>)> runDetached;
+        // Whether a synthetic keystroke may be sent (the accessibility permission); always when
+        // absent.
+        std::function<bool()> pasteAllowed;
+        // The current host's services when absent.
+        host::Keychain* keychain = nullptr;
+        host::Pasteboard* pasteboard = nullptr;
+        host::Workspace* workspace = nullptr;
+        host::MainQueue* mainQueue = nullptr;
+        host::Clock* clock = nullptr;
+        host::KeyboardEvents* keyboardEvents = nullptr;
+    };
+
+    explicit ClipboardStore(Dependencies dependencies, QObject* parent = nullptr);
+    ~ClipboardStore() override;
+
+    // The one store of the application, over the production database, made on first use and
+    // never destroyed. Its settings are the defaults until `setSettingsSource` wires the model.
+    static ClipboardStore& shared();
+    void setSettingsSource(ClipboardSettingsSource settings);
+    void setPasteAllowed(std::function<bool()> pasteAllowed);
+    const ClipboardSettingsSource& settingsSource() const { return dependencies_.settings; }
+
+    const std::vector<ClipboardItem>& items() const { return items_; }
+    // The keychain's failure, in words fit for the user; absent while the history works.
+    const std::optional<std::string>& failure() const { return failure_; }
+    bool isOpen() const { return repository_.has_value(); }
+    bool isStarting() const { return loading_; }
+    const PasteboardWatcher& watcher() const { return watcher_; }
+
+    // Opens the history: reads or makes the key on a worker, then records. Nothing without a
+    // database, once open, or while an opening is under way.
+    void start();
+    // Prunes by the retention settings and reloads the items.
+    void refresh();
+    // Writes the item back (text only when `plainText`), marks it used, reloads, calls `close`,
+    // and presses the paste keystroke a moment later when the settings say so. An item whose row
+    // is gone does nothing, and `close` is not called.
+    void choose(const ClipboardItem& item, bool plainText, const std::function<void()>& close);
+    // Writes the item back with every form and marks it used.
+    void copy(const ClipboardItem& item);
+    void togglePin(const ClipboardItem& item);
+    void deleteItem(const ClipboardItem& item);
+    // Deletes every row and the key, then opens the history again under a new key. When the key
+    // cannot be deleted the failure is shown and recording goes on with the old key.
+    void clearHistory();
+
+    // What is written to the pasteboard for a content, the history's marker last.
+    static std::vector<host::PasteboardData> pasteboardContents(const ClipboardContent& content,
+                                                                bool plainText);
+
+signals:
+    void itemsChanged();
+    void failureChanged();
+
+private:
+    struct KeyResult;
+
+    AppSettings settings() const;
+    void setItems(std::vector<ClipboardItem> items);
+    void setFailure(std::optional<std::string> failure);
+    void finishStart(std::uint64_t generation, const std::shared_ptr<KeyResult>& result);
+    void prune();
+    void reload();
+    bool shouldRead(const std::set<std::string>& frontApps);
+    void record(const PasteboardWatcher::Copy& copy);
+    bool use(const ClipboardItem& item, bool plainText);
+    void pressPaste();
+
+    Dependencies dependencies_;
+    host::Keychain& keychain_;
+    host::Pasteboard& pasteboard_;
+    host::MainQueue& mainQueue_;
+    host::Clock& clock_;
+    host::KeyboardEvents& keyboardEvents_;
+    std::vector<ClipboardItem> items_;
+    std::optional<std::string> failure_;
+    std::optional<ClipboardRepository> repository_;
+    PasteboardWatcher watcher_;
+    bool loading_ = false;
+    // A key read that belongs to an earlier generation is dropped when it ends.
+    std::uint64_t generation_ = 0;
+    std::shared_ptr<int> lifetime_ = std::make_shared<int>(0);
+};
+
+} // namespace corvella

@@ -1,0 +1,232 @@
+#include "CorvellaApp/UI/ClipboardSettingsView.h"
+
+#include "CorvellaApp/Clipboard/ClipboardStore.h"
+#include "CorvellaApp/MenuBar/HotKeyManager.h"
+#include "CorvellaApp/MenuBar/HotKeyRecorderView.h"
+#include "CorvellaApp/UI/ExcludedAppsList.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QStyle>
+#include <QVBoxLayout>
+
+namespace corvella {
+
+namespace {
+
+QLabel* caption(const QString& text, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setWordWrap(true);
+    QFont font = label->font();
+    if (font.pointSizeF() > 0)
+        font.setPointSizeF(font.pointSizeF() * 0.85);
+    label->setFont(font);
+    label->setForegroundRole(QPalette::PlaceholderText);
+    return label;
+}
+
+} // namespace
+
+std::vector<std::pair<std::int64_t, QString>> ClipboardSettingsView::keepOptions() {
+    return {{100, tr("100 items")}, {500, tr("500 items")}, {1000, tr("1,000 items")}};
+}
+
+std::vector<std::pair<std::int64_t, QString>> ClipboardSettingsView::forOptions() {
+    return {{7, tr("7 days")}, {30, tr("30 days")}, {90, tr("90 days")}, {0, tr("Ever")}};
+}
+
+std::optional<int>
+ClipboardSettingsView::optionIndex(const std::vector<std::pair<std::int64_t, QString>>& options,
+                                   std::int64_t value) {
+    for (std::size_t i = 0; i < options.size(); ++i) {
+        if (options[i].first == value)
+            return static_cast<int>(i);
+    }
+    return std::nullopt;
+}
+
+ClipboardSettingsView::ClipboardSettingsView(ClipboardStore& store, HotKeyManager* hotKeys,
+                                             host::MainQueue& mainQueue, QWidget* parent)
+    : QWidget(parent), store_(store) {
+    setObjectName(QStringLiteral("clipboardSettingsView"));
+    auto* layout = new QVBoxLayout(this);
+
+    auto* history = new QGroupBox(tr("History"), this);
+    history->setObjectName(QStringLiteral("clipboardHistorySection"));
+    auto* historyLayout = new QVBoxLayout(history);
+    recordToggle_ = new QCheckBox(tr("Record copies"), history);
+    recordToggle_->setObjectName(QStringLiteral("clipboardRecordToggle"));
+    historyLayout->addWidget(recordToggle_);
+    if (hotKeys) {
+        auto* recorder = new HotKeyRecorderView(tr("Open the clipboard history"),
+                                                HotKeyAction::clipboardPanel, *hotKeys, mainQueue, history);
+        recorder->setObjectName(QStringLiteral("clipboardHotKeyRecorder"));
+        historyLayout->addWidget(recorder);
+    }
+    pasteToggle_ = new QCheckBox(tr("Paste the chosen item into the app in front"), history);
+    pasteToggle_->setObjectName(QStringLiteral("clipboardPasteToggle"));
+    historyLayout->addWidget(pasteToggle_);
+    auto* limits = new QFormLayout;
+    keep_ = new QComboBox(history);
+    keep_->setObjectName(QStringLiteral("clipboardKeepPicker"));
+    for (const auto& [value, text] : keepOptions())
+        keep_->addItem(text, QVariant::fromValue<qlonglong>(value));
+    for_ = new QComboBox(history);
+    for_->setObjectName(QStringLiteral("clipboardForPicker"));
+    for (const auto& [value, text] : forOptions())
+        for_->addItem(text, QVariant::fromValue<qlonglong>(value));
+    limits->addRow(tr("Keep"), keep_);
+    limits->addRow(tr("For"), for_);
+    historyLayout->addLayout(limits);
+    historyLayout->addWidget(
+        caption(tr("Pinned items are kept whatever these say. Everything is encrypted on this "
+                   "Mac with a key in your Keychain and never leaves it. Images over 10 MB are "
+                   "not kept."),
+                history));
+    failure_ = new QLabel(history);
+    failure_->setObjectName(QStringLiteral("clipboardFailureLabel"));
+    failure_->setWordWrap(true);
+    failure_->setStyleSheet(QStringLiteral("color: orange;"));
+    historyLayout->addWidget(failure_);
+    layout->addWidget(history);
+
+    auto* apps = new QGroupBox(tr("Apps Never Recorded"), this);
+    apps->setObjectName(QStringLiteral("clipboardExcludedSection"));
+    auto* appsLayout = new QVBoxLayout(apps);
+    excluded_ =
+        new ExcludedAppsList([this] { return store_.settingsSource().settings().clipboardExcludedApps; },
+                             [this](const ExcludedAppsList::Identifiers& identifiers) {
+                                 store_.settingsSource().update([&identifiers](AppSettings& settings) {
+                                     settings.clipboardExcludedApps = identifiers;
+                                 });
+                             },
+                             apps);
+    appsLayout->addWidget(excluded_);
+    appsLayout->addWidget(caption(
+        tr("Copies that password managers mark as concealed are never recorded, from any app."), apps));
+    layout->addWidget(apps);
+
+    clearRow_ = new QStackedWidget(this);
+    clearRow_->setObjectName(QStringLiteral("clipboardClearRow"));
+    clearButton_ = new QPushButton(tr("Clear History…"), clearRow_);
+    clearButton_->setObjectName(QStringLiteral("clipboardClearButton"));
+    clearRow_->addWidget(clearButton_);
+    auto* confirm = new QWidget(clearRow_);
+    auto* confirmLayout = new QHBoxLayout(confirm);
+    confirmLayout->setContentsMargins(0, 0, 0, 0);
+    confirmText_ = new QLabel(confirm);
+    confirmText_->setObjectName(QStringLiteral("clipboardClearConfirmText"));
+    auto* cancel = new QPushButton(tr("Cancel"), confirm);
+    cancel->setObjectName(QStringLiteral("clipboardClearCancel"));
+    auto* deleteAll = new QPushButton(tr("Delete All"), confirm);
+    deleteAll->setObjectName(QStringLiteral("clipboardClearConfirm"));
+    deleteAll->setStyleSheet(QStringLiteral("color: #d70015;"));
+    confirmLayout->addWidget(confirmText_, 0, Qt::AlignVCenter);
+    confirmLayout->addStretch();
+    confirmLayout->addWidget(cancel);
+    confirmLayout->addWidget(deleteAll);
+    clearRow_->addWidget(confirm);
+    layout->addWidget(clearRow_);
+    layout->addStretch();
+
+    connect(recordToggle_, &QCheckBox::toggled, this, [this](bool on) {
+        store_.settingsSource().update([on](AppSettings& settings) { settings.clipboardEnabled = on; });
+        settingsChanged();
+    });
+    connect(pasteToggle_, &QCheckBox::toggled, this, [this](bool on) {
+        store_.settingsSource().update([on](AppSettings& settings) { settings.clipboardPasteDirectly = on; });
+        settingsChanged();
+    });
+    connect(keep_, &QComboBox::activated, this, [this](int index) {
+        const auto value = keep_->itemData(index).toLongLong();
+        store_.settingsSource().update(
+            [value](AppSettings& settings) { settings.clipboardMaxItems = value; });
+        settingsChanged();
+    });
+    connect(for_, &QComboBox::activated, this, [this](int index) {
+        const auto value = for_->itemData(index).toLongLong();
+        store_.settingsSource().update([value](AppSettings& settings) { settings.clipboardMaxDays = value; });
+        settingsChanged();
+    });
+    connect(clearButton_, &QPushButton::clicked, this, [this] {
+        confirmingClear_ = true;
+        render();
+    });
+    connect(cancel, &QPushButton::clicked, this, [this] {
+        confirmingClear_ = false;
+        render();
+    });
+    connect(deleteAll, &QPushButton::clicked, this, [this] {
+        store_.clearHistory();
+        confirmingClear_ = false;
+        render();
+    });
+    connect(&store_, &ClipboardStore::itemsChanged, this, &ClipboardSettingsView::render);
+    connect(&store_, &ClipboardStore::failureChanged, this, &ClipboardSettingsView::render);
+    if (const auto& observe = store_.settingsSource().observe) {
+        QPointer<ClipboardSettingsView> self(this);
+        settingsObservation_ = observe([self] {
+            if (self)
+                self->settingsChanged();
+        });
+    }
+    render();
+}
+
+void ClipboardSettingsView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (const auto& load = store_.settingsSource().loadIfNeeded)
+        load();
+    // The limits present when the page comes on screen are no change.
+    const AppSettings settings = store_.settingsSource().settings();
+    limits_ = std::pair{settings.clipboardMaxItems, settings.clipboardMaxDays};
+    render();
+}
+
+void ClipboardSettingsView::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    // Coming back to the page starts again with the plain button.
+    confirmingClear_ = false;
+    render();
+}
+
+void ClipboardSettingsView::settingsChanged() {
+    const AppSettings settings = store_.settingsSource().settings();
+    const std::pair limits{settings.clipboardMaxItems, settings.clipboardMaxDays};
+    if (limits_ && *limits_ != limits) {
+        limits_ = limits;
+        store_.refresh();
+    } else if (!limits_ && isVisible()) {
+        limits_ = limits;
+    }
+    render();
+}
+
+void ClipboardSettingsView::render() {
+    const AppSettings settings = store_.settingsSource().settings();
+    const QSignalBlocker blockRecord(recordToggle_);
+    const QSignalBlocker blockPaste(pasteToggle_);
+    recordToggle_->setChecked(settings.clipboardEnabled);
+    pasteToggle_->setChecked(settings.clipboardPasteDirectly);
+    keep_->setCurrentIndex(optionIndex(keepOptions(), settings.clipboardMaxItems).value_or(-1));
+    for_->setCurrentIndex(optionIndex(forOptions(), settings.clipboardMaxDays).value_or(-1));
+    const auto& failure = store_.failure();
+    failure_->setText(failure ? QStringLiteral("⚠ ") + QString::fromStdString(*failure) : QString());
+    failure_->setVisible(failure.has_value());
+    const auto count = static_cast<qlonglong>(store_.items().size());
+    clearButton_->setEnabled(count > 0);
+    confirmText_->setText(tr("Delete all %1 items, pinned ones too?").arg(count));
+    clearRow_->setCurrentIndex(confirmingClear_ ? 1 : 0);
+    excluded_->reload();
+}
+
+} // namespace corvella

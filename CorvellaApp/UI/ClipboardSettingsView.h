@@ -1,0 +1,75 @@
+#pragma once
+
+#include "Host/Subscription.h"
+
+#include <QString>
+#include <QWidget>
+
+#include <cstdint>
+#include <optional>
+#include <utility>
+#include <vector>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QStackedWidget;
+
+namespace corvella {
+
+class ClipboardStore;
+class ExcludedAppsList;
+class HotKeyManager;
+
+namespace host {
+class MainQueue;
+}
+
+// The clipboard page of the main window: recording, the panel's shortcut, pasting, the two
+// retention limits, the applications never recorded, the history key's failure, and clearing the
+// history after a confirmation. The settings are those of the store's settings source; a change of
+// a retention limit prunes the stored history at once.
+class ClipboardSettingsView : public QWidget {
+    Q_OBJECT
+
+public:
+    // The options of "Keep" and "For", in their order: the stored value and its text.
+    static std::vector<std::pair<std::int64_t, QString>> keepOptions();
+    static std::vector<std::pair<std::int64_t, QString>> forOptions();
+    // The position of a stored value among the options; none for a value that is not offered.
+    static std::optional<int> optionIndex(const std::vector<std::pair<std::int64_t, QString>>& options,
+                                          std::int64_t value);
+
+    // Without a hot-key manager the shortcut row is left out.
+    ClipboardSettingsView(ClipboardStore& store, HotKeyManager* hotKeys, host::MainQueue& mainQueue,
+                          QWidget* parent = nullptr);
+
+    bool isConfirmingClear() const { return confirmingClear_; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    void render();
+    void settingsChanged();
+
+    ClipboardStore& store_;
+    bool confirmingClear_ = false;
+    // The limits last seen, so only a real change prunes.
+    std::optional<std::pair<std::int64_t, std::int64_t>> limits_;
+    host::Subscription settingsObservation_;
+
+    QCheckBox* recordToggle_;
+    QCheckBox* pasteToggle_;
+    QComboBox* keep_;
+    QComboBox* for_;
+    QLabel* failure_;
+    ExcludedAppsList* excluded_;
+    QStackedWidget* clearRow_;
+    QPushButton* clearButton_;
+    QLabel* confirmText_;
+};
+
+} // namespace corvella

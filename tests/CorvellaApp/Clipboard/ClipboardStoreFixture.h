@@ -1,0 +1,74 @@
+#pragma once
+
+#include "CorvellaApp/Clipboard/ClipboardKeyStore.h"
+#include "CorvellaApp/Clipboard/ClipboardStore.h"
+#include "CorvellaCore/Data/AppDatabase.h"
+#include "Host/Simulated/SimulatedHost.h"
+#include "tests/support/SimulatedHostFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace corvella::test {
+
+// An open clipboard store over an in-memory database on the simulated host, with settings kept in
+// the fixture and observable like the settings model's.
+class ClipboardStoreFixture : public ::testing::Test {
+protected:
+    host::SimulatedHost& simulated = simulatedHost();
+    std::shared_ptr<DatabaseQueue> dbQueue = AppDatabase::inMemory(DatabaseQueue::openInMemory()).dbQueue();
+    AppSettings settings = AppSettings::defaults();
+    host::ObserverList<> settingsObservers;
+    std::unique_ptr<ClipboardStore> store;
+
+    ClipboardStore& openStore() {
+        ClipboardStore::Dependencies dependencies;
+        dependencies.settings.current = [this] { return settings; };
+        dependencies.settings.set = [this](const AppSettings& next) { changeSettings(next); };
+        dependencies.settings.observe = [this](std::function<void()> observer) {
+            return settingsObservers.add(std::move(observer));
+        };
+        dependencies.dbQueue = dbQueue;
+        dependencies.runDetached = [](std::function<void()> work) { work(); };
+        store = std::make_unique<ClipboardStore>(std::move(dependencies));
+        store->start();
+        simulated.mainQueue.runUntilIdle();
+        return *store;
+    }
+    void changeSettings(const AppSettings& next) {
+        if (next == settings)
+            return;
+        settings = next;
+        settingsObservers.notify();
+    }
+    ClipboardRepository repository() const {
+        return ClipboardRepository{
+            dbQueue, ClipboardCrypto(*simulated.keychain.item(std::string(ClipboardKeyStore::service),
+                                                              std::string(ClipboardKeyStore::account)))};
+    }
+    // Records a copy as the watcher would, `age` seconds old.
+    void addText(const std::string& text, double age = 0) {
+        repository().add(ClipboardContent{.text = text}, ClipboardPreview(text), std::nullopt,
+                         simulated.clock.now().addingSeconds(-age));
+    }
+    void addPicture(const std::string& preview) {
+        repository().add(
+            ClipboardContent{.png = ClipboardBytes{1, 2, 3, static_cast<std::uint8_t>(preview.size())}},
+            ClipboardPreview(preview), std::nullopt, simulated.clock.now());
+    }
+    void addFiles(const std::string& path) {
+        repository().add(ClipboardContent{.filePaths = std::vector<std::string>{path}},
+                         ClipboardPreview(path), std::nullopt, simulated.clock.now());
+    }
+    std::vector<std::string> previews() const {
+        std::vector<std::string> texts;
+        for (const auto& item : store->items())
+            texts.push_back(item.preview.text);
+        return texts;
+    }
+};
+
+} // namespace corvella::test

@@ -1,0 +1,339 @@
+#include "CorvellaApp/Clipboard/ClipboardKeyStore.h"
+#include "CorvellaApp/Clipboard/ClipboardStore.h"
+#include "CorvellaCore/Clipboard/PasteboardMarkers.h"
+#include "CorvellaCore/Data/AppDatabase.h"
+#include "tests/support/SimulatedHostFixture.h"
+
+#include <QSignalSpy>
+#include <SQLiteCpp/SQLiteCpp.h>
+
+#include <gtest/gtest.h>
+
+using namespace corvella;
+using host::PasteboardData;
+namespace PasteboardType = host::PasteboardType;
+
+namespace {
+
+std::vector<std::uint8_t> bytes(std::string_view text) {
+    return {text.begin(), text.end()};
+}
+
+PasteboardData entry(std::string_view type, std::vector<std::uint8_t> data) {
+    return PasteboardData{std::string(type), std::move(data)};
+}
+
+const std::string keyService(ClipboardKeyStore::service);
+const std::string keyAccount(ClipboardKeyStore::account);
+
+class ClipboardStoreTest : public ::testing::Test {
+protected:
+    host::SimulatedHost& simulated = test::simulatedHost();
+    std::shared_ptr<DatabaseQueue> dbQueue = AppDatabase::inMemory(DatabaseQueue::openInMemory()).dbQueue();
+    AppSettings settings = AppSettings::defaults();
+    // Key reads held back until the test lets them run; run at once unless `holdKeyReads`.
+    std::vector<std::function<void()>> heldKeyReads;
+    bool holdKeyReads = false;
+    int closes = 0;
+    std::unique_ptr<ClipboardStore> store;
+    host::RunningApplication editor = simulated.workspace.launch("org.example.Editor");
+
+    ClipboardStoreTest() { simulated.workspace.activate(editor.processIdentifier); }
+
+    ClipboardStore& makeStore(bool withDatabase = true) {
+        ClipboardStore::Dependencies dependencies;
+        dependencies.settings.current = [this] { return settings; };
+        dependencies.settings.set = [this](const AppSettings& next) { settings = next; };
+        if (withDatabase)
+            dependencies.dbQueue = dbQueue;
+        dependencies.runDetached = [this](std::function<void()> work) {
+            if (holdKeyReads)
+                heldKeyReads.push_back(std::move(work));
+            else
+                work();
+        };
+        store = std::make_unique<ClipboardStore>(std::move(dependencies));
+        return *store;
+    }
+    ClipboardStore& openStore() {
+        makeStore();
+        store->start();
+        simulated.mainQueue.runUntilIdle();
+        EXPECT_TRUE(store->isOpen());
+        return *store;
+    }
+    void tick() { simulated.mainQueue.advance(PasteboardWatcher::interval); }
+    void copyText(std::string_view text) {
+        simulated.pasteboard.setString(text);
+        tick();
+    }
+    std::int64_t rowCount() {
+        return dbQueue->read([](SQLite::Database& db) {
+            return static_cast<std::int64_t>(
+                db.execAndGet("SELECT COUNT(*) FROM clipboard_items").getInt64());
+        });
+    }
+    std::vector<std::string> previews() const {
+        std::vector<std::string> texts;
+        for (const auto& item : store->items())
+            texts.push_back(item.preview.text);
+        return texts;
+    }
+    std::function<void()> close() {
+        return [this] { ++closes; };
+    }
+};
+
+} // namespace
+
+TEST_F(ClipboardStoreTest, WithoutADatabaseTheHistoryStaysOff) {
+    makeStore(false).start();
+    simulated.mainQueue.runUntilIdle();
+    copyText("x");
+    EXPECT_FALSE(store->isOpen());
+    EXPECT_TRUE(store->items().empty());
+    EXPECT_FALSE(store->failure());
+    EXPECT_FALSE(store->watcher().isRunning());
+    EXPECT_TRUE(simulated.keychain.requests().empty());
+}
+
+TEST_F(ClipboardStoreTest, ANewKeyEmptiesTheTableBeforeTheFirstList) {
+    ClipboardRepository other{dbQueue, ClipboardCrypto(ClipboardCrypto::newKey())};
+    other.add(ClipboardContent{.text = "old"}, ClipboardPreview("old"), std::nullopt, Date{1000});
+    ASSERT_EQ(rowCount(), 1);
+
+    openStore();
+    EXPECT_EQ(rowCount(), 0);
+    EXPECT_TRUE(store->items().empty());
+    EXPECT_TRUE(simulated.keychain.item(keyService, keyAccount));
+    EXPECT_TRUE(simulated.log.contains("clipboard", "clipboard history ready: 0 items"));
+}
+
+TEST_F(ClipboardStoreTest, AStoredKeyOpensTheRowsSealedUnderIt) {
+    const SecretBytes key = ClipboardCrypto::newKey();
+    simulated.keychain.setItem(keyService, keyAccount, key);
+    ClipboardRepository earlier{dbQueue, ClipboardCrypto(key)};
+    earlier.add(ClipboardContent{.text = "kept"}, ClipboardPreview("kept"), std::nullopt,
+                simulated.clock.now());
+
+    openStore();
+    EXPECT_EQ(previews(), std::vector<std::string>{"kept"});
+    EXPECT_TRUE(simulated.log.contains("clipboard", "clipboard history ready: 1 items"));
+}
+
+TEST_F(ClipboardStoreTest, ACopyIsRecordedWithItsSourceAndAnnounced) {
+    openStore();
+    QSignalSpy itemsChanged(store.get(), &ClipboardStore::itemsChanged);
+    copyText("hello");
+    ASSERT_EQ(store->items().size(), 1u);
+    EXPECT_EQ(store->items()[0].sourceApp, "org.example.Editor");
+    EXPECT_EQ(itemsChanged.count(), 1);
+    EXPECT_TRUE(simulated.log.contains("clipboard", "recorded text from org.example.Editor; 1 items"));
+
+    store->refresh();
+    EXPECT_EQ(itemsChanged.count(), 1) << "an equal list is not announced";
+}
+
+TEST_F(ClipboardStoreTest, CopiesAreNotRecordedWhileOffOrWhenAnExcludedAppWasInFront) {
+    openStore();
+    settings.clipboardEnabled = false;
+    copyText("while off");
+    EXPECT_TRUE(store->items().empty());
+    EXPECT_TRUE(simulated.log.contains("clipboard", "copy not recorded: recording is off"));
+
+    settings.clipboardEnabled = true;
+    settings.clipboardExcludedApps = {"org.keepassxc.KeePassXC", "com.apple.keychainaccess"};
+    const auto keys = simulated.workspace.launch("com.apple.keychainaccess");
+    const auto vault = simulated.workspace.launch("org.keepassxc.KeePassXC");
+    simulated.workspace.activate(vault.processIdentifier);
+    simulated.workspace.activate(keys.processIdentifier);
+    simulated.pasteboard.setString("secret");
+    simulated.workspace.activate(editor.processIdentifier);
+    tick();
+    EXPECT_TRUE(store->items().empty());
+    EXPECT_TRUE(simulated.log.contains(
+        "clipboard", "copy not recorded: com.apple.keychainaccess,org.keepassxc.KeePassXC was in front"));
+
+    copyText("fine");
+    EXPECT_EQ(previews(), std::vector<std::string>{"fine"});
+}
+
+TEST_F(ClipboardStoreTest, ChoosingWritesTheItemWithTheMarkerAndPastesAMomentLater) {
+    openStore();
+    simulated.pasteboard.set({entry(PasteboardType::string, bytes("rich")),
+                              entry(PasteboardType::rtf, bytes("{\\rtf1}")),
+                              entry(PasteboardType::html, bytes("<b>rich</b>"))});
+    tick();
+    simulated.clock.advance(60);
+    copyText("plain");
+    ASSERT_EQ(previews(), (std::vector<std::string>{"plain", "rich"}));
+
+    const ClipboardItem rich = store->items()[1];
+    store->choose(rich, false, close());
+    EXPECT_EQ(simulated.pasteboard.contents(),
+              (std::vector<PasteboardData>{entry(PasteboardType::string, bytes("rich")),
+                                           entry(PasteboardType::rtf, bytes("{\\rtf1}")),
+                                           entry(PasteboardType::html, bytes("<b>rich</b>")),
+                                           entry(PasteboardMarkers::fromHistory, {})}));
+    EXPECT_EQ(previews(), (std::vector<std::string>{"rich", "plain"})) << "the chosen item moves to the top";
+    EXPECT_EQ(closes, 1);
+    EXPECT_EQ(simulated.keyboardEvents.pastes, 0);
+    simulated.mainQueue.advance(0.1);
+    EXPECT_EQ(simulated.keyboardEvents.pastes, 0);
+    simulated.mainQueue.advance(0.06);
+    EXPECT_EQ(simulated.keyboardEvents.pastes, 1);
+
+    tick();
+    EXPECT_EQ(store->items().size(), 2u) << "a write-back is never recorded again";
+
+    settings.clipboardPasteDirectly = false;
+    store->choose(store->items()[1], true, close());
+    EXPECT_EQ(simulated.pasteboard.contents(),
+              (std::vector<PasteboardData>{entry(PasteboardType::string, bytes("plain")),
+                                           entry(PasteboardMarkers::fromHistory, {})}));
+    simulated.mainQueue.advance(1);
+    EXPECT_EQ(simulated.keyboardEvents.pastes, 1);
+}
+
+TEST_F(ClipboardStoreTest, PicturesAndFilesAreWrittenInTheirOwnForms) {
+    const ClipboardContent picture{.png = ClipboardBytes{1, 2, 3}};
+    EXPECT_EQ(ClipboardStore::pasteboardContents(picture, true),
+              (std::vector<PasteboardData>{entry(PasteboardType::png, {1, 2, 3}),
+                                           entry(PasteboardMarkers::fromHistory, {})}));
+    const ClipboardContent files{.filePaths = std::vector<std::string>{"/tmp/a b.txt", "/home/u/ä"}};
+    EXPECT_EQ(ClipboardStore::pasteboardContents(files, false),
+              (std::vector<PasteboardData>{
+                  entry(PasteboardType::uriList, bytes("file:///tmp/a%20b.txt\r\nfile:///home/u/%C3%A4\r\n")),
+                  entry(PasteboardMarkers::fromHistory, {})}));
+}
+
+TEST_F(ClipboardStoreTest, AnItemWhoseRowIsGoneChangesNothing) {
+    openStore();
+    copyText("gone");
+    const ClipboardItem item = store->items()[0];
+    ClipboardRepository{dbQueue, ClipboardCrypto(*simulated.keychain.item(keyService, keyAccount))}
+        .deleteItem(item.id);
+    const int writes = simulated.pasteboard.writeCount();
+
+    store->choose(item, false, close());
+    store->copy(item);
+    simulated.mainQueue.advance(1);
+    EXPECT_EQ(simulated.pasteboard.writeCount(), writes);
+    EXPECT_EQ(closes, 0) << "the panel stays open";
+    EXPECT_EQ(simulated.keyboardEvents.pastes, 0);
+}
+
+TEST_F(ClipboardStoreTest, PinDeleteAndPruning) {
+    openStore();
+    for (const char* text : {"one", "two", "three"}) {
+        copyText(text);
+        simulated.clock.advance(10);
+    }
+    store->togglePin(store->items()[2]);
+    EXPECT_EQ(previews(), (std::vector<std::string>{"one", "three", "two"}));
+    EXPECT_TRUE(store->items()[0].isPinned);
+
+    settings.clipboardMaxItems = 1;
+    store->refresh();
+    EXPECT_EQ(previews(), (std::vector<std::string>{"one", "three"})) << "pinned items are never pruned";
+
+    store->deleteItem(store->items()[0]);
+    EXPECT_EQ(previews(), std::vector<std::string>{"three"});
+}
+
+TEST_F(ClipboardStoreTest, AKeychainFailureIsShownAndNothingIsRecorded) {
+    simulated.keychain.failCopy(host::KeychainStatus::authFailed);
+    makeStore();
+    QSignalSpy failureChanged(store.get(), &ClipboardStore::failureChanged);
+    store->start();
+    simulated.mainQueue.runUntilIdle();
+    ASSERT_TRUE(store->failure());
+    EXPECT_NE(store->failure()->find("-25293"), std::string::npos);
+    EXPECT_EQ(failureChanged.count(), 1);
+    EXPECT_TRUE(simulated.log.contains("clipboard", "clipboard key unavailable: "));
+    EXPECT_FALSE(store->watcher().isRunning());
+    copyText("lost");
+    EXPECT_TRUE(store->items().empty());
+    EXPECT_EQ(rowCount(), 0);
+}
+
+TEST_F(ClipboardStoreTest, ClearingWhenTheKeychainRefusesKeepsRecordingWithTheOldKey) {
+    openStore();
+    copyText("pinned");
+    store->togglePin(store->items()[0]);
+    copyText("other");
+    const auto oldKey = simulated.keychain.item(keyService, keyAccount);
+
+    simulated.keychain.failDelete(host::KeychainStatus::authFailed);
+    store->clearHistory();
+    EXPECT_EQ(rowCount(), 0);
+    EXPECT_TRUE(store->items().empty());
+    ASSERT_TRUE(store->failure());
+    EXPECT_TRUE(simulated.log.contains("clipboard", "clipboard key not deleted: "));
+    EXPECT_EQ(simulated.keychain.item(keyService, keyAccount), oldKey);
+
+    copyText("still recorded");
+    EXPECT_EQ(previews(), std::vector<std::string>{"still recorded"});
+}
+
+TEST_F(ClipboardStoreTest, ClearingMakesANewKeyAndDoesNotRecordWhatIsOnThePasteboard) {
+    openStore();
+    copyText("before");
+    const auto oldKey = simulated.keychain.item(keyService, keyAccount);
+
+    simulated.pasteboard.setString("on the pasteboard while clearing");
+    store->clearHistory();
+    EXPECT_TRUE(store->items().empty());
+    simulated.mainQueue.runUntilIdle();
+    EXPECT_TRUE(store->isOpen());
+    EXPECT_NE(simulated.keychain.item(keyService, keyAccount), oldKey);
+    tick();
+    EXPECT_TRUE(store->items().empty());
+    EXPECT_EQ(rowCount(), 0);
+
+    copyText("after");
+    EXPECT_EQ(previews(), std::vector<std::string>{"after"});
+}
+
+TEST_F(ClipboardStoreTest, OneOpeningAtATimeAndACopyMadeMeanwhileIsNotRecorded) {
+    holdKeyReads = true;
+    makeStore();
+    store->start();
+    simulated.mainQueue.runUntilIdle();
+    store->start();
+    simulated.mainQueue.runUntilIdle();
+    ASSERT_EQ(heldKeyReads.size(), 1u);
+    EXPECT_TRUE(store->isStarting());
+
+    simulated.pasteboard.setString("while the key loads");
+    tick();
+    heldKeyReads[0]();
+    simulated.mainQueue.runUntilIdle();
+    EXPECT_TRUE(store->isOpen());
+    tick();
+    EXPECT_TRUE(store->items().empty());
+}
+
+TEST_F(ClipboardStoreTest, ClearingDuringAnOpeningDropsTheOlderKeyRead) {
+    holdKeyReads = true;
+    simulated.keychain.setItem(keyService, keyAccount, ClipboardCrypto::newKey());
+    makeStore();
+    store->start();
+    simulated.mainQueue.runUntilIdle();
+    ASSERT_EQ(heldKeyReads.size(), 1u);
+    // The first read happens before the clearing, so it would bring back the deleted key.
+    auto firstRead = std::move(heldKeyReads[0]);
+    heldKeyReads.clear();
+    firstRead();
+
+    store->clearHistory();
+    simulated.mainQueue.runUntilIdle();
+    ASSERT_EQ(heldKeyReads.size(), 1u);
+    heldKeyReads[0]();
+    simulated.mainQueue.runUntilIdle();
+    EXPECT_TRUE(store->isOpen());
+    EXPECT_TRUE(simulated.keychain.item(keyService, keyAccount));
+
+    copyText("once");
+    EXPECT_EQ(previews(), std::vector<std::string>{"once"}) << "one running watcher records a copy once";
+}

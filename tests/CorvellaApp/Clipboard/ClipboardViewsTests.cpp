@@ -1,0 +1,322 @@
+#include "CorvellaApp/Clipboard/ClipboardListView.h"
+#include "CorvellaApp/Clipboard/ClipboardPanelController.h"
+#include "CorvellaApp/MenuBar/MenuBarPanel.h"
+#include "CorvellaCore/Clipboard/PasteboardMarkers.h"
+#include "tests/CorvellaApp/Clipboard/ClipboardStoreFixture.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QStackedWidget>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+using namespace corvella;
+using Content = ClipboardListView::Content;
+
+TEST(ClipboardListViewRules, TheFirstMessageThatAppliesStandsInPlaceOfTheRows) {
+    struct Case {
+        bool failure, historyEmpty, filteredEmpty;
+        Content expected;
+    };
+    const Case cases[] = {
+        {true, false, false, Content::failure}, {true, true, true, Content::failure},
+        {false, true, true, Content::empty},    {false, false, true, Content::noMatches},
+        {false, false, false, Content::rows},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ClipboardListView::contentFor(c.failure, c.historyEmpty, c.filteredEmpty), c.expected);
+    EXPECT_EQ(ClipboardListView::emptyTitle(true), "Copy something and it shows up here.");
+    EXPECT_EQ(ClipboardListView::emptyTitle(false), "Recording is off.");
+}
+
+TEST(ClipboardListViewRules, RelativeTimesInWords) {
+    const Date now{1'000'000'000};
+    const std::pair<double, const char*> cases[] = {
+        {0, "now"},
+        {59, "now"},
+        {60, "1 minute ago"},
+        {300, "5 minutes ago"},
+        {3600, "1 hour ago"},
+        {7200 * 3, "6 hours ago"},
+        {86400, "yesterday"},
+        {86400 * 3, "3 days ago"},
+        {86400 * 7, "last week"},
+        {86400 * 21, "3 weeks ago"},
+        {86400 * 65, "2 months ago"},
+        {86400 * 800, "2 years ago"},
+        {-30, "now"},
+    };
+    for (const auto& [age, text] : cases)
+        EXPECT_EQ(ClipboardListView::relativeTime(now.addingSeconds(-age), now), QString::fromUtf8(text))
+            << age;
+}
+
+namespace {
+
+class ClipboardListViewTest : public test::ClipboardStoreFixture {
+protected:
+    QWidget window;
+    QLineEdit* elsewhere = nullptr;
+    ClipboardListView* list = nullptr;
+    int closes = 0;
+
+    void makeList() {
+        openStore();
+        list = new ClipboardListView(
+            *store, [this] { ++closes; }, &window);
+        window.resize(380, 460);
+        window.show();
+        QApplication::setActiveWindow(&window);
+    }
+    template <class T> T* child(const char* name) const {
+        return list->findChild<T*>(QString::fromLatin1(name));
+    }
+    QString message() const { return child<QLabel>("clipboardMessageTitle")->text(); }
+    bool showsRows() const { return child<QStackedWidget>("clipboardContent")->currentIndex() == 1; }
+    QLineEdit* search() const { return child<QLineEdit>("clipboardSearchField"); }
+    void key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::keyClick(search(), key, modifiers);
+    }
+    std::vector<QString> menuTexts(const ClipboardItem& item) {
+        std::unique_ptr<QMenu> menu(list->makeMenu(item, nullptr));
+        std::vector<QString> texts;
+        for (QAction* action : menu->actions())
+            texts.push_back(action->isSeparator() ? QStringLiteral("—") : action->text());
+        return texts;
+    }
+};
+
+} // namespace
+
+TEST_F(ClipboardListViewTest, MessagesFollowTheHistoryTheSearchAndTheRecordToggle) {
+    makeList();
+    EXPECT_EQ(message(), "Copy something and it shows up here.");
+    child<QCheckBox>("clipboardRecordToggle")->click();
+    EXPECT_FALSE(settings.clipboardEnabled);
+    EXPECT_EQ(message(), "Recording is off.");
+
+    addText("alpha");
+    addText("beta", 10);
+    store->refresh();
+    EXPECT_TRUE(showsRows());
+    EXPECT_EQ(child<QListWidget>("clipboardRows")->count(), 2);
+    QTest::keyClicks(search(), "zzz");
+    EXPECT_FALSE(showsRows());
+    EXPECT_EQ(message(), "No matches.");
+    EXPECT_EQ(child<QLabel>("clipboardItemCount")->text(), "2 items");
+}
+
+TEST_F(ClipboardListViewTest, AKeyFailureReplacesTheRowsWithItsText) {
+    simulated.keychain.failCopy(host::KeychainStatus::authFailed);
+    makeList();
+    EXPECT_EQ(message(), "The clipboard history can't open its key in the Keychain.");
+    EXPECT_EQ(child<QLabel>("clipboardMessageDetail")->text().toStdString(), *store->failure());
+}
+
+TEST_F(ClipboardListViewTest, ArrowsMoveTheSelectionWithinTheFilteredList) {
+    makeList();
+    key(Qt::Key_Down);
+    EXPECT_EQ(list->selected(), 0) << "Down in an empty list stays at 0";
+    addText("one");
+    addText("two", 10);
+    addText("three", 20);
+    store->refresh();
+    struct Step {
+        Qt::Key key;
+        int selected;
+    };
+    const Step steps[] = {{Qt::Key_Up, 0}, {Qt::Key_Down, 1}, {Qt::Key_Down, 2}, {Qt::Key_Down, 2},
+                          {Qt::Key_Up, 1}, {Qt::Key_Up, 0},   {Qt::Key_Up, 0}};
+    for (const Step& step : steps) {
+        key(step.key);
+        EXPECT_EQ(list->selected(), step.selected);
+    }
+    key(Qt::Key_Down);
+    QTest::keyClicks(search(), "t");
+    EXPECT_EQ(list->selected(), 0) << "typing starts again at the first row";
+    EXPECT_EQ(list->filteredItems().size(), 2u);
+}
+
+TEST_F(ClipboardListViewTest, ReturnEnterAndClicksChooseTheSelectedRow) {
+    makeList();
+    settings.clipboardPasteDirectly = false;
+    repository().add(ClipboardContent{.text = "rich", .html = ClipboardBytes{'<', 'b', '>'}},
+                     ClipboardPreview("rich"), std::nullopt, simulated.clock.now().addingSeconds(-5));
+    addText("plain");
+    store->refresh();
+    ASSERT_EQ(previews(), (std::vector<std::string>{"plain", "rich"}));
+
+    simulated.clock.advance(1);
+    key(Qt::Key_Down);
+    key(Qt::Key_Return, Qt::AltModifier);
+    EXPECT_EQ(simulated.pasteboard.contents().size(), 2u)
+        << "Alt pastes plain text: the string and the marker";
+    EXPECT_EQ(simulated.pasteboard.contents()[0].bytes, (std::vector<std::uint8_t>{'r', 'i', 'c', 'h'}));
+    EXPECT_EQ(closes, 1);
+
+    // The chosen row moved to the top; the selection stays at position 1, now "plain".
+    QTest::keyClick(search(), Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(simulated.pasteboard.contents()[0].bytes, (std::vector<std::uint8_t>{'p', 'l', 'a', 'i', 'n'}));
+    EXPECT_EQ(closes, 2);
+
+    auto* rows = child<QListWidget>("clipboardRows");
+    rows->itemClicked(rows->item(1));
+    EXPECT_EQ(simulated.pasteboard.contents().size(), 3u) << "a click pastes every form";
+    EXPECT_EQ(closes, 3);
+}
+
+TEST_F(ClipboardListViewTest, ReturnOutsideTheListAndKeysOfAnotherWindowPassOn) {
+    makeList();
+    addText("one");
+    addText("two", 10);
+    store->refresh();
+    key(Qt::Key_Down);
+    store->deleteItem(store->items()[0]);
+    key(Qt::Key_Return);
+    EXPECT_EQ(simulated.pasteboard.writeCount(), 0) << "the selection points past the shorter list";
+    key(Qt::Key_Down);
+    EXPECT_EQ(list->selected(), 0);
+
+    QWidget other;
+    auto* field = new QLineEdit(&other);
+    other.show();
+    QApplication::setActiveWindow(&other);
+    QTest::keyClick(field, Qt::Key_Return);
+    QTest::keyClick(field, Qt::Key_Down);
+    EXPECT_EQ(simulated.pasteboard.writeCount(), 0);
+    EXPECT_EQ(list->selected(), 0);
+}
+
+TEST_F(ClipboardListViewTest, TheContextMenuFitsTheKindAndActs) {
+    makeList();
+    addText("words");
+    addPicture("4 \u00d7 3");
+    addFiles("/tmp/a.txt");
+    store->refresh();
+    const auto byPreview = [this](const std::string& text) {
+        for (const auto& item : store->items())
+            if (item.preview.text == text)
+                return item;
+        ADD_FAILURE() << text;
+        return ClipboardItem{};
+    };
+    const std::vector<QString> full{"Paste", "Paste as Plain Text", "Copy", "—", "Pin", "Delete"};
+    const std::vector<QString> other{"Paste", "Copy", "—", "Pin", "Delete"};
+    EXPECT_EQ(menuTexts(byPreview("words")), full);
+    EXPECT_EQ(menuTexts(byPreview("4 \u00d7 3")), other);
+    EXPECT_EQ(menuTexts(byPreview("/tmp/a.txt")), other);
+
+    {
+        std::unique_ptr<QMenu> menu(list->makeMenu(byPreview("words"), nullptr));
+        menu->actions()[4]->trigger(); // Pin
+    }
+    EXPECT_TRUE(byPreview("words").isPinned);
+    EXPECT_EQ(menuTexts(byPreview("words"))[4], "Unpin");
+    {
+        std::unique_ptr<QMenu> menu(list->makeMenu(byPreview("/tmp/a.txt"), nullptr));
+        menu->actions()[4]->trigger(); // Delete
+    }
+    EXPECT_EQ(store->items().size(), 2u);
+}
+
+TEST_F(ClipboardListViewTest, APictureWithoutThumbnailShowsTheTextSymbol) {
+    makeList();
+    addPicture("no thumbnail");
+    store->refresh();
+    auto* thumbnail = child<QLabel>("clipboardRowThumbnail");
+    ASSERT_TRUE(thumbnail);
+    EXPECT_EQ(thumbnail->property("symbol").toString(), "text.alignleft");
+}
+
+TEST_F(ClipboardListViewTest, ClearingAsksFirstAndRemovesPinnedItemsToo) {
+    makeList();
+    auto* trash = child<QToolButton>("clipboardClearButton");
+    EXPECT_FALSE(trash->isEnabled());
+    addText("pinned");
+    addText("loose", 10);
+    store->refresh();
+    store->togglePin(store->items()[1]);
+    EXPECT_TRUE(trash->isEnabled());
+
+    trash->click();
+    EXPECT_TRUE(list->isConfirmingClear());
+    EXPECT_EQ(child<QLabel>("clipboardClearConfirmText")->text(), "Delete all 2 items, pinned ones too?");
+    child<QToolButton>("clipboardClearCancel")->click();
+    EXPECT_FALSE(list->isConfirmingClear());
+    EXPECT_EQ(store->items().size(), 2u);
+
+    trash->click();
+    child<QToolButton>("clipboardClearConfirm")->click();
+    simulated.mainQueue.runUntilIdle();
+    EXPECT_FALSE(list->isConfirmingClear());
+    EXPECT_TRUE(store->items().empty());
+    EXPECT_EQ(child<QLabel>("clipboardItemCount")->text(), "0 items");
+}
+
+TEST(ClipboardPanelPlacement, KeepsThePanelInsideTheVisibleArea) {
+    // The panel's rule in coordinates with y upwards, as the layout was designed, checked against
+    // the placement on a screen with y downwards.
+    const double screenHeight = 1000;
+    struct Case {
+        QPointF pointer; // y upwards
+        QRectF visible;  // x, y of the bottom-left corner, width, height
+    };
+    const Case cases[] = {
+        {{700, 500}, {0, 0, 1440, 875}},    // centre
+        {{1430, 500}, {0, 0, 1440, 875}},   // right edge
+        {{700, 40}, {0, 70, 1440, 805}},    // above the Dock
+        {{700, 990}, {0, 0, 1440, 975}},    // under the menu bar
+        {{10, 10}, {0, 0, 1440, 875}},      // bottom-left corner
+        {{150, 150}, {100, 100, 200, 200}}, // an area smaller than the panel
+    };
+    for (const Case& c : cases) {
+        const double minX = c.visible.x(), minY = c.visible.y();
+        const double maxX = minX + c.visible.width(), maxY = minY + c.visible.height();
+        const double x = std::min(std::max(c.pointer.x() - 24, minX + 8), maxX - 388);
+        const double y = std::min(std::max(c.pointer.y() - 472, minY + 8), maxY - 468);
+        const QPointF topLeft = ClipboardPanelController::placement(
+            QPointF(c.pointer.x(), screenHeight - c.pointer.y()),
+            QRectF(minX, screenHeight - maxY, c.visible.width(), c.visible.height()));
+        EXPECT_DOUBLE_EQ(topLeft.x(), x);
+        EXPECT_DOUBLE_EQ(topLeft.y(), screenHeight - (y + 460)) << c.pointer.x() << "," << c.pointer.y();
+    }
+    EXPECT_EQ(ClipboardPanelController::placement({700, 300}, {0, 0, 1440, 900}), QPointF(676, 312));
+}
+
+TEST_F(ClipboardListViewTest, ThePanelOpensRefreshedHidesOnEscAndAfterAChoiceAndKeepsItsState) {
+    openStore();
+    ClipboardPanelController panels(*store);
+    EXPECT_FALSE(panels.panel());
+    addText("recorded while hidden");
+    panels.open();
+    ASSERT_TRUE(panels.panel());
+    EXPECT_TRUE(panels.isVisible());
+    EXPECT_EQ(panels.panel()->size(), QSize(380, 460));
+    EXPECT_EQ(store->items().size(), 1u) << "opening refreshes the history";
+
+    auto* field = panels.listView()->findChild<QLineEdit*>(QStringLiteral("clipboardSearchField"));
+    QTest::keyClicks(field, "rec");
+    QTest::keyClick(panels.panel(), Qt::Key_Escape);
+    EXPECT_FALSE(panels.isVisible());
+    panels.toggle();
+    EXPECT_TRUE(panels.isVisible());
+    EXPECT_EQ(panels.listView()->query(), "rec") << "the list keeps its search";
+
+    QApplication::setActiveWindow(panels.panel());
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_FALSE(panels.isVisible()) << "a choice hides the panel before the paste keystroke";
+    EXPECT_EQ(simulated.keyboardEvents.pastes, 0);
+    simulated.mainQueue.advance(0.2);
+    EXPECT_EQ(simulated.keyboardEvents.pastes, 1);
+
+    panels.toggle();
+    panels.toggle();
+    EXPECT_FALSE(panels.isVisible());
+}

@@ -1,0 +1,243 @@
+// The clipboard history against a real X server: a private Xvfb started by this program, with
+// xclip copying and pasting as another application would. Skipped where Xvfb or xclip is missing
+// or the server does not start. Every wait is bounded.
+#include "CorvellaApp/Clipboard/ClipboardStore.h"
+#include "CorvellaCore/Clipboard/PasteboardMarkers.h"
+#include "CorvellaCore/Data/AppDatabase.h"
+#include "Host/Linux/LinuxKeyboardEvents.h"
+#include "Host/Linux/LinuxPasteboard.h"
+#include "Host/Simulated/SimulatedHost.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <poll.h>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+using namespace corvella;
+
+namespace {
+
+constexpr int waitMilliseconds = 5000;
+
+// An Xvfb server of this program alone; it tells its display number on a pipe when ready.
+class PrivateXServer {
+public:
+    PrivateXServer() {
+        const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+        int fds[2];
+        if (xvfb.isEmpty() || pipe(fds) != 0)
+            return;
+        const std::string path = xvfb.toStdString();
+        const std::string fd = std::to_string(fds[1]);
+        std::vector<std::string> arguments{path, "-displayfd", fd,          "-screen",
+                                           "0",  "800x600x24", "-nolisten", "tcp"};
+        std::vector<char*> argv;
+        for (auto& argument : arguments)
+            argv.push_back(argument.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addclose(&actions, fds[0]);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        if (posix_spawn(&pid_, path.c_str(), &actions, nullptr, argv.data(), environ) != 0)
+            pid_ = 0;
+        posix_spawn_file_actions_destroy(&actions);
+        close(fds[1]);
+        std::string number;
+        pollfd ready{fds[0], POLLIN, 0};
+        while (pid_ != 0 && poll(&ready, 1, waitMilliseconds) == 1) {
+            char c = 0;
+            if (read(fds[0], &c, 1) != 1 || c == '\n')
+                break;
+            number += c;
+        }
+        close(fds[0]);
+        if (!number.empty())
+            name_ = ":" + number;
+    }
+    ~PrivateXServer() {
+        if (pid_ != 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    const std::string& name() const { return name_; }
+
+private:
+    pid_t pid_ = 0;
+    std::string name_;
+};
+
+PrivateXServer* server = nullptr;
+
+bool waitUntil(const std::function<bool()>& condition) {
+    QDeadlineTimer deadline(waitMilliseconds);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+// Runs xclip with the arguments, serving our own clipboard while it runs; its output, or none when
+// it did not finish in time.
+std::optional<QByteArray> xclipOutput(const QStringList& arguments) {
+    QProcess xclip;
+    xclip.start(QStringLiteral("xclip"), arguments);
+    if (!xclip.waitForStarted(waitMilliseconds))
+        return std::nullopt;
+    xclip.closeWriteChannel();
+    if (!waitUntil([&] { return xclip.state() == QProcess::NotRunning; })) {
+        xclip.kill();
+        xclip.waitForFinished(waitMilliseconds);
+        return std::nullopt;
+    }
+    return xclip.readAllStandardOutput();
+}
+
+// An xclip that owns the clipboard with `data` as `type` until another program takes it.
+class XclipCopy {
+public:
+    XclipCopy(const QByteArray& data, const QString& type) {
+        process_.start(QStringLiteral("xclip"),
+                       {QStringLiteral("-quiet"), QStringLiteral("-selection"), QStringLiteral("clipboard"),
+                        QStringLiteral("-t"), type, QStringLiteral("-i")});
+        if (process_.waitForStarted(waitMilliseconds)) {
+            process_.write(data);
+            process_.closeWriteChannel();
+        }
+    }
+    ~XclipCopy() {
+        if (process_.state() != QProcess::NotRunning) {
+            process_.kill();
+            process_.waitForFinished(waitMilliseconds);
+        }
+    }
+
+private:
+    QProcess process_;
+};
+
+class ClipboardOnX11 : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!server || server->name().empty())
+            GTEST_SKIP() << "no private X server (Xvfb) could be started";
+        if (QStandardPaths::findExecutable(QStringLiteral("xclip")).isEmpty())
+            GTEST_SKIP() << "xclip is not installed";
+        host::install(&simulated.host());
+        ClipboardStore::Dependencies dependencies;
+        dependencies.settings.current = [] { return AppSettings::defaults(); };
+        dependencies.dbQueue = AppDatabase::inMemory(DatabaseQueue::openInMemory()).dbQueue();
+        dependencies.runDetached = [](std::function<void()> work) { work(); };
+        dependencies.pasteboard = &pasteboard;
+        store = std::make_unique<ClipboardStore>(std::move(dependencies));
+        store->start();
+        simulated.mainQueue.runUntilIdle();
+        ASSERT_TRUE(store->isOpen());
+    }
+    void TearDown() override {
+        store.reset();
+        host::install(nullptr);
+    }
+    // Waits for the desktop to report a change of the clipboard, then lets the watcher look.
+    bool changeSeen(std::int64_t before) {
+        const bool changed = waitUntil([&] { return pasteboard.changeCount() != before; });
+        simulated.mainQueue.advance(0.5);
+        return changed;
+    }
+
+    QTemporaryDir folder;
+    host::SimulatedHost simulated{folder.path().toStdString()};
+    host::LinuxPasteboard pasteboard;
+    std::unique_ptr<ClipboardStore> store;
+};
+
+} // namespace
+
+TEST_F(ClipboardOnX11, ACopyOfAnotherProgramIsRecordedAndAChosenItemPastesBack) {
+    {
+        const auto before = pasteboard.changeCount();
+        XclipCopy copy("copied by another program", QStringLiteral("UTF8_STRING"));
+        ASSERT_TRUE(changeSeen(before));
+        ASSERT_EQ(store->items().size(), 1u);
+        EXPECT_EQ(store->items()[0].preview.text, "copied by another program");
+
+        // Choosing writes it back: this program owns the clipboard, and xclip reads the text.
+        const auto beforeChoice = pasteboard.changeCount();
+        store->choose(store->items()[0], false, {});
+        const auto pasted =
+            xclipOutput({QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-o")});
+        ASSERT_TRUE(pasted);
+        EXPECT_EQ(*pasted, "copied by another program");
+        const auto targets =
+            xclipOutput({QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-o"),
+                         QStringLiteral("-t"), QStringLiteral("TARGETS")});
+        ASSERT_TRUE(targets);
+        EXPECT_TRUE(targets->contains(QByteArray(PasteboardMarkers::fromHistory.data())));
+        changeSeen(beforeChoice);
+        EXPECT_EQ(store->items().size(), 1u) << "the write-back is not recorded again";
+    }
+}
+
+TEST_F(ClipboardOnX11, ACopyAPasswordManagerMarksAsSecretIsNeverRecorded) {
+    const auto before = pasteboard.changeCount();
+    XclipCopy copy("secret", QStringLiteral("x-kde-passwordManagerHint"));
+    ASSERT_TRUE(changeSeen(before));
+    EXPECT_TRUE(store->items().empty());
+}
+
+TEST(KeystrokesOnX11, ThePasteKeystrokeCanBeSentToTheServer) {
+    if (!server || server->name().empty())
+        GTEST_SKIP() << "no private X server (Xvfb) could be started";
+    host::LinuxKeyboardEvents keyboard;
+    EXPECT_TRUE(keyboard.isAvailable());
+    EXPECT_TRUE(keyboard.pressPaste());
+}
+
+int main(int argc, char** argv) {
+    bool listing = false;
+    for (int i = 1; i < argc; ++i)
+        listing = listing || std::strcmp(argv[i], "--gtest_list_tests") == 0;
+    std::optional<PrivateXServer> privateServer;
+    if (!listing) {
+        unsetenv("WAYLAND_DISPLAY");
+        unsetenv("XDG_SESSION_TYPE");
+        privateServer.emplace();
+        server = &*privateServer;
+    }
+    if (server && !server->name().empty()) {
+        setenv("DISPLAY", server->name().c_str(), 1);
+        setenv("QT_QPA_PLATFORM", "xcb", 1);
+    } else {
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    }
+    setenv("LC_ALL", "C", 1);
+    int result = 0;
+    {
+        QApplication app(argc, argv);
+        ::testing::InitGoogleTest(&argc, argv);
+        result = RUN_ALL_TESTS();
+    }
+    server = nullptr;
+    return result;
+}

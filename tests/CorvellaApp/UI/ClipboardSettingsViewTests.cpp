@@ -1,0 +1,166 @@
+#include "CorvellaApp/Clipboard/ClipboardListView.h"
+#include "CorvellaApp/MenuBar/HotKeyManager.h"
+#include "CorvellaApp/UI/AppLocale.h"
+#include "CorvellaApp/UI/ClipboardSettingsView.h"
+#include "CorvellaApp/UI/ExcludedAppsList.h"
+#include "tests/CorvellaApp/Clipboard/ClipboardStoreFixture.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+using namespace corvella;
+
+namespace {
+
+class ClipboardSettingsViewTest : public test::ClipboardStoreFixture {
+protected:
+    std::unique_ptr<ClipboardSettingsView> page;
+
+    ClipboardSettingsView& showPage(HotKeyManager* hotKeys = nullptr) {
+        if (!store)
+            openStore();
+        page = std::make_unique<ClipboardSettingsView>(*store, hotKeys, simulated.mainQueue);
+        page->show();
+        return *page;
+    }
+    template <class T> T* child(const char* name) const {
+        return page->findChild<T*>(QString::fromLatin1(name));
+    }
+    void choose(QComboBox* picker, int index) {
+        picker->setCurrentIndex(index);
+        picker->activated(index);
+    }
+};
+
+} // namespace
+
+TEST_F(ClipboardSettingsViewTest, LoweringKeepPrunesAtOnceAndEverKeepsEveryAge) {
+    settings.clipboardMaxItems = 1000;
+    openStore();
+    for (int i = 0; i < 130; ++i)
+        addText("item " + std::to_string(i), i * 86400.0);
+    store->refresh();
+    store->togglePin(store->items().back());
+    showPage();
+    EXPECT_EQ(store->items().size(), 31u) << "the 30-day default already applies; 30 days old is kept";
+
+    choose(child<QComboBox>("clipboardForPicker"), 3); // Ever
+    EXPECT_EQ(settings.clipboardMaxDays, 0);
+    EXPECT_EQ(store->items().size(), 31u) << "rows already pruned stay gone";
+    for (int i = 0; i < 120; ++i)
+        addText("old " + std::to_string(i), 400 * 86400.0 + i);
+    store->refresh();
+    EXPECT_EQ(store->items().size(), 151u);
+
+    choose(child<QComboBox>("clipboardKeepPicker"), 0); // 100 items
+    EXPECT_EQ(settings.clipboardMaxItems, 100);
+    EXPECT_EQ(store->items().size(), 101u) << "100 unpinned items and the pinned one";
+    EXPECT_TRUE(store->items().front().isPinned);
+}
+
+TEST_F(ClipboardSettingsViewTest, PickersShowTheStoredLimitsAndNothingForOthers) {
+    settings.clipboardMaxItems = 250;
+    settings.clipboardMaxDays = 90;
+    showPage();
+    EXPECT_EQ(child<QComboBox>("clipboardKeepPicker")->currentIndex(), -1);
+    EXPECT_EQ(child<QComboBox>("clipboardForPicker")->currentText(), "90 days");
+    changeSettings([&] {
+        AppSettings next = settings;
+        next.clipboardMaxItems = 1000;
+        return next;
+    }());
+    EXPECT_EQ(child<QComboBox>("clipboardKeepPicker")->currentText(), "1,000 items");
+    EXPECT_EQ(ClipboardSettingsView::optionIndex(ClipboardSettingsView::forOptions(), 0), 3);
+}
+
+TEST_F(ClipboardSettingsViewTest, TheShortcutRowNeedsTheHotKeyManager) {
+    showPage();
+    EXPECT_FALSE(child<QWidget>("clipboardHotKeyRecorder"));
+    EXPECT_TRUE(child<QCheckBox>("clipboardPasteToggle"));
+
+    HotKeyManager manager{{simulated.userDefaults, simulated.globalHotKeys, simulated.mainQueue},
+                          [](HotKeyAction) {}};
+    showPage(&manager);
+    EXPECT_TRUE(child<QWidget>("clipboardHotKeyRecorder"));
+    page.reset(); // before the manager it shows
+}
+
+TEST_F(ClipboardSettingsViewTest, TogglesWriteTheSettings) {
+    showPage();
+    child<QCheckBox>("clipboardRecordToggle")->click();
+    child<QCheckBox>("clipboardPasteToggle")->click();
+    EXPECT_FALSE(settings.clipboardEnabled);
+    EXPECT_FALSE(settings.clipboardPasteDirectly);
+}
+
+TEST_F(ClipboardSettingsViewTest, ClearingAsksFirstAndTheFailureShowsUnderTheCaption) {
+    simulated.keychain.failCopy(host::KeychainStatus::authFailed);
+    showPage();
+    auto* failure = child<QLabel>("clipboardFailureLabel");
+    EXPECT_TRUE(failure->isVisible());
+    EXPECT_TRUE(failure->text().contains(QString::fromStdString(*store->failure())));
+    auto* clear = child<QPushButton>("clipboardClearButton");
+    EXPECT_FALSE(clear->isEnabled());
+
+    // Clearing deletes the unreadable key and starts the history afresh.
+    simulated.keychain.failCopy(std::nullopt);
+    store->clearHistory();
+    simulated.mainQueue.runUntilIdle();
+    EXPECT_FALSE(failure->isVisible());
+
+    addText("pinned");
+    store->refresh();
+    store->togglePin(store->items()[0]);
+    EXPECT_TRUE(clear->isEnabled());
+    clear->click();
+    EXPECT_TRUE(page->isConfirmingClear());
+    EXPECT_EQ(child<QLabel>("clipboardClearConfirmText")->text(), "Delete all 1 items, pinned ones too?");
+    child<QPushButton>("clipboardClearConfirm")->click();
+    simulated.mainQueue.runUntilIdle();
+    EXPECT_FALSE(page->isConfirmingClear());
+    EXPECT_TRUE(store->items().empty());
+}
+
+TEST_F(ClipboardSettingsViewTest, TheExcludedListAddsNewApplicationsAndRemovesEveryCopy) {
+    using List = ExcludedAppsList::Identifiers;
+    EXPECT_EQ(ExcludedAppsList::appending({"a"}, {"b", "a", "c", "b", ""}), (List{"a", "b", "c"}));
+    EXPECT_EQ(ExcludedAppsList::removing({"a", "b", "a", "c"}, "a"), (List{"b", "c"}));
+    EXPECT_EQ(ExcludedAppsList::identifierOfDesktopFile("/usr/share/applications/org.gnome.Nautilus.desktop"),
+              "org.gnome.Nautilus");
+    EXPECT_EQ(ExcludedAppsList::identifierOfDesktopFile("/usr/bin/nautilus"), "");
+
+    settings.clipboardExcludedApps = {"org.keepassxc.KeePassXC"};
+    showPage();
+    auto* list = child<ExcludedAppsList>("excludedAppsList");
+    list->addDesktopFiles({"/x/org.example.Vault.desktop", "/x/org.keepassxc.KeePassXC.desktop"});
+    EXPECT_EQ(settings.clipboardExcludedApps, (List{"org.keepassxc.KeePassXC", "org.example.Vault"}));
+    const auto rows = list->findChildren<QWidget*>(QStringLiteral("excludedAppRow"));
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0]->findChild<QLabel*>(QStringLiteral("excludedAppLabel"))->text(),
+              "org.keepassxc.KeePassXC");
+    rows[0]->findChild<QToolButton*>(QStringLiteral("excludedAppRemoveButton"))->click();
+    EXPECT_EQ(settings.clipboardExcludedApps, List{"org.example.Vault"});
+}
+
+TEST_F(ClipboardSettingsViewTest, ThePageAndTheListComeOutInVietnamese) {
+    simulated.userDefaults.set(AppLocale::preferenceKey, std::string("vi"));
+    AppLocale::installTranslator();
+    showPage();
+    EXPECT_EQ(child<QCheckBox>("clipboardRecordToggle")->text(), QStringLiteral("Ghi lại nội dung sao chép"));
+    EXPECT_EQ(child<QComboBox>("clipboardKeepPicker")->itemText(2), QStringLiteral("1.000 mục"));
+    {
+        ClipboardListView list(*store, {});
+        EXPECT_EQ(list.findChild<QLabel*>(QStringLiteral("clipboardMessageTitle"))->text(),
+                  QStringLiteral("Hãy sao chép thứ gì đó, nó sẽ hiện ở đây."));
+        EXPECT_EQ(list.findChild<QLabel*>(QStringLiteral("clipboardItemCount"))->text(),
+                  QStringLiteral("0 mục"));
+    }
+    simulated.userDefaults.set(AppLocale::preferenceKey, std::string("en"));
+    AppLocale::installTranslator();
+}
