@@ -1,18 +1,13 @@
 #include "CorvellaApp/ColorPicker/ClipboardTextWriter.h"
 
-#include <QClipboard>
-#include <QGuiApplication>
-#include <QString>
+#include "Host/Host.h"
 
 namespace corvella {
 
 std::function<void(const std::string&)> clipboardTextWriter() {
     return [](const std::string& text) {
-        QClipboard* clipboard = QGuiApplication::clipboard();
-        if (!clipboard)
-            return;
-        clipboard->clear();
-        clipboard->setText(QString::fromStdString(text));
+        host::current().pasteboard.write(
+            {host::PasteboardData{std::string(host::PasteboardType::string), {text.begin(), text.end()}}});
     };
 }
 

@@ -1,3 +1,4 @@
+#include "CorvellaApp/ColorPicker/ClipboardTextWriter.h"
 #include "CorvellaApp/ColorPicker/ColorPickerController.h"
 #include "CorvellaCore/ColorPicker/ColorHistoryStore.h"
 #include "CorvellaCore/ColorPicker/ColorPaletteStore.h"
@@ -281,4 +282,15 @@ TEST_F(ColorPickerControllerTest, ASamplerAnswerAfterTheControllerIsGoneIsDroppe
     controller.reset();
     host.mainQueue.runUntilIdle();
     EXPECT_TRUE(copies.empty());
+}
+
+TEST(ClipboardTextWriter, PutsOnlyThePlainTextOnThePasteboardAsOneChange) {
+    host::SimulatedPasteboard& pasteboard = test::simulatedHost().pasteboard;
+    pasteboard.setString("earlier copy");
+    const auto before = pasteboard.changeCount();
+    clipboardTextWriter()("#3352D6");
+    EXPECT_EQ(pasteboard.changeCount(), before + 1);
+    EXPECT_EQ(pasteboard.types(), std::vector<std::string>{"text/plain"});
+    const std::string hex = "#3352D6";
+    EXPECT_EQ(pasteboard.data("text/plain"), std::vector<std::uint8_t>(hex.begin(), hex.end()));
 }
