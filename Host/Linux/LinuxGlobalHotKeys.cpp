@@ -6,6 +6,7 @@
 
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
+#include <xkbcommon/xkbcommon.h>
 
 #include <map>
 #include <vector>
@@ -201,17 +202,21 @@ std::optional<std::string> LinuxGlobalHotKeys::layoutText(std::uint16_t keyCode)
     const auto evdev = KeyCodes::evdevCode(keyCode);
     if (!evdev || !isAvailable())
         return std::nullopt;
-    const KeySym symbol = XkbKeycodeToKeysym(connection_->display, static_cast<KeyCode>(*evdev + 8), 0, 0);
+    // The keyboard layout in use now: the group the keyboard is in, not always the first one.
+    XkbStateRec state{};
+    const int group = XkbGetState(connection_->display, XkbUseCoreKbd, &state) == Success ? state.group : 0;
+    const KeySym symbol =
+        XkbKeycodeToKeysym(connection_->display, static_cast<KeyCode>(*evdev + 8), group, 0);
     return keySymbolText(symbol);
 }
 
 std::optional<std::string> LinuxGlobalHotKeys::keySymbolText(unsigned long keySymbol) {
-    std::uint32_t codePoint = 0;
-    if ((keySymbol >= 0x20 && keySymbol <= 0x7E) || (keySymbol >= 0xA0 && keySymbol <= 0xFF))
-        codePoint = static_cast<std::uint32_t>(keySymbol);
-    else if ((keySymbol & 0xFF000000UL) == 0x01000000UL && (keySymbol & 0x00FFFFFFUL) <= 0x10FFFF)
-        codePoint = static_cast<std::uint32_t>(keySymbol & 0x00FFFFFFUL);
-    else
+    // Every layout's symbols, the legacy ones of non-Latin layouts included; keys that type a
+    // control character (Return, Tab, Escape...) have no character name.
+    if (keySymbol == 0 || keySymbol > 0xFFFFFFFFUL)
+        return std::nullopt;
+    const std::uint32_t codePoint = xkb_keysym_to_utf32(static_cast<xkb_keysym_t>(keySymbol));
+    if (codePoint < 0x20 || (codePoint >= 0x7F && codePoint <= 0x9F) || codePoint > 0x10FFFF)
         return std::nullopt;
     std::string text;
     appendUtf8(text, codePoint);

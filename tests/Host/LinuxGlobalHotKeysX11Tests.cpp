@@ -6,6 +6,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
@@ -157,4 +158,34 @@ TEST(LinuxGlobalHotKeysOnX11, ACombinationAnotherClientHoldsIsRefused) {
     EXPECT_EQ(hotKeys.registerHotKey(6, control | option, {signature, 6}).status, 0);  // ⌃⌥Z
     // An unknown key code is refused without asking the server.
     EXPECT_NE(hotKeys.registerHotKey(0xFFFF, control, {signature, 1}).status, 0);
+}
+
+TEST(LinuxGlobalHotKeysOnX11, KeyNamesFollowTheLayoutInUseNow) {
+    PrivateXServer server;
+    if (server.name().empty())
+        GTEST_SKIP() << "Xvfb is not installed";
+    // A client stays connected throughout: the server resets, layouts included, when its last
+    // client leaves.
+    Display* display = XOpenDisplay(server.name().c_str());
+    ASSERT_NE(display, nullptr);
+    LinuxChildProcesses children;
+    const auto setxkbmap = children.findExecutable("setxkbmap");
+    if (!setxkbmap) {
+        XCloseDisplay(display);
+        GTEST_SKIP() << "setxkbmap is not installed";
+    }
+    ProcessLaunch launch;
+    launch.executable = *setxkbmap;
+    launch.arguments = {"-display", server.name(), "-layout", "us,ru"};
+    const auto layouts = children.start(launch);
+    ASSERT_EQ(layouts->waitForExit(), 0);
+
+    LinuxGlobalHotKeys hotKeys(server.name());
+    ASSERT_TRUE(hotKeys.isAvailable());
+    EXPECT_EQ(hotKeys.layoutText(12), "q");
+
+    XkbLockGroup(display, XkbUseCoreKbd, 1);
+    XSync(display, False);
+    EXPECT_EQ(hotKeys.layoutText(12), "й");
+    XCloseDisplay(display);
 }

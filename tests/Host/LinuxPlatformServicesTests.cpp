@@ -140,6 +140,7 @@ TEST(LinuxGlobalHotKeys, KeySymbolsThatStandForCharactersHaveText) {
     EXPECT_EQ(LinuxGlobalHotKeys::keySymbolText(0x64), "d");
     EXPECT_EQ(LinuxGlobalHotKeys::keySymbolText(0xE9), "\xC3\xA9");       // é (Latin-1 range)
     EXPECT_EQ(LinuxGlobalHotKeys::keySymbolText(0x010006F3), "\xDB\xB3"); // a Unicode key symbol
+    EXPECT_EQ(LinuxGlobalHotKeys::keySymbolText(0x6CA), "\xD0\xB9");      // й (a legacy Cyrillic symbol)
     EXPECT_FALSE(LinuxGlobalHotKeys::keySymbolText(0xFF0D));              // Return
     EXPECT_FALSE(LinuxGlobalHotKeys::keySymbolText(0));                   // no symbol
     EXPECT_FALSE(LinuxGlobalHotKeys::keySymbolText(0x01FFFFFF));          // beyond Unicode
