@@ -1,6 +1,7 @@
 #include "Host/Linux/LinuxKeychain.h"
 #include "Host/Simulated/SimulatedKeychain.h"
 #include "tests/support/PrivateBus.h"
+#include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TemporaryDirectory.h"
 
 #include <QCoreApplication>
@@ -30,31 +31,6 @@ namespace {
 
 const std::string service = "com.morvantelsie.corvella.clipboard";
 const std::string account = "history-key";
-
-class ScopedEnvironment {
-public:
-    // Sets the variable, or unsets it when `value` is absent; the old value comes back afterwards.
-    ScopedEnvironment(const char* name, const std::optional<std::string>& value) : name_(name) {
-        if (const char* old = std::getenv(name))
-            old_ = old;
-        if (value)
-            setenv(name, value->c_str(), 1);
-        else
-            unsetenv(name);
-    }
-    ~ScopedEnvironment() {
-        if (old_)
-            setenv(name_, old_->c_str(), 1);
-        else
-            unsetenv(name_);
-    }
-    ScopedEnvironment(const ScopedEnvironment&) = delete;
-    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
 
 SecretBytes key(std::uint8_t fill) {
     SecretBytes bytes(32);
@@ -273,16 +249,17 @@ void expectEveryCallFailsAsNotAvailable(const test::TemporaryDirectory& home) {
 TEST(LinuxKeychain, WithoutASessionBusEveryCallFailsAsNotAvailable) {
     test::TemporaryDirectory home;
     test::TemporaryDirectory runtime;
-    ScopedEnvironment bus("DBUS_SESSION_BUS_ADDRESS", std::nullopt);
-    ScopedEnvironment display("DISPLAY", std::nullopt);
-    ScopedEnvironment runtimeDirectory("XDG_RUNTIME_DIR", runtime.path().string());
-    ScopedEnvironment homeVariable("HOME", home.path().string());
-    ScopedEnvironment data("XDG_DATA_HOME", home.file("data").string());
-    ScopedEnvironment config("XDG_CONFIG_HOME", home.file("config").string());
+    test::ScopedEnvironment bus("DBUS_SESSION_BUS_ADDRESS", std::nullopt);
+    test::ScopedEnvironment display("DISPLAY", std::nullopt);
+    test::ScopedEnvironment runtimeDirectory("XDG_RUNTIME_DIR", runtime.path().string());
+    test::ScopedEnvironment homeVariable("HOME", home.path().string());
+    test::ScopedEnvironment data("XDG_DATA_HOME", home.file("data").string());
+    test::ScopedEnvironment config("XDG_CONFIG_HOME", home.file("config").string());
     expectEveryCallFailsAsNotAvailable(home);
 
     // A bus address that leads nowhere fails the same way.
-    ScopedEnvironment deadBus("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + home.file("no-bus-here").string());
+    test::ScopedEnvironment deadBus("DBUS_SESSION_BUS_ADDRESS",
+                                    "unix:path=" + home.file("no-bus-here").string());
     expectEveryCallFailsAsNotAvailable(home);
 }
 
@@ -291,9 +268,9 @@ TEST(LinuxKeychain, ABusWithoutASecretServiceFailsAsNotAvailable) {
     if (bus.address().isEmpty())
         GTEST_SKIP() << "dbus-daemon is not available";
     test::TemporaryDirectory home;
-    ScopedEnvironment address("DBUS_SESSION_BUS_ADDRESS", bus.address().toStdString());
-    ScopedEnvironment homeVariable("HOME", home.path().string());
-    ScopedEnvironment data("XDG_DATA_HOME", home.file("data").string());
+    test::ScopedEnvironment address("DBUS_SESSION_BUS_ADDRESS", bus.address().toStdString());
+    test::ScopedEnvironment homeVariable("HOME", home.path().string());
+    test::ScopedEnvironment data("XDG_DATA_HOME", home.file("data").string());
     expectEveryCallFailsAsNotAvailable(home);
 }
 
@@ -301,7 +278,7 @@ TEST(LinuxKeychain, StoresReadsAndDeletesThroughTheSecretService) {
     test::PrivateBus bus;
     if (bus.address().isEmpty())
         GTEST_SKIP() << "dbus-daemon is not available";
-    ScopedEnvironment address("DBUS_SESSION_BUS_ADDRESS", bus.address().toStdString());
+    test::ScopedEnvironment address("DBUS_SESSION_BUS_ADDRESS", bus.address().toStdString());
     QDBusConnection connection =
         QDBusConnection::connectToBus(bus.address(), QStringLiteral("corvella-test-secret-service"));
     ASSERT_TRUE(connection.isConnected());

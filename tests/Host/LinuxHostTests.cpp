@@ -4,6 +4,8 @@
 #include "Host/Linux/LinuxMainQueue.h"
 #include "Host/Linux/LinuxPaths.h"
 #include "Host/Linux/LinuxUserDefaults.h"
+#include "tests/support/ExtendedAttributeNames.h"
+#include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TemporaryDirectory.h"
 
 #include <QCoreApplication>
@@ -19,62 +21,24 @@
 
 using namespace corvella;
 
-namespace {
-
-// Sets an environment variable for one scope and puts the old value back.
-class ScopedEnvironment {
-public:
-    ScopedEnvironment(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name))
-            old_ = old;
-        if (value)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-    ~ScopedEnvironment() {
-        if (old_)
-            setenv(name_, old_->c_str(), 1);
-        else
-            unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
-
-// The names the file system holds for the entry itself, as Linux spells them.
-std::set<std::string> linuxAttributeNames(const std::filesystem::path& path) {
-    std::string buffer(65536, '\0');
-    const ssize_t size = ::llistxattr(path.c_str(), buffer.data(), buffer.size());
-    std::set<std::string> names;
-    for (std::size_t at = 0; size > 0 && at < static_cast<std::size_t>(size);) {
-        const std::string name(buffer.c_str() + at);
-        names.insert(name);
-        at += name.size() + 1;
-    }
-    return names;
-}
-
-} // namespace
+namespace {} // namespace
 
 TEST(LinuxPaths, ApplicationSupportFollowsXdgDataHome) {
     host::LinuxPaths paths;
     {
-        ScopedEnvironment home("HOME", "/home/someone");
-        ScopedEnvironment data("XDG_DATA_HOME", nullptr);
+        test::ScopedEnvironment home("HOME", "/home/someone");
+        test::ScopedEnvironment data("XDG_DATA_HOME", std::nullopt);
         EXPECT_EQ(paths.applicationSupportDirectory(), "/home/someone/.local/share");
         EXPECT_EQ(paths.cachesDirectory().parent_path(), "/home/someone");
     }
     {
-        ScopedEnvironment data("XDG_DATA_HOME", "/srv/data");
+        test::ScopedEnvironment data("XDG_DATA_HOME", "/srv/data");
         EXPECT_EQ(paths.applicationSupportDirectory(), "/srv/data");
     }
     {
         // A relative value is not a valid base directory and is ignored.
-        ScopedEnvironment home("HOME", "/home/someone");
-        ScopedEnvironment data("XDG_DATA_HOME", "relative/data");
+        test::ScopedEnvironment home("HOME", "/home/someone");
+        test::ScopedEnvironment data("XDG_DATA_HOME", "relative/data");
         EXPECT_EQ(paths.applicationSupportDirectory(), "/home/someone/.local/share");
     }
 }
@@ -82,11 +46,11 @@ TEST(LinuxPaths, ApplicationSupportFollowsXdgDataHome) {
 TEST(LinuxPaths, BundleIdentifierIsAbsentUnlessSet) {
     host::LinuxPaths paths;
     {
-        ScopedEnvironment id("CORVELLA_BUNDLE_IDENTIFIER", nullptr);
+        test::ScopedEnvironment id("CORVELLA_BUNDLE_IDENTIFIER", std::nullopt);
         EXPECT_FALSE(paths.bundleIdentifier());
     }
     {
-        ScopedEnvironment id("CORVELLA_BUNDLE_IDENTIFIER", "org.example.corvella");
+        test::ScopedEnvironment id("CORVELLA_BUNDLE_IDENTIFIER", "org.example.corvella");
         EXPECT_EQ(paths.bundleIdentifier(), "org.example.corvella");
     }
     EXPECT_TRUE(paths.executablePath().is_absolute());
@@ -166,7 +130,7 @@ TEST(LinuxExtendedAttributes, EveryNameLivesInTheUserNamespace) {
     }
     EXPECT_EQ(attributes.value(file, "com.apple.quarantine", true), "0081;origin");
     EXPECT_EQ(
-        linuxAttributeNames(file),
+        test::linuxAttributeNames(file),
         (std::set<std::string>{"user.com.apple.quarantine", "user.system.posix_acl_access",
                                "user.trusted.overlay.opaque", "user.security.capability", "user.user.note"}));
     EXPECT_LT(::lgetxattr(file.c_str(), "system.posix_acl_access", nullptr, 0), 0);

@@ -1,5 +1,6 @@
 #include "CorvellaApp/Extract/ArchiveExtractor.h"
 
+#include "tests/support/ExtendedAttributeNames.h"
 #include "tests/support/SimulatedHostFixture.h"
 
 #include <gtest/gtest.h>
@@ -94,19 +95,6 @@ std::string appleDouble(const std::string& finderInfo,
     const std::string entry = finderInfo + "\0\0"s + block + values;
     return bigEndian(0x00051607) + bigEndian(0x00020000) + std::string(16, '\0') + "\0\1"s + bigEndian(9) +
            bigEndian(entriesAt) + bigEndian(static_cast<std::uint32_t>(entry.size())) + entry;
-}
-
-// The attribute names the file system holds for the entry itself, as Linux spells them.
-std::set<std::string> linuxAttributeNames(const fs::path& path) {
-    std::string buffer(65536, '\0');
-    const ssize_t size = ::llistxattr(path.c_str(), buffer.data(), buffer.size());
-    std::set<std::string> names;
-    for (std::size_t at = 0; size > 0 && at < static_cast<std::size_t>(size);) {
-        const std::string name(buffer.c_str() + at);
-        names.insert(name);
-        at += name.size() + 1;
-    }
-    return names;
 }
 
 class ArchiveExtractorTests : public ::testing::Test {
@@ -389,7 +377,7 @@ TEST_F(ArchiveExtractorTests, AttributeNamesChosenByTheArchiveStayInTheUserNames
     const auto archive = pack("acl.zip", "-tzip");
     const auto result = extract(archive);
     ASSERT_EQ(result.item, destination / "report.txt");
-    EXPECT_EQ(linuxAttributeNames(*result.item),
+    EXPECT_EQ(test::linuxAttributeNames(*result.item),
               (std::set<std::string>{"user.com.apple.FinderInfo", "user.system.posix_acl_access",
                                      "user.trusted.overlay.opaque", "user.security.capability",
                                      "user.com.apple.quarantine"}));
