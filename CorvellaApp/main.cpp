@@ -34,12 +34,13 @@ int main(int argc, char** argv) {
     const QStringList openedUrls =
         corvella::InstanceChannel::fileUrlsFromArguments(QApplication::arguments(), QDir::currentPath());
     corvella::InstanceChannel channel(corvella::InstanceChannel::defaultServerName());
-    if (channel.sendToRunningInstance(openedUrls))
+    const corvella::InstanceChannel::Launch launch = channel.start(openedUrls);
+    if (launch == corvella::InstanceChannel::Launch::handedOver)
         return 0; // the running copy shows its window or takes the files
 
     corvella::host::LinuxHost linuxHost;
     corvella::host::install(&linuxHost.host());
-    if (!channel.listen())
+    if (launch == corvella::InstanceChannel::Launch::failed)
         linuxHost.host().log.error(
             corvella::host::LogCategory::app,
             "cannot open the single-instance channel; a second launch starts another copy");

@@ -48,6 +48,11 @@ public:
         (void)activated;
         return {};
     }
+
+    // Shows the file or folder at the absolute `path` in the desktop's file manager, selected
+    // where the file manager can do that, otherwise by opening the folder that holds it. False
+    // when nothing could be shown. May block for a few seconds while the file manager starts.
+    virtual bool revealInFileManager(const std::string& path) = 0;
 };
 
 } // namespace corvella::host

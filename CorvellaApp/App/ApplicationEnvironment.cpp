@@ -16,10 +16,8 @@
 #include "Host/Host.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QUrl>
 
 #include <exception>
 
@@ -62,8 +60,9 @@ void ApplicationEnvironment::presentDatabaseFailure(const DatabaseFailureAlert& 
 }
 
 void ApplicationEnvironment::revealInFileManager(const std::filesystem::path& file) {
-    // The folder that holds the file, in the desktop's file manager.
-    QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(file.parent_path().string())));
+    if (!host::current().workspace.revealInFileManager(file.string()))
+        host::current().log.error(host::LogCategory::app,
+                                  "cannot show the database in a file manager: " + file.string());
 }
 
 void ApplicationEnvironment::startFeatures() {

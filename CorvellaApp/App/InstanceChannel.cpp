@@ -1,14 +1,18 @@
 #include "CorvellaApp/App/InstanceChannel.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QLockFile>
 #include <QStandardPaths>
 #include <QUrl>
 
 #include <unistd.h>
+
+#include <memory>
 
 namespace corvella {
 
@@ -54,22 +58,39 @@ bool InstanceChannel::sendToRunningInstance(const QStringList& urls, int timeout
     return true;
 }
 
-bool InstanceChannel::listen() {
-    if (server_)
-        return true;
-    auto* server = new QLocalServer(this);
-    server->setSocketOptions(QLocalServer::UserAccessOption);
-    if (!server->listen(serverName_)) {
-        // Nobody answered on the channel, so what is left of it is from a copy that has ended.
-        QLocalServer::removeServer(serverName_);
-        if (!server->listen(serverName_)) {
-            delete server;
-            return false;
-        }
+InstanceChannel::Launch InstanceChannel::start(const QStringList& urls, int timeoutMs) {
+    // Held while this launch decides; a lock left by a copy that crashed is stale (its process is
+    // gone) and taken over.
+    QLockFile lock(serverName_ + QStringLiteral(".lock"));
+    if (!lock.tryLock(4 * timeoutMs)) {
+        // Another launch is deciding and has not finished: it becomes the running copy or hands
+        // over to one, so this launch hands over once that copy answers.
+        return sendToRunningInstance(urls, timeoutMs) ? Launch::handedOver : Launch::failed;
     }
-    server_ = server;
+    if (sendToRunningInstance(urls, timeoutMs))
+        return Launch::handedOver;
+    return listen(urls, timeoutMs);
+}
+
+InstanceChannel::Launch InstanceChannel::listen(const QStringList& urls, int timeoutMs) {
+    if (server_)
+        return Launch::listening;
+    // QLocalServer puts its socket in place by renaming it over whatever is there, so a channel
+    // that is taken must be noticed before listening.
+    if (QFileInfo(serverName_).exists() || QFileInfo(serverName_).isSymLink()) {
+        // Someone may have opened the channel since this launch last asked.
+        if (sendToRunningInstance(urls, timeoutMs))
+            return Launch::handedOver;
+        // Nobody answers, so what is left of the channel is from a copy that has ended.
+        QLocalServer::removeServer(serverName_);
+    }
+    auto server = std::make_unique<QLocalServer>(this);
+    server->setSocketOptions(QLocalServer::UserAccessOption);
+    if (!server->listen(serverName_))
+        return Launch::failed;
+    server_ = server.release();
     connect(server_, &QLocalServer::newConnection, this, &InstanceChannel::accept);
-    return true;
+    return Launch::listening;
 }
 
 void InstanceChannel::accept() {

@@ -22,12 +22,24 @@ public:
     // The files named on a command line, as absolute file URLs; options are skipped.
     static QStringList fileUrlsFromArguments(const QStringList& arguments, const QString& workingDirectory);
 
+    enum class Launch {
+        handedOver, // a running copy took `urls`; this launch ends
+        listening,  // this launch is the running copy now
+        failed,     // the channel cannot be opened; the program runs alone without it
+    };
+
+    // What a launch does: hands `urls` to the copy already running, or else becomes the running
+    // copy. Launches that start at the same moment decide one after the other, under a lock file
+    // beside the channel, so only one of them becomes the running copy. Blocks for a few times
+    // `timeoutMs` at most; called before the event loop runs.
+    Launch start(const QStringList& urls, int timeoutMs = 2000);
+
     // Hands `urls` to the copy already running and returns true; false when none answers.
-    // Blocks for at most `timeoutMs`; called before the event loop runs.
     bool sendToRunningInstance(const QStringList& urls, int timeoutMs = 2000);
-    // Becomes the running copy; false when the channel cannot be opened (the program then runs
-    // alone without it).
-    bool listen();
+    // Becomes the running copy. When the channel is taken, `urls` go to whoever answers on it;
+    // a leftover of a copy that has ended (nobody answers) is removed and the channel taken over.
+    // Only `start()` may call this outside tests: the take-over is safe under its lock only.
+    Launch listen(const QStringList& urls, int timeoutMs = 2000);
 
 signals:
     void reopenRequested();

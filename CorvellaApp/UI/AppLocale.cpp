@@ -82,6 +82,8 @@ const LocalizationBundle& AppLocale::bundle(AppLocale locale) {
 }
 
 void AppLocale::installTranslator() {
+    // Dates and numbers in the views follow the chosen language too.
+    QLocale::setDefault(QLocale(QString::fromStdString(selected().toString())));
     static QTranslator* installed = nullptr;
     QTranslator* wanted = bundle().translator();
     if (wanted == installed)

@@ -73,7 +73,8 @@ public:
     static const LocalizationBundle& bundle(AppLocale locale);
 
     // Puts the selected language's translations in effect for the application's views (tr()),
-    // replacing the ones installed before; views are told through a language-change event.
+    // replacing the ones installed before, and makes the language the default locale (QLocale())
+    // for the numbers and dates they show; views are told through a language-change event.
     static void installTranslator();
 
 private:

@@ -1,6 +1,7 @@
 #include "Host/Linux/LinuxPower.h"
 
 #include <QDBusMessage>
+#include <QDBusObjectPath>
 #include <QDBusReply>
 #include <QDBusUnixFileDescriptor>
 #include <QTimer>
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -133,6 +135,15 @@ void LogindSignals::onPrepareForSleep(bool starting) {
     if (!starting)
         wake.notify();
 }
+void LogindSignals::onSessionRemoved(const QDBusMessage& message) {
+    const QList<QVariant> arguments = message.arguments();
+    if (arguments.size() < 2)
+        return;
+    const QString id = arguments[0].toString();
+    const QString path = qvariant_cast<QDBusObjectPath>(arguments[1]).path();
+    if ((!sessionId.isEmpty() && id == sessionId) || (!sessionPath.isEmpty() && path == sessionPath))
+        powerOff.notify();
+}
 } // namespace detail
 
 LinuxPower::LinuxPower(QDBusConnection systemBus, LinuxPowerFiles files, QDBusConnection sessionBus)
@@ -147,6 +158,8 @@ LinuxPower::~LinuxPower() {
                         signals_.get(), SLOT(onPrepareForShutdown(bool)));
         bus_.disconnect(logindService, logindPath, logindManager, QStringLiteral("PrepareForSleep"),
                         signals_.get(), SLOT(onPrepareForSleep(bool)));
+        bus_.disconnect(logindService, logindPath, logindManager, QStringLiteral("SessionRemoved"),
+                        signals_.get(), SLOT(onSessionRemoved(QDBusMessage)));
     }
     delete poll_;
 }
@@ -258,7 +271,28 @@ void LinuxPower::connectLogindSignals() {
     const bool sleep =
         bus_.connect(logindService, logindPath, logindManager, QStringLiteral("PrepareForSleep"),
                      signals_.get(), SLOT(onPrepareForSleep(bool)));
-    signalsConnected_ = shutdown || sleep;
+    const bool sessionRemoved =
+        bus_.connect(logindService, logindPath, logindManager, QStringLiteral("SessionRemoved"),
+                     signals_.get(), SLOT(onSessionRemoved(QDBusMessage)));
+    signalsConnected_ = shutdown || sleep || sessionRemoved;
+
+    // Which session is ours, so that its end counts as a log-out.
+    std::string session;
+    if (files_.sessionId) {
+        session = *files_.sessionId;
+    } else if (const char* environment = std::getenv("XDG_SESSION_ID")) {
+        session = environment;
+    }
+    if (!session.empty()) {
+        signals_->sessionId = QString::fromStdString(session);
+        return;
+    }
+    QDBusMessage call = QDBusMessage::createMethodCall(logindService, logindPath, logindManager,
+                                                       QStringLiteral("GetSessionByPID"));
+    call << static_cast<quint32>(::getpid());
+    const QDBusReply<QDBusObjectPath> reply = bus_.call(call, QDBus::Block, inhibitTimeoutMs);
+    if (reply.isValid())
+        signals_->sessionPath = reply.value().path();
 }
 
 Subscription LinuxPower::observePowerOff(std::function<void()> poweringOff) {

@@ -4,11 +4,14 @@
 #include "Host/Power.h"
 
 #include <QDBusConnection>
+#include <QDBusMessage>
 #include <QObject>
 
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
+#include <string>
 
 class QTimer;
 
@@ -21,6 +24,9 @@ struct LinuxPowerFiles {
     std::filesystem::path procStatFile = "/proc/stat";
     // How often the power sources are looked at again while they are observed.
     double powerSourcePollSeconds = 15.0;
+    // Our desktop session's logind id; XDG_SESSION_ID when absent. When it is empty (or
+    // XDG_SESSION_ID is not set), logind is asked for the session of this process.
+    std::optional<std::string> sessionId;
 };
 
 namespace detail {
@@ -30,10 +36,16 @@ class LogindSignals final : public QObject {
 public:
     ObserverList<> powerOff;
     ObserverList<> wake;
+    // Our desktop session, by id or by object path; whichever is known.
+    QString sessionId;
+    QString sessionPath;
 
 public slots:
     void onPrepareForShutdown(bool starting);
     void onPrepareForSleep(bool starting);
+    // SessionRemoved(s id, o path); taken as a whole message, so its two arguments need no
+    // slot signature with a comma, which QtDBus would have to match character for character.
+    void onSessionRemoved(const QDBusMessage& message);
 };
 } // namespace detail
 
@@ -45,8 +57,10 @@ public slots:
 // that part is a courtesy to desktops that do not follow logind's idle lock. Without a system bus
 // or logind, every assertion is refused. Power sources come from /sys/class/power_supply (batteries only),
 // checked every 15 seconds while observed; the boot identity from the kernel's boot id (the boot
-// time of /proc/stat when that is missing); power-off and wake from logind's PrepareForShutdown
-// and PrepareForSleep.
+// time of /proc/stat when that is missing); wake from logind's PrepareForSleep; power-off from
+// logind's PrepareForShutdown, and from its SessionRemoved for our own desktop session (the user
+// logged out). logind removes a session once its processes are gone, so the log-out is heard
+// when this program outlives the session or runs outside it (a user service, say).
 class LinuxPower final : public Power {
 public:
     explicit LinuxPower(QDBusConnection systemBus = QDBusConnection::systemBus(), LinuxPowerFiles files = {},

@@ -2,7 +2,11 @@
 
 #include "Host/Linux/LinuxActiveWindow.h"
 
+#include <QDBusMessage>
+#include <QDesktopServices>
+#include <QFileInfo>
 #include <QTimer>
+#include <QUrl>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -186,8 +190,15 @@ std::optional<ProcessStat> readStat(const std::filesystem::path& processFolder) 
 
 } // namespace
 
-LinuxWorkspace::LinuxWorkspace(LinuxWorkspaceFiles files, FrontProcess frontProcess)
-    : files_(std::move(files)), frontProcess_(std::move(frontProcess)) {
+LinuxWorkspace::LinuxWorkspace(LinuxWorkspaceFiles files, FrontProcess frontProcess,
+                               QDBusConnection sessionBus, OpenFolder openFolder)
+    : files_(std::move(files)), frontProcess_(std::move(frontProcess)), sessionBus_(std::move(sessionBus)),
+      openFolder_(std::move(openFolder)) {
+    if (!openFolder_) {
+        openFolder_ = [](const std::string& folderUrl) {
+            return QDesktopServices::openUrl(QUrl(QString::fromStdString(folderUrl)));
+        };
+    }
     if (!frontProcess_) {
         frontProcess_ = [activeWindow = std::make_shared<LinuxActiveWindow>()] {
             return activeWindow->process();
@@ -430,6 +441,22 @@ void LinuxWorkspace::poll() {
         if (found == before.end() || found->second.bundleIdentifier != app.bundleIdentifier)
             launches_.notify(app);
     }
+}
+
+bool LinuxWorkspace::revealInFileManager(const std::string& path) {
+    const QString file = QString::fromStdString(path);
+    if (sessionBus_.isConnected()) {
+        QDBusMessage call = QDBusMessage::createMethodCall(
+            QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
+            QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
+        call << QStringList{QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded)} << QString();
+        // Long enough for a file manager that is started for the call.
+        const QDBusMessage reply = sessionBus_.call(call, QDBus::Block, 10000);
+        if (reply.type() == QDBusMessage::ReplyMessage)
+            return true;
+    }
+    const QString folder = QFileInfo(file).absolutePath();
+    return openFolder_(QUrl::fromLocalFile(folder).toString(QUrl::FullyEncoded).toStdString());
 }
 
 } // namespace corvella::host

@@ -3,6 +3,8 @@
 #include "Host/ObserverList.h"
 #include "Host/Workspace.h"
 
+#include <QDBusConnection>
+
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -37,13 +39,21 @@ struct LinuxWorkspaceFiles {
 // its own. Launches and terminations are found by looking again every 2 seconds while observed.
 // The front application is the application of the process behind the focused window, where the
 // desktop can tell which that is (on X11; never on Wayland).
+// A file is revealed through the file manager's org.freedesktop.FileManager1.ShowItems on the
+// session bus, which selects it; when no file manager answers there, the folder that holds it is
+// opened with the desktop's default handler for folders.
 class LinuxWorkspace final : public Workspace {
 public:
     // The process of the focused window, when the desktop can tell.
     using FrontProcess = std::function<std::optional<std::int64_t>()>;
+    // Opens a folder given as a file URL; true when the desktop took the request.
+    using OpenFolder = std::function<bool(const std::string& folderUrl)>;
 
-    // With no `frontProcess`, the focused X11 window's process is asked for.
-    explicit LinuxWorkspace(LinuxWorkspaceFiles files = {}, FrontProcess frontProcess = {});
+    // With no `frontProcess`, the focused X11 window's process is asked for; with no
+    // `openFolder`, the desktop's handler for the URL is started.
+    explicit LinuxWorkspace(LinuxWorkspaceFiles files = {}, FrontProcess frontProcess = {},
+                            QDBusConnection sessionBus = QDBusConnection::sessionBus(),
+                            OpenFolder openFolder = {});
     ~LinuxWorkspace() override;
 
     std::vector<RunningApplication> runningApplications() const override;
@@ -51,6 +61,7 @@ public:
     std::optional<RunningApplication> application(std::int64_t processIdentifier) const override;
     Subscription observeLaunches(ApplicationObserver launched) override;
     Subscription observeTerminations(ApplicationObserver terminated) override;
+    bool revealInFileManager(const std::string& path) override;
 
 private:
     struct DesktopEntry {
@@ -72,6 +83,8 @@ private:
 
     LinuxWorkspaceFiles files_;
     FrontProcess frontProcess_;
+    QDBusConnection sessionBus_;
+    OpenFolder openFolder_;
     // Desktop id -> entry, and resolved executable -> desktop ids that run it.
     mutable std::map<std::string, DesktopEntry> entries_;
     mutable std::map<std::filesystem::path, std::vector<std::string>> byExecutable_;

@@ -20,6 +20,11 @@ std::optional<RunningApplication> SimulatedWorkspace::application(std::int64_t p
     return found == running_.end() ? std::nullopt : std::optional(*found);
 }
 
+bool SimulatedWorkspace::revealInFileManager(const std::string& path) {
+    revealedPaths.push_back(path);
+    return revealSucceeds;
+}
+
 Subscription SimulatedWorkspace::observeLaunches(ApplicationObserver launched) {
     return launches_.add(std::move(launched));
 }

@@ -18,6 +18,8 @@ public:
     Subscription observeLaunches(ApplicationObserver launched) override;
     Subscription observeTerminations(ApplicationObserver terminated) override;
     Subscription observeActivations(ApplicationObserver activated) override;
+    // Records the path and answers `revealSucceeds`.
+    bool revealInFileManager(const std::string& path) override;
 
     // Starts an application with a new process identifier and tells the observers; returns it.
     RunningApplication launch(const std::string& bundleIdentifier, const std::string& name = {});
@@ -28,6 +30,10 @@ public:
     void activate(std::int64_t processIdentifier);
 
     int runningApplicationsQueries() const { return queries_; }
+
+    // The paths the program asked to be shown in the file manager, oldest first.
+    std::vector<std::string> revealedPaths;
+    bool revealSucceeds = true;
 
 private:
     std::vector<RunningApplication> running_;

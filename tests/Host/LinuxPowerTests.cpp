@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusObjectPath>
 #include <QDBusUnixFileDescriptor>
 #include <QElapsedTimer>
 #include <QThread>
@@ -38,6 +39,8 @@ public:
     }
 
     std::vector<Inhibitor> inhibitors;
+    // What GetSessionByPID answers.
+    QString sessionOfProcess = QStringLiteral("/org/freedesktop/login1/session/_37");
 
     // True while someone still holds the inhibitor's descriptor.
     bool isHeld(std::size_t index) const {
@@ -56,6 +59,7 @@ public slots:
         ::close(ends[1]);
         return descriptor;
     }
+    QDBusObjectPath GetSessionByPID(uint) { return QDBusObjectPath(sessionOfProcess); }
 };
 
 // A stand-in for the desktop's screen saver on the session bus.
@@ -206,6 +210,69 @@ TEST(LinuxPower, HoldsALogindInhibitorUntilReleasedAndHearsShutdownAndWake) {
     // Whatever was still held goes with the binding.
     QDBusConnection::disconnectFromBus(QStringLiteral("corvella-power-client"));
     QDBusConnection::disconnectFromBus(QStringLiteral("corvella-power-logind"));
+}
+
+// Logging out ends the desktop session; only our own session's end counts as a power-off.
+TEST(LinuxPower, TheEndOfOurOwnDesktopSessionIsAPowerOff) {
+    test::PrivateBus bus;
+    if (bus.address().isEmpty())
+        GTEST_SKIP() << "dbus-daemon is not available";
+    QDBusConnection client =
+        QDBusConnection::connectToBus(bus.address(), QStringLiteral("corvella-session-client"));
+    QDBusConnection service =
+        QDBusConnection::connectToBus(bus.address(), QStringLiteral("corvella-session-logind"));
+    ASSERT_TRUE(client.isConnected());
+    ASSERT_TRUE(service.isConnected());
+    QThread serviceThread;
+    serviceThread.start();
+    FakeLogind logind;
+    logind.moveToThread(&serviceThread);
+    ASSERT_TRUE(service.registerObject(QStringLiteral("/org/freedesktop/login1"), &logind,
+                                       QDBusConnection::ExportAllSlots));
+    ASSERT_TRUE(service.registerService(QStringLiteral("org.freedesktop.login1")));
+
+    auto emitSignal = [&](const QDBusMessage& signal) { ASSERT_TRUE(service.send(signal)); };
+    auto sessionRemoved = [](const char* id) {
+        QDBusMessage signal = QDBusMessage::createSignal(QStringLiteral("/org/freedesktop/login1"),
+                                                         QStringLiteral("org.freedesktop.login1.Manager"),
+                                                         QStringLiteral("SessionRemoved"));
+        signal << QString::fromLatin1(id)
+               << QVariant::fromValue(QDBusObjectPath(QStringLiteral("/org/freedesktop/login1/session/_3") +
+                                                      QLatin1Char(id[0])));
+        return signal;
+    };
+    QDBusMessage woke = QDBusMessage::createSignal(QStringLiteral("/org/freedesktop/login1"),
+                                                   QStringLiteral("org.freedesktop.login1.Manager"),
+                                                   QStringLiteral("PrepareForSleep"));
+    woke << false;
+
+    // Our session known by its id (XDG_SESSION_ID), or else asked of logind by our process.
+    for (const std::string& ourSession : {std::string("7"), std::string()}) {
+        SCOPED_TRACE(ourSession.empty() ? "session of the process" : "session id");
+        host::LinuxPowerFiles files;
+        files.sessionId = ourSession;
+        host::LinuxPower power(client, files, client);
+        int powerOffs = 0;
+        int wakes = 0;
+        host::Subscription off = power.observePowerOff([&] { ++powerOffs; });
+        host::Subscription wake = power.observeWake([&] { ++wakes; });
+
+        emitSignal(sessionRemoved("4")); // another user's session ended
+        emitSignal(woke);                // arrives after it: everything before has been heard
+        ASSERT_TRUE(waitFor([&] { return wakes == 1; }));
+        EXPECT_EQ(powerOffs, 0);
+
+        emitSignal(sessionRemoved("7"));
+        emitSignal(woke);
+        ASSERT_TRUE(waitFor([&] { return wakes == 2; }));
+        EXPECT_EQ(powerOffs, 1);
+    }
+
+    service.unregisterObject(QStringLiteral("/org/freedesktop/login1"));
+    serviceThread.quit();
+    serviceThread.wait();
+    QDBusConnection::disconnectFromBus(QStringLiteral("corvella-session-client"));
+    QDBusConnection::disconnectFromBus(QStringLiteral("corvella-session-logind"));
 }
 
 TEST(LinuxPower, ReadsTheBatteriesOfPowerSupply) {

@@ -1,11 +1,14 @@
 #include "Host/Linux/LinuxActiveWindow.h"
 #include "Host/Linux/LinuxWorkspace.h"
+#include "tests/support/PrivateBus.h"
 #include "tests/support/TemporaryDirectory.h"
 
 #include <QCoreApplication>
+#include <QDBusConnection>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QThread>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -17,6 +20,17 @@
 using namespace corvella;
 
 namespace {
+
+// A stand-in for the desktop's file manager on the session bus; it records what it was asked to show.
+class FakeFileManager final : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.FileManager1")
+public:
+    std::vector<QStringList> shown;
+
+public slots:
+    void ShowItems(const QStringList& uris, const QString&) { shown.push_back(uris); }
+};
 
 bool waitFor(const std::function<bool()>& condition) {
     QElapsedTimer timer;
@@ -222,3 +236,69 @@ TEST(LinuxActiveWindow, WithoutAnX11DisplayThereIsNoAnswer) {
     EXPECT_FALSE(onWayland.process());
     restore();
 }
+
+TEST(LinuxWorkspace, RevealsAFileThroughTheFileManagerElseOpensItsFolder) {
+    test::PrivateBus bus;
+    if (bus.address().isEmpty())
+        GTEST_SKIP() << "dbus-daemon is not available";
+    QDBusConnection client =
+        QDBusConnection::connectToBus(bus.address(), QStringLiteral("corvella-reveal-client"));
+    QDBusConnection service =
+        QDBusConnection::connectToBus(bus.address(), QStringLiteral("corvella-reveal-fm"));
+    ASSERT_TRUE(client.isConnected());
+    ASSERT_TRUE(service.isConnected());
+    {
+        std::vector<std::string> openedFolders;
+        host::LinuxWorkspace workspace(
+            {}, [] { return std::optional<std::int64_t>(); }, client,
+            [&](const std::string& folder) {
+                openedFolders.push_back(folder);
+                return true;
+            });
+        // No file manager on the bus: the folder is opened instead.
+        EXPECT_TRUE(workspace.revealInFileManager("/home/u/Data/corvella db.sqlite"));
+        EXPECT_EQ(openedFolders, std::vector<std::string>{"file:///home/u/Data"});
+
+        // The binding's call blocks, so the stand-in answers from a thread of its own.
+        QThread serviceThread;
+        serviceThread.start();
+        FakeFileManager fileManager;
+        fileManager.moveToThread(&serviceThread);
+        ASSERT_TRUE(service.registerObject(QStringLiteral("/org/freedesktop/FileManager1"), &fileManager,
+                                           QDBusConnection::ExportAllSlots));
+        ASSERT_TRUE(service.registerService(QStringLiteral("org.freedesktop.FileManager1")));
+
+        EXPECT_TRUE(workspace.revealInFileManager("/home/u/Data/corvella db.sqlite"));
+        ASSERT_EQ(fileManager.shown.size(), 1u);
+        EXPECT_EQ(fileManager.shown[0],
+                  QStringList{QStringLiteral("file:///home/u/Data/corvella%20db.sqlite")});
+        EXPECT_EQ(openedFolders.size(), 1u); // the file manager selected it; no folder opened
+
+        service.unregisterService(QStringLiteral("org.freedesktop.FileManager1"));
+        service.unregisterObject(QStringLiteral("/org/freedesktop/FileManager1"));
+        serviceThread.quit();
+        serviceThread.wait();
+    }
+    QDBusConnection::disconnectFromBus(QStringLiteral("corvella-reveal-client"));
+    QDBusConnection::disconnectFromBus(QStringLiteral("corvella-reveal-fm"));
+}
+
+TEST(LinuxWorkspace, WithoutASessionBusTheFolderIsOpenedAndAFailureIsReported) {
+    const QDBusConnection noBus = QDBusConnection::connectToBus(
+        QStringLiteral("unix:path=/nonexistent/corvella-test-bus"), QStringLiteral("corvella-reveal-no-bus"));
+    ASSERT_FALSE(noBus.isConnected());
+    for (const bool opens : {true, false}) {
+        std::vector<std::string> openedFolders;
+        host::LinuxWorkspace workspace(
+            {}, [] { return std::optional<std::int64_t>(); }, noBus,
+            [&](const std::string& folder) {
+                openedFolders.push_back(folder);
+                return opens;
+            });
+        EXPECT_EQ(workspace.revealInFileManager("/var/lib/x/corvella.db"), opens);
+        EXPECT_EQ(openedFolders, std::vector<std::string>{"file:///var/lib/x"});
+    }
+    QDBusConnection::disconnectFromBus(QStringLiteral("corvella-reveal-no-bus"));
+}
+
+#include "LinuxWorkspaceTests.moc"

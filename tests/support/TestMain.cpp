@@ -4,6 +4,7 @@
 #include "tests/support/SimulatedHostFixture.h"
 
 #include <QApplication>
+#include <QLocale>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -41,7 +42,11 @@ void removeHost() {
 
 class HostPerTest : public ::testing::EmptyTestEventListener {
     void OnTestStart(const ::testing::TestInfo&) override { installFreshHost(); }
-    void OnTestEnd(const ::testing::TestInfo&) override { removeHost(); }
+    void OnTestEnd(const ::testing::TestInfo&) override {
+        removeHost();
+        // A test that chose a language leaves the views' locale as every test starts with it.
+        QLocale::setDefault(QLocale::c());
+    }
 };
 
 } // namespace

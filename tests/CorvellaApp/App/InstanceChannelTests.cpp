@@ -7,6 +7,12 @@
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstring>
+
 using namespace corvella;
 
 namespace {
@@ -22,15 +28,52 @@ bool waitFor(const QSignalSpy& spy) {
     return !spy.isEmpty();
 }
 
+// What a copy that crashed leaves behind: a socket bound at the channel that nobody listens on.
+bool leaveDeadSocket(const QString& name) {
+    const QByteArray path = name.toLocal8Bit();
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (static_cast<std::size_t>(path.size()) >= sizeof(address.sun_path))
+        return false;
+    std::memcpy(address.sun_path, path.constData(), static_cast<std::size_t>(path.size()));
+    const int descriptor = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    if (descriptor < 0)
+        return false;
+    const bool bound = ::bind(descriptor, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
+    ::close(descriptor); // the socket's file stays
+    return bound && QFile::exists(name);
+}
+
 TEST(InstanceChannel, WithNoCopyRunningTheLaunchGoesAheadAndListens) {
     InstanceChannel first(channelName());
-    EXPECT_FALSE(first.sendToRunningInstance({}, 500));
-    EXPECT_TRUE(first.listen());
+    EXPECT_EQ(first.start({}, 500), InstanceChannel::Launch::listening);
+    InstanceChannel second(channelName());
+    EXPECT_EQ(second.start({}, 500), InstanceChannel::Launch::handedOver);
+}
+
+// Two launches at the same moment: both found nobody on the channel, the other one opened it
+// first. The later one must hand over to it, not take the channel away from it.
+TEST(InstanceChannel, ALaunchThatFindsTheChannelJustTakenHandsOverToTheLiveCopy) {
+    InstanceChannel first(channelName());
+    ASSERT_EQ(first.listen({}), InstanceChannel::Launch::listening);
+    QSignalSpy opened(&first, &InstanceChannel::urlsOpened);
+
+    InstanceChannel second(channelName());
+    const QStringList urls{QStringLiteral("file:///home/u/a.zip")};
+    EXPECT_EQ(second.listen(urls, 2000), InstanceChannel::Launch::handedOver);
+    ASSERT_TRUE(waitFor(opened));
+    EXPECT_EQ(opened.takeFirst().at(0).toStringList(), urls);
+
+    // The first copy still has the channel: a third launch reaches it.
+    QSignalSpy reopen(&first, &InstanceChannel::reopenRequested);
+    InstanceChannel third(channelName());
+    EXPECT_EQ(third.start({}, 2000), InstanceChannel::Launch::handedOver);
+    EXPECT_TRUE(waitFor(reopen));
 }
 
 TEST(InstanceChannel, ASecondLaunchReopensTheRunningCopyOrHandsItsFiles) {
     InstanceChannel running(channelName());
-    ASSERT_TRUE(running.listen());
+    ASSERT_EQ(running.start({}), InstanceChannel::Launch::listening);
     QSignalSpy reopen(&running, &InstanceChannel::reopenRequested);
     QSignalSpy opened(&running, &InstanceChannel::urlsOpened);
 
@@ -47,13 +90,25 @@ TEST(InstanceChannel, ASecondLaunchReopensTheRunningCopyOrHandsItsFiles) {
 }
 
 TEST(InstanceChannel, ALeftoverChannelOfACopyThatEndedIsTakenOver) {
-    // What a copy that crashed leaves behind: the channel's file with nobody answering.
-    QFile leftover(channelName());
-    ASSERT_TRUE(leftover.open(QIODevice::WriteOnly));
-    leftover.close();
-    InstanceChannel next(channelName());
-    EXPECT_FALSE(next.sendToRunningInstance({}, 500));
-    EXPECT_TRUE(next.listen());
+    for (const bool socketFile : {true, false}) {
+        SCOPED_TRACE(socketFile ? "dead socket" : "plain file");
+        const QString name = channelName();
+        QFile::remove(name);
+        if (socketFile) {
+            ASSERT_TRUE(leaveDeadSocket(name));
+        } else {
+            QFile leftover(name);
+            ASSERT_TRUE(leftover.open(QIODevice::WriteOnly));
+        }
+        {
+            InstanceChannel next(name);
+            ASSERT_EQ(next.start({}, 500), InstanceChannel::Launch::listening);
+            QSignalSpy reopen(&next, &InstanceChannel::reopenRequested);
+            InstanceChannel later(name);
+            EXPECT_EQ(later.start({}, 2000), InstanceChannel::Launch::handedOver);
+            EXPECT_TRUE(waitFor(reopen));
+        }
+    }
 }
 
 TEST(InstanceChannel, FileArgumentsBecomeAbsoluteFileUrlsAndOptionsAreSkipped) {

@@ -1,4 +1,5 @@
 #include "CorvellaApp/App/AppDelegate.h"
+#include "CorvellaApp/App/ApplicationEnvironment.h"
 #include "CorvellaApp/App/ExtractionEntry.h"
 #include "CorvellaApp/App/FeatureStartup.h"
 #include "CorvellaApp/App/LaunchEnvironment.h"
@@ -246,6 +247,21 @@ TEST(ExtractionEntry, UntilExtractionExistsOpenedFilesAreKeptInOrder) {
     EXPECT_EQ(entry.takeKeptFiles(), (std::vector<std::filesystem::path>{"/a.zip", "/b.rar", "/c.7z"}));
     EXPECT_TRUE(entry.takeKeptFiles().empty());
     EXPECT_TRUE(test::simulatedHost().log.contains(host::LogCategory::extract, "kept 1 file(s)"));
+}
+
+// Revealing the database asks the workspace to select the file itself, and says so in the log
+// when nothing could show it.
+TEST(ApplicationEnvironment, RevealSelectsTheDatabaseFileAndLogsWhenNothingCanShowIt) {
+    host::SimulatedHost& simulated = test::simulatedHost();
+    ApplicationEnvironment environment;
+    environment.revealInFileManager("/home/u/.local/share/Corvella/corvella.db");
+    EXPECT_EQ(simulated.workspace.revealedPaths,
+              std::vector<std::string>{"/home/u/.local/share/Corvella/corvella.db"});
+    EXPECT_FALSE(simulated.log.contains("app", "cannot show the database"));
+
+    simulated.workspace.revealSucceeds = false;
+    environment.revealInFileManager("/home/u/.local/share/Corvella/corvella.db");
+    EXPECT_TRUE(simulated.log.contains("app", "cannot show the database in a file manager"));
 }
 
 } // namespace

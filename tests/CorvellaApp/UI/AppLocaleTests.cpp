@@ -95,10 +95,15 @@ TEST(AppLocale, InstallingTheTranslatorTranslatesTheViews) {
               QStringLiteral("Dock & Cửa sổ"));
     EXPECT_EQ(QCoreApplication::translate("corvella::ContrastSection", "Contrast"),
               QStringLiteral("Độ tương phản"));
+    // Numbers and dates in the views follow the language as well.
+    EXPECT_EQ(QLocale().language(), QLocale::Vietnamese);
+    EXPECT_EQ(QLocale().toString(1234.5, 'f', 1), QStringLiteral("1.234,5"));
     defaults.set(AppLocale::preferenceKey, std::string("en"));
     AppLocale::installTranslator();
     EXPECT_EQ(QCoreApplication::translate("corvella::MainWindow", "Quit Corvella"),
               QStringLiteral("Quit Corvella"));
+    EXPECT_EQ(QLocale().language(), QLocale::English);
+    EXPECT_EQ(QLocale().toString(1234.5, 'f', 1), QStringLiteral("1,234.5"));
 }
 
 TEST(AppLocale, TheColorViewsComeOutInVietnamese) {
