@@ -3,11 +3,14 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace corvella::host {
 
@@ -35,6 +38,38 @@ DisplayPointer openDisplayWithTest() {
     return display;
 }
 
+bool isHeld(const char (&keys)[32], KeyCode code) {
+    return (static_cast<unsigned char>(keys[code / 8]) >> (code % 8)) & 1;
+}
+
+// The keys held down now that add a modifier other than Control to a keystroke. Lock keys are left
+// alone: pressing one again would flip its lock.
+std::vector<KeyCode> heldModifiersButControl(Display* display) {
+    char keys[32] = {};
+    XQueryKeymap(display, keys);
+    XModifierKeymap* map = XGetModifierMapping(display);
+    if (!map)
+        return {};
+    std::vector<KeyCode> held;
+    for (int modifier = 0; modifier < 8; ++modifier) {
+        if (modifier == ControlMapIndex || modifier == LockMapIndex)
+            continue;
+        for (int i = 0; i < map->max_keypermod; ++i) {
+            const KeyCode code = map->modifiermap[modifier * map->max_keypermod + i];
+            if (code == 0 || !isHeld(keys, code))
+                continue;
+            const KeySym symbol = XkbKeycodeToKeysym(display, code, 0, 0);
+            if (symbol == XK_Num_Lock || symbol == XK_Caps_Lock || symbol == XK_Shift_Lock ||
+                symbol == XK_Scroll_Lock)
+                continue;
+            if (std::find(held.begin(), held.end(), code) == held.end())
+                held.push_back(code);
+        }
+    }
+    XFreeModifiermap(map);
+    return held;
+}
+
 } // namespace
 
 bool LinuxKeyboardEvents::isAvailable() const {
@@ -53,10 +88,23 @@ bool LinuxKeyboardEvents::pressPaste() {
     const KeyCode v = XKeysymToKeycode(display.get(), XK_v);
     if (control == 0 || v == 0)
         return false;
-    XTestFakeKeyEvent(display.get(), control, True, CurrentTime);
+    // The server adds synthetic keys to what the user holds: a user still holding Alt or Shift
+    // would send Ctrl+Alt+V or Ctrl+Shift+V. Those keys are let go for the keystroke and held
+    // again after it, as the user still holds them.
+    const std::vector<KeyCode> held = heldModifiersButControl(display.get());
+    char keys[32] = {};
+    XQueryKeymap(display.get(), keys);
+    const bool controlHeld = isHeld(keys, control);
+    for (KeyCode code : held)
+        XTestFakeKeyEvent(display.get(), code, False, CurrentTime);
+    if (!controlHeld)
+        XTestFakeKeyEvent(display.get(), control, True, CurrentTime);
     XTestFakeKeyEvent(display.get(), v, True, CurrentTime);
     XTestFakeKeyEvent(display.get(), v, False, CurrentTime);
-    XTestFakeKeyEvent(display.get(), control, False, CurrentTime);
+    if (!controlHeld)
+        XTestFakeKeyEvent(display.get(), control, False, CurrentTime);
+    for (KeyCode code : held)
+        XTestFakeKeyEvent(display.get(), code, True, CurrentTime);
     XSync(display.get(), False);
     return true;
 }

@@ -12,7 +12,9 @@ namespace corvella::host {
 class LinuxKeyboardEvents final : public KeyboardEvents {
 public:
     bool isAvailable() const override;
-    // Ctrl+V: Control down, V down, V up, Control up, with the key codes of the current layout.
+    // Ctrl+V: Control down, V down, V up, Control up, with the key codes of the current layout. The
+    // keystroke carries Control alone: modifier keys the user still holds (Shift, Alt, Super, ...;
+    // not the lock keys) are let go for it and held again after it.
     bool pressPaste() override;
 
 private:
