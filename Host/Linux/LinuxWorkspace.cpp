@@ -13,6 +13,7 @@
 #include <iterator>
 #include <set>
 #include <sstream>
+#include <utility>
 
 namespace corvella::host {
 
@@ -430,6 +431,24 @@ void LinuxWorkspace::poll() {
         if (found == before.end() || found->second.bundleIdentifier != app.bundleIdentifier)
             launches_.notify(app);
     }
+}
+
+Subscription LinuxWorkspace::observeActivations(ApplicationObserver activated) {
+    if (!triedToWatch_) {
+        triedToWatch_ = true;
+        auto watch = std::make_unique<LinuxActiveWindow>();
+        const bool watching = watch->watch([this](std::optional<std::int64_t> pid) {
+            std::optional<RunningApplication> app = pid ? application(*pid) : std::nullopt;
+            if (app == std::exchange(lastActivated_, app) || !app)
+                return; // another window of the same application, or one of none
+            activations_.notify(*app);
+        });
+        if (watching) {
+            lastActivated_ = frontmostApplication();
+            activeWindowWatch_ = std::move(watch);
+        }
+    }
+    return activations_.add(std::move(activated));
 }
 
 } // namespace corvella::host

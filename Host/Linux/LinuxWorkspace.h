@@ -14,6 +14,8 @@ class QTimer;
 
 namespace corvella::host {
 
+class LinuxActiveWindow;
+
 // Where the Linux workspace looks; tests point it at folders of their own.
 struct LinuxWorkspaceFiles {
     std::filesystem::path procDirectory = "/proc";
@@ -36,7 +38,8 @@ struct LinuxWorkspaceFiles {
 // A process whose parent has the same identifier is part of that application and not listed on
 // its own. Launches and terminations are found by looking again every 2 seconds while observed.
 // The front application is the application of the process behind the focused window, where the
-// desktop can tell which that is (on X11; never on Wayland).
+// desktop can tell which that is (on X11; never on Wayland). Activations are reported as the
+// focused window changes to one of another application, on X11 only.
 class LinuxWorkspace final : public Workspace {
 public:
     // The process of the focused window, when the desktop can tell.
@@ -51,6 +54,7 @@ public:
     std::optional<RunningApplication> application(std::int64_t processIdentifier) const override;
     Subscription observeLaunches(ApplicationObserver launched) override;
     Subscription observeTerminations(ApplicationObserver terminated) override;
+    Subscription observeActivations(ApplicationObserver activated) override;
 
 private:
     struct DesktopEntry {
@@ -84,6 +88,12 @@ private:
     std::shared_ptr<int> observerCount_ = std::make_shared<int>(0);
     QTimer* poll_ = nullptr;
     std::map<std::int64_t, RunningApplication> lastRunning_;
+
+    ObserverList<RunningApplication> activations_;
+    // Watches the focused window once activations are first observed, for as long as this lives.
+    std::unique_ptr<LinuxActiveWindow> activeWindowWatch_;
+    bool triedToWatch_ = false;
+    std::optional<RunningApplication> lastActivated_;
 };
 
 } // namespace corvella::host
