@@ -38,8 +38,9 @@ struct LinuxWorkspaceFiles {
 // A process whose parent has the same identifier is part of that application and not listed on
 // its own. Launches and terminations are found by looking again every 2 seconds while observed.
 // The front application is the application of the process behind the focused window, where the
-// desktop can tell which that is (on X11; never on Wayland). Activations are reported as the
-// focused window changes to one of another application, on X11 only.
+// desktop can tell which that is (on X11; never on Wayland); asking for it, or for the application
+// of one process, looks only at that process and its parents, not at every process. Activations are reported
+// as the focused window changes to one of another application, on X11 only.
 class LinuxWorkspace final : public Workspace {
 public:
     // The process of the focused window, when the desktop can tell.
@@ -70,6 +71,15 @@ private:
     void refreshDesktopIndex() const;
     std::optional<DesktopEntry> entryForFile(const std::filesystem::path& desktopFile) const;
     std::optional<DesktopEntry> identify(std::int64_t pid) const;
+    struct Looked {
+        std::optional<DesktopEntry> entry;
+        std::int64_t parent = 0;
+    };
+    // One process of this user: its entry (identified once per process, kept while it runs) and
+    // its parent. Absent when it is gone or another user's.
+    std::optional<Looked> lookAt(std::int64_t pid) const;
+    void forgetEndedProcesses() const;
+    static constexpr std::size_t maximumLookedAt = 1024;
     std::map<std::int64_t, RunningApplication> scan() const;
     Subscription observe(ObserverList<RunningApplication>& list, ApplicationObserver observer);
     void poll();

@@ -133,6 +133,43 @@ TEST(LinuxWorkspace, TiesProcessesToDesktopFiles) {
     EXPECT_FALSE(workspace.frontmostApplication());
 }
 
+TEST(LinuxWorkspace, TheFrontApplicationFollowsTheProcessBehindTheFocusedWindow) {
+    FakeDesktop desktop;
+    desktop.addProcess(10, 1, "editor");
+    desktop.addProcess(11, 10, "editor");
+    desktop.addProcess(12, 11, "editor");
+    desktop.addProcess(20, 1, "viewer");
+    std::optional<std::int64_t> focused = 12;
+    host::LinuxWorkspace workspace(desktop.files(), [&] { return focused; });
+
+    // Asked before the whole list was ever read: a helper's helper answers for its application.
+    EXPECT_EQ(identifiers({*workspace.frontmostApplication()}),
+              std::vector<std::string>{"org.example.Editor@10"});
+    focused = 20;
+    EXPECT_EQ(identifiers({*workspace.frontmostApplication()}), std::vector<std::string>{"vendor-viewer@20"});
+
+    // The focused window's process ends: no answer; its identifier used again by another program.
+    desktop.removeProcess(20);
+    EXPECT_FALSE(workspace.frontmostApplication());
+    desktop.addProcess(20, 1, "editor", {}, "300");
+    EXPECT_EQ(identifiers({*workspace.frontmostApplication()}),
+              std::vector<std::string>{"org.example.Editor@20"});
+    // The same process again with a new start time is looked at anew, not taken from before.
+    desktop.addProcess(20, 1, "viewer", {}, "400");
+    EXPECT_EQ(identifiers({*workspace.frontmostApplication()}), std::vector<std::string>{"vendor-viewer@20"});
+
+    // A helper whose application ended answers for itself only while its parent has another
+    // identifier.
+    desktop.removeProcess(10);
+    focused = 12;
+    EXPECT_EQ(identifiers({*workspace.frontmostApplication()}),
+              std::vector<std::string>{"org.example.Editor@11"});
+
+    // The answers agree with the whole list.
+    for (const auto& app : workspace.runningApplications())
+        EXPECT_EQ(workspace.application(app.processIdentifier), app);
+}
+
 TEST(LinuxWorkspace, NoticesLaunchesAndTerminations) {
     FakeDesktop desktop;
     desktop.addProcess(10, 1, "editor");
