@@ -4,6 +4,7 @@
 #include <QtGlobal>
 
 #include <X11/XKBlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
@@ -26,10 +27,14 @@ bool isWaylandSession() {
            qEnvironmentVariableIsSet("WAYLAND_DISPLAY");
 }
 
-DisplayPointer openDisplayWithTest() {
+DisplayPointer openDisplay() {
     if (isWaylandSession() || qEnvironmentVariableIsEmpty("DISPLAY"))
         return nullptr;
-    DisplayPointer display(XOpenDisplay(nullptr));
+    return DisplayPointer(XOpenDisplay(nullptr));
+}
+
+DisplayPointer openDisplayWithTest() {
+    DisplayPointer display = openDisplay();
     if (!display)
         return nullptr;
     int eventBase = 0, errorBase = 0, major = 0, minor = 0;
@@ -107,6 +112,49 @@ bool LinuxKeyboardEvents::pressPaste() {
         XTestFakeKeyEvent(display.get(), code, True, CurrentTime);
     XSync(display.get(), False);
     return true;
+}
+
+std::optional<std::uint64_t> LinuxKeyboardEvents::focusedWindow() const {
+    DisplayPointer display = openDisplay();
+    if (!display)
+        return std::nullopt;
+    const Atom activeWindow = XInternAtom(display.get(), "_NET_ACTIVE_WINDOW", True);
+    if (activeWindow == None)
+        return std::nullopt;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, remaining = 0;
+    unsigned char* data = nullptr;
+    std::optional<std::uint64_t> window;
+    if (XGetWindowProperty(display.get(), DefaultRootWindow(display.get()), activeWindow, 0, 1, False,
+                           XA_WINDOW, &type, &format, &count, &remaining, &data) == Success &&
+        type == XA_WINDOW && format == 32 && count == 1 && data) {
+        // Xlib hands 32-bit items over as longs.
+        const unsigned long value = *reinterpret_cast<const unsigned long*>(data);
+        if (value != None)
+            window = value;
+    }
+    if (data)
+        XFree(data);
+    return window;
+}
+
+bool LinuxKeyboardEvents::giveFocusBack(std::uint64_t window) {
+    DisplayPointer display = openDisplay();
+    if (!display || window == None)
+        return false;
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = static_cast<Window>(window);
+    event.xclient.message_type = XInternAtom(display.get(), "_NET_ACTIVE_WINDOW", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = 2; // asked for by the user, as a pager or task bar would
+    event.xclient.data.l[1] = CurrentTime;
+    event.xclient.data.l[2] = None;
+    const Status sent = XSendEvent(display.get(), DefaultRootWindow(display.get()), False,
+                                   SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    XSync(display.get(), False);
+    return sent != 0;
 }
 
 } // namespace corvella::host

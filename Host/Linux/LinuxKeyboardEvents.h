@@ -2,6 +2,7 @@
 
 #include "Host/KeyboardEvents.h"
 
+#include <cstdint>
 #include <optional>
 
 namespace corvella::host {
@@ -16,6 +17,10 @@ public:
     // keystroke carries Control alone: modifier keys the user still holds (Shift, Alt, Super, ...;
     // not the lock keys) are let go for it and held again after it.
     bool pressPaste() override;
+    // The root window's _NET_ACTIVE_WINDOW, as the window manager keeps it.
+    std::optional<std::uint64_t> focusedWindow() const override;
+    // A _NET_ACTIVE_WINDOW request to the window manager, on behalf of the user.
+    bool giveFocusBack(std::uint64_t window) override;
 
 private:
     mutable std::optional<bool> available_;

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
@@ -296,6 +297,39 @@ TEST(KeystrokesOnX11, ThePasteKeystrokeCarriesControlAloneWhateverTheUserHolds) 
         const bool userHoldsControl = !held.empty() && held[0] == XK_Control_L;
         EXPECT_EQ(window.isHeld(XK_Control_L), userHoldsControl);
     }
+}
+
+TEST(KeystrokesOnX11, TheFocusedWindowIsTheWindowManagersActiveOneAndIsAskedBackFromIt) {
+    if (!server || server->name().empty())
+        GTEST_SKIP() << "no private X server (Xvfb) could be started";
+    Display* manager = XOpenDisplay(server->name().c_str());
+    ASSERT_TRUE(manager);
+    const Window root = DefaultRootWindow(manager);
+    const Atom activeWindow = XInternAtom(manager, "_NET_ACTIVE_WINDOW", False);
+    host::LinuxKeyboardEvents keyboard;
+    EXPECT_FALSE(keyboard.focusedWindow()) << "no window manager keeps the active window yet";
+
+    // A window manager's part: it records the active window, and takes requests to change it.
+    const Window window = XCreateSimpleWindow(manager, root, 0, 0, 10, 10, 0, 0, 0);
+    const long value = static_cast<long>(window);
+    XChangeProperty(manager, root, activeWindow, XA_WINDOW, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&value), 1);
+    XSelectInput(manager, root, SubstructureRedirectMask);
+    XSync(manager, False);
+    EXPECT_EQ(keyboard.focusedWindow(), std::optional<std::uint64_t>(window));
+
+    EXPECT_TRUE(keyboard.giveFocusBack(window));
+    XSync(manager, False);
+    XEvent event{};
+    bool asked = false;
+    while (!asked && XCheckTypedEvent(manager, ClientMessage, &event))
+        asked = event.xclient.message_type == activeWindow && event.xclient.window == window &&
+                event.xclient.data.l[0] == 2;
+    EXPECT_TRUE(asked);
+
+    XDeleteProperty(manager, root, activeWindow);
+    XDestroyWindow(manager, window);
+    XCloseDisplay(manager);
 }
 
 int main(int argc, char** argv) {
