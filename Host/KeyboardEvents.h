@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
+
 namespace corvella::host {
 
 // Synthetic keystrokes sent to the application in front, as if the user had typed them.
@@ -12,6 +15,16 @@ public:
     // Presses and releases the platform's paste shortcut (Ctrl+V here) once. Returns false when
     // nothing was sent.
     virtual bool pressPaste() = 0;
+
+    // The window that keystrokes go to now, so that a window of ours that takes the keyboard for a
+    // moment can give it back; absent where the platform cannot tell.
+    virtual std::optional<std::uint64_t> focusedWindow() const { return std::nullopt; }
+    // Asks the desktop to give the keyboard back to `window` (one `focusedWindow` answered). False
+    // when it cannot be asked; the desktop may still decline.
+    virtual bool giveFocusBack(std::uint64_t window) {
+        (void)window;
+        return false;
+    }
 };
 
 } // namespace corvella::host

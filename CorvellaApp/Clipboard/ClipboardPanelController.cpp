@@ -3,6 +3,8 @@
 #include "CorvellaApp/Clipboard/ClipboardListView.h"
 #include "CorvellaApp/Clipboard/ClipboardStore.h"
 #include "CorvellaApp/MenuBar/MenuBarPanel.h"
+#include "Host/Host.h"
+#include "Host/KeyboardEvents.h"
 
 #include <QCursor>
 #include <QEvent>
@@ -11,6 +13,7 @@
 #include <QScreen>
 
 #include <algorithm>
+#include <utility>
 
 namespace corvella {
 
@@ -51,6 +54,8 @@ MenuBarPanel* ClipboardPanelController::makePanel() {
 }
 
 void ClipboardPanelController::open() {
+    if (!isVisible())
+        previousWindow_ = host::current().keyboardEvents.focusedWindow();
     store_.refresh();
     MenuBarPanel* panel = panel_ ? panel_ : makePanel();
     const QPoint pointer = QCursor::pos();
@@ -65,8 +70,17 @@ void ClipboardPanelController::open() {
 }
 
 void ClipboardPanelController::hide() {
+    hidePanel(true);
+}
+
+void ClipboardPanelController::hidePanel(bool giveFocusBack) {
+    const bool wasVisible = isVisible();
+    // Taken first: hiding the panel deactivates it, which comes back here.
+    const std::optional<std::uint64_t> previous = std::exchange(previousWindow_, std::nullopt);
     if (panel_)
         panel_->hide();
+    if (wasVisible && giveFocusBack && previous)
+        host::current().keyboardEvents.giveFocusBack(*previous);
 }
 
 bool ClipboardPanelController::isVisible() const {
@@ -82,7 +96,7 @@ void ClipboardPanelController::toggle() {
 
 bool ClipboardPanelController::eventFilter(QObject* watched, QEvent* event) {
     if (watched == panel_ && event->type() == QEvent::WindowDeactivate)
-        hide();
+        hidePanel(false); // the user gave the keyboard to another window
     return QObject::eventFilter(watched, event);
 }
 

@@ -4,6 +4,9 @@
 #include <QPointF>
 #include <QRectF>
 
+#include <cstdint>
+#include <optional>
+
 namespace corvella {
 
 class ClipboardListView;
@@ -13,7 +16,9 @@ class MenuBarPanel;
 // The floating clipboard panel: the history list in a small panel beside the pointer, so an item
 // can be picked without leaving the application in front. The panel is made on the first opening
 // and only hidden afterwards, so the list keeps its search, selection and confirmation. It hides
-// on Esc, when it loses the keyboard, and after a choice. Main thread only.
+// on Esc, when it loses the keyboard, and after a choice; except when it lost the keyboard to
+// another window, the window that had the keyboard before it opened is given it back, so that a
+// paste goes there. Main thread only.
 class ClipboardPanelController : public QObject {
     Q_OBJECT
 
@@ -32,6 +37,7 @@ public:
     void open();
     // Hides the panel when it is visible, and opens it otherwise (the hot key's action).
     void toggle();
+    // Hides the panel and gives the keyboard back to the window that had it before.
     void hide();
     bool isVisible() const;
     MenuBarPanel* panel() const { return panel_; }
@@ -47,10 +53,12 @@ protected:
 
 private:
     MenuBarPanel* makePanel();
+    void hidePanel(bool giveFocusBack);
 
     ClipboardStore& store_;
     MenuBarPanel* panel_ = nullptr;
     ClipboardListView* list_ = nullptr;
+    std::optional<std::uint64_t> previousWindow_;
 };
 
 } // namespace corvella

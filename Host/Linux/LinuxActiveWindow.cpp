@@ -1,5 +1,7 @@
 #include "Host/Linux/LinuxActiveWindow.h"
 
+#include <QSocketNotifier>
+
 #include <xcb/xcb.h>
 
 #include <cstdlib>
@@ -15,16 +17,20 @@ struct FreeReply {
 };
 template <class T> using Reply = std::unique_ptr<T, FreeReply>;
 
+// Made when not there yet: a window manager that starts later sets it on the same atom.
 std::uint32_t atom(xcb_connection_t* connection, const char* name) {
     const xcb_intern_atom_cookie_t cookie =
-        xcb_intern_atom(connection, 1, static_cast<std::uint16_t>(std::strlen(name)), name);
+        xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name);
     const Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(connection, cookie, nullptr));
     return reply ? reply->atom : static_cast<std::uint32_t>(XCB_ATOM_NONE);
 }
 
 } // namespace
 
+LinuxActiveWindow::LinuxActiveWindow() = default;
+
 LinuxActiveWindow::~LinuxActiveWindow() {
+    notifier_.reset();
     if (connection_)
         xcb_disconnect(connection_);
 }
@@ -81,6 +87,8 @@ std::optional<std::int64_t> LinuxActiveWindow::process() {
         return std::nullopt;
     if (xcb_connection_has_error(connection_)) {
         // The display went away; look for it again next time.
+        if (notifier_)
+            notifier_.release()->deleteLater(); // this may run while it tells of an event
         xcb_disconnect(connection_);
         connection_ = nullptr;
         return std::nullopt;
@@ -94,6 +102,49 @@ std::optional<std::int64_t> LinuxActiveWindow::process() {
     if (!pid || *pid == 0)
         return std::nullopt;
     return static_cast<std::int64_t>(*pid);
+}
+
+bool LinuxActiveWindow::watch(std::function<void(std::optional<std::int64_t>)> changed) {
+    if (!connect() || activeWindowAtom_ == XCB_ATOM_NONE)
+        return false;
+    const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    const xcb_void_cookie_t cookie =
+        xcb_change_window_attributes_checked(connection_, root_, XCB_CW_EVENT_MASK, &mask);
+    xcb_generic_error_t* error = xcb_request_check(connection_, cookie);
+    if (error) {
+        std::free(error);
+        return false;
+    }
+    changed_ = std::move(changed);
+    notifier_ =
+        std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(connection_), QSocketNotifier::Read);
+    QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] { readEvents(); });
+    return true;
+}
+
+void LinuxActiveWindow::readEvents() {
+    // Asking for the window's process reads replies, which may bring further events into the
+    // connection's queue; they are all handled before returning to the event loop.
+    for (;;) {
+        if (!connection_ || xcb_connection_has_error(connection_)) {
+            if (notifier_)
+                notifier_->setEnabled(false); // the display went away: nothing more will come
+            return;
+        }
+        bool activeWindowChanged = false;
+        while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
+            if ((event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY) {
+                const auto* property = reinterpret_cast<xcb_property_notify_event_t*>(event);
+                activeWindowChanged =
+                    activeWindowChanged || (property->window == root_ && property->atom == activeWindowAtom_);
+            }
+            std::free(event);
+        }
+        if (!activeWindowChanged)
+            return;
+        if (changed_)
+            changed_(process());
+    }
 }
 
 } // namespace corvella::host

@@ -1,8 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 
+class QSocketNotifier;
 struct xcb_connection_t;
 
 namespace corvella::host {
@@ -13,15 +16,22 @@ namespace corvella::host {
 // cannot see), or the window names no process, there is no answer.
 class LinuxActiveWindow {
 public:
-    LinuxActiveWindow() = default;
+    LinuxActiveWindow();
     ~LinuxActiveWindow();
     LinuxActiveWindow(const LinuxActiveWindow&) = delete;
     LinuxActiveWindow& operator=(const LinuxActiveWindow&) = delete;
 
     std::optional<std::int64_t> process();
 
+    // Calls `changed` on the main thread with the process of the newly focused window (absent
+    // when it names none) each time the root window's _NET_ACTIVE_WINDOW changes, until this
+    // object goes away. False, and nothing is ever called, where there is no X11 display. A
+    // watching object reads events from its connection, so it is asked for nothing else.
+    bool watch(std::function<void(std::optional<std::int64_t>)> changed);
+
 private:
     bool connect();
+    void readEvents();
     std::optional<std::uint32_t> cardinalProperty(std::uint32_t window, std::uint32_t property,
                                                   std::uint32_t type);
 
@@ -30,6 +40,8 @@ private:
     std::uint32_t root_ = 0;
     std::uint32_t activeWindowAtom_ = 0;
     std::uint32_t processAtom_ = 0;
+    std::unique_ptr<QSocketNotifier> notifier_;
+    std::function<void(std::optional<std::int64_t>)> changed_;
 };
 
 } // namespace corvella::host

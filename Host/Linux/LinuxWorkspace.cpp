@@ -17,6 +17,7 @@
 #include <iterator>
 #include <set>
 #include <sstream>
+#include <utility>
 
 namespace corvella::host {
 
@@ -191,7 +192,7 @@ std::optional<ProcessStat> readStat(const std::filesystem::path& processFolder) 
 } // namespace
 
 LinuxWorkspace::LinuxWorkspace(LinuxWorkspaceFiles files, FrontProcess frontProcess,
-                               QDBusConnection sessionBus, OpenFolder openFolder)
+                               std::optional<QDBusConnection> sessionBus, OpenFolder openFolder)
     : files_(std::move(files)), frontProcess_(std::move(frontProcess)), sessionBus_(std::move(sessionBus)),
       openFolder_(std::move(openFolder)) {
     if (!openFolder_) {
@@ -381,20 +382,46 @@ std::optional<RunningApplication> LinuxWorkspace::frontmostApplication() const {
     return pid ? application(*pid) : std::nullopt;
 }
 
+std::optional<LinuxWorkspace::Looked> LinuxWorkspace::lookAt(std::int64_t pid) const {
+    const std::filesystem::path folder = files_.procDirectory / std::to_string(pid);
+    struct stat info {};
+    const std::optional<ProcessStat> stat =
+        ::stat(folder.c_str(), &info) == 0 && info.st_uid == ::getuid() ? readStat(folder) : std::nullopt;
+    if (!stat) {
+        processCache_.erase(pid); // gone, or not this user's
+        return std::nullopt;
+    }
+    auto cached = processCache_.find(pid);
+    if (cached == processCache_.end() || cached->second.startTime != stat->startTime) {
+        if (processCache_.size() >= maximumLookedAt)
+            forgetEndedProcesses();
+        cached = processCache_.insert_or_assign(pid, Identified{identify(pid), stat->startTime}).first;
+    }
+    return Looked{cached->second.entry, stat->parent};
+}
+
+void LinuxWorkspace::forgetEndedProcesses() const {
+    std::erase_if(processCache_, [&](const auto& entry) {
+        const auto stat = readStat(files_.procDirectory / std::to_string(entry.first));
+        return !stat || stat->startTime != entry.second.startTime;
+    });
+}
+
 std::optional<RunningApplication> LinuxWorkspace::application(std::int64_t processIdentifier) const {
-    const auto running = scan();
-    // A helper process answers for the application it belongs to.
+    // Only this process and its parents are looked at; the same rules as for the whole list: the
+    // application is the topmost of the chain of processes that have its identifier.
+    refreshDesktopIndex();
     std::int64_t pid = processIdentifier;
     for (int depth = 0; depth < 64 && pid > 0; ++depth) {
-        if (const auto found = running.find(pid); found != running.end())
-            return found->second;
-        const auto cached = processCache_.find(pid);
-        if (cached == processCache_.end() || !cached->second.entry)
+        const auto process = lookAt(pid);
+        if (!process || !process->entry)
             return std::nullopt;
-        const auto stat = readStat(files_.procDirectory / std::to_string(pid));
-        if (!stat)
-            return std::nullopt;
-        pid = stat->parent;
+        if (!process->entry->id.empty()) {
+            const auto parent = process->parent > 0 ? lookAt(process->parent) : std::nullopt;
+            if (!parent || !parent->entry || parent->entry->id != process->entry->id)
+                return RunningApplication{pid, process->entry->id, process->entry->name};
+        }
+        pid = process->parent;
     }
     return std::nullopt;
 }
@@ -445,18 +472,37 @@ void LinuxWorkspace::poll() {
 
 bool LinuxWorkspace::revealInFileManager(const std::string& path) {
     const QString file = QString::fromStdString(path);
-    if (sessionBus_.isConnected()) {
+    const QDBusConnection bus = sessionBus_ ? *sessionBus_ : QDBusConnection::sessionBus();
+    if (bus.isConnected()) {
         QDBusMessage call = QDBusMessage::createMethodCall(
             QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
             QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
         call << QStringList{QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded)} << QString();
         // Long enough for a file manager that is started for the call.
-        const QDBusMessage reply = sessionBus_.call(call, QDBus::Block, 10000);
+        const QDBusMessage reply = bus.call(call, QDBus::Block, 10000);
         if (reply.type() == QDBusMessage::ReplyMessage)
             return true;
     }
     const QString folder = QFileInfo(file).absolutePath();
     return openFolder_(QUrl::fromLocalFile(folder).toString(QUrl::FullyEncoded).toStdString());
+}
+
+Subscription LinuxWorkspace::observeActivations(ApplicationObserver activated) {
+    if (!triedToWatch_) {
+        triedToWatch_ = true;
+        auto watch = std::make_unique<LinuxActiveWindow>();
+        const bool watching = watch->watch([this](std::optional<std::int64_t> pid) {
+            std::optional<RunningApplication> app = pid ? application(*pid) : std::nullopt;
+            if (app == std::exchange(lastActivated_, app) || !app)
+                return; // another window of the same application, or one of none
+            activations_.notify(*app);
+        });
+        if (watching) {
+            lastActivated_ = frontmostApplication();
+            activeWindowWatch_ = std::move(watch);
+        }
+    }
+    return activations_.add(std::move(activated));
 }
 
 } // namespace corvella::host

@@ -9,12 +9,15 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 class QTimer;
 
 namespace corvella::host {
+
+class LinuxActiveWindow;
 
 // Where the Linux workspace looks; tests point it at folders of their own.
 struct LinuxWorkspaceFiles {
@@ -38,7 +41,9 @@ struct LinuxWorkspaceFiles {
 // A process whose parent has the same identifier is part of that application and not listed on
 // its own. Launches and terminations are found by looking again every 2 seconds while observed.
 // The front application is the application of the process behind the focused window, where the
-// desktop can tell which that is (on X11; never on Wayland).
+// desktop can tell which that is (on X11; never on Wayland); asking for it, or for the application
+// of one process, looks only at that process and its parents, not at every process. Activations are reported
+// as the focused window changes to one of another application, on X11 only.
 // A file is revealed through the file manager's org.freedesktop.FileManager1.ShowItems on the
 // session bus, which selects it; when no file manager answers there, the folder that holds it is
 // opened with the desktop's default handler for folders.
@@ -52,7 +57,7 @@ public:
     // With no `frontProcess`, the focused X11 window's process is asked for; with no
     // `openFolder`, the desktop's handler for the URL is started.
     explicit LinuxWorkspace(LinuxWorkspaceFiles files = {}, FrontProcess frontProcess = {},
-                            QDBusConnection sessionBus = QDBusConnection::sessionBus(),
+                            std::optional<QDBusConnection> sessionBus = std::nullopt,
                             OpenFolder openFolder = {});
     ~LinuxWorkspace() override;
 
@@ -62,6 +67,7 @@ public:
     Subscription observeLaunches(ApplicationObserver launched) override;
     Subscription observeTerminations(ApplicationObserver terminated) override;
     bool revealInFileManager(const std::string& path) override;
+    Subscription observeActivations(ApplicationObserver activated) override;
 
 private:
     struct DesktopEntry {
@@ -77,13 +83,23 @@ private:
     void refreshDesktopIndex() const;
     std::optional<DesktopEntry> entryForFile(const std::filesystem::path& desktopFile) const;
     std::optional<DesktopEntry> identify(std::int64_t pid) const;
+    struct Looked {
+        std::optional<DesktopEntry> entry;
+        std::int64_t parent = 0;
+    };
+    // One process of this user: its entry (identified once per process, kept while it runs) and
+    // its parent. Absent when it is gone or another user's.
+    std::optional<Looked> lookAt(std::int64_t pid) const;
+    void forgetEndedProcesses() const;
+    static constexpr std::size_t maximumLookedAt = 1024;
     std::map<std::int64_t, RunningApplication> scan() const;
     Subscription observe(ObserverList<RunningApplication>& list, ApplicationObserver observer);
     void poll();
 
     LinuxWorkspaceFiles files_;
     FrontProcess frontProcess_;
-    QDBusConnection sessionBus_;
+    // The bus a file is revealed over; the session bus, connected when first needed, when absent.
+    std::optional<QDBusConnection> sessionBus_;
     OpenFolder openFolder_;
     // Desktop id -> entry, and resolved executable -> desktop ids that run it.
     mutable std::map<std::string, DesktopEntry> entries_;
@@ -97,6 +113,12 @@ private:
     std::shared_ptr<int> observerCount_ = std::make_shared<int>(0);
     QTimer* poll_ = nullptr;
     std::map<std::int64_t, RunningApplication> lastRunning_;
+
+    ObserverList<RunningApplication> activations_;
+    // Watches the focused window once activations are first observed, for as long as this lives.
+    std::unique_ptr<LinuxActiveWindow> activeWindowWatch_;
+    bool triedToWatch_ = false;
+    std::optional<RunningApplication> lastActivated_;
 };
 
 } // namespace corvella::host

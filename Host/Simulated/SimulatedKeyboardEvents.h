@@ -2,6 +2,8 @@
 
 #include "Host/KeyboardEvents.h"
 
+#include <vector>
+
 namespace corvella::host {
 
 // Keystrokes that are only counted. A test can make them unavailable, as on a desktop that lets
@@ -15,10 +17,20 @@ public:
         ++pastes;
         return true;
     }
+    std::optional<std::uint64_t> focusedWindow() const override { return focused; }
+    bool giveFocusBack(std::uint64_t window) override {
+        focusGivenBackTo.push_back(window);
+        focused = window;
+        return true;
+    }
 
     bool available = true;
     // How many paste keystrokes were sent.
     int pastes = 0;
+    // The window that has the keyboard, as a test sets it; absent as where it cannot be told.
+    std::optional<std::uint64_t> focused;
+    // Every window the keyboard was given back to, in order.
+    std::vector<std::uint64_t> focusGivenBackTo;
 };
 
 } // namespace corvella::host

@@ -2,6 +2,7 @@
 // installed), with key presses made through the XTEST extension.
 #include "Host/Linux/LinuxChildProcesses.h"
 #include "Host/Linux/LinuxGlobalHotKeys.h"
+#include "tests/support/PrivateXServer.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
@@ -15,47 +16,13 @@
 #include <vector>
 
 using namespace corvella::host;
+using corvella::test::PrivateXServer;
 
 namespace {
 
 constexpr std::uint32_t control = 0x1000;
 constexpr std::uint32_t option = 0x0800;
 constexpr std::uint32_t signature = 0x4356484B;
-
-// An Xvfb server of this test alone; it tells its display number on its standard output when ready.
-class PrivateXServer {
-public:
-    PrivateXServer() {
-        LinuxChildProcesses children;
-        const auto xvfb = children.findExecutable("Xvfb");
-        if (!xvfb)
-            return;
-        auto output = Pipe::make();
-        ProcessLaunch launch;
-        launch.executable = *xvfb;
-        launch.arguments = {"-displayfd", "1", "-screen", "0", "640x480x24", "-nolisten", "tcp"};
-        launch.standardOutput = output->writeEnd();
-        server_ = children.start(launch);
-        output->closeWrite();
-        std::string number;
-        char c = 0;
-        while (output->read(&c, 1) == 1 && c != '\n')
-            number += c;
-        if (!number.empty())
-            name_ = ":" + number;
-    }
-    ~PrivateXServer() {
-        if (server_) {
-            server_->terminate();
-            server_->waitForExit();
-        }
-    }
-    const std::string& name() const { return name_; }
-
-private:
-    std::shared_ptr<ChildProcess> server_;
-    std::string name_;
-};
 
 // Another client of the server: presses keys, or holds a grab of its own.
 class Keyboard {

@@ -1,6 +1,7 @@
 #include "Host/Linux/LinuxActiveWindow.h"
 #include "Host/Linux/LinuxWorkspace.h"
 #include "tests/support/PrivateBus.h"
+#include "tests/support/PrivateXServer.h"
 #include "tests/support/TemporaryDirectory.h"
 
 #include <QCoreApplication>
@@ -10,6 +11,9 @@
 #include <QProcessEnvironment>
 #include <QThread>
 #include <gtest/gtest.h>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -143,6 +147,43 @@ TEST(LinuxWorkspace, TiesProcessesToDesktopFiles) {
     EXPECT_FALSE(workspace.frontmostApplication());
 }
 
+TEST(LinuxWorkspace, TheFrontApplicationFollowsTheProcessBehindTheFocusedWindow) {
+    FakeDesktop desktop;
+    desktop.addProcess(10, 1, "editor");
+    desktop.addProcess(11, 10, "editor");
+    desktop.addProcess(12, 11, "editor");
+    desktop.addProcess(20, 1, "viewer");
+    std::optional<std::int64_t> focused = 12;
+    host::LinuxWorkspace workspace(desktop.files(), [&] { return focused; });
+
+    // Asked before the whole list was ever read: a helper's helper answers for its application.
+    EXPECT_EQ(identifiers({*workspace.frontmostApplication()}),
+              std::vector<std::string>{"org.example.Editor@10"});
+    focused = 20;
+    EXPECT_EQ(identifiers({*workspace.frontmostApplication()}), std::vector<std::string>{"vendor-viewer@20"});
+
+    // The focused window's process ends: no answer; its identifier used again by another program.
+    desktop.removeProcess(20);
+    EXPECT_FALSE(workspace.frontmostApplication());
+    desktop.addProcess(20, 1, "editor", {}, "300");
+    EXPECT_EQ(identifiers({*workspace.frontmostApplication()}),
+              std::vector<std::string>{"org.example.Editor@20"});
+    // The same process again with a new start time is looked at anew, not taken from before.
+    desktop.addProcess(20, 1, "viewer", {}, "400");
+    EXPECT_EQ(identifiers({*workspace.frontmostApplication()}), std::vector<std::string>{"vendor-viewer@20"});
+
+    // A helper whose application ended answers for itself only while its parent has another
+    // identifier.
+    desktop.removeProcess(10);
+    focused = 12;
+    EXPECT_EQ(identifiers({*workspace.frontmostApplication()}),
+              std::vector<std::string>{"org.example.Editor@11"});
+
+    // The answers agree with the whole list.
+    for (const auto& app : workspace.runningApplications())
+        EXPECT_EQ(workspace.application(app.processIdentifier), app);
+}
+
 TEST(LinuxWorkspace, NoticesLaunchesAndTerminations) {
     FakeDesktop desktop;
     desktop.addProcess(10, 1, "editor");
@@ -201,6 +242,121 @@ TEST(LinuxWorkspace, FindsARealLaunchedApplicationOnThisMachine) {
     child.kill();
     child.waitForFinished(5000);
     EXPECT_FALSE(workspace.application(pid));
+}
+
+// Sets an environment variable for the life of this object.
+class ScopedEnvironment {
+public:
+    ScopedEnvironment(const char* name, const char* value) : name_(name) {
+        const char* old = std::getenv(name);
+        if (old)
+            saved_ = old;
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    }
+    ~ScopedEnvironment() {
+        if (saved_)
+            setenv(name_, saved_->c_str(), 1);
+        else
+            unsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    std::optional<std::string> saved_;
+};
+
+// A window manager's part on a private X server: windows that name their process, and the root
+// window's record of which one is active.
+class WindowManagerStandIn {
+public:
+    explicit WindowManagerStandIn(const std::string& name) : display_(XOpenDisplay(name.c_str())) {}
+    ~WindowManagerStandIn() {
+        if (display_)
+            XCloseDisplay(display_);
+    }
+    bool ok() const { return display_ != nullptr; }
+    Window window(std::optional<long> pid) {
+        const Window window =
+            XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 10, 10, 0, 0, 0);
+        if (pid)
+            XChangeProperty(display_, window, XInternAtom(display_, "_NET_WM_PID", False), XA_CARDINAL, 32,
+                            PropModeReplace, reinterpret_cast<const unsigned char*>(&*pid), 1);
+        XSync(display_, False);
+        return window;
+    }
+    void activate(Window window) {
+        const long value = static_cast<long>(window);
+        XChangeProperty(display_, DefaultRootWindow(display_),
+                        XInternAtom(display_, "_NET_ACTIVE_WINDOW", False), XA_WINDOW, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(&value), 1);
+        XSync(display_, False);
+    }
+
+private:
+    Display* display_;
+};
+
+TEST(LinuxWorkspace, ReportsTheApplicationOfEachNewlyActiveX11Window) {
+    test::PrivateXServer server;
+    if (server.name().empty())
+        GTEST_SKIP() << "Xvfb is not installed or did not start";
+    ScopedEnvironment display("DISPLAY", server.name().c_str());
+    ScopedEnvironment wayland("WAYLAND_DISPLAY", nullptr);
+    WindowManagerStandIn manager(server.name());
+    ASSERT_TRUE(manager.ok());
+    FakeDesktop desktop;
+    desktop.addProcess(10, 1, "editor");
+    desktop.addProcess(11, 10, "editor"); // a helper of the editor
+    desktop.addProcess(20, 1, "viewer");
+    desktop.addProcess(30, 1, "python3"); // no application
+    const Window editor = manager.window(10);
+    const Window editorHelper = manager.window(11);
+    const Window viewer = manager.window(20);
+    const Window unknown = manager.window(30);
+    const Window nameless = manager.window(std::nullopt);
+
+    host::LinuxWorkspace workspace(desktop.files(), [] { return std::nullopt; });
+    std::vector<std::string> activated;
+    host::Subscription subscription = workspace.observeActivations(
+        [&](const host::RunningApplication& app) { activated.push_back(identifiers({app}).front()); });
+
+    manager.activate(editor);
+    EXPECT_TRUE(waitFor([&] { return activated.size() == 1; }));
+    manager.activate(editorHelper); // the same application: not again
+    manager.activate(unknown);
+    manager.activate(nameless);
+    manager.activate(viewer);
+    EXPECT_TRUE(waitFor([&] { return activated.size() == 2; }));
+    manager.activate(editorHelper);
+    EXPECT_TRUE(waitFor([&] { return activated.size() == 3; }));
+    EXPECT_EQ(activated, (std::vector<std::string>{"org.example.Editor@10", "vendor-viewer@20",
+                                                   "org.example.Editor@10"}));
+
+    subscription.reset();
+    manager.activate(viewer);
+    for (int i = 0; i < 10; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(activated.size(), 3u);
+}
+
+TEST(LinuxWorkspace, WithoutX11NoActivationIsReported) {
+    FakeDesktop desktop;
+    desktop.addProcess(10, 1, "editor");
+    for (const auto& [displayName, waylandName] :
+         std::vector<std::pair<const char*, const char*>>{{nullptr, nullptr}, {":97", "wayland-0"}}) {
+        ScopedEnvironment display("DISPLAY", displayName);
+        ScopedEnvironment wayland("WAYLAND_DISPLAY", waylandName);
+        host::LinuxWorkspace workspace(desktop.files(), [] { return std::int64_t{10}; });
+        int calls = 0;
+        host::Subscription subscription =
+            workspace.observeActivations([&](const host::RunningApplication&) { ++calls; });
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        EXPECT_EQ(calls, 0);
+    }
 }
 
 TEST(LinuxActiveWindow, WithoutAnX11DisplayThereIsNoAnswer) {

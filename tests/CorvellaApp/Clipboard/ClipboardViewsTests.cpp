@@ -320,3 +320,41 @@ TEST_F(ClipboardListViewTest, ThePanelOpensRefreshedHidesOnEscAndAfterAChoiceAnd
     panels.toggle();
     EXPECT_FALSE(panels.isVisible());
 }
+
+TEST_F(ClipboardListViewTest, ThePanelGivesTheKeyboardBackToTheWindowThatHadItUnlessTheUserMovedOn) {
+    openStore();
+    addText("to paste");
+    ClipboardPanelController panels(*store);
+    auto& keyboard = simulated.keyboardEvents;
+
+    keyboard.focused = 42;
+    panels.open();
+    keyboard.focused = 7; // the panel itself
+    QTest::keyClick(panels.panel(), Qt::Key_Escape);
+    EXPECT_EQ(keyboard.focusGivenBackTo, (std::vector<std::uint64_t>{42}));
+
+    // A choice: the keyboard goes back before the paste keystroke follows.
+    keyboard.focused = 43;
+    panels.open();
+    QApplication::setActiveWindow(panels.panel());
+    auto* field = panels.listView()->findChild<QLineEdit*>(QStringLiteral("clipboardSearchField"));
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_FALSE(panels.isVisible());
+    EXPECT_EQ(keyboard.focusGivenBackTo, (std::vector<std::uint64_t>{42, 43}));
+    EXPECT_EQ(keyboard.pastes, 0);
+    simulated.mainQueue.advance(0.2);
+    EXPECT_EQ(keyboard.pastes, 1);
+
+    // The user clicked into another window: it keeps the keyboard.
+    keyboard.focused = 44;
+    panels.open();
+    QEvent deactivate(QEvent::WindowDeactivate);
+    QCoreApplication::sendEvent(panels.panel(), &deactivate);
+    EXPECT_FALSE(panels.isVisible());
+    // Where the desktop cannot tell which window had the keyboard, nothing is asked.
+    keyboard.focused.reset();
+    panels.toggle();
+    panels.toggle();
+    EXPECT_FALSE(panels.isVisible());
+    EXPECT_EQ(keyboard.focusGivenBackTo, (std::vector<std::uint64_t>{42, 43}));
+}

@@ -16,6 +16,12 @@
 
 #include <gtest/gtest.h>
 
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -206,12 +212,124 @@ TEST_F(ClipboardOnX11, ACopyAPasswordManagerMarksAsSecretIsNeverRecorded) {
     EXPECT_TRUE(store->items().empty());
 }
 
-TEST(KeystrokesOnX11, ThePasteKeystrokeCanBeSentToTheServer) {
+// Another application on the server: a focused window that records the keys it is sent, and
+// a keyboard of its own that holds keys down as a user would.
+class ReceivingWindow {
+public:
+    explicit ReceivingWindow(const std::string& name) : display_(XOpenDisplay(name.c_str())) {
+        if (!display_)
+            return;
+        window_ = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 200, 200, 0, 0, 0);
+        XSelectInput(display_, window_, KeyPressMask | StructureNotifyMask);
+        XMapWindow(display_, window_);
+        XEvent event;
+        XWindowEvent(display_, window_, StructureNotifyMask, &event);
+        while (event.type != MapNotify)
+            XWindowEvent(display_, window_, StructureNotifyMask, &event);
+        XSetInputFocus(display_, window_, RevertToParent, CurrentTime);
+        XSync(display_, False);
+    }
+    ~ReceivingWindow() {
+        if (display_) {
+            for (KeySym key : held_)
+                XTestFakeKeyEvent(display_, XKeysymToKeycode(display_, key), False, CurrentTime);
+            XDestroyWindow(display_, window_);
+            XCloseDisplay(display_);
+        }
+    }
+    bool ok() const { return display_ != nullptr; }
+    void hold(KeySym key) {
+        XTestFakeKeyEvent(display_, XKeysymToKeycode(display_, key), True, CurrentTime);
+        XSync(display_, False);
+        held_.push_back(key);
+    }
+    bool isHeld(KeySym key) {
+        char keys[32] = {};
+        XQueryKeymap(display_, keys);
+        const KeyCode code = XKeysymToKeycode(display_, key);
+        return (static_cast<unsigned char>(keys[code / 8]) >> (code % 8)) & 1;
+    }
+    // The modifier state of each V pressed in the window so far.
+    std::vector<unsigned> vPresses() {
+        XSync(display_, False);
+        std::vector<unsigned> states;
+        XEvent event;
+        while (XCheckWindowEvent(display_, window_, KeyPressMask, &event)) {
+            if (XLookupKeysym(&event.xkey, 0) == XK_v)
+                states.push_back(event.xkey.state);
+        }
+        return states;
+    }
+
+private:
+    Display* display_ = nullptr;
+    Window window_ = 0;
+    std::vector<KeySym> held_;
+};
+
+TEST(KeystrokesOnX11, ThePasteKeystrokeCarriesControlAloneWhateverTheUserHolds) {
     if (!server || server->name().empty())
         GTEST_SKIP() << "no private X server (Xvfb) could be started";
     host::LinuxKeyboardEvents keyboard;
     EXPECT_TRUE(keyboard.isAvailable());
-    EXPECT_TRUE(keyboard.pressPaste());
+    const std::vector<std::vector<KeySym>> cases{{},
+                                                 {XK_Alt_L},
+                                                 {XK_Shift_L},
+                                                 {XK_Super_L},
+                                                 {XK_Alt_L, XK_Shift_L},
+                                                 {XK_Control_L},
+                                                 {XK_Control_L, XK_Alt_L}};
+    for (const auto& held : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << held.size() << " keys held, first " << (held.empty() ? 0 : held[0]));
+        ReceivingWindow window(server->name());
+        ASSERT_TRUE(window.ok());
+        for (KeySym key : held)
+            window.hold(key);
+        ASSERT_TRUE(keyboard.pressPaste());
+        const std::vector<unsigned> presses = window.vPresses();
+        ASSERT_EQ(presses.size(), 1u);
+        EXPECT_EQ(presses[0] &
+                      (ShiftMask | ControlMask | Mod1Mask | Mod2Mask | Mod3Mask | Mod4Mask | Mod5Mask),
+                  static_cast<unsigned>(ControlMask));
+        for (KeySym key : held)
+            EXPECT_TRUE(window.isHeld(key)) << "the user's key is held again after the keystroke";
+        const bool userHoldsControl = !held.empty() && held[0] == XK_Control_L;
+        EXPECT_EQ(window.isHeld(XK_Control_L), userHoldsControl);
+    }
+}
+
+TEST(KeystrokesOnX11, TheFocusedWindowIsTheWindowManagersActiveOneAndIsAskedBackFromIt) {
+    if (!server || server->name().empty())
+        GTEST_SKIP() << "no private X server (Xvfb) could be started";
+    Display* manager = XOpenDisplay(server->name().c_str());
+    ASSERT_TRUE(manager);
+    const Window root = DefaultRootWindow(manager);
+    const Atom activeWindow = XInternAtom(manager, "_NET_ACTIVE_WINDOW", False);
+    host::LinuxKeyboardEvents keyboard;
+    EXPECT_FALSE(keyboard.focusedWindow()) << "no window manager keeps the active window yet";
+
+    // A window manager's part: it records the active window, and takes requests to change it.
+    const Window window = XCreateSimpleWindow(manager, root, 0, 0, 10, 10, 0, 0, 0);
+    const long value = static_cast<long>(window);
+    XChangeProperty(manager, root, activeWindow, XA_WINDOW, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&value), 1);
+    XSelectInput(manager, root, SubstructureRedirectMask);
+    XSync(manager, False);
+    EXPECT_EQ(keyboard.focusedWindow(), std::optional<std::uint64_t>(window));
+
+    EXPECT_TRUE(keyboard.giveFocusBack(window));
+    XSync(manager, False);
+    XEvent event{};
+    bool asked = false;
+    while (!asked && XCheckTypedEvent(manager, ClientMessage, &event))
+        asked = event.xclient.message_type == activeWindow && event.xclient.window == window &&
+                event.xclient.data.l[0] == 2;
+    EXPECT_TRUE(asked);
+
+    XDeleteProperty(manager, root, activeWindow);
+    XDestroyWindow(manager, window);
+    XCloseDisplay(manager);
 }
 
 int main(int argc, char** argv) {

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "Host/Linux/LinuxChildProcesses.h"
+
+#include <memory>
+#include <string>
+
+namespace corvella::test {
+
+// An Xvfb server of a test alone; it tells its display number on its standard output when ready.
+// Without Xvfb, or when it does not start, the name is empty (and the test skips).
+class PrivateXServer {
+public:
+    PrivateXServer() {
+        host::LinuxChildProcesses children;
+        const auto xvfb = children.findExecutable("Xvfb");
+        if (!xvfb)
+            return;
+        auto output = host::Pipe::make();
+        host::ProcessLaunch launch;
+        launch.executable = *xvfb;
+        launch.arguments = {"-displayfd", "1", "-screen", "0", "640x480x24", "-nolisten", "tcp"};
+        launch.standardOutput = output->writeEnd();
+        server_ = children.start(launch);
+        output->closeWrite();
+        std::string number;
+        char c = 0;
+        while (output->read(&c, 1) == 1 && c != '\n')
+            number += c;
+        if (!number.empty())
+            name_ = ":" + number;
+    }
+    ~PrivateXServer() {
+        if (server_) {
+            server_->terminate();
+            server_->waitForExit();
+        }
+    }
+    const std::string& name() const { return name_; }
+
+private:
+    std::shared_ptr<host::ChildProcess> server_;
+    std::string name_;
+};
+
+} // namespace corvella::test
