@@ -1,6 +1,7 @@
 #include "CorvellaCore/Clipboard/PasteboardMarkers.h"
 #include "Host/Linux/LinuxKeyboardEvents.h"
 #include "Host/Linux/LinuxPasteboard.h"
+#include "tests/support/PasteboardData.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -14,11 +15,9 @@
 using namespace corvella;
 using host::LinuxPasteboard;
 
-namespace {
+using test::bytes;
 
-std::vector<std::uint8_t> bytes(std::string_view text) {
-    return {text.begin(), text.end()};
-}
+namespace {
 
 bool contains(const std::vector<std::string>& list, std::string_view value) {
     return std::find(list.begin(), list.end(), value) != list.end();

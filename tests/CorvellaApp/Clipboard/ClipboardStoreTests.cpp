@@ -2,6 +2,7 @@
 #include "CorvellaApp/Clipboard/ClipboardStore.h"
 #include "CorvellaCore/Clipboard/PasteboardMarkers.h"
 #include "CorvellaCore/Data/AppDatabase.h"
+#include "tests/support/PasteboardData.h"
 #include "tests/support/SimulatedHostFixture.h"
 
 #include <QSignalSpy>
@@ -13,15 +14,10 @@ using namespace corvella;
 using host::PasteboardData;
 namespace PasteboardType = host::PasteboardType;
 
+using test::bytes;
+using test::entry;
+
 namespace {
-
-std::vector<std::uint8_t> bytes(std::string_view text) {
-    return {text.begin(), text.end()};
-}
-
-PasteboardData entry(std::string_view type, std::vector<std::uint8_t> data) {
-    return PasteboardData{std::string(type), std::move(data)};
-}
 
 const std::string keyService(ClipboardKeyStore::service);
 const std::string keyAccount(ClipboardKeyStore::account);

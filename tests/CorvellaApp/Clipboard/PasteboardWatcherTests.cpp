@@ -1,5 +1,6 @@
 #include "CorvellaApp/Clipboard/PasteboardWatcher.h"
 #include "CorvellaCore/Clipboard/PasteboardMarkers.h"
+#include "tests/support/PasteboardData.h"
 #include "tests/support/SimulatedHostFixture.h"
 
 #include <QBuffer>
@@ -17,15 +18,10 @@ using namespace corvella;
 using host::PasteboardData;
 namespace PasteboardType = host::PasteboardType;
 
+using test::bytes;
+using test::entry;
+
 namespace {
-
-std::vector<std::uint8_t> bytes(std::string_view text) {
-    return {text.begin(), text.end()};
-}
-
-PasteboardData entry(std::string_view type, std::vector<std::uint8_t> data) {
-    return PasteboardData{std::string(type), std::move(data)};
-}
 
 std::vector<std::uint8_t> encoded(const QImage& image, const char* format) {
     QByteArray data;
