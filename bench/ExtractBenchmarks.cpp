@@ -117,12 +117,16 @@ struct Sample {
                                                         "0083;00000000;Browser;");
         }
         fs::remove_all(source);
+        ::sync();
     }
 };
 
+// Empties the output folder between timed runs and waits until the file system has written out
+// what the run left behind, so that one run's write-back does not land in the next run's time.
 void removeOutput(const fs::path& output) {
     for (const auto& entry : fs::directory_iterator(output))
         fs::remove_all(entry.path());
+    ::sync();
 }
 
 // The command the pipeline runs for a one-process extraction, alone: no staging folder, no

@@ -57,18 +57,26 @@ std::vector<std::string> folderListing(const fs::path& folder) {
     return names;
 }
 
-// Depth first, parents before their contents, never following a link.
-void walk(const fs::path& folder, const std::function<void(const fs::path&, bool isLink)>& visit) {
+// Depth first, parents before their contents, never following a link. `depth` is 1 for the
+// entries of `folder` itself. The kind comes from the directory listing where the file system
+// gives it, so that most entries cost no status call.
+void walk(const fs::path& folder,
+          const std::function<void(const fs::path&, bool isLink, std::size_t depth)>& visit,
+          std::size_t depth = 1) {
     std::error_code error;
     fs::directory_iterator it(folder, error);
     for (fs::directory_iterator end; !error && it != end; it.increment(error)) {
         std::error_code statusError;
-        const fs::file_type type = it->symlink_status(statusError).type();
+        const bool isLink = it->is_symlink(statusError);
         if (statusError)
             continue;
-        visit(it->path(), type == fs::file_type::symlink);
-        if (type == fs::file_type::directory)
-            walk(it->path(), visit);
+        // Not a link, so the followed kind is the entry's own.
+        const bool isFolder = !isLink && it->is_directory(statusError);
+        if (statusError)
+            continue;
+        visit(it->path(), isLink, depth);
+        if (isFolder)
+            walk(it->path(), visit, depth + 1);
     }
 }
 
@@ -107,41 +115,52 @@ std::string shownName(const std::string& bytes) {
     return ZipNames::decode(bytes, ZipEncoding::cp437).value_or(bytes);
 }
 
-std::size_t depth(const fs::path& path) {
-    std::size_t count = 0;
-    for (const auto& step : path) {
-        if (!step.empty() && step != "/")
-            ++count;
-    }
-    return count;
+bool isAscii(const std::string& bytes) {
+    return std::all_of(bytes.begin(), bytes.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
 bool recoverNames(const fs::path& root, const std::vector<std::string>& languages) {
-    std::vector<fs::path> paths;
-    walk(root, [&](const fs::path& path, bool) { paths.push_back(path); });
+    // Only names with a byte above 0x7F can need recovering: a plain ASCII name reads the same in
+    // UTF-8 and code page 437, has no stored bytes to weigh, and so neither counts towards the
+    // encoding nor is ever renamed. Most archives hold nothing else, and are done here.
+    struct Entry {
+        fs::path path;
+        std::string shown;
+        std::size_t depth;
+    };
+    std::vector<Entry> entries;
+    walk(root, [&](const fs::path& path, bool, std::size_t depth) {
+        const std::string bytes = path.filename().native();
+        if (!isAscii(bytes))
+            entries.push_back({path, shownName(bytes), depth});
+    });
+    if (entries.empty())
+        return false;
     std::vector<std::string> names;
-    for (const fs::path& path : paths)
-        names.push_back(shownName(path.filename().native()));
+    names.reserve(entries.size());
+    for (const Entry& entry : entries)
+        names.push_back(entry.shown);
     // Names that are not UTF-8 are renamed at least to their code page 437 reading, so that no
     // undecodable name is left on disk.
     const auto encoding = ZipNames::encoding(names, languages);
-    std::stable_sort(paths.begin(), paths.end(),
-                     [](const fs::path& a, const fs::path& b) { return depth(a) > depth(b); });
+    // Deepest first, so that renaming a folder never moves an entry still to be renamed.
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const Entry& a, const Entry& b) { return a.depth > b.depth; });
     bool renamed = false;
-    for (const fs::path& path : paths) {
-        const std::string bytes = path.filename().native();
-        const std::string shown = shownName(bytes);
+    for (const Entry& entry : entries) {
+        const std::string bytes = entry.path.filename().native();
         std::optional<std::string> recovered =
-            encoding ? ZipNames::recovered(shown, *encoding) : std::nullopt;
-        if (!recovered && shown != bytes)
-            recovered = shown;
+            encoding ? ZipNames::recovered(entry.shown, *encoding) : std::nullopt;
+        if (!recovered && entry.shown != bytes)
+            recovered = entry.shown;
         if (!recovered || *recovered == bytes)
             continue;
-        const fs::path target = path.parent_path() / *recovered;
+        const fs::path target = entry.path.parent_path() / *recovered;
         if (existsWithoutFollowing(target))
             continue;
         try {
-            host::current().fileOperations.moveWithoutReplacing(path, target);
+            host::current().fileOperations.moveWithoutReplacing(entry.path, target);
             renamed = true;
         } catch (const std::system_error&) {
         }
@@ -238,7 +257,7 @@ void prepare(const fs::path& staging, ArchiveFormat format, const std::optional<
              const std::vector<std::string>& preferredLanguages) {
     const fs::path root = canonicalOrSelf(staging);
     std::vector<fs::path> appleDoubles, links, items;
-    walk(root, [&](const fs::path& path, bool isLink) {
+    walk(root, [&](const fs::path& path, bool isLink, std::size_t) {
         if (path.filename().native().starts_with("._"))
             appleDoubles.push_back(path);
         else if (isLink)
@@ -255,7 +274,7 @@ void prepare(const fs::path& staging, ArchiveFormat format, const std::optional<
     QtConcurrent::blockingMap(appleDoubles, [](const fs::path& path) { mergeAppleDouble(path); });
     if (format == ArchiveFormat::zip && recoverNames(root, preferredLanguages)) {
         items.clear();
-        walk(root, [&](const fs::path& path, bool isLink) {
+        walk(root, [&](const fs::path& path, bool isLink, std::size_t) {
             if (!isLink)
                 items.push_back(path);
         });

@@ -439,6 +439,41 @@ TEST_F(ArchiveExtractorTests, LegacyZipNamesAreRecoveredInnerEntriesFirst) {
     }
 }
 
+TEST_F(ArchiveExtractorTests, LegacyZipNamesAreRecoveredAtEveryDepthBesidePlainNames) {
+    // Shift_JIS names under plain folders and plain names under Shift_JIS folders, several levels
+    // deep: every legacy name is recovered, every plain one stays, and an occupied name is kept.
+    const std::string data = "\x8E\x91\x97\xBF";         // 資料
+    const std::string test = "\x83\x65\x83\x58\x83\x67"; // テスト
+    write(source / "docs" / data / "inner" / (test + ".txt"), "deep");
+    write(source / "docs" / (test + ".txt"), "shallow");
+    write(source / data / "plain.txt", "p");
+    write(source / data / "notes" / (test + ".txt"), "notes");
+    // Already holds the recovered name of its legacy sibling, which therefore keeps its bytes.
+    write(source / "taken" / (test + ".txt"), "legacy");
+    write(source / "taken" / "\u30C6\u30B9\u30C8.txt", "utf-8");
+    const fs::path archive = destination / "depths.zip";
+    shell("cd " + quoted(source) + " && zip -q -r " + quoted(archive) + " .");
+    const auto result = extract(archive, std::nullopt, {"ja"});
+    ASSERT_EQ(result.item, destination / "depths");
+    const std::string recoveredData = "\u8CC7\u6599";
+    const std::string recoveredTest = "\u30C6\u30B9\u30C8";
+    EXPECT_EQ(listing(destination / "depths"),
+              (std::map<std::string, std::string>{
+                  {"docs", "/"},
+                  {"docs/" + recoveredData, "/"},
+                  {"docs/" + recoveredData + "/inner", "/"},
+                  {"docs/" + recoveredData + "/inner/" + recoveredTest + ".txt", "deep"},
+                  {"docs/" + recoveredTest + ".txt", "shallow"},
+                  {recoveredData, "/"},
+                  {recoveredData + "/plain.txt", "p"},
+                  {recoveredData + "/notes", "/"},
+                  {recoveredData + "/notes/" + recoveredTest + ".txt", "notes"},
+                  {"taken", "/"},
+                  {"taken/" + test + ".txt", "legacy"},
+                  {"taken/" + recoveredTest + ".txt", "utf-8"},
+              }));
+}
+
 TEST_F(ArchiveExtractorTests, EarlyFailuresCreateNothing) {
     write(destination / "Movie.part2.rar", "Rar!\x1A\x07\x01\x00 rest");
     write(destination / "text.zip", "just text");

@@ -47,6 +47,22 @@ TEST(ZipNamesTests, StoredBytesOnlyForNonAsciiNames) {
     EXPECT_EQ(ZipNames::storedBytes("\u4E2D"), std::nullopt);
 }
 
+TEST(ZipNamesTests, PlainAsciiNamesNeverNeedRecovering) {
+    // The extractor passes over plain ASCII names without weighing them, which holds only while
+    // every ASCII byte reads as itself in UTF-8 and has no stored bytes, including the control
+    // characters that code page 437 maps elsewhere (0x1A, 0x1C, 0x7F).
+    for (int byte = 0x01; byte < 0x80; ++byte) {
+        if (byte == '/')
+            continue;
+        const std::string name = "a" + std::string(1, static_cast<char>(byte)) + "b";
+        EXPECT_EQ(ZipNames::storedBytes(name), std::nullopt) << byte;
+        EXPECT_EQ(ZipNames::decode(name, ZipEncoding::utf8), name) << byte;
+        for (ZipEncoding encoding : {ZipEncoding::utf8, ZipEncoding::cp437, ZipEncoding::cp932})
+            EXPECT_EQ(ZipNames::recovered(name, encoding), std::nullopt) << byte;
+    }
+    EXPECT_EQ(ZipNames::encoding({"a\x1A", "\x7F", "plain.txt"}, {"ja"}), std::nullopt);
+}
+
 TEST(ZipNamesTests, CandidateOrderFollowsPreferredLanguages) {
     using enum ZipEncoding;
     EXPECT_EQ(ZipNames::ordered({}), (std::vector<ZipEncoding>{cp1258, cp932, gb18030, cp949, cp950, cp866,
