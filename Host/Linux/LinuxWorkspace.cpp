@@ -189,6 +189,14 @@ std::optional<ProcessStat> readStat(const std::filesystem::path& processFolder) 
     return ProcessStat{*parent, words[19]};
 }
 
+// What tells one program of a process apart from the next: the start time (a reused process
+// identifier) and the executable (a process that replaced its program, as a launcher script that
+// ends in exec does).
+std::string processKey(const std::filesystem::path& processFolder, const ProcessStat& stat) {
+    std::error_code error;
+    return stat.startTime + '\0' + std::filesystem::read_symlink(processFolder / "exe", error).string();
+}
+
 } // namespace
 
 LinuxWorkspace::LinuxWorkspace(LinuxWorkspaceFiles files, FrontProcess frontProcess,
@@ -345,12 +353,13 @@ std::map<std::int64_t, RunningApplication> LinuxWorkspace::scan() const {
         const auto stat = readStat(it->path());
         if (!stat)
             continue;
+        const std::string key = processKey(it->path(), *stat);
         Identified identified;
         if (const auto cached = processCache_.find(*pid);
-            cached != processCache_.end() && cached->second.startTime == stat->startTime) {
+            cached != processCache_.end() && cached->second.key == key) {
             identified = cached->second;
         } else {
-            identified = Identified{identify(*pid), stat->startTime};
+            identified = Identified{identify(*pid), key};
         }
         seen[*pid] = identified;
         processes[*pid] = Process{stat->parent, identified.entry};
@@ -391,19 +400,21 @@ std::optional<LinuxWorkspace::Looked> LinuxWorkspace::lookAt(std::int64_t pid) c
         processCache_.erase(pid); // gone, or not this user's
         return std::nullopt;
     }
+    const std::string key = processKey(folder, *stat);
     auto cached = processCache_.find(pid);
-    if (cached == processCache_.end() || cached->second.startTime != stat->startTime) {
+    if (cached == processCache_.end() || cached->second.key != key) {
         if (processCache_.size() >= maximumLookedAt)
             forgetEndedProcesses();
-        cached = processCache_.insert_or_assign(pid, Identified{identify(pid), stat->startTime}).first;
+        cached = processCache_.insert_or_assign(pid, Identified{identify(pid), key}).first;
     }
     return Looked{cached->second.entry, stat->parent};
 }
 
 void LinuxWorkspace::forgetEndedProcesses() const {
     std::erase_if(processCache_, [&](const auto& entry) {
-        const auto stat = readStat(files_.procDirectory / std::to_string(entry.first));
-        return !stat || stat->startTime != entry.second.startTime;
+        const std::filesystem::path folder = files_.procDirectory / std::to_string(entry.first);
+        const auto stat = readStat(folder);
+        return !stat || processKey(folder, *stat) != entry.second.key;
     });
 }
 

@@ -76,7 +76,9 @@ private:
     };
     struct Identified {
         std::optional<DesktopEntry> entry;
-        std::string startTime; // tells a reused process identifier apart
+        // The start time and executable: a reused process identifier, or a process that replaced
+        // its program, is identified afresh.
+        std::string key;
     };
 
     std::vector<std::filesystem::path> applicationDirectories() const;

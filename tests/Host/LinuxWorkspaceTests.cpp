@@ -172,6 +172,25 @@ TEST(LinuxWorkspace, TheFrontApplicationFollowsTheProcessBehindTheFocusedWindow)
     desktop.addProcess(20, 1, "viewer", {}, "400");
     EXPECT_EQ(identifiers({*workspace.frontmostApplication()}), std::vector<std::string>{"vendor-viewer@20"});
 
+    // A process that replaces its program (a launcher script ending in exec) keeps its identifier
+    // and start time, and is looked at anew, in a lookup and in the whole list alike.
+    const auto lists = [&](const std::string& id) {
+        const auto listed = identifiers(workspace.runningApplications());
+        return std::find(listed.begin(), listed.end(), id) != listed.end();
+    };
+    desktop.addProcess(30, 1, "daemon", {}, "500");
+    desktop.addProcess(31, 1, "daemon", {}, "600");
+    focused = 30;
+    EXPECT_FALSE(workspace.frontmostApplication());
+    EXPECT_FALSE(lists("vendor-viewer@31"));
+    desktop.addProcess(30, 1, "editor", {}, "500");
+    desktop.addProcess(31, 1, "viewer", {}, "600");
+    EXPECT_EQ(identifiers({*workspace.frontmostApplication()}),
+              std::vector<std::string>{"org.example.Editor@30"});
+    EXPECT_TRUE(lists("vendor-viewer@31"));
+    desktop.removeProcess(30);
+    desktop.removeProcess(31);
+
     // A helper whose application ended answers for itself only while its parent has another
     // identifier.
     desktop.removeProcess(10);
