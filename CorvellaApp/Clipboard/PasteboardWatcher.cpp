@@ -1,6 +1,7 @@
 #include "CorvellaApp/Clipboard/PasteboardWatcher.h"
 
 #include "CorvellaCore/Clipboard/PasteboardMarkers.h"
+#include "CorvellaCore/Domain/TextJoin.h"
 #include "Host/Host.h"
 
 #include <QBuffer>
@@ -48,15 +49,12 @@ std::optional<PasteboardWatcher::Read> readFiles(const host::Pasteboard& pastebo
     std::vector<std::string> paths = pasteboard.filePaths();
     if (paths.empty())
         return std::nullopt;
-    std::string names;
-    for (const auto& path : paths) {
-        if (!names.empty())
-            names += ", ";
-        names += lastComponent(path);
-    }
+    std::vector<std::string> names;
+    for (const auto& path : paths)
+        names.push_back(lastComponent(path));
     ClipboardContent content;
     content.filePaths = std::move(paths);
-    return PasteboardWatcher::Read{std::move(content), ClipboardPreview(names)};
+    return PasteboardWatcher::Read{std::move(content), ClipboardPreview(joined(names, ", "))};
 }
 
 std::optional<PasteboardWatcher::Read> readText(std::vector<std::uint8_t> stringData,

@@ -1,4 +1,5 @@
 #include "CorvellaCore/Clipboard/ClipboardRecording.h"
+#include "CorvellaCore/Domain/TextJoin.h"
 
 #include <algorithm>
 
@@ -15,13 +16,7 @@ std::vector<std::string> excludedInFront(const std::set<std::string>& frontApps,
 }
 
 std::string joined(const std::vector<std::string>& identifiers) {
-    std::string text;
-    for (const auto& identifier : identifiers) {
-        if (!text.empty())
-            text += ',';
-        text += identifier;
-    }
-    return text;
+    return corvella::joined(identifiers, ",");
 }
 
 } // namespace corvella::ClipboardRecording

@@ -1,4 +1,5 @@
 #include "CorvellaCore/Domain/EnglishAlertText.h"
+#include "CorvellaCore/Domain/TextJoin.h"
 
 #include <type_traits>
 
@@ -15,13 +16,7 @@ std::string EnglishAlertText::cleanupMovedSentence(const std::string& freed, std
 }
 
 std::string EnglishAlertText::joinedNames(const std::vector<std::string>& names) {
-    std::string joined;
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        if (i > 0)
-            joined += ", ";
-        joined += names[i];
-    }
-    return joined;
+    return joined(names, ", ");
 }
 
 std::string EnglishAlertText::notFullyClearedSentence(const std::vector<std::string>& skipped) {

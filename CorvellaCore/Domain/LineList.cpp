@@ -1,15 +1,11 @@
 #include "CorvellaCore/Domain/LineList.h"
 
+#include "CorvellaCore/Domain/TextJoin.h"
+
 namespace corvella::LineList {
 
 std::string join(const std::vector<std::string>& items) {
-    std::string text;
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        if (i > 0)
-            text += '\n';
-        text += items[i];
-    }
-    return text;
+    return joined(items, "\n");
 }
 
 std::vector<std::string> splitKeepingEmpty(std::string_view text) {
