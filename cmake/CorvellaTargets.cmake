@@ -6,12 +6,30 @@ function(corvella_target_defaults target)
     endif()
 endfunction()
 
-# Adds the CMakeLists.txt of every area folder that has one; each adds its explicit source list
-# to the layer's target with target_sources().
+# Adds the CMakeLists.txt of every listed area folder; each adds its explicit source list to the
+# layer's target with target_sources(). A listed folder without one is a mistake in the list.
 function(corvella_add_areas)
     foreach(area IN LISTS ARGN)
-        if(EXISTS "${CMAKE_CURRENT_SOURCE_DIR}/${area}/CMakeLists.txt")
-            add_subdirectory(${area})
+        if(NOT EXISTS "${CMAKE_CURRENT_SOURCE_DIR}/${area}/CMakeLists.txt")
+            message(FATAL_ERROR "The area folder ${CMAKE_CURRENT_SOURCE_DIR}/${area} has no CMakeLists.txt")
         endif()
+        add_subdirectory(${area})
     endforeach()
+endfunction()
+
+# corvella_include_root(<name> <folders...>): a folder in the build tree that holds a link to each
+# named top-level folder of the repository and nothing else. A target whose include path is that
+# folder can include from those layers only; anything else fails to compile.
+function(corvella_include_root name)
+    set(root "${PROJECT_BINARY_DIR}/include/${name}")
+    file(REMOVE_RECURSE "${root}")
+    file(MAKE_DIRECTORY "${root}")
+    foreach(folder IN LISTS ARGN)
+        file(CREATE_LINK "${PROJECT_SOURCE_DIR}/${folder}" "${root}/${folder}" SYMBOLIC)
+    endforeach()
+endfunction()
+
+# The include path of a layer's target: its own include root (see corvella_include_root).
+function(corvella_target_include_root target visibility name)
+    target_include_directories(${target} ${visibility} "${PROJECT_BINARY_DIR}/include/${name}")
 endfunction()

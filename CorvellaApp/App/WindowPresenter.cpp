@@ -6,7 +6,7 @@
 #include "CorvellaApp/App/HideInsteadOfCloseDelegate.h"
 #include "CorvellaApp/Clipboard/ClipboardStore.h"
 #include "CorvellaApp/MenuBar/HotKeyManager.h"
-#include "CorvellaApp/UI/ClipboardSettingsView.h"
+#include "CorvellaApp/Clipboard/ClipboardSettingsView.h"
 #include "CorvellaApp/UI/MainWindow.h"
 #include "Host/Host.h"
 

@@ -1,6 +1,6 @@
 #include "CorvellaApp/ColorPicker/ColorPickerController.h"
 #include "CorvellaApp/UI/AppLocale.h"
-#include "CorvellaApp/UI/PalettesSection.h"
+#include "CorvellaApp/ColorPicker/PalettesSection.h"
 #include "CorvellaApp/UI/ThemePreference.h"
 #include "Host/Simulated/SimulatedUserDefaults.h"
 #include "tests/support/SimulatedHostFixture.h"

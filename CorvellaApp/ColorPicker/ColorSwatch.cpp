@@ -1,4 +1,4 @@
-#include "CorvellaApp/UI/ColorSwatch.h"
+#include "CorvellaApp/ColorPicker/ColorSwatch.h"
 
 #include "CorvellaApp/ColorPicker/ColorPickerController.h"
 

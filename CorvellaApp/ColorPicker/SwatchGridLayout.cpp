@@ -1,4 +1,4 @@
-#include "CorvellaApp/UI/SwatchGridLayout.h"
+#include "CorvellaApp/ColorPicker/SwatchGridLayout.h"
 
 #include <QWidget>
 

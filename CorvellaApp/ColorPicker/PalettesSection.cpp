@@ -1,9 +1,9 @@
-#include "CorvellaApp/UI/PalettesSection.h"
+#include "CorvellaApp/ColorPicker/PalettesSection.h"
 
 #include "CorvellaApp/ColorPicker/ColorPickerController.h"
 #include "CorvellaApp/ColorPicker/PaletteExportLabel.h"
-#include "CorvellaApp/UI/ColorSwatch.h"
-#include "CorvellaApp/UI/SwatchGridLayout.h"
+#include "CorvellaApp/ColorPicker/ColorSwatch.h"
+#include "CorvellaApp/ColorPicker/SwatchGridLayout.h"
 
 #include <QHBoxLayout>
 #include <QIcon>

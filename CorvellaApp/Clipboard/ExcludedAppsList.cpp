@@ -1,4 +1,4 @@
-#include "CorvellaApp/UI/ExcludedAppsList.h"
+#include "CorvellaApp/Clipboard/ExcludedAppsList.h"
 
 #include <QApplication>
 #include <QDir>

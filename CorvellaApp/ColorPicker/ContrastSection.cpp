@@ -1,7 +1,7 @@
-#include "CorvellaApp/UI/ContrastSection.h"
+#include "CorvellaApp/ColorPicker/ContrastSection.h"
 
 #include "CorvellaApp/ColorPicker/ColorPickerController.h"
-#include "CorvellaApp/UI/ColorSwatch.h"
+#include "CorvellaApp/ColorPicker/ColorSwatch.h"
 #include "CorvellaCore/ColorPicker/ContrastCheck.h"
 
 #include <QCoreApplication>
