@@ -8,9 +8,17 @@ const AppSettings& AppSettings::defaults() {
 }
 
 const std::vector<std::string>& AppSettings::defaultClipboardExcludedApps() {
+    // The maker's companion first, then the password managers and keyring managers by their
+    // desktop-file ids as Debian and Flathub ship them.
     static const std::vector<std::string> list{
-        "com.morvantelsie.qel-secret", "com.apple.keychainaccess",   "com.apple.Passwords",
-        "com.1password.1password",     "com.agilebits.onepassword7", "com.bitwarden.desktop",
+        "com.morvantelsie.qel-secret",
+        "org.keepassxc.KeePassXC",
+        "keepass2",
+        "com.bitwarden.desktop",
+        "1password",
+        "org.gnome.seahorse.Application",
+        "org.gnome.World.Secrets",
+        "org.kde.kwalletmanager5",
     };
     return list;
 }

@@ -80,9 +80,9 @@ TEST_F(SettingsRepositoryTests, emptyTableLoadsAsTheDefaults) {
     AppSettings loaded = repository.load();
     EXPECT_EQ(loaded, AppSettings::defaults());
     EXPECT_THAT(loaded.clipboardExcludedApps,
-                ElementsAre("com.morvantelsie.qel-secret", "com.apple.keychainaccess", "com.apple.Passwords",
-                            "com.1password.1password", "com.agilebits.onepassword7",
-                            "com.bitwarden.desktop"));
+                ElementsAre("com.morvantelsie.qel-secret", "org.keepassxc.KeePassXC", "keepass2",
+                            "com.bitwarden.desktop", "1password", "org.gnome.seahorse.Application",
+                            "org.gnome.World.Secrets", "org.kde.kwalletmanager5"));
     EXPECT_EQ(loaded.cleanupFrequency, "weekly");
     EXPECT_EQ(loaded.clipboardMaxItems, 500);
     EXPECT_EQ(loaded.keepAwakeBatteryMinimumPercent, 20);
