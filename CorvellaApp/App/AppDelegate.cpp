@@ -18,7 +18,7 @@ const char* const cannotSaveText =
     QT_TRANSLATE_NOOP("AppDelegate", "Settings can't be saved until this is fixed.");
 const char* const databaseIsAtText = QT_TRANSLATE_NOOP("AppDelegate", "The database is at:");
 const char* const continueText = QT_TRANSLATE_NOOP("AppDelegate", "Continue Anyway");
-const char* const revealText = QT_TRANSLATE_NOOP("AppDelegate", "Show in Finder");
+const char* const revealText = QT_TRANSLATE_NOOP("AppDelegate", "Show in File Manager");
 
 } // namespace
 

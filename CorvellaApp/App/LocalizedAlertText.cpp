@@ -20,7 +20,7 @@ const char* const cleanupTitle = QT_TRANSLATE_NOOP("LocalizedAlertText", "Schedu
 const char* const cleanupMoved =
     QT_TRANSLATE_NOOP("LocalizedAlertText", "Moved %1 to the Trash from %2 locations.");
 const char* const cleanupSkipped = QT_TRANSLATE_NOOP("LocalizedAlertText", "Not fully cleared: %1.");
-const char* const hotTitle = QT_TRANSLATE_NOOP("LocalizedAlertText", "Your Mac is running hot");
+const char* const hotTitle = QT_TRANSLATE_NOOP("LocalizedAlertText", "Your computer is running hot");
 const char* const hotBody = QT_TRANSLATE_NOOP("LocalizedAlertText", "%1°C (threshold %2°C)");
 const char* const batteryTitle = QT_TRANSLATE_NOOP("LocalizedAlertText", "Battery low");
 const char* const batteryBody = QT_TRANSLATE_NOOP("LocalizedAlertText", "%1% left — plug in the charger");

@@ -20,7 +20,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Show in Finder</source>
+        <source>Show in File Manager</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -39,10 +39,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Your Mac is running hot</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>%1°C (threshold %2°C)</source>
         <translation type="unfinished"></translation>
     </message>
@@ -52,6 +48,10 @@
     </message>
     <message>
         <source>%1% left — plug in the charger</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Your computer is running hot</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -20,7 +20,7 @@
         <translation>Vẫn tiếp tục</translation>
     </message>
     <message>
-        <source>Show in Finder</source>
+        <source>Show in File Manager</source>
         <translation>Hiện trong trình quản lý tệp</translation>
     </message>
 </context>
@@ -39,10 +39,6 @@
         <translation>Chưa dọn hết: %1.</translation>
     </message>
     <message>
-        <source>Your Mac is running hot</source>
-        <translation>Máy Mac của bạn đang nóng</translation>
-    </message>
-    <message>
         <source>%1°C (threshold %2°C)</source>
         <translation>%1°C (ngưỡng %2°C)</translation>
     </message>
@@ -53,6 +49,10 @@
     <message>
         <source>%1% left — plug in the charger</source>
         <translation>Còn %1% — hãy cắm sạc</translation>
+    </message>
+    <message>
+        <source>Your computer is running hot</source>
+        <translation>Máy tính của bạn đang nóng</translation>
     </message>
 </context>
 <context>

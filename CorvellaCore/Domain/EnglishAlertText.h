@@ -15,7 +15,7 @@ public:
 
     // The pieces, shared with the translated wording so both routes agree in English.
     static constexpr const char* cleanupTitle = "Scheduled cleanup finished";
-    static constexpr const char* hotTitle = "Your Mac is running hot";
+    static constexpr const char* hotTitle = "Your computer is running hot";
     static constexpr const char* batteryTitle = "Battery low";
 
     static std::string cleanupMovedSentence(const std::string& freed, std::int64_t locations);

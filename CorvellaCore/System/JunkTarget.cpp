@@ -20,7 +20,7 @@ constexpr std::array<BuiltIn, 16> builtIns{{
     {"Logs", "~/Library/Logs", "Library/Logs", false},
     {"Xcode DerivedData", "Build cache, regenerated on the next build", "Library/Developer/Xcode/DerivedData",
      false},
-    {"Xcode iOS DeviceSupport", "Symbols for every iOS version this Mac has connected to",
+    {"Xcode iOS DeviceSupport", "Symbols for every iOS version this computer has connected to",
      "Library/Developer/Xcode/iOS DeviceSupport", false},
     {"Xcode Archives", "Past archives \u2014 check before deleting", "Library/Developer/Xcode/Archives",
      false},

@@ -174,7 +174,7 @@ TEST_F(LaunchSequenceTest, TheDatabaseFailureAlertCarriesItsExactTexts) {
                   "Settings can't be saved until this is fixed.\n\ndisk I/O error\n\nThe database is at:\n") +
                   path);
     EXPECT_EQ(environment.alert.continueButton, QStringLiteral("Continue Anyway"));
-    EXPECT_EQ(environment.alert.revealButton, QStringLiteral("Show in Finder"));
+    EXPECT_EQ(environment.alert.revealButton, QStringLiteral("Show in File Manager"));
     EXPECT_EQ(std::count_if(environment.calls.begin(), environment.calls.end(),
                             [](const std::string& call) { return call.starts_with("reveal"); }),
               0);

@@ -79,7 +79,7 @@ TEST_F(LocalizedAlertTextTest, VietnameseUsesTranslationsAndEnglishForMissingKey
               (AlertText{"Đã dọn dẹp theo lịch",
                          "Đã chuyển 1.2 GB vào Thùng rác từ 3 vị trí. Not fully cleared: Logs, npm cache."}));
     EXPECT_EQ(localized.text(AlertMessage::systemHot(85, 80)),
-              (AlertText{"Your Mac is running hot", "85°C (ngưỡng 80°C)"}));
+              (AlertText{"Your computer is running hot", "85°C (ngưỡng 80°C)"}));
     EXPECT_EQ(localized.text(AlertMessage::batteryLow(9)),
               (AlertText{"Battery low", "còn 9% — hãy cắm sạc"}));
 }

@@ -33,13 +33,13 @@ TEST(EnglishAlertTextTest, WordingOfEveryMessage) {
          {"Scheduled cleanup finished", "Moved 1 KB to the Trash from 1 locations. Not fully cleared: ."}},
         {"hot",
          AlertMessage::systemHot(91, 90),
-         {"Your Mac is running hot", "91\u00B0C (threshold 90\u00B0C)"}},
+         {"Your computer is running hot", "91\u00B0C (threshold 90\u00B0C)"}},
         {"hot, negative and zero",
          AlertMessage::systemHot(-3, 0),
-         {"Your Mac is running hot", "-3\u00B0C (threshold 0\u00B0C)"}},
+         {"Your computer is running hot", "-3\u00B0C (threshold 0\u00B0C)"}},
         {"hot, large values not grouped",
          AlertMessage::systemHot(1234567, 1000),
-         {"Your Mac is running hot", "1234567\u00B0C (threshold 1000\u00B0C)"}},
+         {"Your computer is running hot", "1234567\u00B0C (threshold 1000\u00B0C)"}},
         {"battery", AlertMessage::batteryLow(9), {"Battery low", "9% left \u2014 plug in the charger"}},
     };
     const EnglishAlertText english;

@@ -237,7 +237,7 @@ TEST_F(SchedulerTest, TemperatureAlertOncePerEpisode) {
 
         std::vector<std::string> bodies;
         for (const Posted& p : notifier->take()) {
-            EXPECT_EQ(p.title, "Your Mac is running hot");
+            EXPECT_EQ(p.title, "Your computer is running hot");
             EXPECT_EQ(p.route, "/system");
             bodies.push_back(p.body);
         }
@@ -320,7 +320,7 @@ TEST_F(SchedulerTest, TemperatureIsHandledBeforeBattery) {
     make()->tick(Date{mondayMorning});
     const auto posted = notifier->take();
     ASSERT_EQ(posted.size(), 2u);
-    EXPECT_EQ(posted[0].title, "Your Mac is running hot");
+    EXPECT_EQ(posted[0].title, "Your computer is running hot");
     EXPECT_EQ(posted[1].title, "Battery low");
 }
 

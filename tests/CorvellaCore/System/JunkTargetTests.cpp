@@ -27,7 +27,7 @@ TEST(JunkTargetTest, BuiltInLocationsInOrderWithExactTexts) {
         {"Logs", "~/Library/Logs", "/Users/a/Library/Logs"},
         {"Xcode DerivedData", "Build cache, regenerated on the next build",
          "/Users/a/Library/Developer/Xcode/DerivedData"},
-        {"Xcode iOS DeviceSupport", "Symbols for every iOS version this Mac has connected to",
+        {"Xcode iOS DeviceSupport", "Symbols for every iOS version this computer has connected to",
          "/Users/a/Library/Developer/Xcode/iOS DeviceSupport"},
         {"Xcode Archives", "Past archives \u2014 check before deleting",
          "/Users/a/Library/Developer/Xcode/Archives"},
