@@ -1,10 +1,22 @@
 #include "CorvellaApp/App/AppUpdater.h"
 
+#include "CorvellaApp/UI/AppLocale.h"
 #include "Host/Host.h"
 
 #include <QMessageBox>
 
 namespace corvella {
+
+namespace {
+
+// Made outside a view, so looked up in the language chosen at the moment of the check.
+constexpr const char* textContext = "corvella::AppUpdater";
+const char* const checkTitleText = QT_TRANSLATE_NOOP("corvella::AppUpdater", "Check for Updates");
+const char* const noUpdateSourceText =
+    QT_TRANSLATE_NOOP("corvella::AppUpdater", "Corvella cannot check for updates because no update source is "
+                                              "configured. Update it with your system's package manager.");
+
+} // namespace
 
 AppUpdater::AppUpdater(QObject* parent) : QObject(parent) {}
 
@@ -41,8 +53,7 @@ QString AppUpdater::outcomeText(CheckOutcome outcome) {
     case CheckOutcome::noUpdateSource:
         break;
     }
-    return tr("Corvella cannot check for updates because no update source is configured. "
-              "Update it with your system's package manager.");
+    return AppLocale::text(textContext, noUpdateSourceText);
 }
 
 AppUpdater::CheckOutcome AppUpdater::checkForUpdates(QWidget* parent) {
@@ -51,8 +62,8 @@ AppUpdater::CheckOutcome AppUpdater::checkForUpdates(QWidget* parent) {
     host::current().log.info(host::LogCategory::app, "update check: no update source is configured");
     emit updateCheckFinished(outcome, message);
     if (parent) {
-        auto* box = new QMessageBox(QMessageBox::Information, tr("Check for Updates"), message,
-                                    QMessageBox::Ok, parent);
+        auto* box = new QMessageBox(QMessageBox::Information, AppLocale::text(textContext, checkTitleText),
+                                    message, QMessageBox::Ok, parent);
         box->setObjectName(QStringLiteral("updateCheckResult"));
         box->setAttribute(Qt::WA_DeleteOnClose);
         box->open();

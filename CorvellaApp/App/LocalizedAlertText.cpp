@@ -1,10 +1,8 @@
 #include "CorvellaApp/App/LocalizedAlertText.h"
 
 #include "CorvellaCore/Domain/EnglishAlertText.h"
-#include "Host/Host.h"
 
 #include <QCoreApplication>
-#include <QLocale>
 #include <QString>
 
 #include <type_traits>
@@ -25,10 +23,6 @@ const char* const hotBody = QT_TRANSLATE_NOOP("LocalizedAlertText", "%1°C (thre
 const char* const batteryTitle = QT_TRANSLATE_NOOP("LocalizedAlertText", "Battery low");
 const char* const batteryBody = QT_TRANSLATE_NOOP("LocalizedAlertText", "%1% left — plug in the charger");
 
-QString translated(const char* key) {
-    return QCoreApplication::translate(context, key);
-}
-
 QString fromUtf8(const std::string& text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
@@ -41,9 +35,10 @@ QString joined(const std::vector<std::string>& names) {
     return fromUtf8(EnglishAlertText::joinedNames(names));
 }
 
-AlertText translatedText(const AlertMessage& message) {
+AlertText translatedText(const AlertMessage& message, const LocalizationBundle& bundle) {
+    const auto translated = [&bundle](const char* key) { return bundle.text(context, key); };
     return std::visit(
-        [](const auto& m) -> AlertText {
+        [&translated](const auto& m) -> AlertText {
             using M = std::decay_t<decltype(m)>;
             if constexpr (std::is_same_v<M, AlertMessage::CleanupFinished>) {
                 QString body = translated(cleanupMoved).arg(fromUtf8(m.freed), decimal(m.locations));
@@ -64,21 +59,19 @@ AlertText translatedText(const AlertMessage& message) {
 
 } // namespace
 
-LocalizedAlertText::LocalizedAlertText() : LocalizedAlertText(&LocalizedAlertText::selectedLanguageCode) {}
+LocalizedAlertText::LocalizedAlertText()
+    : LocalizedAlertText(
+          [] { return AppLocale::selected(); },
+          [](AppLocale locale) -> const LocalizationBundle& { return AppLocale::bundle(locale); }) {}
 
-LocalizedAlertText::LocalizedAlertText(LanguageCode languageCode) : languageCode_(std::move(languageCode)) {}
-
-std::string LocalizedAlertText::selectedLanguageCode() {
-    const std::optional<std::string> stored = host::current().userDefaults.string("languagePreference");
-    if (stored && (*stored == "en" || *stored == "vi"))
-        return *stored;
-    return QLocale::languageToCode(QLocale::system().language()) == QStringLiteral("vi") ? "vi" : "en";
-}
+LocalizedAlertText::LocalizedAlertText(Language language, Bundles bundles)
+    : language_(std::move(language)), bundles_(std::move(bundles)) {}
 
 AlertText LocalizedAlertText::text(const AlertMessage& message) const {
-    if (languageCode_() == "en")
+    const AppLocale language = language_();
+    if (language == AppLocale::en)
         return EnglishAlertText().text(message);
-    return translatedText(message);
+    return translatedText(message, bundles_(language));
 }
 
 } // namespace corvella

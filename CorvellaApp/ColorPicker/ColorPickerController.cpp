@@ -1,6 +1,7 @@
 #include "CorvellaApp/ColorPicker/ColorPickerController.h"
 
 #include "CorvellaApp/ColorPicker/ClipboardTextWriter.h"
+#include "CorvellaApp/UI/AppLocale.h"
 #include "CorvellaCore/ColorPicker/ColorHistoryStore.h"
 #include "CorvellaCore/ColorPicker/ColorPaletteStore.h"
 #include "CorvellaCore/Data/AppDatabase.h"
@@ -16,6 +17,9 @@ namespace {
 
 // How long the sampler stays away between two picks of a Shift-held series.
 constexpr double keepPickingDelaySeconds = 0.1;
+
+// A new palette's name, in the language chosen when it is made.
+const char* const newPaletteName = QT_TRANSLATE_NOOP("corvella::ColorPickerController", "Palette %1");
 
 } // namespace
 
@@ -181,7 +185,9 @@ void ColorPickerController::savePalettes() {
 
 void ColorPickerController::addPalette(std::optional<PickedColor> color) {
     const auto number = static_cast<qlonglong>(palettes_.size()) + 1;
-    ColorPalette palette(ColorPalette::makeId(), tr("Palette %1").arg(number).toStdString(), {});
+    ColorPalette palette(
+        ColorPalette::makeId(),
+        AppLocale::text("corvella::ColorPickerController", newPaletteName).arg(number).toStdString(), {});
     if (color)
         palette.add(*color);
     std::vector<ColorPalette> palettes = palettes_;

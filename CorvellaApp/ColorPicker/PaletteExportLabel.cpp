@@ -1,5 +1,7 @@
 #include "CorvellaApp/ColorPicker/PaletteExportLabel.h"
 
+#include "CorvellaApp/UI/AppLocale.h"
+
 #include <QCoreApplication>
 
 namespace corvella {
@@ -7,11 +9,13 @@ namespace corvella {
 QString paletteExportLabel(PaletteExportFormat format) {
     switch (format) {
     case PaletteExportFormat::css:
-        return QCoreApplication::translate("PaletteExportFormat", "CSS Variables");
+        return AppLocale::text("PaletteExportFormat",
+                               QT_TRANSLATE_NOOP("PaletteExportFormat", "CSS Variables"));
     case PaletteExportFormat::json:
         return QStringLiteral("JSON");
     case PaletteExportFormat::swiftUI:
-        return QCoreApplication::translate("PaletteExportFormat", "SwiftUI Color Extension");
+        return AppLocale::text("PaletteExportFormat",
+                               QT_TRANSLATE_NOOP("PaletteExportFormat", "SwiftUI Color Extension"));
     case PaletteExportFormat::tailwind:
         return QStringLiteral("Tailwind 4 (@theme)");
     }

@@ -22,10 +22,16 @@ NotificationManager::NotificationManager(host::Notifications& center, std::funct
         if (!alive.expired())
             didReceive(response);
     });
-    const QString title = AppLocale::bundle().text("NotificationManager", viewDetailsTitle);
+    registerCategory();
+}
+
+void NotificationManager::registerCategory() {
+    const std::string title = AppLocale::text("NotificationManager", viewDetailsTitle).toStdString();
+    if (registeredActionTitle_ == title)
+        return;
+    registeredActionTitle_ = title;
     center_.setCategories({host::NotificationCategory{
-        categoryIdentifier,
-        {host::NotificationAction{viewDetailsActionIdentifier, title.toStdString(), true}}}});
+        categoryIdentifier, {host::NotificationAction{viewDetailsActionIdentifier, title, true}}}});
 }
 
 NotificationManager::~NotificationManager() {
@@ -45,6 +51,8 @@ std::shared_ptr<NotificationSending> NotificationManager::sharedSender() {
 
 void NotificationManager::notify(const std::string& title, const std::string& body,
                                  const std::optional<std::string>& route) {
+    // The button speaks the language chosen now, like the texts the caller made.
+    registerCategory();
     host::NotificationRequest request;
     request.identifier = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().toStdString();
     request.title = title;

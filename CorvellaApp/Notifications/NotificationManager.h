@@ -20,6 +20,7 @@ public:
 
     // Registers the category (the button's title in the language in effect now) and becomes the
     // receiver of the user's responses. `showMainWindow` brings the main window forward.
+    // Each notification registers the category again when the language has changed since.
     NotificationManager(host::Notifications& center, std::function<void()> showMainWindow);
     ~NotificationManager() override;
     NotificationManager(const NotificationManager&) = delete;
@@ -43,7 +44,12 @@ public:
     void didReceive(const host::NotificationResponse& response);
 
 private:
+    // Registers the one category with the button titled in the selected language, unless it
+    // already is.
+    void registerCategory();
+
     host::Notifications& center_;
+    std::string registeredActionTitle_;
     std::function<void()> showMainWindow_;
     // Work handed to the main queue checks this before touching the manager.
     std::shared_ptr<int> lifetime_ = std::make_shared<int>(0);

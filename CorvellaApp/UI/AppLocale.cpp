@@ -20,6 +20,11 @@ LocalizationBundle::LocalizationBundle(const std::string& languageCode, const QS
         translator_ = std::move(translator);
 }
 
+LocalizationBundle::LocalizationBundle(std::unique_ptr<QTranslator> translator) {
+    if (translator && !translator->isEmpty())
+        translator_ = std::move(translator);
+}
+
 LocalizationBundle::~LocalizationBundle() = default;
 
 QString LocalizationBundle::text(const char* context, const char* english) const {
@@ -79,6 +84,10 @@ const LocalizationBundle& AppLocale::bundle(AppLocale locale) {
         new LocalizationBundle("vi", LocalizationBundle::resourceDirectory()),
     };
     return *bundles[locale == vi ? 1 : 0];
+}
+
+QString AppLocale::text(const char* context, const char* english) {
+    return bundle().text(context, english);
 }
 
 void AppLocale::installTranslator() {

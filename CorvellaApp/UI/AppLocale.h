@@ -26,6 +26,8 @@ public:
     // The translations of `languageCode` ("corvella_<code>.qm") in `directory`; the English
     // bundle when there is no such file or it cannot be read.
     LocalizationBundle(const std::string& languageCode, const QString& directory);
+    // The translations that `translator` holds; the English bundle when it holds none.
+    explicit LocalizationBundle(std::unique_ptr<QTranslator> translator);
     ~LocalizationBundle();
     LocalizationBundle(const LocalizationBundle&) = delete;
     LocalizationBundle& operator=(const LocalizationBundle&) = delete;
@@ -71,6 +73,9 @@ public:
     // looked up. Each language's bundle is loaded once and kept.
     static const LocalizationBundle& bundle();
     static const LocalizationBundle& bundle(AppLocale locale);
+    // `english` (marked in `context`) in the language selected at this call, whatever
+    // translations the views have installed.
+    static QString text(const char* context, const char* english);
 
     // Puts the selected language's translations in effect for the application's views (tr()),
     // replacing the ones installed before, and makes the language the default locale (QLocale())

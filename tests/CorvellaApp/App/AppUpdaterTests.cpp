@@ -1,4 +1,5 @@
 #include "CorvellaApp/App/AppUpdater.h"
+#include "CorvellaApp/UI/AppLocale.h"
 #include "tests/support/SimulatedHostFixture.h"
 
 #include <QApplication>
@@ -42,6 +43,20 @@ TEST(AppUpdaterTest, ACheckReportsThatNoUpdateSourceIsConfigured) {
     auto* box = window.findChild<QMessageBox*>("updateCheckResult");
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->text(), AppUpdater::outcomeText(AppUpdater::CheckOutcome::noUpdateSource));
+    box->close();
+}
+
+TEST(AppUpdaterTest, TheReportSpeaksTheLanguageChosenAtTheCheck) {
+    // Chosen after the start: the views' translations are still the English ones.
+    test::simulatedHost().userDefaults.set(AppLocale::preferenceKey, std::string("vi"));
+    AppUpdater updater;
+    QWidget window;
+    updater.checkForUpdates(&window);
+    auto* box = window.findChild<QMessageBox*>("updateCheckResult");
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->windowTitle(), QStringLiteral("Kiểm tra cập nhật"));
+    EXPECT_TRUE(box->text().startsWith(QStringLiteral("Corvella không thể kiểm tra bản cập nhật")))
+        << box->text().toStdString();
     box->close();
 }
 

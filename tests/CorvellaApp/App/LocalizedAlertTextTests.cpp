@@ -1,4 +1,5 @@
 #include "CorvellaApp/App/LocalizedAlertText.h"
+#include "CorvellaApp/UI/AppLocale.h"
 #include "CorvellaCore/Domain/EnglishAlertText.h"
 #include "tests/support/SimulatedHostFixture.h"
 
@@ -29,19 +30,16 @@ private:
     std::map<std::string, QString> table_;
 };
 
-class LocalizedAlertTextTest : public ::testing::Test {
-protected:
-    void install(std::map<std::string, QString> table) {
-        translator_ = std::make_unique<TableTranslator>(std::move(table));
-        QCoreApplication::installTranslator(translator_.get());
-    }
-    void TearDown() override {
-        if (translator_)
-            QCoreApplication::removeTranslator(translator_.get());
-    }
+// A Vietnamese bundle made of the given table.
+std::unique_ptr<LocalizationBundle> tableBundle(std::map<std::string, QString> table) {
+    return std::make_unique<LocalizationBundle>(std::make_unique<TableTranslator>(std::move(table)));
+}
 
-    std::unique_ptr<TableTranslator> translator_;
-};
+// Texts in `language`, taken from `bundle` whatever the language.
+LocalizedAlertText localizedWith(AppLocale language, const LocalizationBundle& bundle) {
+    return LocalizedAlertText([language] { return language; },
+                              [&bundle](AppLocale) -> const LocalizationBundle& { return bundle; });
+}
 
 const AlertMessage messages[] = {
     AlertMessage::cleanupFinished("1.2 GB", 3, {"Xcode DerivedData", "npm cache"}),
@@ -51,21 +49,22 @@ const AlertMessage messages[] = {
     AlertMessage::batteryLow(9),
 };
 
-TEST_F(LocalizedAlertTextTest, EnglishIsTheFixedWordingEvenWithTranslationsInstalled) {
-    install({{"Battery low", QString::fromUtf8("Pin yếu")}});
-    const LocalizedAlertText localized([] { return std::string("en"); });
+TEST(LocalizedAlertText, EnglishIsTheFixedWordingEvenWithTranslationsAtHand) {
+    const auto bundle = tableBundle({{"Battery low", QString::fromUtf8("Pin yếu")}});
+    const LocalizedAlertText localized = localizedWith(AppLocale::en, *bundle);
     for (const auto& message : messages)
         EXPECT_EQ(localized.text(message), EnglishAlertText().text(message));
 }
 
-TEST_F(LocalizedAlertTextTest, VietnameseWithoutTranslationsFallsBackToEnglishWithValues) {
-    const LocalizedAlertText localized([] { return std::string("vi"); });
+TEST(LocalizedAlertText, VietnameseWithoutTranslationsFallsBackToEnglishWithValues) {
+    const LocalizationBundle english;
+    const LocalizedAlertText localized = localizedWith(AppLocale::vi, english);
     for (const auto& message : messages)
         EXPECT_EQ(localized.text(message), EnglishAlertText().text(message));
 }
 
-TEST_F(LocalizedAlertTextTest, VietnameseUsesTranslationsAndEnglishForMissingKeys) {
-    install({
+TEST(LocalizedAlertText, VietnameseUsesTranslationsAndEnglishForMissingKeys) {
+    const auto bundle = tableBundle({
         {"Scheduled cleanup finished", QString::fromUtf8("Đã dọn dẹp theo lịch")},
         {"Moved %1 to the Trash from %2 locations.",
          QString::fromUtf8("Đã chuyển %1 vào Thùng rác từ %2 vị trí.")},
@@ -73,7 +72,7 @@ TEST_F(LocalizedAlertTextTest, VietnameseUsesTranslationsAndEnglishForMissingKey
         {"%1°C (threshold %2°C)", QString::fromUtf8("%1°C (ngưỡng %2°C)")},
         {"%1% left — plug in the charger", QString::fromUtf8("còn %1% — hãy cắm sạc")},
     });
-    const LocalizedAlertText localized([] { return std::string("vi"); });
+    const LocalizedAlertText localized = localizedWith(AppLocale::vi, *bundle);
 
     EXPECT_EQ(localized.text(AlertMessage::cleanupFinished("1.2 GB", 3, {"Logs", "npm cache"})),
               (AlertText{"Đã dọn dẹp theo lịch",
@@ -84,25 +83,30 @@ TEST_F(LocalizedAlertTextTest, VietnameseUsesTranslationsAndEnglishForMissingKey
               (AlertText{"Battery low", "còn 9% — hãy cắm sạc"}));
 }
 
-TEST_F(LocalizedAlertTextTest, ValuesThatLookLikePlaceholdersAreInsertedVerbatim) {
-    const LocalizedAlertText localized([] { return std::string("vi"); });
+TEST(LocalizedAlertText, ValuesThatLookLikePlaceholdersAreInsertedVerbatim) {
+    const LocalizationBundle english;
+    const LocalizedAlertText localized = localizedWith(AppLocale::vi, english);
     EXPECT_EQ(localized.text(AlertMessage::cleanupFinished("%2", 4, {"%1 cache"})).body,
               "Moved %2 to the Trash from 4 locations. Not fully cleared: %1 cache.");
 }
 
-TEST_F(LocalizedAlertTextTest, LanguageComesFromTheStoredPreferenceAtEachCall) {
-    install({{"Battery low", QString::fromUtf8("Pin yếu")}});
+TEST(LocalizedAlertText, TheLanguageChosenNowDecidesEachTextWhateverTheViewsHaveInstalled) {
     auto& defaults = test::simulatedHost().userDefaults;
     const LocalizedAlertText localized;
+    // The views keep the translations installed at start (none: English) throughout.
+    ASSERT_EQ(QCoreApplication::translate("LocalizedAlertText", "Battery low"),
+              QStringLiteral("Battery low"));
 
     // Nothing stored: the system language (the tests run in the C locale) decides.
-    EXPECT_EQ(localized.text(AlertMessage::batteryLow(5)).title, "Battery low");
-    defaults.set("languagePreference", std::string("vi"));
-    EXPECT_EQ(localized.text(AlertMessage::batteryLow(5)).title, "Pin yếu");
+    EXPECT_EQ(localized.text(AlertMessage::batteryLow(5)),
+              (AlertText{"Battery low", "5% left — plug in the charger"}));
+    defaults.set(AppLocale::preferenceKey, std::string("vi"));
+    EXPECT_EQ(localized.text(AlertMessage::batteryLow(5)), (AlertText{"Pin yếu", "Còn 5% — hãy cắm sạc"}));
+    EXPECT_EQ(localized.text(AlertMessage::systemHot(91, 90)).body, "91°C (ngưỡng 90°C)");
     // Only the exact codes count.
-    defaults.set("languagePreference", std::string("VI"));
+    defaults.set(AppLocale::preferenceKey, std::string("VI"));
     EXPECT_EQ(localized.text(AlertMessage::batteryLow(5)).title, "Battery low");
-    defaults.set("languagePreference", std::string("en"));
+    defaults.set(AppLocale::preferenceKey, std::string("en"));
     EXPECT_EQ(localized.text(AlertMessage::batteryLow(5)).title, "Battery low");
 }
 

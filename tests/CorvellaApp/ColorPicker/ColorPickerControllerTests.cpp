@@ -1,5 +1,6 @@
 #include "CorvellaApp/ColorPicker/ClipboardTextWriter.h"
 #include "CorvellaApp/ColorPicker/ColorPickerController.h"
+#include "CorvellaApp/UI/AppLocale.h"
 #include "CorvellaCore/ColorPicker/ColorHistoryStore.h"
 #include "CorvellaCore/ColorPicker/ColorPaletteStore.h"
 #include "CorvellaCore/Data/AppDatabase.h"
@@ -240,6 +241,24 @@ TEST_F(ColorPickerControllerTest, PalettesAreNamedByTheirCount) {
     EXPECT_EQ(second->palettes()[0].name, "Palette 2");
     EXPECT_EQ(second->palettes()[1].name, "Palette 2");
     EXPECT_NE(second->palettes()[0].id, second->palettes()[1].id);
+}
+
+TEST_F(ColorPickerControllerTest, ANewPaletteIsNamedInTheLanguageChosenWhenItIsMade) {
+    auto controller = makeController(queue);
+    host.userDefaults.set(AppLocale::preferenceKey, std::string("en"));
+    controller->addPalette();
+    // The views keep the translations they were given at start; the name follows the choice.
+    host.userDefaults.set(AppLocale::preferenceKey, std::string("vi"));
+    controller->addPalette();
+    host.userDefaults.set(AppLocale::preferenceKey, std::string("en"));
+    controller->addPalette();
+
+    ASSERT_EQ(controller->palettes().size(), 3u);
+    EXPECT_EQ(controller->palettes()[0].name, "Palette 1");
+    EXPECT_EQ(controller->palettes()[1].name, "Bảng màu 2");
+    EXPECT_EQ(controller->palettes()[2].name, "Palette 3");
+    // A name once given is the palette's own: it stays as made, also in what was saved.
+    EXPECT_EQ(ColorPaletteStore{queue}.load().at(1).name, "Bảng màu 2");
 }
 
 TEST_F(ColorPickerControllerTest, PaletteChangesAreSavedUnlessTheIdIsUnknown) {

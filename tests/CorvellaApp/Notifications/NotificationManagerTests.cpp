@@ -1,5 +1,7 @@
 #include "CorvellaApp/App/AppNavigationState.h"
+#include "CorvellaApp/App/LocalizedAlertText.h"
 #include "CorvellaApp/Notifications/NotificationManager.h"
+#include "CorvellaApp/UI/AppLocale.h"
 #include "tests/support/SimulatedHostFixture.h"
 
 #include <QRegularExpression>
@@ -34,6 +36,33 @@ TEST_F(NotificationManagerTest, RegistersOneCategoryWithTheViewDetailsAction) {
     ASSERT_EQ(category.actions.size(), 1u);
     EXPECT_EQ(category.actions.front(), (host::NotificationAction{"VIEW_DETAILS", "View Details", true}));
     EXPECT_EQ(host.notifications.authorizationRequestCount(), 0u);
+}
+
+TEST_F(NotificationManagerTest, ALanguageChangeBetweenTwoNotificationsReachesTheirTextsAndButton) {
+    const LocalizedAlertText alertText;
+    std::vector<std::string> buttonTitles;
+    const auto post = [&] {
+        const AlertText text = alertText.text(AlertMessage::batteryLow(9));
+        manager.notify(text.title, text.body, std::string("/system"));
+        buttonTitles.push_back(host.notifications.categories().at(0).actions.at(0).title);
+    };
+
+    host.userDefaults.set(AppLocale::preferenceKey, std::string("en"));
+    post();
+    host.userDefaults.set(AppLocale::preferenceKey, std::string("vi"));
+    post();
+    host.userDefaults.set(AppLocale::preferenceKey, std::string("en"));
+    post();
+
+    const auto& requests = host.notifications.requests();
+    ASSERT_EQ(requests.size(), 3u);
+    EXPECT_EQ(requests[0].title, "Battery low");
+    EXPECT_EQ(requests[0].body, "9% left — plug in the charger");
+    EXPECT_EQ(requests[1].title, "Pin yếu");
+    EXPECT_EQ(requests[1].body, "Còn 9% — hãy cắm sạc");
+    EXPECT_EQ(requests[2].title, "Battery low");
+    EXPECT_EQ(buttonTitles, (std::vector<std::string>{"View Details", "Xem chi tiết", "View Details"}));
+    ASSERT_EQ(host.notifications.categories().size(), 1u);
 }
 
 TEST_F(NotificationManagerTest, PostsAtOnceUnderANewUuidWithTheRouteInItsUserInfo) {

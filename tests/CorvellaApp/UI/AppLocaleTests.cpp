@@ -1,6 +1,7 @@
 #include "CorvellaApp/ColorPicker/ColorPickerController.h"
-#include "CorvellaApp/UI/AppLocale.h"
+#include "CorvellaApp/ColorPicker/PaletteExportLabel.h"
 #include "CorvellaApp/ColorPicker/PalettesSection.h"
+#include "CorvellaApp/UI/AppLocale.h"
 #include "CorvellaApp/UI/ThemePreference.h"
 #include "Host/Simulated/SimulatedUserDefaults.h"
 #include "tests/support/SimulatedHostFixture.h"
@@ -83,6 +84,21 @@ TEST(AppLocale, TheBundleFollowsTheStoredChoiceAtEveryUse) {
     defaults.set(AppLocale::preferenceKey, std::string("en"));
     EXPECT_EQ(AppLocale::bundle().text("AppDelegate", "The database is at:"),
               QStringLiteral("The database is at:"));
+}
+
+TEST(AppLocale, TextsMadeOutsideViewsFollowTheChoiceWithoutTheViewsTranslator) {
+    host::SimulatedUserDefaults& defaults = test::simulatedHost().userDefaults;
+    // The views' translator stays the English one of the start throughout.
+    defaults.set(AppLocale::preferenceKey, std::string("en"));
+    AppLocale::installTranslator();
+
+    defaults.set(AppLocale::preferenceKey, std::string("vi"));
+    EXPECT_EQ(AppLocale::text("NotificationManager", "View Details"), QStringLiteral("Xem chi tiết"));
+    EXPECT_EQ(paletteExportLabel(PaletteExportFormat::css), QStringLiteral("Biến CSS"));
+    EXPECT_EQ(paletteExportLabel(PaletteExportFormat::json), QStringLiteral("JSON"));
+    defaults.set(AppLocale::preferenceKey, std::string("en"));
+    EXPECT_EQ(AppLocale::text("NotificationManager", "View Details"), QStringLiteral("View Details"));
+    EXPECT_EQ(paletteExportLabel(PaletteExportFormat::css), QStringLiteral("CSS Variables"));
 }
 
 TEST(AppLocale, InstallingTheTranslatorTranslatesTheViews) {
