@@ -1,6 +1,10 @@
 #include "CorvellaApp/App/AppDatabaseOpener.h"
 
+#include "CorvellaCore/Data/DatabaseQueue.h"
+#include "Host/Host.h"
+
 #include <exception>
+#include <string>
 #include <utility>
 
 namespace corvella {
@@ -15,6 +19,12 @@ const AppDatabase::Opened& AppDatabaseOpener::opened() {
         try {
             result.path = pathFunction_();
             result.database.emplace(result.path);
+        } catch (const DatabaseError& error) {
+            result.error = error.what();
+            if (error.sqliteCode() != 0)
+                host::current().log.error(host::LogCategory::app,
+                                          "database not opened: " + result.error + " (SQLite error " +
+                                              std::to_string(error.sqliteCode()) + ")");
         } catch (const std::exception& error) {
             result.error = error.what();
         } catch (...) {

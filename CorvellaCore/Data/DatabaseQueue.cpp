@@ -61,11 +61,10 @@ void DatabaseQueue::close() {
 }
 
 DatabaseError DatabaseQueue::translate(const SQLite::Exception& error) {
-    int code = error.getExtendedErrorCode();
-    std::string message = error.what();
-    if (code > 0)
-        message += " (SQLite error " + std::to_string(code) + ")";
-    return DatabaseError(message, code > 0 ? code : 0);
+    // The message is SQLite's own wording of what went wrong; the number stays with the error
+    // for the log, never in the text a user may be shown.
+    const int code = error.getExtendedErrorCode();
+    return DatabaseError(error.what(), code > 0 ? code : 0);
 }
 
 DatabaseQueue::Access::Access(DatabaseQueue& queue) : queue_(queue) {

@@ -14,6 +14,7 @@ namespace corvella {
 namespace {
 
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 TEST(AppDatabaseLocationTests, fileLivesInAFolderNamedAfterTheBundleIdentifier) {
     auto& paths = test::simulatedHost().paths;
@@ -101,6 +102,10 @@ TEST(AppDatabaseOpenerTests, failureOfTheFirstUseStaysForTheWholeRunEvenWhenTwoT
     EXPECT_FALSE(seen[0]->ok());
     EXPECT_THAT(seen[0]->error, HasSubstr("not a database"));
     EXPECT_EQ(seen[0]->path, path);
+    // The error is shown to the user in the launch alert: SQLite's number goes to the log only.
+    EXPECT_THAT(seen[0]->error, Not(HasSubstr("26")));
+    EXPECT_TRUE(test::simulatedHost().log.contains(
+        host::LogCategory::app, "database not opened: file is not a database (SQLite error 26)"));
 
     // Mending the file during the run changes nothing: the failure is kept.
     std::filesystem::remove(path);
