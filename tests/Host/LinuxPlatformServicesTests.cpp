@@ -147,9 +147,9 @@ TEST(LinuxGlobalHotKeys, KeySymbolsThatStandForCharactersHaveText) {
 }
 
 TEST(LinuxDesktopServices, WhatLinuxDoesNotHaveAnswersAbsent) {
+    // Whether the process is trusted depends on the session (LinuxPermissionsTests); the elements
+    // of other applications are never there.
     LinuxAccessibility accessibility;
-    EXPECT_FALSE(accessibility.isProcessTrusted());
-    EXPECT_FALSE(accessibility.isProcessTrustedWithPrompt(true));
     EXPECT_FALSE(accessibility.copyAttributeValue(accessibility.applicationElement(1), "AXWindows").value);
     EXPECT_FALSE(accessibility.hasRemoteTokenLookup());
     EXPECT_FALSE(accessibility.createObserver(1, {}));

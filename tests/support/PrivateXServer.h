@@ -19,7 +19,9 @@ public:
         auto output = host::Pipe::make();
         host::ProcessLaunch launch;
         launch.executable = *xvfb;
-        launch.arguments = {"-displayfd", "1", "-screen", "0", "640x480x24", "-nolisten", "tcp"};
+        // -noreset: a server that resets when its last client leaves refuses connections for a moment,
+        // while a test may be connecting afresh.
+        launch.arguments = {"-displayfd", "1", "-screen", "0", "640x480x24", "-nolisten", "tcp", "-noreset"};
         launch.standardOutput = output->writeEnd();
         server_ = children.start(launch);
         output->closeWrite();
