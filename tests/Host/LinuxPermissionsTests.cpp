@@ -61,7 +61,7 @@ TEST_F(LinuxPermissionsTest, WithoutAReachableX11DisplayNeitherIsGranted) {
     // No display at all, an empty name, and a name that reaches no X server.
     for (const std::optional<std::string>& display :
          {std::optional<std::string>(), std::optional<std::string>(""),
-          std::optional<std::string>("nowhere")}) {
+          std::optional<std::string>(test::unreachableDisplayName)}) {
         SCOPED_TRACE(display.value_or("<unset>"));
         Session session(display, std::nullopt, "x11");
         EXPECT_EQ(answers(), notGranted);

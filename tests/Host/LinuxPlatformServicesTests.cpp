@@ -9,6 +9,7 @@
 #include "Host/Linux/LinuxSymbolicHotKeys.h"
 #include "Host/Linux/LinuxSystemSettings.h"
 #include "Host/Linux/LinuxWindowServer.h"
+#include "tests/support/PrivateXServer.h"
 #include "tests/support/TemporaryDirectory.h"
 
 #include <gtest/gtest.h>
@@ -124,7 +125,7 @@ TEST(LinuxLoginItems, LoginRecordsKeepTheirFixedSizeFields) {
 }
 
 TEST(LinuxGlobalHotKeys, WithoutADisplayEveryRegistrationIsRefused) {
-    LinuxGlobalHotKeys hotKeys(std::string(":65533"));
+    LinuxGlobalHotKeys hotKeys(std::string(test::unreachableDisplayName));
     EXPECT_FALSE(hotKeys.isAvailable());
     hotKeys.installHandler([](const HotKeyIdentifier&) {
         ADD_FAILURE();

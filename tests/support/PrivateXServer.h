@@ -7,6 +7,9 @@
 
 namespace corvella::test {
 
+// A display name that reaches no X server on any machine: it does not even parse as one.
+inline constexpr const char* unreachableDisplayName = "corvella-test-no-display";
+
 // An Xvfb server of a test alone; it tells its display number on its standard output when ready.
 // Without Xvfb, or when it does not start, the name is empty (and the test skips).
 class PrivateXServer {
