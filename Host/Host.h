@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Host/Accessibility.h"
+#include "Host/Appearance.h"
 #include "Host/ChildProcesses.h"
 #include "Host/Clock.h"
 #include "Host/ExtendedAttributes.h"
@@ -52,6 +53,7 @@ struct Host {
     Notifications& notifications;
     Pasteboard& pasteboard;
     KeyboardEvents& keyboardEvents;
+    Appearance& appearance;
 };
 
 // The installed host. Calling it before `install` is a programming error and aborts.

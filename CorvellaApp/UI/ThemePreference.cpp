@@ -1,6 +1,7 @@
 #include "CorvellaApp/UI/ThemePreference.h"
 
 #include "Host/Host.h"
+#include "Host/Subscription.h"
 
 #include <QApplication>
 #include <QColor>
@@ -30,6 +31,30 @@ QPalette paletteOf(const QColor& window, const QColor& text, const QColor& base,
     for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
         palette.setColor(QPalette::Disabled, role, disabledText);
     return palette;
+}
+
+// A palette is dark when its windows are darker than the text on them.
+bool isDark(const QPalette& palette) {
+    return palette.color(QPalette::Window).lightness() < palette.color(QPalette::WindowText).lightness();
+}
+
+// The observation of the desktop's preference while "system" is chosen; made on first use and
+// never destroyed, like the application it serves.
+host::Subscription& desktopPreferenceFollowed() {
+    static auto* subscription = new host::Subscription;
+    return *subscription;
+}
+
+void followDesktop(std::optional<host::ColorScheme> scheme) {
+    // A palette with no role of its own: every role follows the desktop's theme again.
+    QApplication::setPalette(QPalette());
+    if (!scheme || *scheme == host::ColorScheme::noPreference)
+        return;
+    const bool desktopPaletteIsDark = isDark(QApplication::palette());
+    if (*scheme == host::ColorScheme::dark && !desktopPaletteIsDark)
+        QApplication::setPalette(ThemePreference::darkPalette());
+    else if (*scheme == host::ColorScheme::light && desktopPaletteIsDark)
+        QApplication::setPalette(ThemePreference::lightPalette());
 }
 
 } // namespace
@@ -68,17 +93,23 @@ void ThemePreference::apply() {
 }
 
 void ThemePreference::apply(ThemePreference choice) {
+    host::Subscription& followed = desktopPreferenceFollowed();
     switch (choice) {
     case light:
+        followed.reset();
         QApplication::setPalette(lightPalette());
         return;
     case dark:
+        followed.reset();
         QApplication::setPalette(darkPalette());
         return;
-    case system:
-        // A palette with no role of its own: every role follows the desktop's theme again.
-        QApplication::setPalette(QPalette());
+    case system: {
+        // Listening before reading, so that a change between the two is not missed.
+        host::Appearance& appearance = host::current().appearance;
+        followed = appearance.observeColorScheme([](host::ColorScheme scheme) { followDesktop(scheme); });
+        followDesktop(appearance.colorScheme());
         return;
+    }
     }
 }
 

@@ -29,8 +29,11 @@ public:
     // The stored "themePreference"; anything but "light" or "dark" follows the system.
     static ThemePreference stored(const host::UserDefaults& defaults);
 
-    // Applies the stored choice to the whole application: the light or the dark palette, or
-    // none of its own so that the desktop's theme is followed.
+    // Applies the stored choice to the whole application: the light or the dark palette, or, for
+    // "system", the desktop's own look. While "system" is chosen the desktop's light or dark
+    // preference is followed as it changes: the desktop's palette where it already has that
+    // brightness, else our palette of the preferred kind; with no preference (or none known) the
+    // desktop's palette as it is.
     static void apply();
     static void apply(ThemePreference choice);
 

@@ -1,16 +1,20 @@
 #pragma once
 
 #include "Host/Accessibility.h"
+#include "Host/Linux/LinuxX11Session.h"
 
 namespace corvella::host {
 
-// Linux has no accessibility tree of other applications' windows that this program could ask: the
-// process is never trusted, every element answers that the interface is disabled, and the private
-// helpers are missing.
+// On an X11 session the X server gives every client what the accessibility permission guards
+// (other applications' windows, synthetic input), so the process counts as trusted exactly while
+// such a session is reachable; under Wayland or without a display it is not. There is no prompt to
+// show and no way to grant more. Linux has no accessibility tree of other applications' windows
+// that this program could ask: every element answers that the interface is disabled, and the
+// private helpers are missing.
 class LinuxAccessibility final : public Accessibility {
 public:
-    bool isProcessTrusted() override { return false; }
-    bool isProcessTrustedWithPrompt(bool) override { return false; }
+    bool isProcessTrusted() override { return isReachableX11Session(); }
+    bool isProcessTrustedWithPrompt(bool) override { return isProcessTrusted(); }
     AXElement applicationElement(std::int32_t pid) override { return {pid, 0}; }
     AXElement systemWideElement() override { return {}; }
     AXAttributeResult copyAttributeValue(const AXElement&, const std::string&) override {

@@ -2,6 +2,7 @@
 
 #include "Host/Host.h"
 #include "Host/Linux/LinuxAccessibility.h"
+#include "Host/Linux/LinuxAppearance.h"
 #include "Host/Linux/LinuxChildProcesses.h"
 #include "Host/Linux/LinuxClock.h"
 #include "Host/Linux/LinuxExtendedAttributes.h"
@@ -61,6 +62,7 @@ private:
     LinuxNotifications notifications_;
     LinuxPasteboard pasteboard_;
     LinuxKeyboardEvents keyboardEvents_;
+    LinuxAppearance appearance_;
     Host host_;
 };
 

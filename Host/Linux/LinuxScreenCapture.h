@@ -1,17 +1,20 @@
 #pragma once
 
+#include "Host/Linux/LinuxX11Session.h"
 #include "Host/MainQueue.h"
 #include "Host/ScreenCapture.h"
 
 namespace corvella::host {
 
-// Linux offers the program no screen-capture permission to grant: it is never given, and the content
-// query finishes at once, on a later turn of the main queue.
+// On an X11 session the X server lets every client read the pictures of every window, so the
+// permission is given exactly while such a session is reachable; under Wayland or without a
+// display it is not, and asking cannot change that (there is no prompt). The content query has
+// nothing to ask: it finishes at once, on a later turn of the main queue.
 class LinuxScreenCapture final : public ScreenCapture {
 public:
     explicit LinuxScreenCapture(MainQueue& mainQueue) : mainQueue_(mainQueue) {}
-    bool preflight() override { return false; }
-    bool request() override { return false; }
+    bool preflight() override { return isReachableX11Session(); }
+    bool request() override { return preflight(); }
     void queryShareableContent(std::function<void()> finished) override {
         mainQueue_.post(std::move(finished));
     }

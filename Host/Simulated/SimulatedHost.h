@@ -2,6 +2,7 @@
 
 #include "Host/Host.h"
 #include "Host/Simulated/SimulatedAccessibility.h"
+#include "Host/Simulated/SimulatedAppearance.h"
 #include "Host/Simulated/SimulatedChildProcesses.h"
 #include "Host/Simulated/SimulatedClock.h"
 #include "Host/Simulated/SimulatedDesktop.h"
@@ -63,6 +64,7 @@ public:
     SimulatedNotifications notifications;
     SimulatedPasteboard pasteboard;
     SimulatedKeyboardEvents keyboardEvents;
+    SimulatedAppearance appearance;
 
 private:
     Host host_;

@@ -28,6 +28,7 @@ TEST(LinuxPaths, ApplicationSupportFollowsXdgDataHome) {
     {
         test::ScopedEnvironment home("HOME", "/home/someone");
         test::ScopedEnvironment data("XDG_DATA_HOME", std::nullopt);
+        test::ScopedEnvironment cache("XDG_CACHE_HOME", std::nullopt);
         EXPECT_EQ(paths.applicationSupportDirectory(), "/home/someone/.local/share");
         EXPECT_EQ(paths.cachesDirectory().parent_path(), "/home/someone");
     }

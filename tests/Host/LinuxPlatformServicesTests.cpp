@@ -9,6 +9,7 @@
 #include "Host/Linux/LinuxSymbolicHotKeys.h"
 #include "Host/Linux/LinuxSystemSettings.h"
 #include "Host/Linux/LinuxWindowServer.h"
+#include "tests/support/PrivateXServer.h"
 #include "tests/support/TemporaryDirectory.h"
 
 #include <gtest/gtest.h>
@@ -124,7 +125,7 @@ TEST(LinuxLoginItems, LoginRecordsKeepTheirFixedSizeFields) {
 }
 
 TEST(LinuxGlobalHotKeys, WithoutADisplayEveryRegistrationIsRefused) {
-    LinuxGlobalHotKeys hotKeys(std::string(":65533"));
+    LinuxGlobalHotKeys hotKeys(std::string(test::unreachableDisplayName));
     EXPECT_FALSE(hotKeys.isAvailable());
     hotKeys.installHandler([](const HotKeyIdentifier&) {
         ADD_FAILURE();
@@ -147,9 +148,9 @@ TEST(LinuxGlobalHotKeys, KeySymbolsThatStandForCharactersHaveText) {
 }
 
 TEST(LinuxDesktopServices, WhatLinuxDoesNotHaveAnswersAbsent) {
+    // Whether the process is trusted depends on the session (LinuxPermissionsTests); the elements
+    // of other applications are never there.
     LinuxAccessibility accessibility;
-    EXPECT_FALSE(accessibility.isProcessTrusted());
-    EXPECT_FALSE(accessibility.isProcessTrustedWithPrompt(true));
     EXPECT_FALSE(accessibility.copyAttributeValue(accessibility.applicationElement(1), "AXWindows").value);
     EXPECT_FALSE(accessibility.hasRemoteTokenLookup());
     EXPECT_FALSE(accessibility.createObserver(1, {}));

@@ -364,8 +364,8 @@ TEST(LinuxWorkspace, ReportsTheApplicationOfEachNewlyActiveX11Window) {
 TEST(LinuxWorkspace, WithoutX11NoActivationIsReported) {
     FakeDesktop desktop;
     desktop.addProcess(10, 1, "editor");
-    for (const auto& [displayName, waylandName] :
-         std::vector<std::pair<const char*, const char*>>{{nullptr, nullptr}, {":97", "wayland-0"}}) {
+    for (const auto& [displayName, waylandName] : std::vector<std::pair<const char*, const char*>>{
+             {nullptr, nullptr}, {test::unreachableDisplayName, "wayland-0"}}) {
         ScopedEnvironment display("DISPLAY", displayName);
         ScopedEnvironment wayland("WAYLAND_DISPLAY", waylandName);
         host::LinuxWorkspace workspace(desktop.files(), [] { return std::int64_t{10}; });
@@ -401,7 +401,7 @@ TEST(LinuxActiveWindow, WithoutAnX11DisplayThereIsNoAnswer) {
     EXPECT_FALSE(withoutDisplay.process());
 
     // A display that is not there.
-    setenv("DISPLAY", ":97", 1);
+    setenv("DISPLAY", test::unreachableDisplayName, 1);
     host::LinuxActiveWindow unreachable;
     EXPECT_FALSE(unreachable.process());
 

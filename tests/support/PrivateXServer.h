@@ -7,6 +7,9 @@
 
 namespace corvella::test {
 
+// A display name that reaches no X server on any machine: it does not even parse as one.
+inline constexpr const char* unreachableDisplayName = "corvella-test-no-display";
+
 // An Xvfb server of a test alone; it tells its display number on its standard output when ready.
 // Without Xvfb, or when it does not start, the name is empty (and the test skips).
 class PrivateXServer {
@@ -19,7 +22,9 @@ public:
         auto output = host::Pipe::make();
         host::ProcessLaunch launch;
         launch.executable = *xvfb;
-        launch.arguments = {"-displayfd", "1", "-screen", "0", "640x480x24", "-nolisten", "tcp"};
+        // -noreset: a server that resets when its last client leaves refuses connections for a moment,
+        // while a test may be connecting afresh.
+        launch.arguments = {"-displayfd", "1", "-screen", "0", "640x480x24", "-nolisten", "tcp", "-noreset"};
         launch.standardOutput = output->writeEnd();
         server_ = children.start(launch);
         output->closeWrite();

@@ -1,6 +1,8 @@
-// The main of every test program: a QApplication on the offscreen platform (so tests never need a
-// display) and a fresh simulated host installed for each test.
+// The main of every test program: a session of its own (temporary home and XDG folders, no
+// inherited display), a QApplication on the offscreen platform (so tests never need a display) and
+// a fresh simulated host installed for each test.
 #include "Host/Host.h"
+#include "tests/support/HermeticSession.h"
 #include "tests/support/SimulatedHostFixture.h"
 
 #include <QApplication>
@@ -65,7 +67,8 @@ const TemporaryDirectory& hostDirectory() {
 } // namespace corvella::test
 
 int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    const corvella::test::HermeticSession session;
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
     // Translations and locale-dependent texts are checked against the C locale unless a test
     // sets another one itself.
     setenv("LC_ALL", "C", 1);

@@ -7,6 +7,7 @@
 #include "Host/Linux/LinuxKeyboardEvents.h"
 #include "Host/Linux/LinuxPasteboard.h"
 #include "Host/Simulated/SimulatedHost.h"
+#include "tests/support/HermeticSession.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -336,10 +337,10 @@ int main(int argc, char** argv) {
     bool listing = false;
     for (int i = 1; i < argc; ++i)
         listing = listing || std::strcmp(argv[i], "--gtest_list_tests") == 0;
+    // No display but the private one, and folders of this program's own.
+    const test::HermeticSession session;
     std::optional<PrivateXServer> privateServer;
     if (!listing) {
-        unsetenv("WAYLAND_DISPLAY");
-        unsetenv("XDG_SESSION_TYPE");
         privateServer.emplace();
         server = &*privateServer;
     }

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "Host/Subscription.h"
+
+#include <functional>
+#include <optional>
+
+namespace corvella::host {
+
+// The light or dark look the desktop asks applications to take.
+enum class ColorScheme { noPreference, dark, light };
+
+// The desktop's appearance preferences. Main thread only; every observer is called on the main
+// thread.
+class Appearance {
+public:
+    using ColorSchemeObserver = std::function<void(ColorScheme scheme)>;
+
+    virtual ~Appearance() = default;
+
+    // The color scheme the desktop prefers now; absent when the desktop does not say.
+    virtual std::optional<ColorScheme> colorScheme() = 0;
+    // Calls `changed` with the new preference each time the desktop's color scheme changes. Empty
+    // when changes cannot be heard.
+    virtual Subscription observeColorScheme(ColorSchemeObserver changed) = 0;
+};
+
+} // namespace corvella::host
