@@ -19,6 +19,7 @@
 #include "Host/ScreenCapture.h"
 #include "Host/ScreenColorSampler.h"
 #include "Host/SymbolicHotKeys.h"
+#include "Host/SystemReadings.h"
 #include "Host/SystemSettings.h"
 #include "Host/UserDefaults.h"
 #include "Host/WindowServer.h"
@@ -52,6 +53,7 @@ struct Host {
     Notifications& notifications;
     Pasteboard& pasteboard;
     KeyboardEvents& keyboardEvents;
+    SystemReadings& systemReadings;
 };
 
 // The installed host. Calling it before `install` is a programming error and aborts.

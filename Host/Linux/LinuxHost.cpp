@@ -25,6 +25,7 @@ LinuxHost::LinuxHost()
             .processes = processes_,
             .notifications = notifications_,
             .pasteboard = pasteboard_,
-            .keyboardEvents = keyboardEvents_} {}
+            .keyboardEvents = keyboardEvents_,
+            .systemReadings = systemReadings_} {}
 
 } // namespace corvella::host

@@ -20,6 +20,7 @@
 #include "Host/Linux/LinuxScreenCapture.h"
 #include "Host/Linux/LinuxScreenColorSampler.h"
 #include "Host/Linux/LinuxSymbolicHotKeys.h"
+#include "Host/Linux/LinuxSystemReadings.h"
 #include "Host/Linux/LinuxSystemSettings.h"
 #include "Host/Linux/LinuxUserDefaults.h"
 #include "Host/Linux/LinuxWindowServer.h"
@@ -61,6 +62,7 @@ private:
     LinuxNotifications notifications_;
     LinuxPasteboard pasteboard_;
     LinuxKeyboardEvents keyboardEvents_;
+    LinuxSystemReadings systemReadings_;
     Host host_;
 };
 

@@ -25,6 +25,7 @@ SimulatedHost::SimulatedHost(const std::filesystem::path& root)
                          .processes = processes,
                          .notifications = notifications,
                          .pasteboard = pasteboard,
-                         .keyboardEvents = keyboardEvents} {}
+                         .keyboardEvents = keyboardEvents,
+                         .systemReadings = systemReadings} {}
 
 } // namespace corvella::host

@@ -21,6 +21,7 @@
 #include "Host/Simulated/SimulatedScreenCapture.h"
 #include "Host/Simulated/SimulatedScreenColorSampler.h"
 #include "Host/Simulated/SimulatedSymbolicHotKeys.h"
+#include "Host/Simulated/SimulatedSystemReadings.h"
 #include "Host/Simulated/SimulatedSystemSettings.h"
 #include "Host/Simulated/SimulatedUserDefaults.h"
 #include "Host/Simulated/SimulatedWindowServer.h"
@@ -63,6 +64,7 @@ public:
     SimulatedNotifications notifications;
     SimulatedPasteboard pasteboard;
     SimulatedKeyboardEvents keyboardEvents;
+    SimulatedSystemReadings systemReadings;
 
 private:
     Host host_;
