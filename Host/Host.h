@@ -20,6 +20,7 @@
 #include "Host/ScreenCapture.h"
 #include "Host/ScreenColorSampler.h"
 #include "Host/SymbolicHotKeys.h"
+#include "Host/SystemReadings.h"
 #include "Host/SystemSettings.h"
 #include "Host/UserDefaults.h"
 #include "Host/WindowServer.h"
@@ -54,6 +55,7 @@ struct Host {
     Pasteboard& pasteboard;
     KeyboardEvents& keyboardEvents;
     Appearance& appearance;
+    SystemReadings& systemReadings;
 };
 
 // The installed host. Calling it before `install` is a programming error and aborts.

@@ -23,8 +23,22 @@ struct RunningApplication {
     bool operator==(const RunningApplication&) const = default;
 };
 
-// The running applications of the user's session, and their comings and goings. Main thread
-// only; every observer is called on the main thread.
+// One application installed for the user.
+struct InstalledApplication {
+    // The application's identifier, as `RunningApplication::bundleIdentifier` gives it (the
+    // desktop-file identifier without ".desktop" on Linux).
+    std::string identifier;
+    // The name shown to the user; may be empty.
+    std::string name;
+    // The application's icon: a name of the icon theme or an absolute path to a picture; may be
+    // empty.
+    std::string icon;
+
+    bool operator==(const InstalledApplication&) const = default;
+};
+
+// The installed applications, the running ones of the user's session, and their comings and goings. Main
+// thread only; every observer is called on the main thread.
 class Workspace {
 public:
     using ApplicationObserver = std::function<void(const RunningApplication&)>;
@@ -48,6 +62,13 @@ public:
         (void)activated;
         return {};
     }
+
+    // The applications installed for the user that the desktop offers to start, in the order of
+    // their identifiers.
+    virtual std::vector<InstalledApplication> installedApplications() const = 0;
+    // The installed application of that identifier, also one the desktop does not offer to
+    // start; absent when none is installed.
+    virtual std::optional<InstalledApplication> installedApplication(const std::string& identifier) const = 0;
 
     // Shows the file or folder at the absolute `path` in the desktop's file manager, selected
     // where the file manager can do that, otherwise by opening the folder that holds it. False

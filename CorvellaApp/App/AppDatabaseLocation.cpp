@@ -2,7 +2,9 @@
 
 #include "CorvellaCore/Data/PulseKiteSettingsImporter.h"
 #include "Host/Host.h"
+#include "Host/PrivateFiles.h"
 
+#include <string>
 #include <system_error>
 
 namespace corvella::AppDatabaseLocation {
@@ -13,8 +15,13 @@ std::filesystem::path productionPath() {
     if (folderName.empty())
         folderName = "com.morvantelsie.corvella";
     std::filesystem::path folder = paths.applicationSupportDirectory() / folderName;
-    std::error_code ignored;
-    std::filesystem::create_directories(folder, ignored);
+    // The clipboard history's metadata and the settings are the user's alone. A folder that cannot
+    // be made shows when the database is opened; one that cannot be tightened is only logged.
+    std::error_code error;
+    if (!host::PrivateFiles::makeFolder(folder) && std::filesystem::exists(folder, error))
+        host::current().log.info(host::LogCategory::app,
+                                 "the data folder is not this user's alone and could not be made so: " +
+                                     folder.string());
     return folder / "corvella.db";
 }
 

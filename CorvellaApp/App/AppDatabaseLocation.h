@@ -5,8 +5,9 @@
 namespace corvella::AppDatabaseLocation {
 
 // Where the application's database lives: <application support>/<bundle identifier, or
-// "com.morvantelsie.corvella">/corvella.db. Each call makes the folder when it is missing; a
-// failure to make it is ignored here and surfaces when the file is opened.
+// "com.morvantelsie.corvella">/corvella.db. Each call makes the folder when it is missing, readable
+// by the user alone (0700), and tightens one that an earlier version made more open; a failure to
+// make it is ignored here and surfaces when the file is opened.
 std::filesystem::path productionPath();
 
 // The earlier monitoring application's database, read once by the settings import.

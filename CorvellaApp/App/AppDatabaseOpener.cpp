@@ -2,6 +2,7 @@
 
 #include "CorvellaCore/Data/DatabaseQueue.h"
 #include "Host/Host.h"
+#include "Host/PrivateFiles.h"
 
 #include <exception>
 #include <string>
@@ -12,12 +13,27 @@ namespace corvella {
 AppDatabaseOpener::AppDatabaseOpener(std::function<std::filesystem::path()> pathFunction)
     : pathFunction_(std::move(pathFunction)) {}
 
+void AppDatabaseOpener::makePrivate(const std::filesystem::path& path) {
+    // Made before SQLite opens it, so it never exists with wider rights: SQLite gives its journals
+    // the database file's rights. Journals an earlier version left behind are tightened as well.
+    // A file that cannot be made shows when SQLite opens it.
+    bool tightened = host::PrivateFiles::makeFile(path, /*create=*/true);
+    for (const char* suffix : {"-journal", "-wal", "-shm"})
+        tightened = host::PrivateFiles::makeFile(path.string() + suffix, /*create=*/false) && tightened;
+    std::error_code error;
+    if (!tightened && std::filesystem::exists(path, error))
+        host::current().log.info(host::LogCategory::app,
+                                 "the database is not this user's alone and could not be made so: " +
+                                     path.string());
+}
+
 const AppDatabase::Opened& AppDatabaseOpener::opened() {
     std::call_once(once_, [this] {
         AppDatabase::Opened result;
         // Every failure is kept, so call_once never sees an exception and never runs again.
         try {
             result.path = pathFunction_();
+            makePrivate(result.path);
             result.database.emplace(result.path);
         } catch (const DatabaseError& error) {
             result.error = error.what();

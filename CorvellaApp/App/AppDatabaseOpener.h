@@ -11,7 +11,8 @@ namespace corvella {
 
 // Opens the database at the path `pathFunction` gives, once: the first call of `opened()` (from
 // whichever thread comes first; others wait) opens it, and every later call returns that same
-// result, success or error. Nothing is retried.
+// result, success or error. Nothing is retried. The database file and its journals are the user's
+// alone (0600): a missing file is made so before it is opened, an existing one is tightened.
 class AppDatabaseOpener {
 public:
     explicit AppDatabaseOpener(std::function<std::filesystem::path()> pathFunction);
@@ -21,6 +22,8 @@ public:
     const AppDatabase::Opened& opened();
 
 private:
+    static void makePrivate(const std::filesystem::path& path);
+
     std::function<std::filesystem::path()> pathFunction_;
     std::once_flag once_;
     std::optional<AppDatabase::Opened> result_;

@@ -78,7 +78,7 @@ AppScheduler* AppScheduler::shared() {
         Services services{
             mainThreadNotifier(),
             // The scheduler's own sampler, separate from those of the other views of the machine.
-            std::make_shared<LightStatsSampler>(),
+            std::make_shared<LightStatsSampler>(host::current().systemReadings),
             // Scheduled cleanup needs the cleaner, which this build does not have yet.
             nullptr,
             std::make_shared<LocalizedAlertText>(),

@@ -1,5 +1,7 @@
 #include "CorvellaApp/App/InstanceChannel.h"
 
+#include "Host/PrivateFiles.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -22,11 +24,17 @@ InstanceChannel::InstanceChannel(QString serverName, QObject* parent)
 InstanceChannel::~InstanceChannel() = default;
 
 QString InstanceChannel::defaultServerName() {
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (folder.isEmpty())
-        folder = QDir::tempPath();
-    return QDir(folder).filePath(
-        QStringLiteral("corvella-%1.instance").arg(static_cast<qulonglong>(getuid())));
+    const QString name = QStringLiteral("corvella-%1.instance").arg(static_cast<qulonglong>(getuid()));
+    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (!runtime.isEmpty())
+        return QDir(runtime).filePath(name);
+    // Without a runtime folder of the user's, a folder of our own in the shared temporary folder:
+    // a channel there in the open could be taken by another user first and sent our files.
+    const QString folder =
+        QDir(QDir::tempPath()).filePath(QStringLiteral("corvella-%1").arg(static_cast<qulonglong>(getuid())));
+    if (!host::PrivateFiles::makeFolder(folder.toStdString()))
+        return {};
+    return QDir(folder).filePath(name);
 }
 
 QStringList InstanceChannel::fileUrlsFromArguments(const QStringList& arguments,
@@ -61,12 +69,17 @@ bool InstanceChannel::sendToRunningInstance(const QStringList& urls, int timeout
 InstanceChannel::Launch InstanceChannel::start(const QStringList& urls, int timeoutMs) {
     // Held while this launch decides; a lock left by a copy that crashed is stale (its process is
     // gone) and taken over.
-    QLockFile lock(serverName_ + QStringLiteral(".lock"));
+    if (serverName_.isEmpty())
+        return Launch::failed;
+    const QString lockPath = serverName_ + QStringLiteral(".lock");
+    QLockFile lock(lockPath);
     if (!lock.tryLock(4 * timeoutMs)) {
         // Another launch is deciding and has not finished: it becomes the running copy or hands
         // over to one, so this launch hands over once that copy answers.
         return sendToRunningInstance(urls, timeoutMs) ? Launch::handedOver : Launch::failed;
     }
+    // It names this process; only the user needs to read it.
+    host::PrivateFiles::makeFile(lockPath.toStdString(), /*create=*/false);
     if (sendToRunningInstance(urls, timeoutMs))
         return Launch::handedOver;
     return listen(urls, timeoutMs);

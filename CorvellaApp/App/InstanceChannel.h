@@ -17,7 +17,8 @@ public:
     explicit InstanceChannel(QString serverName, QObject* parent = nullptr);
     ~InstanceChannel() override;
 
-    // The user's channel, in the runtime folder.
+    // The user's channel, in the runtime folder; else in a folder of the user's alone (0700) in the
+    // temporary folder; empty when there is no such folder (then `start` fails).
     static QString defaultServerName();
     // The files named on a command line, as absolute file URLs; options are skipped.
     static QStringList fileUrlsFromArguments(const QStringList& arguments, const QString& workingDirectory);

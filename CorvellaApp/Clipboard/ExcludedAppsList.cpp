@@ -1,15 +1,14 @@
 #include "CorvellaApp/Clipboard/ExcludedAppsList.h"
 
+#include "CorvellaApp/Clipboard/ApplicationChooser.h"
+#include "Host/Host.h"
+
 #include <QApplication>
-#include <QDir>
 #include <QEvent>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
 #include <QPushButton>
-#include <QSettings>
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -18,37 +17,6 @@
 #include <optional>
 
 namespace corvella {
-
-namespace {
-
-// The name and icon of an installed application, from its desktop file in the usual folders.
-struct DesktopApp {
-    QString name;
-    QIcon icon;
-};
-
-std::optional<DesktopApp> installedApp(const std::string& identifier) {
-    const QString fileName = QString::fromStdString(identifier) + QStringLiteral(".desktop");
-    QStringList folders = QString::fromLocal8Bit(qgetenv("XDG_DATA_DIRS")).split(u':', Qt::SkipEmptyParts);
-    if (folders.isEmpty())
-        folders = {QStringLiteral("/usr/local/share"), QStringLiteral("/usr/share")};
-    const QString home = QString::fromLocal8Bit(qgetenv("XDG_DATA_HOME"));
-    folders.prepend(home.isEmpty() ? QDir::homePath() + QStringLiteral("/.local/share") : home);
-    for (const QString& folder : folders) {
-        const QString path = folder + QStringLiteral("/applications/") + fileName;
-        if (!QFileInfo::exists(path))
-            continue;
-        QSettings entry(path, QSettings::IniFormat);
-        entry.beginGroup(QStringLiteral("Desktop Entry"));
-        const QString name = entry.value(QStringLiteral("Name")).toString();
-        const QString icon = entry.value(QStringLiteral("Icon")).toString();
-        return DesktopApp{name.isEmpty() ? QString::fromStdString(identifier) : name,
-                          QIcon::hasThemeIcon(icon) ? QIcon::fromTheme(icon) : QIcon()};
-    }
-    return std::nullopt;
-}
-
-} // namespace
 
 ExcludedAppsList::ExcludedAppsList(std::function<Identifiers()> identifiers,
                                    std::function<void(const Identifiers&)> setIdentifiers, QWidget* parent)
@@ -79,19 +47,13 @@ ExcludedAppsList::Identifiers ExcludedAppsList::removing(Identifiers list, const
     return list;
 }
 
-std::string ExcludedAppsList::identifierOfDesktopFile(const std::string& path) {
-    const QString name = QFileInfo(QString::fromStdString(path)).fileName();
-    if (!name.endsWith(QStringLiteral(".desktop")) || name.size() == 8)
-        return {};
-    return name.chopped(8).toStdString();
-}
-
 void ExcludedAppsList::reload() {
     while (QLayoutItem* item = rows_->takeAt(0)) {
         delete item->widget();
         delete item;
     }
     const Identifiers list = identifiers_ ? identifiers_() : Identifiers{};
+    const host::Workspace& workspace = host::current().workspace;
     for (const auto& identifier : list) {
         auto* row = new QWidget(this);
         row->setObjectName(QStringLiteral("excludedAppRow"));
@@ -100,13 +62,14 @@ void ExcludedAppsList::reload() {
         rowLayout->setContentsMargins(0, 0, 0, 0);
         auto* label = new QLabel(row);
         label->setObjectName(QStringLiteral("excludedAppLabel"));
-        if (const auto app = installedApp(identifier)) {
-            if (!app->icon.isNull()) {
+        if (const auto app = workspace.installedApplication(identifier)) {
+            if (const QIcon appIcon = ApplicationChooser::icon(app->icon); !appIcon.isNull()) {
                 auto* icon = new QLabel(row);
-                icon->setPixmap(app->icon.pixmap(18, 18));
+                icon->setObjectName(QStringLiteral("excludedAppIcon"));
+                icon->setPixmap(appIcon.pixmap(18, 18));
                 rowLayout->addWidget(icon);
             }
-            label->setText(app->name);
+            label->setText(ApplicationChooser::shownName(*app));
         } else {
             label->setText(QString::fromStdString(identifier));
             label->setForegroundRole(QPalette::PlaceholderText);
@@ -131,10 +94,7 @@ void ExcludedAppsList::reload() {
     }
 }
 
-void ExcludedAppsList::addDesktopFiles(const std::vector<std::string>& paths) {
-    Identifiers chosen;
-    for (const auto& path : paths)
-        chosen.push_back(identifierOfDesktopFile(path));
+void ExcludedAppsList::addApplications(const Identifiers& chosen) {
     const Identifiers before = identifiers_ ? identifiers_() : Identifiers{};
     const Identifiers after = appending(before, chosen);
     if (after != before && setIdentifiers_)
@@ -143,18 +103,15 @@ void ExcludedAppsList::addDesktopFiles(const std::vector<std::string>& paths) {
 }
 
 void ExcludedAppsList::addApps() {
-    auto* dialog = new QFileDialog(this, tr("Add App…"), QStringLiteral("/usr/share/applications"),
-                                   QStringLiteral("*.desktop"));
-    dialog->setObjectName(QStringLiteral("excludedAppsDialog"));
-    dialog->setFileMode(QFileDialog::ExistingFiles);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    connect(dialog, &QFileDialog::filesSelected, this, [this](const QStringList& files) {
-        std::vector<std::string> paths;
-        for (const QString& file : files)
-            paths.push_back(file.toStdString());
-        addDesktopFiles(paths);
+    auto* chooser = new ApplicationChooser(host::current().workspace.installedApplications(), this);
+    chooser->setAttribute(Qt::WA_DeleteOnClose);
+    connect(chooser, &ApplicationChooser::applicationsChosen, this, [this](const QStringList& identifiers) {
+        Identifiers chosen;
+        for (const QString& identifier : identifiers)
+            chosen.push_back(identifier.toStdString());
+        addApplications(chosen);
     });
-    dialog->open();
+    chooser->open();
 }
 
 void ExcludedAppsList::changeEvent(QEvent* event) {

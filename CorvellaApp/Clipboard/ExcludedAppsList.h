@@ -10,9 +10,11 @@ class QVBoxLayout;
 
 namespace corvella {
 
-// A settings row that edits a list of application identifiers: one row per identifier with a
-// remove button, and "Add App…", which lets the user pick applications (their desktop files here)
-// and appends those not listed yet. It owns no data: every change goes through `setIdentifiers`.
+// A settings row that edits a list of application identifiers: one row per identifier with the
+// installed application's name and icon (the identifier itself, dimmed, when it is not installed)
+// and a remove button, and "Add App…", which lets the user choose among the installed applications
+// and appends those not listed yet. Applications come from the current host's workspace. It owns
+// no data: every change goes through `setIdentifiers`.
 class ExcludedAppsList : public QWidget {
     Q_OBJECT
 
@@ -29,12 +31,9 @@ public:
     static Identifiers appending(Identifiers list, const Identifiers& chosen);
     // The list without any entry equal to `identifier`; the others keep their order.
     static Identifiers removing(Identifiers list, const std::string& identifier);
-    // The application identifier of a desktop file: its file name without ".desktop"; empty for
-    // other files.
-    static std::string identifierOfDesktopFile(const std::string& path);
 
-    // Appends the applications of the given desktop files, as choosing them in the dialog does.
-    void addDesktopFiles(const std::vector<std::string>& paths);
+    // Appends the chosen applications, as adding them in the chooser does.
+    void addApplications(const Identifiers& chosen);
 
 protected:
     void changeEvent(QEvent* event) override;

@@ -6,8 +6,6 @@
 #include "CorvellaCore/KeepAwake/KeepAwakeSessionStore.h"
 #include "Host/Host.h"
 
-#include <QtGlobal>
-
 #include <algorithm>
 #include <exception>
 #include <set>
@@ -15,13 +13,6 @@
 #include <utility>
 
 namespace corvella {
-
-namespace {
-
-// Set in a process run by a test harness; such a run must not touch the stored session.
-constexpr const char* testHarnessVariable = "XCTestConfigurationFilePath";
-
-} // namespace
 
 KeepAwakeController::KeepAwakeController(Dependencies dependencies, QObject* parent)
     : QObject(parent), dependencies_(std::move(dependencies)),
@@ -41,7 +32,6 @@ KeepAwakeController& KeepAwakeController::shared() {
         Dependencies dependencies;
         if (opened.ok())
             dependencies.dbQueue = opened.database->dbQueue();
-        dependencies.keepsRecord = !qEnvironmentVariableIsSet(testHarnessVariable);
         return new KeepAwakeController(std::move(dependencies));
     }();
     return *instance;

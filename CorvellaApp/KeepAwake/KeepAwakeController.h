@@ -53,7 +53,7 @@ public:
         // The application database's queue; none when the database did not open, and then
         // sessions live in memory only.
         std::shared_ptr<DatabaseQueue> dbQueue;
-        // False in a process run by a test harness: the session is neither resumed nor stored.
+        // False where the session must be neither resumed nor stored (a test's controller).
         bool keepsRecord = true;
         // The current host's services when absent.
         host::Power* power = nullptr;

@@ -85,6 +85,21 @@
     </message>
 </context>
 <context>
+    <name>corvella::ApplicationChooser</name>
+    <message>
+        <source>Add App…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Search</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>corvella::ClipboardListView</name>
     <message>
         <source>Search</source>

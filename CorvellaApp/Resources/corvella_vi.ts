@@ -85,6 +85,21 @@
     </message>
 </context>
 <context>
+    <name>corvella::ApplicationChooser</name>
+    <message>
+        <source>Add App…</source>
+        <translation>Thêm ứng dụng…</translation>
+    </message>
+    <message>
+        <source>Search</source>
+        <translation>Tìm kiếm</translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <translation>Thêm</translation>
+    </message>
+</context>
+<context>
     <name>corvella::ClipboardListView</name>
     <message>
         <source>Search</source>

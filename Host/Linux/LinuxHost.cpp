@@ -26,6 +26,7 @@ LinuxHost::LinuxHost()
             .notifications = notifications_,
             .pasteboard = pasteboard_,
             .keyboardEvents = keyboardEvents_,
-            .appearance = appearance_} {}
+            .appearance = appearance_,
+            .systemReadings = systemReadings_} {}
 
 } // namespace corvella::host

@@ -21,6 +21,7 @@
 #include "Host/Linux/LinuxScreenCapture.h"
 #include "Host/Linux/LinuxScreenColorSampler.h"
 #include "Host/Linux/LinuxSymbolicHotKeys.h"
+#include "Host/Linux/LinuxSystemReadings.h"
 #include "Host/Linux/LinuxSystemSettings.h"
 #include "Host/Linux/LinuxUserDefaults.h"
 #include "Host/Linux/LinuxWindowServer.h"
@@ -63,6 +64,7 @@ private:
     LinuxPasteboard pasteboard_;
     LinuxKeyboardEvents keyboardEvents_;
     LinuxAppearance appearance_;
+    LinuxSystemReadings systemReadings_;
     Host host_;
 };
 

@@ -1,5 +1,7 @@
 #include "Host/Linux/LinuxUserDefaults.h"
 
+#include "Host/PrivateFiles.h"
+
 #include <QIODevice>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -7,6 +9,8 @@
 #include <QStringList>
 
 #include <cmath>
+#include <filesystem>
+#include <system_error>
 
 namespace corvella::host {
 
@@ -96,10 +100,24 @@ std::optional<DefaultsValue> fromVariant(const QVariant& variant) {
 } // namespace
 
 LinuxUserDefaults::LinuxUserDefaults()
-    : settings_(std::make_unique<QSettings>(jsonFormat(), QSettings::UserScope, "morvantelsie", "corvella")) {}
+    : settings_(std::make_unique<QSettings>(jsonFormat(), QSettings::UserScope, "morvantelsie", "corvella")) {
+    makePrivate(/*create=*/false);
+}
 
 LinuxUserDefaults::LinuxUserDefaults(const QString& filePath)
-    : settings_(std::make_unique<QSettings>(filePath, jsonFormat())) {}
+    : settings_(std::make_unique<QSettings>(filePath, jsonFormat())) {
+    makePrivate(/*create=*/false);
+}
+
+void LinuxUserDefaults::makePrivate(bool create) const {
+    // The file is rewritten by replacing it with a new one that keeps the old one's rights, so a
+    // file that is the user's alone before the first write stays so.
+    const std::filesystem::path file = settings_->fileName().toStdString();
+    std::error_code error;
+    if (create || std::filesystem::exists(file.parent_path(), error))
+        PrivateFiles::makeFolder(file.parent_path());
+    PrivateFiles::makeFile(file, create);
+}
 
 LinuxUserDefaults::~LinuxUserDefaults() = default;
 
@@ -111,11 +129,13 @@ std::optional<DefaultsValue> LinuxUserDefaults::value(const std::string& key) co
 }
 
 void LinuxUserDefaults::set(const std::string& key, const DefaultsValue& value) {
+    makePrivate(/*create=*/true);
     settings_->setValue(QString::fromStdString(key), toVariant(value));
     settings_->sync();
 }
 
 void LinuxUserDefaults::remove(const std::string& key) {
+    makePrivate(/*create=*/true);
     settings_->remove(QString::fromStdString(key));
     settings_->sync();
 }

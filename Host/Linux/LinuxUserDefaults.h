@@ -10,6 +10,8 @@ namespace corvella::host {
 
 // The user defaults on QSettings, kept as a JSON file in the user's configuration folder
 // (`$XDG_CONFIG_HOME/morvantelsie/corvella.json`), so that every value reads back with its type.
+// The folder and the file are the user's alone (0700 and 0600): made so at the first write, and
+// tightened at start when an earlier version left them more open.
 class LinuxUserDefaults final : public UserDefaults {
 public:
     LinuxUserDefaults();
@@ -22,6 +24,8 @@ public:
     void remove(const std::string& key) override;
 
 private:
+    void makePrivate(bool create) const;
+
     std::unique_ptr<QSettings> settings_;
 };
 

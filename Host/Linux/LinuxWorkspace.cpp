@@ -42,7 +42,9 @@ struct DesktopFile {
     std::string type;
     std::string name;
     std::string exec;
+    std::string icon;
     bool hidden = false;
+    bool noDisplay = false;
 };
 
 // The keys of the [Desktop Entry] group that matter here.
@@ -79,8 +81,12 @@ std::optional<DesktopFile> parseDesktopFile(const std::filesystem::path& path) {
             file.name = value;
         else if (key == "Exec")
             file.exec = value;
+        else if (key == "Icon")
+            file.icon = value;
         else if (key == "Hidden")
             file.hidden = value == "true";
+        else if (key == "NoDisplay")
+            file.noDisplay = value == "true";
     }
     return file;
 }
@@ -279,11 +285,30 @@ void LinuxWorkspace::refreshDesktopIndex() const {
                 entries_[id] = DesktopEntry{}; // hides the same id further down, and matches nothing
                 continue;
             }
-            entries_[id] = DesktopEntry{id, file->name};
+            entries_[id] = DesktopEntry{id, file->name, file->icon, file->noDisplay};
             if (auto program = resolveProgram(execProgram(file->exec), files_.searchPath))
                 byExecutable_[*program].push_back(id);
         }
     }
+}
+
+std::vector<InstalledApplication> LinuxWorkspace::installedApplications() const {
+    refreshDesktopIndex();
+    std::vector<InstalledApplication> installed;
+    for (const auto& [id, entry] : entries_) {
+        if (!entry.id.empty() && !entry.noDisplay)
+            installed.push_back(InstalledApplication{entry.id, entry.name, entry.icon});
+    }
+    return installed;
+}
+
+std::optional<InstalledApplication>
+LinuxWorkspace::installedApplication(const std::string& identifier) const {
+    refreshDesktopIndex();
+    const auto found = entries_.find(identifier);
+    if (found == entries_.end() || found->second.id.empty())
+        return std::nullopt;
+    return InstalledApplication{found->second.id, found->second.name, found->second.icon};
 }
 
 std::optional<LinuxWorkspace::DesktopEntry>
@@ -303,7 +328,7 @@ LinuxWorkspace::entryForFile(const std::filesystem::path& desktopFile) const {
     if (const auto found = entries_.find(id); found != entries_.end() && !found->second.id.empty())
         return found->second;
     const auto file = parseDesktopFile(desktopFile);
-    return DesktopEntry{id, file ? file->name : std::string()};
+    return DesktopEntry{id, file ? file->name : std::string(), file ? file->icon : std::string(), false};
 }
 
 std::optional<LinuxWorkspace::DesktopEntry> LinuxWorkspace::identify(std::int64_t pid) const {
@@ -317,7 +342,9 @@ std::optional<LinuxWorkspace::DesktopEntry> LinuxWorkspace::identify(std::int64_
     const std::string flatpak = environmentValue(environ, "FLATPAK_ID");
     if (!flatpak.empty()) {
         const auto found = entries_.find(flatpak);
-        return DesktopEntry{flatpak, found != entries_.end() ? found->second.name : std::string()};
+        if (found != entries_.end() && !found->second.id.empty())
+            return found->second;
+        return DesktopEntry{flatpak, {}, {}, false};
     }
     std::error_code error;
     std::string executable = std::filesystem::read_symlink(folder / "exe", error).string();

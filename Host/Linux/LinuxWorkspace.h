@@ -31,7 +31,11 @@ struct LinuxWorkspaceFiles {
     double pollIntervalSeconds = 2.0;
 };
 
-// The user's running applications on Linux. A process of this user is an application when it
+// The installed applications and the user's running applications on Linux. The installed
+// applications are the desktop files of type Application in the XDG application folders
+// ($XDG_DATA_HOME/applications, then each of $XDG_DATA_DIRS): the first file of an id wins, and one
+// marked Hidden hides that id further down; one marked NoDisplay is installed but not offered.
+// A process of this user is an application when it
 // can be tied to a desktop file, and its identifier is that file's desktop id without ".desktop"
 // (a file in a subfolder gets the subfolder and "-" in front, as desktop ids do):
 // 1. GIO_LAUNCHED_DESKTOP_FILE in its environment, when GIO_LAUNCHED_DESKTOP_FILE_PID names the
@@ -61,6 +65,8 @@ public:
                             OpenFolder openFolder = {});
     ~LinuxWorkspace() override;
 
+    std::vector<InstalledApplication> installedApplications() const override;
+    std::optional<InstalledApplication> installedApplication(const std::string& identifier) const override;
     std::vector<RunningApplication> runningApplications() const override;
     std::optional<RunningApplication> frontmostApplication() const override;
     std::optional<RunningApplication> application(std::int64_t processIdentifier) const override;
@@ -73,6 +79,8 @@ private:
     struct DesktopEntry {
         std::string id;
         std::string name;
+        std::string icon;
+        bool noDisplay = false;
     };
     struct Identified {
         std::optional<DesktopEntry> entry;

@@ -26,6 +26,7 @@ SimulatedHost::SimulatedHost(const std::filesystem::path& root)
                          .notifications = notifications,
                          .pasteboard = pasteboard,
                          .keyboardEvents = keyboardEvents,
-                         .appearance = appearance} {}
+                         .appearance = appearance,
+                         .systemReadings = systemReadings} {}
 
 } // namespace corvella::host

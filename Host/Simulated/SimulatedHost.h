@@ -22,6 +22,7 @@
 #include "Host/Simulated/SimulatedScreenCapture.h"
 #include "Host/Simulated/SimulatedScreenColorSampler.h"
 #include "Host/Simulated/SimulatedSymbolicHotKeys.h"
+#include "Host/Simulated/SimulatedSystemReadings.h"
 #include "Host/Simulated/SimulatedSystemSettings.h"
 #include "Host/Simulated/SimulatedUserDefaults.h"
 #include "Host/Simulated/SimulatedWindowServer.h"
@@ -65,6 +66,7 @@ public:
     SimulatedPasteboard pasteboard;
     SimulatedKeyboardEvents keyboardEvents;
     SimulatedAppearance appearance;
+    SimulatedSystemReadings systemReadings;
 
 private:
     Host host_;

@@ -4,6 +4,23 @@
 
 namespace corvella::host {
 
+std::vector<InstalledApplication> SimulatedWorkspace::installedApplications() const {
+    std::vector<InstalledApplication> sorted = installed;
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const InstalledApplication& a, const InstalledApplication& b) {
+                         return a.identifier < b.identifier;
+                     });
+    return sorted;
+}
+
+std::optional<InstalledApplication>
+SimulatedWorkspace::installedApplication(const std::string& identifier) const {
+    const auto found = std::find_if(installed.begin(), installed.end(), [&](const InstalledApplication& app) {
+        return app.identifier == identifier;
+    });
+    return found == installed.end() ? std::nullopt : std::optional(*found);
+}
+
 std::vector<RunningApplication> SimulatedWorkspace::runningApplications() const {
     ++queries_;
     return running_;

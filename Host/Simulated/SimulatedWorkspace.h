@@ -8,10 +8,13 @@
 
 namespace corvella::host {
 
-// A desktop of applications that the test launches, quits and brings to the front. It counts how
-// often the program asked for the running applications.
+// A desktop of applications that the test installs, launches, quits and brings to the front. It
+// counts how often the program asked for the running applications.
 class SimulatedWorkspace final : public Workspace {
 public:
+    // The applications of `installed`, in the order of their identifiers.
+    std::vector<InstalledApplication> installedApplications() const override;
+    std::optional<InstalledApplication> installedApplication(const std::string& identifier) const override;
     std::vector<RunningApplication> runningApplications() const override;
     std::optional<RunningApplication> frontmostApplication() const override;
     std::optional<RunningApplication> application(std::int64_t processIdentifier) const override;
@@ -30,6 +33,9 @@ public:
     void activate(std::int64_t processIdentifier);
 
     int runningApplicationsQueries() const { return queries_; }
+
+    // The installed applications, in any order.
+    std::vector<InstalledApplication> installed;
 
     // The paths the program asked to be shown in the file manager, oldest first.
     std::vector<std::string> revealedPaths;

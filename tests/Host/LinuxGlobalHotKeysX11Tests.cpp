@@ -2,6 +2,7 @@
 // installed), with key presses made through the XTEST extension.
 #include "Host/Linux/LinuxChildProcesses.h"
 #include "Host/Linux/LinuxGlobalHotKeys.h"
+#include "tests/support/ChildLaunch.h"
 #include "tests/support/PrivateXServer.h"
 
 #include <QTest>
@@ -141,10 +142,8 @@ TEST(LinuxGlobalHotKeysOnX11, KeyNamesFollowTheLayoutInUseNow) {
         XCloseDisplay(display);
         GTEST_SKIP() << "setxkbmap is not installed";
     }
-    ProcessLaunch launch;
-    launch.executable = *setxkbmap;
-    launch.arguments = {"-display", server.name(), "-layout", "us,ru"};
-    const auto layouts = children.start(launch);
+    const auto layouts =
+        children.start(corvella::test::launchOf(*setxkbmap, {"-display", server.name(), "-layout", "us,ru"}));
     ASSERT_EQ(layouts->waitForExit(), 0);
 
     LinuxGlobalHotKeys hotKeys(server.name());

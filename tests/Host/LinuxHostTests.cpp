@@ -5,6 +5,7 @@
 #include "Host/Linux/LinuxPaths.h"
 #include "Host/Linux/LinuxUserDefaults.h"
 #include "tests/support/ExtendedAttributeNames.h"
+#include "tests/support/FileModes.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TemporaryDirectory.h"
 
@@ -78,6 +79,32 @@ TEST(LinuxUserDefaults, ValuesKeepTheirTypesAcrossInstances) {
     EXPECT_EQ(reread.stringList("menuBarTabOrder"), (std::vector<std::string>{"overview", "tools"}));
     EXPECT_FALSE(reread.value("gone"));
     EXPECT_FALSE(reread.integer("languagePreference"));
+}
+
+TEST(LinuxUserDefaults, ThePreferencesAreTheUsersAlone) {
+    const test::ScopedUmask usualMask;
+    test::TemporaryDirectory dir;
+    {
+        // A new preferences file and its folder, made at the first write.
+        const std::filesystem::path file = dir.file("config/morvantelsie/corvella.json");
+        host::LinuxUserDefaults defaults(QString::fromStdString(file.string()));
+        defaults.set("languagePreference", std::string("vi"));
+        EXPECT_EQ(test::permissionsOf(file), 0600);
+        EXPECT_EQ(test::permissionsOf(file.parent_path()), 0700);
+        // Rewriting the file keeps it so.
+        defaults.set("languagePreference", std::string("en"));
+        EXPECT_EQ(test::permissionsOf(file), 0600);
+    }
+    {
+        // An earlier version's open folder and file are tightened at start, before any write.
+        const std::filesystem::path file = dir.write("old/morvantelsie/corvella.json", "{\"flag\": true}");
+        std::filesystem::permissions(file.parent_path(), std::filesystem::perms(0755));
+        std::filesystem::permissions(file, std::filesystem::perms(0644));
+        const host::LinuxUserDefaults defaults(QString::fromStdString(file.string()));
+        EXPECT_EQ(test::permissionsOf(file), 0600);
+        EXPECT_EQ(test::permissionsOf(file.parent_path()), 0700);
+        EXPECT_EQ(defaults.boolean("flag"), true);
+    }
 }
 
 TEST(LinuxUserDefaults, ACorruptFileReadsAsEmpty) {

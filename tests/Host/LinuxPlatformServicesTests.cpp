@@ -9,6 +9,7 @@
 #include "Host/Linux/LinuxSymbolicHotKeys.h"
 #include "Host/Linux/LinuxSystemSettings.h"
 #include "Host/Linux/LinuxWindowServer.h"
+#include "tests/support/ChildLaunch.h"
 #include "tests/support/PrivateXServer.h"
 #include "tests/support/TemporaryDirectory.h"
 
@@ -20,20 +21,13 @@
 
 using namespace corvella;
 using namespace corvella::host;
+using test::launchOf;
 
 namespace {
 
 std::string readFile(const std::filesystem::path& path) {
     std::ifstream file(path);
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
-
-host::ProcessLaunch launchOf(std::filesystem::path executable, std::vector<std::string> arguments = {}) {
-    host::ProcessLaunch launch;
-    launch.executable = std::move(executable);
-    launch.arguments = std::move(arguments);
-    launch.newSession = false;
-    return launch;
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "Host/Linux/LinuxWorkspace.h"
 #include "tests/support/PrivateBus.h"
 #include "tests/support/PrivateXServer.h"
+#include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TemporaryDirectory.h"
 
 #include <QCoreApplication>
@@ -15,6 +16,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -229,6 +231,53 @@ TEST(LinuxWorkspace, NoticesLaunchesAndTerminations) {
     for (int i = 0; i < 5; ++i)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     EXPECT_EQ(events.size(), 4u);
+}
+
+TEST(LinuxWorkspace, ListsTheInstalledApplicationsOfTheXdgFolders) {
+    test::TemporaryDirectory folder;
+    folder.write("home/applications/org.example.Editor.desktop",
+                 desktopFile("My Editor", "editor", "Icon=accessories-text-editor"));
+    folder.write("home/applications/gone.desktop", desktopFile("Gone", "gone", "Hidden=true"));
+    folder.write("system/applications/org.example.Editor.desktop", desktopFile("System Editor", "editor"));
+    folder.write("system/applications/gone.desktop", desktopFile("Gone", "gone"));
+    folder.write("system/applications/vendor/viewer.desktop",
+                 desktopFile("Viewer", "viewer", "Icon=/opt/viewer/viewer.png"));
+    folder.write("system/applications/org.example.Link.desktop",
+                 "[Desktop Entry]\nType=Link\nName=Site\nURL=https://example.org\n");
+    folder.write("system/applications/README", "not a desktop file");
+    folder.write("more/applications/helper.desktop", desktopFile("Helper", "helper", "NoDisplay=true"));
+    folder.write("more/applications/org.example.Paint.desktop", desktopFile("Paint", "paint"));
+    // A relative folder in the list is no XDG data folder; its application is not installed.
+    folder.write("applications/relative.desktop", desktopFile("Relative", "relative"));
+    // Written an hour ago, so a file added below changes the folder's time even on a coarse clock.
+    std::filesystem::last_write_time(folder.file("home/applications"),
+                                     std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+
+    test::ScopedEnvironment dataHome("XDG_DATA_HOME", folder.file("home").string());
+    test::ScopedEnvironment dataDirs("XDG_DATA_DIRS",
+                                     folder.file("system").string() + ":.:" + folder.file("more").string());
+    const std::filesystem::path current = std::filesystem::current_path();
+    std::filesystem::current_path(folder.path());
+    host::LinuxWorkspace workspace({}, [] { return std::nullopt; });
+    const std::vector<host::InstalledApplication> installed = workspace.installedApplications();
+    std::filesystem::current_path(current);
+
+    // The user's file wins over the system's, a hidden one hides the id further down, a file in a
+    // subfolder gets its folder in front, links and NoDisplay applications are not offered.
+    EXPECT_EQ(installed, (std::vector<host::InstalledApplication>{
+                             {"org.example.Editor", "My Editor", "accessories-text-editor"},
+                             {"org.example.Paint", "Paint", ""},
+                             {"vendor-viewer", "Viewer", "/opt/viewer/viewer.png"},
+                         }));
+    EXPECT_EQ(workspace.installedApplication("helper"), (host::InstalledApplication{"helper", "Helper", ""}));
+    EXPECT_EQ(workspace.installedApplication("gone"), std::nullopt);
+    EXPECT_EQ(workspace.installedApplication("org.example.Link"), std::nullopt);
+    EXPECT_EQ(workspace.installedApplication("relative"), std::nullopt);
+
+    // An application installed later is found at the next question.
+    folder.write("home/applications/org.example.New.desktop", desktopFile("New", "new"));
+    EXPECT_EQ(workspace.installedApplication("org.example.New"),
+              (host::InstalledApplication{"org.example.New", "New", ""}));
 }
 
 TEST(LinuxWorkspace, FindsARealLaunchedApplicationOnThisMachine) {

@@ -1,11 +1,14 @@
 #include "CorvellaApp/App/AppDatabaseLocation.h"
 #include "CorvellaApp/App/AppDatabaseOpener.h"
 #include "CorvellaCore/Data/SettingsRepository.h"
+#include "tests/support/FileModes.h"
 #include "tests/support/SimulatedHostFixture.h"
 #include "tests/support/TemporaryDirectory.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <SQLiteCpp/SQLiteCpp.h>
 
 #include <atomic>
 #include <thread>
@@ -32,6 +35,21 @@ TEST(AppDatabaseLocationTests, fileLivesInAFolderNamedAfterTheBundleIdentifier) 
         EXPECT_TRUE(std::filesystem::is_directory(path.parent_path()));
         EXPECT_FALSE(std::filesystem::exists(path)); // only the folder is made
     }
+}
+
+TEST(AppDatabaseLocationTests, theFolderIsTheUsersAloneAndAnOpenOneIsTightened) {
+    const test::ScopedUmask usualMask;
+    auto& paths = test::simulatedHost().paths;
+    paths.bundleId = "org.example.fresh";
+    EXPECT_EQ(test::permissionsOf(AppDatabaseLocation::productionPath().parent_path()), 0700);
+
+    // An earlier version's folder, open to every local user.
+    paths.bundleId = "org.example.earlier";
+    const std::filesystem::path earlier = paths.applicationSupport / "org.example.earlier";
+    std::filesystem::create_directories(earlier);
+    std::filesystem::permissions(earlier, std::filesystem::perms(0755));
+    EXPECT_EQ(AppDatabaseLocation::productionPath().parent_path(), earlier);
+    EXPECT_EQ(test::permissionsOf(earlier), 0700);
 }
 
 TEST(AppDatabaseLocationTests, folderThatCannotBeMadeIsIgnoredUntilTheFileIsOpened) {
@@ -72,6 +90,49 @@ TEST(AppDatabaseOpenerTests, opensOnceAndHandsOutTheSameDatabase) {
     EXPECT_EQ(calls, 1);
     // The database is migrated and usable.
     EXPECT_EQ(SettingsRepository{first.database->dbQueue()}.load(), AppSettings::defaults());
+}
+
+TEST(AppDatabaseOpenerTests, theDatabaseAndItsJournalAreTheUsersAlone) {
+    const test::ScopedUmask usualMask;
+    test::TemporaryDirectory folder;
+    const std::filesystem::path path = folder.databasePath("corvella.db");
+    AppDatabaseOpener opener([&] { return path; });
+    ASSERT_TRUE(opener.opened().ok()) << opener.opened().error;
+    EXPECT_EQ(test::permissionsOf(path), 0600);
+
+    // SQLite gives the journal of a write the database file's rights.
+    SQLite::Database connection(path.string(), SQLite::OPEN_READWRITE);
+    SQLite::Transaction transaction(connection);
+    connection.exec("CREATE TABLE probe (value INTEGER)");
+    connection.exec("INSERT INTO probe VALUES (1)");
+    const std::filesystem::path journal = path.string() + "-journal";
+    const std::filesystem::path wal = path.string() + "-wal";
+    ASSERT_TRUE(std::filesystem::exists(journal) || std::filesystem::exists(wal));
+    EXPECT_EQ(test::permissionsOf(std::filesystem::exists(journal) ? journal : wal), 0600);
+    transaction.commit();
+}
+
+TEST(AppDatabaseOpenerTests, anEarlierVersionsOpenDatabaseAndJournalsAreTightened) {
+    test::TemporaryDirectory folder;
+    const std::filesystem::path path = folder.databasePath("corvella.db");
+    {
+        AppDatabaseOpener first([&] { return path; });
+        ASSERT_TRUE(first.opened().ok()) << first.opened().error;
+        AppSettings changed = AppSettings::defaults();
+        changed.clipboardMaxItems = 42;
+        SettingsRepository{first.opened().database->dbQueue()}.update(changed);
+    }
+    const std::filesystem::path leftover = folder.write("corvella.db-wal", "");
+    for (const auto& file : {path, leftover})
+        std::filesystem::permissions(file, std::filesystem::perms(0644));
+
+    AppDatabaseOpener again([&] { return path; });
+    ASSERT_TRUE(again.opened().ok()) << again.opened().error;
+    EXPECT_EQ(test::permissionsOf(path), 0600);
+    if (std::filesystem::exists(leftover)) { // SQLite may have removed the empty log
+        EXPECT_EQ(test::permissionsOf(leftover), 0600);
+    }
+    EXPECT_EQ(SettingsRepository{again.opened().database->dbQueue()}.load().clipboardMaxItems, 42);
 }
 
 TEST(AppDatabaseOpenerTests, failureOfTheFirstUseStaysForTheWholeRunEvenWhenTwoThreadsRace) {

@@ -1,4 +1,6 @@
 #include "CorvellaApp/App/InstanceChannel.h"
+#include "tests/support/FileModes.h"
+#include "tests/support/ScopedEnvironment.h"
 #include "tests/support/SimulatedHostFixture.h"
 
 #include <QCoreApplication>
@@ -49,6 +51,26 @@ TEST(InstanceChannel, WithNoCopyRunningTheLaunchGoesAheadAndListens) {
     EXPECT_EQ(first.start({}, 500), InstanceChannel::Launch::listening);
     InstanceChannel second(channelName());
     EXPECT_EQ(second.start({}, 500), InstanceChannel::Launch::handedOver);
+}
+
+TEST(InstanceChannel, TheChannelIsTheUsersAlone) {
+    // In the user's runtime folder.
+    const test::TemporaryDirectory runtime;
+    std::filesystem::permissions(runtime.path(), std::filesystem::perms(0700));
+    {
+        const test::ScopedEnvironment runtimeDir("XDG_RUNTIME_DIR", runtime.path().string());
+        EXPECT_EQ(std::filesystem::path(InstanceChannel::defaultServerName().toStdString()).parent_path(),
+                  runtime.path());
+    }
+    InstanceChannel channel(channelName());
+    ASSERT_EQ(channel.start({}, 500), InstanceChannel::Launch::listening);
+    const int socketMode = test::permissionsOf(channelName().toStdString());
+    ASSERT_NE(socketMode, -1);
+    EXPECT_EQ(socketMode & 077, 0) << "other users cannot connect to hand over files";
+
+    // Without a folder fit for it there is no channel, and the launch runs alone.
+    InstanceChannel nowhere{QString()};
+    EXPECT_EQ(nowhere.start({}, 500), InstanceChannel::Launch::failed);
 }
 
 // Two launches at the same moment: both found nobody on the channel, the other one opened it

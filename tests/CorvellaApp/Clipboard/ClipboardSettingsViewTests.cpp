@@ -1,8 +1,8 @@
 #include "CorvellaApp/Clipboard/ClipboardListView.h"
-#include "CorvellaApp/MenuBar/HotKeyManager.h"
-#include "CorvellaApp/UI/AppLocale.h"
 #include "CorvellaApp/Clipboard/ClipboardSettingsView.h"
 #include "CorvellaApp/Clipboard/ExcludedAppsList.h"
+#include "CorvellaApp/MenuBar/HotKeyManager.h"
+#include "CorvellaApp/UI/AppLocale.h"
 #include "tests/CorvellaApp/Clipboard/ClipboardStoreFixture.h"
 
 #include <QCheckBox>
@@ -131,19 +131,16 @@ TEST_F(ClipboardSettingsViewTest, TheExcludedListAddsNewApplicationsAndRemovesEv
     using List = ExcludedAppsList::Identifiers;
     EXPECT_EQ(ExcludedAppsList::appending({"a"}, {"b", "a", "c", "b", ""}), (List{"a", "b", "c"}));
     EXPECT_EQ(ExcludedAppsList::removing({"a", "b", "a", "c"}, "a"), (List{"b", "c"}));
-    EXPECT_EQ(ExcludedAppsList::identifierOfDesktopFile("/usr/share/applications/org.gnome.Nautilus.desktop"),
-              "org.gnome.Nautilus");
-    EXPECT_EQ(ExcludedAppsList::identifierOfDesktopFile("/usr/bin/nautilus"), "");
 
+    simulated.workspace.installed = {{"org.keepassxc.KeePassXC", "KeePassXC", ""}};
     settings.clipboardExcludedApps = {"org.keepassxc.KeePassXC"};
     showPage();
     auto* list = child<ExcludedAppsList>("excludedAppsList");
-    list->addDesktopFiles({"/x/org.example.Vault.desktop", "/x/org.keepassxc.KeePassXC.desktop"});
+    list->addApplications({"org.example.Vault", "org.keepassxc.KeePassXC"});
     EXPECT_EQ(settings.clipboardExcludedApps, (List{"org.keepassxc.KeePassXC", "org.example.Vault"}));
     const auto rows = list->findChildren<QWidget*>(QStringLiteral("excludedAppRow"));
     ASSERT_EQ(rows.size(), 2);
-    EXPECT_EQ(rows[0]->findChild<QLabel*>(QStringLiteral("excludedAppLabel"))->text(),
-              "org.keepassxc.KeePassXC");
+    EXPECT_EQ(rows[0]->findChild<QLabel*>(QStringLiteral("excludedAppLabel"))->text(), "KeePassXC");
     rows[0]->findChild<QToolButton*>(QStringLiteral("excludedAppRemoveButton"))->click();
     EXPECT_EQ(settings.clipboardExcludedApps, List{"org.example.Vault"});
 }

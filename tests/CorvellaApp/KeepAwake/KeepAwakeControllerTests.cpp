@@ -1,9 +1,9 @@
 #include "CorvellaApp/KeepAwake/KeepAwakeController.h"
 #include "CorvellaCore/Data/AppDatabase.h"
-#include "CorvellaCore/Data/AppSettingsStore.h"
 #include "CorvellaCore/Data/DatabaseQueue.h"
 #include "CorvellaCore/KeepAwake/KeepAwakeSessionStore.h"
 #include "Host/ObserverList.h"
+#include "tests/support/DatabaseRows.h"
 #include "tests/support/SimulatedHostFixture.h"
 
 #include <QSignalSpy>
@@ -48,13 +48,7 @@ protected:
     }
 
     // The stored row, or absent when there is none.
-    std::optional<std::string> record() {
-        return queue->read([](SQLite::Database& db) -> std::optional<std::string> {
-            const std::string missing = "\x01missing";
-            const std::string value = AppSettingsStore::get(db, "keep_awake_session", missing);
-            return value == missing ? std::nullopt : std::optional(value);
-        });
-    }
+    std::optional<std::string> record() { return test::settingsRow(*queue, "keep_awake_session"); }
     void storeRecord(const std::string& text) { KeepAwakeSessionStore{queue}.save(text); }
 
     std::string boot() const { return std::to_string(*host.power.boot); }

@@ -1,5 +1,6 @@
 #include "CorvellaApp/Platform/HotKeyWatchdog.h"
 #include "Host/Linux/LinuxChildProcesses.h"
+#include "tests/support/ChildLaunch.h"
 #include "tests/support/SimulatedHostFixture.h"
 
 #include <gtest/gtest.h>
@@ -10,15 +11,8 @@ using namespace corvella;
 
 namespace {
 
+using test::launchOf;
 using Calls = std::vector<std::pair<std::int32_t, bool>>;
-
-host::ProcessLaunch launchOf(std::filesystem::path executable, std::vector<std::string> arguments = {}) {
-    host::ProcessLaunch launch;
-    launch.executable = std::move(executable);
-    launch.arguments = std::move(arguments);
-    launch.newSession = false;
-    return launch;
-}
 
 // Runs the probe as a watchdog with `arguments`, its symbolic shortcuts in `stateFile`.
 std::shared_ptr<host::ChildProcess> startProbe(const std::filesystem::path& stateFile,

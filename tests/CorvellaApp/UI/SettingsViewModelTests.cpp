@@ -4,6 +4,7 @@
 #include "CorvellaCore/Data/PulseKiteSettingsImporter.h"
 #include "CorvellaCore/Data/SchedulerStateStore.h"
 #include "CorvellaCore/Data/SettingsRepository.h"
+#include "tests/support/DatabaseRows.h"
 #include "tests/support/SimulatedHostFixture.h"
 
 #include <QSignalSpy>
@@ -17,11 +18,7 @@ using namespace corvella;
 namespace {
 
 std::string storedValue(DatabaseQueue& queue, const std::string& key) {
-    return queue.read([&](SQLite::Database& db) {
-        SQLite::Statement statement(db, "SELECT value FROM app_settings WHERE key = ?");
-        statement.bind(1, key);
-        return statement.executeStep() ? statement.getColumn(0).getString() : std::string("<missing>");
-    });
+    return test::settingsRow(queue, key).value_or("<missing>");
 }
 
 int settingsRowCount(DatabaseQueue& queue) {
@@ -33,9 +30,7 @@ int settingsRowCount(DatabaseQueue& queue) {
     });
 }
 
-void execute(DatabaseQueue& queue, const std::string& sql) {
-    queue.writeWithoutTransaction([&](SQLite::Database& db) { db.exec(sql); });
-}
+using test::execute;
 
 class SettingsViewModelTest : public ::testing::Test {
 protected:

@@ -1,6 +1,7 @@
 #include "CorvellaCore/Clipboard/ClipboardError.h"
 #include "CorvellaCore/Clipboard/ClipboardRepository.h"
 #include "CorvellaCore/Data/AppDatabase.h"
+#include "tests/support/DatabaseRows.h"
 #include "tests/support/TemporaryDirectory.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
@@ -41,9 +42,7 @@ protected:
         });
     }
 
-    void exec(const std::string& sql) const {
-        database.dbQueue()->write([&](SQLite::Database& db) { db.exec(sql); });
-    }
+    void exec(const std::string& sql) const { test::execute(*database.dbQueue(), sql); }
 
     std::vector<std::string> previewTexts() const {
         std::vector<std::string> texts;

@@ -1,8 +1,8 @@
 #include "CorvellaCore/ColorPicker/ColorHistoryStore.h"
 #include "CorvellaCore/ColorPicker/ColorPaletteStore.h"
 #include "CorvellaCore/Data/AppDatabase.h"
-#include "CorvellaCore/Data/AppSettingsStore.h"
 #include "CorvellaCore/Data/DatabaseQueue.h"
+#include "tests/support/DatabaseRows.h"
 
 #include <gtest/gtest.h>
 
@@ -30,15 +30,9 @@ class ColorStoreTest : public ::testing::Test {
 protected:
     ColorStoreTest() : queue(AppDatabase::inMemory(DatabaseQueue::openInMemory()).dbQueue()) {}
 
-    std::optional<std::string> row(const std::string& key) {
-        return queue->read([&](SQLite::Database& db) -> std::optional<std::string> {
-            const std::string missing = "\x01missing";
-            const std::string value = AppSettingsStore::get(db, key, missing);
-            return value == missing ? std::nullopt : std::optional(value);
-        });
-    }
+    std::optional<std::string> row(const std::string& key) { return test::settingsRow(*queue, key); }
     void setRow(const std::string& key, const std::string& value) {
-        queue->write([&](SQLite::Database& db) { AppSettingsStore::set(db, key, value); });
+        test::setSettingsRow(*queue, key, value);
     }
     void storeHistory(const ColorHistory& history) { setRow("picked_colors", history.storedText()); }
 

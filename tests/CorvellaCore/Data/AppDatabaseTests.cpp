@@ -1,5 +1,5 @@
 #include "CorvellaCore/Data/AppDatabase.h"
-#include "tests/CorvellaCore/Data/DatabaseTestSupport.h"
+#include "tests/support/DatabaseRows.h"
 #include "tests/support/TemporaryDirectory.h"
 
 #include <gmock/gmock.h>
@@ -68,7 +68,7 @@ void makeFileWithFirstTwoMigrations(const std::filesystem::path& path) {
     auto queue = DatabaseQueue::open(path);
     const auto& all = AppDatabase::migrations();
     DatabaseMigrator::migrate(*queue, {all[0], all[1]});
-    queue->write([](SQLite::Database& db) { db.exec("INSERT INTO app_settings VALUES ('kept', 'yes')"); });
+    test::execute(*queue, "INSERT INTO app_settings VALUES ('kept', 'yes')");
 }
 
 TEST(AppDatabaseTests, fileWithTheFirstTwoMigrationsOnlyGetsSystemSamples) {

@@ -1,5 +1,5 @@
 #include "CorvellaCore/Data/DatabaseQueue.h"
-#include "tests/CorvellaCore/Data/DatabaseTestSupport.h"
+#include "tests/support/DatabaseRows.h"
 #include "tests/support/TemporaryDirectory.h"
 
 #include <gmock/gmock.h>

@@ -1,8 +1,7 @@
 #include "CorvellaCore/Data/AppDatabase.h"
-#include "CorvellaCore/Data/AppSettingsStore.h"
 #include "CorvellaCore/Data/PulseKiteSettingsImporter.h"
 #include "CorvellaCore/Data/SettingsRepository.h"
-#include "tests/CorvellaCore/Data/DatabaseTestSupport.h"
+#include "tests/support/DatabaseRows.h"
 #include "tests/support/TemporaryDirectory.h"
 
 #include <gmock/gmock.h>
@@ -25,17 +24,9 @@ protected:
     AppDatabase database{folder.databasePath("corvella.db")};
     std::filesystem::path source = Importer::defaultSourcePath(folder.path());
 
-    std::map<std::string, std::string> rows() {
-        return database.dbQueue()->read([](SQLite::Database& db) {
-            std::map<std::string, std::string> result;
-            SQLite::Statement statement(db, "SELECT key, value FROM app_settings");
-            while (statement.executeStep())
-                result[statement.getColumn(0).getString()] = statement.getColumn(1).getString();
-            return result;
-        });
-    }
+    std::map<std::string, std::string> rows() { return test::settingsRows(*database.dbQueue()); }
     void store(const std::string& key, const std::string& value) {
-        database.dbQueue()->write([&](SQLite::Database& db) { AppSettingsStore::set(db, key, value); });
+        test::setSettingsRow(*database.dbQueue(), key, value);
     }
     void makeSource(const std::string& sql) {
         std::filesystem::create_directories(source.parent_path());
@@ -96,7 +87,7 @@ TEST_F(PulseKiteSettingsImporterTests, missingSourceOrTableCompletesWithoutATime
                            {"no key of ours", "CREATE TABLE app_settings (key TEXT, value TEXT);"
                                               "INSERT INTO app_settings VALUES ('theme', 'dark')"}}) {
         SCOPED_TRACE(c.name);
-        database.dbQueue()->write([](SQLite::Database& db) { db.exec("DELETE FROM app_settings"); });
+        test::execute(*database.dbQueue(), "DELETE FROM app_settings");
         std::filesystem::remove(source);
         if (!c.sourceSql.empty())
             makeSource(c.sourceSql);

@@ -1,8 +1,7 @@
 #include "CorvellaCore/Data/AppDatabase.h"
-#include "CorvellaCore/Data/AppSettingsStore.h"
 #include "CorvellaCore/Data/SchedulerStateStore.h"
-#include "tests/CorvellaCore/Data/DatabaseTestSupport.h"
 #include "tests/support/CommaLocale.h"
+#include "tests/support/DatabaseRows.h"
 #include "tests/support/TemporaryDirectory.h"
 
 #include <gmock/gmock.h>
@@ -35,11 +34,10 @@ protected:
     SchedulerStateStore store{database.dbQueue()};
 
     void put(const std::string& key, const std::string& value) {
-        database.dbQueue()->write([&](SQLite::Database& db) { AppSettingsStore::set(db, key, value); });
+        test::setSettingsRow(*database.dbQueue(), key, value);
     }
     std::string stored(const std::string& key) {
-        return database.dbQueue()->read(
-            [&](SQLite::Database& db) { return AppSettingsStore::get(db, key, "<none>"); });
+        return test::settingsRow(*database.dbQueue(), key).value_or("<none>");
     }
 };
 

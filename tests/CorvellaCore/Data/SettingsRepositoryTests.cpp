@@ -1,7 +1,6 @@
 #include "CorvellaCore/Data/AppDatabase.h"
-#include "CorvellaCore/Data/AppSettingsStore.h"
 #include "CorvellaCore/Data/SettingsRepository.h"
-#include "tests/CorvellaCore/Data/DatabaseTestSupport.h"
+#include "tests/support/DatabaseRows.h"
 #include "tests/support/TemporaryDirectory.h"
 
 #include <gmock/gmock.h>
@@ -23,17 +22,9 @@ protected:
     SettingsRepository repository{database.dbQueue()};
 
     void store(const std::string& key, const std::string& value) {
-        database.dbQueue()->write([&](SQLite::Database& db) { AppSettingsStore::set(db, key, value); });
+        test::setSettingsRow(*database.dbQueue(), key, value);
     }
-    std::map<std::string, std::string> rows() {
-        return database.dbQueue()->read([](SQLite::Database& db) {
-            std::map<std::string, std::string> result;
-            SQLite::Statement statement(db, "SELECT key, value FROM app_settings");
-            while (statement.executeStep())
-                result[statement.getColumn(0).getString()] = statement.getColumn(1).getString();
-            return result;
-        });
-    }
+    std::map<std::string, std::string> rows() { return test::settingsRows(*database.dbQueue()); }
 };
 
 AppSettings everyFieldChanged() {
@@ -157,7 +148,7 @@ TEST_F(SettingsRepositoryTests, storedTextsReadByTheirFieldsRules) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.key) + " = \"" + c.text + "\"");
-        database.dbQueue()->write([](SQLite::Database& db) { db.exec("DELETE FROM app_settings"); });
+        test::execute(*database.dbQueue(), "DELETE FROM app_settings");
         store(c.key, c.text);
         AppSettings expected = AppSettings::defaults();
         c.expected(expected);
@@ -208,7 +199,7 @@ TEST_F(SettingsRepositoryTests, failureInTheMiddleOfAnUpdateLeavesEveryRowAsItWa
 }
 
 TEST_F(SettingsRepositoryTests, failingReadThrowsRatherThanGivingAPartialRecord) {
-    database.dbQueue()->write([](SQLite::Database& db) { db.exec("DROP TABLE app_settings"); });
+    test::execute(*database.dbQueue(), "DROP TABLE app_settings");
     EXPECT_THROW(repository.load(), DatabaseError);
     EXPECT_THROW(SettingsRepository{}.load(), DatabaseError);
     EXPECT_THROW(SettingsRepository{}.update(AppSettings::defaults()), DatabaseError);

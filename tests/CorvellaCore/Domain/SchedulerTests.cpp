@@ -5,6 +5,7 @@
 #include "CorvellaCore/Domain/EnglishAlertText.h"
 #include "CorvellaCore/Domain/Scheduler.h"
 #include "CorvellaCore/System/SystemHistoryStore.h"
+#include "tests/support/DatabaseRows.h"
 #include "tests/support/TemporaryDirectory.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
@@ -331,7 +332,7 @@ TEST_F(SchedulerTest, UnreadableSettingsSkipAlertsAndCleanupButNotHistory) {
         s.cleanupFrequency = "daily";
         s.cleanupTargetPaths = "/home/u/Library/Logs";
     });
-    queue->write([](SQLite::Database& db) { db.exec("DROP TABLE app_settings"); });
+    test::execute(*queue, "DROP TABLE app_settings");
     provider->readings = {temperature(99)};
     auto scheduler = make();
     EXPECT_TRUE(scheduler->tick(Date{mondayMorning}));

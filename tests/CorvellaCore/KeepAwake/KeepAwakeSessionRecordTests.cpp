@@ -1,8 +1,8 @@
 #include "CorvellaCore/Data/AppDatabase.h"
-#include "CorvellaCore/Data/AppSettingsStore.h"
 #include "CorvellaCore/Data/DatabaseQueue.h"
 #include "CorvellaCore/KeepAwake/KeepAwakeSessionRecord.h"
 #include "CorvellaCore/KeepAwake/KeepAwakeSessionStore.h"
+#include "tests/support/DatabaseRows.h"
 
 #include <gtest/gtest.h>
 
@@ -101,9 +101,7 @@ TEST_F(KeepAwakeSessionStoreTests, savesAndLoadsTheRow) {
     EXPECT_EQ(store.load(), "");
     store.save("500|901");
     EXPECT_EQ(store.load(), "500|901");
-    EXPECT_EQ(queue->read(
-                  [](SQLite::Database& db) { return AppSettingsStore::get(db, "keep_awake_session", "?"); }),
-              "500|901");
+    EXPECT_EQ(test::settingsRow(*queue, "keep_awake_session"), "500|901");
     store.save("");
     EXPECT_EQ(store.load(), "");
 }

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "Host/Workspace.h"
+
+#include <QDialog>
+#include <QIcon>
+#include <QStringList>
+
+#include <string>
+#include <vector>
+
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+
+namespace corvella {
+
+// The dialog behind "Add App…": the installed applications with their names and icons, by name,
+// narrowed by a search field; the user chooses one or several and adds them. Opened with open();
+// `applicationsChosen` is sent only when the user adds, never when the dialog is cancelled.
+class ApplicationChooser : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit ApplicationChooser(std::vector<host::InstalledApplication> applications,
+                                QWidget* parent = nullptr);
+
+    // Whether an application matches the search text: every word of it is found in the name or the
+    // identifier, whatever the case. An empty text matches every application.
+    static bool matches(const host::InstalledApplication& application, const QString& search);
+    // The icon of an application's icon field: a theme icon by name or a picture by absolute path;
+    // a null icon when there is neither.
+    static QIcon icon(const std::string& icon);
+    // The name shown for an application: its name, or its identifier when it has none.
+    static QString shownName(const host::InstalledApplication& application);
+
+    // Narrows the list to the applications matching `search`, as typing it does.
+    void setSearchText(const QString& search);
+    // The identifiers of the selected applications that the search shows, in the list's order.
+    QStringList selectedIdentifiers() const;
+
+signals:
+    void applicationsChosen(const QStringList& identifiers);
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    void retranslate();
+    void applyFilter();
+
+    std::vector<host::InstalledApplication> applications_;
+    QLineEdit* search_;
+    QListWidget* list_;
+    QPushButton* add_;
+};
+
+} // namespace corvella
