@@ -37,8 +37,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const auto& candidates : SevenZip::skippedLinks(text)) {
         if (candidates.empty())
             std::abort();
+        // Each split is a longer start of the same line (separators may overlap: " : : ").
         for (std::size_t i = 1; i < candidates.size(); ++i) {
-            if (!candidates[i].starts_with(candidates[i - 1] + " : "))
+            if (candidates[i].size() <= candidates[i - 1].size() || !candidates[i].starts_with(candidates[i - 1]))
                 std::abort();
         }
     }
