@@ -32,7 +32,8 @@ PropertyValue number(FuzzedDataProvider& input) {
 }
 
 PropertyValue value(FuzzedDataProvider& input, int depth) {
-    static const char* const keys[] = {"Display Identifier", "Current Space", "Spaces", "id64", "type", "other"};
+    static const char* const keys[] = {
+        "Display Identifier", "Current Space", "Spaces", "id64", "type", "other"};
     const int kind = input.ConsumeIntegralInRange(0, depth > 5 ? 3 : 5);
     switch (kind) {
     case 0:
@@ -45,13 +46,15 @@ PropertyValue value(FuzzedDataProvider& input, int depth) {
         return PropertyValue(PropertyValue::Data(input.ConsumeIntegralInRange(0, 4), 7));
     case 4: {
         PropertyValue::Array array;
-        for (int count = input.ConsumeIntegralInRange(0, 4); count > 0 && input.remaining_bytes() > 0; --count)
+        for (int count = input.ConsumeIntegralInRange(0, 4); count > 0 && input.remaining_bytes() > 0;
+             --count)
             array.push_back(value(input, depth + 1));
         return PropertyValue(std::move(array));
     }
     default: {
         PropertyValue::Dictionary dictionary;
-        for (int count = input.ConsumeIntegralInRange(0, 4); count > 0 && input.remaining_bytes() > 0; --count)
+        for (int count = input.ConsumeIntegralInRange(0, 4); count > 0 && input.remaining_bytes() > 0;
+             --count)
             dictionary[keys[input.ConsumeIntegralInRange(0, 5)]] = value(input, depth + 1);
         return PropertyValue(std::move(dictionary));
     }

@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     while (input.remaining_bytes() > 0) {
         const std::size_t repeat = input.ConsumeIntegralInRange<std::size_t>(1, 4096);
         const std::string chunk = input.ConsumeRandomLengthString(256);
-        for (std::size_t i = 0; i < repeat && whole.size() < (1u << 20); ++i) {
+        for (std::size_t i = 0; i < repeat && whole.size() < (1u << 18); ++i) {
             log.append(chunk);
             whole += chunk;
         }

@@ -23,7 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     while (input.remaining_bytes() > 0) {
         const int piece = input.ConsumeIntegralInRange(0, 3);
         if (piece == 0 && !paths.empty())
-            text += SevenZip::printedPath(paths[input.ConsumeIntegralInRange<std::size_t>(0, paths.size() - 1)]);
+            text +=
+                SevenZip::printedPath(paths[input.ConsumeIntegralInRange<std::size_t>(0, paths.size() - 1)]);
         else
             text += input.ConsumeRandomLengthString(400);
     }
@@ -31,7 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (failure) {
         if (failure->kind == ExtractFailure::Kind::wrongPassword && !askedForPassword)
             std::abort();
-        if (failure->kind == ExtractFailure::Kind::missingPart && failure->text.find('/') != std::string::npos)
+        if (failure->kind == ExtractFailure::Kind::missingPart &&
+            failure->text.find('/') != std::string::npos)
             std::abort();
     }
     for (const auto& candidates : SevenZip::skippedLinks(text)) {
@@ -39,7 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::abort();
         // Each split is a longer start of the same line (separators may overlap: " : : ").
         for (std::size_t i = 1; i < candidates.size(); ++i) {
-            if (candidates[i].size() <= candidates[i - 1].size() || !candidates[i].starts_with(candidates[i - 1]))
+            if (candidates[i].size() <= candidates[i - 1].size() ||
+                !candidates[i].starts_with(candidates[i - 1]))
                 std::abort();
         }
     }

@@ -15,7 +15,8 @@ using namespace corvella;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FuzzedDataProvider input(data, size);
-    static const char* const languages[] = {"en", "ja", "zh-Hant-TW", "zh-Hans", "ko", "ru", "vi", "th", "cs", ""};
+    static const char* const languages[] = {"en", "ja", "zh-Hant-TW", "zh-Hans", "ko",
+                                            "ru", "vi", "th",         "cs",      ""};
     std::vector<std::string> preferred;
     for (int count = input.ConsumeIntegralInRange(0, 3); count > 0; --count)
         preferred.push_back(languages[input.ConsumeIntegralInRange(0, 9)]);

@@ -35,9 +35,10 @@ void UnavailableExtractionEntry::open(const std::vector<std::filesystem::path>& 
         return;
     }
     told_ = true;
-    log.info(host::LogCategory::extract,
-             "archive extraction is not part of this build: " + count +
-                 " file(s) opened with Corvella are not extracted, and neither are any opened later in this run");
+    log.info(
+        host::LogCategory::extract,
+        "archive extraction is not part of this build: " + count +
+            " file(s) opened with Corvella are not extracted, and neither are any opened later in this run");
 }
 
 UnavailableExtractionEntry& UnavailableExtractionEntry::shared() {

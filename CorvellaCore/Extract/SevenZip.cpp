@@ -15,7 +15,9 @@ constexpr std::string_view itemSeparator = " : ";
 // The length of the newline character at `at`: LF, VT, FF, CR (a CR LF counts as one), NEL, LS
 // and PS; 0 when there is none.
 std::size_t breakAt(std::string_view text, std::size_t at) {
-    const auto byte = [&](std::size_t i) { return i < text.size() ? static_cast<unsigned char>(text[i]) : 0u; };
+    const auto byte = [&](std::size_t i) {
+        return i < text.size() ? static_cast<unsigned char>(text[i]) : 0u;
+    };
     const unsigned c = byte(at);
     if (c == '\r')
         return byte(at + 1) == '\n' ? 2 : 1;
@@ -140,7 +142,9 @@ struct ArchiveNames {
             if (std::find(names.begin(), names.end(), path) == names.end())
                 names.push_back(path);
         }
-        const auto longestFirst = [](const std::string& a, const std::string& b) { return a.size() > b.size(); };
+        const auto longestFirst = [](const std::string& a, const std::string& b) {
+            return a.size() > b.size();
+        };
         std::stable_sort(paths.begin(), paths.end(), longestFirst);
         std::stable_sort(names.begin(), names.end(), longestFirst);
     }
@@ -227,7 +231,8 @@ std::vector<Line> readLines(std::string_view text, const ArchiveNames& archive) 
     for (std::size_t i = 0; i < text.size();) {
         Line::Naming kind = Line::Naming::none;
         if (pieceStart) {
-            if (const std::size_t length = namingAt(text, i, archive, afterHeader && trimmed(current).empty(), kind)) {
+            if (const std::size_t length =
+                    namingAt(text, i, archive, afterHeader && trimmed(current).empty(), kind)) {
                 flush();
                 result.push_back({std::string(text.substr(i, length)), kind});
                 afterHeader = kind == Line::Naming::header;
@@ -552,8 +557,10 @@ std::optional<ExtractFailure> failure(std::int32_t status, const std::string& st
     if (status == 0 || status == 1)
         return std::nullopt;
     std::vector<Line> all = readLines(standardError, ArchiveNames(archivePaths));
-    std::erase_if(all, [](const Line& line) { return line.naming == Line::Naming::none && isRefusedLink(line.text); });
-    const bool saysError = std::any_of(all.begin(), all.end(), [](const Line& line) { return contains(line.text, "ERROR: "); });
+    std::erase_if(
+        all, [](const Line& line) { return line.naming == Line::Naming::none && isRefusedLink(line.text); });
+    const bool saysError =
+        std::any_of(all.begin(), all.end(), [](const Line& line) { return contains(line.text, "ERROR: "); });
     if (status == 2 && !skippedLinks(standardError).empty() && !saysError)
         return std::nullopt;
     return classify(all, askedForPassword);

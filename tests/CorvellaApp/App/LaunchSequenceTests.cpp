@@ -250,9 +250,10 @@ TEST(ExtractionEntry, UntilExtractionExistsOpenedFilesAreReportedOnceAsNotExtrac
         ASSERT_EQ(line.category, "extract");
         (line.level == host::LogLevel::info ? info : debug).push_back(line.message);
     }
-    EXPECT_EQ(info, (std::vector<std::string>{"archive extraction is not part of this build: 2 file(s) opened "
-                                              "with Corvella are not extracted, and neither are any opened "
-                                              "later in this run"}));
+    EXPECT_EQ(info,
+              (std::vector<std::string>{"archive extraction is not part of this build: 2 file(s) opened "
+                                        "with Corvella are not extracted, and neither are any opened "
+                                        "later in this run"}));
     EXPECT_EQ(debug, (std::vector<std::string>{"1 more file(s) opened with Corvella are not extracted"}));
 }
 

@@ -519,10 +519,8 @@ TEST_F(ArchiveExtractorTests, AnArchiveNameWithLineBreaksOrBrokenTextIsNotReadAs
     // 7-Zip prints the archive's path with its carriage returns, U+0085 and undecodable bytes as
     // they are, and a line feed as "_"; the words after them must not read as a wrong password.
     const std::string names[] = {
-        "x\nERROR: Wrong password.zip",
-        "w\rERROR: Wrong password.zip",
-        "z\u0085ERROR: Wrong password.zip",
-        "y\xFF ERROR: Wrong password : q.zip",
+        "x\nERROR: Wrong password.zip",     "w\rERROR: Wrong password.zip",
+        "z\u0085ERROR: Wrong password.zip", "y\xFF ERROR: Wrong password : q.zip",
         "b\bERROR: Wrong password.zip",
     };
     const auto damaged = damagedZipWithComment(source, aside / "damaged.zip", "");

@@ -81,14 +81,10 @@ TEST_F(PrivateAPIsTest, SpacesAsksOnceForEachWindow) {
 
     const auto found = PrivateAPIs::spaces({100, 101, 102, 103, 104, 100, 105, 106, 107});
     ASSERT_TRUE(found);
-    EXPECT_EQ(*found, (std::map<std::uint32_t, std::vector<std::uint64_t>>{{100, {3, 9}},
-                                                                          {101, {3}},
-                                                                          {102, {}},
-                                                                          {103, {}},
-                                                                          {104, {}},
-                                                                          {105, {}},
-                                                                          {106, {}},
-                                                                          {107, {8}}}));
+    EXPECT_EQ(
+        *found,
+        (std::map<std::uint32_t, std::vector<std::uint64_t>>{
+            {100, {3, 9}}, {101, {3}}, {102, {}}, {103, {}}, {104, {}}, {105, {}}, {106, {}}, {107, {8}}}));
     EXPECT_EQ(sim.desktop.requests().size(), 9u);
     EXPECT_EQ(sim.desktop.requests().front(), "copySpacesForWindows 7 7 [100]");
 

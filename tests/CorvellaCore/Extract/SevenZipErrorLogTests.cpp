@@ -7,7 +7,8 @@ using namespace corvella;
 namespace {
 
 TEST(SevenZipErrorLogTests, CountsEveryPromptWhereverTheChunksAreCut) {
-    const std::string text = "Comment\nEnter password (will not be echoed):Enter password\n x Enter password:";
+    const std::string text =
+        "Comment\nEnter password (will not be echoed):Enter password\n x Enter password:";
     for (std::size_t first = 0; first <= text.size(); ++first) {
         for (std::size_t second = first; second <= text.size(); second += 3) {
             SevenZipErrorLog log;
@@ -42,7 +43,8 @@ TEST(SevenZipErrorLogTests, KeepsTheNewestTextFromALineStartAndEveryRefusedLink)
 TEST(SevenZipErrorLogTests, AnOverlongLineIsNeitherKeptNorReadAsALink) {
     SevenZipErrorLog log;
     // One line longer than what is kept: nothing of it stays, not even its cut end.
-    log.append("ERROR: Dangerous link path was ignored : " + std::string(3 * SevenZipErrorLog::keptBytes, 'n'));
+    log.append("ERROR: Dangerous link path was ignored : " +
+               std::string(3 * SevenZipErrorLog::keptBytes, 'n'));
     log.append(" : ../x\nERROR: Dangerous link path was ignored : short : ../y");
     EXPECT_EQ(log.refusedLinks(), "ERROR: Dangerous link path was ignored : short : ../y\n");
     EXPECT_EQ(log.text(), "ERROR: Dangerous link path was ignored : short : ../y");
@@ -54,7 +56,8 @@ TEST(SevenZipErrorLogTests, AnOverlongLineIsNeitherKeptNorReadAsALink) {
 
 TEST(SevenZipErrorLogTests, RefusedLinkLinesAreBounded) {
     SevenZipErrorLog log;
-    const std::string line = "ERROR: Dangerous link path was ignored : " + std::string(4000, 'p') + " : ../x\n";
+    const std::string line =
+        "ERROR: Dangerous link path was ignored : " + std::string(4000, 'p') + " : ../x\n";
     const std::size_t fit = SevenZipErrorLog::keptLinkBytes / line.size();
     for (std::size_t i = 0; i < fit + 10; ++i)
         log.append(line);

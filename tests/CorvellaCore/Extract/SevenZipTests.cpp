@@ -101,18 +101,23 @@ TEST(SevenZipTests, ALongRunAfterAProgressPrefixIsReadInOnePass) {
     EXPECT_EQ(SevenZip::progress(" 5% " + std::string(1 << 20, '7') + "x"), std::nullopt);
     const std::string errors = "Comment = note\n  5% - " + run + "\n\nERROR: CRC Failed : a.txt\n";
     EXPECT_EQ(SevenZip::failure(2, errors, {"/d/long.zip"}, false), ExtractFailure::damaged());
-    EXPECT_EQ(SevenZip::failure(2, "  5% - " + run, {"/d/long.zip"}, false), ExtractFailure::other("5% - " + run));
+    EXPECT_EQ(SevenZip::failure(2, "  5% - " + run, {"/d/long.zip"}, false),
+              ExtractFailure::other("5% - " + run));
 }
 
 TEST(SevenZipTests, DecodingReplacesEachBrokenSequenceOnce) {
     const std::pair<std::string, std::string> cases[] = {
         {"plain", "plain"},
         {"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80", "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80"},
-        {"a\xFF" "b", "a\uFFFDb"},
+        {"a\xFF"
+         "b",
+         "a\uFFFDb"},
         {"\xC3", "\uFFFD"},
         {"\xE2\x82", "\uFFFD"},
-        {"\xE2\x82" "x", "\uFFFDx"},
-        {"\xC0\xAF", "\uFFFD\uFFFD"},         // overlong
+        {"\xE2\x82"
+         "x",
+         "\uFFFDx"},
+        {"\xC0\xAF", "\uFFFD\uFFFD"},           // overlong
         {"\xED\xA0\x80", "\uFFFD\uFFFD\uFFFD"}, // surrogate
         {"\xF4\x90\x80\x80", "\uFFFD\uFFFD\uFFFD\uFFFD"},
         {"\x80\x80", "\uFFFD\uFFFD"},
@@ -131,7 +136,8 @@ TEST(SevenZipTests, SuccessStatusesAndRefusedLinks) {
     EXPECT_EQ(SevenZip::failure(2, links, {}, false), std::nullopt);
     EXPECT_EQ(SevenZip::skippedLinks(links),
               (std::vector<std::vector<std::string>>{{"../../victim"}, {"sub/deep"}}));
-    EXPECT_EQ(SevenZip::failure(2, links + "ERROR: Data Error : b.txt\n", {}, false), ExtractFailure::damaged());
+    EXPECT_EQ(SevenZip::failure(2, links + "ERROR: Data Error : b.txt\n", {}, false),
+              ExtractFailure::damaged());
     EXPECT_TRUE(SevenZip::skippedLinks("ERROR: Dangerous link path was ignored : no-target\n").empty());
     EXPECT_EQ(SevenZip::failure(-1, "ERROR: CRC Failed : x", {}, false), ExtractFailure::damaged());
 }
@@ -239,12 +245,14 @@ TEST(SevenZipTests, ArchiveNamesAreComparedAsSevenZipPrintsThem) {
     for (const Case& c : cases) {
         const std::string name = c.printed.substr(3);
         const std::string notAnArchive = "Extracting archive: " + c.printed + "\nERROR: " + c.printed + "\n" +
-                                         name + "\nOpen ERROR: Cannot open the file as [zip] archive\n\n"
-                                                "ERRORS:\nIs not archive\n";
+                                         name +
+                                         "\nOpen ERROR: Cannot open the file as [zip] archive\n\n"
+                                         "ERRORS:\nIs not archive\n";
         const std::string damaged = "Extracting archive: " + c.printed + "\n--\nPath = " + c.printed +
                                     "\nType = zip\n\nERROR: CRC Failed : a.txt\n\nSub items Errors: 1\n";
         // Even a run that asked for a password does not read the name as its answer.
-        EXPECT_EQ(SevenZip::failure(2, notAnArchive, {c.path}, true), ExtractFailure::notAnArchive()) << c.path;
+        EXPECT_EQ(SevenZip::failure(2, notAnArchive, {c.path}, true), ExtractFailure::notAnArchive())
+            << c.path;
         EXPECT_EQ(SevenZip::failure(2, damaged, {c.path}, true), ExtractFailure::damaged()) << c.path;
     }
 }

@@ -67,18 +67,18 @@ TEST(DisplaySpaces, MalformedDisplaysAreDroppedAndTheOthersKept) {
 }
 
 TEST(DisplaySpaces, SpacesWithoutAnIdAreSkippedAndOnlyType4IsFullScreen) {
-    const auto parsed =
-        DisplaySpaces::parse(Array{display("D", current(std::uint64_t{0xFFFFFFFFFFFFFFF0ull}),
-                                           Array{space(1, 0), space(std::nullopt, 4), space(2, 4), space(3),
-                                                 space(4, "4"), space(5, 4.0), space("6", 4), space(7, 5),
-                                                 space(std::nan(""), 4), space(1e300), space(8, std::nan("")),
-                                                 space(9.75, 1e300)})});
+    const auto parsed = DisplaySpaces::parse(
+        Array{display("D", current(std::uint64_t{0xFFFFFFFFFFFFFFF0ull}),
+                      Array{space(1, 0), space(std::nullopt, 4), space(2, 4), space(3), space(4, "4"),
+                            space(5, 4.0), space("6", 4), space(7, 5), space(std::nan(""), 4), space(1e300),
+                            space(8, std::nan("")), space(9.75, 1e300)})});
     ASSERT_TRUE(parsed);
     ASSERT_EQ(parsed->size(), 1u);
     EXPECT_EQ(parsed->front().current, 0xFFFFFFFFFFFFFFF0ull);
-    EXPECT_EQ(parsed->front().spaces,
-              (std::vector<DisplaySpaces::Space>{
-                  {1, false}, {2, true}, {3, false}, {4, false}, {5, true}, {7, false}, {8, false}, {9, false}}));
+    EXPECT_EQ(
+        parsed->front().spaces,
+        (std::vector<DisplaySpaces::Space>{
+            {1, false}, {2, true}, {3, false}, {4, false}, {5, true}, {7, false}, {8, false}, {9, false}}));
 }
 
 TEST(DisplaySpaces, OnlyAListOfDictionariesIsAnAnswer) {
