@@ -96,8 +96,9 @@ std::vector<std::string> split(std::string_view text, std::string_view separator
     }
 }
 
+// The last component of a path; none (empty) when the path is nothing but slashes.
 std::string lastPathComponent(std::string path) {
-    while (path.size() > 1 && path.back() == '/')
+    while (!path.empty() && path.back() == '/')
         path.pop_back();
     const auto slash = path.rfind('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);

@@ -151,6 +151,8 @@ TEST(SevenZipTests, ClassifiesFailuresInMarkerOrder) {
         {"ERROR: Missing volume : /Users/me/Movie.part2.rar\nERROR: Data Error : x",
          ExtractFailure::missingPart("Movie.part2.rar")},
         {"Missing volume : /a/b/c.7z.002", ExtractFailure::missingPart("c.7z.002")},
+        {"Missing volume : /a/b/c.7z.003//", ExtractFailure::missingPart("c.7z.003")},
+        {"ERROR: Missing volume : /", ExtractFailure::missingPart("")},
         {"System ERROR:\nerrno=28 : No space left on device", ExtractFailure::noSpace()},
         {"ERROR: Can not open output file : errno=28 : No space left on device : /o/big.bin",
          ExtractFailure::noSpace()},
