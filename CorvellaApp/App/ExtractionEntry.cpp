@@ -3,7 +3,6 @@
 #include "Host/Host.h"
 
 #include <string>
-#include <utility>
 
 namespace corvella {
 
@@ -19,26 +18,31 @@ ExtractionEntry*& installed() {
 ExtractionEntry& ExtractionEntry::shared() {
     if (ExtractionEntry* entry = installed())
         return *entry;
-    return KeepingExtractionEntry::shared();
+    return UnavailableExtractionEntry::shared();
 }
 
 void ExtractionEntry::install(ExtractionEntry* entry) {
     installed() = entry;
 }
 
-void KeepingExtractionEntry::open(const std::vector<std::filesystem::path>& files, bool) {
-    kept_.insert(kept_.end(), files.begin(), files.end());
-    host::current().log.info(host::LogCategory::extract, "extraction is not available in this build; kept " +
-                                                             std::to_string(files.size()) +
-                                                             " file(s) for it");
+void UnavailableExtractionEntry::open(const std::vector<std::filesystem::path>& files, bool) {
+    if (files.empty())
+        return;
+    const std::string count = std::to_string(files.size());
+    auto& log = host::current().log;
+    if (told_) {
+        log.debug(host::LogCategory::extract, count + " more file(s) opened with Corvella are not extracted");
+        return;
+    }
+    told_ = true;
+    log.info(
+        host::LogCategory::extract,
+        "archive extraction is not part of this build: " + count +
+            " file(s) opened with Corvella are not extracted, and neither are any opened later in this run");
 }
 
-std::vector<std::filesystem::path> KeepingExtractionEntry::takeKeptFiles() {
-    return std::exchange(kept_, {});
-}
-
-KeepingExtractionEntry& KeepingExtractionEntry::shared() {
-    static KeepingExtractionEntry* const entry = new KeepingExtractionEntry;
+UnavailableExtractionEntry& UnavailableExtractionEntry::shared() {
+    static UnavailableExtractionEntry* const entry = new UnavailableExtractionEntry;
     return *entry;
 }
 

@@ -86,6 +86,36 @@ bool isUnder(const fs::path& path, const fs::path& root) {
     return text == base || (text.size() > base.size() && text.starts_with(base) && text[base.size()] == '/');
 }
 
+// 7-Zip prints a refused link's path as the archive spelled it ("../../victim") but writes the
+// placeholder where it sanitised it to, inside the output folder: drop the steps that would
+// leave it.
+fs::path beneathOutput(const std::string& printedPath) {
+    fs::path relative;
+    for (const auto& step : fs::path(printedPath)) {
+        if (!step.empty() && step != "/" && step != "." && step != "..")
+            relative /= step;
+    }
+    return relative;
+}
+
+// True when `relative` below `root` is an empty regular file reached through real folders only.
+bool isEmptyFileBeneath(const fs::path& root, const fs::path& relative) {
+    fs::path path = root;
+    std::error_code error;
+    for (auto step = relative.begin(); step != relative.end(); ++step) {
+        path /= *step;
+        const auto status = fs::symlink_status(path, error);
+        if (error)
+            return false;
+        const bool last = std::next(step) == relative.end();
+        if (!last && status.type() != fs::file_type::directory)
+            return false;
+        if (last)
+            return status.type() == fs::file_type::regular && fs::file_size(path, error) == 0 && !error;
+    }
+    return false;
+}
+
 void mergeAppleDouble(const fs::path& appleDouble) {
     const std::string name = appleDouble.filename().native();
     const std::string companionName = name.substr(2);
@@ -163,6 +193,7 @@ bool recoverNames(const fs::path& root, const std::vector<std::string>& language
             host::current().fileOperations.moveWithoutReplacing(entry.path, target);
             renamed = true;
         } catch (const std::system_error&) {
+            // The entry keeps the name 7-Zip gave it, which is still readable: nothing is lost.
         }
     }
     return renamed;
@@ -197,12 +228,15 @@ SevenZipProcess::Outcome runHelper(ArchiveFormat format, bool isSplit, const std
             try {
                 second.get();
             } catch (...) {
+                // Stage two was stopped because stage one failed; stage one's error is the one
+                // that is reported.
             }
             throw;
         }
         SevenZipProcess::Outcome two = second.get();
         if (one.status != 0)
-            return {one.status, one.errors + two.errors};
+            return {one.status, one.errors + two.errors, one.passwordPrompts + two.passwordPrompts,
+                    one.refusedLinks + two.refusedLinks};
         return two;
     }
     const auto& machine = host::current().childProcesses;
@@ -231,17 +265,19 @@ std::string stagingName() {
     return ".Corvella-" + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().toStdString();
 }
 
-void removePlaceholder(const fs::path& staging, const std::string& printedPath) {
-    // 7-Zip prints the path as the archive spelled it ("../../victim") but writes the placeholder
-    // where it sanitised it to, inside the output folder: drop the steps that would leave it.
-    fs::path relative;
-    for (const auto& step : fs::path(printedPath)) {
-        if (!step.empty() && step != "/" && step != "." && step != "..")
-            relative /= step;
+void removePlaceholder(const fs::path& staging, const std::vector<std::string>& printedPaths) {
+    const fs::path root = canonicalOrSelf(staging);
+    std::optional<fs::path> placeholder;
+    for (const std::string& printed : printedPaths) {
+        const fs::path relative = beneathOutput(printed);
+        if (relative.empty() || relative == placeholder || !isEmptyFileBeneath(root, relative))
+            continue;
+        if (placeholder)
+            return;
+        placeholder = relative;
     }
-    if (relative.empty())
-        return;
-    host::current().fileOperations.removeEmptyFileBeneath(canonicalOrSelf(staging), relative);
+    if (placeholder)
+        host::current().fileOperations.removeEmptyFileBeneath(root, *placeholder);
 }
 
 bool linkStaysInside(const fs::path& link, const fs::path& root) {
@@ -362,12 +398,13 @@ Result extract(const fs::path& archive, const std::optional<fs::path>& into,
     try {
         const auto outcome =
             runHelper(*format, volumes.isSplit, first, readable, output, progress, password, stop);
-        const auto failure = SevenZip::failure(outcome.status, outcome.errors, readable);
+        const auto failure =
+            SevenZip::failure(outcome.status, outcome.errors, readable, outcome.passwordPrompts > 0);
         if (failure && failure->kind != ExtractFailure::Kind::damaged)
             throw Failure::sevenZip(*failure);
 
-        for (const std::string& printed : SevenZip::skippedLinks(outcome.errors))
-            removePlaceholder(staging, printed);
+        for (const auto& printedPaths : SevenZip::skippedLinks(outcome.refusedLinks))
+            removePlaceholder(staging, printedPaths);
         const auto quarantine = system.extendedAttributes.value(firstPath, quarantineAttribute, true);
         prepare(staging, *format, quarantine, preferredLanguages ? *preferredLanguages : userLanguages());
         auto item = moveOut(staging, target, volumes.first);
@@ -382,6 +419,10 @@ Result extract(const fs::path& archive, const std::optional<fs::path>& into,
         cleanUp();
         system.log.error(host::LogCategory::extract, std::string("extraction failed: ") + other.what());
         throw Failure::sevenZip(ExtractFailure::other(other.what()));
+    } catch (...) {
+        cleanUp();
+        system.log.error(host::LogCategory::extract, "extraction failed with an unknown error");
+        throw Failure::sevenZip(ExtractFailure::other({}));
     }
 }
 

@@ -65,9 +65,11 @@ Result extract(const std::filesystem::path& archive, const std::optional<std::fi
 std::string stagingName();
 
 // Placing steps, exposed for their tests.
-// Removes the empty placeholder 7-Zip may leave where it refused a link, given the path it
-// printed; never anything outside `staging`.
-void removePlaceholder(const std::filesystem::path& staging, const std::string& printedPath);
+// Removes the empty placeholder 7-Zip may leave where it refused a link, given the paths its line
+// can stand for (see SevenZip::skippedLinks): the one of them that is an empty regular file
+// beneath `staging`. When several are, which one is the placeholder cannot be told, and all stay.
+// Never anything outside `staging`.
+void removePlaceholder(const std::filesystem::path& staging, const std::vector<std::string>& printedPaths);
 // True when the symbolic link resolves to a place inside `root`.
 bool linkStaysInside(const std::filesystem::path& link, const std::filesystem::path& root);
 // Tidies the staging folder: links that leave it, AppleDouble companions, legacy ZIP names, and

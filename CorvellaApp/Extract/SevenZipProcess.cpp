@@ -1,8 +1,7 @@
 #include "CorvellaApp/Extract/SevenZipProcess.h"
 
+#include "CorvellaCore/Extract/SevenZipErrorLog.h"
 #include "Host/Host.h"
-
-#include <QString>
 
 #include <algorithm>
 #include <array>
@@ -15,18 +14,6 @@ namespace corvella {
 namespace {
 
 constexpr const char* sandboxLauncher = "/usr/bin/sandbox-exec";
-constexpr std::string_view promptMarker = "Enter password";
-
-std::string repaired(const std::string& bytes) {
-    return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size())).toStdString();
-}
-
-std::size_t occurrences(const std::string& text, std::string_view marker) {
-    std::size_t count = 0;
-    for (auto at = text.find(marker); at != std::string::npos; at = text.find(marker, at + marker.size()))
-        ++count;
-    return count;
-}
 
 // Reads a pipe to its end, handing over each chunk.
 template <typename Handler> void drain(host::Pipe& pipe, Handler&& handle) {
@@ -46,7 +33,7 @@ template <typename Handler> void drain(host::Pipe& pipe, Handler&& handle) {
 struct SevenZipProcess::State {
     std::mutex mutex;
     std::condition_variable changed;
-    std::string errors;
+    SevenZipErrorLog errors;
     std::size_t answered = 0;
     bool stopped = false;
     bool unusablePassword = false;
@@ -190,7 +177,7 @@ SevenZipProcess::Outcome SevenZipProcess::run(const Progress& progress, const Pa
     if (!givenOutput_) {
         outputReader = std::thread([state, &progress] {
             drain(*state->output, [&](const std::string& chunk) {
-                if (auto value = SevenZip::progress(repaired(chunk)); value && progress)
+                if (auto value = SevenZip::progress(SevenZip::decoded(chunk)); value && progress)
                     progress(*value);
             });
         });
@@ -199,11 +186,11 @@ SevenZipProcess::Outcome SevenZipProcess::run(const Progress& progress, const Pa
         std::size_t prompts = 0;
         {
             std::lock_guard lock(state->mutex);
-            state->errors += chunk;
-            prompts = occurrences(state->errors, promptMarker);
+            state->errors.append(chunk);
+            prompts = state->errors.prompts();
         }
         if (progressOnErrors) {
-            if (auto value = SevenZip::progress(repaired(chunk)); value && progress)
+            if (auto value = SevenZip::progress(SevenZip::decoded(chunk)); value && progress)
                 progress(*value);
         }
         answerPrompts(prompts, password);
@@ -221,7 +208,7 @@ SevenZipProcess::Outcome SevenZipProcess::run(const Progress& progress, const Pa
         throw UnusablePassword();
     if (stop.stop_requested() || state->stopped)
         throw Cancelled();
-    return {status, repaired(state->errors)};
+    return {status, state->errors.text(), state->errors.prompts(), state->errors.refusedLinks()};
 }
 
 void SevenZipProcess::answerPrompts(std::size_t prompts, const PasswordSource& password) {

@@ -17,7 +17,8 @@
 namespace corvella {
 
 // Runs the 7-Zip console program once: answers its password prompts, reports its progress and
-// hands back its exit status and everything it wrote to standard error.
+// hands back its exit status and what it wrote to standard error (the newest 64 KiB of it, with
+// every refused-link line and the count of password prompts).
 class SevenZipProcess final {
 public:
     // Called on a reading thread, never the main thread.
@@ -29,7 +30,12 @@ public:
 
     struct Outcome {
         std::int32_t status = 0;
+        // The newest part of standard error (see SevenZipErrorLog), decoded as UTF-8.
         std::string errors;
+        // How many password prompts 7-Zip made.
+        std::size_t passwordPrompts = 0;
+        // Every line of standard error that tells of a refused link, as 7-Zip wrote it.
+        std::string refusedLinks;
         bool operator==(const Outcome&) const = default;
     };
 

@@ -169,11 +169,14 @@ spaces(const std::vector<std::uint32_t>& windows) {
         std::vector<std::uint64_t> ids;
         if (answer && answer->array()) {
             for (const PropertyValue& space : *answer->array()) {
-                if (!space.isNumber()) {
+                // A number without a 64-bit value (not a number, 1e300) makes the list no list
+                // of numbers.
+                const std::optional<std::uint64_t> id = space.unsignedValue();
+                if (!id) {
                     ids.clear();
                     break;
                 }
-                ids.push_back(*space.unsignedValue());
+                ids.push_back(*id);
             }
         }
         result[window] = std::move(ids);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace corvella {
@@ -29,19 +30,35 @@ std::vector<std::string> streamArguments(const std::string& type, const std::str
 std::vector<std::string> tarArguments(const std::string& output);
 // One thread per 4 GiB of memory, never more than the processors, at least one.
 int threads(std::uint64_t physicalMemory, int cores);
-// The newest complete progress line of one chunk of the progress stream, if any.
-std::optional<SevenZipProgress> progress(const std::string& text);
+// The newest complete progress line of one chunk of the progress stream, if any. The text is read
+// by a plain scan, so its length costs time in proportion and never depth of the call stack.
+std::optional<SevenZipProgress> progress(std::string_view text);
+// One piece of the progress stream (no backspace or line break in it) read as a progress line: an
+// optional run of spaces, 1 to 3 digits and "%", optionally a file count, optionally " - " and the
+// item, then optional spaces; none when the piece is anything else.
+std::optional<SevenZipProgress> progressLine(std::string_view piece);
 // True when the text holds a password prompt.
 bool asksForPassword(const std::string& text);
+// 7-Zip's bytes as UTF-8 text: each invalid or cut sequence becomes one U+FFFD.
+std::string decoded(std::string_view bytes);
+// A path as 7-Zip writes it into its messages: a line feed in it is printed as "_", every other
+// byte as it is; the result is decoded like 7-Zip's output.
+std::string printedPath(std::string_view path);
 // The failure an exit status and error text stand for; none means success. `archivePaths` are
 // the paths the program was given (every volume of a set): lines that only name the archive are
-// told apart by them, so that a path holding " : " or a marker's words is never read as a message.
+// told apart by them, as 7-Zip prints them, so that a path holding " : ", a line break or a
+// marker's words is never read as a message. `askedForPassword` tells whether 7-Zip asked for a
+// password during the run: only then can the failure be a wrong password.
 std::optional<ExtractFailure> failure(std::int32_t status, const std::string& standardError,
-                                      const std::vector<std::string>& archivePaths);
-// The classification step of `failure(status, standardError, archivePaths)`.
-ExtractFailure failure(const std::string& text, const std::vector<std::string>& archivePaths);
-// The paths, relative to the output folder as 7-Zip printed them, of links it refused to create.
-std::vector<std::string> skippedLinks(const std::string& standardError);
+                                      const std::vector<std::string>& archivePaths, bool askedForPassword);
+// The classification step of `failure(status, standardError, archivePaths, askedForPassword)`.
+ExtractFailure failure(const std::string& text, const std::vector<std::string>& archivePaths,
+                       bool askedForPassword);
+// The links 7-Zip refused to create, one entry per refused link. 7-Zip prints each as its path
+// and its target joined by " : ", and either may hold " : " itself: an entry holds every path the
+// line can stand for (each split, shortest path first), relative to the output folder as 7-Zip
+// printed it.
+std::vector<std::vector<std::string>> skippedLinks(const std::string& standardError);
 // The confinement profile for the sandbox launcher, where the system has one.
 std::string sandboxProfile(const std::string& helper, const std::vector<std::string>& readable,
                            const std::optional<std::string>& writable);

@@ -13,7 +13,9 @@ std::optional<DisplaySpaces> parseDisplay(const PropertyValue& display) {
         return std::nullopt;
     const PropertyValue* currentSpace = display.find("Current Space");
     const PropertyValue* currentId = currentSpace ? currentSpace->find("id64") : nullptr;
-    if (!currentId || !currentId->isNumber())
+    // A number without a 64-bit value (not a number, infinite, far too large) is no identifier.
+    const std::optional<std::uint64_t> current = currentId ? currentId->unsignedValue() : std::nullopt;
+    if (!current)
         return std::nullopt;
     const PropertyValue* spaces = display.find("Spaces");
     if (!spaces || !spaces->array())
@@ -22,14 +24,15 @@ std::optional<DisplaySpaces> parseDisplay(const PropertyValue& display) {
         if (!space.dictionary())
             return std::nullopt;
 
-    DisplaySpaces result{*identifier->text(), *currentId->unsignedValue(), {}};
+    DisplaySpaces result{*identifier->text(), *current, {}};
     for (const PropertyValue& space : *spaces->array()) {
         const PropertyValue* id = space.find("id64");
-        if (!id || !id->isNumber())
+        const std::optional<std::uint64_t> value = id ? id->unsignedValue() : std::nullopt;
+        if (!value)
             continue;
         const PropertyValue* type = space.find("type");
-        const bool fullScreen = type && type->isNumber() && type->integerValue() == fullScreenSpaceType;
-        result.spaces.push_back({*id->unsignedValue(), fullScreen});
+        const bool fullScreen = type && type->integerValue() == fullScreenSpaceType;
+        result.spaces.push_back({*value, fullScreen});
     }
     return result;
 }

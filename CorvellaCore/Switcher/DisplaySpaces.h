@@ -29,7 +29,8 @@ struct DisplaySpaces {
 
     // Reads the window server's answer about its managed displays: absent unless it is a list whose
     // elements are all dictionaries; a display that lacks its identifier, a numeric current desktop
-    // or its list of desktops is left out, and so is a desktop without a numeric id.
+    // or its list of desktops is left out, and so is a desktop without a numeric id. A number
+    // counts only when it has a 64-bit value: not a number, an infinity or 1e300 is none.
     static std::optional<std::vector<DisplaySpaces>> parse(const PropertyValue& answer);
 };
 

@@ -238,15 +238,23 @@ TEST(FeatureStartup, StartsTheFeaturesInTheirOrderWithTheSettingsLoadedFirst) {
               (Calls{"loadSettings", "startClipboard", "startKeepAwake", "startColorPicker"}));
 }
 
-TEST(ExtractionEntry, UntilExtractionExistsOpenedFilesAreKeptInOrder) {
-    test::simulatedHost();
-    KeepingExtractionEntry entry;
+TEST(ExtractionEntry, UntilExtractionExistsOpenedFilesAreReportedOnceAsNotExtracted) {
+    host::SimulatedHost& simulated = test::simulatedHost();
+    UnavailableExtractionEntry entry;
+    entry.open({}, false);
     entry.open({"/a.zip", "/b.rar"}, false);
-    entry.open({"/c.7z"}, false);
+    entry.open({"/c.7z"}, true);
     EXPECT_FALSE(entry.isWindowVisible());
-    EXPECT_EQ(entry.takeKeptFiles(), (std::vector<std::filesystem::path>{"/a.zip", "/b.rar", "/c.7z"}));
-    EXPECT_TRUE(entry.takeKeptFiles().empty());
-    EXPECT_TRUE(test::simulatedHost().log.contains(host::LogCategory::extract, "kept 1 file(s)"));
+    std::vector<std::string> info, debug;
+    for (const auto& line : simulated.log.lines()) {
+        ASSERT_EQ(line.category, "extract");
+        (line.level == host::LogLevel::info ? info : debug).push_back(line.message);
+    }
+    EXPECT_EQ(info,
+              (std::vector<std::string>{"archive extraction is not part of this build: 2 file(s) opened "
+                                        "with Corvella are not extracted, and neither are any opened "
+                                        "later in this run"}));
+    EXPECT_EQ(debug, (std::vector<std::string>{"1 more file(s) opened with Corvella are not extracted"}));
 }
 
 // Revealing the database asks the workspace to select the file itself, and says so in the log

@@ -474,6 +474,92 @@ TEST_F(ArchiveExtractorTests, LegacyZipNamesAreRecoveredAtEveryDepthBesidePlainN
               }));
 }
 
+// A stored ZIP of a.txt (long) and b.txt with `comment` (at most 65535 bytes) as its archive
+// comment, and a byte of a.txt's data flipped so that 7-Zip reports a CRC failure and exits with
+// status 2.
+fs::path damagedZipWithComment(const fs::path& source, const fs::path& archive, const std::string& comment) {
+    write(source / "a.txt", std::string(5000, 'a'));
+    write(source / "b.txt", "b");
+    fs::remove(archive);
+    shell("cd " + quoted(source) + " && zip -q -0 " + quoted(archive) + " a.txt b.txt");
+    std::string bytes = read(archive);
+    // The local header (30 bytes) and the name "a.txt" come before a.txt's data.
+    bytes[30 + 5 + 100] = static_cast<char>(bytes[30 + 5 + 100] ^ 0x55);
+    // The end record, 22 bytes without a comment, closes the file; its last field is the
+    // comment's length, and the comment follows it.
+    const std::size_t end = bytes.size() - 22;
+    EXPECT_EQ(bytes.substr(end, 4), "PK\x05\x06");
+    bytes[end + 20] = static_cast<char>(comment.size() & 0xFF);
+    bytes[end + 21] = static_cast<char>(comment.size() >> 8);
+    write(archive, bytes + comment);
+    return archive;
+}
+
+TEST_F(ArchiveExtractorTests, AnArchiveCommentIsNeverReadAsSevenZipsOwnWords) {
+    // 7-Zip prints the comment among its messages. A progress-like line with a long run after it
+    // once overflowed the stack; marker words in it once turned a damaged archive into a wrong
+    // password although no password was ever asked for.
+    const std::string comments[] = {
+        "note\n  5% - " + std::string(60000, 'A'),
+        "  5% 1 - " + std::string(60000, ' ') + "x",
+        "note\nERROR: Wrong password : a.txt\nCannot open encrypted archive. Wrong password?",
+        "\b\b\b\bERROR: Wrong password\r\n",
+    };
+    for (const std::string& comment : comments) {
+        const auto archive = damagedZipWithComment(source, destination / "commented.zip", comment);
+        const auto result = extract(archive);
+        EXPECT_TRUE(result.damaged) << comment.substr(0, 40);
+        ASSERT_EQ(result.item, destination / "commented") << comment.substr(0, 40);
+        EXPECT_EQ(read(destination / "commented" / "b.txt"), "b");
+        fs::remove_all(destination / "commented");
+    }
+}
+
+TEST_F(ArchiveExtractorTests, AnArchiveNameWithLineBreaksOrBrokenTextIsNotReadAsAMessage) {
+    // 7-Zip prints the archive's path with its carriage returns, U+0085 and undecodable bytes as
+    // they are, and a line feed as "_"; the words after them must not read as a wrong password.
+    const std::string names[] = {
+        "x\nERROR: Wrong password.zip",     "w\rERROR: Wrong password.zip",
+        "z\u0085ERROR: Wrong password.zip", "y\xFF ERROR: Wrong password : q.zip",
+        "b\bERROR: Wrong password.zip",
+    };
+    const auto damaged = damagedZipWithComment(source, aside / "damaged.zip", "");
+    for (const std::string& name : names) {
+        const fs::path archive = destination / name;
+        fs::copy_file(damaged, archive);
+        const auto result = extract(archive);
+        EXPECT_TRUE(result.damaged) << name;
+        ASSERT_TRUE(result.item) << name;
+        fs::remove_all(*result.item);
+        // Not an archive at all: 7-Zip names the path in its header lines.
+        write(archive, "PK\x03\x04" + std::string(40, '\0'));
+        EXPECT_EQ(failureOf(archive), Failure::sevenZip(ExtractFailure::notAnArchive())) << name;
+        fs::remove(archive);
+    }
+}
+
+TEST_F(ArchiveExtractorTests, ARefusedLinksPlaceholderGoesWhateverItsNameAndTargetHold) {
+    const fs::path archive = destination / "links.tar";
+    shell("python3 - <<'PY'\nimport tarfile, io\nt = tarfile.open('" + archive.native() +
+          "', 'w')\n"
+          "def link(name, target):\n    i = tarfile.TarInfo(name); i.type = tarfile.SYMTYPE; i.linkname = "
+          "target; t.addfile(i)\n"
+          "def file(name, data):\n    i = tarfile.TarInfo(name); i.size = len(data); t.addfile(i, "
+          "io.BytesIO(data))\n"
+          // The target holds " : ": the placeholder is "p", not "p : ../../q".
+          "link('p', '../../q : r')\n"
+          // The name holds " : ".
+          "link('s : t', '../../u')\n"
+          // An empty file of the archive whose name is a shorter reading of a refused link's line:
+          // which of the two is the placeholder cannot be told, so neither goes.
+          "file('m', b'')\nlink('m : n', '../../o')\n"
+          "file('keep.txt', b'k')\nt.close()\nPY");
+    const auto result = extract(archive);
+    ASSERT_EQ(result.item, destination / "links");
+    EXPECT_EQ(listing(*result.item),
+              (std::map<std::string, std::string>{{"keep.txt", "k"}, {"m", ""}, {"m : n", ""}}));
+}
+
 TEST_F(ArchiveExtractorTests, EarlyFailuresCreateNothing) {
     write(destination / "Movie.part2.rar", "Rar!\x1A\x07\x01\x00 rest");
     write(destination / "text.zip", "just text");

@@ -36,7 +36,7 @@ TEST_F(SevenZipProcessTests, RunsTheHelperDirectlyWithoutASandboxLauncher) {
     EXPECT_EQ(process.executable(), helper);
     EXPECT_EQ(process.launchArguments(), (std::vector<std::string>{"x", "-y", "--", "a b.zip"}));
     const auto outcome = process.run({}, {});
-    EXPECT_EQ(outcome, (SevenZipProcess::Outcome{0, "args: x -y -- a b.zip\n"}));
+    EXPECT_EQ(outcome, (SevenZipProcess::Outcome{0, "args: x -y -- a b.zip\n", 0, ""}));
     const auto lines = test::simulatedHost().log.lines();
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].level, host::LogLevel::error);
@@ -81,6 +81,7 @@ exit 0)");
         [&](const SevenZipProcess::Reply& reply) { reply(++requests == 1 ? "first pass" : "sécond"); });
     EXPECT_EQ(requests, 2);
     EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.passwordPrompts, 3u);
     EXPECT_NE(outcome.errors.find("got [first pass] [sécond]"), std::string::npos) << outcome.errors;
     ASSERT_FALSE(reports.empty());
     EXPECT_EQ(reports.back(), (SevenZipProgress{90, std::nullopt}));
@@ -139,7 +140,22 @@ TEST_F(SevenZipProcessTests, AStopAfterTheHelperEndedStillCancels) {
 TEST_F(SevenZipProcessTests, ReturnsStatusAndRepairedErrorText) {
     fakeHelper("printf 'bad \\377 byte' >&2; exit 2");
     SevenZipProcess process({"x"}, {}, std::nullopt);
-    EXPECT_EQ(process.run({}, {}), (SevenZipProcess::Outcome{2, "bad \uFFFD byte"}));
+    EXPECT_EQ(process.run({}, {}), (SevenZipProcess::Outcome{2, "bad \uFFFD byte", 0, ""}));
+}
+
+TEST_F(SevenZipProcessTests, KeepsTheNewestErrorTextAndEveryRefusedLink) {
+    // Several megabytes of standard error: a refused link first, then a long comment, then the
+    // messages that decide the outcome.
+    fakeHelper(R"(printf 'ERROR: Dangerous link path was ignored : early : ../../x\n' >&2
+head -c 3000000 /dev/zero | tr '\0' 'A' >&2
+printf '\nERROR: CRC Failed : a.txt\n' >&2
+exit 2)");
+    SevenZipProcess process({"x"}, {}, std::nullopt);
+    const auto outcome = process.run({}, {});
+    EXPECT_EQ(outcome.status, 2);
+    EXPECT_EQ(outcome.errors, "ERROR: CRC Failed : a.txt\n");
+    EXPECT_EQ(outcome.refusedLinks, "ERROR: Dangerous link path was ignored : early : ../../x\n");
+    EXPECT_EQ(outcome.passwordPrompts, 0u);
 }
 
 TEST_F(SevenZipProcessTests, ALaunchFailureIsThrown) {

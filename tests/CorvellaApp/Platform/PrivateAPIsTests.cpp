@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace corvella;
 using host::AXElement;
 using host::AXError;
@@ -71,12 +73,19 @@ TEST_F(PrivateAPIsTest, SpacesAsksOnceForEachWindow) {
     sim.windowServer.spacesAnswers[102] =
         PropertyValue(PropertyValue::Array{PropertyValue(1), PropertyValue("2")});
     sim.windowServer.spacesAnswers[103] = std::nullopt;
+    // Numbers without a 64-bit value make the answer no list of ids.
+    sim.windowServer.spacesAnswers[105] =
+        PropertyValue(PropertyValue::Array{PropertyValue(1), PropertyValue(std::nan(""))});
+    sim.windowServer.spacesAnswers[106] = PropertyValue(PropertyValue::Array{PropertyValue(1e300)});
+    sim.windowServer.spacesAnswers[107] = PropertyValue(PropertyValue::Array{PropertyValue(8.0)});
 
-    const auto found = PrivateAPIs::spaces({100, 101, 102, 103, 104, 100});
+    const auto found = PrivateAPIs::spaces({100, 101, 102, 103, 104, 100, 105, 106, 107});
     ASSERT_TRUE(found);
-    EXPECT_EQ(*found, (std::map<std::uint32_t, std::vector<std::uint64_t>>{
-                          {100, {3, 9}}, {101, {3}}, {102, {}}, {103, {}}, {104, {}}}));
-    EXPECT_EQ(sim.desktop.requests().size(), 6u);
+    EXPECT_EQ(
+        *found,
+        (std::map<std::uint32_t, std::vector<std::uint64_t>>{
+            {100, {3, 9}}, {101, {3}}, {102, {}}, {103, {}}, {104, {}}, {105, {}}, {106, {}}, {107, {8}}}));
+    EXPECT_EQ(sim.desktop.requests().size(), 9u);
     EXPECT_EQ(sim.desktop.requests().front(), "copySpacesForWindows 7 7 [100]");
 
     EXPECT_EQ(PrivateAPIs::spaces({}), (std::map<std::uint32_t, std::vector<std::uint64_t>>{}));

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <regex>
+
 using namespace corvella;
 using Kind = ExtractFailure::Kind;
 
@@ -48,18 +51,95 @@ TEST(SevenZipTests, ProgressTakesTheNewestCompleteLine) {
         EXPECT_EQ(SevenZip::progress(text), expected) << text;
 }
 
+TEST(SevenZipTests, AProgressLineIsReadExactlyAsItsPatternDescribes) {
+    // Every short text over the characters that matter is read as the pattern below reads it. The
+    // pattern itself is never used on 7-Zip's output: it recurses once per character.
+    const std::regex pattern(R"(\s*(\d{1,3})%(?:\s+\d+)?(?:\s+-\s+(.+?))?\s*)");
+    const std::string alphabet = " 7%-x\n";
+    std::string piece;
+    std::size_t compared = 0;
+    const std::function<void(std::size_t)> visit = [&](std::size_t length) {
+        std::smatch match;
+        std::optional<SevenZipProgress> expected;
+        if (std::regex_match(piece, match, pattern)) {
+            expected = SevenZipProgress{std::min(std::stoi(match[1].str()), 100), std::nullopt};
+            if (match[2].matched)
+                expected->item = match[2].str();
+        }
+        ASSERT_EQ(SevenZip::progressLine(piece), expected) << "[" << piece << "]";
+        ++compared;
+        if (length == 0)
+            return;
+        for (char c : alphabet) {
+            piece.push_back(c);
+            visit(length - 1);
+            piece.pop_back();
+        }
+    };
+    visit(6);
+    EXPECT_GT(compared, 50000u);
+
+    const std::pair<std::string, std::optional<SevenZipProgress>> cases[] = {
+        {" 12% 3 - a b c  ", SevenZipProgress{12, "a b c"}},
+        {"100%\t12", SevenZipProgress{100, std::nullopt}},
+        {"5% 12x", std::nullopt},
+        {"5% - ", std::nullopt},
+        {"5% -  ", SevenZipProgress{5, " "}},
+        {"5% 12 -", std::nullopt},
+        {"0001%", std::nullopt},
+    };
+    for (const auto& [text, expected] : cases)
+        EXPECT_EQ(SevenZip::progressLine(text), expected) << text;
+}
+
+TEST(SevenZipTests, ALongRunAfterAProgressPrefixIsReadInOnePass) {
+    // A comment or an entry name can hold any run of characters; read with a backtracking
+    // pattern, a few tens of thousands of them overflow the stack.
+    const std::string run(1 << 20, 'A');
+    EXPECT_EQ(SevenZip::progress("  5% - " + run), (SevenZipProgress{5, run}));
+    EXPECT_EQ(SevenZip::progress("  5% - " + run + "\n"), (SevenZipProgress{5, run}));
+    EXPECT_EQ(SevenZip::progress(" 5% " + std::string(1 << 20, '7') + "x"), std::nullopt);
+    const std::string errors = "Comment = note\n  5% - " + run + "\n\nERROR: CRC Failed : a.txt\n";
+    EXPECT_EQ(SevenZip::failure(2, errors, {"/d/long.zip"}, false), ExtractFailure::damaged());
+    EXPECT_EQ(SevenZip::failure(2, "  5% - " + run, {"/d/long.zip"}, false),
+              ExtractFailure::other("5% - " + run));
+}
+
+TEST(SevenZipTests, DecodingReplacesEachBrokenSequenceOnce) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"plain", "plain"},
+        {"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80", "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80"},
+        {"a\xFF"
+         "b",
+         "a\uFFFDb"},
+        {"\xC3", "\uFFFD"},
+        {"\xE2\x82", "\uFFFD"},
+        {"\xE2\x82"
+         "x",
+         "\uFFFDx"},
+        {"\xC0\xAF", "\uFFFD\uFFFD"},           // overlong
+        {"\xED\xA0\x80", "\uFFFD\uFFFD\uFFFD"}, // surrogate
+        {"\xF4\x90\x80\x80", "\uFFFD\uFFFD\uFFFD\uFFFD"},
+        {"\x80\x80", "\uFFFD\uFFFD"},
+    };
+    for (const auto& [bytes, text] : cases)
+        EXPECT_EQ(SevenZip::decoded(bytes), text) << bytes;
+    EXPECT_EQ(SevenZip::printedPath("/d/a\nb\xFF.zip"), "/d/a_b\uFFFD.zip");
+}
+
 TEST(SevenZipTests, SuccessStatusesAndRefusedLinks) {
-    EXPECT_EQ(SevenZip::failure(0, "ERROR: Data Error : a", {}), std::nullopt);
-    EXPECT_EQ(SevenZip::failure(1, "WARNING: anything at all", {}), std::nullopt);
+    EXPECT_EQ(SevenZip::failure(0, "ERROR: Data Error : a", {}, false), std::nullopt);
+    EXPECT_EQ(SevenZip::failure(1, "WARNING: anything at all", {}, false), std::nullopt);
     const std::string links =
         "  0%\b\b\b\b    \b\b\b\bERROR: Dangerous link path was ignored : ../../victim : ../../x\n"
         "ERROR: Dangerous link path was ignored : sub/deep : ../../x\n\nSub items Errors: 2\n";
-    EXPECT_EQ(SevenZip::failure(2, links, {}), std::nullopt);
-    EXPECT_EQ(SevenZip::skippedLinks(links), (std::vector<std::string>{"../../victim", "sub/deep"}));
-    EXPECT_EQ(SevenZip::failure(2, links + "ERROR: Data Error : b.txt\n", {}), ExtractFailure::damaged());
-    EXPECT_EQ(SevenZip::skippedLinks("ERROR: Dangerous link path was ignored : no-target\n"),
-              std::vector<std::string>{});
-    EXPECT_EQ(SevenZip::failure(-1, "ERROR: CRC Failed : x", {}), ExtractFailure::damaged());
+    EXPECT_EQ(SevenZip::failure(2, links, {}, false), std::nullopt);
+    EXPECT_EQ(SevenZip::skippedLinks(links),
+              (std::vector<std::vector<std::string>>{{"../../victim"}, {"sub/deep"}}));
+    EXPECT_EQ(SevenZip::failure(2, links + "ERROR: Data Error : b.txt\n", {}, false),
+              ExtractFailure::damaged());
+    EXPECT_TRUE(SevenZip::skippedLinks("ERROR: Dangerous link path was ignored : no-target\n").empty());
+    EXPECT_EQ(SevenZip::failure(-1, "ERROR: CRC Failed : x", {}, false), ExtractFailure::damaged());
 }
 
 TEST(SevenZipTests, ClassifiesFailuresInMarkerOrder) {
@@ -71,6 +151,8 @@ TEST(SevenZipTests, ClassifiesFailuresInMarkerOrder) {
         {"ERROR: Missing volume : /Users/me/Movie.part2.rar\nERROR: Data Error : x",
          ExtractFailure::missingPart("Movie.part2.rar")},
         {"Missing volume : /a/b/c.7z.002", ExtractFailure::missingPart("c.7z.002")},
+        {"Missing volume : /a/b/c.7z.003//", ExtractFailure::missingPart("c.7z.003")},
+        {"ERROR: Missing volume : /", ExtractFailure::missingPart("")},
         {"System ERROR:\nerrno=28 : No space left on device", ExtractFailure::noSpace()},
         {"ERROR: Can not open output file : errno=28 : No space left on device : /o/big.bin",
          ExtractFailure::noSpace()},
@@ -89,8 +171,8 @@ TEST(SevenZipTests, ClassifiesFailuresInMarkerOrder) {
         {"first\u2028second\u0085third\r\n", ExtractFailure::other("third")},
     };
     for (const auto& [text, expected] : cases)
-        EXPECT_EQ(SevenZip::failure(text, {"/a/he.7z"}), expected) << text;
-    EXPECT_EQ(SevenZip::failure(2, "ERRORS:\n  odd line \t", {}), ExtractFailure::other("odd line"));
+        EXPECT_EQ(SevenZip::failure(text, {"/a/he.7z"}, true), expected) << text;
+    EXPECT_EQ(SevenZip::failure(2, "ERRORS:\n  odd line \t", {}, false), ExtractFailure::other("odd line"));
 }
 
 TEST(SevenZipTests, NamesChosenByTheArchiveNeverReadAsMarkers) {
@@ -108,7 +190,7 @@ TEST(SevenZipTests, NamesChosenByTheArchiveNeverReadAsMarkers) {
         {"ERROR: Missing volume.txt\nERROR: Data Error : Missing volume : q", ExtractFailure::damaged()},
     };
     for (const auto& [text, expected] : cases)
-        EXPECT_EQ(SevenZip::failure(text, {"/a/Wrong password.zip"}), expected) << text;
+        EXPECT_EQ(SevenZip::failure(text, {"/a/Wrong password.zip"}, true), expected) << text;
 }
 
 TEST(SevenZipTests, TheArchivePathIsComparedWholeNotSplitAtItsSeparators) {
@@ -142,7 +224,64 @@ TEST(SevenZipTests, TheArchivePathIsComparedWholeNotSplitAtItsSeparators) {
         {"ERROR: errno=5 : odd\nData Error", {"/d/Data Error"}, ExtractFailure::damaged()},
     };
     for (const auto& [text, paths, expected] : cases)
-        EXPECT_EQ(SevenZip::failure(2, text, paths), expected) << text;
+        EXPECT_EQ(SevenZip::failure(2, text, paths, true), expected) << text;
+}
+
+TEST(SevenZipTests, ArchiveNamesAreComparedAsSevenZipPrintsThem) {
+    // 7-Zip prints a line feed in a path as "_" and every other byte as it is, so a carriage
+    // return, a U+0085, a line or paragraph separator or a backspace inside the archive's name
+    // starts what looks like a message of its own.
+    struct Case {
+        std::string path;
+        std::string printed; // as it reaches the classification: decoded like 7-Zip's output
+    };
+    const Case cases[] = {
+        {"/d/x\nERROR: Wrong password.zip", "/d/x_ERROR: Wrong password.zip"},
+        {"/d/w\rERROR: Wrong password.zip", "/d/w\rERROR: Wrong password.zip"},
+        {"/d/z\u0085ERROR: Wrong password.zip", "/d/z\u0085ERROR: Wrong password.zip"},
+        {"/d/u\u2028ERROR: Wrong password : here.zip", "/d/u\u2028ERROR: Wrong password : here.zip"},
+        {"/d/y\xFF\vERROR: Wrong password : q.zip", "/d/y\uFFFD\vERROR: Wrong password : q.zip"},
+        {"/d/b\bERROR: Wrong password.zip", "/d/b\bERROR: Wrong password.zip"},
+        {"/d/CRLF\r\nERROR: No space left.zip", "/d/CRLF\r_ERROR: No space left.zip"},
+    };
+    for (const Case& c : cases) {
+        const std::string name = c.printed.substr(3);
+        const std::string notAnArchive = "Extracting archive: " + c.printed + "\nERROR: " + c.printed + "\n" +
+                                         name +
+                                         "\nOpen ERROR: Cannot open the file as [zip] archive\n\n"
+                                         "ERRORS:\nIs not archive\n";
+        const std::string damaged = "Extracting archive: " + c.printed + "\n--\nPath = " + c.printed +
+                                    "\nType = zip\n\nERROR: CRC Failed : a.txt\n\nSub items Errors: 1\n";
+        // Even a run that asked for a password does not read the name as its answer.
+        EXPECT_EQ(SevenZip::failure(2, notAnArchive, {c.path}, true), ExtractFailure::notAnArchive())
+            << c.path;
+        EXPECT_EQ(SevenZip::failure(2, damaged, {c.path}, true), ExtractFailure::damaged()) << c.path;
+    }
+}
+
+TEST(SevenZipTests, AWrongPasswordNeedsAPrompt) {
+    // Without a prompt the words come from the archive itself (a comment, an entry's name).
+    const std::pair<std::string, ExtractFailure> cases[] = {
+        {"Comment = x\nERROR: Wrong password : a.txt\nERROR: CRC Failed : b.txt", ExtractFailure::damaged()},
+        {"Cannot open encrypted archive. Wrong password?\nERROR: Data Error : c", ExtractFailure::damaged()},
+        {"ERROR: Wrong password : a.txt", ExtractFailure::other("ERROR: Wrong password : a.txt")},
+    };
+    for (const auto& [text, expected] : cases) {
+        EXPECT_EQ(SevenZip::failure(2, text, {"/d/a.zip"}, false), expected) << text;
+        EXPECT_EQ(SevenZip::failure(2, text, {"/d/a.zip"}, true), ExtractFailure::wrongPassword()) << text;
+    }
+}
+
+TEST(SevenZipTests, ARefusedLinkStandsForEverySplitOfItsLine) {
+    // Both the link's path and its target may hold " : ".
+    const std::string text = "ERROR: Dangerous link path was ignored : p : ../../q : r\n"
+                             "ERROR: Dangerous link path was ignored : s : t : ../../u\n"
+                             "ERROR: Dangerous link path was ignored : x was ignored : y : ../z\n";
+    EXPECT_EQ(SevenZip::skippedLinks(text), (std::vector<std::vector<std::string>>{
+                                                {"p", "p : ../../q"},
+                                                {"s", "s : t"},
+                                                {"x was ignored", "x was ignored : y"},
+                                            }));
 }
 
 TEST(SevenZipTests, PasswordPrompt) {

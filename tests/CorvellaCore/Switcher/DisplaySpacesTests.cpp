@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace corvella;
 
 namespace {
@@ -49,6 +51,9 @@ TEST(DisplaySpaces, MalformedDisplaysAreDroppedAndTheOthersKept) {
         {"current space without id64", display("B", Dict{}, Array{})},
         {"current id64 not a number", display("B", current("1"), Array{})},
         {"current id64 a Boolean", display("B", current(true), Array{})},
+        {"current id64 not a number", display("B", current(std::nan("")), Array{})},
+        {"current id64 beyond 64 bits", display("B", current(1e300), Array{})},
+        {"current id64 infinite", display("B", current(-HUGE_VAL), Array{})},
         {"no spaces", display("B", current(1), std::nullopt)},
         {"spaces not a list", display("B", current(1), Dict{})},
         {"a space not a dictionary", display("B", current(1), Array{space(1), PropertyValue(2)})},
@@ -62,16 +67,18 @@ TEST(DisplaySpaces, MalformedDisplaysAreDroppedAndTheOthersKept) {
 }
 
 TEST(DisplaySpaces, SpacesWithoutAnIdAreSkippedAndOnlyType4IsFullScreen) {
-    const auto parsed =
-        DisplaySpaces::parse(Array{display("D", current(std::uint64_t{0xFFFFFFFFFFFFFFF0ull}),
-                                           Array{space(1, 0), space(std::nullopt, 4), space(2, 4), space(3),
-                                                 space(4, "4"), space(5, 4.0), space("6", 4), space(7, 5)})});
+    const auto parsed = DisplaySpaces::parse(
+        Array{display("D", current(std::uint64_t{0xFFFFFFFFFFFFFFF0ull}),
+                      Array{space(1, 0), space(std::nullopt, 4), space(2, 4), space(3), space(4, "4"),
+                            space(5, 4.0), space("6", 4), space(7, 5), space(std::nan(""), 4), space(1e300),
+                            space(8, std::nan("")), space(9.75, 1e300)})});
     ASSERT_TRUE(parsed);
     ASSERT_EQ(parsed->size(), 1u);
     EXPECT_EQ(parsed->front().current, 0xFFFFFFFFFFFFFFF0ull);
-    EXPECT_EQ(parsed->front().spaces,
-              (std::vector<DisplaySpaces::Space>{
-                  {1, false}, {2, true}, {3, false}, {4, false}, {5, true}, {7, false}}));
+    EXPECT_EQ(
+        parsed->front().spaces,
+        (std::vector<DisplaySpaces::Space>{
+            {1, false}, {2, true}, {3, false}, {4, false}, {5, true}, {7, false}, {8, false}, {9, false}}));
 }
 
 TEST(DisplaySpaces, OnlyAListOfDictionariesIsAnAnswer) {
