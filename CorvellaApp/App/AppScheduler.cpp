@@ -69,6 +69,9 @@ std::shared_ptr<AppScheduler> AppScheduler::make(const AppDatabase::Opened& open
         opened.database->dbQueue(), std::move(services.notifier), std::move(services.statsProvider),
         std::move(services.cleanupRunner), std::move(services.alertText), [&clock] { return clock.now(); },
         services.executor);
+    scheduler->setFailureLog([](const std::string& message) {
+        host::current().log.error(host::LogCategory::app, "scheduler: " + message);
+    });
     return std::shared_ptr<AppScheduler>(
         new AppScheduler(std::move(scheduler), std::move(services.executor)));
 }

@@ -92,15 +92,17 @@ void Scheduler::recordHistory(const SystemStats& stats, Date at) {
         return;
     try {
         historyStore_.append(*finished);
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
         // The point is lost; the next minute is written as usual.
+        logFailure("The history point could not be written", error);
     }
 }
 
 bool Scheduler::readFlag(const char* key) const {
     try {
         return stateStore_.alertFlag(key);
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
+        logFailure(std::string("The alert flag ") + key + " could not be read", error);
         return false;
     }
 }
@@ -108,8 +110,15 @@ bool Scheduler::readFlag(const char* key) const {
 void Scheduler::writeFlag(const char* key, bool on) const {
     try {
         stateStore_.setAlertFlag(key, on);
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
+        // The flag stays as it was; the next tick decides again from the same rule.
+        logFailure(std::string("The alert flag ") + key + " could not be written", error);
     }
+}
+
+void Scheduler::logFailure(const std::string& what, const std::exception& error) const {
+    if (failureLog_)
+        failureLog_(what + ": " + error.what());
 }
 
 void Scheduler::post(const AlertMessage& message, const char* route) const {
@@ -121,7 +130,8 @@ void Scheduler::checkSystemAlerts(const SystemStats& stats) {
     AppSettings settings;
     try {
         settings = settingsRepo_.load();
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
+        logFailure("The settings could not be read", error);
         return;
     }
 
@@ -165,7 +175,8 @@ void Scheduler::maybeRunScheduledCleanup() {
     AppSettings settings;
     try {
         settings = settingsRepo_.load();
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
+        logFailure("The settings could not be read", error);
         return;
     }
     if (!settings.cleanupScheduleEnabled)
@@ -179,8 +190,9 @@ void Scheduler::maybeRunScheduledCleanup() {
     try {
         if (stateStore_.lastCleanupPeriod() == period.periodIdentifier)
             return;
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
         // An unreadable last period counts as another period.
+        logFailure("The last scheduled cleanup's period could not be read", error);
     }
 
     const std::set<std::string> wanted = splitPaths(settings.cleanupTargetPaths);
@@ -196,7 +208,9 @@ void Scheduler::maybeRunScheduledCleanup() {
     // started again in the same period.
     try {
         stateStore_.markCleanupRun(period.periodIdentifier);
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
+        // The cleaning still runs; a later tick of the same period may start it again.
+        logFailure("The scheduled cleanup's period could not be marked", error);
     }
 
     // Marked as running before the task exists, so a task that finishes at once (or fails to
@@ -224,7 +238,9 @@ void Scheduler::runScheduledCleanup(const std::vector<JunkTarget>& targets, Clea
     try {
         stateStore_.recordCleanupRun(
             SchedulerStateStore::CleanupRun{currentTime_(), result.bytes, locations, result.skipped});
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
+        // The notification below still tells the user what was cleaned.
+        logFailure("The scheduled cleanup's record could not be written", error);
     }
     post(AlertMessage::cleanupFinished(ByteCountText::format(result.bytes), locations, result.skipped),
          cleanupRoute);

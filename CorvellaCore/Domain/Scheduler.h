@@ -12,8 +12,10 @@
 
 #include <atomic>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
+#include <string>
 
 namespace corvella {
 
@@ -40,6 +42,9 @@ public:
     // Runs a piece of work concurrently with later ticks (on a worker thread in the application,
     // inline or later in tests).
     using TaskStarter = std::function<void(std::function<void()>)>;
+    // Receives a sentence for each storage failure the scheduler works around (called on the
+    // thread of the tick that met it).
+    using FailureLog = std::function<void(const std::string&)>;
 
     // Without a stats provider there is no history and there are no alerts; without a cleanup
     // runner there is no scheduled cleanup.
@@ -56,6 +61,9 @@ public:
     // One pass. `now` stamps the history reading. Returns false when the tick was dropped because
     // another one was running.
     bool tick(Date now);
+
+    // Where storage failures are reported; nowhere until it is set. Set it before the first tick.
+    void setFailureLog(FailureLog log) { failureLog_ = std::move(log); }
 
     bool isTickInFlight() const { return tickInFlight_.load(); }
     bool isCleanupRunning() const { return cleanupRunning_.load(); }
@@ -76,6 +84,7 @@ private:
     bool readFlag(const char* key) const;
     void writeFlag(const char* key, bool on) const;
     void post(const AlertMessage& message, const char* route) const;
+    void logFailure(const std::string& what, const std::exception& error) const;
 
     SettingsRepository settingsRepo_;
     SchedulerStateStore stateStore_;
@@ -87,6 +96,7 @@ private:
     std::shared_ptr<CleanupRunning> cleanupRunner_;
     CurrentTime currentTime_;
     TaskStarter startTask_;
+    FailureLog failureLog_;
     std::atomic<bool> cleanupRunning_{false};
     std::atomic<bool> tickInFlight_{false};
 };

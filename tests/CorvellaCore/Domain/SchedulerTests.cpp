@@ -14,7 +14,9 @@
 #include <deque>
 #include <future>
 #include <limits>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace corvella {
 namespace {
@@ -335,11 +337,29 @@ TEST_F(SchedulerTest, UnreadableSettingsSkipAlertsAndCleanupButNotHistory) {
     test::execute(*queue, "DROP TABLE app_settings");
     provider->readings = {temperature(99)};
     auto scheduler = make();
+    std::vector<std::string> failures;
+    scheduler->setFailureLog([&failures](const std::string& message) { failures.push_back(message); });
     EXPECT_TRUE(scheduler->tick(Date{mondayMorning}));
     EXPECT_TRUE(scheduler->tick(Date{mondayMorning + 60}));
     EXPECT_TRUE(notifier->take().empty());
     EXPECT_TRUE(runner->cleaned.empty());
     EXPECT_EQ(sampleRows(), 1);
+    // Each skipped check says why in the log: alerts and cleanup, at each of the two ticks.
+    ASSERT_EQ(failures.size(), 4u);
+    for (const std::string& failure : failures)
+        EXPECT_EQ(failure.rfind("The settings could not be read: ", 0), 0u) << failure;
+}
+
+TEST_F(SchedulerTest, AHistoryPointThatCannotBeWrittenIsLoggedAndTheNextMinuteStillCounts) {
+    test::execute(*queue, "DROP TABLE system_samples");
+    provider->readings = {temperature(40)};
+    auto scheduler = make();
+    std::vector<std::string> failures;
+    scheduler->setFailureLog([&failures](const std::string& message) { failures.push_back(message); });
+    EXPECT_TRUE(scheduler->tick(Date{mondayMorning}));
+    EXPECT_TRUE(scheduler->tick(Date{mondayMorning + 60}));
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ(failures[0].rfind("The history point could not be written: ", 0), 0u) << failures[0];
 }
 
 // --- scheduled cleanup ----------------------------------------------------------------------------
