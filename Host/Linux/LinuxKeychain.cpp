@@ -169,16 +169,21 @@ public:
     // Connects to the session bus, makes the proxy of the secret service and loads its
     // collections; an error when there is no bus or no secret service on it.
     ErrorPointer open() {
+        // A first call reaches the service, which the bus starts when it is activatable; only a
+        // proxy made once it runs sees its collections.
+        if (auto error = openProxy())
+            return error;
         GError* rawError = nullptr;
-        service_.reset(secret_service_open_sync(SECRET_TYPE_SERVICE, nullptr, SECRET_SERVICE_LOAD_COLLECTIONS,
-                                                cancellable(), &rawError));
-        if (!service_)
-            return ErrorPointer(rawError ? rawError
-                                         : g_error_new_literal(G_DBUS_ERROR, G_DBUS_ERROR_FAILED,
-                                                               "the secret service could not be opened"));
-        g_clear_error(&rawError);
-        // The bus going away must end this conversation, never the program.
-        g_dbus_connection_set_exit_on_close(g_dbus_proxy_get_connection(G_DBUS_PROXY(service_.get())), FALSE);
+        if (!secret_service_ensure_session_sync(service_.get(), cancellable(), &rawError))
+            return errorOrGeneric(rawError, "the secret service did not open a session");
+        if (auto error = openProxy())
+            return error;
+        GVariant* listed = g_dbus_proxy_get_cached_property(G_DBUS_PROXY(service_.get()), "Collections");
+        if (!listed)
+            return errorOrGeneric(nullptr, "the secret service does not list its collections");
+        g_variant_unref(listed);
+        if (!secret_service_load_collections_sync(service_.get(), cancellable(), &rawError))
+            return errorOrGeneric(rawError, "the collections of the secret service could not be loaded");
         return nullptr;
     }
 
@@ -215,6 +220,23 @@ public:
     }
 
 private:
+    ErrorPointer openProxy() {
+        service_.reset();
+        GError* rawError = nullptr;
+        service_.reset(
+            secret_service_open_sync(SECRET_TYPE_SERVICE, nullptr, SECRET_SERVICE_NONE, cancellable(), &rawError));
+        if (!service_)
+            return errorOrGeneric(rawError, "the secret service could not be opened");
+        g_clear_error(&rawError);
+        // The bus going away must end this conversation, never the program.
+        g_dbus_connection_set_exit_on_close(g_dbus_proxy_get_connection(G_DBUS_PROXY(service_.get())), FALSE);
+        return nullptr;
+    }
+
+    static ErrorPointer errorOrGeneric(GError* error, const char* otherwise) {
+        return ErrorPointer(error ? error : g_error_new_literal(G_DBUS_ERROR, G_DBUS_ERROR_FAILED, otherwise));
+    }
+
     GMainContext* context_;
     Deadline deadline_;
     ObjectPointer<SecretService> service_;
@@ -234,46 +256,47 @@ KeychainResult notFound() {
     return {KeychainStatus::itemNotFound, "The keyring item could not be found."};
 }
 
-// Asks the service to unlock every locked collection (it prompts the user). `anyLocked` tells
-// whether there was one; the result fails when one stays locked.
-struct Unlocking {
-    KeychainResult result;
-    bool anyLocked = false;
-};
-
-Unlocking unlockCollections(Session& session, const char* action) {
-    ObjectList collections(secret_service_get_collections(session.service()));
-    GList* locked = nullptr;
-    for (GList* it = collections.get(); it; it = it->next) {
-        if (secret_collection_get_locked(static_cast<SecretCollection*>(it->data)))
-            locked = g_list_prepend(locked, it->data);
-    }
-    if (!locked)
-        return {{}, false};
-    const auto wanted = g_list_length(locked);
+// Asks the service to unlock `objects` (collections or items); it prompts the user. A failure
+// when one of them stays locked: a dismissed prompt, or one left unanswered past the time limit.
+KeychainResult unlock(Session& session, GList* objects, const char* action) {
+    const auto wanted = g_list_length(objects);
     GList* rawUnlocked = nullptr;
     GError* rawError = nullptr;
-    const gint count = secret_service_unlock_sync(session.service(), locked, session.cancellable(),
-                                                  &rawUnlocked, &rawError);
-    g_list_free(locked);
+    const gint count =
+        secret_service_unlock_sync(session.service(), objects, session.cancellable(), &rawUnlocked, &rawError);
     ObjectList unlocked(rawUnlocked);
     ErrorPointer error(rawError);
-    if (error)
-        return {session.failure(error.get(), action), true};
-    if (count < 0 || static_cast<guint>(count) < wanted) {
-        if (session.timedOut())
-            return {session.failure(nullptr, action), true};
-        return {{KeychainStatus::userCanceled,
-                 actionText(action) + ": the keyring is locked, and the prompt to unlock it was dismissed."},
-                true};
-    }
-    return {{}, true};
+    if (error || session.timedOut())
+        return session.failure(error.get(), action);
+    if (count < 0 || static_cast<guint>(count) < wanted)
+        return {KeychainStatus::userCanceled,
+                actionText(action) + ": the keyring is locked, and the prompt to unlock it was dismissed."};
+    return {};
 }
 
-// The items of that service and account. An empty search means no such item only once every
-// collection is unlocked, since the service matches only items of unlocked collections: when
-// nothing is found, the locked collections are unlocked and the search is made again. Items that
-// stay locked are returned as they are.
+template <class T, gboolean (*isLocked)(T*)> GList* lockedOf(GList* objects) {
+    GList* locked = nullptr;
+    for (GList* it = objects; it; it = it->next) {
+        if (isLocked(static_cast<T*>(it->data)))
+            locked = g_list_prepend(locked, it->data);
+    }
+    return locked;
+}
+
+struct ListDeleter {
+    void operator()(GList* list) const { g_list_free(list); }
+};
+// A list that borrows its objects from another.
+using BorrowedList = std::unique_ptr<GList, ListDeleter>;
+
+// The items of that service and account, unlocked. The service matches only items of unlocked
+// collections, so an empty search means no such item only once no collection is locked: when
+// nothing is found, the locked collections are unlocked (the user is asked) and the search is made
+// again. Items found locked are unlocked the same way. Anything that stays locked is a failure,
+// never a missing item.
+//
+// libsecret's own "unlock while searching" is not used: it ignores a dismissed prompt and then
+// answers as if nothing had been found.
 struct Search {
     KeychainResult result;
     ObjectList items;
@@ -281,24 +304,34 @@ struct Search {
 
 Search find(Session& session, const std::string& service, const std::string& account, const char* action) {
     const auto attributes = attributesOf(service, account);
-    for (bool collectionsUnlocked = false;; collectionsUnlocked = true) {
+    for (bool secondLook = false;; secondLook = true) {
         GError* rawError = nullptr;
-        ObjectList items(secret_service_search_sync(
-            session.service(), genericPasswordSchema(), attributes.get(),
-            static_cast<SecretSearchFlags>(SECRET_SEARCH_ALL | SECRET_SEARCH_UNLOCK), session.cancellable(),
-            &rawError));
+        ObjectList items(secret_service_search_sync(session.service(), genericPasswordSchema(), attributes.get(),
+                                                    SECRET_SEARCH_ALL, session.cancellable(), &rawError));
         ErrorPointer error(rawError);
-        if (error)
+        if (error || session.timedOut())
             return {session.failure(error.get(), action), nullptr};
-        if (items)
+        BorrowedList lockedItems(lockedOf<SecretItem, secret_item_get_locked>(items.get()));
+        if (items && !lockedItems)
             return {{}, std::move(items)};
-        if (collectionsUnlocked)
+        if (secondLook) {
+            if (items)
+                return {{KeychainStatus::interactionNotAllowed,
+                         actionText(action) + ": the keyring is locked and was not unlocked."},
+                        nullptr};
             return {notFound(), nullptr};
-        const Unlocking unlocking = unlockCollections(session, action);
-        if (!unlocking.result.ok())
-            return {unlocking.result, nullptr};
-        if (!unlocking.anyLocked)
+        }
+        if (items) {
+            if (KeychainResult unlocked = unlock(session, lockedItems.get(), action); !unlocked.ok())
+                return {std::move(unlocked), nullptr};
+            continue;
+        }
+        ObjectList collections(secret_service_get_collections(session.service()));
+        BorrowedList lockedCollections(lockedOf<SecretCollection, secret_collection_get_locked>(collections.get()));
+        if (!lockedCollections)
             return {notFound(), nullptr};
+        if (KeychainResult unlocked = unlock(session, lockedCollections.get(), action); !unlocked.ok())
+            return {std::move(unlocked), nullptr};
     }
 }
 
@@ -309,8 +342,6 @@ KeychainLookup lookup(Session& session, const std::string& service, const std::s
     auto* item = static_cast<SecretItem*>(search.items->data);
     const KeychainResult stillLocked{KeychainStatus::interactionNotAllowed,
                                      actionText("read") + ": the keyring is locked and was not unlocked."};
-    if (secret_item_get_locked(item))
-        return {stillLocked, std::nullopt};
     // The secret is asked of the service itself, which refuses it while the item is locked.
     GError* rawError = nullptr;
     if (!secret_item_load_secret_sync(item, session.cancellable(), &rawError)) {

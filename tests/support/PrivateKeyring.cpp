@@ -86,8 +86,10 @@ bool PrivateKeyring::start(const std::optional<std::string>& loginPassword) {
     if (!daemon_.waitForStarted(5000))
         return false;
     // The password is read from standard input up to its end.
-    if (loginPassword)
+    if (loginPassword) {
         daemon_.write(loginPassword->data(), static_cast<qint64>(loginPassword->size()));
+        daemon_.waitForBytesWritten(5000);
+    }
     daemon_.closeWriteChannel();
     const QString address = bus_.address();
     return waitUntil([&] { return secretServiceIsUp(address); });
