@@ -1,9 +1,9 @@
 #include "CorvellaApp/Clipboard/ClipboardSettingsView.h"
 
 #include "CorvellaApp/Clipboard/ClipboardStore.h"
+#include "CorvellaApp/Clipboard/ExcludedAppsList.h"
 #include "CorvellaApp/MenuBar/HotKeyManager.h"
 #include "CorvellaApp/MenuBar/HotKeyRecorderView.h"
-#include "CorvellaApp/Clipboard/ExcludedAppsList.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -72,7 +72,8 @@ const char* const otherWhileClearingText = QT_TRANSLATE_NOOP(
     "its old key. Clear the history again later.");
 
 bool meansLocked(std::int32_t status) {
-    return status == host::KeychainStatus::interactionNotAllowed || status == host::KeychainStatus::userCanceled;
+    return status == host::KeychainStatus::interactionNotAllowed ||
+           status == host::KeychainStatus::userCanceled;
 }
 
 // The keyring's status of a failed key call, and its description for the log.
@@ -184,8 +185,9 @@ QString ClipboardStore::failureText(const KeyFailure& failure, const Localizatio
     case host::KeychainStatus::noDefaultKeychain:
         return text(noKeyringText);
     case host::KeychainStatus::decode:
-        return text(damagedText).arg(QString::fromUtf8(ClipboardKeyStore::service.data(),
-                                                        static_cast<qsizetype>(ClipboardKeyStore::service.size())));
+        return text(damagedText)
+            .arg(QString::fromUtf8(ClipboardKeyStore::service.data(),
+                                   static_cast<qsizetype>(ClipboardKeyStore::service.size())));
     default:
         return text(otherText);
     }

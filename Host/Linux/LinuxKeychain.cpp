@@ -223,8 +223,8 @@ private:
     ErrorPointer openProxy() {
         service_.reset();
         GError* rawError = nullptr;
-        service_.reset(
-            secret_service_open_sync(SECRET_TYPE_SERVICE, nullptr, SECRET_SERVICE_NONE, cancellable(), &rawError));
+        service_.reset(secret_service_open_sync(SECRET_TYPE_SERVICE, nullptr, SECRET_SERVICE_NONE,
+                                                cancellable(), &rawError));
         if (!service_)
             return errorOrGeneric(rawError, "the secret service could not be opened");
         g_clear_error(&rawError);
@@ -234,7 +234,8 @@ private:
     }
 
     static ErrorPointer errorOrGeneric(GError* error, const char* otherwise) {
-        return ErrorPointer(error ? error : g_error_new_literal(G_DBUS_ERROR, G_DBUS_ERROR_FAILED, otherwise));
+        return ErrorPointer(error ? error
+                                  : g_error_new_literal(G_DBUS_ERROR, G_DBUS_ERROR_FAILED, otherwise));
     }
 
     GMainContext* context_;
@@ -262,8 +263,8 @@ KeychainResult unlock(Session& session, GList* objects, const char* action) {
     const auto wanted = g_list_length(objects);
     GList* rawUnlocked = nullptr;
     GError* rawError = nullptr;
-    const gint count =
-        secret_service_unlock_sync(session.service(), objects, session.cancellable(), &rawUnlocked, &rawError);
+    const gint count = secret_service_unlock_sync(session.service(), objects, session.cancellable(),
+                                                  &rawUnlocked, &rawError);
     ObjectList unlocked(rawUnlocked);
     ErrorPointer error(rawError);
     if (error || session.timedOut())
@@ -306,8 +307,9 @@ Search find(Session& session, const std::string& service, const std::string& acc
     const auto attributes = attributesOf(service, account);
     for (bool secondLook = false;; secondLook = true) {
         GError* rawError = nullptr;
-        ObjectList items(secret_service_search_sync(session.service(), genericPasswordSchema(), attributes.get(),
-                                                    SECRET_SEARCH_ALL, session.cancellable(), &rawError));
+        ObjectList items(secret_service_search_sync(session.service(), genericPasswordSchema(),
+                                                    attributes.get(), SECRET_SEARCH_ALL,
+                                                    session.cancellable(), &rawError));
         ErrorPointer error(rawError);
         if (error || session.timedOut())
             return {session.failure(error.get(), action), nullptr};
@@ -327,7 +329,8 @@ Search find(Session& session, const std::string& service, const std::string& acc
             continue;
         }
         ObjectList collections(secret_service_get_collections(session.service()));
-        BorrowedList lockedCollections(lockedOf<SecretCollection, secret_collection_get_locked>(collections.get()));
+        BorrowedList lockedCollections(
+            lockedOf<SecretCollection, secret_collection_get_locked>(collections.get()));
         if (!lockedCollections)
             return {notFound(), nullptr};
         if (KeychainResult unlocked = unlock(session, lockedCollections.get(), action); !unlocked.ok())
@@ -367,8 +370,9 @@ struct DefaultCollection {
 
 DefaultCollection defaultCollection(Session& session) {
     GError* rawError = nullptr;
-    ObjectPointer<SecretCollection> collection(secret_collection_for_alias_sync(
-        session.service(), SECRET_COLLECTION_DEFAULT, SECRET_COLLECTION_NONE, session.cancellable(), &rawError));
+    ObjectPointer<SecretCollection> collection(
+        secret_collection_for_alias_sync(session.service(), SECRET_COLLECTION_DEFAULT, SECRET_COLLECTION_NONE,
+                                         session.cancellable(), &rawError));
     ErrorPointer error(rawError);
     if (error)
         return {session.failure(error.get(), "added"), nullptr};
@@ -423,16 +427,16 @@ KeychainResult LinuxKeychain::addGenericPassword(const std::string& service, con
     const std::string label = service + " (" + account + ")";
     const auto attributes = attributesOf(service, account);
     GError* rawError = nullptr;
-    ObjectPointer<SecretItem> item(secret_item_create_sync(target.collection.get(), genericPasswordSchema(),
-                                                           attributes.get(), label.c_str(), value.get(),
-                                                           SECRET_ITEM_CREATE_NONE, session.cancellable(),
-                                                           &rawError));
+    ObjectPointer<SecretItem> item(secret_item_create_sync(
+        target.collection.get(), genericPasswordSchema(), attributes.get(), label.c_str(), value.get(),
+        SECRET_ITEM_CREATE_NONE, session.cancellable(), &rawError));
     ErrorPointer error(rawError);
     if (!item)
         return session.failure(error.get(), "added");
     if (target.made)
-        return {KeychainStatus::success, "The default keyring \"Login\" was made (the user chose its password) "
-                                         "and the item added to it."};
+        return {KeychainStatus::success,
+                "The default keyring \"Login\" was made (the user chose its password) "
+                "and the item added to it."};
     return {};
 }
 

@@ -187,7 +187,8 @@ public:
             QDBusMessage completed = QDBusMessage::createSignal(
                 promptPath, QStringLiteral("org.freedesktop.Secret.Prompt"), QStringLiteral("Completed"));
             // The result of an unlock prompt: the objects unlocked, none.
-            completed << true << QVariant::fromValue(QDBusVariant(QVariant::fromValue(QList<QDBusObjectPath>{})));
+            completed << true
+                      << QVariant::fromValue(QDBusVariant(QVariant::fromValue(QList<QDBusObjectPath>{})));
             connection_.send(completed);
             return true;
         }
@@ -399,13 +400,14 @@ TEST(LinuxKeychain, AnUnlockPromptLeftUnansweredEndsAsLockedAfterTheTimeLimit) {
     ASSERT_TRUE(connection.registerVirtualObject(QStringLiteral("/org/freedesktop/secrets"), &fake,
                                                  QDBusConnection::SubPath));
     ASSERT_TRUE(connection.registerService(QStringLiteral("org.freedesktop.secrets")));
-    fake.items.push_back({QStringLiteral("/org/freedesktop/secrets/collection/login/1"),
-                          {{QStringLiteral("xdg:schema"), QStringLiteral("com.morvantelsie.corvella.GenericPassword")},
-                           {QStringLiteral("service"), QString::fromStdString(service)},
-                           {QStringLiteral("account"), QString::fromStdString(account)}},
-                          QStringLiteral("key"),
-                          QByteArray(32, '\x07'),
-                          true});
+    fake.items.push_back(
+        {QStringLiteral("/org/freedesktop/secrets/collection/login/1"),
+         {{QStringLiteral("xdg:schema"), QStringLiteral("com.morvantelsie.corvella.GenericPassword")},
+          {QStringLiteral("service"), QString::fromStdString(service)},
+          {QStringLiteral("account"), QString::fromStdString(account)}},
+         QStringLiteral("key"),
+         QByteArray(32, '\x07'),
+         true});
     fake.promptNeverAnswered = true;
 
     host::LinuxKeychain keychain(std::chrono::seconds(1));

@@ -57,12 +57,15 @@ TEST(PrivateBus, APairIsTwoBusesOfTheirOwn) {
         GTEST_SKIP() << "dbus-daemon is not available";
     EXPECT_NE(buses.system.address(), buses.session.address());
     // A name owned on one is not seen on the other.
-    QDBusConnection system = QDBusConnection::connectToBus(buses.system.address(), QStringLiteral("pair-system"));
+    QDBusConnection system =
+        QDBusConnection::connectToBus(buses.system.address(), QStringLiteral("pair-system"));
     QDBusConnection session =
         QDBusConnection::connectToBus(buses.session.address(), QStringLiteral("pair-session"));
     ASSERT_TRUE(system.registerService(QStringLiteral("org.example.OnTheSystemBus")));
-    EXPECT_FALSE(session.interface()->isServiceRegistered(QStringLiteral("org.example.OnTheSystemBus")).value());
-    EXPECT_TRUE(system.interface()->isServiceRegistered(QStringLiteral("org.example.OnTheSystemBus")).value());
+    EXPECT_FALSE(
+        session.interface()->isServiceRegistered(QStringLiteral("org.example.OnTheSystemBus")).value());
+    EXPECT_TRUE(
+        system.interface()->isServiceRegistered(QStringLiteral("org.example.OnTheSystemBus")).value());
     QDBusConnection::disconnectFromBus(QStringLiteral("pair-system"));
     QDBusConnection::disconnectFromBus(QStringLiteral("pair-session"));
 }

@@ -69,7 +69,9 @@ bool PrivateKeyring::start(const std::optional<std::string>& loginPassword) {
     QProcessEnvironment environment;
     environment.insert(QStringLiteral("PATH"), qEnvironmentVariable("PATH"));
     environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus_.address());
-    const auto folder = [this](const char* name) { return QString::fromStdString(folder_.file(name).string()); };
+    const auto folder = [this](const char* name) {
+        return QString::fromStdString(folder_.file(name).string());
+    };
     environment.insert(QStringLiteral("HOME"), folder("home"));
     environment.insert(QStringLiteral("XDG_DATA_HOME"), folder("data"));
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), folder("config"));
@@ -79,7 +81,8 @@ bool PrivateKeyring::start(const std::optional<std::string>& loginPassword) {
     daemon_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     daemon_.setStandardOutputFile(QProcess::nullDevice());
     QStringList arguments{QStringLiteral("--foreground"), QStringLiteral("--components=secrets"),
-                          QStringLiteral("--control-directory=") + folder("runtime") + QStringLiteral("/keyring")};
+                          QStringLiteral("--control-directory=") + folder("runtime") +
+                              QStringLiteral("/keyring")};
     if (loginPassword)
         arguments << QStringLiteral("--unlock");
     daemon_.start(QString::fromStdString(executable_), arguments);

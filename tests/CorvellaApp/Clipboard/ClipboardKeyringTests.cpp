@@ -109,7 +109,8 @@ TEST_F(ClipboardKeyringTest, ALockedKeyringLeavesTheHistoryClosedAndEveryRowKept
     restartKeyring(false);
     startStore();
     expectClosedWithRowsKept(2);
-    EXPECT_EQ(*store->failure(), ClipboardStore::failureText(*store->keyFailure(), AppLocale::bundle()).toStdString());
+    EXPECT_EQ(*store->failure(),
+              ClipboardStore::failureText(*store->keyFailure(), AppLocale::bundle()).toStdString());
     EXPECT_EQ(store->keyFailure()->status, host::KeychainStatus::userCanceled);
     EXPECT_TRUE(simulated.log.contains("clipboard", "clipboard key unavailable: "));
     copyText("while locked");

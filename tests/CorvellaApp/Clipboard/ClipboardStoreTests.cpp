@@ -319,7 +319,8 @@ TEST(ClipboardStoreFailureText, EveryKindHasItsOwnTranslatedSentence) {
         const QString translated = ClipboardStore::failureText(failure, vietnamese);
         EXPECT_NE(translated.toStdString(), text.toStdString()) << "untranslated";
     }
-    const QString damaged = ClipboardStore::failureText({Step::opening, host::KeychainStatus::decode}, english);
+    const QString damaged =
+        ClipboardStore::failureText({Step::opening, host::KeychainStatus::decode}, english);
     EXPECT_TRUE(damaged.contains(QStringLiteral("com.morvantelsie.corvella.clipboard")));
     EXPECT_TRUE(ClipboardStore::failureText({Step::opening, host::KeychainStatus::decode}, vietnamese)
                     .contains(QStringLiteral("com.morvantelsie.corvella.clipboard")));
