@@ -10,9 +10,11 @@ namespace corvella::ClipboardKeyStore {
 
 namespace {
 
+// The log keeps the keyring's own words and status; the user is shown a sentence made from the
+// status alone.
 [[noreturn]] void throwFailure(const host::KeychainResult& result, const char* action) {
-    std::string message = std::string("The clipboard history key could not be ") + action + ". ";
-    message += result.message.empty() ? "The keychain failed." : result.message;
+    std::string message = std::string("the clipboard history key could not be ") + action + ": ";
+    message += result.message.empty() ? "the keyring failed without saying why." : result.message;
     message += " (status " + std::to_string(result.status) + ")";
     throw KeyStoreError(result.status, message);
 }
@@ -34,17 +36,16 @@ LoadedKey loadOrCreate(host::Keychain& keychain) {
             const auto size = stored->size();
             stored->clear();
             throw KeyStoreError(host::KeychainStatus::decode,
-                                "The clipboard history key in the keychain is damaged: it is " +
-                                    std::to_string(size) +
-                                    " bytes long instead of 32. Clearing the history makes a new key.");
+                                "the clipboard history key in the keyring is damaged: it is " +
+                                    std::to_string(size) + " bytes long instead of 32.");
         }
-        return {std::move(*stored), false};
+        return {std::move(*stored), false, {}};
     }
     SecretBytes key = ClipboardCrypto::newKey();
     const auto added = keychain.addGenericPassword(std::string(service), std::string(account), key);
     if (!added.ok())
         throwFailure(added, "stored");
-    return {std::move(key), true};
+    return {std::move(key), true, added.message};
 }
 
 void deleteKey(host::Keychain& keychain) {

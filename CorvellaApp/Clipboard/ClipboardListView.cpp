@@ -290,7 +290,7 @@ void ClipboardListView::renderContent() {
     switch (contentFor(store_.failure().has_value(), store_.items().empty(), filtered.empty())) {
     case Content::failure:
         showMessage(QStringLiteral("dialog-warning"),
-                    tr("The clipboard history can't open its key in the Keychain."), store_.failure());
+                    tr("The clipboard history can't open its key in the keyring."), store_.failure());
         break;
     case Content::empty:
         showMessage(QStringLiteral("edit-paste"), emptyTitle(recordingOn()), std::nullopt);

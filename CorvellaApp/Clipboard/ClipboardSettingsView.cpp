@@ -1,9 +1,9 @@
 #include "CorvellaApp/Clipboard/ClipboardSettingsView.h"
 
 #include "CorvellaApp/Clipboard/ClipboardStore.h"
+#include "CorvellaApp/Clipboard/ExcludedAppsList.h"
 #include "CorvellaApp/MenuBar/HotKeyManager.h"
 #include "CorvellaApp/MenuBar/HotKeyRecorderView.h"
-#include "CorvellaApp/Clipboard/ExcludedAppsList.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -89,9 +89,16 @@ ClipboardSettingsView::ClipboardSettingsView(ClipboardStore& store, HotKeyManage
     historyLayout->addLayout(limits);
     historyLayout->addWidget(
         caption(tr("Pinned items are kept whatever these say. Everything is encrypted on this "
-                   "Mac with a key in your Keychain and never leaves it. Images over 10 MB are "
+                   "computer with a key in your keyring and never leaves it. Images over 10 MB are "
                    "not kept."),
                 history));
+    // Until the history has opened, the desktop may ask for the keyring password on Corvella's
+    // behalf: say why beforehand.
+    keyringNotice_ = caption(tr("Corvella keeps the key of the clipboard history in your desktop's "
+                                "keyring, so your desktop may ask you for the keyring password."),
+                             history);
+    keyringNotice_->setObjectName(QStringLiteral("clipboardKeyringNotice"));
+    historyLayout->addWidget(keyringNotice_);
     failure_ = new QLabel(history);
     failure_->setObjectName(QStringLiteral("clipboardFailureLabel"));
     failure_->setWordWrap(true);
@@ -172,6 +179,7 @@ ClipboardSettingsView::ClipboardSettingsView(ClipboardStore& store, HotKeyManage
     });
     connect(&store_, &ClipboardStore::itemsChanged, this, &ClipboardSettingsView::render);
     connect(&store_, &ClipboardStore::failureChanged, this, &ClipboardSettingsView::render);
+    connect(&store_, &ClipboardStore::openChanged, this, &ClipboardSettingsView::render);
     if (const auto& observe = store_.settingsSource().observe) {
         QPointer<ClipboardSettingsView> self(this);
         settingsObservation_ = observe([self] {
@@ -219,7 +227,8 @@ void ClipboardSettingsView::render() {
     pasteToggle_->setChecked(settings.clipboardPasteDirectly);
     keep_->setCurrentIndex(optionIndex(keepOptions(), settings.clipboardMaxItems).value_or(-1));
     for_->setCurrentIndex(optionIndex(forOptions(), settings.clipboardMaxDays).value_or(-1));
-    const auto& failure = store_.failure();
+    keyringNotice_->setVisible(store_.hasDatabase() && !store_.isOpen());
+    const auto failure = store_.failure();
     failure_->setText(failure ? QStringLiteral("⚠ ") + QString::fromStdString(*failure) : QString());
     failure_->setVisible(failure.has_value());
     const auto count = static_cast<qlonglong>(store_.items().size());

@@ -27,9 +27,10 @@ class MainQueue;
 }
 
 // The clipboard page of the main window: recording, the panel's shortcut, pasting, the two
-// retention limits, the applications never recorded, the history key's failure, and clearing the
-// history after a confirmation. The settings are those of the store's settings source; a change of
-// a retention limit prunes the stored history at once.
+// retention limits, the applications never recorded, why the keyring is asked (until the history
+// has opened), the history key's failure, and clearing the history after a confirmation. The
+// settings are those of the store's settings source; a change of a retention limit prunes the
+// stored history at once.
 class ClipboardSettingsView : public QWidget {
     Q_OBJECT
 
@@ -65,6 +66,7 @@ private:
     QCheckBox* pasteToggle_;
     QComboBox* keep_;
     QComboBox* for_;
+    QLabel* keyringNotice_;
     QLabel* failure_;
     ExcludedAppsList* excluded_;
     QStackedWidget* clearRow_;

@@ -1,6 +1,7 @@
 #include "CorvellaApp/Clipboard/ClipboardStore.h"
 
 #include "CorvellaApp/Clipboard/ClipboardKeyStore.h"
+#include "CorvellaApp/UI/AppLocale.h"
 #include "CorvellaCore/Clipboard/ClipboardRecording.h"
 #include "CorvellaCore/Clipboard/PasteboardMarkers.h"
 #include "CorvellaCore/Data/AppDatabase.h"
@@ -27,13 +28,69 @@ void logError(const std::string& message) {
     log().error(host::LogCategory::clipboard, message);
 }
 
-std::string describe(const std::exception_ptr& error) {
+const char* const textContext = "corvella::ClipboardStore";
+
+// What the user reads about a key failure. Each says that the history was left as it is, and what
+// to do; the keyring's own words and status go to the log only.
+const char* const lockedText = QT_TRANSLATE_NOOP(
+    "corvella::ClipboardStore",
+    "Your keyring is locked, so the clipboard history stays closed and nothing in it was changed. "
+    "Unlock the keyring (your desktop asks for its password, or use its passwords app), then quit "
+    "Corvella and open it again.");
+const char* const deniedText = QT_TRANSLATE_NOOP(
+    "corvella::ClipboardStore",
+    "Your keyring refused Corvella the clipboard history key, so the history stays closed and "
+    "nothing in it was changed. Allow access when your desktop asks, then quit Corvella and open it "
+    "again.");
+const char* const noServiceText = QT_TRANSLATE_NOOP(
+    "corvella::ClipboardStore",
+    "No keyring answered, so the clipboard history stays closed and nothing in it was changed. "
+    "Start your desktop's keyring service (such as GNOME Keyring or KWallet), then quit Corvella and "
+    "open it again.");
+const char* const noKeyringText = QT_TRANSLATE_NOOP(
+    "corvella::ClipboardStore",
+    "Your desktop has no keyring to keep the clipboard history key in, so the history stays closed "
+    "and nothing in it was changed. Create a keyring when your desktop asks (or in its passwords "
+    "app), then quit Corvella and open it again.");
+const char* const damagedText = QT_TRANSLATE_NOOP(
+    "corvella::ClipboardStore",
+    "The clipboard history key in your keyring is damaged, so the history stays closed and nothing "
+    "in it was changed. To start a new history, delete the keyring item \"%1\" in your desktop's "
+    "passwords app, then quit Corvella and open it again.");
+const char* const otherText = QT_TRANSLATE_NOOP(
+    "corvella::ClipboardStore",
+    "The keyring could not give Corvella the clipboard history key, so the history stays closed and "
+    "nothing in it was changed. Quit Corvella and open it again; if this goes on, Corvella's log "
+    "tells what the keyring answered.");
+const char* const lockedWhileClearingText = QT_TRANSLATE_NOOP(
+    "corvella::ClipboardStore",
+    "The clipboard history key could not be deleted from your keyring, so the history goes on with "
+    "its old key. Unlock the keyring, then clear the history again.");
+const char* const otherWhileClearingText = QT_TRANSLATE_NOOP(
+    "corvella::ClipboardStore",
+    "The clipboard history key could not be deleted from your keyring, so the history goes on with "
+    "its old key. Clear the history again later.");
+
+bool meansLocked(std::int32_t status) {
+    return status == host::KeychainStatus::interactionNotAllowed ||
+           status == host::KeychainStatus::userCanceled;
+}
+
+// The keyring's status of a failed key call, and its description for the log.
+struct KeyError {
+    std::int32_t status = host::KeychainStatus::internalComponent;
+    std::string description;
+};
+
+KeyError describe(const std::exception_ptr& error) {
     try {
         std::rethrow_exception(error);
+    } catch (const ClipboardKeyStore::KeyStoreError& e) {
+        return {e.status(), e.what()};
     } catch (const std::exception& e) {
-        return e.what();
+        return {host::KeychainStatus::internalComponent, e.what()};
     } catch (...) {
-        return "Unknown error";
+        return {host::KeychainStatus::internalComponent, "unknown error"};
     }
 }
 
@@ -45,7 +102,7 @@ void runOnNewThread(std::function<void()> work) {
 
 struct ClipboardStore::KeyResult {
     std::optional<ClipboardKeyStore::LoadedKey> key;
-    std::string error;
+    KeyError error;
 };
 
 ClipboardStore::ClipboardStore(Dependencies dependencies, QObject* parent)
@@ -93,11 +150,47 @@ void ClipboardStore::setItems(std::vector<ClipboardItem> items) {
     emit itemsChanged();
 }
 
-void ClipboardStore::setFailure(std::optional<std::string> failure) {
+void ClipboardStore::setFailure(std::optional<KeyFailure> failure) {
     if (failure == failure_)
         return;
-    failure_ = std::move(failure);
+    failure_ = failure;
     emit failureChanged();
+}
+
+void ClipboardStore::setRepository(std::optional<ClipboardRepository> repository) {
+    const bool wasOpen = repository_.has_value();
+    repository_ = std::move(repository);
+    if (repository_.has_value() != wasOpen)
+        emit openChanged();
+}
+
+std::optional<std::string> ClipboardStore::failure() const {
+    if (!failure_)
+        return std::nullopt;
+    return failureText(*failure_, AppLocale::bundle()).toStdString();
+}
+
+QString ClipboardStore::failureText(const KeyFailure& failure, const LocalizationBundle& bundle) {
+    const auto text = [&bundle](const char* english) { return bundle.text(textContext, english); };
+    if (failure.step == KeyFailure::Step::clearing)
+        return text(meansLocked(failure.status) ? lockedWhileClearingText : otherWhileClearingText);
+    switch (failure.status) {
+    case host::KeychainStatus::interactionNotAllowed:
+    case host::KeychainStatus::userCanceled:
+        return text(lockedText);
+    case host::KeychainStatus::authFailed:
+        return text(deniedText);
+    case host::KeychainStatus::notAvailable:
+        return text(noServiceText);
+    case host::KeychainStatus::noDefaultKeychain:
+        return text(noKeyringText);
+    case host::KeychainStatus::decode:
+        return text(damagedText)
+            .arg(QString::fromUtf8(ClipboardKeyStore::service.data(),
+                                   static_cast<qsizetype>(ClipboardKeyStore::service.size())));
+    default:
+        return text(otherText);
+    }
 }
 
 void ClipboardStore::start() {
@@ -117,6 +210,7 @@ void ClipboardStore::start() {
             try {
                 result->key = ClipboardKeyStore::loadOrCreate(keychain);
             } catch (...) {
+                // Handed to the main thread, which shows it and logs it.
                 result->error = describe(std::current_exception());
             }
             mainQueue.post([this, alive, generation, result] {
@@ -131,23 +225,28 @@ void ClipboardStore::finishStart(std::uint64_t generation, const std::shared_ptr
     if (generation != generation_)
         return; // a clearing started a newer opening meanwhile
     loading_ = false;
+    // Without a key the history stays closed: no row is touched, and nothing retries by itself.
     if (!result->key) {
-        setFailure(result->error);
-        logError("clipboard key unavailable: " + result->error);
+        setFailure(KeyFailure{KeyFailure::Step::opening, result->error.status});
+        logError("clipboard key unavailable: " + result->error.description);
         return;
     }
+    if (!result->key->note.empty())
+        logInfo("clipboard key stored: " + result->key->note);
     try {
         ClipboardRepository repository{dependencies_.dbQueue, ClipboardCrypto(std::move(result->key->key))};
         if (result->key->isNew) {
-            // Rows sealed under an earlier key can never be opened again.
+            // Rows sealed under an earlier key can never be opened again. The keyring said
+            // positively that there was no key, so no readable row is lost here.
             try {
                 repository.deleteAll();
-            } catch (const std::exception&) {
+            } catch (const std::exception& e) {
+                logError(std::string("could not empty the history for its new key: ") + e.what());
             }
         }
-        repository_ = std::move(repository);
+        setRepository(std::move(repository));
     } catch (const std::exception& e) {
-        setFailure(std::string(e.what()));
+        setFailure(KeyFailure{KeyFailure::Step::opening, host::KeychainStatus::internalComponent});
         logError(std::string("clipboard key unavailable: ") + e.what());
         return;
     }
@@ -164,7 +263,9 @@ void ClipboardStore::prune() {
     const AppSettings current = settings();
     try {
         repository_->prune(current.clipboardMaxItems, current.clipboardMaxDays, clock_.now());
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        // Pruning is tried again at the next refresh; the list stays as stored.
+        logError(std::string("could not prune the history: ") + e.what());
     }
 }
 
@@ -175,7 +276,8 @@ void ClipboardStore::reload() {
     }
     try {
         setItems(repository_->items());
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        logError(std::string("could not read the history: ") + e.what());
         setItems({});
     }
 }
@@ -252,7 +354,8 @@ bool ClipboardStore::use(const ClipboardItem& item, bool plainText) {
     std::optional<ClipboardContent> content;
     try {
         content = repository_->content(item.id);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        logError(std::string("could not read a chosen item: ") + e.what());
         return false;
     }
     if (!content)
@@ -260,7 +363,9 @@ bool ClipboardStore::use(const ClipboardItem& item, bool plainText) {
     pasteboard_.write(pasteboardContents(*content, plainText));
     try {
         repository_->markUsed(item.id, clock_.now());
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        // The item was written; only its place in the list stays as it was.
+        logError(std::string("could not mark a chosen item used: ") + e.what());
     }
     reload();
     return true;
@@ -295,7 +400,8 @@ void ClipboardStore::togglePin(const ClipboardItem& item) {
         return;
     try {
         repository_->setPinned(item.id, !item.isPinned);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        logError(std::string("could not pin or unpin an item: ") + e.what());
     }
     reload();
 }
@@ -305,7 +411,8 @@ void ClipboardStore::deleteItem(const ClipboardItem& item) {
         return;
     try {
         repository_->deleteItem(item.id);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        logError(std::string("could not delete an item: ") + e.what());
     }
     reload();
 }
@@ -314,18 +421,20 @@ void ClipboardStore::clearHistory() {
     if (repository_) {
         try {
             repository_->deleteAll();
-        } catch (const std::exception&) {
+        } catch (const std::exception& e) {
+            logError(std::string("could not empty the history: ") + e.what());
         }
     }
     try {
         ClipboardKeyStore::deleteKey(keychain_);
-    } catch (const std::exception& e) {
-        setFailure(std::string(e.what()));
-        logError(std::string("clipboard key not deleted: ") + e.what());
+    } catch (...) {
+        const KeyError error = describe(std::current_exception());
+        setFailure(KeyFailure{KeyFailure::Step::clearing, error.status});
+        logError("clipboard key not deleted: " + error.description);
         reload();
         return;
     }
-    repository_.reset();
+    setRepository(std::nullopt);
     setItems({});
     watcher_.stop();
     // An opening still under way would bring back the deleted key: drop it and open afresh.

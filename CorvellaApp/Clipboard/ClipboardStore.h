@@ -7,7 +7,9 @@
 #include "Host/Pasteboard.h"
 
 #include <QObject>
+#include <QString>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -17,6 +19,7 @@
 namespace corvella {
 
 class DatabaseQueue;
+class LocalizationBundle;
 
 namespace host {
 class Clock;
@@ -27,7 +30,7 @@ class Pasteboard;
 class Workspace;
 } // namespace host
 
-// The clipboard history: opens it with the key from the keychain (read off the main thread),
+// The clipboard history: opens it with the key from the keyring (read off the main thread),
 // records every copy the watcher reads unless recording is off or an excluded application was in
 // front, prunes by the retention settings, publishes the items and the key failure, and writes a
 // chosen item back to the pasteboard with the marker that keeps it from being recorded again,
@@ -36,6 +39,7 @@ class ClipboardStore : public QObject {
     Q_OBJECT
     Q_PROPERTY(std::vector<corvella::ClipboardItem> items READ items NOTIFY itemsChanged)
     Q_PROPERTY(std::optional<std::string> failure READ failure NOTIFY failureChanged)
+    Q_PROPERTY(bool isOpen READ isOpen NOTIFY openChanged)
 
 public:
     // The wait between writing a chosen item and pressing the paste keystroke.
@@ -71,10 +75,27 @@ public:
     void setPasteAllowed(std::function<bool()> pasteAllowed);
     const ClipboardSettingsSource& settingsSource() const { return dependencies_.settings; }
 
+    // Why the history key could not be had: the keyring's status, when the history was opening or
+    // when its key was being deleted to clear it.
+    struct KeyFailure {
+        enum class Step { opening, clearing };
+        Step step = Step::opening;
+        std::int32_t status = 0;
+        bool operator==(const KeyFailure&) const = default;
+    };
+    // What the user reads about a key failure: what happened and what to do, in the bundle's
+    // language, never with the keyring's raw status.
+    static QString failureText(const KeyFailure& failure, const LocalizationBundle& bundle);
+
     const std::vector<ClipboardItem>& items() const { return items_; }
-    // The keychain's failure, in words fit for the user; absent while the history works.
-    const std::optional<std::string>& failure() const { return failure_; }
+    const std::optional<KeyFailure>& keyFailure() const { return failure_; }
+    // The key failure in words fit for the user, in the language chosen now; absent while the
+    // history works.
+    std::optional<std::string> failure() const;
     bool isOpen() const { return repository_.has_value(); }
+    // Whether there is a database to open the history over; without one it never opens and the
+    // keyring is never asked.
+    bool hasDatabase() const { return dependencies_.dbQueue != nullptr; }
     bool isStarting() const { return loading_; }
     const PasteboardWatcher& watcher() const { return watcher_; }
 
@@ -102,13 +123,15 @@ public:
 signals:
     void itemsChanged();
     void failureChanged();
+    void openChanged();
 
 private:
     struct KeyResult;
 
     AppSettings settings() const;
     void setItems(std::vector<ClipboardItem> items);
-    void setFailure(std::optional<std::string> failure);
+    void setFailure(std::optional<KeyFailure> failure);
+    void setRepository(std::optional<ClipboardRepository> repository);
     void finishStart(std::uint64_t generation, const std::shared_ptr<KeyResult>& result);
     void prune();
     void reload();
@@ -124,7 +147,7 @@ private:
     host::Clock& clock_;
     host::KeyboardEvents& keyboardEvents_;
     std::vector<ClipboardItem> items_;
-    std::optional<std::string> failure_;
+    std::optional<KeyFailure> failure_;
     std::optional<ClipboardRepository> repository_;
     PasteboardWatcher watcher_;
     bool loading_ = false;

@@ -182,10 +182,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>The clipboard history can&apos;t open its key in the Keychain.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>No matches.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -223,6 +219,10 @@
     </message>
     <message>
         <source>Delete</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The clipboard history can&apos;t open its key in the keyring.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -281,10 +281,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Pinned items are kept whatever these say. Everything is encrypted on this Mac with a key in your Keychain and never leaves it. Images over 10 MB are not kept.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Apps Never Recorded</source>
         <translation type="unfinished"></translation>
     </message>
@@ -306,6 +302,49 @@
     </message>
     <message>
         <source>Delete all %1 items, pinned ones too?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Pinned items are kept whatever these say. Everything is encrypted on this computer with a key in your keyring and never leaves it. Images over 10 MB are not kept.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Corvella keeps the key of the clipboard history in your desktop&apos;s keyring, so your desktop may ask you for the keyring password.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>corvella::ClipboardStore</name>
+    <message>
+        <source>Your keyring is locked, so the clipboard history stays closed and nothing in it was changed. Unlock the keyring (your desktop asks for its password, or use its passwords app), then quit Corvella and open it again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Your keyring refused Corvella the clipboard history key, so the history stays closed and nothing in it was changed. Allow access when your desktop asks, then quit Corvella and open it again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No keyring answered, so the clipboard history stays closed and nothing in it was changed. Start your desktop&apos;s keyring service (such as GNOME Keyring or KWallet), then quit Corvella and open it again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Your desktop has no keyring to keep the clipboard history key in, so the history stays closed and nothing in it was changed. Create a keyring when your desktop asks (or in its passwords app), then quit Corvella and open it again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The clipboard history key in your keyring is damaged, so the history stays closed and nothing in it was changed. To start a new history, delete the keyring item &quot;%1&quot; in your desktop&apos;s passwords app, then quit Corvella and open it again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The keyring could not give Corvella the clipboard history key, so the history stays closed and nothing in it was changed. Quit Corvella and open it again; if this goes on, Corvella&apos;s log tells what the keyring answered.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The clipboard history key could not be deleted from your keyring, so the history goes on with its old key. Unlock the keyring, then clear the history again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The clipboard history key could not be deleted from your keyring, so the history goes on with its old key. Clear the history again later.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

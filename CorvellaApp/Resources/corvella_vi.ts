@@ -182,10 +182,6 @@
         <translation>%1 năm trước</translation>
     </message>
     <message>
-        <source>The clipboard history can&apos;t open its key in the Keychain.</source>
-        <translation>Lịch sử bộ nhớ tạm không mở được khoá của nó trong Chuỗi khoá.</translation>
-    </message>
-    <message>
         <source>No matches.</source>
         <translation>Không có kết quả.</translation>
     </message>
@@ -224,6 +220,10 @@
     <message>
         <source>Delete</source>
         <translation>Xoá</translation>
+    </message>
+    <message>
+        <source>The clipboard history can&apos;t open its key in the keyring.</source>
+        <translation>Lịch sử bộ nhớ tạm không mở được khoá của nó trong vòng khoá.</translation>
     </message>
 </context>
 <context>
@@ -281,10 +281,6 @@
         <translation>Trong</translation>
     </message>
     <message>
-        <source>Pinned items are kept whatever these say. Everything is encrypted on this Mac with a key in your Keychain and never leaves it. Images over 10 MB are not kept.</source>
-        <translation>Các mục đã ghim luôn được giữ, bất kể các giới hạn này. Mọi thứ được mã hoá trên máy này bằng một khoá trong Chuỗi khoá của bạn và không bao giờ rời khỏi máy. Ảnh lớn hơn 10 MB không được giữ.</translation>
-    </message>
-    <message>
         <source>Apps Never Recorded</source>
         <translation>Ứng dụng không bao giờ được ghi lại</translation>
     </message>
@@ -307,6 +303,49 @@
     <message>
         <source>Delete all %1 items, pinned ones too?</source>
         <translation>Xoá cả %1 mục, kể cả các mục đã ghim?</translation>
+    </message>
+    <message>
+        <source>Pinned items are kept whatever these say. Everything is encrypted on this computer with a key in your keyring and never leaves it. Images over 10 MB are not kept.</source>
+        <translation>Các mục đã ghim luôn được giữ, bất kể các giới hạn này. Mọi thứ được mã hoá trên máy tính này bằng một khoá trong vòng khoá của bạn và không bao giờ rời khỏi máy. Ảnh lớn hơn 10 MB không được giữ.</translation>
+    </message>
+    <message>
+        <source>Corvella keeps the key of the clipboard history in your desktop&apos;s keyring, so your desktop may ask you for the keyring password.</source>
+        <translation>Corvella giữ khoá của lịch sử bộ nhớ tạm trong vòng khoá của hệ thống, nên hệ thống có thể hỏi bạn mật khẩu của vòng khoá.</translation>
+    </message>
+</context>
+<context>
+    <name>corvella::ClipboardStore</name>
+    <message>
+        <source>Your keyring is locked, so the clipboard history stays closed and nothing in it was changed. Unlock the keyring (your desktop asks for its password, or use its passwords app), then quit Corvella and open it again.</source>
+        <translation>Vòng khoá của bạn đang bị khoá, nên lịch sử bộ nhớ tạm vẫn đóng và không có gì trong đó bị thay đổi. Hãy mở khoá vòng khoá (hệ thống sẽ hỏi mật khẩu của nó, hoặc dùng ứng dụng mật khẩu của hệ thống), rồi thoát Corvella và mở lại.</translation>
+    </message>
+    <message>
+        <source>Your keyring refused Corvella the clipboard history key, so the history stays closed and nothing in it was changed. Allow access when your desktop asks, then quit Corvella and open it again.</source>
+        <translation>Vòng khoá của bạn từ chối đưa khoá lịch sử bộ nhớ tạm cho Corvella, nên lịch sử vẫn đóng và không có gì trong đó bị thay đổi. Hãy cho phép truy cập khi hệ thống hỏi, rồi thoát Corvella và mở lại.</translation>
+    </message>
+    <message>
+        <source>No keyring answered, so the clipboard history stays closed and nothing in it was changed. Start your desktop&apos;s keyring service (such as GNOME Keyring or KWallet), then quit Corvella and open it again.</source>
+        <translation>Không có vòng khoá nào trả lời, nên lịch sử bộ nhớ tạm vẫn đóng và không có gì trong đó bị thay đổi. Hãy khởi động dịch vụ vòng khoá của hệ thống (chẳng hạn GNOME Keyring hoặc KWallet), rồi thoát Corvella và mở lại.</translation>
+    </message>
+    <message>
+        <source>Your desktop has no keyring to keep the clipboard history key in, so the history stays closed and nothing in it was changed. Create a keyring when your desktop asks (or in its passwords app), then quit Corvella and open it again.</source>
+        <translation>Hệ thống chưa có vòng khoá nào để giữ khoá lịch sử bộ nhớ tạm, nên lịch sử vẫn đóng và không có gì trong đó bị thay đổi. Hãy tạo một vòng khoá khi hệ thống hỏi (hoặc trong ứng dụng mật khẩu của hệ thống), rồi thoát Corvella và mở lại.</translation>
+    </message>
+    <message>
+        <source>The clipboard history key in your keyring is damaged, so the history stays closed and nothing in it was changed. To start a new history, delete the keyring item &quot;%1&quot; in your desktop&apos;s passwords app, then quit Corvella and open it again.</source>
+        <translation>Khoá lịch sử bộ nhớ tạm trong vòng khoá của bạn bị hỏng, nên lịch sử vẫn đóng và không có gì trong đó bị thay đổi. Để bắt đầu lịch sử mới, hãy xoá mục vòng khoá &quot;%1&quot; trong ứng dụng mật khẩu của hệ thống, rồi thoát Corvella và mở lại.</translation>
+    </message>
+    <message>
+        <source>The keyring could not give Corvella the clipboard history key, so the history stays closed and nothing in it was changed. Quit Corvella and open it again; if this goes on, Corvella&apos;s log tells what the keyring answered.</source>
+        <translation>Vòng khoá không đưa được khoá lịch sử bộ nhớ tạm cho Corvella, nên lịch sử vẫn đóng và không có gì trong đó bị thay đổi. Hãy thoát Corvella và mở lại; nếu lỗi vẫn tiếp diễn, nhật ký của Corvella ghi lại câu trả lời của vòng khoá.</translation>
+    </message>
+    <message>
+        <source>The clipboard history key could not be deleted from your keyring, so the history goes on with its old key. Unlock the keyring, then clear the history again.</source>
+        <translation>Không xoá được khoá lịch sử bộ nhớ tạm khỏi vòng khoá của bạn, nên lịch sử tiếp tục dùng khoá cũ. Hãy mở khoá vòng khoá, rồi xoá lịch sử lại.</translation>
+    </message>
+    <message>
+        <source>The clipboard history key could not be deleted from your keyring, so the history goes on with its old key. Clear the history again later.</source>
+        <translation>Không xoá được khoá lịch sử bộ nhớ tạm khỏi vòng khoá của bạn, nên lịch sử tiếp tục dùng khoá cũ. Hãy xoá lịch sử lại sau.</translation>
     </message>
 </context>
 <context>

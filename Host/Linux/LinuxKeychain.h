@@ -2,19 +2,37 @@
 
 #include "Host/Keychain.h"
 
+#include <chrono>
+
 namespace corvella::host {
 
 // The desktop's Secret Service (GNOME Keyring, KWallet and the like) through libsecret. Items
 // go to the default collection, which the login session unlocks. Without a reachable secret
 // service every call fails with `notAvailable`: nothing is ever kept in a plain file instead.
-// Calls block until the service answers (it may show an unlock prompt), so callers make them off
-// the main thread.
+//
+// The service matches only items of unlocked collections, so an empty search is taken for a
+// missing item only once every collection is unlocked: locked ones are unlocked first (the service
+// asks the user for the password), and one that stays locked is a failure. When there is no
+// default collection, adding asks the service to make one (it asks the user to choose its
+// password, as a fresh desktop does); when that is refused the add fails with `noDefaultKeychain`.
+//
+// Calls block until the service answers, so callers make them off the main thread. A call that
+// waits on the user (an unlock or create prompt) longer than `promptTimeLimit` is cancelled and
+// fails as locked.
 class LinuxKeychain final : public Keychain {
 public:
+    static constexpr std::chrono::milliseconds defaultPromptTimeLimit = std::chrono::minutes(3);
+
+    explicit LinuxKeychain(std::chrono::milliseconds promptTimeLimit = defaultPromptTimeLimit)
+        : promptTimeLimit_(promptTimeLimit) {}
+
     KeychainLookup copyGenericPassword(const std::string& service, const std::string& account) override;
     KeychainResult addGenericPassword(const std::string& service, const std::string& account,
                                       const SecretBytes& data) override;
     KeychainResult deleteGenericPassword(const std::string& service, const std::string& account) override;
+
+private:
+    std::chrono::milliseconds promptTimeLimit_;
 };
 
 } // namespace corvella::host

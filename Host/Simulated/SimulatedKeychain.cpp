@@ -3,7 +3,7 @@
 namespace corvella::host {
 
 KeychainResult SimulatedKeychain::failure(std::int32_t status) {
-    return {status, "The keychain failed (status " + std::to_string(status) + ")."};
+    return {status, "The keyring failed (status " + std::to_string(status) + ")."};
 }
 
 KeychainLookup SimulatedKeychain::copyGenericPassword(const std::string& service,
@@ -14,7 +14,7 @@ KeychainLookup SimulatedKeychain::copyGenericPassword(const std::string& service
         return {failure(*copyFailure_), std::nullopt};
     const auto it = items_.find({service, account});
     if (it == items_.end())
-        return {KeychainResult{KeychainStatus::itemNotFound, "The keychain item could not be found."},
+        return {KeychainResult{KeychainStatus::itemNotFound, "The keyring item could not be found."},
                 std::nullopt};
     return {KeychainResult{}, it->second};
 }
@@ -26,7 +26,7 @@ KeychainResult SimulatedKeychain::addGenericPassword(const std::string& service,
     if (addFailure_)
         return failure(*addFailure_);
     if (!items_.try_emplace({service, account}, data).second)
-        return {KeychainStatus::duplicateItem, "The keychain item already exists."};
+        return {KeychainStatus::duplicateItem, "The keyring item already exists."};
     return {};
 }
 
@@ -37,7 +37,7 @@ KeychainResult SimulatedKeychain::deleteGenericPassword(const std::string& servi
     if (deleteFailure_)
         return failure(*deleteFailure_);
     if (items_.erase({service, account}) == 0)
-        return {KeychainStatus::itemNotFound, "The keychain item could not be found."};
+        return {KeychainStatus::itemNotFound, "The keyring item could not be found."};
     return {};
 }
 

@@ -1,6 +1,7 @@
 #include "Host/Linux/LinuxKeychain.h"
 #include "Host/Simulated/SimulatedKeychain.h"
 #include "tests/support/PrivateBus.h"
+#include "tests/support/PrivateKeyring.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TemporaryDirectory.h"
 
@@ -103,6 +104,12 @@ public:
     QString createError;
     // While set, a request to unlock items is turned down (the user dismissed the prompt).
     bool refuseUnlock = false;
+    // While set, an unlock asks for a prompt that never completes (nobody answers it).
+    bool promptNeverAnswered = false;
+    // The prompts dismissed by the caller.
+    int dismissedPrompts = 0;
+    // Whether the last item was created with "replace an item of the same attributes".
+    bool createdWithReplace = false;
 
     QString introspect(const QString&) const override { return {}; }
 
@@ -113,7 +120,19 @@ public:
             if (member != QStringLiteral("GetAll"))
                 return fail(message, QStringLiteral("org.freedesktop.DBus.Error.UnknownProperty"));
             QVariantMap properties;
-            if (const Item* item = itemAt(message.path())) {
+            if (message.path() == servicePath) {
+                properties = {{QStringLiteral("Collections"),
+                               QVariant::fromValue(QList<QDBusObjectPath>{QDBusObjectPath(collectionPath)})}};
+            } else if (message.path() == collectionPath) {
+                QList<QDBusObjectPath> paths;
+                for (const auto& item : items)
+                    paths.push_back(QDBusObjectPath(item.path));
+                properties = {{QStringLiteral("Items"), QVariant::fromValue(paths)},
+                              {QStringLiteral("Label"), QStringLiteral("Login")},
+                              {QStringLiteral("Locked"), false},
+                              {QStringLiteral("Created"), QVariant::fromValue(quint64{0})},
+                              {QStringLiteral("Modified"), QVariant::fromValue(quint64{0})}};
+            } else if (const Item* item = itemAt(message.path())) {
                 properties = {{QStringLiteral("Locked"), item->locked},
                               {QStringLiteral("Attributes"), QVariant::fromValue(item->attributes)},
                               {QStringLiteral("Label"), item->label},
@@ -157,6 +176,22 @@ public:
         }
         if (member == QStringLiteral("ReadAlias"))
             return reply(message, {QVariant::fromValue(QDBusObjectPath(collectionPath))});
+        if (member == QStringLiteral("Unlock") && promptNeverAnswered)
+            return reply(message, {QVariant::fromValue(QList<QDBusObjectPath>{}),
+                                   QVariant::fromValue(QDBusObjectPath(promptPath))});
+        if (member == QStringLiteral("Prompt"))
+            return reply(message, {}); // and no Completed signal ever follows
+        if (member == QStringLiteral("Dismiss")) {
+            ++dismissedPrompts;
+            reply(message, {});
+            QDBusMessage completed = QDBusMessage::createSignal(
+                promptPath, QStringLiteral("org.freedesktop.Secret.Prompt"), QStringLiteral("Completed"));
+            // The result of an unlock prompt: the objects unlocked, none.
+            completed << true
+                      << QVariant::fromValue(QDBusVariant(QVariant::fromValue(QList<QDBusObjectPath>{})));
+            connection_.send(completed);
+            return true;
+        }
         if (member == QStringLiteral("Unlock")) {
             QList<QDBusObjectPath> unlocked;
             for (const auto& path : qdbus_cast<QList<QDBusObjectPath>>(arguments.value(0))) {
@@ -173,6 +208,7 @@ public:
             if (!createError.isEmpty())
                 return fail(message, createError);
             const auto properties = qdbus_cast<QVariantMap>(arguments.value(0));
+            createdWithReplace = arguments.value(2).toBool();
             const auto secret = qdbus_cast<WireSecret>(arguments.value(1));
             Item item{collectionPath + QStringLiteral("/") + QString::number(++lastItem),
                       qdbus_cast<Attributes>(
@@ -216,7 +252,9 @@ private:
         return true;
     }
 
+    inline static const QString servicePath = QStringLiteral("/org/freedesktop/secrets");
     inline static const QString sessionPath = QStringLiteral("/org/freedesktop/secrets/session/s1");
+    inline static const QString promptPath = QStringLiteral("/org/freedesktop/secrets/prompt/p1");
     inline static const QString collectionPath = QStringLiteral("/org/freedesktop/secrets/collection/login");
 
     QDBusConnection connection_;
@@ -297,6 +335,7 @@ TEST(LinuxKeychain, StoresReadsAndDeletesThroughTheSecretService) {
     EXPECT_EQ(fake.items[0].attributes.value(QStringLiteral("service")), QString::fromStdString(service));
     EXPECT_EQ(fake.items[0].attributes.value(QStringLiteral("account")), QString::fromStdString(account));
     EXPECT_EQ(fake.items[0].value, QByteArray(32, '\x07'));
+    EXPECT_FALSE(fake.createdWithReplace);
 
     lookup = besideTheEventLoop([&] { return keychain.copyGenericPassword(service, account); });
     ASSERT_TRUE(lookup.result.ok()) << lookup.result.message;
@@ -311,15 +350,17 @@ TEST(LinuxKeychain, StoresReadsAndDeletesThroughTheSecretService) {
     ASSERT_EQ(fake.items.size(), 1u);
     EXPECT_EQ(fake.items[0].value, QByteArray(32, '\x07'));
 
-    // A locked keyring that the user does not unlock is a keychain that cannot be read: the item
-    // is neither reported missing nor replaced by a new one.
+    // A locked item that the user does not unlock is a keychain that cannot be read: the item
+    // is neither reported missing nor replaced by a new one, nor deleted.
     fake.items[0].locked = true;
     fake.refuseUnlock = true;
     lookup = besideTheEventLoop([&] { return keychain.copyGenericPassword(service, account); });
-    EXPECT_EQ(lookup.result.status, KeychainStatus::interactionNotAllowed) << lookup.result.message;
+    EXPECT_EQ(lookup.result.status, KeychainStatus::userCanceled) << lookup.result.message;
     EXPECT_FALSE(lookup.data);
     result = besideTheEventLoop([&] { return keychain.addGenericPassword(service, account, key(9)); });
-    EXPECT_EQ(result.status, KeychainStatus::interactionNotAllowed) << result.message;
+    EXPECT_EQ(result.status, KeychainStatus::userCanceled) << result.message;
+    result = besideTheEventLoop([&] { return keychain.deleteGenericPassword(service, account); });
+    EXPECT_EQ(result.status, KeychainStatus::userCanceled) << result.message;
     ASSERT_EQ(fake.items.size(), 1u);
     EXPECT_EQ(fake.items[0].value, QByteArray(32, '\x07'));
     // Unlocked on request, it reads as before.
@@ -343,6 +384,131 @@ TEST(LinuxKeychain, StoresReadsAndDeletesThroughTheSecretService) {
     connection.unregisterService(QStringLiteral("org.freedesktop.secrets"));
     connection.unregisterObject(QStringLiteral("/org/freedesktop/secrets"), QDBusConnection::UnregisterTree);
     QDBusConnection::disconnectFromBus(QStringLiteral("corvella-test-secret-service"));
+}
+
+// A prompt nobody answers (a desktop whose prompter never shows, a user away) ends after the time
+// limit as a locked keyring, and the prompt is dismissed.
+TEST(LinuxKeychain, AnUnlockPromptLeftUnansweredEndsAsLockedAfterTheTimeLimit) {
+    test::PrivateBus bus;
+    if (bus.address().isEmpty())
+        GTEST_SKIP() << "dbus-daemon is not available";
+    test::ScopedEnvironment address("DBUS_SESSION_BUS_ADDRESS", bus.address().toStdString());
+    QDBusConnection connection =
+        QDBusConnection::connectToBus(bus.address(), QStringLiteral("corvella-test-silent-prompt"));
+    ASSERT_TRUE(connection.isConnected());
+    FakeSecretService fake(connection);
+    ASSERT_TRUE(connection.registerVirtualObject(QStringLiteral("/org/freedesktop/secrets"), &fake,
+                                                 QDBusConnection::SubPath));
+    ASSERT_TRUE(connection.registerService(QStringLiteral("org.freedesktop.secrets")));
+    fake.items.push_back(
+        {QStringLiteral("/org/freedesktop/secrets/collection/login/1"),
+         {{QStringLiteral("xdg:schema"), QStringLiteral("com.morvantelsie.corvella.GenericPassword")},
+          {QStringLiteral("service"), QString::fromStdString(service)},
+          {QStringLiteral("account"), QString::fromStdString(account)}},
+         QStringLiteral("key"),
+         QByteArray(32, '\x07'),
+         true});
+    fake.promptNeverAnswered = true;
+
+    host::LinuxKeychain keychain(std::chrono::seconds(1));
+    const auto lookup = besideTheEventLoop([&] { return keychain.copyGenericPassword(service, account); });
+    EXPECT_EQ(lookup.result.status, KeychainStatus::interactionNotAllowed) << lookup.result.message;
+    EXPECT_NE(lookup.result.message.find("no answer came"), std::string::npos) << lookup.result.message;
+    EXPECT_FALSE(lookup.data);
+    EXPECT_EQ(fake.dismissedPrompts, 1);
+
+    connection.unregisterService(QStringLiteral("org.freedesktop.secrets"));
+    connection.unregisterObject(QStringLiteral("/org/freedesktop/secrets"), QDBusConnection::UnregisterTree);
+    QDBusConnection::disconnectFromBus(QStringLiteral("corvella-test-silent-prompt"));
+}
+
+// A secret service that the bus cannot start is no secret service.
+TEST(LinuxKeychain, ASecretServiceThatFailsToStartIsNotAvailable) {
+    test::PrivateBus bus;
+    if (bus.address().isEmpty())
+        GTEST_SKIP() << "dbus-daemon is not available";
+    const auto fails = QStandardPaths::findExecutable(QStringLiteral("false"));
+    if (fails.isEmpty())
+        GTEST_SKIP() << "no false program";
+    ASSERT_TRUE(bus.installService("org.freedesktop.secrets", fails.toStdString()));
+    test::TemporaryDirectory home;
+    test::ScopedEnvironment address("DBUS_SESSION_BUS_ADDRESS", bus.address().toStdString());
+    test::ScopedEnvironment homeVariable("HOME", home.path().string());
+    test::ScopedEnvironment data("XDG_DATA_HOME", home.file("data").string());
+    expectEveryCallFailsAsNotAvailable(home);
+}
+
+// The real GNOME Keyring, started by the test on a private bus with keyrings of its own.
+class GnomeKeyringTest : public ::testing::Test {
+protected:
+    test::PrivateKeyring keyring;
+    const std::string password = "correct horse";
+
+    void SetUp() override {
+        if (!keyring.unavailableReason().empty())
+            GTEST_SKIP() << keyring.unavailableReason();
+    }
+    // Restarts the daemon, with the login keyring unlocked or left locked.
+    void restart(bool unlocked) {
+        keyring.stop();
+        ASSERT_TRUE(keyring.start(unlocked ? std::optional(password) : std::nullopt));
+    }
+};
+
+TEST_F(GnomeKeyringTest, AnUnlockedLoginKeyringKeepsTheItemAcrossRestartsOfTheDaemon) {
+    ASSERT_TRUE(keyring.start(password));
+    host::LinuxKeychain keychain;
+    EXPECT_EQ(keychain.copyGenericPassword(service, account).result.status, KeychainStatus::itemNotFound);
+    const auto added = keychain.addGenericPassword(service, account, key(7));
+    ASSERT_TRUE(added.ok()) << added.message;
+    EXPECT_EQ(keychain.addGenericPassword(service, account, key(9)).status, KeychainStatus::duplicateItem);
+
+    restart(true);
+    auto lookup = keychain.copyGenericPassword(service, account);
+    ASSERT_TRUE(lookup.result.ok()) << lookup.result.message;
+    EXPECT_EQ(lookup.data, key(7));
+    EXPECT_EQ(keychain.copyGenericPassword(service, "other").result.status, KeychainStatus::itemNotFound);
+
+    const auto deleted = keychain.deleteGenericPassword(service, account);
+    EXPECT_TRUE(deleted.ok()) << deleted.message;
+    EXPECT_EQ(keychain.copyGenericPassword(service, account).result.status, KeychainStatus::itemNotFound);
+    EXPECT_EQ(keychain.deleteGenericPassword(service, account).status, KeychainStatus::itemNotFound);
+}
+
+// At a login start the login keyring is locked, and the daemon matches no item of a locked keyring.
+// With the unlock prompt dismissed (no prompter on the private bus) the item must read as locked,
+// never as missing, and nothing may replace or delete it.
+TEST_F(GnomeKeyringTest, ALockedLoginKeyringIsNeverTakenForAMissingItem) {
+    ASSERT_TRUE(keyring.start(password));
+    host::LinuxKeychain keychain;
+    ASSERT_TRUE(keychain.addGenericPassword(service, account, key(7)).ok());
+
+    restart(false);
+    const auto lookup = keychain.copyGenericPassword(service, account);
+    EXPECT_EQ(lookup.result.status, KeychainStatus::userCanceled) << lookup.result.message;
+    EXPECT_FALSE(lookup.data);
+    const auto added = keychain.addGenericPassword(service, account, key(9));
+    EXPECT_EQ(added.status, KeychainStatus::userCanceled) << added.message;
+    const auto deleted = keychain.deleteGenericPassword(service, account);
+    EXPECT_EQ(deleted.status, KeychainStatus::userCanceled) << deleted.message;
+
+    restart(true);
+    const auto after = keychain.copyGenericPassword(service, account);
+    ASSERT_TRUE(after.result.ok()) << after.result.message;
+    EXPECT_EQ(after.data, key(7));
+}
+
+// A fresh daemon has no keyring at all: nothing holds the item, but adding it needs a default
+// keyring, which the daemon makes only once the user chose its password. With that prompt
+// dismissed the add fails, and no keyring is made behind the user's back.
+TEST_F(GnomeKeyringTest, AFreshDaemonWithoutAKeyringMakesNoneSilently) {
+    ASSERT_TRUE(keyring.start(std::nullopt));
+    host::LinuxKeychain keychain;
+    EXPECT_EQ(keychain.copyGenericPassword(service, account).result.status, KeychainStatus::itemNotFound);
+    const auto added = keychain.addGenericPassword(service, account, key(7));
+    EXPECT_EQ(added.status, KeychainStatus::noDefaultKeychain) << added.message;
+    EXPECT_TRUE(keyring.keyringFiles().empty());
+    EXPECT_EQ(keychain.copyGenericPassword(service, account).result.status, KeychainStatus::itemNotFound);
 }
 
 TEST(SimulatedKeychain, BehavesLikeAKeychainOfGenericPasswords) {

@@ -108,18 +108,25 @@ TEST(LinuxPower, WithoutASystemBusEveryAssertionIsRefused) {
     QDBusConnection::disconnectFromBus(QStringLiteral("corvella-power-no-bus"));
 }
 
+// logind on the system bus, the screen saver on the session bus: each is asked on its own bus.
 TEST(LinuxPower, HoldsALogindInhibitorUntilReleasedAndHearsShutdownAndWake) {
-    test::PrivateBus bus;
-    if (bus.address().isEmpty())
+    test::PrivateBusPair buses;
+    if (!buses.isRunning())
         GTEST_SKIP() << "dbus-daemon is not available";
     QDBusConnection client =
-        QDBusConnection::connectToBus(bus.address(), QStringLiteral("corvella-power-client"));
+        QDBusConnection::connectToBus(buses.system.address(), QStringLiteral("corvella-power-client"));
     QDBusConnection service =
-        QDBusConnection::connectToBus(bus.address(), QStringLiteral("corvella-power-logind"));
+        QDBusConnection::connectToBus(buses.system.address(), QStringLiteral("corvella-power-logind"));
+    QDBusConnection sessionClient = QDBusConnection::connectToBus(
+        buses.session.address(), QStringLiteral("corvella-power-session-client"));
+    QDBusConnection sessionService =
+        QDBusConnection::connectToBus(buses.session.address(), QStringLiteral("corvella-power-screensaver"));
     ASSERT_TRUE(client.isConnected());
     ASSERT_TRUE(service.isConnected());
+    ASSERT_TRUE(sessionClient.isConnected());
+    ASSERT_TRUE(sessionService.isConnected());
     {
-        host::LinuxPower power(client, {}, client);
+        host::LinuxPower power(client, {}, sessionClient);
         // No logind on the bus yet: refused.
         EXPECT_FALSE(power.createAssertion(host::PowerAssertionType::preventUserIdleSystemSleep,
                                            "Corvella Keep Awake"));
@@ -134,9 +141,9 @@ TEST(LinuxPower, HoldsALogindInhibitorUntilReleasedAndHearsShutdownAndWake) {
         ASSERT_TRUE(service.registerService(QStringLiteral("org.freedesktop.login1")));
         FakeScreenSaver screenSaver;
         screenSaver.moveToThread(&serviceThread);
-        ASSERT_TRUE(service.registerObject(QStringLiteral("/org/freedesktop/ScreenSaver"), &screenSaver,
-                                           QDBusConnection::ExportAllSlots));
-        ASSERT_TRUE(service.registerService(QStringLiteral("org.freedesktop.ScreenSaver")));
+        ASSERT_TRUE(sessionService.registerObject(QStringLiteral("/org/freedesktop/ScreenSaver"),
+                                                  &screenSaver, QDBusConnection::ExportAllSlots));
+        ASSERT_TRUE(sessionService.registerService(QStringLiteral("org.freedesktop.ScreenSaver")));
 
         const auto system = power.createAssertion(host::PowerAssertionType::preventUserIdleSystemSleep,
                                                   "Corvella Keep Awake");
@@ -169,7 +176,7 @@ TEST(LinuxPower, HoldsALogindInhibitorUntilReleasedAndHearsShutdownAndWake) {
                                                            QStringLiteral("UnInhibit 42")}));
 
         // Without a screen saver on the session bus the lock of logind still holds the display kind.
-        service.unregisterService(QStringLiteral("org.freedesktop.ScreenSaver"));
+        sessionService.unregisterService(QStringLiteral("org.freedesktop.ScreenSaver"));
         const auto withoutScreenSaver = power.createAssertion(
             host::PowerAssertionType::preventUserIdleDisplaySleep, "Corvella Keep Awake");
         ASSERT_TRUE(withoutScreenSaver);
@@ -203,18 +210,20 @@ TEST(LinuxPower, HoldsALogindInhibitorUntilReleasedAndHearsShutdownAndWake) {
         EXPECT_EQ(powerOffs, 1);
 
         service.unregisterObject(QStringLiteral("/org/freedesktop/login1"));
-        service.unregisterObject(QStringLiteral("/org/freedesktop/ScreenSaver"));
+        sessionService.unregisterObject(QStringLiteral("/org/freedesktop/ScreenSaver"));
         serviceThread.quit();
         serviceThread.wait();
     }
     // Whatever was still held goes with the binding.
     QDBusConnection::disconnectFromBus(QStringLiteral("corvella-power-client"));
     QDBusConnection::disconnectFromBus(QStringLiteral("corvella-power-logind"));
+    QDBusConnection::disconnectFromBus(QStringLiteral("corvella-power-session-client"));
+    QDBusConnection::disconnectFromBus(QStringLiteral("corvella-power-screensaver"));
 }
 
 // Logging out ends the desktop session; only our own session's end counts as a power-off.
 TEST(LinuxPower, TheEndOfOurOwnDesktopSessionIsAPowerOff) {
-    test::PrivateBus bus;
+    test::PrivateBus bus(test::PrivateBus::Kind::system);
     if (bus.address().isEmpty())
         GTEST_SKIP() << "dbus-daemon is not available";
     QDBusConnection client =

@@ -1,44 +1,51 @@
 #pragma once
 
-#include <QByteArray>
-#include <QElapsedTimer>
+#include "tests/support/TemporaryDirectory.h"
+
 #include <QProcess>
-#include <QStandardPaths>
 #include <QString>
+
+#include <filesystem>
+#include <string>
 
 namespace corvella::test {
 
-// A private message bus run by dbus-daemon for one test; `address()` is empty when dbus-daemon is
-// not there. It stands in for the system bus as well as the session bus.
+// A private message bus run by dbus-daemon for one test. It is hermetic: its configuration,
+// written to a temporary folder of its own, listens in that folder and activates only the
+// services the test installs with `installService`, never those of the machine (the session
+// bus's standard service folders are left out). `address()` is empty when dbus-daemon is not
+// there or does not start.
 class PrivateBus {
 public:
-    PrivateBus() {
-        const QString daemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
-        if (daemon.isEmpty())
-            return;
-        process_.start(daemon, {QStringLiteral("--session"), QStringLiteral("--nofork"),
-                                QStringLiteral("--print-address")});
-        if (!process_.waitForStarted(5000))
-            return;
-        QByteArray output;
-        QElapsedTimer timer;
-        timer.start();
-        while (!output.contains('\n') && timer.elapsed() < 5000 && process_.waitForReadyRead(1000))
-            output += process_.readAllStandardOutput();
-        address_ = QString::fromUtf8(output).trimmed();
-    }
-    ~PrivateBus() {
-        process_.kill();
-        process_.waitForFinished(5000);
-    }
+    enum class Kind { session, system };
+
+    explicit PrivateBus(Kind kind = Kind::session);
+    ~PrivateBus();
     PrivateBus(const PrivateBus&) = delete;
     PrivateBus& operator=(const PrivateBus&) = delete;
 
     const QString& address() const { return address_; }
+    // The one folder the bus activates services from; empty until a test installs one.
+    std::filesystem::path serviceDirectory() const { return folder_.file("services"); }
+
+    // Makes `name` activatable on this bus by running `command` (a command line, as in an
+    // activation file's Exec=), and has the bus read its service folder again. False when the bus
+    // did not take it.
+    bool installService(const std::string& name, const std::string& command);
 
 private:
+    TemporaryDirectory folder_;
     QProcess process_;
     QString address_;
+};
+
+// A private system bus and a private session bus together, for a binding that talks to both (as
+// one that asks logind on the system bus and the screen saver on the session bus).
+struct PrivateBusPair {
+    PrivateBus system{PrivateBus::Kind::system};
+    PrivateBus session{PrivateBus::Kind::session};
+
+    bool isRunning() const { return !system.address().isEmpty() && !session.address().isEmpty(); }
 };
 
 } // namespace corvella::test

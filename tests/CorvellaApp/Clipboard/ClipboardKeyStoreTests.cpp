@@ -48,7 +48,8 @@ TEST(ClipboardKeyStore, DeletingWhenThereIsNoKeySucceeds) {
 
 TEST(ClipboardKeyStore, AKeychainThatCannotBeReadIsNeverTakenForAMissingKey) {
     for (const auto status :
-         {KeychainStatus::interactionNotAllowed, KeychainStatus::notAvailable, std::int32_t{-25293}}) {
+         {KeychainStatus::interactionNotAllowed, KeychainStatus::userCanceled, KeychainStatus::notAvailable,
+          KeychainStatus::authFailed, KeychainStatus::noDefaultKeychain, KeychainStatus::internalComponent}) {
         SCOPED_TRACE(status);
         host::SimulatedKeychain keychain;
         keychain.setItem(service, account, SecretBytes(32));

@@ -99,6 +99,30 @@ TEST_F(ClipboardSettingsViewTest, TogglesWriteTheSettings) {
     EXPECT_FALSE(settings.clipboardPasteDirectly);
 }
 
+// Until the history has opened, the page says why the desktop may ask for the keyring password.
+TEST_F(ClipboardSettingsViewTest, WhyTheKeyringIsAskedShowsUntilTheHistoryOpens) {
+    simulated.keychain.failCopy(host::KeychainStatus::interactionNotAllowed);
+    showPage();
+    auto* notice = child<QLabel>("clipboardKeyringNotice");
+    ASSERT_TRUE(notice);
+    EXPECT_TRUE(notice->isVisible());
+    EXPECT_TRUE(notice->text().contains(QStringLiteral("keyring password")));
+
+    simulated.keychain.failCopy(std::nullopt);
+    store->clearHistory();
+    simulated.mainQueue.runUntilIdle();
+    ASSERT_TRUE(store->isOpen());
+    EXPECT_FALSE(notice->isVisible());
+
+    // Without a database the keyring is never asked, so there is nothing to explain.
+    ClipboardStore::Dependencies dependencies;
+    dependencies.settings.current = [this] { return settings; };
+    ClipboardStore withoutDatabase(std::move(dependencies));
+    ClipboardSettingsView other(withoutDatabase, nullptr, simulated.mainQueue);
+    other.show();
+    EXPECT_FALSE(other.findChild<QLabel*>(QStringLiteral("clipboardKeyringNotice"))->isVisible());
+}
+
 TEST_F(ClipboardSettingsViewTest, ClearingAsksFirstAndTheFailureShowsUnderTheCaption) {
     simulated.keychain.failCopy(host::KeychainStatus::authFailed);
     showPage();

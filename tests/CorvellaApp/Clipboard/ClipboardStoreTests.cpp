@@ -1,5 +1,6 @@
 #include "CorvellaApp/Clipboard/ClipboardKeyStore.h"
 #include "CorvellaApp/Clipboard/ClipboardStore.h"
+#include "CorvellaApp/UI/AppLocale.h"
 #include "CorvellaCore/Clipboard/PasteboardMarkers.h"
 #include "CorvellaCore/Data/AppDatabase.h"
 #include "tests/support/PasteboardData.h"
@@ -9,6 +10,8 @@
 #include <SQLiteCpp/SQLiteCpp.h>
 
 #include <gtest/gtest.h>
+
+#include <set>
 
 using namespace corvella;
 using host::PasteboardData;
@@ -237,20 +240,90 @@ TEST_F(ClipboardStoreTest, PinDeleteAndPruning) {
     EXPECT_EQ(previews(), std::vector<std::string>{"three"});
 }
 
-TEST_F(ClipboardStoreTest, AKeychainFailureIsShownAndNothingIsRecorded) {
-    simulated.keychain.failCopy(host::KeychainStatus::authFailed);
-    makeStore();
-    QSignalSpy failureChanged(store.get(), &ClipboardStore::failureChanged);
-    store->start();
+// Whatever the keyring answers short of "no such item", the history stays closed: no key is made,
+// no row is deleted, nothing is recorded, and the user reads what to do, never a raw status.
+TEST_F(ClipboardStoreTest, AKeyringFailureKeepsTheHistoryClosedAndEveryRow) {
+    const struct {
+        std::int32_t status;
+        const char* says;
+    } cases[] = {
+        {host::KeychainStatus::interactionNotAllowed, "Unlock the keyring"},
+        {host::KeychainStatus::userCanceled, "Unlock the keyring"},
+        {host::KeychainStatus::authFailed, "Allow access"},
+        {host::KeychainStatus::notAvailable, "Start your desktop's keyring service"},
+        {host::KeychainStatus::noDefaultKeychain, "Create a keyring"},
+        {host::KeychainStatus::internalComponent, "Quit Corvella and open it again"},
+        {-67671, "Quit Corvella and open it again"},
+    };
+    ClipboardRepository earlier{dbQueue, ClipboardCrypto(ClipboardCrypto::newKey())};
+    earlier.add(ClipboardContent{.text = "kept"}, ClipboardPreview("kept"), std::nullopt, Date{1000});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.status);
+        simulated.keychain.failCopy(c.status);
+        makeStore();
+        QSignalSpy failureChanged(store.get(), &ClipboardStore::failureChanged);
+        store->start();
+        simulated.mainQueue.runUntilIdle();
+        ASSERT_TRUE(store->failure());
+        EXPECT_NE(store->failure()->find(c.says), std::string::npos) << *store->failure();
+        EXPECT_EQ(store->failure()->find(std::to_string(c.status)), std::string::npos) << *store->failure();
+        EXPECT_EQ(failureChanged.count(), 1);
+        EXPECT_FALSE(store->isOpen());
+        EXPECT_FALSE(store->watcher().isRunning());
+        copyText("lost");
+        EXPECT_TRUE(store->items().empty());
+        EXPECT_EQ(rowCount(), 1);
+    }
+    // Nothing but reads: no key was added, none deleted.
+    for (const auto& request : simulated.keychain.requests())
+        EXPECT_EQ(request.operation, host::SimulatedKeychain::Operation::copy);
+    EXPECT_TRUE(simulated.log.contains("clipboard", "clipboard key unavailable: "));
+}
+
+// The failure is a sentence in the language chosen now, looked up each time it is read.
+TEST_F(ClipboardStoreTest, TheFailureFollowsTheLanguageChosenNow) {
+    simulated.keychain.failCopy(host::KeychainStatus::interactionNotAllowed);
+    makeStore().start();
     simulated.mainQueue.runUntilIdle();
     ASSERT_TRUE(store->failure());
-    EXPECT_NE(store->failure()->find("-25293"), std::string::npos);
-    EXPECT_EQ(failureChanged.count(), 1);
-    EXPECT_TRUE(simulated.log.contains("clipboard", "clipboard key unavailable: "));
-    EXPECT_FALSE(store->watcher().isRunning());
-    copyText("lost");
-    EXPECT_TRUE(store->items().empty());
-    EXPECT_EQ(rowCount(), 0);
+    const std::string english = *store->failure();
+    simulated.userDefaults.set(AppLocale::preferenceKey, std::string("vi"));
+    ASSERT_TRUE(store->failure());
+    EXPECT_NE(*store->failure(), english);
+    EXPECT_NE(store->failure()->find("khoá"), std::string::npos) << *store->failure();
+    simulated.userDefaults.set(AppLocale::preferenceKey, std::string("en"));
+    EXPECT_EQ(store->failure(), english);
+}
+
+// Every failure sentence is translated, names no raw status, and the damaged key names its item.
+TEST(ClipboardStoreFailureText, EveryKindHasItsOwnTranslatedSentence) {
+    using Step = ClipboardStore::KeyFailure::Step;
+    const ClipboardStore::KeyFailure failures[] = {
+        {Step::opening, host::KeychainStatus::interactionNotAllowed},
+        {Step::opening, host::KeychainStatus::authFailed},
+        {Step::opening, host::KeychainStatus::notAvailable},
+        {Step::opening, host::KeychainStatus::noDefaultKeychain},
+        {Step::opening, host::KeychainStatus::decode},
+        {Step::opening, host::KeychainStatus::internalComponent},
+        {Step::clearing, host::KeychainStatus::interactionNotAllowed},
+        {Step::clearing, host::KeychainStatus::notAvailable},
+    };
+    const LocalizationBundle& english = AppLocale::bundle(AppLocale::en);
+    const LocalizationBundle& vietnamese = AppLocale::bundle(AppLocale::vi);
+    std::set<QString> seen;
+    for (const auto& failure : failures) {
+        SCOPED_TRACE(failure.status);
+        const QString text = ClipboardStore::failureText(failure, english);
+        EXPECT_TRUE(seen.insert(text).second) << text.toStdString();
+        EXPECT_FALSE(text.contains(QString::number(failure.status)));
+        const QString translated = ClipboardStore::failureText(failure, vietnamese);
+        EXPECT_NE(translated.toStdString(), text.toStdString()) << "untranslated";
+    }
+    const QString damaged =
+        ClipboardStore::failureText({Step::opening, host::KeychainStatus::decode}, english);
+    EXPECT_TRUE(damaged.contains(QStringLiteral("com.morvantelsie.corvella.clipboard")));
+    EXPECT_TRUE(ClipboardStore::failureText({Step::opening, host::KeychainStatus::decode}, vietnamese)
+                    .contains(QStringLiteral("com.morvantelsie.corvella.clipboard")));
 }
 
 TEST_F(ClipboardStoreTest, ClearingWhenTheKeychainRefusesKeepsRecordingWithTheOldKey) {
@@ -265,6 +338,7 @@ TEST_F(ClipboardStoreTest, ClearingWhenTheKeychainRefusesKeepsRecordingWithTheOl
     EXPECT_EQ(rowCount(), 0);
     EXPECT_TRUE(store->items().empty());
     ASSERT_TRUE(store->failure());
+    EXPECT_NE(store->failure()->find("goes on with its old key"), std::string::npos) << *store->failure();
     EXPECT_TRUE(simulated.log.contains("clipboard", "clipboard key not deleted: "));
     EXPECT_EQ(simulated.keychain.item(keyService, keyAccount), oldKey);
 

@@ -116,7 +116,7 @@ TEST_F(ClipboardListViewTest, MessagesFollowTheHistoryTheSearchAndTheRecordToggl
 TEST_F(ClipboardListViewTest, AKeyFailureReplacesTheRowsWithItsText) {
     simulated.keychain.failCopy(host::KeychainStatus::authFailed);
     makeList();
-    EXPECT_EQ(message(), "The clipboard history can't open its key in the Keychain.");
+    EXPECT_EQ(message(), "The clipboard history can't open its key in the keyring.");
     EXPECT_EQ(child<QLabel>("clipboardMessageDetail")->text().toStdString(), *store->failure());
 }
 

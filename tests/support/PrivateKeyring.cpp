@@ -1,0 +1,136 @@
+#include "tests/support/PrivateKeyring.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QElapsedTimer>
+#include <QStandardPaths>
+#include <QThread>
+
+#include <algorithm>
+#include <functional>
+
+#if defined(__SANITIZE_ADDRESS__)
+// libsecret (0.20) never frees the prompt of a collection it was asked to create; the keyring
+// tests go that way when a fresh daemon is asked for its default keyring. The leak sanitizer's
+// stack of it stops in GLib (built without frame pointers), so only GLib can be named, as in
+// tests/support/lsan.supp, whose options CTest does not hand to the tests. Every test program
+// that starts a keyring links this file.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libglib-2.0\n";
+}
+#endif
+
+namespace corvella::test {
+
+namespace {
+
+const QString secretServiceName = QStringLiteral("org.freedesktop.secrets");
+
+// Whether the secret service has an owner on the bus at `address`.
+bool secretServiceIsUp(const QString& address) {
+    const QString connectionName = QStringLiteral("corvella-private-keyring-watch");
+    bool up = false;
+    {
+        QDBusConnection connection = QDBusConnection::connectToBus(address, connectionName);
+        if (connection.isConnected() && connection.interface())
+            up = connection.interface()->isServiceRegistered(secretServiceName).value();
+    }
+    QDBusConnection::disconnectFromBus(connectionName);
+    return up;
+}
+
+bool waitUntil(const std::function<bool()>& condition) {
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 10000) {
+        if (condition())
+            return true;
+        QThread::msleep(20);
+    }
+    return condition();
+}
+
+} // namespace
+
+PrivateKeyring::PrivateKeyring() {
+    executable_ = QStandardPaths::findExecutable(QStringLiteral("gnome-keyring-daemon")).toStdString();
+    if (executable_.empty()) {
+        unavailable_ = "gnome-keyring-daemon is not installed (Debian package gnome-keyring)";
+        return;
+    }
+    if (bus_.address().isEmpty()) {
+        unavailable_ = "dbus-daemon is not available";
+        return;
+    }
+    for (const char* name : {"data", "config", "cache", "home"})
+        std::filesystem::create_directories(folder_.file(name));
+    std::filesystem::create_directories(folder_.file("runtime"));
+    std::filesystem::permissions(folder_.file("runtime"), std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::replace);
+    busAddress_.emplace("DBUS_SESSION_BUS_ADDRESS", bus_.address().toStdString());
+}
+
+PrivateKeyring::~PrivateKeyring() {
+    stop();
+}
+
+bool PrivateKeyring::start(const std::optional<std::string>& loginPassword) {
+    if (!unavailable_.empty() || daemon_.state() != QProcess::NotRunning)
+        return false;
+    QProcessEnvironment environment;
+    environment.insert(QStringLiteral("PATH"), qEnvironmentVariable("PATH"));
+    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus_.address());
+    const auto folder = [this](const char* name) {
+        return QString::fromStdString(folder_.file(name).string());
+    };
+    environment.insert(QStringLiteral("HOME"), folder("home"));
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), folder("data"));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), folder("config"));
+    environment.insert(QStringLiteral("XDG_CACHE_HOME"), folder("cache"));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), folder("runtime"));
+    daemon_.setProcessEnvironment(environment);
+    daemon_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    daemon_.setStandardOutputFile(QProcess::nullDevice());
+    QStringList arguments{QStringLiteral("--foreground"), QStringLiteral("--components=secrets"),
+                          QStringLiteral("--control-directory=") + folder("runtime") +
+                              QStringLiteral("/keyring")};
+    if (loginPassword)
+        arguments << QStringLiteral("--unlock");
+    daemon_.start(QString::fromStdString(executable_), arguments);
+    if (!daemon_.waitForStarted(5000))
+        return false;
+    // The password is read from standard input up to its end.
+    if (loginPassword) {
+        daemon_.write(loginPassword->data(), static_cast<qint64>(loginPassword->size()));
+        daemon_.waitForBytesWritten(5000);
+    }
+    daemon_.closeWriteChannel();
+    const QString address = bus_.address();
+    return waitUntil([&] { return secretServiceIsUp(address); });
+}
+
+void PrivateKeyring::stop() {
+    if (daemon_.state() == QProcess::NotRunning)
+        return;
+    daemon_.terminate();
+    if (!daemon_.waitForFinished(5000)) {
+        daemon_.kill();
+        daemon_.waitForFinished(5000);
+    }
+    // The next start must not find the old owner still leaving the bus.
+    const QString address = bus_.address();
+    waitUntil([&] { return !secretServiceIsUp(address); });
+}
+
+std::vector<std::string> PrivateKeyring::keyringFiles() const {
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(keyringsFolder(), error)) {
+        if (entry.path().extension() == ".keyring")
+            names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+} // namespace corvella::test

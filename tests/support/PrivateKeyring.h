@@ -1,0 +1,52 @@
+#pragma once
+
+#include "tests/support/PrivateBus.h"
+#include "tests/support/ScopedEnvironment.h"
+#include "tests/support/TemporaryDirectory.h"
+
+#include <QProcess>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace corvella::test {
+
+// A real gnome-keyring-daemon (its secret service only) of a test alone, on a private session bus,
+// keeping its keyrings under a temporary XDG_DATA_HOME that the test owns. While the object lives,
+// this process's session bus is that private bus. Nothing shows a prompt on that bus (there is no
+// prompter on it), so every unlock or create prompt of the daemon ends as dismissed, at once.
+class PrivateKeyring {
+public:
+    PrivateKeyring();
+    ~PrivateKeyring();
+    PrivateKeyring(const PrivateKeyring&) = delete;
+    PrivateKeyring& operator=(const PrivateKeyring&) = delete;
+
+    // Why the test cannot run here (no gnome-keyring-daemon, no dbus-daemon); empty when it can.
+    const std::string& unavailableReason() const { return unavailable_; }
+
+    // Starts the daemon and waits until its secret service is on the bus. With a password the
+    // login keyring is unlocked with it, and made with it when there is none, as a login does;
+    // without one the keyrings on disk stay locked and none is made. False when it did not come up.
+    bool start(const std::optional<std::string>& loginPassword);
+    // Ends the daemon; its keyrings stay on disk for the next start.
+    void stop();
+
+    // Where the daemon keeps its keyring files.
+    std::filesystem::path keyringsFolder() const { return folder_.file("data") / "keyrings"; }
+    // The names of the keyring files there ("login.keyring"...).
+    std::vector<std::string> keyringFiles() const;
+    const PrivateBus& bus() const { return bus_; }
+
+private:
+    TemporaryDirectory folder_;
+    PrivateBus bus_;
+    std::optional<ScopedEnvironment> busAddress_;
+    QProcess daemon_;
+    std::string executable_;
+    std::string unavailable_;
+};
+
+} // namespace corvella::test
