@@ -9,17 +9,6 @@
 #include <algorithm>
 #include <functional>
 
-#if defined(__SANITIZE_ADDRESS__)
-// libsecret (0.20) never frees the prompt of a collection it was asked to create; the keyring
-// tests go that way when a fresh daemon is asked for its default keyring. The leak sanitizer's
-// stack of it stops in GLib (built without frame pointers), so only GLib can be named, as in
-// tests/support/lsan.supp, whose options CTest does not hand to the tests. Every test program
-// that starts a keyring links this file.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libglib-2.0\n";
-}
-#endif
-
 namespace corvella::test {
 
 namespace {
