@@ -1,5 +1,6 @@
 // Every test program runs in a session of its own: nothing of the user's desktop session can change
 // a result or be changed by a test.
+#include <QDBusConnection>
 #include <QStandardPaths>
 #include <gtest/gtest.h>
 
@@ -49,4 +50,21 @@ TEST(HermeticSession, TheTestProgramReachesNoDisplayAndOnlyFoldersOfItsOwn) {
         isInside(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation).toStdString(), root));
     for (const QString& folder : QStandardPaths::standardLocations(QStandardPaths::ApplicationsLocation))
         EXPECT_TRUE(isInside(folder.toStdString(), root)) << folder.toStdString();
+}
+
+TEST(HermeticSession, TheTestProgramReachesNoBusOfTheMachine) {
+    // The default buses are not the machine's: nothing answers at either address.
+    const std::filesystem::path root = std::filesystem::path(variable("HOME")).parent_path();
+    for (const char* name : {"DBUS_SESSION_BUS_ADDRESS", "DBUS_SYSTEM_BUS_ADDRESS"}) {
+        const std::string address = variable(name);
+        ASSERT_EQ(address.rfind("unix:path=", 0), 0u) << name << "=" << address;
+        EXPECT_TRUE(isInside(address.substr(10), root)) << name << "=" << address;
+    }
+    EXPECT_FALSE(
+        QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("hermetic-session"))
+            .isConnected());
+    EXPECT_FALSE(QDBusConnection::connectToBus(QDBusConnection::SystemBus, QStringLiteral("hermetic-system"))
+                     .isConnected());
+    QDBusConnection::disconnectFromBus(QStringLiteral("hermetic-session"));
+    QDBusConnection::disconnectFromBus(QStringLiteral("hermetic-system"));
 }

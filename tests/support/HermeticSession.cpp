@@ -1,6 +1,7 @@
 #include "tests/support/HermeticSession.h"
 
 #include <cstdlib>
+#include <string>
 #include <utility>
 
 namespace corvella::test {
@@ -24,6 +25,11 @@ HermeticSession::HermeticSession() {
         fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace);
         setenv(variable, folder.c_str(), 1);
     }
+    // No bus of the machine is reached: the session and system buses are addresses where nothing
+    // listens, until a test starts a private bus of its own and points a variable at it.
+    const std::string noBus = "unix:path=" + folder_.file("runtime/no-bus").string();
+    setenv("DBUS_SESSION_BUS_ADDRESS", noBus.c_str(), 1);
+    setenv("DBUS_SYSTEM_BUS_ADDRESS", noBus.c_str(), 1);
     for (const char* variable :
          {"DISPLAY", "WAYLAND_DISPLAY", "XAUTHORITY", "XDG_SESSION_TYPE", "XDG_CURRENT_DESKTOP",
           "DESKTOP_SESSION", "QT_QPA_PLATFORMTHEME", "QT_STYLE_OVERRIDE"})
