@@ -68,13 +68,17 @@ void ColorPickerController::start() {
     if (dependencies_.dbQueue) {
         try {
             history = ColorHistoryStore{dependencies_.dbQueue}.load();
-        } catch (const std::exception&) {
+        } catch (const std::exception& error) {
             history = {};
+            host::current().log.error(host::LogCategory::colorPicker,
+                                      std::string("the color history could not be read: ") + error.what());
         }
         try {
             palettes = ColorPaletteStore{dependencies_.dbQueue}.load();
-        } catch (const std::exception&) {
+        } catch (const std::exception& error) {
             palettes = {};
+            host::current().log.error(host::LogCategory::colorPicker,
+                                      std::string("the palettes could not be read: ") + error.what());
         }
     }
     setHistory(history);
@@ -118,8 +122,10 @@ void ColorPickerController::finishPicking(const host::ColorSample& sample) {
     if (dependencies_.dbQueue) {
         try {
             setHistory(ColorHistoryStore{dependencies_.dbQueue}.add(color));
-        } catch (const std::exception&) {
-            // The history stays as it was.
+        } catch (const std::exception& error) {
+            // The color is still copied; only the history stays as it was.
+            host::current().log.error(host::LogCategory::colorPicker,
+                                      std::string("the picked color could not be kept: ") + error.what());
         }
     }
     host::current().log.info(host::LogCategory::colorPicker, "color picked and copied");
@@ -151,8 +157,10 @@ template <class Change> void ColorPickerController::changeHistory(Change&& chang
         return;
     try {
         setHistory(change(ColorHistoryStore{dependencies_.dbQueue}));
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
         // The history stays as it was.
+        host::current().log.error(host::LogCategory::colorPicker,
+                                  std::string("the color history could not be changed: ") + error.what());
     }
 }
 

@@ -131,7 +131,10 @@ void KeepAwakeController::resume() {
     }
     try {
         store.save("");
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
+        // The stale record stays; it is checked against this boot again at the next start.
+        host::current().log.error(host::LogCategory::keepAwake,
+                                  std::string("the stored session could not be cleared: ") + error.what());
     }
 }
 
@@ -144,7 +147,10 @@ void KeepAwakeController::remember() {
         session_ && boot ? KeepAwakeSessionRecord::encode(*session_, *boot) : std::string();
     try {
         KeepAwakeSessionStore{dependencies_.dbQueue}.save(text);
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
+        // The session goes on; it is only not carried over to the next start.
+        host::current().log.error(host::LogCategory::keepAwake,
+                                  std::string("the session could not be stored: ") + error.what());
     }
 }
 

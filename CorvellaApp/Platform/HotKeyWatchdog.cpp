@@ -108,8 +108,10 @@ void ensureRunning() {
     launch.newSession = false;
     try {
         child = host.childProcesses.start(launch);
-    } catch (const std::exception&) {
-        // Silent: the next call tries again.
+    } catch (const std::exception& error) {
+        // The next call tries again.
+        host.log.error(host::LogCategory::switcher,
+                       std::string("the watchdog could not start: ") + error.what());
     }
 }
 
