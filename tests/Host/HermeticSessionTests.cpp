@@ -26,7 +26,7 @@ bool isInside(const std::filesystem::path& path, const std::filesystem::path& fo
 
 } // namespace
 
-TEST(HermeticSession, TheTestProgramReachesNoDisplayAndOnlyFoldersOfItsOwn) {
+TEST(HermeticSessionTest, TheTestProgramReachesNoDisplayAndOnlyFoldersOfItsOwn) {
     for (const char* name :
          {"DISPLAY", "WAYLAND_DISPLAY", "XAUTHORITY", "XDG_SESSION_TYPE", "XDG_CURRENT_DESKTOP"})
         EXPECT_EQ(variable(name), "<unset>") << name;
@@ -52,7 +52,7 @@ TEST(HermeticSession, TheTestProgramReachesNoDisplayAndOnlyFoldersOfItsOwn) {
         EXPECT_TRUE(isInside(folder.toStdString(), root)) << folder.toStdString();
 }
 
-TEST(HermeticSession, TheTestProgramReachesNoBusOfTheMachine) {
+TEST(HermeticSessionTest, TheTestProgramReachesNoBusOfTheMachine) {
     // The default buses are not the machine's: nothing answers at either address.
     const std::filesystem::path root = std::filesystem::path(variable("HOME")).parent_path();
     for (const char* name : {"DBUS_SESSION_BUS_ADDRESS", "DBUS_SYSTEM_BUS_ADDRESS"}) {

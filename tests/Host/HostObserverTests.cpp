@@ -10,7 +10,7 @@
 
 using namespace corvella;
 
-TEST(ObserverList, ObserversMayEndSubscriptionsWhileBeingCalled) {
+TEST(ObserverListTest, ObserversMayEndSubscriptionsWhileBeingCalled) {
     host::ObserverList<int> list;
     std::vector<std::string> calls;
     host::Subscription second;
@@ -32,7 +32,7 @@ TEST(ObserverList, ObserversMayEndSubscriptionsWhileBeingCalled) {
     EXPECT_FALSE(orphan.isActive());
 }
 
-TEST(SimulatedWorkspace, LaunchesQuitsAndTheFrontApplication) {
+TEST(SimulatedWorkspaceTest, LaunchesQuitsAndTheFrontApplication) {
     host::SimulatedWorkspace workspace;
     std::vector<std::string> events;
     host::Subscription launches = workspace.observeLaunches(

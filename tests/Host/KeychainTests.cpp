@@ -284,7 +284,7 @@ void expectEveryCallFailsAsNotAvailable(const test::TemporaryDirectory& home) {
 
 // With no session bus at all (as on a headless machine), every call fails truthfully at once:
 // nothing is reported as found, added or deleted, and nothing is written anywhere.
-TEST(LinuxKeychain, WithoutASessionBusEveryCallFailsAsNotAvailable) {
+TEST(LinuxKeychainTest, WithoutASessionBusEveryCallFailsAsNotAvailable) {
     test::TemporaryDirectory home;
     test::TemporaryDirectory runtime;
     test::ScopedEnvironment bus("DBUS_SESSION_BUS_ADDRESS", std::nullopt);
@@ -301,7 +301,7 @@ TEST(LinuxKeychain, WithoutASessionBusEveryCallFailsAsNotAvailable) {
     expectEveryCallFailsAsNotAvailable(home);
 }
 
-TEST(LinuxKeychain, ABusWithoutASecretServiceFailsAsNotAvailable) {
+TEST(LinuxKeychainTest, ABusWithoutASecretServiceFailsAsNotAvailable) {
     test::PrivateBus bus;
     if (bus.address().isEmpty())
         GTEST_SKIP() << "dbus-daemon is not available";
@@ -312,7 +312,7 @@ TEST(LinuxKeychain, ABusWithoutASecretServiceFailsAsNotAvailable) {
     expectEveryCallFailsAsNotAvailable(home);
 }
 
-TEST(LinuxKeychain, StoresReadsAndDeletesThroughTheSecretService) {
+TEST(LinuxKeychainTest, StoresReadsAndDeletesThroughTheSecretService) {
     test::PrivateBus bus;
     if (bus.address().isEmpty())
         GTEST_SKIP() << "dbus-daemon is not available";
@@ -388,7 +388,7 @@ TEST(LinuxKeychain, StoresReadsAndDeletesThroughTheSecretService) {
 
 // A prompt nobody answers (a desktop whose prompter never shows, a user away) ends after the time
 // limit as a locked keyring, and the prompt is dismissed.
-TEST(LinuxKeychain, AnUnlockPromptLeftUnansweredEndsAsLockedAfterTheTimeLimit) {
+TEST(LinuxKeychainTest, AnUnlockPromptLeftUnansweredEndsAsLockedAfterTheTimeLimit) {
     test::PrivateBus bus;
     if (bus.address().isEmpty())
         GTEST_SKIP() << "dbus-daemon is not available";
@@ -423,7 +423,7 @@ TEST(LinuxKeychain, AnUnlockPromptLeftUnansweredEndsAsLockedAfterTheTimeLimit) {
 }
 
 // A secret service that the bus cannot start is no secret service.
-TEST(LinuxKeychain, ASecretServiceThatFailsToStartIsNotAvailable) {
+TEST(LinuxKeychainTest, ASecretServiceThatFailsToStartIsNotAvailable) {
     test::PrivateBus bus;
     if (bus.address().isEmpty())
         GTEST_SKIP() << "dbus-daemon is not available";
@@ -511,7 +511,7 @@ TEST_F(GnomeKeyringTest, AFreshDaemonWithoutAKeyringMakesNoneSilently) {
     EXPECT_EQ(keychain.copyGenericPassword(service, account).result.status, KeychainStatus::itemNotFound);
 }
 
-TEST(SimulatedKeychain, BehavesLikeAKeychainOfGenericPasswords) {
+TEST(SimulatedKeychainTest, BehavesLikeAKeychainOfGenericPasswords) {
     host::SimulatedKeychain keychain;
     EXPECT_EQ(keychain.copyGenericPassword("s", "a").result.status, KeychainStatus::itemNotFound);
     EXPECT_TRUE(keychain.addGenericPassword("s", "a", key(1)).ok());

@@ -108,7 +108,7 @@ QDBusMessage settingChanged(const QString& settingNamespace, const QString& key,
 
 // The client, the portal and a third program on one private bus; the portal answers from a thread
 // of its own, since the binding's reads block.
-class LinuxAppearanceOnABus : public ::testing::Test {
+class LinuxAppearanceOnABusTest : public ::testing::Test {
 protected:
     void SetUp() override {
         if (bus.address().isEmpty())
@@ -141,7 +141,7 @@ protected:
 
 } // namespace
 
-TEST_F(LinuxAppearanceOnABus, ReadsThePortalsColorSchemeFromCurrentAndOlderPortals) {
+TEST_F(LinuxAppearanceOnABusTest, ReadsThePortalsColorSchemeFromCurrentAndOlderPortals) {
     host::LinuxAppearance appearance(client);
     // No portal on the bus: the desktop does not say.
     EXPECT_EQ(appearance.colorScheme(), std::nullopt);
@@ -182,7 +182,7 @@ TEST_F(LinuxAppearanceOnABus, ReadsThePortalsColorSchemeFromCurrentAndOlderPorta
     EXPECT_EQ(calls, expected);
 }
 
-TEST_F(LinuxAppearanceOnABus, APortalThatDoesNotAnswerLeavesThePreferenceAbsentAfterTheTimeOut) {
+TEST_F(LinuxAppearanceOnABusTest, APortalThatDoesNotAnswerLeavesThePreferenceAbsentAfterTheTimeOut) {
     startPortal();
     portal.set(FakeSettingsPortal::Behaviour::silent, {});
     host::LinuxAppearance appearance(client, 200);
@@ -193,7 +193,7 @@ TEST_F(LinuxAppearanceOnABus, APortalThatDoesNotAnswerLeavesThePreferenceAbsentA
     EXPECT_LT(timer.elapsed(), 10000);
 }
 
-TEST_F(LinuxAppearanceOnABus, FollowsThePortalsChangesOfTheColorSchemeAlone) {
+TEST_F(LinuxAppearanceOnABusTest, FollowsThePortalsChangesOfTheColorSchemeAlone) {
     startPortal();
     QDBusConnection other =
         QDBusConnection::connectToBus(bus.address(), QStringLiteral("corvella-appearance-other"));
@@ -236,7 +236,7 @@ TEST_F(LinuxAppearanceOnABus, FollowsThePortalsChangesOfTheColorSchemeAlone) {
     QDBusConnection::disconnectFromBus(QStringLiteral("corvella-appearance-other"));
 }
 
-TEST(LinuxAppearance, WithoutASessionBusThereIsNoPreferenceAndNothingToHear) {
+TEST(LinuxAppearanceTest, WithoutASessionBusThereIsNoPreferenceAndNothingToHear) {
     const QDBusConnection noBus =
         QDBusConnection::connectToBus(QStringLiteral("unix:path=/nonexistent/corvella-test-bus"),
                                       QStringLiteral("corvella-appearance-no-bus"));

@@ -56,7 +56,7 @@ private:
 
 } // namespace
 
-TEST(LinuxGlobalHotKeysOnX11, GrabbedShortcutsReachTheNewestHandlerOncePerPress) {
+TEST(LinuxGlobalHotKeysOnX11Test, GrabbedShortcutsReachTheNewestHandlerOncePerPress) {
     PrivateXServer server;
     if (server.name().empty())
         GTEST_SKIP() << "Xvfb is not installed";
@@ -113,7 +113,7 @@ TEST(LinuxGlobalHotKeysOnX11, GrabbedShortcutsReachTheNewestHandlerOncePerPress)
     EXPECT_EQ(newer, (std::vector<std::uint32_t>{1, 1, 4, 4, 4}));
 }
 
-TEST(LinuxGlobalHotKeysOnX11, ACombinationAnotherClientHoldsIsRefused) {
+TEST(LinuxGlobalHotKeysOnX11Test, ACombinationAnotherClientHoldsIsRefused) {
     PrivateXServer server;
     if (server.name().empty())
         GTEST_SKIP() << "Xvfb is not installed";
@@ -128,7 +128,7 @@ TEST(LinuxGlobalHotKeysOnX11, ACombinationAnotherClientHoldsIsRefused) {
     EXPECT_NE(hotKeys.registerHotKey(0xFFFF, control, {signature, 1}).status, 0);
 }
 
-TEST(LinuxGlobalHotKeysOnX11, KeyNamesFollowTheLayoutInUseNow) {
+TEST(LinuxGlobalHotKeysOnX11Test, KeyNamesFollowTheLayoutInUseNow) {
     PrivateXServer server;
     if (server.name().empty())
         GTEST_SKIP() << "Xvfb is not installed";

@@ -24,7 +24,7 @@ using namespace corvella;
 
 namespace {} // namespace
 
-TEST(LinuxPaths, ApplicationSupportFollowsXdgDataHome) {
+TEST(LinuxPathsTest, ApplicationSupportFollowsXdgDataHome) {
     host::LinuxPaths paths;
     {
         test::ScopedEnvironment home("HOME", "/home/someone");
@@ -45,7 +45,7 @@ TEST(LinuxPaths, ApplicationSupportFollowsXdgDataHome) {
     }
 }
 
-TEST(LinuxPaths, BundleIdentifierIsAbsentUnlessSet) {
+TEST(LinuxPathsTest, BundleIdentifierIsAbsentUnlessSet) {
     host::LinuxPaths paths;
     {
         test::ScopedEnvironment id("CORVELLA_BUNDLE_IDENTIFIER", std::nullopt);
@@ -58,7 +58,7 @@ TEST(LinuxPaths, BundleIdentifierIsAbsentUnlessSet) {
     EXPECT_TRUE(paths.executablePath().is_absolute());
 }
 
-TEST(LinuxUserDefaults, ValuesKeepTheirTypesAcrossInstances) {
+TEST(LinuxUserDefaultsTest, ValuesKeepTheirTypesAcrossInstances) {
     test::TemporaryDirectory dir;
     const QString file = QString::fromStdString(dir.file("defaults.json").string());
     {
@@ -81,7 +81,7 @@ TEST(LinuxUserDefaults, ValuesKeepTheirTypesAcrossInstances) {
     EXPECT_FALSE(reread.integer("languagePreference"));
 }
 
-TEST(LinuxUserDefaults, ThePreferencesAreTheUsersAlone) {
+TEST(LinuxUserDefaultsTest, ThePreferencesAreTheUsersAlone) {
     const test::ScopedUmask usualMask;
     test::TemporaryDirectory dir;
     {
@@ -107,21 +107,21 @@ TEST(LinuxUserDefaults, ThePreferencesAreTheUsersAlone) {
     }
 }
 
-TEST(LinuxUserDefaults, ACorruptFileReadsAsEmpty) {
+TEST(LinuxUserDefaultsTest, ACorruptFileReadsAsEmpty) {
     test::TemporaryDirectory dir;
     const auto path = dir.write("defaults.json", "{ not json");
     host::LinuxUserDefaults defaults(QString::fromStdString(path.string()));
     EXPECT_FALSE(defaults.value("languagePreference"));
 }
 
-TEST(LinuxClock, WallTimeAndUptimesAdvance) {
+TEST(LinuxClockTest, WallTimeAndUptimesAdvance) {
     host::LinuxClock clock;
     EXPECT_GT(clock.now().secondsSince1970, 1.7e9);
     EXPECT_GT(clock.uptime(), 0);
     EXPECT_GE(clock.continuousUptime(), clock.uptime());
 }
 
-TEST(LinuxMainQueue, RunsWorkOnTheEventLoopAndHonoursCancel) {
+TEST(LinuxMainQueueTest, RunsWorkOnTheEventLoopAndHonoursCancel) {
     host::LinuxMainQueue queue;
     std::vector<std::string> runs;
     queue.post([&] { runs.push_back("posted"); });
@@ -141,7 +141,7 @@ TEST(LinuxMainQueue, RunsWorkOnTheEventLoopAndHonoursCancel) {
     EXPECT_GE(ticks, 2);
 }
 
-TEST(LinuxExtendedAttributes, EveryNameLivesInTheUserNamespace) {
+TEST(LinuxExtendedAttributesTest, EveryNameLivesInTheUserNamespace) {
     test::TemporaryDirectory folder;
     const auto file = folder.write("file.txt", "x");
     host::LinuxExtendedAttributes attributes;
@@ -164,7 +164,7 @@ TEST(LinuxExtendedAttributes, EveryNameLivesInTheUserNamespace) {
     EXPECT_LT(::lgetxattr(file.c_str(), "system.posix_acl_access", nullptr, 0), 0);
 }
 
-TEST(LinuxChildProcesses, WaitingForTheEndLeavesTheStatusToCollect) {
+TEST(LinuxChildProcessesTest, WaitingForTheEndLeavesTheStatusToCollect) {
     host::LinuxChildProcesses processes;
     auto child = processes.start({"/bin/sh", {"-c", "exit 3"}, -1, -1, -1, true});
     EXPECT_TRUE(child->waitForEnd(60));

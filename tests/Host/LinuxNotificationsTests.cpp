@@ -71,7 +71,7 @@ host::NotificationCategory alertCategory() {
 
 } // namespace
 
-TEST(LinuxNotifications, WithoutASessionBusNothingIsDeliveredAndNothingCrashes) {
+TEST(LinuxNotificationsTest, WithoutASessionBusNothingIsDeliveredAndNothingCrashes) {
     const QDBusConnection noBus = QDBusConnection::connectToBus(
         QStringLiteral("unix:path=/nonexistent/corvella-test-bus"), QStringLiteral("corvella-test-no-bus-n"));
     ASSERT_FALSE(noBus.isConnected());
@@ -90,7 +90,7 @@ TEST(LinuxNotifications, WithoutASessionBusNothingIsDeliveredAndNothingCrashes) 
     QDBusConnection::disconnectFromBus(QStringLiteral("corvella-test-no-bus-n"));
 }
 
-TEST(LinuxNotifications, ShowsWithTheCategoryButtonsAndReportsClicksWithTheUserInfo) {
+TEST(LinuxNotificationsTest, ShowsWithTheCategoryButtonsAndReportsClicksWithTheUserInfo) {
     test::PrivateBus bus;
     if (bus.address().isEmpty())
         GTEST_SKIP() << "dbus-daemon is not available";

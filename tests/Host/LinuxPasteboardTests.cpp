@@ -27,7 +27,7 @@ bool contains(const std::vector<std::string>& list, std::string_view value) {
 
 // The offscreen platform keeps a clipboard inside the process, which is enough to check the
 // mapping between the program's types and the clipboard's MIME data.
-TEST(LinuxPasteboard, WritesOneChangeWithEveryTypeAndReadsItBack) {
+TEST(LinuxPasteboardTest, WritesOneChangeWithEveryTypeAndReadsItBack) {
     LinuxPasteboard pasteboard;
     const auto before = pasteboard.changeCount();
     pasteboard.write({{"text/plain", bytes("héllo")},
@@ -44,14 +44,14 @@ TEST(LinuxPasteboard, WritesOneChangeWithEveryTypeAndReadsItBack) {
     EXPECT_TRUE(pasteboard.filePaths().empty());
 }
 
-TEST(LinuxPasteboard, FileUrlsGiveTheirPathsAndOtherUrlsNone) {
+TEST(LinuxPasteboardTest, FileUrlsGiveTheirPathsAndOtherUrlsNone) {
     LinuxPasteboard pasteboard;
     pasteboard.write(
         {{"text/uri-list", bytes("file:///tmp/a%20b.txt\r\nhttps://example.org/\r\nfile:///home/u/c\r\n")}});
     EXPECT_EQ(pasteboard.filePaths(), (std::vector<std::string>{"/tmp/a b.txt", "/home/u/c"}));
 }
 
-TEST(LinuxPasteboard, APasswordManagersSecretHintCountsAsConcealed) {
+TEST(LinuxPasteboardTest, APasswordManagersSecretHintCountsAsConcealed) {
     LinuxPasteboard pasteboard;
     for (const auto& [hint, concealed] :
          std::vector<std::pair<std::string, bool>>{{"secret", true}, {"public", false}}) {
@@ -63,7 +63,7 @@ TEST(LinuxPasteboard, APasswordManagersSecretHintCountsAsConcealed) {
     }
 }
 
-TEST(LinuxKeyboardEvents, NothingIsPressedWithoutAnXServer) {
+TEST(LinuxKeyboardEventsTest, NothingIsPressedWithoutAnXServer) {
     qputenv("DISPLAY", "");
     host::LinuxKeyboardEvents keyboard;
     EXPECT_FALSE(keyboard.isAvailable());

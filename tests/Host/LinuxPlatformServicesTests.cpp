@@ -32,7 +32,7 @@ std::string readFile(const std::filesystem::path& path) {
 
 } // namespace
 
-TEST(LinuxProcesses, WaitsForARealChildToEnd) {
+TEST(LinuxProcessesTest, WaitsForARealChildToEnd) {
     LinuxChildProcesses children;
     auto child = children.start(launchOf("/bin/sh", {"-c", "exit 0"}));
     // Not yet reaped or already a zombie: either way the wait sees the end.
@@ -41,7 +41,7 @@ TEST(LinuxProcesses, WaitsForARealChildToEnd) {
     EXPECT_EQ(child->waitForExit(), 0);
 }
 
-TEST(LinuxProcesses, ProcessesThatCannotBeWatchedReturnAtOnce) {
+TEST(LinuxProcessesTest, ProcessesThatCannotBeWatchedReturnAtOnce) {
     LinuxProcesses processes;
     LinuxChildProcesses children;
     auto child = children.start(launchOf("/bin/true"));
@@ -54,7 +54,7 @@ TEST(LinuxProcesses, ProcessesThatCannotBeWatchedReturnAtOnce) {
     EXPECT_GT(processes.ownProcessId(), 0);
 }
 
-TEST(LinuxLoginItems, WritesAndRemovesTheAutostartEntry) {
+TEST(LinuxLoginItemsTest, WritesAndRemovesTheAutostartEntry) {
     test::TemporaryDirectory folder;
     const auto autostart = folder.path() / "config" / "autostart";
     LinuxLoginItems items(autostart, "/opt/Cor vella/bin/corvella", {"/opt/Cor vella/bin/corvella"});
@@ -71,20 +71,20 @@ TEST(LinuxLoginItems, WritesAndRemovesTheAutostartEntry) {
     EXPECT_FALSE(std::filesystem::exists(autostart / "corvella.desktop"));
 }
 
-TEST(LinuxLoginItems, QuotesReservedCharactersOfTheCommand) {
+TEST(LinuxLoginItemsTest, QuotesReservedCharactersOfTheCommand) {
     const std::string entry = LinuxLoginItems::entryText("/tmp/a\"b$c\\d%e");
     EXPECT_NE(entry.find("Exec=\"/tmp/a\\\\\"b\\\\$c\\\\\\\\d%%e\" --launched-at-login\n"), std::string::npos)
         << entry;
 }
 
-TEST(LinuxLoginItems, AnEntryTurnedOffByTheDesktopIsNotRegistered) {
+TEST(LinuxLoginItemsTest, AnEntryTurnedOffByTheDesktopIsNotRegistered) {
     test::TemporaryDirectory folder;
     folder.write("autostart/corvella.desktop", "[Desktop Entry]\nType=Application\nHidden=true\n");
     LinuxLoginItems items(folder.path() / "autostart", "/usr/bin/corvella", {});
     EXPECT_EQ(items.status(), LoginItems::Status::notRegistered);
 }
 
-TEST(LinuxLoginItems, AFolderThatCannotBeWrittenGivesAnError) {
+TEST(LinuxLoginItemsTest, AFolderThatCannotBeWrittenGivesAnError) {
     if (geteuid() == 0)
         GTEST_SKIP() << "root writes into read-only folders";
     test::TemporaryDirectory folder;
@@ -96,7 +96,7 @@ TEST(LinuxLoginItems, AFolderThatCannotBeWrittenGivesAnError) {
     ::chmod((folder.path() / "autostart").c_str(), 0700);
 }
 
-TEST(LinuxLoginItems, TheLoginArgumentMarksALoginLaunch) {
+TEST(LinuxLoginItemsTest, TheLoginArgumentMarksALoginLaunch) {
     LinuxLoginItems atLogin("/nonexistent", "/usr/bin/corvella",
                             {"/usr/bin/corvella", "--launched-at-login"});
     ASSERT_TRUE(atLogin.currentLaunchEvent());
@@ -109,7 +109,7 @@ TEST(LinuxLoginItems, TheLoginArgumentMarksALoginLaunch) {
     EXPECT_FALSE(ordinary.currentLaunchEvent()->launchReason);
 }
 
-TEST(LinuxLoginItems, LoginRecordsKeepTheirFixedSizeFields) {
+TEST(LinuxLoginItemsTest, LoginRecordsKeepTheirFixedSizeFields) {
     LinuxLoginItems items;
     for (const LoginRecord& record : items.loginRecords()) {
         EXPECT_EQ(record.line.size(), 32u);
@@ -118,7 +118,7 @@ TEST(LinuxLoginItems, LoginRecordsKeepTheirFixedSizeFields) {
     EXPECT_FALSE(items.userName().empty());
 }
 
-TEST(LinuxGlobalHotKeys, WithoutADisplayEveryRegistrationIsRefused) {
+TEST(LinuxGlobalHotKeysTest, WithoutADisplayEveryRegistrationIsRefused) {
     LinuxGlobalHotKeys hotKeys(std::string(test::unreachableDisplayName));
     EXPECT_FALSE(hotKeys.isAvailable());
     hotKeys.installHandler([](const HotKeyIdentifier&) {
@@ -131,7 +131,7 @@ TEST(LinuxGlobalHotKeys, WithoutADisplayEveryRegistrationIsRefused) {
     hotKeys.unregisterHotKey(registration.reference);
 }
 
-TEST(LinuxGlobalHotKeys, KeySymbolsThatStandForCharactersHaveText) {
+TEST(LinuxGlobalHotKeysTest, KeySymbolsThatStandForCharactersHaveText) {
     EXPECT_EQ(LinuxGlobalHotKeys::keySymbolText(0x64), "d");
     EXPECT_EQ(LinuxGlobalHotKeys::keySymbolText(0xE9), "\xC3\xA9");       // é (Latin-1 range)
     EXPECT_EQ(LinuxGlobalHotKeys::keySymbolText(0x010006F3), "\xDB\xB3"); // a Unicode key symbol
@@ -141,7 +141,7 @@ TEST(LinuxGlobalHotKeys, KeySymbolsThatStandForCharactersHaveText) {
     EXPECT_FALSE(LinuxGlobalHotKeys::keySymbolText(0x01FFFFFF));          // beyond Unicode
 }
 
-TEST(LinuxDesktopServices, WhatLinuxDoesNotHaveAnswersAbsent) {
+TEST(LinuxDesktopServicesTest, WhatLinuxDoesNotHaveAnswersAbsent) {
     // Whether the process is trusted depends on the session (LinuxPermissionsTests); the elements
     // of other applications are never there.
     LinuxAccessibility accessibility;

@@ -91,7 +91,7 @@ void writeFile(const test::TemporaryDirectory& folder, const std::string& name, 
 
 } // namespace
 
-TEST(LinuxPower, WithoutASystemBusEveryAssertionIsRefused) {
+TEST(LinuxPowerTest, WithoutASystemBusEveryAssertionIsRefused) {
     const QDBusConnection noBus = QDBusConnection::connectToBus(
         QStringLiteral("unix:path=/nonexistent/corvella-test-bus"), QStringLiteral("corvella-power-no-bus"));
     ASSERT_FALSE(noBus.isConnected());
@@ -109,7 +109,7 @@ TEST(LinuxPower, WithoutASystemBusEveryAssertionIsRefused) {
 }
 
 // logind on the system bus, the screen saver on the session bus: each is asked on its own bus.
-TEST(LinuxPower, HoldsALogindInhibitorUntilReleasedAndHearsShutdownAndWake) {
+TEST(LinuxPowerTest, HoldsALogindInhibitorUntilReleasedAndHearsShutdownAndWake) {
     test::PrivateBusPair buses;
     if (!buses.isRunning())
         GTEST_SKIP() << "dbus-daemon is not available";
@@ -222,7 +222,7 @@ TEST(LinuxPower, HoldsALogindInhibitorUntilReleasedAndHearsShutdownAndWake) {
 }
 
 // Logging out ends the desktop session; only our own session's end counts as a power-off.
-TEST(LinuxPower, TheEndOfOurOwnDesktopSessionIsAPowerOff) {
+TEST(LinuxPowerTest, TheEndOfOurOwnDesktopSessionIsAPowerOff) {
     test::PrivateBus bus(test::PrivateBus::Kind::system);
     if (bus.address().isEmpty())
         GTEST_SKIP() << "dbus-daemon is not available";
@@ -284,7 +284,7 @@ TEST(LinuxPower, TheEndOfOurOwnDesktopSessionIsAPowerOff) {
     QDBusConnection::disconnectFromBus(QStringLiteral("corvella-session-logind"));
 }
 
-TEST(LinuxPower, ReadsTheBatteriesOfPowerSupply) {
+TEST(LinuxPowerTest, ReadsTheBatteriesOfPowerSupply) {
     test::TemporaryDirectory folder;
     host::LinuxPowerFiles files;
     files.powerSupplyDirectory = folder.file("power_supply");
@@ -329,7 +329,7 @@ TEST(LinuxPower, ReadsTheBatteriesOfPowerSupply) {
     EXPECT_EQ((*sources)[4].type, "DeviceBattery") << "a mouse's battery is not the machine's";
 }
 
-TEST(LinuxPower, TellsObserversWhenThePowerSourcesChange) {
+TEST(LinuxPowerTest, TellsObserversWhenThePowerSourcesChange) {
     test::TemporaryDirectory folder;
     host::LinuxPowerFiles files;
     files.powerSupplyDirectory = folder.file("power_supply");
@@ -350,7 +350,7 @@ TEST(LinuxPower, TellsObserversWhenThePowerSourcesChange) {
     EXPECT_EQ(changes, 1);
 }
 
-TEST(LinuxPower, TheBootIdentityComesFromTheBootIdElseTheBootTime) {
+TEST(LinuxPowerTest, TheBootIdentityComesFromTheBootIdElseTheBootTime) {
     test::TemporaryDirectory folder;
     host::LinuxPowerFiles files;
     files.bootIdFile = folder.file("boot_id");

@@ -64,7 +64,7 @@ std::optional<host::ColorSample> showAndWait(host::LinuxScreenColorSampler& samp
 
 } // namespace
 
-TEST(LinuxScreenColorSampler, WithoutASessionBusItReportsThatItCannotPick) {
+TEST(LinuxScreenColorSamplerTest, WithoutASessionBusItReportsThatItCannotPick) {
     const QDBusConnection noBus = QDBusConnection::connectToBus(
         QStringLiteral("unix:path=/nonexistent/corvella-test-bus"), QStringLiteral("corvella-test-no-bus"));
     ASSERT_FALSE(noBus.isConnected());
@@ -77,7 +77,7 @@ TEST(LinuxScreenColorSampler, WithoutASessionBusItReportsThatItCannotPick) {
     QDBusConnection::disconnectFromBus(QStringLiteral("corvella-test-no-bus"));
 }
 
-TEST(LinuxScreenColorSampler, TalksToThePortalOnTheBus) {
+TEST(LinuxScreenColorSamplerTest, TalksToThePortalOnTheBus) {
     test::PrivateBus bus;
     if (bus.address().isEmpty())
         GTEST_SKIP() << "dbus-daemon is not available";

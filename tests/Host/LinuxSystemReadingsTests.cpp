@@ -29,7 +29,7 @@ void writeMachine(const test::TemporaryDirectory& root) {
     root.write("sys/class/power_supply/BAT0/status", "Discharging\n");
 }
 
-TEST(LinuxSystemReadings, ReadsAMadeUpMachine) {
+TEST(LinuxSystemReadingsTest, ReadsAMadeUpMachine) {
     test::TemporaryDirectory root;
     writeMachine(root);
     const host::LinuxSystemReadings readings(root.path());
@@ -47,7 +47,7 @@ TEST(LinuxSystemReadings, ReadsAMadeUpMachine) {
     EXPECT_EQ(readings.processorTemperature(), 62.0);
 }
 
-TEST(LinuxSystemReadings, FallsBackOrAnswersAbsent) {
+TEST(LinuxSystemReadingsTest, FallsBackOrAnswersAbsent) {
     test::TemporaryDirectory root;
     writeMachine(root);
     const host::LinuxSystemReadings readings(root.path());
@@ -70,7 +70,7 @@ TEST(LinuxSystemReadings, FallsBackOrAnswersAbsent) {
     EXPECT_EQ(nothing.battery(), std::nullopt);
 }
 
-TEST(LinuxSystemReadings, ReadsThisMachine) {
+TEST(LinuxSystemReadingsTest, ReadsThisMachine) {
     const host::LinuxSystemReadings readings;
     const std::optional<ProcessorTickCounts> ticks = readings.processorTicks();
     ASSERT_TRUE(ticks.has_value());

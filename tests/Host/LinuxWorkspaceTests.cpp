@@ -110,7 +110,7 @@ std::vector<std::string> identifiers(const std::vector<host::RunningApplication>
 
 } // namespace
 
-TEST(LinuxWorkspace, TiesProcessesToDesktopFiles) {
+TEST(LinuxWorkspaceTest, TiesProcessesToDesktopFiles) {
     FakeDesktop desktop;
     const std::string launched = desktop.folder.file("apps/vendor/viewer.desktop").string();
     desktop.addProcess(10, 1, "editor");  // by its executable
@@ -149,7 +149,7 @@ TEST(LinuxWorkspace, TiesProcessesToDesktopFiles) {
     EXPECT_FALSE(workspace.frontmostApplication());
 }
 
-TEST(LinuxWorkspace, TheFrontApplicationFollowsTheProcessBehindTheFocusedWindow) {
+TEST(LinuxWorkspaceTest, TheFrontApplicationFollowsTheProcessBehindTheFocusedWindow) {
     FakeDesktop desktop;
     desktop.addProcess(10, 1, "editor");
     desktop.addProcess(11, 10, "editor");
@@ -205,7 +205,7 @@ TEST(LinuxWorkspace, TheFrontApplicationFollowsTheProcessBehindTheFocusedWindow)
         EXPECT_EQ(workspace.application(app.processIdentifier), app);
 }
 
-TEST(LinuxWorkspace, NoticesLaunchesAndTerminations) {
+TEST(LinuxWorkspaceTest, NoticesLaunchesAndTerminations) {
     FakeDesktop desktop;
     desktop.addProcess(10, 1, "editor");
     host::LinuxWorkspace workspace(desktop.files());
@@ -233,7 +233,7 @@ TEST(LinuxWorkspace, NoticesLaunchesAndTerminations) {
     EXPECT_EQ(events.size(), 4u);
 }
 
-TEST(LinuxWorkspace, ListsTheInstalledApplicationsOfTheXdgFolders) {
+TEST(LinuxWorkspaceTest, ListsTheInstalledApplicationsOfTheXdgFolders) {
     test::TemporaryDirectory folder;
     folder.write("home/applications/org.example.Editor.desktop",
                  desktopFile("My Editor", "editor", "Icon=accessories-text-editor"));
@@ -280,7 +280,7 @@ TEST(LinuxWorkspace, ListsTheInstalledApplicationsOfTheXdgFolders) {
               (host::InstalledApplication{"org.example.New", "New", ""}));
 }
 
-TEST(LinuxWorkspace, FindsARealLaunchedApplicationOnThisMachine) {
+TEST(LinuxWorkspaceTest, FindsARealLaunchedApplicationOnThisMachine) {
     test::TemporaryDirectory folder;
     const auto file =
         folder.write("applications/org.example.Sleeper.desktop", desktopFile("Sleeper", "sleep 60"));
@@ -367,7 +367,7 @@ private:
     Display* display_;
 };
 
-TEST(LinuxWorkspace, ReportsTheApplicationOfEachNewlyActiveX11Window) {
+TEST(LinuxWorkspaceTest, ReportsTheApplicationOfEachNewlyActiveX11Window) {
     test::PrivateXServer server;
     if (server.name().empty())
         GTEST_SKIP() << "Xvfb is not installed or did not start";
@@ -410,7 +410,7 @@ TEST(LinuxWorkspace, ReportsTheApplicationOfEachNewlyActiveX11Window) {
     EXPECT_EQ(activated.size(), 3u);
 }
 
-TEST(LinuxWorkspace, WithoutX11NoActivationIsReported) {
+TEST(LinuxWorkspaceTest, WithoutX11NoActivationIsReported) {
     FakeDesktop desktop;
     desktop.addProcess(10, 1, "editor");
     for (const auto& [displayName, waylandName] : std::vector<std::pair<const char*, const char*>>{
@@ -427,7 +427,7 @@ TEST(LinuxWorkspace, WithoutX11NoActivationIsReported) {
     }
 }
 
-TEST(LinuxActiveWindow, WithoutAnX11DisplayThereIsNoAnswer) {
+TEST(LinuxActiveWindowTest, WithoutAnX11DisplayThereIsNoAnswer) {
     const char* display = std::getenv("DISPLAY");
     const std::string saved = display ? display : "";
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
@@ -461,7 +461,7 @@ TEST(LinuxActiveWindow, WithoutAnX11DisplayThereIsNoAnswer) {
     restore();
 }
 
-TEST(LinuxWorkspace, RevealsAFileThroughTheFileManagerElseOpensItsFolder) {
+TEST(LinuxWorkspaceTest, RevealsAFileThroughTheFileManagerElseOpensItsFolder) {
     test::PrivateBus bus;
     if (bus.address().isEmpty())
         GTEST_SKIP() << "dbus-daemon is not available";
@@ -507,7 +507,7 @@ TEST(LinuxWorkspace, RevealsAFileThroughTheFileManagerElseOpensItsFolder) {
     QDBusConnection::disconnectFromBus(QStringLiteral("corvella-reveal-fm"));
 }
 
-TEST(LinuxWorkspace, WithoutASessionBusTheFolderIsOpenedAndAFailureIsReported) {
+TEST(LinuxWorkspaceTest, WithoutASessionBusTheFolderIsOpenedAndAFailureIsReported) {
     const QDBusConnection noBus = QDBusConnection::connectToBus(
         QStringLiteral("unix:path=/nonexistent/corvella-test-bus"), QStringLiteral("corvella-reveal-no-bus"));
     ASSERT_FALSE(noBus.isConnected());

@@ -33,7 +33,7 @@ QStringList activatableNames(const test::PrivateBus& bus) {
 
 // A private bus must never start a service of the machine (a keyring daemon, a portal, a
 // notification server the machine has installed): it activates only what the test installed.
-TEST(PrivateBus, ActivatesOnlyWhatTheTestInstalled) {
+TEST(PrivateBusTest, ActivatesOnlyWhatTheTestInstalled) {
     // What a session bus of this machine would offer, when it has the keyring installed.
     const bool machineHasAKeyring =
         std::filesystem::exists("/usr/share/dbus-1/services/org.freedesktop.secrets.service");
@@ -51,7 +51,7 @@ TEST(PrivateBus, ActivatesOnlyWhatTheTestInstalled) {
     }
 }
 
-TEST(PrivateBus, APairIsTwoBusesOfTheirOwn) {
+TEST(PrivateBusTest, APairIsTwoBusesOfTheirOwn) {
     test::PrivateBusPair buses;
     if (!buses.isRunning())
         GTEST_SKIP() << "dbus-daemon is not available";

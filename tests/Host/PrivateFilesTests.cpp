@@ -10,7 +10,7 @@ using namespace corvella;
 
 namespace {
 
-TEST(PrivateFiles, MakesFoldersAndFilesTheUsersAlone) {
+TEST(PrivateFilesTest, MakesFoldersAndFilesTheUsersAlone) {
     const test::ScopedUmask usualMask;
     test::TemporaryDirectory root;
     std::filesystem::permissions(root.path(), std::filesystem::perms(0755));
@@ -30,7 +30,7 @@ TEST(PrivateFiles, MakesFoldersAndFilesTheUsersAlone) {
     EXPECT_EQ(std::filesystem::file_size(folder / "store.db"), 0u);
 }
 
-TEST(PrivateFiles, TightensWhatAnEarlierVersionLeftOpen) {
+TEST(PrivateFilesTest, TightensWhatAnEarlierVersionLeftOpen) {
     test::TemporaryDirectory root;
     struct Case {
         const char* name;
@@ -60,7 +60,7 @@ TEST(PrivateFiles, TightensWhatAnEarlierVersionLeftOpen) {
     EXPECT_EQ(std::filesystem::file_size(root.file("open-file")), 4u);
 }
 
-TEST(PrivateFiles, ThePlaceOfAnotherKindIsRefused) {
+TEST(PrivateFilesTest, ThePlaceOfAnotherKindIsRefused) {
     test::TemporaryDirectory root;
     const std::filesystem::path file = root.write("file", "x");
     EXPECT_FALSE(host::PrivateFiles::makeFolder(file));

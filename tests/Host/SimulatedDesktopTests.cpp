@@ -8,7 +8,7 @@
 using namespace corvella;
 using namespace corvella::host;
 
-TEST(SimulatedDesktop, ElementsFollowTheWindowsAndRecordChanges) {
+TEST(SimulatedDesktopTest, ElementsFollowTheWindowsAndRecordChanges) {
     SimulatedHost host;
     host.desktop.addApplication(10, "com.example.editor", "Editor");
     host.desktop.addWindow(1, 10, "One");
@@ -36,7 +36,7 @@ TEST(SimulatedDesktop, ElementsFollowTheWindowsAndRecordChanges) {
     EXPECT_EQ(ax.copyAttributeValue(list[0], "AXMinimized").error, AXError::cannotComplete);
 }
 
-TEST(SimulatedDesktop, WindowListHonoursItsOptions) {
+TEST(SimulatedDesktopTest, WindowListHonoursItsOptions) {
     SimulatedHost host;
     host.desktop.addApplication(10, "", "Editor");
     host.desktop.addWindow(1, 10, "Shown");
@@ -59,7 +59,7 @@ TEST(SimulatedDesktop, WindowListHonoursItsOptions) {
     EXPECT_EQ(*first.find("kCGWindowBounds")->find("Width")->doubleValue(), 800.0);
 }
 
-TEST(SimulatedSymbolicHotKeys, StateFileIsSharedBetweenInstances) {
+TEST(SimulatedSymbolicHotKeysTest, StateFileIsSharedBetweenInstances) {
     test::TemporaryDirectory folder;
     const auto file = folder.file("symbolic");
     SimulatedSymbolicHotKeys first(file);

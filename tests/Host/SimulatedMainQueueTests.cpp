@@ -7,7 +7,7 @@
 
 using namespace corvella;
 
-TEST(SimulatedMainQueue, RunsPostedWorkInOrderOnlyWhenAsked) {
+TEST(SimulatedMainQueueTest, RunsPostedWorkInOrderOnlyWhenAsked) {
     auto& sim = test::simulatedHost();
     std::vector<int> order;
     sim.host().mainQueue.post([&] { order.push_back(1); });
@@ -20,7 +20,7 @@ TEST(SimulatedMainQueue, RunsPostedWorkInOrderOnlyWhenAsked) {
     EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
 }
 
-TEST(SimulatedMainQueue, DelayedWorkRunsAtItsVirtualTime) {
+TEST(SimulatedMainQueueTest, DelayedWorkRunsAtItsVirtualTime) {
     auto& sim = test::simulatedHost();
     const Date start = sim.clock.now();
     std::vector<std::pair<std::string, double>> runs;
@@ -44,7 +44,7 @@ TEST(SimulatedMainQueue, DelayedWorkRunsAtItsVirtualTime) {
     EXPECT_EQ(sim.mainQueue.pendingCount(), 0u);
 }
 
-TEST(SimulatedMainQueue, RepeatingWorkRunsEveryIntervalUntilCancelled) {
+TEST(SimulatedMainQueueTest, RepeatingWorkRunsEveryIntervalUntilCancelled) {
     auto& sim = test::simulatedHost();
     int ticks = 0;
     auto handle = sim.host().mainQueue.repeating(2, [&] { ++ticks; });
@@ -55,7 +55,7 @@ TEST(SimulatedMainQueue, RepeatingWorkRunsEveryIntervalUntilCancelled) {
     EXPECT_EQ(ticks, 3);
 }
 
-TEST(SimulatedMainQueue, SleepMovesWallTimeButNotAwakeUptime) {
+TEST(SimulatedMainQueueTest, SleepMovesWallTimeButNotAwakeUptime) {
     auto& sim = test::simulatedHost();
     const double uptime = sim.clock.uptime();
     const double continuous = sim.clock.continuousUptime();
@@ -66,7 +66,7 @@ TEST(SimulatedMainQueue, SleepMovesWallTimeButNotAwakeUptime) {
     EXPECT_DOUBLE_EQ(sim.clock.now().secondsSince(now), 600);
 }
 
-TEST(SimulatedHost, IsInstalledFreshForEveryTest) {
+TEST(SimulatedHostTest, IsInstalledFreshForEveryTest) {
     auto& sim = test::simulatedHost();
     EXPECT_EQ(&host::current(), &sim.host());
     EXPECT_FALSE(sim.host().userDefaults.string("languagePreference"));

@@ -19,7 +19,7 @@ namespace {
 using ::testing::HasSubstr;
 using ::testing::Not;
 
-TEST(AppDatabaseLocationTests, fileLivesInAFolderNamedAfterTheBundleIdentifier) {
+TEST(AppDatabaseLocationTest, FileLivesInAFolderNamedAfterTheBundleIdentifier) {
     auto& paths = test::simulatedHost().paths;
     struct Case {
         std::optional<std::string> bundleId;
@@ -37,7 +37,7 @@ TEST(AppDatabaseLocationTests, fileLivesInAFolderNamedAfterTheBundleIdentifier) 
     }
 }
 
-TEST(AppDatabaseLocationTests, theFolderIsTheUsersAloneAndAnOpenOneIsTightened) {
+TEST(AppDatabaseLocationTest, TheFolderIsTheUsersAloneAndAnOpenOneIsTightened) {
     const test::ScopedUmask usualMask;
     auto& paths = test::simulatedHost().paths;
     paths.bundleId = "org.example.fresh";
@@ -52,7 +52,7 @@ TEST(AppDatabaseLocationTests, theFolderIsTheUsersAloneAndAnOpenOneIsTightened) 
     EXPECT_EQ(test::permissionsOf(earlier), 0700);
 }
 
-TEST(AppDatabaseLocationTests, folderThatCannotBeMadeIsIgnoredUntilTheFileIsOpened) {
+TEST(AppDatabaseLocationTest, FolderThatCannotBeMadeIsIgnoredUntilTheFileIsOpened) {
     auto& paths = test::simulatedHost().paths;
     std::filesystem::create_directories(paths.applicationSupport);
     // A file stands where the folder should go.
@@ -69,13 +69,13 @@ TEST(AppDatabaseLocationTests, folderThatCannotBeMadeIsIgnoredUntilTheFileIsOpen
     EXPECT_EQ(opener.opened().path, path);
 }
 
-TEST(AppDatabaseLocationTests, importSourceIsTheEarlierApplicationsDatabase) {
+TEST(AppDatabaseLocationTest, ImportSourceIsTheEarlierApplicationsDatabase) {
     auto& paths = test::simulatedHost().paths;
     EXPECT_EQ(AppDatabaseLocation::settingsImportSourcePath(),
               paths.applicationSupport / "com.morvantelsie.qel-monitor" / "qel-monitor.db");
 }
 
-TEST(AppDatabaseOpenerTests, opensOnceAndHandsOutTheSameDatabase) {
+TEST(AppDatabaseOpenerTest, OpensOnceAndHandsOutTheSameDatabase) {
     test::TemporaryDirectory folder;
     int calls = 0;
     AppDatabaseOpener opener([&] {
@@ -92,7 +92,7 @@ TEST(AppDatabaseOpenerTests, opensOnceAndHandsOutTheSameDatabase) {
     EXPECT_EQ(SettingsRepository{first.database->dbQueue()}.load(), AppSettings::defaults());
 }
 
-TEST(AppDatabaseOpenerTests, theDatabaseAndItsJournalAreTheUsersAlone) {
+TEST(AppDatabaseOpenerTest, TheDatabaseAndItsJournalAreTheUsersAlone) {
     const test::ScopedUmask usualMask;
     test::TemporaryDirectory folder;
     const std::filesystem::path path = folder.databasePath("corvella.db");
@@ -112,7 +112,7 @@ TEST(AppDatabaseOpenerTests, theDatabaseAndItsJournalAreTheUsersAlone) {
     transaction.commit();
 }
 
-TEST(AppDatabaseOpenerTests, anEarlierVersionsOpenDatabaseAndJournalsAreTightened) {
+TEST(AppDatabaseOpenerTest, AnEarlierVersionsOpenDatabaseAndJournalsAreTightened) {
     test::TemporaryDirectory folder;
     const std::filesystem::path path = folder.databasePath("corvella.db");
     {
@@ -135,7 +135,7 @@ TEST(AppDatabaseOpenerTests, anEarlierVersionsOpenDatabaseAndJournalsAreTightene
     EXPECT_EQ(SettingsRepository{again.opened().database->dbQueue()}.load().clipboardMaxItems, 42);
 }
 
-TEST(AppDatabaseOpenerTests, failureOfTheFirstUseStaysForTheWholeRunEvenWhenTwoThreadsRace) {
+TEST(AppDatabaseOpenerTest, FailureOfTheFirstUseStaysForTheWholeRunEvenWhenTwoThreadsRace) {
     test::TemporaryDirectory folder;
     auto path = folder.write("corvella.db", std::string(2048, '#'));
     std::atomic<int> calls = 0;
@@ -175,7 +175,7 @@ TEST(AppDatabaseOpenerTests, failureOfTheFirstUseStaysForTheWholeRunEvenWhenTwoT
     EXPECT_FALSE(std::filesystem::exists(path));
 }
 
-TEST(AppDatabaseOpenerTests, failingPathFunctionIsKeptAsTheError) {
+TEST(AppDatabaseOpenerTest, FailingPathFunctionIsKeptAsTheError) {
     AppDatabaseOpener opener([]() -> std::filesystem::path { throw Error("no folder"); });
     EXPECT_FALSE(opener.opened().ok());
     EXPECT_EQ(opener.opened().error, "no folder");

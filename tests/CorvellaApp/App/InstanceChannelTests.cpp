@@ -46,14 +46,14 @@ bool leaveDeadSocket(const QString& name) {
     return bound && QFile::exists(name);
 }
 
-TEST(InstanceChannel, WithNoCopyRunningTheLaunchGoesAheadAndListens) {
+TEST(InstanceChannelTest, WithNoCopyRunningTheLaunchGoesAheadAndListens) {
     InstanceChannel first(channelName());
     EXPECT_EQ(first.start({}, 500), InstanceChannel::Launch::listening);
     InstanceChannel second(channelName());
     EXPECT_EQ(second.start({}, 500), InstanceChannel::Launch::handedOver);
 }
 
-TEST(InstanceChannel, TheChannelIsTheUsersAlone) {
+TEST(InstanceChannelTest, TheChannelIsTheUsersAlone) {
     // In the user's runtime folder.
     const test::TemporaryDirectory runtime;
     std::filesystem::permissions(runtime.path(), std::filesystem::perms(0700));
@@ -75,7 +75,7 @@ TEST(InstanceChannel, TheChannelIsTheUsersAlone) {
 
 // Two launches at the same moment: both found nobody on the channel, the other one opened it
 // first. The later one must hand over to it, not take the channel away from it.
-TEST(InstanceChannel, ALaunchThatFindsTheChannelJustTakenHandsOverToTheLiveCopy) {
+TEST(InstanceChannelTest, ALaunchThatFindsTheChannelJustTakenHandsOverToTheLiveCopy) {
     InstanceChannel first(channelName());
     ASSERT_EQ(first.listen({}), InstanceChannel::Launch::listening);
     QSignalSpy opened(&first, &InstanceChannel::urlsOpened);
@@ -93,7 +93,7 @@ TEST(InstanceChannel, ALaunchThatFindsTheChannelJustTakenHandsOverToTheLiveCopy)
     EXPECT_TRUE(waitFor(reopen));
 }
 
-TEST(InstanceChannel, ASecondLaunchReopensTheRunningCopyOrHandsItsFiles) {
+TEST(InstanceChannelTest, ASecondLaunchReopensTheRunningCopyOrHandsItsFiles) {
     InstanceChannel running(channelName());
     ASSERT_EQ(running.start({}), InstanceChannel::Launch::listening);
     QSignalSpy reopen(&running, &InstanceChannel::reopenRequested);
@@ -111,7 +111,7 @@ TEST(InstanceChannel, ASecondLaunchReopensTheRunningCopyOrHandsItsFiles) {
     EXPECT_EQ(reopen.count(), 1);
 }
 
-TEST(InstanceChannel, ALeftoverChannelOfACopyThatEndedIsTakenOver) {
+TEST(InstanceChannelTest, ALeftoverChannelOfACopyThatEndedIsTakenOver) {
     for (const bool socketFile : {true, false}) {
         SCOPED_TRACE(socketFile ? "dead socket" : "plain file");
         const QString name = channelName();
@@ -133,7 +133,7 @@ TEST(InstanceChannel, ALeftoverChannelOfACopyThatEndedIsTakenOver) {
     }
 }
 
-TEST(InstanceChannel, FileArgumentsBecomeAbsoluteFileUrlsAndOptionsAreSkipped) {
+TEST(InstanceChannelTest, FileArgumentsBecomeAbsoluteFileUrlsAndOptionsAreSkipped) {
     const QStringList arguments{QStringLiteral("corvella"), QStringLiteral("--login"),
                                 QStringLiteral("a b.zip"), QStringLiteral("/abs/c.rar"), QStringLiteral("")};
     EXPECT_EQ(InstanceChannel::fileUrlsFromArguments(arguments, QStringLiteral("/home/u")),

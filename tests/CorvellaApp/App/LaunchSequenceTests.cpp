@@ -231,14 +231,14 @@ public:
     Calls calls;
 };
 
-TEST(FeatureStartup, StartsTheFeaturesInTheirOrderWithTheSettingsLoadedFirst) {
+TEST(FeatureStartupTest, StartsTheFeaturesInTheirOrderWithTheSettingsLoadedFirst) {
     RecordingFeatures features;
     FeatureStartup::run(features);
     EXPECT_EQ(features.calls,
               (Calls{"loadSettings", "startClipboard", "startKeepAwake", "startColorPicker"}));
 }
 
-TEST(ExtractionEntry, UntilExtractionExistsOpenedFilesAreReportedOnceAsNotExtracted) {
+TEST(ExtractionEntryTest, UntilExtractionExistsOpenedFilesAreReportedOnceAsNotExtracted) {
     host::SimulatedHost& simulated = test::simulatedHost();
     UnavailableExtractionEntry entry;
     entry.open({}, false);
@@ -259,7 +259,7 @@ TEST(ExtractionEntry, UntilExtractionExistsOpenedFilesAreReportedOnceAsNotExtrac
 
 // Revealing the database asks the workspace to select the file itself, and says so in the log
 // when nothing could show it.
-TEST(ApplicationEnvironment, RevealSelectsTheDatabaseFileAndLogsWhenNothingCanShowIt) {
+TEST(ApplicationEnvironmentTest, RevealSelectsTheDatabaseFileAndLogsWhenNothingCanShowIt) {
     host::SimulatedHost& simulated = test::simulatedHost();
     ApplicationEnvironment environment;
     environment.revealInFileManager("/home/u/.local/share/Corvella/corvella.db");

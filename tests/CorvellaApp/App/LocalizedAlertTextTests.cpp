@@ -49,21 +49,21 @@ const AlertMessage messages[] = {
     AlertMessage::batteryLow(9),
 };
 
-TEST(LocalizedAlertText, EnglishIsTheFixedWordingEvenWithTranslationsAtHand) {
+TEST(LocalizedAlertTextTest, EnglishIsTheFixedWordingEvenWithTranslationsAtHand) {
     const auto bundle = tableBundle({{"Battery low", QString::fromUtf8("Pin yếu")}});
     const LocalizedAlertText localized = localizedWith(AppLocale::en, *bundle);
     for (const auto& message : messages)
         EXPECT_EQ(localized.text(message), EnglishAlertText().text(message));
 }
 
-TEST(LocalizedAlertText, VietnameseWithoutTranslationsFallsBackToEnglishWithValues) {
+TEST(LocalizedAlertTextTest, VietnameseWithoutTranslationsFallsBackToEnglishWithValues) {
     const LocalizationBundle english;
     const LocalizedAlertText localized = localizedWith(AppLocale::vi, english);
     for (const auto& message : messages)
         EXPECT_EQ(localized.text(message), EnglishAlertText().text(message));
 }
 
-TEST(LocalizedAlertText, VietnameseUsesTranslationsAndEnglishForMissingKeys) {
+TEST(LocalizedAlertTextTest, VietnameseUsesTranslationsAndEnglishForMissingKeys) {
     const auto bundle = tableBundle({
         {"Scheduled cleanup finished", QString::fromUtf8("Đã dọn dẹp theo lịch")},
         {"Moved %1 to the Trash from %2 locations.",
@@ -83,14 +83,14 @@ TEST(LocalizedAlertText, VietnameseUsesTranslationsAndEnglishForMissingKeys) {
               (AlertText{"Battery low", "còn 9% — hãy cắm sạc"}));
 }
 
-TEST(LocalizedAlertText, ValuesThatLookLikePlaceholdersAreInsertedVerbatim) {
+TEST(LocalizedAlertTextTest, ValuesThatLookLikePlaceholdersAreInsertedVerbatim) {
     const LocalizationBundle english;
     const LocalizedAlertText localized = localizedWith(AppLocale::vi, english);
     EXPECT_EQ(localized.text(AlertMessage::cleanupFinished("%2", 4, {"%1 cache"})).body,
               "Moved %2 to the Trash from 4 locations. Not fully cleared: %1 cache.");
 }
 
-TEST(LocalizedAlertText, TheLanguageChosenNowDecidesEachTextWhateverTheViewsHaveInstalled) {
+TEST(LocalizedAlertTextTest, TheLanguageChosenNowDecidesEachTextWhateverTheViewsHaveInstalled) {
     auto& defaults = test::simulatedHost().userDefaults;
     const LocalizedAlertText localized;
     // The views keep the translations installed at start (none: English) throughout.

@@ -19,7 +19,7 @@ host::SimulatedKeychain& keychain() {
 
 } // namespace
 
-TEST(ClipboardKeyStore, TheFirstStartCreatesTheKeyAndLaterStartsFindIt) {
+TEST(ClipboardKeyStoreTest, TheFirstStartCreatesTheKeyAndLaterStartsFindIt) {
     const auto first = ClipboardKeyStore::loadOrCreate();
     EXPECT_TRUE(first.isNew);
     EXPECT_EQ(first.key.size(), 32u);
@@ -31,7 +31,7 @@ TEST(ClipboardKeyStore, TheFirstStartCreatesTheKeyAndLaterStartsFindIt) {
     EXPECT_EQ(keychain().itemCount(), 1u);
 }
 
-TEST(ClipboardKeyStore, DeletingMakesTheNextStartCreateADifferentKey) {
+TEST(ClipboardKeyStoreTest, DeletingMakesTheNextStartCreateADifferentKey) {
     const auto first = ClipboardKeyStore::loadOrCreate();
     ClipboardKeyStore::deleteKey();
     EXPECT_FALSE(keychain().item(service, account));
@@ -40,13 +40,13 @@ TEST(ClipboardKeyStore, DeletingMakesTheNextStartCreateADifferentKey) {
     EXPECT_NE(next.key, first.key);
 }
 
-TEST(ClipboardKeyStore, DeletingWhenThereIsNoKeySucceeds) {
+TEST(ClipboardKeyStoreTest, DeletingWhenThereIsNoKeySucceeds) {
     EXPECT_NO_THROW(ClipboardKeyStore::deleteKey(keychain()));
     EXPECT_EQ(keychain().requests(),
               (std::vector<host::SimulatedKeychain::Request>{{Operation::remove, service, account}}));
 }
 
-TEST(ClipboardKeyStore, AKeychainThatCannotBeReadIsNeverTakenForAMissingKey) {
+TEST(ClipboardKeyStoreTest, AKeychainThatCannotBeReadIsNeverTakenForAMissingKey) {
     for (const auto status :
          {KeychainStatus::interactionNotAllowed, KeychainStatus::userCanceled, KeychainStatus::notAvailable,
           KeychainStatus::authFailed, KeychainStatus::noDefaultKeychain, KeychainStatus::internalComponent}) {
@@ -69,7 +69,7 @@ TEST(ClipboardKeyStore, AKeychainThatCannotBeReadIsNeverTakenForAMissingKey) {
     }
 }
 
-TEST(ClipboardKeyStore, AFailedAddIsReportedAndTheNewKeyDropped) {
+TEST(ClipboardKeyStoreTest, AFailedAddIsReportedAndTheNewKeyDropped) {
     keychain().failAdd(KeychainStatus::interactionNotAllowed);
     try {
         ClipboardKeyStore::loadOrCreate(keychain());
@@ -80,14 +80,14 @@ TEST(ClipboardKeyStore, AFailedAddIsReportedAndTheNewKeyDropped) {
     EXPECT_EQ(keychain().itemCount(), 0u);
 }
 
-TEST(ClipboardKeyStore, AFailedDeleteIsReported) {
+TEST(ClipboardKeyStoreTest, AFailedDeleteIsReported) {
     const auto key = ClipboardKeyStore::loadOrCreate(keychain()).key;
     keychain().failDelete(KeychainStatus::interactionNotAllowed);
     EXPECT_THROW(ClipboardKeyStore::deleteKey(keychain()), ClipboardKeyStore::KeyStoreError);
     EXPECT_EQ(keychain().item(service, account), key);
 }
 
-TEST(ClipboardKeyStore, AStoredKeyOfTheWrongLengthIsRefusedAndLeftAlone) {
+TEST(ClipboardKeyStoreTest, AStoredKeyOfTheWrongLengthIsRefusedAndLeftAlone) {
     for (const std::size_t length : {0u, 16u, 31u, 33u, 64u}) {
         SCOPED_TRACE(length);
         host::SimulatedKeychain keychain;

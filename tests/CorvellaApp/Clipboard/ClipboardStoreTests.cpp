@@ -296,7 +296,7 @@ TEST_F(ClipboardStoreTest, TheFailureFollowsTheLanguageChosenNow) {
 }
 
 // Every failure sentence is translated, names no raw status, and the damaged key names its item.
-TEST(ClipboardStoreFailureText, EveryKindHasItsOwnTranslatedSentence) {
+TEST(ClipboardStoreFailureTextTest, EveryKindHasItsOwnTranslatedSentence) {
     using Step = ClipboardStore::KeyFailure::Step;
     const ClipboardStore::KeyFailure failures[] = {
         {Step::opening, host::KeychainStatus::interactionNotAllowed},

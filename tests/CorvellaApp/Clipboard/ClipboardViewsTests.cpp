@@ -20,7 +20,7 @@
 using namespace corvella;
 using Content = ClipboardListView::Content;
 
-TEST(ClipboardListViewRules, TheFirstMessageThatAppliesStandsInPlaceOfTheRows) {
+TEST(ClipboardListViewRulesTest, TheFirstMessageThatAppliesStandsInPlaceOfTheRows) {
     struct Case {
         bool failure, historyEmpty, filteredEmpty;
         Content expected;
@@ -36,7 +36,7 @@ TEST(ClipboardListViewRules, TheFirstMessageThatAppliesStandsInPlaceOfTheRows) {
     EXPECT_EQ(ClipboardListView::emptyTitle(false), "Recording is off.");
 }
 
-TEST(ClipboardListViewRules, RelativeTimesInWords) {
+TEST(ClipboardListViewRulesTest, RelativeTimesInWords) {
     const Date now{1'000'000'000};
     const std::pair<double, const char*> cases[] = {
         {0, "now"},
@@ -260,7 +260,7 @@ TEST_F(ClipboardListViewTest, ClearingAsksFirstAndRemovesPinnedItemsToo) {
     EXPECT_EQ(child<QLabel>("clipboardItemCount")->text(), "0 items");
 }
 
-TEST(ClipboardPanelPlacement, KeepsThePanelInsideTheVisibleArea) {
+TEST(ClipboardPanelPlacementTest, KeepsThePanelInsideTheVisibleArea) {
     // The panel's rule in coordinates with y upwards, as the layout was designed, checked against
     // the placement on a screen with y downwards.
     const double screenHeight = 1000;

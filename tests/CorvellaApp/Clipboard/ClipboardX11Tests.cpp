@@ -144,7 +144,7 @@ private:
     QProcess process_;
 };
 
-class ClipboardOnX11 : public ::testing::Test {
+class ClipboardOnX11Test : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!server || server->name().empty())
@@ -181,7 +181,7 @@ protected:
 
 } // namespace
 
-TEST_F(ClipboardOnX11, ACopyOfAnotherProgramIsRecordedAndAChosenItemPastesBack) {
+TEST_F(ClipboardOnX11Test, ACopyOfAnotherProgramIsRecordedAndAChosenItemPastesBack) {
     {
         const auto before = pasteboard.changeCount();
         XclipCopy copy("copied by another program", QStringLiteral("UTF8_STRING"));
@@ -206,7 +206,7 @@ TEST_F(ClipboardOnX11, ACopyOfAnotherProgramIsRecordedAndAChosenItemPastesBack) 
     }
 }
 
-TEST_F(ClipboardOnX11, ACopyAPasswordManagerMarksAsSecretIsNeverRecorded) {
+TEST_F(ClipboardOnX11Test, ACopyAPasswordManagerMarksAsSecretIsNeverRecorded) {
     const auto before = pasteboard.changeCount();
     XclipCopy copy("secret", QStringLiteral("x-kde-passwordManagerHint"));
     ASSERT_TRUE(changeSeen(before));
@@ -268,7 +268,7 @@ private:
     std::vector<KeySym> held_;
 };
 
-TEST(KeystrokesOnX11, ThePasteKeystrokeCarriesControlAloneWhateverTheUserHolds) {
+TEST(KeystrokesOnX11Test, ThePasteKeystrokeCarriesControlAloneWhateverTheUserHolds) {
     if (!server || server->name().empty())
         GTEST_SKIP() << "no private X server (Xvfb) could be started";
     host::LinuxKeyboardEvents keyboard;
@@ -300,7 +300,7 @@ TEST(KeystrokesOnX11, ThePasteKeystrokeCarriesControlAloneWhateverTheUserHolds) 
     }
 }
 
-TEST(KeystrokesOnX11, TheFocusedWindowIsTheWindowManagersActiveOneAndIsAskedBackFromIt) {
+TEST(KeystrokesOnX11Test, TheFocusedWindowIsTheWindowManagersActiveOneAndIsAskedBackFromIt) {
     if (!server || server->name().empty())
         GTEST_SKIP() << "no private X server (Xvfb) could be started";
     Display* manager = XOpenDisplay(server->name().c_str());

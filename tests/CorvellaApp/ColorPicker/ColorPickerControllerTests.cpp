@@ -303,7 +303,7 @@ TEST_F(ColorPickerControllerTest, ASamplerAnswerAfterTheControllerIsGoneIsDroppe
     EXPECT_TRUE(copies.empty());
 }
 
-TEST(ClipboardTextWriter, PutsOnlyThePlainTextOnThePasteboardAsOneChange) {
+TEST(ClipboardTextWriterTest, PutsOnlyThePlainTextOnThePasteboardAsOneChange) {
     host::SimulatedPasteboard& pasteboard = test::simulatedHost().pasteboard;
     pasteboard.setString("earlier copy");
     const auto before = pasteboard.changeCount();

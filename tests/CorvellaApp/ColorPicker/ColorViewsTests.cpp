@@ -75,7 +75,7 @@ void enter(QLineEdit* field, const QString& text) {
 
 } // namespace
 
-TEST(HexEntry, TrimsSpacesAndTabsThenAddsOrWarns) {
+TEST(HexEntryTest, TrimsSpacesAndTabsThenAddsOrWarns) {
     struct Case {
         QString text;
         std::optional<PickedColor> color;

@@ -97,7 +97,7 @@ std::string appleDouble(const std::string& finderInfo,
            bigEndian(entriesAt) + bigEndian(static_cast<std::uint32_t>(entry.size())) + entry;
 }
 
-class ArchiveExtractorTests : public ::testing::Test {
+class ArchiveExtractorTest : public ::testing::Test {
 protected:
     void SetUp() override {
         fs::create_directories(source);
@@ -157,7 +157,7 @@ protected:
     std::map<std::string, std::string> outsideBefore;
 };
 
-TEST_F(ArchiveExtractorTests, OneItemLandsBesideTheArchiveUnderAFreeName) {
+TEST_F(ArchiveExtractorTest, OneItemLandsBesideTheArchiveUnderAFreeName) {
     write(source / "a.txt", "from archive");
     const auto archive = pack("one.zip", "-tzip");
     write(destination / "a.txt", "already here");
@@ -167,7 +167,7 @@ TEST_F(ArchiveExtractorTests, OneItemLandsBesideTheArchiveUnderAFreeName) {
     EXPECT_EQ(read(destination / "a 2.txt"), "from archive");
 }
 
-TEST_F(ArchiveExtractorTests, SeveralItemsGatherInAFolderNamedAfterTheArchive) {
+TEST_F(ArchiveExtractorTest, SeveralItemsGatherInAFolderNamedAfterTheArchive) {
     write(source / "x" / "inner.txt", "inner");
     write(source / "y", "why");
     const auto archive = pack("Pack.7z");
@@ -179,7 +179,7 @@ TEST_F(ArchiveExtractorTests, SeveralItemsGatherInAFolderNamedAfterTheArchive) {
     EXPECT_TRUE(fs::is_empty(destination / "Pack"));
 }
 
-TEST_F(ArchiveExtractorTests, ASingleFolderMovesOutUnwrappedAndAnEmptyArchiveYieldsNothing) {
+TEST_F(ArchiveExtractorTest, ASingleFolderMovesOutUnwrappedAndAnEmptyArchiveYieldsNothing) {
     write(source / "src" / "main.c", "int main;");
     const auto archive = pack("code.zip", "-tzip");
     shell("python3 -c \"import zipfile; zipfile.ZipFile('" + (destination / "empty.zip").native() +
@@ -190,7 +190,7 @@ TEST_F(ArchiveExtractorTests, ASingleFolderMovesOutUnwrappedAndAnEmptyArchiveYie
     EXPECT_EQ(empty, (ArchiveExtractor::Result{std::nullopt, {destination / "empty.zip"}, false}));
 }
 
-TEST_F(ArchiveExtractorTests, CompressedTarsRunTwoProcessesJoinedByAPipe) {
+TEST_F(ArchiveExtractorTest, CompressedTarsRunTwoProcessesJoinedByAPipe) {
     write(source / "d" / "one.txt", "1");
     write(source / "two.txt", "2");
     shell("cd " + quoted(source) + " && tar -czf " + quoted(destination / "data.tar.gz") +
@@ -216,7 +216,7 @@ TEST_F(ArchiveExtractorTests, CompressedTarsRunTwoProcessesJoinedByAPipe) {
     EXPECT_TRUE(plain.item.has_value());
 }
 
-TEST_F(ArchiveExtractorTests, RawSplitSetsExtractFromAnyPart) {
+TEST_F(ArchiveExtractorTest, RawSplitSetsExtractFromAnyPart) {
     std::string big(300000, '\0');
     for (std::size_t i = 0; i < big.size(); ++i)
         big[i] = static_cast<char>((i * 7919) % 251);
@@ -240,7 +240,7 @@ TEST_F(ArchiveExtractorTests, RawSplitSetsExtractFromAnyPart) {
     EXPECT_EQ(failureOf(destination / "disk.7z.001"), Failure::sevenZip(ExtractFailure::notAnArchive()));
 }
 
-TEST_F(ArchiveExtractorTests, SplitZipSetsExtractFromAnyPartAndNameAMissingOne) {
+TEST_F(ArchiveExtractorTest, SplitZipSetsExtractFromAnyPartAndNameAMissingOne) {
     std::string big(300000, '\0');
     for (std::size_t i = 0; i < big.size(); ++i)
         big[i] = static_cast<char>((i * 7919) % 251);
@@ -266,7 +266,7 @@ TEST_F(ArchiveExtractorTests, SplitZipSetsExtractFromAnyPartAndNameAMissingOne) 
     EXPECT_EQ(failureOf(destination / "set.zip"), Failure::sevenZip(ExtractFailure::missingPart("set.z02")));
 }
 
-TEST_F(ArchiveExtractorTests, AnArchivePathHoldingSeparatorsAndMarkerWordsIsNotReadAsAMessage) {
+TEST_F(ArchiveExtractorTest, AnArchivePathHoldingSeparatorsAndMarkerWordsIsNotReadAsAMessage) {
     // 7-Zip repeats the archive's path in its error text; split at " : " it would read as a
     // wrong password, and the queue would ask for one again and again.
     std::string data(300000, '\0');
@@ -281,7 +281,7 @@ TEST_F(ArchiveExtractorTests, AnArchivePathHoldingSeparatorsAndMarkerWordsIsNotR
     EXPECT_FALSE(hasStaging(folder));
 }
 
-TEST_F(ArchiveExtractorTests, PasswordsRightWrongAndDeclined) {
+TEST_F(ArchiveExtractorTest, PasswordsRightWrongAndDeclined) {
     write(source / "secret.txt", "secret");
     write(source / "other.txt", "other");
     const auto hidden = pack("hidden.7z", "-pgood -mhe=on");
@@ -298,7 +298,7 @@ TEST_F(ArchiveExtractorTests, PasswordsRightWrongAndDeclined) {
     }
 }
 
-TEST_F(ArchiveExtractorTests, HostileEntriesStayInsideTheDestination) {
+TEST_F(ArchiveExtractorTest, HostileEntriesStayInsideTheDestination) {
     const fs::path archive = destination / "hostile.tar";
     shell("python3 - <<'PY'\nimport tarfile, io\nt = tarfile.open('" + archive.native() +
           "', 'w')\n"
@@ -318,7 +318,7 @@ TEST_F(ArchiveExtractorTests, HostileEntriesStayInsideTheDestination) {
             {"abs.txt", "abs"}, {"good", "-> sub/file"}, {"sub", "/"}, {"sub/file", "f"}, {"up.txt", "up"}}));
 }
 
-TEST_F(ArchiveExtractorTests, AppleDoublesMergeIntoTheirCompanionsAndNeverBeyond) {
+TEST_F(ArchiveExtractorTest, AppleDoublesMergeIntoTheirCompanionsAndNeverBeyond) {
     // An AppleDouble file with Finder information and one attribute in its ATTR block.
     auto be32 = [](std::uint32_t v) {
         return std::string{char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
@@ -355,7 +355,7 @@ TEST_F(ArchiveExtractorTests, AppleDoublesMergeIntoTheirCompanionsAndNeverBeyond
     EXPECT_FALSE(fs::exists(destination / "._notes"));
 }
 
-TEST_F(ArchiveExtractorTests, AttributeNamesChosenByTheArchiveStayInTheUserNamespace) {
+TEST_F(ArchiveExtractorTest, AttributeNamesChosenByTheArchiveStayInTheUserNamespace) {
     auto& attributes = test::simulatedHost().extendedAttributes;
     attributes.onFileSystem = true;
     if (!attributes.setValue(aside, "probe", "1"))
@@ -386,7 +386,7 @@ TEST_F(ArchiveExtractorTests, AttributeNamesChosenByTheArchiveStayInTheUserNames
     EXPECT_EQ(attributes.value(*result.item, "com.apple.quarantine", false), "0081;archive");
 }
 
-TEST_F(ArchiveExtractorTests, TheQuarantineMarkerGoesOnEverythingButLinksAndTheGatheringFolder) {
+TEST_F(ArchiveExtractorTest, TheQuarantineMarkerGoesOnEverythingButLinksAndTheGatheringFolder) {
     write(source / "dir" / "file.txt", "f");
     write(source / "top.txt", "t");
     fs::create_symlink("top.txt", source / "link");
@@ -401,7 +401,7 @@ TEST_F(ArchiveExtractorTests, TheQuarantineMarkerGoesOnEverythingButLinksAndTheG
     EXPECT_TRUE(attributes.attributes(destination / "q").empty());
 }
 
-TEST_F(ArchiveExtractorTests, LegacyZipNamesAreRecoveredInnerEntriesFirst) {
+TEST_F(ArchiveExtractorTest, LegacyZipNamesAreRecoveredInnerEntriesFirst) {
     struct Case {
         std::string folder, file, folderBytes, fileBytes;
         std::vector<std::string> languages;
@@ -439,7 +439,7 @@ TEST_F(ArchiveExtractorTests, LegacyZipNamesAreRecoveredInnerEntriesFirst) {
     }
 }
 
-TEST_F(ArchiveExtractorTests, LegacyZipNamesAreRecoveredAtEveryDepthBesidePlainNames) {
+TEST_F(ArchiveExtractorTest, LegacyZipNamesAreRecoveredAtEveryDepthBesidePlainNames) {
     // Shift_JIS names under plain folders and plain names under Shift_JIS folders, several levels
     // deep: every legacy name is recovered, every plain one stays, and an occupied name is kept.
     const std::string data = "\x8E\x91\x97\xBF";         // 資料
@@ -495,7 +495,7 @@ fs::path damagedZipWithComment(const fs::path& source, const fs::path& archive, 
     return archive;
 }
 
-TEST_F(ArchiveExtractorTests, AnArchiveCommentIsNeverReadAsSevenZipsOwnWords) {
+TEST_F(ArchiveExtractorTest, AnArchiveCommentIsNeverReadAsSevenZipsOwnWords) {
     // 7-Zip prints the comment among its messages. A progress-like line with a long run after it
     // once overflowed the stack; marker words in it once turned a damaged archive into a wrong
     // password although no password was ever asked for.
@@ -515,7 +515,7 @@ TEST_F(ArchiveExtractorTests, AnArchiveCommentIsNeverReadAsSevenZipsOwnWords) {
     }
 }
 
-TEST_F(ArchiveExtractorTests, AnArchiveNameWithLineBreaksOrBrokenTextIsNotReadAsAMessage) {
+TEST_F(ArchiveExtractorTest, AnArchiveNameWithLineBreaksOrBrokenTextIsNotReadAsAMessage) {
     // 7-Zip prints the archive's path with its carriage returns, U+0085 and undecodable bytes as
     // they are, and a line feed as "_"; the words after them must not read as a wrong password.
     const std::string names[] = {
@@ -538,7 +538,7 @@ TEST_F(ArchiveExtractorTests, AnArchiveNameWithLineBreaksOrBrokenTextIsNotReadAs
     }
 }
 
-TEST_F(ArchiveExtractorTests, ARefusedLinksPlaceholderGoesWhateverItsNameAndTargetHold) {
+TEST_F(ArchiveExtractorTest, ARefusedLinksPlaceholderGoesWhateverItsNameAndTargetHold) {
     const fs::path archive = destination / "links.tar";
     shell("python3 - <<'PY'\nimport tarfile, io\nt = tarfile.open('" + archive.native() +
           "', 'w')\n"
@@ -560,7 +560,7 @@ TEST_F(ArchiveExtractorTests, ARefusedLinksPlaceholderGoesWhateverItsNameAndTarg
               (std::map<std::string, std::string>{{"keep.txt", "k"}, {"m", ""}, {"m : n", ""}}));
 }
 
-TEST_F(ArchiveExtractorTests, EarlyFailuresCreateNothing) {
+TEST_F(ArchiveExtractorTest, EarlyFailuresCreateNothing) {
     write(destination / "Movie.part2.rar", "Rar!\x1A\x07\x01\x00 rest");
     write(destination / "text.zip", "just text");
     write(source / "a.txt", "a");
@@ -574,7 +574,7 @@ TEST_F(ArchiveExtractorTests, EarlyFailuresCreateNothing) {
     EXPECT_EQ(listing(destination).size(), 3u);
 }
 
-TEST_F(ArchiveExtractorTests, LateFailuresRemoveTheStagingFolder) {
+TEST_F(ArchiveExtractorTest, LateFailuresRemoveTheStagingFolder) {
     write(source / "a.txt", std::string(200000, 'a'));
     write(source / "b.txt", "b");
     const auto archive = pack("good.zip", "-tzip");

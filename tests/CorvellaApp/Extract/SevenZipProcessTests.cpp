@@ -16,7 +16,7 @@ using namespace corvella;
 
 namespace {
 
-class SevenZipProcessTests : public ::testing::Test {
+class SevenZipProcessTest : public ::testing::Test {
 protected:
     // Installs a shell script as the 7zz that the runner finds.
     std::filesystem::path fakeHelper(const std::string& body) {
@@ -30,7 +30,7 @@ protected:
     test::TemporaryDirectory folder;
 };
 
-TEST_F(SevenZipProcessTests, RunsTheHelperDirectlyWithoutASandboxLauncher) {
+TEST_F(SevenZipProcessTest, RunsTheHelperDirectlyWithoutASandboxLauncher) {
     const auto helper = fakeHelper("echo \"args: $*\" >&2; exit 0");
     SevenZipProcess process({"x", "-y", "--", "a b.zip"}, {"/r"}, std::string("/w"));
     EXPECT_EQ(process.executable(), helper);
@@ -44,7 +44,7 @@ TEST_F(SevenZipProcessTests, RunsTheHelperDirectlyWithoutASandboxLauncher) {
     EXPECT_EQ(lines[0].message, "sandbox-exec is missing; 7-Zip runs without its sandbox");
 }
 
-TEST_F(SevenZipProcessTests, ConfinesTheHelperWhereASandboxLauncherExists) {
+TEST_F(SevenZipProcessTest, ConfinesTheHelperWhereASandboxLauncherExists) {
     const auto helper = fakeHelper("exit 0");
     test::simulatedHost().childProcesses.setExecutable("/usr/bin/sandbox-exec", true);
     SevenZipProcess process({"x", "--", "/a.zip"}, {"/a.zip"}, std::string("/o"));
@@ -60,7 +60,7 @@ TEST_F(SevenZipProcessTests, ConfinesTheHelperWhereASandboxLauncherExists) {
     EXPECT_TRUE(test::simulatedHost().log.lines().empty());
 }
 
-TEST_F(SevenZipProcessTests, AnswersEachNewPromptOnceAndReadsProgressFromStandardOutput) {
+TEST_F(SevenZipProcessTest, AnswersEachNewPromptOnceAndReadsProgressFromStandardOutput) {
     // The shell's own printf writes line by line; the external one writes both prompts at once.
     fakeHelper(R"(/usr/bin/printf 'Enter password:\nEnter password:\n' >&2
 read first
@@ -87,7 +87,7 @@ exit 0)");
     EXPECT_EQ(reports.back(), (SevenZipProgress{90, std::nullopt}));
 }
 
-TEST_F(SevenZipProcessTests, WithAGivenStandardOutputProgressComesFromStandardError) {
+TEST_F(SevenZipProcessTest, WithAGivenStandardOutputProgressComesFromStandardError) {
     fakeHelper("printf ' 40%%' >&2; printf ' 70%%'; exit 0");
     auto pipe = host::Pipe::make();
     std::vector<int> percents;
@@ -99,7 +99,7 @@ TEST_F(SevenZipProcessTests, WithAGivenStandardOutputProgressComesFromStandardEr
     EXPECT_EQ(std::string(buffer, 4), " 70%");
 }
 
-TEST_F(SevenZipProcessTests, ADeclinedOrMissingPasswordStopsTheRun) {
+TEST_F(SevenZipProcessTest, ADeclinedOrMissingPasswordStopsTheRun) {
     fakeHelper("printf 'Enter password:' >&2; sleep 30 < /dev/null && echo late >&2");
     SevenZipProcess declined({"x"}, {}, std::nullopt);
     EXPECT_THROW(declined.run({}, [](const SevenZipProcess::Reply& reply) { reply(std::nullopt); }),
@@ -108,14 +108,14 @@ TEST_F(SevenZipProcessTests, ADeclinedOrMissingPasswordStopsTheRun) {
     EXPECT_THROW(unasked.run({}, {}), SevenZipProcess::Cancelled);
 }
 
-TEST_F(SevenZipProcessTests, APasswordWithALineBreakIsRefusedNotCut) {
+TEST_F(SevenZipProcessTest, APasswordWithALineBreakIsRefusedNotCut) {
     fakeHelper("printf 'Enter password:' >&2; read answer; echo \"used [$answer]\" >&2; sleep 30");
     SevenZipProcess process({"x"}, {}, std::nullopt);
     EXPECT_THROW(process.run({}, [](const SevenZipProcess::Reply& reply) { reply("first\nsecond"); }),
                  SevenZipProcess::UnusablePassword);
 }
 
-TEST_F(SevenZipProcessTests, AHelperThatIgnoresTerminationIsKilledTwoSecondsLater) {
+TEST_F(SevenZipProcessTest, AHelperThatIgnoresTerminationIsKilledTwoSecondsLater) {
     // With no password source the prompt stops the run; the helper (and the sleep it started)
     // ignore SIGTERM, so only the kill ends them. The run sits on this thread, the main queue is
     // never run: the kill must not wait for it.
@@ -129,7 +129,7 @@ TEST_F(SevenZipProcessTests, AHelperThatIgnoresTerminationIsKilledTwoSecondsLate
     EXPECT_EQ(test::simulatedHost().mainQueue.pendingCount(), 0u);
 }
 
-TEST_F(SevenZipProcessTests, AStopAfterTheHelperEndedStillCancels) {
+TEST_F(SevenZipProcessTest, AStopAfterTheHelperEndedStillCancels) {
     fakeHelper("printf ' 50%%'; exit 0");
     std::stop_source cancel;
     SevenZipProcess process({"x"}, {}, std::nullopt);
@@ -137,13 +137,13 @@ TEST_F(SevenZipProcessTests, AStopAfterTheHelperEndedStillCancels) {
                  SevenZipProcess::Cancelled);
 }
 
-TEST_F(SevenZipProcessTests, ReturnsStatusAndRepairedErrorText) {
+TEST_F(SevenZipProcessTest, ReturnsStatusAndRepairedErrorText) {
     fakeHelper("printf 'bad \\377 byte' >&2; exit 2");
     SevenZipProcess process({"x"}, {}, std::nullopt);
     EXPECT_EQ(process.run({}, {}), (SevenZipProcess::Outcome{2, "bad \uFFFD byte", 0, ""}));
 }
 
-TEST_F(SevenZipProcessTests, KeepsTheNewestErrorTextAndEveryRefusedLink) {
+TEST_F(SevenZipProcessTest, KeepsTheNewestErrorTextAndEveryRefusedLink) {
     // Several megabytes of standard error: a refused link first, then a long comment, then the
     // messages that decide the outcome.
     fakeHelper(R"(printf 'ERROR: Dangerous link path was ignored : early : ../../x\n' >&2
@@ -158,7 +158,7 @@ exit 2)");
     EXPECT_EQ(outcome.passwordPrompts, 0u);
 }
 
-TEST_F(SevenZipProcessTests, ALaunchFailureIsThrown) {
+TEST_F(SevenZipProcessTest, ALaunchFailureIsThrown) {
     test::simulatedHost().childProcesses.placeExecutable("7zz", folder.file("missing-7zz"));
     SevenZipProcess process({"x"}, {}, std::nullopt);
     EXPECT_THROW(process.run({}, {}), std::system_error);

@@ -26,7 +26,7 @@ protected:
 
 } // namespace
 
-TEST(HotKeyAction, IdentifiersAndSettingsFollowTheCaseOrder) {
+TEST(HotKeyActionTest, IdentifiersAndSettingsFollowTheCaseOrder) {
     EXPECT_EQ(HotKeyActions::identifier(HotKeyAction::togglePanel), 1u);
     EXPECT_EQ(HotKeyActions::identifier(HotKeyAction::dropZone), 6u);
     EXPECT_EQ(HotKeyActions::fromIdentifier(2), HotKeyAction::clipboardPanel);
@@ -38,7 +38,7 @@ TEST(HotKeyAction, IdentifiersAndSettingsFollowTheCaseOrder) {
     EXPECT_FALSE(fromString<HotKeyAction>("KeepAwake"));
 }
 
-TEST(HotKey, LoadFallsBackToTheDefaultForAnythingButTwoExactUInt32Numbers) {
+TEST(HotKeyTest, LoadFallsBackToTheDefaultForAnythingButTwoExactUInt32Numbers) {
     auto& defaults = test::simulatedHost().userDefaults;
     const HotKey keepAwakeDefault{0, control | option};
     using Value = std::optional<host::DefaultsValue>;
@@ -72,7 +72,7 @@ TEST(HotKey, LoadFallsBackToTheDefaultForAnythingButTwoExactUInt32Numbers) {
     }
 }
 
-TEST(HotKey, DisplayStringsPutModifiersInTheirOrderBeforeTheKeyName) {
+TEST(HotKeyTest, DisplayStringsPutModifiersInTheirOrderBeforeTheKeyName) {
     auto& layout = test::simulatedHost().globalHotKeys;
     layout.layout[39] = "\xC3\xA4"; // ä on a German layout
     struct Case {

@@ -46,7 +46,7 @@ protected:
 
 } // namespace
 
-TEST(KeyEventCodes, ModifierFlagsBecomeTheMask) {
+TEST(KeyEventCodesTest, ModifierFlagsBecomeTheMask) {
     struct Case {
         Qt::KeyboardModifiers modifiers;
         std::uint32_t mask;

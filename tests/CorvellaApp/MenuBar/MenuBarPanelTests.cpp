@@ -8,7 +8,7 @@
 
 using namespace corvella;
 
-TEST(MenuBarPanel, IsAFramelessToolWindowOnTopThatHandsEscToItsOwner) {
+TEST(MenuBarPanelTest, IsAFramelessToolWindowOnTopThatHandsEscToItsOwner) {
     auto* root = new QLabel(QStringLiteral("root"));
     MenuBarPanel panel(MenuBarPanel::menuBarSize, root);
     EXPECT_EQ(panel.size(), QSize(360, 500));
@@ -38,7 +38,7 @@ TEST(MenuBarPanel, IsAFramelessToolWindowOnTopThatHandsEscToItsOwner) {
     EXPECT_EQ(panel.rootView(), root);
 }
 
-TEST(NativeSearchField, ReportsEveryKeystrokeAndAppliesOutsideTextOnlyWhenItDiffers) {
+TEST(NativeSearchFieldTest, ReportsEveryKeystrokeAndAppliesOutsideTextOnlyWhenItDiffers) {
     NativeSearchField field(QStringLiteral("Search"));
     EXPECT_EQ(field.placeholderText(), QStringLiteral("Search"));
     QSignalSpy updates(&field, &NativeSearchField::textUpdated);

@@ -115,7 +115,7 @@ TEST_F(NotificationManagerTest, WithoutARouteAClickOnlyShowsTheWindowAndOtherAct
     EXPECT_TRUE(calls.empty());
 }
 
-TEST(AppNavigationState, RoutesLeadToTheirPages) {
+TEST(AppNavigationStateTest, RoutesLeadToTheirPages) {
     struct Case {
         std::string route;
         SidebarSection expected;
@@ -152,7 +152,7 @@ TEST(AppNavigationState, RoutesLeadToTheirPages) {
     }
 }
 
-TEST(AppNavigationState, StartsOnTheDockPageAndReselectingAPageTellsNobody) {
+TEST(AppNavigationStateTest, StartsOnTheDockPageAndReselectingAPageTellsNobody) {
     test::simulatedHost();
     AppNavigationState navigation;
     EXPECT_EQ(navigation.sidebarSelection(), SidebarSection::dockWindows);
@@ -163,7 +163,7 @@ TEST(AppNavigationState, StartsOnTheDockPageAndReselectingAPageTellsNobody) {
     EXPECT_EQ(spy.count(), 1);
 }
 
-TEST(SidebarSection, RawValuesAreTheCaseNamesInSidebarOrder) {
+TEST(SidebarSectionTest, RawValuesAreTheCaseNamesInSidebarOrder) {
     std::vector<std::string> names;
     for (SidebarSection section : allSidebarSections)
         names.push_back(toString(section));

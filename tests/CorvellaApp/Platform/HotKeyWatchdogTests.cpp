@@ -43,7 +43,7 @@ struct Sleeper {
 
 } // namespace
 
-TEST(HotKeyWatchdog, TheArgumentAfterTheFirstFlagMustBeASigned32BitNumber) {
+TEST(HotKeyWatchdogTest, TheArgumentAfterTheFirstFlagMustBeASigned32BitNumber) {
     const std::string flag(HotKeyWatchdog::flag);
     struct Case {
         std::vector<std::string> arguments;
@@ -81,7 +81,7 @@ TEST(HotKeyWatchdog, TheArgumentAfterTheFirstFlagMustBeASigned32BitNumber) {
     }
 }
 
-TEST(HotKeyWatchdog, RestoresHotKey2OnlyAfterHotKey1Succeeded) {
+TEST(HotKeyWatchdogTest, RestoresHotKey2OnlyAfterHotKey1Succeeded) {
     auto& sim = test::simulatedHost();
     const std::string flag(HotKeyWatchdog::flag);
     sim.processes.running = {321};
@@ -101,7 +101,7 @@ TEST(HotKeyWatchdog, RestoresHotKey2OnlyAfterHotKey1Succeeded) {
     EXPECT_EQ(sim.processes.waited.size(), 3u);
 }
 
-TEST(HotKeyWatchdogProcess, AnEndedProcessIsRestoredAtOnce) {
+TEST(HotKeyWatchdogProcessTest, AnEndedProcessIsRestoredAtOnce) {
     const auto& folder = test::hostDirectory();
     const auto stateFile = folder.write("symbolic", "1 0\n2 0\n");
     host::LinuxChildProcesses children;
@@ -123,7 +123,7 @@ TEST(HotKeyWatchdogProcess, AnEndedProcessIsRestoredAtOnce) {
     EXPECT_EQ(application->waitForExit(), 3);
 }
 
-TEST(HotKeyWatchdogProcess, WaitsForTheWatchedProcessThenRestores) {
+TEST(HotKeyWatchdogProcessTest, WaitsForTheWatchedProcessThenRestores) {
     const auto stateFile = test::hostDirectory().write("symbolic", "1 0\n2 0\nfail 2 -7\n");
     Sleeper watched;
     auto probe =
@@ -140,7 +140,7 @@ TEST(HotKeyWatchdogProcess, WaitsForTheWatchedProcessThenRestores) {
     EXPECT_EQ(state.calls(), (Calls{{1, true}, {2, true}}));
 }
 
-TEST(HotKeyWatchdogProcess, EnsureRunningStartsOneWatchdogAndReplacesAKilledOne) {
+TEST(HotKeyWatchdogProcessTest, EnsureRunningStartsOneWatchdogAndReplacesAKilledOne) {
     auto& sim = test::simulatedHost();
     const auto stateFile = test::hostDirectory().write("symbolic", "");
     setenv("CORVELLA_PROBE_HOT_KEYS", stateFile.c_str(), 1);

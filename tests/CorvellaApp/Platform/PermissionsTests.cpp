@@ -94,7 +94,7 @@ TEST_F(PermissionsTest, RequestingScreenRecordingOpensItsPaneAfterTheContentQuer
     EXPECT_EQ(sim.systemSettings.openedPanes.size(), 1u);
 }
 
-TEST(StageManager, OnlyABooleanValueTurnsItOn) {
+TEST(StageManagerTest, OnlyABooleanValueTurnsItOn) {
     host::SimulatedHost& sim = test::simulatedHost();
     const std::pair<std::string, std::string> key{"com.apple.WindowManager", "GloballyEnabled"};
     StageManager stageManager(sim.systemSettings);

@@ -24,7 +24,7 @@ protected:
 
 } // namespace
 
-TEST(PrivateAPILayouts, RemoteTokenAndEventRecordHaveTheirFixedBytes) {
+TEST(PrivateAPILayoutsTest, RemoteTokenAndEventRecordHaveTheirFixedBytes) {
     const auto token = PrivateAPIs::remoteToken(0x01020304, 1999);
     EXPECT_EQ(token, (std::vector<std::uint8_t>{0x04, 0x03, 0x02, 0x01, 0, 0, 0, 0, 0x6F, 0x63,
                                                 0x6F, 0x63, 0xCF, 0x07, 0, 0, 0, 0, 0,    0}));

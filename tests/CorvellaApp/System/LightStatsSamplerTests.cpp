@@ -6,7 +6,7 @@
 namespace corvella {
 namespace {
 
-TEST(LightStatsSampler, LoadIsMeasuredSinceItsOwnPreviousReading) {
+TEST(LightStatsSamplerTest, LoadIsMeasuredSinceItsOwnPreviousReading) {
     host::SimulatedSystemReadings machine;
     machine.setProcessorTicks(ProcessorTickCounts{{100, 1000}, {{100, 500}, {0, 500}}});
     machine.setMemoryCounters(MemoryCounters{16384000, 8192000});
@@ -43,7 +43,7 @@ TEST(LightStatsSampler, LoadIsMeasuredSinceItsOwnPreviousReading) {
     EXPECT_DOUBLE_EQ(sampler.snapshotLight().cpuPercent, 50.0);
 }
 
-TEST(LightStatsSampler, AMachineThatTellsNothingGivesAnEmptyReading) {
+TEST(LightStatsSamplerTest, AMachineThatTellsNothingGivesAnEmptyReading) {
     host::SimulatedSystemReadings machine;
     EXPECT_EQ(LightStatsSampler(machine).snapshot(), SystemStats{});
 }

@@ -18,7 +18,7 @@ host::LoginRecord consoleRecord(const std::string& user, std::int64_t seconds) {
 
 } // namespace
 
-TEST(LoginItemManager, ALoginItemLaunchCountsAtAnyAge) {
+TEST(LoginItemManagerTest, ALoginItemLaunchCountsAtAnyAge) {
     auto& items = test::simulatedHost().loginItems;
     LoginItemManager manager(items);
     items.launchEvent = host::LaunchEvent{"oapp", "lgit"};
@@ -29,7 +29,7 @@ TEST(LoginItemManager, ALoginItemLaunchCountsAtAnyAge) {
     EXPECT_FALSE(manager.wasOpenedAtLogin(Date{1'000'000}));
 }
 
-TEST(LoginItemManager, AConsoleLoginCountsForLessThan120Seconds) {
+TEST(LoginItemManagerTest, AConsoleLoginCountsForLessThan120Seconds) {
     auto& items = test::simulatedHost().loginItems;
     LoginItemManager manager(items);
     items.records = {consoleRecord("tester", 1000)};
@@ -42,7 +42,7 @@ TEST(LoginItemManager, AConsoleLoginCountsForLessThan120Seconds) {
         EXPECT_EQ(manager.wasOpenedAtLogin(Date{c.now}), c.atLogin) << c.now;
 }
 
-TEST(LoginItemManager, OnlyTheFirstConsoleRecordOfTheUserCounts) {
+TEST(LoginItemManagerTest, OnlyTheFirstConsoleRecordOfTheUserCounts) {
     auto& items = test::simulatedHost().loginItems;
     LoginItemManager manager(items);
     auto wrongType = consoleRecord("tester", 50);
@@ -58,7 +58,7 @@ TEST(LoginItemManager, OnlyTheFirstConsoleRecordOfTheUserCounts) {
     EXPECT_FALSE(manager.wasOpenedAtLogin(Date{60}));
 }
 
-TEST(LoginItemManager, FieldsWithoutAZeroByteOrWithBrokenTextAreBounded) {
+TEST(LoginItemManagerTest, FieldsWithoutAZeroByteOrWithBrokenTextAreBounded) {
     auto& items = test::simulatedHost().loginItems;
     LoginItemManager manager(items);
     // A line of exactly 32 bytes and no zero byte, followed by bytes that must never be read as part of it.
@@ -72,7 +72,7 @@ TEST(LoginItemManager, FieldsWithoutAZeroByteOrWithBrokenTextAreBounded) {
     EXPECT_EQ(manager.consoleLoginDate(), Date{20});
 }
 
-TEST(LoginItemManager, EnableRegistersOnceAndReportsApproval) {
+TEST(LoginItemManagerTest, EnableRegistersOnceAndReportsApproval) {
     auto& items = test::simulatedHost().loginItems;
     LoginItemManager manager(items);
     items.statusAfterRegistering = host::LoginItems::Status::requiresApproval;
@@ -90,7 +90,7 @@ TEST(LoginItemManager, EnableRegistersOnceAndReportsApproval) {
     EXPECT_EQ(items.unregisterCalls, 1);
 }
 
-TEST(LoginItemManager, RegistrationErrorsReachTheCaller) {
+TEST(LoginItemManagerTest, RegistrationErrorsReachTheCaller) {
     auto& items = test::simulatedHost().loginItems;
     LoginItemManager manager(items);
     items.registerError = "Operation not permitted";

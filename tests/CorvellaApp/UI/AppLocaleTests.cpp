@@ -20,7 +20,7 @@ using namespace corvella;
 
 namespace {
 
-TEST(AppLocale, SelectedLanguageComesFromTheExactStoredChoiceElseTheSystemLanguage) {
+TEST(AppLocaleTest, SelectedLanguageComesFromTheExactStoredChoiceElseTheSystemLanguage) {
     struct Case {
         std::optional<std::string> stored;
         QLocale system;
@@ -50,7 +50,7 @@ TEST(AppLocale, SelectedLanguageComesFromTheExactStoredChoiceElseTheSystemLangua
     EXPECT_EQ(AppLocale::selected(defaults, QLocale(QLocale::Vietnamese)), AppLocale::vi);
 }
 
-TEST(AppLocale, RawValuesAreExact) {
+TEST(AppLocaleTest, RawValuesAreExact) {
     EXPECT_EQ(AppLocale::fromString("en"), AppLocale(AppLocale::en));
     EXPECT_EQ(AppLocale::fromString("vi"), AppLocale(AppLocale::vi));
     EXPECT_FALSE(AppLocale::fromString("VI"));
@@ -58,7 +58,7 @@ TEST(AppLocale, RawValuesAreExact) {
     EXPECT_EQ(AppLocale(AppLocale::vi).toString(), "vi");
 }
 
-TEST(AppLocale, BundlesLookUpTextsWithTheEnglishWordingAsKey) {
+TEST(AppLocaleTest, BundlesLookUpTextsWithTheEnglishWordingAsKey) {
     const LocalizationBundle& vietnamese = AppLocale::bundle(AppLocale::vi);
     ASSERT_TRUE(vietnamese.hasTranslations());
     EXPECT_EQ(vietnamese.text("NotificationManager", "View Details"), QStringLiteral("Xem chi tiết"));
@@ -76,7 +76,7 @@ TEST(AppLocale, BundlesLookUpTextsWithTheEnglishWordingAsKey) {
     EXPECT_EQ(missing.text("NotificationManager", "View Details"), QStringLiteral("View Details"));
 }
 
-TEST(AppLocale, TheBundleFollowsTheStoredChoiceAtEveryUse) {
+TEST(AppLocaleTest, TheBundleFollowsTheStoredChoiceAtEveryUse) {
     host::SimulatedUserDefaults& defaults = test::simulatedHost().userDefaults;
     defaults.set(AppLocale::preferenceKey, std::string("vi"));
     EXPECT_EQ(AppLocale::bundle().text("AppDelegate", "The database is at:"),
@@ -86,7 +86,7 @@ TEST(AppLocale, TheBundleFollowsTheStoredChoiceAtEveryUse) {
               QStringLiteral("The database is at:"));
 }
 
-TEST(AppLocale, TextsMadeOutsideViewsFollowTheChoiceWithoutTheViewsTranslator) {
+TEST(AppLocaleTest, TextsMadeOutsideViewsFollowTheChoiceWithoutTheViewsTranslator) {
     host::SimulatedUserDefaults& defaults = test::simulatedHost().userDefaults;
     // The views' translator stays the English one of the start throughout.
     defaults.set(AppLocale::preferenceKey, std::string("en"));
@@ -101,7 +101,7 @@ TEST(AppLocale, TextsMadeOutsideViewsFollowTheChoiceWithoutTheViewsTranslator) {
     EXPECT_EQ(paletteExportLabel(PaletteExportFormat::css), QStringLiteral("CSS Variables"));
 }
 
-TEST(AppLocale, InstallingTheTranslatorTranslatesTheViews) {
+TEST(AppLocaleTest, InstallingTheTranslatorTranslatesTheViews) {
     host::SimulatedUserDefaults& defaults = test::simulatedHost().userDefaults;
     defaults.set(AppLocale::preferenceKey, std::string("vi"));
     AppLocale::installTranslator();
@@ -122,7 +122,7 @@ TEST(AppLocale, InstallingTheTranslatorTranslatesTheViews) {
     EXPECT_EQ(QLocale().toString(1234.5, 'f', 1), QStringLiteral("1,234.5"));
 }
 
-TEST(AppLocale, TheColorViewsComeOutInVietnamese) {
+TEST(AppLocaleTest, TheColorViewsComeOutInVietnamese) {
     test::simulatedHost().userDefaults.set(AppLocale::preferenceKey, std::string("vi"));
     AppLocale::installTranslator();
     ColorPickerController colorPicker(ColorPickerController::Dependencies{});
@@ -138,7 +138,7 @@ TEST(AppLocale, TheColorViewsComeOutInVietnamese) {
     AppLocale::installTranslator();
 }
 
-TEST(ThemePreference, StoredChoiceIsExactElseTheSystemIsFollowed) {
+TEST(ThemePreferenceTest, StoredChoiceIsExactElseTheSystemIsFollowed) {
     const std::pair<std::optional<std::string>, ThemePreference> cases[] = {
         {std::nullopt, ThemePreference::system}, {"system", ThemePreference::system},
         {"light", ThemePreference::light},       {"dark", ThemePreference::dark},
@@ -153,7 +153,7 @@ TEST(ThemePreference, StoredChoiceIsExactElseTheSystemIsFollowed) {
     }
 }
 
-TEST(ThemePreference, ApplySetsTheChosenPaletteAndSystemRestoresTheDesktopOne) {
+TEST(ThemePreferenceTest, ApplySetsTheChosenPaletteAndSystemRestoresTheDesktopOne) {
     const QColor desktopWindow = QApplication::palette().color(QPalette::Window);
     host::SimulatedUserDefaults& defaults = test::simulatedHost().userDefaults;
 

@@ -13,7 +13,7 @@ using host::ColorScheme;
 
 namespace {
 
-class ThemePreferenceFollowingTheDesktop : public ::testing::Test {
+class ThemePreferenceFollowingTheDesktopTest : public ::testing::Test {
 protected:
     // The offscreen desktop's own palette (a light one), as every test starts with it.
     const QColor desktopWindow = QApplication::palette().color(QPalette::Window);
@@ -31,7 +31,7 @@ protected:
 
 } // namespace
 
-TEST_F(ThemePreferenceFollowingTheDesktop, SystemTakesTheDesktopsPreferenceAndItsChanges) {
+TEST_F(ThemePreferenceFollowingTheDesktopTest, SystemTakesTheDesktopsPreferenceAndItsChanges) {
     ASSERT_GT(desktopWindow.lightness(), 128);
     sim.appearance.scheme = ColorScheme::dark;
     choose("system");
@@ -51,7 +51,7 @@ TEST_F(ThemePreferenceFollowingTheDesktop, SystemTakesTheDesktopsPreferenceAndIt
     EXPECT_EQ(sim.appearance.observerCount(), 1u);
 }
 
-TEST_F(ThemePreferenceFollowingTheDesktop, WithoutAnAnswerFromTheDesktopItsOwnPaletteStays) {
+TEST_F(ThemePreferenceFollowingTheDesktopTest, WithoutAnAnswerFromTheDesktopItsOwnPaletteStays) {
     // A dark palette chosen before, then "system" on a desktop that does not say.
     choose("dark");
     choose("system");
@@ -59,7 +59,7 @@ TEST_F(ThemePreferenceFollowingTheDesktop, WithoutAnAnswerFromTheDesktopItsOwnPa
     EXPECT_EQ(window(), desktopWindow);
 }
 
-TEST_F(ThemePreferenceFollowingTheDesktop, AnExplicitChoiceIgnoresTheDesktopUntilSystemIsChosenAgain) {
+TEST_F(ThemePreferenceFollowingTheDesktopTest, AnExplicitChoiceIgnoresTheDesktopUntilSystemIsChosenAgain) {
     sim.appearance.scheme = ColorScheme::dark;
     for (const auto& [choice, lightWindow] : {std::pair{"light", true}, std::pair{"dark", false}}) {
         SCOPED_TRACE(choice);

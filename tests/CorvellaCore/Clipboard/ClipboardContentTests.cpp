@@ -25,7 +25,7 @@ std::string repeated(std::string_view unit, std::size_t count) {
 
 } // namespace
 
-TEST(ClipboardKind, TextNamesRoundTripAndUnknownTextGivesNoKind) {
+TEST(ClipboardKindTest, TextNamesRoundTripAndUnknownTextGivesNoKind) {
     EXPECT_EQ(toString(ClipboardKind::text), "text");
     EXPECT_EQ(toString(ClipboardKind::image), "image");
     EXPECT_EQ(toString(ClipboardKind::files), "files");
@@ -34,7 +34,7 @@ TEST(ClipboardKind, TextNamesRoundTripAndUnknownTextGivesNoKind) {
     EXPECT_FALSE(fromString<ClipboardKind>(""));
 }
 
-TEST(ClipboardContent, KindIdentityAndByteCountFollowTheFieldsThatCount) {
+TEST(ClipboardContentTest, KindIdentityAndByteCountFollowTheFieldsThatCount) {
     struct Case {
         const char* name;
         ClipboardContent content;
@@ -79,7 +79,7 @@ TEST(ClipboardContent, KindIdentityAndByteCountFollowTheFieldsThatCount) {
     }
 }
 
-TEST(ClipboardContent, JsonLeavesAbsentFieldsOutAndRoundTrips) {
+TEST(ClipboardContentTest, JsonLeavesAbsentFieldsOutAndRoundTrips) {
     EXPECT_EQ(ClipboardContent{.text = "hi"}.toJson(), R"({"text":"hi"})");
     EXPECT_EQ(ClipboardContent{.png = bytes("abcd")}.toJson(), R"({"png":"YWJjZA=="})");
     EXPECT_EQ(ClipboardContent{.filePaths = std::vector<std::string>{}}.toJson(), R"({"filePaths":[]})");
@@ -95,14 +95,14 @@ TEST(ClipboardContent, JsonLeavesAbsentFieldsOutAndRoundTrips) {
     EXPECT_EQ(ClipboardContent::fromJson(emptyPaths.toJson()), emptyPaths);
 }
 
-TEST(ClipboardContent, ReadingAcceptsAnyOrderAndNullsAsAbsent) {
+TEST(ClipboardContentTest, ReadingAcceptsAnyOrderAndNullsAsAbsent) {
     const auto content = ClipboardContent::fromJson(
         R"({"filePaths":null,"png":null,"text":"t","rtf":"e3J0Zn0=","unknown":5})");
     EXPECT_EQ(content, (ClipboardContent{.text = "t", .rtf = bytes("{rtf}")}));
     EXPECT_EQ(ClipboardContent::fromJson("{}"), ClipboardContent{});
 }
 
-TEST(ClipboardContent, ReadingRejectsWrongTypesBadBase64AndNonObjects) {
+TEST(ClipboardContentTest, ReadingRejectsWrongTypesBadBase64AndNonObjects) {
     const std::vector<std::string> bad{
         R"({"text":5})",
         R"({"rtf":[1,2]})",
@@ -123,7 +123,7 @@ TEST(ClipboardContent, ReadingRejectsWrongTypesBadBase64AndNonObjects) {
     }
 }
 
-TEST(ClipboardContent, TextThatIsNotUtf8CannotBeEncoded) {
+TEST(ClipboardContentTest, TextThatIsNotUtf8CannotBeEncoded) {
     for (const std::string text :
          {"\xC3\x28", "\xED\xA0\x80" /* surrogate */, "\xC0\xAF" /* overlong */, "ok\xFF"}) {
         EXPECT_THROW(ClipboardContent{.text = text}.toJson(), ClipboardError);
@@ -132,7 +132,7 @@ TEST(ClipboardContent, TextThatIsNotUtf8CannotBeEncoded) {
     }
 }
 
-TEST(Base64, EncodesWithPaddingAndDecodesStrictly) {
+TEST(Base64Test, EncodesWithPaddingAndDecodesStrictly) {
     const std::vector<std::pair<std::string, std::string>> vectors{
         {"", ""},
         {"f", "Zg=="},
@@ -151,7 +151,7 @@ TEST(Base64, EncodesWithPaddingAndDecodesStrictly) {
         EXPECT_FALSE(Base64::decode(bad)) << bad;
 }
 
-TEST(ClipboardPreview, CutsAtGraphemeClustersNeverInsideOne) {
+TEST(ClipboardPreviewTest, CutsAtGraphemeClustersNeverInsideOne) {
     const std::string flag = "\xF0\x9F\x87\xBB\xF0\x9F\x87\xB3";               // regional indicators V N
     const std::string family = "\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7"; // woman ZWJ girl
     const std::string eAcute = "e\xCC\x81";                                    // e + combining acute
@@ -168,12 +168,12 @@ TEST(ClipboardPreview, CutsAtGraphemeClustersNeverInsideOne) {
     EXPECT_EQ(ClipboardPreview("  x  ").text, "  x  ");
 }
 
-TEST(ClipboardPreview, MalformedBytesAreCountedAndKeptNotFatal) {
+TEST(ClipboardPreviewTest, MalformedBytesAreCountedAndKeptNotFatal) {
     const std::string text = repeated("\xFF", 2100);
     EXPECT_EQ(ClipboardPreview(text).text.size(), 2000u);
 }
 
-TEST(ClipboardPreview, JsonRequiresTextAndKeepsStoredTextUncut) {
+TEST(ClipboardPreviewTest, JsonRequiresTextAndKeepsStoredTextUncut) {
     const ClipboardPreview withThumbnail("3 × 4", bytes("png"));
     EXPECT_EQ(withThumbnail.toJson(), R"({"text":"3 × 4","thumbnail":"cG5n"})");
     EXPECT_EQ(ClipboardPreview::fromJson(withThumbnail.toJson()), withThumbnail);

@@ -37,7 +37,7 @@ bool isLowercaseHex(const std::string& text) {
 // by hand after RFC 5869 with Python's hmac module (salt of 32 zero bytes); the identities with
 // `printf 'text:hello' | openssl dgst -sha256 -mac HMAC -macopt hexkey:<derived key>`; the sealed
 // blobs with the AESGCM class of Python's `cryptography` package.
-TEST(ClipboardCrypto, KnownAnswersForKeyDerivationAndIdentity) {
+TEST(ClipboardCryptoTest, KnownAnswersForKeyDerivationAndIdentity) {
     const ClipboardCrypto crypto(countingKey());
     EXPECT_EQ(crypto.hashKey(),
               SecretBytes(fromHex("8515ea8175cc90df26e55b34c3195f874ecbdb18638cbe3ac735b5b28ff0dbc9")));
@@ -54,7 +54,7 @@ TEST(ClipboardCrypto, KnownAnswersForKeyDerivationAndIdentity) {
               "f302369289b599325955deeaa8fe67d8ae004793c89b4242851c3b0b8599463c");
 }
 
-TEST(ClipboardCrypto, OpensBlobsSealedByAnotherImplementation) {
+TEST(ClipboardCryptoTest, OpensBlobsSealedByAnotherImplementation) {
     const ClipboardCrypto crypto(countingKey());
     const auto content =
         crypto.openContent(fromHex("0102030405060708090a0b0c7ec82eb094e0d2bc6eca062b7c7cc804602588"
@@ -65,7 +65,7 @@ TEST(ClipboardCrypto, OpensBlobsSealedByAnotherImplementation) {
     EXPECT_EQ(preview.text, "caf\xC3\xA9");
 }
 
-TEST(ClipboardCrypto, SealingIsFreshEachTimeAndOpensBack) {
+TEST(ClipboardCryptoTest, SealingIsFreshEachTimeAndOpensBack) {
     const ClipboardCrypto crypto(ClipboardCrypto::newKey());
     const ClipboardContent content{.text = "secret", .rtf = ClipboardBytes{1, 2, 3}};
     const auto first = crypto.seal(content);
@@ -86,7 +86,7 @@ TEST(ClipboardCrypto, SealingIsFreshEachTimeAndOpensBack) {
     EXPECT_EQ(sealedText.find("secret"), std::string::npos);
 }
 
-TEST(ClipboardCrypto, AnyChangedByteShortBlobOrOtherKeyFailsToOpen) {
+TEST(ClipboardCryptoTest, AnyChangedByteShortBlobOrOtherKeyFailsToOpen) {
     const ClipboardCrypto crypto(ClipboardCrypto::newKey());
     const auto blob = crypto.seal(ClipboardContent{.text = "abc"});
     for (std::size_t i = 0; i < blob.size(); ++i) {
@@ -106,7 +106,7 @@ TEST(ClipboardCrypto, AnyChangedByteShortBlobOrOtherKeyFailsToOpen) {
     EXPECT_THROW(other.openContent(blob), ClipboardError);
 }
 
-TEST(ClipboardCrypto, AuthenticPlaintextThatIsNotTheRightJsonFailsToOpen) {
+TEST(ClipboardCryptoTest, AuthenticPlaintextThatIsNotTheRightJsonFailsToOpen) {
     const ClipboardCrypto crypto(ClipboardCrypto::newKey());
     for (const std::string plaintext : {"", "not json", R"({"text":1})", R"([])"}) {
         const auto blob = crypto.sealBytes(
@@ -119,7 +119,7 @@ TEST(ClipboardCrypto, AuthenticPlaintextThatIsNotTheRightJsonFailsToOpen) {
     EXPECT_THROW(crypto.openPreview(crypto.seal(ClipboardContent{.png = ClipboardBytes{1}})), ClipboardError);
 }
 
-TEST(ClipboardCrypto, IdentityDependsOnKeyAndIdentityBytesOnly) {
+TEST(ClipboardCryptoTest, IdentityDependsOnKeyAndIdentityBytesOnly) {
     const auto key = ClipboardCrypto::newKey();
     const ClipboardCrypto a(key);
     const ClipboardCrypto b(key);
@@ -139,7 +139,7 @@ TEST(ClipboardCrypto, IdentityDependsOnKeyAndIdentityBytesOnly) {
     }
 }
 
-TEST(ClipboardCrypto, KeysOfAnyOtherLengthAreRefused) {
+TEST(ClipboardCryptoTest, KeysOfAnyOtherLengthAreRefused) {
     for (std::size_t length : {0u, 16u, 31u, 33u, 64u})
         EXPECT_THROW(ClipboardCrypto(SecretBytes(length)), ClipboardError) << length;
     EXPECT_NO_THROW(ClipboardCrypto(SecretBytes(32)));
@@ -147,13 +147,13 @@ TEST(ClipboardCrypto, KeysOfAnyOtherLengthAreRefused) {
     EXPECT_EQ(ClipboardCrypto::newKey().size(), 32u);
 }
 
-TEST(ClipboardCrypto, ContentThatCannotBeEncodedIsNotSealed) {
+TEST(ClipboardCryptoTest, ContentThatCannotBeEncodedIsNotSealed) {
     const ClipboardCrypto crypto(ClipboardCrypto::newKey());
     EXPECT_THROW(crypto.seal(ClipboardContent{.text = "bad \xFF"}), ClipboardError);
     EXPECT_THROW(crypto.seal(ClipboardPreview("bad \xFF")), ClipboardError);
 }
 
-TEST(SecretBytes, CopiesCompareEqualAndMovesLeaveTheSourceEmpty) {
+TEST(SecretBytesTest, CopiesCompareEqualAndMovesLeaveTheSourceEmpty) {
     SecretBytes key = countingKey();
     const SecretBytes copy = key;
     EXPECT_EQ(copy, key);

@@ -4,7 +4,7 @@
 
 using namespace corvella;
 
-TEST(ClipboardRecording, NamesTheExcludedApplicationsThatWereInFrontInOrder) {
+TEST(ClipboardRecordingTest, NamesTheExcludedApplicationsThatWereInFrontInOrder) {
     const std::vector<std::string> excluded{"com.apple.keychainaccess", "org.keepassxc.KeePassXC", "a.b"};
     struct Case {
         std::set<std::string> front;

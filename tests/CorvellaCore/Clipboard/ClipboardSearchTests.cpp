@@ -23,7 +23,7 @@ std::vector<std::int64_t> ids(const std::vector<ClipboardItem>& items) {
 
 } // namespace
 
-TEST(ClipboardSearch, EveryWordMustMatchIgnoringCaseAndDiacritics) {
+TEST(ClipboardSearchTest, EveryWordMustMatchIgnoringCaseAndDiacritics) {
     const std::vector<ClipboardItem> items{
         item(1, "r\xC3\xA9sum\xC3\xA9 of the w\xC3\xB6rld"), // résumé of the wörld, precomposed
         item(2, "resume"), item(3, "WORLD resume\xCC\x81"),  // combining acute on the last e
@@ -51,13 +51,13 @@ TEST(ClipboardSearch, EveryWordMustMatchIgnoringCaseAndDiacritics) {
     }
 }
 
-TEST(ClipboardSearch, AQueryWithoutWordsKeepsTheListAsItIs) {
+TEST(ClipboardSearchTest, AQueryWithoutWordsKeepsTheListAsItIs) {
     const std::vector<ClipboardItem> items{item(5, "b"), item(2, "a")};
     for (const char* query : {"", "   ", "\n\t", "\xC2\xA0\xE3\x80\x80"}) // no-break space, ideographic space
         EXPECT_EQ(ClipboardSearch::filter(items, query), items) << query;
 }
 
-TEST(ClipboardSearch, FoldingIsSafeOnMalformedText) {
+TEST(ClipboardSearchTest, FoldingIsSafeOnMalformedText) {
     EXPECT_EQ(ClipboardSearch::fold("ABC"), "abc");
     EXPECT_EQ(ClipboardSearch::fold("\xC3\x85ngstr\xC3\xB6m"), "angstrom");
     EXPECT_NO_THROW(ClipboardSearch::fold("bad \xFF\xC3"));
@@ -70,7 +70,7 @@ TEST(ClipboardSearch, FoldingIsSafeOnMalformedText) {
                                         "c"}));
 }
 
-TEST(PasteboardMarkers, SkipsOnlyAnExactMarkerType) {
+TEST(PasteboardMarkersTest, SkipsOnlyAnExactMarkerType) {
     using Types = std::vector<std::string>;
     EXPECT_TRUE(
         PasteboardMarkers::shouldSkip(Types{"public.utf8-plain-text", "org.nspasteboard.TransientType"}));

@@ -31,7 +31,7 @@ std::string lines(std::initializer_list<std::string> parts) {
 
 } // namespace
 
-TEST(ColorPalette, KeepsEachColorOnceInOrder) {
+TEST(ColorPaletteTest, KeepsEachColorOnceInOrder) {
     ColorPalette palette(someId, "P", {brandBlue, white, brandBlue});
     EXPECT_EQ(palette.colors, (std::vector<PickedColor>{brandBlue, white}));
     palette.add(brandBlue);
@@ -44,7 +44,7 @@ TEST(ColorPalette, KeepsEachColorOnceInOrder) {
     EXPECT_EQ(palette.colors.size(), 2u);
 }
 
-TEST(ColorPalette, ExportsOfATwoColorPalette) {
+TEST(ColorPaletteTest, ExportsOfATwoColorPalette) {
     const ColorPalette palette = brandPalette();
     EXPECT_EQ(palette.exportText(PaletteExportFormat::css),
               lines({":root {", "  --brand-blue-1: #3352D6;", "  --brand-blue-2: #FFFFFF;", "}"}));
@@ -60,7 +60,7 @@ TEST(ColorPalette, ExportsOfATwoColorPalette) {
                      "    \"#FFFFFF\"", "  ]", "}"}));
 }
 
-TEST(ColorPalette, ExportsOfAnEmptyPalette) {
+TEST(ColorPaletteTest, ExportsOfAnEmptyPalette) {
     const ColorPalette palette(someId, "Empty", {});
     EXPECT_EQ(palette.exportText(PaletteExportFormat::css), lines({":root {", "}"}));
     EXPECT_EQ(palette.exportText(PaletteExportFormat::tailwind), lines({"@theme {", "}"}));
@@ -70,7 +70,7 @@ TEST(ColorPalette, ExportsOfAnEmptyPalette) {
               lines({"{", "  \"name\": \"Empty\",", "  \"colors\": [", "", "  ]", "}"}));
 }
 
-TEST(ColorPalette, SlugsAndIdentifiersOfNames) {
+TEST(ColorPaletteTest, SlugsAndIdentifiersOfNames) {
     struct Case {
         std::string name;
         std::string cssLine;   // first css line
@@ -97,7 +97,7 @@ TEST(ColorPalette, SlugsAndIdentifiersOfNames) {
     }
 }
 
-TEST(ColorPalette, JsonExportEscapesTheName) {
+TEST(ColorPaletteTest, JsonExportEscapesTheName) {
     const ColorPalette palette(someId, "A \"b\" / c\\d\te", {});
     const std::string json = palette.exportText(PaletteExportFormat::json);
     EXPECT_EQ(json.substr(0, json.find("\n  \"colors\"")),
@@ -108,7 +108,7 @@ TEST(ColorPalette, JsonExportEscapesTheName) {
     EXPECT_EQ(jsonStringLiteral("bad \xC3("), "\"\"");
 }
 
-TEST(ColorPalette, Identifiers) {
+TEST(ColorPaletteTest, Identifiers) {
     const std::string made = ColorPalette::makeId();
     EXPECT_EQ(ColorPalette::canonicalId(made), made);
     EXPECT_EQ(made[14], '4');
@@ -121,7 +121,7 @@ TEST(ColorPalette, Identifiers) {
         EXPECT_FALSE(ColorPalette::canonicalId(bad)) << bad;
 }
 
-TEST(ColorHistory, StoredFormRoundTripsAndReadsLeniently) {
+TEST(ColorHistoryTest, StoredFormRoundTripsAndReadsLeniently) {
     const ColorHistory history{{brandBlue}, {white, PickedColor(1, 2, 3)}};
     EXPECT_EQ(history.storedText(), "*#3352D6\n#FFFFFF\n#010203");
     EXPECT_EQ(ColorHistory::fromStoredText(history.storedText()), history);

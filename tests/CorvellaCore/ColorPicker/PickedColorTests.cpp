@@ -20,19 +20,19 @@ const PickedColor black(0, 0, 0);
 
 } // namespace
 
-TEST(PickedColor, IntegerComponentsAreClamped) {
+TEST(PickedColorTest, IntegerComponentsAreClamped) {
     EXPECT_EQ(PickedColor(300, -5, 128), PickedColor(255, 0, 128));
     EXPECT_EQ(PickedColor(300, -5, 128).red, 255);
     EXPECT_EQ(PickedColor(300, -5, 128).green, 0);
 }
 
-TEST(PickedColor, UnitComponentsRoundHalfAwayFromZeroAndClamp) {
+TEST(PickedColorTest, UnitComponentsRoundHalfAwayFromZeroAndClamp) {
     EXPECT_EQ(PickedColor::fromComponents(0.5, -0.1, 1.2), PickedColor(128, 0, 255));
     EXPECT_EQ(PickedColor::fromComponents(0.5 / 255.0, 0.49 / 255.0, 1.0), PickedColor(1, 0, 255));
     EXPECT_EQ(PickedColor::fromComponents(0.2, 0.322, 0.839), brandBlue);
 }
 
-TEST(PickedColor, NonFiniteUnitComponentsGiveZeroOrClamp) {
+TEST(PickedColorTest, NonFiniteUnitComponentsGiveZeroOrClamp) {
     constexpr double nan = std::numeric_limits<double>::quiet_NaN();
     constexpr double inf = std::numeric_limits<double>::infinity();
     EXPECT_EQ(PickedColor::fromComponents(nan, inf, -inf), PickedColor(0, 255, 0));
@@ -40,7 +40,7 @@ TEST(PickedColor, NonFiniteUnitComponentsGiveZeroOrClamp) {
               PickedColor(255, 0, 255));
 }
 
-TEST(PickedColor, HexParsing) {
+TEST(PickedColorTest, HexParsing) {
     struct Case {
         std::string text;
         std::optional<PickedColor> expected;
@@ -56,13 +56,13 @@ TEST(PickedColor, HexParsing) {
         EXPECT_EQ(PickedColor::fromHex(c.text), c.expected) << "text: '" << c.text << "'";
 }
 
-TEST(PickedColor, HexText) {
+TEST(PickedColorTest, HexText) {
     EXPECT_EQ(PickedColor(10, 0, 255).hex(), "#0A00FF");
     EXPECT_EQ(brandBlue.hex(), "#3352D6");
     EXPECT_EQ(PickedColor::fromHex("abcdef")->hex(), "#ABCDEF");
 }
 
-TEST(PickedColor, TextInEveryFormat) {
+TEST(PickedColorTest, TextInEveryFormat) {
     struct Case {
         PickedColor color;
         ColorFormat format;
@@ -83,7 +83,7 @@ TEST(PickedColor, TextInEveryFormat) {
         EXPECT_EQ(c.color.string(c.format), c.expected) << c.color.hex() << " as " << toString(c.format);
 }
 
-TEST(PickedColor, DecimalTextsIgnoreTheProcessLocale) {
+TEST(PickedColorTest, DecimalTextsIgnoreTheProcessLocale) {
     test::ScopedCommaLocale comma;
     if (!comma.active())
         GTEST_SKIP() << "no locale with a decimal comma";
@@ -92,7 +92,7 @@ TEST(PickedColor, DecimalTextsIgnoreTheProcessLocale) {
     EXPECT_EQ(ContrastCheck(PickedColor(0x76, 0x76, 0x76), PickedColor(255, 255, 255)).text(), "4.54:1");
 }
 
-TEST(PickedColor, Hsl) {
+TEST(PickedColorTest, Hsl) {
     struct Case {
         std::string hex;
         PickedColor::Hsl expected;
@@ -109,7 +109,7 @@ TEST(PickedColor, Hsl) {
         EXPECT_EQ(PickedColor::fromHex(c.hex)->hsl(), c.expected) << c.hex;
 }
 
-TEST(PickedColor, RelativeLuminanceSpansZeroToOne) {
+TEST(PickedColorTest, RelativeLuminanceSpansZeroToOne) {
     EXPECT_DOUBLE_EQ(black.relativeLuminance(), 0.0);
     EXPECT_DOUBLE_EQ(white.relativeLuminance(), 1.0);
     // Just below and above the linear segment's end (10/255 ≈ 0.0392, 11/255 ≈ 0.0431).
@@ -118,7 +118,7 @@ TEST(PickedColor, RelativeLuminanceSpansZeroToOne) {
                 1e-12);
 }
 
-TEST(ContrastCheck, RatiosTextsAndLevels) {
+TEST(ContrastCheckTest, RatiosTextsAndLevels) {
     struct Case {
         std::string first;
         std::string second;
@@ -148,7 +148,7 @@ TEST(ContrastCheck, RatiosTextsAndLevels) {
     }
 }
 
-TEST(ContrastCheck, ShownTextNeverExceedsTheTestedRatio) {
+TEST(ContrastCheckTest, ShownTextNeverExceedsTheTestedRatio) {
     ContrastCheck check(black, white);
     check.ratio = 4.4999;
     EXPECT_EQ(check.text(), "4.49:1");
@@ -162,14 +162,14 @@ TEST(ContrastCheck, ShownTextNeverExceedsTheTestedRatio) {
     EXPECT_FALSE(check.normalTextAAA());
 }
 
-TEST(ContrastCheck, FromHexTextsTakesTheTextsAsTheyStand) {
+TEST(ContrastCheckTest, FromHexTextsTakesTheTextsAsTheyStand) {
     EXPECT_EQ(ContrastCheck::fromHexTexts("#000000", "#FFFFFF")->text(), "21.00:1");
     EXPECT_FALSE(ContrastCheck::fromHexTexts("#FFF", "#FFFFFF"));
     EXPECT_FALSE(ContrastCheck::fromHexTexts("#000000", "#FFFFFF "));
     EXPECT_FALSE(ContrastCheck::fromHexTexts("#00000", "#FFFFFF"));
 }
 
-TEST(ColorFormat, RawValuesAndLabels) {
+TEST(ColorFormatTest, RawValuesAndLabels) {
     const std::vector<std::pair<std::string, std::string>> expected = {{"hex", "HEX"},
                                                                        {"rgb", "RGB (CSS)"},
                                                                        {"hsl", "HSL (CSS)"},

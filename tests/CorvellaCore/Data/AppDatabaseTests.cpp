@@ -22,7 +22,7 @@ std::vector<std::string> schema(DatabaseQueue& queue) {
 
 const std::vector<std::string> appliedAll{"v1_appSettings", "v2_clipboardItems", "v3_systemSamples"};
 
-TEST(AppDatabaseTests, freshFileGetsExactlyTheSchemaAndThreeRecordedMigrations) {
+TEST(AppDatabaseTest, FreshFileGetsExactlyTheSchemaAndThreeRecordedMigrations) {
     test::TemporaryDirectory folder;
     AppDatabase database(folder.databasePath());
 
@@ -40,14 +40,14 @@ TEST(AppDatabaseTests, freshFileGetsExactlyTheSchemaAndThreeRecordedMigrations) 
               "    memory REAL NOT NULL,\n    temperature REAL\n)");
 }
 
-TEST(AppDatabaseTests, connectionTurnsOnSecureDeleteWithTheDefaultJournal) {
+TEST(AppDatabaseTest, ConnectionTurnsOnSecureDeleteWithTheDefaultJournal) {
     test::TemporaryDirectory folder;
     AppDatabase database(folder.databasePath());
     EXPECT_THAT(column(*database.dbQueue(), "PRAGMA secure_delete"), ElementsAre("1"));
     EXPECT_THAT(column(*database.dbQueue(), "PRAGMA journal_mode"), ElementsAre("delete"));
 }
 
-TEST(AppDatabaseTests, reopeningAppliesNothingAndKeepsEveryRow) {
+TEST(AppDatabaseTest, ReopeningAppliesNothingAndKeepsEveryRow) {
     test::TemporaryDirectory folder;
     {
         AppDatabase database(folder.databasePath());
@@ -71,7 +71,7 @@ void makeFileWithFirstTwoMigrations(const std::filesystem::path& path) {
     test::execute(*queue, "INSERT INTO app_settings VALUES ('kept', 'yes')");
 }
 
-TEST(AppDatabaseTests, fileWithTheFirstTwoMigrationsOnlyGetsSystemSamples) {
+TEST(AppDatabaseTest, FileWithTheFirstTwoMigrationsOnlyGetsSystemSamples) {
     test::TemporaryDirectory folder;
     makeFileWithFirstTwoMigrations(folder.databasePath());
 
@@ -82,7 +82,7 @@ TEST(AppDatabaseTests, fileWithTheFirstTwoMigrationsOnlyGetsSystemSamples) {
                 ElementsAre("system_samples"));
 }
 
-TEST(AppDatabaseTests, failingMigrationRollsBackOnlyItself) {
+TEST(AppDatabaseTest, FailingMigrationRollsBackOnlyItself) {
     test::TemporaryDirectory folder;
     makeFileWithFirstTwoMigrations(folder.databasePath());
     // Something else already holds the name the third migration wants.
@@ -96,7 +96,7 @@ TEST(AppDatabaseTests, failingMigrationRollsBackOnlyItself) {
     EXPECT_THAT(column(*queue, "SELECT value FROM app_settings"), ElementsAre("yes"));
 }
 
-TEST(AppDatabaseTests, migrationWithSeveralStatementsIsOneTransaction) {
+TEST(AppDatabaseTest, MigrationWithSeveralStatementsIsOneTransaction) {
     test::TemporaryDirectory folder;
     auto queue = DatabaseQueue::open(folder.databasePath());
     std::vector<DatabaseMigration> migrations{
@@ -120,7 +120,7 @@ TEST(AppDatabaseTests, migrationWithSeveralStatementsIsOneTransaction) {
                 ElementsAre("one", "three", "two", "two_x"));
 }
 
-TEST(AppDatabaseTests, fileThatIsNotADatabaseIsAnError) {
+TEST(AppDatabaseTest, FileThatIsNotADatabaseIsAnError) {
     test::TemporaryDirectory folder;
     auto path = folder.write("corvella.db", std::string(4096, 'x'));
     try {
@@ -133,12 +133,12 @@ TEST(AppDatabaseTests, fileThatIsNotADatabaseIsAnError) {
     EXPECT_EQ(std::filesystem::file_size(path), 4096u);
 }
 
-TEST(AppDatabaseTests, missingFolderIsAnError) {
+TEST(AppDatabaseTest, MissingFolderIsAnError) {
     test::TemporaryDirectory folder;
     EXPECT_THROW(AppDatabase(folder.path() / "missing" / "corvella.db"), DatabaseError);
 }
 
-TEST(AppDatabaseTests, inMemoryMigratesTheGivenQueue) {
+TEST(AppDatabaseTest, InMemoryMigratesTheGivenQueue) {
     auto database = AppDatabase::inMemory(DatabaseQueue::openInMemory());
     EXPECT_EQ(DatabaseMigrator::appliedIdentifiers(*database.dbQueue()), appliedAll);
     EXPECT_THROW(AppDatabase::inMemory(nullptr), DatabaseError);

@@ -22,7 +22,7 @@ std::shared_ptr<DatabaseQueue> queueWithTable(const std::filesystem::path& path)
     return queue;
 }
 
-TEST(DatabaseQueueTests, writeCommitsAndReturnsTheBlocksResult) {
+TEST(DatabaseQueueTest, WriteCommitsAndReturnsTheBlocksResult) {
     test::TemporaryDirectory folder;
     auto queue = queueWithTable(folder.databasePath());
     int changed = queue->write([](SQLite::Database& db) { return db.exec("INSERT INTO t VALUES (1), (2)"); });
@@ -33,7 +33,7 @@ TEST(DatabaseQueueTests, writeCommitsAndReturnsTheBlocksResult) {
     EXPECT_THAT(column(*reopened, "SELECT x FROM t ORDER BY x"), ElementsAre("1", "2"));
 }
 
-TEST(DatabaseQueueTests, writeRollsBackEverythingWhenTheBlockThrows) {
+TEST(DatabaseQueueTest, WriteRollsBackEverythingWhenTheBlockThrows) {
     test::TemporaryDirectory folder;
     auto queue = queueWithTable(folder.databasePath());
 
@@ -56,7 +56,7 @@ TEST(DatabaseQueueTests, writeRollsBackEverythingWhenTheBlockThrows) {
     EXPECT_THAT(column(*queue, "SELECT x FROM t"), ElementsAre("4"));
 }
 
-TEST(DatabaseQueueTests, blockInsideABlockOfTheSameQueueThrowsInsteadOfHanging) {
+TEST(DatabaseQueueTest, BlockInsideABlockOfTheSameQueueThrowsInsteadOfHanging) {
     auto queue = DatabaseQueue::openInMemory();
     EXPECT_THROW(
         queue->read([&](SQLite::Database&) { return queue->read([](SQLite::Database&) { return 1; }); }),
@@ -64,14 +64,14 @@ TEST(DatabaseQueueTests, blockInsideABlockOfTheSameQueueThrowsInsteadOfHanging) 
     EXPECT_EQ(queue->read([](SQLite::Database&) { return 2; }), 2);
 }
 
-TEST(DatabaseQueueTests, closedQueueRefusesBlocks) {
+TEST(DatabaseQueueTest, ClosedQueueRefusesBlocks) {
     auto queue = DatabaseQueue::openInMemory();
     queue->close();
     EXPECT_THROW(queue->read([](SQLite::Database&) { return 1; }), DatabaseError);
     EXPECT_THROW(queue->close(), DatabaseError);
 }
 
-TEST(DatabaseQueueTests, writeBlocksFromManyThreadsRunOneAtATime) {
+TEST(DatabaseQueueTest, WriteBlocksFromManyThreadsRunOneAtATime) {
     test::TemporaryDirectory folder;
     auto queue = DatabaseQueue::open(folder.databasePath());
     queue->write([](SQLite::Database& db) {
@@ -97,7 +97,7 @@ TEST(DatabaseQueueTests, writeBlocksFromManyThreadsRunOneAtATime) {
     EXPECT_THAT(column(*queue, "SELECT n FROM counter"), ElementsAre("100"));
 }
 
-TEST(DatabaseQueueTests, readOnlyQueueReadsButNeverWrites) {
+TEST(DatabaseQueueTest, ReadOnlyQueueReadsButNeverWrites) {
     test::TemporaryDirectory folder;
     queueWithTable(folder.databasePath())->write([](SQLite::Database& db) {
         db.exec("INSERT INTO t VALUES (7)");
@@ -111,7 +111,7 @@ TEST(DatabaseQueueTests, readOnlyQueueReadsButNeverWrites) {
     EXPECT_THAT(column(*readOnly, "SELECT x FROM t"), ElementsAre("7"));
 }
 
-TEST(DatabaseQueueTests, openingFailuresAreDatabaseErrors) {
+TEST(DatabaseQueueTest, OpeningFailuresAreDatabaseErrors) {
     test::TemporaryDirectory folder;
     auto notADatabase = folder.write("notes.db", "These are notes, not a database. Really not one at all.\n");
 
@@ -124,7 +124,7 @@ TEST(DatabaseQueueTests, openingFailuresAreDatabaseErrors) {
                  DatabaseError);
 }
 
-TEST(DatabaseQueueTests, vacuumRunsOutsideATransaction) {
+TEST(DatabaseQueueTest, VacuumRunsOutsideATransaction) {
     test::TemporaryDirectory folder;
     auto queue = queueWithTable(folder.databasePath());
     EXPECT_THROW(queue->write([](SQLite::Database& db) { db.exec("VACUUM"); }), DatabaseError);

@@ -18,7 +18,7 @@ using test::execOnFile;
 
 const Date now = Date::fromSecondsSince1970(1767225600.25);
 
-class PulseKiteSettingsImporterTests : public ::testing::Test {
+class PulseKiteSettingsImporterTest : public ::testing::Test {
 protected:
     test::TemporaryDirectory folder;
     AppDatabase database{folder.databasePath("corvella.db")};
@@ -34,7 +34,7 @@ protected:
     }
 };
 
-TEST_F(PulseKiteSettingsImporterTests, copiesOnlyTheEightKeysAndMarksTheImport) {
+TEST_F(PulseKiteSettingsImporterTest, CopiesOnlyTheEightKeysAndMarksTheImport) {
     store("cleanup_frequency", "weekly");
     store("clipboard_max_items", "10");
     makeSource("CREATE TABLE app_settings (key TEXT PRIMARY KEY NOT NULL, value TEXT);"
@@ -58,7 +58,7 @@ TEST_F(PulseKiteSettingsImporterTests, copiesOnlyTheEightKeysAndMarksTheImport) 
     EXPECT_EQ(rows(), expected);
 }
 
-TEST_F(PulseKiteSettingsImporterTests, allEightKeysAreCopiedAsTextAndLaterRowsWin) {
+TEST_F(PulseKiteSettingsImporterTest, AllEightKeysAreCopiedAsTextAndLaterRowsWin) {
     // No primary key: the same key may occur twice; a NULL removes what an earlier row gave.
     std::string sql = "CREATE TABLE app_settings (key TEXT NOT NULL, value TEXT);";
     for (const std::string& key : Importer::importedKeys())
@@ -76,7 +76,7 @@ TEST_F(PulseKiteSettingsImporterTests, allEightKeysAreCopiedAsTextAndLaterRowsWi
     EXPECT_EQ(SettingsRepository{database.dbQueue()}.load().cleanupDayOfWeek, 0);
 }
 
-TEST_F(PulseKiteSettingsImporterTests, missingSourceOrTableCompletesWithoutATime) {
+TEST_F(PulseKiteSettingsImporterTest, MissingSourceOrTableCompletesWithoutATime) {
     struct Case {
         const char* name;
         std::string sourceSql; // empty: no file at all
@@ -98,7 +98,7 @@ TEST_F(PulseKiteSettingsImporterTests, missingSourceOrTableCompletesWithoutATime
     }
 }
 
-TEST_F(PulseKiteSettingsImporterTests, unreadableSourceThrowsAndLeavesTheImportToBeDone) {
+TEST_F(PulseKiteSettingsImporterTest, UnreadableSourceThrowsAndLeavesTheImportToBeDone) {
     struct Case {
         const char* name;
         std::function<void()> make;
@@ -135,7 +135,7 @@ TEST_F(PulseKiteSettingsImporterTests, unreadableSourceThrowsAndLeavesTheImportT
     }
 }
 
-TEST_F(PulseKiteSettingsImporterTests, sourceThatCannotBeLookedAtIsAnErrorNotAMissingFile) {
+TEST_F(PulseKiteSettingsImporterTest, SourceThatCannotBeLookedAtIsAnErrorNotAMissingFile) {
     // A link that points at itself cannot be resolved, even by the superuser; a folder without
     // permissions does the same for everyone else.
     std::filesystem::create_directories(source.parent_path());
@@ -153,7 +153,7 @@ TEST_F(PulseKiteSettingsImporterTests, sourceThatCannotBeLookedAtIsAnErrorNotAMi
     }
 }
 
-TEST_F(PulseKiteSettingsImporterTests, importDateReadsOnlyAWholeFiniteNumber) {
+TEST_F(PulseKiteSettingsImporterTest, ImportDateReadsOnlyAWholeFiniteNumber) {
     struct Case {
         std::string text;
         std::optional<double> seconds;

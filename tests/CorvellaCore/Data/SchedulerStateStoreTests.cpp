@@ -27,7 +27,7 @@ Date utc(int y, unsigned m, unsigned d, double seconds = 0) {
     return Date::fromSecondsSince1970(static_cast<double>(days) * 86400.0 + seconds);
 }
 
-class SchedulerStateStoreTests : public ::testing::Test {
+class SchedulerStateStoreTest : public ::testing::Test {
 protected:
     test::TemporaryDirectory folder;
     AppDatabase database{folder.databasePath()};
@@ -41,14 +41,14 @@ protected:
     }
 };
 
-TEST_F(SchedulerStateStoreTests, emptyTableHasNoFlagsNoPeriodAndNoRun) {
+TEST_F(SchedulerStateStoreTest, EmptyTableHasNoFlagsNoPeriodAndNoRun) {
     EXPECT_FALSE(store.alertFlag(SchedulerStateStore::temperatureAlertKey));
     EXPECT_FALSE(store.alertFlag(SchedulerStateStore::batteryAlertKey));
     EXPECT_EQ(store.lastCleanupPeriod(), "");
     EXPECT_EQ(store.lastCleanupRun(), std::nullopt);
 }
 
-TEST_F(SchedulerStateStoreTests, flagsAndPeriodAreStoredAsText) {
+TEST_F(SchedulerStateStoreTest, FlagsAndPeriodAreStoredAsText) {
     store.setAlertFlag(SchedulerStateStore::temperatureAlertKey, true);
     EXPECT_EQ(stored("system_temp_alert_active"), "1");
     EXPECT_TRUE(store.alertFlag(SchedulerStateStore::temperatureAlertKey));
@@ -67,7 +67,7 @@ TEST_F(SchedulerStateStoreTests, flagsAndPeriodAreStoredAsText) {
     EXPECT_EQ(store.lastCleanupPeriod(), "2026-W01");
 }
 
-TEST_F(SchedulerStateStoreTests, cleanupRunRoundTripsWithItsStoredTexts) {
+TEST_F(SchedulerStateStoreTest, CleanupRunRoundTripsWithItsStoredTexts) {
     struct Case {
         CleanupRun run;
         std::map<std::string, std::string> texts;
@@ -102,7 +102,7 @@ TEST_F(SchedulerStateStoreTests, cleanupRunRoundTripsWithItsStoredTexts) {
     }
 }
 
-TEST_F(SchedulerStateStoreTests, storedTextsAreTheSameInALocaleWithADecimalComma) {
+TEST_F(SchedulerStateStoreTest, StoredTextsAreTheSameInALocaleWithADecimalComma) {
     std::string at;
     std::optional<CleanupRun> run;
     {
@@ -122,7 +122,7 @@ TEST_F(SchedulerStateStoreTests, storedTextsAreTheSameInALocaleWithADecimalComma
     EXPECT_EQ(run->at, Date::fromSecondsSince1970(1767225600.5));
 }
 
-TEST_F(SchedulerStateStoreTests, unreadableStoredRunFallsBackWithoutThrowing) {
+TEST_F(SchedulerStateStoreTest, UnreadableStoredRunFallsBackWithoutThrowing) {
     store.recordCleanupRun({Date::fromSecondsSince1970(100.5), 10, 2, {"x"}});
 
     put("last_cleanup_run_bytes", "12a");
@@ -141,7 +141,7 @@ TEST_F(SchedulerStateStoreTests, unreadableStoredRunFallsBackWithoutThrowing) {
     }
 }
 
-TEST_F(SchedulerStateStoreTests, failingWriteOfARunChangesNothing) {
+TEST_F(SchedulerStateStoreTest, FailingWriteOfARunChangesNothing) {
     store.recordCleanupRun({Date::fromSecondsSince1970(100), 10, 2, {"x"}});
     database.dbQueue()->write([](SQLite::Database& db) {
         db.exec(
@@ -152,7 +152,7 @@ TEST_F(SchedulerStateStoreTests, failingWriteOfARunChangesNothing) {
     EXPECT_EQ(store.lastCleanupRun(), (CleanupRun{Date::fromSecondsSince1970(100), 10, 2, {"x"}}));
 }
 
-TEST(SchedulePeriodTests, periodsInUtcWithIsoWeeks) {
+TEST(SchedulePeriodTest, PeriodsInUtcWithIsoWeeks) {
     struct Case {
         const char* frequency;
         std::int64_t dayOfWeek;
@@ -199,7 +199,7 @@ TEST(SchedulePeriodTests, periodsInUtcWithIsoWeeks) {
     }
 }
 
-TEST(SchedulePeriodTests, timesThatAreNoDayAreNeverDue) {
+TEST(SchedulePeriodTest, TimesThatAreNoDayAreNeverDue) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
     for (double seconds : {nan, inf, -inf, 1e300, -1e300, utc(10000, 1, 1).secondsSince1970}) {
@@ -212,7 +212,7 @@ TEST(SchedulePeriodTests, timesThatAreNoDayAreNeverDue) {
     }
 }
 
-TEST(SchedulePeriodTests, everyDayOfSeveralYearsHasTheIsoWeekOfItsThursday) {
+TEST(SchedulePeriodTest, EveryDayOfSeveralYearsHasTheIsoWeekOfItsThursday) {
     // Each identifier of consecutive days changes exactly on Mondays, and weeks run 1..52 or 53.
     Date day = utc(2019, 12, 30); // a Monday: 2020-W01
     std::string previous;

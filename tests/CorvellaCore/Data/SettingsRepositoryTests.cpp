@@ -15,7 +15,7 @@ namespace {
 using test::column;
 using ::testing::ElementsAre;
 
-class SettingsRepositoryTests : public ::testing::Test {
+class SettingsRepositoryTest : public ::testing::Test {
 protected:
     test::TemporaryDirectory folder;
     AppDatabase database{folder.databasePath()};
@@ -67,7 +67,7 @@ AppSettings everyFieldChanged() {
     return s;
 }
 
-TEST_F(SettingsRepositoryTests, emptyTableLoadsAsTheDefaults) {
+TEST_F(SettingsRepositoryTest, EmptyTableLoadsAsTheDefaults) {
     AppSettings loaded = repository.load();
     EXPECT_EQ(loaded, AppSettings::defaults());
     EXPECT_THAT(loaded.clipboardExcludedApps,
@@ -81,7 +81,7 @@ TEST_F(SettingsRepositoryTests, emptyTableLoadsAsTheDefaults) {
     EXPECT_TRUE(rows().empty()); // loading writes nothing
 }
 
-TEST_F(SettingsRepositoryTests, everyFieldRoundTripsWithItsTextForm) {
+TEST_F(SettingsRepositoryTest, EveryFieldRoundTripsWithItsTextForm) {
     AppSettings changed = everyFieldChanged();
     ASSERT_NE(changed, AppSettings::defaults());
     repository.update(changed);
@@ -104,7 +104,7 @@ TEST_F(SettingsRepositoryTests, everyFieldRoundTripsWithItsTextForm) {
     EXPECT_EQ(stored["cleanup_target_paths"], "/home/a/Downloads\n/home/a/tmp");
 }
 
-TEST_F(SettingsRepositoryTests, storedTextsReadByTheirFieldsRules) {
+TEST_F(SettingsRepositoryTest, StoredTextsReadByTheirFieldsRules) {
     struct Case {
         const char* key;
         std::string text;
@@ -156,7 +156,7 @@ TEST_F(SettingsRepositoryTests, storedTextsReadByTheirFieldsRules) {
     }
 }
 
-TEST_F(SettingsRepositoryTests, valueOfAnotherStorageTypeReadsAsText) {
+TEST_F(SettingsRepositoryTest, ValueOfAnotherStorageTypeReadsAsText) {
     // Written by hand, outside the program: a blob and a real number under integer keys.
     database.dbQueue()->write([](SQLite::Database& db) {
         db.exec("CREATE TABLE loose (key, value)");
@@ -168,7 +168,7 @@ TEST_F(SettingsRepositoryTests, valueOfAnotherStorageTypeReadsAsText) {
     EXPECT_EQ(loaded.clipboardMaxDays, 30);
 }
 
-TEST_F(SettingsRepositoryTests, updateRewritesAllRowsEvenWhenNothingChanged) {
+TEST_F(SettingsRepositoryTest, UpdateRewritesAllRowsEvenWhenNothingChanged) {
     repository.update(AppSettings::defaults());
     database.dbQueue()->write([](SQLite::Database& db) {
         db.exec("CREATE TABLE writes (key TEXT);"
@@ -182,7 +182,7 @@ TEST_F(SettingsRepositoryTests, updateRewritesAllRowsEvenWhenNothingChanged) {
     EXPECT_EQ(SettingsRepository::keys().size(), 35u);
 }
 
-TEST_F(SettingsRepositoryTests, failureInTheMiddleOfAnUpdateLeavesEveryRowAsItWas) {
+TEST_F(SettingsRepositoryTest, FailureInTheMiddleOfAnUpdateLeavesEveryRowAsItWas) {
     repository.update(AppSettings::defaults());
     store("unrelated", "kept");
     auto before = rows();
@@ -198,7 +198,7 @@ TEST_F(SettingsRepositoryTests, failureInTheMiddleOfAnUpdateLeavesEveryRowAsItWa
     EXPECT_EQ(repository.load(), AppSettings::defaults());
 }
 
-TEST_F(SettingsRepositoryTests, failingReadThrowsRatherThanGivingAPartialRecord) {
+TEST_F(SettingsRepositoryTest, FailingReadThrowsRatherThanGivingAPartialRecord) {
     test::execute(*database.dbQueue(), "DROP TABLE app_settings");
     EXPECT_THROW(repository.load(), DatabaseError);
     EXPECT_THROW(SettingsRepository{}.load(), DatabaseError);

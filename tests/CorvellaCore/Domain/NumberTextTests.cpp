@@ -10,7 +10,7 @@
 namespace corvella {
 namespace {
 
-TEST(NumberTextTests, integerTextsAcceptASignThenDigitsOnly) {
+TEST(NumberTextTest, IntegerTextsAcceptASignThenDigitsOnly) {
     struct Case {
         const char* text;
         std::optional<std::int64_t> value;
@@ -46,7 +46,7 @@ TEST(NumberTextTests, integerTextsAcceptASignThenDigitsOnly) {
     EXPECT_EQ(NumberText::formatInteger(500), "500");
 }
 
-TEST(NumberTextTests, shortestDoubleTextReadsBackExactly) {
+TEST(NumberTextTest, ShortestDoubleTextReadsBackExactly) {
     struct Case {
         double value;
         const char* text;
@@ -68,7 +68,7 @@ TEST(NumberTextTests, shortestDoubleTextReadsBackExactly) {
         EXPECT_EQ(NumberText::parseDouble(NumberText::formatShortestDouble(value)), value);
 }
 
-TEST(NumberTextTests, doubleTextMustBeTheWholeText) {
+TEST(NumberTextTest, DoubleTextMustBeTheWholeText) {
     for (const char* text : {"", " 1.5", "\t1.5", "\n1.5", "1.5 ", "1.5x", "1,5", "x", "."}) {
         EXPECT_EQ(NumberText::parseDouble(text), std::nullopt) << '"' << text << '"';
     }
@@ -83,7 +83,7 @@ TEST(NumberTextTests, doubleTextMustBeTheWholeText) {
     EXPECT_TRUE(std::isnan(*NumberText::parseDouble("nan")));
 }
 
-TEST(NumberTextTests, textsIgnoreTheLocalesDecimalComma) {
+TEST(NumberTextTest, TextsIgnoreTheLocalesDecimalComma) {
     test::ScopedCommaLocale locale;
     if (!locale.active())
         GTEST_SKIP() << "no locale with a decimal comma can be used here";
@@ -93,7 +93,7 @@ TEST(NumberTextTests, textsIgnoreTheLocalesDecimalComma) {
     EXPECT_EQ(NumberText::formatInteger(1234567), "1234567");
 }
 
-TEST(NumberTextTests, doubleToIntegerOnlyWhenItFits) {
+TEST(NumberTextTest, DoubleToIntegerOnlyWhenItFits) {
     const double inf = std::numeric_limits<double>::infinity();
     struct Case {
         double value;

@@ -22,7 +22,7 @@ struct DetectCase {
     std::optional<ArchiveFormat> expected;
 };
 
-TEST(ArchiveFormatTests, DetectsEachFormatInOrderAndOnlyWithinTheBytesGiven) {
+TEST(ArchiveFormatTest, DetectsEachFormatInOrderAndOnlyWithinTheBytesGiven) {
     const DetectCase cases[] = {
         {"rar5", "Rar!\x1A\x07\x01\x00"s + "rest", ArchiveFormat::rar5},
         {"rar4", "Rar!\x1A\x07\x00"s + "rest", ArchiveFormat::rar},
@@ -56,7 +56,7 @@ TEST(ArchiveFormatTests, DetectsEachFormatInOrderAndOnlyWithinTheBytesGiven) {
         EXPECT_EQ(ArchiveFormats::detect(c.header), c.expected) << c.label;
 }
 
-TEST(ArchiveFormatTests, TypesStreamsAndRawValues) {
+TEST(ArchiveFormatTest, TypesStreamsAndRawValues) {
     EXPECT_EQ(ArchiveFormats::sevenZipType(ArchiveFormat::rar), "Rar");
     EXPECT_EQ(ArchiveFormats::sevenZipType(ArchiveFormat::sevenZip), "7z");
     EXPECT_EQ(ArchiveFormats::sevenZipType(ArchiveFormat::cab), "Cab");

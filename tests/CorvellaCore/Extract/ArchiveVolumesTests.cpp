@@ -12,7 +12,7 @@ struct ResolveCase {
     ArchiveVolumes expected;
 };
 
-TEST(ArchiveVolumesTests, ResolvesSetsFromTheFolderListing) {
+TEST(ArchiveVolumesTest, ResolvesSetsFromTheFolderListing) {
     const ResolveCase cases[] = {
         {"Movie.part2.rar",
          {"Movie.part1.rar", "Movie.part2.rar", "movie.PART3.RAR", "Other.part1.rar"},
@@ -42,7 +42,7 @@ TEST(ArchiveVolumesTests, ResolvesSetsFromTheFolderListing) {
         EXPECT_EQ(ArchiveVolumes::resolve(c.name, c.siblings), c.expected) << c.name;
 }
 
-TEST(ArchiveVolumesTests, TwoSetsThatDifferOnlyInCaseStayApart) {
+TEST(ArchiveVolumesTest, TwoSetsThatDifferOnlyInCaseStayApart) {
     // A case-sensitive folder can hold two different sets whose names differ only in letter case;
     // merging them would later send the other set's parts away with this one.
     const std::vector<std::string> siblings{"Movie.part1.rar", "movie.part1.rar", "Movie.part2.rar",

@@ -8,7 +8,7 @@ using namespace corvella;
 
 namespace {
 
-TEST(ExtractNamingTests, LooksLikeArchive) {
+TEST(ExtractNamingTest, LooksLikeArchive) {
     for (const char* name : {"Photos.LHA", "report.7z.001", "data.r05", "x.Z01", "Backup.TGZ", "a.tar.zst",
                              "set.part3.rar", "disc.iso", "pack.zip"})
         EXPECT_TRUE(ExtractNaming::looksLikeArchive(name)) << name;
@@ -16,7 +16,7 @@ TEST(ExtractNamingTests, LooksLikeArchive) {
         EXPECT_FALSE(ExtractNaming::looksLikeArchive(name)) << name;
 }
 
-TEST(ExtractNamingTests, HoldsTar) {
+TEST(ExtractNamingTest, HoldsTar) {
     for (const char* name : {"a.tar.gz", "A.TGZ", "b.tar.bz2", "b.tbz2", "b.tbz", "c.tar.xz", "c.txz",
                              "d.tar.zst", "d.tzst", "data.tar.gz.001"})
         EXPECT_EQ(ExtractNaming::holdsTar(name), std::string(name) != "data.tar.gz.001") << name;
@@ -24,7 +24,7 @@ TEST(ExtractNamingTests, HoldsTar) {
     EXPECT_FALSE(ExtractNaming::holdsTar("a.tar"));
 }
 
-TEST(ExtractNamingTests, FolderNames) {
+TEST(ExtractNamingTest, FolderNames) {
     const std::pair<const char*, const char*> cases[] = {
         {"Set.part1.rar", "Set"},
         {"Pics.tgz", "Pics"},
@@ -46,7 +46,7 @@ TEST(ExtractNamingTests, FolderNames) {
         EXPECT_EQ(ExtractNaming::folderName(name), expected) << name;
 }
 
-TEST(ExtractNamingTests, UniquePathNeverReplacesAnything) {
+TEST(ExtractNamingTest, UniquePathNeverReplacesAnything) {
     const std::set<std::string> taken{"/d/a.zip",       "/d/a 2.zip", "/d/notes.txt",
                                       "/d/Archive.old", "/d/README",  "/d/x.tar.gz"};
     const auto exists = [&](const std::string& path) { return taken.contains(path); };

@@ -6,7 +6,7 @@ using namespace corvella;
 
 namespace {
 
-TEST(SevenZipErrorLogTests, CountsEveryPromptWhereverTheChunksAreCut) {
+TEST(SevenZipErrorLogTest, CountsEveryPromptWhereverTheChunksAreCut) {
     const std::string text =
         "Comment\nEnter password (will not be echoed):Enter password\n x Enter password:";
     for (std::size_t first = 0; first <= text.size(); ++first) {
@@ -21,7 +21,7 @@ TEST(SevenZipErrorLogTests, CountsEveryPromptWhereverTheChunksAreCut) {
     }
 }
 
-TEST(SevenZipErrorLogTests, KeepsTheNewestTextFromALineStartAndEveryRefusedLink) {
+TEST(SevenZipErrorLogTest, KeepsTheNewestTextFromALineStartAndEveryRefusedLink) {
     SevenZipErrorLog log;
     const std::string link = "ERROR: Dangerous link path was ignored : l";
     log.append("Comment = " + std::string(100000, 'A') + "\n");
@@ -40,7 +40,7 @@ TEST(SevenZipErrorLogTests, KeepsTheNewestTextFromALineStartAndEveryRefusedLink)
     EXPECT_FALSE(log.droppedLinks());
 }
 
-TEST(SevenZipErrorLogTests, AnOverlongLineIsNeitherKeptNorReadAsALink) {
+TEST(SevenZipErrorLogTest, AnOverlongLineIsNeitherKeptNorReadAsALink) {
     SevenZipErrorLog log;
     // One line longer than what is kept: nothing of it stays, not even its cut end.
     log.append("ERROR: Dangerous link path was ignored : " +
@@ -54,7 +54,7 @@ TEST(SevenZipErrorLogTests, AnOverlongLineIsNeitherKeptNorReadAsALink) {
     EXPECT_EQ(unbroken.text(), "");
 }
 
-TEST(SevenZipErrorLogTests, RefusedLinkLinesAreBounded) {
+TEST(SevenZipErrorLogTest, RefusedLinkLinesAreBounded) {
     SevenZipErrorLog log;
     const std::string line =
         "ERROR: Dangerous link path was ignored : " + std::string(4000, 'p') + " : ../x\n";

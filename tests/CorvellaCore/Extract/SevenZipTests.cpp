@@ -10,7 +10,7 @@ using Kind = ExtractFailure::Kind;
 
 namespace {
 
-TEST(SevenZipTests, CommandLines) {
+TEST(SevenZipTest, CommandLines) {
     EXPECT_EQ(SevenZip::extractArguments("7z.split", "/a/disk.7z.001", "/a/.Corvella-X", 3),
               (std::vector<std::string>{"x", "-y", "-bso2", "-bse2", "-bsp1", "-snld10", "-mmt=3",
                                         "-t7z.split", "-o/a/.Corvella-X", "-xr!__MACOSX", "-xr!.DS_Store",
@@ -22,7 +22,7 @@ TEST(SevenZipTests, CommandLines) {
                                         "-o/o", "-xr!__MACOSX", "-xr!.DS_Store"}));
 }
 
-TEST(SevenZipTests, Threads) {
+TEST(SevenZipTest, Threads) {
     constexpr std::uint64_t gib = 1ull << 30;
     EXPECT_EQ(SevenZip::threads(4 * gib - 1, 8), 1);
     EXPECT_EQ(SevenZip::threads(8 * gib, 8), 2);
@@ -33,7 +33,7 @@ TEST(SevenZipTests, Threads) {
     EXPECT_EQ(SevenZip::threads(~0ull, 1000), 1000);
 }
 
-TEST(SevenZipTests, ProgressTakesTheNewestCompleteLine) {
+TEST(SevenZipTest, ProgressTakesTheNewestCompleteLine) {
     const std::pair<std::string, std::optional<SevenZipProgress>> cases[] = {
         {" 12% 3 - old.txt\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b 13% 4 - a.txt", SevenZipProgress{13, "a.txt"}},
         {"  45% 12 - Photos/IMG_0001.jpg   ", SevenZipProgress{45, "Photos/IMG_0001.jpg"}},
@@ -51,7 +51,7 @@ TEST(SevenZipTests, ProgressTakesTheNewestCompleteLine) {
         EXPECT_EQ(SevenZip::progress(text), expected) << text;
 }
 
-TEST(SevenZipTests, AProgressLineIsReadExactlyAsItsPatternDescribes) {
+TEST(SevenZipTest, AProgressLineIsReadExactlyAsItsPatternDescribes) {
     // Every short text over the characters that matter is read as the pattern below reads it. The
     // pattern itself is never used on 7-Zip's output: it recurses once per character.
     const std::regex pattern(R"(\s*(\d{1,3})%(?:\s+\d+)?(?:\s+-\s+(.+?))?\s*)");
@@ -92,7 +92,7 @@ TEST(SevenZipTests, AProgressLineIsReadExactlyAsItsPatternDescribes) {
         EXPECT_EQ(SevenZip::progressLine(text), expected) << text;
 }
 
-TEST(SevenZipTests, ALongRunAfterAProgressPrefixIsReadInOnePass) {
+TEST(SevenZipTest, ALongRunAfterAProgressPrefixIsReadInOnePass) {
     // A comment or an entry name can hold any run of characters; read with a backtracking
     // pattern, a few tens of thousands of them overflow the stack.
     const std::string run(1 << 20, 'A');
@@ -105,7 +105,7 @@ TEST(SevenZipTests, ALongRunAfterAProgressPrefixIsReadInOnePass) {
               ExtractFailure::other("5% - " + run));
 }
 
-TEST(SevenZipTests, DecodingReplacesEachBrokenSequenceOnce) {
+TEST(SevenZipTest, DecodingReplacesEachBrokenSequenceOnce) {
     const std::pair<std::string, std::string> cases[] = {
         {"plain", "plain"},
         {"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80", "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80"},
@@ -127,7 +127,7 @@ TEST(SevenZipTests, DecodingReplacesEachBrokenSequenceOnce) {
     EXPECT_EQ(SevenZip::printedPath("/d/a\nb\xFF.zip"), "/d/a_b\uFFFD.zip");
 }
 
-TEST(SevenZipTests, SuccessStatusesAndRefusedLinks) {
+TEST(SevenZipTest, SuccessStatusesAndRefusedLinks) {
     EXPECT_EQ(SevenZip::failure(0, "ERROR: Data Error : a", {}, false), std::nullopt);
     EXPECT_EQ(SevenZip::failure(1, "WARNING: anything at all", {}, false), std::nullopt);
     const std::string links =
@@ -142,7 +142,7 @@ TEST(SevenZipTests, SuccessStatusesAndRefusedLinks) {
     EXPECT_EQ(SevenZip::failure(-1, "ERROR: CRC Failed : x", {}, false), ExtractFailure::damaged());
 }
 
-TEST(SevenZipTests, ClassifiesFailuresInMarkerOrder) {
+TEST(SevenZipTest, ClassifiesFailuresInMarkerOrder) {
     const std::pair<std::string, ExtractFailure> cases[] = {
         {"ERROR: Wrong password : a.txt\nERROR: Data Error : b.txt", ExtractFailure::wrongPassword()},
         {"ERROR: Data Error in encrypted file. Wrong password? : a.txt", ExtractFailure::wrongPassword()},
@@ -175,7 +175,7 @@ TEST(SevenZipTests, ClassifiesFailuresInMarkerOrder) {
     EXPECT_EQ(SevenZip::failure(2, "ERRORS:\n  odd line \t", {}, false), ExtractFailure::other("odd line"));
 }
 
-TEST(SevenZipTests, NamesChosenByTheArchiveNeverReadAsMarkers) {
+TEST(SevenZipTest, NamesChosenByTheArchiveNeverReadAsMarkers) {
     // Entry and archive names appear in the same text as 7-Zip's messages; a name such as
     // "Wrong password.txt" must not turn a damaged archive into a password question.
     const std::pair<std::string, ExtractFailure> cases[] = {
@@ -193,7 +193,7 @@ TEST(SevenZipTests, NamesChosenByTheArchiveNeverReadAsMarkers) {
         EXPECT_EQ(SevenZip::failure(text, {"/a/Wrong password.zip"}, true), expected) << text;
 }
 
-TEST(SevenZipTests, TheArchivePathIsComparedWholeNotSplitAtItsSeparators) {
+TEST(SevenZipTest, TheArchivePathIsComparedWholeNotSplitAtItsSeparators) {
     // 7-Zip names the archive in a header line and on the line after it; a path holding " : " must
     // neither be split into a message nor have its words read as markers.
     struct Case {
@@ -227,7 +227,7 @@ TEST(SevenZipTests, TheArchivePathIsComparedWholeNotSplitAtItsSeparators) {
         EXPECT_EQ(SevenZip::failure(2, text, paths, true), expected) << text;
 }
 
-TEST(SevenZipTests, ArchiveNamesAreComparedAsSevenZipPrintsThem) {
+TEST(SevenZipTest, ArchiveNamesAreComparedAsSevenZipPrintsThem) {
     // 7-Zip prints a line feed in a path as "_" and every other byte as it is, so a carriage
     // return, a U+0085, a line or paragraph separator or a backspace inside the archive's name
     // starts what looks like a message of its own.
@@ -259,7 +259,7 @@ TEST(SevenZipTests, ArchiveNamesAreComparedAsSevenZipPrintsThem) {
     }
 }
 
-TEST(SevenZipTests, AWrongPasswordNeedsAPrompt) {
+TEST(SevenZipTest, AWrongPasswordNeedsAPrompt) {
     // Without a prompt the words come from the archive itself (a comment, an entry's name).
     const std::pair<std::string, ExtractFailure> cases[] = {
         {"Comment = x\nERROR: Wrong password : a.txt\nERROR: CRC Failed : b.txt", ExtractFailure::damaged()},
@@ -272,7 +272,7 @@ TEST(SevenZipTests, AWrongPasswordNeedsAPrompt) {
     }
 }
 
-TEST(SevenZipTests, ARefusedLinkStandsForEverySplitOfItsLine) {
+TEST(SevenZipTest, ARefusedLinkStandsForEverySplitOfItsLine) {
     // Both the link's path and its target may hold " : ".
     const std::string text = "ERROR: Dangerous link path was ignored : p : ../../q : r\n"
                              "ERROR: Dangerous link path was ignored : s : t : ../../u\n"
@@ -284,12 +284,12 @@ TEST(SevenZipTests, ARefusedLinkStandsForEverySplitOfItsLine) {
                                             }));
 }
 
-TEST(SevenZipTests, PasswordPrompt) {
+TEST(SevenZipTest, PasswordPrompt) {
     EXPECT_TRUE(SevenZip::asksForPassword("\nEnter password (will not be echoed):"));
     EXPECT_FALSE(SevenZip::asksForPassword("enter password"));
 }
 
-TEST(SevenZipTests, SandboxProfile) {
+TEST(SevenZipTest, SandboxProfile) {
     const std::string profile =
         SevenZip::sandboxProfile("/App/7zz", {"/a \"b\"\\c.zip", "/d.z01"}, std::nullopt);
     const std::string expected =

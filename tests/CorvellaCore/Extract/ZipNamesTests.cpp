@@ -15,7 +15,7 @@ std::string readAsCp437(const std::string& text, ZipEncoding encoding) {
     return shown.value_or("");
 }
 
-TEST(ZipNamesTests, ConvertersStopAtBytesWithoutMeaning) {
+TEST(ZipNamesTest, ConvertersStopAtBytesWithoutMeaning) {
     // Bytes without a meaning fail the whole reading rather than becoming a substitute character.
     EXPECT_EQ(ZipNames::decode("a\x80"
                                "b",
@@ -39,7 +39,7 @@ TEST(ZipNamesTests, ConvertersStopAtBytesWithoutMeaning) {
     EXPECT_EQ(ZipNames::decode("\xB0\xA1", ZipEncoding::cp949), "\uAC00");
 }
 
-TEST(ZipNamesTests, StoredBytesOnlyForNonAsciiNames) {
+TEST(ZipNamesTest, StoredBytesOnlyForNonAsciiNames) {
     EXPECT_EQ(ZipNames::storedBytes("plain name.txt"), std::nullopt);
     EXPECT_EQ(ZipNames::storedBytes("\u00E9t\u00E9"), std::optional<std::string>("\x82t\x82"));
     // Decomposed input is composed before it is written back.
@@ -47,7 +47,7 @@ TEST(ZipNamesTests, StoredBytesOnlyForNonAsciiNames) {
     EXPECT_EQ(ZipNames::storedBytes("\u4E2D"), std::nullopt);
 }
 
-TEST(ZipNamesTests, PlainAsciiNamesNeverNeedRecovering) {
+TEST(ZipNamesTest, PlainAsciiNamesNeverNeedRecovering) {
     // The extractor passes over plain ASCII names without weighing them, which holds only while
     // every ASCII byte reads as itself in UTF-8 and has no stored bytes, including the control
     // characters that code page 437 maps elsewhere (0x1A, 0x1C, 0x7F).
@@ -63,7 +63,7 @@ TEST(ZipNamesTests, PlainAsciiNamesNeverNeedRecovering) {
     EXPECT_EQ(ZipNames::encoding({"a\x1A", "\x7F", "plain.txt"}, {"ja"}), std::nullopt);
 }
 
-TEST(ZipNamesTests, CandidateOrderFollowsPreferredLanguages) {
+TEST(ZipNamesTest, CandidateOrderFollowsPreferredLanguages) {
     using enum ZipEncoding;
     EXPECT_EQ(ZipNames::ordered({}), (std::vector<ZipEncoding>{cp1258, cp932, gb18030, cp949, cp950, cp866,
                                                                cp1251, cp874, cp852, cp850}));
@@ -76,7 +76,7 @@ TEST(ZipNamesTests, CandidateOrderFollowsPreferredLanguages) {
     EXPECT_EQ(ZipNames::ordered({"jav"}).front(), cp1258);
 }
 
-TEST(ZipNamesTests, ScoreUnits) {
+TEST(ZipNamesTest, ScoreUnits) {
     EXPECT_EQ(ZipNames::score("Plain ASCII NAME v2.txt", ZipEncoding::cp437), 0);
     EXPECT_EQ(ZipNames::score("\u30C6", ZipEncoding::cp932), 3);             // kana counts in Shift_JIS
     EXPECT_EQ(ZipNames::score("\u30C6", ZipEncoding::gb18030), 0);           // and nowhere else
@@ -104,7 +104,7 @@ struct RecoveryCase {
     ZipEncoding expected;
 };
 
-TEST(ZipNamesTests, FindsTheCodePageAndRecoversEachName) {
+TEST(ZipNamesTest, FindsTheCodePageAndRecoversEachName) {
     const RecoveryCase cases[] = {
         {"Japanese",
          {"\u8CC7\u6599", "\u30C6\u30B9\u30C8\u8CC7\u6599.txt"},
@@ -133,7 +133,7 @@ TEST(ZipNamesTests, FindsTheCodePageAndRecoversEachName) {
     }
 }
 
-TEST(ZipNamesTests, LeavesNamesAloneWhenNothingReadsBetter) {
+TEST(ZipNamesTest, LeavesNamesAloneWhenNothingReadsBetter) {
     EXPECT_EQ(ZipNames::encoding({"readme.txt", "src"}, {"ja"}), std::nullopt);
     // Names that really are code page 437 (accented Latin) already read best.
     EXPECT_EQ(ZipNames::encoding({"R\u00E9sum\u00E9.txt", "Caf\u00E9"}, {"en"}), std::nullopt);
@@ -144,13 +144,13 @@ TEST(ZipNamesTests, LeavesNamesAloneWhenNothingReadsBetter) {
     EXPECT_EQ(ZipNames::recovered(japanese, ZipEncoding::cp932), "\u30C6\u30B9\u30C8");
 }
 
-TEST(ZipNamesTests, UnmarkedUtf8NamesComeBackWithoutScoring) {
+TEST(ZipNamesTest, UnmarkedUtf8NamesComeBackWithoutScoring) {
     const std::string shown = readAsCp437("caf\u00E9 \u65E5\u672C.txt", ZipEncoding::utf8);
     EXPECT_EQ(ZipNames::encoding({shown, "plain"}, {"de"}), ZipEncoding::utf8);
     EXPECT_EQ(ZipNames::recovered(shown, ZipEncoding::utf8), "caf\u00E9 \u65E5\u672C.txt");
 }
 
-TEST(ZipNamesTests, ARecoveredNameNeverBecomesAPath) {
+TEST(ZipNamesTest, ARecoveredNameNeverBecomesAPath) {
     const std::string shown = readAsCp437("\u30C6", ZipEncoding::cp932) + "/";
     EXPECT_EQ(ZipNames::recovered(shown, ZipEncoding::cp932), std::nullopt);
 }

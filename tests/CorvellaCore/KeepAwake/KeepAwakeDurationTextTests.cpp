@@ -10,7 +10,7 @@
 namespace corvella {
 namespace {
 
-TEST(KeepAwakeDurationTextTests, everyLengthHasItsLongAndShortLabel) {
+TEST(KeepAwakeDurationTextTest, EveryLengthHasItsLongAndShortLabel) {
     struct Case {
         std::int64_t minutes;
         const char* title;
@@ -35,7 +35,7 @@ TEST(KeepAwakeDurationTextTests, everyLengthHasItsLongAndShortLabel) {
     EXPECT_EQ(KeepAwakeDurationText::shortTitle(0), "\xE2\x88\x9E");
 }
 
-TEST(KeepAwakeDurationTextTests, theOfferedLengthsAreDistinctlyLabelled) {
+TEST(KeepAwakeDurationTextTest, TheOfferedLengthsAreDistinctlyLabelled) {
     std::set<std::string> titles;
     std::set<std::string> shortTitles;
     for (std::int64_t minutes : KeepAwakePolicy::durations) {

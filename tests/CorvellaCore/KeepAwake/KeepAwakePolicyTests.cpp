@@ -10,12 +10,12 @@ namespace {
 
 const Date now = Date::fromSecondsSince1970(700);
 
-TEST(KeepAwakePolicyTests, theOfferedLengthsInOrder) {
+TEST(KeepAwakePolicyTest, TheOfferedLengthsInOrder) {
     EXPECT_EQ(std::vector<std::int64_t>(KeepAwakePolicy::durations.begin(), KeepAwakePolicy::durations.end()),
               (std::vector<std::int64_t>{0, 15, 30, 60, 120, 240}));
 }
 
-TEST(KeepAwakePolicyTests, aSessionStartsWithOrWithoutEndAndCountsDown) {
+TEST(KeepAwakePolicyTest, ASessionStartsWithOrWithoutEndAndCountsDown) {
     EXPECT_EQ(KeepAwakeSession::starting(0, now), KeepAwakeSession{});
     EXPECT_EQ(KeepAwakeSession::starting(-5, now), KeepAwakeSession{});
     EXPECT_EQ(KeepAwakeSession::starting(15, now).endsAt, Date::fromSecondsSince1970(1600));
@@ -30,7 +30,7 @@ TEST(KeepAwakePolicyTests, aSessionStartsWithOrWithoutEndAndCountsDown) {
     EXPECT_NE(session, KeepAwakeSession{});
 }
 
-TEST(KeepAwakePolicyTests, theBatteryIsLowOnlyOnBatteryAtOrBelowAFloorAboveZero) {
+TEST(KeepAwakePolicyTest, TheBatteryIsLowOnlyOnBatteryAtOrBelowAFloorAboveZero) {
     struct Case {
         std::optional<BatteryLevel> battery;
         std::int64_t floor;
@@ -53,7 +53,7 @@ TEST(KeepAwakePolicyTests, theBatteryIsLowOnlyOnBatteryAtOrBelowAFloorAboveZero)
     }
 }
 
-TEST(KeepAwakePolicyTests, aSessionEndsAtItsEndOrAtTheBatteryFloor) {
+TEST(KeepAwakePolicyTest, ASessionEndsAtItsEndOrAtTheBatteryFloor) {
     const KeepAwakeSession endless{};
     EXPECT_FALSE(KeepAwakePolicy::sessionShouldEnd(endless, now, std::nullopt, 20));
     EXPECT_TRUE(KeepAwakePolicy::sessionShouldEnd(endless, now, BatteryLevel{10, true}, 20));
@@ -64,7 +64,7 @@ TEST(KeepAwakePolicyTests, aSessionEndsAtItsEndOrAtTheBatteryFloor) {
                                                    BatteryLevel{10, false}, 20));
 }
 
-TEST(KeepAwakePolicyTests, theReasonFollowsItsRulesInOrder) {
+TEST(KeepAwakePolicyTest, TheReasonFollowsItsRulesInOrder) {
     using Reason = std::optional<KeepAwakeReason>;
     const std::optional<KeepAwakeSession> session = KeepAwakeSession{};
     const std::optional<KeepAwakeSession> none;

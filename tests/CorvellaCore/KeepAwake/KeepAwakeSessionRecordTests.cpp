@@ -20,7 +20,7 @@ std::optional<KeepAwakeSession> endingAt(double seconds) {
     return KeepAwakeSession{Date::fromSecondsSince1970(seconds)};
 }
 
-TEST(KeepAwakeSessionRecordTests, decodeBringsBackOnlyAWellFormedRecordOfThisBootThatHasNotEnded) {
+TEST(KeepAwakeSessionRecordTest, DecodeBringsBackOnlyAWellFormedRecordOfThisBootThatHasNotEnded) {
     const std::optional<KeepAwakeSession> absent;
     const std::optional<KeepAwakeSession> endless = KeepAwakeSession{};
     struct Case {
@@ -75,7 +75,7 @@ TEST(KeepAwakeSessionRecordTests, decodeBringsBackOnlyAWellFormedRecordOfThisBoo
     EXPECT_EQ(KeepAwakeSessionRecord::decode("-42|-", -42, now), endless);
 }
 
-TEST(KeepAwakeSessionRecordTests, encodeRoundsTheEndUpToTheWholeSecond) {
+TEST(KeepAwakeSessionRecordTest, EncodeRoundsTheEndUpToTheWholeSecond) {
     EXPECT_EQ(KeepAwakeSessionRecord::encode(KeepAwakeSession{}, boot), "500|-");
     EXPECT_EQ(KeepAwakeSessionRecord::encode(*endingAt(900.2), boot), "500|901");
     EXPECT_EQ(KeepAwakeSessionRecord::encode(*endingAt(900.0), boot), "500|900");
@@ -91,13 +91,13 @@ TEST(KeepAwakeSessionRecordTests, encodeRoundsTheEndUpToTheWholeSecond) {
         endingAt(1235));
 }
 
-class KeepAwakeSessionStoreTests : public ::testing::Test {
+class KeepAwakeSessionStoreTest : public ::testing::Test {
 protected:
     std::shared_ptr<DatabaseQueue> queue = AppDatabase::inMemory(DatabaseQueue::openInMemory()).dbQueue();
     KeepAwakeSessionStore store{queue};
 };
 
-TEST_F(KeepAwakeSessionStoreTests, savesAndLoadsTheRow) {
+TEST_F(KeepAwakeSessionStoreTest, SavesAndLoadsTheRow) {
     EXPECT_EQ(store.load(), "");
     store.save("500|901");
     EXPECT_EQ(store.load(), "500|901");
@@ -106,7 +106,7 @@ TEST_F(KeepAwakeSessionStoreTests, savesAndLoadsTheRow) {
     EXPECT_EQ(store.load(), "");
 }
 
-TEST_F(KeepAwakeSessionStoreTests, databaseErrorsReachTheCaller) {
+TEST_F(KeepAwakeSessionStoreTest, DatabaseErrorsReachTheCaller) {
     queue->close();
     EXPECT_THROW(store.load(), DatabaseError);
     EXPECT_THROW(store.save("500|-"), DatabaseError);

@@ -7,7 +7,7 @@ namespace {
 
 using Rules = std::map<std::string, std::int64_t>;
 
-TEST(IdleQuitTests, encodeWritesSortedLinesWithoutATrailingLineFeed) {
+TEST(IdleQuitTest, EncodeWritesSortedLinesWithoutATrailingLineFeed) {
     EXPECT_EQ(IdleQuit::encode({}), "");
     EXPECT_EQ(IdleQuit::encode({{"com.example.b", 30}, {"com.example.a", 120}}),
               "com.example.a=120\ncom.example.b=30");
@@ -15,7 +15,7 @@ TEST(IdleQuitTests, encodeWritesSortedLinesWithoutATrailingLineFeed) {
     EXPECT_EQ(IdleQuit::encode({{"b", 1}, {"B", 2}, {"\xc3\xa9", 3}}), "B=2\nb=1\n\xc3\xa9=3");
 }
 
-TEST(IdleQuitTests, decodeKeepsOnlyWellFormedLines) {
+TEST(IdleQuitTest, DecodeKeepsOnlyWellFormedLines) {
     struct Case {
         const char* line;
         Rules rules;
@@ -42,12 +42,12 @@ TEST(IdleQuitTests, decodeKeepsOnlyWellFormedLines) {
         EXPECT_EQ(IdleQuit::decode(c.line), c.rules) << c.line;
 }
 
-TEST(IdleQuitTests, decodeSkipsEmptyLinesAndLetsTheLastLineWin) {
+TEST(IdleQuitTest, DecodeSkipsEmptyLinesAndLetsTheLastLineWin) {
     EXPECT_EQ(IdleQuit::decode("\n\na=5\n\nbroken\nb=7\na=9\n"), (Rules{{"a", 9}, {"b", 7}}));
     EXPECT_EQ(IdleQuit::decode(""), Rules{});
 }
 
-TEST(IdleQuitTests, encodedRulesDecodeToTheSameRules) {
+TEST(IdleQuitTest, EncodedRulesDecodeToTheSameRules) {
     Rules rules{{"com.example.a", 1}, {"com.example.b", 9223372036854775807}, {"org.x", 45}};
     EXPECT_EQ(IdleQuit::decode(IdleQuit::encode(rules)), rules);
 }

@@ -38,7 +38,7 @@ PropertyValue current(PropertyValue id) {
 
 } // namespace
 
-TEST(DisplaySpaces, MalformedDisplaysAreDroppedAndTheOthersKept) {
+TEST(DisplaySpacesTest, MalformedDisplaysAreDroppedAndTheOthersKept) {
     const PropertyValue good = display("Main", current(5), Array{space(5), space(6, 4)});
     struct Case {
         const char* name;
@@ -66,7 +66,7 @@ TEST(DisplaySpaces, MalformedDisplaysAreDroppedAndTheOthersKept) {
     }
 }
 
-TEST(DisplaySpaces, SpacesWithoutAnIdAreSkippedAndOnlyType4IsFullScreen) {
+TEST(DisplaySpacesTest, SpacesWithoutAnIdAreSkippedAndOnlyType4IsFullScreen) {
     const auto parsed = DisplaySpaces::parse(
         Array{display("D", current(std::uint64_t{0xFFFFFFFFFFFFFFF0ull}),
                       Array{space(1, 0), space(std::nullopt, 4), space(2, 4), space(3), space(4, "4"),
@@ -81,7 +81,7 @@ TEST(DisplaySpaces, SpacesWithoutAnIdAreSkippedAndOnlyType4IsFullScreen) {
             {1, false}, {2, true}, {3, false}, {4, false}, {5, true}, {7, false}, {8, false}, {9, false}}));
 }
 
-TEST(DisplaySpaces, OnlyAListOfDictionariesIsAnAnswer) {
+TEST(DisplaySpacesTest, OnlyAListOfDictionariesIsAnAnswer) {
     EXPECT_EQ(DisplaySpaces::parse(Array{}), std::vector<DisplaySpaces>{});
     EXPECT_FALSE(DisplaySpaces::parse(Dict{}));
     EXPECT_FALSE(DisplaySpaces::parse(PropertyValue("displays")));

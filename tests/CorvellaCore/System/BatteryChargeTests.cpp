@@ -10,7 +10,7 @@ PowerSupplyFiles battery(PowerSupplyFiles values) {
     return values;
 }
 
-TEST(BatteryCharge, ChargeComesFromEnergyThenChargeThenCapacity) {
+TEST(BatteryChargeTest, ChargeComesFromEnergyThenChargeThenCapacity) {
     struct Case {
         const char* what;
         PowerSupplyFiles files;
@@ -36,7 +36,7 @@ TEST(BatteryCharge, ChargeComesFromEnergyThenChargeThenCapacity) {
     }
 }
 
-TEST(BatteryCharge, ChargingUnlessTheMachineDrawsOnTheBattery) {
+TEST(BatteryChargeTest, ChargingUnlessTheMachineDrawsOnTheBattery) {
     struct Case {
         const char* status;
         std::optional<bool> charging;

@@ -7,7 +7,7 @@
 namespace corvella {
 namespace {
 
-TEST(MemoryCounters, ReadsProcMeminfo) {
+TEST(MemoryCountersTest, ReadsProcMeminfo) {
     struct Case {
         std::string text;
         std::optional<MemoryCounters> expected;
@@ -27,7 +27,7 @@ TEST(MemoryCounters, ReadsProcMeminfo) {
         EXPECT_EQ(parseMemoryCounters(c.text), c.expected) << c.text;
 }
 
-TEST(MemoryCounters, InUseIsTheTotalLessWhatIsAvailable) {
+TEST(MemoryCountersTest, InUseIsTheTotalLessWhatIsAvailable) {
     EXPECT_EQ(memoryInUse({16384000, 8192000}), (MemoryInUse{8000, 16000}));
     // Available above the total never makes the used amount wrap around.
     EXPECT_EQ(memoryInUse({2048, 4096}), (MemoryInUse{0, 2}));

@@ -7,7 +7,7 @@
 namespace corvella {
 namespace {
 
-TEST(ProcessorTicks, ReadsTheSumsOfProcStat) {
+TEST(ProcessorTicksTest, ReadsTheSumsOfProcStat) {
     // user nice system idle iowait irq softirq steal guest guest_nice: guest time is inside user
     // time already, idle and iowait are not busy.
     const auto counts = parseProcessorTicks("cpu  10 20 30 400 50 6 7 8 99 99\n"
@@ -21,7 +21,7 @@ TEST(ProcessorTicks, ReadsTheSumsOfProcStat) {
     EXPECT_EQ(counts->perProcessor, (std::vector<ProcessorTicks>{{10, 110}, {6, 10}}));
 }
 
-TEST(ProcessorTicks, DamagedTextGivesNoReadingOrSkipsTheLine) {
+TEST(ProcessorTicksTest, DamagedTextGivesNoReadingOrSkipsTheLine) {
     struct Case {
         std::string text;
         std::optional<ProcessorTickCounts> expected;
@@ -40,7 +40,7 @@ TEST(ProcessorTicks, DamagedTextGivesNoReadingOrSkipsTheLine) {
         EXPECT_EQ(parseProcessorTicks(c.text), c.expected) << c.text;
 }
 
-TEST(ProcessorTicks, LoadBetweenTwoReadings) {
+TEST(ProcessorTicksTest, LoadBetweenTwoReadings) {
     // 100 of 400 ticks busy.
     EXPECT_DOUBLE_EQ(processorLoadPercent({100, 1000}, {200, 1400}), 25.0);
     // No tick passed, or counters that went backwards (reset or wrapped), give 0, not a huge load.
@@ -51,7 +51,7 @@ TEST(ProcessorTicks, LoadBetweenTwoReadings) {
     EXPECT_EQ(processorLoadPercent({0, 1000}, {300, 1100}), 100.0);
 }
 
-TEST(ProcessorTicks, LoadNeedsAComparablePreviousReading) {
+TEST(ProcessorTicksTest, LoadNeedsAComparablePreviousReading) {
     const ProcessorTickCounts before{{100, 1000}, {{50, 500}, {50, 500}}};
     const ProcessorTickCounts after{{200, 1400}, {{150, 600}, {50, 800}}};
 

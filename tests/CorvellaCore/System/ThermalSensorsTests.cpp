@@ -7,7 +7,7 @@
 namespace corvella {
 namespace {
 
-TEST(ThermalSensors, MillidegreesInAPlausibleRangeBecomeDegrees) {
+TEST(ThermalSensorsTest, MillidegreesInAPlausibleRangeBecomeDegrees) {
     struct Case {
         std::string text;
         std::optional<double> expected;
@@ -22,7 +22,7 @@ TEST(ThermalSensors, MillidegreesInAPlausibleRangeBecomeDegrees) {
         EXPECT_EQ(ThermalSensors::celsiusFromMillidegrees(c.text), c.expected) << c.text;
 }
 
-TEST(ThermalSensors, KnowsTheProcessorSensors) {
+TEST(ThermalSensorsTest, KnowsTheProcessorSensors) {
     EXPECT_TRUE(ThermalSensors::isProcessorMonitor("coretemp\n"));
     EXPECT_TRUE(ThermalSensors::isProcessorMonitor("k10temp"));
     EXPECT_FALSE(ThermalSensors::isProcessorMonitor("acpitz\n"));
