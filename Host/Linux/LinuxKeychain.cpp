@@ -284,6 +284,26 @@ template <class T, gboolean (*isLocked)(T*)> GList* lockedOf(GList* objects) {
     return locked;
 }
 
+// Whether the service holds the item locked now. libsecret hands back the item objects it keeps
+// for the loaded collections, whose "Locked" is the value read when they were loaded; after an
+// unlock that value is stale until the service's change signal is handled, so the service itself
+// is asked. An item whose state cannot be read counts as locked.
+gboolean isItemLockedNow(SecretItem* item) {
+    GVariant* answer = g_dbus_proxy_call_sync(G_DBUS_PROXY(item), "org.freedesktop.DBus.Properties.Get",
+                                              g_variant_new("(ss)", "org.freedesktop.Secret.Item", "Locked"),
+                                              G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, nullptr);
+    if (!answer)
+        return TRUE;
+    GVariant* boxed = nullptr;
+    g_variant_get(answer, "(v)", &boxed);
+    const gboolean locked =
+        boxed && g_variant_is_of_type(boxed, G_VARIANT_TYPE_BOOLEAN) ? g_variant_get_boolean(boxed) : TRUE;
+    if (boxed)
+        g_variant_unref(boxed);
+    g_variant_unref(answer);
+    return locked;
+}
+
 struct ListDeleter {
     void operator()(GList* list) const { g_list_free(list); }
 };
@@ -313,7 +333,7 @@ Search find(Session& session, const std::string& service, const std::string& acc
         ErrorPointer error(rawError);
         if (error || session.timedOut())
             return {session.failure(error.get(), action), nullptr};
-        BorrowedList lockedItems(lockedOf<SecretItem, secret_item_get_locked>(items.get()));
+        BorrowedList lockedItems(lockedOf<SecretItem, isItemLockedNow>(items.get()));
         if (items && !lockedItems)
             return {{}, std::move(items)};
         if (secondLook) {

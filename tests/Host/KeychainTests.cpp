@@ -106,6 +106,9 @@ public:
     bool refuseUnlock = false;
     // While set, an unlock asks for a prompt that never completes (nobody answers it).
     bool promptNeverAnswered = false;
+    // While set, an unlock of items unlocks them and answers with the collection that holds them,
+    // as a keyring daemon that unlocks whole keyrings does.
+    bool unlockAnswersWithTheCollection = false;
     // The prompts dismissed by the caller.
     int dismissedPrompts = 0;
     // Whether the last item was created with "replace an item of the same attributes".
@@ -117,6 +120,11 @@ public:
         const QString member = message.member();
         const QVariantList arguments = message.arguments();
         if (message.interface() == QStringLiteral("org.freedesktop.DBus.Properties")) {
+            if (member == QStringLiteral("Get") &&
+                arguments.value(1).toString() == QStringLiteral("Locked")) {
+                if (const Item* item = itemAt(message.path()))
+                    return reply(message, {QVariant::fromValue(QDBusVariant(item->locked))});
+            }
             if (member != QStringLiteral("GetAll"))
                 return fail(message, QStringLiteral("org.freedesktop.DBus.Error.UnknownProperty"));
             QVariantMap properties;
@@ -198,7 +206,8 @@ public:
                 for (auto& item : items) {
                     if (item.path == path.path() && !refuseUnlock) {
                         item.locked = false;
-                        unlocked.push_back(path);
+                        unlocked.push_back(unlockAnswersWithTheCollection ? QDBusObjectPath(collectionPath)
+                                                                          : path);
                     }
                 }
             }
@@ -367,6 +376,13 @@ TEST(LinuxKeychainTest, StoresReadsAndDeletesThroughTheSecretService) {
     fake.refuseUnlock = false;
     lookup = besideTheEventLoop([&] { return keychain.copyGenericPassword(service, account); });
     EXPECT_EQ(lookup.data, key(7)) << lookup.result.message;
+    // Also when the service answers the unlock with the keyring it unlocked rather than the item:
+    // the item is then unlocked although what was read of it before says otherwise.
+    fake.items[0].locked = true;
+    fake.unlockAnswersWithTheCollection = true;
+    lookup = besideTheEventLoop([&] { return keychain.copyGenericPassword(service, account); });
+    EXPECT_EQ(lookup.data, key(7)) << lookup.result.message;
+    fake.unlockAnswersWithTheCollection = false;
 
     result = besideTheEventLoop([&] { return keychain.deleteGenericPassword(service, account); });
     EXPECT_TRUE(result.ok()) << result.message;
