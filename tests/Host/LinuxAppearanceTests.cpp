@@ -1,5 +1,6 @@
 // The desktop's light or dark preference read from a stand-in settings portal on a private bus.
 #include "Host/Linux/LinuxAppearance.h"
+#include "tests/support/EventLoopWait.h"
 #include "tests/support/PrivateBus.h"
 
 #include <QCoreApplication>
@@ -91,13 +92,7 @@ private:
     std::vector<QString> calls_;
 };
 
-bool waitFor(const std::function<bool()>& condition) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition() && timer.elapsed() < 10000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return condition();
-}
+using test::waitFor;
 
 QDBusMessage settingChanged(const QString& settingNamespace, const QString& key, const QVariant& value) {
     QDBusMessage signal =

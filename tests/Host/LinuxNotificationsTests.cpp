@@ -1,4 +1,5 @@
 #include "Host/Linux/LinuxNotifications.h"
+#include "tests/support/EventLoopWait.h"
 #include "tests/support/PrivateBus.h"
 
 #include <QCoreApplication>
@@ -58,11 +59,7 @@ private:
 };
 
 template <class Done> bool waitUntil(Done done) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < 10000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
+    return test::waitFor(done);
 }
 
 host::NotificationCategory alertCategory() {

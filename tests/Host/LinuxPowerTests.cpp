@@ -1,4 +1,5 @@
 #include "Host/Linux/LinuxPower.h"
+#include "tests/support/EventLoopWait.h"
 #include "tests/support/PrivateBus.h"
 #include "tests/support/TemporaryDirectory.h"
 
@@ -77,13 +78,7 @@ public slots:
     void UnInhibit(uint cookie) { calls.push_back(QStringLiteral("UnInhibit ") + QString::number(cookie)); }
 };
 
-bool waitFor(const std::function<bool()>& condition) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition() && timer.elapsed() < 10000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return condition();
-}
+using test::waitFor;
 
 void writeFile(const test::TemporaryDirectory& folder, const std::string& name, const std::string& text) {
     folder.write(name, text);

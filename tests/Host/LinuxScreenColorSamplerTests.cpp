@@ -1,4 +1,5 @@
 #include "Host/Linux/LinuxScreenColorSampler.h"
+#include "tests/support/EventLoopWait.h"
 #include "tests/support/PrivateBus.h"
 
 #include <QCoreApplication>
@@ -55,10 +56,7 @@ private:
 std::optional<host::ColorSample> showAndWait(host::LinuxScreenColorSampler& sampler) {
     std::optional<host::ColorSample> result;
     sampler.show([&](const host::ColorSample& sample) { result = sample; });
-    QElapsedTimer timer;
-    timer.start();
-    while (!result && timer.elapsed() < 10000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    test::waitFor([&] { return result.has_value(); });
     return result;
 }
 

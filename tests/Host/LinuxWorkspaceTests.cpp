@@ -1,5 +1,6 @@
 #include "Host/Linux/LinuxActiveWindow.h"
 #include "Host/Linux/LinuxWorkspace.h"
+#include "tests/support/EventLoopWait.h"
 #include "tests/support/PrivateBus.h"
 #include "tests/support/PrivateXServer.h"
 #include "tests/support/ScopedEnvironment.h"
@@ -38,13 +39,7 @@ public slots:
     void ShowItems(const QStringList& uris, const QString&) { shown.push_back(uris); }
 };
 
-bool waitFor(const std::function<bool()>& condition) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition() && timer.elapsed() < 10000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return condition();
-}
+using test::waitFor;
 
 std::string desktopFile(const std::string& name, const std::string& exec, const std::string& extra = {}) {
     return "[Desktop Entry]\nType=Application\nName=" + name + "\nExec=" + exec + "\n" + extra +

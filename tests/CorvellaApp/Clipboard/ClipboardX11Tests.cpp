@@ -7,6 +7,7 @@
 #include "Host/Linux/LinuxKeyboardEvents.h"
 #include "Host/Linux/LinuxPasteboard.h"
 #include "Host/Simulated/SimulatedHost.h"
+#include "tests/support/EventLoopWait.h"
 #include "tests/support/HermeticSession.h"
 
 #include <QApplication>
@@ -96,13 +97,7 @@ private:
 PrivateXServer* server = nullptr;
 
 bool waitUntil(const std::function<bool()>& condition) {
-    QDeadlineTimer deadline(waitMilliseconds);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
+    return test::waitFor(condition, waitMilliseconds);
 }
 
 // Runs xclip with the arguments, serving our own clipboard while it runs; its output, or none when
