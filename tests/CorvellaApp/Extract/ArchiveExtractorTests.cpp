@@ -31,6 +31,18 @@ void shell(const std::string& command) {
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
 }
 
+// Writes a tar archive at `archive` with Python's tarfile, whatever names and links it holds:
+// `entries` are calls of link(name, target) and file(name, data), one a line.
+void writeTar(const fs::path& archive, const std::string& entries) {
+    shell("python3 - <<'PY'\nimport tarfile, io\nt = tarfile.open('" + archive.native() +
+          "', 'w')\n"
+          "def link(name, target):\n    i = tarfile.TarInfo(name); i.type = tarfile.SYMTYPE; i.linkname = "
+          "target; t.addfile(i)\n"
+          "def file(name, data):\n    i = tarfile.TarInfo(name); i.size = len(data); t.addfile(i, "
+          "io.BytesIO(data))\n" +
+          entries + "t.close()\nPY");
+}
+
 void write(const fs::path& path, const std::string& contents) {
     fs::create_directories(path.parent_path());
     std::ofstream(path, std::ios::binary) << contents;
@@ -300,15 +312,11 @@ TEST_F(ArchiveExtractorTest, PasswordsRightWrongAndDeclined) {
 
 TEST_F(ArchiveExtractorTest, HostileEntriesStayInsideTheDestination) {
     const fs::path archive = destination / "hostile.tar";
-    shell("python3 - <<'PY'\nimport tarfile, io\nt = tarfile.open('" + archive.native() +
-          "', 'w')\n"
-          "def link(name, target):\n    i = tarfile.TarInfo(name); i.type = tarfile.SYMTYPE; i.linkname = "
-          "target; t.addfile(i)\n"
-          "def file(name, data):\n    i = tarfile.TarInfo(name); i.size = len(data); t.addfile(i, "
-          "io.BytesIO(data))\n"
-          "link('../../victim', '../../../x')\nlink('sub/deep', '../../x')\nfile('../../up.txt', b'up')\n"
-          "file('/abs.txt', b'abs')\nfile('sub/file', b'f')\nlink('good', 'sub/file')\nlink('etc', '/etc')\n"
-          "link('broken', 'missing')\nlink('../../keep.txt', 'gone')\nt.close()\nPY");
+    writeTar(
+        archive,
+        "link('../../victim', '../../../x')\nlink('sub/deep', '../../x')\nfile('../../up.txt', b'up')\n"
+        "file('/abs.txt', b'abs')\nfile('sub/file', b'f')\nlink('good', 'sub/file')\nlink('etc', '/etc')\n"
+        "link('broken', 'missing')\nlink('../../keep.txt', 'gone')\n");
     const auto result = extract(archive);
     ASSERT_EQ(result.item, destination / "hostile");
     EXPECT_FALSE(result.damaged);
@@ -540,20 +548,15 @@ TEST_F(ArchiveExtractorTest, AnArchiveNameWithLineBreaksOrBrokenTextIsNotReadAsA
 
 TEST_F(ArchiveExtractorTest, ARefusedLinksPlaceholderGoesWhateverItsNameAndTargetHold) {
     const fs::path archive = destination / "links.tar";
-    shell("python3 - <<'PY'\nimport tarfile, io\nt = tarfile.open('" + archive.native() +
-          "', 'w')\n"
-          "def link(name, target):\n    i = tarfile.TarInfo(name); i.type = tarfile.SYMTYPE; i.linkname = "
-          "target; t.addfile(i)\n"
-          "def file(name, data):\n    i = tarfile.TarInfo(name); i.size = len(data); t.addfile(i, "
-          "io.BytesIO(data))\n"
-          // The target holds " : ": the placeholder is "p", not "p : ../../q".
-          "link('p', '../../q : r')\n"
-          // The name holds " : ".
-          "link('s : t', '../../u')\n"
-          // An empty file of the archive whose name is a shorter reading of a refused link's line:
-          // which of the two is the placeholder cannot be told, so neither goes.
-          "file('m', b'')\nlink('m : n', '../../o')\n"
-          "file('keep.txt', b'k')\nt.close()\nPY");
+    writeTar(archive,
+             // The target holds " : ": the placeholder is "p", not "p : ../../q".
+             "link('p', '../../q : r')\n"
+             // The name holds " : ".
+             "link('s : t', '../../u')\n"
+             // An empty file of the archive whose name is a shorter reading of a refused link's line:
+             // which of the two is the placeholder cannot be told, so neither goes.
+             "file('m', b'')\nlink('m : n', '../../o')\n"
+             "file('keep.txt', b'k')\n");
     const auto result = extract(archive);
     ASSERT_EQ(result.item, destination / "links");
     EXPECT_EQ(listing(*result.item),
