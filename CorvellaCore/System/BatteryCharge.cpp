@@ -15,33 +15,38 @@ std::optional<std::int64_t> integer(const PowerSupplyFiles& files, std::string_v
     return KernelText::integer(value(files, name));
 }
 
-// now / full in percent, for counters that make sense.
-std::optional<double> ratio(const PowerSupplyFiles& files, std::string_view now, std::string_view full) {
+// A pair of counters that make sense: a full charge above nothing, a current one not below it.
+std::optional<BatteryCounters> counters(const PowerSupplyFiles& files, std::string_view now,
+                                        std::string_view full) {
     const std::optional<std::int64_t> n = integer(files, now);
     const std::optional<std::int64_t> f = integer(files, full);
     if (!n || !f || *f <= 0 || *n < 0)
         return std::nullopt;
-    return static_cast<double>(*n) / static_cast<double>(*f) * 100.0;
+    return BatteryCounters{*n, *f};
 }
 
 } // namespace
 
+std::optional<BatteryCounters> batteryCounters(const PowerSupplyFiles& files) {
+    if (auto energy = counters(files, "energy_now", "energy_full"))
+        return energy;
+    if (auto charge = counters(files, "charge_now", "charge_full"))
+        return charge;
+    if (const std::optional<std::int64_t> capacity = integer(files, "capacity"); capacity && *capacity >= 0)
+        return BatteryCounters{*capacity, 100};
+    return std::nullopt;
+}
+
 std::optional<BatteryCharge> batteryCharge(const PowerSupplyFiles& files) {
-    if (value(files, "type") != "Battery" || integer(files, "present") == std::int64_t{0})
+    if (value(files, "type") != "Battery" || integer(files, "present") == std::int64_t{0} ||
+        value(files, "scope") == "Device")
+        return std::nullopt;
+    const std::optional<BatteryCounters> read = batteryCounters(files);
+    if (!read)
         return std::nullopt;
 
-    std::optional<double> percent = ratio(files, "energy_now", "energy_full");
-    if (!percent)
-        percent = ratio(files, "charge_now", "charge_full");
-    if (!percent) {
-        if (const std::optional<std::int64_t> capacity = integer(files, "capacity");
-            capacity && *capacity >= 0)
-            percent = static_cast<double>(*capacity);
-    }
-    if (!percent)
-        return std::nullopt;
-
-    BatteryCharge charge{*percent, std::nullopt};
+    BatteryCharge charge{static_cast<double>(read->now) / static_cast<double>(read->full) * 100.0,
+                         std::nullopt};
     const std::string_view status = value(files, "status");
     if (status == "Discharging")
         charge.charging = false;

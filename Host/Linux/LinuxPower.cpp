@@ -1,5 +1,7 @@
 #include "Host/Linux/LinuxPower.h"
 
+#include "CorvellaCore/System/BatteryCharge.h"
+
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusReply>
@@ -41,18 +43,8 @@ std::optional<std::string> firstLine(const std::filesystem::path& path) {
     return line;
 }
 
-std::optional<std::int64_t> integerFile(const std::filesystem::path& path) {
-    const std::optional<std::string> text = firstLine(path);
-    if (!text || text->empty())
-        return std::nullopt;
-    std::int64_t value = 0;
-    const auto [end, error] = std::from_chars(text->data(), text->data() + text->size(), value);
-    if (error != std::errc() || end != text->data() + text->size())
-        return std::nullopt;
-    return value;
-}
-
-// One battery of /sys/class/power_supply, or absent for any other kind of supply.
+// One battery of /sys/class/power_supply, or absent for any other kind of supply. Its counters are
+// read by the same rules as the system monitor's (`batteryCounters`).
 std::optional<PowerSourceDescription> describe(const std::filesystem::path& supply) {
     if (firstLine(supply / "type") != "Battery")
         return std::nullopt;
@@ -63,21 +55,14 @@ std::optional<PowerSourceDescription> describe(const std::filesystem::path& supp
     source.type = firstLine(supply / "scope") == "Device"
                       ? std::string("DeviceBattery")
                       : std::string(PowerSourceDescription::internalBatteryType);
-    for (const auto& [now, full] :
-         {std::pair{"charge_now", "charge_full"}, std::pair{"energy_now", "energy_full"}}) {
-        const auto current = integerFile(supply / now);
-        const auto maximum = integerFile(supply / full);
-        if (current && maximum) {
-            source.currentCapacity = current;
-            source.maxCapacity = maximum;
-            break;
-        }
+    PowerSupplyFiles files;
+    for (const std::string_view name : powerSupplyChargeFiles) {
+        if (std::optional<std::string> text = firstLine(supply / name))
+            files.emplace(name, std::move(*text));
     }
-    if (!source.currentCapacity) {
-        if (const auto percent = integerFile(supply / "capacity")) {
-            source.currentCapacity = percent;
-            source.maxCapacity = 100;
-        }
+    if (const std::optional<BatteryCounters> counters = batteryCounters(files)) {
+        source.currentCapacity = counters->now;
+        source.maxCapacity = counters->full;
     }
     if (const auto status = firstLine(supply / "status")) {
         source.powerSourceState =

@@ -27,6 +27,9 @@ TEST(BatteryChargeTest, ChargeComesFromEnergyThenChargeThenCapacity) {
          battery({{"energy_now", "150"}, {"energy_full", "100"}}), 150.0},
         {"no readable charge", battery({{"energy_now", "x"}, {"capacity", "-1"}}), std::nullopt},
         {"a battery that is not present", battery({{"present", "0\n"}, {"capacity", "50"}}), std::nullopt},
+        {"the machine's own battery", battery({{"scope", "System\n"}, {"capacity", "50"}}), 50.0},
+        {"a mouse's or a keyboard's battery", battery({{"scope", "Device\n"}, {"capacity", "50"}}),
+         std::nullopt},
         {"mains power", {{"type", "Mains\n"}, {"capacity", "50"}}, std::nullopt},
         {"no type", {{"capacity", "50"}}, std::nullopt},
     };
