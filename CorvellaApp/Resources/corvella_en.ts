@@ -463,6 +463,41 @@
     </message>
 </context>
 <context>
+    <name>corvella::MenuBarPreferences</name>
+    <message>
+        <source>Icon only</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Icon + CPU %</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Icon + CPU chart</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Overview</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Clipboard</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cleanup</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>System</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Tools</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>corvella::PaletteRow</name>
     <message>
         <source>Name</source>

@@ -463,6 +463,41 @@
     </message>
 </context>
 <context>
+    <name>corvella::MenuBarPreferences</name>
+    <message>
+        <source>Icon only</source>
+        <translation>Chỉ biểu tượng</translation>
+    </message>
+    <message>
+        <source>Icon + CPU %</source>
+        <translation>Biểu tượng + % CPU</translation>
+    </message>
+    <message>
+        <source>Icon + CPU chart</source>
+        <translation>Biểu tượng + biểu đồ CPU</translation>
+    </message>
+    <message>
+        <source>Overview</source>
+        <translation>Tổng quan</translation>
+    </message>
+    <message>
+        <source>Clipboard</source>
+        <translation>Bộ nhớ tạm</translation>
+    </message>
+    <message>
+        <source>Cleanup</source>
+        <translation>Dọn dẹp</translation>
+    </message>
+    <message>
+        <source>System</source>
+        <translation>Hệ thống</translation>
+    </message>
+    <message>
+        <source>Tools</source>
+        <translation>Công cụ</translation>
+    </message>
+</context>
+<context>
     <name>corvella::PaletteRow</name>
     <message>
         <source>Name</source>
