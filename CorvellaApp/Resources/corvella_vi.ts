@@ -25,6 +25,53 @@
     </message>
 </context>
 <context>
+    <name>KeepAwakeDuration</name>
+    <message>
+        <source>Until turned off</source>
+        <translation>Cho đến khi tắt</translation>
+    </message>
+    <message>
+        <source>15 minutes</source>
+        <translation>15 phút</translation>
+    </message>
+    <message>
+        <source>30 minutes</source>
+        <translation>30 phút</translation>
+    </message>
+    <message>
+        <source>1 hour</source>
+        <translation>1 giờ</translation>
+    </message>
+    <message>
+        <source>2 hours</source>
+        <translation>2 giờ</translation>
+    </message>
+    <message>
+        <source>4 hours</source>
+        <translation>4 giờ</translation>
+    </message>
+    <message>
+        <source>15 min</source>
+        <translation>15 phút</translation>
+    </message>
+    <message>
+        <source>30 min</source>
+        <translation>30 phút</translation>
+    </message>
+    <message>
+        <source>1 h</source>
+        <translation>1 giờ</translation>
+    </message>
+    <message>
+        <source>2 h</source>
+        <translation>2 giờ</translation>
+    </message>
+    <message>
+        <source>4 h</source>
+        <translation>4 giờ</translation>
+    </message>
+</context>
+<context>
     <name>LocalizedAlertText</name>
     <message>
         <source>Scheduled cleanup finished</source>
