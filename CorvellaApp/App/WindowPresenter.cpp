@@ -25,8 +25,8 @@ QWidget* makePage(SidebarSection section) {
         return new ClipboardSettingsView(ClipboardStore::shared(), HotKeyManager::current(),
                                          host::current().mainQueue);
     case SidebarSection::tools:
-        return new ToolsView(SettingsViewModel::shared(), ColorPickerController::shared(), Permissions::shared(),
-                             HotKeyManager::current(), host::current().mainQueue);
+        return new ToolsView(SettingsViewModel::shared(), ColorPickerController::shared(),
+                             Permissions::shared(), HotKeyManager::current(), host::current().mainQueue);
     default:
         return nullptr;
     }

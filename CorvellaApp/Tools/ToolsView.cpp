@@ -125,7 +125,8 @@ ToolsView::ToolsView(SettingsViewModel& viewModel, ColorPickerController& colorP
     });
     connect(batteryMinimum_, &QComboBox::activated, this, [this](int index) {
         const auto percent = batteryMinimum_->itemData(index).toLongLong();
-        viewModel_.update([percent](AppSettings& settings) { settings.keepAwakeBatteryMinimumPercent = percent; });
+        viewModel_.update(
+            [percent](AppSettings& settings) { settings.keepAwakeBatteryMinimumPercent = percent; });
     });
     connect(&viewModel_, &SettingsViewModel::settingsChanged, this, &ToolsView::render);
     connect(&colorPicker_, &ColorPickerController::historyChanged, this, &ToolsView::render);
@@ -213,7 +214,8 @@ QWidget* ToolsView::recorderSlot(const char* title, HotKeyAction action, QWidget
     if (!hotKeys_)
         return nullptr;
     auto* holder = new QWidget(parent);
-    holder->setObjectName(QStringLiteral("toolsShortcutRow_%1").arg(QString::fromUtf8(toString(action).data())));
+    holder->setObjectName(
+        QStringLiteral("toolsShortcutRow_%1").arg(QString::fromUtf8(toString(action).data())));
     auto* layout = new QVBoxLayout(holder);
     layout->setContentsMargins(0, 0, 0, 0);
     recorders_.push_back({holder, title, action});
@@ -249,11 +251,11 @@ void ToolsView::retranslate() {
         tr("Only the computer stays awake: the display still turns off and locks on its usual schedule."));
     batteryMinimumLabel_->setText(tr("Stop on battery at"));
     batteryMinimum_->setItemText(0, batteryMinimumOptions().front().second);
-    keepAwakeNote_->setText(
-        tr("Start a session from the menu bar panel's Tools tab, the icon's right-click menu or the shortcut. "
-           "A session ends when you quit Corvella, log out or restart the computer; when Corvella starts "
-           "again on its own, as after an update, the session carries on. With the lid closed on battery "
-           "and no external display, the computer still sleeps."));
+    keepAwakeNote_->setText(tr(
+        "Start a session from the menu bar panel's Tools tab, the icon's right-click menu or the shortcut. "
+        "A session ends when you quit Corvella, log out or restart the computer; when Corvella starts "
+        "again on its own, as after an update, the session carries on. With the lid closed on battery "
+        "and no external display, the computer still sleeps."));
 
     keepAwakeAppsSection_->setTitle(tr("Apps That Keep the Computer Awake"));
     keepAwakeAppsNote_->setText(
@@ -280,7 +282,8 @@ void ToolsView::render() {
     const AppSettings& settings = viewModel_.settings();
     copyAs_->setCurrentIndex(copyAs_->findData(static_cast<int>(settings.colorPickerFormat)));
     // A stored value that no entry offers shows no entry and stays as it is until one is chosen.
-    sessionLength_->setCurrentIndex(optionIndex(sessionLengthOptions(), settings.keepAwakeMinutes).value_or(-1));
+    sessionLength_->setCurrentIndex(
+        optionIndex(sessionLengthOptions(), settings.keepAwakeMinutes).value_or(-1));
     batteryMinimum_->setCurrentIndex(
         optionIndex(batteryMinimumOptions(), settings.keepAwakeBatteryMinimumPercent).value_or(-1));
     {

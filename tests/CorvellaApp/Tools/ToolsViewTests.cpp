@@ -85,22 +85,24 @@ protected:
 
 TEST_F(ToolsViewTest, WithoutAHotKeyManagerTheShortcutRowsAreLeftOutAndTheRestKeepTheirOrder) {
     showPage();
-    const std::vector<std::string> sections = {"toolsColorPickerSection", "palettesSection", "contrastSection",
-                                               "toolsKeepAwakeSection", "toolsKeepAwakeAppsSection"};
+    const std::vector<std::string> sections = {"toolsColorPickerSection", "palettesSection",
+                                               "contrastSection", "toolsKeepAwakeSection",
+                                               "toolsKeepAwakeAppsSection"};
     EXPECT_EQ(rowNames(child<QWidget>("toolsSections")), sections);
     EXPECT_EQ(rowNames(child<QGroupBox>("toolsColorPickerSection")),
               (std::vector<std::string>{"toolsCopyAsRow", "toolsColorPickerNote", "toolsClearRecentRow"}));
-    EXPECT_EQ(rowNames(child<QGroupBox>("toolsKeepAwakeSection")),
-              (std::vector<std::string>{"toolsSessionLengthRow", "toolsDisplaySleepToggle",
-                                        "toolsDisplaySleepNote", "toolsBatteryMinimumRow", "toolsKeepAwakeNote"}));
+    EXPECT_EQ(
+        rowNames(child<QGroupBox>("toolsKeepAwakeSection")),
+        (std::vector<std::string>{"toolsSessionLengthRow", "toolsDisplaySleepToggle", "toolsDisplaySleepNote",
+                                  "toolsBatteryMinimumRow", "toolsKeepAwakeNote"}));
     EXPECT_TRUE(page->findChildren<HotKeyRecorderView*>().isEmpty());
 
     HotKeyManager manager{{sim.userDefaults, sim.globalHotKeys, sim.mainQueue}, [](HotKeyAction) {}};
     showPage(&manager);
     EXPECT_EQ(rowNames(child<QWidget>("toolsSections")), sections);
     EXPECT_EQ(rowNames(child<QGroupBox>("toolsColorPickerSection")),
-              (std::vector<std::string>{"toolsCopyAsRow", "toolsShortcutRow_pickColor", "toolsColorPickerNote",
-                                        "toolsClearRecentRow"}));
+              (std::vector<std::string>{"toolsCopyAsRow", "toolsShortcutRow_pickColor",
+                                        "toolsColorPickerNote", "toolsClearRecentRow"}));
     EXPECT_EQ(rowNames(child<QGroupBox>("toolsKeepAwakeSection")),
               (std::vector<std::string>{"toolsSessionLengthRow", "toolsDisplaySleepToggle",
                                         "toolsDisplaySleepNote", "toolsBatteryMinimumRow",
@@ -148,7 +150,8 @@ TEST_F(ToolsViewTest, CopyAsOffersTheFormatsAndStoresTheChosenOne) {
 
     choose(picker, picker->findText(QStringLiteral("RGB (CSS)")));
     EXPECT_EQ(settings().colorPickerFormat, ColorFormat::rgb);
-    EXPECT_EQ(toString(SettingsRepository{queue}.load().colorPickerFormat), "rgb") << "written through at once";
+    EXPECT_EQ(toString(SettingsRepository{queue}.load().colorPickerFormat), "rgb")
+        << "written through at once";
 
     // A change made elsewhere shows at once.
     viewModel.update([](AppSettings& s) { s.colorPickerFormat = ColorFormat::nsColor; });
@@ -188,14 +191,14 @@ TEST_F(ToolsViewTest, KeepAwakePickersShowOnlyOfferedValuesAndLeaveOthersStored)
     EXPECT_EQ(settings().keepAwakeBatteryMinimumPercent, 25);
 }
 
-TEST_F(ToolsViewTest, OptionIndexFindsOfferedValuesOnly) {
+TEST(ToolsViewOptionsTest, OptionIndexFindsOfferedValuesOnly) {
     const auto options = ToolsView::batteryMinimumOptions();
     struct Case {
         std::int64_t value;
         std::optional<int> index;
     };
-    for (const Case& c : {Case{0, 0}, Case{50, 4}, Case{40, std::nullopt}, Case{-1, std::nullopt},
-                          Case{100, std::nullopt}})
+    for (const Case& c :
+         {Case{0, 0}, Case{50, 4}, Case{40, std::nullopt}, Case{-1, std::nullopt}, Case{100, std::nullopt}})
         EXPECT_EQ(ToolsView::optionIndex(options, c.value), c.index) << c.value;
     EXPECT_EQ(ToolsView::optionIndex(ToolsView::sessionLengthOptions(), 240), 5);
 }
