@@ -7,7 +7,11 @@
 #include "CorvellaApp/Clipboard/ClipboardStore.h"
 #include "CorvellaApp/MenuBar/HotKeyManager.h"
 #include "CorvellaApp/Clipboard/ClipboardSettingsView.h"
+#include "CorvellaApp/ColorPicker/ColorPickerController.h"
+#include "CorvellaApp/Platform/Permissions.h"
+#include "CorvellaApp/Tools/ToolsView.h"
 #include "CorvellaApp/UI/MainWindow.h"
+#include "CorvellaApp/UI/SettingsViewModel.h"
 #include "Host/Host.h"
 
 namespace corvella {
@@ -20,6 +24,9 @@ QWidget* makePage(SidebarSection section) {
     case SidebarSection::clipboard:
         return new ClipboardSettingsView(ClipboardStore::shared(), HotKeyManager::current(),
                                          host::current().mainQueue);
+    case SidebarSection::tools:
+        return new ToolsView(SettingsViewModel::shared(), ColorPickerController::shared(),
+                             Permissions::shared(), HotKeyManager::current(), host::current().mainQueue);
     default:
         return nullptr;
     }

@@ -586,4 +586,67 @@
         <translation type="unfinished"></translation>
     </message>
 </context>
+<context>
+    <name>corvella::ToolsView</name>
+    <message>
+        <source>Never</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Pick a color</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Turn Keep Awake on or off</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Color Picker</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Copy as</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The color under the pointer is converted to sRGB, the color space of the web and of most code, so the value matches what the screen shows. Hold Shift as you click to keep picking, one color after another. Esc cancels.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Clear Recent Colors</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Keep Awake</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A session lasts</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Let the display sleep</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Only the computer stays awake: the display still turns off and locks on its usual schedule.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Stop on battery at</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Start a session from the menu bar panel&apos;s Tools tab, the icon&apos;s right-click menu or the shortcut. A session ends when you quit Corvella, log out or restart the computer; when Corvella starts again on its own, as after an update, the session carries on. With the lid closed on battery and no external display, the computer still sleeps.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Apps That Keep the Computer Awake</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>While one of these apps is open, the computer stays awake, with or without a session.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
 </TS>

@@ -586,4 +586,67 @@
         <translation>Bảng màu mới</translation>
     </message>
 </context>
+<context>
+    <name>corvella::ToolsView</name>
+    <message>
+        <source>Never</source>
+        <translation>Không bao giờ</translation>
+    </message>
+    <message>
+        <source>Pick a color</source>
+        <translation>Chọn một màu</translation>
+    </message>
+    <message>
+        <source>Turn Keep Awake on or off</source>
+        <translation>Bật hoặc tắt Giữ máy thức</translation>
+    </message>
+    <message>
+        <source>Color Picker</source>
+        <translation>Bộ chọn màu</translation>
+    </message>
+    <message>
+        <source>Copy as</source>
+        <translation>Sao chép dạng</translation>
+    </message>
+    <message>
+        <source>The color under the pointer is converted to sRGB, the color space of the web and of most code, so the value matches what the screen shows. Hold Shift as you click to keep picking, one color after another. Esc cancels.</source>
+        <translation>Màu dưới con trỏ được chuyển sang sRGB, không gian màu của web và của phần lớn mã nguồn, nên giá trị khớp với những gì màn hình hiển thị. Giữ Shift khi nhấp để chọn tiếp, hết màu này đến màu khác. Esc để huỷ.</translation>
+    </message>
+    <message>
+        <source>Clear Recent Colors</source>
+        <translation>Xoá các màu gần đây</translation>
+    </message>
+    <message>
+        <source>Keep Awake</source>
+        <translation>Giữ máy thức</translation>
+    </message>
+    <message>
+        <source>A session lasts</source>
+        <translation>Mỗi phiên kéo dài</translation>
+    </message>
+    <message>
+        <source>Let the display sleep</source>
+        <translation>Cho phép màn hình ngủ</translation>
+    </message>
+    <message>
+        <source>Only the computer stays awake: the display still turns off and locks on its usual schedule.</source>
+        <translation>Chỉ máy tính được giữ thức: màn hình vẫn tắt và khoá theo lịch thường lệ.</translation>
+    </message>
+    <message>
+        <source>Stop on battery at</source>
+        <translation>Dừng khi pin còn</translation>
+    </message>
+    <message>
+        <source>Start a session from the menu bar panel&apos;s Tools tab, the icon&apos;s right-click menu or the shortcut. A session ends when you quit Corvella, log out or restart the computer; when Corvella starts again on its own, as after an update, the session carries on. With the lid closed on battery and no external display, the computer still sleeps.</source>
+        <translation>Bắt đầu một phiên từ thẻ Công cụ trong bảng của thanh menu, menu chuột phải của biểu tượng hoặc phím tắt. Phiên kết thúc khi bạn thoát Corvella, đăng xuất hoặc khởi động lại máy tính; khi Corvella tự khởi động lại, như sau một bản cập nhật, phiên vẫn tiếp tục. Khi gập nắp máy lúc đang chạy pin và không có màn hình ngoài, máy tính vẫn ngủ.</translation>
+    </message>
+    <message>
+        <source>Apps That Keep the Computer Awake</source>
+        <translation>Ứng dụng giữ máy tính luôn thức</translation>
+    </message>
+    <message>
+        <source>While one of these apps is open, the computer stays awake, with or without a session.</source>
+        <translation>Khi một trong các ứng dụng này đang mở, máy tính được giữ thức, dù có phiên hay không.</translation>
+    </message>
+</context>
 </TS>

@@ -1,0 +1,106 @@
+#pragma once
+
+#include "CorvellaApp/MenuBar/HotKeyAction.h"
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <cstdint>
+#include <optional>
+#include <utility>
+#include <vector>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QVBoxLayout;
+
+namespace corvella {
+
+class ColorPickerController;
+class ExcludedAppsList;
+class HotKeyManager;
+class HotKeyRecorderView;
+class Permissions;
+class SettingsViewModel;
+
+namespace host {
+class MainQueue;
+}
+
+// The tools page of the main window: one scrolling column of sections that gather the settings of
+// the desktop tools (the color picker with its palettes and contrast checker, keep awake and the
+// applications that hold the computer awake). Every control writes one field of the settings
+// model at once; the page keeps nothing of its own. Shortcut rows are there only when a hot-key
+// manager exists. Main thread only.
+class ToolsView : public QWidget {
+    Q_OBJECT
+
+public:
+    // One entry of a picker: the stored value and its text.
+    using Option = std::pair<std::int64_t, QString>;
+
+    // "A session lasts": the keep-awake session lengths in minutes, with their long labels.
+    static std::vector<Option> sessionLengthOptions();
+    // "Stop on battery at": "Never" (0), then 10%, 20%, 30% and 50%.
+    static std::vector<Option> batteryMinimumOptions();
+    // The position of a stored value among the options; none for a value that is not offered.
+    static std::optional<int> optionIndex(const std::vector<Option>& options, std::int64_t value);
+
+    // Without a hot-key manager the shortcut rows are left out.
+    ToolsView(SettingsViewModel& viewModel, ColorPickerController& colorPicker, Permissions& permissions,
+              HotKeyManager* hotKeys, host::MainQueue& mainQueue, QWidget* parent = nullptr);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    // A shortcut row's place in its section; empty without a hot-key manager.
+    struct RecorderSlot {
+        QWidget* holder = nullptr;
+        const char* title = nullptr;
+        HotKeyAction action{};
+    };
+
+    QGroupBox* makeColorPickerSection();
+    QGroupBox* makeKeepAwakeSection();
+    QGroupBox* makeKeepAwakeAppsSection();
+    QWidget* pickerRow(const char* name, QLabel*& label, QComboBox*& picker, QWidget* parent);
+    QWidget* recorderSlot(const char* title, HotKeyAction action, QWidget* parent);
+    void fillRecorder(RecorderSlot& slot);
+    void retranslate();
+    void render();
+
+    SettingsViewModel& viewModel_;
+    ColorPickerController& colorPicker_;
+    Permissions& permissions_;
+    QPointer<HotKeyManager> hotKeys_;
+    host::MainQueue& mainQueue_;
+    std::vector<RecorderSlot> recorders_;
+
+    QGroupBox* colorPickerSection_;
+    QLabel* copyAsLabel_;
+    QComboBox* copyAs_;
+    QLabel* colorPickerNote_;
+    QWidget* clearRecentRow_;
+    QPushButton* clearRecent_;
+
+    QGroupBox* keepAwakeSection_;
+    QLabel* sessionLengthLabel_;
+    QComboBox* sessionLength_;
+    QCheckBox* displaySleep_;
+    QLabel* displaySleepNote_;
+    QLabel* batteryMinimumLabel_;
+    QComboBox* batteryMinimum_;
+    QLabel* keepAwakeNote_;
+
+    QGroupBox* keepAwakeAppsSection_;
+    ExcludedAppsList* keepAwakeApps_;
+    QLabel* keepAwakeAppsNote_;
+};
+
+} // namespace corvella

@@ -1,0 +1,268 @@
+#include "CorvellaApp/Clipboard/ExcludedAppsList.h"
+#include "CorvellaApp/ColorPicker/ColorPickerController.h"
+#include "CorvellaApp/MenuBar/HotKeyManager.h"
+#include "CorvellaApp/MenuBar/HotKeyRecorderView.h"
+#include "CorvellaApp/Platform/Permissions.h"
+#include "CorvellaApp/Tools/ToolsView.h"
+#include "CorvellaApp/UI/AppLocale.h"
+#include "CorvellaApp/UI/SettingsViewModel.h"
+#include "CorvellaCore/ColorPicker/ColorHistoryStore.h"
+#include "CorvellaCore/Data/AppDatabase.h"
+#include "CorvellaCore/Data/DatabaseQueue.h"
+#include "CorvellaCore/Data/SettingsRepository.h"
+#include "tests/support/SimulatedHostFixture.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLayout>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace corvella;
+
+namespace {
+
+const PickedColor white(255, 255, 255);
+
+// The object names of the widgets a layout holds, in their order.
+std::vector<std::string> rowNames(const QWidget* container) {
+    std::vector<std::string> names;
+    const QLayout* layout = container->layout();
+    for (int i = 0; i < layout->count(); ++i) {
+        if (const QWidget* widget = layout->itemAt(i)->widget())
+            names.push_back(widget->objectName().toStdString());
+    }
+    return names;
+}
+
+class ToolsViewTest : public ::testing::Test {
+protected:
+    ToolsViewTest() {
+        ColorPickerController::Dependencies dependencies;
+        dependencies.dbQueue = queue;
+        dependencies.copyText = [](const std::string&) {};
+        colorPicker = std::make_unique<ColorPickerController>(std::move(dependencies));
+    }
+    ~ToolsViewTest() override {
+        page.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    ToolsView& showPage(HotKeyManager* hotKeys = nullptr) {
+        page = std::make_unique<ToolsView>(viewModel, *colorPicker, permissions, hotKeys, sim.mainQueue);
+        page->show();
+        return *page;
+    }
+    template <class T> T* child(const char* name) const {
+        T* found = page->findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+    void choose(QComboBox* picker, int index) {
+        picker->setCurrentIndex(index);
+        picker->activated(index);
+    }
+    const AppSettings& settings() const { return viewModel.settings(); }
+
+    host::SimulatedHost& sim = test::simulatedHost();
+    std::shared_ptr<DatabaseQueue> queue = AppDatabase::inMemory(DatabaseQueue::openInMemory()).dbQueue();
+    int notificationRequests = 0;
+    SettingsViewModel viewModel{queue, [this] { ++notificationRequests; }};
+    Permissions permissions{{sim.accessibility, sim.screenCapture, sim.systemSettings, sim.mainQueue}};
+    std::unique_ptr<ColorPickerController> colorPicker;
+    std::unique_ptr<ToolsView> page;
+};
+
+} // namespace
+
+TEST_F(ToolsViewTest, WithoutAHotKeyManagerTheShortcutRowsAreLeftOutAndTheRestKeepTheirOrder) {
+    showPage();
+    const std::vector<std::string> sections = {"toolsColorPickerSection", "palettesSection",
+                                               "contrastSection", "toolsKeepAwakeSection",
+                                               "toolsKeepAwakeAppsSection"};
+    EXPECT_EQ(rowNames(child<QWidget>("toolsSections")), sections);
+    EXPECT_EQ(rowNames(child<QGroupBox>("toolsColorPickerSection")),
+              (std::vector<std::string>{"toolsCopyAsRow", "toolsColorPickerNote", "toolsClearRecentRow"}));
+    EXPECT_EQ(
+        rowNames(child<QGroupBox>("toolsKeepAwakeSection")),
+        (std::vector<std::string>{"toolsSessionLengthRow", "toolsDisplaySleepToggle", "toolsDisplaySleepNote",
+                                  "toolsBatteryMinimumRow", "toolsKeepAwakeNote"}));
+    EXPECT_TRUE(page->findChildren<HotKeyRecorderView*>().isEmpty());
+
+    HotKeyManager manager{{sim.userDefaults, sim.globalHotKeys, sim.mainQueue}, [](HotKeyAction) {}};
+    showPage(&manager);
+    EXPECT_EQ(rowNames(child<QWidget>("toolsSections")), sections);
+    EXPECT_EQ(rowNames(child<QGroupBox>("toolsColorPickerSection")),
+              (std::vector<std::string>{"toolsCopyAsRow", "toolsShortcutRow_pickColor",
+                                        "toolsColorPickerNote", "toolsClearRecentRow"}));
+    EXPECT_EQ(rowNames(child<QGroupBox>("toolsKeepAwakeSection")),
+              (std::vector<std::string>{"toolsSessionLengthRow", "toolsDisplaySleepToggle",
+                                        "toolsDisplaySleepNote", "toolsBatteryMinimumRow",
+                                        "toolsShortcutRow_keepAwake", "toolsKeepAwakeNote"}));
+    auto* pickColor = child<HotKeyRecorderView>("hotKeyRecorder_pickColor");
+    ASSERT_TRUE(pickColor);
+    EXPECT_EQ(pickColor->findChild<QLabel*>(QStringLiteral("hotKeyRecorderTitle"))->text(), "Pick a color");
+    EXPECT_EQ(pickColor->findChild<QPushButton*>(QStringLiteral("hotKeyRecordButton"))->text(),
+              QString::fromStdString(manager.hotKey(HotKeyAction::pickColor).displayString()));
+    auto* keepAwake = child<HotKeyRecorderView>("hotKeyRecorder_keepAwake");
+    ASSERT_TRUE(keepAwake);
+    EXPECT_EQ(keepAwake->findChild<QLabel*>(QStringLiteral("hotKeyRecorderTitle"))->text(),
+              "Turn Keep Awake on or off");
+    page.reset(); // before the manager its rows show
+}
+
+TEST_F(ToolsViewTest, ClearRecentColorsShowsOnlyWhileRecentColorsExistAndKeepsThePinnedOnes) {
+    ColorHistoryStore{queue}.pin(white);
+    colorPicker->start();
+    showPage();
+    auto* row = child<QWidget>("toolsClearRecentRow");
+    EXPECT_FALSE(row->isVisible()) << "pinned colors alone call for no clearing";
+
+    colorPicker->pick();
+    ASSERT_TRUE(sim.screenColorSampler.pick({0, 0, 0}));
+    sim.mainQueue.runUntilIdle();
+    ASSERT_EQ(colorPicker->history().recent.size(), 1u);
+    EXPECT_TRUE(row->isVisible());
+
+    QTest::mouseClick(child<QPushButton>("toolsClearRecentButton"), Qt::LeftButton);
+    EXPECT_TRUE(colorPicker->history().recent.empty());
+    EXPECT_EQ(colorPicker->history().pinned, std::vector<PickedColor>{white});
+    EXPECT_EQ(ColorHistoryStore{queue}.load(), colorPicker->history());
+    EXPECT_FALSE(row->isVisible());
+}
+
+TEST_F(ToolsViewTest, CopyAsOffersTheFormatsAndStoresTheChosenOne) {
+    showPage();
+    auto* picker = child<QComboBox>("toolsCopyAsPicker");
+    QStringList labels;
+    for (int i = 0; i < picker->count(); ++i)
+        labels << picker->itemText(i);
+    EXPECT_EQ(labels, (QStringList{"HEX", "RGB (CSS)", "HSL (CSS)", "SwiftUI", "NSColor"}));
+    EXPECT_EQ(picker->currentText(), "HEX");
+
+    choose(picker, picker->findText(QStringLiteral("RGB (CSS)")));
+    EXPECT_EQ(settings().colorPickerFormat, ColorFormat::rgb);
+    EXPECT_EQ(toString(SettingsRepository{queue}.load().colorPickerFormat), "rgb")
+        << "written through at once";
+
+    // A change made elsewhere shows at once.
+    viewModel.update([](AppSettings& s) { s.colorPickerFormat = ColorFormat::nsColor; });
+    EXPECT_EQ(picker->currentText(), "NSColor");
+}
+
+TEST_F(ToolsViewTest, KeepAwakePickersShowOnlyOfferedValuesAndLeaveOthersStored) {
+    AppSettings stored = AppSettings::defaults();
+    stored.keepAwakeMinutes = 45;
+    SettingsRepository{queue}.update(stored);
+    showPage();
+    auto* lengths = child<QComboBox>("toolsSessionLengthPicker");
+    auto* battery = child<QComboBox>("toolsBatteryMinimumPicker");
+
+    QStringList lengthTexts;
+    for (int i = 0; i < lengths->count(); ++i)
+        lengthTexts << lengths->itemText(i);
+    EXPECT_EQ(lengthTexts,
+              (QStringList{"Until turned off", "15 minutes", "30 minutes", "1 hour", "2 hours", "4 hours"}));
+    QStringList batteryTexts;
+    for (int i = 0; i < battery->count(); ++i)
+        batteryTexts << battery->itemText(i);
+    EXPECT_EQ(batteryTexts, (QStringList{"Never", "10%", "20%", "30%", "50%"}));
+
+    EXPECT_EQ(lengths->currentIndex(), -1) << "45 minutes is no entry";
+    EXPECT_EQ(settings().keepAwakeMinutes, 45) << "and stays stored until the user picks one";
+    EXPECT_EQ(battery->currentText(), "20%") << "the default";
+
+    choose(lengths, 3);
+    EXPECT_EQ(settings().keepAwakeMinutes, 60);
+    choose(battery, 0);
+    EXPECT_EQ(settings().keepAwakeBatteryMinimumPercent, 0) << "Never";
+    EXPECT_EQ(SettingsRepository{queue}.load().keepAwakeBatteryMinimumPercent, 0);
+
+    viewModel.update([](AppSettings& s) { s.keepAwakeBatteryMinimumPercent = 25; });
+    EXPECT_EQ(battery->currentIndex(), -1);
+    EXPECT_EQ(settings().keepAwakeBatteryMinimumPercent, 25);
+}
+
+TEST(ToolsViewOptionsTest, OptionIndexFindsOfferedValuesOnly) {
+    const auto options = ToolsView::batteryMinimumOptions();
+    struct Case {
+        std::int64_t value;
+        std::optional<int> index;
+    };
+    for (const Case& c :
+         {Case{0, 0}, Case{50, 4}, Case{40, std::nullopt}, Case{-1, std::nullopt}, Case{100, std::nullopt}})
+        EXPECT_EQ(ToolsView::optionIndex(options, c.value), c.index) << c.value;
+    EXPECT_EQ(ToolsView::optionIndex(ToolsView::sessionLengthOptions(), 240), 5);
+}
+
+TEST_F(ToolsViewTest, TheDisplayToggleAndTheAppListWriteTheirFields) {
+    sim.workspace.installed = {{"org.videolan.VLC", "VLC media player", ""}};
+    showPage();
+    auto* displaySleep = child<QCheckBox>("toolsDisplaySleepToggle");
+    EXPECT_FALSE(displaySleep->isChecked());
+    displaySleep->click();
+    EXPECT_TRUE(settings().keepAwakeAllowDisplaySleep);
+
+    auto* apps = child<ExcludedAppsList>("toolsKeepAwakeAppsList");
+    apps->addApplications({"org.videolan.VLC", "org.example.Player", "org.videolan.VLC"});
+    EXPECT_EQ(settings().keepAwakeApps, (std::vector<std::string>{"org.videolan.VLC", "org.example.Player"}));
+    EXPECT_EQ(SettingsRepository{queue}.load().keepAwakeApps, settings().keepAwakeApps);
+    EXPECT_EQ(apps->findChildren<QWidget*>(QStringLiteral("excludedAppRow")).size(), 2);
+    EXPECT_EQ(notificationRequests, 0);
+}
+
+TEST_F(ToolsViewTest, ComingOnScreenLoadsTheSettingsAndRefreshesThePermissions) {
+    AppSettings stored = AppSettings::defaults();
+    stored.keepAwakeAllowDisplaySleep = true;
+    stored.colorPickerFormat = ColorFormat::hsl;
+    SettingsRepository{queue}.update(stored);
+    ASSERT_FALSE(viewModel.isLoaded());
+    ASSERT_FALSE(permissions.accessibility());
+    sim.accessibility.trusted = true;
+
+    showPage();
+    EXPECT_TRUE(viewModel.isLoaded());
+    EXPECT_TRUE(permissions.accessibility()) << "read again without waiting for the poll";
+    EXPECT_TRUE(child<QCheckBox>("toolsDisplaySleepToggle")->isChecked());
+    EXPECT_EQ(child<QComboBox>("toolsCopyAsPicker")->currentText(), "HSL (CSS)");
+}
+
+TEST_F(ToolsViewTest, AnOpenPageFollowsALanguageSwitch) {
+    HotKeyManager manager{{sim.userDefaults, sim.globalHotKeys, sim.mainQueue}, [](HotKeyAction) {}};
+    showPage(&manager);
+    EXPECT_EQ(child<QGroupBox>("toolsKeepAwakeAppsSection")->title(), "Apps That Keep the Computer Awake");
+
+    struct RestoreEnglish {
+        host::SimulatedHost& sim;
+        ~RestoreEnglish() {
+            sim.userDefaults.set(AppLocale::preferenceKey, std::string("en"));
+            AppLocale::installTranslator();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+        }
+    } restore{sim};
+    sim.userDefaults.set(AppLocale::preferenceKey, std::string("vi"));
+    AppLocale::installTranslator();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+
+    EXPECT_EQ(child<QGroupBox>("toolsKeepAwakeAppsSection")->title(),
+              QStringLiteral("Ứng dụng giữ máy tính luôn thức"));
+    EXPECT_EQ(child<QComboBox>("toolsSessionLengthPicker")->itemText(0), QStringLiteral("Cho đến khi tắt"));
+    EXPECT_EQ(child<QComboBox>("toolsBatteryMinimumPicker")->itemText(0), QStringLiteral("Không bao giờ"));
+    EXPECT_EQ(child<QComboBox>("toolsBatteryMinimumPicker")->itemText(1), "10%");
+    EXPECT_EQ(child<QComboBox>("toolsCopyAsPicker")->itemText(1), "RGB (CSS)");
+    const auto recorders = page->findChildren<HotKeyRecorderView*>();
+    ASSERT_EQ(recorders.size(), 2);
+    EXPECT_EQ(child<HotKeyRecorderView>("hotKeyRecorder_pickColor")
+                  ->findChild<QLabel*>(QStringLiteral("hotKeyRecorderTitle"))
+                  ->text(),
+              QStringLiteral("Chọn một màu"));
+    page.reset();
+}
