@@ -8,6 +8,7 @@
 #include "CorvellaApp/MenuBar/MiniSwitch.h"
 #include "CorvellaApp/MenuBar/ShortcutHintLabel.h"
 #include "CorvellaApp/MenuBar/ToolsTab.h"
+#include "CorvellaApp/UI/AppLocale.h"
 #include "CorvellaCore/ColorPicker/ColorPaletteStore.h"
 #include "CorvellaCore/Data/AppDatabase.h"
 #include "CorvellaCore/Data/DatabaseQueue.h"
@@ -442,6 +443,38 @@ TEST_F(ToolsTabTest, AHintNamesTheRecordedShortcutOrElseTheDefault) {
     manager.update(HotKeyAction::dropZone, HotKey{.keyCode = 17, .carbonModifiers = HotKey::controlKey});
     EXPECT_EQ(hint.text(),
               QString::fromUtf8("Press \u21E7\u2318T to keep the window you're using above the others."));
+}
+
+TEST_F(ToolsTabTest, TheSectionsComeOutInVietnamese) {
+    struct Language {
+        host::SimulatedHost& host;
+        explicit Language(host::SimulatedHost& host) : host(host) {
+            host.userDefaults.set(AppLocale::preferenceKey, std::string("vi"));
+            AppLocale::installTranslator();
+        }
+        ~Language() {
+            host.userDefaults.set(AppLocale::preferenceKey, std::string("en"));
+            AppLocale::installTranslator();
+        }
+    } vietnamese(host);
+
+    colorPicker->pin(red);
+    keepAwake->startSession(60);
+    ToolsTab tab(tabDependencies(), [] {});
+    tab.show();
+    EXPECT_EQ(child<QLabel>(&tab, "keepAwakeStatus")->text(), QString::fromUtf8("Bật thêm 1:00:00 nữa"));
+    EXPECT_EQ(child<QPushButton>(&tab, "keepAwakeDuration_15")->text(), QString::fromUtf8("15 phút"));
+    EXPECT_EQ(child<QPushButton>(&tab, "keepAwakeDuration_0")->toolTip(),
+              QString::fromUtf8("Cho đến khi tắt"));
+    EXPECT_EQ(child<QPushButton>(&tab, "pickColorButton")->text(), QString::fromUtf8("Chọn màu"));
+
+    ColorSwatch* swatch = tab.findChild<ColorPickerSection*>()->swatches().front();
+    EXPECT_EQ(swatch->accessibleName(), QString::fromUtf8("#FF0000, đã ghim"));
+    swatch->click();
+    EXPECT_EQ(child<ElidedLabel>(&tab, "colorCopiedLine")->text(), QString::fromUtf8("Đã sao chép #FF0000"));
+    keepAwake->stopSession();
+    EXPECT_EQ(child<QLabel>(&tab, "keepAwakeStatus")->text(),
+              QString::fromUtf8("Tắt: máy tính ngủ như thường lệ"));
 }
 
 // The tab
