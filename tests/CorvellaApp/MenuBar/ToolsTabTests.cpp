@@ -22,6 +22,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -150,10 +151,14 @@ TEST_F(ToolsTabTest, TheKeepAwakeStatusNamesWhatKeepsTheComputerAwake) {
 
 TEST_F(ToolsTabTest, TheSwitchStartsASessionOfTheSetLengthAndTheCountdownRuns) {
     settings.keepAwakeMinutes = 60;
-    KeepAwakeSection section(keepAwakeDependencies());
-    section.show();
-    auto* status = child<QLabel>(&section, "keepAwakeStatus");
-    auto* toggle = child<MiniSwitch>(&section, "keepAwakeSwitch");
+    // The panel's window holds the section.
+    QWidget panel;
+    auto* layout = new QVBoxLayout(&panel);
+    auto* section = new KeepAwakeSection(keepAwakeDependencies(), &panel);
+    layout->addWidget(section);
+    panel.show();
+    auto* status = child<QLabel>(section, "keepAwakeStatus");
+    auto* toggle = child<MiniSwitch>(section, "keepAwakeSwitch");
     const Date start = host.clock.now();
 
     QTest::mouseClick(toggle, Qt::LeftButton);
@@ -169,12 +174,12 @@ TEST_F(ToolsTabTest, TheSwitchStartsASessionOfTheSetLengthAndTheCountdownRuns) {
     host.mainQueue.advance(30.5);
     EXPECT_EQ(status->text(), "On for 49:30 more");
 
-    // Hidden, the section stops ticking; shown again it is up to date at once.
+    // While the panel is closed the section stops ticking; opened again it is up to date at once.
     const std::size_t pendingShown = host.mainQueue.pendingCount();
-    section.hide();
+    panel.hide();
     EXPECT_EQ(host.mainQueue.pendingCount(), pendingShown - 1);
     host.mainQueue.advance(9 * minute + 30);
-    section.show();
+    panel.show();
     EXPECT_EQ(status->text(), "On for 40:00 more");
     EXPECT_EQ(host.mainQueue.pendingCount(), pendingShown);
 
