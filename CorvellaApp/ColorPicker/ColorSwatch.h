@@ -1,12 +1,15 @@
 #pragma once
 
+#include "CorvellaCore/ColorPicker/ColorFormat.h"
 #include "CorvellaCore/ColorPicker/PickedColor.h"
 
 #include <QAbstractButton>
 
 #include <functional>
+#include <optional>
 
 class QMenu;
+class QPainter;
 
 namespace corvella {
 
@@ -26,7 +29,15 @@ public:
     // The context menu as it is shown; the caller owns it.
     QMenu* makeContextMenu();
 
+    // Draws a pin badge at the bottom trailing edge.
+    void setBadged(bool badged);
+    bool isBadged() const { return badged_; }
+
     QSize sizeHint() const override { return {size_, size_}; }
+
+signals:
+    // After the color was copied: in `format`, or in the user's chosen format when none is given.
+    void copied(std::optional<corvella::ColorFormat> format);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -34,10 +45,13 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
+    void paintBadge(QPainter& painter) const;
+
     PickedColor color_;
     int size_;
     ColorPickerController& colorPicker_;
     ExtraItems extra_;
+    bool badged_ = false;
 };
 
 // The color as Qt draws it.

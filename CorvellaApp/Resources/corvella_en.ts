@@ -403,6 +403,57 @@
     </message>
 </context>
 <context>
+    <name>corvella::ColorPickerSection</name>
+    <message>
+        <source>Pick Color</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Hold Shift as you click to pick several colors in a row</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Color Picker</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Colors you pick show here.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1, pinned</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unpin</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Pin</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add to Palette</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>New Palette</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Copied %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Click a color to copy it, right-click for more</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>corvella::ContentView</name>
     <message>
         <source>Dock &amp; Windows</source>
@@ -491,6 +542,29 @@
     </message>
     <message>
         <source>Press keys…</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>corvella::KeepAwakeSection</name>
+    <message>
+        <source>Keep Awake</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>On until you turn it off</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>On for %1 more</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>On while %1 is open</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Off: the computer sleeps as usual</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -403,6 +403,57 @@
     </message>
 </context>
 <context>
+    <name>corvella::ColorPickerSection</name>
+    <message>
+        <source>Pick Color</source>
+        <translation>Chọn màu</translation>
+    </message>
+    <message>
+        <source>Hold Shift as you click to pick several colors in a row</source>
+        <translation>Giữ Shift khi nhấp để chọn liền nhiều màu</translation>
+    </message>
+    <message>
+        <source>Color Picker</source>
+        <translation>Bộ chọn màu</translation>
+    </message>
+    <message>
+        <source>Colors you pick show here.</source>
+        <translation>Các màu bạn chọn sẽ hiện ở đây.</translation>
+    </message>
+    <message>
+        <source>%1, pinned</source>
+        <translation>%1, đã ghim</translation>
+    </message>
+    <message>
+        <source>Unpin</source>
+        <translation>Bỏ ghim</translation>
+    </message>
+    <message>
+        <source>Pin</source>
+        <translation>Ghim</translation>
+    </message>
+    <message>
+        <source>Add to Palette</source>
+        <translation>Thêm vào bảng màu</translation>
+    </message>
+    <message>
+        <source>New Palette</source>
+        <translation>Bảng màu mới</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>Xoá</translation>
+    </message>
+    <message>
+        <source>Copied %1</source>
+        <translation>Đã sao chép %1</translation>
+    </message>
+    <message>
+        <source>Click a color to copy it, right-click for more</source>
+        <translation>Nhấp vào một màu để sao chép, nhấp chuột phải để xem thêm</translation>
+    </message>
+</context>
+<context>
     <name>corvella::ContentView</name>
     <message>
         <source>Dock &amp; Windows</source>
@@ -492,6 +543,29 @@
     <message>
         <source>Press keys…</source>
         <translation>Nhấn phím…</translation>
+    </message>
+</context>
+<context>
+    <name>corvella::KeepAwakeSection</name>
+    <message>
+        <source>Keep Awake</source>
+        <translation>Giữ máy thức</translation>
+    </message>
+    <message>
+        <source>On until you turn it off</source>
+        <translation>Bật cho đến khi bạn tắt</translation>
+    </message>
+    <message>
+        <source>On for %1 more</source>
+        <translation>Bật thêm %1 nữa</translation>
+    </message>
+    <message>
+        <source>On while %1 is open</source>
+        <translation>Bật trong khi %1 đang mở</translation>
+    </message>
+    <message>
+        <source>Off: the computer sleeps as usual</source>
+        <translation>Tắt: máy tính ngủ như thường lệ</translation>
     </message>
 </context>
 <context>
