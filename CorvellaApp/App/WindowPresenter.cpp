@@ -6,6 +6,7 @@
 #include "CorvellaApp/App/HideInsteadOfCloseDelegate.h"
 #include "CorvellaApp/Clipboard/ClipboardStore.h"
 #include "CorvellaApp/MenuBar/HotKeyManager.h"
+#include "CorvellaApp/Settings/SettingsView.h"
 #include "CorvellaApp/Clipboard/ClipboardSettingsView.h"
 #include "CorvellaApp/UI/MainWindow.h"
 #include "Host/Host.h"
@@ -20,6 +21,8 @@ QWidget* makePage(SidebarSection section) {
     case SidebarSection::clipboard:
         return new ClipboardSettingsView(ClipboardStore::shared(), HotKeyManager::current(),
                                          host::current().mainQueue);
+    case SidebarSection::settings:
+        return new SettingsView(SettingsDependencies::shared());
     default:
         return nullptr;
     }
