@@ -35,8 +35,9 @@ AppearanceSection::AppearanceSection(SettingsDependencies& dependencies, QWidget
                         {tr("Light"), QStringLiteral("light")},
                         {tr("Dark"), QStringLiteral("dark")}});
     // The language names stay as they are in every language.
-    language_ = addPicker(tr("Language"), "settingsLanguage",
-                          {{QStringLiteral("VI"), QStringLiteral("vi")}, {QStringLiteral("EN"), QStringLiteral("en")}});
+    language_ = addPicker(
+        tr("Language"), "settingsLanguage",
+        {{QStringLiteral("VI"), QStringLiteral("vi")}, {QStringLiteral("EN"), QStringLiteral("en")}});
     connect(theme_, &QButtonGroup::buttonClicked, this,
             [this](QAbstractButton* button) { chooseTheme(button->property("option").toString()); });
     connect(language_, &QButtonGroup::buttonClicked, this,
@@ -91,7 +92,8 @@ void AppearanceSection::chooseLanguage(const QString& raw) {
 void AppearanceSection::render() {
     select(theme_, QString::fromStdString(themeRaw()));
     select(language_,
-           QString::fromStdString(AppLocale::selected(dependencies_.userDefaults, dependencies_.systemLocale).toString()));
+           QString::fromStdString(
+               AppLocale::selected(dependencies_.userDefaults, dependencies_.systemLocale).toString()));
 }
 
 } // namespace corvella

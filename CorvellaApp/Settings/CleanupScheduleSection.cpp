@@ -56,11 +56,14 @@ QString joined(const std::vector<std::string>& names) {
 
 QString CleanupScheduleSection::lastRunText(const SchedulerStateStore::CleanupRun& run, Date now,
                                             const QLocale& locale) {
-    const QString date = QString::fromStdString(RelativeDateText::format(run.at, now, locale.name().toStdString()));
+    const QString date =
+        QString::fromStdString(RelativeDateText::format(run.at, now, locale.name().toStdString()));
     const QString size = QString::fromStdString(PlainByteCount::format(run.bytes));
     if (!run.skipped.empty())
-        return tr("Last run %1: moved %2 to the Trash. Not fully cleared: %3.").arg(date, size, joined(run.skipped));
-    return tr("Last run %1: moved %2 to the Trash from %3 location(s).").arg(date, size, QString::number(run.locations));
+        return tr("Last run %1: moved %2 to the Trash. Not fully cleared: %3.")
+            .arg(date, size, joined(run.skipped));
+    return tr("Last run %1: moved %2 to the Trash from %3 location(s).")
+        .arg(date, size, QString::number(run.locations));
 }
 
 CleanupScheduleSection::CleanupScheduleSection(SettingsDependencies& dependencies, QWidget* parent)
@@ -94,6 +97,7 @@ CleanupScheduleSection::CleanupScheduleSection(SettingsDependencies& dependencie
     auto* form = new QFormLayout;
     frequency_ = new QComboBox(details_);
     frequency_->setObjectName(QStringLiteral("settingsCleanupFrequency"));
+    SettingsRowParts::ignoreWheelUnlessFocused(frequency_);
     frequency_->addItem(tr("Daily"), QStringLiteral("daily"));
     frequency_->addItem(tr("Weekly"), QStringLiteral("weekly"));
     frequency_->addItem(tr("Monthly"), QStringLiteral("monthly"));
@@ -106,6 +110,7 @@ CleanupScheduleSection::CleanupScheduleSection(SettingsDependencies& dependencie
     weekdayLayout->setContentsMargins(0, 0, 0, 0);
     weekday_ = new QComboBox(weekdayRow_);
     weekday_->setObjectName(QStringLiteral("settingsCleanupWeekday"));
+    SettingsRowParts::ignoreWheelUnlessFocused(weekday_);
     // Tag 0 is Monday; the names are the system's own.
     for (int tag = 0; tag < 7; ++tag)
         weekday_->addItem(dependencies_.systemLocale.dayName(tag + 1, QLocale::LongFormat), tag);
@@ -143,13 +148,15 @@ CleanupScheduleSection::CleanupScheduleSection(SettingsDependencies& dependencie
     });
     connect(frequency_, &QComboBox::activated, this, [this](int index) {
         const std::string frequency = frequency_->itemData(index).toString().toStdString();
-        dependencies_.viewModel.update([&frequency](AppSettings& settings) { settings.cleanupFrequency = frequency; });
+        dependencies_.viewModel.update(
+            [&frequency](AppSettings& settings) { settings.cleanupFrequency = frequency; });
     });
     connect(weekday_, &QComboBox::activated, this, [this](int index) {
         const std::int64_t day = weekday_->itemData(index).toLongLong();
         dependencies_.viewModel.update([day](AppSettings& settings) { settings.cleanupDayOfWeek = day; });
     });
-    connect(&dependencies_.viewModel, &SettingsViewModel::settingsChanged, this, &CleanupScheduleSection::render);
+    connect(&dependencies_.viewModel, &SettingsViewModel::settingsChanged, this,
+            &CleanupScheduleSection::render);
     connect(&dependencies_.viewModel, &SettingsViewModel::lastCleanupRunChanged, this,
             &CleanupScheduleSection::render);
     connect(&dependencies_.viewModel, &SettingsViewModel::pulseKiteImportDateChanged, this,
@@ -188,13 +195,14 @@ void CleanupScheduleSection::addLocations(QWidget* parent) {
         connect(toggle, &QCheckBox::clicked, this, [this, path](bool on) {
             const std::string stored = CleanupTargetSelection::toggled(
                 dependencies_.viewModel.settings().cleanupTargetPaths, path.toStdString(), on);
-            dependencies_.viewModel.update([&stored](AppSettings& settings) { settings.cleanupTargetPaths = stored; });
+            dependencies_.viewModel.update(
+                [&stored](AppSettings& settings) { settings.cleanupTargetPaths = stored; });
         });
         locations_.push_back(toggle);
     }
-    noLocationWarning_ = SettingsRowParts::symbolNote("exclamationmark.triangle.fill",
-                                                      tr("No location selected — nothing will be cleaned."), orange,
-                                                      block);
+    noLocationWarning_ =
+        SettingsRowParts::symbolNote("exclamationmark.triangle.fill",
+                                     tr("No location selected — nothing will be cleaned."), orange, block);
     noLocationWarning_->setObjectName(QStringLiteral("settingsCleanupNoLocation"));
     layout->addWidget(noLocationWarning_);
     parent->layout()->addWidget(block);
@@ -211,7 +219,8 @@ void CleanupScheduleSection::render() {
         const bool complete = run->skipped.empty();
         lastRunText_->setText(lastRunText(*run, dependencies_.clock.now(), dependencies_.systemLocale));
         lastRunMark_->setPixmap(
-            SettingsRowParts::icon(complete ? "checkmark.circle" : "exclamationmark.triangle.fill").pixmap(14, 14));
+            SettingsRowParts::icon(complete ? "checkmark.circle" : "exclamationmark.triangle.fill")
+                .pixmap(14, 14));
         QPalette palette = lastRunText_->palette();
         palette.setColor(QPalette::WindowText, complete ? palette.color(QPalette::PlaceholderText) : orange);
         lastRunText_->setPalette(palette);
@@ -237,7 +246,8 @@ void CleanupScheduleSection::render() {
         const QDate date =
             QDateTime::fromSecsSinceEpoch(static_cast<qint64>(imported->secondsSince1970)).date();
         importFooter_->setText(
-            tr("Imported from PulseKite on %1.").arg(dependencies_.systemLocale.toString(date, QStringLiteral("d MMM yyyy"))));
+            tr("Imported from PulseKite on %1.")
+                .arg(dependencies_.systemLocale.toString(date, QStringLiteral("d MMM yyyy"))));
     }
 }
 

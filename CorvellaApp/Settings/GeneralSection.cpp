@@ -14,7 +14,8 @@ namespace corvella {
 namespace {
 
 bool isOn(host::LoginItems::Status status) {
-    return status == host::LoginItems::Status::enabled || status == host::LoginItems::Status::requiresApproval;
+    return status == host::LoginItems::Status::enabled ||
+           status == host::LoginItems::Status::requiresApproval;
 }
 
 } // namespace

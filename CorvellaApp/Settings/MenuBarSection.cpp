@@ -36,6 +36,7 @@ MenuBarSection::MenuBarSection(SettingsDependencies& dependencies, QWidget* pare
 
     iconMode_ = new QComboBox(this);
     iconMode_->setObjectName(QStringLiteral("settingsMenuBarIconPicker"));
+    SettingsRowParts::ignoreWheelUnlessFocused(iconMode_);
     for (MenuBarIconMode mode : iconModes)
         iconMode_->addItem(QCoreApplication::translate(preferencesContext, MenuBarPreferences::title(mode)));
     form->addRow(tr("Menu bar icon"), iconMode_);
@@ -58,14 +59,16 @@ MenuBarSection::MenuBarSection(SettingsDependencies& dependencies, QWidget* pare
     tabRows_->setSpacing(4);
     form->addRow(tr("Tab order"), tabOrder_);
 
-    auto* note = SettingsRowParts::caption(
-        tr("Right-click the icon for a short menu. In the panel, Ctrl+1 to Ctrl+5 switch tabs and Esc closes it."),
-        this);
+    auto* note = SettingsRowParts::caption(tr("Right-click the icon for a short menu. In the panel, Ctrl+1 "
+                                              "to Ctrl+5 switch tabs and Esc closes it."),
+                                           this);
     note->setObjectName(QStringLiteral("settingsMenuBarNote"));
     form->addRow(note);
 
-    connect(&dependencies_.menuBar, &MenuBarPreferences::iconModeChanged, this, &MenuBarSection::renderIconMode);
-    connect(&dependencies_.menuBar, &MenuBarPreferences::tabOrderChanged, this, &MenuBarSection::renderTabOrder);
+    connect(&dependencies_.menuBar, &MenuBarPreferences::iconModeChanged, this,
+            &MenuBarSection::renderIconMode);
+    connect(&dependencies_.menuBar, &MenuBarPreferences::tabOrderChanged, this,
+            &MenuBarSection::renderTabOrder);
     renderIconMode();
     renderTabOrder();
 }
@@ -112,8 +115,8 @@ void MenuBarSection::renderTabOrder() {
         title->setFixedWidth(130);
         title->setStyleSheet(QStringLiteral("text-align: left;"));
         layout->addWidget(title);
-        auto makeMove = [this, row, layout, tab](const char* name, std::string_view symbol, const QString& label,
-                                                 int delta, bool enabled) {
+        auto makeMove = [this, row, layout, tab](const char* name, std::string_view symbol,
+                                                 const QString& label, int delta, bool enabled) {
             auto* button = new QToolButton(row);
             button->setObjectName(QString::fromLatin1(name));
             button->setIcon(SettingsRowParts::icon(symbol));
@@ -121,7 +124,8 @@ void MenuBarSection::renderTabOrder() {
             button->setToolTip(label);
             button->setAutoRaise(true);
             button->setEnabled(enabled);
-            connect(button, &QToolButton::clicked, this, [this, tab, delta] { dependencies_.menuBar.move(tab, delta); });
+            connect(button, &QToolButton::clicked, this,
+                    [this, tab, delta] { dependencies_.menuBar.move(tab, delta); });
             layout->addWidget(button);
         };
         makeMove("moveUp", "chevron.up", tr("Move up"), -1, i > 0);

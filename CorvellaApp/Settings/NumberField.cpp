@@ -43,9 +43,9 @@ void NumberField::sanitize(const QString& typed) {
     if (cleaned == typed)
         return;
     // The cursor stays after the same kept characters.
-    const int cursor =
-        static_cast<int>(QString::fromStdString(NumberFieldText::sanitized(typed.left(cursorPosition()).toStdString()))
-                             .size());
+    const int cursor = static_cast<int>(
+        QString::fromStdString(NumberFieldText::sanitized(typed.left(cursorPosition()).toStdString()))
+            .size());
     setText(cleaned); // setText does not emit textEdited, so this does not recurse
     setCursorPosition(cursor);
 }

@@ -13,11 +13,12 @@ PermissionsSection::PermissionsSection(Permissions& permissions, QWidget* parent
     : QGroupBox(tr("Permissions"), parent), permissions_(permissions) {
     setObjectName(QStringLiteral("settingsPermissionsSection"));
     new QVBoxLayout(this);
-    accessibility_ =
-        addRow("settingsAccessibilityRow", tr("Accessibility"),
-               tr("Lets Corvella minimize apps from the Dock, switch windows and paste from the clipboard history."));
-    screenRecording_ = addRow("settingsScreenRecordingRow", tr("Screen Recording"),
-                              tr("Used only for window thumbnails in the switcher. Nothing is recorded or saved."));
+    accessibility_ = addRow("settingsAccessibilityRow", tr("Accessibility"),
+                            tr("Lets Corvella minimize apps from the Dock, switch windows and paste from the "
+                               "clipboard history."));
+    screenRecording_ =
+        addRow("settingsScreenRecordingRow", tr("Screen Recording"),
+               tr("Used only for window thumbnails in the switcher. Nothing is recorded or saved."));
     footer_ = SettingsRowParts::caption(tr("These permissions are given by an X11 session. Under Wayland, or "
                                            "without a display, the features that need them stay off."),
                                         this);
@@ -29,7 +30,8 @@ PermissionsSection::PermissionsSection(Permissions& permissions, QWidget* parent
     render();
 }
 
-PermissionsSection::Row PermissionsSection::addRow(const char* name, const QString& title, const QString& detail) {
+PermissionsSection::Row PermissionsSection::addRow(const char* name, const QString& title,
+                                                   const QString& detail) {
     auto* row = new QWidget(this);
     row->setObjectName(QString::fromLatin1(name));
     auto* layout = new QHBoxLayout(row);
@@ -53,7 +55,8 @@ PermissionsSection::Row PermissionsSection::addRow(const char* name, const QStri
 void PermissionsSection::render() {
     const auto show = [this](const Row& row, bool granted) {
         row.mark->setPixmap(
-            SettingsRowParts::icon(granted ? "checkmark.circle.fill" : "exclamationmark.circle.fill").pixmap(16, 16));
+            SettingsRowParts::icon(granted ? "checkmark.circle.fill" : "exclamationmark.circle.fill")
+                .pixmap(16, 16));
         row.mark->setProperty("tone", granted ? QStringLiteral("green") : QStringLiteral("orange"));
         row.state->setText(granted ? tr("Allowed") : tr("Not allowed"));
     };

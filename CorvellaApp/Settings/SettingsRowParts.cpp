@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QColor>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QStyle>
@@ -30,7 +31,30 @@ constexpr std::array<SymbolEntry, 7> symbols = {{
     {"gauge.with.dots.needle.33percent", "utilities-system-monitor", QStyle::SP_ComputerIcon},
 }};
 
+// Passes wheel events of unfocused pickers on to the page, which scrolls.
+class WheelGuard : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Wheel) {
+            auto* widget = qobject_cast<QWidget*>(watched);
+            if (widget && !widget->hasFocus()) {
+                event->ignore();
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 } // namespace
+
+void ignoreWheelUnlessFocused(QWidget* picker) {
+    picker->setFocusPolicy(Qt::StrongFocus);
+    picker->installEventFilter(new WheelGuard(picker));
+}
 
 QLabel* caption(const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);

@@ -44,9 +44,9 @@ void Stepper::refresh() {
 void Stepper::stepBy(std::int64_t delta) {
     const std::int64_t value = read_();
     // A stored value outside the range (an imported one) comes back to the nearest bound.
-    const std::int64_t next =
-        delta > 0 ? (value >= upper_ ? value : std::clamp(value + delta, lower_, upper_))
-                  : (value <= lower_ ? value : std::clamp(value + delta, lower_, upper_));
+    const std::int64_t next = delta > 0
+                                  ? (value >= upper_ ? value : std::clamp(value + delta, lower_, upper_))
+                                  : (value <= lower_ ? value : std::clamp(value + delta, lower_, upper_));
     if (next != value)
         write_(next);
     refresh();

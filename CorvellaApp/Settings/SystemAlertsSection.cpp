@@ -22,23 +22,24 @@ SystemAlertsSection::SystemAlertsSection(SettingsDependencies& dependencies, QWi
                                     &AppSettings::systemTempAlertThresholdCelsius, 0, 100, 1,
                                     QStringLiteral("°C"), tr("off")));
     rows_.push_back(addThresholdRow("settingsBatteryAlert", tr("Low battery alert"),
-                                    &AppSettings::batteryLowAlertThresholdPercent, 0, 100, 1, QStringLiteral("%"),
-                                    tr("off")));
+                                    &AppSettings::batteryLowAlertThresholdPercent, 0, 100, 1,
+                                    QStringLiteral("%"), tr("off")));
     memoryToggle_ = new QCheckBox(tr("Memory running short: name the heaviest apps not in use"), this);
     memoryToggle_->setObjectName(QStringLiteral("settingsMemoryPressureAlerts"));
     layout()->addWidget(memoryToggle_);
     connect(memoryToggle_, &QCheckBox::clicked, this, [this](bool on) {
         dependencies_.viewModel.update([on](AppSettings& settings) { settings.memoryPressureAlerts = on; });
     });
-    connect(&dependencies_.viewModel, &SettingsViewModel::settingsChanged, this, &SystemAlertsSection::render);
+    connect(&dependencies_.viewModel, &SettingsViewModel::settingsChanged, this,
+            &SystemAlertsSection::render);
     render();
 }
 
 SystemAlertsSection::ThresholdRow SystemAlertsSection::addThresholdRow(const char* name, const QString& title,
-                                                                      Field field, std::int64_t lower,
-                                                                      std::int64_t upper, std::int64_t step,
-                                                                      const QString& suffix,
-                                                                      const QString& zeroMeans) {
+                                                                       Field field, std::int64_t lower,
+                                                                       std::int64_t upper, std::int64_t step,
+                                                                       const QString& suffix,
+                                                                       const QString& zeroMeans) {
     auto* block = new QWidget(this);
     block->setObjectName(QString::fromLatin1(name));
     auto* blockLayout = new QVBoxLayout(block);
@@ -57,6 +58,7 @@ SystemAlertsSection::ThresholdRow SystemAlertsSection::addThresholdRow(const cha
     if (!suffix.isEmpty()) {
         auto* unit = new QLabel(suffix, block);
         unit->setForegroundRole(QPalette::PlaceholderText);
+        unit->setMinimumWidth(unit->fontMetrics().horizontalAdvance(QStringLiteral("°C")) + 2);
         row->addWidget(unit);
     }
     auto* stepper = new Stepper(read, write, lower, upper, step, block);

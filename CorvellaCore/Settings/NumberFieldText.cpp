@@ -22,7 +22,8 @@ std::string sanitized(std::string_view utf8) {
             continue;
         const auto category = static_cast<UCharCategory>(u_charType(character));
         if (category == U_DECIMAL_DIGIT_NUMBER || category == U_LETTER_NUMBER || category == U_OTHER_NUMBER)
-            kept.append(utf8.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(offset - start)));
+            kept.append(
+                utf8.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(offset - start)));
     }
     return kept;
 }
@@ -35,14 +36,15 @@ std::int64_t committed(std::string_view text, std::int64_t lower, std::int64_t u
         negative = digits.front() == '-';
         digits.remove_prefix(1);
     }
-    const bool allDigits =
-        !digits.empty() && std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
+    const bool allDigits = !digits.empty() && std::all_of(digits.begin(), digits.end(),
+                                                          [](char c) { return c >= '0' && c <= '9'; });
     if (allDigits) {
         // Parsed with its sign, so the most negative value fits as it does in 64 bits.
         std::string signedText = negative ? "-" : "";
         signedText.append(digits);
         std::int64_t parsed = 0;
-        const auto [end, error] = std::from_chars(signedText.data(), signedText.data() + signedText.size(), parsed);
+        const auto [end, error] =
+            std::from_chars(signedText.data(), signedText.data() + signedText.size(), parsed);
         if (error == std::errc() && end == signedText.data() + signedText.size())
             candidate = parsed;
     }

@@ -30,8 +30,8 @@ constexpr std::array<Unit, 7> units{{
 
 std::unique_ptr<icu::RelativeDateTimeFormatter> makeFormatter(const icu::Locale& locale) {
     UErrorCode status = U_ZERO_ERROR;
-    auto formatter = std::make_unique<icu::RelativeDateTimeFormatter>(
-        locale, nullptr, UDAT_STYLE_LONG, UDISPCTX_CAPITALIZATION_NONE, status);
+    auto formatter = std::make_unique<icu::RelativeDateTimeFormatter>(locale, nullptr, UDAT_STYLE_LONG,
+                                                                      UDISPCTX_CAPITALIZATION_NONE, status);
     if (U_FAILURE(status))
         return nullptr;
     return formatter;
@@ -55,7 +55,8 @@ std::string format(Date date, Date now, const std::string& localeName) {
     }
 
     icu::Locale locale = icu::Locale::createCanonical(localeName.c_str());
-    if (locale.isBogus() || std::string(locale.getLanguage()).empty() || std::string(locale.getLanguage()) == "c")
+    if (locale.isBogus() || std::string(locale.getLanguage()).empty() ||
+        std::string(locale.getLanguage()) == "c")
         locale = icu::Locale::getUS();
     auto formatter = makeFormatter(locale);
     if (!formatter)
@@ -69,7 +70,8 @@ std::string format(Date date, Date now, const std::string& localeName) {
     if (U_FAILURE(status))
         return {};
     // The phrase stands inside a sentence: a capital that some languages' data begin it with goes.
-    if (phrase.length() > 1 && u_isupper(phrase.char32At(0)) && !u_isupper(phrase.char32At(phrase.moveIndex32(0, 1))))
+    if (phrase.length() > 1 && u_isupper(phrase.char32At(0)) &&
+        !u_isupper(phrase.char32At(phrase.moveIndex32(0, 1))))
         phrase.replace(0, U16_LENGTH(phrase.char32At(0)), icu::UnicodeString(u_tolower(phrase.char32At(0))));
     std::string text;
     phrase.toUTF8String(text);

@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QToolButton>
+#include <QWheelEvent>
 
 using namespace corvella;
 
@@ -133,7 +134,8 @@ TEST_F(CleanupScheduleSectionTest, LocationTogglesStoreTheSortedSelectionAndKeep
 
 TEST_F(CleanupScheduleSectionTest, TheLastRunLineNamesWhatWasNotFullyCleared) {
     const Date now{1'765'000'000};
-    const SchedulerStateStore::CleanupRun skipped{now.addingSeconds(-30 * 3600), 500, 4, {"Logs", "npm cache"}};
+    const SchedulerStateStore::CleanupRun skipped{
+        now.addingSeconds(-30 * 3600), 500, 4, {"Logs", "npm cache"}};
     EXPECT_EQ(CleanupScheduleSection::lastRunText(skipped, now, QLocale(QLocale::English)),
               "Last run yesterday: moved 500 bytes to the Trash. Not fully cleared: Logs, npm cache.");
     const SchedulerStateStore::CleanupRun complete{now.addingSeconds(-3 * 86'400), 1'234'567, 3, {}};
@@ -146,5 +148,18 @@ TEST_F(CleanupScheduleSectionTest, TheFooterTellsWhenTheSettingsWereImported) {
                               PulseKiteSettingsImporter::importedAtKey + "', '1700000000')");
     showPage();
     EXPECT_TRUE(shown("settingsCleanupImportFooter"));
-    EXPECT_EQ(child<QLabel>("settingsCleanupImportFooter")->text(), "Imported from PulseKite on 14 Nov 2023.");
+    EXPECT_EQ(child<QLabel>("settingsCleanupImportFooter")->text(),
+              "Imported from PulseKite on 14 Nov 2023.");
+}
+
+TEST_F(CleanupScheduleSectionTest, AWheelThatScrollsThePageLeavesThePickersAlone) {
+    scheduleOn();
+    auto* frequency = child<QComboBox>("settingsCleanupFrequency");
+    ASSERT_FALSE(frequency->hasFocus());
+    const QPointF centre(frequency->width() / 2.0, frequency->height() / 2.0);
+    QWheelEvent wheel(centre, frequency->mapToGlobal(centre), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(frequency, &wheel);
+    EXPECT_EQ(viewModel.settings().cleanupFrequency, "weekly");
+    EXPECT_EQ(frequency->currentText(), "Weekly");
 }

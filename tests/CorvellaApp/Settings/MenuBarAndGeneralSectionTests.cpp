@@ -51,8 +51,9 @@ TEST_F(MenuBarAndGeneralSectionTest, TabOrderRowsNumberTheTabsAndMoveThem) {
 
     move(0, "moveDown")->click();
     settle();
-    EXPECT_EQ(menuBar.tabOrder(), (MenuBarTabOrder{MenuBarTab::overview, MenuBarTab::clipboard, MenuBarTab::cleanup,
-                                                   MenuBarTab::system, MenuBarTab::tools}));
+    EXPECT_EQ(menuBar.tabOrder(),
+              (MenuBarTabOrder{MenuBarTab::overview, MenuBarTab::clipboard, MenuBarTab::cleanup,
+                               MenuBarTab::system, MenuBarTab::tools}));
     EXPECT_EQ(MenuBarNavigation::initialTab(menuBar), MenuBarTab::overview) << "Ctrl+1 now opens Overview";
     EXPECT_EQ(rowText(0, "shortcut"), "Ctrl+1");
     EXPECT_EQ(rowText(0, "title"), "Overview");
@@ -78,9 +79,11 @@ TEST_F(MenuBarAndGeneralSectionTest, ThePanelShortcutRowIsThereOnlyWithAHotKeyMa
     EXPECT_NE(child("settingsTabOrder"), nullptr);
     EXPECT_NE(child("settingsMenuBarNote"), nullptr);
     EXPECT_EQ(child<QLabel>("settingsMenuBarNote")->text(),
-              "Right-click the icon for a short menu. In the panel, Ctrl+1 to Ctrl+5 switch tabs and Esc closes it.");
+              "Right-click the icon for a short menu. In the panel, Ctrl+1 to Ctrl+5 switch tabs and Esc "
+              "closes it.");
 
-    HotKeyManager hotKeys({simulated.userDefaults, simulated.globalHotKeys, simulated.mainQueue}, [](HotKeyAction) {});
+    HotKeyManager hotKeys({simulated.userDefaults, simulated.globalHotKeys, simulated.mainQueue},
+                          [](HotKeyAction) {});
     showPage(&hotKeys);
     EXPECT_NE(child<HotKeyRecorderView>("settingsPanelHotKeyRecorder"), nullptr);
     page.reset();

@@ -84,8 +84,8 @@ protected:
     int permissionRequests = 0;
     SettingsViewModel viewModel{queue, [this] { ++permissionRequests; }};
     MenuBarPreferences menuBar{simulated.userDefaults};
-    Permissions permissions{{simulated.accessibility, simulated.screenCapture, simulated.systemSettings,
-                             simulated.mainQueue}};
+    Permissions permissions{
+        {simulated.accessibility, simulated.screenCapture, simulated.systemSettings, simulated.mainQueue}};
     LoginItemManager loginItemManager{simulated.loginItems};
     AppUpdater updater;
     QLocale systemLocale{QLocale::English, QLocale::UnitedStates};

@@ -146,7 +146,8 @@ TEST_F(SettingsViewTest, TheLicenceSheetShowsTheNoticesReadOnceAndReturnClosesIt
         EXPECT_TRUE(sheet->isVisible());
         EXPECT_EQ(sheet->size(), QSize(LicenseSheet::sheetWidth, LicenseSheet::sheetHeight));
         const QString text = sheet->findChild<QPlainTextEdit*>(QStringLiteral("licenseText"))->toPlainText();
-        for (const char* component : {"Qt 6", "SQLiteCpp", "OpenSSL", "ICU", "libplist", "nlohmann-json", "7-Zip"})
+        for (const char* component :
+             {"Qt 6", "SQLiteCpp", "OpenSSL", "ICU", "libplist", "nlohmann-json", "7-Zip"})
             EXPECT_TRUE(text.contains(QString::fromLatin1(component))) << component;
         QTest::keyClick(sheet->findChild<QPlainTextEdit*>(QStringLiteral("licenseText")), Qt::Key_Return);
         settle();

@@ -17,8 +17,12 @@ protected:
         page->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(page.get()));
     }
-    NumberField* field(const char* row = "settingsTemperatureAlert") const { return child<NumberField>(row, "field"); }
-    Stepper* stepper(const char* row = "settingsTemperatureAlert") const { return child<Stepper>(row, "stepper"); }
+    NumberField* field(const char* row = "settingsTemperatureAlert") const {
+        return child<NumberField>(row, "field");
+    }
+    Stepper* stepper(const char* row = "settingsTemperatureAlert") const {
+        return child<Stepper>(row, "stepper");
+    }
     bool captionShown(const char* row = "settingsTemperatureAlert") const {
         return !child<QLabel>(row, "zeroCaption")->isHidden();
     }

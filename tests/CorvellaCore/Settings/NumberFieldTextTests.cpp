@@ -16,12 +16,19 @@ TEST(NumberFieldText, KeepsOnlyTheCharactersThatAreNumbers) {
         {" 3.5 ", "35"},
         {"1,000", "1000"},
         {"abc", ""},
-        {"\xD9\xA3\xD9\xA4", "\xD9\xA3\xD9\xA4"},      // Arabic-Indic three, four: numbers of another script
-        {"\xE2\x85\xA7x", "\xE2\x85\xA7"},             // Roman numeral eight (a letter number)
-        {"\xC2\xBD" "1", "\xC2\xBD" "1"},              // one half (an other number)
-        {"4\xEF\xBC\x95", "4\xEF\xBC\x95"},            // a fullwidth five
-        {"9\xFF\xFE" "8", "98"},                       // invalid bytes go
-        {"\xE1\xBB\x87" "12", "12"},                   // a Vietnamese letter goes
+        {"\xD9\xA3\xD9\xA4", "\xD9\xA3\xD9\xA4"}, // Arabic-Indic three, four: numbers of another script
+        {"\xE2\x85\xA7x", "\xE2\x85\xA7"},        // Roman numeral eight (a letter number)
+        {"\xC2\xBD"
+         "1",
+         "\xC2\xBD"
+         "1"},                              // one half (an other number)
+        {"4\xEF\xBC\x95", "4\xEF\xBC\x95"}, // a fullwidth five
+        {"9\xFF\xFE"
+         "8",
+         "98"}, // invalid bytes go
+        {"\xE1\xBB\x87"
+         "12",
+         "12"}, // a Vietnamese letter goes
     };
     for (const auto& [typed, shown] : cases)
         EXPECT_EQ(NumberFieldText::sanitized(typed), shown) << typed;

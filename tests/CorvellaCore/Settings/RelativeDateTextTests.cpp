@@ -38,5 +38,6 @@ TEST(RelativeDateText, NamesThePastAndTheFutureInEnglishAndVietnamese) {
 
 TEST(RelativeDateText, AnUnknownOrPosixLocaleFallsBackToEnglish) {
     for (const char* locale : {"", "C", "en"})
-        EXPECT_EQ(RelativeDateText::format(now.addingSeconds(-2 * hour), now, locale), "2 hours ago") << locale;
+        EXPECT_EQ(RelativeDateText::format(now.addingSeconds(-2 * hour), now, locale), "2 hours ago")
+            << locale;
 }
