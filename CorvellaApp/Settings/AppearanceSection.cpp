@@ -52,6 +52,10 @@ QButtonGroup* AppearanceSection::addPicker(const QString& label, const char* nam
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
+    // The chosen segment in the accent colour, which every palette (the dark one too) shows clearly.
+    row->setStyleSheet(QStringLiteral("QPushButton:checked { background-color: palette(highlight); "
+                                      "color: palette(highlighted-text); border: 1px solid palette(highlight); "
+                                      "border-radius: 3px; padding: 4px 12px; }"));
     auto* group = new QButtonGroup(row);
     for (const auto& [text, option] : options) {
         auto* button = new QPushButton(text, row);
