@@ -6,8 +6,8 @@
 #include "CorvellaApp/App/HideInsteadOfCloseDelegate.h"
 #include "CorvellaApp/Clipboard/ClipboardStore.h"
 #include "CorvellaApp/MenuBar/HotKeyManager.h"
-#include "CorvellaApp/Settings/SettingsView.h"
 #include "CorvellaApp/Clipboard/ClipboardSettingsView.h"
+#include "CorvellaApp/Settings/SettingsView.h"
 #include "CorvellaApp/UI/MainWindow.h"
 #include "Host/Host.h"
 

@@ -12,6 +12,8 @@
 #include <QLocale>
 #include <QPushButton>
 
+#include <algorithm>
+
 namespace corvella {
 
 namespace {
@@ -61,6 +63,8 @@ QButtonGroup* AppearanceSection::addPicker(const QString& label, const char* nam
         auto* button = new QPushButton(text, row);
         button->setObjectName(QString::fromLatin1(name) + QLatin1Char('_') + option);
         button->setCheckable(true);
+        // Segments of one width, whichever is chosen.
+        button->setMinimumWidth(std::max(72, button->fontMetrics().horizontalAdvance(text) + 30));
         button->setProperty("option", option);
         group->addButton(button);
         layout->addWidget(button);
