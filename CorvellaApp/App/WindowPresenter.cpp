@@ -9,6 +9,7 @@
 #include "CorvellaApp/Clipboard/ClipboardSettingsView.h"
 #include "CorvellaApp/ColorPicker/ColorPickerController.h"
 #include "CorvellaApp/Platform/Permissions.h"
+#include "CorvellaApp/Settings/SettingsView.h"
 #include "CorvellaApp/Tools/ToolsView.h"
 #include "CorvellaApp/UI/MainWindow.h"
 #include "CorvellaApp/UI/SettingsViewModel.h"
@@ -27,6 +28,8 @@ QWidget* makePage(SidebarSection section) {
     case SidebarSection::tools:
         return new ToolsView(SettingsViewModel::shared(), ColorPickerController::shared(),
                              Permissions::shared(), HotKeyManager::current(), host::current().mainQueue);
+    case SidebarSection::settings:
+        return new SettingsView(SettingsDependencies::shared());
     default:
         return nullptr;
     }

@@ -1,0 +1,78 @@
+#include "CorvellaApp/Settings/GeneralSection.h"
+
+#include "CorvellaApp/Settings/SettingsDependencies.h"
+#include "CorvellaApp/Settings/SettingsRowParts.h"
+#include "CorvellaApp/System/LoginItemManager.h"
+#include "Host/LoginItems.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace corvella {
+
+namespace {
+
+bool isOn(host::LoginItems::Status status) {
+    return status == host::LoginItems::Status::enabled ||
+           status == host::LoginItems::Status::requiresApproval;
+}
+
+} // namespace
+
+GeneralSection::State GeneralSection::initialState(SettingsDependencies& dependencies) {
+    const host::LoginItems::Status status = dependencies.loginItems.status();
+    return State{isOn(status), status == host::LoginItems::Status::requiresApproval, std::nullopt};
+}
+
+GeneralSection::GeneralSection(SettingsDependencies& dependencies, State& state, QWidget* parent)
+    : QGroupBox(tr("General"), parent), dependencies_(dependencies), state_(state) {
+    setObjectName(QStringLiteral("settingsGeneralSection"));
+    auto* layout = new QVBoxLayout(this);
+    toggle_ = new QCheckBox(tr("Launch at Login"), this);
+    toggle_->setObjectName(QStringLiteral("settingsLaunchAtLogin"));
+    layout->addWidget(toggle_);
+    approvalNote_ = SettingsRowParts::symbolNote(
+        "exclamationmark.triangle.fill",
+        tr("Waiting for your approval in the system settings under Startup Applications. Until then Corvella "
+           "won't start at login."),
+        QColor(0xff, 0x95, 0x00), this);
+    approvalNote_->setObjectName(QStringLiteral("settingsLoginApprovalNote"));
+    layout->addWidget(approvalNote_);
+    error_ = SettingsRowParts::caption(QString(), this);
+    error_->setObjectName(QStringLiteral("settingsLoginError"));
+    QPalette palette = error_->palette();
+    palette.setColor(QPalette::WindowText, QColor(0xd7, 0x00, 0x15));
+    error_->setPalette(palette);
+    error_->setForegroundRole(QPalette::WindowText);
+    layout->addWidget(error_);
+    // The toggle shows what the login item is, never only what was clicked.
+    connect(toggle_, &QCheckBox::clicked, this, &GeneralSection::setLoginItem);
+    render();
+}
+
+void GeneralSection::setLoginItem(bool enabled) {
+    try {
+        bool needsApproval = false;
+        if (enabled)
+            needsApproval = dependencies_.loginItemManager.enable();
+        else
+            dependencies_.loginItemManager.disable();
+        state_.needsApproval = needsApproval;
+        state_.enabled = isOn(dependencies_.loginItems.status());
+        state_.error.reset();
+    } catch (const std::exception& error) {
+        state_.error = QString::fromStdString(error.what());
+        state_.enabled = isOn(dependencies_.loginItems.status());
+    }
+    render();
+}
+
+void GeneralSection::render() {
+    toggle_->setChecked(state_.enabled);
+    approvalNote_->setHidden(!state_.needsApproval);
+    error_->setText(state_.error.value_or(QString()));
+    error_->setHidden(!state_.error);
+}
+
+} // namespace corvella

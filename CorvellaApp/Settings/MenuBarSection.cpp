@@ -1,0 +1,137 @@
+#include "CorvellaApp/Settings/MenuBarSection.h"
+
+#include "CorvellaApp/MenuBar/HotKeyRecorderView.h"
+#include "CorvellaApp/MenuBar/MenuBarPreferences.h"
+#include "CorvellaApp/Settings/SettingsDependencies.h"
+#include "CorvellaApp/Settings/SettingsRowParts.h"
+#include "CorvellaApp/UI/SymbolIcon.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFontDatabase>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace corvella {
+
+namespace {
+
+constexpr const char* preferencesContext = "corvella::MenuBarPreferences";
+constexpr MenuBarIconMode iconModes[] = {MenuBarIconMode::glyph, MenuBarIconMode::cpuPercent,
+                                         MenuBarIconMode::cpuChart};
+
+} // namespace
+
+QString MenuBarSection::shortcutText(int index) {
+    return QStringLiteral("Ctrl+") + QString::number(index + 1);
+}
+
+MenuBarSection::MenuBarSection(SettingsDependencies& dependencies, QWidget* parent)
+    : QGroupBox(tr("Menu Bar"), parent), dependencies_(dependencies) {
+    setObjectName(QStringLiteral("settingsMenuBarSection"));
+    auto* form = new QFormLayout(this);
+
+    iconMode_ = new QComboBox(this);
+    iconMode_->setObjectName(QStringLiteral("settingsMenuBarIconPicker"));
+    SettingsRowParts::ignoreWheelUnlessFocused(iconMode_);
+    for (MenuBarIconMode mode : iconModes)
+        iconMode_->addItem(QCoreApplication::translate(preferencesContext, MenuBarPreferences::title(mode)));
+    form->addRow(tr("Menu bar icon"), iconMode_);
+    connect(iconMode_, &QComboBox::activated, this, [this](int index) {
+        if (index >= 0 && index < static_cast<int>(std::size(iconModes)))
+            dependencies_.menuBar.setIconMode(iconModes[index]);
+    });
+
+    if (dependencies_.hotKeys) {
+        auto* recorder = new HotKeyRecorderView(tr("Open the menu bar panel"), HotKeyAction::togglePanel,
+                                                *dependencies_.hotKeys, dependencies_.mainQueue, this);
+        recorder->setObjectName(QStringLiteral("settingsPanelHotKeyRecorder"));
+        form->addRow(recorder);
+    }
+
+    tabOrder_ = new QWidget(this);
+    tabOrder_->setObjectName(QStringLiteral("settingsTabOrder"));
+    tabRows_ = new QVBoxLayout(tabOrder_);
+    tabRows_->setContentsMargins(0, 0, 0, 0);
+    tabRows_->setSpacing(4);
+    form->addRow(tr("Tab order"), tabOrder_);
+
+    auto* note = SettingsRowParts::caption(tr("Right-click the icon for a short menu. In the panel, Ctrl+1 "
+                                              "to Ctrl+5 switch tabs and Esc closes it."),
+                                           this);
+    note->setObjectName(QStringLiteral("settingsMenuBarNote"));
+    form->addRow(note);
+
+    connect(&dependencies_.menuBar, &MenuBarPreferences::iconModeChanged, this,
+            &MenuBarSection::renderIconMode);
+    connect(&dependencies_.menuBar, &MenuBarPreferences::tabOrderChanged, this,
+            &MenuBarSection::renderTabOrder);
+    renderIconMode();
+    renderTabOrder();
+}
+
+void MenuBarSection::renderIconMode() {
+    int index = -1;
+    for (std::size_t i = 0; i < std::size(iconModes); ++i)
+        if (iconModes[i] == dependencies_.menuBar.iconMode())
+            index = static_cast<int>(i);
+    iconMode_->setCurrentIndex(index);
+}
+
+void MenuBarSection::renderTabOrder() {
+    while (QLayoutItem* item = tabRows_->takeAt(0)) {
+        if (QWidget* widget = item->widget()) {
+            // Deleted later: the click that causes the redraw must not delete its own button.
+            widget->hide();
+            widget->setParent(nullptr);
+            widget->deleteLater();
+        }
+        delete item;
+    }
+    const MenuBarTabOrder order = dependencies_.menuBar.tabOrder();
+    const int count = static_cast<int>(order.size());
+    for (int i = 0; i < count; ++i) {
+        const MenuBarTab tab = order[static_cast<std::size_t>(i)];
+        auto* row = new QWidget(tabOrder_);
+        row->setObjectName(QStringLiteral("settingsTabRow_%1").arg(i));
+        auto* layout = new QHBoxLayout(row);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(6);
+        auto* shortcut = new QLabel(shortcutText(i), row);
+        shortcut->setObjectName(QStringLiteral("shortcut"));
+        shortcut->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+        shortcut->setForegroundRole(QPalette::PlaceholderText);
+        layout->addWidget(shortcut);
+        auto* title = new QToolButton(row);
+        title->setObjectName(QStringLiteral("title"));
+        title->setText(QCoreApplication::translate(preferencesContext, MenuBarPreferences::title(tab)));
+        title->setIcon(SettingsRowParts::icon(MenuBarPreferences::symbol(tab)));
+        title->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        title->setAutoRaise(true);
+        title->setFocusPolicy(Qt::NoFocus);
+        title->setFixedWidth(130);
+        title->setStyleSheet(QStringLiteral("text-align: left;"));
+        layout->addWidget(title);
+        auto makeMove = [this, row, layout, tab](const char* name, std::string_view symbol,
+                                                 const QString& label, int delta, bool enabled) {
+            auto* button = new QToolButton(row);
+            button->setObjectName(QString::fromLatin1(name));
+            button->setIcon(SettingsRowParts::icon(symbol));
+            button->setAccessibleName(label);
+            button->setToolTip(label);
+            button->setAutoRaise(true);
+            button->setEnabled(enabled);
+            connect(button, &QToolButton::clicked, this,
+                    [this, tab, delta] { dependencies_.menuBar.move(tab, delta); });
+            layout->addWidget(button);
+        };
+        makeMove("moveUp", "chevron.up", tr("Move up"), -1, i > 0);
+        makeMove("moveDown", "chevron.down", tr("Move down"), 1, i + 1 < count);
+        tabRows_->addWidget(row, 0, Qt::AlignRight);
+    }
+}
+
+} // namespace corvella

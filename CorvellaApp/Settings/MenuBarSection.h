@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QGroupBox>
+
+class QComboBox;
+class QVBoxLayout;
+
+namespace corvella {
+
+struct SettingsDependencies;
+
+// The "Menu Bar" section: how the status item looks, the panel's shortcut (only while the hot keys
+// have started), the order of the panel's tabs with buttons to move each one, and a note on the
+// panel's keys. Every change goes to the menu-bar preferences, which store it at once.
+class MenuBarSection : public QGroupBox {
+    Q_OBJECT
+
+public:
+    explicit MenuBarSection(SettingsDependencies& dependencies, QWidget* parent = nullptr);
+
+    // The shortcut label of the tab at `index` (from 0) in the panel.
+    static QString shortcutText(int index);
+
+private:
+    void renderIconMode();
+    void renderTabOrder();
+
+    SettingsDependencies& dependencies_;
+    QComboBox* iconMode_;
+    QWidget* tabOrder_;
+    QVBoxLayout* tabRows_;
+};
+
+} // namespace corvella

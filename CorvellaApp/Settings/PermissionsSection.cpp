@@ -1,0 +1,68 @@
+#include "CorvellaApp/Settings/PermissionsSection.h"
+
+#include "CorvellaApp/Platform/Permissions.h"
+#include "CorvellaApp/Settings/SettingsRowParts.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace corvella {
+
+PermissionsSection::PermissionsSection(Permissions& permissions, QWidget* parent)
+    : QGroupBox(tr("Permissions"), parent), permissions_(permissions) {
+    setObjectName(QStringLiteral("settingsPermissionsSection"));
+    new QVBoxLayout(this);
+    accessibility_ = addRow("settingsAccessibilityRow", tr("Accessibility"),
+                            tr("Lets Corvella minimize apps from the Dock, switch windows and paste from the "
+                               "clipboard history."));
+    screenRecording_ =
+        addRow("settingsScreenRecordingRow", tr("Screen Recording"),
+               tr("Used only for window thumbnails in the switcher. Nothing is recorded or saved."));
+    footer_ = SettingsRowParts::caption(tr("These permissions are given by an X11 session. Under Wayland, or "
+                                           "without a display, the features that need them stay off."),
+                                        this);
+    footer_->setObjectName(QStringLiteral("settingsPermissionsFooter"));
+    layout()->addWidget(footer_);
+
+    connect(&permissions_, &Permissions::accessibilityChanged, this, &PermissionsSection::render);
+    connect(&permissions_, &Permissions::screenRecordingChanged, this, &PermissionsSection::render);
+    render();
+}
+
+PermissionsSection::Row PermissionsSection::addRow(const char* name, const QString& title,
+                                                   const QString& detail) {
+    auto* row = new QWidget(this);
+    row->setObjectName(QString::fromLatin1(name));
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* mark = new QLabel(row);
+    mark->setObjectName(QStringLiteral("mark"));
+    layout->addWidget(mark, 0, Qt::AlignTop);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    texts->addWidget(new QLabel(title, row));
+    texts->addWidget(SettingsRowParts::caption(detail, row));
+    layout->addLayout(texts, 1);
+    auto* state = new QLabel(row);
+    state->setObjectName(QStringLiteral("state"));
+    state->setForegroundRole(QPalette::PlaceholderText);
+    layout->addWidget(state, 0, Qt::AlignTop);
+    this->layout()->addWidget(row);
+    return {mark, state};
+}
+
+void PermissionsSection::render() {
+    const auto show = [this](const Row& row, bool granted) {
+        row.mark->setPixmap(
+            SettingsRowParts::icon(granted ? "checkmark.circle.fill" : "exclamationmark.circle.fill")
+                .pixmap(16, 16));
+        row.mark->setProperty("tone", granted ? QStringLiteral("green") : QStringLiteral("orange"));
+        row.state->setText(granted ? tr("Allowed") : tr("Not allowed"));
+    };
+    show(accessibility_, permissions_.accessibility());
+    show(screenRecording_, permissions_.screenRecording());
+    footer_->setVisible(!(permissions_.accessibility() && permissions_.screenRecording()));
+}
+
+} // namespace corvella

@@ -1,0 +1,35 @@
+#include "CorvellaApp/Settings/SettingsDependencies.h"
+
+#include "CorvellaApp/App/AppUpdater.h"
+#include "CorvellaApp/MenuBar/HotKeyManager.h"
+#include "CorvellaApp/MenuBar/MenuBarPreferences.h"
+#include "CorvellaApp/Platform/Permissions.h"
+#include "CorvellaApp/System/LoginItemManager.h"
+#include "CorvellaApp/UI/AppLocale.h"
+#include "CorvellaApp/UI/SettingsViewModel.h"
+#include "CorvellaApp/UI/ThemePreference.h"
+#include "Host/Host.h"
+
+namespace corvella {
+
+SettingsDependencies SettingsDependencies::shared() {
+    host::Host& host = host::current();
+    return SettingsDependencies{
+        SettingsViewModel::shared(),
+        MenuBarPreferences::shared(),
+        Permissions::shared(),
+        host.userDefaults,
+        host.loginItems,
+        LoginItemManager::shared(),
+        AppUpdater::shared(),
+        HotKeyManager::current(),
+        host.mainQueue,
+        host.clock,
+        QString::fromStdString(host.paths.homeDirectory().string()),
+        QLocale::system(),
+        [] { ThemePreference::apply(); },
+        [] { AppLocale::installTranslator(); },
+    };
+}
+
+} // namespace corvella

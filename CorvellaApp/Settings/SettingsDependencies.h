@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QLocale>
+#include <QString>
+
+#include <functional>
+
+namespace corvella {
+
+namespace host {
+class Clock;
+class LoginItems;
+class MainQueue;
+class UserDefaults;
+} // namespace host
+
+class AppUpdater;
+class HotKeyManager;
+class LoginItemManager;
+class MenuBarPreferences;
+class Permissions;
+class SettingsViewModel;
+
+// Everything the settings page edits or reads: the shared models and preferences, the login item,
+// the updater and the system services. The application passes its shared instances; tests their own.
+struct SettingsDependencies {
+    SettingsViewModel& viewModel;
+    MenuBarPreferences& menuBar;
+    Permissions& permissions;
+    host::UserDefaults& userDefaults;
+    host::LoginItems& loginItems;
+    LoginItemManager& loginItemManager;
+    AppUpdater& updater;
+    // None until the status item has started its hot keys: the shortcut row is then left out.
+    HotKeyManager* hotKeys;
+    host::MainQueue& mainQueue;
+    host::Clock& clock;
+    // The user's home folder, under which the cleanable locations lie.
+    QString homeDirectory;
+    // The system's own locale: the default language when none is chosen, the weekday names and
+    // the relative date of the last cleanup run.
+    QLocale systemLocale;
+    // Applies the stored appearance to the whole application.
+    std::function<void()> applyTheme;
+    // Puts the stored interface language in effect for every open view.
+    std::function<void()> applyLanguage;
+
+    // The application's shared instances over the current host.
+    static SettingsDependencies shared();
+};
+
+} // namespace corvella

@@ -1,0 +1,98 @@
+#include "CorvellaApp/Settings/SettingsRowParts.h"
+
+#include "CorvellaApp/UI/SymbolIcon.h"
+
+#include <QApplication>
+#include <QColor>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QStyle>
+
+#include <array>
+
+namespace corvella::SettingsRowParts {
+
+namespace {
+
+struct SymbolEntry {
+    std::string_view symbol;
+    const char* themeName;
+    QStyle::StandardPixmap fallback;
+};
+
+constexpr std::array<SymbolEntry, 7> symbols = {{
+    {"checkmark.circle.fill", "emblem-ok-symbolic", QStyle::SP_DialogApplyButton},
+    {"checkmark.circle", "emblem-ok-symbolic", QStyle::SP_DialogApplyButton},
+    {"exclamationmark.circle.fill", "dialog-warning", QStyle::SP_MessageBoxWarning},
+    {"exclamationmark.triangle.fill", "dialog-warning", QStyle::SP_MessageBoxWarning},
+    {"chevron.up", "go-up", QStyle::SP_ArrowUp},
+    {"chevron.down", "go-down", QStyle::SP_ArrowDown},
+    {"gauge.with.dots.needle.33percent", "utilities-system-monitor", QStyle::SP_ComputerIcon},
+}};
+
+// Passes wheel events of unfocused pickers on to the page, which scrolls.
+class WheelGuard : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Wheel) {
+            auto* widget = qobject_cast<QWidget*>(watched);
+            if (widget && !widget->hasFocus()) {
+                event->ignore();
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+} // namespace
+
+void ignoreWheelUnlessFocused(QWidget* picker) {
+    picker->setFocusPolicy(Qt::StrongFocus);
+    picker->installEventFilter(new WheelGuard(picker));
+}
+
+QLabel* caption(const QString& text, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setWordWrap(true);
+    QFont font = label->font();
+    if (font.pointSizeF() > 0)
+        font.setPointSizeF(font.pointSizeF() * 0.85);
+    label->setFont(font);
+    label->setForegroundRole(QPalette::PlaceholderText);
+    return label;
+}
+
+QWidget* symbolNote(std::string_view symbol, const QString& text, const QColor& color, QWidget* parent,
+                    QLabel** textLabel) {
+    auto* row = new QWidget(parent);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* mark = new QLabel(row);
+    mark->setPixmap(icon(symbol).pixmap(14, 14));
+    layout->addWidget(mark, 0, Qt::AlignTop);
+    QLabel* label = caption(text, row);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    label->setPalette(palette);
+    label->setForegroundRole(QPalette::WindowText);
+    layout->addWidget(label, 1);
+    if (textLabel)
+        *textLabel = label;
+    return row;
+}
+
+QIcon icon(std::string_view symbol) {
+    for (const SymbolEntry& entry : symbols) {
+        if (entry.symbol == symbol)
+            return QIcon::fromTheme(QString::fromLatin1(entry.themeName),
+                                    QApplication::style()->standardIcon(entry.fallback));
+    }
+    return symbolIcon(symbol);
+}
+
+} // namespace corvella::SettingsRowParts

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QIcon>
+#include <QString>
+
+#include <string_view>
+
+class QColor;
+class QLabel;
+class QWidget;
+
+namespace corvella::SettingsRowParts {
+
+// Small pieces the settings page's sections share.
+
+// A word-wrapped text in the caption size and the secondary colour.
+QLabel* caption(const QString& text, QWidget* parent);
+// A word-wrapped caption-size text in `color`, after a small `symbol`.
+QWidget* symbolNote(std::string_view symbol, const QString& text, const QColor& color, QWidget* parent,
+                    QLabel** textLabel = nullptr);
+// Keeps `picker` from changing its value under a wheel that scrolls the page: it takes wheel
+// steps only while it has the keyboard focus.
+void ignoreWheelUnlessFocused(QWidget* picker);
+// The icons of the page's symbols, from the desktop's icon theme with a built-in fallback.
+QIcon icon(std::string_view symbol);
+
+} // namespace corvella::SettingsRowParts

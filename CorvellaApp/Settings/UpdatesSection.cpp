@@ -1,0 +1,52 @@
+#include "CorvellaApp/Settings/UpdatesSection.h"
+
+#include "CorvellaApp/App/AppUpdater.h"
+#include "CorvellaApp/Settings/SettingsRowParts.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace corvella {
+
+UpdatesSection::UpdatesSection(AppUpdater& updater, QWidget* parent)
+    : QGroupBox(tr("Updates"), parent), updater_(updater),
+      automaticUpdateChecks_(updater.automaticallyChecksForUpdates()) {
+    setObjectName(QStringLiteral("settingsUpdatesSection"));
+    auto* layout = new QVBoxLayout(this);
+    toggle_ = new QCheckBox(tr("Check for updates automatically"), this);
+    toggle_->setObjectName(QStringLiteral("settingsAutomaticUpdates"));
+    layout->addWidget(toggle_);
+    // This build has no update feed to name: the caption says where updates come from instead.
+    auto* caption = SettingsRowParts::caption(
+        tr("No update source is configured: Corvella is updated by your system's package manager."), this);
+    caption->setObjectName(QStringLiteral("settingsUpdatesCaption"));
+    layout->addWidget(caption);
+    auto* row = new QHBoxLayout;
+    row->addStretch(1);
+    auto* checkNow = new QPushButton(tr("Check Now"), this);
+    checkNow->setObjectName(QStringLiteral("settingsCheckNow"));
+    row->addWidget(checkNow);
+    layout->addLayout(row);
+
+    connect(toggle_, &QCheckBox::clicked, this, [this](bool on) {
+        automaticUpdateChecks_ = on;
+        updater_.setAutomaticallyChecksForUpdates(on);
+        render();
+    });
+    connect(checkNow, &QPushButton::clicked, this, [this] { updater_.checkForUpdates(window()); });
+    render();
+}
+
+void UpdatesSection::refresh() {
+    automaticUpdateChecks_ = updater_.automaticallyChecksForUpdates();
+    render();
+}
+
+void UpdatesSection::render() {
+    toggle_->setChecked(automaticUpdateChecks_);
+}
+
+} // namespace corvella

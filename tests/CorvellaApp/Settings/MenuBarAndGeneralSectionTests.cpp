@@ -1,0 +1,134 @@
+#include "CorvellaApp/MenuBar/HotKeyManager.h"
+#include "CorvellaApp/MenuBar/HotKeyRecorderView.h"
+#include "tests/CorvellaApp/Settings/SettingsPageFixture.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QToolButton>
+
+using namespace corvella;
+
+namespace {
+
+class MenuBarAndGeneralSectionTest : public test::SettingsPageFixture {
+protected:
+    QWidget* tabRow(int index) const {
+        return child(QStringLiteral("settingsTabRow_%1").arg(index).toLatin1().constData());
+    }
+    QString rowText(int index, const char* part) const {
+        QWidget* widget = tabRow(index)->findChild<QWidget*>(QString::fromLatin1(part));
+        if (auto* label = qobject_cast<QLabel*>(widget))
+            return label->text();
+        return qobject_cast<QToolButton*>(widget)->text();
+    }
+    QToolButton* move(int index, const char* direction) const {
+        return tabRow(index)->findChild<QToolButton*>(QString::fromLatin1(direction));
+    }
+    bool noteShown() const { return !child("settingsLoginApprovalNote")->isHidden(); }
+    QString error() const {
+        auto* label = child<QLabel>("settingsLoginError");
+        return label->isHidden() ? QString() : label->text();
+    }
+    bool toggleOn() const { return child<QCheckBox>("settingsLaunchAtLogin")->isChecked(); }
+};
+
+} // namespace
+
+TEST_F(MenuBarAndGeneralSectionTest, TabOrderRowsNumberTheTabsAndMoveThem) {
+    showPage();
+    EXPECT_EQ(rowText(0, "shortcut"), "Ctrl+1");
+    EXPECT_EQ(rowText(0, "title"), "Clipboard");
+    EXPECT_FALSE(move(0, "moveUp")->isEnabled());
+    EXPECT_TRUE(move(0, "moveDown")->isEnabled());
+    EXPECT_EQ(rowText(4, "shortcut"), "Ctrl+5");
+    EXPECT_EQ(rowText(4, "title"), "Tools");
+    EXPECT_TRUE(move(4, "moveUp")->isEnabled());
+    EXPECT_FALSE(move(4, "moveDown")->isEnabled());
+    EXPECT_EQ(move(2, "moveUp")->accessibleName(), "Move up");
+    EXPECT_EQ(move(2, "moveDown")->accessibleName(), "Move down");
+
+    move(0, "moveDown")->click();
+    settle();
+    EXPECT_EQ(menuBar.tabOrder(),
+              (MenuBarTabOrder{MenuBarTab::overview, MenuBarTab::clipboard, MenuBarTab::cleanup,
+                               MenuBarTab::system, MenuBarTab::tools}));
+    EXPECT_EQ(MenuBarNavigation::initialTab(menuBar), MenuBarTab::overview) << "Ctrl+1 now opens Overview";
+    EXPECT_EQ(rowText(0, "shortcut"), "Ctrl+1");
+    EXPECT_EQ(rowText(0, "title"), "Overview");
+    EXPECT_EQ(rowText(1, "title"), "Clipboard");
+    EXPECT_TRUE(move(1, "moveUp")->isEnabled());
+    EXPECT_EQ(child("settingsTabOrder")->findChildren<QToolButton*>(QStringLiteral("moveUp")).size(), 5);
+}
+
+TEST_F(MenuBarAndGeneralSectionTest, TheIconPickerStoresTheModeAndFollowsIt) {
+    showPage();
+    auto* picker = child<QComboBox>("settingsMenuBarIconPicker");
+    EXPECT_EQ(picker->currentText(), "Icon only");
+    picker->setCurrentIndex(1);
+    picker->activated(1);
+    EXPECT_EQ(simulated.userDefaults.string(MenuBarPreferences::iconModeKey), "cpuPercent");
+    menuBar.setIconMode(MenuBarIconMode::cpuChart);
+    EXPECT_EQ(picker->currentText(), "Icon + CPU chart");
+}
+
+TEST_F(MenuBarAndGeneralSectionTest, ThePanelShortcutRowIsThereOnlyWithAHotKeyManager) {
+    showPage();
+    EXPECT_EQ(child("settingsPanelHotKeyRecorder"), nullptr);
+    EXPECT_NE(child("settingsTabOrder"), nullptr);
+    EXPECT_NE(child("settingsMenuBarNote"), nullptr);
+    EXPECT_EQ(child<QLabel>("settingsMenuBarNote")->text(),
+              "Right-click the icon for a short menu. In the panel, Ctrl+1 to Ctrl+5 switch tabs and Esc "
+              "closes it.");
+
+    HotKeyManager hotKeys({simulated.userDefaults, simulated.globalHotKeys, simulated.mainQueue},
+                          [](HotKeyAction) {});
+    showPage(&hotKeys);
+    EXPECT_NE(child<HotKeyRecorderView>("settingsPanelHotKeyRecorder"), nullptr);
+    page.reset();
+}
+
+TEST_F(MenuBarAndGeneralSectionTest, LaunchAtLoginFollowsWhatTheLoginItemReports) {
+    using Status = host::LoginItems::Status;
+    simulated.loginItems.currentStatus = Status::notRegistered;
+    showPage();
+    EXPECT_FALSE(toggleOn());
+    EXPECT_FALSE(noteShown());
+
+    // Accepted outright.
+    child<QCheckBox>("settingsLaunchAtLogin")->click();
+    EXPECT_TRUE(toggleOn());
+    EXPECT_FALSE(noteShown());
+    EXPECT_EQ(error(), "");
+    child<QCheckBox>("settingsLaunchAtLogin")->click();
+    EXPECT_FALSE(toggleOn());
+
+    // Waiting for approval: the system's settings open and the note shows.
+    simulated.loginItems.statusAfterRegistering = Status::requiresApproval;
+    child<QCheckBox>("settingsLaunchAtLogin")->click();
+    EXPECT_TRUE(toggleOn());
+    EXPECT_TRUE(noteShown());
+    EXPECT_EQ(simulated.loginItems.settingsOpened, 1);
+
+    // A refused change: the real status, the system's message, the earlier note kept.
+    simulated.loginItems.unregisterError = "Operation not permitted";
+    child<QCheckBox>("settingsLaunchAtLogin")->click();
+    EXPECT_TRUE(toggleOn());
+    EXPECT_EQ(error(), "Operation not permitted");
+    EXPECT_TRUE(noteShown());
+
+    // The next successful call clears the message; turning off ends the wait.
+    simulated.loginItems.unregisterError.reset();
+    child<QCheckBox>("settingsLaunchAtLogin")->click();
+    EXPECT_FALSE(toggleOn());
+    EXPECT_FALSE(noteShown());
+    EXPECT_EQ(error(), "");
+}
+
+TEST_F(MenuBarAndGeneralSectionTest, APageMadeWhileApprovalIsPendingShowsTheNote) {
+    simulated.loginItems.currentStatus = host::LoginItems::Status::requiresApproval;
+    showPage();
+    EXPECT_TRUE(toggleOn());
+    EXPECT_TRUE(noteShown());
+}

@@ -1,0 +1,97 @@
+#pragma once
+
+#include "CorvellaApp/App/AppUpdater.h"
+#include "CorvellaApp/MenuBar/MenuBarPreferences.h"
+#include "CorvellaApp/Platform/Permissions.h"
+#include "CorvellaApp/Settings/SettingsView.h"
+#include "CorvellaApp/System/LoginItemManager.h"
+#include "CorvellaApp/UI/AppLocale.h"
+#include "CorvellaApp/UI/SettingsViewModel.h"
+#include "CorvellaCore/Data/AppDatabase.h"
+#include "CorvellaCore/Data/DatabaseQueue.h"
+#include "tests/support/SimulatedHostFixture.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace corvella::test {
+
+// A settings page over its own settings model (an in-memory database), menu-bar preferences,
+// permissions, login item and updater, all on the simulated host.
+class SettingsPageFixture : public ::testing::Test {
+protected:
+    ~SettingsPageFixture() override {
+        page.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (languageApplied > 0) {
+            simulated.userDefaults.set(AppLocale::preferenceKey, std::string("en"));
+            AppLocale::installTranslator();
+            QCoreApplication::sendPostedEvents();
+        }
+    }
+
+    SettingsDependencies dependencies(HotKeyManager* hotKeys = nullptr) {
+        return SettingsDependencies{viewModel,
+                                    menuBar,
+                                    permissions,
+                                    simulated.userDefaults,
+                                    simulated.loginItems,
+                                    loginItemManager,
+                                    updater,
+                                    hotKeys,
+                                    simulated.mainQueue,
+                                    simulated.clock,
+                                    QStringLiteral("/home/tester"),
+                                    systemLocale,
+                                    [this] { ++themeApplied; },
+                                    [this] {
+                                        ++languageApplied;
+                                        AppLocale::installTranslator();
+                                    }};
+    }
+
+    SettingsView& showPage(HotKeyManager* hotKeys = nullptr) {
+        page = std::make_unique<SettingsView>(dependencies(hotKeys));
+        page->resize(640, 900);
+        page->show();
+        return *page;
+    }
+    template <class T = QWidget> T* child(const char* name) const {
+        return page->findChild<T*>(QString::fromLatin1(name));
+    }
+    template <class T = QWidget> T* child(const char* parent, const char* name) const {
+        return child<QWidget>(parent)->findChild<T*>(QString::fromLatin1(name));
+    }
+    // Lets posted events run: a language change, deferred deletions.
+    static void settle() {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    AppSettings changedSettings(void (*change)(AppSettings&)) {
+        AppSettings next = viewModel.settings();
+        change(next);
+        return next;
+    }
+
+    host::SimulatedHost& simulated = simulatedHost();
+    std::shared_ptr<DatabaseQueue> queue = AppDatabase::inMemory(DatabaseQueue::openInMemory()).dbQueue();
+    int permissionRequests = 0;
+    SettingsViewModel viewModel{queue, [this] { ++permissionRequests; }};
+    MenuBarPreferences menuBar{simulated.userDefaults};
+    Permissions permissions{
+        {simulated.accessibility, simulated.screenCapture, simulated.systemSettings, simulated.mainQueue}};
+    LoginItemManager loginItemManager{simulated.loginItems};
+    AppUpdater updater;
+    QLocale systemLocale{QLocale::English, QLocale::UnitedStates};
+    int themeApplied = 0;
+    int languageApplied = 0;
+    std::unique_ptr<SettingsView> page;
+};
+
+} // namespace corvella::test
