@@ -132,6 +132,33 @@
     </message>
 </context>
 <context>
+    <name>corvella::AppearanceSection</name>
+    <message>
+        <source>Appearance</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Theme</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>System</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Light</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Dark</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Language</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>corvella::ApplicationChooser</name>
     <message>
         <source>Add App…</source>
@@ -143,6 +170,125 @@
     </message>
     <message>
         <source>Add</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>corvella::CleanupScheduleSection</name>
+    <message>
+        <source>App caches</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Logs</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Xcode DerivedData</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Xcode iOS DeviceSupport</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Xcode Archives</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Simulator caches</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>SwiftPM cache</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>NuGet packages</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>npm cache</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Yarn cache</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>pnpm store</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>pip cache</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Gradle cache</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>CocoaPods cache</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Homebrew cache</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Last run %1: moved %2 to the Trash. Not fully cleared: %3.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Last run %1: moved %2 to the Trash from %3 location(s).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Scheduled Cleanup</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Clean selected locations on a schedule</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Everything is moved to the Trash, never deleted outright, and you get a notification when a run finishes. The Trash itself can&apos;t be emptied on a schedule.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Daily</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Weekly</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Monthly</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Frequency</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Day of Week</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Locations</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No location selected — nothing will be cleaned.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Day of Month: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Imported from PulseKite on %1.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -531,6 +677,21 @@
     </message>
 </context>
 <context>
+    <name>corvella::GeneralSection</name>
+    <message>
+        <source>General</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Launch at Login</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Waiting for your approval in the system settings under Startup Applications. Until then Corvella won&apos;t start at login.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>corvella::HotKeyRecorderView</name>
     <message>
         <source>Cancel</source>
@@ -565,6 +726,17 @@
     </message>
     <message>
         <source>Off: the computer sleeps as usual</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>corvella::LicenseSheet</name>
+    <message>
+        <source>Third-Party Software</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Done</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -619,6 +791,37 @@
     </message>
 </context>
 <context>
+    <name>corvella::MenuBarSection</name>
+    <message>
+        <source>Menu Bar</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Menu bar icon</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open the menu bar panel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Tab order</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Right-click the icon for a short menu. In the panel, Ctrl+1 to Ctrl+5 switch tabs and Esc closes it.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Move up</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Move down</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>corvella::PaletteRow</name>
     <message>
         <source>Name</source>
@@ -657,6 +860,90 @@
     </message>
     <message>
         <source>New Palette</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>corvella::PermissionsSection</name>
+    <message>
+        <source>Permissions</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Accessibility</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Lets Corvella minimize apps from the Dock, switch windows and paste from the clipboard history.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Screen Recording</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Used only for window thumbnails in the switcher. Nothing is recorded or saved.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>These permissions are given by an X11 session. Under Wayland, or without a display, the features that need them stay off.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Allowed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Not allowed</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>corvella::Stepper</name>
+    <message>
+        <source>Increment</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Decrement</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>corvella::SystemAlertsSection</name>
+    <message>
+        <source>System Alerts</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>High temperature alert</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>off</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Low battery alert</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Memory running short: name the heaviest apps not in use</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>0 = %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>corvella::ThirdPartySection</name>
+    <message>
+        <source>Third-Party Software</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Show Licenses…</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -720,6 +1007,25 @@
     </message>
     <message>
         <source>While one of these apps is open, the computer stays awake, with or without a session.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>corvella::UpdatesSection</name>
+    <message>
+        <source>Updates</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Check for updates automatically</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No update source is configured: Corvella is updated by your system&apos;s package manager.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Check Now</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -132,6 +132,33 @@
     </message>
 </context>
 <context>
+    <name>corvella::AppearanceSection</name>
+    <message>
+        <source>Appearance</source>
+        <translation>Giao diện</translation>
+    </message>
+    <message>
+        <source>Theme</source>
+        <translation>Chủ đề</translation>
+    </message>
+    <message>
+        <source>System</source>
+        <translation>Theo hệ thống</translation>
+    </message>
+    <message>
+        <source>Light</source>
+        <translation>Sáng</translation>
+    </message>
+    <message>
+        <source>Dark</source>
+        <translation>Tối</translation>
+    </message>
+    <message>
+        <source>Language</source>
+        <translation>Ngôn ngữ</translation>
+    </message>
+</context>
+<context>
     <name>corvella::ApplicationChooser</name>
     <message>
         <source>Add App…</source>
@@ -144,6 +171,125 @@
     <message>
         <source>Add</source>
         <translation>Thêm</translation>
+    </message>
+</context>
+<context>
+    <name>corvella::CleanupScheduleSection</name>
+    <message>
+        <source>App caches</source>
+        <translation>Bộ nhớ đệm ứng dụng</translation>
+    </message>
+    <message>
+        <source>Logs</source>
+        <translation>Nhật ký</translation>
+    </message>
+    <message>
+        <source>Xcode DerivedData</source>
+        <translation>Xcode DerivedData</translation>
+    </message>
+    <message>
+        <source>Xcode iOS DeviceSupport</source>
+        <translation>Xcode iOS DeviceSupport</translation>
+    </message>
+    <message>
+        <source>Xcode Archives</source>
+        <translation>Bản lưu trữ Xcode</translation>
+    </message>
+    <message>
+        <source>Simulator caches</source>
+        <translation>Bộ nhớ đệm trình giả lập</translation>
+    </message>
+    <message>
+        <source>SwiftPM cache</source>
+        <translation>Bộ nhớ đệm SwiftPM</translation>
+    </message>
+    <message>
+        <source>NuGet packages</source>
+        <translation>Gói NuGet</translation>
+    </message>
+    <message>
+        <source>npm cache</source>
+        <translation>Bộ nhớ đệm npm</translation>
+    </message>
+    <message>
+        <source>Yarn cache</source>
+        <translation>Bộ nhớ đệm Yarn</translation>
+    </message>
+    <message>
+        <source>pnpm store</source>
+        <translation>Kho pnpm</translation>
+    </message>
+    <message>
+        <source>pip cache</source>
+        <translation>Bộ nhớ đệm pip</translation>
+    </message>
+    <message>
+        <source>Gradle cache</source>
+        <translation>Bộ nhớ đệm Gradle</translation>
+    </message>
+    <message>
+        <source>CocoaPods cache</source>
+        <translation>Bộ nhớ đệm CocoaPods</translation>
+    </message>
+    <message>
+        <source>Homebrew cache</source>
+        <translation>Bộ nhớ đệm Homebrew</translation>
+    </message>
+    <message>
+        <source>Last run %1: moved %2 to the Trash. Not fully cleared: %3.</source>
+        <translation>Lần chạy gần nhất %1: đã chuyển %2 vào Thùng rác. Chưa dọn hết: %3.</translation>
+    </message>
+    <message>
+        <source>Last run %1: moved %2 to the Trash from %3 location(s).</source>
+        <translation>Lần chạy gần nhất %1: đã chuyển %2 vào Thùng rác từ %3 vị trí.</translation>
+    </message>
+    <message>
+        <source>Scheduled Cleanup</source>
+        <translation>Dọn dẹp theo lịch</translation>
+    </message>
+    <message>
+        <source>Clean selected locations on a schedule</source>
+        <translation>Dọn các vị trí đã chọn theo lịch</translation>
+    </message>
+    <message>
+        <source>Everything is moved to the Trash, never deleted outright, and you get a notification when a run finishes. The Trash itself can&apos;t be emptied on a schedule.</source>
+        <translation>Mọi thứ đều được chuyển vào Thùng rác, không bao giờ bị xoá hẳn, và bạn nhận được thông báo khi một lần chạy kết thúc. Bản thân Thùng rác không thể được dọn theo lịch.</translation>
+    </message>
+    <message>
+        <source>Daily</source>
+        <translation>Hằng ngày</translation>
+    </message>
+    <message>
+        <source>Weekly</source>
+        <translation>Hằng tuần</translation>
+    </message>
+    <message>
+        <source>Monthly</source>
+        <translation>Hằng tháng</translation>
+    </message>
+    <message>
+        <source>Frequency</source>
+        <translation>Tần suất</translation>
+    </message>
+    <message>
+        <source>Day of Week</source>
+        <translation>Ngày trong tuần</translation>
+    </message>
+    <message>
+        <source>Locations</source>
+        <translation>Vị trí</translation>
+    </message>
+    <message>
+        <source>No location selected — nothing will be cleaned.</source>
+        <translation>Chưa chọn vị trí nào — sẽ không có gì được dọn.</translation>
+    </message>
+    <message>
+        <source>Day of Month: %1</source>
+        <translation>Ngày trong tháng: %1</translation>
+    </message>
+    <message>
+        <source>Imported from PulseKite on %1.</source>
+        <translation>Đã nhập từ PulseKite vào %1.</translation>
     </message>
 </context>
 <context>
@@ -531,6 +677,21 @@
     </message>
 </context>
 <context>
+    <name>corvella::GeneralSection</name>
+    <message>
+        <source>General</source>
+        <translation>Chung</translation>
+    </message>
+    <message>
+        <source>Launch at Login</source>
+        <translation>Mở khi đăng nhập</translation>
+    </message>
+    <message>
+        <source>Waiting for your approval in the system settings under Startup Applications. Until then Corvella won&apos;t start at login.</source>
+        <translation>Đang chờ bạn cho phép trong phần Ứng dụng khởi động của cài đặt hệ thống. Cho đến lúc đó, Corvella sẽ không mở khi đăng nhập.</translation>
+    </message>
+</context>
+<context>
     <name>corvella::HotKeyRecorderView</name>
     <message>
         <source>Cancel</source>
@@ -566,6 +727,17 @@
     <message>
         <source>Off: the computer sleeps as usual</source>
         <translation>Tắt: máy tính ngủ như thường lệ</translation>
+    </message>
+</context>
+<context>
+    <name>corvella::LicenseSheet</name>
+    <message>
+        <source>Third-Party Software</source>
+        <translation>Phần mềm bên thứ ba</translation>
+    </message>
+    <message>
+        <source>Done</source>
+        <translation>Xong</translation>
     </message>
 </context>
 <context>
@@ -619,6 +791,37 @@
     </message>
 </context>
 <context>
+    <name>corvella::MenuBarSection</name>
+    <message>
+        <source>Menu Bar</source>
+        <translation>Thanh menu</translation>
+    </message>
+    <message>
+        <source>Menu bar icon</source>
+        <translation>Biểu tượng trên thanh menu</translation>
+    </message>
+    <message>
+        <source>Open the menu bar panel</source>
+        <translation>Mở bảng điều khiển của thanh menu</translation>
+    </message>
+    <message>
+        <source>Tab order</source>
+        <translation>Thứ tự các thẻ</translation>
+    </message>
+    <message>
+        <source>Right-click the icon for a short menu. In the panel, Ctrl+1 to Ctrl+5 switch tabs and Esc closes it.</source>
+        <translation>Nhấp chuột phải vào biểu tượng để mở menu ngắn. Trong bảng điều khiển, Ctrl+1 đến Ctrl+5 chuyển thẻ và Esc đóng bảng.</translation>
+    </message>
+    <message>
+        <source>Move up</source>
+        <translation>Chuyển lên</translation>
+    </message>
+    <message>
+        <source>Move down</source>
+        <translation>Chuyển xuống</translation>
+    </message>
+</context>
+<context>
     <name>corvella::PaletteRow</name>
     <message>
         <source>Name</source>
@@ -658,6 +861,90 @@
     <message>
         <source>New Palette</source>
         <translation>Bảng màu mới</translation>
+    </message>
+</context>
+<context>
+    <name>corvella::PermissionsSection</name>
+    <message>
+        <source>Permissions</source>
+        <translation>Quyền</translation>
+    </message>
+    <message>
+        <source>Accessibility</source>
+        <translation>Trợ năng</translation>
+    </message>
+    <message>
+        <source>Lets Corvella minimize apps from the Dock, switch windows and paste from the clipboard history.</source>
+        <translation>Cho phép Corvella thu nhỏ ứng dụng từ Dock, chuyển cửa sổ và dán từ lịch sử bộ nhớ tạm.</translation>
+    </message>
+    <message>
+        <source>Screen Recording</source>
+        <translation>Ghi màn hình</translation>
+    </message>
+    <message>
+        <source>Used only for window thumbnails in the switcher. Nothing is recorded or saved.</source>
+        <translation>Chỉ dùng cho ảnh thu nhỏ của cửa sổ trong trình chuyển cửa sổ. Không có gì được ghi lại hay lưu lại.</translation>
+    </message>
+    <message>
+        <source>These permissions are given by an X11 session. Under Wayland, or without a display, the features that need them stay off.</source>
+        <translation>Các quyền này do phiên X11 cấp. Trên Wayland, hoặc khi không có màn hình, các tính năng cần chúng sẽ không hoạt động.</translation>
+    </message>
+    <message>
+        <source>Allowed</source>
+        <translation>Đã cho phép</translation>
+    </message>
+    <message>
+        <source>Not allowed</source>
+        <translation>Chưa được phép</translation>
+    </message>
+</context>
+<context>
+    <name>corvella::Stepper</name>
+    <message>
+        <source>Increment</source>
+        <translation>Tăng</translation>
+    </message>
+    <message>
+        <source>Decrement</source>
+        <translation>Giảm</translation>
+    </message>
+</context>
+<context>
+    <name>corvella::SystemAlertsSection</name>
+    <message>
+        <source>System Alerts</source>
+        <translation>Cảnh báo hệ thống</translation>
+    </message>
+    <message>
+        <source>High temperature alert</source>
+        <translation>Cảnh báo nhiệt độ cao</translation>
+    </message>
+    <message>
+        <source>off</source>
+        <translation>tắt</translation>
+    </message>
+    <message>
+        <source>Low battery alert</source>
+        <translation>Cảnh báo pin yếu</translation>
+    </message>
+    <message>
+        <source>Memory running short: name the heaviest apps not in use</source>
+        <translation>Sắp hết bộ nhớ: nêu tên các ứng dụng nặng nhất đang không dùng</translation>
+    </message>
+    <message>
+        <source>0 = %1</source>
+        <translation>0 = %1</translation>
+    </message>
+</context>
+<context>
+    <name>corvella::ThirdPartySection</name>
+    <message>
+        <source>Third-Party Software</source>
+        <translation>Phần mềm bên thứ ba</translation>
+    </message>
+    <message>
+        <source>Show Licenses…</source>
+        <translation>Xem giấy phép…</translation>
     </message>
 </context>
 <context>
@@ -721,6 +1008,25 @@
     <message>
         <source>While one of these apps is open, the computer stays awake, with or without a session.</source>
         <translation>Khi một trong các ứng dụng này đang mở, máy tính được giữ thức, dù có phiên hay không.</translation>
+    </message>
+</context>
+<context>
+    <name>corvella::UpdatesSection</name>
+    <message>
+        <source>Updates</source>
+        <translation>Cập nhật</translation>
+    </message>
+    <message>
+        <source>Check for updates automatically</source>
+        <translation>Tự động kiểm tra bản cập nhật</translation>
+    </message>
+    <message>
+        <source>No update source is configured: Corvella is updated by your system&apos;s package manager.</source>
+        <translation>Chưa cấu hình nguồn cập nhật: Corvella được cập nhật qua trình quản lý gói của hệ thống.</translation>
+    </message>
+    <message>
+        <source>Check Now</source>
+        <translation>Kiểm tra ngay</translation>
     </message>
 </context>
 </TS>
