@@ -25,6 +25,53 @@
     </message>
 </context>
 <context>
+    <name>KeepAwakeDuration</name>
+    <message>
+        <source>Until turned off</source>
+        <translation>Cho đến khi tắt</translation>
+    </message>
+    <message>
+        <source>15 minutes</source>
+        <translation>15 phút</translation>
+    </message>
+    <message>
+        <source>30 minutes</source>
+        <translation>30 phút</translation>
+    </message>
+    <message>
+        <source>1 hour</source>
+        <translation>1 giờ</translation>
+    </message>
+    <message>
+        <source>2 hours</source>
+        <translation>2 giờ</translation>
+    </message>
+    <message>
+        <source>4 hours</source>
+        <translation>4 giờ</translation>
+    </message>
+    <message>
+        <source>15 min</source>
+        <translation>15 phút</translation>
+    </message>
+    <message>
+        <source>30 min</source>
+        <translation>30 phút</translation>
+    </message>
+    <message>
+        <source>1 h</source>
+        <translation>1 giờ</translation>
+    </message>
+    <message>
+        <source>2 h</source>
+        <translation>2 giờ</translation>
+    </message>
+    <message>
+        <source>4 h</source>
+        <translation>4 giờ</translation>
+    </message>
+</context>
+<context>
     <name>LocalizedAlertText</name>
     <message>
         <source>Scheduled cleanup finished</source>
@@ -463,6 +510,37 @@
     </message>
 </context>
 <context>
+    <name>corvella::MenuBarPanelContent</name>
+    <message>
+        <source>Selected</source>
+        <translation>Đang chọn</translation>
+    </message>
+    <message>
+        <source>Permissions needed</source>
+        <translation>Cần cấp quyền</translation>
+    </message>
+    <message>
+        <source>Open Settings › Permissions</source>
+        <translation>Mở Cài đặt › Quyền</translation>
+    </message>
+    <message>
+        <source>Show Corvella</source>
+        <translation>Hiện Corvella</translation>
+    </message>
+    <message>
+        <source>Settings…</source>
+        <translation>Cài đặt…</translation>
+    </message>
+    <message>
+        <source>Check for Updates…</source>
+        <translation>Kiểm tra cập nhật…</translation>
+    </message>
+    <message>
+        <source>Quit Corvella</source>
+        <translation>Thoát Corvella</translation>
+    </message>
+</context>
+<context>
     <name>corvella::MenuBarPreferences</name>
     <message>
         <source>Icon only</source>
@@ -537,6 +615,60 @@
     <message>
         <source>New Palette</source>
         <translation>Bảng màu mới</translation>
+    </message>
+</context>
+<context>
+    <name>corvella::QuickToggleButton</name>
+    <message>
+        <source>On</source>
+        <translation>Bật</translation>
+    </message>
+    <message>
+        <source>Off</source>
+        <translation>Tắt</translation>
+    </message>
+</context>
+<context>
+    <name>corvella::QuickTogglesView</name>
+    <message>
+        <source>Dock</source>
+        <translation>Dock</translation>
+    </message>
+    <message>
+        <source>Ctrl+Tab</source>
+        <translation>Ctrl+Tab</translation>
+    </message>
+    <message>
+        <source>Alt+Tab</source>
+        <translation>Alt+Tab</translation>
+    </message>
+    <message>
+        <source>Clipboard</source>
+        <translation>Bộ nhớ tạm</translation>
+    </message>
+    <message>
+        <source>Awake</source>
+        <translation>Thức</translation>
+    </message>
+    <message>
+        <source>Click a Dock icon to minimize the app in front</source>
+        <translation>Nhấp vào biểu tượng trên Dock để thu nhỏ ứng dụng phía trước</translation>
+    </message>
+    <message>
+        <source>Off while Stage Manager is on: the desktop doesn&apos;t let other apps minimize windows.</source>
+        <translation>Tắt khi Stage Manager đang bật: môi trường màn hình không cho ứng dụng khác thu nhỏ cửa sổ.</translation>
+    </message>
+    <message>
+        <source>Show every window when switching</source>
+        <translation>Hiện mọi cửa sổ khi chuyển đổi</translation>
+    </message>
+    <message>
+        <source>Record copies in the clipboard history</source>
+        <translation>Ghi các bản sao vào lịch sử bộ nhớ tạm</translation>
+    </message>
+    <message>
+        <source>Keep the computer awake</source>
+        <translation>Giữ máy tính luôn thức</translation>
     </message>
 </context>
 </TS>
