@@ -2,7 +2,9 @@
 
 #include "CorvellaApp/UI/SymbolIcon.h"
 
+#include <QApplication>
 #include <QString>
+#include <QStyle>
 
 #include <array>
 
@@ -13,32 +15,27 @@ namespace {
 struct PanelSymbol {
     std::string_view symbol;
     const char* themeName;
+    QStyle::StandardPixmap fallback;
 };
 
-constexpr std::array<PanelSymbol, 11> panelSymbols = {{
-    {"gauge.with.dots.needle.33percent", "power-profile-balanced-symbolic"},
-    {"exclamationmark.triangle.fill", "dialog-warning-symbolic"},
-    {"dock.arrow.down.rectangle", "go-bottom-symbolic"},
-    {"rectangle.on.rectangle", "focus-windows-symbolic"},
-    {"doc.on.clipboard", "edit-paste-symbolic"},
-    {"cup.and.saucer", "preferences-desktop-screensaver-symbolic"},
-    {"macwindow", "window-new-symbolic"},
-    {"gearshape", "emblem-system-symbolic"},
-    {"arrow.triangle.2.circlepath", "view-refresh-symbolic"},
-    {"power", "system-shutdown-symbolic"},
-    {"sparkles", "edit-clear-all-symbolic"},
+constexpr std::array<PanelSymbol, 8> panelSymbols = {{
+    {"gauge.with.dots.needle.33percent", "power-profile-balanced-symbolic", QStyle::SP_FileDialogInfoView},
+    {"exclamationmark.triangle.fill", "dialog-warning", QStyle::SP_MessageBoxWarning},
+    {"dock.arrow.down.rectangle", "go-bottom", QStyle::SP_ArrowDown},
+    {"rectangle.on.rectangle", "focus-windows-symbolic", QStyle::SP_TitleBarNormalButton},
+    {"cup.and.saucer", "preferences-desktop-screensaver-symbolic", QStyle::SP_DialogApplyButton},
+    {"macwindow", "window-new", QStyle::SP_TitleBarMaxButton},
+    {"arrow.triangle.2.circlepath", "view-refresh", QStyle::SP_BrowserReload},
+    {"power", "system-shutdown", QStyle::SP_DialogCloseButton},
 }};
 
 } // namespace
 
 QIcon menuBarSymbolIcon(std::string_view symbol) {
     for (const PanelSymbol& entry : panelSymbols)
-        if (entry.symbol == symbol) {
-            const QIcon themed = QIcon::fromTheme(QString::fromLatin1(entry.themeName));
-            if (!themed.isNull())
-                return themed;
-            break;
-        }
+        if (entry.symbol == symbol)
+            return QIcon::fromTheme(QString::fromLatin1(entry.themeName),
+                                    QApplication::style()->standardIcon(entry.fallback));
     return symbolIcon(symbol);
 }
 
