@@ -23,7 +23,7 @@ constexpr std::array<PanelSymbol, 8> panelSymbols = {{
     {"exclamationmark.triangle.fill", "dialog-warning", QStyle::SP_MessageBoxWarning},
     {"dock.arrow.down.rectangle", "go-bottom", QStyle::SP_ArrowDown},
     {"rectangle.on.rectangle", "focus-windows-symbolic", QStyle::SP_TitleBarNormalButton},
-    {"cup.and.saucer", "preferences-desktop-screensaver-symbolic", QStyle::SP_DialogApplyButton},
+    {"cup.and.saucer", "preferences-desktop-screensaver-symbolic", QStyle::SP_DesktopIcon},
     {"macwindow", "window-new", QStyle::SP_TitleBarMaxButton},
     {"arrow.triangle.2.circlepath", "view-refresh", QStyle::SP_BrowserReload},
     {"power", "system-shutdown", QStyle::SP_DialogCloseButton},
