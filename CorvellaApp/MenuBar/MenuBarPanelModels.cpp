@@ -1,0 +1,18 @@
+#include "CorvellaApp/MenuBar/MenuBarPanelModels.h"
+
+#include "CorvellaApp/Clipboard/ClipboardStore.h"
+#include "CorvellaApp/KeepAwake/KeepAwakeController.h"
+#include "CorvellaApp/MenuBar/MenuBarPreferences.h"
+#include "CorvellaApp/Platform/Permissions.h"
+#include "CorvellaApp/Platform/StageManager.h"
+#include "CorvellaApp/UI/SettingsViewModel.h"
+
+namespace corvella {
+
+MenuBarPanelModels MenuBarPanelModels::shared() {
+    return {MenuBarPreferences::shared(), MenuBarNavigation::shared(), SettingsViewModel::shared(),
+            Permissions::shared(),        StageManager::shared(),      ClipboardStore::shared(),
+            KeepAwakeController::shared()};
+}
+
+} // namespace corvella

@@ -1,0 +1,124 @@
+#include "CorvellaApp/MenuBar/QuickToggleButton.h"
+
+#include <QEvent>
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <cmath>
+
+namespace corvella {
+
+namespace {
+
+constexpr int symbolSize = 12;
+constexpr int iconSpacing = 4;
+// Room above and to the right of the capsule for the dot, which pokes out by a point.
+constexpr int dotOverhang = 1;
+
+} // namespace
+
+QuickToggleButton::QuickToggleButton(QWidget* parent) : QAbstractButton(parent) {
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::NoFocus);
+    updateAccessibleValue();
+}
+
+void QuickToggleButton::setOn(bool on) {
+    if (on == on_)
+        return;
+    on_ = on;
+    updateAccessibleValue();
+    update();
+}
+
+void QuickToggleButton::setNeedsAttention(bool needsAttention) {
+    if (needsAttention == needsAttention_)
+        return;
+    needsAttention_ = needsAttention;
+    update();
+}
+
+QFont QuickToggleButton::labelFont() const {
+    QFont labelFont = font();
+    labelFont.setPointSizeF(std::max(7.0, font().pointSizeF() - 1));
+    labelFont.setWeight(QFont::Medium);
+    return labelFont;
+}
+
+QSize QuickToggleButton::sizeHint() const {
+    const QFontMetrics metrics(labelFont());
+    const int textWidth = metrics.horizontalAdvance(text());
+    const int contentWidth = (icon().isNull() ? 0 : symbolSize + iconSpacing) + textWidth;
+    const int contentHeight = std::max(symbolSize, metrics.height());
+    return {contentWidth + 2 * horizontalPadding + dotOverhang,
+            contentHeight + 2 * verticalPadding + dotOverhang};
+}
+
+QRectF QuickToggleButton::capsuleRect() const {
+    return QRectF(rect()).adjusted(0.5, dotOverhang + 0.5, -dotOverhang - 0.5, -0.5);
+}
+
+void QuickToggleButton::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF capsule = capsuleRect();
+    const qreal radius = capsule.height() / 2;
+
+    QColor fill;
+    QColor ink;
+    if (on_) {
+        fill = palette().color(QPalette::Highlight);
+        ink = Qt::white;
+    } else {
+        fill = palette().color(QPalette::PlaceholderText);
+        fill.setAlphaF(0.15f);
+        ink = palette().color(QPalette::WindowText);
+    }
+    if (isDown())
+        fill = fill.darker(115);
+    QPainterPath path;
+    path.addRoundedRect(capsule, radius, radius);
+    painter.fillPath(path, fill);
+
+    qreal x = capsule.left() + horizontalPadding;
+    if (!icon().isNull()) {
+        // The symbol takes the caption's colour, as a template would.
+        QPixmap symbol = icon().pixmap(QSize(symbolSize, symbolSize), devicePixelRatioF());
+        {
+            QPainter tint(&symbol);
+            tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
+            tint.fillRect(symbol.rect(), ink);
+        }
+        const qreal top = capsule.center().y() - symbolSize / 2.0;
+        painter.drawPixmap(QRectF(x, top, symbolSize, symbolSize), symbol, QRectF(symbol.rect()));
+        x += symbolSize + iconSpacing;
+    }
+    painter.setFont(labelFont());
+    painter.setPen(ink);
+    painter.drawText(QRectF(x, capsule.top(), capsule.right() - x, capsule.height()),
+                     Qt::AlignLeft | Qt::AlignVCenter, text());
+
+    if (showsDot()) {
+        const QRectF dot(capsule.right() - dotDiameter + dotOverhang, capsule.top() - dotOverhang,
+                         dotDiameter, dotDiameter);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(255, 149, 0));
+        painter.drawEllipse(dot);
+    }
+}
+
+void QuickToggleButton::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange)
+        updateAccessibleValue();
+    if (event->type() == QEvent::FontChange)
+        updateGeometry();
+    QAbstractButton::changeEvent(event);
+}
+
+void QuickToggleButton::updateAccessibleValue() {
+    setAccessibleDescription(on_ ? tr("On") : tr("Off"));
+}
+
+} // namespace corvella

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QAbstractButton>
+
+namespace corvella {
+
+// One capsule of the panel's quick toggles: a symbol and a caption, filled with the accent colour
+// while on, with a small orange dot over its top right corner while on but needing attention. It
+// keeps its natural size. What it shows is set by its owner; a click is an ordinary `clicked`.
+class QuickToggleButton : public QAbstractButton {
+    Q_OBJECT
+
+public:
+    static constexpr int horizontalPadding = 10;
+    static constexpr int verticalPadding = 5;
+    static constexpr qreal dotDiameter = 7;
+
+    explicit QuickToggleButton(QWidget* parent = nullptr);
+
+    bool isOn() const { return on_; }
+    void setOn(bool on);
+    bool needsAttention() const { return needsAttention_; }
+    void setNeedsAttention(bool needsAttention);
+    // The dot shows only on a toggle that is on.
+    bool showsDot() const { return on_ && needsAttention_; }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    QFont labelFont() const;
+    QRectF capsuleRect() const;
+    void updateAccessibleValue();
+
+    bool on_ = false;
+    bool needsAttention_ = false;
+};
+
+} // namespace corvella

@@ -1,0 +1,109 @@
+#include "CorvellaCore/MenuBar/QuickToggleRules.h"
+
+#include <gtest/gtest.h>
+
+namespace corvella {
+namespace {
+
+using Kind = QuickToggleKind;
+using Help = QuickToggleHelp;
+
+QuickToggleInputs allWell() {
+    QuickToggleInputs inputs;
+    inputs.accessibility = true;
+    return inputs;
+}
+
+TEST(QuickToggleRulesTest, TheDockToggleAsksForAttentionWithoutAccessibilityOrUnderStageManager) {
+    const struct {
+        bool enabled, accessibility, stageManager;
+        bool isOn, dot;
+        Help help;
+    } cases[] = {
+        {true, true, false, true, false, Help::dockClick},
+        {true, false, false, true, true, Help::dockClick},
+        {true, true, true, true, true, Help::dockStageManager},
+        {true, false, true, true, true, Help::dockStageManager},
+        // Off: never a dot, but the Stage Manager explanation stays.
+        {false, true, true, false, false, Help::dockStageManager},
+        {false, false, false, false, false, Help::dockClick},
+    };
+    for (const auto& c : cases) {
+        QuickToggleInputs inputs;
+        inputs.settings.dockClickEnabled = c.enabled;
+        inputs.accessibility = c.accessibility;
+        inputs.stageManagerOn = c.stageManager;
+        const QuickToggleState state = QuickToggleRules::state(Kind::dock, inputs);
+        SCOPED_TRACE(testing::Message() << c.enabled << c.accessibility << c.stageManager);
+        EXPECT_EQ(state.isOn, c.isOn);
+        EXPECT_EQ(state.showsDot(), c.dot);
+        EXPECT_EQ(state.help, c.help);
+        EXPECT_EQ(state.needsAttention, !c.accessibility || c.stageManager);
+    }
+}
+
+TEST(QuickToggleRulesTest, TheSwitcherToggleNamesTheShortcutAndNeedsAccessibility) {
+    QuickToggleInputs inputs = allWell();
+    EXPECT_EQ(QuickToggleRules::state(Kind::switcher, inputs),
+              (QuickToggleState{Kind::switcher, QuickToggleTitle::commandTab, "rectangle.on.rectangle", true,
+                                false, Help::switcher}));
+    inputs.settings.switcherShortcut = SwitcherShortcut::optionTab;
+    EXPECT_EQ(QuickToggleRules::state(Kind::switcher, inputs).title, QuickToggleTitle::optionTab);
+
+    inputs.accessibility = false;
+    EXPECT_TRUE(QuickToggleRules::state(Kind::switcher, inputs).showsDot());
+    inputs.settings.switcherEnabled = false;
+    EXPECT_FALSE(QuickToggleRules::state(Kind::switcher, inputs).showsDot());
+    // Stage Manager does not concern the switcher.
+    inputs = allWell();
+    inputs.stageManagerOn = true;
+    EXPECT_FALSE(QuickToggleRules::state(Kind::switcher, inputs).needsAttention);
+}
+
+TEST(QuickToggleRulesTest, TheClipboardToggleShowsTheKeyFailureAndAwakeFollowsOnlyAManualSession) {
+    QuickToggleInputs inputs = allWell();
+    EXPECT_FALSE(QuickToggleRules::state(Kind::clipboard, inputs).showsDot());
+    inputs.clipboardFailure = true;
+    EXPECT_TRUE(QuickToggleRules::state(Kind::clipboard, inputs).showsDot());
+    inputs.settings.clipboardEnabled = false;
+    EXPECT_FALSE(QuickToggleRules::state(Kind::clipboard, inputs).isOn);
+    EXPECT_FALSE(QuickToggleRules::state(Kind::clipboard, inputs).showsDot());
+    // The clipboard does not need Accessibility to record.
+    inputs = allWell();
+    inputs.accessibility = false;
+    EXPECT_FALSE(QuickToggleRules::state(Kind::clipboard, inputs).needsAttention);
+
+    EXPECT_FALSE(QuickToggleRules::state(Kind::awake, inputs).isOn);
+    inputs.manualSession = true;
+    const QuickToggleState awake = QuickToggleRules::state(Kind::awake, inputs);
+    EXPECT_TRUE(awake.isOn);
+    EXPECT_FALSE(awake.needsAttention); // never, even with everything missing
+    EXPECT_EQ(awake.symbol, "cup.and.saucer");
+}
+
+TEST(QuickToggleRulesTest, FlippingInvertsExactlyOneSettingAndAwakeLeavesTheRecordAlone) {
+    const struct {
+        Kind kind;
+        bool AppSettings::*field;
+    } cases[] = {
+        {Kind::dock, &AppSettings::dockClickEnabled},
+        {Kind::switcher, &AppSettings::switcherEnabled},
+        {Kind::clipboard, &AppSettings::clipboardEnabled},
+    };
+    for (const auto& c : cases) {
+        const AppSettings before = AppSettings::defaults();
+        AppSettings settings = before;
+        ASSERT_TRUE(QuickToggleRules::flip(c.kind, settings));
+        AppSettings expected = before;
+        expected.*c.field = !(before.*c.field);
+        EXPECT_EQ(settings, expected);
+        ASSERT_TRUE(QuickToggleRules::flip(c.kind, settings));
+        EXPECT_EQ(settings, before); // twice restores the first value
+    }
+    AppSettings settings = AppSettings::defaults();
+    EXPECT_FALSE(QuickToggleRules::flip(Kind::awake, settings));
+    EXPECT_EQ(settings, AppSettings::defaults());
+}
+
+} // namespace
+} // namespace corvella
