@@ -756,6 +756,37 @@
     </message>
 </context>
 <context>
+    <name>corvella::MenuBarPanelContent</name>
+    <message>
+        <source>Selected</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Permissions needed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open Settings › Permissions</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Show Corvella</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Settings…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Check for Updates…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Quit Corvella</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>corvella::MenuBarPreferences</name>
     <message>
         <source>Icon only</source>
@@ -895,6 +926,60 @@
     </message>
     <message>
         <source>Not allowed</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>corvella::QuickToggleButton</name>
+    <message>
+        <source>On</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Off</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>corvella::QuickTogglesView</name>
+    <message>
+        <source>Dock</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ctrl+Tab</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Alt+Tab</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Clipboard</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Awake</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Click a Dock icon to minimize the app in front</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Off while Stage Manager is on: the desktop doesn&apos;t let other apps minimize windows.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Show every window when switching</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Record copies in the clipboard history</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Keep the computer awake</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -756,6 +756,37 @@
     </message>
 </context>
 <context>
+    <name>corvella::MenuBarPanelContent</name>
+    <message>
+        <source>Selected</source>
+        <translation>Đang chọn</translation>
+    </message>
+    <message>
+        <source>Permissions needed</source>
+        <translation>Cần cấp quyền</translation>
+    </message>
+    <message>
+        <source>Open Settings › Permissions</source>
+        <translation>Mở Cài đặt › Quyền</translation>
+    </message>
+    <message>
+        <source>Show Corvella</source>
+        <translation>Hiện Corvella</translation>
+    </message>
+    <message>
+        <source>Settings…</source>
+        <translation>Cài đặt…</translation>
+    </message>
+    <message>
+        <source>Check for Updates…</source>
+        <translation>Kiểm tra cập nhật…</translation>
+    </message>
+    <message>
+        <source>Quit Corvella</source>
+        <translation>Thoát Corvella</translation>
+    </message>
+</context>
+<context>
     <name>corvella::MenuBarPreferences</name>
     <message>
         <source>Icon only</source>
@@ -896,6 +927,60 @@
     <message>
         <source>Not allowed</source>
         <translation>Chưa được phép</translation>
+    </message>
+</context>
+<context>
+    <name>corvella::QuickToggleButton</name>
+    <message>
+        <source>On</source>
+        <translation>Bật</translation>
+    </message>
+    <message>
+        <source>Off</source>
+        <translation>Tắt</translation>
+    </message>
+</context>
+<context>
+    <name>corvella::QuickTogglesView</name>
+    <message>
+        <source>Dock</source>
+        <translation>Dock</translation>
+    </message>
+    <message>
+        <source>Ctrl+Tab</source>
+        <translation>Ctrl+Tab</translation>
+    </message>
+    <message>
+        <source>Alt+Tab</source>
+        <translation>Alt+Tab</translation>
+    </message>
+    <message>
+        <source>Clipboard</source>
+        <translation>Bộ nhớ tạm</translation>
+    </message>
+    <message>
+        <source>Awake</source>
+        <translation>Thức</translation>
+    </message>
+    <message>
+        <source>Click a Dock icon to minimize the app in front</source>
+        <translation>Nhấp vào biểu tượng trên Dock để thu nhỏ ứng dụng phía trước</translation>
+    </message>
+    <message>
+        <source>Off while Stage Manager is on: the desktop doesn&apos;t let other apps minimize windows.</source>
+        <translation>Tắt khi Stage Manager đang bật: môi trường màn hình không cho ứng dụng khác thu nhỏ cửa sổ.</translation>
+    </message>
+    <message>
+        <source>Show every window when switching</source>
+        <translation>Hiện mọi cửa sổ khi chuyển đổi</translation>
+    </message>
+    <message>
+        <source>Record copies in the clipboard history</source>
+        <translation>Ghi các bản sao vào lịch sử bộ nhớ tạm</translation>
+    </message>
+    <message>
+        <source>Keep the computer awake</source>
+        <translation>Giữ máy tính luôn thức</translation>
     </message>
 </context>
 <context>
