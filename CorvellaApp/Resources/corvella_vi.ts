@@ -25,6 +25,53 @@
     </message>
 </context>
 <context>
+    <name>KeepAwakeDuration</name>
+    <message>
+        <source>Until turned off</source>
+        <translation>Cho đến khi tắt</translation>
+    </message>
+    <message>
+        <source>15 minutes</source>
+        <translation>15 phút</translation>
+    </message>
+    <message>
+        <source>30 minutes</source>
+        <translation>30 phút</translation>
+    </message>
+    <message>
+        <source>1 hour</source>
+        <translation>1 giờ</translation>
+    </message>
+    <message>
+        <source>2 hours</source>
+        <translation>2 giờ</translation>
+    </message>
+    <message>
+        <source>4 hours</source>
+        <translation>4 giờ</translation>
+    </message>
+    <message>
+        <source>15 min</source>
+        <translation>15 phút</translation>
+    </message>
+    <message>
+        <source>30 min</source>
+        <translation>30 phút</translation>
+    </message>
+    <message>
+        <source>1 h</source>
+        <translation>1 giờ</translation>
+    </message>
+    <message>
+        <source>2 h</source>
+        <translation>2 giờ</translation>
+    </message>
+    <message>
+        <source>4 h</source>
+        <translation>4 giờ</translation>
+    </message>
+</context>
+<context>
     <name>LocalizedAlertText</name>
     <message>
         <source>Scheduled cleanup finished</source>
@@ -71,6 +118,37 @@
     <message>
         <source>SwiftUI Color Extension</source>
         <translation>Phần mở rộng màu SwiftUI</translation>
+    </message>
+</context>
+<context>
+    <name>StatusMenu</name>
+    <message>
+        <source>Pick Color</source>
+        <translation>Lấy màu</translation>
+    </message>
+    <message>
+        <source>Keep Awake</source>
+        <translation>Giữ máy thức</translation>
+    </message>
+    <message>
+        <source>Turn Off</source>
+        <translation>Tắt</translation>
+    </message>
+    <message>
+        <source>Show Corvella</source>
+        <translation>Hiện Corvella</translation>
+    </message>
+    <message>
+        <source>Settings…</source>
+        <translation>Cài đặt…</translation>
+    </message>
+    <message>
+        <source>Check for Updates…</source>
+        <translation>Kiểm tra cập nhật…</translation>
+    </message>
+    <message>
+        <source>Quit Corvella</source>
+        <translation>Thoát Corvella</translation>
     </message>
 </context>
 <context>
