@@ -84,7 +84,7 @@ StatusBarController& StatusBarController::shared() {
             .makeRootView = nullptr,
             .visibleArea = nullptr,
             .refreshClipboard = [] { ClipboardStore::shared().refresh(); },
-            // The system monitor's model joins here once it exists.
+            // The system monitor's model joins through setSystemSampling once it exists.
             .startSystemSampling = nullptr,
             .stopSystemSampling = nullptr,
             .toggleClipboardPanel = [] { ClipboardPanelController::shared().toggle(); },
@@ -102,6 +102,11 @@ StatusBarController& StatusBarController::shared() {
 
 void StatusBarController::setRootFactory(RootFactory makeRootView) {
     features_.makeRootView = std::move(makeRootView);
+}
+
+void StatusBarController::setSystemSampling(std::function<void()> start, std::function<void()> stop) {
+    features_.startSystemSampling = std::move(start);
+    features_.stopSystemSampling = std::move(stop);
 }
 
 void StatusBarController::start() {

@@ -92,6 +92,8 @@ public:
     static StatusBarController& shared();
     // Late wiring of the panel's content, for as long as no panel has been made.
     void setRootFactory(RootFactory makeRootView);
+    // Late wiring of the system monitor's sampling, which counts the open panel as one user.
+    void setSystemSampling(std::function<void()> start, std::function<void()> stop);
 
     // Called once at launch, before any other feature starts: the status item, the hot keys, and
     // the icon drawn for the first time. Later calls do nothing.

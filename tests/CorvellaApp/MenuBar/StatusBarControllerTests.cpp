@@ -253,6 +253,15 @@ TEST_F(StatusBarControllerTest, OpeningAndClosingPairTheSamplingAndAHiddenPanelI
     controller->closePanel();
     controller->openPanel();
     EXPECT_TRUE(controller->isPanelVisible());
+
+    // The system monitor wired later takes the place of the first pair.
+    int users = 0;
+    controller->setSystemSampling([&users] { ++users; }, [&users] { --users; });
+    controller->closePanel();
+    EXPECT_EQ(users, -1);
+    sim.clock.advance(1);
+    controller->openPanel();
+    EXPECT_EQ(users, 0);
 }
 
 TEST_F(StatusBarControllerTest, ThePanelGoesUnderTheItemOrAboveItAtTheBottomOfTheScreen) {
