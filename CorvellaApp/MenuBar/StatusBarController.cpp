@@ -157,7 +157,6 @@ void StatusBarController::start() {
             &StatusBarController::rebuildMenu);
 
     renderIcon();
-    statusItem_->setToolTip(QString::fromLatin1(StatusIcon::accessibilityTitle));
     if (!statusItem_->isHostAvailable())
         dependencies_.log.info(host::LogCategory::app,
                                "no system tray on this desktop: the status item does not show, the global "

@@ -27,7 +27,7 @@ public:
     static constexpr std::size_t historyLimit = 24;
     static constexpr double interval = 2.0;
 
-    // Runs one piece of work off the main thread.
+    // Runs the given work off the main thread.
     using Executor = std::function<void(std::function<void()>)>;
 
     struct Dependencies {
