@@ -3,6 +3,7 @@
 #include "CorvellaApp/Clipboard/ClipboardStore.h"
 #include "CorvellaApp/ColorPicker/ColorPickerController.h"
 #include "CorvellaApp/KeepAwake/KeepAwakeController.h"
+#include "CorvellaApp/MenuBar/StatusBarController.h"
 #include "CorvellaApp/UI/SettingsViewModel.h"
 
 namespace corvella::FeatureStartup {
@@ -10,6 +11,7 @@ namespace corvella::FeatureStartup {
 void run(Features& features) {
     // 1. The status item, with the hot-key manager and its six shortcuts (menu bar): first,
     //    before any other feature; it reads no settings.
+    features.startStatusItem();
     // 2. The order in which applications were activated (Dock and windows).
     // 3. The Dock-click controller, whose start makes the first settings load of the run.
     features.loadSettings();
@@ -33,6 +35,8 @@ namespace {
 
 class SharedFeatures final : public Features {
 public:
+    void startStatusItem() override { StatusBarController::shared().start(); }
+
     void loadSettings() override { SettingsViewModel::shared().loadIfNeeded(); }
 
     void startClipboard() override {
@@ -70,6 +74,8 @@ public:
 
     void startColorPicker() override {
         ColorPickerController& colorPicker = ColorPickerController::shared();
+        // A pick must not sample the panel that covers the screen.
+        colorPicker.setPanelCloser([] { StatusBarController::shared().closePanel(); });
         colorPicker.setCopyFormatSource(
             [] { return SettingsViewModel::shared().settings().colorPickerFormat; });
         colorPicker.start();

@@ -13,6 +13,8 @@ class Features {
 public:
     virtual ~Features() = default;
 
+    // The status item with the global shortcuts: first of all, before the settings are loaded.
+    virtual void startStatusItem() = 0;
     // The first load of the settings of the run; it belongs to the Dock-click controller's
     // start, and stands at its place until that controller exists.
     virtual void loadSettings() = 0;

@@ -121,6 +121,37 @@
     </message>
 </context>
 <context>
+    <name>StatusMenu</name>
+    <message>
+        <source>Pick Color</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Keep Awake</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Turn Off</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Show Corvella</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Settings…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Check for Updates…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Quit Corvella</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>corvella::AppUpdater</name>
     <message>
         <source>Corvella cannot check for updates because no update source is configured. Update it with your system&apos;s package manager.</source>

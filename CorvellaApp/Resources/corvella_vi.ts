@@ -121,6 +121,37 @@
     </message>
 </context>
 <context>
+    <name>StatusMenu</name>
+    <message>
+        <source>Pick Color</source>
+        <translation>Lấy màu</translation>
+    </message>
+    <message>
+        <source>Keep Awake</source>
+        <translation>Giữ máy thức</translation>
+    </message>
+    <message>
+        <source>Turn Off</source>
+        <translation>Tắt</translation>
+    </message>
+    <message>
+        <source>Show Corvella</source>
+        <translation>Hiện Corvella</translation>
+    </message>
+    <message>
+        <source>Settings…</source>
+        <translation>Cài đặt…</translation>
+    </message>
+    <message>
+        <source>Check for Updates…</source>
+        <translation>Kiểm tra cập nhật…</translation>
+    </message>
+    <message>
+        <source>Quit Corvella</source>
+        <translation>Thoát Corvella</translation>
+    </message>
+</context>
+<context>
     <name>corvella::AppUpdater</name>
     <message>
         <source>Corvella cannot check for updates because no update source is configured. Update it with your system&apos;s package manager.</source>

@@ -224,6 +224,7 @@ TEST_F(LaunchSequenceTest, CommandsReopenSettingsAndQuit) {
 
 class RecordingFeatures final : public FeatureStartup::Features {
 public:
+    void startStatusItem() override { calls.push_back("startStatusItem"); }
     void loadSettings() override { calls.push_back("loadSettings"); }
     void startClipboard() override { calls.push_back("startClipboard"); }
     void startKeepAwake() override { calls.push_back("startKeepAwake"); }
@@ -231,11 +232,11 @@ public:
     Calls calls;
 };
 
-TEST(FeatureStartupTest, StartsTheFeaturesInTheirOrderWithTheSettingsLoadedFirst) {
+TEST(FeatureStartupTest, StartsTheStatusItemFirstThenTheFeaturesInTheirOrderAfterTheSettingsLoad) {
     RecordingFeatures features;
     FeatureStartup::run(features);
     EXPECT_EQ(features.calls,
-              (Calls{"loadSettings", "startClipboard", "startKeepAwake", "startColorPicker"}));
+              (Calls{"startStatusItem", "loadSettings", "startClipboard", "startKeepAwake", "startColorPicker"}));
 }
 
 TEST(ExtractionEntryTest, UntilExtractionExistsOpenedFilesAreReportedOnceAsNotExtracted) {

@@ -1,0 +1,350 @@
+#include "CorvellaApp/MenuBar/StatusBarController.h"
+
+#include "CorvellaApp/App/AppUpdater.h"
+#include "CorvellaApp/App/WindowPresenter.h"
+#include "CorvellaApp/Clipboard/ClipboardPanelController.h"
+#include "CorvellaApp/Clipboard/ClipboardStore.h"
+#include "CorvellaApp/ColorPicker/ColorPickerController.h"
+#include "CorvellaApp/KeepAwake/KeepAwakeController.h"
+#include "CorvellaApp/MenuBar/HotKeyManager.h"
+#include "CorvellaApp/MenuBar/MenuBarPanel.h"
+#include "CorvellaApp/MenuBar/MenuBarPreferences.h"
+#include "CorvellaApp/MenuBar/StatusIconPainter.h"
+#include "CorvellaApp/MenuBar/StatusItem.h"
+#include "CorvellaApp/MenuBar/StatusMenu.h"
+#include "CorvellaApp/MenuBar/TrayStatusItem.h"
+#include "CorvellaApp/Platform/Permissions.h"
+#include "CorvellaApp/Platform/StageManager.h"
+#include "CorvellaApp/System/MenuBarStatsViewModel.h"
+#include "CorvellaCore/MenuBar/PanelPlacement.h"
+#include "Host/Host.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QPointer>
+#include <QScreen>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace corvella {
+
+namespace {
+
+// The panel's content until the real one is plugged in.
+QWidget* placeholderRoot() {
+    auto* root = new QWidget;
+    root->setObjectName(QStringLiteral("menuBarPanelPlaceholder"));
+    auto* layout = new QVBoxLayout(root);
+    auto* title = new QLabel(QStringLiteral("Corvella"), root);
+    title->setAlignment(Qt::AlignCenter);
+    layout->addWidget(title);
+    return root;
+}
+
+PanelPlacement::Rect placementRect(const QRect& rect) {
+    return {static_cast<double>(rect.x()), static_cast<double>(rect.y()), static_cast<double>(rect.width()),
+            static_cast<double>(rect.height())};
+}
+
+void call(const std::function<void()>& function) {
+    if (function)
+        function();
+}
+
+} // namespace
+
+StatusBarController::StatusBarController(Dependencies dependencies, Features features, QObject* parent)
+    : QObject(parent), dependencies_(std::move(dependencies)), features_(std::move(features)) {}
+
+StatusBarController::~StatusBarController() {
+    delete panel_;
+}
+
+StatusBarController& StatusBarController::shared() {
+    static StatusBarController* const instance = [] {
+        host::Host& host = host::current();
+        Dependencies dependencies{
+            .mainQueue = host.mainQueue,
+            .clock = host.clock,
+            .log = host.log,
+            .defaults = host.userDefaults,
+            .globalHotKeys = host.globalHotKeys,
+            .preferences = MenuBarPreferences::shared(),
+            .permissions = Permissions::shared(),
+            .stageManager = StageManager::shared(),
+            .keepAwake = KeepAwakeController::shared(),
+            .stats = MenuBarStatsViewModel::shared(),
+            .makeStatusItem = [] { return std::make_unique<TrayStatusItem>(); },
+        };
+        Features features{
+            .makeRootView = nullptr,
+            .visibleArea = nullptr,
+            .refreshClipboard = [] { ClipboardStore::shared().refresh(); },
+            // The system monitor's model joins through setSystemSampling once it exists.
+            .startSystemSampling = nullptr,
+            .stopSystemSampling = nullptr,
+            .toggleClipboardPanel = [] { ClipboardPanelController::shared().toggle(); },
+            .pickColor = [] { ColorPickerController::shared().pick(); },
+            .showMainWindow = [] { WindowPresenter::shared().showMainWindow(); },
+            .showSettings = [] { WindowPresenter::shared().showSettings(); },
+            .checkForUpdates =
+                [] { AppUpdater::shared().checkForUpdates(WindowPresenter::shared().mainWindow()); },
+            .terminate = [] { QCoreApplication::quit(); },
+        };
+        return new StatusBarController(std::move(dependencies), std::move(features));
+    }();
+    return *instance;
+}
+
+void StatusBarController::setRootFactory(RootFactory makeRootView) {
+    features_.makeRootView = std::move(makeRootView);
+}
+
+void StatusBarController::setSystemSampling(std::function<void()> start, std::function<void()> stop) {
+    features_.startSystemSampling = std::move(start);
+    features_.stopSystemSampling = std::move(stop);
+}
+
+void StatusBarController::start() {
+    if (started_)
+        return;
+    started_ = true;
+
+    statusItem_ = dependencies_.makeStatusItem();
+    connect(statusItem_.get(), &StatusItem::leftClicked, this, &StatusBarController::statusItemLeftClicked);
+    connect(statusItem_.get(), &StatusItem::rightClicked, this, &StatusBarController::statusItemRightClicked);
+    menu_ = std::make_unique<QMenu>();
+    menu_->setObjectName(QStringLiteral("statusMenu"));
+    // Desktops open the menu themselves on a right click, some without telling the item first.
+    connect(menu_.get(), &QMenu::aboutToShow, this, [this] {
+        closePanel();
+        rebuildMenu();
+    });
+    rebuildMenu();
+    statusItem_->setMenu(menu_.get());
+
+    QPointer<StatusBarController> self(this);
+    hotKeys_ = std::make_unique<HotKeyManager>(HotKeyManager::Dependencies{dependencies_.defaults,
+                                                                           dependencies_.globalHotKeys,
+                                                                           dependencies_.mainQueue},
+                                               [self](HotKeyAction action) {
+                                                   if (self)
+                                                       self->dispatch(action);
+                                               });
+    hotKeys_->start();
+
+    // Whatever the icon shows redraws it on a later turn, once the change is complete.
+    connect(&dependencies_.preferences, &MenuBarPreferences::iconModeChanged, this,
+            &StatusBarController::scheduleRender);
+    connect(&dependencies_.permissions, &Permissions::accessibilityChanged, this,
+            &StatusBarController::scheduleRender);
+    connect(&dependencies_.permissions, &Permissions::screenRecordingChanged, this,
+            &StatusBarController::scheduleRender);
+    connect(&dependencies_.keepAwake, &KeepAwakeController::reasonChanged, this,
+            &StatusBarController::scheduleRender);
+    connect(&dependencies_.stats, &MenuBarStatsViewModel::cpuHistoryChanged, this,
+            &StatusBarController::scheduleRender);
+    connect(&dependencies_.stats, &MenuBarStatsViewModel::loopTaskChanged, this,
+            &StatusBarController::scheduleRender);
+    // The menu follows keep awake, for desktops that read it without opening it.
+    connect(&dependencies_.keepAwake, &KeepAwakeController::reasonChanged, this,
+            &StatusBarController::rebuildMenu);
+    connect(&dependencies_.keepAwake, &KeepAwakeController::sessionChanged, this,
+            &StatusBarController::rebuildMenu);
+
+    renderIcon();
+    if (!statusItem_->isHostAvailable())
+        dependencies_.log.info(host::LogCategory::app,
+                               "no system tray on this desktop: the status item does not show, the global "
+                               "shortcuts and the main window work without it");
+    statusItem_->show();
+}
+
+void StatusBarController::statusItemLeftClicked() {
+    if (isPanelVisible())
+        closePanel();
+    else
+        openPanel();
+}
+
+void StatusBarController::statusItemRightClicked() {
+    // The desktop opens the menu; the panel goes first.
+    closePanel();
+}
+
+void StatusBarController::scheduleRender() {
+    if (renderScheduled_)
+        return;
+    renderScheduled_ = true;
+    dependencies_.mainQueue.post([this, alive = std::weak_ptr<int>(lifetime_)] {
+        if (!alive.lock())
+            return;
+        renderScheduled_ = false;
+        renderIcon();
+    });
+}
+
+void StatusBarController::renderIcon() {
+    if (!statusItem_)
+        return;
+    const MenuBarIconMode mode = dependencies_.preferences.iconMode();
+    if (mode == MenuBarIconMode::glyph)
+        dependencies_.stats.cancelLoopTask();
+    else
+        dependencies_.stats.start();
+
+    const std::vector<double>& history = dependencies_.stats.cpuHistory();
+    StatusIcon::Model model = StatusIcon::model(mode, dependencies_.permissions.accessibility(),
+                                                dependencies_.permissions.screenRecording(),
+                                                dependencies_.keepAwake.reason().has_value(), history);
+    ++renderCount_;
+    const QImage image = StatusIconPainter::render(model, StatusIconPainter::ink(QGuiApplication::palette()),
+                                                   statusItem_->iconHeight());
+    // A tray may squeeze a wide picture: the reading is in the tooltip as well.
+    QString toolTip = QString::fromLatin1(StatusIcon::accessibilityTitle);
+    if (mode != MenuBarIconMode::glyph)
+        toolTip += QString::fromStdString(StatusIcon::percentTitle(history));
+    iconModel_ = std::move(model);
+    if (!lastImage_ || *lastImage_ != image) {
+        statusItem_->setImage(image);
+        lastImage_ = image;
+    }
+    statusItem_->setToolTip(toolTip);
+}
+
+void StatusBarController::rebuildMenu() {
+    if (!menu_ || menu_->isVisible())
+        return;
+    QPointer<StatusBarController> self(this);
+    KeepAwakeController& keepAwake = dependencies_.keepAwake;
+    StatusMenu::populate(
+        *menu_, {.keptAwake = keepAwake.reason().has_value(), .hasSession = keepAwake.session().has_value()},
+        {
+            .pickColor = features_.pickColor,
+            .startKeepAwake = [&keepAwake](std::int64_t minutes) { keepAwake.startSession(minutes); },
+            .stopKeepAwake = [&keepAwake] { keepAwake.stopSession(); },
+            .showMainWindow = features_.showMainWindow,
+            .showSettings = features_.showSettings,
+            .checkForUpdates = features_.checkForUpdates,
+            .quit =
+                [self] {
+                    if (self)
+                        self->quit();
+                },
+        });
+}
+
+MenuBarPanel* StatusBarController::makePanel() {
+    QPointer<StatusBarController> self(this);
+    auto closer = [self] {
+        if (self)
+            self->closePanel();
+    };
+    QWidget* root = features_.makeRootView ? features_.makeRootView(closer) : placeholderRoot();
+    panel_ = new MenuBarPanel(MenuBarPanel::menuBarSize, root);
+    panel_->onClose = closer;
+    panel_->installEventFilter(this);
+    return panel_;
+}
+
+std::optional<QRect> StatusBarController::visibleAreaAt(QPoint point) const {
+    if (features_.visibleArea)
+        return features_.visibleArea(point);
+    QScreen* screen = QGuiApplication::screenAt(point);
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return std::nullopt;
+    return screen->availableGeometry();
+}
+
+bool StatusBarController::isPanelVisible() const {
+    return panel_ && panel_->isVisible();
+}
+
+void StatusBarController::openPanel() {
+    if (isPanelVisible())
+        return;
+    // Strictly more than the guard since the last closing, on a clock that never runs backwards:
+    // the click that closed the panel by taking its focus must not open it again.
+    if (lastClosedAt_ && dependencies_.clock.uptime() - *lastClosedAt_ <= reopenGuardSeconds)
+        return;
+    if (!statusItem_)
+        return;
+    const std::optional<QRect> item = statusItem_->geometry();
+    if (!item)
+        return;
+    MenuBarPanel* panel = panel_ ? panel_ : makePanel();
+
+    std::optional<PanelPlacement::Rect> visible;
+    if (const std::optional<QRect> area = visibleAreaAt(item->center()))
+        visible = placementRect(*area);
+    const PanelPlacement::Origin origin =
+        PanelPlacement::origin(placementRect(*item), visible, panel->width(), panel->height());
+    panel->move(static_cast<int>(std::lround(origin.x)), static_cast<int>(std::lround(origin.y)));
+
+    call(features_.refreshClipboard);
+    // The panel takes the keyboard; on this desktop that activates the application.
+    panel->show();
+    panel->raise();
+    panel->activateWindow();
+    statusItem_->setHighlighted(true);
+    call(features_.startSystemSampling);
+    dependencies_.permissions.refresh();
+    dependencies_.stageManager.refresh();
+    emit panelVisibleChanged(true);
+}
+
+void StatusBarController::closePanel() {
+    if (!isPanelVisible())
+        return;
+    panel_->hide();
+    if (statusItem_)
+        statusItem_->setHighlighted(false);
+    call(features_.stopSystemSampling);
+    lastClosedAt_ = dependencies_.clock.uptime();
+    emit panelVisibleChanged(false);
+}
+
+bool StatusBarController::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == panel_ && event->type() == QEvent::WindowDeactivate)
+        closePanel();
+    return QObject::eventFilter(watched, event);
+}
+
+void StatusBarController::dispatch(HotKeyAction action) {
+    switch (action) {
+    case HotKeyAction::togglePanel:
+        if (isPanelVisible())
+            closePanel();
+        else
+            openPanel();
+        return;
+    case HotKeyAction::clipboardPanel:
+        call(features_.toggleClipboardPanel);
+        return;
+    case HotKeyAction::keepAwake:
+        dependencies_.keepAwake.toggleSession();
+        return;
+    case HotKeyAction::pickColor:
+        call(features_.pickColor);
+        return;
+    case HotKeyAction::pinWindow:
+    case HotKeyAction::dropZone:
+        dependencies_.log.info(host::LogCategory::app,
+                               "the " + std::string(toString(action)) +
+                                   " shortcut was pressed, but this build has no such feature yet");
+        return;
+    }
+}
+
+void StatusBarController::quit() {
+    dependencies_.keepAwake.stopSession();
+    call(features_.terminate);
+}
+
+} // namespace corvella

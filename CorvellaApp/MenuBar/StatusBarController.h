@@ -1,0 +1,158 @@
+#pragma once
+
+#include "CorvellaApp/MenuBar/HotKeyAction.h"
+#include "CorvellaCore/MenuBar/StatusIcon.h"
+
+#include <QImage>
+#include <QObject>
+#include <QPoint>
+#include <QRect>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QMenu;
+class QWidget;
+
+namespace corvella {
+
+namespace host {
+class Clock;
+class GlobalHotKeys;
+class Log;
+class MainQueue;
+class UserDefaults;
+} // namespace host
+
+class HotKeyManager;
+class KeepAwakeController;
+class MenuBarPanel;
+class MenuBarPreferences;
+class MenuBarStatsViewModel;
+class Permissions;
+class StageManager;
+class StatusItem;
+
+// Everything the application puts into the desktop's status area: the status item with its live
+// icon, the drop-down panel a left click opens, the short menu of a right click, and the six
+// global hot keys, whose presses it hands to their features. Main thread only.
+class StatusBarController : public QObject {
+    Q_OBJECT
+
+public:
+    static constexpr double reopenGuardSeconds = 0.3;
+
+    // Makes the panel's content; it is given the function that closes the panel.
+    using RootFactory = std::function<QWidget*(std::function<void()> closePanel)>;
+
+    struct Dependencies {
+        host::MainQueue& mainQueue;
+        // Its uptime times the reopen guard: it never runs backwards.
+        host::Clock& clock;
+        host::Log& log;
+        host::UserDefaults& defaults;
+        host::GlobalHotKeys& globalHotKeys;
+        MenuBarPreferences& preferences;
+        Permissions& permissions;
+        StageManager& stageManager;
+        KeepAwakeController& keepAwake;
+        MenuBarStatsViewModel& stats;
+        std::function<std::unique_ptr<StatusItem>()> makeStatusItem;
+    };
+
+    // What the panel, the menu and the hot keys reach. An absent function does nothing.
+    struct Features {
+        // The panel's content; a plain placeholder when absent.
+        RootFactory makeRootView;
+        // The usable area of the screen at a point, y downwards; none without a screen. The
+        // desktop's screens when absent.
+        std::function<std::optional<QRect>(QPoint)> visibleArea;
+        std::function<void()> refreshClipboard;
+        // One more or one fewer user of the system monitor's sampling, while the panel is open.
+        std::function<void()> startSystemSampling;
+        std::function<void()> stopSystemSampling;
+        // The clipboard panel: hidden when it shows, else opened.
+        std::function<void()> toggleClipboardPanel;
+        // Starts a color pick (which closes this panel first); nothing while one is under way.
+        std::function<void()> pickColor;
+        std::function<void()> showMainWindow;
+        std::function<void()> showSettings;
+        std::function<void()> checkForUpdates;
+        // Ends the application.
+        std::function<void()> terminate;
+    };
+
+    StatusBarController(Dependencies dependencies, Features features, QObject* parent = nullptr);
+    ~StatusBarController() override;
+
+    // The one controller of the application, over the shared features, made on first use and
+    // never destroyed.
+    static StatusBarController& shared();
+    // Late wiring of the panel's content, for as long as no panel has been made.
+    void setRootFactory(RootFactory makeRootView);
+    // Late wiring of the system monitor's sampling, which counts the open panel as one user.
+    void setSystemSampling(std::function<void()> start, std::function<void()> stop);
+
+    // Called once at launch, before any other feature starts: the status item, the hot keys, and
+    // the icon drawn for the first time. Later calls do nothing.
+    void start();
+
+    // Opens the panel under the status item (above it when the item sits at the bottom of the
+    // screen). Nothing when it shows already, within 0.3 s of its last closing, or without an item.
+    void openPanel();
+    // Hides the panel; nothing at all when it does not show.
+    void closePanel();
+    bool isPanelVisible() const;
+
+    // The hot-key manager, absent before start().
+    HotKeyManager* hotKeys() const { return hotKeys_.get(); }
+    StatusItem* statusItem() const { return statusItem_.get(); }
+    // The panel, absent before its first opening.
+    MenuBarPanel* panel() const { return panel_; }
+    // The menu the status item opens on a right click.
+    QMenu* menu() const { return menu_.get(); }
+    // What the icon showed at its last drawing; none before the first.
+    const std::optional<StatusIcon::Model>& iconModel() const { return iconModel_; }
+    // How many times the icon has been drawn.
+    int renderCount() const { return renderCount_; }
+
+    // What a press of the hot key for `action` does.
+    void dispatch(HotKeyAction action);
+    // "Quit Corvella": the keep-awake session ends before the application.
+    void quit();
+
+signals:
+    void panelVisibleChanged(bool visible);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void statusItemLeftClicked();
+    void statusItemRightClicked();
+    void scheduleRender();
+    void renderIcon();
+    void rebuildMenu();
+    MenuBarPanel* makePanel();
+    std::optional<QRect> visibleAreaAt(QPoint point) const;
+
+    Dependencies dependencies_;
+    Features features_;
+    std::unique_ptr<StatusItem> statusItem_;
+    std::unique_ptr<HotKeyManager> hotKeys_;
+    std::unique_ptr<QMenu> menu_;
+    MenuBarPanel* panel_ = nullptr;
+    // Uptime of the last closing; none until the panel first closes.
+    std::optional<double> lastClosedAt_;
+    std::optional<StatusIcon::Model> iconModel_;
+    std::optional<QImage> lastImage_;
+    int renderCount_ = 0;
+    bool renderScheduled_ = false;
+    bool started_ = false;
+    // Work handed to the main queue checks this before touching the controller.
+    std::shared_ptr<int> lifetime_ = std::make_shared<int>(0);
+};
+
+} // namespace corvella

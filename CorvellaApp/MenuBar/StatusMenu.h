@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+class QMenu;
+
+namespace corvella {
+
+// The short menu of the status item, filled afresh each time it opens so that it shows the
+// present state of keep awake. Every title is in the interface language.
+namespace StatusMenu {
+
+struct State {
+    // Something holds the computer awake: a session or a listed application.
+    bool keptAwake = false;
+    // A session the user started runs (only that can be turned off from here).
+    bool hasSession = false;
+};
+
+struct Actions {
+    std::function<void()> pickColor;
+    std::function<void(std::int64_t minutes)> startKeepAwake;
+    std::function<void()> stopKeepAwake;
+    std::function<void()> showMainWindow;
+    std::function<void()> showSettings;
+    std::function<void()> checkForUpdates;
+    std::function<void()> quit;
+};
+
+// Empties `menu` and fills it: "Pick Color", "Keep Awake" with its lengths, "Show Corvella",
+// "Settings…", "Check for Updates…" and "Quit Corvella". A length's action carries its minutes as
+// its data.
+void populate(QMenu& menu, const State& state, const Actions& actions);
+
+} // namespace StatusMenu
+
+} // namespace corvella

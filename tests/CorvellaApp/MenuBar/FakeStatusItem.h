@@ -1,0 +1,36 @@
+#pragma once
+
+#include "CorvellaApp/MenuBar/StatusItem.h"
+
+#include <QMenu>
+
+#include <optional>
+#include <vector>
+
+namespace corvella::test {
+
+// A status item that records what it was given; the test clicks it and places it.
+class FakeStatusItem final : public StatusItem {
+public:
+    bool isHostAvailable() const override { return hostAvailable; }
+    void show() override { ++showCount; }
+    void setImage(const QImage& image) override { images.push_back(image); }
+    void setToolTip(const QString& text) override { toolTip = text; }
+    void setMenu(QMenu* value) override { menu = value; }
+    void setHighlighted(bool value) override { highlighted = value; }
+    std::optional<QRect> geometry() const override { return place; }
+    int iconHeight() const override { return 22; }
+
+    void leftClick() { emit leftClicked(); }
+    void rightClick() { emit rightClicked(); }
+
+    bool hostAvailable = true;
+    int showCount = 0;
+    std::vector<QImage> images;
+    QString toolTip;
+    QMenu* menu = nullptr;
+    bool highlighted = false;
+    std::optional<QRect> place = QRect(1000, 2, 24, 24);
+};
+
+} // namespace corvella::test

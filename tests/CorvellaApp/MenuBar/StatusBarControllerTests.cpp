@@ -1,0 +1,435 @@
+// The status item, its panel and menu, and the dispatch of the global shortcuts, over a fake item.
+#include "CorvellaApp/KeepAwake/KeepAwakeController.h"
+#include "CorvellaApp/MenuBar/HotKeyManager.h"
+#include "CorvellaApp/MenuBar/MenuBarPanel.h"
+#include "CorvellaApp/MenuBar/MenuBarPreferences.h"
+#include "CorvellaApp/MenuBar/StatusBarController.h"
+#include "CorvellaApp/Platform/Permissions.h"
+#include "CorvellaApp/Platform/StageManager.h"
+#include "CorvellaApp/System/MenuBarStatsViewModel.h"
+#include "tests/CorvellaApp/MenuBar/FakeStatusItem.h"
+#include "tests/support/SimulatedHostFixture.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace corvella;
+
+namespace {
+
+using Calls = std::vector<std::string>;
+
+// Readings in the order given; the last one again once they run out.
+class ScriptedStats final : public SystemStatsProvider {
+public:
+    SystemStats snapshot() override {
+        SystemStats stats;
+        if (!values.empty())
+            stats.cpuPercent = values[std::min(next++, values.size() - 1)];
+        ++calls;
+        return stats;
+    }
+    std::vector<double> values;
+    std::size_t next = 0;
+    int calls = 0;
+};
+
+class StatusBarControllerTest : public ::testing::Test {
+protected:
+    StatusBarControllerTest() {
+        KeepAwakeController::Dependencies keepAwakeDependencies;
+        keepAwakeDependencies.settings.current = [this] { return settings; };
+        keepAwakeDependencies.keepsRecord = false;
+        keepAwake = std::make_unique<KeepAwakeController>(std::move(keepAwakeDependencies));
+        keepAwake->start();
+    }
+
+    void start() {
+        auto fake = std::make_unique<test::FakeStatusItem>();
+        item = fake.get();
+        item->hostAvailable = hostAvailable;
+        StatusBarController::Features features{
+            .makeRootView = nullptr,
+            .visibleArea = [this](QPoint) { return screen; },
+            .refreshClipboard = [this] { calls.push_back("refreshClipboard"); },
+            .startSystemSampling = [this] { calls.push_back("startSystemSampling"); },
+            .stopSystemSampling = [this] { calls.push_back("stopSystemSampling"); },
+            .toggleClipboardPanel = [this] { calls.push_back("toggleClipboardPanel"); },
+            .pickColor = [this] { calls.push_back("pickColor"); },
+            .showMainWindow = [this] { calls.push_back("showMainWindow"); },
+            .showSettings = [this] { calls.push_back("showSettings"); },
+            .checkForUpdates = [this] { calls.push_back("checkForUpdates"); },
+            .terminate =
+                [this] {
+                    calls.push_back(keepAwake->session() ? "terminate with a session"
+                                                         : "terminate without a session");
+                },
+        };
+        controller = std::make_unique<StatusBarController>(
+            StatusBarController::Dependencies{
+                .mainQueue = sim.mainQueue,
+                .clock = sim.clock,
+                .log = sim.log,
+                .defaults = sim.userDefaults,
+                .globalHotKeys = sim.globalHotKeys,
+                .preferences = preferences,
+                .permissions = *permissions,
+                .stageManager = stageManager,
+                .keepAwake = *keepAwake,
+                .stats = stats,
+                .makeStatusItem = [&fake] { return std::move(fake); },
+            },
+            std::move(features));
+        controller->start();
+    }
+
+    // The icon as last drawn.
+    const StatusIcon::Model& icon() const { return *controller->iconModel(); }
+
+    // The application's own log lines (keep awake logs under its own category).
+    std::vector<std::string> logLines() const {
+        std::vector<std::string> lines;
+        for (const auto& line : sim.log.lines())
+            if (line.category == host::LogCategory::app)
+                lines.push_back(line.message);
+        return lines;
+    }
+
+    host::SimulatedHost& sim = test::simulatedHost();
+    AppSettings settings;
+    MenuBarPreferences preferences{sim.userDefaults};
+    std::unique_ptr<Permissions> permissions = std::make_unique<Permissions>(
+        Permissions::Dependencies{sim.accessibility, sim.screenCapture, sim.systemSettings, sim.mainQueue});
+    StageManager stageManager{sim.systemSettings};
+    std::unique_ptr<KeepAwakeController> keepAwake;
+    std::shared_ptr<ScriptedStats> provider = std::make_shared<ScriptedStats>();
+    MenuBarStatsViewModel stats{{provider, sim.mainQueue, [](std::function<void()> work) { work(); }}};
+    std::optional<QRect> screen = QRect(0, 28, 1920, 1052);
+    bool hostAvailable = true;
+    test::FakeStatusItem* item = nullptr;
+    Calls calls;
+    std::unique_ptr<StatusBarController> controller;
+};
+
+} // namespace
+
+TEST_F(StatusBarControllerTest, StartShowsTheItemWithItsMenuRegistersTheShortcutsAndDrawsOnce) {
+    EXPECT_EQ(controller, nullptr);
+    start();
+    EXPECT_EQ(item->showCount, 1);
+    EXPECT_EQ(item->images.size(), 1u);
+    EXPECT_EQ(item->images.front().height(), 22);
+    EXPECT_EQ(item->toolTip, "Corvella");
+    EXPECT_EQ(item->menu, controller->menu());
+    ASSERT_NE(controller->hotKeys(), nullptr);
+    EXPECT_EQ(sim.globalHotKeys.live().size(), 6u);
+    EXPECT_EQ(controller->renderCount(), 1);
+    EXPECT_EQ(icon().mode, MenuBarIconMode::glyph);
+    EXPECT_EQ(icon().glyphSymbol, "exclamationmark.triangle");
+    EXPECT_FALSE(stats.hasLoopTask()); // the glyph alone samples nothing
+    EXPECT_TRUE(logLines().empty());
+
+    controller->start(); // once only
+    EXPECT_EQ(item->showCount, 1);
+    EXPECT_EQ(sim.globalHotKeys.registerCalls, 6u);
+}
+
+TEST_F(StatusBarControllerTest, WithoutATrayTheLogSaysSoAndTheShortcutsStillWork) {
+    hostAvailable = false;
+    start();
+    EXPECT_EQ(logLines(), (std::vector<std::string>{
+                              "no system tray on this desktop: the status item does not show, the global "
+                              "shortcuts and the main window work without it"}));
+    sim.globalHotKeys.deliver({HotKeyManager::signature, HotKeyActions::identifier(HotKeyAction::keepAwake)});
+    sim.mainQueue.runUntilIdle();
+    EXPECT_TRUE(keepAwake->session());
+}
+
+TEST_F(StatusBarControllerTest, TheIconModeStartsAndStopsTheSamplingAndRedrawsOnlyOnChange) {
+    provider->values = {10, 42.5, 60};
+    start();
+    preferences.setIconMode(MenuBarIconMode::cpuChart);
+    sim.mainQueue.runUntilIdle();
+    EXPECT_TRUE(stats.hasLoopTask());
+    EXPECT_EQ(icon().mode, MenuBarIconMode::cpuChart);
+    EXPECT_EQ(icon().chartValues, (std::vector<double>{10}));
+    EXPECT_EQ(icon().title, "");
+    EXPECT_EQ(item->toolTip, "Corvella 10%");
+
+    // Every reading redraws, 2 seconds apart.
+    const int before = controller->renderCount();
+    sim.mainQueue.advance(2);
+    EXPECT_EQ(controller->renderCount(), before + 1);
+    EXPECT_EQ(icon().chartValues, (std::vector<double>{10, 42.5}));
+
+    // The same mode again: nothing to redraw.
+    preferences.setIconMode(MenuBarIconMode::cpuChart);
+    sim.mainQueue.runUntilIdle();
+    EXPECT_EQ(controller->renderCount(), before + 1);
+
+    preferences.setIconMode(MenuBarIconMode::cpuPercent);
+    sim.mainQueue.runUntilIdle();
+    EXPECT_EQ(icon().title, " 43%");
+    EXPECT_TRUE(icon().chartValues.empty());
+
+    preferences.setIconMode(MenuBarIconMode::glyph);
+    sim.mainQueue.runUntilIdle();
+    EXPECT_FALSE(stats.hasLoopTask());
+    EXPECT_EQ(icon().title, "");
+    EXPECT_EQ(item->toolTip, "Corvella");
+    const int readings = provider->calls;
+    sim.mainQueue.advance(10);
+    EXPECT_EQ(provider->calls, readings);
+}
+
+TEST_F(StatusBarControllerTest, TheGlyphFollowsBothPermissionsAndTheCupAnyKeepAwakeReason) {
+    start();
+    sim.accessibility.trusted = true;
+    permissions->refresh();
+    sim.mainQueue.runUntilIdle();
+    EXPECT_EQ(icon().glyphSymbol, "exclamationmark.triangle");
+    sim.screenCapture.granted = true;
+    sim.mainQueue.advance(Permissions::pollInterval); // seen by the poll, without any click
+    EXPECT_EQ(icon().glyphSymbol, "dock.rectangle");
+    EXPECT_FALSE(icon().showsCup);
+
+    // Held awake only by a listed application: the cup shows all the same.
+    settings.keepAwakeApps = {"org.example.Editor"};
+    sim.workspace.launch("org.example.Editor");
+    sim.mainQueue.runUntilIdle();
+    ASSERT_TRUE(keepAwake->reason());
+    EXPECT_FALSE(keepAwake->session());
+    EXPECT_TRUE(icon().showsCup);
+    EXPECT_GT(item->images.back().width(), item->images.front().width());
+}
+
+TEST_F(StatusBarControllerTest, TheGuardRefusesToReopenWithinThreeTenthsOfASecond) {
+    start();
+    item->leftClick();
+    ASSERT_TRUE(controller->isPanelVisible());
+    item->leftClick();
+    ASSERT_FALSE(controller->isPanelVisible());
+
+    sim.clock.advance(0.3);
+    item->leftClick();
+    EXPECT_FALSE(controller->isPanelVisible());
+    sim.clock.advance(0.001);
+    item->leftClick();
+    EXPECT_TRUE(controller->isPanelVisible());
+
+    // The shortcut pressed twice quickly: the second press does not reopen what the first closed.
+    controller->dispatch(HotKeyAction::togglePanel);
+    EXPECT_FALSE(controller->isPanelVisible());
+    controller->dispatch(HotKeyAction::togglePanel);
+    EXPECT_FALSE(controller->isPanelVisible());
+}
+
+TEST_F(StatusBarControllerTest, OpeningAndClosingPairTheSamplingAndAHiddenPanelIsLeftAlone) {
+    start();
+    controller->closePanel(); // before any panel: nothing
+    EXPECT_EQ(controller->panel(), nullptr);
+    controller->openPanel();
+    EXPECT_EQ(calls, (Calls{"refreshClipboard", "startSystemSampling"}));
+    EXPECT_TRUE(item->highlighted);
+    ASSERT_NE(controller->panel(), nullptr);
+    EXPECT_EQ(controller->panel()->size(), QSize(360, 500));
+    EXPECT_NE(controller->panel()->findChild<QWidget*>("menuBarPanelPlaceholder"), nullptr);
+
+    calls.clear();
+    controller->closePanel();
+    controller->closePanel();
+    EXPECT_EQ(calls, (Calls{"stopSystemSampling"}));
+    EXPECT_FALSE(item->highlighted);
+
+    // A close of the hidden panel did not count as a closing: after the guard it opens again.
+    sim.clock.advance(0.31);
+    controller->closePanel();
+    controller->openPanel();
+    EXPECT_TRUE(controller->isPanelVisible());
+
+    // The system monitor wired later takes the place of the first pair.
+    int users = 0;
+    controller->setSystemSampling([&users] { ++users; }, [&users] { --users; });
+    controller->closePanel();
+    EXPECT_EQ(users, -1);
+    sim.clock.advance(1);
+    controller->openPanel();
+    EXPECT_EQ(users, 0);
+}
+
+TEST_F(StatusBarControllerTest, ThePanelGoesUnderTheItemOrAboveItAtTheBottomOfTheScreen) {
+    start();
+    controller->openPanel();
+    EXPECT_EQ(controller->panel()->pos(), QPoint(832, 32));
+    controller->closePanel();
+
+    // A tray at the bottom right of the screen.
+    screen = QRect(0, 0, 1920, 1040);
+    item->place = QRect(1890, 1048, 24, 24);
+    sim.clock.advance(1);
+    controller->openPanel();
+    EXPECT_EQ(controller->panel()->pos(), QPoint(1552, 540));
+    controller->closePanel();
+
+    // No item on screen: no panel.
+    item->place.reset();
+    sim.clock.advance(1);
+    controller->openPanel();
+    EXPECT_FALSE(controller->isPanelVisible());
+}
+
+TEST_F(StatusBarControllerTest, EscLosingTheKeyboardAndTheContentsCloseFunctionCloseThePanel) {
+    std::function<void()> contentClose;
+    start();
+    controller->setRootFactory([&contentClose](std::function<void()> close) {
+        contentClose = std::move(close);
+        auto* root = new QWidget;
+        root->setObjectName("rootView");
+        return root;
+    });
+    controller->openPanel();
+    ASSERT_NE(controller->panel()->findChild<QWidget*>("rootView"), nullptr);
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(controller->panel(), &esc);
+    EXPECT_FALSE(controller->isPanelVisible());
+
+    sim.clock.advance(1);
+    controller->openPanel();
+    QEvent deactivate(QEvent::WindowDeactivate);
+    QCoreApplication::sendEvent(controller->panel(), &deactivate);
+    EXPECT_FALSE(controller->isPanelVisible());
+
+    sim.clock.advance(1);
+    controller->openPanel();
+    contentClose();
+    EXPECT_FALSE(controller->isPanelVisible());
+}
+
+TEST_F(StatusBarControllerTest, ARightClickOrTheOpeningMenuClosesThePanelFirst) {
+    start();
+    controller->openPanel();
+    item->rightClick();
+    EXPECT_FALSE(controller->isPanelVisible());
+
+    sim.clock.advance(1);
+    controller->openPanel();
+    emit controller->menu()->aboutToShow();
+    EXPECT_FALSE(controller->isPanelVisible());
+}
+
+namespace {
+
+// The titles of a menu's entries, "-" for a separator and "[x]" before a checked one.
+Calls titles(const QMenu& menu) {
+    Calls result;
+    for (const QAction* action : menu.actions()) {
+        if (action->isSeparator())
+            result.push_back("-");
+        else
+            result.push_back((action->isChecked() ? "[x] " : "") + action->text().toStdString());
+    }
+    return result;
+}
+
+QAction* menuItem(const QMenu& menu, const char* name) {
+    return menu.findChild<QAction*>(QString::fromLatin1(name));
+}
+
+} // namespace
+
+TEST_F(StatusBarControllerTest, TheMenuShowsKeepAwakeAsItIsNow) {
+    start();
+    QMenu& menu = *controller->menu();
+    const Calls lengths{"Until turned off", "15 minutes", "30 minutes", "1 hour", "2 hours", "4 hours"};
+    EXPECT_EQ(titles(menu), (Calls{"Pick Color", "Keep Awake", "-", "Show Corvella", "Settings…",
+                                   "Check for Updates…", "-", "Quit Corvella"}));
+    QMenu* keepAwakeMenu = menu.findChild<QMenu*>("keepAwakeMenu");
+    ASSERT_NE(keepAwakeMenu, nullptr);
+    EXPECT_EQ(titles(*keepAwakeMenu), lengths);
+
+    // A session and a listed application: checked, and "Turn Off" first.
+    settings.keepAwakeApps = {"org.example.Editor"};
+    sim.workspace.launch("org.example.Editor");
+    keepAwake->startSession(30);
+    sim.mainQueue.runUntilIdle();
+    emit menu.aboutToShow();
+    EXPECT_EQ(titles(menu)[1], "[x] Keep Awake");
+    keepAwakeMenu = menu.findChild<QMenu*>("keepAwakeMenu");
+    Calls expected{"Turn Off", "-"};
+    expected.insert(expected.end(), lengths.begin(), lengths.end());
+    EXPECT_EQ(titles(*keepAwakeMenu), expected);
+
+    // "Turn Off" ends the session; the application alone keeps the check, without "Turn Off".
+    menuItem(*keepAwakeMenu, "turnOffItem")->trigger();
+    sim.mainQueue.runUntilIdle();
+    EXPECT_FALSE(keepAwake->session());
+    emit menu.aboutToShow();
+    EXPECT_EQ(titles(menu)[1], "[x] Keep Awake");
+    keepAwakeMenu = menu.findChild<QMenu*>("keepAwakeMenu");
+    EXPECT_EQ(titles(*keepAwakeMenu), lengths);
+
+    // A length starts a session of its minutes.
+    const QList<QAction*> lengthItems = keepAwakeMenu->actions();
+    EXPECT_EQ(lengthItems[3]->data().toLongLong(), 60);
+    lengthItems[3]->trigger();
+    ASSERT_TRUE(keepAwake->session());
+    EXPECT_EQ(keepAwake->session()->endsAt, sim.clock.now().addingSeconds(60 * 60));
+}
+
+TEST_F(StatusBarControllerTest, MenuItemsReachTheirFeaturesAndQuitEndsTheSessionFirst) {
+    start();
+    QMenu& menu = *controller->menu();
+    for (const char* name : {"pickColorItem", "showCorvellaItem", "settingsItem", "checkForUpdatesItem"})
+        menuItem(menu, name)->trigger();
+    EXPECT_EQ(calls, (Calls{"pickColor", "showMainWindow", "showSettings", "checkForUpdates"}));
+    EXPECT_EQ(menuItem(menu, "settingsItem")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Comma));
+    EXPECT_EQ(menuItem(menu, "quitItem")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
+
+    calls.clear();
+    keepAwake->startSession(0);
+    menuItem(menu, "quitItem")->trigger();
+    EXPECT_EQ(calls, (Calls{"terminate without a session"}));
+}
+
+TEST_F(StatusBarControllerTest, EveryShortcutReachesItsFeature) {
+    start();
+    const struct {
+        HotKeyAction action;
+        Calls calls;
+        bool session;
+        const char* log;
+    } cases[] = {
+        {HotKeyAction::clipboardPanel, {"toggleClipboardPanel"}, false, nullptr},
+        {HotKeyAction::keepAwake, {}, true, nullptr},
+        {HotKeyAction::keepAwake, {}, false, nullptr},
+        {HotKeyAction::pickColor, {"pickColor"}, false, nullptr},
+        {HotKeyAction::pinWindow,
+         {},
+         false,
+         "the pinWindow shortcut was pressed, but this build has no such feature yet"},
+        {HotKeyAction::dropZone,
+         {},
+         false,
+         "the dropZone shortcut was pressed, but this build has no such feature yet"},
+        {HotKeyAction::togglePanel, {"refreshClipboard", "startSystemSampling"}, false, nullptr},
+    };
+    for (const auto& c : cases) {
+        calls.clear();
+        sim.log.clear();
+        // Through the system's shortcut, as a press arrives.
+        sim.globalHotKeys.deliver({HotKeyManager::signature, HotKeyActions::identifier(c.action)});
+        sim.mainQueue.runUntilIdle();
+        EXPECT_EQ(calls, c.calls) << toString(c.action);
+        EXPECT_EQ(keepAwake->session().has_value(), c.session) << toString(c.action);
+        EXPECT_EQ(logLines(), c.log ? std::vector<std::string>{c.log} : std::vector<std::string>{})
+            << toString(c.action);
+    }
+    EXPECT_TRUE(controller->isPanelVisible());
+}

@@ -1,0 +1,91 @@
+// The status item in a process of its own, for the tray tests: the status bar controller with its
+// real tray binding, over a simulated host, on whatever display and session bus the environment
+// names. Prints "started" once the item is up, then "tray-window 0x…" for each window Qt made to
+// embed the icon in an X11 tray; runs until terminated.
+#include "CorvellaApp/KeepAwake/KeepAwakeController.h"
+#include "CorvellaApp/MenuBar/MenuBarPreferences.h"
+#include "CorvellaApp/MenuBar/StatusBarController.h"
+#include "CorvellaApp/MenuBar/TrayStatusItem.h"
+#include "CorvellaApp/Platform/Permissions.h"
+#include "CorvellaApp/Platform/StageManager.h"
+#include "CorvellaApp/System/MenuBarStatsViewModel.h"
+#include "Host/Host.h"
+#include "Host/Simulated/SimulatedHost.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWidget>
+
+#include <cstdio>
+#include <set>
+
+using namespace corvella;
+
+namespace {
+
+class SteadyStats final : public SystemStatsProvider {
+public:
+    SystemStats snapshot() override {
+        SystemStats stats;
+        stats.cpuPercent = 37;
+        return stats;
+    }
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    QTemporaryDir folder;
+    host::SimulatedHost simulated(folder.path().toStdString());
+    host::install(&simulated.host());
+
+    MenuBarPreferences preferences(simulated.userDefaults);
+    preferences.setIconMode(MenuBarIconMode::cpuChart);
+    Permissions permissions(
+        {simulated.accessibility, simulated.screenCapture, simulated.systemSettings, simulated.mainQueue});
+    StageManager stageManager(simulated.systemSettings);
+    KeepAwakeController::Dependencies keepAwakeDependencies;
+    keepAwakeDependencies.keepsRecord = false;
+    KeepAwakeController keepAwake(std::move(keepAwakeDependencies));
+    MenuBarStatsViewModel stats(
+        {std::make_shared<SteadyStats>(), simulated.mainQueue, [](std::function<void()> work) { work(); }});
+    StatusBarController controller(
+        {
+            .mainQueue = simulated.mainQueue,
+            .clock = simulated.clock,
+            .log = simulated.log,
+            .defaults = simulated.userDefaults,
+            .globalHotKeys = simulated.globalHotKeys,
+            .preferences = preferences,
+            .permissions = permissions,
+            .stageManager = stageManager,
+            .keepAwake = keepAwake,
+            .stats = stats,
+            .makeStatusItem = [] { return std::make_unique<TrayStatusItem>(); },
+        },
+        {});
+    controller.start();
+    simulated.mainQueue.advance(4); // a few readings for the chart
+    std::printf("started\n");
+    std::fflush(stdout);
+
+    std::set<WId> told;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&told] {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (qstrcmp(window->metaObject()->className(), "QSystemTrayIconSys") != 0 || !window->isVisible())
+                continue;
+            if (told.insert(window->winId()).second) {
+                std::printf("tray-window 0x%llx\n", static_cast<unsigned long long>(window->winId()));
+                std::fflush(stdout);
+            }
+        }
+    });
+    poll.start(100);
+    const int status = QApplication::exec();
+    host::install(nullptr);
+    return status;
+}
