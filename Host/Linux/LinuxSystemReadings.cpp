@@ -473,8 +473,11 @@ std::optional<PropertyValue::Dictionary> LinuxSystemReadings::powerSourceDescrip
         anyMains = true;
         mainsOnline = mainsOnline || readInteger(supply / "online") == 1;
     }
-    const bool onBattery = anyMains ? !mainsOnline : status == "Discharging";
-    description.emplace("Power Source State", PropertyValue(onBattery ? "Battery Power" : "AC Power"));
+    // Without a mains supply to ask, the battery's own status tells; without either, nothing does.
+    if (anyMains || !status.empty()) {
+        const bool onBattery = anyMains ? !mainsOnline : status == "Discharging";
+        description.emplace("Power Source State", PropertyValue(onBattery ? "Battery Power" : "AC Power"));
+    }
     const bool charging = status == "Charging";
     description.emplace("Is Charging", PropertyValue(charging));
 
