@@ -136,6 +136,44 @@ TEST(LinuxSysmonReadingsTest, RealSamplesOfThisKindOfMachine) {
     EXPECT_FALSE(volumes->empty());
 }
 
+TEST(LinuxSysmonReadingsTest, PerformanceLevelsOnlyWhenEfficiencyCoresComeFirst) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> files;
+        std::optional<std::int64_t> levels;
+        std::optional<std::int64_t> performance;
+    };
+    const Case cases[] = {
+        {"hybrid Intel numbers its performance cores first",
+         {{"sys/devices/cpu_core/cpus", "0-7\n"}, {"sys/devices/cpu_atom/cpus", "8-15\n"}},
+         std::nullopt,
+         std::nullopt},
+        {"efficiency cores first",
+         {{"sys/devices/cpu_core/cpus", "4-5\n"}, {"sys/devices/cpu_atom/cpus", "0-3\n"}},
+         2,
+         2},
+        {"ARM capacities, little cores first",
+         {{"sys/devices/system/cpu/cpu0/cpu_capacity", "446\n"},
+          {"sys/devices/system/cpu/cpu1/cpu_capacity", "446\n"},
+          {"sys/devices/system/cpu/cpu2/cpu_capacity", "1024\n"}},
+         2,
+         1},
+        {"one capacity for all",
+         {{"sys/devices/system/cpu/cpu0/cpu_capacity", "1024\n"}},
+         std::nullopt,
+         std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::TemporaryDirectory root;
+        for (const auto& [name, text] : c.files)
+            root.write(name, text);
+        const host::LinuxSystemReadings readings(root.path());
+        EXPECT_EQ(readings.sysctlInteger("hw.nperflevels"), c.levels);
+        EXPECT_EQ(readings.sysctlInteger("hw.perflevel0.logicalcpu"), c.performance);
+    }
+}
+
 TEST(LinuxSysmonReadingsTest, DamagedFilesGiveUnreadFigures) {
     test::TemporaryDirectory root;
     root.write("proc/stat", "cpu0 a b c d\nbtime x\n");
