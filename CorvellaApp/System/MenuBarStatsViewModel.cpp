@@ -1,6 +1,6 @@
 #include "CorvellaApp/System/MenuBarStatsViewModel.h"
 
-#include "CorvellaApp/System/LightStatsSampler.h"
+#include "CorvellaApp/System/SystemStatsService.h"
 #include "Host/Host.h"
 
 #include <QThreadPool>
@@ -25,7 +25,7 @@ MenuBarStatsViewModel& MenuBarStatsViewModel::shared() {
         }();
         host::Host& host = host::current();
         return new MenuBarStatsViewModel({
-            .statsProvider = std::make_shared<LightStatsSampler>(host.systemReadings),
+            .statsProvider = std::make_shared<SystemStatsService>(host.systemReadings, host.clock),
             .mainQueue = host.mainQueue,
             .executor = [](std::function<void()> work) { pool->start(std::move(work)); },
         });
