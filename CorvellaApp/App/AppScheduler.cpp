@@ -1,7 +1,7 @@
 #include "CorvellaApp/App/AppScheduler.h"
 
 #include "CorvellaApp/App/LocalizedAlertText.h"
-#include "CorvellaApp/System/LightStatsSampler.h"
+#include "CorvellaApp/System/SystemStatsService.h"
 #include "Host/Host.h"
 
 #include <QThreadPool>
@@ -81,7 +81,7 @@ AppScheduler* AppScheduler::shared() {
         Services services{
             mainThreadNotifier(),
             // The scheduler's own sampler, separate from those of the other views of the machine.
-            std::make_shared<LightStatsSampler>(host::current().systemReadings),
+            std::make_shared<SystemStatsService>(host::current().systemReadings, host::current().clock),
             // Scheduled cleanup needs the cleaner, which this build does not have yet.
             nullptr,
             std::make_shared<LocalizedAlertText>(),

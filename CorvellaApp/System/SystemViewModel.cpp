@@ -1,7 +1,8 @@
 #include "CorvellaApp/System/SystemViewModel.h"
 
-#include "CorvellaApp/System/LightStatsSampler.h"
 #include "CorvellaApp/System/ProcessListService.h"
+#include "CorvellaApp/System/SystemNetworkReader.h"
+#include "CorvellaApp/System/SystemStatsService.h"
 #include "Host/Host.h"
 
 #include <QThreadPool>
@@ -36,7 +37,9 @@ SystemViewModel& SystemViewModel::shared() {
             made->setMaxThreadCount(1);
             return made;
         }();
-        return new SystemViewModel(std::make_shared<LightStatsSampler>(host.systemReadings),
+        // Its own samplers: their loads, rates and shares compare with their own previous readings.
+        auto network = std::make_shared<SystemNetworkReader>(host.networkInterfaces, host.clock);
+        return new SystemViewModel(std::make_shared<SystemStatsService>(host.systemReadings, host.clock, network),
                                    std::make_shared<ProcessListService>(host.processTable, host.clock),
                                    [](std::function<void()> work) { pool->start(std::move(work)); });
     }();
