@@ -2,7 +2,8 @@
 
 namespace corvella {
 
-ProcessListService::ProcessListService(host::ProcessTable& table, host::Clock& clock) : table_(table), clock_(clock) {}
+ProcessListService::ProcessListService(host::ProcessTable& table, host::Clock& clock)
+    : table_(table), clock_(clock) {}
 
 std::vector<ProcessUsage> ProcessListService::processUsages() {
     std::lock_guard lock(mutex_);
@@ -18,7 +19,8 @@ std::vector<ProcessUsage> ProcessListService::processUsages() {
         const std::optional<host::ProcessTable::TaskInfo> info = table_.taskInfo(pid);
         if (!info)
             continue;
-        readings.push_back(ProcessReading{pid, info->cpuNanoseconds, info->residentBytes, table_.processName(pid)});
+        readings.push_back(
+            ProcessReading{pid, info->cpuNanoseconds, info->residentBytes, table_.processName(pid)});
     }
     return sampler_.sample(readings, now, processors);
 }

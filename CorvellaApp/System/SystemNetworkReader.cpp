@@ -13,7 +13,8 @@ NetworkThroughput SystemNetworkReader::throughputKbps() {
 
 NetworkStatus SystemNetworkReader::status() {
     std::lock_guard lock(mutex_);
-    if (cachedStatus_ && statusFetchedAt_ && clock_.now().secondsSince(*statusFetchedAt_) < statusLifetimeSeconds)
+    if (cachedStatus_ && statusFetchedAt_ &&
+        clock_.now().secondsSince(*statusFetchedAt_) < statusLifetimeSeconds)
         return *cachedStatus_;
     NetworkStatus status = readStatus();
     cachedStatus_ = status;

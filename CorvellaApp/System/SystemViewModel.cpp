@@ -39,9 +39,10 @@ SystemViewModel& SystemViewModel::shared() {
         }();
         // Its own samplers: their loads, rates and shares compare with their own previous readings.
         auto network = std::make_shared<SystemNetworkReader>(host.networkInterfaces, host.clock);
-        return new SystemViewModel(std::make_shared<SystemStatsService>(host.systemReadings, host.clock, network),
-                                   std::make_shared<ProcessListService>(host.processTable, host.clock),
-                                   [](std::function<void()> work) { pool->start(std::move(work)); });
+        return new SystemViewModel(
+            std::make_shared<SystemStatsService>(host.systemReadings, host.clock, network),
+            std::make_shared<ProcessListService>(host.processTable, host.clock),
+            [](std::function<void()> work) { pool->start(std::move(work)); });
     }();
     return *instance;
 }
@@ -113,10 +114,12 @@ void SystemViewModel::landReading(const std::shared_ptr<Loop>& loop, SystemStats
 }
 
 void SystemViewModel::landListing(const std::shared_ptr<Loop>& loop, std::vector<ProcessUsage> listing) {
-    topApps_ = topAppUsages(workspaceApps(), listing, current_.ramTotalMB, host::current().processes.ownProcessId());
+    topApps_ =
+        topAppUsages(workspaceApps(), listing, current_.ramTotalMB, host::current().processes.ownProcessId());
     emit topAppsChanged();
-    std::stable_sort(listing.begin(), listing.end(),
-                     [](const ProcessUsage& a, const ProcessUsage& b) { return a.cpuPercent > b.cpuPercent; });
+    std::stable_sort(listing.begin(), listing.end(), [](const ProcessUsage& a, const ProcessUsage& b) {
+        return a.cpuPercent > b.cpuPercent;
+    });
     if (listing != allProcesses_) {
         allProcesses_ = std::move(listing);
         emit allProcessesChanged();

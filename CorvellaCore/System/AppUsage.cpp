@@ -5,8 +5,9 @@
 
 namespace corvella {
 
-std::vector<AppUsage> topAppUsages(const std::vector<WorkspaceApp>& apps, const std::vector<ProcessUsage>& listing,
-                                   std::uint64_t ramTotalMB, std::int32_t ownPid) {
+std::vector<AppUsage> topAppUsages(const std::vector<WorkspaceApp>& apps,
+                                   const std::vector<ProcessUsage>& listing, std::uint64_t ramTotalMB,
+                                   std::int32_t ownPid) {
     // When two entries share an id, the first one counts.
     std::unordered_map<std::int32_t, const ProcessUsage*> byPid;
     for (const ProcessUsage& process : listing)
@@ -23,14 +24,15 @@ std::vector<AppUsage> topAppUsages(const std::vector<WorkspaceApp>& apps, const 
         const ProcessUsage& process = *found->second;
         AppUsage usage;
         usage.id = app.pid;
-        usage.status = app.isHidden ? AppRunState::hidden
+        usage.status = app.isHidden   ? AppRunState::hidden
                        : app.isActive ? AppRunState::active
                                       : AppRunState::background;
         usage.name = app.localizedName.empty() ? process.name : app.localizedName;
         usage.icon = app.icon;
         usage.cpuPercent = process.cpuPercent;
         usage.memoryMB = process.memoryMB;
-        usage.memoryPercent = ramTotalMB == 0 ? 0 : process.memoryMB / static_cast<double>(ramTotalMB) * 100.0;
+        usage.memoryPercent =
+            ramTotalMB == 0 ? 0 : process.memoryMB / static_cast<double>(ramTotalMB) * 100.0;
         usage.bundleIdentifier = app.bundleIdentifier;
         usages.push_back(std::move(usage));
     }

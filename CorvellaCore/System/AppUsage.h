@@ -64,7 +64,8 @@ struct AppUsage {
 // its process's use, highest processor share first, equal shares in the workspace's order. Left
 // out: applications without a user interface, this program itself (`ownPid`), the login window,
 // and applications the listing lacks. A hidden application is `hidden` even when active.
-std::vector<AppUsage> topAppUsages(const std::vector<WorkspaceApp>& apps, const std::vector<ProcessUsage>& listing,
-                                   std::uint64_t ramTotalMB, std::int32_t ownPid);
+std::vector<AppUsage> topAppUsages(const std::vector<WorkspaceApp>& apps,
+                                   const std::vector<ProcessUsage>& listing, std::uint64_t ramTotalMB,
+                                   std::int32_t ownPid);
 
 } // namespace corvella

@@ -28,8 +28,8 @@ std::vector<ProcessUsage> ProcessListSampler::sample(const std::vector<ProcessRe
         if (interval) {
             const auto previous = previousCPUTimes_.find(reading.pid);
             if (previous != previousCPUTimes_.end() && previous->second <= reading.cpuNanoseconds)
-                share = static_cast<double>(reading.cpuNanoseconds - previous->second) / nanosecondsPerSecond /
-                        *interval / processors * 100.0;
+                share = static_cast<double>(reading.cpuNanoseconds - previous->second) /
+                        nanosecondsPerSecond / *interval / processors * 100.0;
         }
         usages.push_back(ProcessUsage{reading.pid, reading.name.value_or(fallbackName(reading.pid)), share,
                                       static_cast<double>(reading.residentBytes) / bytesPerMiB});

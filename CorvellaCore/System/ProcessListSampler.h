@@ -35,7 +35,8 @@ public:
 
     // The list in the order of `readings` (ids 0 and below are left out). Every call replaces the
     // remembered times, even with an empty list, and remembers `now` as the listing's time.
-    std::vector<ProcessUsage> sample(const std::vector<ProcessReading>& readings, Date now, int processorCount);
+    std::vector<ProcessUsage> sample(const std::vector<ProcessReading>& readings, Date now,
+                                     int processorCount);
 
     // The name a process without a readable name is listed under: "pid " and its id.
     static std::string fallbackName(std::int32_t pid);

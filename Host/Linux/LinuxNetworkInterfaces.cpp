@@ -52,8 +52,8 @@ const QString propertiesInterface = QStringLiteral("org.freedesktop.DBus.Propert
 // One property of a NetworkManager object; absent on any error or time-out.
 std::optional<QVariant> property(QDBusConnection& bus, const QString& path, const QString& interface,
                                  const QString& name) {
-    QDBusMessage call =
-        QDBusMessage::createMethodCall(networkManagerService, path, propertiesInterface, QStringLiteral("Get"));
+    QDBusMessage call = QDBusMessage::createMethodCall(networkManagerService, path, propertiesInterface,
+                                                       QStringLiteral("Get"));
     call << interface << name;
     const QDBusMessage reply = bus.call(call, QDBus::Block, LinuxNetworkInterfaces::busTimeoutMs);
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
@@ -83,7 +83,8 @@ std::optional<QByteArray> bytes(const QVariant& value) {
 
 } // namespace
 
-LinuxNetworkInterfaces::LinuxNetworkInterfaces(std::filesystem::path root, std::optional<QDBusConnection> systemBus)
+LinuxNetworkInterfaces::LinuxNetworkInterfaces(std::filesystem::path root,
+                                               std::optional<QDBusConnection> systemBus)
     : root_(std::move(root)), systemBus_(std::move(systemBus)) {}
 
 std::vector<InterfaceByteCounters> LinuxNetworkInterfaces::byteCounters() const {
@@ -148,8 +149,9 @@ std::optional<std::string> LinuxNetworkInterfaces::wirelessNetworkName(const std
     if (!bus.isConnected())
         return std::nullopt;
 
-    QDBusMessage call = QDBusMessage::createMethodCall(networkManagerService, networkManagerPath,
-                                                       networkManagerService, QStringLiteral("GetDeviceByIpIface"));
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(networkManagerService, networkManagerPath, networkManagerService,
+                                       QStringLiteral("GetDeviceByIpIface"));
     call << QString::fromStdString(interface);
     const QDBusMessage device = bus.call(call, QDBus::Block, busTimeoutMs);
     if (device.type() != QDBusMessage::ReplyMessage || device.arguments().isEmpty())
@@ -158,14 +160,16 @@ std::optional<std::string> LinuxNetworkInterfaces::wirelessNetworkName(const std
     if (!devicePath)
         return std::nullopt;
 
-    const auto accessPoint = property(bus, *devicePath, QStringLiteral("org.freedesktop.NetworkManager.Device.Wireless"),
-                                      QStringLiteral("ActiveAccessPoint"));
+    const auto accessPoint =
+        property(bus, *devicePath, QStringLiteral("org.freedesktop.NetworkManager.Device.Wireless"),
+                 QStringLiteral("ActiveAccessPoint"));
     const std::optional<QString> accessPointPath = accessPoint ? objectPath(*accessPoint) : std::nullopt;
     if (!accessPointPath)
         return std::nullopt;
 
-    const auto ssid = property(bus, *accessPointPath, QStringLiteral("org.freedesktop.NetworkManager.AccessPoint"),
-                               QStringLiteral("Ssid"));
+    const auto ssid =
+        property(bus, *accessPointPath, QStringLiteral("org.freedesktop.NetworkManager.AccessPoint"),
+                 QStringLiteral("Ssid"));
     const std::optional<QByteArray> raw = ssid ? bytes(*ssid) : std::nullopt;
     if (!raw || raw->isEmpty())
         return std::nullopt;

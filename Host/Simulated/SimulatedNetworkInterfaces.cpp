@@ -21,7 +21,8 @@ std::optional<std::string> SimulatedNetworkInterfaces::hardwarePort(const std::s
     return link == links_.end() ? std::nullopt : link->second.port;
 }
 
-std::optional<std::string> SimulatedNetworkInterfaces::wirelessNetworkName(const std::string& interface) const {
+std::optional<std::string>
+SimulatedNetworkInterfaces::wirelessNetworkName(const std::string& interface) const {
     std::lock_guard lock(mutex_);
     ++asked_.wirelessNetwork;
     const auto link = links_.find(interface);

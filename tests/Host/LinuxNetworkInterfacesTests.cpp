@@ -35,7 +35,8 @@ void writeNetwork(const test::TemporaryDirectory& root) {
     };
     link("eth0", "0x1003", "1", "88671203", "1204");
     std::filesystem::create_directories(root.file("devices/virtio2"));
-    std::filesystem::create_directory_symlink(root.file("devices/virtio2"), root.file("sys/class/net/eth0/device"));
+    std::filesystem::create_directory_symlink(root.file("devices/virtio2"),
+                                              root.file("sys/class/net/eth0/device"));
     link("wlan0", "0x1003", "1", "18446744073709551000", "4294967296");
     std::filesystem::create_directories(root.file("sys/class/net/wlan0/wireless"));
     std::filesystem::create_directories(root.file("sys/class/net/wlan0/device"));
@@ -54,7 +55,8 @@ void writeNetwork(const test::TemporaryDirectory& root) {
 TEST(LinuxNetworkInterfacesTest, ReadsCountersRouteAndLinksOfAMadeUpMachine) {
     test::TemporaryDirectory root;
     writeNetwork(root);
-    const host::LinuxNetworkInterfaces network(root.path(), QDBusConnection(QStringLiteral("corvella-no-bus")));
+    const host::LinuxNetworkInterfaces network(root.path(),
+                                               QDBusConnection(QStringLiteral("corvella-no-bus")));
 
     // In name order, the loopback link left out by its flag, full 64-bit counts.
     EXPECT_EQ(network.byteCounters(), (std::vector<InterfaceByteCounters>{
@@ -75,7 +77,8 @@ TEST(LinuxNetworkInterfacesTest, ReadsCountersRouteAndLinksOfAMadeUpMachine) {
     EXPECT_EQ(network.wirelessNetworkName("wlan0"), std::nullopt);
 
     // Every call reads afresh.
-    root.write("proc/net/route", "Iface\tDestination\tGateway\tFlags\tRefCnt\tUse\tMetric\tMask\tMTU\tWindow\tIRTT\n");
+    root.write("proc/net/route",
+               "Iface\tDestination\tGateway\tFlags\tRefCnt\tUse\tMetric\tMask\tMTU\tWindow\tIRTT\n");
     EXPECT_EQ(network.defaultRouteInterface(), std::nullopt);
 }
 
@@ -90,13 +93,15 @@ TEST(LinuxNetworkInterfacesTest, AnswersNothingWhereTheFilesAreMissingOrMalforme
     root.write("sys/class/net/eth2/statistics/tx_bytes", "2\n");
     root.write("sys/class/net/eth2/type", "99999999999999999999\n");
     root.write("proc/net/route", "\x01\x02 not a table");
-    const host::LinuxNetworkInterfaces network(root.path(), QDBusConnection(QStringLiteral("corvella-no-bus")));
+    const host::LinuxNetworkInterfaces network(root.path(),
+                                               QDBusConnection(QStringLiteral("corvella-no-bus")));
     EXPECT_EQ(network.byteCounters(), (std::vector<InterfaceByteCounters>{{"eth2", 1, 2}}));
     EXPECT_EQ(network.defaultRouteInterface(), std::nullopt);
     EXPECT_EQ(network.hardwarePort("eth2"), std::nullopt);
 
     test::TemporaryDirectory empty;
-    const host::LinuxNetworkInterfaces nothing(empty.path(), QDBusConnection(QStringLiteral("corvella-no-bus")));
+    const host::LinuxNetworkInterfaces nothing(empty.path(),
+                                               QDBusConnection(QStringLiteral("corvella-no-bus")));
     EXPECT_TRUE(nothing.byteCounters().empty());
     EXPECT_EQ(nothing.defaultRouteInterface(), std::nullopt);
 }
@@ -127,7 +132,8 @@ public slots:
             return QDBusObjectPath(QStringLiteral("/org/freedesktop/NetworkManager/Devices/3"));
         if (iface == QStringLiteral("wlan1"))
             return QDBusObjectPath(QStringLiteral("/org/freedesktop/NetworkManager/Devices/4"));
-        sendErrorReply(QStringLiteral("org.freedesktop.NetworkManager.UnknownDevice"), QStringLiteral("No device"));
+        sendErrorReply(QStringLiteral("org.freedesktop.NetworkManager.UnknownDevice"),
+                       QStringLiteral("No device"));
         return {};
     }
 };
@@ -157,8 +163,10 @@ TEST(LinuxNetworkInterfacesTest, AsksNetworkManagerForTheWirelessNetworkWithATim
     test::PrivateBus bus(test::PrivateBus::Kind::system);
     if (bus.address().isEmpty())
         GTEST_SKIP() << "dbus-daemon is not available";
-    QDBusConnection client = QDBusConnection::connectToBus(bus.address(), QStringLiteral("corvella-network-client"));
-    QDBusConnection service = QDBusConnection::connectToBus(bus.address(), QStringLiteral("corvella-network-manager"));
+    QDBusConnection client =
+        QDBusConnection::connectToBus(bus.address(), QStringLiteral("corvella-network-client"));
+    QDBusConnection service =
+        QDBusConnection::connectToBus(bus.address(), QStringLiteral("corvella-network-manager"));
     ASSERT_TRUE(client.isConnected());
     ASSERT_TRUE(service.isConnected());
     {
@@ -178,10 +186,10 @@ TEST(LinuxNetworkInterfacesTest, AsksNetworkManagerForTheWirelessNetworkWithATim
             object->moveToThread(&serviceThread);
         ASSERT_TRUE(service.registerObject(QStringLiteral("/org/freedesktop/NetworkManager"), &manager,
                                            QDBusConnection::ExportAllSlots));
-        ASSERT_TRUE(service.registerObject(QStringLiteral("/org/freedesktop/NetworkManager/Devices/3"), &joined,
-                                           QDBusConnection::ExportAllProperties));
-        ASSERT_TRUE(service.registerObject(QStringLiteral("/org/freedesktop/NetworkManager/Devices/4"), &notJoined,
-                                           QDBusConnection::ExportAllProperties));
+        ASSERT_TRUE(service.registerObject(QStringLiteral("/org/freedesktop/NetworkManager/Devices/3"),
+                                           &joined, QDBusConnection::ExportAllProperties));
+        ASSERT_TRUE(service.registerObject(QStringLiteral("/org/freedesktop/NetworkManager/Devices/4"),
+                                           &notJoined, QDBusConnection::ExportAllProperties));
         ASSERT_TRUE(service.registerObject(QStringLiteral("/org/freedesktop/NetworkManager/AccessPoint/7"),
                                            &accessPoint, QDBusConnection::ExportAllProperties));
         ASSERT_TRUE(service.registerService(QStringLiteral("org.freedesktop.NetworkManager")));
@@ -201,9 +209,9 @@ TEST(LinuxNetworkInterfacesTest, AsksNetworkManagerForTheWirelessNetworkWithATim
         EXPECT_EQ(network.wirelessNetworkName("wlan0"), std::nullopt);
 
         service.unregisterService(QStringLiteral("org.freedesktop.NetworkManager"));
-        for (const char* path : {"/org/freedesktop/NetworkManager", "/org/freedesktop/NetworkManager/Devices/3",
-                                 "/org/freedesktop/NetworkManager/Devices/4",
-                                 "/org/freedesktop/NetworkManager/AccessPoint/7"})
+        for (const char* path :
+             {"/org/freedesktop/NetworkManager", "/org/freedesktop/NetworkManager/Devices/3",
+              "/org/freedesktop/NetworkManager/Devices/4", "/org/freedesktop/NetworkManager/AccessPoint/7"})
             service.unregisterObject(QString::fromLatin1(path));
         serviceThread.quit();
         serviceThread.wait();

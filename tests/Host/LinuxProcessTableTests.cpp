@@ -29,10 +29,11 @@ void writeProcess(const test::TemporaryDirectory& root, const std::string& pid, 
 TEST(LinuxProcessTableTest, ReadsAMadeUpProcessTable) {
     test::TemporaryDirectory root;
     // A name with a space and parentheses of its own, as a program may give itself.
-    writeProcess(root, "1207", "1207 ((a) b)) S 1 1207 1207 0 -1 4194560 1 0 0 0 250 50 0 0 20 0 3 0 99 0 0\n",
+    writeProcess(root, "1207",
+                 "1207 ((a) b)) S 1 1207 1207 0 -1 4194560 1 0 0 0 250 50 0 0 20 0 3 0 99 0 0\n",
                  "70000 2560 100 1 0 400 0\n", "(a) b)\n");
-    writeProcess(root, "31", "31 (init) S 0 1 1 0 -1 0 0 0 0 0 1 2 0 0 20 0 1 0 5 0 0\n", "100 50 40 1 0 10 0\n",
-                 "init\n");
+    writeProcess(root, "31", "31 (init) S 0 1 1 0 -1 0 0 0 0 0 1 2 0 0 20 0 1 0 5 0 0\n",
+                 "100 50 40 1 0 10 0\n", "init\n");
     writeProcess(root, "9", "9 (gone) Z 1 9 9 0 -1 0 0 0 0 0 1 2", "", "");
     root.write("proc/self/stat", "not a process folder");
     root.write("proc/meminfo", "MemTotal: 1 kB\n");
@@ -41,7 +42,8 @@ TEST(LinuxProcessTableTest, ReadsAMadeUpProcessTable) {
 
     // Numeric folders only, in id order, never 0.
     EXPECT_EQ(table.processIds(), (std::vector<std::int32_t>{9, 31, 1207}));
-    EXPECT_EQ(table.taskInfo(1207), (host::ProcessTable::TaskInfo{300ull * 1'000'000'000 / ticksPerSecond, 2560 * pageSize}));
+    EXPECT_EQ(table.taskInfo(1207),
+              (host::ProcessTable::TaskInfo{300ull * 1'000'000'000 / ticksPerSecond, 2560 * pageSize}));
     EXPECT_EQ(table.processName(1207), "(a) b)");
     EXPECT_EQ(table.processName(31), "init");
     // A process with a cut-short stat, no statm and no name cannot be read.

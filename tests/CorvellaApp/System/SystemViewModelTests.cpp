@@ -41,7 +41,8 @@ public:
     int calls = 0;
 };
 
-SystemStats reading(double cpu, std::uint64_t usedMB, std::uint64_t totalMB, std::optional<double> temperature) {
+SystemStats reading(double cpu, std::uint64_t usedMB, std::uint64_t totalMB,
+                    std::optional<double> temperature) {
     SystemStats stats;
     stats.cpuPercent = cpu;
     stats.ramUsedMB = usedMB;
@@ -85,7 +86,8 @@ TEST_F(SystemViewModelTest, RefreshesAtOnceThenEveryTwoSecondsAfterEachRefresh) 
     EXPECT_EQ(model.ramHistory(), std::vector<double>{50});
     EXPECT_EQ(model.tempHistory(), std::vector<double>{50.5});
     // Highest share first; equal shares in the listing's order.
-    EXPECT_EQ(model.allProcesses(), (std::vector<ProcessUsage>{{8, "b", 3, 10}, {7, "a", 1, 10}, {9, "c", 1, 10}}));
+    EXPECT_EQ(model.allProcesses(),
+              (std::vector<ProcessUsage>{{8, "b", 3, 10}, {7, "a", 1, 10}, {9, "c", 1, 10}}));
 
     host.mainQueue.advance(1.9);
     EXPECT_EQ(stats->calls, 1);
@@ -203,19 +205,23 @@ TEST_F(SystemViewModelTest, ListsTheWorkspacesApplications) {
     host.workspace.installed.push_back({"org.gnome.Nautilus", "Files", "system-file-manager"});
     host.workspace.activate(files.processIdentifier);
     host.processes.ownPid = static_cast<std::int32_t>(self.processIdentifier);
-    auto pid = [](const host::RunningApplication& app) { return static_cast<std::int32_t>(app.processIdentifier); };
+    auto pid = [](const host::RunningApplication& app) {
+        return static_cast<std::int32_t>(app.processIdentifier);
+    };
     stats->readings = {reading(0, 0, 0, std::nullopt)};
-    processes->listing = {
-        {pid(editor), "gnome-text-edit", 2, 100}, {pid(self), "corvella", 9, 1}, {pid(login), "login", 9, 1},
-        {pid(files), "nautilus", 4, 50}};
+    processes->listing = {{pid(editor), "gnome-text-edit", 2, 100},
+                          {pid(self), "corvella", 9, 1},
+                          {pid(login), "login", 9, 1},
+                          {pid(files), "nautilus", 4, 50}};
 
     model.start();
     host.mainQueue.runUntilIdle();
-    EXPECT_EQ(model.topApps(),
-              (std::vector<AppUsage>{
-                  {pid(files), "Files", "system-file-manager", 4, 50, 0, AppRunState::active, "org.gnome.Nautilus"},
-                  {pid(editor), "Text Editor", "", 2, 100, 0, AppRunState::background, "org.gnome.TextEditor"},
-              }));
+    EXPECT_EQ(
+        model.topApps(),
+        (std::vector<AppUsage>{
+            {pid(files), "Files", "system-file-manager", 4, 50, 0, AppRunState::active, "org.gnome.Nautilus"},
+            {pid(editor), "Text Editor", "", 2, 100, 0, AppRunState::background, "org.gnome.TextEditor"},
+        }));
 }
 
 } // namespace

@@ -37,9 +37,11 @@ TEST(AppUsageTest, ListsTheWorkspacesApplicationsWithTheirProcesses) {
         {10, "gnome-text-edit", 5, 512}, {11, "tool-bin", 1, 256}, {12, "hidden-bin", 3, 0},
         {13, "extra", 2, 128},           {10, "duplicate", 99, 0},
     };
-    const std::vector<AppUsage> usages = topAppUsages({editor, nameless, hiddenAndActive, accessory}, listing, 1024, 1);
+    const std::vector<AppUsage> usages =
+        topAppUsages({editor, nameless, hiddenAndActive, accessory}, listing, 1024, 1);
     EXPECT_EQ(usages, (std::vector<AppUsage>{
-                          {10, "Text Editor", "org.gnome.TextEditor", 5, 512, 50, AppRunState::active, "org.gnome.TextEditor"},
+                          {10, "Text Editor", "org.gnome.TextEditor", 5, 512, 50, AppRunState::active,
+                           "org.gnome.TextEditor"},
                           {12, "Hidden", "", 3, 0, 0, AppRunState::hidden, "hidden"},
                           {13, "Menu Extra", "", 2, 128, 12.5, AppRunState::background, "menu.extra"},
                           {11, "tool-bin", "", 1, 256, 25, AppRunState::background, "tool"},
@@ -49,9 +51,10 @@ TEST(AppUsageTest, ListsTheWorkspacesApplicationsWithTheirProcesses) {
 TEST(AppUsageTest, LeavesOutItselfTheLoginWindowFacelessAndUnlistedApplications) {
     WorkspaceApp faceless = app(4, "daemon");
     faceless.activationPolicy = WorkspaceApp::prohibitedPolicy;
-    const std::vector<WorkspaceApp> apps = {app(1, "self"), app(2, "com.apple.loginwindow"), app(3, "kept"), faceless,
-                                            app(5, "not listed")};
-    const std::vector<ProcessUsage> listing = {{1, "a", 9, 1}, {2, "b", 9, 1}, {3, "c", 0, 1}, {4, "d", 9, 1}};
+    const std::vector<WorkspaceApp> apps = {app(1, "self"), app(2, "com.apple.loginwindow"), app(3, "kept"),
+                                            faceless, app(5, "not listed")};
+    const std::vector<ProcessUsage> listing = {
+        {1, "a", 9, 1}, {2, "b", 9, 1}, {3, "c", 0, 1}, {4, "d", 9, 1}};
     EXPECT_EQ(ids(topAppUsages(apps, listing, 0, 1)), (std::vector<std::int32_t>{3}));
     // Physical memory unknown: no share of it.
     EXPECT_EQ(topAppUsages(apps, listing, 0, 1).at(0).memoryPercent, 0);
@@ -60,7 +63,8 @@ TEST(AppUsageTest, LeavesOutItselfTheLoginWindowFacelessAndUnlistedApplications)
 
 TEST(AppUsageTest, EqualSharesKeepTheWorkspacesOrder) {
     const std::vector<WorkspaceApp> apps = {app(30, "c"), app(10, "a"), app(20, "b"), app(40, "d")};
-    const std::vector<ProcessUsage> listing = {{10, "a", 1, 0}, {20, "b", 2, 0}, {30, "c", 1, 0}, {40, "d", 2, 0}};
+    const std::vector<ProcessUsage> listing = {
+        {10, "a", 1, 0}, {20, "b", 2, 0}, {30, "c", 1, 0}, {40, "d", 2, 0}};
     EXPECT_EQ(ids(topAppUsages(apps, listing, 100, 0)), (std::vector<std::int32_t>{20, 40, 30, 10}));
 }
 

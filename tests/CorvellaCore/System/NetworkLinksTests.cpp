@@ -16,7 +16,8 @@ const std::string machineRoutes =
     "eth0\t000200C0\t00000000\t0001\t0\t0\t0\t00FFFFFF\t0\t0\t0"
     "                                                                               \n";
 
-const std::string header = "Iface\tDestination\tGateway\tFlags\tRefCnt\tUse\tMetric\tMask\tMTU\tWindow\tIRTT\n";
+const std::string header =
+    "Iface\tDestination\tGateway\tFlags\tRefCnt\tUse\tMetric\tMask\tMTU\tWindow\tIRTT\n";
 
 TEST(NetworkLinksTest, FindsTheInterfaceOfTheDefaultRoute) {
     struct Case {
@@ -30,8 +31,9 @@ TEST(NetworkLinksTest, FindsTheInterfaceOfTheDefaultRoute) {
          header + "wlan0\t00000000\t0101A8C0\t0003\t0\t0\t600\t00000000\t0\t0\t0\n"
                   "enp3s0\t00000000\t0100000A\t0003\t0\t0\t100\t00000000\t0\t0\t0\n",
          "enp3s0"},
-        {"equal metrics: the first", header + "a\t00000000\t0\t0003\t0\t0\t5\t00000000\t0\t0\t0\n"
-                                              "b\t00000000\t0\t0003\t0\t0\t5\t00000000\t0\t0\t0\n",
+        {"equal metrics: the first",
+         header + "a\t00000000\t0\t0003\t0\t0\t5\t00000000\t0\t0\t0\n"
+                  "b\t00000000\t0\t0003\t0\t0\t5\t00000000\t0\t0\t0\n",
          "a"},
         {"a route that is down is no route", header + "eth0\t00000000\t0\t0002\t0\t0\t0\t00000000\t0\t0\t0\n",
          std::nullopt},

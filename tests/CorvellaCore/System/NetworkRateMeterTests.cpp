@@ -10,7 +10,9 @@ namespace {
 
 using Counters = std::vector<InterfaceByteCounters>;
 
-Date at(double seconds) { return Date::fromSecondsSince1970(1'700'000'000 + seconds); }
+Date at(double seconds) {
+    return Date::fromSecondsSince1970(1'700'000'000 + seconds);
+}
 
 TEST(NetworkRateMeterTest, MeasuresEachIntervalAgainstThePreviousReading) {
     struct Step {
@@ -37,12 +39,15 @@ TEST(NetworkRateMeterTest, MeasuresEachIntervalAgainstThePreviousReading) {
 
 TEST(NetworkRateMeterTest, ComparesEveryInterfaceWithItsOwnPreviousCounters) {
     NetworkRateMeter meter;
-    EXPECT_EQ(meter.measure({{"eth0", 10'240, 0}, {"wlan0", 1'000'000, 0}}, at(0)), (NetworkThroughput{0, 0}));
+    EXPECT_EQ(meter.measure({{"eth0", 10'240, 0}, {"wlan0", 1'000'000, 0}}, at(0)),
+              (NetworkThroughput{0, 0}));
     // wlan0 went away and usb0 appeared with a large count: eth0's 1 KiB alone is measured, where
     // comparing sums would have answered 0 (the sum fell) or counted usb0's whole history.
-    EXPECT_EQ(meter.measure({{"eth0", 11'264, 0}, {"usb0", 900'000'000, 0}}, at(1)), (NetworkThroughput{1, 0}));
+    EXPECT_EQ(meter.measure({{"eth0", 11'264, 0}, {"usb0", 900'000'000, 0}}, at(1)),
+              (NetworkThroughput{1, 0}));
     // From its second reading on, usb0 counts like any other.
-    EXPECT_EQ(meter.measure({{"eth0", 11'264, 0}, {"usb0", 900'002'048, 2'048}}, at(2)), (NetworkThroughput{2, 2}));
+    EXPECT_EQ(meter.measure({{"eth0", 11'264, 0}, {"usb0", 900'002'048, 2'048}}, at(2)),
+              (NetworkThroughput{2, 2}));
     // An interface that was made anew under the same name starts low: nothing for it this once.
     EXPECT_EQ(meter.measure({{"eth0", 12'288, 0}, {"usb0", 1'024, 0}}, at(3)), (NetworkThroughput{1, 0}));
     EXPECT_EQ(meter.measure({{"eth0", 12'288, 0}, {"usb0", 2'048, 0}}, at(4)), (NetworkThroughput{1, 0}));

@@ -22,9 +22,11 @@ TEST(ProcessFilesTest, ReadsTheProcessorTicksAfterTheLastParenthesis) {
     const Case cases[] = {
         {"a real line", catStat, ProcessFiles::ProcessorTicks{7, 3}},
         {"a name with spaces and parentheses",
-         "42 ((a) b)) S 1 42 42 0 -1 0 0 0 0 0 1500 250 0 0 20 0 1 0 100 0 0\n", ProcessFiles::ProcessorTicks{1500, 250}},
+         "42 ((a) b)) S 1 42 42 0 -1 0 0 0 0 0 1500 250 0 0 20 0 1 0 100 0 0\n",
+         ProcessFiles::ProcessorTicks{1500, 250}},
         {"a name that looks like fields",
-         "42 (x) R 1 2 3 4 5 6 7 8 9 10 11 12) S 1 42 42 0 -1 0 0 0 0 0 9 8 0 0\n", ProcessFiles::ProcessorTicks{9, 8}},
+         "42 (x) R 1 2 3 4 5 6 7 8 9 10 11 12) S 1 42 42 0 -1 0 0 0 0 0 9 8 0 0\n",
+         ProcessFiles::ProcessorTicks{9, 8}},
         {"cut short before stime", "42 (x) S 1 42 42 0 -1 0 0 0 0 0 9", std::nullopt},
         {"a word for utime", "42 (x) S 1 42 42 0 -1 0 0 0 0 0 nine 8 0 0\n", std::nullopt},
         {"a negative time", "42 (x) S 1 42 42 0 -1 0 0 0 0 0 -9 8 0 0\n", std::nullopt},

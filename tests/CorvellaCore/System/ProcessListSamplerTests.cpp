@@ -7,22 +7,25 @@
 namespace corvella {
 namespace {
 
-Date at(double seconds) { return Date::fromSecondsSince1970(1'700'000'000 + seconds); }
+Date at(double seconds) {
+    return Date::fromSecondsSince1970(1'700'000'000 + seconds);
+}
 
 constexpr std::uint64_t second = 1'000'000'000;
 
 TEST(ProcessListSamplerTest, SharesAreMeasuredAgainstThePreviousListing) {
     ProcessListSampler sampler;
     // The first listing: every share 0, real memory, names or "pid <id>".
-    const std::vector<ProcessUsage> first =
-        sampler.sample({{7, 10 * second, 104'857'600, "init"}, {9, 0, 0, std::nullopt}, {0, 5, 5, "kernel"}}, at(0), 4);
+    const std::vector<ProcessUsage> first = sampler.sample(
+        {{7, 10 * second, 104'857'600, "init"}, {9, 0, 0, std::nullopt}, {0, 5, 5, "kernel"}}, at(0), 4);
     EXPECT_EQ(first, (std::vector<ProcessUsage>{{7, "init", 0, 100}, {9, "pid 9", 0, 0}}));
 
     // 4 s of processor time over 2 s on 4 processors: half the machine. A new process: 0.
-    const std::vector<ProcessUsage> second_ =
-        sampler.sample({{9, second / 2, 0, "worker"}, {7, 14 * second, 104'857'600, "init"}, {12, 99 * second, 0, "new"}},
-                       at(2), 4);
-    EXPECT_EQ(second_, (std::vector<ProcessUsage>{{9, "worker", 6.25, 0}, {7, "init", 50, 100}, {12, "new", 0, 0}}));
+    const std::vector<ProcessUsage> second_ = sampler.sample(
+        {{9, second / 2, 0, "worker"}, {7, 14 * second, 104'857'600, "init"}, {12, 99 * second, 0, "new"}},
+        at(2), 4);
+    EXPECT_EQ(second_,
+              (std::vector<ProcessUsage>{{9, "worker", 6.25, 0}, {7, "init", 50, 100}, {12, "new", 0, 0}}));
 }
 
 TEST(ProcessListSamplerTest, EdgeCasesOfTheInterval) {
@@ -43,8 +46,9 @@ TEST(ProcessListSamplerTest, EdgeCasesOfTheInterval) {
     for (const Case& c : cases) {
         ProcessListSampler sampler;
         sampler.sample({{5, c.before, 0, "p"}}, at(100), c.processors);
-        EXPECT_DOUBLE_EQ(sampler.sample({{5, c.after, 0, "p"}}, at(100 + c.secondsBetween), c.processors).at(0).cpuPercent,
-                         c.expected)
+        EXPECT_DOUBLE_EQ(
+            sampler.sample({{5, c.after, 0, "p"}}, at(100 + c.secondsBetween), c.processors).at(0).cpuPercent,
+            c.expected)
             << c.name;
     }
 }
