@@ -12,10 +12,12 @@
 #include "Host/Log.h"
 #include "Host/LoginItems.h"
 #include "Host/MainQueue.h"
+#include "Host/NetworkInterfaces.h"
 #include "Host/Notifications.h"
 #include "Host/Pasteboard.h"
 #include "Host/Paths.h"
 #include "Host/Power.h"
+#include "Host/ProcessTable.h"
 #include "Host/Processes.h"
 #include "Host/ScreenCapture.h"
 #include "Host/ScreenColorSampler.h"
@@ -56,6 +58,8 @@ struct Host {
     KeyboardEvents& keyboardEvents;
     Appearance& appearance;
     SystemReadings& systemReadings;
+    NetworkInterfaces& networkInterfaces;
+    ProcessTable& processTable;
 };
 
 // The installed host. Calling it before `install` is a programming error and aborts.

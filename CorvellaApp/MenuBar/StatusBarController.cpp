@@ -8,14 +8,18 @@
 #include "CorvellaApp/KeepAwake/KeepAwakeController.h"
 #include "CorvellaApp/MenuBar/HotKeyManager.h"
 #include "CorvellaApp/MenuBar/MenuBarPanel.h"
+#include "CorvellaApp/MenuBar/MenuBarPanelActions.h"
+#include "CorvellaApp/MenuBar/MenuBarPanelView.h"
 #include "CorvellaApp/MenuBar/MenuBarPreferences.h"
 #include "CorvellaApp/MenuBar/StatusIconPainter.h"
 #include "CorvellaApp/MenuBar/StatusItem.h"
 #include "CorvellaApp/MenuBar/StatusMenu.h"
+#include "CorvellaApp/MenuBar/ToolsTab.h"
 #include "CorvellaApp/MenuBar/TrayStatusItem.h"
 #include "CorvellaApp/Platform/Permissions.h"
 #include "CorvellaApp/Platform/StageManager.h"
 #include "CorvellaApp/System/MenuBarStatsViewModel.h"
+#include "CorvellaApp/System/SystemViewModel.h"
 #include "CorvellaCore/MenuBar/PanelPlacement.h"
 #include "Host/Host.h"
 
@@ -81,12 +85,20 @@ StatusBarController& StatusBarController::shared() {
             .makeStatusItem = [] { return std::make_unique<TrayStatusItem>(); },
         };
         Features features{
-            .makeRootView = nullptr,
+            .makeRootView =
+                [](std::function<void()> closePanel) -> QWidget* {
+                    auto makeTab = [](MenuBarTab tab, std::function<void()> close) -> QWidget* {
+                        if (tab == MenuBarTab::tools)
+                            return new ToolsTab(ToolsTab::sharedDependencies(), std::move(close));
+                        return nullptr;
+                    };
+                    return MenuBarPanelView::makeShared(
+                        MenuBarPanelActions::forApplication(std::move(closePanel)), makeTab);
+                },
             .visibleArea = nullptr,
             .refreshClipboard = [] { ClipboardStore::shared().refresh(); },
-            // The system monitor's model joins through setSystemSampling once it exists.
-            .startSystemSampling = nullptr,
-            .stopSystemSampling = nullptr,
+            .startSystemSampling = [] { SystemViewModel::shared().start(); },
+            .stopSystemSampling = [] { SystemViewModel::shared().stop(); },
             .toggleClipboardPanel = [] { ClipboardPanelController::shared().toggle(); },
             .pickColor = [] { ColorPickerController::shared().pick(); },
             .showMainWindow = [] { WindowPresenter::shared().showMainWindow(); },

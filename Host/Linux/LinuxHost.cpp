@@ -27,6 +27,8 @@ LinuxHost::LinuxHost()
             .pasteboard = pasteboard_,
             .keyboardEvents = keyboardEvents_,
             .appearance = appearance_,
-            .systemReadings = systemReadings_} {}
+            .systemReadings = systemReadings_,
+            .networkInterfaces = networkInterfaces_,
+            .processTable = processTable_} {}
 
 } // namespace corvella::host

@@ -13,10 +13,12 @@
 #include "Host/Linux/LinuxLog.h"
 #include "Host/Linux/LinuxLoginItems.h"
 #include "Host/Linux/LinuxMainQueue.h"
+#include "Host/Linux/LinuxNetworkInterfaces.h"
 #include "Host/Linux/LinuxNotifications.h"
 #include "Host/Linux/LinuxPasteboard.h"
 #include "Host/Linux/LinuxPaths.h"
 #include "Host/Linux/LinuxPower.h"
+#include "Host/Linux/LinuxProcessTable.h"
 #include "Host/Linux/LinuxProcesses.h"
 #include "Host/Linux/LinuxScreenCapture.h"
 #include "Host/Linux/LinuxScreenColorSampler.h"
@@ -65,6 +67,8 @@ private:
     LinuxKeyboardEvents keyboardEvents_;
     LinuxAppearance appearance_;
     LinuxSystemReadings systemReadings_;
+    LinuxNetworkInterfaces networkInterfaces_;
+    LinuxProcessTable processTable_;
     Host host_;
 };
 

@@ -27,6 +27,8 @@ SimulatedHost::SimulatedHost(const std::filesystem::path& root)
                          .pasteboard = pasteboard,
                          .keyboardEvents = keyboardEvents,
                          .appearance = appearance,
-                         .systemReadings = systemReadings} {}
+                         .systemReadings = systemReadings,
+                         .networkInterfaces = networkInterfaces,
+                         .processTable = processTable} {}
 
 } // namespace corvella::host

@@ -14,10 +14,12 @@
 #include "Host/Simulated/SimulatedLog.h"
 #include "Host/Simulated/SimulatedLoginItems.h"
 #include "Host/Simulated/SimulatedMainQueue.h"
+#include "Host/Simulated/SimulatedNetworkInterfaces.h"
 #include "Host/Simulated/SimulatedNotifications.h"
 #include "Host/Simulated/SimulatedPasteboard.h"
 #include "Host/Simulated/SimulatedPaths.h"
 #include "Host/Simulated/SimulatedPower.h"
+#include "Host/Simulated/SimulatedProcessTable.h"
 #include "Host/Simulated/SimulatedProcesses.h"
 #include "Host/Simulated/SimulatedScreenCapture.h"
 #include "Host/Simulated/SimulatedScreenColorSampler.h"
@@ -67,6 +69,8 @@ public:
     SimulatedKeyboardEvents keyboardEvents;
     SimulatedAppearance appearance;
     SimulatedSystemReadings systemReadings;
+    SimulatedNetworkInterfaces networkInterfaces;
+    SimulatedProcessTable processTable;
 
 private:
     Host host_;

@@ -1,0 +1,170 @@
+#include "CorvellaApp/System/SystemViewModel.h"
+
+#include "CorvellaApp/System/ProcessListService.h"
+#include "CorvellaApp/System/SystemNetworkReader.h"
+#include "CorvellaApp/System/SystemStatsService.h"
+#include "Host/Host.h"
+
+#include <QThreadPool>
+
+#include <algorithm>
+
+namespace corvella {
+
+SystemViewModel::SystemViewModel(std::shared_ptr<SystemStatsProvider> statsProvider,
+                                 std::shared_ptr<ProcessListProvider> processProvider, Executor executor,
+                                 QObject* parent)
+    : QObject(parent), statsProvider_(std::move(statsProvider)), processProvider_(std::move(processProvider)),
+      executor_(std::move(executor)) {
+    current_.cpuTopology = CPUTopology::flat(0);
+}
+
+SystemViewModel::~SystemViewModel() {
+    for (const auto& loop : {loop_, finishing_}) {
+        if (loop) {
+            loop->cancelled = true;
+            loop->sleep.cancel();
+        }
+    }
+}
+
+SystemViewModel& SystemViewModel::shared() {
+    static SystemViewModel* const instance = [] {
+        host::Host& host = host::current();
+        // One thread: the samplers' calls run one at a time, in order.
+        static QThreadPool* const pool = [] {
+            auto* made = new QThreadPool;
+            made->setMaxThreadCount(1);
+            return made;
+        }();
+        // Its own samplers: their loads, rates and shares compare with their own previous readings.
+        auto network = std::make_shared<SystemNetworkReader>(host.networkInterfaces, host.clock);
+        return new SystemViewModel(
+            std::make_shared<SystemStatsService>(host.systemReadings, host.clock, network),
+            std::make_shared<ProcessListService>(host.processTable, host.clock),
+            [](std::function<void()> work) { pool->start(std::move(work)); });
+    }();
+    return *instance;
+}
+
+void SystemViewModel::start() {
+    ++users_;
+    if (loop_)
+        return;
+    if (finishing_) {
+        // Its last refresh is still under way: let it go on instead of starting a second loop.
+        loop_ = std::move(finishing_);
+        loop_->cancelled = false;
+        return;
+    }
+    loop_ = std::make_shared<Loop>();
+    turn(loop_);
+}
+
+void SystemViewModel::stop() {
+    users_ = std::max(users_ - 1, 0);
+    if (users_ > 0 || !loop_)
+        return;
+    loop_->cancelled = true;
+    loop_->sleep.cancel();
+    if (loop_->refreshing)
+        finishing_ = loop_;
+    loop_.reset();
+}
+
+void SystemViewModel::turn(const std::shared_ptr<Loop>& loop) {
+    if (loop->cancelled)
+        return;
+    loop->refreshing = true;
+    std::weak_ptr<int> alive = alive_;
+    executor_([this, alive, loop, stats = statsProvider_] {
+        SystemStats reading = stats->snapshot();
+        host::current().mainQueue.post([this, alive, loop, reading = std::move(reading)]() mutable {
+            if (!alive.expired())
+                landReading(loop, std::move(reading));
+        });
+    });
+}
+
+void SystemViewModel::landReading(const std::shared_ptr<Loop>& loop, SystemStats reading) {
+    if (!(reading == current_)) {
+        current_ = std::move(reading);
+        emit currentChanged();
+    }
+    append(cpuHistory_, current_.cpuPercent);
+    emit cpuHistoryChanged();
+    const double ramPercent = current_.ramTotalMB == 0 ? 0.0
+                                                       : static_cast<double>(current_.ramUsedMB) /
+                                                             static_cast<double>(current_.ramTotalMB) * 100.0;
+    append(ramHistory_, ramPercent);
+    emit ramHistoryChanged();
+    if (current_.cpuTempCelsius) {
+        append(tempHistory_, *current_.cpuTempCelsius);
+        emit tempHistoryChanged();
+    }
+
+    std::weak_ptr<int> alive = alive_;
+    executor_([this, alive, loop, processes = processProvider_] {
+        std::vector<ProcessUsage> listing = processes->processUsages();
+        host::current().mainQueue.post([this, alive, loop, listing = std::move(listing)]() mutable {
+            if (!alive.expired())
+                landListing(loop, std::move(listing));
+        });
+    });
+}
+
+void SystemViewModel::landListing(const std::shared_ptr<Loop>& loop, std::vector<ProcessUsage> listing) {
+    topApps_ =
+        topAppUsages(workspaceApps(), listing, current_.ramTotalMB, host::current().processes.ownProcessId());
+    emit topAppsChanged();
+    std::stable_sort(listing.begin(), listing.end(), [](const ProcessUsage& a, const ProcessUsage& b) {
+        return a.cpuPercent > b.cpuPercent;
+    });
+    if (listing != allProcesses_) {
+        allProcesses_ = std::move(listing);
+        emit allProcessesChanged();
+    }
+    if (!hasLoadedOnce_) {
+        hasLoadedOnce_ = true;
+        emit hasLoadedOnceChanged();
+    }
+
+    loop->refreshing = false;
+    if (finishing_ == loop)
+        finishing_.reset();
+    if (loop->cancelled)
+        return;
+    std::weak_ptr<int> alive = alive_;
+    loop->sleep = host::current().mainQueue.postAfter(refreshIntervalSeconds, [this, alive, loop] {
+        if (!alive.expired())
+            turn(loop);
+    });
+}
+
+void SystemViewModel::append(std::vector<double>& history, double value) {
+    history.push_back(value);
+    if (history.size() > historyLength)
+        history.erase(history.begin(), history.end() - static_cast<std::ptrdiff_t>(historyLength));
+}
+
+std::vector<WorkspaceApp> SystemViewModel::workspaceApps() const {
+    host::Workspace& workspace = host::current().workspace;
+    const std::optional<host::RunningApplication> front = workspace.frontmostApplication();
+    std::vector<WorkspaceApp> apps;
+    for (const host::RunningApplication& running : workspace.runningApplications()) {
+        WorkspaceApp app;
+        app.pid = static_cast<std::int32_t>(running.processIdentifier);
+        app.bundleIdentifier = running.bundleIdentifier;
+        app.localizedName = running.localizedName;
+        if (running.bundleIdentifier) {
+            if (const auto installed = workspace.installedApplication(*running.bundleIdentifier))
+                app.icon = installed->icon;
+        }
+        // Every application the desktop lists has windows it can show; none is hidden as a whole.
+        app.isActive = front && front->processIdentifier == running.processIdentifier;
+        apps.push_back(std::move(app));
+    }
+    return apps;
+}
+
+} // namespace corvella
