@@ -2,6 +2,7 @@
 
 #include "CorvellaCore/System/KernelText.h"
 #include "CorvellaCore/System/NetworkLinks.h"
+#include "Host/Linux/KernelFile.h"
 
 #include <QDBusArgument>
 #include <QDBusMessage>
@@ -25,13 +26,7 @@ namespace corvella::host {
 namespace {
 
 std::optional<std::string> readText(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
-        return std::nullopt;
-    std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-    if (file.bad())
-        return std::nullopt;
-    return text;
+    return KernelFile::read(path);
 }
 
 bool isPresent(const std::filesystem::path& path) {

@@ -1,6 +1,7 @@
 #include "Host/Linux/LinuxPower.h"
 
 #include "CorvellaCore/System/BatteryCharge.h"
+#include "Host/Linux/KernelFile.h"
 
 #include <QDBusMessage>
 #include <QDBusObjectPath>
@@ -32,12 +33,10 @@ constexpr int screenSaverTimeoutMs = 2000;
 
 // The first line of a small file, without its line end; absent when it cannot be read.
 std::optional<std::string> firstLine(const std::filesystem::path& path) {
-    std::ifstream in(path);
-    if (!in)
+    const std::optional<std::string> text = KernelFile::read(path);
+    if (!text)
         return std::nullopt;
-    std::string line;
-    if (!std::getline(in, line))
-        return std::string();
+    std::string line = text->substr(0, text->find('\n'));
     while (!line.empty() && (line.back() == '\n' || line.back() == '\r' || line.back() == ' '))
         line.pop_back();
     return line;
@@ -94,7 +93,7 @@ std::optional<std::int64_t> fromBootId(const std::filesystem::path& file) {
 
 // The "btime" line of /proc/stat: the boot time in seconds since 1970.
 std::optional<std::int64_t> fromProcStat(const std::filesystem::path& file) {
-    std::ifstream in(file);
+    std::istringstream in(KernelFile::read(file).value_or(std::string()));
     std::string line;
     while (std::getline(in, line)) {
         if (line.rfind("btime ", 0) != 0)

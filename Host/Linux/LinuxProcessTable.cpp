@@ -1,6 +1,7 @@
 #include "Host/Linux/LinuxProcessTable.h"
 
 #include "CorvellaCore/System/ProcessFiles.h"
+#include "Host/Linux/KernelFile.h"
 
 #include <algorithm>
 #include <charconv>
@@ -13,27 +14,9 @@ namespace corvella::host {
 
 namespace {
 
-// A small file of /proc read in one go; /proc files report no size, so read until the end.
+// A small file of /proc read in one go; absent when its process has ended.
 std::optional<std::string> readSmallFile(const std::filesystem::path& path) {
-    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (descriptor < 0)
-        return std::nullopt;
-    std::string text;
-    char buffer[1024];
-    for (;;) {
-        const ssize_t count = ::read(descriptor, buffer, sizeof buffer);
-        if (count < 0) {
-            if (errno == EINTR)
-                continue;
-            ::close(descriptor);
-            return std::nullopt;
-        }
-        if (count == 0)
-            break;
-        text.append(buffer, static_cast<std::size_t>(count));
-    }
-    ::close(descriptor);
-    return text;
+    return KernelFile::read(path);
 }
 
 std::uint64_t positive(long value, std::uint64_t fallback) {

@@ -1,6 +1,7 @@
 #include "Host/Linux/LinuxSMCTransport.h"
 
 #include "CorvellaCore/System/KernelText.h"
+#include "Host/Linux/KernelFile.h"
 
 #include <bit>
 #include <fstream>
@@ -15,10 +16,7 @@ namespace {
 constexpr std::int32_t unsupported = static_cast<std::int32_t>(0xE00002C7);
 
 std::optional<std::string> readText(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
-        return std::nullopt;
-    return std::string{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    return KernelFile::read(path);
 }
 
 std::string keyText(std::uint32_t key) {

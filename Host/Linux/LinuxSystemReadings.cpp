@@ -3,6 +3,7 @@
 #include "CorvellaCore/System/KernelFormats.h"
 #include "CorvellaCore/System/KernelText.h"
 #include "CorvellaCore/System/ThermalSensors.h"
+#include "Host/Linux/KernelFile.h"
 
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -21,13 +22,7 @@ namespace corvella::host {
 namespace {
 
 std::optional<std::string> readText(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
-        return std::nullopt;
-    std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-    if (file.bad())
-        return std::nullopt;
-    return text;
+    return KernelFile::read(path);
 }
 
 std::optional<std::int64_t> readInteger(const std::filesystem::path& path) {

@@ -1,5 +1,6 @@
 #include "Host/Linux/LinuxWorkspace.h"
 
+#include "Host/Linux/KernelFile.h"
 #include "Host/Linux/LinuxActiveWindow.h"
 
 #include <QDBusMessage>
@@ -33,9 +34,9 @@ std::optional<std::int64_t> number(std::string_view text) {
     return value;
 }
 
+// Empty when the file cannot be read, as when its process has just ended.
 std::string readWhole(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return KernelFile::read(path).value_or(std::string());
 }
 
 struct DesktopFile {
