@@ -435,11 +435,10 @@ ExtractController& ExtractController::shared() {
             return error;
         };
         dependencies.reveal = [](const std::vector<std::filesystem::path>& paths) {
-            // The file manager may take seconds to start.
-            std::thread([paths] {
-                for (const std::filesystem::path& path : paths)
-                    host::current().workspace.revealInFileManager(path.string());
-            }).detach();
+            for (const std::filesystem::path& path : paths)
+                if (!host::current().workspace.revealInFileManager(path.string()))
+                    host::current().log.error(host::LogCategory::extract,
+                                              "couldn't show " + path.string() + " in the file manager");
         };
         made->dependencies_ = std::move(dependencies);
         return made;
