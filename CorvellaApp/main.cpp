@@ -2,8 +2,10 @@
 // running copy and its launch sequence.
 #include "CorvellaApp/App/AppDelegate.h"
 #include "CorvellaApp/App/ApplicationEnvironment.h"
+#include "CorvellaApp/App/ExtractionEntry.h"
 #include "CorvellaApp/App/InstanceChannel.h"
 #include "CorvellaApp/App/StartupHooks.h"
+#include "CorvellaApp/Extract/ExtractController.h"
 #include "CorvellaApp/UI/AppLocale.h"
 #include "Host/Host.h"
 #include "Host/Linux/LinuxHost.h"
@@ -46,6 +48,8 @@ int main(int argc, char** argv) {
             "cannot open the single-instance channel; a second launch starts another copy");
 
     corvella::AppLocale::installTranslator();
+    // Files handed over from now on, this launch's own included, go to the extraction queue.
+    corvella::ExtractionEntry::install(&corvella::ExtractController::shared());
 
     corvella::ApplicationEnvironment environment;
     corvella::AppDelegate delegate(environment);

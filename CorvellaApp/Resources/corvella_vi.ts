@@ -708,6 +708,79 @@
     </message>
 </context>
 <context>
+    <name>corvella::ExtractController</name>
+    <message>
+        <source>A part is missing: %1. Put every part in the same folder.</source>
+        <translation>Thiếu một phần: %1. Hãy đặt mọi phần trong cùng một thư mục.</translation>
+    </message>
+    <message>
+        <source>The archive couldn&apos;t be extracted.</source>
+        <translation>Không thể giải nén tệp nén này.</translation>
+    </message>
+    <message>
+        <source>There isn&apos;t enough free space on the disk.</source>
+        <translation>Ổ đĩa không còn đủ dung lượng trống.</translation>
+    </message>
+    <message>
+        <source>This isn&apos;t an archive Corvella can open.</source>
+        <translation>Đây không phải là tệp nén mà Corvella có thể mở.</translation>
+    </message>
+    <message>
+        <source>The archive is damaged.</source>
+        <translation>Tệp nén bị hỏng.</translation>
+    </message>
+    <message>
+        <source>Corvella can&apos;t write to this folder.</source>
+        <translation>Corvella không thể ghi vào thư mục này.</translation>
+    </message>
+</context>
+<context>
+    <name>corvella::ExtractView</name>
+    <message>
+        <source>Show in File Manager</source>
+        <translation>Hiện trong trình quản lý tệp</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Dừng</translation>
+    </message>
+    <message>
+        <source>Done</source>
+        <translation>Xong</translation>
+    </message>
+    <message>
+        <source>The archive is empty.</source>
+        <translation>Tệp nén trống.</translation>
+    </message>
+    <message>
+        <source>Waiting</source>
+        <translation>Đang chờ</translation>
+    </message>
+    <message>
+        <source>Stopped</source>
+        <translation>Đã dừng</translation>
+    </message>
+    <message>
+        <source>Some files are damaged and may not open.</source>
+        <translation>Một số tệp bị hỏng và có thể không mở được.</translation>
+    </message>
+</context>
+<context>
+    <name>corvella::ExtractWindow</name>
+    <message>
+        <source>Extract</source>
+        <translation>Giải nén</translation>
+    </message>
+    <message>
+        <source>Extract Here</source>
+        <translation>Giải nén vào đây</translation>
+    </message>
+    <message>
+        <source>Corvella can&apos;t write next to %1. Choose where to put its contents.</source>
+        <translation>Corvella không thể ghi bên cạnh %1. Hãy chọn nơi đặt nội dung của nó.</translation>
+    </message>
+</context>
+<context>
     <name>corvella::GeneralSection</name>
     <message>
         <source>General</source>
@@ -923,6 +996,29 @@
     <message>
         <source>New Palette</source>
         <translation>Bảng màu mới</translation>
+    </message>
+</context>
+<context>
+    <name>corvella::PasswordField</name>
+    <message>
+        <source>Password</source>
+        <translation>Mật khẩu</translation>
+    </message>
+    <message>
+        <source>Skip</source>
+        <translation>Bỏ qua</translation>
+    </message>
+    <message>
+        <source>Extract</source>
+        <translation>Giải nén</translation>
+    </message>
+    <message>
+        <source>The password is wrong. Try again.</source>
+        <translation>Mật khẩu không đúng. Hãy thử lại.</translation>
+    </message>
+    <message>
+        <source>This archive needs a password.</source>
+        <translation>Tệp nén này cần mật khẩu.</translation>
     </message>
 </context>
 <context>

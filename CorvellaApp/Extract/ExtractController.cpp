@@ -1,0 +1,449 @@
+#include "CorvellaApp/Extract/ExtractController.h"
+
+#include "CorvellaApp/Extract/ExtractWindow.h"
+#include "CorvellaApp/UI/SettingsViewModel.h"
+#include "CorvellaCore/Extract/ArchiveVolumes.h"
+#include "Host/Host.h"
+
+#include <QFile>
+
+#include <algorithm>
+#include <set>
+#include <system_error>
+#include <thread>
+
+namespace corvella {
+
+// The archive being worked on and what its attempts have learned so far.
+struct ExtractController::Row {
+    std::uint64_t id = 0;
+    std::filesystem::path url;
+    std::optional<std::filesystem::path> folder;
+    bool chooserOffered = false;
+    bool wrong = false;
+    bool tryLast = true;
+};
+
+namespace {
+
+bool isActive(const ExtractController::State& state) {
+    using Kind = ExtractController::State::Kind;
+    return state.kind == Kind::working || state.kind == Kind::needsPassword || state.kind == Kind::waiting;
+}
+
+std::string describe(const ExtractFailure& failure) {
+    switch (failure.kind) {
+    case ExtractFailure::Kind::missingPart:
+        return "missing part " + failure.text;
+    case ExtractFailure::Kind::other:
+        return "other: " + failure.text;
+    case ExtractFailure::Kind::wrongPassword:
+        return "wrong password";
+    case ExtractFailure::Kind::noSpace:
+        return "no space";
+    case ExtractFailure::Kind::notAnArchive:
+        return "not an archive";
+    case ExtractFailure::Kind::damaged:
+        return "damaged";
+    }
+    return "unknown";
+}
+
+} // namespace
+
+ExtractController::ExtractController(Dependencies dependencies, QObject* parent)
+    : QObject(parent), dependencies_(std::move(dependencies)), self_(std::make_shared<ExtractController*>(this)) {}
+
+ExtractController::~ExtractController() {
+    *self_ = nullptr;
+    stop_.request_stop();
+    if (passwordRequest_)
+        passwordRequest_->reply(std::nullopt);
+}
+
+void ExtractController::open(const std::vector<std::filesystem::path>& files, bool fromShelf) {
+    std::set<std::string> keys;
+    for (const Item& row : items_)
+        if (isActive(row.state))
+            keys.insert(firstPart(row.url));
+    bool added = false;
+    for (const std::filesystem::path& file : files) {
+        if (!keys.insert(firstPart(file)).second)
+            continue;
+        items_.push_back({.id = nextId_++, .url = file, .state = State::waiting(), .fromShelf = fromShelf});
+        added = true;
+    }
+    if (added)
+        emit itemsChanged();
+    if (dependencies_.showWindow)
+        dependencies_.showWindow();
+    startIfNeeded();
+}
+
+bool ExtractController::isWindowVisible() const {
+    return dependencies_.isWindowVisible && dependencies_.isWindowVisible();
+}
+
+std::vector<std::filesystem::path> ExtractController::results() const {
+    std::vector<std::filesystem::path> found;
+    for (const Item& row : items_)
+        if (row.state.kind == State::Kind::done && row.state.result)
+            found.push_back(*row.state.result);
+    return found;
+}
+
+void ExtractController::revealResults() {
+    const std::vector<std::filesystem::path> found = results();
+    if (!found.empty() && dependencies_.reveal)
+        dependencies_.reveal(found);
+}
+
+void ExtractController::stop() {
+    if (!workerRunning_)
+        return;
+    cancelled_ = true;
+    stop_.request_stop();
+    // A prompt left waiting would keep the pipeline, and with it the worker, for ever.
+    resolvePasswordRequest(std::nullopt);
+}
+
+void ExtractController::answerPassword(std::optional<std::string> password) {
+    if (!passwordRequest_)
+        return;
+    const std::uint64_t id = passwordRequest_->id;
+    if (password) {
+        attempt_ = Attempt{.password = *password, .typed = true};
+        update(id, State::working());
+    }
+    resolvePasswordRequest(std::move(password));
+}
+
+void ExtractController::resolvePasswordRequest(std::optional<std::string> answer) {
+    if (!passwordRequest_)
+        return;
+    SevenZipProcess::Reply reply = std::move(passwordRequest_->reply);
+    passwordRequest_.reset();
+    reply(std::move(answer));
+}
+
+void ExtractController::windowWillClose() {
+    stop();
+    if (!items_.empty()) {
+        items_.clear();
+        emit itemsChanged();
+    }
+    lastPassword_.reset();
+}
+
+QString ExtractController::message(const ExtractFailure& failure) {
+    switch (failure.kind) {
+    case ExtractFailure::Kind::missingPart:
+        return tr("A part is missing: %1. Put every part in the same folder.")
+            .arg(QString::fromStdString(failure.text));
+    case ExtractFailure::Kind::other:
+        if (!failure.text.empty())
+            return QString::fromStdString(failure.text);
+        return tr("The archive couldn't be extracted.");
+    case ExtractFailure::Kind::noSpace:
+        return tr("There isn't enough free space on the disk.");
+    case ExtractFailure::Kind::notAnArchive:
+        return tr("This isn't an archive Corvella can open.");
+    case ExtractFailure::Kind::damaged:
+        return tr("The archive is damaged.");
+    case ExtractFailure::Kind::wrongPassword:
+        break;
+    }
+    return tr("The archive couldn't be extracted.");
+}
+
+std::string ExtractController::firstPart(const std::filesystem::path& archive) {
+    const std::filesystem::path folder = archive.parent_path();
+    std::vector<std::string> siblings;
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(folder.empty() ? "." : folder, error), end; !error && it != end;
+         it.increment(error))
+        siblings.push_back(it->path().filename().string());
+    if (error)
+        siblings.clear();
+    const ArchiveVolumes volumes = ArchiveVolumes::resolve(archive.filename().string(), siblings);
+    return (folder / volumes.first).string();
+}
+
+void ExtractController::startIfNeeded() {
+    if (workerRunning_)
+        return;
+    cancelled_ = false;
+    setWorkerRunning(true);
+    next();
+}
+
+void ExtractController::next() {
+    const auto waiting =
+        std::find_if(items_.begin(), items_.end(), [](const Item& row) { return row.state.kind == State::Kind::waiting; });
+    if (cancelled_ || waiting == items_.end()) {
+        endWorker();
+        return;
+    }
+    row_ = std::make_unique<Row>();
+    row_->id = waiting->id;
+    row_->url = waiting->url;
+    beginAttempt();
+}
+
+void ExtractController::endWorker() {
+    row_.reset();
+    bool changed = false;
+    for (Item& row : items_)
+        if (row.state.kind == State::Kind::waiting) {
+            row.state = State::stopped();
+            changed = true;
+        }
+    if (changed)
+        emit itemsChanged();
+    setWorkerRunning(false);
+    finish();
+}
+
+void ExtractController::beginAttempt() {
+    update(row_->id, State::working());
+    attempt_.reset();
+    stop_ = std::stop_source();
+    const std::uint64_t generation = ++generation_;
+    const std::weak_ptr<ExtractController*> weak = self_;
+    auto progress = [weak, generation](const SevenZipProgress& report) {
+        host::current().mainQueue.post([weak, generation, report] {
+            if (const auto self = weak.lock(); self && *self)
+                (*self)->progress(generation, report);
+        });
+    };
+    auto password = [weak, generation](SevenZipProcess::Reply reply) {
+        host::current().mainQueue.post([weak, generation, reply = std::move(reply)]() mutable {
+            const auto self = weak.lock();
+            if (!self || !*self) {
+                reply(std::nullopt);
+                return;
+            }
+            (*self)->askPassword(generation, std::move(reply));
+        });
+    };
+    auto completion = [weak, generation](Outcome outcome) {
+        if (const auto self = weak.lock(); self && *self)
+            (*self)->completed(generation, std::move(outcome));
+    };
+    dependencies_.extract(row_->url, row_->folder, std::move(progress), std::move(password), stop_.get_token(),
+                          std::move(completion));
+}
+
+void ExtractController::askPassword(std::uint64_t generation, SevenZipProcess::Reply reply) {
+    if (generation != generation_ || !row_ || cancelled_) {
+        reply(std::nullopt);
+        return;
+    }
+    if (row_->tryLast && lastPassword_) {
+        attempt_ = Attempt{.password = *lastPassword_, .typed = false};
+        reply(*lastPassword_);
+        return;
+    }
+    // One prompt at a time: an older one can no longer be answered.
+    resolvePasswordRequest(std::nullopt);
+    update(row_->id, State::needsPassword(row_->wrong));
+    passwordRequest_ = PasswordRequest{.id = row_->id, .reply = std::move(reply)};
+}
+
+void ExtractController::progress(std::uint64_t generation, const SevenZipProgress& report) {
+    if (generation != generation_ || !row_)
+        return;
+    const Item* row = item(row_->id);
+    if (!row || row->state.kind != State::Kind::working)
+        return;
+    update(row_->id, State::working(std::clamp(report.percent, 0, 100), report.item));
+}
+
+void ExtractController::completed(std::uint64_t generation, Outcome outcome) {
+    if (generation != generation_ || !row_)
+        return;
+    resolvePasswordRequest(std::nullopt);
+    auto& log = host::current().log;
+    if (const auto* result = std::get_if<ArchiveExtractor::Result>(&outcome)) {
+        update(row_->id, State::done(result->item, result->damaged));
+        if (attempt_)
+            lastPassword_ = attempt_->password;
+        if (!result->damaged && dependencies_.trashArchives && dependencies_.trashArchives() &&
+            dependencies_.moveToTrash) {
+            if (const auto error = dependencies_.moveToTrash(result->parts))
+                log.error(host::LogCategory::extract, "couldn't move an archive to the Trash: " + *error);
+        }
+        endRow(item(row_->id)->state);
+        return;
+    }
+    const auto& failure = std::get<ArchiveExtractor::Failure>(outcome);
+    switch (failure.kind()) {
+    case ArchiveExtractor::Failure::Kind::cancelled:
+        endRow(State::stopped());
+        return;
+    case ArchiveExtractor::Failure::Kind::cannotWrite:
+        if (!row_->chooserOffered && dependencies_.chooseFolder && !cancelled_) {
+            row_->chooserOffered = true;
+            const std::uint64_t chooserGeneration = generation_;
+            const std::weak_ptr<ExtractController*> weak = self_;
+            dependencies_.chooseFolder(row_->url, [weak, chooserGeneration](std::optional<std::filesystem::path> folder) {
+                const auto self = weak.lock();
+                if (!self || !*self)
+                    return;
+                ExtractController& controller = **self;
+                if (chooserGeneration != controller.generation_ || !controller.row_)
+                    return;
+                if (controller.cancelled_) {
+                    controller.endRow(State::stopped());
+                    return;
+                }
+                if (!folder) {
+                    controller.endRow(State::failed(tr("Corvella can't write to this folder.")));
+                    return;
+                }
+                controller.row_->folder = std::move(folder);
+                controller.beginAttempt();
+            });
+            return;
+        }
+        endRow(State::failed(tr("Corvella can't write to this folder.")));
+        return;
+    case ArchiveExtractor::Failure::Kind::sevenZip:
+        break;
+    }
+    if (failure.failure().kind == ExtractFailure::Kind::wrongPassword) {
+        if (attempt_ && !cancelled_) {
+            if (!attempt_->typed)
+                row_->tryLast = false;
+            else
+                row_->wrong = true;
+            beginAttempt();
+            return;
+        }
+        // Refused without a password of ours in that attempt: another run would only be refused
+        // again, for ever, with nobody asked.
+        log.error(host::LogCategory::extract,
+                  "extraction failed: wrong password reported although none was given");
+        endRow(State::failed(message(ExtractFailure::other({}))));
+        return;
+    }
+    log.error(host::LogCategory::extract, "extraction failed: " + describe(failure.failure()));
+    endRow(State::failed(message(failure.failure())));
+}
+
+void ExtractController::endRow(State state) {
+    update(row_->id, std::move(state));
+    row_.reset();
+    attempt_.reset();
+    // Further rows are taken on a later turn, after what the user sees has been redrawn.
+    const std::weak_ptr<ExtractController*> weak = self_;
+    host::current().mainQueue.post([weak] {
+        if (const auto self = weak.lock(); self && *self)
+            (*self)->next();
+    });
+}
+
+void ExtractController::update(std::uint64_t id, State state) {
+    Item* row = item(id);
+    if (!row || row->state == state)
+        return;
+    row->state = std::move(state);
+    emit itemsChanged();
+}
+
+ExtractController::Item* ExtractController::item(std::uint64_t id) {
+    const auto found = std::find_if(items_.begin(), items_.end(), [id](const Item& row) { return row.id == id; });
+    return found == items_.end() ? nullptr : &*found;
+}
+
+void ExtractController::finish() {
+    auto& log = host::current().log;
+    const auto done = std::count_if(items_.begin(), items_.end(),
+                                    [](const Item& row) { return row.state.kind == State::Kind::done; });
+    log.info(host::LogCategory::extract,
+             "extracted " + std::to_string(done) + " of " + std::to_string(items_.size()) + " archive(s)");
+    std::vector<std::filesystem::path> shelf;
+    for (const Item& row : items_)
+        if (row.fromShelf && row.state.kind == State::Kind::done && row.state.result)
+            shelf.push_back(*row.state.result);
+    if (!shelf.empty() && dependencies_.addToShelf)
+        dependencies_.addToShelf(shelf);
+    if (items_.empty())
+        return;
+    for (const Item& row : items_)
+        if (row.state.kind != State::Kind::done || row.state.damaged)
+            return;
+    std::vector<std::filesystem::path> reveal;
+    for (const Item& row : items_)
+        if (!row.fromShelf)
+            reveal.push_back(row.state.result.value_or(row.url));
+    if (dependencies_.closeWindow)
+        dependencies_.closeWindow();
+    // The window's closing empties the list; without a window there is nothing to close.
+    windowWillClose();
+    if (!reveal.empty() && dependencies_.reveal)
+        dependencies_.reveal(reveal);
+}
+
+void ExtractController::setWorkerRunning(bool running) {
+    if (workerRunning_ == running)
+        return;
+    workerRunning_ = running;
+    emit workerRunningChanged();
+}
+
+ExtractController& ExtractController::shared() {
+    static ExtractController* const controller = [] {
+        auto* made = new ExtractController({});
+        Dependencies dependencies;
+        dependencies.extract = [](const std::filesystem::path& archive, const std::optional<std::filesystem::path>& into,
+                                  SevenZipProcess::Progress progress, SevenZipProcess::PasswordSource password,
+                                  std::stop_token stop, Completion completion) {
+            std::thread([archive, into, progress = std::move(progress), password = std::move(password), stop,
+                         completion = std::move(completion)]() mutable {
+                std::optional<Outcome> outcome;
+                try {
+                    outcome = ArchiveExtractor::extract(archive, into, progress, password, stop);
+                } catch (const ArchiveExtractor::Failure& failure) {
+                    outcome = failure;
+                }
+                host::current().mainQueue.post(
+                    [completion = std::move(completion), outcome = std::move(*outcome)]() mutable {
+                        completion(std::move(outcome));
+                    });
+            }).detach();
+        };
+        dependencies.showWindow = [made] { ExtractWindow::shared(*made).present(); };
+        dependencies.closeWindow = [made] { ExtractWindow::shared(*made).close(); };
+        dependencies.isWindowVisible = [made] { return ExtractWindow::shared(*made).isVisible(); };
+        dependencies.chooseFolder = [made](const std::filesystem::path& archive,
+                                           std::function<void(std::optional<std::filesystem::path>)> chosen) {
+            ExtractWindow::shared(*made).chooseFolder(archive, std::move(chosen));
+        };
+        dependencies.trashArchives = [] {
+            SettingsViewModel& model = SettingsViewModel::shared();
+            model.loadIfNeeded();
+            return model.settings().extractTrashArchives;
+        };
+        dependencies.moveToTrash = [](const std::vector<std::filesystem::path>& parts) -> std::optional<std::string> {
+            std::optional<std::string> error;
+            for (const std::filesystem::path& part : parts) {
+                QFile file(QString::fromStdString(part.string()));
+                if (!file.moveToTrash() && !error)
+                    error = part.filename().string() + ": " + file.errorString().toStdString();
+            }
+            return error;
+        };
+        dependencies.reveal = [](const std::vector<std::filesystem::path>& paths) {
+            for (const std::filesystem::path& path : paths)
+                if (!host::current().workspace.revealInFileManager(path.string()))
+                    host::current().log.error(host::LogCategory::extract,
+                                              "couldn't show " + path.string() + " in the file manager");
+        };
+        made->dependencies_ = std::move(dependencies);
+        return made;
+    }();
+    return *controller;
+}
+
+} // namespace corvella

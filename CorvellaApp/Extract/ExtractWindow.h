@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QWidget>
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+
+namespace corvella {
+
+class ExtractController;
+class ExtractView;
+
+// The "Extract" window: titled and closable, sized by its content, made once and kept. Closing
+// it stops the queue and empties its list.
+class ExtractWindow final : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit ExtractWindow(ExtractController& controller, QWidget* parent = nullptr);
+
+    // The program's window for the shared queue, made on first use.
+    static ExtractWindow& shared(ExtractController& controller);
+
+    // Centres the window when it is hidden, then shows it, raises it and activates it.
+    void present();
+    // Asks for a folder to put the archive's contents in, without blocking; `chosen` gets none
+    // when the user cancels.
+    void chooseFolder(const std::filesystem::path& archive,
+                      std::function<void(std::optional<std::filesystem::path>)> chosen);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    ExtractController& controller_;
+    ExtractView* view_ = nullptr;
+};
+
+} // namespace corvella

@@ -1,0 +1,58 @@
+#include "CorvellaApp/Extract/PasswordField.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace corvella {
+
+PasswordField::PasswordField(bool wrong, QWidget* parent) : QWidget(parent) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(4);
+    auto* text = new QLabel(prompt(wrong), this);
+    text->setObjectName("passwordPrompt");
+    text->setStyleSheet(wrong ? QStringLiteral("color: red;") : QStringLiteral("color: palette(mid);"));
+    layout->addWidget(text);
+
+    auto* controls = new QHBoxLayout;
+    controls->setSpacing(6);
+    entry_ = new QLineEdit(this);
+    entry_->setObjectName("passwordEntry");
+    entry_->setEchoMode(QLineEdit::Password);
+    entry_->setPlaceholderText(tr("Password"));
+    controls->addWidget(entry_, 1);
+    auto* skip = new QPushButton(tr("Skip"), this);
+    skip->setObjectName("passwordSkip");
+    controls->addWidget(skip);
+    extract_ = new QPushButton(tr("Extract"), this);
+    extract_->setObjectName("passwordExtract");
+    extract_->setDefault(true);
+    extract_->setEnabled(false);
+    controls->addWidget(extract_);
+    layout->addLayout(controls);
+
+    connect(entry_, &QLineEdit::textChanged, this, [this](const QString& text) { extract_->setEnabled(!text.isEmpty()); });
+    connect(entry_, &QLineEdit::returnPressed, this, &PasswordField::submit);
+    connect(extract_, &QPushButton::clicked, this, &PasswordField::submit);
+    connect(skip, &QPushButton::clicked, this, [this] { emit answered(std::nullopt); });
+}
+
+QString PasswordField::prompt(bool wrong) {
+    return wrong ? tr("The password is wrong. Try again.") : tr("This archive needs a password.");
+}
+
+void PasswordField::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    entry_->setFocus();
+}
+
+void PasswordField::submit() {
+    if (entry_->text().isEmpty())
+        return;
+    emit answered(entry_->text().toStdString());
+}
+
+} // namespace corvella

@@ -1,0 +1,154 @@
+#include "CorvellaApp/Extract/ExtractView.h"
+
+#include "tests/support/SimulatedHostFixture.h"
+#include "tests/support/TemporaryDirectory.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTest>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace corvella {
+namespace {
+
+namespace fs = std::filesystem;
+using State = ExtractController::State;
+
+class ExtractViewTest : public ::testing::Test {
+protected:
+    ExtractViewTest() : controller(dependencies()), view(controller) {}
+
+    ExtractController::Dependencies dependencies() {
+        ExtractController::Dependencies made;
+        made.extract = [this](const fs::path& archive, const std::optional<fs::path>&, SevenZipProcess::Progress progress,
+                              SevenZipProcess::PasswordSource password, std::stop_token,
+                              ExtractController::Completion completion) {
+            opened.push_back(archive);
+            this->progress = std::move(progress);
+            this->password = std::move(password);
+            this->completion = std::move(completion);
+        };
+        made.reveal = [this](const std::vector<fs::path>& paths) { revealed = paths; };
+        return made;
+    }
+    fs::path file(const std::string& name) {
+        const fs::path path = folder.path() / name;
+        std::ofstream(path) << "x";
+        return path;
+    }
+    void settle() { test::simulatedHost().mainQueue.runUntilIdle(); }
+    template <typename T> T* find(const char* name) { return view.findChild<T*>(name); }
+
+    test::TemporaryDirectory folder;
+    std::vector<fs::path> opened;
+    SevenZipProcess::Progress progress;
+    SevenZipProcess::PasswordSource password;
+    ExtractController::Completion completion;
+    std::vector<fs::path> revealed;
+    ExtractController controller;
+    ExtractView view;
+};
+
+TEST_F(ExtractViewTest, StatusTexts) {
+    const std::vector<std::pair<State, QString>> cases = {
+        {State::working(10, "a/b.txt"), "a/b.txt"},
+        {State::working(), ""},
+        {State::needsPassword(false), "This archive needs a password."},
+        {State::needsPassword(true), "The password is wrong. Try again."},
+        {State::done("/x/Photos", false), "Photos"},
+        {State::done(std::nullopt, false), "The archive is empty."},
+        {State::failed("This isn't an archive Corvella can open."), "This isn't an archive Corvella can open."},
+        {State::waiting(), "Waiting"},
+        {State::stopped(), "Stopped"},
+    };
+    for (const auto& [state, text] : cases)
+        EXPECT_EQ(ExtractView::statusText(state), text);
+}
+
+TEST_F(ExtractViewTest, StopWhileTheWorkerRunsThenDoneAndRevealOnceThereIsAResult) {
+    view.show();
+    controller.open({file("a.zip"), file("b.zip")}, false);
+    EXPECT_TRUE(find<QPushButton>("extractStop")->isVisible());
+    EXPECT_FALSE(find<QPushButton>("extractDone")->isVisible());
+    EXPECT_FALSE(find<QPushButton>("extractReveal")->isVisible());
+
+    progress({.percent = 30, .item = "inside.txt"});
+    settle();
+    EXPECT_EQ(find<QProgressBar>("extractProgress")->value(), 30);
+    EXPECT_LE(find<QProgressBar>("extractProgress")->maximumWidth(), ExtractView::progressWidth);
+
+    completion(ArchiveExtractor::Result{.item = folder.path() / "a", .parts = {}, .damaged = true});
+    settle();
+    EXPECT_TRUE(find<QPushButton>("extractReveal")->isVisible()); // while the other still runs
+    QTest::mouseClick(find<QPushButton>("extractReveal"), Qt::LeftButton);
+    EXPECT_EQ(revealed, std::vector<fs::path>{folder.path() / "a"});
+
+    QTest::mouseClick(find<QPushButton>("extractStop"), Qt::LeftButton);
+    completion(ArchiveExtractor::Failure::cancelled());
+    settle();
+    EXPECT_FALSE(find<QPushButton>("extractStop")->isVisible());
+    EXPECT_TRUE(find<QPushButton>("extractDone")->isVisible());
+}
+
+TEST_F(ExtractViewTest, ThePasswordPromptExtractsOnlyWithTextAndKeepsItThroughRedraws) {
+    view.show();
+    controller.open({file("a.zip"), file("b.zip")}, false);
+    std::optional<std::optional<std::string>> answer;
+    password([&answer](std::optional<std::string> given) { answer = std::move(given); });
+    settle();
+    auto* entry = find<QLineEdit>("passwordEntry");
+    auto* extract = find<QPushButton>("passwordExtract");
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->echoMode(), QLineEdit::Password);
+    EXPECT_FALSE(extract->isEnabled());
+    QTest::keyClick(entry, Qt::Key_Return);
+    EXPECT_FALSE(answer.has_value());
+
+    QTest::keyClicks(entry, "pass");
+    EXPECT_TRUE(extract->isEnabled());
+    controller.open({file("c.zip")}, false); // another row redraws the list
+    EXPECT_EQ(find<QLineEdit>("passwordEntry"), entry);
+    QTest::mouseClick(extract, Qt::LeftButton);
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_EQ(*answer, std::optional<std::string>("pass"));
+    EXPECT_EQ(find<QLineEdit>("passwordEntry"), nullptr);
+}
+
+TEST_F(ExtractViewTest, SkipAnswersWithNoPassword) {
+    view.show();
+    controller.open({file("a.zip")}, false);
+    std::optional<std::optional<std::string>> answer;
+    password([&answer](std::optional<std::string> given) { answer = std::move(given); });
+    settle();
+    QTest::mouseClick(find<QPushButton>("passwordSkip"), Qt::LeftButton);
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_EQ(*answer, std::nullopt);
+}
+
+TEST_F(ExtractViewTest, DroppedFilesAreQueuedOneByOneAndTheListScrollsPastItsBound) {
+    view.show();
+    QList<QUrl> urls;
+    for (const char* name : {"set.part1.rar", "set.part2.rar", "x.zip"})
+        urls.push_back(QUrl::fromLocalFile(QString::fromStdString(file(name).string())));
+    urls.push_back(QUrl("https://example.com/a.zip"));
+    view.openDropped(urls);
+    ASSERT_EQ(controller.items().size(), 2u); // the parts of one set make one row
+    EXPECT_EQ(controller.items()[1].url, folder.path() / "x.zip");
+
+    auto* list = find<QScrollArea>("extractList");
+    EXPECT_GE(list->height(), ExtractView::minimumListHeight);
+    for (int i = 0; i < 30; ++i)
+        controller.open({file("many" + std::to_string(i) + ".zip")}, false);
+    EXPECT_EQ(list->height(), ExtractView::maximumListHeight);
+    EXPECT_EQ(view.width(), ExtractView::contentWidth);
+}
+
+} // namespace
+} // namespace corvella
