@@ -1,10 +1,24 @@
 #pragma once
 
+#include "CorvellaCore/Switcher/WindowPixels.h"
+
+#include <cstdint>
 #include <functional>
+#include <optional>
+#include <vector>
 
 namespace corvella::host {
 
-// The permission to capture the screen, and the query that makes the system ask for it.
+// A picture of a window: 32-bit pixels in blue, green, red, alpha byte order, rows top to bottom.
+struct WindowPicture {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> bgra;
+    bool operator==(const WindowPicture&) const = default;
+};
+
+// The permission to capture the screen, the query that makes the system ask for it, and pictures
+// of single windows.
 class ScreenCapture {
 public:
     virtual ~ScreenCapture() = default;
@@ -16,6 +30,18 @@ public:
     // Asks for the shareable content (desktop windows included, on-screen windows only); `finished`
     // runs once on the main thread, whether the query succeeded or not.
     virtual void queryShareableContent(std::function<void()> finished) = 0;
+
+    // Chooses the picture's size in pixels from the window's size in points; absent to take none.
+    using PictureSize = std::function<std::optional<WindowPixels::PixelSize>(WindowSize points)>;
+    // One picture of window `windowID` at the size `pictureSize` chooses, without the pointer. May be
+    // called from any thread, several at once. Absent when the window is not there (or goes away
+    // meanwhile), when no size is chosen, or when the picture cannot be taken.
+    virtual std::optional<WindowPicture> captureWindow(std::uint32_t windowID,
+                                                       const PictureSize& pictureSize) {
+        (void)windowID;
+        (void)pictureSize;
+        return std::nullopt;
+    }
 };
 
 } // namespace corvella::host

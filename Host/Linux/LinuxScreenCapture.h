@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Host/Linux/LinuxWindowPictures.h"
 #include "Host/Linux/LinuxX11Session.h"
 #include "Host/MainQueue.h"
 #include "Host/ScreenCapture.h"
@@ -9,7 +10,8 @@ namespace corvella::host {
 // On an X11 session the X server lets every client read the pictures of every window, so the
 // permission is given exactly while such a session is reachable; under Wayland or without a
 // display it is not, and asking cannot change that (there is no prompt). The content query has
-// nothing to ask: it finishes at once, on a later turn of the main queue.
+// nothing to ask: it finishes at once, on a later turn of the main queue. Window pictures come
+// from the X server.
 class LinuxScreenCapture final : public ScreenCapture {
 public:
     explicit LinuxScreenCapture(MainQueue& mainQueue) : mainQueue_(mainQueue) {}
@@ -17,6 +19,10 @@ public:
     bool request() override { return preflight(); }
     void queryShareableContent(std::function<void()> finished) override {
         mainQueue_.post(std::move(finished));
+    }
+    std::optional<WindowPicture> captureWindow(std::uint32_t windowID,
+                                               const PictureSize& pictureSize) override {
+        return LinuxWindowPictures::capture(windowID, pictureSize);
     }
 
 private:

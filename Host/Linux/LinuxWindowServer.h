@@ -1,22 +1,31 @@
 #pragma once
 
+#include "Host/Linux/LinuxEwmhWindows.h"
 #include "Host/WindowServer.h"
 
 namespace corvella::host {
 
-// Linux has no such window server: there is no window list to read and none of the private
-// functions exists. Calls answer failure without doing anything.
+// The window list and the desktops of an X11 desktop, read from the window manager's EWMH
+// properties: each client window becomes a window description, each of its desktops a desktop
+// whose id is its number plus one, all on one display. A window that names no desktop stands on
+// the current one; one on every desktop stands on all of them. The other private functions have no
+// counterpart and are missing. Without an X11 display or a window manager that keeps the client
+// list, the window list is absent and every desktop function is missing.
 class LinuxWindowServer final : public WindowServer {
 public:
-    std::optional<PropertyValue> windowList(std::uint32_t, std::uint32_t) override { return std::nullopt; }
-    bool has(Function) const override { return false; }
-    std::int32_t mainConnection() override { return 0; }
-    std::optional<PropertyValue> copySpacesForWindows(std::int32_t, std::int32_t,
-                                                      const PropertyValue&) override {
-        return std::nullopt;
-    }
-    std::uint64_t activeSpace(std::int32_t) override { return 0; }
-    std::optional<PropertyValue> copyManagedDisplaySpaces(std::int32_t) override { return std::nullopt; }
+    // The display identifier the desktops are reported under.
+    static constexpr const char* displayIdentifier = "Main";
+    // The window level of a window kept above the others, and of a desktop background or panel.
+    static constexpr std::int64_t aboveLayer = 3;
+    static constexpr std::int64_t desktopElementLayer = -2147483623;
+
+    std::optional<PropertyValue> windowList(std::uint32_t options, std::uint32_t relativeToWindow) override;
+    bool has(Function function) const override;
+    std::int32_t mainConnection() override;
+    std::optional<PropertyValue> copySpacesForWindows(std::int32_t connection, std::int32_t mask,
+                                                      const PropertyValue& windowNumbers) override;
+    std::uint64_t activeSpace(std::int32_t connection) override;
+    std::optional<PropertyValue> copyManagedDisplaySpaces(std::int32_t connection) override;
     std::int32_t processForPid(std::int32_t, ProcessSerialNumber&) override { return -1; }
     std::int32_t setFrontProcessWithOptions(const ProcessSerialNumber&, std::uint32_t,
                                             std::uint32_t) override {
@@ -26,6 +35,13 @@ public:
         return -1;
     }
     std::int32_t responsiblePid(std::int32_t pid) override { return pid; }
+
+    // The desktop ids that hold `window` in `snapshot`.
+    static std::vector<std::uint64_t> spacesOf(const LinuxEwmhWindows::Window& window,
+                                               const LinuxEwmhWindows::Snapshot& snapshot);
+
+private:
+    mutable LinuxEwmhWindows windows_;
 };
 
 } // namespace corvella::host

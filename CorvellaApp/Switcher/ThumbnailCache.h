@@ -1,0 +1,60 @@
+#pragma once
+
+#include "Host/ScreenCapture.h"
+
+#include <QImage>
+#include <QObject>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <vector>
+
+namespace corvella {
+
+// Small pictures of windows for the window switcher, by window number, 360 pixels wide. Pictures
+// are taken off the main thread, all windows of one request at once, and stored on the main
+// thread. A picture stays until a newer one replaces it or `keepOnly` drops it. Main thread only.
+class ThumbnailCache : public QObject {
+    Q_OBJECT
+
+public:
+    // Runs capture work off the main thread; tests may run it at once.
+    using Executor = std::function<void(std::function<void()>)>;
+
+    explicit ThumbnailCache(Executor executor = {}, QObject* parent = nullptr);
+    ~ThumbnailCache() override;
+
+    static ThumbnailCache& shared();
+
+    const std::map<std::uint32_t, QImage>& images() const { return images_; }
+    const std::set<std::uint32_t>& inFlight() const { return inFlight_; }
+
+    // Takes new pictures of the listed windows that are not already being taken. Nothing without
+    // the screen-recording permission.
+    void refresh(const std::vector<std::uint32_t>& windowIDs);
+    // Drops every picture whose window is not in `windowIDs`; pictures being taken still arrive.
+    void keepOnly(const std::set<std::uint32_t>& windowIDs);
+
+    // The pictures of `windowIDs`, one capture per window in parallel; windows without a picture are
+    // left out. Blocks its caller: never on the main thread.
+    static std::map<std::uint32_t, QImage> capture(host::ScreenCapture& screenCapture,
+                                                   const std::vector<std::uint32_t>& windowIDs);
+
+signals:
+    // A picture was stored or dropped.
+    void imagesChanged();
+
+private:
+    void store(const std::vector<std::uint32_t>& windowIDs, std::map<std::uint32_t, QImage> pictures);
+
+    Executor executor_;
+    std::map<std::uint32_t, QImage> images_;
+    std::set<std::uint32_t> inFlight_;
+    // Work that finishes after this cache has gone stores nothing.
+    std::shared_ptr<ThumbnailCache*> self_;
+};
+
+} // namespace corvella

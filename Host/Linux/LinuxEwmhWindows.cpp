@@ -1,0 +1,193 @@
+#include "Host/Linux/LinuxEwmhWindows.h"
+
+#include <xcb/xcb.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+namespace corvella::host {
+
+namespace {
+
+struct FreeReply {
+    void operator()(void* reply) const { std::free(reply); }
+};
+template <class T> using Reply = std::unique_ptr<T, FreeReply>;
+
+// More clients than this in the list is not a list a window manager made.
+constexpr std::uint32_t maximumClients = 65536;
+
+} // namespace
+
+LinuxEwmhWindows::LinuxEwmhWindows() = default;
+
+LinuxEwmhWindows::~LinuxEwmhWindows() {
+    if (connection_)
+        xcb_disconnect(connection_);
+}
+
+bool LinuxEwmhWindows::connect() {
+    if (connection_ && xcb_connection_has_error(connection_)) {
+        // The display went away; look for it again.
+        xcb_disconnect(connection_);
+        connection_ = nullptr;
+    }
+    if (connection_)
+        return true;
+    if (unavailable_)
+        return false;
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    const char* display = std::getenv("DISPLAY");
+    if ((wayland && *wayland) || !display || !*display) {
+        unavailable_ = true;
+        return false;
+    }
+    int screenNumber = 0;
+    xcb_connection_t* connection = xcb_connect(nullptr, &screenNumber);
+    if (xcb_connection_has_error(connection)) {
+        xcb_disconnect(connection);
+        return false;
+    }
+    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
+    for (int i = 0; i < screenNumber && screens.rem > 0; ++i)
+        xcb_screen_next(&screens);
+    if (screens.rem == 0) {
+        xcb_disconnect(connection);
+        unavailable_ = true;
+        return false;
+    }
+    connection_ = connection;
+    root_ = screens.data->root;
+    return true;
+}
+
+std::uint32_t LinuxEwmhWindows::atom(const char* name) {
+    const xcb_intern_atom_cookie_t cookie =
+        xcb_intern_atom(connection_, 0, static_cast<std::uint16_t>(std::strlen(name)), name);
+    const Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(connection_, cookie, nullptr));
+    return reply ? reply->atom : static_cast<std::uint32_t>(XCB_ATOM_NONE);
+}
+
+std::optional<std::vector<std::uint32_t>> LinuxEwmhWindows::cardinals(std::uint32_t window,
+                                                                      std::uint32_t property,
+                                                                      std::uint32_t type,
+                                                                      std::uint32_t maximum) {
+    const xcb_get_property_cookie_t cookie =
+        xcb_get_property(connection_, 0, window, property, type, 0, maximum);
+    xcb_generic_error_t* error = nullptr;
+    const Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(connection_, cookie, &error));
+    std::free(error); // a window that went away in the meantime: no answer
+    if (!reply || reply->type != type || reply->format != 32)
+        return std::nullopt;
+    const int length = xcb_get_property_value_length(reply.get());
+    std::vector<std::uint32_t> values(static_cast<std::size_t>(std::max(length, 0)) / 4);
+    if (!values.empty())
+        std::memcpy(values.data(), xcb_get_property_value(reply.get()), values.size() * 4);
+    return values;
+}
+
+std::optional<std::string> LinuxEwmhWindows::text(std::uint32_t window, std::uint32_t property,
+                                                  std::uint32_t type) {
+    // Titles longer than 4096 bytes are cut there.
+    const xcb_get_property_cookie_t cookie =
+        xcb_get_property(connection_, 0, window, property, type, 0, 1024);
+    xcb_generic_error_t* error = nullptr;
+    const Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(connection_, cookie, &error));
+    std::free(error);
+    if (!reply || reply->type != type || reply->format != 8)
+        return std::nullopt;
+    const int length = xcb_get_property_value_length(reply.get());
+    const auto* bytes = static_cast<const char*>(xcb_get_property_value(reply.get()));
+    return std::string(bytes, static_cast<std::size_t>(std::max(length, 0)));
+}
+
+std::optional<LinuxEwmhWindows::Window> LinuxEwmhWindows::readWindow(std::uint32_t id) {
+    xcb_generic_error_t* error = nullptr;
+    const Reply<xcb_get_geometry_reply_t> geometry(
+        xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, id), &error));
+    std::free(error);
+    if (!geometry)
+        return std::nullopt;
+    error = nullptr;
+    const Reply<xcb_translate_coordinates_reply_t> position(xcb_translate_coordinates_reply(
+        connection_, xcb_translate_coordinates(connection_, id, root_, 0, 0), &error));
+    std::free(error);
+    if (!position)
+        return std::nullopt;
+
+    Window window;
+    window.id = id;
+    window.x = position->dst_x;
+    window.y = position->dst_y;
+    window.width = geometry->width;
+    window.height = geometry->height;
+    if (const auto pid = cardinals(id, atom("_NET_WM_PID"), XCB_ATOM_CARDINAL, 1); pid && !pid->empty())
+        window.pid = static_cast<std::int32_t>(std::min<std::uint32_t>(pid->front(), 0x7FFFFFFF));
+    if (auto title = text(id, atom("_NET_WM_NAME"), atom("UTF8_STRING")))
+        window.title = std::move(*title);
+    else if (auto plain = text(id, XCB_ATOM_WM_NAME, XCB_ATOM_STRING))
+        window.title = std::move(*plain);
+    if (const auto desktop = cardinals(id, atom("_NET_WM_DESKTOP"), XCB_ATOM_CARDINAL, 1);
+        desktop && !desktop->empty())
+        window.desktop = desktop->front();
+    if (const auto states = cardinals(id, atom("_NET_WM_STATE"), XCB_ATOM_ATOM, 64)) {
+        const std::uint32_t hidden = atom("_NET_WM_STATE_HIDDEN");
+        const std::uint32_t above = atom("_NET_WM_STATE_ABOVE");
+        window.isHidden = std::ranges::find(*states, hidden) != states->end();
+        window.isAbove = std::ranges::find(*states, above) != states->end();
+    }
+    if (const auto types = cardinals(id, atom("_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, 16)) {
+        const std::uint32_t desktopType = atom("_NET_WM_WINDOW_TYPE_DESKTOP");
+        const std::uint32_t dockType = atom("_NET_WM_WINDOW_TYPE_DOCK");
+        window.isDesktopElement = std::ranges::any_of(
+            *types, [&](std::uint32_t type) { return type == desktopType || type == dockType; });
+    }
+    return window;
+}
+
+bool LinuxEwmhWindows::isAvailable() {
+    return connect() && cardinals(root_, atom("_NET_CLIENT_LIST_STACKING"), XCB_ATOM_WINDOW, maximumClients);
+}
+
+std::optional<LinuxEwmhWindows::Snapshot> LinuxEwmhWindows::snapshot() {
+    if (!connect())
+        return std::nullopt;
+    auto clients = cardinals(root_, atom("_NET_CLIENT_LIST_STACKING"), XCB_ATOM_WINDOW, maximumClients);
+    if (!clients)
+        return std::nullopt;
+    Snapshot snapshot;
+    if (const auto current = cardinals(root_, atom("_NET_CURRENT_DESKTOP"), XCB_ATOM_CARDINAL, 1);
+        current && !current->empty())
+        snapshot.currentDesktop = current->front();
+    if (const auto count = cardinals(root_, atom("_NET_NUMBER_OF_DESKTOPS"), XCB_ATOM_CARDINAL, 1);
+        count && !count->empty())
+        snapshot.desktopCount = std::clamp<std::uint32_t>(count->front(), 1, 1024);
+    if (const auto active = cardinals(root_, atom("_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW, 1);
+        active && !active->empty() && active->front() != XCB_WINDOW_NONE)
+        snapshot.activeWindow = active->front();
+    // The stacking list runs bottom to top.
+    for (auto id = clients->rbegin(); id != clients->rend(); ++id)
+        if (auto window = readWindow(*id))
+            snapshot.windows.push_back(std::move(*window));
+    return snapshot;
+}
+
+bool LinuxEwmhWindows::activate(std::uint32_t window) {
+    if (!connect())
+        return false;
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = window;
+    message.type = atom("_NET_ACTIVE_WINDOW");
+    message.data.data32[0] = 2; // from a pager: the request stands for the user's own
+    message.data.data32[1] = XCB_CURRENT_TIME;
+    xcb_send_event(connection_, 0, root_,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&message));
+    return xcb_flush(connection_) > 0;
+}
+
+} // namespace corvella::host

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct xcb_connection_t;
+
+namespace corvella::host {
+
+// Other applications' windows on an X11 desktop, as the window manager publishes them through its
+// EWMH properties on the root window and on each client window, over a connection of its own to the
+// display of $DISPLAY. Without an X11 display (or under Wayland, whose windows X11 cannot see) or
+// without a window manager that keeps the client list, there is nothing to read.
+class LinuxEwmhWindows {
+public:
+    // A desktop that shows the window on every desktop.
+    static constexpr std::uint32_t allDesktops = 0xFFFFFFFF;
+
+    struct Window {
+        std::uint32_t id = 0;
+        // 0 when the window names no process.
+        std::int32_t pid = 0;
+        std::string title;
+        // Relative to the root window, top-left origin.
+        double x = 0;
+        double y = 0;
+        double width = 0;
+        double height = 0;
+        // Absent when the window manager names none.
+        std::optional<std::uint32_t> desktop;
+        bool isHidden = false;
+        bool isAbove = false;
+        // A desktop background or a panel, not an application's window.
+        bool isDesktopElement = false;
+        bool operator==(const Window&) const = default;
+    };
+
+    struct Snapshot {
+        // Front to back.
+        std::vector<Window> windows;
+        std::uint32_t currentDesktop = 0;
+        std::uint32_t desktopCount = 1;
+        // The window with the focus; absent when none.
+        std::optional<std::uint32_t> activeWindow;
+    };
+
+    LinuxEwmhWindows();
+    ~LinuxEwmhWindows();
+    LinuxEwmhWindows(const LinuxEwmhWindows&) = delete;
+    LinuxEwmhWindows& operator=(const LinuxEwmhWindows&) = delete;
+
+    // Whether the display is there and its window manager keeps the client list.
+    bool isAvailable();
+    // The windows now; absent when `isAvailable` is false. A window that goes away while it is read
+    // is left out.
+    std::optional<Snapshot> snapshot();
+    // Asks the window manager to bring `window` to the front and give it the focus. False when it
+    // cannot be asked; the window manager may still decline.
+    bool activate(std::uint32_t window);
+
+private:
+    bool connect();
+    std::uint32_t atom(const char* name);
+    std::optional<std::vector<std::uint32_t>> cardinals(std::uint32_t window, std::uint32_t property,
+                                                        std::uint32_t type, std::uint32_t maximum);
+    std::optional<std::string> text(std::uint32_t window, std::uint32_t property, std::uint32_t type);
+    std::optional<Window> readWindow(std::uint32_t id);
+
+    xcb_connection_t* connection_ = nullptr;
+    bool unavailable_ = false;
+    std::uint32_t root_ = 0;
+};
+
+} // namespace corvella::host

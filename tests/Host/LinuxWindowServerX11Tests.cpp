@@ -1,0 +1,222 @@
+// The window list and desktops of an X11 desktop, on a private Xvfb started by the test (skipped
+// when Xvfb is not installed). The test's own client stands in for the window manager: it keeps
+// the EWMH properties on the root window and receives the requests sent to it.
+#include "CorvellaCore/Switcher/DisplaySpaces.h"
+#include "Host/Linux/LinuxEwmhWindows.h"
+#include "Host/Linux/LinuxWindowServer.h"
+#include "tests/support/PrivateXServer.h"
+#include "tests/support/ScopedEnvironment.h"
+
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+#include <string>
+#include <vector>
+
+using namespace corvella;
+using namespace corvella::host;
+using corvella::test::PrivateXServer;
+using corvella::test::ScopedEnvironment;
+
+namespace {
+
+// A client of the server that makes windows and, when asked, keeps the window manager's lists.
+class Desktop {
+public:
+    explicit Desktop(const std::string& name) : display_(XOpenDisplay(name.c_str())) {}
+    ~Desktop() {
+        if (display_)
+            XCloseDisplay(display_);
+    }
+    bool ok() const { return display_ != nullptr; }
+    Atom atom(const char* name) { return XInternAtom(display_, name, False); }
+    Window root() { return DefaultRootWindow(display_); }
+
+    Window makeWindow(int x, int y, unsigned width, unsigned height) {
+        const Window window = XCreateSimpleWindow(display_, root(), x, y, width, height, 0, 0, 0);
+        XMapWindow(display_, window);
+        XSync(display_, False);
+        return window;
+    }
+    void setCardinals(Window window, const char* property, Atom type, std::vector<long> values) {
+        XChangeProperty(display_, window, atom(property), type, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(values.data()),
+                        static_cast<int>(values.size()));
+        XSync(display_, False);
+    }
+    void setText(Window window, const char* property, Atom type, const std::string& text) {
+        XChangeProperty(display_, window, atom(property), type, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
+        XSync(display_, False);
+    }
+    void destroy(Window window) {
+        XDestroyWindow(display_, window);
+        XSync(display_, False);
+    }
+    // Takes the requests a window manager receives.
+    void manage() {
+        XSelectInput(display_, root(), SubstructureRedirectMask | SubstructureNotifyMask);
+        XSync(display_, False);
+    }
+    // The window of the first activation request that arrived, if any.
+    std::optional<Window> activationRequest() {
+        XEvent event;
+        while (XPending(display_) > 0) {
+            XNextEvent(display_, &event);
+            if (event.type == ClientMessage && event.xclient.message_type == atom("_NET_ACTIVE_WINDOW"))
+                return event.xclient.window;
+        }
+        return std::nullopt;
+    }
+
+private:
+    Display* display_;
+};
+
+std::vector<std::int64_t> numbers(const PropertyValue& list) {
+    std::vector<std::int64_t> result;
+    for (const PropertyValue& description : *list.array())
+        result.push_back(*(*description.dictionary()).at("kCGWindowNumber").integerValue());
+    return result;
+}
+
+std::vector<std::uint64_t> spaces(LinuxWindowServer& server, Window window) {
+    const auto answer =
+        server.copySpacesForWindows(1, 7, PropertyValue::Array{PropertyValue(std::int64_t(window))});
+    std::vector<std::uint64_t> result;
+    for (const PropertyValue& space : *answer->array())
+        result.push_back(*space.unsignedValue());
+    return result;
+}
+
+} // namespace
+
+TEST(LinuxWindowServerOnX11Test, WithoutAWindowManagerThereIsNoListAndNoDesktops) {
+    PrivateXServer server;
+    if (server.name().empty())
+        GTEST_SKIP() << "Xvfb is not installed";
+    const ScopedEnvironment display("DISPLAY", server.name());
+    const ScopedEnvironment wayland("WAYLAND_DISPLAY", std::nullopt);
+    Desktop desktop(server.name());
+    ASSERT_TRUE(desktop.ok());
+    desktop.makeWindow(0, 0, 200, 100);
+
+    LinuxWindowServer windowServer;
+    EXPECT_FALSE(windowServer.windowList(0, 0));
+    EXPECT_FALSE(windowServer.has(WindowServer::Function::getActiveSpace));
+    EXPECT_FALSE(windowServer.has(WindowServer::Function::copyManagedDisplaySpaces));
+    EXPECT_FALSE(windowServer.copyManagedDisplaySpaces(1));
+}
+
+TEST(LinuxWindowServerOnX11Test, ClientListBecomesTheWindowListFrontToBackWithDesktopsAsSpaces) {
+    PrivateXServer server;
+    if (server.name().empty())
+        GTEST_SKIP() << "Xvfb is not installed";
+    const ScopedEnvironment display("DISPLAY", server.name());
+    const ScopedEnvironment wayland("WAYLAND_DISPLAY", std::nullopt);
+    Desktop desktop(server.name());
+    ASSERT_TRUE(desktop.ok());
+
+    const Window editor = desktop.makeWindow(10, 20, 300, 200);
+    desktop.setCardinals(editor, "_NET_WM_PID", XA_CARDINAL, {100});
+    desktop.setText(editor, "_NET_WM_NAME", desktop.atom("UTF8_STRING"), "Trình soạn — notes.txt");
+    desktop.setCardinals(editor, "_NET_WM_DESKTOP", XA_CARDINAL, {0});
+    const Window elsewhere = desktop.makeWindow(0, 0, 120, 80);
+    desktop.setCardinals(elsewhere, "_NET_WM_PID", XA_CARDINAL, {200});
+    desktop.setText(elsewhere, "WM_NAME", XA_STRING, "plain");
+    desktop.setCardinals(elsewhere, "_NET_WM_DESKTOP", XA_CARDINAL, {1});
+    const Window sticky = desktop.makeWindow(5, 5, 60, 40);
+    desktop.setCardinals(sticky, "_NET_WM_PID", XA_CARDINAL, {300});
+    desktop.setCardinals(sticky, "_NET_WM_DESKTOP", XA_CARDINAL, {0xFFFFFFFF});
+    desktop.setCardinals(sticky, "_NET_WM_STATE", XA_ATOM, {long(desktop.atom("_NET_WM_STATE_ABOVE"))});
+    const Window hidden = desktop.makeWindow(0, 0, 100, 100);
+    desktop.setCardinals(hidden, "_NET_WM_DESKTOP", XA_CARDINAL, {0});
+    desktop.setCardinals(hidden, "_NET_WM_STATE", XA_ATOM, {long(desktop.atom("_NET_WM_STATE_HIDDEN"))});
+    const Window panel = desktop.makeWindow(0, 0, 640, 30);
+    desktop.setCardinals(panel, "_NET_WM_WINDOW_TYPE", XA_ATOM,
+                         {long(desktop.atom("_NET_WM_WINDOW_TYPE_DOCK"))});
+    // A wrong type or a window that is gone by the time it is read is no harm.
+    desktop.setText(elsewhere, "_NET_WM_PID", XA_STRING, "200");
+    const Window gone = desktop.makeWindow(0, 0, 100, 100);
+    desktop.destroy(gone);
+
+    desktop.setCardinals(
+        desktop.root(), "_NET_CLIENT_LIST_STACKING", XA_WINDOW,
+        {long(editor), long(elsewhere), long(gone), long(sticky), long(hidden), long(panel)});
+    desktop.setCardinals(desktop.root(), "_NET_CURRENT_DESKTOP", XA_CARDINAL, {0});
+    desktop.setCardinals(desktop.root(), "_NET_NUMBER_OF_DESKTOPS", XA_CARDINAL, {2});
+
+    LinuxWindowServer windowServer;
+    ASSERT_TRUE(windowServer.has(WindowServer::Function::getActiveSpace));
+    const auto all = windowServer.windowList(0, 0);
+    ASSERT_TRUE(all);
+    EXPECT_EQ(numbers(*all),
+              (std::vector<std::int64_t>{std::int64_t(panel), std::int64_t(hidden), std::int64_t(sticky),
+                                         std::int64_t(elsewhere), std::int64_t(editor)}));
+    const PropertyValue::Dictionary& first = *all->array()->back().dictionary();
+    EXPECT_EQ(first.at("kCGWindowOwnerPID").integerValue(), 100);
+    EXPECT_EQ(*first.at("kCGWindowName").text(), std::string("Trình soạn — notes.txt"));
+    EXPECT_EQ(first.at("kCGWindowLayer").integerValue(), 0);
+    const PropertyValue::Dictionary& bounds = *first.at("kCGWindowBounds").dictionary();
+    EXPECT_EQ(bounds.at("X").doubleValue(), 10);
+    EXPECT_EQ(bounds.at("Y").doubleValue(), 20);
+    EXPECT_EQ(bounds.at("Width").doubleValue(), 300);
+    EXPECT_EQ(bounds.at("Height").doubleValue(), 200);
+    const PropertyValue::Dictionary& second = *(*all->array())[3].dictionary();
+    EXPECT_EQ(*second.at("kCGWindowName").text(), std::string("plain"));
+    EXPECT_EQ(second.at("kCGWindowOwnerPID").integerValue(), 0);
+    EXPECT_EQ((*(*all->array())[2].dictionary()).at("kCGWindowLayer").integerValue(),
+              LinuxWindowServer::aboveLayer);
+
+    const auto onScreen =
+        windowServer.windowList(WindowServer::optionOnScreenOnly | WindowServer::excludeDesktopElements, 0);
+    EXPECT_EQ(numbers(*onScreen), (std::vector<std::int64_t>{std::int64_t(sticky), std::int64_t(editor)}));
+    const auto one = windowServer.windowList(WindowServer::optionIncludingWindow, std::uint32_t(elsewhere));
+    EXPECT_EQ(numbers(*one), (std::vector<std::int64_t>{std::int64_t(elsewhere)}));
+
+    EXPECT_EQ(spaces(windowServer, editor), (std::vector<std::uint64_t>{1}));
+    EXPECT_EQ(spaces(windowServer, elsewhere), (std::vector<std::uint64_t>{2}));
+    EXPECT_EQ(spaces(windowServer, sticky), (std::vector<std::uint64_t>{1, 2}));
+    EXPECT_EQ(spaces(windowServer, gone), (std::vector<std::uint64_t>{}));
+    EXPECT_EQ(windowServer.activeSpace(1), 1u);
+    const auto displays = DisplaySpaces::parse(*windowServer.copyManagedDisplaySpaces(1));
+    ASSERT_TRUE(displays);
+    EXPECT_EQ(*displays, (std::vector<DisplaySpaces>{{"Main", 1, {{1, false}, {2, false}}}}));
+
+    // Switching desktops moves what is on screen.
+    desktop.setCardinals(desktop.root(), "_NET_CURRENT_DESKTOP", XA_CARDINAL, {1});
+    EXPECT_EQ(windowServer.activeSpace(1), 2u);
+    EXPECT_EQ(numbers(*windowServer.windowList(
+                  WindowServer::optionOnScreenOnly | WindowServer::excludeDesktopElements, 0)),
+              (std::vector<std::int64_t>{std::int64_t(sticky), std::int64_t(elsewhere)}));
+}
+
+TEST(LinuxWindowServerOnX11Test, ActivationIsAskedOfTheWindowManager) {
+    PrivateXServer server;
+    if (server.name().empty())
+        GTEST_SKIP() << "Xvfb is not installed";
+    const ScopedEnvironment display("DISPLAY", server.name());
+    const ScopedEnvironment wayland("WAYLAND_DISPLAY", std::nullopt);
+    Desktop desktop(server.name());
+    ASSERT_TRUE(desktop.ok());
+    const Window window = desktop.makeWindow(0, 0, 200, 100);
+    desktop.setCardinals(desktop.root(), "_NET_CLIENT_LIST_STACKING", XA_WINDOW, {long(window)});
+    desktop.setCardinals(desktop.root(), "_NET_ACTIVE_WINDOW", XA_WINDOW, {long(window)});
+    desktop.manage();
+
+    LinuxEwmhWindows windows;
+    const auto snapshot = windows.snapshot();
+    ASSERT_TRUE(snapshot);
+    EXPECT_EQ(snapshot->activeWindow, std::uint32_t(window));
+    // A window manager without desktops: the window stands on the one desktop there is.
+    EXPECT_EQ(LinuxWindowServer::spacesOf(snapshot->windows.at(0), *snapshot),
+              (std::vector<std::uint64_t>{1}));
+
+    ASSERT_TRUE(windows.activate(std::uint32_t(window)));
+    std::optional<Window> asked;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (asked = desktop.activationRequest()).has_value(); }, 10000));
+    EXPECT_EQ(*asked, window);
+}
