@@ -12,6 +12,7 @@
 #include "Host/Log.h"
 #include "Host/LoginItems.h"
 #include "Host/MainQueue.h"
+#include "Host/MouseTap.h"
 #include "Host/NetworkInterfaces.h"
 #include "Host/Notifications.h"
 #include "Host/Pasteboard.h"
@@ -60,6 +61,7 @@ struct Host {
     SystemReadings& systemReadings;
     NetworkInterfaces& networkInterfaces;
     ProcessTable& processTable;
+    MouseTap& mouseTap;
 };
 
 // The installed host. Calling it before `install` is a programming error and aborts.

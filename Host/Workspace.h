@@ -19,6 +19,12 @@ struct RunningApplication {
     std::optional<std::string> bundleIdentifier;
     // The name shown to the user; may be empty.
     std::string localizedName;
+    // It shows in the Dock and can come to the front (a regular application, not an agent).
+    bool regular = true;
+    bool hidden = false;
+    // Where the application is installed (its bundle, or its desktop file on Linux); absent when
+    // unknown.
+    std::optional<std::string> bundleLocation = std::nullopt;
 
     bool operator==(const RunningApplication&) const = default;
 };
@@ -69,6 +75,13 @@ public:
     // The installed application of that identifier, also one the desktop does not offer to
     // start; absent when none is installed.
     virtual std::optional<InstalledApplication> installedApplication(const std::string& identifier) const = 0;
+
+    // Asks the application of that process to hide its windows. False when it cannot be asked
+    // (where the platform has no such request).
+    virtual bool hide(std::int64_t processIdentifier) {
+        (void)processIdentifier;
+        return false;
+    }
 
     // Shows the file or folder at the absolute `path` in the desktop's file manager, selected
     // where the file manager can do that, otherwise by opening the folder that holds it. False

@@ -2,6 +2,8 @@
 
 #include "CorvellaApp/Clipboard/ClipboardStore.h"
 #include "CorvellaApp/ColorPicker/ColorPickerController.h"
+#include "CorvellaApp/Dock/AppActivationHistory.h"
+#include "CorvellaApp/Dock/DockClickController.h"
 #include "CorvellaApp/KeepAwake/KeepAwakeController.h"
 #include "CorvellaApp/MenuBar/StatusBarController.h"
 #include "CorvellaApp/UI/SettingsViewModel.h"
@@ -13,8 +15,9 @@ void run(Features& features) {
     //    before any other feature; it reads no settings.
     features.startStatusItem();
     // 2. The order in which applications were activated (Dock and windows).
+    features.startActivationHistory();
     // 3. The Dock-click controller, whose start makes the first settings load of the run.
-    features.loadSettings();
+    features.startDockClick();
     // 4. The window focus history (Dock and windows).
     // 5. The window switcher (Dock and windows).
     // 6. The clipboard history.
@@ -37,7 +40,9 @@ class SharedFeatures final : public Features {
 public:
     void startStatusItem() override { StatusBarController::shared().start(); }
 
-    void loadSettings() override { SettingsViewModel::shared().loadIfNeeded(); }
+    void startActivationHistory() override { AppActivationHistory::shared().start(); }
+
+    void startDockClick() override { DockClickController::shared().start(); }
 
     void startClipboard() override {
         SettingsViewModel& model = SettingsViewModel::shared();

@@ -15,9 +15,10 @@ public:
 
     // The status item with the global shortcuts: first of all, before the settings are loaded.
     virtual void startStatusItem() = 0;
-    // The first load of the settings of the run; it belongs to the Dock-click controller's
-    // start, and stands at its place until that controller exists.
-    virtual void loadSettings() = 0;
+    // The order in which applications were last used, seeded from the windows on screen.
+    virtual void startActivationHistory() = 0;
+    // The Dock click, whose start makes the first load of the settings of the run.
+    virtual void startDockClick() = 0;
     virtual void startClipboard() = 0;
     virtual void startKeepAwake() = 0;
     virtual void startColorPicker() = 0;

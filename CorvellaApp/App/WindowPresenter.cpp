@@ -4,11 +4,14 @@
 #include "CorvellaApp/App/AppNavigationState.h"
 #include "CorvellaApp/App/ApplicationShell.h"
 #include "CorvellaApp/App/HideInsteadOfCloseDelegate.h"
-#include "CorvellaApp/Clipboard/ClipboardStore.h"
-#include "CorvellaApp/MenuBar/HotKeyManager.h"
 #include "CorvellaApp/Clipboard/ClipboardSettingsView.h"
+#include "CorvellaApp/Clipboard/ClipboardStore.h"
 #include "CorvellaApp/ColorPicker/ColorPickerController.h"
+#include "CorvellaApp/Dock/DockClickController.h"
+#include "CorvellaApp/Dock/DockWindowsView.h"
+#include "CorvellaApp/MenuBar/HotKeyManager.h"
 #include "CorvellaApp/Platform/Permissions.h"
+#include "CorvellaApp/Platform/StageManager.h"
 #include "CorvellaApp/Settings/SettingsView.h"
 #include "CorvellaApp/Tools/ToolsView.h"
 #include "CorvellaApp/UI/MainWindow.h"
@@ -22,6 +25,9 @@ namespace {
 // The pages built so far; the others show the empty page.
 QWidget* makePage(SidebarSection section) {
     switch (section) {
+    case SidebarSection::dockWindows:
+        return new DockWindowsView(SettingsViewModel::shared(), Permissions::shared(), StageManager::shared(),
+                                   &DockClickController::shared());
     case SidebarSection::clipboard:
         return new ClipboardSettingsView(ClipboardStore::shared(), HotKeyManager::current(),
                                          host::current().mainQueue);

@@ -697,6 +697,101 @@
     </message>
 </context>
 <context>
+    <name>corvella::DockWindowsView</name>
+    <message>
+        <source>Dock</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Click a Dock icon to minimize the app in front</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A click on the app in front</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Minimizes its windows</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Hides the app</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Click the icon again to bring every window back.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Stage Manager is on, so Dock clicks are left to the desktop: it doesn&apos;t let other apps minimize windows. Turn Stage Manager off in Control Center to use this.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This needs the Accessibility permission.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This desktop doesn&apos;t let apps watch clicks on its Dock, so Dock clicks can&apos;t be used here.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Apps That Keep the Usual Dock Click</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Window Switcher</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Show every window when switching</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Shortcut</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ctrl+Tab, instead of the desktop&apos;s app switcher</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Alt+Tab, keeping Ctrl+Tab as it is</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Show windows from</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>All desktops</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The current desktop only</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The desktop on each display counts. Full-screen apps and apps with no window open are listed from every desktop.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Window pictures</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Hold the modifier and press Tab to step through the windows, most recent first; Shift steps back, Esc cancels, letting go switches. A quick press goes back to the previous window.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Window pictures need the Screen Recording permission; until then the switcher shows app icons.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Allow…</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>corvella::ExcludedAppsList</name>
     <message>
         <source>Add App…</source>

@@ -697,6 +697,101 @@
     </message>
 </context>
 <context>
+    <name>corvella::DockWindowsView</name>
+    <message>
+        <source>Dock</source>
+        <translation>Dock</translation>
+    </message>
+    <message>
+        <source>Click a Dock icon to minimize the app in front</source>
+        <translation>Nhấp vào biểu tượng trên Dock để thu nhỏ ứng dụng phía trước</translation>
+    </message>
+    <message>
+        <source>A click on the app in front</source>
+        <translation>Một lần nhấp vào ứng dụng phía trước</translation>
+    </message>
+    <message>
+        <source>Minimizes its windows</source>
+        <translation>Thu nhỏ các cửa sổ của nó</translation>
+    </message>
+    <message>
+        <source>Hides the app</source>
+        <translation>Ẩn ứng dụng</translation>
+    </message>
+    <message>
+        <source>Click the icon again to bring every window back.</source>
+        <translation>Nhấp lại vào biểu tượng để đưa mọi cửa sổ trở lại.</translation>
+    </message>
+    <message>
+        <source>Stage Manager is on, so Dock clicks are left to the desktop: it doesn&apos;t let other apps minimize windows. Turn Stage Manager off in Control Center to use this.</source>
+        <translation>Stage Manager đang bật nên các lần nhấp trên Dock được để môi trường màn hình tự xử lý: nó không cho ứng dụng khác thu nhỏ cửa sổ. Hãy tắt Stage Manager trong Control Center để dùng tính năng này.</translation>
+    </message>
+    <message>
+        <source>This needs the Accessibility permission.</source>
+        <translation>Tính năng này cần quyền Trợ năng.</translation>
+    </message>
+    <message>
+        <source>This desktop doesn&apos;t let apps watch clicks on its Dock, so Dock clicks can&apos;t be used here.</source>
+        <translation>Môi trường màn hình này không cho ứng dụng theo dõi các lần nhấp trên Dock của nó, nên không dùng được tính năng nhấp Dock ở đây.</translation>
+    </message>
+    <message>
+        <source>Apps That Keep the Usual Dock Click</source>
+        <translation>Ứng dụng giữ cách nhấp Dock thông thường</translation>
+    </message>
+    <message>
+        <source>Window Switcher</source>
+        <translation>Trình chuyển cửa sổ</translation>
+    </message>
+    <message>
+        <source>Show every window when switching</source>
+        <translation>Hiện mọi cửa sổ khi chuyển đổi</translation>
+    </message>
+    <message>
+        <source>Shortcut</source>
+        <translation>Phím tắt</translation>
+    </message>
+    <message>
+        <source>Ctrl+Tab, instead of the desktop&apos;s app switcher</source>
+        <translation>Ctrl+Tab, thay cho trình chuyển ứng dụng của môi trường màn hình</translation>
+    </message>
+    <message>
+        <source>Alt+Tab, keeping Ctrl+Tab as it is</source>
+        <translation>Alt+Tab, giữ nguyên Ctrl+Tab</translation>
+    </message>
+    <message>
+        <source>Show windows from</source>
+        <translation>Hiện cửa sổ từ</translation>
+    </message>
+    <message>
+        <source>All desktops</source>
+        <translation>Mọi màn hình nền</translation>
+    </message>
+    <message>
+        <source>The current desktop only</source>
+        <translation>Chỉ màn hình nền hiện tại</translation>
+    </message>
+    <message>
+        <source>The desktop on each display counts. Full-screen apps and apps with no window open are listed from every desktop.</source>
+        <translation>Màn hình nền đang dùng trên mỗi màn hình đều được tính. Ứng dụng toàn màn hình và ứng dụng không mở cửa sổ nào được liệt kê từ mọi màn hình nền.</translation>
+    </message>
+    <message>
+        <source>Window pictures</source>
+        <translation>Ảnh cửa sổ</translation>
+    </message>
+    <message>
+        <source>Hold the modifier and press Tab to step through the windows, most recent first; Shift steps back, Esc cancels, letting go switches. A quick press goes back to the previous window.</source>
+        <translation>Giữ phím bổ trợ và nhấn Tab để lần lượt qua các cửa sổ, mới dùng nhất trước; Shift để lùi lại, Esc để hủy, thả phím để chuyển. Nhấn nhanh sẽ quay về cửa sổ trước đó.</translation>
+    </message>
+    <message>
+        <source>Window pictures need the Screen Recording permission; until then the switcher shows app icons.</source>
+        <translation>Ảnh cửa sổ cần quyền Ghi màn hình; cho đến lúc đó, trình chuyển hiện biểu tượng ứng dụng.</translation>
+    </message>
+    <message>
+        <source>Allow…</source>
+        <translation>Cho phép…</translation>
+    </message>
+</context>
+<context>
     <name>corvella::ExcludedAppsList</name>
     <message>
         <source>Add App…</source>

@@ -29,6 +29,7 @@ LinuxHost::LinuxHost()
             .appearance = appearance_,
             .systemReadings = systemReadings_,
             .networkInterfaces = networkInterfaces_,
-            .processTable = processTable_} {}
+            .processTable = processTable_,
+            .mouseTap = mouseTap_} {}
 
 } // namespace corvella::host

@@ -13,6 +13,7 @@
 #include "Host/Linux/LinuxLog.h"
 #include "Host/Linux/LinuxLoginItems.h"
 #include "Host/Linux/LinuxMainQueue.h"
+#include "Host/Linux/LinuxMouseTap.h"
 #include "Host/Linux/LinuxNetworkInterfaces.h"
 #include "Host/Linux/LinuxNotifications.h"
 #include "Host/Linux/LinuxPasteboard.h"
@@ -69,6 +70,7 @@ private:
     LinuxSystemReadings systemReadings_;
     LinuxNetworkInterfaces networkInterfaces_;
     LinuxProcessTable processTable_;
+    LinuxMouseTap mouseTap_;
     Host host_;
 };
 

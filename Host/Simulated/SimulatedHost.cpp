@@ -29,6 +29,7 @@ SimulatedHost::SimulatedHost(const std::filesystem::path& root)
                          .appearance = appearance,
                          .systemReadings = systemReadings,
                          .networkInterfaces = networkInterfaces,
-                         .processTable = processTable} {}
+                         .processTable = processTable,
+                         .mouseTap = mouseTap} {}
 
 } // namespace corvella::host

@@ -14,6 +14,7 @@
 #include "Host/Simulated/SimulatedLog.h"
 #include "Host/Simulated/SimulatedLoginItems.h"
 #include "Host/Simulated/SimulatedMainQueue.h"
+#include "Host/Simulated/SimulatedMouseTap.h"
 #include "Host/Simulated/SimulatedNetworkInterfaces.h"
 #include "Host/Simulated/SimulatedNotifications.h"
 #include "Host/Simulated/SimulatedPasteboard.h"
@@ -71,6 +72,7 @@ public:
     SimulatedSystemReadings systemReadings;
     SimulatedNetworkInterfaces networkInterfaces;
     SimulatedProcessTable processTable;
+    SimulatedMouseTap mouseTap;
 
 private:
     Host host_;

@@ -54,6 +54,22 @@ Subscription SimulatedWorkspace::observeActivations(ApplicationObserver activate
     return activations_.add(std::move(activated));
 }
 
+bool SimulatedWorkspace::hide(std::int64_t processIdentifier) {
+    hideRequests.push_back(processIdentifier);
+    RunningApplication* app = running(processIdentifier);
+    if (!app)
+        return false;
+    app->hidden = true;
+    return true;
+}
+
+RunningApplication* SimulatedWorkspace::running(std::int64_t processIdentifier) {
+    const auto found = std::find_if(running_.begin(), running_.end(), [&](const RunningApplication& app) {
+        return app.processIdentifier == processIdentifier;
+    });
+    return found == running_.end() ? nullptr : &*found;
+}
+
 void SimulatedWorkspace::activate(std::int64_t processIdentifier) {
     front_ = processIdentifier;
     if (const auto app = application(processIdentifier))

@@ -31,6 +31,13 @@ public:
     // Makes the application of that process the front one and tells the observers of
     // activations; 0 leaves no front application.
     void activate(std::int64_t processIdentifier);
+    // Hides the application of that process and records the request.
+    bool hide(std::int64_t processIdentifier) override;
+    // The running application of that process, to change its facts; null when none runs.
+    RunningApplication* running(std::int64_t processIdentifier);
+
+    // The processes the program asked to hide, oldest first.
+    std::vector<std::int64_t> hideRequests;
 
     int runningApplicationsQueries() const { return queries_; }
 

@@ -225,7 +225,8 @@ TEST_F(LaunchSequenceTest, CommandsReopenSettingsAndQuit) {
 class RecordingFeatures final : public FeatureStartup::Features {
 public:
     void startStatusItem() override { calls.push_back("startStatusItem"); }
-    void loadSettings() override { calls.push_back("loadSettings"); }
+    void startActivationHistory() override { calls.push_back("startActivationHistory"); }
+    void startDockClick() override { calls.push_back("startDockClick"); }
     void startClipboard() override { calls.push_back("startClipboard"); }
     void startKeepAwake() override { calls.push_back("startKeepAwake"); }
     void startColorPicker() override { calls.push_back("startColorPicker"); }
@@ -235,8 +236,8 @@ public:
 TEST(FeatureStartupTest, StartsTheStatusItemFirstThenTheFeaturesInTheirOrderAfterTheSettingsLoad) {
     RecordingFeatures features;
     FeatureStartup::run(features);
-    EXPECT_EQ(features.calls,
-              (Calls{"startStatusItem", "loadSettings", "startClipboard", "startKeepAwake", "startColorPicker"}));
+    EXPECT_EQ(features.calls, (Calls{"startStatusItem", "startActivationHistory", "startDockClick",
+                                     "startClipboard", "startKeepAwake", "startColorPicker"}));
 }
 
 TEST(ExtractionEntryTest, UntilExtractionExistsOpenedFilesAreReportedOnceAsNotExtracted) {

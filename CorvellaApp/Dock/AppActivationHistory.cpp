@@ -1,0 +1,82 @@
+#include "CorvellaApp/Dock/AppActivationHistory.h"
+
+#include "CorvellaCore/Dock/ActivationOrder.h"
+#include "Host/Host.h"
+
+#include <limits>
+
+namespace corvella {
+
+namespace {
+
+bool fitsPid(std::int64_t pid) {
+    return pid >= std::numeric_limits<std::int32_t>::min() && pid <= std::numeric_limits<std::int32_t>::max();
+}
+
+std::vector<ActivationOrder::AppFacts> factsOf(const std::vector<host::RunningApplication>& running) {
+    std::vector<ActivationOrder::AppFacts> facts;
+    facts.reserve(running.size());
+    for (const host::RunningApplication& app : running) {
+        facts.push_back({
+            .pid = fitsPid(app.processIdentifier) ? static_cast<std::int32_t>(app.processIdentifier) : 0,
+            .regular = app.regular && fitsPid(app.processIdentifier),
+            .hidden = app.hidden,
+            .terminated = false,
+            .isFileManager = app.bundleIdentifier == ActivationOrder::fileManagerIdentifier,
+        });
+    }
+    return facts;
+}
+
+} // namespace
+
+AppActivationHistory::AppActivationHistory(Dependencies dependencies) : dependencies_(dependencies) {}
+
+AppActivationHistory& AppActivationHistory::shared() {
+    static AppActivationHistory* const instance = [] {
+        host::Host& host = host::current();
+        return new AppActivationHistory({host.workspace, host.windowServer, host.processes});
+    }();
+    return *instance;
+}
+
+void AppActivationHistory::start() {
+    if (started_)
+        return;
+    started_ = true;
+    const std::optional<PropertyValue> windows = dependencies_.windowServer.windowList(
+        host::WindowServer::optionOnScreenOnly | host::WindowServer::excludeDesktopElements, 0);
+    order_ = windows ? ActivationOrder::onScreenOrder(*windows) : std::vector<std::int32_t>{};
+    observers_.push_back(dependencies_.workspace.observeActivations(
+        [this](const host::RunningApplication& app) { moveToFront(app.processIdentifier); }));
+    observers_.push_back(
+        dependencies_.workspace.observeTerminations([this](const host::RunningApplication& app) {
+            if (fitsPid(app.processIdentifier))
+                ActivationOrder::remove(order_, static_cast<std::int32_t>(app.processIdentifier));
+        }));
+}
+
+void AppActivationHistory::moveToFront(std::int64_t pid) {
+    if (fitsPid(pid))
+        ActivationOrder::moveToFront(order_, static_cast<std::int32_t>(pid));
+}
+
+std::optional<host::RunningApplication> AppActivationHistory::nextApp(std::int32_t excluding) const {
+    const std::vector<host::RunningApplication> running = dependencies_.workspace.runningApplications();
+    const std::optional<std::size_t> index =
+        ActivationOrder::nextApp(order_, excluding, dependencies_.processes.ownProcessId(), factsOf(running));
+    if (!index)
+        return std::nullopt;
+    return running[*index];
+}
+
+std::vector<host::RunningApplication> AppActivationHistory::appsByRecency() const {
+    const std::vector<host::RunningApplication> running = dependencies_.workspace.runningApplications();
+    std::vector<host::RunningApplication> sorted;
+    for (const std::size_t index :
+         ActivationOrder::byRecency(order_, dependencies_.processes.ownProcessId(), factsOf(running)))
+        sorted.push_back(running[index]);
+    return sorted;
+}
+
+} // namespace corvella

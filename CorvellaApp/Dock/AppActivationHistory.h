@@ -1,0 +1,53 @@
+#pragma once
+
+#include "Host/Processes.h"
+#include "Host/Subscription.h"
+#include "Host/WindowServer.h"
+#include "Host/Workspace.h"
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace corvella {
+
+// The order in which the user last used the running applications, most recent first: seeded at
+// start from the windows on screen, then kept current from the workspace's activations and
+// terminations. It brings the next application forward after a Dock click minimized or hid the front
+// one, and orders the switcher's applications. Main thread only; stores nothing.
+class AppActivationHistory {
+public:
+    struct Dependencies {
+        host::Workspace& workspace;
+        host::WindowServer& windowServer;
+        host::Processes& processes;
+    };
+
+    explicit AppActivationHistory(Dependencies dependencies);
+
+    // The one instance of the application, over the current host; made on first use, never destroyed.
+    static AppActivationHistory& shared();
+
+    // Seeds the order and starts following the workspace; a second start does nothing.
+    void start();
+
+    // The application to bring forward after `excluding` was minimized or hidden: the most recent
+    // regular, visible one other than `excluding` and this program, else the file manager as it is.
+    std::optional<host::RunningApplication> nextApp(std::int32_t excluding) const;
+    // The regular running applications other than this program, most recently used first; those
+    // never used since start come last, in the workspace's order.
+    std::vector<host::RunningApplication> appsByRecency() const;
+
+    // Process ids, most recently activated first.
+    const std::vector<std::int32_t>& order() const { return order_; }
+
+private:
+    void moveToFront(std::int64_t pid);
+
+    Dependencies dependencies_;
+    bool started_ = false;
+    std::vector<std::int32_t> order_;
+    std::vector<host::Subscription> observers_;
+};
+
+} // namespace corvella

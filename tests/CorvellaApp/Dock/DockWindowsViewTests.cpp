@@ -1,0 +1,270 @@
+#include "CorvellaApp/Clipboard/ExcludedAppsList.h"
+#include "CorvellaApp/Dock/AppActivationHistory.h"
+#include "CorvellaApp/Dock/DockClickController.h"
+#include "CorvellaApp/Dock/DockWindowsView.h"
+#include "CorvellaApp/Platform/Permissions.h"
+#include "CorvellaApp/Platform/StageManager.h"
+#include "CorvellaApp/UI/AppLocale.h"
+#include "CorvellaApp/UI/SettingsViewModel.h"
+#include "CorvellaCore/Data/AppDatabase.h"
+#include "CorvellaCore/Data/DatabaseQueue.h"
+#include "tests/support/SimulatedHostFixture.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace corvella;
+
+namespace {
+
+using Visibility = DockWindowsView::Visibility;
+
+TEST(DockWindowsViewVisibilityTest, NoticesAndEnabledControlsFollowTheState) {
+    struct Case {
+        const char* name;
+        bool dock, switcher, thumbnails, currentDesktop, accessibility, screenRecording, stageManager,
+            unavailable;
+        Visibility expected;
+    };
+    const Case cases[] = {
+        {"all off, nothing granted, Stage Manager on",
+         false,
+         false,
+         true,
+         false,
+         false,
+         false,
+         true,
+         true,
+         {}},
+        {"dock on, Stage Manager on",
+         true,
+         false,
+         true,
+         false,
+         true,
+         true,
+         true,
+         false,
+         {.dockPickerEnabled = true, .stageManagerNotice = true}},
+        {"dock on without Accessibility",
+         true,
+         false,
+         true,
+         false,
+         false,
+         true,
+         false,
+         true,
+         {.dockPickerEnabled = true, .dockAccessibilityNotice = true}},
+        {"dock on, permitted, but no tap here",
+         true,
+         false,
+         true,
+         false,
+         true,
+         true,
+         false,
+         true,
+         {.dockPickerEnabled = true, .dockUnavailableNotice = true}},
+        {"switcher off on the current desktop",
+         false,
+         false,
+         true,
+         true,
+         true,
+         false,
+         false,
+         false,
+         {.scopeCaption = true}},
+        {"switcher on, pictures, nothing granted",
+         false,
+         true,
+         true,
+         false,
+         false,
+         false,
+         false,
+         false,
+         {.switcherControlsEnabled = true,
+          .switcherAccessibilityNotice = true,
+          .screenRecordingNotice = true}},
+        {"switcher on without pictures",
+         false,
+         true,
+         false,
+         false,
+         true,
+         false,
+         false,
+         false,
+         {.switcherControlsEnabled = true}},
+        {"both on without Accessibility",
+         true,
+         true,
+         false,
+         false,
+         false,
+         true,
+         false,
+         false,
+         {.dockPickerEnabled = true,
+          .dockAccessibilityNotice = true,
+          .switcherControlsEnabled = true,
+          .switcherAccessibilityNotice = true}},
+    };
+    for (const Case& c : cases) {
+        AppSettings settings = AppSettings::defaults();
+        settings.dockClickEnabled = c.dock;
+        settings.switcherEnabled = c.switcher;
+        settings.switcherThumbnails = c.thumbnails;
+        settings.switcherScope =
+            c.currentDesktop ? SwitcherScope::currentDesktop : SwitcherScope::allDesktops;
+        EXPECT_EQ(DockWindowsView::visibility(settings, c.accessibility, c.screenRecording, c.stageManager,
+                                              c.unavailable),
+                  c.expected)
+            << c.name;
+    }
+}
+
+class DockWindowsViewTest : public ::testing::Test {
+protected:
+    DockWindowsView& showPage() {
+        page = std::make_unique<DockWindowsView>(viewModel, permissions, stageManager, &controller);
+        page->show();
+        return *page;
+    }
+    template <class T> T* child(const char* name) const {
+        T* found = page->findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+    bool shown(const char* name) const { return child<QWidget>(name)->isVisibleTo(page.get()); }
+    void setStageManager(bool on) {
+        sim.systemSettings.values[{StageManager::domain, StageManager::key}] = PropertyValue(on);
+    }
+
+    host::SimulatedHost& sim = test::simulatedHost();
+    std::shared_ptr<DatabaseQueue> queue = AppDatabase::inMemory(DatabaseQueue::openInMemory()).dbQueue();
+    SettingsViewModel viewModel{queue, [] {}};
+    Permissions permissions{{sim.accessibility, sim.screenCapture, sim.systemSettings, sim.mainQueue}};
+    StageManager stageManager{sim.systemSettings};
+    AppActivationHistory history{{sim.workspace, sim.windowServer, sim.processes}};
+    DockClickController controller{{
+        .settings = viewModel,
+        .permissions = permissions,
+        .stageManager = stageManager,
+        .history = history,
+        .workspace = sim.workspace,
+        .accessibility = sim.accessibility,
+        .mainQueue = sim.mainQueue,
+        .clock = sim.clock,
+        .mouseTap = sim.mouseTap,
+        .log = sim.log,
+    }};
+    std::unique_ptr<DockWindowsView> page;
+};
+
+TEST_F(DockWindowsViewTest, ControlsWriteTheSettingsAtOnce) {
+    showPage();
+    EXPECT_TRUE(viewModel.isLoaded());
+    EXPECT_TRUE(child<QCheckBox>("dockClickToggle")->isChecked());
+    auto* action = child<QComboBox>("dockActionPicker");
+    EXPECT_EQ(action->currentText(), "Minimizes its windows");
+    action->setCurrentIndex(1);
+    action->activated(1);
+    EXPECT_EQ(viewModel.settings().dockClickAction, DockClickPreference::hide);
+
+    auto* scope = child<QComboBox>("switcherScopePicker");
+    EXPECT_FALSE(shown("switcherScopeCaption"));
+    scope->setCurrentIndex(1);
+    scope->activated(1);
+    EXPECT_EQ(viewModel.settings().switcherScope, SwitcherScope::currentDesktop);
+    EXPECT_TRUE(shown("switcherScopeCaption"));
+    auto* shortcut = child<QComboBox>("switcherShortcutPicker");
+    shortcut->setCurrentIndex(1);
+    shortcut->activated(1);
+    EXPECT_EQ(viewModel.settings().switcherShortcut, SwitcherShortcut::optionTab);
+
+    child<QCheckBox>("switcherThumbnailsToggle")->click();
+    EXPECT_FALSE(viewModel.settings().switcherThumbnails);
+    child<QCheckBox>("switcherToggle")->click();
+    EXPECT_FALSE(viewModel.settings().switcherEnabled);
+    EXPECT_FALSE(scope->isEnabled());
+    EXPECT_TRUE(shown("switcherScopeCaption")); // still, under a disabled picker
+    child<QCheckBox>("dockClickToggle")->click();
+    EXPECT_FALSE(viewModel.settings().dockClickEnabled);
+    EXPECT_FALSE(action->isEnabled());
+
+    // Changes made elsewhere show at once, and the excluded list edits its own field.
+    viewModel.update([](AppSettings& settings) {
+        settings.dockClickEnabled = true;
+        settings.dockClickExcludedApps = {"com.example.notes"};
+    });
+    EXPECT_TRUE(child<QCheckBox>("dockClickToggle")->isChecked());
+    EXPECT_TRUE(action->isEnabled());
+    child<ExcludedAppsList>("dockExcludedAppsList")
+        ->addApplications({"com.example.mail", "com.example.notes"});
+    EXPECT_EQ(viewModel.settings().dockClickExcludedApps,
+              (std::vector<std::string>{"com.example.notes", "com.example.mail"}));
+}
+
+TEST_F(DockWindowsViewTest, NoticesFollowPermissionsStageManagerAndTheDesktop) {
+    setStageManager(true);
+    showPage(); // Stage Manager is read when the page comes on screen
+    EXPECT_TRUE(shown("stageManagerNotice"));
+    // Nothing granted: the Accessibility notice stands in both sections, and either button asks.
+    EXPECT_TRUE(shown("dockAccessibilityNotice"));
+    EXPECT_TRUE(shown("switcherAccessibilityNotice"));
+    EXPECT_TRUE(shown("screenRecordingNotice"));
+    EXPECT_FALSE(shown("dockUnavailableNotice"));
+    child<QPushButton>("dockAccessibilityNoticeAllow")->click();
+    child<QPushButton>("switcherAccessibilityNoticeAllow")->click();
+    EXPECT_EQ(sim.accessibility.promptCount, 2);
+
+    // Granted on a system that cannot watch the mouse: the page says the Dock click can't work here.
+    sim.mouseTap.available = false;
+    sim.accessibility.trusted = true;
+    controller.start();
+    permissions.refresh();
+    EXPECT_FALSE(shown("dockAccessibilityNotice"));
+    EXPECT_FALSE(shown("switcherAccessibilityNotice"));
+    EXPECT_TRUE(shown("dockUnavailableNotice"));
+
+    setStageManager(false);
+    stageManager.refresh();
+    EXPECT_FALSE(shown("stageManagerNotice"));
+    viewModel.update([](AppSettings& settings) { settings.dockClickEnabled = false; });
+    EXPECT_FALSE(shown("dockUnavailableNotice"));
+}
+
+TEST_F(DockWindowsViewTest, TheTextsComeInVietnamese) {
+    showPage();
+    struct RestoreEnglish {
+        host::SimulatedHost& sim;
+        ~RestoreEnglish() {
+            sim.userDefaults.set(AppLocale::preferenceKey, std::string("en"));
+            AppLocale::installTranslator();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+        }
+    } restore{sim};
+    sim.userDefaults.set(AppLocale::preferenceKey, std::string("vi"));
+    AppLocale::installTranslator();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+
+    EXPECT_EQ(child<QCheckBox>("dockClickToggle")->text(),
+              QStringLiteral("Nhấp vào biểu tượng trên Dock để thu nhỏ ứng dụng phía trước"));
+    EXPECT_EQ(child<QComboBox>("dockActionPicker")->itemText(1), QStringLiteral("Ẩn ứng dụng"));
+    EXPECT_EQ(child<QGroupBox>("switcherSection")->title(), QStringLiteral("Trình chuyển cửa sổ"));
+    EXPECT_EQ(child<QPushButton>("screenRecordingNoticeAllow")->text(), QStringLiteral("Cho phép…"));
+    page.reset();
+}
+
+} // namespace
