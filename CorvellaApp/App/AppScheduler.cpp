@@ -1,6 +1,7 @@
 #include "CorvellaApp/App/AppScheduler.h"
 
 #include "CorvellaApp/App/LocalizedAlertText.h"
+#include "CorvellaApp/Cleanup/ScheduledCleanupRunner.h"
 #include "CorvellaApp/System/SystemStatsService.h"
 #include "Host/Host.h"
 
@@ -82,8 +83,7 @@ AppScheduler* AppScheduler::shared() {
             mainThreadNotifier(),
             // The scheduler's own sampler, separate from those of the other views of the machine.
             std::make_shared<SystemStatsService>(host::current().systemReadings, host::current().clock),
-            // Scheduled cleanup needs the cleaner, which this build does not have yet.
-            nullptr,
+            ScheduledCleanupRunner::makeDefault(),
             std::make_shared<LocalizedAlertText>(),
             workerExecutor(),
         };

@@ -929,6 +929,13 @@
     </message>
 </context>
 <context>
+    <name>corvella::LargeFileScanner</name>
+    <message>
+        <source>Could not open that folder.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>corvella::LicenseSheet</name>
     <message>
         <source>Third-Party Software</source>

@@ -176,7 +176,9 @@ void CleanupScheduleSection::addLocations(QWidget* parent) {
     heading->setFont(font);
     layout->addWidget(heading);
     const std::string home = dependencies_.homeDirectory.toStdString();
-    for (const JunkTarget& target : JunkTarget::defaults(home)) {
+    const JunkTarget::Folders folders{home, dependencies_.cacheDirectory.toStdString(),
+                                      dependencies_.dataDirectory.toStdString()};
+    for (const JunkTarget& target : JunkTarget::defaults(folders)) {
         if (!target.isEligibleForScheduledCleaning())
             continue;
         auto* row = new QWidget(block);

@@ -26,6 +26,8 @@ SettingsDependencies SettingsDependencies::shared() {
         host.mainQueue,
         host.clock,
         QString::fromStdString(host.paths.homeDirectory().string()),
+        QString::fromStdString(host.paths.cachesDirectory().string()),
+        QString::fromStdString(host.paths.applicationSupportDirectory().string()),
         QLocale::system(),
         [] { ThemePreference::apply(); },
         [] { AppLocale::installTranslator(); },

@@ -37,6 +37,9 @@ struct SettingsDependencies {
     host::Clock& clock;
     // The user's home folder, under which the cleanable locations lie.
     QString homeDirectory;
+    // The user's caches and data folders ($XDG_CACHE_HOME, $XDG_DATA_HOME), which hold most of them.
+    QString cacheDirectory;
+    QString dataDirectory;
     // The system's own locale: the default language when none is chosen, the weekday names and
     // the relative date of the last cleanup run.
     QLocale systemLocale;

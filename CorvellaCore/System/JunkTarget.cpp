@@ -7,36 +7,51 @@ namespace corvella {
 
 namespace {
 
+enum class Base { home, cache, data };
+
 struct BuiltIn {
     std::string_view name;
+    // The line under the title; "{}" stands for the location's path as shown to the user.
     std::string_view detail;
+    Base base;
     std::string_view relativePath;
     bool deletesPermanently;
 };
 
 constexpr std::array<BuiltIn, 16> builtIns{{
-    {"Trash", "Permanently empties ~/.Trash", ".Trash", true},
-    {"App caches", "~/Library/Caches \u2014 apps rebuild these on demand", "Library/Caches", false},
-    {"Logs", "~/Library/Logs", "Library/Logs", false},
-    {"Xcode DerivedData", "Build cache, regenerated on the next build", "Library/Developer/Xcode/DerivedData",
-     false},
-    {"Xcode iOS DeviceSupport", "Symbols for every iOS version this computer has connected to",
+    {"Trash", "Permanently empties {}", Base::data, "Trash", true},
+    {"App caches", "{} \u2014 apps rebuild these on demand", Base::cache, "", false},
+    {"Logs", "{}", Base::home, "Library/Logs", false},
+    {"Xcode DerivedData", "Build cache, regenerated on the next build", Base::home,
+     "Library/Developer/Xcode/DerivedData", false},
+    {"Xcode iOS DeviceSupport", "Symbols for every iOS version this computer has connected to", Base::home,
      "Library/Developer/Xcode/iOS DeviceSupport", false},
-    {"Xcode Archives", "Past archives \u2014 check before deleting", "Library/Developer/Xcode/Archives",
+    {"Xcode Archives", "Past archives \u2014 check before deleting", Base::home,
+     "Library/Developer/Xcode/Archives", false},
+    {"Simulator caches", "{}", Base::home, "Library/Developer/CoreSimulator/Caches", false},
+    {"SwiftPM cache", "Cloned package checkouts, re-fetched on demand", Base::cache, "org.swift.swiftpm",
      false},
-    {"Simulator caches", "~/Library/Developer/CoreSimulator/Caches", "Library/Developer/CoreSimulator/Caches",
-     false},
-    {"SwiftPM cache", "Cloned package checkouts, re-fetched on demand", "Library/Caches/org.swift.swiftpm",
-     false},
-    {"NuGet packages", "~/.nuget/packages \u2014 restored by the next build", ".nuget/packages", false},
-    {"npm cache", "~/.npm/_cacache", ".npm/_cacache", false},
-    {"Yarn cache", "~/Library/Caches/Yarn", "Library/Caches/Yarn", false},
-    {"pnpm store", "~/Library/pnpm/store", "Library/pnpm/store", false},
-    {"pip cache", "~/Library/Caches/pip", "Library/Caches/pip", false},
-    {"Gradle cache", "~/.gradle/caches", ".gradle/caches", false},
-    {"CocoaPods cache", "~/Library/Caches/CocoaPods", "Library/Caches/CocoaPods", false},
-    {"Homebrew cache", "Downloaded bottles, re-fetched on demand", "Library/Caches/Homebrew", false},
+    {"NuGet packages", "{} \u2014 restored by the next build", Base::home, ".nuget/packages", false},
+    {"npm cache", "{}", Base::home, ".npm/_cacache", false},
+    {"Yarn cache", "{}", Base::cache, "yarn", false},
+    {"pnpm store", "{}", Base::data, "pnpm/store", false},
+    {"pip cache", "{}", Base::cache, "pip", false},
+    {"Gradle cache", "{}", Base::home, ".gradle/caches", false},
+    {"CocoaPods cache", "{}", Base::home, "Library/Caches/CocoaPods", false},
+    {"Homebrew cache", "Downloaded bottles, re-fetched on demand", Base::cache, "Homebrew", false},
 }};
+
+const std::string& baseFolder(Base base, const JunkTarget::Folders& folders) {
+    switch (base) {
+    case Base::cache:
+        return folders.cache;
+    case Base::data:
+        return folders.data;
+    case Base::home:
+        break;
+    }
+    return folders.home;
+}
 
 } // namespace
 
@@ -57,15 +72,28 @@ std::string JunkTarget::displayPath(const std::string& homeDirectory) const {
     return result;
 }
 
-std::vector<JunkTarget> JunkTarget::defaults(const std::string& homeDirectory) {
+JunkTarget::Folders JunkTarget::foldersOf(const std::string& homeDirectory) {
+    return Folders{homeDirectory, homeDirectory + "/.cache", homeDirectory + "/.local/share"};
+}
+
+std::vector<JunkTarget> JunkTarget::defaults(const Folders& folders) {
     std::vector<JunkTarget> targets;
     targets.reserve(builtIns.size());
     for (const BuiltIn& b : builtIns) {
-        targets.push_back(JunkTarget{std::string(b.name), std::string(b.detail),
-                                     homeDirectory + "/" + std::string(b.relativePath), Mode::contents,
-                                     b.deletesPermanently});
+        JunkTarget target{std::string(b.name), "", baseFolder(b.base, folders), Mode::contents,
+                          b.deletesPermanently};
+        if (!b.relativePath.empty())
+            target.path += "/" + std::string(b.relativePath);
+        target.detail = std::string(b.detail);
+        if (const std::size_t slot = target.detail.find("{}"); slot != std::string::npos)
+            target.detail.replace(slot, 2, target.displayPath(folders.home));
+        targets.push_back(std::move(target));
     }
     return targets;
+}
+
+std::vector<JunkTarget> JunkTarget::defaults(const std::string& homeDirectory) {
+    return defaults(foldersOf(homeDirectory));
 }
 
 std::vector<JunkTarget> JunkTarget::withoutNested(const std::vector<JunkTarget>& targets) {

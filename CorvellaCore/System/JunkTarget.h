@@ -29,8 +29,25 @@ struct JunkTarget {
     // A schedule may clean the location only when cleaning moves it to the Trash.
     bool isEligibleForScheduledCleaning() const { return !deletesPermanently; }
 
-    // The sixteen built-in locations under `homeDirectory`, in their fixed order, whether or not
-    // they exist. Each path is the home folder, "/", and the relative path, joined as plain text.
+    // The user's folders the built-in locations lie in.
+    struct Folders {
+        std::string home;  // the home folder
+        std::string cache; // the caches folder ($XDG_CACHE_HOME)
+        std::string data;  // the data folder ($XDG_DATA_HOME), which holds the Trash
+        bool operator==(const Folders&) const = default;
+    };
+
+    // The folders of a home folder that sets no XDG variable: "<home>/.cache" and
+    // "<home>/.local/share".
+    static Folders foldersOf(const std::string& homeDirectory);
+    // The sixteen built-in locations, in their fixed order, whether or not they exist. Each path is
+    // its base folder, "/", and the relative path, joined as plain text. The caches of the
+    // applications that keep them in the caches folder lie inside "App caches"; the Trash is the
+    // freedesktop Trash of the data folder. The locations this system has no place for (the logs,
+    // the build tools of the other platform) keep their paths under the home folder, where they do
+    // not exist.
+    static std::vector<JunkTarget> defaults(const Folders& folders);
+    // `defaults` over `foldersOf(homeDirectory)`.
     static std::vector<JunkTarget> defaults(const std::string& homeDirectory);
     // The locations that do not lie inside another location of the list (its path followed by
     // "/"), in input order. Exact text comparison; locations with equal paths are all kept.

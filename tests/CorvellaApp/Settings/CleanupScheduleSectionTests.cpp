@@ -108,8 +108,8 @@ TEST_F(CleanupScheduleSectionTest, AnImportedDayAfterThe28thStaysUntilTheUserSte
 TEST_F(CleanupScheduleSectionTest, LocationTogglesStoreTheSortedSelectionAndKeepUnknownPaths) {
     scheduleOn();
     const QString logs = QStringLiteral("/home/tester/Library/Logs");
-    const QString caches = QStringLiteral("/home/tester/Library/Caches");
-    const QString trash = QStringLiteral("/home/tester/.Trash");
+    const QString caches = QStringLiteral("/home/tester/.cache");
+    const QString trash = QStringLiteral("/home/tester/.local/share/Trash");
     EXPECT_EQ(location(trash), nullptr) << "the Trash is never offered";
     EXPECT_EQ(page->findChildren<QCheckBox*>(QStringLiteral("settingsCleanupTarget")).size(), 15);
     EXPECT_EQ(location(caches)->text(), "App caches");
@@ -117,19 +117,20 @@ TEST_F(CleanupScheduleSectionTest, LocationTogglesStoreTheSortedSelectionAndKeep
 
     location(logs)->click();
     location(caches)->click();
-    EXPECT_EQ(targets(), "/home/tester/Library/Caches\n/home/tester/Library/Logs");
+    EXPECT_EQ(targets(), "/home/tester/.cache\n/home/tester/Library/Logs");
     EXPECT_FALSE(shown("settingsCleanupNoLocation"));
     location(caches)->click();
     location(logs)->click();
     EXPECT_EQ(targets(), "");
     EXPECT_TRUE(shown("settingsCleanupNoLocation"));
 
-    viewModel.update([](AppSettings& settings) { settings.cleanupTargetPaths = "/home/tester/.Trash"; });
+    viewModel.update(
+        [](AppSettings& settings) { settings.cleanupTargetPaths = "/home/tester/.local/share/Trash"; });
     for (QCheckBox* toggle : page->findChildren<QCheckBox*>(QStringLiteral("settingsCleanupTarget")))
         EXPECT_FALSE(toggle->isChecked());
     EXPECT_FALSE(shown("settingsCleanupNoLocation"));
     location(logs)->click();
-    EXPECT_EQ(targets(), "/home/tester/.Trash\n/home/tester/Library/Logs");
+    EXPECT_EQ(targets(), "/home/tester/.local/share/Trash\n/home/tester/Library/Logs");
 }
 
 TEST_F(CleanupScheduleSectionTest, TheLastRunLineNamesWhatWasNotFullyCleared) {

@@ -48,6 +48,8 @@ protected:
                                     simulated.mainQueue,
                                     simulated.clock,
                                     QStringLiteral("/home/tester"),
+                                    QStringLiteral("/home/tester/.cache"),
+                                    QStringLiteral("/home/tester/.local/share"),
                                     systemLocale,
                                     [this] { ++themeApplied; },
                                     [this] {

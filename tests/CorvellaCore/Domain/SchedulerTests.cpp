@@ -426,7 +426,7 @@ TEST_F(ScheduledCleanupTest, NothingUsableChosenMarksNothing) {
         std::string paths;
     } cases[] = {
         {"only line feeds", "\n\n"},
-        {"only the trash", "/home/u/.Trash"},
+        {"only the trash", "/home/u/.local/share/Trash"},
         {"locations that do not exist here", "/home/u/Documents\n/elsewhere"},
     };
     for (const auto& c : cases) {
@@ -443,7 +443,7 @@ TEST_F(ScheduledCleanupTest, NothingUsableChosenMarksNothing) {
 
 TEST_F(ScheduledCleanupTest, NestedChoicesAreCleanedThroughTheirEnclosingLocation) {
     configure([](AppSettings& s) {
-        s.cleanupTargetPaths = "/home/u/Library/Caches/Yarn\n/home/u/Library/Caches\n/home/u/.Trash";
+        s.cleanupTargetPaths = "/home/u/.cache/yarn\n/home/u/.cache\n/home/u/.local/share/Trash";
     });
     make()->tick(Date{clockNow});
     ASSERT_EQ(runner->cleaned.size(), 1u);

@@ -22,29 +22,29 @@ TEST(JunkTargetTest, BuiltInLocationsInOrderWithExactTexts) {
         const char* detail;
         const char* path;
     } expected[] = {
-        {"Trash", "Permanently empties ~/.Trash", "/Users/a/.Trash"},
-        {"App caches", "~/Library/Caches \u2014 apps rebuild these on demand", "/Users/a/Library/Caches"},
-        {"Logs", "~/Library/Logs", "/Users/a/Library/Logs"},
+        {"Trash", "Permanently empties ~/.local/share/Trash", "/home/a/.local/share/Trash"},
+        {"App caches", "~/.cache \u2014 apps rebuild these on demand", "/home/a/.cache"},
+        {"Logs", "~/Library/Logs", "/home/a/Library/Logs"},
         {"Xcode DerivedData", "Build cache, regenerated on the next build",
-         "/Users/a/Library/Developer/Xcode/DerivedData"},
+         "/home/a/Library/Developer/Xcode/DerivedData"},
         {"Xcode iOS DeviceSupport", "Symbols for every iOS version this computer has connected to",
-         "/Users/a/Library/Developer/Xcode/iOS DeviceSupport"},
+         "/home/a/Library/Developer/Xcode/iOS DeviceSupport"},
         {"Xcode Archives", "Past archives \u2014 check before deleting",
-         "/Users/a/Library/Developer/Xcode/Archives"},
+         "/home/a/Library/Developer/Xcode/Archives"},
         {"Simulator caches", "~/Library/Developer/CoreSimulator/Caches",
-         "/Users/a/Library/Developer/CoreSimulator/Caches"},
+         "/home/a/Library/Developer/CoreSimulator/Caches"},
         {"SwiftPM cache", "Cloned package checkouts, re-fetched on demand",
-         "/Users/a/Library/Caches/org.swift.swiftpm"},
-        {"NuGet packages", "~/.nuget/packages \u2014 restored by the next build", "/Users/a/.nuget/packages"},
-        {"npm cache", "~/.npm/_cacache", "/Users/a/.npm/_cacache"},
-        {"Yarn cache", "~/Library/Caches/Yarn", "/Users/a/Library/Caches/Yarn"},
-        {"pnpm store", "~/Library/pnpm/store", "/Users/a/Library/pnpm/store"},
-        {"pip cache", "~/Library/Caches/pip", "/Users/a/Library/Caches/pip"},
-        {"Gradle cache", "~/.gradle/caches", "/Users/a/.gradle/caches"},
-        {"CocoaPods cache", "~/Library/Caches/CocoaPods", "/Users/a/Library/Caches/CocoaPods"},
-        {"Homebrew cache", "Downloaded bottles, re-fetched on demand", "/Users/a/Library/Caches/Homebrew"},
+         "/home/a/.cache/org.swift.swiftpm"},
+        {"NuGet packages", "~/.nuget/packages \u2014 restored by the next build", "/home/a/.nuget/packages"},
+        {"npm cache", "~/.npm/_cacache", "/home/a/.npm/_cacache"},
+        {"Yarn cache", "~/.cache/yarn", "/home/a/.cache/yarn"},
+        {"pnpm store", "~/.local/share/pnpm/store", "/home/a/.local/share/pnpm/store"},
+        {"pip cache", "~/.cache/pip", "/home/a/.cache/pip"},
+        {"Gradle cache", "~/.gradle/caches", "/home/a/.gradle/caches"},
+        {"CocoaPods cache", "~/Library/Caches/CocoaPods", "/home/a/Library/Caches/CocoaPods"},
+        {"Homebrew cache", "Downloaded bottles, re-fetched on demand", "/home/a/.cache/Homebrew"},
     };
-    const auto targets = JunkTarget::defaults("/Users/a");
+    const auto targets = JunkTarget::defaults("/home/a");
     ASSERT_EQ(targets.size(), std::size(expected));
     for (std::size_t i = 0; i < targets.size(); ++i) {
         SCOPED_TRACE(i + 1);
@@ -54,16 +54,30 @@ TEST(JunkTargetTest, BuiltInLocationsInOrderWithExactTexts) {
         EXPECT_EQ(targets[i].mode, JunkTarget::Mode::contents);
         EXPECT_EQ(targets[i].deletesPermanently, i == 0);
     }
-    // The home folder is joined as plain text.
-    EXPECT_EQ(JunkTarget::defaults("").front().path, "/.Trash");
+    // The folders are joined as plain text.
+    EXPECT_EQ(JunkTarget::defaults("").front().path, "/.local/share/Trash");
     EXPECT_EQ(JunkTarget::defaults("/home/b/")[2].path, "/home/b//Library/Logs");
 }
 
+TEST(JunkTargetTest, CachesAndTheTrashFollowTheXdgFolders) {
+    const auto targets = JunkTarget::defaults(JunkTarget::Folders{"/home/a", "/var/cache/a", "/data/a"});
+    EXPECT_EQ(targets[0].path, "/data/a/Trash");
+    EXPECT_EQ(targets[0].detail, "Permanently empties /data/a/Trash");
+    EXPECT_EQ(targets[1].path, "/var/cache/a");
+    EXPECT_EQ(targets[1].detail, "/var/cache/a \u2014 apps rebuild these on demand");
+    EXPECT_EQ(targets[10].path, "/var/cache/a/yarn");
+    EXPECT_EQ(targets[11].path, "/data/a/pnpm/store");
+    EXPECT_EQ(targets[9].path, "/home/a/.npm/_cacache");
+    EXPECT_EQ(JunkTarget::foldersOf("/home/a"),
+              (JunkTarget::Folders{"/home/a", "/home/a/.cache", "/home/a/.local/share"}));
+}
+
 TEST(JunkTargetTest, OnlyTheCachesChildrenAreNestedAmongTheDefaults) {
-    EXPECT_EQ(names(JunkTarget::withoutNested(JunkTarget::defaults("/Users/a"))),
+    EXPECT_EQ(names(JunkTarget::withoutNested(JunkTarget::defaults("/home/a"))),
               (std::vector<std::string>{"Trash", "App caches", "Logs", "Xcode DerivedData",
                                         "Xcode iOS DeviceSupport", "Xcode Archives", "Simulator caches",
-                                        "NuGet packages", "npm cache", "pnpm store", "Gradle cache"}));
+                                        "NuGet packages", "npm cache", "pnpm store", "Gradle cache",
+                                        "CocoaPods cache"}));
 }
 
 TEST(JunkTargetTest, WithoutNested) {
@@ -90,19 +104,19 @@ TEST(JunkTargetTest, WithoutNested) {
 
 TEST(JunkTargetTest, ScheduledCleaningTargets) {
     const auto defaults = JunkTarget::defaults("/Users/a");
+    const std::string caches = "/Users/a/.cache";
     const struct {
         const char* label;
         std::set<std::string> wanted;
         std::vector<std::string> chosen;
     } cases[] = {
         {"trash never, nested dropped, available order",
-         {"/Users/a/.Trash", "/Users/a/Library/Logs", "/Users/a/Library/Caches",
-          "/Users/a/Library/Caches/Yarn"},
+         {"/Users/a/.local/share/Trash", "/Users/a/Library/Logs", caches, caches + "/yarn"},
          {"App caches", "Logs"}},
-        {"only the trash", {"/Users/a/.Trash"}, {}},
+        {"only the trash", {"/Users/a/.local/share/Trash"}, {}},
         {"the home folder itself", {"/Users/a"}, {}},
         {"a folder that is no location", {"/Users/a/Documents"}, {}},
-        {"a nested location alone is kept", {"/Users/a/Library/Caches/Yarn"}, {"Yarn cache"}},
+        {"a nested location alone is kept", {caches + "/yarn"}, {"Yarn cache"}},
         {"nothing wanted", {}, {}},
     };
     for (const auto& c : cases) {

@@ -1,0 +1,92 @@
+#pragma once
+
+#include "CorvellaCore/System/JunkTarget.h"
+#include "Host/FileTree.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace corvella {
+
+// Lists, measures and cleans the junk locations. The contents of a location go to the Trash; the
+// Trash itself (the freedesktop Trash of the data folder) is emptied for good. Cleaning runs one
+// call at a time; measuring runs beside it. Callers run both off the main thread.
+class JunkCleanerService {
+public:
+    struct Measurement {
+        std::string path;
+        std::int64_t bytes = 0;
+        bool operator==(const Measurement&) const = default;
+    };
+
+    struct CleanResult {
+        std::int64_t freedBytes = 0;
+        std::vector<std::string> skipped; // names of the locations not fully cleared, in order
+        bool operator==(const CleanResult&) const = default;
+    };
+
+    // How one item leaves its folder when it is not destroyed; throws on failure.
+    using Discard = std::function<void(const std::filesystem::path& folder, const std::string& name)>;
+
+    // Over the given folders. Without `overrideTargets`, the built-in locations that exist; with
+    // them, exactly those. Without `discard`, items are moved to the Trash.
+    JunkCleanerService(host::FileTree& files, JunkTarget::Folders folders,
+                       std::optional<std::vector<JunkTarget>> overrideTargets = std::nullopt,
+                       Discard discard = {});
+    JunkCleanerService(const JunkCleanerService&) = delete;
+    JunkCleanerService& operator=(const JunkCleanerService&) = delete;
+
+    // The locations this service works on, decided at the first call and then kept.
+    std::vector<JunkTarget> targets();
+
+    // Measures every location at once, one thread per location; `onMeasured` is called from those
+    // threads, one call at a time, in the order they finish. Returns when all are measured.
+    void measureAll(const std::function<void(const Measurement&)>& onMeasured);
+
+    // Cleans the locations of `targets()` named in `paths` (others are ignored), nested ones taken
+    // along by the enclosing one. The freed bytes of a fully cleared location are its known size.
+    CleanResult clean(const std::set<std::string>& paths,
+                      const std::map<std::string, std::int64_t>& knownSizes);
+
+    // The allocated bytes of the regular files below the path; links are neither counted nor
+    // followed; 0 when it cannot be walked.
+    std::int64_t directorySize(const std::string& path) const;
+    // The Trash's own list of items can be read.
+    bool trashIsReadable() const;
+    // The path itself is a symbolic link.
+    bool isRelocated(const std::string& path) const;
+    // Where the Trash of these folders is.
+    std::string trashPath() const { return folders_.data + "/Trash"; }
+
+private:
+    struct RemovalOutcome {
+        std::int64_t freedBytes = 0;
+        bool isPartial = false;
+    };
+
+    // Throws when the location cannot be cleaned at all.
+    RemovalOutcome remove(const JunkTarget& target, std::int64_t knownSize);
+    // Whether the location is the real Trash, to be emptied for good; throws when it claims to be
+    // the Trash but the way to it leads elsewhere.
+    bool destroysFor(const JunkTarget& target) const;
+    // Empties the Trash's `files/` with their records and `expunged/`; the number of failures.
+    int emptyTrash(const std::filesystem::path& trash);
+
+    host::FileTree& files_;
+    const JunkTarget::Folders folders_;
+    const std::optional<std::vector<JunkTarget>> overrideTargets_;
+    Discard discard_;
+
+    std::mutex targetsMutex_;
+    std::optional<std::vector<JunkTarget>> targets_;
+    std::mutex cleanMutex_; // one clean at a time
+};
+
+} // namespace corvella

@@ -1,0 +1,139 @@
+#include "CorvellaApp/Cleanup/LargeFileScanner.h"
+
+#include "CorvellaCore/System/ScanRoot.h"
+
+#include <QCoreApplication>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <filesystem>
+
+namespace corvella {
+
+namespace {
+
+constexpr std::array<std::string_view, 13> packageExtensions{
+    "app", "bundle", "framework", "plugin",    "kext",        "appex",         "xpc",
+    "pkg", "mpkg",   "rtfd",      "xcodeproj", "xcworkspace", "photoslibrary",
+};
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+std::string parentOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return "";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+} // namespace
+
+LargeFileScanner::LargeFileScanner(host::FileTree& files) : files_(files) {}
+
+std::string LargeFileScanner::couldNotOpenText() {
+    return QCoreApplication::translate("corvella::LargeFileScanner", "Could not open that folder.")
+        .toStdString();
+}
+
+bool LargeFileScanner::hasPackageExtension(std::string_view name) {
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string_view::npos || dot == 0)
+        return false;
+    const std::string_view extension = name.substr(dot + 1);
+    return std::any_of(packageExtensions.begin(), packageExtensions.end(),
+                       [&](std::string_view known) { return equalsIgnoringCase(known, extension); });
+}
+
+LargeFileScanner::Outcome
+LargeFileScanner::scan(const std::string& root, std::int64_t minimumBytes, bool includeHidden,
+                       const std::atomic<bool>& cancelled,
+                       const std::function<void(const Progress&)>& onProgress) const {
+    Outcome outcome;
+    using Step = host::FileTree::WalkStep;
+    using Kind = host::FileTree::Kind;
+    const bool opened = files_.walk(root, {}, [&](const host::FileTree::WalkItem& item) {
+        if (cancelled.load(std::memory_order_relaxed))
+            return Step::stop;
+        if (ScanRoot::isExcluded(item.path))
+            return Step::skipDescendants;
+        if (!includeHidden && item.name.starts_with('.'))
+            return Step::skipDescendants;
+        if (item.status.kind == Kind::symbolicLink)
+            return Step::next;
+        ++outcome.scannedFiles;
+        if (item.status.kind == Kind::regular && item.status.allocatedBytes >= minimumBytes) {
+            outcome.entries.push_back(LargeFileEntry{item.path, item.status.allocatedBytes,
+                                                     Date{item.status.modified}, item.status.inode});
+            outcome.matchedBytes += item.status.allocatedBytes;
+        }
+        if (outcome.scannedFiles % progressInterval == 0 && onProgress)
+            onProgress(Progress{outcome.scannedFiles, parentOf(item.path)});
+        if (item.status.kind == Kind::directory && hasPackageExtension(item.name))
+            return Step::skipDescendants;
+        return Step::next;
+    });
+    if (!opened)
+        return Outcome{{}, 0, 0, couldNotOpenText()};
+    std::stable_sort(
+        outcome.entries.begin(), outcome.entries.end(),
+        [](const LargeFileEntry& a, const LargeFileEntry& b) { return a.sizeBytes > b.sizeBytes; });
+    if (outcome.entries.size() > maximumEntries)
+        outcome.entries.resize(maximumEntries);
+    return outcome;
+}
+
+bool LargeFileScanner::isInsidePackage(const std::string& path) const {
+    std::string folder = parentOf(path);
+    while (!folder.empty() && folder != "/") {
+        const std::size_t slash = folder.rfind('/');
+        const std::string_view name = std::string_view(folder).substr(slash + 1);
+        if (hasPackageExtension(name)) {
+            const auto status = files_.status(folder);
+            if (status && status->kind == host::FileTree::Kind::directory)
+                return true;
+        }
+        folder = parentOf(folder);
+    }
+    return false;
+}
+
+bool LargeFileScanner::isUnchanged(const LargeFileEntry& entry, Freshness freshness) const {
+    const auto status = files_.status(entry.path);
+    if (!status || status->kind == host::FileTree::Kind::symbolicLink)
+        return false;
+    if (entry.inode != 0 && status->inode != entry.inode)
+        return false;
+    if (freshness == Freshness::arrival)
+        return status->changed == entry.modified.secondsSince1970 ||
+               status->created == entry.modified.secondsSince1970;
+    return status->kind != host::FileTree::Kind::regular ||
+           (status->allocatedBytes == entry.sizeBytes && status->modified == entry.modified.secondsSince1970);
+}
+
+LargeFileScanner::TrashResult LargeFileScanner::moveToTrash(const std::vector<LargeFileEntry>& entries,
+                                                            Freshness freshness) {
+    TrashResult result;
+    for (const LargeFileEntry& entry : entries) {
+        if (isInsidePackage(entry.path) || !isUnchanged(entry, freshness)) {
+            result.failedNames.push_back(entry.name());
+            continue;
+        }
+        const std::filesystem::path path(entry.path);
+        try {
+            files_.moveToTrash(path.parent_path(), path.filename().string());
+            result.freedBytes += entry.sizeBytes;
+            result.trashedPaths.insert(entry.path);
+        } catch (const std::exception&) {
+            result.failedNames.push_back(entry.name());
+        }
+    }
+    return result;
+}
+
+} // namespace corvella

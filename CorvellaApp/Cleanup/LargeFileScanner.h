@@ -1,0 +1,77 @@
+#pragma once
+
+#include "CorvellaCore/System/LargeFileEntry.h"
+#include "Host/FileTree.h"
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace corvella {
+
+// Finds the largest files of a folder tree and moves chosen finds to the Trash. Searches run on
+// the caller's thread (the cleanup model gives them a worker); it keeps nothing between calls.
+class LargeFileScanner {
+public:
+    static constexpr std::size_t maximumEntries = 500;
+    static constexpr std::int64_t progressInterval = 4000;
+
+    struct Progress {
+        std::int64_t scannedFiles = 0;
+        std::string currentFolder; // the folder holding the item that reached the count
+        bool operator==(const Progress&) const = default;
+    };
+
+    struct Outcome {
+        std::vector<LargeFileEntry> entries; // largest first, at most `maximumEntries`
+        std::int64_t scannedFiles = 0;       // every counted item
+        std::int64_t matchedBytes = 0;       // every find, those past the cap too
+        std::optional<std::string> errorMessage;
+        bool operator==(const Outcome&) const = default;
+    };
+
+    struct TrashResult {
+        std::int64_t freedBytes = 0;
+        std::set<std::string> trashedPaths;
+        std::vector<std::string> failedNames; // in the order given
+        bool operator==(const TrashResult&) const = default;
+    };
+
+    // What must still hold of a find before it goes to the Trash, beside its inode: the size and
+    // date of its contents (large files), or the date it came into its folder (old downloads).
+    enum class Freshness { contents, arrival };
+
+    explicit LargeFileScanner(host::FileTree& files);
+
+    // Walks below `root`: hidden items only with `includeHidden`, never into a package, an
+    // excluded system location or through a link. Stops early, with what it has, once `cancelled`
+    // is set. `onProgress` is called on this thread every `progressInterval` counted items.
+    Outcome scan(const std::string& root, std::int64_t minimumBytes, bool includeHidden,
+                 const std::atomic<bool>& cancelled,
+                 const std::function<void(const Progress&)>& onProgress) const;
+
+    // Moves each entry to the Trash unless it lies inside a package, is gone, or is no longer what
+    // was found under its path.
+    TrashResult moveToTrash(const std::vector<LargeFileEntry>& entries,
+                            Freshness freshness = Freshness::contents);
+
+    // A folder between the item and "/" is a package (the item itself is not tested).
+    bool isInsidePackage(const std::string& path) const;
+    // The name ends in one of the package extensions (case-insensitive).
+    static bool hasPackageExtension(std::string_view name);
+
+    // The failure text of a folder that cannot be opened, in the interface language.
+    static std::string couldNotOpenText();
+
+private:
+    bool isUnchanged(const LargeFileEntry& entry, Freshness freshness) const;
+
+    host::FileTree& files_;
+};
+
+} // namespace corvella

@@ -1,0 +1,46 @@
+#include "CorvellaApp/Cleanup/ScheduledCleanupRunner.h"
+
+#include "Host/Host.h"
+#include "Host/Linux/LinuxFileTree.h"
+
+#include <thread>
+
+namespace corvella {
+
+ScheduledCleanupRunner::ScheduledCleanupRunner(std::shared_ptr<JunkCleanerService> service)
+    : service_(std::move(service)) {}
+
+std::shared_ptr<ScheduledCleanupRunner> ScheduledCleanupRunner::makeDefault() {
+    static host::LinuxFileTree files;
+    const host::Paths& paths = host::current().paths;
+    JunkTarget::Folders folders{paths.homeDirectory().string(), paths.cachesDirectory().string(),
+                                paths.applicationSupportDirectory().string()};
+    return std::make_shared<ScheduledCleanupRunner>(
+        std::make_shared<JunkCleanerService>(files, std::move(folders)));
+}
+
+std::vector<JunkTarget> ScheduledCleanupRunner::availableTargets() {
+    return service_->targets();
+}
+
+CleanupRunning::Result ScheduledCleanupRunner::clean(const std::vector<JunkTarget>& targets) {
+    // Every location measured at once; a later entry with the same path has the last word.
+    std::vector<std::int64_t> sizes(targets.size(), 0);
+    {
+        std::vector<std::jthread> workers;
+        workers.reserve(targets.size());
+        for (std::size_t i = 0; i < targets.size(); ++i)
+            workers.emplace_back(
+                [this, &sizes, &targets, i] { sizes[i] = service_->directorySize(targets[i].path); });
+    }
+    std::set<std::string> paths;
+    std::map<std::string, std::int64_t> known;
+    for (std::size_t i = 0; i < targets.size(); ++i) {
+        paths.insert(targets[i].path);
+        known[targets[i].path] = sizes[i];
+    }
+    JunkCleanerService::CleanResult cleaned = service_->clean(paths, known);
+    return Result{cleaned.freedBytes, std::move(cleaned.skipped)};
+}
+
+} // namespace corvella

@@ -1,0 +1,240 @@
+#include "CorvellaApp/Cleanup/JunkCleanerService.h"
+
+#include "Host/Linux/LinuxFileTree.h"
+#include "tests/support/ScopedEnvironment.h"
+#include "tests/support/TemporaryDirectory.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+#include <stdexcept>
+
+namespace corvella {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> sortedNames(const fs::path& folder) {
+    std::vector<std::string> names;
+    if (fs::exists(folder))
+        for (const auto& entry : fs::directory_iterator(folder))
+            names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Every path below a folder with what it holds (files) or points at (links), links not followed.
+std::map<std::string, std::string> snapshot(const fs::path& root) {
+    std::map<std::string, std::string> seen;
+    for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it) {
+        const std::string key = fs::relative(it->path(), root).string();
+        if (it->is_symlink()) {
+            seen[key] = "-> " + fs::read_symlink(it->path()).string();
+        } else if (it->is_regular_file()) {
+            std::ifstream in(it->path(), std::ios::binary);
+            std::stringstream text;
+            text << in.rdbuf();
+            seen[key] = text.str();
+        } else {
+            seen[key] = "/";
+        }
+    }
+    return seen;
+}
+
+class JunkCleanerServiceTest : public ::testing::Test {
+protected:
+    JunkTarget::Folders folders() const {
+        return {home().string(), (home() / ".cache").string(), (home() / ".local/share").string()};
+    }
+    fs::path home() const { return temp.path() / "home"; }
+    fs::path trash() const { return home() / ".local/share/Trash"; }
+    fs::path make(const fs::path& relative, std::size_t bytes = 10) {
+        return temp.write(fs::relative(home() / relative, temp.path()).string(), std::string(bytes, 'x'));
+    }
+    JunkTarget target(const std::string& name, const std::string& relative, bool permanent = false) const {
+        return JunkTarget{name, "", (home() / relative).string(), JunkTarget::Mode::contents, permanent};
+    }
+    JunkTarget trashTarget() const { return JunkTarget::defaults(folders()).front(); }
+    std::unique_ptr<JunkCleanerService> service(std::optional<std::vector<JunkTarget>> targets = std::nullopt,
+                                                JunkCleanerService::Discard discard = {}) {
+        return std::make_unique<JunkCleanerService>(files, folders(), std::move(targets), std::move(discard));
+    }
+    // A Trash holding one file and one folder, each with its record, and an expunged leftover.
+    void fillTrash() {
+        make(".local/share/Trash/files/old.txt");
+        make(".local/share/Trash/files/folder/inner");
+        make(".local/share/Trash/info/old.txt.trashinfo");
+        make(".local/share/Trash/info/folder.trashinfo");
+        make(".local/share/Trash/expunged/half-gone/x");
+    }
+
+    test::TemporaryDirectory temp;
+    test::ScopedEnvironment dataHome{"XDG_DATA_HOME", (temp.path() / "home/.local/share").string()};
+    host::LinuxFileTree files;
+};
+
+TEST_F(JunkCleanerServiceTest, ListsTheBuiltInLocationsThatExistOnceAndOverridesUnchanged) {
+    make(".cache/yarn/x");
+    make(".npm/_cacache/x");
+    auto cleaner = service();
+    std::vector<std::string> names;
+    for (const JunkTarget& t : cleaner->targets())
+        names.push_back(t.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"App caches", "npm cache", "Yarn cache"}));
+    make(".gradle/caches/x");
+    EXPECT_EQ(cleaner->targets().size(), 3u) << "kept from the first look";
+
+    const std::vector<JunkTarget> given{target("missing", "nowhere")};
+    EXPECT_EQ(service(given)->targets(), given);
+    int measured = 0;
+    service(std::vector<JunkTarget>{})->measureAll([&](const auto&) { ++measured; });
+    EXPECT_EQ(measured, 0);
+}
+
+TEST_F(JunkCleanerServiceTest, MeasuresEveryLocation) {
+    make("a/one", 5000);
+    make("b/.two", 9000);
+    auto cleaner = service(std::vector<JunkTarget>{target("A", "a"), target("B", "b"), target("C", "c")});
+    std::map<std::string, std::int64_t> sizes;
+    cleaner->measureAll([&](const JunkCleanerService::Measurement& m) { sizes[m.path] = m.bytes; });
+    ASSERT_EQ(sizes.size(), 3u);
+    EXPECT_EQ(sizes[(home() / "a").string()], files.allocatedSize(home() / "a/one"));
+    EXPECT_EQ(sizes[(home() / "b").string()], files.allocatedSize(home() / "b/.two"));
+    EXPECT_EQ(sizes[(home() / "c").string()], 0);
+}
+
+TEST_F(JunkCleanerServiceTest, MovesTheContentsToTheTrashAndKeepsTheFolder) {
+    make("cache/.hidden");
+    make("cache/sub/file");
+    auto cleaner = service(std::vector<JunkTarget>{target("Cache", "cache")});
+    const auto result = cleaner->clean({(home() / "cache").string()}, {{(home() / "cache").string(), 1234}});
+    EXPECT_EQ(result, (JunkCleanerService::CleanResult{1234, {}}));
+    EXPECT_TRUE(fs::is_directory(home() / "cache"));
+    EXPECT_TRUE(fs::is_empty(home() / "cache"));
+    EXPECT_EQ(sortedNames(trash() / "files"), (std::vector<std::string>{".hidden", "sub"}));
+    EXPECT_EQ(sortedNames(trash() / "info"),
+              (std::vector<std::string>{".hidden.trashinfo", "sub.trashinfo"}));
+    EXPECT_TRUE(cleaner->trashIsReadable());
+}
+
+TEST_F(JunkCleanerServiceTest, EmptiesOnlyTheRealTrashForGoodAndCleansItFirst) {
+    fillTrash();
+    make("logs/today.log");
+    make("fake-trash/keep");
+    JunkTarget fake = target("Fake", "fake-trash", /*permanent=*/true);
+    auto cleaner = service(std::vector<JunkTarget>{trashTarget(), target("Logs", "logs"), fake});
+    const auto result = cleaner->clean({trashTarget().path, (home() / "logs").string(), fake.path},
+                                       {{trashTarget().path, 100}, {(home() / "logs").string(), 7}});
+    EXPECT_EQ(result, (JunkCleanerService::CleanResult{107, {}}));
+    // The Trash keeps its three folders; what the same clean moved in after emptying stays there.
+    EXPECT_EQ(sortedNames(trash()), (std::vector<std::string>{"expunged", "files", "info"}));
+    EXPECT_EQ(sortedNames(trash() / "files"), (std::vector<std::string>{"keep", "today.log"}));
+    EXPECT_EQ(sortedNames(trash() / "info"),
+              (std::vector<std::string>{"keep.trashinfo", "today.log.trashinfo"}));
+    EXPECT_TRUE(fs::is_empty(trash() / "expunged"));
+    EXPECT_TRUE(fs::is_empty(home() / "fake-trash")) << "moved, not destroyed";
+}
+
+TEST_F(JunkCleanerServiceTest, ATrashReachedThroughALinkIsNeitherEmptiedNorMoved) {
+    make("elsewhere/Trash/files/precious");
+    fs::create_directories(home() / ".local");
+    fs::create_directory_symlink(home() / "elsewhere", home() / ".local/share");
+    auto cleaner = service(std::vector<JunkTarget>{trashTarget()});
+    const auto result = cleaner->clean({trashTarget().path}, {{trashTarget().path, 50}});
+    EXPECT_EQ(result, (JunkCleanerService::CleanResult{0, {"Trash"}}));
+    EXPECT_TRUE(fs::exists(home() / "elsewhere/Trash/files/precious"));
+}
+
+TEST_F(JunkCleanerServiceTest, ALinkedLocationIsSkippedAndItsTargetUntouched) {
+    make("real/keep");
+    fs::create_directory_symlink(home() / "real", home() / "linked");
+    auto cleaner = service(std::vector<JunkTarget>{target("Linked", "linked")});
+    EXPECT_EQ(cleaner->clean({(home() / "linked").string()}, {}),
+              (JunkCleanerService::CleanResult{0, {"Linked"}}));
+    EXPECT_TRUE(fs::exists(home() / "real/keep"));
+    EXPECT_FALSE(fs::exists(trash()));
+}
+
+TEST_F(JunkCleanerServiceTest, AChildThatRefusesLeavesAPartialClean) {
+    make("cache/a", 8192);
+    make("cache/stuck", 8192);
+    make("cache/z", 8192);
+    const std::int64_t remainder = files.allocatedSize(home() / "cache/stuck");
+    const auto discard = [this](const fs::path& folder, const std::string& name) {
+        if (name == "stuck")
+            throw std::runtime_error("in use");
+        files.moveToTrash(folder, name);
+    };
+    const std::string path = (home() / "cache").string();
+    const struct {
+        const char* label;
+        std::int64_t known;
+        std::int64_t freed;
+    } cases[] = {
+        {"known size minus what is left", 100000, 100000 - remainder},
+        {"never negative", 10, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        make("cache/a", 8192);
+        auto cleaner = service(std::vector<JunkTarget>{target("Cache", "cache")}, discard);
+        EXPECT_EQ(cleaner->clean({path}, {{path, c.known}}),
+                  (JunkCleanerService::CleanResult{c.freed, {"Cache"}}));
+        EXPECT_EQ(sortedNames(home() / "cache"), (std::vector<std::string>{"stuck"}));
+    }
+}
+
+TEST_F(JunkCleanerServiceTest, NestedAndUnknownPathsAreNotCleanedByThemselves) {
+    make(".cache/yarn/pkg");
+    make(".cache/other");
+    auto cleaner = service();
+    const std::string caches = (home() / ".cache").string();
+    const std::string yarn = caches + "/yarn";
+    EXPECT_EQ(cleaner->clean({caches, yarn}, {{caches, 40}, {yarn, 30}}),
+              (JunkCleanerService::CleanResult{40, {}}));
+    EXPECT_EQ(cleaner->clean({home().string(), "/"}, {{home().string(), 99}}),
+              (JunkCleanerService::CleanResult{}));
+    EXPECT_TRUE(fs::exists(home() / ".local/share/Trash"));
+    EXPECT_EQ(sortedNames(trash() / "files"), (std::vector<std::string>{"other", "yarn"}));
+}
+
+TEST_F(JunkCleanerServiceTest, AMissingLocationIsSkippedAndAnUnreadableTrashIsReported) {
+    auto cleaner = service(std::vector<JunkTarget>{target("Gone", "gone")});
+    EXPECT_EQ(cleaner->clean({(home() / "gone").string()}, {{(home() / "gone").string(), 5}}),
+              (JunkCleanerService::CleanResult{0, {"Gone"}}));
+    EXPECT_FALSE(cleaner->trashIsReadable());
+}
+
+// Links from every location (and from the Trash) to one outside tree: cleaning everything must
+// leave the outside tree exactly as it was.
+TEST_F(JunkCleanerServiceTest, ASymlinkFarmPointingOutOfEveryLocationLeavesTheOutsideAlone) {
+    const fs::path outside = temp.path() / "outside";
+    temp.write("outside/file", "precious");
+    temp.write("outside/deep/.hidden", "also precious");
+    fillTrash();
+    const auto before = snapshot(outside);
+    std::set<std::string> all;
+    std::map<std::string, std::int64_t> known;
+    for (const JunkTarget& t : JunkTarget::defaults(folders())) {
+        fs::create_directories(t.path);
+        fs::create_directory_symlink(outside, fs::path(t.path) / "to-folder");
+        fs::create_symlink(outside / "file", fs::path(t.path) / "to-file");
+        all.insert(t.path);
+        known[t.path] = 1;
+    }
+    fs::create_directory_symlink(outside, trash() / "files/to-folder-2");
+    fs::create_directory_symlink(outside, trash() / "expunged/to-folder-3");
+    auto cleaner = service();
+    EXPECT_EQ(cleaner->targets().size(), 16u);
+    const auto result = cleaner->clean(all, known);
+    EXPECT_TRUE(result.skipped.empty()) << result.skipped.front();
+    EXPECT_EQ(snapshot(outside), before);
+    EXPECT_EQ(cleaner->directorySize((trash() / "files").string()), 0) << "links only";
+}
+
+} // namespace
+} // namespace corvella

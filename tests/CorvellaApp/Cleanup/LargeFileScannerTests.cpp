@@ -1,0 +1,193 @@
+#include "CorvellaApp/Cleanup/LargeFileScanner.h"
+
+#include "Host/Linux/LinuxFileTree.h"
+#include "tests/support/ScopedEnvironment.h"
+#include "tests/support/TemporaryDirectory.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace corvella {
+namespace {
+
+namespace fs = std::filesystem;
+using host::FileTree;
+
+// A tree that exists only as a list of regular files, walked in the given order.
+class ScriptedTree final : public FileTree {
+public:
+    std::vector<std::pair<std::string, std::int64_t>> files;
+
+    bool exists(const fs::path&) const override { return false; }
+    bool isSymbolicLink(const fs::path&) const override { return false; }
+    std::optional<fs::path> resolved(const fs::path&) const override { return std::nullopt; }
+    std::vector<std::string> listNames(const fs::path&) const override { throw std::runtime_error("none"); }
+    std::int64_t allocatedSize(const fs::path&) const override { return 0; }
+    std::optional<Status> status(const fs::path&) const override { return std::nullopt; }
+    bool walk(const fs::path&, const WalkOptions&,
+              const std::function<WalkStep(const WalkItem&)>& visit) const override {
+        for (const auto& [path, size] : files) {
+            Status status;
+            status.kind = Kind::regular;
+            status.allocatedBytes = size;
+            const std::string name = path.substr(path.rfind('/') + 1);
+            if (visit(WalkItem{path, name, status}) == WalkStep::stop)
+                break;
+        }
+        return true;
+    }
+    void moveToTrash(const fs::path&, const std::string&) override { throw std::runtime_error("none"); }
+    void removePermanently(const fs::path&, const std::string&) override { throw std::runtime_error("none"); }
+};
+
+class LargeFileScannerTest : public ::testing::Test {
+protected:
+    fs::path make(const std::string& relative, std::size_t bytes) {
+        return temp.write("root/" + relative, std::string(bytes, 'x'));
+    }
+    fs::path root() const { return temp.path() / "root"; }
+    std::string at(const std::string& relative) const { return (root() / relative).string(); }
+
+    test::TemporaryDirectory temp;
+    test::ScopedEnvironment dataHome{"XDG_DATA_HOME", (temp.path() / "data").string()};
+    host::LinuxFileTree files;
+    std::atomic<bool> notCancelled{false};
+};
+
+TEST_F(LargeFileScannerTest, FindsBySizeSkippingHiddenItemsPackagesAndLinks) {
+    make("big.bin", 16384);
+    const std::int64_t exact = files.allocatedSize(make("sub/exact.bin", 8192));
+    ASSERT_LT(files.allocatedSize(make("small.bin", 4096)), exact);
+    make(".hidden.bin", 16384);
+    make(".cache/inner.bin", 16384);
+    make("X.app/Contents/huge.bin", 65536);
+    fs::create_symlink(root() / "big.bin", root() / "link.bin");
+
+    const struct {
+        bool includeHidden;
+        std::int64_t minimum;
+        std::set<std::string> found;
+        std::int64_t counted;
+    } cases[] = {
+        {false, exact, {"big.bin", "sub/exact.bin"}, 5},
+        {true, exact, {"big.bin", "sub/exact.bin", ".hidden.bin", ".cache/inner.bin"}, 8},
+        {false, 0, {"big.bin", "sub/exact.bin", "small.bin"}, 5},
+        {false, exact + 1, {"big.bin"}, 5},
+    };
+    LargeFileScanner scanner(files);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.includeHidden) + " " + std::to_string(c.minimum));
+        const auto outcome = scanner.scan(root().string(), c.minimum, c.includeHidden, notCancelled, {});
+        std::set<std::string> found;
+        std::int64_t matched = 0;
+        for (const auto& e : outcome.entries) {
+            found.insert(fs::relative(e.path, root()).string());
+            matched += e.sizeBytes;
+            EXPECT_EQ(e.sizeBytes, files.allocatedSize(e.path));
+        }
+        EXPECT_EQ(found, c.found);
+        EXPECT_EQ(outcome.scannedFiles, c.counted);
+        EXPECT_EQ(outcome.matchedBytes, matched);
+        EXPECT_EQ(outcome.errorMessage, std::nullopt);
+        EXPECT_TRUE(std::is_sorted(outcome.entries.begin(), outcome.entries.end(),
+                                   [](const auto& a, const auto& b) { return a.sizeBytes > b.sizeBytes; }));
+    }
+    const auto missing = scanner.scan(at("nothing"), 0, false, notCancelled, {});
+    EXPECT_EQ(missing, (LargeFileScanner::Outcome{{}, 0, 0, "Could not open that folder."}));
+}
+
+TEST_F(LargeFileScannerTest, KeepsTheFiveHundredLargestInWalkOrderAndCountsAll) {
+    ScriptedTree tree;
+    std::int64_t total = 0;
+    for (int i = 0; i < 600; ++i) {
+        const std::int64_t size = 1000 + (i % 3) * 1000; // 1000, 2000, 3000, ...
+        tree.files.emplace_back("/t/f" + std::to_string(i), size);
+        total += size;
+    }
+    const auto outcome = LargeFileScanner(tree).scan("/t", 0, false, notCancelled, {});
+    ASSERT_EQ(outcome.entries.size(), 500u);
+    EXPECT_EQ(outcome.matchedBytes, total);
+    EXPECT_EQ(outcome.scannedFiles, 600);
+    EXPECT_EQ(outcome.entries[0].path, "/t/f2");
+    EXPECT_EQ(outcome.entries[1].path, "/t/f5");
+    EXPECT_EQ(outcome.entries[200].path, "/t/f1");
+    EXPECT_EQ(outcome.entries[400].path, "/t/f0");
+    EXPECT_EQ(outcome.entries[499].path, "/t/f297") << "the 1000-byte files in walk order, cut at 500";
+}
+
+TEST_F(LargeFileScannerTest, ReportsProgressEveryFourThousandItemsAndStopsWhenCancelled) {
+    ScriptedTree tree;
+    for (int i = 0; i < 8001; ++i)
+        tree.files.emplace_back("/t/d" + std::to_string(i / 1000) + "/f" + std::to_string(i), 1);
+    std::vector<LargeFileScanner::Progress> seen;
+    const auto outcome =
+        LargeFileScanner(tree).scan("/t", 0, false, notCancelled, [&](const auto& p) { seen.push_back(p); });
+    EXPECT_EQ(seen, (std::vector<LargeFileScanner::Progress>{{4000, "/t/d3"}, {8000, "/t/d7"}}));
+    EXPECT_EQ(outcome.scannedFiles, 8001);
+
+    std::atomic<bool> cancelled{false};
+    const auto stopped =
+        LargeFileScanner(tree).scan("/t", 0, false, cancelled, [&](const auto&) { cancelled = true; });
+    EXPECT_EQ(stopped.scannedFiles, 4000);
+    EXPECT_EQ(stopped.entries.size(), 500u);
+    EXPECT_EQ(stopped.errorMessage, std::nullopt);
+}
+
+TEST_F(LargeFileScannerTest, TrashesOnlyUnchangedFindsOutsidePackages) {
+    make("keep/ok.bin", 9000);
+    make("Tool.app/Contents/inner.bin", 9000);
+    make("missing.bin", 9000);
+    make("replaced.bin", 9000);
+    make("grown.bin", 9000);
+    make("Found.app/Contents/x", 10);
+    auto found = [&](const std::string& relative) {
+        const auto status = files.status(at(relative));
+        EXPECT_TRUE(status.has_value()) << relative;
+        return LargeFileEntry{at(relative), status->allocatedBytes, Date{status->modified}, status->inode};
+    };
+    const std::vector<LargeFileEntry> chosen{
+        found("keep/ok.bin"), found("Tool.app/Contents/inner.bin"),
+        found("missing.bin"), found("replaced.bin"),
+        found("grown.bin"),   LargeFileEntry{at("Found.app"), 10, Date{}, 0}};
+    fs::remove(root() / "missing.bin");
+    fs::remove(root() / "replaced.bin");
+    make("replaced.bin", 9000); // another file under the same name
+    make("grown.bin", 90000);
+    const auto result = LargeFileScanner(files).moveToTrash(chosen);
+    EXPECT_EQ(result.freedBytes, chosen[0].sizeBytes + 10);
+    EXPECT_EQ(result.trashedPaths, (std::set<std::string>{at("keep/ok.bin"), at("Found.app")}));
+    EXPECT_EQ(result.failedNames,
+              (std::vector<std::string>{"inner.bin", "missing.bin", "replaced.bin", "grown.bin"}));
+    EXPECT_TRUE(fs::exists(root() / "Tool.app/Contents/inner.bin"));
+    EXPECT_TRUE(fs::exists(root() / "replaced.bin"));
+    EXPECT_TRUE(fs::exists(temp.path() / "data/Trash/files/ok.bin"));
+    EXPECT_TRUE(fs::exists(temp.path() / "data/Trash/files/Found.app/Contents/x"));
+}
+
+TEST_F(LargeFileScannerTest, PackagesAreFoldersWithAPackageExtension) {
+    make("Downloads/Tool.APP/Contents/Resources/icon", 1);
+    make("Downloads/notes.app", 1); // a file, not a package
+    make("Downloads/notes.app-inside", 1);
+    LargeFileScanner scanner(files);
+    const struct {
+        std::string path;
+        bool inside;
+    } cases[] = {
+        {at("Downloads/Tool.APP/Contents/Resources/icon"), true},
+        {at("Downloads/Tool.APP"), false},
+        {at("Downloads/notes.app"), false},
+        {"/top-level-file", false},
+        {"/home", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(scanner.isInsidePackage(c.path), c.inside);
+    }
+    EXPECT_TRUE(LargeFileScanner::hasPackageExtension("Photos.PhotosLibrary"));
+    EXPECT_FALSE(LargeFileScanner::hasPackageExtension(".app"));
+    EXPECT_FALSE(LargeFileScanner::hasPackageExtension("app"));
+}
+
+} // namespace
+} // namespace corvella

@@ -1,0 +1,68 @@
+#include "CorvellaApp/Cleanup/ScheduledCleanupRunner.h"
+
+#include "Host/Linux/LinuxFileTree.h"
+#include "tests/support/ScopedEnvironment.h"
+#include "tests/support/TemporaryDirectory.h"
+
+#include <gtest/gtest.h>
+
+namespace corvella {
+namespace {
+
+namespace fs = std::filesystem;
+
+class ScheduledCleanupRunnerTest : public ::testing::Test {
+protected:
+    fs::path home() const { return temp.path() / "home"; }
+    JunkTarget::Folders folders() const {
+        return {home().string(), (home() / ".cache").string(), (home() / ".local/share").string()};
+    }
+    JunkTarget named(const std::string& name) const {
+        for (const JunkTarget& t : JunkTarget::defaults(folders()))
+            if (t.name == name)
+                return t;
+        ADD_FAILURE() << name;
+        return {};
+    }
+    ScheduledCleanupRunner runner() {
+        return ScheduledCleanupRunner(std::make_shared<JunkCleanerService>(files, folders()));
+    }
+
+    test::TemporaryDirectory temp;
+    test::ScopedEnvironment dataHome{"XDG_DATA_HOME", (temp.path() / "home/.local/share").string()};
+    host::LinuxFileTree files;
+};
+
+TEST_F(ScheduledCleanupRunnerTest, CleansTheEnclosingLocationOnceWithItsMeasuredSize) {
+    temp.write("home/.cache/thumbnails/a.png", std::string(9000, 'x'));
+    temp.write("home/.cache/yarn/v6/pkg.tgz", std::string(20000, 'y'));
+    const std::int64_t size = files.allocatedSize(home() / ".cache");
+    auto cleaning = runner();
+    EXPECT_EQ(cleaning.availableTargets().size(), 2u);
+    const auto result = cleaning.clean({named("App caches"), named("Yarn cache")});
+    EXPECT_EQ(result, (CleanupRunning::Result{size, {}}));
+    EXPECT_TRUE(fs::is_empty(home() / ".cache"));
+    EXPECT_TRUE(fs::exists(home() / ".local/share/Trash/files/yarn/v6/pkg.tgz"));
+}
+
+TEST_F(ScheduledCleanupRunnerTest, ALocationGoneSinceTheListingIsSkippedWithNothingFreed) {
+    temp.write("home/.npm/_cacache/index", "x");
+    auto cleaning = runner();
+    ASSERT_EQ(cleaning.availableTargets().size(), 1u);
+    fs::remove_all(home() / ".npm");
+    EXPECT_EQ(cleaning.clean({named("npm cache")}), (CleanupRunning::Result{0, {"npm cache"}}));
+}
+
+TEST_F(ScheduledCleanupRunnerTest, WhatIsNoLocationIsMeasuredButNeverTouched) {
+    temp.write("home/Documents/thesis.odt", "years of work");
+    temp.write("home/.cache/x", "junk");
+    auto cleaning = runner();
+    const JunkTarget wholeHome{"Home", "", home().string(), JunkTarget::Mode::contents, false};
+    EXPECT_EQ(cleaning.clean({wholeHome}), (CleanupRunning::Result{}));
+    EXPECT_EQ(cleaning.clean({}), (CleanupRunning::Result{}));
+    EXPECT_TRUE(fs::exists(home() / "Documents/thesis.odt"));
+    EXPECT_TRUE(fs::exists(home() / ".cache/x"));
+}
+
+} // namespace
+} // namespace corvella
