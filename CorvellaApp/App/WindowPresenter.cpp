@@ -13,6 +13,8 @@
 #include "CorvellaApp/Platform/Permissions.h"
 #include "CorvellaApp/Platform/StageManager.h"
 #include "CorvellaApp/Settings/SettingsView.h"
+#include "CorvellaApp/System/SystemView.h"
+#include "CorvellaApp/System/SystemViewModel.h"
 #include "CorvellaApp/Tools/ToolsView.h"
 #include "CorvellaApp/UI/MainWindow.h"
 #include "CorvellaApp/UI/SettingsViewModel.h"
@@ -34,6 +36,9 @@ QWidget* makePage(SidebarSection section) {
     case SidebarSection::tools:
         return new ToolsView(SettingsViewModel::shared(), ColorPickerController::shared(),
                              Permissions::shared(), HotKeyManager::current(), host::current().mainQueue);
+    case SidebarSection::system:
+        return new SystemView(SystemViewModel::shared(), host::current().clock,
+                              host::current().processes.ownProcessId());
     case SidebarSection::settings:
         return new SettingsView(SettingsDependencies::shared());
     default:

@@ -152,6 +152,175 @@
     </message>
 </context>
 <context>
+    <name>SystemStatCards</name>
+    <message>
+        <source>Loading</source>
+        <translation>Đang tải</translation>
+    </message>
+    <message>
+        <source>CPU</source>
+        <translation>CPU</translation>
+    </message>
+    <message>
+        <source>Per-core usage</source>
+        <translation>Mức dùng từng lõi</translation>
+    </message>
+    <message>
+        <source>Temperature</source>
+        <translation>Nhiệt độ</translation>
+    </message>
+    <message>
+        <source>Not available</source>
+        <translation>Không có</translation>
+    </message>
+    <message>
+        <source>GPU</source>
+        <translation>GPU</translation>
+    </message>
+    <message>
+        <source>Battery</source>
+        <translation>Pin</translation>
+    </message>
+    <message>
+        <source>System</source>
+        <translation>Hệ thống</translation>
+    </message>
+    <message>
+        <source>Normal</source>
+        <translation>Bình thường</translation>
+    </message>
+    <message>
+        <source>Fair</source>
+        <translation>Khá</translation>
+    </message>
+    <message>
+        <source>Serious</source>
+        <translation>Nghiêm trọng</translation>
+    </message>
+    <message>
+        <source>Critical</source>
+        <translation>Nguy cấp</translation>
+    </message>
+    <message>
+        <source>Unknown</source>
+        <translation>Không rõ</translation>
+    </message>
+    <message>
+        <source>Thermal state: %1</source>
+        <translation>Trạng thái nhiệt: %1</translation>
+    </message>
+    <message>
+        <source>Fan %1 %2 RPM</source>
+        <translation>Quạt %1 %2 vòng/phút</translation>
+    </message>
+    <message>
+        <source>Fan %1 RPM</source>
+        <translation>Quạt %1 vòng/phút</translation>
+    </message>
+    <message>
+        <source>The system is slowing the computer down to cool it.</source>
+        <translation>Hệ thống đang làm chậm máy tính để hạ nhiệt.</translation>
+    </message>
+    <message>
+        <source>The system is slowing the computer down to cool it. Using the most CPU: %1.</source>
+        <translation>Hệ thống đang làm chậm máy tính để hạ nhiệt. Dùng CPU nhiều nhất: %1.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n sensors</source>
+        <translation>
+            <numerusform>%n cảm biến</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Memory</source>
+        <translation>Bộ nhớ</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Cảnh báo</translation>
+    </message>
+    <message>
+        <source>Pressure: %1</source>
+        <translation>Áp lực: %1</translation>
+    </message>
+    <message>
+        <source>Cached %1</source>
+        <translation>Bộ đệm %1</translation>
+    </message>
+    <message>
+        <source>App %1 · Wired %2 · Compressed %3</source>
+        <translation>Ứng dụng %1 · Cố định %2 · Nén %3</translation>
+    </message>
+    <message>
+        <source>Swap</source>
+        <translation>Bộ nhớ hoán đổi</translation>
+    </message>
+    <message>
+        <source>Storage</source>
+        <translation>Lưu trữ</translation>
+    </message>
+    <message>
+        <source>%1 / %2</source>
+        <translation>%1 / %2</translation>
+    </message>
+    <message>
+        <source>Network</source>
+        <translation>Mạng</translation>
+    </message>
+    <message>
+        <source>Connected</source>
+        <translation>Đã kết nối</translation>
+    </message>
+    <message>
+        <source>Disconnected</source>
+        <translation>Mất kết nối</translation>
+    </message>
+    <message>
+        <source>Local IP: %1</source>
+        <translation>IP cục bộ: %1</translation>
+    </message>
+    <message>
+        <source>Charging</source>
+        <translation>Đang sạc</translation>
+    </message>
+    <message>
+        <source>On battery</source>
+        <translation>Đang dùng pin</translation>
+    </message>
+    <message>
+        <source>%1 until full</source>
+        <translation>còn %1 đến khi đầy</translation>
+    </message>
+    <message>
+        <source>%1 remaining</source>
+        <translation>còn %1</translation>
+    </message>
+    <message>
+        <source>Maximum Capacity</source>
+        <translation>Dung lượng tối đa</translation>
+    </message>
+    <message>
+        <source>Cycle Count</source>
+        <translation>Số chu kỳ sạc</translation>
+    </message>
+    <message>
+        <source>Service Recommended</source>
+        <translation>Nên bảo dưỡng</translation>
+    </message>
+    <message>
+        <source>Condition</source>
+        <translation>Tình trạng</translation>
+    </message>
+    <message>
+        <source>Uptime</source>
+        <translation>Thời gian hoạt động</translation>
+    </message>
+    <message>
+        <source>Since %1</source>
+        <translation>Từ %1</translation>
+    </message>
+</context>
+<context>
     <name>corvella::AppUpdater</name>
     <message>
         <source>Corvella cannot check for updates because no update source is configured. Update it with your system&apos;s package manager.</source>
@@ -1159,6 +1328,69 @@
     </message>
 </context>
 <context>
+    <name>corvella::ProcessesCard</name>
+    <message>
+        <source>All Processes</source>
+        <translation>Tất cả tiến trình</translation>
+    </message>
+    <message>
+        <source>Running Apps</source>
+        <translation>Ứng dụng đang chạy</translation>
+    </message>
+    <message>
+        <source>Apps</source>
+        <translation>Ứng dụng</translation>
+    </message>
+    <message>
+        <source>Process</source>
+        <translation>Tiến trình</translation>
+    </message>
+    <message>
+        <source>App</source>
+        <translation>Ứng dụng</translation>
+    </message>
+    <message>
+        <source>PID</source>
+        <translation>PID</translation>
+    </message>
+    <message>
+        <source>Status</source>
+        <translation>Trạng thái</translation>
+    </message>
+    <message>
+        <source>CPU</source>
+        <translation>CPU</translation>
+    </message>
+    <message>
+        <source>Memory</source>
+        <translation>Bộ nhớ</translation>
+    </message>
+    <message>
+        <source>pid %1</source>
+        <translation>pid %1</translation>
+    </message>
+    <message>
+        <source>Active</source>
+        <translation>Đang dùng</translation>
+    </message>
+    <message>
+        <source>Hidden</source>
+        <translation>Đang ẩn</translation>
+    </message>
+    <message>
+        <source>Background</source>
+        <translation>Chạy nền</translation>
+    </message>
+    <message>
+        <source>No processes found.</source>
+        <translation>Không tìm thấy tiến trình nào.</translation>
+    </message>
+    <message>
+        <source>No apps found.</source>
+        <translation>Không tìm thấy ứng dụng nào.</translation>
+    </message>
+</context>
+<context>
     <name>corvella::QuickToggleButton</name>
     <message>
         <source>On</source>
@@ -1248,6 +1480,13 @@
     <message>
         <source>0 = %1</source>
         <translation>0 = %1</translation>
+    </message>
+</context>
+<context>
+    <name>corvella::SystemView</name>
+    <message>
+        <source>Filter apps</source>
+        <translation>Lọc ứng dụng</translation>
     </message>
 </context>
 <context>

@@ -15,7 +15,7 @@ struct SymbolEntry {
     QStyle::StandardPixmap fallback;
 };
 
-constexpr std::array<SymbolEntry, 8> symbols = {{
+constexpr std::array<SymbolEntry, 25> symbols = {{
     {"dock.rectangle", "user-desktop", QStyle::SP_DesktopIcon},
     {"doc.on.clipboard", "edit-paste", QStyle::SP_FileDialogContentsView},
     {"wrench.and.screwdriver", "applications-utilities", QStyle::SP_FileDialogDetailedView},
@@ -24,6 +24,23 @@ constexpr std::array<SymbolEntry, 8> symbols = {{
     {"gearshape", "preferences-system", QStyle::SP_FileDialogInfoView},
     {"eyedropper", "color-select-symbolic", QStyle::SP_DialogApplyButton},
     {"cup.and.saucer", "preferences-desktop-screensaver-symbolic", QStyle::SP_ComputerIcon},
+    {"thermometer.medium", "temperature-symbolic", QStyle::SP_ComputerIcon},
+    {"memorychip", "media-flash-symbolic", QStyle::SP_DriveHDIcon},
+    {"internaldrive", "drive-harddisk-symbolic", QStyle::SP_DriveHDIcon},
+    {"externaldrive", "drive-removable-media-symbolic", QStyle::SP_DriveFDIcon},
+    {"square.stack.3d.up", "video-display-symbolic", QStyle::SP_DesktopIcon},
+    {"battery.100", "battery-full-symbolic", QStyle::SP_ComputerIcon},
+    {"battery.100.bolt", "battery-full-charging-symbolic", QStyle::SP_ComputerIcon},
+    {"clock", "preferences-system-time-symbolic", QStyle::SP_BrowserReload},
+    {"wifi", "network-wireless-symbolic", QStyle::SP_DriveNetIcon},
+    {"wifi.slash", "network-wireless-offline-symbolic", QStyle::SP_DriveNetIcon},
+    {"network", "network-wired-symbolic", QStyle::SP_DriveNetIcon},
+    {"chart.bar.fill", "utilities-system-monitor-symbolic", QStyle::SP_FileDialogListView},
+    {"circle.dashed", "content-loading-symbolic", QStyle::SP_BrowserReload},
+    {"arrow.down", "go-down-symbolic", QStyle::SP_ArrowDown},
+    {"arrow.up", "go-up-symbolic", QStyle::SP_ArrowUp},
+    {"chevron.down", "pan-down-symbolic", QStyle::SP_ArrowDown},
+    {"chevron.up", "pan-up-symbolic", QStyle::SP_ArrowUp},
 }};
 
 } // namespace

@@ -8,6 +8,21 @@ namespace corvella::IdleQuit {
 
 namespace {
 
+// The time a rule falls due, when the application qualifies and the rule's time is representable.
+std::optional<Date> deadline(const std::string& id, std::int64_t minutes, const std::map<std::string, Date>& lastUsed,
+                             const std::set<std::string>& running, const std::optional<std::string>& frontmost,
+                             const std::set<std::string>& asked) {
+    if (!running.contains(id) || frontmost == id || asked.contains(id))
+        return std::nullopt;
+    const auto used = lastUsed.find(id);
+    if (used == lastUsed.end())
+        return std::nullopt;
+    const std::optional<std::int64_t> seconds = ruleSeconds(minutes);
+    if (!seconds)
+        return std::nullopt;
+    return used->second.addingSeconds(static_cast<double>(*seconds));
+}
+
 std::vector<std::string_view> nonEmptyPieces(std::string_view text, char separator) {
     std::vector<std::string_view> pieces;
     std::size_t start = 0;
@@ -48,6 +63,39 @@ std::map<std::string, std::int64_t> decode(std::string_view text) {
         rules[std::string(pieces[0])] = *minutes;
     }
     return rules;
+}
+
+std::optional<std::int64_t> ruleSeconds(std::int64_t minutes) {
+    std::int64_t seconds = 0;
+    if (__builtin_mul_overflow(minutes, std::int64_t{60}, &seconds))
+        return std::nullopt;
+    return seconds;
+}
+
+std::vector<std::string> due(const std::map<std::string, std::int64_t>& rules,
+                             const std::map<std::string, Date>& lastUsed, const std::set<std::string>& running,
+                             const std::optional<std::string>& frontmost, const std::set<std::string>& asked,
+                             Date now) {
+    std::vector<std::string> ids;
+    // The map keeps its identifiers in ascending byte order, which is code-point order for UTF-8.
+    for (const auto& [id, minutes] : rules) {
+        const std::optional<Date> when = deadline(id, minutes, lastUsed, running, frontmost, asked);
+        if (when && now >= *when)
+            ids.push_back(id);
+    }
+    return ids;
+}
+
+std::optional<Date> nextDeadline(const std::map<std::string, std::int64_t>& rules,
+                                 const std::map<std::string, Date>& lastUsed, const std::set<std::string>& running,
+                                 const std::optional<std::string>& frontmost, const std::set<std::string>& asked) {
+    std::optional<Date> earliest;
+    for (const auto& [id, minutes] : rules) {
+        const std::optional<Date> when = deadline(id, minutes, lastUsed, running, frontmost, asked);
+        if (when && (!earliest || *when < *earliest))
+            earliest = when;
+    }
+    return earliest;
 }
 
 } // namespace corvella::IdleQuit

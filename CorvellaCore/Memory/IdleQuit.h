@@ -1,9 +1,15 @@
 #pragma once
 
+#include "CorvellaCore/Domain/Date.h"
+
+#include <array>
 #include <cstdint>
 #include <map>
+#include <optional>
+#include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace corvella::IdleQuit {
 
@@ -16,5 +22,23 @@ std::string encode(const std::map<std::string, std::int64_t>& rules);
 // dropping the empty pieces, exactly two pieces remain and the second is a decimal integer of at
 // least 1; other lines are skipped. The identifier is kept verbatim; the last line wins.
 std::map<std::string, std::int64_t> decode(std::string_view text);
+
+// The only lengths the rules editor offers, in minutes.
+inline constexpr std::array<std::int64_t, 5> minuteChoices = {15, 30, 60, 120, 240};
+
+// The seconds of a rule's minutes; absent when they do not fit (such a rule never falls due).
+std::optional<std::int64_t> ruleSeconds(std::int64_t minutes);
+
+// The applications to ask to quit now, in ascending identifier order: running, not in front, not
+// asked yet, seen in use, and unused for at least their rule's time.
+std::vector<std::string> due(const std::map<std::string, std::int64_t>& rules,
+                             const std::map<std::string, Date>& lastUsed, const std::set<std::string>& running,
+                             const std::optional<std::string>& frontmost, const std::set<std::string>& asked,
+                             Date now);
+
+// The earliest moment a rule can fall due, already passed or not; absent when none can.
+std::optional<Date> nextDeadline(const std::map<std::string, std::int64_t>& rules,
+                                 const std::map<std::string, Date>& lastUsed, const std::set<std::string>& running,
+                                 const std::optional<std::string>& frontmost, const std::set<std::string>& asked);
 
 } // namespace corvella::IdleQuit

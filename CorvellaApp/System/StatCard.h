@@ -1,0 +1,37 @@
+#pragma once
+
+#include "CorvellaCore/System/SystemCardRules.h"
+
+#include <QFrame>
+#include <QString>
+
+#include <string_view>
+
+class QLabel;
+class QVBoxLayout;
+
+namespace corvella {
+
+// The frame of a statistic card: a header with the symbol, the title, and a trailing figure on the
+// right, then the card's contents stacked below.
+class StatCard : public QFrame {
+    Q_OBJECT
+
+public:
+    StatCard(std::string_view symbol, const QString& title, QWidget* parent = nullptr);
+
+    // The figure on the right of the header, shown as given; an empty text shows nothing.
+    void setTrailing(const QString& text, SystemCardRules::StatColor color = SystemCardRules::StatColor::primary);
+    QString trailingText() const;
+    QString title() const;
+
+    // Where the contents go.
+    QVBoxLayout* content() const { return content_; }
+
+private:
+    QLabel* title_;
+    QLabel* trailing_;
+    QVBoxLayout* content_;
+};
+
+} // namespace corvella

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QWidget>
+
+#include <cstdint>
+
+class QScrollArea;
+class QVBoxLayout;
+
+namespace corvella {
+
+class NativeSearchField;
+class ProcessesCard;
+class SystemViewModel;
+
+namespace host {
+class Clock;
+}
+
+// The system page of the main window: the statistic cards two to a row, then the processes card,
+// with the filter field of the processes card above. Until the model's first reading it shows grey
+// stand-in cards. The model samples only while the page is on screen: the page starts it when
+// shown and stops it when hidden. A new page starts from an empty filter and the applications
+// sorted by processor load.
+class SystemView : public QWidget {
+    Q_OBJECT
+
+public:
+    SystemView(SystemViewModel& model, host::Clock& clock, std::int32_t ownPid, QWidget* parent = nullptr);
+    ~SystemView() override;
+
+    ProcessesCard* processesCard() const { return processes_; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    void renderCards();
+    void renderPlaceholder();
+
+    SystemViewModel& model_;
+    host::Clock& clock_;
+    bool started_ = false;
+    NativeSearchField* filter_;
+    QWidget* cards_;
+    QVBoxLayout* cardsLayout_;
+    ProcessesCard* processes_;
+};
+
+} // namespace corvella

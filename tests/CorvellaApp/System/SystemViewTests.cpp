@@ -1,0 +1,170 @@
+#include "CorvellaApp/System/ProcessesCard.h"
+#include "CorvellaApp/System/StatCard.h"
+#include "CorvellaApp/System/SystemView.h"
+#include "CorvellaApp/System/SystemViewModel.h"
+#include "tests/support/SimulatedHostFixture.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <memory>
+
+namespace corvella {
+namespace {
+
+class FixedStats final : public SystemStatsProvider {
+public:
+    SystemStats snapshot() override { return reading; }
+    SystemStats snapshotLight() override { return {}; }
+    SystemStats reading;
+};
+
+class FixedProcesses final : public ProcessListProvider {
+public:
+    std::vector<ProcessUsage> processUsages() override { return listing; }
+    std::vector<ProcessUsage> listing;
+};
+
+class SystemViewTest : public ::testing::Test {
+protected:
+    SystemViewTest() { host.clock.setNow(Date::fromSecondsSince1970(1'800'000'000)); }
+
+    // Shows the page and lets the model's first refresh land.
+    void showAndLoad() {
+        view.show();
+        host.mainQueue.runUntilIdle();
+    }
+
+    std::vector<QString> cardNames() const {
+        std::vector<QString> names;
+        for (QWidget* child : view.findChild<QWidget*>("cardRows")->findChildren<QWidget*>(
+                 QString(), Qt::FindDirectChildrenOnly))
+            names.push_back(child->objectName());
+        return names;
+    }
+
+    StatCard* card(const char* name) const { return view.findChild<StatCard*>(QString::fromLatin1(name)); }
+
+    QString labelIn(const char* cardName, const char* labelName) const {
+        StatCard* found = card(cardName);
+        if (!found)
+            return {};
+        auto* label = found->findChild<QLabel*>(QString::fromLatin1(labelName));
+        return label ? label->text() : QString();
+    }
+
+    QStringList rowNames() const {
+        QStringList names;
+        for (QLabel* label : view.processesCard()->findChildren<QLabel*>("rowName"))
+            names << label->text();
+        return names;
+    }
+
+    host::SimulatedHost& host = test::simulatedHost();
+    std::shared_ptr<FixedStats> stats = std::make_shared<FixedStats>();
+    std::shared_ptr<FixedProcesses> processes = std::make_shared<FixedProcesses>();
+    SystemViewModel model{stats, processes, [](std::function<void()> work) { work(); }};
+    SystemView view{model, host.clock, 4242};
+};
+
+TEST_F(SystemViewTest, SamplesOnlyWhileOnScreenAndShowsStandInsFirst) {
+    EXPECT_EQ(view.findChildren<StatCard*>("placeholderCard").size(), 8);
+    EXPECT_FALSE(model.isLooping());
+    view.show();
+    EXPECT_TRUE(model.isLooping());
+    EXPECT_EQ(view.findChildren<StatCard*>("placeholderCard").size(), 8);
+    host.mainQueue.runUntilIdle();
+    EXPECT_TRUE(view.findChildren<StatCard*>("placeholderCard").isEmpty());
+    view.hide();
+    host.mainQueue.runUntilIdle();
+    EXPECT_FALSE(model.isLooping());
+}
+
+TEST_F(SystemViewTest, CardsPairIntoRowsWithAFillerForALoneLastCard) {
+    stats->reading.batteryPercent = 40.4;
+    showAndLoad();
+    EXPECT_EQ(cardNames(), (std::vector<QString>{"cpuCard", "temperatureCard", "memoryCard", "diskCard",
+                                                 "networkCard", "batteryCard", "uptimeCard", "cardFiller"}));
+    EXPECT_EQ(card("batteryCard")->trailingText(), "40%");
+
+    stats->reading.batteryPercent.reset();
+    stats->reading.gpuName = "Graphics";
+    host.mainQueue.advance(SystemViewModel::refreshIntervalSeconds);
+    host.mainQueue.runUntilIdle();
+    EXPECT_EQ(cardNames(), (std::vector<QString>{"cpuCard", "temperatureCard", "gpuCard", "memoryCard", "diskCard",
+                                                 "networkCard", "uptimeCard", "cardFiller"}));
+    EXPECT_EQ(card("gpuCard")->title(), "Graphics");
+}
+
+TEST_F(SystemViewTest, TemperatureCardShowsStateWarningAndSensors) {
+    stats->reading.cpuTempCelsius = 89.6;
+    stats->reading.thermalStateRawValue = 2;
+    for (int i = 0; i < 12; ++i)
+        stats->reading.temperatures.emplace_back("sensor " + std::to_string(i), 40 + i,
+                                                 TemperatureReading::Category::cpu);
+    stats->reading.fanRPMs = {std::numeric_limits<double>::quiet_NaN(), 1850.9};
+    showAndLoad();
+    EXPECT_EQ(card("temperatureCard")->trailingText(), "90°C");
+    EXPECT_EQ(labelIn("temperatureCard", "thermalState"), "Thermal state: Serious");
+    EXPECT_EQ(labelIn("temperatureCard", "thermalWarning"), "The system is slowing the computer down to cool it.");
+    EXPECT_EQ(labelIn("temperatureCard", "sensorCount"), "12 sensors");
+    EXPECT_EQ(card("temperatureCard")->findChildren<QLabel*>("sensorName").size(), 8);
+    bool fanShown = false;
+    for (QLabel* label : card("temperatureCard")->findChildren<QLabel*>())
+        fanShown = fanShown || label->text() == "Fan 1850 RPM";
+    EXPECT_TRUE(fanShown);
+}
+
+TEST_F(SystemViewTest, MemoryStorageAndBatteryShowOnlyTheirKnownParts) {
+    stats->reading.ramUsedMB = 512;
+    stats->reading.ramTotalMB = 1024;
+    stats->reading.volumes = {{"/", "System", 100, 50, true}, {"/media/usb", "USB", 0, 0, false}};
+    stats->reading.batteryPercent = 80;
+    stats->reading.batteryCharging = true;
+    stats->reading.batteryHealth = BatteryHealth{91, 300, BatteryHealth::Condition::normal, 125};
+    showAndLoad();
+    EXPECT_EQ(card("memoryCard")->trailingText(), "0.5 / 1.0 GB");
+    EXPECT_TRUE(labelIn("memoryCard", "memoryBreakdown").isEmpty());
+    EXPECT_TRUE(labelIn("memoryCard", "swapTitle").isEmpty());
+    EXPECT_EQ(card("diskCard")->findChildren<QWidget*>("volumeRow").size(), 2);
+    EXPECT_EQ(labelIn("batteryCard", "batteryStatus"), "Charging · 2:05 until full");
+
+    stats->reading.ramAppMB = 300;
+    stats->reading.swapTotalMB = 1024;
+    stats->reading.batteryHealth.reset();
+    host.mainQueue.advance(SystemViewModel::refreshIntervalSeconds);
+    host.mainQueue.runUntilIdle();
+    EXPECT_EQ(labelIn("memoryCard", "memoryBreakdown"), "App 300 MB · Wired 0 MB · Compressed 0 MB");
+    EXPECT_EQ(labelIn("memoryCard", "swapTitle"), "Swap");
+    EXPECT_EQ(labelIn("batteryCard", "batteryStatus"), "Charging");
+    EXPECT_TRUE(labelIn("batteryCard", "batteryCondition").isEmpty());
+}
+
+TEST_F(SystemViewTest, ProcessesCardFiltersAndSortsByHeaderClicks) {
+    processes->listing = {{300, "bash", 2.0, 10}, {12, "Xorg", 8.0, 300}, {45, "python3", 1.0, 90}};
+    showAndLoad();
+    EXPECT_EQ(view.processesCard()->findChild<QLabel*>("processesEmpty")->text(), "No apps found.");
+    view.processesCard()->findChild<QPushButton*>("showAllProcesses")->click();
+    EXPECT_EQ(rowNames(), (QStringList{"Xorg", "bash", "python3"}));
+
+    view.processesCard()->findChild<QPushButton*>("sortMemory")->click();
+    EXPECT_EQ(rowNames(), (QStringList{"Xorg", "python3", "bash"}));
+    view.processesCard()->findChild<QPushButton*>("sortMemory")->click();
+    EXPECT_EQ(rowNames(), (QStringList{"bash", "python3", "Xorg"}));
+    view.processesCard()->findChild<QPushButton*>("sortName")->click();
+    EXPECT_EQ(rowNames(), (QStringList{"Xorg", "python3", "bash"}));
+
+    auto* filter = view.findChild<QLineEdit*>("processFilter");
+    QTest::keyClicks(filter, "XO");
+    EXPECT_EQ(rowNames(), (QStringList{"Xorg"}));
+    filter->clear();
+    QTest::keyClicks(filter, "nothing");
+    EXPECT_EQ(view.processesCard()->findChild<QLabel*>("processesEmpty")->text(), "No processes found.");
+}
+
+} // namespace
+} // namespace corvella
