@@ -15,7 +15,7 @@ struct SymbolEntry {
     QStyle::StandardPixmap fallback;
 };
 
-constexpr std::array<SymbolEntry, 8> symbols = {{
+constexpr std::array<SymbolEntry, 13> symbols = {{
     {"dock.rectangle", "user-desktop", QStyle::SP_DesktopIcon},
     {"doc.on.clipboard", "edit-paste", QStyle::SP_FileDialogContentsView},
     {"wrench.and.screwdriver", "applications-utilities", QStyle::SP_FileDialogDetailedView},
@@ -24,6 +24,11 @@ constexpr std::array<SymbolEntry, 8> symbols = {{
     {"gearshape", "preferences-system", QStyle::SP_FileDialogInfoView},
     {"eyedropper", "color-select-symbolic", QStyle::SP_DialogApplyButton},
     {"cup.and.saucer", "preferences-desktop-screensaver-symbolic", QStyle::SP_ComputerIcon},
+    {"tray.and.arrow.down", "document-save", QStyle::SP_ArrowDown},
+    {"square.stack.3d.up", "edit-copy", QStyle::SP_FileDialogListView},
+    {"xmark.circle.fill", "window-close", QStyle::SP_DialogCloseButton},
+    {"link", "insert-link", QStyle::SP_FileLinkIcon},
+    {"text.alignleft", "format-justify-left", QStyle::SP_FileIcon},
 }};
 
 } // namespace

@@ -29,6 +29,8 @@ LinuxHost::LinuxHost()
             .appearance = appearance_,
             .systemReadings = systemReadings_,
             .networkInterfaces = networkInterfaces_,
-            .processTable = processTable_} {}
+            .processTable = processTable_,
+            .dragMonitor = dragMonitor_,
+            .fileBookmarks = fileBookmarks_} {}
 
 } // namespace corvella::host

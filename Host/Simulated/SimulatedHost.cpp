@@ -29,6 +29,8 @@ SimulatedHost::SimulatedHost(const std::filesystem::path& root)
                          .appearance = appearance,
                          .systemReadings = systemReadings,
                          .networkInterfaces = networkInterfaces,
-                         .processTable = processTable} {}
+                         .processTable = processTable,
+                         .dragMonitor = dragMonitor,
+                         .fileBookmarks = fileBookmarks} {}
 
 } // namespace corvella::host

@@ -229,6 +229,7 @@ public:
     void startClipboard() override { calls.push_back("startClipboard"); }
     void startKeepAwake() override { calls.push_back("startKeepAwake"); }
     void startColorPicker() override { calls.push_back("startColorPicker"); }
+    void startDropZone() override { calls.push_back("startDropZone"); }
     Calls calls;
 };
 
@@ -236,7 +237,8 @@ TEST(FeatureStartupTest, StartsTheStatusItemFirstThenTheFeaturesInTheirOrderAfte
     RecordingFeatures features;
     FeatureStartup::run(features);
     EXPECT_EQ(features.calls,
-              (Calls{"startStatusItem", "loadSettings", "startClipboard", "startKeepAwake", "startColorPicker"}));
+              (Calls{"startStatusItem", "loadSettings", "startClipboard", "startKeepAwake", "startColorPicker",
+                     "startDropZone"}));
 }
 
 TEST(ExtractionEntryTest, UntilExtractionExistsOpenedFilesAreReportedOnceAsNotExtracted) {
