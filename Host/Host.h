@@ -3,8 +3,10 @@
 #include "Host/Accessibility.h"
 #include "Host/Appearance.h"
 #include "Host/ChildProcesses.h"
+#include "Host/DragMonitor.h"
 #include "Host/Clock.h"
 #include "Host/ExtendedAttributes.h"
+#include "Host/FileBookmarks.h"
 #include "Host/FileOperations.h"
 #include "Host/GlobalHotKeys.h"
 #include "Host/KeyboardEvents.h"
@@ -62,6 +64,8 @@ struct Host {
     NetworkInterfaces& networkInterfaces;
     ProcessTable& processTable;
     MouseTap& mouseTap;
+    DragMonitor& dragMonitor;
+    FileBookmarks& fileBookmarks;
 };
 
 // The installed host. Calling it before `install` is a programming error and aborts.

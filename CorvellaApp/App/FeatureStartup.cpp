@@ -4,6 +4,7 @@
 #include "CorvellaApp/ColorPicker/ColorPickerController.h"
 #include "CorvellaApp/Dock/AppActivationHistory.h"
 #include "CorvellaApp/Dock/DockClickController.h"
+#include "CorvellaApp/DropZone/DropZoneController.h"
 #include "CorvellaApp/KeepAwake/KeepAwakeController.h"
 #include "CorvellaApp/MenuBar/StatusBarController.h"
 #include "CorvellaApp/UI/SettingsViewModel.h"
@@ -29,6 +30,7 @@ void run(Features& features) {
     // 9. Pinning windows on top, which takes over the focus history's record hook.
     // 10. The removed-application watcher (cleanup).
     // 11. The drop zone.
+    features.startDropZone();
     // 12. Quick convert: made only.
     // Then the Services provider with the conversion and extraction entries (this desktop has no
     // Services menu), and memory relief.
@@ -84,6 +86,22 @@ public:
         colorPicker.setCopyFormatSource(
             [] { return SettingsViewModel::shared().settings().colorPickerFormat; });
         colorPicker.start();
+    }
+
+    void startDropZone() override {
+        SettingsViewModel& model = SettingsViewModel::shared();
+        DropZoneController& dropZone = DropZoneController::shared();
+        dropZone.setSettingsSource({
+            .loadIfNeeded = [&model] { model.loadIfNeeded(); },
+            .current = [&model] { return model.settings(); },
+            .observe =
+                [&model](std::function<void()> changed) {
+                    const QMetaObject::Connection connection =
+                        QObject::connect(&model, &SettingsViewModel::settingsChanged, std::move(changed));
+                    return host::Subscription([connection] { QObject::disconnect(connection); });
+                },
+        });
+        dropZone.start();
     }
 };
 

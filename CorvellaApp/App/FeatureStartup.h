@@ -22,6 +22,7 @@ public:
     virtual void startClipboard() = 0;
     virtual void startKeepAwake() = 0;
     virtual void startColorPicker() = 0;
+    virtual void startDropZone() = 0;
 };
 
 // Runs the starts in their order.

@@ -5,6 +5,7 @@
 #include "CorvellaApp/Clipboard/ClipboardPanelController.h"
 #include "CorvellaApp/Clipboard/ClipboardStore.h"
 #include "CorvellaApp/ColorPicker/ColorPickerController.h"
+#include "CorvellaApp/DropZone/DropZoneController.h"
 #include "CorvellaApp/KeepAwake/KeepAwakeController.h"
 #include "CorvellaApp/MenuBar/HotKeyManager.h"
 #include "CorvellaApp/MenuBar/MenuBarPanel.h"
@@ -101,13 +102,19 @@ StatusBarController& StatusBarController::shared() {
             .stopSystemSampling = [] { SystemViewModel::shared().stop(); },
             .toggleClipboardPanel = [] { ClipboardPanelController::shared().toggle(); },
             .pickColor = [] { ColorPickerController::shared().pick(); },
+            .toggleDropZone = [] { DropZoneController::shared().toggle(); },
+            .isDropZoneVisible = [] { return DropZoneController::shared().isPanelVisible(); },
             .showMainWindow = [] { WindowPresenter::shared().showMainWindow(); },
             .showSettings = [] { WindowPresenter::shared().showSettings(); },
             .checkForUpdates =
                 [] { AppUpdater::shared().checkForUpdates(WindowPresenter::shared().mainWindow()); },
             .terminate = [] { QCoreApplication::quit(); },
         };
-        return new StatusBarController(std::move(dependencies), std::move(features));
+        auto* controller = new StatusBarController(std::move(dependencies), std::move(features));
+        // The menu names the drop zone's state: "Show" or "Hide".
+        connect(&DropZoneController::shared(), &DropZoneController::panelVisibleChanged, controller,
+                &StatusBarController::rebuildMenu);
+        return controller;
     }();
     return *instance;
 }
@@ -234,9 +241,13 @@ void StatusBarController::rebuildMenu() {
     QPointer<StatusBarController> self(this);
     KeepAwakeController& keepAwake = dependencies_.keepAwake;
     StatusMenu::populate(
-        *menu_, {.keptAwake = keepAwake.reason().has_value(), .hasSession = keepAwake.session().has_value()},
+        *menu_,
+        {.keptAwake = keepAwake.reason().has_value(),
+         .hasSession = keepAwake.session().has_value(),
+         .dropZoneVisible = features_.isDropZoneVisible && features_.isDropZoneVisible()},
         {
             .pickColor = features_.pickColor,
+            .toggleDropZone = features_.toggleDropZone,
             .startKeepAwake = [&keepAwake](std::int64_t minutes) { keepAwake.startSession(minutes); },
             .stopKeepAwake = [&keepAwake] { keepAwake.stopSession(); },
             .showMainWindow = features_.showMainWindow,
@@ -345,8 +356,15 @@ void StatusBarController::dispatch(HotKeyAction action) {
     case HotKeyAction::pickColor:
         call(features_.pickColor);
         return;
-    case HotKeyAction::pinWindow:
     case HotKeyAction::dropZone:
+        if (features_.toggleDropZone) {
+            features_.toggleDropZone();
+            return;
+        }
+        dependencies_.log.info(host::LogCategory::app,
+                               "the dropZone shortcut was pressed, but this build has no such feature yet");
+        return;
+    case HotKeyAction::pinWindow:
         dependencies_.log.info(host::LogCategory::app,
                                "the " + std::string(toString(action)) +
                                    " shortcut was pressed, but this build has no such feature yet");

@@ -77,6 +77,9 @@ public:
         std::function<void()> toggleClipboardPanel;
         // Starts a color pick (which closes this panel first); nothing while one is under way.
         std::function<void()> pickColor;
+        // Shows or hides the drop zone's shelf, and whether it shows.
+        std::function<void()> toggleDropZone;
+        std::function<bool()> isDropZoneVisible;
         std::function<void()> showMainWindow;
         std::function<void()> showSettings;
         std::function<void()> checkForUpdates;

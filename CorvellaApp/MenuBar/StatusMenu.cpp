@@ -43,6 +43,11 @@ void populate(QMenu& menu, const State& state, const Actions& actions) {
 
     addItem(menu, "pickColorItem", QCoreApplication::translate("StatusMenu", "Pick Color"),
             actions.pickColor);
+    if (actions.toggleDropZone)
+        addItem(menu, "dropZoneItem",
+                state.dropZoneVisible ? QCoreApplication::translate("StatusMenu", "Hide Drop Zone")
+                                      : QCoreApplication::translate("StatusMenu", "Show Drop Zone"),
+                actions.toggleDropZone);
 
     auto* keepAwake = new QMenu(QCoreApplication::translate("StatusMenu", "Keep Awake"), &menu);
     keepAwake->setObjectName(QStringLiteral("keepAwakeMenu"));

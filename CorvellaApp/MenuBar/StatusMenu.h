@@ -16,10 +16,14 @@ struct State {
     bool keptAwake = false;
     // A session the user started runs (only that can be turned off from here).
     bool hasSession = false;
+    // The drop zone's shelf panel shows.
+    bool dropZoneVisible = false;
 };
 
 struct Actions {
     std::function<void()> pickColor;
+    // Shows or hides the drop zone; without it the menu has no drop zone item.
+    std::function<void()> toggleDropZone;
     std::function<void(std::int64_t minutes)> startKeepAwake;
     std::function<void()> stopKeepAwake;
     std::function<void()> showMainWindow;
@@ -28,7 +32,7 @@ struct Actions {
     std::function<void()> quit;
 };
 
-// Empties `menu` and fills it: "Pick Color", "Keep Awake" with its lengths, "Show Corvella",
+// Empties `menu` and fills it: "Pick Color", "Show Drop Zone" or "Hide Drop Zone", "Keep Awake" with its lengths, "Show Corvella",
 // "Settings…", "Check for Updates…" and "Quit Corvella". A length's action carries its minutes as
 // its data.
 void populate(QMenu& menu, const State& state, const Actions& actions);

@@ -15,7 +15,7 @@ struct SymbolEntry {
     QStyle::StandardPixmap fallback;
 };
 
-constexpr std::array<SymbolEntry, 25> symbols = {{
+constexpr std::array<SymbolEntry, 29> symbols = {{
     {"dock.rectangle", "user-desktop", QStyle::SP_DesktopIcon},
     {"doc.on.clipboard", "edit-paste", QStyle::SP_FileDialogContentsView},
     {"wrench.and.screwdriver", "applications-utilities", QStyle::SP_FileDialogDetailedView},
@@ -41,6 +41,10 @@ constexpr std::array<SymbolEntry, 25> symbols = {{
     {"arrow.up", "go-up-symbolic", QStyle::SP_ArrowUp},
     {"chevron.down", "pan-down-symbolic", QStyle::SP_ArrowDown},
     {"chevron.up", "pan-up-symbolic", QStyle::SP_ArrowUp},
+    {"tray.and.arrow.down", "document-save", QStyle::SP_ArrowDown},
+    {"xmark.circle.fill", "window-close", QStyle::SP_DialogCloseButton},
+    {"link", "insert-link", QStyle::SP_FileLinkIcon},
+    {"text.alignleft", "format-justify-left", QStyle::SP_FileIcon},
 }};
 
 } // namespace

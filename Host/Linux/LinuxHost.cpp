@@ -30,6 +30,8 @@ LinuxHost::LinuxHost()
             .systemReadings = systemReadings_,
             .networkInterfaces = networkInterfaces_,
             .processTable = processTable_,
-            .mouseTap = mouseTap_} {}
+            .mouseTap = mouseTap_,
+            .dragMonitor = dragMonitor_,
+            .fileBookmarks = fileBookmarks_} {}
 
 } // namespace corvella::host

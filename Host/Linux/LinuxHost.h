@@ -5,7 +5,9 @@
 #include "Host/Linux/LinuxAppearance.h"
 #include "Host/Linux/LinuxChildProcesses.h"
 #include "Host/Linux/LinuxClock.h"
+#include "Host/Linux/LinuxDragMonitor.h"
 #include "Host/Linux/LinuxExtendedAttributes.h"
+#include "Host/Linux/LinuxFileBookmarks.h"
 #include "Host/Linux/LinuxFileOperations.h"
 #include "Host/Linux/LinuxGlobalHotKeys.h"
 #include "Host/Linux/LinuxKeyboardEvents.h"
@@ -71,6 +73,8 @@ private:
     LinuxNetworkInterfaces networkInterfaces_;
     LinuxProcessTable processTable_;
     LinuxMouseTap mouseTap_;
+    LinuxDragMonitor dragMonitor_;
+    LinuxFileBookmarks fileBookmarks_;
     Host host_;
 };
 

@@ -30,6 +30,8 @@ SimulatedHost::SimulatedHost(const std::filesystem::path& root)
                          .systemReadings = systemReadings,
                          .networkInterfaces = networkInterfaces,
                          .processTable = processTable,
-                         .mouseTap = mouseTap} {}
+                         .mouseTap = mouseTap,
+                         .dragMonitor = dragMonitor,
+                         .fileBookmarks = fileBookmarks} {}
 
 } // namespace corvella::host

@@ -6,7 +6,9 @@
 #include "Host/Simulated/SimulatedChildProcesses.h"
 #include "Host/Simulated/SimulatedClock.h"
 #include "Host/Simulated/SimulatedDesktop.h"
+#include "Host/Simulated/SimulatedDragMonitor.h"
 #include "Host/Simulated/SimulatedExtendedAttributes.h"
+#include "Host/Simulated/SimulatedFileBookmarks.h"
 #include "Host/Simulated/SimulatedFileOperations.h"
 #include "Host/Simulated/SimulatedGlobalHotKeys.h"
 #include "Host/Simulated/SimulatedKeyboardEvents.h"
@@ -73,6 +75,8 @@ public:
     SimulatedNetworkInterfaces networkInterfaces;
     SimulatedProcessTable processTable;
     SimulatedMouseTap mouseTap;
+    SimulatedDragMonitor dragMonitor;
+    SimulatedFileBookmarks fileBookmarks;
 
 private:
     Host host_;

@@ -230,6 +230,7 @@ public:
     void startClipboard() override { calls.push_back("startClipboard"); }
     void startKeepAwake() override { calls.push_back("startKeepAwake"); }
     void startColorPicker() override { calls.push_back("startColorPicker"); }
+    void startDropZone() override { calls.push_back("startDropZone"); }
     Calls calls;
 };
 
@@ -237,7 +238,8 @@ TEST(FeatureStartupTest, StartsTheStatusItemFirstThenTheFeaturesInTheirOrderAfte
     RecordingFeatures features;
     FeatureStartup::run(features);
     EXPECT_EQ(features.calls, (Calls{"startStatusItem", "startActivationHistory", "startDockClick",
-                                     "startClipboard", "startKeepAwake", "startColorPicker"}));
+                                     "startClipboard", "startKeepAwake", "startColorPicker",
+                                     "startDropZone"}));
 }
 
 TEST(ExtractionEntryTest, UntilExtractionExistsOpenedFilesAreReportedOnceAsNotExtracted) {

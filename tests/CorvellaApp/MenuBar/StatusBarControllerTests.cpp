@@ -63,6 +63,8 @@ protected:
             .stopSystemSampling = [this] { calls.push_back("stopSystemSampling"); },
             .toggleClipboardPanel = [this] { calls.push_back("toggleClipboardPanel"); },
             .pickColor = [this] { calls.push_back("pickColor"); },
+            .toggleDropZone = [this] { calls.push_back("toggleDropZone"); },
+            .isDropZoneVisible = nullptr,
             .showMainWindow = [this] { calls.push_back("showMainWindow"); },
             .showSettings = [this] { calls.push_back("showSettings"); },
             .checkForUpdates = [this] { calls.push_back("checkForUpdates"); },
@@ -348,7 +350,7 @@ TEST_F(StatusBarControllerTest, TheMenuShowsKeepAwakeAsItIsNow) {
     start();
     QMenu& menu = *controller->menu();
     const Calls lengths{"Until turned off", "15 minutes", "30 minutes", "1 hour", "2 hours", "4 hours"};
-    EXPECT_EQ(titles(menu), (Calls{"Pick Color", "Keep Awake", "-", "Show Corvella", "Settings…",
+    EXPECT_EQ(titles(menu), (Calls{"Pick Color", "Show Drop Zone", "Keep Awake", "-", "Show Corvella", "Settings…",
                                    "Check for Updates…", "-", "Quit Corvella"}));
     QMenu* keepAwakeMenu = menu.findChild<QMenu*>("keepAwakeMenu");
     ASSERT_NE(keepAwakeMenu, nullptr);
@@ -360,7 +362,7 @@ TEST_F(StatusBarControllerTest, TheMenuShowsKeepAwakeAsItIsNow) {
     keepAwake->startSession(30);
     sim.mainQueue.runUntilIdle();
     emit menu.aboutToShow();
-    EXPECT_EQ(titles(menu)[1], "[x] Keep Awake");
+    EXPECT_EQ(titles(menu)[2], "[x] Keep Awake");
     keepAwakeMenu = menu.findChild<QMenu*>("keepAwakeMenu");
     Calls expected{"Turn Off", "-"};
     expected.insert(expected.end(), lengths.begin(), lengths.end());
@@ -371,7 +373,7 @@ TEST_F(StatusBarControllerTest, TheMenuShowsKeepAwakeAsItIsNow) {
     sim.mainQueue.runUntilIdle();
     EXPECT_FALSE(keepAwake->session());
     emit menu.aboutToShow();
-    EXPECT_EQ(titles(menu)[1], "[x] Keep Awake");
+    EXPECT_EQ(titles(menu)[2], "[x] Keep Awake");
     keepAwakeMenu = menu.findChild<QMenu*>("keepAwakeMenu");
     EXPECT_EQ(titles(*keepAwakeMenu), lengths);
 
@@ -414,10 +416,7 @@ TEST_F(StatusBarControllerTest, EveryShortcutReachesItsFeature) {
          {},
          false,
          "the pinWindow shortcut was pressed, but this build has no such feature yet"},
-        {HotKeyAction::dropZone,
-         {},
-         false,
-         "the dropZone shortcut was pressed, but this build has no such feature yet"},
+        {HotKeyAction::dropZone, {"toggleDropZone"}, false, nullptr},
         {HotKeyAction::togglePanel, {"refreshClipboard", "startSystemSampling"}, false, nullptr},
     };
     for (const auto& c : cases) {

@@ -1,0 +1,153 @@
+#include "CorvellaApp/DropZone/ShelfDragView.h"
+
+#include "CorvellaApp/DropZone/DropZoneController.h"
+#include "CorvellaApp/DropZone/DropZoneTileText.h"
+#include "CorvellaApp/UI/SymbolIcon.h"
+#include "Host/Host.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QDrag>
+#include <QFileIconProvider>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QUrl>
+
+namespace corvella {
+
+namespace {
+
+constexpr int pictureSize = 48;
+
+QIcon pictureFor(const DropZoneController& controller, const ShelfItem& item) {
+    switch (item.kind) {
+    case ShelfItem::Kind::file:
+        if (const auto found = controller.thumbnails().find(item.text); found != controller.thumbnails().end())
+            return found->second;
+        return QFileIconProvider().icon(QFileInfo(QString::fromStdString(item.text)));
+    case ShelfItem::Kind::link:
+        return symbolIcon("link");
+    case ShelfItem::Kind::text:
+        return symbolIcon("text.alignleft");
+    }
+    return {};
+}
+
+QUrl linkUrl(const ShelfItem& item) {
+    const QUrl url(QString::fromStdString(item.text), QUrl::StrictMode);
+    return url.isValid() && !url.scheme().isEmpty() ? url : QUrl();
+}
+
+} // namespace
+
+ShelfDragView::ShelfDragView(DropZoneController& controller, QWidget* parent)
+    : QWidget(parent), controller_(controller) {
+    setAccessibleDescription(QString());
+}
+
+std::unique_ptr<QMimeData> ShelfDragView::mimeData(const std::vector<ShelfItem>& items) {
+    auto data = std::make_unique<QMimeData>();
+    QList<QUrl> urls;
+    QStringList texts;
+    for (const ShelfItem& item : items) {
+        switch (item.kind) {
+        case ShelfItem::Kind::file:
+            urls.push_back(QUrl::fromLocalFile(QString::fromStdString(item.text)));
+            break;
+        case ShelfItem::Kind::link:
+            if (const QUrl url = linkUrl(item); url.isValid())
+                urls.push_back(url);
+            break;
+        case ShelfItem::Kind::text:
+            texts.push_back(QString::fromStdString(item.text));
+            break;
+        }
+    }
+    if (!urls.isEmpty())
+        data->setUrls(urls);
+    if (!texts.isEmpty())
+        data->setText(texts.join(QLatin1Char('\n')));
+    return data;
+}
+
+void ShelfDragView::finishDrag(Qt::DropAction action) {
+    host::current().log.info(host::LogCategory::dropZone, "dragged " + std::to_string(items_.size()) +
+                                                               " item(s) out, operation " +
+                                                               std::to_string(static_cast<unsigned>(action)));
+    if (action == Qt::MoveAction)
+        controller_.remove(items_);
+    else
+        controller_.refreshFiles();
+}
+
+void ShelfDragView::startDrag(QPoint at) {
+    std::vector<ShelfItem> dragged;
+    for (const ShelfItem& item : items_) {
+        if (item.kind != ShelfItem::Kind::link || linkUrl(item).isValid())
+            dragged.push_back(item);
+    }
+    if (dragged.empty())
+        return;
+    // The pictures fan out right and down from the pointer, stopping at the fifth.
+    const int spread = 6 * std::min<int>(static_cast<int>(dragged.size()) - 1, 4);
+    QPixmap pixmap(pictureSize + spread, pictureSize + spread);
+    pixmap.fill(Qt::transparent);
+    {
+        QPainter painter(&pixmap);
+        for (int i = static_cast<int>(dragged.size()) - 1; i >= 0; --i) {
+            const QPoint offset = DropZoneTileText::fanOffset(i) + QPoint(24, 24);
+            painter.drawPixmap(offset, pictureFor(controller_, dragged[static_cast<std::size_t>(i)])
+                                           .pixmap(pictureSize, pictureSize));
+        }
+    }
+    auto* drag = new QDrag(this);
+    drag->setMimeData(mimeData(dragged).release());
+    drag->setPixmap(pixmap);
+    drag->setHotSpot(QPoint(24, 24));
+    (void)at;
+    const Qt::DropAction action = drag->exec(Qt::CopyAction | Qt::LinkAction | Qt::MoveAction, Qt::CopyAction);
+    finishDrag(action);
+}
+
+bool ShelfDragView::showMenu(QPoint at) {
+    if (items_.empty())
+        return false;
+    QMenu* menu = controller_.menu(items_).release();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(mapToGlobal(at));
+    return true;
+}
+
+void ShelfDragView::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        pressed_ = true;
+        pressedAt_ = event->position().toPoint();
+    }
+    QWidget::mousePressEvent(event);
+}
+
+void ShelfDragView::mouseMoveEvent(QMouseEvent* event) {
+    if (!pressed_ || !(event->buttons() & Qt::LeftButton))
+        return;
+    if ((event->position().toPoint() - pressedAt_).manhattanLength() < QApplication::startDragDistance())
+        return;
+    pressed_ = false;
+    if (!items_.empty())
+        startDrag(pressedAt_);
+}
+
+void ShelfDragView::mouseDoubleClickEvent(QMouseEvent* event) {
+    pressed_ = false;
+    if (event->button() == Qt::LeftButton && !items_.empty())
+        controller_.open(items_);
+}
+
+void ShelfDragView::contextMenuEvent(QContextMenuEvent* event) {
+    if (showMenu(event->pos()))
+        event->accept();
+}
+
+} // namespace corvella

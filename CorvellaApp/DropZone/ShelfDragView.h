@@ -1,0 +1,51 @@
+#pragma once
+
+#include "CorvellaCore/DropZone/ShelfItem.h"
+
+#include <QPoint>
+#include <QWidget>
+
+#include <memory>
+#include <vector>
+
+class QMimeData;
+
+namespace corvella {
+
+class DropZoneController;
+
+// A drag source for a fixed list of shelf items: a tile or the drag-all chip. Dragging carries the
+// items out (files and links as URLs, texts as text); a double click opens them; a right click
+// shows their menu.
+class ShelfDragView : public QWidget {
+    Q_OBJECT
+
+public:
+    ShelfDragView(DropZoneController& controller, QWidget* parent = nullptr);
+
+    const std::vector<ShelfItem>& items() const { return items_; }
+    void setItems(std::vector<ShelfItem> items) { items_ = std::move(items); }
+
+    // The data a drag of these items carries; links that are not URLs are left out.
+    static std::unique_ptr<QMimeData> mimeData(const std::vector<ShelfItem>& items);
+    // After a drag out: a move takes the items off the shelf; anything else follows the files.
+    void finishDrag(Qt::DropAction action);
+    // Shows the item menu at a point of this view; false with no items.
+    bool showMenu(QPoint at);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    void startDrag(QPoint at);
+
+    DropZoneController& controller_;
+    std::vector<ShelfItem> items_;
+    QPoint pressedAt_;
+    bool pressed_ = false;
+};
+
+} // namespace corvella

@@ -1,0 +1,253 @@
+#include "CorvellaApp/DropZone/DropZoneController.h"
+#include "tests/CorvellaApp/DropZone/DropZoneTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QImage>
+#include <QMimeData>
+
+#include <fstream>
+
+using namespace corvella;
+namespace fs = std::filesystem;
+
+namespace {
+
+QByteArray pngBytes(int width = 4, int height = 3) {
+    QImage image(width, height, QImage::Format_ARGB32);
+    image.fill(Qt::red);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+fs::path writeFile(const fs::path& path, const std::string& contents = "x") {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path) << contents;
+    return path;
+}
+
+class DropZoneIntakeTest : public ::testing::Test {
+protected:
+    std::vector<ShelfItem> items() const { return f.controller->shelf().items(); }
+    fs::path home() const { return test::hostDirectory().path() / "files"; }
+
+    test::DropZoneFixture f;
+};
+
+TEST_F(DropZoneIntakeTest, AcceptTakesTheFirstKindThatMatches) {
+    const fs::path report = writeFile(home() / "report.pdf");
+    struct Case {
+        const char* name;
+        std::function<void(QMimeData&)> fill;
+        bool accepted;
+        std::vector<ShelfItem> expected;
+    };
+    const Case cases[] = {
+        {"files before links and text",
+         [&](QMimeData& d) {
+             d.setUrls({QUrl::fromLocalFile(QString::fromStdString(report.string())),
+                        QUrl(QStringLiteral("https://example.org/a"))});
+             d.setText(QStringLiteral("text"));
+         },
+         true,
+         {ShelfItem::file(report.string())}},
+        {"links before pictures and text",
+         [](QMimeData& d) {
+             d.setUrls({QUrl(QStringLiteral("https://example.org/a?b=c d")), QUrl(QStringLiteral("mailto:x@y.z"))});
+             d.setData(QStringLiteral("image/png"), pngBytes());
+         },
+         true,
+         {ShelfItem::link("https://example.org/a?b=c%20d"), ShelfItem::link("mailto:x@y.z")}},
+        {"plain text", [](QMimeData& d) { d.setText(QStringLiteral("hello\nworld")); }, true,
+         {ShelfItem::plainText("hello\nworld")}},
+        {"a PNG that is not a picture falls through to text",
+         [](QMimeData& d) {
+             d.setData(QStringLiteral("image/png"), QByteArray("not a picture at all"));
+             d.setText(QStringLiteral("caption"));
+         },
+         true,
+         {ShelfItem::plainText("caption")}},
+        {"an empty string", [](QMimeData& d) { d.setText(QString()); }, false, {}},
+        {"nothing the shelf takes", [](QMimeData& d) { d.setData(QStringLiteral("application/x-foo"), "1"); },
+         false, {}},
+    };
+    for (const Case& c : cases) {
+        test::DropZoneFixture fixture;
+        QMimeData data;
+        c.fill(data);
+        EXPECT_EQ(fixture.controller->accept(data), c.accepted) << c.name;
+        EXPECT_EQ(fixture.controller->shelf().items(), c.expected) << c.name;
+    }
+}
+
+TEST_F(DropZoneIntakeTest, ADroppedPictureBecomesOurOwnCopyAndGoesWithItsItem) {
+    QMimeData data;
+    data.setData(QStringLiteral("image/png"), pngBytes(5, 7));
+    ASSERT_TRUE(f.controller->accept(data));
+    ASSERT_EQ(items().size(), 1u);
+    const fs::path copy = items().front().text;
+    EXPECT_EQ(copy.filename(), "Picture.png");
+    EXPECT_EQ(copy.parent_path().parent_path(), f.controller->cacheFolder());
+    const std::string folder = copy.parent_path().filename().string();
+    EXPECT_EQ(folder.size(), 36u);
+    EXPECT_EQ(folder, QString::fromStdString(folder).toUpper().toStdString());
+    EXPECT_EQ(QImage(QString::fromStdString(copy.string())).size(), QSize(5, 7));
+
+    f.controller->remove(items());
+    EXPECT_FALSE(fs::exists(copy));
+    EXPECT_FALSE(fs::exists(copy.parent_path()));
+    EXPECT_TRUE(fs::exists(f.controller->cacheFolder()));
+}
+
+TEST_F(DropZoneIntakeTest, APictureThatCannotBeWrittenIsRefused) {
+    // The cache folder is a file, so no drop folder can be made: the picture falls through to text.
+    writeFile(f.controller->cacheFolder(), "in the way");
+    QMimeData data;
+    data.setData(QStringLiteral("image/png"), pngBytes());
+    EXPECT_FALSE(f.controller->accept(data));
+    data.setText(QStringLiteral("alt"));
+    EXPECT_TRUE(f.controller->accept(data));
+    EXPECT_EQ(items(), (std::vector{ShelfItem::plainText("alt")}));
+}
+
+TEST_F(DropZoneIntakeTest, ForgettingDeletesOnlyOurOwnCopies) {
+    const fs::path cache = f.controller->cacheFolder();
+    const fs::path own = writeFile(cache / "A1" / "Picture.png");
+    const fs::path sibling = writeFile(cache / "B2" / "keep.txt");
+    const fs::path sharedFolderCopy = writeFile(cache / "B2" / "other.png");
+    const fs::path outside = writeFile(cache.parent_path() / "x");
+    const fs::path nested = writeFile(cache / "C3" / "inner" / "deep.txt");
+    const fs::path user = writeFile(home() / "mine.txt");
+    const std::vector<ShelfItem> all{
+        ShelfItem::file(own.string()),
+        ShelfItem::file(sharedFolderCopy.string()),
+        ShelfItem::file((cache / ".." / "x").string()),
+        ShelfItem::file(nested.string()),
+        ShelfItem::file(user.string()),
+        ShelfItem::file((cache / "A1").string()),
+    };
+    f.controller->add(all);
+    f.controller->remove(all);
+    EXPECT_TRUE(f.controller->shelf().empty());
+    EXPECT_FALSE(fs::exists(own));
+    EXPECT_FALSE(fs::exists(own.parent_path()));
+    EXPECT_FALSE(fs::exists(sharedFolderCopy));
+    EXPECT_TRUE(fs::exists(sibling)); // the drop folder still holds another file, so it stays
+    EXPECT_TRUE(fs::exists(outside));
+    EXPECT_TRUE(fs::exists(nested));
+    EXPECT_TRUE(fs::exists(user));
+    EXPECT_TRUE(f.controller->bookmarks().empty());
+    EXPECT_TRUE(f.controller->thumbnails().empty());
+}
+
+TEST_F(DropZoneIntakeTest, FallingOffTheShelfForgetsTheOldest) {
+    const fs::path first = writeFile(f.controller->cacheFolder() / "F0" / "Picture.png");
+    f.controller->add({ShelfItem::file(first.string())});
+    for (int i = 1; i <= 50; ++i)
+        f.controller->add({ShelfItem::plainText(std::to_string(i))});
+    EXPECT_EQ(items().size(), 50u);
+    EXPECT_EQ(items().front(), ShelfItem::plainText("1"));
+    EXPECT_FALSE(fs::exists(first));
+    EXPECT_EQ(f.controller->thumbnails().count(first.string()), 0u);
+}
+
+TEST_F(DropZoneIntakeTest, AddingBookmarksFilesOnceAndLoadsTheirPictures) {
+    const fs::path picture = home() / "photo.png";
+    fs::create_directories(home());
+    QImage big(400, 200, QImage::Format_RGB32);
+    big.fill(Qt::blue);
+    ASSERT_TRUE(big.save(QString::fromStdString(picture.string())));
+    const ShelfItem item = ShelfItem::file(picture.string());
+    f.controller->add({item});
+    f.controller->add({item});
+    EXPECT_EQ(f.simulated.fileBookmarks.madeCount, 1);
+    ASSERT_EQ(f.controller->thumbnails().count(picture.string()), 1u);
+    const qint64 iconKey = f.controller->thumbnails().at(picture.string()).cacheKey();
+    f.simulated.mainQueue.runUntilIdle();
+    const QIcon& thumbnail = f.controller->thumbnails().at(picture.string());
+    EXPECT_NE(thumbnail.cacheKey(), iconKey);
+    EXPECT_EQ(thumbnail.availableSizes().value(0), QSize(128, 64));
+
+    // A picture that arrives after its item was forgotten is dropped.
+    const fs::path late = home() / "late.png";
+    ASSERT_TRUE(big.save(QString::fromStdString(late.string())));
+    f.controller->add({ShelfItem::file(late.string())});
+    f.controller->remove({ShelfItem::file(late.string())});
+    f.simulated.mainQueue.runUntilIdle();
+    EXPECT_EQ(f.controller->thumbnails().count(late.string()), 0u);
+
+    const auto lines = f.simulated.log.lines();
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                            [](const auto& line) { return line.message == "added 1 item(s)"; }));
+}
+
+TEST_F(DropZoneIntakeTest, RefreshFollowsMovedFilesAndDropsGoneOnes) {
+    const fs::path moved = writeFile(home() / "a.txt");
+    const fs::path gone = writeFile(home() / "b.txt");
+    const fs::path unbookmarked = writeFile(home() / "c.txt");
+    f.simulated.fileBookmarks.unbookmarkable.insert(unbookmarked.string());
+    f.controller->add({ShelfItem::file(moved.string()), ShelfItem::plainText("t"), ShelfItem::file(gone.string()),
+                       ShelfItem::file(unbookmarked.string())});
+    const fs::path target = home() / "sub" / "a-renamed.txt";
+    fs::create_directories(target.parent_path());
+    fs::rename(moved, target);
+    f.simulated.fileBookmarks.moves[moved.string()] = target.string();
+    fs::remove(gone);
+
+    f.controller->refreshFiles();
+    EXPECT_EQ(items(), (std::vector{ShelfItem::file(target.string()), ShelfItem::plainText("t")}));
+    EXPECT_EQ(f.controller->bookmarks().count(target.string()), 1u);
+    EXPECT_EQ(f.controller->bookmarks().count(moved.string()), 0u);
+    EXPECT_EQ(f.controller->thumbnails().count(target.string()), 1u);
+    EXPECT_EQ(f.controller->thumbnails().count(gone.string()), 0u);
+}
+
+TEST_F(DropZoneIntakeTest, ARefreshThatEmptiesTheShelfOrdersThePanelOut) {
+    const fs::path file = writeFile(home() / "only.txt");
+    f.controller->add({ShelfItem::file(file.string())});
+    f.controller->toggle();
+    ASSERT_TRUE(f.controller->isPanelVisible());
+    f.controller->setTargeted(true);
+    fs::remove(file);
+    f.controller->refreshFiles();
+    EXPECT_TRUE(f.controller->shelf().empty());
+    EXPECT_FALSE(f.controller->isPanelVisible());
+    EXPECT_FALSE(f.controller->isTargeted());
+}
+
+TEST_F(DropZoneIntakeTest, ItemActions) {
+    const fs::path file = writeFile(home() / "d" / "one.txt");
+    const fs::path second = writeFile(home() / "d" / "two.txt");
+    const fs::path third = writeFile(home() / "e" / "three.txt");
+    const std::vector<ShelfItem> list{ShelfItem::file(file.string()), ShelfItem::link("https://example.org/x"),
+                                      ShelfItem::link("not a url"), ShelfItem::plainText("words"),
+                                      ShelfItem::file(second.string()), ShelfItem::file(third.string())};
+    f.controller->open(list);
+    EXPECT_EQ(f.opened, (std::vector<QUrl>{QUrl::fromLocalFile(QString::fromStdString(file.string())),
+                                           QUrl(QStringLiteral("https://example.org/x")),
+                                           QUrl::fromLocalFile(QString::fromStdString(second.string())),
+                                           QUrl::fromLocalFile(QString::fromStdString(third.string()))}));
+    f.controller->showInFileManager(list);
+    EXPECT_EQ(f.simulated.workspace.revealedPaths, (std::vector{file.string(), third.string()}));
+
+    f.controller->copy({ShelfItem::file(file.string()), ShelfItem::link("https://example.org/x"),
+                        ShelfItem::plainText("words")});
+    const auto copied = f.simulated.pasteboard.data("text/plain");
+    ASSERT_TRUE(copied);
+    EXPECT_EQ(std::string(copied->begin(), copied->end()), file.string() + "\nhttps://example.org/x\nwords");
+}
+
+TEST_F(DropZoneIntakeTest, RemovingEverythingHidesThePanel) {
+    f.controller->add({ShelfItem::plainText("a"), ShelfItem::plainText("b")});
+    f.controller->toggle();
+    f.controller->remove({ShelfItem::plainText("a")});
+    EXPECT_TRUE(f.controller->isPanelVisible());
+    f.controller->remove({ShelfItem::plainText("b")});
+    EXPECT_FALSE(f.controller->isPanelVisible());
+}
+
+} // namespace

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "CorvellaApp/DropZone/DropZoneController.h"
+#include "tests/support/SimulatedHostFixture.h"
+
+#include <QUrl>
+
+#include <memory>
+#include <vector>
+
+namespace corvella::test {
+
+// A drop zone controller over the simulated desktop, with settings the test changes.
+struct DropZoneFixture {
+    DropZoneFixture() {
+        host::SimulatedHost& simulated = simulatedHost();
+        simulated.dragMonitor.screenList = {{{0, 0, 1440, 900}, {0, 0, 1440, 875}, std::nullopt, std::nullopt, 0}};
+        DropZoneController::Dependencies dependencies;
+        dependencies.settings = {
+            .loadIfNeeded = [this] { ++loads; },
+            .current = [this] { return settings; },
+            .observe =
+                [this](std::function<void()> changed) {
+                    observers.push_back(std::move(changed));
+                    return host::Subscription([] {});
+                },
+        };
+        dependencies.openUrl = [this](const QUrl& url) {
+            opened.push_back(url);
+            return true;
+        };
+        controller = std::make_unique<DropZoneController>(std::move(dependencies));
+    }
+
+    void changeSettings(const std::function<void(AppSettings&)>& change) {
+        change(settings);
+        for (const auto& observer : observers)
+            observer();
+        simulatedHost().mainQueue.runUntilIdle();
+    }
+
+    host::SimulatedHost& simulated = simulatedHost();
+    AppSettings settings;
+    int loads = 0;
+    std::vector<std::function<void()>> observers;
+    std::vector<QUrl> opened;
+    std::unique_ptr<DropZoneController> controller;
+};
+
+} // namespace corvella::test
