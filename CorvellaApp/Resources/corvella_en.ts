@@ -150,6 +150,14 @@
         <source>Quit Corvella</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Hide Drop Zone</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Show Drop Zone</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>SystemStatCards</name>
@@ -962,6 +970,55 @@
     </message>
 </context>
 <context>
+    <name>corvella::DropZoneController</name>
+    <message>
+        <source>Picture</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>corvella::DropZonePanel</name>
+    <message>
+        <source>Drop Zone</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>corvella::DropZoneView</name>
+    <message>
+        <source>Drag All (%1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Drop Zone</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Drag all items</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Drag everything on the shelf at once; right-click for more</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Hide the Drop Zone; what&apos;s on it stays</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Hide the Drop Zone</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Drop files, pictures, links or text here</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>They wait here while you go to where they belong, then drag them out. Files stay where they are until you move them.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>corvella::ExcludedAppsList</name>
     <message>
         <source>Add App…</source>
@@ -1442,6 +1499,41 @@
     </message>
     <message>
         <source>Keep the computer awake</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>corvella::ShelfItemMenu</name>
+    <message>
+        <source>Open</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Show in File Manager</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Convert…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Extract…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Copy All</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Remove from Drop Zone</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Clear Drop Zone</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

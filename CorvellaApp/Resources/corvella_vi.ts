@@ -150,6 +150,14 @@
         <source>Quit Corvella</source>
         <translation>Thoát Corvella</translation>
     </message>
+    <message>
+        <source>Hide Drop Zone</source>
+        <translation>Ẩn Vùng thả</translation>
+    </message>
+    <message>
+        <source>Show Drop Zone</source>
+        <translation>Hiện Vùng thả</translation>
+    </message>
 </context>
 <context>
     <name>SystemStatCards</name>
@@ -961,6 +969,55 @@
     </message>
 </context>
 <context>
+    <name>corvella::DropZoneController</name>
+    <message>
+        <source>Picture</source>
+        <translation>Ảnh</translation>
+    </message>
+</context>
+<context>
+    <name>corvella::DropZonePanel</name>
+    <message>
+        <source>Drop Zone</source>
+        <translation>Vùng thả</translation>
+    </message>
+</context>
+<context>
+    <name>corvella::DropZoneView</name>
+    <message>
+        <source>Drag All (%1)</source>
+        <translation>Kéo tất cả (%1)</translation>
+    </message>
+    <message>
+        <source>Drop Zone</source>
+        <translation>Vùng thả</translation>
+    </message>
+    <message>
+        <source>Drag all items</source>
+        <translation>Kéo mọi mục</translation>
+    </message>
+    <message>
+        <source>Drag everything on the shelf at once; right-click for more</source>
+        <translation>Kéo mọi thứ trên kệ cùng lúc; nhấp chuột phải để xem thêm</translation>
+    </message>
+    <message>
+        <source>Hide the Drop Zone; what&apos;s on it stays</source>
+        <translation>Ẩn Vùng thả; những gì trên đó vẫn được giữ</translation>
+    </message>
+    <message>
+        <source>Hide the Drop Zone</source>
+        <translation>Ẩn Vùng thả</translation>
+    </message>
+    <message>
+        <source>Drop files, pictures, links or text here</source>
+        <translation>Thả tệp, ảnh, liên kết hoặc văn bản vào đây</translation>
+    </message>
+    <message>
+        <source>They wait here while you go to where they belong, then drag them out. Files stay where they are until you move them.</source>
+        <translation>Chúng chờ ở đây trong lúc bạn đến nơi cần đặt chúng, rồi kéo chúng ra. Tệp vẫn nằm nguyên chỗ cũ cho đến khi bạn di chuyển chúng.</translation>
+    </message>
+</context>
+<context>
     <name>corvella::ExcludedAppsList</name>
     <message>
         <source>Add App…</source>
@@ -1442,6 +1499,41 @@
     <message>
         <source>Keep the computer awake</source>
         <translation>Giữ máy tính luôn thức</translation>
+    </message>
+</context>
+<context>
+    <name>corvella::ShelfItemMenu</name>
+    <message>
+        <source>Open</source>
+        <translation>Mở</translation>
+    </message>
+    <message>
+        <source>Show in File Manager</source>
+        <translation>Hiện trong trình quản lý tệp</translation>
+    </message>
+    <message>
+        <source>Convert…</source>
+        <translation>Chuyển đổi…</translation>
+    </message>
+    <message>
+        <source>Extract…</source>
+        <translation>Giải nén…</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>Sao chép</translation>
+    </message>
+    <message>
+        <source>Copy All</source>
+        <translation>Sao chép tất cả</translation>
+    </message>
+    <message>
+        <source>Remove from Drop Zone</source>
+        <translation>Gỡ khỏi Vùng thả</translation>
+    </message>
+    <message>
+        <source>Clear Drop Zone</source>
+        <translation>Dọn sạch Vùng thả</translation>
     </message>
 </context>
 <context>
