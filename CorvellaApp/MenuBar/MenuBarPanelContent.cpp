@@ -2,9 +2,9 @@
 
 #include "CorvellaApp/Clipboard/ClipboardListView.h"
 #include "CorvellaApp/MenuBar/MenuBarPreferences.h"
-#include "CorvellaApp/MenuBar/MenuBarSymbolIcon.h"
 #include "CorvellaApp/MenuBar/QuickTogglesView.h"
 #include "CorvellaApp/Platform/Permissions.h"
+#include "CorvellaApp/UI/SymbolIcon.h"
 
 #include <QButtonGroup>
 #include <QCoreApplication>
@@ -130,7 +130,7 @@ QWidget* MenuBarPanelContent::makeHeader() {
     permissionsButton_->setObjectName(QStringLiteral("menuBarPermissionsButton"));
     permissionsButton_->setAutoRaise(true);
     permissionsButton_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    permissionsButton_->setIcon(menuBarSymbolIcon("exclamationmark.triangle.fill"));
+    permissionsButton_->setIcon(symbolIcon("exclamationmark.triangle.fill"));
     permissionsButton_->setIconSize(QSize(12, 12));
     permissionsButton_->setCursor(Qt::PointingHandCursor);
     QFont caption = permissionsButton_->font();
@@ -170,7 +170,7 @@ QToolButton* MenuBarPanelContent::makeFooterButton(const char* objectName, const
     button->setObjectName(QString::fromLatin1(objectName));
     button->setAutoRaise(true);
     button->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    button->setIcon(menuBarSymbolIcon(symbol));
+    button->setIcon(symbolIcon(symbol));
     button->setIconSize(QSize(13, 13));
     button->setFixedSize(28, 24);
     button->setCursor(Qt::PointingHandCursor);
@@ -213,7 +213,7 @@ void MenuBarPanelContent::renderTabBar() {
         button->setCheckable(true);
         button->setAutoRaise(true);
         button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-        button->setIcon(menuBarSymbolIcon(MenuBarPreferences::symbol(tab)));
+        button->setIcon(symbolIcon(MenuBarPreferences::symbol(tab)));
         button->setIconSize(QSize(14, 14));
         button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         button->setCursor(Qt::PointingHandCursor);

@@ -2,11 +2,11 @@
 
 #include "CorvellaApp/Clipboard/ClipboardStore.h"
 #include "CorvellaApp/KeepAwake/KeepAwakeController.h"
-#include "CorvellaApp/MenuBar/MenuBarSymbolIcon.h"
 #include "CorvellaApp/MenuBar/QuickToggleButton.h"
 #include "CorvellaApp/Platform/Permissions.h"
 #include "CorvellaApp/Platform/StageManager.h"
 #include "CorvellaApp/UI/SettingsViewModel.h"
+#include "CorvellaApp/UI/SymbolIcon.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -107,7 +107,7 @@ void QuickTogglesView::render() {
         const QuickToggleState state = QuickToggleRules::state(kind, now);
         QuickToggleButton* toggle = button(kind);
         toggle->setText(title(state.title));
-        toggle->setIcon(menuBarSymbolIcon(state.symbol));
+        toggle->setIcon(symbolIcon(state.symbol));
         toggle->setOn(state.isOn);
         toggle->setNeedsAttention(state.needsAttention);
         toggle->setToolTip(help(state.help));

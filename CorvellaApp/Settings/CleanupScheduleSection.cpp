@@ -4,6 +4,7 @@
 #include "CorvellaApp/Settings/SettingsRowParts.h"
 #include "CorvellaApp/Settings/Stepper.h"
 #include "CorvellaApp/UI/SettingsViewModel.h"
+#include "CorvellaApp/UI/SymbolIcon.h"
 #include "CorvellaCore/Settings/CleanupTargetSelection.h"
 #include "CorvellaCore/Settings/PlainByteCount.h"
 #include "CorvellaCore/Settings/RelativeDateText.h"
@@ -221,7 +222,7 @@ void CleanupScheduleSection::render() {
         const bool complete = run->skipped.empty();
         lastRunText_->setText(lastRunText(*run, dependencies_.clock.now(), dependencies_.systemLocale));
         lastRunMark_->setPixmap(
-            SettingsRowParts::icon(complete ? "checkmark.circle" : "exclamationmark.triangle.fill")
+            symbolIcon(complete ? "checkmark.circle" : "exclamationmark.triangle.fill")
                 .pixmap(14, 14));
         QPalette palette = lastRunText_->palette();
         palette.setColor(QPalette::WindowText, complete ? palette.color(QPalette::PlaceholderText) : orange);

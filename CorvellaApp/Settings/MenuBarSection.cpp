@@ -108,7 +108,7 @@ void MenuBarSection::renderTabOrder() {
         auto* title = new QToolButton(row);
         title->setObjectName(QStringLiteral("title"));
         title->setText(QCoreApplication::translate(preferencesContext, MenuBarPreferences::title(tab)));
-        title->setIcon(SettingsRowParts::icon(MenuBarPreferences::symbol(tab)));
+        title->setIcon(symbolIcon(MenuBarPreferences::symbol(tab)));
         title->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         title->setAutoRaise(true);
         title->setFocusPolicy(Qt::NoFocus);
@@ -119,7 +119,7 @@ void MenuBarSection::renderTabOrder() {
                                                  const QString& label, int delta, bool enabled) {
             auto* button = new QToolButton(row);
             button->setObjectName(QString::fromLatin1(name));
-            button->setIcon(SettingsRowParts::icon(symbol));
+            button->setIcon(symbolIcon(symbol));
             button->setAccessibleName(label);
             button->setToolTip(label);
             button->setAutoRaise(true);

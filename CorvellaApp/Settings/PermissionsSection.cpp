@@ -2,6 +2,7 @@
 
 #include "CorvellaApp/Platform/Permissions.h"
 #include "CorvellaApp/Settings/SettingsRowParts.h"
+#include "CorvellaApp/UI/SymbolIcon.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -55,7 +56,7 @@ PermissionsSection::Row PermissionsSection::addRow(const char* name, const QStri
 void PermissionsSection::render() {
     const auto show = [this](const Row& row, bool granted) {
         row.mark->setPixmap(
-            SettingsRowParts::icon(granted ? "checkmark.circle.fill" : "exclamationmark.circle.fill")
+            symbolIcon(granted ? "checkmark.circle.fill" : "exclamationmark.circle.fill")
                 .pixmap(16, 16));
         row.mark->setProperty("tone", granted ? QStringLiteral("green") : QStringLiteral("orange"));
         row.state->setText(granted ? tr("Allowed") : tr("Not allowed"));

@@ -2,34 +2,14 @@
 
 #include "CorvellaApp/UI/SymbolIcon.h"
 
-#include <QApplication>
 #include <QColor>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QStyle>
-
-#include <array>
 
 namespace corvella::SettingsRowParts {
 
 namespace {
-
-struct SymbolEntry {
-    std::string_view symbol;
-    const char* themeName;
-    QStyle::StandardPixmap fallback;
-};
-
-constexpr std::array<SymbolEntry, 7> symbols = {{
-    {"checkmark.circle.fill", "emblem-ok-symbolic", QStyle::SP_DialogApplyButton},
-    {"checkmark.circle", "emblem-ok-symbolic", QStyle::SP_DialogApplyButton},
-    {"exclamationmark.circle.fill", "dialog-warning", QStyle::SP_MessageBoxWarning},
-    {"exclamationmark.triangle.fill", "dialog-warning", QStyle::SP_MessageBoxWarning},
-    {"chevron.up", "go-up", QStyle::SP_ArrowUp},
-    {"chevron.down", "go-down", QStyle::SP_ArrowDown},
-    {"gauge.with.dots.needle.33percent", "utilities-system-monitor", QStyle::SP_ComputerIcon},
-}};
 
 // Passes wheel events of unfocused pickers on to the page, which scrolls.
 class WheelGuard : public QObject {
@@ -73,7 +53,7 @@ QWidget* symbolNote(std::string_view symbol, const QString& text, const QColor& 
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     auto* mark = new QLabel(row);
-    mark->setPixmap(icon(symbol).pixmap(14, 14));
+    mark->setPixmap(symbolIcon(symbol).pixmap(14, 14));
     layout->addWidget(mark, 0, Qt::AlignTop);
     QLabel* label = caption(text, row);
     QPalette palette = label->palette();
@@ -84,15 +64,6 @@ QWidget* symbolNote(std::string_view symbol, const QString& text, const QColor& 
     if (textLabel)
         *textLabel = label;
     return row;
-}
-
-QIcon icon(std::string_view symbol) {
-    for (const SymbolEntry& entry : symbols) {
-        if (entry.symbol == symbol)
-            return QIcon::fromTheme(QString::fromLatin1(entry.themeName),
-                                    QApplication::style()->standardIcon(entry.fallback));
-    }
-    return symbolIcon(symbol);
 }
 
 } // namespace corvella::SettingsRowParts

@@ -21,7 +21,5 @@ QWidget* symbolNote(std::string_view symbol, const QString& text, const QColor& 
 // Keeps `picker` from changing its value under a wheel that scrolls the page: it takes wheel
 // steps only while it has the keyboard focus.
 void ignoreWheelUnlessFocused(QWidget* picker);
-// The icons of the page's symbols, from the desktop's icon theme with a built-in fallback.
-QIcon icon(std::string_view symbol);
 
 } // namespace corvella::SettingsRowParts

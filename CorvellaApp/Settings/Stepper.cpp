@@ -1,6 +1,7 @@
 #include "CorvellaApp/Settings/Stepper.h"
 
 #include "CorvellaApp/Settings/SettingsRowParts.h"
+#include "CorvellaApp/UI/SymbolIcon.h"
 
 #include <QEvent>
 #include <QToolButton>
@@ -20,7 +21,7 @@ Stepper::Stepper(Read read, Write write, std::int64_t lower, std::int64_t upper,
     auto makeButton = [this, layout](const char* name, std::string_view symbol, std::int64_t delta) {
         auto* button = new QToolButton(this);
         button->setObjectName(QString::fromLatin1(name));
-        button->setIcon(SettingsRowParts::icon(symbol));
+        button->setIcon(symbolIcon(symbol));
         button->setIconSize(QSize(10, 10));
         button->setAutoRaise(true);
         button->setFocusPolicy(Qt::NoFocus);

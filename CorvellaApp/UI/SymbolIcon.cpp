@@ -15,7 +15,7 @@ struct SymbolEntry {
     QStyle::StandardPixmap fallback;
 };
 
-constexpr std::array<SymbolEntry, 29> symbols = {{
+constexpr std::array<SymbolEntry, 39> symbols = {{
     {"dock.rectangle", "user-desktop", QStyle::SP_DesktopIcon},
     {"doc.on.clipboard", "edit-paste", QStyle::SP_FileDialogContentsView},
     {"wrench.and.screwdriver", "applications-utilities", QStyle::SP_FileDialogDetailedView},
@@ -45,6 +45,16 @@ constexpr std::array<SymbolEntry, 29> symbols = {{
     {"xmark.circle.fill", "window-close", QStyle::SP_DialogCloseButton},
     {"link", "insert-link", QStyle::SP_FileLinkIcon},
     {"text.alignleft", "format-justify-left", QStyle::SP_FileIcon},
+    {"gauge.with.dots.needle.33percent", "power-profile-balanced-symbolic", QStyle::SP_FileDialogInfoView},
+    {"exclamationmark.triangle.fill", "dialog-warning", QStyle::SP_MessageBoxWarning},
+    {"exclamationmark.circle.fill", "dialog-warning", QStyle::SP_MessageBoxWarning},
+    {"checkmark.circle.fill", "emblem-ok-symbolic", QStyle::SP_DialogApplyButton},
+    {"checkmark.circle", "emblem-ok-symbolic", QStyle::SP_DialogApplyButton},
+    {"dock.arrow.down.rectangle", "go-bottom", QStyle::SP_ArrowDown},
+    {"rectangle.on.rectangle", "focus-windows-symbolic", QStyle::SP_TitleBarNormalButton},
+    {"macwindow", "window-new", QStyle::SP_TitleBarMaxButton},
+    {"arrow.triangle.2.circlepath", "view-refresh", QStyle::SP_BrowserReload},
+    {"power", "system-shutdown", QStyle::SP_DialogCloseButton},
 }};
 
 } // namespace
