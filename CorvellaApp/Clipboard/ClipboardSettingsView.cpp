@@ -4,6 +4,7 @@
 #include "CorvellaApp/Clipboard/ExcludedAppsList.h"
 #include "CorvellaApp/MenuBar/HotKeyManager.h"
 #include "CorvellaApp/MenuBar/HotKeyRecorderView.h"
+#include "CorvellaApp/UI/CaptionLabel.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -21,20 +22,7 @@
 
 namespace corvella {
 
-namespace {
-
-QLabel* caption(const QString& text, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setWordWrap(true);
-    QFont font = label->font();
-    if (font.pointSizeF() > 0)
-        font.setPointSizeF(font.pointSizeF() * 0.85);
-    label->setFont(font);
-    label->setForegroundRole(QPalette::PlaceholderText);
-    return label;
-}
-
-} // namespace
+namespace {} // namespace
 
 std::vector<std::pair<std::int64_t, QString>> ClipboardSettingsView::keepOptions() {
     return {{100, tr("100 items")}, {500, tr("500 items")}, {1000, tr("1,000 items")}};
@@ -88,15 +76,15 @@ ClipboardSettingsView::ClipboardSettingsView(ClipboardStore& store, HotKeyManage
     limits->addRow(tr("For"), for_);
     historyLayout->addLayout(limits);
     historyLayout->addWidget(
-        caption(tr("Pinned items are kept whatever these say. Everything is encrypted on this "
-                   "computer with a key in your keyring and never leaves it. Images over 10 MB are "
-                   "not kept."),
-                history));
+        makeCaptionLabel(tr("Pinned items are kept whatever these say. Everything is encrypted on this "
+                            "computer with a key in your keyring and never leaves it. Images over 10 MB are "
+                            "not kept."),
+                         history));
     // Until the history has opened, the desktop may ask for the keyring password on Corvella's
     // behalf: say why beforehand.
-    keyringNotice_ = caption(tr("Corvella keeps the key of the clipboard history in your desktop's "
-                                "keyring, so your desktop may ask you for the keyring password."),
-                             history);
+    keyringNotice_ = makeCaptionLabel(tr("Corvella keeps the key of the clipboard history in your desktop's "
+                                         "keyring, so your desktop may ask you for the keyring password."),
+                                      history);
     keyringNotice_->setObjectName(QStringLiteral("clipboardKeyringNotice"));
     historyLayout->addWidget(keyringNotice_);
     failure_ = new QLabel(history);
@@ -118,7 +106,7 @@ ClipboardSettingsView::ClipboardSettingsView(ClipboardStore& store, HotKeyManage
                              },
                              apps);
     appsLayout->addWidget(excluded_);
-    appsLayout->addWidget(caption(
+    appsLayout->addWidget(makeCaptionLabel(
         tr("Copies that password managers mark as concealed are never recorded, from any app."), apps));
     layout->addWidget(apps);
 

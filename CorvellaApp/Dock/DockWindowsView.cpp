@@ -5,6 +5,7 @@
 #include "CorvellaApp/Platform/Permissions.h"
 #include "CorvellaApp/Platform/StageManager.h"
 #include "CorvellaApp/Settings/SettingsRowParts.h"
+#include "CorvellaApp/UI/CaptionLabel.h"
 #include "CorvellaApp/UI/SettingsViewModel.h"
 
 #include <QCheckBox>
@@ -35,7 +36,7 @@ void addRow(QGroupBox* box, QWidget* row) {
 }
 
 QLabel* caption(const char* name, QWidget* parent) {
-    QLabel* label = SettingsRowParts::caption(QString(), parent);
+    QLabel* label = makeCaptionLabel(QString(), parent);
     label->setObjectName(QString::fromLatin1(name));
     return label;
 }

@@ -3,6 +3,7 @@
 #include "CorvellaApp/Settings/SettingsDependencies.h"
 #include "CorvellaApp/Settings/SettingsRowParts.h"
 #include "CorvellaApp/Settings/Stepper.h"
+#include "CorvellaApp/UI/CaptionLabel.h"
 #include "CorvellaApp/UI/SettingsViewModel.h"
 #include "CorvellaApp/UI/SymbolIcon.h"
 #include "CorvellaCore/Settings/CleanupTargetSelection.h"
@@ -79,7 +80,7 @@ CleanupScheduleSection::CleanupScheduleSection(SettingsDependencies& dependencie
     details_->setObjectName(QStringLiteral("settingsCleanupDetails"));
     auto* detailsLayout = new QVBoxLayout(details_);
     detailsLayout->setContentsMargins(0, 0, 0, 0);
-    detailsLayout->addWidget(SettingsRowParts::caption(
+    detailsLayout->addWidget(makeCaptionLabel(
         tr("Everything is moved to the Trash, never deleted outright, and you get a notification when a run "
            "finishes. The Trash itself can't be emptied on a schedule."),
         details_));
@@ -90,7 +91,7 @@ CleanupScheduleSection::CleanupScheduleSection(SettingsDependencies& dependencie
     lastRunLayout->setContentsMargins(0, 0, 0, 0);
     lastRunMark_ = new QLabel(lastRun_);
     lastRunLayout->addWidget(lastRunMark_, 0, Qt::AlignTop);
-    lastRunText_ = SettingsRowParts::caption(QString(), lastRun_);
+    lastRunText_ = makeCaptionLabel(QString(), lastRun_);
     lastRunText_->setObjectName(QStringLiteral("settingsCleanupLastRunText"));
     lastRunLayout->addWidget(lastRunText_, 1);
     detailsLayout->addWidget(lastRun_);
@@ -140,7 +141,7 @@ CleanupScheduleSection::CleanupScheduleSection(SettingsDependencies& dependencie
     addLocations(details_);
     layout->addWidget(details_);
 
-    importFooter_ = SettingsRowParts::caption(QString(), this);
+    importFooter_ = makeCaptionLabel(QString(), this);
     importFooter_->setObjectName(QStringLiteral("settingsCleanupImportFooter"));
     layout->addWidget(importFooter_);
 
@@ -191,7 +192,7 @@ void CleanupScheduleSection::addLocations(QWidget* parent) {
         const QString path = QString::fromStdString(target.path);
         toggle->setProperty("path", path);
         rowLayout->addWidget(toggle);
-        QLabel* shownPath = SettingsRowParts::caption(QString::fromStdString(target.displayPath(home)), row);
+        QLabel* shownPath = makeCaptionLabel(QString::fromStdString(target.displayPath(home)), row);
         shownPath->setIndent(24);
         rowLayout->addWidget(shownPath);
         layout->addWidget(row);
@@ -222,8 +223,7 @@ void CleanupScheduleSection::render() {
         const bool complete = run->skipped.empty();
         lastRunText_->setText(lastRunText(*run, dependencies_.clock.now(), dependencies_.systemLocale));
         lastRunMark_->setPixmap(
-            symbolIcon(complete ? "checkmark.circle" : "exclamationmark.triangle.fill")
-                .pixmap(14, 14));
+            symbolIcon(complete ? "checkmark.circle" : "exclamationmark.triangle.fill").pixmap(14, 14));
         QPalette palette = lastRunText_->palette();
         palette.setColor(QPalette::WindowText, complete ? palette.color(QPalette::PlaceholderText) : orange);
         lastRunText_->setPalette(palette);

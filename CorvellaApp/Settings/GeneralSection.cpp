@@ -3,6 +3,7 @@
 #include "CorvellaApp/Settings/SettingsDependencies.h"
 #include "CorvellaApp/Settings/SettingsRowParts.h"
 #include "CorvellaApp/System/LoginItemManager.h"
+#include "CorvellaApp/UI/CaptionLabel.h"
 #include "Host/LoginItems.h"
 
 #include <QCheckBox>
@@ -39,7 +40,7 @@ GeneralSection::GeneralSection(SettingsDependencies& dependencies, State& state,
         QColor(0xff, 0x95, 0x00), this);
     approvalNote_->setObjectName(QStringLiteral("settingsLoginApprovalNote"));
     layout->addWidget(approvalNote_);
-    error_ = SettingsRowParts::caption(QString(), this);
+    error_ = makeCaptionLabel(QString(), this);
     error_->setObjectName(QStringLiteral("settingsLoginError"));
     QPalette palette = error_->palette();
     palette.setColor(QPalette::WindowText, QColor(0xd7, 0x00, 0x15));

@@ -4,6 +4,7 @@
 #include "CorvellaApp/MenuBar/MenuBarPreferences.h"
 #include "CorvellaApp/Settings/SettingsDependencies.h"
 #include "CorvellaApp/Settings/SettingsRowParts.h"
+#include "CorvellaApp/UI/CaptionLabel.h"
 #include "CorvellaApp/UI/SymbolIcon.h"
 
 #include <QComboBox>
@@ -59,9 +60,9 @@ MenuBarSection::MenuBarSection(SettingsDependencies& dependencies, QWidget* pare
     tabRows_->setSpacing(4);
     form->addRow(tr("Tab order"), tabOrder_);
 
-    auto* note = SettingsRowParts::caption(tr("Right-click the icon for a short menu. In the panel, Ctrl+1 "
-                                              "to Ctrl+5 switch tabs and Esc closes it."),
-                                           this);
+    auto* note = makeCaptionLabel(tr("Right-click the icon for a short menu. In the panel, Ctrl+1 "
+                                     "to Ctrl+5 switch tabs and Esc closes it."),
+                                  this);
     note->setObjectName(QStringLiteral("settingsMenuBarNote"));
     form->addRow(note);
 

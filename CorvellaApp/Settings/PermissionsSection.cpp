@@ -2,6 +2,7 @@
 
 #include "CorvellaApp/Platform/Permissions.h"
 #include "CorvellaApp/Settings/SettingsRowParts.h"
+#include "CorvellaApp/UI/CaptionLabel.h"
 #include "CorvellaApp/UI/SymbolIcon.h"
 
 #include <QHBoxLayout>
@@ -20,9 +21,9 @@ PermissionsSection::PermissionsSection(Permissions& permissions, QWidget* parent
     screenRecording_ =
         addRow("settingsScreenRecordingRow", tr("Screen Recording"),
                tr("Used only for window thumbnails in the switcher. Nothing is recorded or saved."));
-    footer_ = SettingsRowParts::caption(tr("These permissions are given by an X11 session. Under Wayland, or "
-                                           "without a display, the features that need them stay off."),
-                                        this);
+    footer_ = makeCaptionLabel(tr("These permissions are given by an X11 session. Under Wayland, or "
+                                  "without a display, the features that need them stay off."),
+                               this);
     footer_->setObjectName(QStringLiteral("settingsPermissionsFooter"));
     layout()->addWidget(footer_);
 
@@ -43,7 +44,7 @@ PermissionsSection::Row PermissionsSection::addRow(const char* name, const QStri
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
     texts->addWidget(new QLabel(title, row));
-    texts->addWidget(SettingsRowParts::caption(detail, row));
+    texts->addWidget(makeCaptionLabel(detail, row));
     layout->addLayout(texts, 1);
     auto* state = new QLabel(row);
     state->setObjectName(QStringLiteral("state"));
@@ -56,8 +57,7 @@ PermissionsSection::Row PermissionsSection::addRow(const char* name, const QStri
 void PermissionsSection::render() {
     const auto show = [this](const Row& row, bool granted) {
         row.mark->setPixmap(
-            symbolIcon(granted ? "checkmark.circle.fill" : "exclamationmark.circle.fill")
-                .pixmap(16, 16));
+            symbolIcon(granted ? "checkmark.circle.fill" : "exclamationmark.circle.fill").pixmap(16, 16));
         row.mark->setProperty("tone", granted ? QStringLiteral("green") : QStringLiteral("orange"));
         row.state->setText(granted ? tr("Allowed") : tr("Not allowed"));
     };

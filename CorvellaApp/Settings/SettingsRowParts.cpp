@@ -1,5 +1,6 @@
 #include "CorvellaApp/Settings/SettingsRowParts.h"
 
+#include "CorvellaApp/UI/CaptionLabel.h"
 #include "CorvellaApp/UI/SymbolIcon.h"
 
 #include <QColor>
@@ -36,17 +37,6 @@ void ignoreWheelUnlessFocused(QWidget* picker) {
     picker->installEventFilter(new WheelGuard(picker));
 }
 
-QLabel* caption(const QString& text, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setWordWrap(true);
-    QFont font = label->font();
-    if (font.pointSizeF() > 0)
-        font.setPointSizeF(font.pointSizeF() * 0.85);
-    label->setFont(font);
-    label->setForegroundRole(QPalette::PlaceholderText);
-    return label;
-}
-
 QWidget* symbolNote(std::string_view symbol, const QString& text, const QColor& color, QWidget* parent,
                     QLabel** textLabel) {
     auto* row = new QWidget(parent);
@@ -55,7 +45,7 @@ QWidget* symbolNote(std::string_view symbol, const QString& text, const QColor& 
     auto* mark = new QLabel(row);
     mark->setPixmap(symbolIcon(symbol).pixmap(14, 14));
     layout->addWidget(mark, 0, Qt::AlignTop);
-    QLabel* label = caption(text, row);
+    QLabel* label = makeCaptionLabel(text, row);
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, color);
     label->setPalette(palette);

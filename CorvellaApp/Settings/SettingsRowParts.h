@@ -13,8 +13,6 @@ namespace corvella::SettingsRowParts {
 
 // Small pieces the settings page's sections share.
 
-// A word-wrapped text in the caption size and the secondary colour.
-QLabel* caption(const QString& text, QWidget* parent);
 // A word-wrapped caption-size text in `color`, after a small `symbol`.
 QWidget* symbolNote(std::string_view symbol, const QString& text, const QColor& color, QWidget* parent,
                     QLabel** textLabel = nullptr);

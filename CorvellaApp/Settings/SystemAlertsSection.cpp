@@ -4,6 +4,7 @@
 #include "CorvellaApp/Settings/SettingsDependencies.h"
 #include "CorvellaApp/Settings/SettingsRowParts.h"
 #include "CorvellaApp/Settings/Stepper.h"
+#include "CorvellaApp/UI/CaptionLabel.h"
 #include "CorvellaApp/UI/SettingsViewModel.h"
 
 #include <QCheckBox>
@@ -67,7 +68,7 @@ SystemAlertsSection::ThresholdRow SystemAlertsSection::addThresholdRow(const cha
     blockLayout->addLayout(row);
     QLabel* zeroCaption = nullptr;
     if (!zeroMeans.isEmpty()) {
-        zeroCaption = SettingsRowParts::caption(tr("0 = %1").arg(zeroMeans), block);
+        zeroCaption = makeCaptionLabel(tr("0 = %1").arg(zeroMeans), block);
         zeroCaption->setObjectName(QStringLiteral("zeroCaption"));
         blockLayout->addWidget(zeroCaption);
     }

@@ -2,6 +2,7 @@
 
 #include "CorvellaApp/App/AppUpdater.h"
 #include "CorvellaApp/Settings/SettingsRowParts.h"
+#include "CorvellaApp/UI/CaptionLabel.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -20,7 +21,7 @@ UpdatesSection::UpdatesSection(AppUpdater& updater, QWidget* parent)
     toggle_->setObjectName(QStringLiteral("settingsAutomaticUpdates"));
     layout->addWidget(toggle_);
     // This build has no update feed to name: the caption says where updates come from instead.
-    auto* caption = SettingsRowParts::caption(
+    auto* caption = makeCaptionLabel(
         tr("No update source is configured: Corvella is updated by your system's package manager."), this);
     caption->setObjectName(QStringLiteral("settingsUpdatesCaption"));
     layout->addWidget(caption);

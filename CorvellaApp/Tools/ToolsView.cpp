@@ -8,6 +8,7 @@
 #include "CorvellaApp/MenuBar/HotKeyManager.h"
 #include "CorvellaApp/MenuBar/HotKeyRecorderView.h"
 #include "CorvellaApp/Platform/Permissions.h"
+#include "CorvellaApp/UI/CaptionLabel.h"
 #include "CorvellaApp/UI/SettingsViewModel.h"
 #include "CorvellaCore/ColorPicker/ColorFormat.h"
 #include "CorvellaCore/KeepAwake/KeepAwakePolicy.h"
@@ -28,14 +29,8 @@ namespace {
 
 // A line of explanation inside a section, smaller and dimmer than the controls.
 QLabel* note(const char* name, QWidget* parent) {
-    auto* label = new QLabel(parent);
+    QLabel* label = makeCaptionLabel(QString(), parent);
     label->setObjectName(QString::fromLatin1(name));
-    label->setWordWrap(true);
-    QFont font = label->font();
-    if (font.pointSizeF() > 0)
-        font.setPointSizeF(font.pointSizeF() * 0.85);
-    label->setFont(font);
-    label->setForegroundRole(QPalette::PlaceholderText);
     return label;
 }
 
