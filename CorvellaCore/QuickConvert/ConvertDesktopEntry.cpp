@@ -1,0 +1,50 @@
+#include "CorvellaCore/QuickConvert/ConvertDesktopEntry.h"
+
+namespace corvella::ConvertDesktopEntry {
+
+namespace {
+
+constexpr std::string_view mimeTypes =
+    "image/png;image/jpeg;image/gif;image/tiff;image/bmp;image/webp;image/avif;image/heic;image/heif;"
+    "image/x-icon;image/vnd.adobe.photoshop;image/x-tga;image/jp2;image/x-portable-anymap;image/svg+xml;"
+    "image/x-canon-cr2;image/x-canon-cr3;image/x-nikon-nef;image/x-sony-arw;image/x-olympus-orf;"
+    "image/x-fuji-raf;image/x-panasonic-rw2;image/x-pentax-pef;image/x-adobe-dng;"
+    "video/mp4;video/quicktime;video/x-m4v;video/x-msvideo;video/mpeg;video/3gpp;video/3gpp2;"
+    "video/x-matroska;video/webm;video/mp2t;video/x-ms-wmv;video/x-flv;"
+    "audio/mpeg;audio/mp4;audio/x-m4a;audio/aac;audio/x-wav;audio/wav;audio/x-aiff;audio/flac;"
+    "audio/x-caf;audio/ogg;audio/x-ms-wma;";
+
+} // namespace
+
+std::string quotedExecArgument(const std::string& path) {
+    if (path.find_first_of(" \t\n\"'\\><~|&;$*?#()`=%") == std::string::npos)
+        return path;
+    std::string quoted = "\"";
+    for (const char c : path) {
+        if (c == '"' || c == '`' || c == '$' || c == '\\')
+            quoted += '\\';
+        // A percent sign is a field code unless doubled.
+        if (c == '%')
+            quoted += '%';
+        quoted += c;
+    }
+    quoted += '"';
+    return quoted;
+}
+
+std::string text(const std::string& executable, const std::string& name, const std::string& vietnameseName) {
+    std::string entry = "[Desktop Entry]\n"
+                        "Type=Application\n"
+                        "Version=1.5\n";
+    entry += "Name=" + name + "\n";
+    entry += "Name[vi]=" + vietnameseName + "\n";
+    entry += "Icon=image-x-generic\n";
+    entry += "Exec=" + quotedExecArgument(executable) + " " + std::string(convertOption) + " %U\n";
+    entry += "MimeType=" + std::string(mimeTypes) + "\n";
+    // Offered in "Open With" only, not among the applications of the menu.
+    entry += "NoDisplay=true\n";
+    entry += "Terminal=false\n";
+    return entry;
+}
+
+} // namespace corvella::ConvertDesktopEntry

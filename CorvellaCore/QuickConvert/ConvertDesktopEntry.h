@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace corvella::ConvertDesktopEntry {
+
+// The file name of the entry in the user's applications folder.
+inline constexpr std::string_view fileName = "com.morvantelsie.corvella.convert.desktop";
+// The option that sends the files named after it to the conversion window.
+inline constexpr std::string_view convertOption = "--convert";
+
+// The text of the desktop entry that offers conversion in the file manager's "Open With" for
+// pictures, videos and sound: it starts `executable` with the convert option and the files, which
+// a running copy takes over. `name` and `vietnameseName` are the entry's title.
+std::string text(const std::string& executable, const std::string& name, const std::string& vietnameseName);
+
+// `path` quoted for an Exec line when it needs it.
+std::string quotedExecArgument(const std::string& path);
+
+} // namespace corvella::ConvertDesktopEntry
