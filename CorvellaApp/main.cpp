@@ -6,6 +6,7 @@
 #include "CorvellaApp/App/InstanceChannel.h"
 #include "CorvellaApp/App/StartupHooks.h"
 #include "CorvellaApp/Extract/ExtractController.h"
+#include "CorvellaApp/QuickConvert/QuickConvertController.h"
 #include "CorvellaApp/UI/AppLocale.h"
 #include "Host/Host.h"
 #include "Host/Linux/LinuxHost.h"
@@ -14,6 +15,9 @@
 #include <QDir>
 #include <QUrl>
 
+#include <filesystem>
+#include <vector>
+
 namespace {
 
 QList<QUrl> urlsFrom(const QStringList& texts) {
@@ -21,6 +25,14 @@ QList<QUrl> urlsFrom(const QStringList& texts) {
     for (const QString& text : texts)
         urls << QUrl(text);
     return urls;
+}
+
+std::vector<std::filesystem::path> filesFrom(const QStringList& texts) {
+    std::vector<std::filesystem::path> files;
+    for (const QString& text : texts)
+        if (const QUrl url(text); url.isLocalFile())
+            files.emplace_back(url.toLocalFile().toStdString());
+    return files;
 }
 
 } // namespace
@@ -35,8 +47,13 @@ int main(int argc, char** argv) {
 
     const QStringList openedUrls =
         corvella::InstanceChannel::fileUrlsFromArguments(QApplication::arguments(), QDir::currentPath());
+    // "--convert" (the file manager's "Open With" entry) sends the files to the conversion window.
+    const bool converts = QApplication::arguments().contains(corvella::InstanceChannel::convertAction);
     corvella::InstanceChannel channel(corvella::InstanceChannel::defaultServerName());
-    const corvella::InstanceChannel::Launch launch = channel.start(openedUrls);
+    const corvella::InstanceChannel::Launch launch =
+        channel.start(converts && !openedUrls.isEmpty()
+                          ? QStringList{corvella::InstanceChannel::convertAction} + openedUrls
+                          : openedUrls);
     if (launch == corvella::InstanceChannel::Launch::handedOver)
         return 0; // the running copy shows its window or takes the files
 
@@ -58,9 +75,19 @@ int main(int argc, char** argv) {
     QObject::connect(&channel, &corvella::InstanceChannel::urlsOpened, &app,
                      [&delegate](const QStringList& urls) { delegate.open(urlsFrom(urls)); });
 
-    // Files named on the first launch's command line arrive before the launch finishes.
-    delegate.open(urlsFrom(openedUrls));
-    linuxHost.host().mainQueue.post([&delegate] { delegate.applicationDidFinishLaunching(); });
+    QObject::connect(&channel, &corvella::InstanceChannel::convertRequested, &app, [](const QStringList& urls) {
+        corvella::QuickConvertController::shared().open(filesFrom(urls), false);
+    });
+
+    // Files named on the first launch's command line arrive before the launch finishes; files to
+    // convert wait for it, which makes the conversion queue.
+    if (!converts)
+        delegate.open(urlsFrom(openedUrls));
+    linuxHost.host().mainQueue.post([&delegate, converts, openedUrls] {
+        delegate.applicationDidFinishLaunching();
+        if (converts && !openedUrls.isEmpty())
+            corvella::QuickConvertController::shared().open(filesFrom(openedUrls), false);
+    });
 
     const int status = QApplication::exec();
     corvella::host::install(nullptr);

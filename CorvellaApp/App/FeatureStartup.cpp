@@ -7,6 +7,8 @@
 #include "CorvellaApp/DropZone/DropZoneController.h"
 #include "CorvellaApp/KeepAwake/KeepAwakeController.h"
 #include "CorvellaApp/MenuBar/StatusBarController.h"
+#include "CorvellaApp/QuickConvert/ConvertEntryInstaller.h"
+#include "CorvellaApp/QuickConvert/QuickConvertController.h"
 #include "CorvellaApp/UI/SettingsViewModel.h"
 
 namespace corvella::FeatureStartup {
@@ -32,8 +34,10 @@ void run(Features& features) {
     // 11. The drop zone.
     features.startDropZone();
     // 12. Quick convert: made only.
+    features.makeQuickConvert();
     // Then the Services provider with the conversion and extraction entries (this desktop has no
-    // Services menu), and memory relief.
+    // Services menu: the conversion entry is the file manager's "Open With"), and memory relief.
+    features.installServices();
 }
 
 namespace {
@@ -103,6 +107,17 @@ public:
         });
         dropZone.start();
     }
+
+    void makeQuickConvert() override {
+        QuickConvertController& quickConvert = QuickConvertController::shared();
+        ShelfItemMenu::Targets targets;
+        targets.convert = [&quickConvert](const std::vector<std::filesystem::path>& files, bool fromShelf) {
+            quickConvert.open(files, fromShelf);
+        };
+        DropZoneController::shared().setMenuTargets(std::move(targets));
+    }
+
+    void installServices() override { ConvertEntryInstaller::install(); }
 };
 
 } // namespace

@@ -23,6 +23,10 @@ public:
     virtual void startKeepAwake() = 0;
     virtual void startColorPicker() = 0;
     virtual void startDropZone() = 0;
+    // The conversion queue, made only, and handed to the drop zone's menu.
+    virtual void makeQuickConvert() = 0;
+    // The file manager's "Open With" entry for conversion, in the user's applications folder.
+    virtual void installServices() = 0;
 };
 
 // Runs the starts in their order.

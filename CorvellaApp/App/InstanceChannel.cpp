@@ -120,6 +120,12 @@ void InstanceChannel::accept() {
             for (const QJsonValue& value : document.array())
                 if (value.isString())
                     urls << value.toString();
+            if (!urls.isEmpty() && urls.front() == QLatin1String(convertAction)) {
+                urls.removeFirst();
+                if (!urls.isEmpty())
+                    emit convertRequested(urls);
+                return;
+            }
             if (urls.isEmpty())
                 emit reopenRequested();
             else

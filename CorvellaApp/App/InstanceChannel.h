@@ -42,9 +42,13 @@ public:
     // Only `start()` may call this outside tests: the take-over is safe under its lock only.
     Launch listen(const QStringList& urls, int timeoutMs = 2000);
 
+    // A message whose first entry is this asks for the files after it to be converted.
+    static constexpr const char* convertAction = "--convert";
+
 signals:
     void reopenRequested();
     void urlsOpened(const QStringList& urls);
+    void convertRequested(const QStringList& urls);
 
 private:
     void accept();

@@ -14,10 +14,12 @@ extern "C" const char* __ubsan_default_options() {
 // Allocations that system libraries keep for the life of the process. Their stacks stop in the
 // libraries themselves (built without frame pointers), so only the library can be named. libsecret
 // (0.20) never frees the prompt of a collection it was asked to create, which the keyring tests
-// do when a fresh daemon is asked for its default keyring; that leak ends in GLib.
+// do when a fresh daemon is asked for its default keyring; that leak ends in GLib. The HEVC
+// encoder (x265 3.5) keeps a block per encoder it opened after the encoder is closed.
 extern "C" const char* __lsan_default_suppressions() {
     return "leak:libfontconfig\n"
            "leak:libdbus-1\n"
            "leak:libQt6DBus\n"
-           "leak:libglib-2.0\n";
+           "leak:libglib-2.0\n"
+           "leak:libx265\n";
 }

@@ -111,6 +111,26 @@ TEST(InstanceChannelTest, ASecondLaunchReopensTheRunningCopyOrHandsItsFiles) {
     EXPECT_EQ(reopen.count(), 1);
 }
 
+TEST(InstanceChannelTest, FilesToConvertReachTheRunningCopyAsAConvertRequest) {
+    InstanceChannel running(channelName());
+    ASSERT_EQ(running.start({}), InstanceChannel::Launch::listening);
+    QSignalSpy opened(&running, &InstanceChannel::urlsOpened);
+    QSignalSpy converted(&running, &InstanceChannel::convertRequested);
+    QSignalSpy reopen(&running, &InstanceChannel::reopenRequested);
+
+    InstanceChannel second(channelName());
+    const QStringList urls{QStringLiteral("file:///home/u/photo.heic"), QStringLiteral("file:///home/u/clip.mov")};
+    ASSERT_TRUE(second.sendToRunningInstance(QStringList{InstanceChannel::convertAction} + urls));
+    ASSERT_TRUE(waitFor(converted));
+    EXPECT_EQ(converted.takeFirst().at(0).toStringList(), urls);
+    // The convert option alone asks for nothing.
+    ASSERT_TRUE(second.sendToRunningInstance({InstanceChannel::convertAction}));
+    ASSERT_TRUE(second.sendToRunningInstance({}));
+    ASSERT_TRUE(waitFor(reopen));
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_TRUE(converted.isEmpty());
+}
+
 TEST(InstanceChannelTest, ALeftoverChannelOfACopyThatEndedIsTakenOver) {
     for (const bool socketFile : {true, false}) {
         SCOPED_TRACE(socketFile ? "dead socket" : "plain file");

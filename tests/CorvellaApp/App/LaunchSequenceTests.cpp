@@ -231,6 +231,8 @@ public:
     void startKeepAwake() override { calls.push_back("startKeepAwake"); }
     void startColorPicker() override { calls.push_back("startColorPicker"); }
     void startDropZone() override { calls.push_back("startDropZone"); }
+    void makeQuickConvert() override { calls.push_back("makeQuickConvert"); }
+    void installServices() override { calls.push_back("installServices"); }
     Calls calls;
 };
 
@@ -239,7 +241,7 @@ TEST(FeatureStartupTest, StartsTheStatusItemFirstThenTheFeaturesInTheirOrderAfte
     FeatureStartup::run(features);
     EXPECT_EQ(features.calls, (Calls{"startStatusItem", "startActivationHistory", "startDockClick",
                                      "startClipboard", "startKeepAwake", "startColorPicker",
-                                     "startDropZone"}));
+                                     "startDropZone", "makeQuickConvert", "installServices"}));
 }
 
 TEST(ExtractionEntryTest, UntilExtractionExistsOpenedFilesAreReportedOnceAsNotExtracted) {

@@ -1,0 +1,465 @@
+#include "CorvellaApp/QuickConvert/FfmpegVideoExport.h"
+
+#include "CorvellaApp/QuickConvert/QuickConverter.h"
+#include "CorvellaCore/QuickConvert/QuickConvert.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/audio_fifo.h>
+#include <libavutil/samplefmt.h>
+#include <libavutil/opt.h>
+#include <libswresample/swresample.h>
+#include <libswscale/swscale.h>
+}
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+namespace corvella {
+
+namespace {
+
+struct InputDeleter {
+    void operator()(AVFormatContext* context) const { avformat_close_input(&context); }
+};
+using Input = std::unique_ptr<AVFormatContext, InputDeleter>;
+
+struct CodecDeleter {
+    void operator()(AVCodecContext* context) const { avcodec_free_context(&context); }
+};
+using Codec = std::unique_ptr<AVCodecContext, CodecDeleter>;
+
+struct FrameDeleter {
+    void operator()(AVFrame* frame) const { av_frame_free(&frame); }
+};
+using Frame = std::unique_ptr<AVFrame, FrameDeleter>;
+
+struct PacketDeleter {
+    void operator()(AVPacket* packet) const { av_packet_free(&packet); }
+};
+using Packet = std::unique_ptr<AVPacket, PacketDeleter>;
+
+struct Output {
+    AVFormatContext* context = nullptr;
+    ~Output() {
+        if (!context)
+            return;
+        if (context->pb)
+            avio_closep(&context->pb);
+        avformat_free_context(context);
+    }
+};
+
+Input openInput(const std::string& path) {
+    AVFormatContext* context = nullptr;
+    if (avformat_open_input(&context, path.c_str(), nullptr, nullptr) < 0)
+        return nullptr;
+    Input input(context);
+    if (avformat_find_stream_info(context, nullptr) < 0)
+        return nullptr;
+    return input;
+}
+
+bool kept(const AVStream* stream) {
+    const AVMediaType type = stream->codecpar->codec_type;
+    return type == AVMEDIA_TYPE_VIDEO || type == AVMEDIA_TYPE_AUDIO;
+}
+
+int bestStream(AVFormatContext* input, AVMediaType type) {
+    const int index = av_find_best_stream(input, type, -1, -1, nullptr, 0);
+    if (index < 0)
+        return -1;
+    // A cover picture is no video.
+    if (type == AVMEDIA_TYPE_VIDEO && (input->streams[index]->disposition & AV_DISPOSITION_ATTACHED_PIC))
+        return -1;
+    return index;
+}
+
+const char* encoderName(VideoExportSettings::Video video) {
+    return video == VideoExportSettings::Video::hevc ? "libx265" : "libx264";
+}
+
+double fractionAt(AVFormatContext* input, const AVPacket* packet) {
+    if (input->duration <= 0 || packet->pts == AV_NOPTS_VALUE)
+        return -1;
+    const AVStream* stream = input->streams[packet->stream_index];
+    const double seconds = packet->pts * av_q2d(stream->time_base) -
+                           (input->start_time == AV_NOPTS_VALUE ? 0.0 : input->start_time / double(AV_TIME_BASE));
+    return std::clamp(seconds / (input->duration / double(AV_TIME_BASE)), 0.0, 0.999);
+}
+
+void advance(std::atomic<double>& progress, double fraction) {
+    if (fraction > progress.load())
+        progress.store(fraction);
+}
+
+bool openOutput(Output& output, const std::string& destination, std::string_view container) {
+    if (avformat_alloc_output_context2(&output.context, nullptr, std::string(container).c_str(),
+                                       destination.c_str()) < 0)
+        return false;
+    return avio_open(&output.context->pb, destination.c_str(), AVIO_FLAG_WRITE) >= 0;
+}
+
+bool writeHeader(Output& output) {
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "movflags", "+faststart", 0);
+    const int status = avformat_write_header(output.context, &options);
+    av_dict_free(&options);
+    return status >= 0;
+}
+
+VideoExport::Result failed() {
+    return {VideoExport::Status::failed, std::nullopt};
+}
+
+VideoExport::Result unreadable() {
+    return {VideoExport::Status::failed, QuickConverter::description(QuickConverter::Failure::unreadable)};
+}
+
+// A stream copy of every picture and sound stream into MP4.
+VideoExport::Result remux(AVFormatContext* input, const std::string& destination, std::atomic<double>& progress,
+                          const std::stop_token& stop) {
+    Output output;
+    if (!openOutput(output, destination, "mp4"))
+        return failed();
+    std::vector<int> map(input->nb_streams, -1);
+    int next = 0;
+    for (unsigned i = 0; i < input->nb_streams; ++i) {
+        const AVStream* in = input->streams[i];
+        if (!kept(in))
+            continue;
+        AVStream* out = avformat_new_stream(output.context, nullptr);
+        if (!out || avcodec_parameters_copy(out->codecpar, in->codecpar) < 0)
+            return failed();
+        out->codecpar->codec_tag = 0;
+        out->time_base = in->time_base;
+        out->disposition = in->disposition;
+        map[i] = next++;
+    }
+    if (!writeHeader(output))
+        return failed();
+    Packet packet(av_packet_alloc());
+    while (av_read_frame(input, packet.get()) >= 0) {
+        if (stop.stop_requested())
+            return {VideoExport::Status::cancelled, std::nullopt};
+        const int target = map[static_cast<std::size_t>(packet->stream_index)];
+        if (target < 0) {
+            av_packet_unref(packet.get());
+            continue;
+        }
+        advance(progress, fractionAt(input, packet.get()));
+        av_packet_rescale_ts(packet.get(), input->streams[packet->stream_index]->time_base,
+                             output.context->streams[target]->time_base);
+        packet->stream_index = target;
+        packet->pos = -1;
+        if (av_interleaved_write_frame(output.context, packet.get()) < 0)
+            return failed();
+    }
+    if (av_write_trailer(output.context) < 0)
+        return failed();
+    return {VideoExport::Status::completed, std::nullopt};
+}
+
+Codec openDecoder(const AVStream* stream) {
+    const AVCodec* decoder = avcodec_find_decoder(stream->codecpar->codec_id);
+    if (!decoder)
+        return nullptr;
+    Codec codec(avcodec_alloc_context3(decoder));
+    if (!codec || avcodec_parameters_to_context(codec.get(), stream->codecpar) < 0)
+        return nullptr;
+    codec->pkt_timebase = stream->time_base;
+    if (avcodec_open2(codec.get(), decoder, nullptr) < 0)
+        return nullptr;
+    return codec;
+}
+
+// One re-encoded stream: its decoder, encoder and the output stream it writes.
+struct Lane {
+    int input = -1;
+    Codec decoder;
+    Codec encoder;
+    AVStream* stream = nullptr;
+    // Pictures.
+    SwsContext* scaler = nullptr;
+    // Sound.
+    SwrContext* resampler = nullptr;
+    AVAudioFifo* fifo = nullptr;
+    std::int64_t samples = 0;
+
+    ~Lane() {
+        sws_freeContext(scaler);
+        swr_free(&resampler);
+        if (fifo)
+            av_audio_fifo_free(fifo);
+    }
+};
+
+bool drain(Lane& lane, AVFormatContext* output, const AVFrame* frame) {
+    if (avcodec_send_frame(lane.encoder.get(), frame) < 0)
+        return false;
+    Packet packet(av_packet_alloc());
+    for (;;) {
+        const int status = avcodec_receive_packet(lane.encoder.get(), packet.get());
+        if (status == AVERROR(EAGAIN) || status == AVERROR_EOF)
+            return true;
+        if (status < 0)
+            return false;
+        av_packet_rescale_ts(packet.get(), lane.encoder->time_base, lane.stream->time_base);
+        packet->stream_index = lane.stream->index;
+        if (av_interleaved_write_frame(output, packet.get()) < 0)
+            return false;
+    }
+}
+
+bool setUpVideo(Lane& lane, AVFormatContext* input, AVFormatContext* output, const VideoExportSettings& settings) {
+    const AVStream* in = input->streams[lane.input];
+    lane.decoder = openDecoder(in);
+    if (!lane.decoder)
+        return false;
+    const AVCodec* encoder = avcodec_find_encoder_by_name(encoderName(settings.video));
+    if (!encoder)
+        return false;
+    lane.encoder.reset(avcodec_alloc_context3(encoder));
+    const auto [width, height] =
+        QuickConvert::fitInside(lane.decoder->width, lane.decoder->height, settings.maxWidth, settings.maxHeight);
+    AVCodecContext* codec = lane.encoder.get();
+    codec->width = width;
+    codec->height = height;
+    codec->pix_fmt = AV_PIX_FMT_YUV420P;
+    codec->sample_aspect_ratio = lane.decoder->sample_aspect_ratio;
+    codec->time_base = in->time_base;
+    codec->framerate = av_guess_frame_rate(input, const_cast<AVStream*>(in), nullptr);
+    if (output->oformat->flags & AVFMT_GLOBALHEADER)
+        codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    av_opt_set(codec->priv_data, "preset", "fast", 0);
+    if (settings.video == VideoExportSettings::Video::hevc)
+        av_opt_set(codec->priv_data, "x265-params", "log-level=error", 0);
+    if (avcodec_open2(codec, encoder, nullptr) < 0)
+        return false;
+    lane.stream = avformat_new_stream(output, nullptr);
+    if (!lane.stream || avcodec_parameters_from_context(lane.stream->codecpar, codec) < 0)
+        return false;
+    lane.stream->time_base = codec->time_base;
+    if (settings.video == VideoExportSettings::Video::hevc)
+        lane.stream->codecpar->codec_tag = MKTAG('h', 'v', 'c', '1');
+    lane.scaler = sws_getContext(lane.decoder->width, lane.decoder->height, lane.decoder->pix_fmt, width, height,
+                                 AV_PIX_FMT_YUV420P, SWS_BICUBIC, nullptr, nullptr, nullptr);
+    return lane.scaler != nullptr;
+}
+
+bool setUpAudio(Lane& lane, AVFormatContext* input, AVFormatContext* output) {
+    const AVStream* in = input->streams[lane.input];
+    lane.decoder = openDecoder(in);
+    if (!lane.decoder)
+        return false;
+    const AVCodec* encoder = avcodec_find_encoder(AV_CODEC_ID_AAC);
+    if (!encoder)
+        return false;
+    lane.encoder.reset(avcodec_alloc_context3(encoder));
+    AVCodecContext* codec = lane.encoder.get();
+    av_channel_layout_default(&codec->ch_layout, std::min(2, std::max(1, lane.decoder->ch_layout.nb_channels)));
+    const int rate = lane.decoder->sample_rate;
+    codec->sample_rate = (rate == 44100 || rate == 48000 || rate == 32000 || rate == 22050) ? rate : 48000;
+    codec->sample_fmt = AV_SAMPLE_FMT_FLTP;
+    codec->bit_rate = 160000;
+    codec->time_base = AVRational{1, codec->sample_rate};
+    if (output->oformat->flags & AVFMT_GLOBALHEADER)
+        codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    if (avcodec_open2(codec, encoder, nullptr) < 0)
+        return false;
+    lane.stream = avformat_new_stream(output, nullptr);
+    if (!lane.stream || avcodec_parameters_from_context(lane.stream->codecpar, codec) < 0)
+        return false;
+    lane.stream->time_base = codec->time_base;
+    // A source that names no channel positions (a plain WAV) gets the usual ones for its count.
+    AVChannelLayout source{};
+    if (lane.decoder->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC)
+        av_channel_layout_default(&source, lane.decoder->ch_layout.nb_channels);
+    else if (av_channel_layout_copy(&source, &lane.decoder->ch_layout) < 0)
+        return false;
+    const bool resamples = swr_alloc_set_opts2(&lane.resampler, &codec->ch_layout, codec->sample_fmt,
+                                               codec->sample_rate, &source, lane.decoder->sample_fmt,
+                                               lane.decoder->sample_rate, 0, nullptr) >= 0 &&
+                           swr_init(lane.resampler) >= 0;
+    av_channel_layout_uninit(&source);
+    if (!resamples)
+        return false;
+    lane.fifo = av_audio_fifo_alloc(codec->sample_fmt, codec->ch_layout.nb_channels, 4096);
+    return lane.fifo != nullptr;
+}
+
+bool encodePicture(Lane& lane, AVFormatContext* output, const AVFrame* decoded) {
+    Frame frame(av_frame_alloc());
+    frame->format = AV_PIX_FMT_YUV420P;
+    frame->width = lane.encoder->width;
+    frame->height = lane.encoder->height;
+    if (av_frame_get_buffer(frame.get(), 0) < 0)
+        return false;
+    sws_scale(lane.scaler, decoded->data, decoded->linesize, 0, decoded->height, frame->data, frame->linesize);
+    frame->pts = decoded->best_effort_timestamp;
+    return drain(lane, output, frame.get());
+}
+
+// Hands the encoder whole frames of sound from the queue; the last one may be short.
+bool encodeQueuedSound(Lane& lane, AVFormatContext* output, bool last) {
+    const int size = lane.encoder->frame_size > 0 ? lane.encoder->frame_size : 1024;
+    while (av_audio_fifo_size(lane.fifo) >= size || (last && av_audio_fifo_size(lane.fifo) > 0)) {
+        const int count = std::min(size, av_audio_fifo_size(lane.fifo));
+        Frame frame(av_frame_alloc());
+        frame->nb_samples = count;
+        frame->format = lane.encoder->sample_fmt;
+        frame->sample_rate = lane.encoder->sample_rate;
+        if (av_channel_layout_copy(&frame->ch_layout, &lane.encoder->ch_layout) < 0 ||
+            av_frame_get_buffer(frame.get(), 0) < 0)
+            return false;
+        if (av_audio_fifo_read(lane.fifo, reinterpret_cast<void**>(frame->data), count) < count)
+            return false;
+        frame->pts = lane.samples;
+        lane.samples += count;
+        if (!drain(lane, output, frame.get()))
+            return false;
+    }
+    return true;
+}
+
+bool encodeSound(Lane& lane, AVFormatContext* output, const AVFrame* decoded) {
+    const int inCount = decoded ? decoded->nb_samples : 0;
+    const int outCount = swr_get_out_samples(lane.resampler, inCount);
+    if (outCount < 0)
+        return false;
+    if (outCount > 0) {
+        std::uint8_t** data = nullptr;
+        if (av_samples_alloc_array_and_samples(&data, nullptr, lane.encoder->ch_layout.nb_channels, outCount,
+                                               lane.encoder->sample_fmt, 0) < 0)
+            return false;
+        const int converted =
+            swr_convert(lane.resampler, data, outCount,
+                        decoded ? const_cast<const std::uint8_t**>(decoded->extended_data) : nullptr, inCount);
+        const bool queued = converted >= 0 && av_audio_fifo_write(lane.fifo, reinterpret_cast<void**>(data),
+                                                                  converted) == converted;
+        av_freep(&data[0]);
+        av_freep(&data);
+        if (!queued)
+            return false;
+    }
+    return encodeQueuedSound(lane, output, decoded == nullptr);
+}
+
+bool decodeInto(Lane& lane, AVFormatContext* output, const AVPacket* packet, bool picture) {
+    if (avcodec_send_packet(lane.decoder.get(), packet) < 0)
+        return packet != nullptr; // a damaged packet is skipped
+    Frame frame(av_frame_alloc());
+    for (;;) {
+        const int status = avcodec_receive_frame(lane.decoder.get(), frame.get());
+        if (status == AVERROR(EAGAIN) || status == AVERROR_EOF)
+            return true;
+        if (status < 0)
+            return false;
+        if (!(picture ? encodePicture(lane, output, frame.get()) : encodeSound(lane, output, frame.get())))
+            return false;
+        av_frame_unref(frame.get());
+    }
+}
+
+VideoExport::Result transcode(AVFormatContext* input, const std::string& destination,
+                              const VideoExportSettings& settings, std::atomic<double>& progress,
+                              const std::stop_token& stop) {
+    Output output;
+    if (!openOutput(output, destination, settings.container))
+        return failed();
+    Lane video;
+    Lane audio;
+    if (settings.video != VideoExportSettings::Video::none) {
+        video.input = bestStream(input, AVMEDIA_TYPE_VIDEO);
+        if (video.input < 0 || !setUpVideo(video, input, output.context, settings))
+            return unreadable();
+    }
+    audio.input = bestStream(input, AVMEDIA_TYPE_AUDIO);
+    if (audio.input >= 0 && !setUpAudio(audio, input, output.context))
+        return unreadable();
+    if (!writeHeader(output))
+        return failed();
+
+    Packet packet(av_packet_alloc());
+    while (av_read_frame(input, packet.get()) >= 0) {
+        if (stop.stop_requested())
+            return {VideoExport::Status::cancelled, std::nullopt};
+        bool good = true;
+        if (packet->stream_index == video.input && video.stream) {
+            advance(progress, fractionAt(input, packet.get()));
+            good = decodeInto(video, output.context, packet.get(), true);
+        } else if (packet->stream_index == audio.input && audio.stream) {
+            advance(progress, fractionAt(input, packet.get()));
+            good = decodeInto(audio, output.context, packet.get(), false);
+        }
+        av_packet_unref(packet.get());
+        if (!good)
+            return failed();
+    }
+    if (stop.stop_requested())
+        return {VideoExport::Status::cancelled, std::nullopt};
+    if (video.stream && (!decodeInto(video, output.context, nullptr, true) || !drain(video, output.context, nullptr)))
+        return failed();
+    if (audio.stream) {
+        if (!decodeInto(audio, output.context, nullptr, false) || !encodeSound(audio, output.context, nullptr) ||
+            !drain(audio, output.context, nullptr))
+            return failed();
+    }
+    if (av_write_trailer(output.context) < 0)
+        return failed();
+    return {VideoExport::Status::completed, std::nullopt};
+}
+
+} // namespace
+
+VideoExport::Compatibility FfmpegVideoExport::check(const std::string& source, VideoPreset preset) {
+    const Input input = openInput(source);
+    if (!input)
+        return Compatibility::unreadable;
+    const VideoExportSettings settings = exportSettings(preset);
+    if (settings.video == VideoExportSettings::Video::copy) {
+        const AVOutputFormat* mp4 = av_guess_format("mp4", nullptr, nullptr);
+        bool any = false;
+        for (unsigned i = 0; i < input->nb_streams; ++i) {
+            const AVStream* stream = input->streams[i];
+            if (!kept(stream))
+                continue;
+            any = true;
+            if (avformat_query_codec(mp4, stream->codecpar->codec_id, FF_COMPLIANCE_NORMAL) != 1)
+                return Compatibility::incompatible;
+        }
+        return any ? Compatibility::compatible : Compatibility::incompatible;
+    }
+    const int audio = bestStream(input.get(), AVMEDIA_TYPE_AUDIO);
+    const bool audioDecodes = audio >= 0 && avcodec_find_decoder(input->streams[audio]->codecpar->codec_id);
+    if (settings.video == VideoExportSettings::Video::none)
+        return audioDecodes ? Compatibility::compatible : Compatibility::incompatible;
+    const int video = bestStream(input.get(), AVMEDIA_TYPE_VIDEO);
+    if (video < 0 || !avcodec_find_decoder(input->streams[video]->codecpar->codec_id) ||
+        !avcodec_find_encoder_by_name(encoderName(settings.video)))
+        return Compatibility::incompatible;
+    return Compatibility::compatible;
+}
+
+VideoExport::Result FfmpegVideoExport::run(const std::string& source, const std::string& destination,
+                                           VideoPreset preset, std::atomic<double>& progress, std::stop_token stop) {
+    const Input input = openInput(source);
+    if (!input)
+        return unreadable();
+    const VideoExportSettings settings = exportSettings(preset);
+    if (settings.video == VideoExportSettings::Video::copy)
+        return remux(input.get(), destination, progress, stop);
+    return transcode(input.get(), destination, settings, progress, stop);
+}
+
+FfmpegVideoExport& FfmpegVideoExport::shared() {
+    static FfmpegVideoExport* const exporter = [] {
+        av_log_set_level(AV_LOG_ERROR);
+        return new FfmpegVideoExport;
+    }();
+    return *exporter;
+}
+
+} // namespace corvella

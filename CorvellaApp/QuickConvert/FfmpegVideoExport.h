@@ -1,0 +1,20 @@
+#pragma once
+
+#include "CorvellaApp/QuickConvert/VideoExport.h"
+
+namespace corvella {
+
+// The media export on FFmpeg's libraries: a stream copy into MP4 for the "same quality" preset,
+// H.264 (libx264) or HEVC (libx265) with AAC sound for the re-encoding presets, AAC in M4A for
+// sound only. Every file is written with its index at the front.
+class FfmpegVideoExport final : public VideoExport {
+public:
+    Compatibility check(const std::string& source, VideoPreset preset) override;
+    Result run(const std::string& source, const std::string& destination, VideoPreset preset,
+               std::atomic<double>& progress, std::stop_token stop) override;
+
+    // The program's one exporter.
+    static FfmpegVideoExport& shared();
+};
+
+} // namespace corvella

@@ -1,0 +1,261 @@
+#include "CorvellaApp/QuickConvert/QuickConvertController.h"
+
+#include "CorvellaApp/DropZone/DropZoneController.h"
+#include "CorvellaApp/QuickConvert/FfmpegVideoExport.h"
+#include "CorvellaApp/QuickConvert/LinuxImageCodec.h"
+#include "CorvellaApp/QuickConvert/QuickConvertWindow.h"
+#include "CorvellaApp/UI/SettingsViewModel.h"
+#include "Host/Host.h"
+
+#include <QThreadPool>
+
+#include <algorithm>
+#include <thread>
+
+namespace corvella {
+
+QuickConvertController::QuickConvertController(Dependencies dependencies, QObject* parent)
+    : QObject(parent), dependencies_(std::move(dependencies)),
+      self_(std::make_shared<QuickConvertController*>(this)) {}
+
+QuickConvertController::~QuickConvertController() {
+    *self_ = nullptr;
+    stop_.request_stop();
+}
+
+bool QuickConvertController::isFinished() const {
+    return !isRunning_ && std::any_of(items_.begin(), items_.end(), [](const Item& item) {
+               return item.state.kind == State::Kind::done || item.state.kind == State::Kind::failed;
+           });
+}
+
+bool QuickConvertController::hasImages() const {
+    return std::any_of(items_.begin(), items_.end(), [](const Item& item) { return item.kind == ConvertKind::image; });
+}
+
+bool QuickConvertController::hasVideos() const {
+    return std::any_of(items_.begin(), items_.end(), [](const Item& item) { return item.kind == ConvertKind::video; });
+}
+
+std::vector<std::string> QuickConvertController::outputs() const {
+    std::vector<std::string> result;
+    for (const Item& item : items_)
+        if (item.state.kind == State::Kind::done)
+            result.push_back(item.state.output);
+    return result;
+}
+
+void QuickConvertController::open(const std::vector<std::filesystem::path>& files, bool fromShelf) {
+    if (!isRunning_) {
+        items_.clear();
+        for (const std::filesystem::path& file : files) {
+            const std::optional<ConvertKind> kind = ConvertKinds::forPath(file.string());
+            items_.push_back({nextId_++, file.string(), kind, kind ? State::waiting() : State::unsupported()});
+        }
+        addsToShelf_ = fromShelf;
+        emit itemsChanged();
+    }
+    if (dependencies_.showWindow)
+        dependencies_.showWindow();
+}
+
+void QuickConvertController::convert() {
+    if (isRunning_)
+        return;
+    const AppSettings settings = dependencies_.settings ? dependencies_.settings() : AppSettings{};
+    options_ = {settings.convertImageFormat, static_cast<int>(settings.convertMaxDimension),
+                static_cast<int>(settings.convertQuality), settings.convertKeepMetadata};
+    preset_ = settings.convertVideoPreset;
+    images_.clear();
+    for (std::size_t i = 0; i < items_.size(); ++i) {
+        if (!items_[i].kind)
+            continue;
+        items_[i].state = State::waiting();
+        if (items_[i].kind == ConvertKind::image)
+            images_.push_back(i);
+    }
+    emit itemsChanged();
+    ++generation_;
+    cancelled_ = false;
+    stop_ = std::stop_source();
+    nextImage_ = 0;
+    activeImages_ = 0;
+    nextVideo_ = 0;
+    setRunning(true);
+    if (images_.empty())
+        nextVideo();
+    else
+        startImages();
+}
+
+void QuickConvertController::stop() {
+    if (!isRunning_ || cancelled_)
+        return;
+    cancelled_ = true;
+    stop_.request_stop();
+}
+
+void QuickConvertController::close() {
+    if (dependencies_.closeWindow)
+        dependencies_.closeWindow();
+}
+
+void QuickConvertController::windowWillClose() {
+    stop();
+}
+
+void QuickConvertController::setRunning(bool running) {
+    if (isRunning_ == running)
+        return;
+    isRunning_ = running;
+    emit isRunningChanged();
+}
+
+void QuickConvertController::setState(std::size_t index, State state) {
+    if (items_[index].state == state)
+        return;
+    items_[index].state = std::move(state);
+    emit itemsChanged();
+}
+
+void QuickConvertController::startImages() {
+    const int limit = std::max(1, dependencies_.activeProcessors ? dependencies_.activeProcessors() : 1);
+    while (!cancelled_ && activeImages_ < limit && nextImage_ < images_.size())
+        startImage(images_[nextImage_++]);
+}
+
+void QuickConvertController::startImage(std::size_t index) {
+    setState(index, State::working());
+    ++activeImages_;
+    std::weak_ptr<QuickConvertController*> weak = self_;
+    const std::uint64_t generation = generation_;
+    dependencies_.convertImage(items_[index].url, options_, [weak, generation, index](Outcome outcome) {
+        if (const auto self = weak.lock(); self && *self)
+            (*self)->imageEnded(generation, index, std::move(outcome));
+    });
+}
+
+void QuickConvertController::imageEnded(std::uint64_t generation, std::size_t index, Outcome outcome) {
+    if (generation != generation_ || index >= items_.size())
+        return;
+    record(index, std::move(outcome));
+    --activeImages_;
+    startImages();
+    if (activeImages_ == 0)
+        nextVideo();
+}
+
+void QuickConvertController::nextVideo() {
+    while (nextVideo_ < items_.size() && items_[nextVideo_].kind != ConvertKind::video)
+        ++nextVideo_;
+    if (cancelled_ || nextVideo_ >= items_.size()) {
+        finish();
+        return;
+    }
+    const std::size_t index = nextVideo_++;
+    setState(index, State::working(0.0));
+    std::weak_ptr<QuickConvertController*> weak = self_;
+    const std::uint64_t generation = generation_;
+    const std::uint64_t id = items_[index].id;
+    dependencies_.convertVideo(
+        items_[index].url, preset_,
+        [weak, id](double fraction) {
+            if (const auto self = weak.lock(); self && *self)
+                (*self)->updateProgress(fraction, id);
+        },
+        stop_.get_token(),
+        [weak, generation, index](Outcome outcome) {
+            if (const auto self = weak.lock(); self && *self)
+                (*self)->videoEnded(generation, index, std::move(outcome));
+        });
+}
+
+void QuickConvertController::videoEnded(std::uint64_t generation, std::size_t index, Outcome outcome) {
+    if (generation != generation_ || index >= items_.size())
+        return;
+    record(index, std::move(outcome));
+    nextVideo();
+}
+
+void QuickConvertController::updateProgress(double fraction, std::uint64_t id) {
+    for (std::size_t i = 0; i < items_.size(); ++i) {
+        if (items_[i].id != id)
+            continue;
+        if (items_[i].state.kind == State::Kind::working)
+            setState(i, State::working(fraction));
+        return;
+    }
+}
+
+void QuickConvertController::record(std::size_t index, Outcome outcome) {
+    if (auto* path = std::get_if<std::string>(&outcome))
+        setState(index, State::done(std::move(*path)));
+    else
+        setState(index, State::failed(std::get<QString>(std::move(outcome))));
+}
+
+void QuickConvertController::finish() {
+    for (std::size_t i = 0; i < items_.size(); ++i)
+        if (items_[i].state.kind == State::Kind::working)
+            setState(i, State::failed(QuickConverter::description(QuickConverter::Failure::cancelled)));
+    setRunning(false);
+    const std::vector<std::string> made = outputs();
+    host::current().log.info(host::LogCategory::quickConvert, "converted " + std::to_string(made.size()) + " of " +
+                                                                  std::to_string(items_.size()) + " file(s)");
+    if (addsToShelf_ && !made.empty() && dependencies_.addToShelf)
+        dependencies_.addToShelf(made);
+}
+
+QuickConvertController& QuickConvertController::shared() {
+    static QuickConvertController* const controller = [] {
+        auto* made = new QuickConvertController({});
+        Dependencies dependencies;
+        dependencies.convertImage = [](const std::string& source, const QuickConverter::ImageOptions& options,
+                                       Completion completion) {
+            QThreadPool::globalInstance()->start([source, options, completion = std::move(completion)]() mutable {
+                Outcome outcome;
+                try {
+                    outcome = QuickConverter::convertImage(source, options, LinuxImageCodec::shared());
+                } catch (const QuickConverter::ConversionError& error) {
+                    outcome = error.text();
+                }
+                host::current().mainQueue.post([completion = std::move(completion), outcome = std::move(outcome)] {
+                    completion(outcome);
+                });
+            });
+        };
+        dependencies.convertVideo = [](const std::string& source, VideoPreset preset,
+                                       std::function<void(double)> progress, std::stop_token stop,
+                                       Completion completion) {
+            std::thread([source, preset, progress = std::move(progress), stop, completion = std::move(completion)] {
+                host::MainQueue& queue = host::current().mainQueue;
+                Outcome outcome;
+                try {
+                    outcome = QuickConverter::convertVideo(
+                        source, preset, [&queue, progress](double fraction) { queue.post([progress, fraction] { progress(fraction); }); },
+                        stop, FfmpegVideoExport::shared());
+                } catch (const QuickConverter::ConversionError& error) {
+                    outcome = error.text();
+                }
+                queue.post([completion, outcome = std::move(outcome)] { completion(outcome); });
+            }).detach();
+        };
+        dependencies.activeProcessors = [] {
+            return std::max(1, host::current().childProcesses.activeProcessorCount());
+        };
+        dependencies.settings = [] { return SettingsViewModel::shared().settings(); };
+        dependencies.showWindow = [made] { QuickConvertWindow::shared(*made).present(); };
+        dependencies.closeWindow = [made] { QuickConvertWindow::shared(*made).close(); };
+        dependencies.addToShelf = [](const std::vector<std::string>& files) {
+            std::vector<ShelfItem> items;
+            for (const std::string& file : files)
+                items.push_back(ShelfItem::file(file));
+            DropZoneController::shared().add(items);
+        };
+        made->dependencies_ = std::move(dependencies);
+        return made;
+    }();
+    return *controller;
+}
+
+} // namespace corvella

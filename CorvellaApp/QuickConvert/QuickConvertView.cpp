@@ -1,0 +1,364 @@
+#include "CorvellaApp/QuickConvert/QuickConvertView.h"
+
+#include "CorvellaApp/UI/CaptionLabel.h"
+#include "CorvellaApp/UI/SettingsViewModel.h"
+#include "CorvellaApp/UI/SymbolIcon.h"
+#include "CorvellaCore/QuickConvert/ConvertWindowState.h"
+#include "CorvellaCore/QuickConvert/QuickConvert.h"
+#include "Host/Host.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileIconProvider>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QFrame>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QShortcut>
+#include <QSlider>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace corvella {
+
+namespace {
+
+using Kind = QuickConvertController::State::Kind;
+
+constexpr int padding = 16;
+constexpr int iconSize = 24;
+constexpr int nameWidth = QuickConvertView::contentWidth - 2 * padding - iconSize - 10;
+
+QFrame* divider(QWidget* parent) {
+    auto* line = new QFrame(parent);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    return line;
+}
+
+QString fileName(const std::string& path) {
+    return QString::fromStdString(std::filesystem::path(path).filename().string());
+}
+
+} // namespace
+
+QString QuickConvertView::formatLabel(ImageFormat format) {
+    switch (format) {
+    case ImageFormat::webp: return QStringLiteral("WebP");
+    case ImageFormat::avif: return QStringLiteral("AVIF");
+    case ImageFormat::heic: return QStringLiteral("HEIC");
+    case ImageFormat::jpeg: return QStringLiteral("JPEG");
+    case ImageFormat::png: return QStringLiteral("PNG");
+    }
+    return {};
+}
+
+QString QuickConvertView::presetLabel(VideoPreset preset) {
+    switch (preset) {
+    case VideoPreset::mp4Copy: return tr("MP4, same quality (fast, nothing re-encoded)");
+    case VideoPreset::h264_1080p: return tr("MP4 H.264, up to 1080p (plays anywhere)");
+    case VideoPreset::hevc_1080p: return tr("MP4 HEVC, up to 1080p (smaller)");
+    case VideoPreset::h264_720p: return tr("MP4 H.264, up to 720p (smallest)");
+    case VideoPreset::audioM4A: return tr("Sound only (M4A)");
+    }
+    return {};
+}
+
+QString QuickConvertView::sizeLabel(int size) {
+    if (size == 0)
+        return tr("Same as the original");
+    return tr("Longest side %1 px").arg(QString::fromLatin1(std::to_string(size)));
+}
+
+QString QuickConvertView::statusText(const QuickConvertController::State& state) {
+    switch (state.kind) {
+    case Kind::working: return state.fraction ? QString() : tr("Converting…");
+    case Kind::done: return fileName(state.output);
+    case Kind::failed: return state.message;
+    case Kind::waiting: return tr("Waiting");
+    case Kind::unsupported: return tr("Not a picture or a video: left as it is");
+    }
+    return {};
+}
+
+int QuickConvertView::quality(double position) {
+    return static_cast<int>(std::lround(position));
+}
+
+QuickConvertView::QuickConvertView(QuickConvertController& controller, SettingsViewModel& settings, QWidget* parent)
+    : QWidget(parent), controller_(controller), settings_(settings) {
+    setObjectName("quickConvertView");
+    setFixedWidth(contentWidth);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    scroll_ = new QScrollArea(this);
+    scroll_->setObjectName("quickConvertList");
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setWidgetResizable(true);
+    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list_ = new QWidget(scroll_);
+    rows_ = new QVBoxLayout(list_);
+    rows_->setContentsMargins(padding, padding, padding, padding);
+    rows_->setSpacing(8);
+    rows_->addStretch(1);
+    scroll_->setWidget(list_);
+    layout->addWidget(scroll_);
+    layout->addWidget(divider(this));
+
+    // The choices, before a run.
+    form_ = new QWidget(this);
+    form_->setObjectName("quickConvertForm");
+    auto* formLayout = new QVBoxLayout(form_);
+    formLayout->setContentsMargins(padding, padding / 2, padding, padding / 2);
+
+    pictures_ = new QGroupBox(tr("Pictures"), form_);
+    pictures_->setObjectName("quickConvertPictures");
+    auto* pictureForm = new QFormLayout(pictures_);
+    format_ = new QComboBox(pictures_);
+    format_->setObjectName("quickConvertFormat");
+    for (const ImageFormat format : allCases<ImageFormat>())
+        format_->addItem(formatLabel(format), QString::fromLatin1(toString(format)));
+    pictureForm->addRow(tr("Format"), format_);
+    size_ = new QComboBox(pictures_);
+    size_->setObjectName("quickConvertSize");
+    for (const int size : QuickConvert::sizeChoices)
+        size_->addItem(sizeLabel(size), size);
+    pictureForm->addRow(tr("Size"), size_);
+    qualityRow_ = new QWidget(pictures_);
+    auto* qualityLine = new QHBoxLayout(qualityRow_);
+    qualityLine->setContentsMargins(0, 0, 0, 0);
+    quality_ = new QSlider(Qt::Horizontal, qualityRow_);
+    quality_->setObjectName("quickConvertQuality");
+    quality_->setRange(40, 100);
+    quality_->setSingleStep(5);
+    quality_->setPageStep(5);
+    quality_->setTickInterval(5);
+    qualityLine->addWidget(quality_, 1);
+    qualityValue_ = new QLabel(qualityRow_);
+    qualityValue_->setObjectName("quickConvertQualityValue");
+    qualityValue_->setFixedWidth(30);
+    qualityValue_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    QFont digits = qualityValue_->font();
+    digits.setStyleHint(QFont::Monospace);
+    digits.setFixedPitch(true);
+    qualityValue_->setFont(digits);
+    qualityLine->addWidget(qualityValue_);
+    qualityLabel_ = new QLabel(tr("Quality"), pictures_);
+    pictureForm->addRow(qualityLabel_, qualityRow_);
+    keepMetadata_ = new QCheckBox(tr("Keep camera, location and other details"), pictures_);
+    keepMetadata_->setObjectName("quickConvertKeepMetadata");
+    pictureForm->addRow(keepMetadata_);
+    formLayout->addWidget(pictures_);
+
+    videos_ = new QGroupBox(tr("Videos"), form_);
+    videos_->setObjectName("quickConvertVideos");
+    auto* videoForm = new QFormLayout(videos_);
+    preset_ = new QComboBox(videos_);
+    preset_->setObjectName("quickConvertPreset");
+    for (const VideoPreset preset : allCases<VideoPreset>())
+        preset_->addItem(presetLabel(preset), QString::fromLatin1(toString(preset)));
+    videoForm->addRow(tr("Convert to"), preset_);
+    formLayout->addWidget(videos_);
+
+    QLabel* note = makeCaptionLabel(tr("Each new file is saved next to its original; nothing is replaced."), form_);
+    note->setObjectName("quickConvertNote");
+    note->setWordWrap(true);
+    formLayout->addWidget(note);
+    layout->addWidget(form_);
+    formDivider_ = divider(this);
+    layout->addWidget(formDivider_);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->setContentsMargins(padding, padding, padding, padding);
+    reveal_ = new QPushButton(tr("Show in File Manager"), this);
+    reveal_->setObjectName("quickConvertReveal");
+    buttons->addWidget(reveal_);
+    buttons->addStretch(1);
+    stop_ = new QPushButton(tr("Stop"), this);
+    stop_->setObjectName("quickConvertStop");
+    buttons->addWidget(stop_);
+    done_ = new QPushButton(tr("Done"), this);
+    done_->setObjectName("quickConvertDone");
+    buttons->addWidget(done_);
+    cancel_ = new QPushButton(tr("Cancel"), this);
+    cancel_->setObjectName("quickConvertCancel");
+    buttons->addWidget(cancel_);
+    convert_ = new QPushButton(tr("Convert"), this);
+    convert_->setObjectName("quickConvertConvert");
+    buttons->addWidget(convert_);
+    layout->addLayout(buttons);
+
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, this, [this] {
+        if (cancel_->isVisible())
+            controller_.close();
+    });
+
+    connect(format_, &QComboBox::currentIndexChanged, this, [this] {
+        if (syncing_)
+            return;
+        if (const auto format = fromString<ImageFormat>(format_->currentData().toString().toStdString()))
+            settings_.update([&](AppSettings& s) { s.convertImageFormat = *format; });
+    });
+    connect(size_, &QComboBox::currentIndexChanged, this, [this] {
+        if (!syncing_)
+            settings_.update([&](AppSettings& s) { s.convertMaxDimension = size_->currentData().toInt(); });
+    });
+    connect(quality_, &QSlider::valueChanged, this, [this](int value) {
+        if (syncing_)
+            return;
+        // Keyboard and wheel steps land on multiples of 5; a drag snaps to the nearest one.
+        const int snapped = quality(value / 5.0) * 5;
+        settings_.update([&](AppSettings& s) { s.convertQuality = snapped; });
+    });
+    connect(keepMetadata_, &QCheckBox::toggled, this, [this](bool on) {
+        if (!syncing_)
+            settings_.update([&](AppSettings& s) { s.convertKeepMetadata = on; });
+    });
+    connect(preset_, &QComboBox::currentIndexChanged, this, [this] {
+        if (syncing_)
+            return;
+        if (const auto preset = fromString<VideoPreset>(preset_->currentData().toString().toStdString()))
+            settings_.update([&](AppSettings& s) { s.convertVideoPreset = *preset; });
+    });
+
+    connect(reveal_, &QPushButton::clicked, this, [this] {
+        for (const std::string& output : controller_.outputs())
+            host::current().workspace.revealInFileManager(output);
+    });
+    connect(stop_, &QPushButton::clicked, this, [this] { controller_.stop(); });
+    connect(done_, &QPushButton::clicked, this, [this] { controller_.close(); });
+    connect(cancel_, &QPushButton::clicked, this, [this] { controller_.close(); });
+    connect(convert_, &QPushButton::clicked, this, [this] { controller_.convert(); });
+
+    connect(&controller_, &QuickConvertController::itemsChanged, this, [this] {
+        refreshRows();
+        refreshState();
+    });
+    connect(&controller_, &QuickConvertController::isRunningChanged, this, &QuickConvertView::refreshState);
+    connect(&settings_, &SettingsViewModel::settingsChanged, this, &QuickConvertView::refreshChoices);
+    refreshRows();
+    refreshChoices();
+    refreshState();
+}
+
+void QuickConvertView::showEvent(QShowEvent* event) {
+    settings_.loadIfNeeded();
+    QWidget::showEvent(event);
+}
+
+QWidget* QuickConvertView::makeStatus(const QuickConvertController::State& state, QWidget* parent) {
+    if (state.kind == Kind::working && state.fraction) {
+        auto* bar = new QProgressBar(parent);
+        bar->setObjectName("quickConvertProgress");
+        bar->setRange(0, 1000);
+        bar->setValue(static_cast<int>(std::lround(*state.fraction * 1000)));
+        bar->setTextVisible(false);
+        bar->setMaximumWidth(progressWidth);
+        return bar;
+    }
+    auto* status = new QWidget(parent);
+    auto* line = new QHBoxLayout(status);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(4);
+    QString color = QStringLiteral("palette(mid)");
+    if (state.kind == Kind::done || state.kind == Kind::failed) {
+        auto* icon = new QLabel(status);
+        icon->setPixmap(symbolIcon(state.kind == Kind::done ? "checkmark.circle.fill" : "xmark.circle.fill").pixmap(12, 12));
+        line->addWidget(icon, 0, Qt::AlignTop);
+        color = state.kind == Kind::done ? QStringLiteral("green") : QStringLiteral("red");
+    }
+    auto* label = new QLabel(statusText(state), status);
+    label->setObjectName("quickConvertStatusText");
+    label->setWordWrap(state.kind == Kind::failed);
+    label->setMaximumHeight(2 * label->fontMetrics().lineSpacing() + 2);
+    QFont caption = label->font();
+    caption.setPointSizeF(caption.pointSizeF() * 0.85);
+    label->setFont(caption);
+    label->setStyleSheet(QStringLiteral("color: %1;").arg(color));
+    line->addWidget(label, 1);
+    return status;
+}
+
+void QuickConvertView::refreshRows() {
+    while (rows_->count() > 1) {
+        QLayoutItem* item = rows_->takeAt(0);
+        delete item->widget();
+        delete item;
+    }
+    QFileIconProvider icons;
+    int index = 0;
+    for (const QuickConvertController::Item& item : controller_.items()) {
+        auto* row = new QWidget(list_);
+        row->setObjectName("quickConvertRow");
+        auto* line = new QHBoxLayout(row);
+        line->setContentsMargins(0, 0, 0, 0);
+        line->setSpacing(10);
+        auto* icon = new QLabel(row);
+        icon->setPixmap(icons.icon(QFileInfo(QString::fromStdString(item.url))).pixmap(iconSize, iconSize));
+        line->addWidget(icon);
+        auto* text = new QVBoxLayout;
+        text->setSpacing(1);
+        auto* name = new QLabel(row);
+        name->setObjectName("quickConvertName");
+        name->setText(name->fontMetrics().elidedText(fileName(item.url), Qt::ElideMiddle, nameWidth));
+        name->setToolTip(fileName(item.url));
+        text->addWidget(name);
+        text->addWidget(makeStatus(item.state, row));
+        line->addLayout(text, 1);
+        rows_->insertWidget(index++, row);
+    }
+    fitList();
+}
+
+void QuickConvertView::fitList() {
+    list_->adjustSize();
+    const int content = list_->sizeHint().height();
+    scroll_->setFixedHeight(std::clamp(content, minimumListHeight, maximumListHeight));
+}
+
+void QuickConvertView::refreshState() {
+    const ConvertWindowState state =
+        ConvertWindowState::of(controller_.isRunning(), controller_.isFinished(), controller_.hasImages(),
+                               controller_.hasVideos(), !controller_.outputs().empty());
+    form_->setVisible(state.showsForm);
+    formDivider_->setVisible(state.showsForm);
+    pictures_->setVisible(state.showsPictures);
+    videos_->setVisible(state.showsVideos);
+    reveal_->setVisible(state.showsReveal);
+    stop_->setVisible(state.buttons == ConvertWindowState::Buttons::stop);
+    done_->setVisible(state.buttons == ConvertWindowState::Buttons::done);
+    cancel_->setVisible(state.buttons == ConvertWindowState::Buttons::cancelAndConvert);
+    convert_->setVisible(state.buttons == ConvertWindowState::Buttons::cancelAndConvert);
+    convert_->setEnabled(state.convertEnabled);
+    done_->setDefault(state.buttons == ConvertWindowState::Buttons::done);
+    convert_->setDefault(state.buttons == ConvertWindowState::Buttons::cancelAndConvert);
+    if (window())
+        window()->adjustSize();
+}
+
+void QuickConvertView::refreshChoices() {
+    const AppSettings& settings = settings_.settings();
+    syncing_ = true;
+    format_->setCurrentIndex(format_->findData(QString::fromLatin1(toString(settings.convertImageFormat))));
+    const int size = size_->findData(static_cast<int>(settings.convertMaxDimension));
+    size_->setCurrentIndex(size >= 0 ? size : 0);
+    quality_->setValue(static_cast<int>(settings.convertQuality));
+    qualityValue_->setText(QString::number(settings.convertQuality));
+    const bool showsQuality = usesQuality(settings.convertImageFormat);
+    qualityLabel_->setVisible(showsQuality);
+    qualityRow_->setVisible(showsQuality);
+    keepMetadata_->setChecked(settings.convertKeepMetadata);
+    preset_->setCurrentIndex(preset_->findData(QString::fromLatin1(toString(settings.convertVideoPreset))));
+    syncing_ = false;
+}
+
+} // namespace corvella

@@ -1,0 +1,50 @@
+#include "CorvellaApp/QuickConvert/QuickConvertWindow.h"
+
+#include "CorvellaApp/QuickConvert/QuickConvertController.h"
+#include "CorvellaApp/QuickConvert/QuickConvertView.h"
+#include "CorvellaApp/UI/SettingsViewModel.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace corvella {
+
+QuickConvertWindow::QuickConvertWindow(QuickConvertController& controller, SettingsViewModel& settings,
+                                       QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint |
+                          Qt::MSWindowsFixedSizeDialogHint),
+      controller_(controller) {
+    setObjectName("quickConvertWindow");
+    setWindowTitle(tr("Quick Convert"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    view_ = new QuickConvertView(controller, settings, this);
+    layout->addWidget(view_);
+}
+
+QuickConvertWindow& QuickConvertWindow::shared(QuickConvertController& controller) {
+    static QuickConvertWindow* const window = new QuickConvertWindow(controller, SettingsViewModel::shared());
+    return *window;
+}
+
+void QuickConvertWindow::present() {
+    adjustSize();
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
+    show();
+    raise();
+    activateWindow();
+}
+
+void QuickConvertWindow::closeEvent(QCloseEvent* event) {
+    controller_.windowWillClose();
+    event->accept();
+}
+
+} // namespace corvella

@@ -1,0 +1,203 @@
+#include "CorvellaApp/QuickConvert/QuickConverter.h"
+
+#include "CorvellaApp/QuickConvert/ImageCodec.h"
+#include "CorvellaApp/QuickConvert/VideoExport.h"
+#include "CorvellaApp/UI/AppLocale.h"
+#include "CorvellaCore/QuickConvert/QuickConvert.h"
+#include "CorvellaCore/QuickConvert/WebPEncoder.h"
+
+#include <QColorSpace>
+#include <QPainter>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <fcntl.h>
+#include <mutex>
+#include <thread>
+#include <unistd.h>
+
+namespace corvella::QuickConverter {
+
+namespace {
+
+const char* const context = "corvella::QuickConverter";
+
+const char* english(Failure failure) {
+    switch (failure) {
+    case Failure::unreadable: return QT_TRANSLATE_NOOP("corvella::QuickConverter", "Couldn't read this file.");
+    case Failure::unwritable:
+        return QT_TRANSLATE_NOOP("corvella::QuickConverter", "Couldn't write next to it. Is the folder read-only?");
+    case Failure::unsupportedInMP4:
+        return QT_TRANSLATE_NOOP("corvella::QuickConverter",
+                                 "This video's format doesn't fit in MP4 as it is. Choose H.264 or HEVC.");
+    case Failure::cancelled: return QT_TRANSLATE_NOOP("corvella::QuickConverter", "Stopped.");
+    }
+    return "";
+}
+
+// Takes a free name beside `source` by creating the file; throws unwritable when none can be made.
+std::string reserve(const std::string& source, std::string_view extension) {
+    const auto path = QuickConvert::reserveOutputPath(source, extension, [](const std::string& candidate) {
+        switch (createExclusively(candidate)) {
+        case Created::created: return QuickConvert::Creation::created;
+        case Created::exists: return QuickConvert::Creation::exists;
+        case Created::failed: break;
+        }
+        return QuickConvert::Creation::failed;
+    });
+    if (!path)
+        throw ConversionError(Failure::unwritable);
+    return *path;
+}
+
+bool writeAll(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0)
+        return false;
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t written = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0) {
+            ::close(fd);
+            return false;
+        }
+        done += static_cast<std::size_t>(written);
+    }
+    return ::close(fd) == 0;
+}
+
+RgbaImage rgbaOf(const QImage& image) {
+    const QImage straight = image.convertToFormat(QImage::Format_RGBA8888);
+    RgbaImage rgba{straight.width(), straight.height(), {}};
+    const std::size_t row = std::size_t(straight.width()) * 4;
+    rgba.pixels.resize(row * std::size_t(straight.height()));
+    for (int y = 0; y < straight.height(); ++y)
+        std::copy_n(straight.constScanLine(y), row, rgba.pixels.begin() + std::ptrdiff_t(row * std::size_t(y)));
+    return rgba;
+}
+
+} // namespace
+
+QString description(Failure failure) {
+    return AppLocale::text(context, english(failure));
+}
+
+ConversionError::ConversionError(Failure failure) : ConversionError(failure, description(failure)) {}
+
+ConversionError::ConversionError(Failure failure, QString text)
+    : Error(text.toStdString()), failure_(failure), text_(std::move(text)) {}
+
+Created createExclusively(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+        ::close(fd);
+        return Created::created;
+    }
+    return errno == EEXIST ? Created::exists : Created::failed;
+}
+
+std::optional<QImage> onWhite(const QImage& image) {
+    if (!image.hasAlphaChannel())
+        return std::nullopt;
+    QImage flat(image.size(), QImage::Format_RGB32);
+    if (flat.isNull())
+        return std::nullopt;
+    flat.setColorSpace(image.colorSpace());
+    flat.fill(Qt::white);
+    QPainter painter(&flat);
+    painter.drawImage(0, 0, image);
+    painter.end();
+    return flat;
+}
+
+std::string convertImage(const std::string& source, const ImageOptions& options, ImageCodec& codec) {
+    const std::optional<QSize> size = codec.pixelSize(source);
+    if (!size || size->width() <= 0 || size->height() <= 0)
+        throw ConversionError(Failure::unreadable);
+    // A bitmap beyond the 32-bit sizes of the encoders is refused before anything is allocated.
+    if (!WebPEncoder::fitsEncoder(size->width(), size->height()))
+        throw ConversionError(Failure::unreadable);
+    const int side = QuickConvert::longestSide(size->width(), size->height(), options.maxDimension);
+    std::optional<QImage> picture = codec.thumbnail(source, side);
+    if (!picture || picture->isNull())
+        throw ConversionError(Failure::unreadable);
+    if (options.format == ImageFormat::jpeg) {
+        if (std::optional<QImage> flat = onWhite(*picture))
+            picture = std::move(flat);
+    }
+
+    if (options.format == ImageFormat::webp) {
+        // Encoded before a name is taken, so a picture that cannot be encoded leaves nothing.
+        const auto bytes = WebPEncoder::encode(rgbaOf(*picture), options.quality);
+        if (!bytes)
+            throw ConversionError(Failure::unreadable);
+        const std::string path = reserve(source, fileExtension(options.format));
+        if (!writeAll(path, *bytes)) {
+            std::remove(path.c_str());
+            throw ConversionError(Failure::unwritable);
+        }
+        return path;
+    }
+
+    ImageMetadata metadata;
+    if (options.keepMetadata)
+        metadata = codec.metadata(source);
+    const std::optional<int> quality =
+        usesQuality(options.format) ? std::optional<int>(options.quality) : std::nullopt;
+    const std::string path = reserve(source, fileExtension(options.format));
+    if (!codec.write(path, options.format, *picture, quality, options.keepMetadata ? &metadata : nullptr)) {
+        std::remove(path.c_str());
+        throw ConversionError(Failure::unwritable);
+    }
+    return path;
+}
+
+std::string convertVideo(const std::string& source, VideoPreset preset, const std::function<void(double)>& progress,
+                         std::stop_token stop, VideoExport& exporter) {
+    switch (exporter.check(source, preset)) {
+    case VideoExport::Compatibility::compatible: break;
+    case VideoExport::Compatibility::incompatible:
+        throw ConversionError(preset == VideoPreset::mp4Copy ? Failure::unsupportedInMP4 : Failure::unreadable);
+    case VideoExport::Compatibility::unreadable: throw ConversionError(Failure::unreadable);
+    }
+    const std::string path = reserve(source, fileExtension(preset));
+
+    // The reporter samples the export's progress at once and then every 0.3 s until it ends.
+    std::atomic<double> fraction{0.0};
+    std::mutex mutex;
+    std::condition_variable wake;
+    bool ended = false;
+    std::thread reporter([&] {
+        std::unique_lock lock(mutex);
+        while (!ended) {
+            lock.unlock();
+            progress(fraction.load());
+            lock.lock();
+            wake.wait_for(lock, std::chrono::milliseconds(300), [&] { return ended; });
+        }
+    });
+    const VideoExport::Result result = exporter.run(source, path, preset, fraction, stop);
+    {
+        std::lock_guard lock(mutex);
+        ended = true;
+    }
+    wake.notify_all();
+    reporter.join();
+
+    switch (result.status) {
+    case VideoExport::Status::completed: progress(1.0); return path;
+    case VideoExport::Status::cancelled: std::remove(path.c_str()); throw ConversionError(Failure::cancelled);
+    case VideoExport::Status::failed: break;
+    }
+    std::remove(path.c_str());
+    if (result.error)
+        throw ConversionError(Failure::unwritable, *result.error);
+    throw ConversionError(Failure::unwritable);
+}
+
+} // namespace corvella::QuickConverter

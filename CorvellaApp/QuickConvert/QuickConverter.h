@@ -1,0 +1,74 @@
+#pragma once
+
+#include "CorvellaCore/Domain/Error.h"
+#include "CorvellaCore/QuickConvert/ImageFormat.h"
+#include "CorvellaCore/QuickConvert/VideoPreset.h"
+
+#include <QImage>
+#include <QString>
+
+#include <functional>
+#include <optional>
+#include <stop_token>
+#include <string>
+
+namespace corvella {
+
+class ImageCodec;
+class VideoExport;
+
+// Converts one file at a time: a picture into a picture of the chosen format and size, or a video
+// into the chosen preset. Every new file is written next to its source under a free name, taken
+// atomically so that no conversion ever replaces a file, its own source or another's new file
+// included; a failure removes only the file this call created.
+namespace QuickConverter {
+
+struct ImageOptions {
+    ImageFormat format = ImageFormat::webp;
+    int maxDimension = 0; // limit of the longest side in pixels; 0 keeps the size
+    int quality = 85;     // percent, for formats with a lossy quality
+    bool keepMetadata = false;
+
+    bool operator==(const ImageOptions&) const = default;
+};
+
+enum class Failure { unreadable, unwritable, unsupportedInMP4, cancelled };
+
+// The text the user reads for a failure, in the interface language.
+QString description(Failure failure);
+
+// What a conversion throws: one of the failures above, or the exporter's own description.
+class ConversionError : public Error {
+public:
+    explicit ConversionError(Failure failure);
+    ConversionError(Failure failure, QString text);
+    Failure failure() const { return failure_; }
+    // The text to show for it.
+    const QString& text() const { return text_; }
+
+private:
+    Failure failure_;
+    QString text_;
+};
+
+// Converts the picture at `source`; returns the new file's path. Throws `ConversionError`
+// (unreadable or unwritable). Safe to run on many threads at once.
+std::string convertImage(const std::string& source, const ImageOptions& options, ImageCodec& codec);
+
+// Converts the video or sound file at `source`; returns the new file's path. `progress` is called
+// from another thread, at once and then about every 0.3 s, and with 1.0 on success. A stop request
+// ends the export: throws `ConversionError` (cancelled) with no partial file left. Blocks; run it
+// off the main thread.
+std::string convertVideo(const std::string& source, VideoPreset preset, const std::function<void(double)>& progress,
+                         std::stop_token stop, VideoExport& exporter);
+
+// The picture on opaque white, for formats without alpha; none when it has no alpha.
+std::optional<QImage> onWhite(const QImage& image);
+
+// Creates a new, empty file at `path` only when nothing is there (O_EXCL).
+enum class Created { created, exists, failed };
+Created createExclusively(const std::string& path);
+
+} // namespace QuickConverter
+
+} // namespace corvella

@@ -1,0 +1,237 @@
+// Conversion next to the command-line tools that do the same job alone:
+// - photos to WebP at quality 85 through the conversion queue, with its concurrency (one picture per
+//   processor), beside `cwebp -q 85` on the same files with the same parallelism;
+// - a stream-copy remux of an MP4 with the "same quality" preset, beside `ffmpeg -i in -c copy out`.
+//
+// The inputs are made when the program starts, in a temporary folder that goes away at the end.
+// The real case is 50 photos of 12 megapixels and a 1 GiB video; by default fewer photos and a
+// smaller video are used so that a run ends within a few minutes. Our own flags come before Google
+// Benchmark's:
+//   --full            50 photos of 4000 × 3000 and a video of about 1 GiB, the real case
+//   --photos=N        the number of photos
+//   --video-mib=M     the size of the video in MiB
+// It needs `cwebp` (package webp) and `ffmpeg` (package ffmpeg) on the PATH.
+#include "CorvellaApp/QuickConvert/FfmpegVideoExport.h"
+#include "CorvellaApp/QuickConvert/LinuxImageCodec.h"
+#include "CorvellaApp/QuickConvert/QuickConvertController.h"
+#include "CorvellaApp/QuickConvert/QuickConverter.h"
+#include "Host/Host.h"
+#include "Host/Linux/LinuxHost.h"
+
+#include <QCoreApplication>
+#include <QImage>
+#include <QImageWriter>
+#include <QThreadPool>
+#include <benchmark/benchmark.h>
+
+#include <charconv>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <random>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+using namespace corvella;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Setup {
+    int photos = 8;
+    int videoMiB = 100;
+    fs::path folder;
+    std::vector<fs::path> jpegs;
+    fs::path video;
+};
+
+Setup& setup() {
+    static Setup made;
+    return made;
+}
+
+int processors() {
+    return std::max(1, host::current().childProcesses.activeProcessorCount());
+}
+
+int run(const std::string& command) {
+    return std::system(command.c_str());
+}
+
+void removeOutputs(const fs::path& folder, std::string_view extension) {
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (entry.path().extension() == extension)
+            fs::remove(entry.path());
+}
+
+// A photo-like picture: smooth gradients with fine noise, so the encoders have real work.
+void makePhotos() {
+    Setup& s = setup();
+    std::mt19937 random(7);
+    QImage image(4000, 3000, QImage::Format_RGB32);
+    for (int n = 0; n < s.photos; ++n) {
+        for (int y = 0; y < image.height(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+            for (int x = 0; x < image.width(); ++x) {
+                const int noise = static_cast<int>(random() % 24);
+                line[x] = qRgb((x / 16 + n * 10 + noise) & 255, (y / 12 + noise) & 255, ((x + y) / 28 + noise) & 255);
+            }
+        }
+        const fs::path path = s.folder / ("photo" + std::to_string(n) + ".jpg");
+        QImageWriter writer(QString::fromStdString(path.string()), "jpeg");
+        writer.setQuality(92);
+        if (!writer.write(image))
+            throw std::runtime_error("cannot write " + path.string());
+        s.jpegs.push_back(path);
+    }
+}
+
+void makeVideo() {
+    Setup& s = setup();
+    s.video = s.folder / "video.mp4";
+    // About the asked size: 60 seconds of 720p at the bit rate that fills it.
+    const long bitrate = static_cast<long>(s.videoMiB) * 1024 * 1024 * 8 / 60;
+    const std::string command = "ffmpeg -loglevel error -y -f lavfi -i testsrc2=size=1280x720:rate=30 -f lavfi "
+                                "-i sine=frequency=440 -t 60 -c:v mpeg4 -b:v " +
+                                std::to_string(bitrate) + " -minrate " + std::to_string(bitrate) + " -maxrate " +
+                                std::to_string(bitrate) + " -bufsize " + std::to_string(bitrate) +
+                                " -c:a aac -shortest '" + s.video.string() + "'";
+    if (run(command) != 0)
+        throw std::runtime_error("ffmpeg could not make the sample video");
+}
+
+// Converts every photo through the queue, with its own concurrency, and waits for the run's end.
+void BM_PhotosToWebPThroughTheQueue(benchmark::State& state) {
+    Setup& s = setup();
+    QuickConvertController::Dependencies dependencies;
+    dependencies.convertImage = [](const std::string& source, const QuickConverter::ImageOptions& options,
+                                   QuickConvertController::Completion completion) {
+        QThreadPool::globalInstance()->start([source, options, completion = std::move(completion)] {
+            QuickConvertController::Outcome outcome;
+            try {
+                outcome = QuickConverter::convertImage(source, options, LinuxImageCodec::shared());
+            } catch (const QuickConverter::ConversionError& error) {
+                outcome = error.text();
+            }
+            host::current().mainQueue.post([completion, outcome] { completion(outcome); });
+        });
+    };
+    dependencies.convertVideo = [](auto&&...) {};
+    dependencies.activeProcessors = processors;
+    dependencies.settings = [] {
+        AppSettings settings = AppSettings::defaults();
+        settings.convertImageFormat = ImageFormat::webp;
+        settings.convertQuality = 85;
+        return settings;
+    };
+    QuickConvertController controller(std::move(dependencies));
+    QThreadPool::globalInstance()->setMaxThreadCount(processors());
+    controller.open(s.jpegs, false);
+    for (auto _ : state) {
+        controller.convert();
+        while (controller.isRunning())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        state.PauseTiming();
+        if (controller.outputs().size() != s.jpegs.size())
+            state.SkipWithError("a photo failed to convert");
+        removeOutputs(s.folder, ".webp");
+        state.ResumeTiming();
+    }
+    state.counters["photos"] = static_cast<double>(s.jpegs.size());
+    state.counters["parallel"] = processors();
+}
+
+void BM_PhotosToWebPWithCwebp(benchmark::State& state) {
+    Setup& s = setup();
+    const std::string command = "cd '" + s.folder.string() + "' && ls photo*.jpg | xargs -P " +
+                                std::to_string(processors()) + " -I{} cwebp -quiet -q 85 {} -o {}.webp";
+    for (auto _ : state) {
+        if (run(command) != 0)
+            state.SkipWithError("cwebp failed");
+        state.PauseTiming();
+        removeOutputs(s.folder, ".webp");
+        state.ResumeTiming();
+    }
+}
+
+void BM_RemuxWithTheSameQualityPreset(benchmark::State& state) {
+    Setup& s = setup();
+    for (auto _ : state) {
+        const std::string out = QuickConverter::convertVideo(s.video.string(), VideoPreset::mp4Copy, [](double) {},
+                                                             {}, FfmpegVideoExport::shared());
+        state.PauseTiming();
+        fs::remove(out);
+        state.ResumeTiming();
+    }
+    state.counters["MiB"] = static_cast<double>(fs::file_size(s.video)) / (1024 * 1024);
+}
+
+void BM_RemuxWithFfmpegCopy(benchmark::State& state) {
+    Setup& s = setup();
+    const fs::path out = s.folder / "copy.mp4";
+    const std::string command =
+        "ffmpeg -loglevel error -y -i '" + s.video.string() + "' -c copy -movflags +faststart '" + out.string() + "'";
+    for (auto _ : state) {
+        if (run(command) != 0)
+            state.SkipWithError("ffmpeg failed");
+        state.PauseTiming();
+        fs::remove(out);
+        state.ResumeTiming();
+    }
+}
+
+BENCHMARK(BM_PhotosToWebPThroughTheQueue)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_PhotosToWebPWithCwebp)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_RemuxWithTheSameQualityPreset)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_RemuxWithFfmpegCopy)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+bool takeNumber(std::string_view argument, std::string_view name, int& value) {
+    if (!argument.starts_with(name))
+        return false;
+    argument.remove_prefix(name.size());
+    return std::from_chars(argument.data(), argument.data() + argument.size(), value).ec == std::errc();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    host::LinuxHost linuxHost;
+    host::install(&linuxHost.host());
+    Setup& s = setup();
+    std::vector<char*> rest{argv[0]};
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        if (argument == "--full") {
+            s.photos = 50;
+            s.videoMiB = 1024;
+        } else if (!takeNumber(argument, "--photos=", s.photos) && !takeNumber(argument, "--video-mib=", s.videoMiB)) {
+            rest.push_back(argv[i]);
+        }
+    }
+    char folderTemplate[] = "/tmp/corvella-convert-bench-XXXXXX";
+    if (!mkdtemp(folderTemplate)) {
+        std::cerr << "cannot make a temporary folder\n";
+        return 1;
+    }
+    s.folder = folderTemplate;
+    int status = 0;
+    try {
+        std::cerr << "making " << s.photos << " photos and a video of about " << s.videoMiB << " MiB…\n";
+        makePhotos();
+        makeVideo();
+        int count = static_cast<int>(rest.size());
+        benchmark::Initialize(&count, rest.data());
+        benchmark::RunSpecifiedBenchmarks();
+        benchmark::Shutdown();
+    } catch (const std::exception& error) {
+        std::cerr << error.what() << "\n";
+        status = 1;
+    }
+    fs::remove_all(s.folder);
+    host::install(nullptr);
+    return status;
+}

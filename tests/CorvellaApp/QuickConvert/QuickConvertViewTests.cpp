@@ -1,0 +1,108 @@
+#include "CorvellaApp/QuickConvert/QuickConvertView.h"
+
+#include "CorvellaApp/UI/SettingsViewModel.h"
+#include "tests/support/SimulatedHostFixture.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSlider>
+
+#include <gtest/gtest.h>
+
+namespace corvella {
+namespace {
+
+using State = QuickConvertController::State;
+
+TEST(QuickConvertViewTest, Labels) {
+    EXPECT_EQ(QuickConvertView::formatLabel(ImageFormat::jpeg), "JPEG");
+    EXPECT_EQ(QuickConvertView::formatLabel(ImageFormat::webp), "WebP");
+    EXPECT_EQ(QuickConvertView::presetLabel(VideoPreset::mp4Copy), "MP4, same quality (fast, nothing re-encoded)");
+    EXPECT_EQ(QuickConvertView::presetLabel(VideoPreset::audioM4A), "Sound only (M4A)");
+    EXPECT_EQ(QuickConvertView::sizeLabel(0), "Same as the original");
+    EXPECT_EQ(QuickConvertView::sizeLabel(3840), "Longest side 3840 px");
+
+    EXPECT_EQ(QuickConvertView::statusText(State::working()), "Converting…");
+    EXPECT_EQ(QuickConvertView::statusText(State::waiting()), "Waiting");
+    EXPECT_EQ(QuickConvertView::statusText(State::unsupported()), "Not a picture or a video: left as it is");
+    EXPECT_EQ(QuickConvertView::statusText(State::done("/a/photo 2.webp")), "photo 2.webp");
+    EXPECT_EQ(QuickConvertView::statusText(State::failed("Stopped.")), "Stopped.");
+
+    EXPECT_EQ(QuickConvertView::quality(84.5), 85);
+    EXPECT_EQ(QuickConvertView::quality(84.4), 84);
+}
+
+class QuickConvertViewWidgetTest : public ::testing::Test {
+protected:
+    QuickConvertViewWidgetTest() : controller(dependencies()), view(controller, settings) {}
+
+    QuickConvertController::Dependencies dependencies() {
+        QuickConvertController::Dependencies made;
+        made.convertImage = [this](const std::string& source, const QuickConverter::ImageOptions&,
+                                   QuickConvertController::Completion completion) {
+            pending.emplace_back(source, std::move(completion));
+        };
+        made.convertVideo = [](const std::string&, VideoPreset, std::function<void(double)>, std::stop_token,
+                               QuickConvertController::Completion) {};
+        made.activeProcessors = [] { return 4; };
+        made.settings = [this] { return settings.settings(); };
+        return made;
+    }
+
+    template <class T> T* find(const char* name) { return view.findChild<T*>(name); }
+    bool shown(const char* name) { return find<QWidget>(name)->isVisibleTo(&view); }
+
+    SettingsViewModel settings{nullptr, [] {}};
+    QuickConvertController controller;
+    QuickConvertView view;
+    std::vector<std::pair<std::string, QuickConvertController::Completion>> pending;
+};
+
+TEST_F(QuickConvertViewWidgetTest, FormSectionsAndButtonsFollowTheQueue) {
+    controller.open({"/a/doc.pdf"}, false);
+    EXPECT_TRUE(shown("quickConvertForm"));
+    EXPECT_FALSE(shown("quickConvertPictures"));
+    EXPECT_FALSE(shown("quickConvertVideos"));
+    EXPECT_FALSE(find<QPushButton>("quickConvertConvert")->isEnabled());
+
+    controller.open({"/a/one.png", "/a/clip.mov"}, false);
+    EXPECT_TRUE(shown("quickConvertPictures"));
+    EXPECT_TRUE(shown("quickConvertVideos"));
+    EXPECT_TRUE(find<QPushButton>("quickConvertConvert")->isEnabled());
+    EXPECT_FALSE(shown("quickConvertStop"));
+
+    find<QPushButton>("quickConvertConvert")->click();
+    EXPECT_FALSE(shown("quickConvertForm"));
+    EXPECT_TRUE(shown("quickConvertStop"));
+    EXPECT_FALSE(shown("quickConvertConvert"));
+    EXPECT_EQ(find<QLabel>("quickConvertStatusText")->text(), "Converting…");
+}
+
+TEST_F(QuickConvertViewWidgetTest, ChoicesAreWrittenToTheSettings) {
+    controller.open({"/a/one.png"}, false);
+    auto* format = find<QComboBox>("quickConvertFormat");
+    format->setCurrentIndex(format->findText("PNG"));
+    EXPECT_EQ(settings.settings().convertImageFormat, ImageFormat::png);
+    EXPECT_FALSE(shown("quickConvertQuality"));
+    format->setCurrentIndex(format->findText("JPEG"));
+    EXPECT_TRUE(shown("quickConvertQuality"));
+
+    find<QSlider>("quickConvertQuality")->setValue(62);
+    EXPECT_EQ(settings.settings().convertQuality, 60);
+    EXPECT_EQ(find<QLabel>("quickConvertQualityValue")->text(), "60");
+
+    auto* size = find<QComboBox>("quickConvertSize");
+    size->setCurrentIndex(size->findText("Longest side 1280 px"));
+    EXPECT_EQ(settings.settings().convertMaxDimension, 1280);
+    find<QCheckBox>("quickConvertKeepMetadata")->setChecked(true);
+    EXPECT_TRUE(settings.settings().convertKeepMetadata);
+    auto* preset = find<QComboBox>("quickConvertPreset");
+    preset->setCurrentIndex(4);
+    EXPECT_EQ(settings.settings().convertVideoPreset, VideoPreset::audioM4A);
+}
+
+} // namespace
+} // namespace corvella

@@ -1,0 +1,433 @@
+#include "CorvellaApp/QuickConvert/FfmpegVideoExport.h"
+#include "CorvellaApp/QuickConvert/LinuxImageCodec.h"
+#include "CorvellaApp/QuickConvert/QuickConverter.h"
+#include "tests/CorvellaApp/QuickConvert/MediaFixtures.h"
+#include "tests/support/TemporaryDirectory.h"
+
+#include <QImage>
+#include <QImageReader>
+#include <QImageWriter>
+
+#include <exiv2/exiv2.hpp>
+#include <webp/demux.h>
+
+extern "C" {
+#include <libavformat/avformat.h>
+}
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <fstream>
+#include <mutex>
+#include <set>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+namespace corvella {
+namespace {
+
+namespace fs = std::filesystem;
+using QuickConverter::ConversionError;
+using QuickConverter::Failure;
+using QuickConverter::ImageOptions;
+
+Failure failureOf(const std::function<void()>& call) {
+    try {
+        call();
+    } catch (const ConversionError& error) {
+        return error.failure();
+    }
+    ADD_FAILURE() << "no failure";
+    return Failure::cancelled;
+}
+
+std::set<std::string> filesIn(const fs::path& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
+void writePicture(const fs::path& path, const QImage& image, const char* format) {
+    QImageWriter writer(QString::fromStdString(path.string()), format);
+    ASSERT_TRUE(writer.write(image)) << writer.errorString().toStdString();
+}
+
+// A photo stored sideways: 40 × 20 pixels, left half red, with orientation 6 (turn right to
+// view), camera details and a location.
+void writeSidewaysPhoto(const fs::path& path) {
+    QImage image(40, 20, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 20; ++x)
+            image.setPixel(x, y, qRgb(255, 0, 0));
+    writePicture(path, image, "jpeg");
+    auto file = Exiv2::ImageFactory::open(path.string());
+    file->readMetadata();
+    Exiv2::ExifData& exif = file->exifData();
+    exif["Exif.Image.Orientation"] = uint16_t(6);
+    exif["Exif.Image.Make"] = std::string("Corvella Test Camera");
+    exif["Exif.GPSInfo.GPSLatitudeRef"] = std::string("N");
+    exif["Exif.GPSInfo.GPSLatitude"] = std::string("48/1 51/1 0/1");
+    file->writeMetadata();
+}
+
+Exiv2::ExifData exifOf(const fs::path& path) {
+    auto file = Exiv2::ImageFactory::open(path.string());
+    file->readMetadata();
+    return file->exifData();
+}
+
+class QuickConverterImageTest : public ::testing::Test {
+protected:
+    test::TemporaryDirectory folder;
+    LinuxImageCodec& codec = LinuxImageCodec::shared();
+};
+
+TEST_F(QuickConverterImageTest, TransparentAreasBecomeWhiteInJpeg) {
+    QImage image(8, 8, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    for (int x = 4; x < 8; ++x)
+        for (int y = 0; y < 8; ++y)
+            image.setPixel(x, y, qRgba(0, 0, 0, 255));
+    writePicture(folder.file("logo.png"), image, "png");
+
+    const std::string out = QuickConverter::convertImage(folder.file("logo.png").string(),
+                                                         {ImageFormat::jpeg, 0, 95, false}, codec);
+    EXPECT_EQ(out, folder.file("logo.jpg").string());
+    QImage written(QString::fromStdString(out));
+    ASSERT_FALSE(written.isNull());
+    EXPECT_FALSE(written.hasAlphaChannel());
+    EXPECT_GE(qRed(written.pixel(1, 4)), 245);
+    EXPECT_GE(qBlue(written.pixel(1, 4)), 245);
+    EXPECT_LE(qRed(written.pixel(6, 4)), 10);
+}
+
+TEST_F(QuickConverterImageTest, OrientationIsAppliedAndMetadataKeptOrDropped) {
+    writeSidewaysPhoto(folder.file("photo.jpg"));
+
+    const fs::path kept = QuickConverter::convertImage(folder.file("photo.jpg").string(),
+                                                       {ImageFormat::jpeg, 0, 90, true}, codec);
+    EXPECT_EQ(kept, folder.file("photo 2.jpg"));
+    QImageReader plain(QString::fromStdString(kept.string()));
+    plain.setAutoTransform(false);
+    const QImage upright = plain.read();
+    ASSERT_EQ(upright.size(), QSize(20, 40)); // turned upright in the pixels
+    EXPECT_GT(qRed(upright.pixel(10, 5)), 200); // the red half is on top after the turn
+    EXPECT_GT(qBlue(upright.pixel(10, 35)), 200);
+    const Exiv2::ExifData exif = exifOf(kept);
+    EXPECT_EQ(exif.findKey(Exiv2::ExifKey("Exif.Image.Orientation")), exif.end());
+    EXPECT_NE(exif.findKey(Exiv2::ExifKey("Exif.GPSInfo.GPSLatitude")), exif.end());
+    EXPECT_NE(exif.findKey(Exiv2::ExifKey("Exif.Image.Make")), exif.end());
+
+    const fs::path dropped = QuickConverter::convertImage(folder.file("photo.jpg").string(),
+                                                          {ImageFormat::png, 0, 90, false}, codec);
+    EXPECT_EQ(dropped, folder.file("photo.png"));
+    EXPECT_TRUE(exifOf(dropped).empty());
+    EXPECT_EQ(QImage(QString::fromStdString(dropped.string())).size(), QSize(20, 40));
+
+    // WebP carries no details even when they are asked for.
+    const fs::path webp = QuickConverter::convertImage(folder.file("photo.jpg").string(),
+                                                       {ImageFormat::webp, 0, 85, true}, codec);
+    std::ifstream file(webp, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(bytes.substr(0, 4), "RIFF");
+    EXPECT_EQ(bytes.find("EXIF"), std::string::npos);
+    EXPECT_EQ(QImage(QString::fromStdString(webp.string())).size(), QSize(20, 40));
+}
+
+TEST_F(QuickConverterImageTest, ResizeNeverEnlargesAndPngKeepsItsSource) {
+    QImage big(4000, 3000, QImage::Format_RGB32);
+    big.fill(Qt::darkGreen);
+    writePicture(folder.file("big.png"), big, "png");
+    const fs::path small = QuickConverter::convertImage(folder.file("big.png").string(),
+                                                        {ImageFormat::png, 1920, 85, false}, codec);
+    EXPECT_EQ(small, folder.file("big 2.png"));
+    EXPECT_EQ(QImageReader(QString::fromStdString(small.string())).size(), QSize(1920, 1440));
+
+    QImage little(80, 60, QImage::Format_RGB32);
+    little.fill(Qt::gray);
+    writePicture(folder.file("little.png"), little, "png");
+    const fs::path same = QuickConverter::convertImage(folder.file("little.png").string(),
+                                                       {ImageFormat::jpeg, 1920, 85, false}, codec);
+    EXPECT_EQ(QImageReader(QString::fromStdString(same.string())).size(), QSize(80, 60));
+}
+
+TEST_F(QuickConverterImageTest, HeifFormatsAndWebPAreWrittenAndReadBack) {
+    QImage image(32, 24, QImage::Format_ARGB32);
+    image.fill(qRgba(200, 30, 30, 255));
+    writePicture(folder.file("red.png"), image, "png");
+    for (const ImageFormat format : {ImageFormat::heic, ImageFormat::avif, ImageFormat::webp}) {
+        const std::string out =
+            QuickConverter::convertImage(folder.file("red.png").string(), {format, 0, 80, true}, codec);
+        EXPECT_EQ(fs::path(out).extension().string(), "." + std::string(fileExtension(format)));
+        EXPECT_EQ(codec.pixelSize(out), QSize(32, 24)) << out;
+        const auto decoded = codec.thumbnail(out, 32);
+        ASSERT_TRUE(decoded) << out;
+        const QRgb middle = decoded->pixel(16, 12);
+        EXPECT_GT(qRed(middle), 150) << out;
+        EXPECT_LT(qGreen(middle), 80) << out;
+        // A HEIF file converts onwards, too.
+        if (format != ImageFormat::webp) {
+            EXPECT_NO_THROW(QuickConverter::convertImage(out, {ImageFormat::jpeg, 16, 80, true}, codec));
+        }
+    }
+}
+
+TEST_F(QuickConverterImageTest, BadInputFailsCleanly) {
+    folder.write("x.png", "this is text, not a picture");
+    EXPECT_EQ(failureOf([&] { QuickConverter::convertImage(folder.file("x.png").string(), {}, codec); }),
+              Failure::unreadable);
+
+    // A truncated picture.
+    QImage image(64, 64, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    writePicture(folder.file("whole.png"), image, "png");
+    fs::copy_file(folder.file("whole.png"), folder.file("cut.png"));
+    fs::resize_file(folder.file("cut.png"), 60);
+    EXPECT_EQ(failureOf([&] { QuickConverter::convertImage(folder.file("cut.png").string(), {}, codec); }),
+              Failure::unreadable);
+
+    // A header that claims 60,000 × 60,000 pixels is refused before anything is allocated.
+    const auto chunk = [](const std::string& type, const std::string& data) {
+        const std::string body = type + data;
+        std::uint32_t crc = 0xffffffffu;
+        for (const char c : body) {
+            crc ^= static_cast<std::uint8_t>(c);
+            for (int k = 0; k < 8; ++k)
+                crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+        }
+        crc ^= 0xffffffffu;
+        const auto big = [](std::uint32_t value) {
+            return std::string{static_cast<char>(value >> 24), static_cast<char>((value >> 16) & 0xff),
+                               static_cast<char>((value >> 8) & 0xff), static_cast<char>(value & 0xff)};
+        };
+        return big(static_cast<std::uint32_t>(data.size())) + body + big(crc);
+    };
+    const std::string png = std::string("\x89PNG\r\n\x1a\n", 8) +
+                            chunk("IHDR", std::string("\x00\x00\xea\x60\x00\x00\xea\x60\x08\x06\x00\x00\x00", 13)) +
+                            chunk("IDAT", std::string("\x78\x9c\x63\x00\x00\x00\x01\x00\x01", 9)) + chunk("IEND", "");
+    folder.write("huge.png", png);
+    ASSERT_EQ(codec.pixelSize(folder.file("huge.png").string()), QSize(60000, 60000));
+    EXPECT_EQ(failureOf([&] { QuickConverter::convertImage(folder.file("huge.png").string(), {}, codec); }),
+              Failure::unreadable);
+
+    EXPECT_EQ(filesIn(folder.path()), (std::set<std::string>{"cut.png", "huge.png", "whole.png", "x.png"}));
+}
+
+TEST_F(QuickConverterImageTest, UnwritableFolderLeavesNothing) {
+    QImage image(8, 8, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    // A name that leaves no room for the new extension cannot be written beside it.
+    const std::string longName(251, 'a');
+    writePicture(folder.file(longName + ".png"), image, "png");
+    EXPECT_EQ(failureOf([&] {
+                  QuickConverter::convertImage(folder.file(longName + ".png").string(), {ImageFormat::webp}, codec);
+              }),
+              Failure::unwritable);
+    EXPECT_EQ(filesIn(folder.path()).size(), 1u);
+
+    if (geteuid() != 0) { // the superuser writes into read-only folders
+        const fs::path readOnly = folder.file("ro");
+        fs::create_directory(readOnly);
+        writePicture(readOnly / "photo.png", image, "png");
+        ::chmod(readOnly.c_str(), 0555);
+        for (const ImageFormat format : {ImageFormat::webp, ImageFormat::jpeg})
+            EXPECT_EQ(failureOf([&] {
+                          QuickConverter::convertImage((readOnly / "photo.png").string(), {format}, codec);
+                      }),
+                      Failure::unwritable);
+        ::chmod(readOnly.c_str(), 0755);
+        EXPECT_EQ(filesIn(readOnly), (std::set<std::string>{"photo.png"}));
+    }
+}
+
+TEST_F(QuickConverterImageTest, ConversionsRacingForOneNameNeverReplaceEachOther) {
+    QImage image(16, 16, QImage::Format_RGB32);
+    for (const auto& [name, color] : {std::pair{"photo.png", Qt::red}, std::pair{"photo.bmp", Qt::blue}}) {
+        image.fill(color);
+        writePicture(folder.file(name), image, name[7] == 'p' ? "png" : "bmp");
+    }
+    std::mutex mutex;
+    std::vector<std::string> outputs;
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 8; ++i)
+        threads.emplace_back([&, i] {
+            const fs::path source = folder.file(i % 2 ? "photo.png" : "photo.bmp");
+            const std::string out = QuickConverter::convertImage(
+                source.string(), {i < 4 ? ImageFormat::jpeg : ImageFormat::png, 0, 85, false}, codec);
+            std::lock_guard lock(mutex);
+            outputs.push_back(out);
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(std::set<std::string>(outputs.begin(), outputs.end()).size(), 8u);
+    // Every new file is whole and has the colour of its own source.
+    int red = 0;
+    for (const std::string& out : outputs) {
+        const QImage written(QString::fromStdString(out));
+        ASSERT_FALSE(written.isNull()) << out;
+        red += qRed(written.pixel(8, 8)) > 200 ? 1 : 0;
+    }
+    EXPECT_EQ(red, 4);
+}
+
+// The exporter as a test scripts it.
+class ScriptedExport final : public VideoExport {
+public:
+    Compatibility compatibility = Compatibility::compatible;
+    Result result{Status::completed, std::nullopt};
+    int runs = 0;
+
+    Compatibility check(const std::string&, VideoPreset) override { return compatibility; }
+    Result run(const std::string&, const std::string& destination, VideoPreset, std::atomic<double>& progress,
+               std::stop_token) override {
+        ++runs;
+        std::ofstream(destination) << "partial";
+        progress = 0.5;
+        return result;
+    }
+};
+
+TEST(QuickConverterVideoTest, FailuresLeaveNoFileOfTheirOwn) {
+    test::TemporaryDirectory folder;
+    folder.write("clip.mov", "x");
+    folder.write("clip.mp4", "someone else's file");
+    ScriptedExport exporter;
+    const auto failure = [&](VideoPreset preset) {
+        return failureOf([&] {
+            QuickConverter::convertVideo(folder.file("clip.mov").string(), preset, [](double) {}, {}, exporter);
+        });
+    };
+
+    exporter.compatibility = VideoExport::Compatibility::incompatible;
+    EXPECT_EQ(failure(VideoPreset::mp4Copy), Failure::unsupportedInMP4);
+    EXPECT_EQ(failure(VideoPreset::h264_720p), Failure::unreadable);
+    exporter.compatibility = VideoExport::Compatibility::unreadable;
+    EXPECT_EQ(failure(VideoPreset::mp4Copy), Failure::unreadable);
+    EXPECT_EQ(exporter.runs, 0);
+
+    exporter.compatibility = VideoExport::Compatibility::compatible;
+    exporter.result = {VideoExport::Status::cancelled, std::nullopt};
+    EXPECT_EQ(failure(VideoPreset::mp4Copy), Failure::cancelled);
+    exporter.result = {VideoExport::Status::failed, QString("encoder broke")};
+    try {
+        QuickConverter::convertVideo(folder.file("clip.mov").string(), VideoPreset::mp4Copy, [](double) {}, {},
+                                     exporter);
+        ADD_FAILURE();
+    } catch (const ConversionError& error) {
+        EXPECT_EQ(error.text(), "encoder broke");
+    }
+    exporter.result = {VideoExport::Status::failed, std::nullopt};
+    EXPECT_EQ(failure(VideoPreset::mp4Copy), Failure::unwritable);
+    // The partial files went; the file that was there before stayed as it was.
+    EXPECT_EQ(filesIn(folder.path()), (std::set<std::string>{"clip.mov", "clip.mp4"}));
+    std::ifstream other(folder.file("clip.mp4"));
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(other), {}), "someone else's file");
+}
+
+struct StreamSummary {
+    std::vector<AVCodecID> codecs;
+    int width = 0;
+    int height = 0;
+};
+
+StreamSummary summarize(const fs::path& path) {
+    StreamSummary summary;
+    AVFormatContext* input = nullptr;
+    if (avformat_open_input(&input, path.c_str(), nullptr, nullptr) < 0)
+        return summary;
+    avformat_find_stream_info(input, nullptr);
+    for (unsigned i = 0; i < input->nb_streams; ++i) {
+        const AVCodecParameters* parameters = input->streams[i]->codecpar;
+        summary.codecs.push_back(parameters->codec_id);
+        if (parameters->codec_type == AVMEDIA_TYPE_VIDEO) {
+            summary.width = parameters->width;
+            summary.height = parameters->height;
+        }
+    }
+    avformat_close_input(&input);
+    return summary;
+}
+
+class QuickConverterRealVideoTest : public ::testing::Test {
+protected:
+    test::TemporaryDirectory folder;
+    FfmpegVideoExport& exporter = FfmpegVideoExport::shared();
+    std::mutex mutex;
+    std::vector<double> reports;
+
+    std::string convert(const fs::path& source, VideoPreset preset, std::stop_token stop = {}) {
+        return QuickConverter::convertVideo(
+            source.string(), preset,
+            [this](double fraction) {
+                std::lock_guard lock(mutex);
+                reports.push_back(fraction);
+            },
+            stop, exporter);
+    }
+};
+
+TEST_F(QuickConverterRealVideoTest, RemuxAndReencode) {
+    ASSERT_TRUE(test::writeClip(folder.file("clip.mov"), "mpeg4", "aac", 320, 240, 20));
+
+    const fs::path copy = convert(folder.file("clip.mov"), VideoPreset::mp4Copy);
+    EXPECT_EQ(copy, folder.file("clip.mp4"));
+    EXPECT_EQ(summarize(copy).codecs, (std::vector<AVCodecID>{AV_CODEC_ID_MPEG4, AV_CODEC_ID_AAC}));
+    ASSERT_FALSE(reports.empty());
+    EXPECT_EQ(reports.back(), 1.0);
+    EXPECT_GE(reports.front(), 0.0);
+
+    const fs::path h264 = convert(folder.file("clip.mov"), VideoPreset::h264_720p);
+    EXPECT_EQ(h264, folder.file("clip 2.mp4"));
+    const StreamSummary encoded = summarize(h264);
+    EXPECT_EQ(encoded.codecs, (std::vector<AVCodecID>{AV_CODEC_ID_H264, AV_CODEC_ID_AAC}));
+    EXPECT_EQ(encoded.width, 320); // never enlarged
+    EXPECT_EQ(encoded.height, 240);
+
+    const fs::path sound = convert(folder.file("clip.mov"), VideoPreset::audioM4A);
+    EXPECT_EQ(sound, folder.file("clip.m4a"));
+    EXPECT_EQ(summarize(sound).codecs, (std::vector<AVCodecID>{AV_CODEC_ID_AAC}));
+}
+
+TEST_F(QuickConverterRealVideoTest, LargeVideoFitsTheBoxInHevc) {
+    ASSERT_TRUE(test::writeClip(folder.file("wide.mkv"), "mpeg4", "", 1600, 1200, 3));
+    const StreamSummary hevc = summarize(convert(folder.file("wide.mkv"), VideoPreset::hevc_1080p));
+    EXPECT_EQ(hevc.codecs, (std::vector<AVCodecID>{AV_CODEC_ID_HEVC}));
+    EXPECT_EQ(hevc.width, 1440);
+    EXPECT_EQ(hevc.height, 1080);
+}
+
+TEST_F(QuickConverterRealVideoTest, IncompatibleSourcesAndSound) {
+    // FFV1 has no place in MP4 as it is; a re-encode takes it.
+    ASSERT_TRUE(test::writeClip(folder.file("master.mkv"), "ffv1", "", 64, 48, 5));
+    EXPECT_EQ(failureOf([&] { convert(folder.file("master.mkv"), VideoPreset::mp4Copy); }), Failure::unsupportedInMP4);
+    EXPECT_EQ(summarize(convert(folder.file("master.mkv"), VideoPreset::h264_1080p)).codecs,
+              (std::vector<AVCodecID>{AV_CODEC_ID_H264}));
+
+    // A sound file is converted by the sound preset; a picture preset has no picture to take.
+    ASSERT_TRUE(test::writeWave(folder.file("tone.wav"), 0.5));
+    EXPECT_EQ(convert(folder.file("tone.wav"), VideoPreset::audioM4A), folder.file("tone.m4a"));
+    EXPECT_EQ(failureOf([&] { convert(folder.file("tone.wav"), VideoPreset::h264_720p); }), Failure::unreadable);
+
+    // Not a video at all, and a truncated one.
+    folder.write("fake.mp4", "not a video");
+    EXPECT_EQ(failureOf([&] { convert(folder.file("fake.mp4"), VideoPreset::mp4Copy); }), Failure::unreadable);
+    EXPECT_EQ(filesIn(folder.path()),
+              (std::set<std::string>{"fake.mp4", "master.mkv", "master.mp4", "tone.m4a", "tone.wav"}));
+}
+
+TEST_F(QuickConverterRealVideoTest, StopEndsTheExportAndRemovesItsFile) {
+    ASSERT_TRUE(test::writeClip(folder.file("clip.mov"), "mpeg4", "aac", 160, 120, 30));
+    std::stop_source stop;
+    stop.request_stop();
+    EXPECT_EQ(failureOf([&] { convert(folder.file("clip.mov"), VideoPreset::h264_720p, stop.get_token()); }),
+              Failure::cancelled);
+    EXPECT_EQ(filesIn(folder.path()), (std::set<std::string>{"clip.mov"}));
+    EXPECT_EQ(QuickConverter::description(Failure::cancelled), "Stopped.");
+}
+
+} // namespace
+} // namespace corvella
