@@ -315,11 +315,14 @@ void QuickConvertView::refreshRows() {
         text->addWidget(makeStatus(item.state, row));
         line->addLayout(text, 1);
         rows_->insertWidget(index++, row);
+        // Shown now, not later by the layout, so the list's height counts it at once.
+        row->show();
     }
     fitList();
 }
 
 void QuickConvertView::fitList() {
+    rows_->activate();
     list_->adjustSize();
     const int content = list_->sizeHint().height();
     scroll_->setFixedHeight(std::clamp(content, minimumListHeight, maximumListHeight));

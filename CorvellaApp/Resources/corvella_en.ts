@@ -1449,6 +1449,127 @@
     </message>
 </context>
 <context>
+    <name>corvella::QuickConvertView</name>
+    <message>
+        <source>MP4, same quality (fast, nothing re-encoded)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>MP4 H.264, up to 1080p (plays anywhere)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>MP4 HEVC, up to 1080p (smaller)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>MP4 H.264, up to 720p (smallest)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sound only (M4A)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Same as the original</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Longest side %1 px</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Converting…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Waiting</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Not a picture or a video: left as it is</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Pictures</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Format</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Quality</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Keep camera, location and other details</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Videos</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Convert to</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Each new file is saved next to its original; nothing is replaced.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Show in File Manager</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Done</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Convert</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>corvella::QuickConvertWindow</name>
+    <message>
+        <source>Quick Convert</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>corvella::QuickConverter</name>
+    <message>
+        <source>Couldn&apos;t read this file.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t write next to it. Is the folder read-only?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This video&apos;s format doesn&apos;t fit in MP4 as it is. Choose H.264 or HEVC.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Stopped.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>corvella::QuickToggleButton</name>
     <message>
         <source>On</source>

@@ -1448,6 +1448,127 @@
     </message>
 </context>
 <context>
+    <name>corvella::QuickConvertView</name>
+    <message>
+        <source>MP4, same quality (fast, nothing re-encoded)</source>
+        <translation>MP4, giữ nguyên chất lượng (nhanh, không mã hoá lại)</translation>
+    </message>
+    <message>
+        <source>MP4 H.264, up to 1080p (plays anywhere)</source>
+        <translation>MP4 H.264, tối đa 1080p (phát được ở mọi nơi)</translation>
+    </message>
+    <message>
+        <source>MP4 HEVC, up to 1080p (smaller)</source>
+        <translation>MP4 HEVC, tối đa 1080p (nhỏ hơn)</translation>
+    </message>
+    <message>
+        <source>MP4 H.264, up to 720p (smallest)</source>
+        <translation>MP4 H.264, tối đa 720p (nhỏ nhất)</translation>
+    </message>
+    <message>
+        <source>Sound only (M4A)</source>
+        <translation>Chỉ âm thanh (M4A)</translation>
+    </message>
+    <message>
+        <source>Same as the original</source>
+        <translation>Giống bản gốc</translation>
+    </message>
+    <message>
+        <source>Longest side %1 px</source>
+        <translation>Cạnh dài nhất %1 px</translation>
+    </message>
+    <message>
+        <source>Converting…</source>
+        <translation>Đang chuyển đổi…</translation>
+    </message>
+    <message>
+        <source>Waiting</source>
+        <translation>Đang chờ</translation>
+    </message>
+    <message>
+        <source>Not a picture or a video: left as it is</source>
+        <translation>Không phải ảnh hay video: giữ nguyên</translation>
+    </message>
+    <message>
+        <source>Pictures</source>
+        <translation>Ảnh</translation>
+    </message>
+    <message>
+        <source>Format</source>
+        <translation>Định dạng</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Kích thước</translation>
+    </message>
+    <message>
+        <source>Quality</source>
+        <translation>Chất lượng</translation>
+    </message>
+    <message>
+        <source>Keep camera, location and other details</source>
+        <translation>Giữ thông tin máy ảnh, vị trí và các chi tiết khác</translation>
+    </message>
+    <message>
+        <source>Videos</source>
+        <translation>Video</translation>
+    </message>
+    <message>
+        <source>Convert to</source>
+        <translation>Chuyển sang</translation>
+    </message>
+    <message>
+        <source>Each new file is saved next to its original; nothing is replaced.</source>
+        <translation>Mỗi tệp mới được lưu cạnh bản gốc; không tệp nào bị thay thế.</translation>
+    </message>
+    <message>
+        <source>Show in File Manager</source>
+        <translation>Hiện trong trình quản lý tệp</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Dừng</translation>
+    </message>
+    <message>
+        <source>Done</source>
+        <translation>Xong</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Huỷ</translation>
+    </message>
+    <message>
+        <source>Convert</source>
+        <translation>Chuyển đổi</translation>
+    </message>
+</context>
+<context>
+    <name>corvella::QuickConvertWindow</name>
+    <message>
+        <source>Quick Convert</source>
+        <translation>Chuyển đổi nhanh</translation>
+    </message>
+</context>
+<context>
+    <name>corvella::QuickConverter</name>
+    <message>
+        <source>Couldn&apos;t read this file.</source>
+        <translation>Không đọc được tệp này.</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t write next to it. Is the folder read-only?</source>
+        <translation>Không ghi được bên cạnh tệp. Thư mục có đang ở chế độ chỉ đọc không?</translation>
+    </message>
+    <message>
+        <source>This video&apos;s format doesn&apos;t fit in MP4 as it is. Choose H.264 or HEVC.</source>
+        <translation>Định dạng của video này không đưa nguyên vào MP4 được. Hãy chọn H.264 hoặc HEVC.</translation>
+    </message>
+    <message>
+        <source>Stopped.</source>
+        <translation>Đã dừng.</translation>
+    </message>
+</context>
+<context>
     <name>corvella::QuickToggleButton</name>
     <message>
         <source>On</source>

@@ -81,6 +81,29 @@ TEST_F(QuickConvertViewWidgetTest, FormSectionsAndButtonsFollowTheQueue) {
     EXPECT_EQ(find<QLabel>("quickConvertStatusText")->text(), "Converting…");
 }
 
+TEST_F(QuickConvertViewWidgetTest, TheListFitsItsRowsWhileShownUpToItsLimit) {
+    view.show();
+    auto* list = find<QWidget>("quickConvertList");
+    controller.open({"/a/one.png", "/a/two.png", "/a/three.png"}, false);
+    const int three = list->height();
+    EXPECT_GT(three, QuickConvertView::minimumListHeight);
+    EXPECT_LE(three, QuickConvertView::maximumListHeight);
+
+    // Rows rebuilt while the window is on screen keep the list as tall as before.
+    find<QPushButton>("quickConvertConvert")->click();
+    for (auto& [source, completion] : pending)
+        completion(source + ".webp");
+    EXPECT_TRUE(find<QPushButton>("quickConvertDone")->isVisibleTo(&view));
+    EXPECT_TRUE(find<QPushButton>("quickConvertReveal")->isVisibleTo(&view));
+    EXPECT_GE(list->height(), three);
+
+    std::vector<std::filesystem::path> many;
+    for (int i = 0; i < 30; ++i)
+        many.push_back("/a/photo" + std::to_string(i) + ".png");
+    controller.open(many, false);
+    EXPECT_EQ(list->height(), QuickConvertView::maximumListHeight);
+}
+
 TEST_F(QuickConvertViewWidgetTest, ChoicesAreWrittenToTheSettings) {
     controller.open({"/a/one.png"}, false);
     auto* format = find<QComboBox>("quickConvertFormat");
