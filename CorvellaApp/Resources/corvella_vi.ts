@@ -329,6 +329,33 @@
     </message>
 </context>
 <context>
+    <name>corvella::AppList</name>
+    <message>
+        <source>Quit…</source>
+        <translation>Thoát…</translation>
+    </message>
+    <message>
+        <source>Force Quit…</source>
+        <translation>Buộc thoát…</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Huỷ</translation>
+    </message>
+    <message>
+        <source>Force Quit</source>
+        <translation>Buộc thoát</translation>
+    </message>
+    <message>
+        <source>Quit</source>
+        <translation>Thoát</translation>
+    </message>
+    <message>
+        <source>Quit %1</source>
+        <translation>Thoát %1</translation>
+    </message>
+</context>
+<context>
     <name>corvella::AppUpdater</name>
     <message>
         <source>Corvella cannot check for updates because no update source is configured. Update it with your system&apos;s package manager.</source>
@@ -1285,6 +1312,29 @@
     </message>
 </context>
 <context>
+    <name>corvella::OverviewTab</name>
+    <message>
+        <source>%1°C</source>
+        <translation>%1°C</translation>
+    </message>
+    <message>
+        <source>%1%</source>
+        <translation>%1%</translation>
+    </message>
+    <message>
+        <source>CPU</source>
+        <translation>CPU</translation>
+    </message>
+    <message>
+        <source>Memory</source>
+        <translation>Bộ nhớ</translation>
+    </message>
+    <message>
+        <source>Busiest apps</source>
+        <translation>Ứng dụng bận nhất</translation>
+    </message>
+</context>
+<context>
     <name>corvella::PaletteRow</name>
     <message>
         <source>Name</source>
@@ -1572,6 +1622,25 @@
     <message>
         <source>0 = %1</source>
         <translation>0 = %1</translation>
+    </message>
+</context>
+<context>
+    <name>corvella::SystemTab</name>
+    <message>
+        <source>CPU</source>
+        <translation>CPU</translation>
+    </message>
+    <message>
+        <source>Memory</source>
+        <translation>Bộ nhớ</translation>
+    </message>
+    <message>
+        <source>Sort by</source>
+        <translation>Sắp xếp theo</translation>
+    </message>
+    <message>
+        <source>Open System</source>
+        <translation>Mở Hệ thống</translation>
     </message>
 </context>
 <context>
