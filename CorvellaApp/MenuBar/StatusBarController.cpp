@@ -2,11 +2,13 @@
 
 #include "CorvellaApp/App/AppUpdater.h"
 #include "CorvellaApp/App/WindowPresenter.h"
+#include "CorvellaApp/Cleanup/CleanupViewModel.h"
 #include "CorvellaApp/Clipboard/ClipboardPanelController.h"
 #include "CorvellaApp/Clipboard/ClipboardStore.h"
 #include "CorvellaApp/ColorPicker/ColorPickerController.h"
 #include "CorvellaApp/DropZone/DropZoneController.h"
 #include "CorvellaApp/KeepAwake/KeepAwakeController.h"
+#include "CorvellaApp/MenuBar/CleanupTab.h"
 #include "CorvellaApp/MenuBar/HotKeyManager.h"
 #include "CorvellaApp/MenuBar/MenuBarPanel.h"
 #include "CorvellaApp/MenuBar/MenuBarPanelActions.h"
@@ -105,8 +107,10 @@ StatusBarController& StatusBarController::shared() {
                                                  [] { showMainWindowTab(SidebarSection::system); });
                         case MenuBarTab::tools:
                             return new ToolsTab(ToolsTab::sharedDependencies(), std::move(close));
-                        case MenuBarTab::clipboard:
                         case MenuBarTab::cleanup:
+                            return new CleanupTab(CleanupViewModel::shared(),
+                                                  [] { showMainWindowTab(SidebarSection::cleanup); });
+                        case MenuBarTab::clipboard:
                             break;
                         }
                         return nullptr;
