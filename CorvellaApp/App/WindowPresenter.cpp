@@ -4,6 +4,8 @@
 #include "CorvellaApp/App/AppNavigationState.h"
 #include "CorvellaApp/App/ApplicationShell.h"
 #include "CorvellaApp/App/HideInsteadOfCloseDelegate.h"
+#include "CorvellaApp/Cleanup/CleanupView.h"
+#include "CorvellaApp/Cleanup/CleanupViewModel.h"
 #include "CorvellaApp/Clipboard/ClipboardSettingsView.h"
 #include "CorvellaApp/Clipboard/ClipboardStore.h"
 #include "CorvellaApp/ColorPicker/ColorPickerController.h"
@@ -39,6 +41,8 @@ QWidget* makePage(SidebarSection section) {
     case SidebarSection::system:
         return new SystemView(SystemViewModel::shared(), host::current().clock,
                               host::current().processes.ownProcessId());
+    case SidebarSection::cleanup:
+        return new CleanupView(CleanupViewModel::shared(), host::current().paths.homeDirectory().string());
     case SidebarSection::settings:
         return new SettingsView(SettingsDependencies::shared());
     default:

@@ -1,5 +1,7 @@
 #include "CorvellaApp/Clipboard/ApplicationChooser.h"
 
+#include "CorvellaApp/UI/ApplicationIcon.h"
+
 #include <QCollator>
 #include <QDialogButtonBox>
 #include <QEvent>
@@ -43,7 +45,7 @@ ApplicationChooser::ApplicationChooser(std::vector<host::InstalledApplication> a
                          return order != 0 ? order < 0 : a.identifier < b.identifier;
                      });
     for (const host::InstalledApplication& application : applications_) {
-        auto* item = new QListWidgetItem(icon(application.icon), shownName(application), list_);
+        auto* item = new QListWidgetItem(applicationIcon(application.icon), shownName(application), list_);
         item->setData(identifierRole, QString::fromStdString(application.identifier));
         item->setToolTip(QString::fromStdString(application.identifier));
     }
@@ -81,15 +83,6 @@ bool ApplicationChooser::matches(const host::InstalledApplication& application, 
     return std::all_of(words.begin(), words.end(), [&](const QString& word) {
         return name.contains(word, Qt::CaseInsensitive) || identifier.contains(word, Qt::CaseInsensitive);
     });
-}
-
-QIcon ApplicationChooser::icon(const std::string& icon) {
-    const QString name = QString::fromStdString(icon);
-    if (name.isEmpty())
-        return {};
-    if (name.startsWith(QLatin1Char('/')))
-        return QFileInfo::exists(name) ? QIcon(name) : QIcon();
-    return QIcon::hasThemeIcon(name) ? QIcon::fromTheme(name) : QIcon();
 }
 
 QString ApplicationChooser::shownName(const host::InstalledApplication& application) {

@@ -28,9 +28,6 @@ public:
     // Whether an application matches the search text: every word of it is found in the name or the
     // identifier, whatever the case. An empty text matches every application.
     static bool matches(const host::InstalledApplication& application, const QString& search);
-    // The icon of an application's icon field: a theme icon by name or a picture by absolute path;
-    // a null icon when there is neither.
-    static QIcon icon(const std::string& icon);
     // The name shown for an application: its name, or its identifier when it has none.
     static QString shownName(const host::InstalledApplication& application);
 

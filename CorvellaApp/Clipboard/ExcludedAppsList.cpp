@@ -1,6 +1,7 @@
 #include "CorvellaApp/Clipboard/ExcludedAppsList.h"
 
 #include "CorvellaApp/Clipboard/ApplicationChooser.h"
+#include "CorvellaApp/UI/ApplicationIcon.h"
 #include "Host/Host.h"
 
 #include <QApplication>
@@ -63,7 +64,7 @@ void ExcludedAppsList::reload() {
         auto* label = new QLabel(row);
         label->setObjectName(QStringLiteral("excludedAppLabel"));
         if (const auto app = workspace.installedApplication(identifier)) {
-            if (const QIcon appIcon = ApplicationChooser::icon(app->icon); !appIcon.isNull()) {
+            if (const QIcon appIcon = applicationIcon(app->icon); !appIcon.isNull()) {
                 auto* icon = new QLabel(row);
                 icon->setObjectName(QStringLiteral("excludedAppIcon"));
                 icon->setPixmap(appIcon.pixmap(18, 18));

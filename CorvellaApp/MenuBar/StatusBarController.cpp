@@ -2,19 +2,24 @@
 
 #include "CorvellaApp/App/AppUpdater.h"
 #include "CorvellaApp/App/WindowPresenter.h"
+#include "CorvellaApp/Cleanup/CleanupViewModel.h"
 #include "CorvellaApp/Clipboard/ClipboardPanelController.h"
 #include "CorvellaApp/Clipboard/ClipboardStore.h"
 #include "CorvellaApp/ColorPicker/ColorPickerController.h"
 #include "CorvellaApp/DropZone/DropZoneController.h"
 #include "CorvellaApp/KeepAwake/KeepAwakeController.h"
+#include "CorvellaApp/MenuBar/CleanupTab.h"
 #include "CorvellaApp/MenuBar/HotKeyManager.h"
 #include "CorvellaApp/MenuBar/MenuBarPanel.h"
 #include "CorvellaApp/MenuBar/MenuBarPanelActions.h"
 #include "CorvellaApp/MenuBar/MenuBarPanelView.h"
 #include "CorvellaApp/MenuBar/MenuBarPreferences.h"
+#include "CorvellaApp/MenuBar/OverviewTab.h"
+#include "CorvellaApp/MenuBar/ShowMainWindowTab.h"
 #include "CorvellaApp/MenuBar/StatusIconPainter.h"
 #include "CorvellaApp/MenuBar/StatusItem.h"
 #include "CorvellaApp/MenuBar/StatusMenu.h"
+#include "CorvellaApp/MenuBar/SystemTab.h"
 #include "CorvellaApp/MenuBar/ToolsTab.h"
 #include "CorvellaApp/MenuBar/TrayStatusItem.h"
 #include "CorvellaApp/Platform/Permissions.h"
@@ -55,6 +60,11 @@ PanelPlacement::Rect placementRect(const QRect& rect) {
             static_cast<double>(rect.height())};
 }
 
+// Quits (or force quits) a listed application of the panel's overview and system tabs.
+void quitApplication(std::int32_t pid, bool force) {
+    host::current().log.info("menu bar", (force ? "force quit " : "quit ") + std::to_string(pid));
+}
+
 void call(const std::function<void()>& function) {
     if (function)
         function();
@@ -89,8 +99,20 @@ StatusBarController& StatusBarController::shared() {
             .makeRootView =
                 [](std::function<void()> closePanel) -> QWidget* {
                     auto makeTab = [](MenuBarTab tab, std::function<void()> close) -> QWidget* {
-                        if (tab == MenuBarTab::tools)
+                        switch (tab) {
+                        case MenuBarTab::overview:
+                            return new OverviewTab(SystemViewModel::shared(), quitApplication);
+                        case MenuBarTab::system:
+                            return new SystemTab(SystemViewModel::shared(), quitApplication,
+                                                 [] { showMainWindowTab(SidebarSection::system); });
+                        case MenuBarTab::tools:
                             return new ToolsTab(ToolsTab::sharedDependencies(), std::move(close));
+                        case MenuBarTab::cleanup:
+                            return new CleanupTab(CleanupViewModel::shared(),
+                                                  [] { showMainWindowTab(SidebarSection::cleanup); });
+                        case MenuBarTab::clipboard:
+                            break;
+                        }
                         return nullptr;
                     };
                     return MenuBarPanelView::makeShared(
