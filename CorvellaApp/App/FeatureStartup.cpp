@@ -7,6 +7,8 @@
 #include "CorvellaApp/DropZone/DropZoneController.h"
 #include "CorvellaApp/KeepAwake/KeepAwakeController.h"
 #include "CorvellaApp/MenuBar/StatusBarController.h"
+#include "CorvellaApp/Switcher/SwitcherController.h"
+#include "CorvellaApp/Switcher/WindowFocusHistory.h"
 #include "CorvellaApp/UI/SettingsViewModel.h"
 
 namespace corvella::FeatureStartup {
@@ -20,7 +22,9 @@ void run(Features& features) {
     // 3. The Dock-click controller, whose start makes the first settings load of the run.
     features.startDockClick();
     // 4. The window focus history (Dock and windows).
+    features.startFocusHistory();
     // 5. The window switcher (Dock and windows).
+    features.startSwitcher();
     // 6. The clipboard history.
     features.startClipboard();
     // 7. Keep awake.
@@ -45,6 +49,10 @@ public:
     void startActivationHistory() override { AppActivationHistory::shared().start(); }
 
     void startDockClick() override { DockClickController::shared().start(); }
+
+    void startFocusHistory() override { WindowFocusHistory::shared().start(); }
+
+    void startSwitcher() override { SwitcherController::shared().start(); }
 
     void startClipboard() override {
         SettingsViewModel& model = SettingsViewModel::shared();
