@@ -1,19 +1,38 @@
 // The desktop's application-switching shortcuts through GSettings, over a key file of the test's own
-// (the user's settings are never touched); skipped where the desktop's schema is not installed.
+// (the user's settings are never touched), with the desktop's schema compiled into a folder of the
+// test; skipped where the schema or its compiler is not installed.
 #include "Host/Linux/LinuxSymbolicHotKeys.h"
+#include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TemporaryDirectory.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
 using namespace corvella::host;
 
+namespace {
+
+constexpr const char* installedSchema = "/usr/share/glib-2.0/schemas/org.gnome.desktop.wm.keybindings.gschema.xml";
+
+} // namespace
+
 TEST(LinuxSymbolicHotKeysTest, OffIsAnEmptyListAndOnTheDefaultOneSeenByASecondInstance) {
-    if (!LinuxSymbolicHotKeys::hasSchema())
-        GTEST_SKIP() << "the desktop's key-binding schema is not installed";
     corvella::test::TemporaryDirectory directory;
+    const auto schemas = directory.path() / "schemas";
+    std::filesystem::create_directories(schemas);
+    std::error_code error;
+    std::filesystem::copy_file(installedSchema, schemas / "org.gnome.desktop.wm.keybindings.gschema.xml", error);
+    if (error)
+        GTEST_SKIP() << "the desktop's key-binding schema is not installed";
+    const std::string compile = "glib-compile-schemas '" + schemas.string() + "' 2>/dev/null";
+    if (std::system(compile.c_str()) != 0)
+        GTEST_SKIP() << "glib-compile-schemas is not installed";
+    const corvella::test::ScopedEnvironment schemaDirectory("GSETTINGS_SCHEMA_DIR", schemas.string());
+    ASSERT_TRUE(LinuxSymbolicHotKeys::hasSchema());
     const auto file = directory.path() / "keybindings.ini";
 
     LinuxSymbolicHotKeys hotKeys(file);
