@@ -9,6 +9,8 @@
 #include "CorvellaApp/MenuBar/StatusBarController.h"
 #include "CorvellaApp/QuickConvert/ConvertEntryInstaller.h"
 #include "CorvellaApp/QuickConvert/QuickConvertController.h"
+#include "CorvellaApp/Switcher/SwitcherController.h"
+#include "CorvellaApp/Switcher/WindowFocusHistory.h"
 #include "CorvellaApp/UI/SettingsViewModel.h"
 
 namespace corvella::FeatureStartup {
@@ -22,7 +24,9 @@ void run(Features& features) {
     // 3. The Dock-click controller, whose start makes the first settings load of the run.
     features.startDockClick();
     // 4. The window focus history (Dock and windows).
+    features.startFocusHistory();
     // 5. The window switcher (Dock and windows).
+    features.startSwitcher();
     // 6. The clipboard history.
     features.startClipboard();
     // 7. Keep awake.
@@ -49,6 +53,10 @@ public:
     void startActivationHistory() override { AppActivationHistory::shared().start(); }
 
     void startDockClick() override { DockClickController::shared().start(); }
+
+    void startFocusHistory() override { WindowFocusHistory::shared().start(); }
+
+    void startSwitcher() override { SwitcherController::shared().start(); }
 
     void startClipboard() override {
         SettingsViewModel& model = SettingsViewModel::shared();
