@@ -22,6 +22,9 @@ public:
     virtual void startClipboard() = 0;
     virtual void startKeepAwake() = 0;
     virtual void startColorPicker() = 0;
+    // The watcher of removed applications, whatever the settings say: they only decide whether a
+    // removal is told.
+    virtual void startAppRemovalWatcher() = 0;
     virtual void startDropZone() = 0;
 };
 
