@@ -189,11 +189,12 @@ TEST(LinuxLaunchJobsTest, RunsTheToolReadsItsOutputAndKillsItPastItsTimeLimit) {
                                          "printf 'services = {\\n 5 - %s\\n}\\n\\377' \"$2\"\nexit 3\n");
     chmod(tool.c_str(), 0755);
     host::LinuxChildProcesses processes;
-    host::LinuxLaunchJobs jobs(processes, tool.string(), "/proc", 0.5);
+    host::LinuxLaunchJobs jobs(processes, tool.string());
     const auto result = jobs.launchctl({"print", "a.b"});
     EXPECT_EQ(result.status, 3);
     EXPECT_EQ(result.output, "services = {\n 5 - a.b\n}\n\uFFFD");
-    EXPECT_EQ(jobs.launchctl({"hang"}), (host::LaunchJobs::Result{-1, ""}));
+    host::LinuxLaunchJobs impatient(processes, tool.string(), "/proc", 0.5);
+    EXPECT_EQ(impatient.launchctl({"hang"}), (host::LaunchJobs::Result{-1, ""}));
 }
 
 } // namespace

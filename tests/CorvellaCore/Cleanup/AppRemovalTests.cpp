@@ -1,4 +1,5 @@
 #include "CorvellaCore/Cleanup/AppRemoval.h"
+#include "CorvellaCore/Cleanup/CleanupText.h"
 
 #include <gtest/gtest.h>
 
@@ -75,6 +76,30 @@ TEST(AppRemovalTest, VendorKeysAndTheFirstNameMet) {
     ASSERT_EQ(vendors.size(), 2u);
     EXPECT_EQ(vendors.at("com.acme"), "Editor");
     EXPECT_EQ(vendors.at("org.other"), "Tool");
+}
+
+TEST(CleanupTextTest, StandardCompareTable) {
+    const struct {
+        const char* a;
+        const char* b;
+        int sign;
+    } cases[] = {
+        {"app 2", "App 10", -1}, {"Tool 10", "tool 2", 1}, {"abc", "ABC", 0},   {"a", "b", -1},
+        {"e", "\u00e9", -1},     {"file9", "file10", -1}, {"", "a", -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.a) + " vs " + c.b);
+        const int result = CleanupText::standardCompare(c.a, c.b);
+        EXPECT_EQ((result > 0) - (result < 0), c.sign);
+    }
+}
+
+TEST(CleanupTextTest, LowerCaseCharactersAndHomeFolder) {
+    EXPECT_EQ(CleanupText::lowerCased("COM.Ex\u00C4mple.I"), "com.ex\u00e4mple.i");
+    EXPECT_EQ(CleanupText::characterCount("e\u0301a"), 2u);
+    EXPECT_EQ(CleanupText::characterCount(""), 0u);
+    EXPECT_EQ(CleanupText::tildePath("/home/u/Library/x /home/u", "/home/u"), "~/Library/x ~");
+    EXPECT_EQ(CleanupText::tildePath("/home/u/x", ""), "/home/u/x");
 }
 
 } // namespace
