@@ -1,5 +1,6 @@
 #include "CorvellaApp/Cleanup/LargeFileScanner.h"
 
+#include "CorvellaCore/System/OldDownloads.h"
 #include "CorvellaCore/System/ScanRoot.h"
 
 #include <QCoreApplication>
@@ -101,6 +102,60 @@ bool LargeFileScanner::isInsidePackage(const std::string& path) const {
         folder = parentOf(folder);
     }
     return false;
+}
+
+LargeFileScanner::Outcome LargeFileScanner::oldItems(const std::string& folder, int days,
+                                                    const std::function<Date()>& now) const {
+    std::vector<std::string> names;
+    try {
+        names = files_.listNames(folder);
+    } catch (const std::exception&) {
+        return Outcome{{}, 0, 0, couldNotOpenText()};
+    }
+    Outcome outcome;
+    for (const std::string& name : names) {
+        if (name.starts_with('.'))
+            continue;
+        ++outcome.scannedFiles;
+        const std::string path = folder + "/" + name;
+        const auto status = files_.status(path);
+        if (!status)
+            continue;
+        // A status-change date of 0 means the file system keeps none.
+        std::optional<double> added = status->changed != 0 ? std::optional<double>(status->changed) : status->created;
+        if (!added || !OldDownloads::isOld(Date{*added}, days, now()))
+            continue;
+        std::int64_t bytes = status->allocatedBytes;
+        if (status->kind == host::FileTree::Kind::directory) {
+            const FolderSummary summary = folderSummary(path);
+            if (summary.newest && !OldDownloads::isOld(*summary.newest, days, now()))
+                continue;
+            bytes = summary.bytes;
+        } else if (status->kind != host::FileTree::Kind::regular) {
+            bytes = 0;
+        }
+        outcome.entries.push_back(LargeFileEntry{path, bytes, Date{*added}, status->inode});
+    }
+    std::stable_sort(outcome.entries.begin(), outcome.entries.end(),
+                     [](const LargeFileEntry& a, const LargeFileEntry& b) { return a.modified < b.modified; });
+    for (const LargeFileEntry& entry : outcome.entries)
+        outcome.matchedBytes += entry.sizeBytes;
+    return outcome;
+}
+
+LargeFileScanner::FolderSummary LargeFileScanner::folderSummary(const std::string& folder) const {
+    FolderSummary summary;
+    files_.walk(folder, host::FileTree::WalkOptions{true}, [&](const host::FileTree::WalkItem& item) {
+        if (item.status.kind == host::FileTree::Kind::symbolicLink)
+            return host::FileTree::WalkStep::next;
+        const Date changed{item.status.modified};
+        if (!summary.newest || changed > *summary.newest)
+            summary.newest = changed;
+        if (item.status.kind == host::FileTree::Kind::regular)
+            summary.bytes += item.status.allocatedBytes;
+        return host::FileTree::WalkStep::next;
+    });
+    return summary;
 }
 
 bool LargeFileScanner::isUnchanged(const LargeFileEntry& entry, Freshness freshness) const {

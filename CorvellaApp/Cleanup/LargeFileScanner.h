@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CorvellaCore/Domain/Date.h"
 #include "CorvellaCore/System/LargeFileEntry.h"
 #include "Host/FileTree.h"
 
@@ -55,6 +56,13 @@ public:
                  const std::atomic<bool>& cancelled,
                  const std::function<void(const Progress&)>& onProgress) const;
 
+    // The direct, not hidden children of `folder` that came into it more than `days` days before
+    // `now()` (asked afresh for each child), oldest first. A folder counts only when nothing inside
+    // it changed within those days either; its size is that of every file inside it. An entry's
+    // `modified` is the date it came into the folder: its status-change date (a move into the
+    // folder sets it), else its birth date. `scannedFiles` counts the children listed.
+    Outcome oldItems(const std::string& folder, int days, const std::function<Date()>& now) const;
+
     // Moves each entry to the Trash unless it lies inside a package, is gone, or is no longer what
     // was found under its path.
     TrashResult moveToTrash(const std::vector<LargeFileEntry>& entries,
@@ -69,6 +77,12 @@ public:
     static std::string couldNotOpenText();
 
 private:
+    struct FolderSummary {
+        std::int64_t bytes = 0;
+        std::optional<Date> newest; // the latest content change of anything inside
+    };
+    // Everything below the folder, hidden items and package contents included, links skipped.
+    FolderSummary folderSummary(const std::string& folder) const;
     bool isUnchanged(const LargeFileEntry& entry, Freshness freshness) const;
 
     host::FileTree& files_;

@@ -502,6 +502,41 @@
     </message>
 </context>
 <context>
+    <name>corvella::CleanupViewModel</name>
+    <message>
+        <source>Freed %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Moved %1 to the Trash.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Not fully cleared: %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The file manager emptied the Trash.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The file manager didn&apos;t empty the Trash. Allow Corvella to control the file manager in the system settings › Privacy &amp; Security › Automation.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Moved %1 to the Trash. Could not move: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Done.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The tool reported an error; nothing may have changed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>corvella::ClipboardListView</name>
     <message>
         <source>Search</source>

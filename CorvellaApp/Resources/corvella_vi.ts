@@ -501,6 +501,41 @@
     </message>
 </context>
 <context>
+    <name>corvella::CleanupViewModel</name>
+    <message>
+        <source>Freed %1.</source>
+        <translation>Đã giải phóng %1.</translation>
+    </message>
+    <message>
+        <source>Moved %1 to the Trash.</source>
+        <translation>Đã chuyển %1 vào Thùng rác.</translation>
+    </message>
+    <message>
+        <source>Not fully cleared: %1.</source>
+        <translation>Chưa dọn hết: %1.</translation>
+    </message>
+    <message>
+        <source>The file manager emptied the Trash.</source>
+        <translation>Trình quản lý tệp đã dọn sạch Thùng rác.</translation>
+    </message>
+    <message>
+        <source>The file manager didn&apos;t empty the Trash. Allow Corvella to control the file manager in the system settings › Privacy &amp; Security › Automation.</source>
+        <translation>Trình quản lý tệp chưa dọn sạch Thùng rác. Hãy cho phép Corvella điều khiển trình quản lý tệp trong cài đặt hệ thống › Quyền riêng tư &amp; Bảo mật › Tự động hóa.</translation>
+    </message>
+    <message>
+        <source>Moved %1 to the Trash. Could not move: %2</source>
+        <translation>Đã chuyển %1 vào Thùng rác. Không chuyển được: %2</translation>
+    </message>
+    <message>
+        <source>Done.</source>
+        <translation>Xong.</translation>
+    </message>
+    <message>
+        <source>The tool reported an error; nothing may have changed.</source>
+        <translation>Công cụ báo lỗi; có thể chưa có gì thay đổi.</translation>
+    </message>
+</context>
+<context>
     <name>corvella::ClipboardListView</name>
     <message>
         <source>Search</source>

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <system_error>
 
 namespace corvella {
 namespace {
@@ -187,6 +188,119 @@ TEST_F(LargeFileScannerTest, PackagesAreFoldersWithAPackageExtension) {
     EXPECT_TRUE(LargeFileScanner::hasPackageExtension("Photos.PhotosLibrary"));
     EXPECT_FALSE(LargeFileScanner::hasPackageExtension(".app"));
     EXPECT_FALSE(LargeFileScanner::hasPackageExtension("app"));
+}
+
+} // namespace
+} // namespace corvella
+
+namespace corvella {
+namespace {
+
+// A folder tree given as items with their status; children are listed in the order added.
+class DatedTree final : public host::FileTree {
+public:
+    struct Item {
+        std::string path;
+        Status status;
+    };
+    std::vector<Item> items;
+
+    void add(const std::string& path, Kind kind, double changed, std::optional<double> created = std::nullopt,
+             double modified = 0, std::int64_t bytes = 0) {
+        Status status;
+        status.kind = kind;
+        status.changed = changed;
+        status.created = created;
+        status.modified = modified;
+        status.allocatedBytes = bytes;
+        status.inode = items.size() + 1;
+        items.push_back({path, status});
+    }
+
+    bool exists(const fs::path& path) const override { return find(path.string()) != nullptr; }
+    bool isSymbolicLink(const fs::path&) const override { return false; }
+    std::optional<fs::path> resolved(const fs::path& path) const override { return path; }
+    std::vector<std::string> listNames(const fs::path& folder) const override {
+        if (!find(folder.string()))
+            throw std::system_error(std::make_error_code(std::errc::no_such_file_or_directory));
+        std::vector<std::string> names;
+        for (const Item& item : items)
+            if (fs::path(item.path).parent_path() == folder)
+                names.push_back(fs::path(item.path).filename().string());
+        return names;
+    }
+    std::int64_t allocatedSize(const fs::path&) const override { return 0; }
+    std::optional<Status> status(const fs::path& path) const override {
+        const Item* item = find(path.string());
+        return item ? std::optional<Status>(item->status) : std::nullopt;
+    }
+    bool walk(const fs::path& root, const WalkOptions&,
+              const std::function<WalkStep(const WalkItem&)>& visit) const override {
+        if (!find(root.string()))
+            return false;
+        for (const Item& item : items) {
+            if (!item.path.starts_with(root.string() + "/"))
+                continue;
+            const std::string name = fs::path(item.path).filename().string();
+            if (visit(WalkItem{item.path, name, item.status}) == WalkStep::stop)
+                break;
+        }
+        return true;
+    }
+    void moveToTrash(const fs::path&, const std::string&) override { throw std::runtime_error("none"); }
+    void removePermanently(const fs::path&, const std::string&) override { throw std::runtime_error("none"); }
+
+private:
+    const Item* find(const std::string& path) const {
+        for (const Item& item : items)
+            if (item.path == path)
+                return &item;
+        return nullptr;
+    }
+};
+
+TEST(OldDownloadsSearchTest, ListsWhatCameInLongAgoOldestFirst) {
+    using Kind = host::FileTree::Kind;
+    constexpr double day = 86400;
+    const double now = 2'000'000'000;
+    DatedTree tree;
+    tree.add("/d", Kind::directory, now);
+    tree.add("/d/exactly30.bin", Kind::regular, now - 30 * day, std::nullopt, 0, 100);
+    tree.add("/d/30andASecond.bin", Kind::regular, now - 30 * day - 1, std::nullopt, 0, 200);
+    tree.add("/d/bornLongAgo.bin", Kind::regular, 0, now - 40 * day, 0, 300); // no arrival date
+    tree.add("/d/undated.bin", Kind::regular, 0, std::nullopt, 0, 400);
+    tree.add("/d/.hidden.bin", Kind::regular, now - 99 * day, std::nullopt, 0, 500);
+    tree.add("/d/freshInside", Kind::directory, now - 100 * day);
+    tree.add("/d/freshInside/new.bin", Kind::regular, now - 2 * day, std::nullopt, now - 2 * day, 600);
+    tree.add("/d/oldInside", Kind::directory, now - 100 * day);
+    tree.add("/d/oldInside/sub", Kind::directory, now - 31 * day, std::nullopt, now - 31 * day);
+    tree.add("/d/oldInside/sub/a.bin", Kind::regular, now - 50 * day, std::nullopt, now - 50 * day, 700);
+    tree.add("/d/oldInside/.b.bin", Kind::regular, now - 60 * day, std::nullopt, now - 60 * day, 800);
+    tree.add("/d/onlyALink", Kind::directory, now - 45 * day);
+    tree.add("/d/onlyALink/fresh", Kind::symbolicLink, now, std::nullopt, now);
+
+    int asked = 0;
+    const auto outcome = LargeFileScanner(tree).oldItems("/d", 30, [&] {
+        ++asked;
+        return Date{now};
+    });
+    std::vector<std::pair<std::string, std::int64_t>> listed;
+    for (const auto& entry : outcome.entries)
+        listed.emplace_back(entry.path, entry.sizeBytes);
+    EXPECT_EQ(listed, (std::vector<std::pair<std::string, std::int64_t>>{
+                          {"/d/oldInside", 1500},
+                          {"/d/onlyALink", 0},
+                          {"/d/bornLongAgo.bin", 300},
+                          {"/d/30andASecond.bin", 200},
+                      }));
+    EXPECT_EQ(outcome.entries[2].modified, Date{now - 40 * day}) << "dated by its birth";
+    EXPECT_EQ(outcome.scannedFiles, 7) << "the hidden item is not listed";
+    EXPECT_EQ(outcome.matchedBytes, 2000);
+    EXPECT_EQ(outcome.errorMessage, std::nullopt);
+    EXPECT_GE(asked, 6);
+
+    const auto missing = LargeFileScanner(tree).oldItems("/nowhere", 30, [&] { return Date{now}; });
+    EXPECT_EQ(missing, (LargeFileScanner::Outcome{{}, 0, 0, "Could not open that folder."}));
 }
 
 } // namespace

@@ -1,0 +1,196 @@
+#include "CorvellaApp/Cleanup/CleanupViewModel.h"
+
+#include "Host/FileTree.h"
+
+#include <algorithm>
+#include <numeric>
+
+namespace corvella {
+
+void CleanupViewModel::setSelectedRootPath(std::string path) {
+    if (path == selectedRootPath_)
+        return;
+    selectedRootPath_ = std::move(path);
+    emit selectedRootPathChanged();
+}
+
+void CleanupViewModel::setMinimumMB(int megabytes) {
+    if (megabytes == minimumMB_)
+        return;
+    minimumMB_ = megabytes;
+    emit minimumMBChanged();
+}
+
+void CleanupViewModel::setIncludeHidden(bool include) {
+    if (include == includeHidden_)
+        return;
+    includeHidden_ = include;
+    emit includeHiddenChanged();
+}
+
+void CleanupViewModel::setFileSelection(PathSet selection) {
+    if (selection == fileSelection_)
+        return;
+    fileSelection_ = std::move(selection);
+    emit fileSelectionChanged();
+}
+
+void CleanupViewModel::setScanResults(std::vector<LargeFileEntry> results) {
+    if (results == scanResults_)
+        return;
+    scanResults_ = std::move(results);
+    emit scanResultsChanged();
+}
+
+void CleanupViewModel::setIsScanning(bool value) {
+    if (value == isScanning_)
+        return;
+    isScanning_ = value;
+    emit isScanningChanged();
+}
+
+void CleanupViewModel::setScannedFiles(qint64 value) {
+    if (value == scannedFiles_)
+        return;
+    scannedFiles_ = value;
+    emit scannedFilesChanged();
+}
+
+void CleanupViewModel::setCurrentFolder(std::string folder) {
+    if (folder == currentFolder_)
+        return;
+    currentFolder_ = std::move(folder);
+    emit currentFolderChanged();
+}
+
+void CleanupViewModel::setMatchedBytes(qint64 value) {
+    if (value == matchedBytes_)
+        return;
+    matchedBytes_ = value;
+    emit matchedBytesChanged();
+}
+
+void CleanupViewModel::setScanErrorMessage(std::optional<std::string> message) {
+    if (message == scanErrorMessage_)
+        return;
+    scanErrorMessage_ = std::move(message);
+    emit scanErrorMessageChanged();
+}
+
+void CleanupViewModel::setHasScanned(bool value) {
+    if (value == hasScanned_)
+        return;
+    hasScanned_ = value;
+    emit hasScannedChanged();
+}
+
+void CleanupViewModel::loadScanRoots() {
+    if (!scanRoots_.empty())
+        return;
+    std::vector<ScanRoot> kept;
+    for (ScanRoot& root : ScanRoot::presets(services_.userFolders)) {
+        // Something at the path, a link counting only when what it points to is there.
+        if (services_.files && services_.files->resolved(root.path))
+            kept.push_back(std::move(root));
+    }
+    if (kept.empty())
+        return;
+    const auto downloads =
+        std::find_if(kept.begin(), kept.end(), [](const ScanRoot& root) { return root.title == "Downloads"; });
+    std::string chosen = downloads != kept.end() ? downloads->path : kept.front().path;
+    scanRoots_ = std::move(kept);
+    emit scanRootsChanged();
+    setSelectedRootPath(std::move(chosen));
+}
+
+void CleanupViewModel::startScan() {
+    if (selectedRootPath_.empty())
+        return;
+    cancelScan();
+    setScanResults({});
+    setFileSelection({});
+    setScannedFiles(0);
+    setMatchedBytes(0);
+    setScanErrorMessage(std::nullopt);
+    setCurrentFolder(selectedRootPath_);
+    setIsScanning(true);
+
+    const std::string root = selectedRootPath_;
+    const std::int64_t minimumBytes = static_cast<std::int64_t>(minimumMB_) * bytesPerMB;
+    const bool hidden = includeHidden_;
+    const std::uint64_t generation = ++scanGeneration_;
+    auto stop = std::make_shared<std::atomic<bool>>(false);
+    scanTask_ = stop;
+
+    std::weak_ptr<int> alive = alive_;
+    runOffMain(
+        [this, alive, stop, generation, root, minimumBytes, hidden, scanner = services_.scanner] {
+            return scanner->scan(root, minimumBytes, hidden, *stop,
+                                 [this, alive, generation](const LargeFileScanner::Progress& progress) {
+                                     postIfAlive(alive, [this, generation, progress] {
+                                         if (generation != scanGeneration_)
+                                             return;
+                                         setScannedFiles(progress.scannedFiles);
+                                         setCurrentFolder(progress.currentFolder);
+                                     });
+                                 });
+        },
+        [this, stop](LargeFileScanner::Outcome outcome) {
+            if (stop->load())
+                return; // stopped or superseded: the outcome is dropped
+            setScanResults(std::move(outcome.entries));
+            setScannedFiles(outcome.scannedFiles);
+            setMatchedBytes(outcome.matchedBytes);
+            setScanErrorMessage(std::move(outcome.errorMessage));
+            setCurrentFolder({});
+            setIsScanning(false);
+            setHasScanned(true);
+        });
+}
+
+void CleanupViewModel::cancelScan() {
+    if (scanTask_)
+        scanTask_->store(true);
+    scanTask_.reset();
+    setIsScanning(false);
+    setCurrentFolder({});
+}
+
+void CleanupViewModel::revealSelectedFiles() {
+    if (!services_.reveal)
+        return;
+    for (const LargeFileEntry& entry : scanResults_) {
+        if (fileSelection_.contains(entry.path))
+            services_.reveal(entry.path);
+    }
+}
+
+void CleanupViewModel::trashSelectedFiles(std::function<void()> done) {
+    std::vector<LargeFileEntry> chosen;
+    for (const LargeFileEntry& entry : scanResults_) {
+        if (fileSelection_.contains(entry.path))
+            chosen.push_back(entry);
+    }
+    if (chosen.empty()) {
+        if (done)
+            done();
+        return;
+    }
+    runOffMain([scanner = services_.scanner, chosen] { return scanner->moveToTrash(chosen); },
+               [this, done = std::move(done)](LargeFileScanner::TrashResult result) mutable {
+                   std::vector<LargeFileEntry> remaining;
+                   for (const LargeFileEntry& entry : scanResults_) {
+                       if (!result.trashedPaths.contains(entry.path))
+                           remaining.push_back(entry);
+                   }
+                   setScanResults(std::move(remaining));
+                   setFileSelection({});
+                   setMatchedBytes(std::accumulate(
+                       scanResults_.begin(), scanResults_.end(), std::int64_t{0},
+                       [](std::int64_t sum, const LargeFileEntry& entry) { return sum + entry.sizeBytes; }));
+                   setStatusMessage(trashReport(result.freedBytes, result.failedNames));
+                   remeasureTrash(std::move(done));
+               });
+}
+
+} // namespace corvella

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace corvella::host {
+
+// Runs a command-line tool to its end and hands back what it printed.
+class CommandRunner {
+public:
+    struct Command {
+        std::string executable;              // a path, not looked up on the search path
+        std::vector<std::string> arguments;  // without the program name
+        double timeoutSeconds = 60;
+        // Set in the tool's environment (added, or replacing the inherited value).
+        std::vector<std::pair<std::string, std::string>> environment;
+        bool operator==(const Command&) const = default;
+    };
+
+    virtual ~CommandRunner() = default;
+
+    // The tool's standard output (its errors are discarded) when it ended with exit status 0
+    // within the time-out; nothing when it could not start, failed, was ended by a signal or
+    // outlived the time-out (it is then ended, with everything it started, and reaped).
+    virtual std::optional<std::string> run(const Command& command) = 0;
+    // A file exists at the path (a link counts when what it points to exists).
+    virtual bool exists(const std::string& path) const = 0;
+    // The file at the path may be run by this user.
+    virtual bool isExecutable(const std::string& path) const = 0;
+};
+
+} // namespace corvella::host

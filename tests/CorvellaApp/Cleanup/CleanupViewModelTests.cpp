@@ -1,0 +1,487 @@
+#include "CorvellaApp/Cleanup/CleanupViewModel.h"
+
+#include "Host/Linux/LinuxFileTree.h"
+#include "tests/CorvellaApp/Cleanup/ScriptedCommands.h"
+#include "tests/support/ScopedEnvironment.h"
+#include "tests/support/SimulatedHostFixture.h"
+#include "tests/support/TemporaryDirectory.h"
+
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <deque>
+#include <map>
+#include <set>
+#include <stdexcept>
+
+namespace corvella {
+namespace {
+
+namespace fs = std::filesystem;
+using host::FileTree;
+using PathSet = CleanupViewModel::PathSet;
+
+// A tree that exists only as a list of regular files, walked in the given order.
+class ScriptedTree final : public FileTree {
+public:
+    std::vector<std::pair<std::string, std::int64_t>> files;
+
+    bool exists(const fs::path&) const override { return false; }
+    bool isSymbolicLink(const fs::path&) const override { return false; }
+    std::optional<fs::path> resolved(const fs::path&) const override { return std::nullopt; }
+    std::vector<std::string> listNames(const fs::path&) const override { throw std::runtime_error("none"); }
+    std::int64_t allocatedSize(const fs::path&) const override { return 0; }
+    std::optional<Status> status(const fs::path&) const override { return std::nullopt; }
+    bool walk(const fs::path&, const WalkOptions&,
+              const std::function<WalkStep(const WalkItem&)>& visit) const override {
+        for (const auto& [path, size] : files) {
+            Status status;
+            status.kind = Kind::regular;
+            status.allocatedBytes = size;
+            const std::string name = path.substr(path.rfind('/') + 1);
+            if (visit(WalkItem{path, name, status}) == WalkStep::stop)
+                break;
+        }
+        return true;
+    }
+    void moveToTrash(const fs::path&, const std::string&) override { throw std::runtime_error("none"); }
+    void removePermanently(const fs::path&, const std::string&) override { throw std::runtime_error("none"); }
+};
+
+class CleanupViewModelTest : public ::testing::Test {
+protected:
+    fs::path home() const { return temp.path() / "home"; }
+    std::string at(const std::string& relative) const { return (home() / relative).string(); }
+    fs::path make(const std::string& relative, std::size_t bytes = 4096) {
+        return temp.write("home/" + relative, std::string(bytes, 'x'));
+    }
+    JunkTarget location(const std::string& name, const std::string& relative, bool permanent = false) const {
+        return JunkTarget{name, "", at(relative), JunkTarget::Mode::contents, permanent};
+    }
+    JunkTarget trashLocation() const { return location("Trash", ".local/share/Trash", true); }
+
+    // A model over the given locations; work off the main thread waits in `pending` until run.
+    std::unique_ptr<CleanupViewModel> model(std::vector<JunkTarget> targets, FileTree* tree = nullptr,
+                                            const std::string& downloads = {}) {
+        FileTree& used = tree ? *tree : files;
+        ScanRoot::UserFolders userFolders = ScanRoot::foldersOf(home().string());
+        if (!downloads.empty())
+            userFolders.downloads = downloads;
+        JunkTarget::Folders folders{home().string(), at(".cache"), at(".local/share")};
+        CleanupViewModel::Services services{
+            std::make_shared<JunkCleanerService>(used, folders, std::move(targets)),
+            std::make_shared<LargeFileScanner>(used),
+            std::make_shared<DeveloperToolsCleaner>(commands),
+            &used,
+            [this] {
+                ++fileManagerCalls;
+                return fileManagerAnswer;
+            },
+            [this](const std::string& path) { revealed.push_back(path); },
+            [this](std::function<void()> work) { pending.push_back(std::move(work)); },
+            std::move(userFolders),
+        };
+        return std::make_unique<CleanupViewModel>(std::move(services));
+    }
+    // Runs the waiting work and what it posts until nothing is left.
+    void settle() {
+        do {
+            while (!pending.empty()) {
+                auto work = std::move(pending.front());
+                pending.pop_front();
+                work();
+            }
+            test::simulatedHost().mainQueue.runUntilIdle();
+        } while (!pending.empty());
+    }
+
+    test::TemporaryDirectory temp;
+    test::ScopedEnvironment dataHome{"XDG_DATA_HOME", (temp.path() / "home/.local/share").string()};
+    host::LinuxFileTree files;
+    test::ScriptedCommands commands;
+    std::deque<std::function<void()>> pending;
+    int fileManagerCalls = 0;
+    bool fileManagerAnswer = true;
+    std::vector<std::string> revealed;
+};
+
+TEST_F(CleanupViewModelTest, MeasuresEveryLocationAndRefusesASecondMeasurementMeanwhile) {
+    make(".cache/a.bin", 8192);
+    make(".cache/yarn/b.bin", 4096);
+    fs::create_directories(home() / ".local/share/Trash/files");
+    auto m = model({location("App caches", ".cache"), location("Yarn", ".cache/yarn"), trashLocation()});
+    m->loadJunkTargetsIfNeeded();
+    settle();
+    ASSERT_EQ(m->junkTargets().size(), 3u);
+
+    m->setJunkSelection({at(".cache")});
+    m->cleanSelected(); // leaves a report behind
+    settle();
+    ASSERT_TRUE(m->statusMessage());
+
+    QSignalSpy measuring(m.get(), &CleanupViewModel::isMeasuringChanged);
+    m->measureJunk();
+    EXPECT_TRUE(m->isMeasuring());
+    EXPECT_EQ(m->statusMessage(), std::nullopt) << "a measurement starts with no report";
+    m->measureJunk();
+    EXPECT_EQ(pending.size(), 1u) << "the second call is refused";
+    settle();
+    EXPECT_FALSE(m->isMeasuring());
+    EXPECT_EQ(measuring.count(), 2);
+    EXPECT_EQ(m->junkSizes().at(at(".cache")), 0) << "cleaned";
+    EXPECT_EQ(m->junkSizes().at(at(".local/share/Trash")), files.allocatedSize(home() / ".local/share/Trash"));
+    EXPECT_TRUE(m->trashIsReadable());
+}
+
+TEST_F(CleanupViewModelTest, TotalsTheSelectionCountingANestedLocationOnce) {
+    make(".cache/a.bin", 8192);
+    make(".cache/yarn/b.bin", 4096);
+    make("logs/c.bin", 4096);
+    auto m = model({location("App caches", ".cache"), location("Yarn", ".cache/yarn"), location("Logs", "logs"),
+                    location("Unmeasured", "nothing")});
+    m->loadJunkTargetsIfNeeded();
+    settle();
+    m->measureJunk();
+    settle();
+    const std::int64_t caches = m->junkSizes().at(at(".cache"));
+    const std::int64_t logs = m->junkSizes().at(at("logs"));
+    ASSERT_GT(caches, m->junkSizes().at(at(".cache/yarn")));
+
+    const struct {
+        CleanupViewModel::PathSet selection;
+        std::int64_t total;
+    } cases[] = {
+        {{}, 0},
+        {{at(".cache"), at(".cache/yarn")}, caches},
+        {{at(".cache/yarn"), at("logs")}, m->junkSizes().at(at(".cache/yarn")) + logs},
+        {{at("logs"), at("not a location"), at("nothing")}, logs},
+    };
+    for (const auto& c : cases) {
+        m->setJunkSelection(c.selection);
+        EXPECT_EQ(m->selectedJunkBytes(), c.total);
+    }
+}
+
+TEST_F(CleanupViewModelTest, EmptyOrRepeatedCleansChangeNothing) {
+    make(".cache/a.bin");
+    auto m = model({location("App caches", ".cache")});
+    m->loadJunkTargetsIfNeeded();
+    settle();
+    m->measureJunk();
+    settle();
+
+    QSignalSpy status(m.get(), &CleanupViewModel::statusMessageChanged);
+    m->cleanSelected();
+    EXPECT_TRUE(pending.empty());
+    EXPECT_FALSE(m->isCleaning());
+
+    m->setJunkSelection({at(".cache")});
+    m->cleanSelected();
+    EXPECT_TRUE(m->isCleaning());
+    m->cleanSelected();
+    EXPECT_EQ(pending.size(), 1u) << "a clean under way refuses another";
+    settle();
+    EXPECT_FALSE(m->isCleaning());
+    EXPECT_EQ(status.count(), 1);
+    EXPECT_TRUE(m->junkSelection().empty());
+    EXPECT_FALSE(fs::exists(home() / ".cache/a.bin"));
+}
+
+TEST_F(CleanupViewModelTest, AnUnreadableTrashIsLeftToTheFileManager) {
+    make(".cache/a.bin");
+    // No "files" folder: the Trash cannot be listed.
+    fs::create_directories(home() / ".local/share/Trash");
+    auto m = model({location("App caches", ".cache"), trashLocation()});
+    m->loadJunkTargetsIfNeeded();
+    settle();
+    m->measureJunk();
+    settle();
+    ASSERT_FALSE(m->trashIsReadable());
+    EXPECT_FALSE(m->junkSizes().contains(at(".local/share/Trash"))) << "never measured as nothing";
+
+    for (const bool answer : {true, false}) {
+        fileManagerAnswer = answer;
+        m->setJunkSelection({at(".local/share/Trash")});
+        m->cleanSelected();
+        settle();
+        EXPECT_EQ(m->statusMessage(),
+                  answer ? "The file manager emptied the Trash."
+                         : "The file manager didn't empty the Trash. Allow Corvella to control the file manager in "
+                           "the system settings › Privacy & Security › Automation.");
+        EXPECT_TRUE(m->junkSelection().empty());
+        EXPECT_TRUE(fs::exists(home() / ".cache/a.bin")) << "the cleaner was not asked";
+    }
+    EXPECT_EQ(fileManagerCalls, 2);
+
+    fileManagerAnswer = true;
+    const std::int64_t caches = m->junkSizes().at(at(".cache"));
+    m->setJunkSelection({at(".local/share/Trash"), at(".cache")});
+    m->cleanSelected();
+    settle();
+    EXPECT_EQ(m->statusMessage(), "Moved " + CleanupViewModel::reportBytes(caches) +
+                                      " to the Trash. The file manager emptied the Trash.");
+}
+
+TEST_F(CleanupViewModelTest, ReportsWhatTheCleanDid) {
+    fs::create_directories(home() / ".local/share/Trash/files");
+    fs::create_directories(home() / ".local/share/Trash/info");
+    const auto fill = [&] {
+        make(".cache/a.bin", 8192);
+        make("logs/b.bin", 4096);
+        make(".local/share/Trash/files/old.bin", 4096);
+        make(".local/share/Trash/info/old.bin.trashinfo", 10);
+        fs::create_directories(home() / "empty");
+    };
+    const struct {
+        CleanupViewModel::PathSet selection;
+        bool brokenLogs;
+        std::string start;
+        std::string end;
+    } cases[] = {
+        {{at(".local/share/Trash")}, false, "Freed ", "."},
+        {{at(".cache")}, false, "Moved ", " to the Trash."},
+        {{at("empty")}, false, "Moved 0 KB to the Trash.", "Moved 0 KB to the Trash."},
+        {{at(".cache"), at("logs")}, true, "Moved ", " to the Trash. Not fully cleared: Logs."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(*c.selection.begin());
+        fill();
+        if (c.brokenLogs) { // a location swapped for a link is never cleaned
+            fs::rename(home() / "logs", home() / "real-logs");
+            fs::create_directory_symlink(home() / "real-logs", home() / "logs");
+        }
+        auto m = model({location("App caches", ".cache"), location("Logs", "logs"), location("Empty", "empty"),
+                        trashLocation()});
+        m->loadJunkTargetsIfNeeded();
+        settle();
+        m->measureJunk();
+        settle();
+        m->setJunkSelection(c.selection);
+        m->cleanSelected();
+        settle();
+        ASSERT_TRUE(m->statusMessage());
+        EXPECT_TRUE(m->statusMessage()->starts_with(c.start)) << *m->statusMessage();
+        EXPECT_TRUE(m->statusMessage()->ends_with(c.end)) << *m->statusMessage();
+        if (c.brokenLogs) {
+            EXPECT_TRUE(fs::exists(home() / "real-logs/b.bin"));
+            fs::remove(home() / "logs");
+            fs::rename(home() / "real-logs", home() / "logs");
+        }
+    }
+}
+
+TEST_F(CleanupViewModelTest, OffersTheFoldersThatExistAndKeepsTheUsersChoice) {
+    auto m = model({});
+    m->loadScanRoots();
+    EXPECT_TRUE(m->scanRoots().empty()) << "no folder yet";
+    EXPECT_EQ(m->selectedRootPath(), "");
+
+    fs::create_directories(home() / "Documents");
+    m->loadScanRoots();
+    ASSERT_EQ(m->scanRoots().size(), 2u);
+    EXPECT_EQ(m->selectedRootPath(), home().string()) << "no Downloads: the first one";
+
+    auto withDownloads = model({});
+    fs::create_directories(home() / "Downloads");
+    withDownloads->loadScanRoots();
+    EXPECT_EQ(withDownloads->selectedRootPath(), at("Downloads"));
+    withDownloads->setSelectedRootPath(at("Documents"));
+    withDownloads->loadScanRoots();
+    EXPECT_EQ(withDownloads->selectedRootPath(), at("Documents"));
+}
+
+TEST_F(CleanupViewModelTest, ARestartedSearchDropsTheOldOnesProgressAndOutcome) {
+    ScriptedTree tree;
+    for (int i = 0; i < 4001; ++i)
+        tree.files.emplace_back("/t/d" + std::to_string(i / 1000) + "/f" + std::to_string(i), 200 * 1048576);
+    auto m = model({}, &tree);
+    m->startScan();
+    EXPECT_FALSE(m->isScanning()) << "no folder, no search";
+
+    m->setSelectedRootPath("/t");
+    m->startScan();
+    EXPECT_TRUE(m->isScanning());
+    EXPECT_EQ(m->currentFolder(), "/t");
+    const auto first = m->scanGeneration();
+    // The first search finishes off the main thread; its reports still wait for the main thread.
+    pending.front()();
+    pending.pop_front();
+    m->setMinimumMB(300);
+    m->startScan();
+    EXPECT_EQ(m->scanGeneration(), first + 1);
+    test::simulatedHost().mainQueue.runUntilIdle();
+    EXPECT_EQ(m->scannedFiles(), 0) << "the old progress is ignored";
+    EXPECT_TRUE(m->scanResults().empty()) << "the old outcome is dropped";
+    EXPECT_TRUE(m->isScanning());
+    EXPECT_EQ(m->currentFolder(), "/t");
+    settle();
+    EXPECT_FALSE(m->isScanning());
+    EXPECT_TRUE(m->hasScanned());
+    EXPECT_TRUE(m->scanResults().empty()) << "300 MB taken at the start";
+    EXPECT_EQ(m->scannedFiles(), 4001);
+
+    m->setMinimumMB(200);
+    m->startScan();
+    settle();
+    EXPECT_EQ(m->scanResults().size(), LargeFileScanner::maximumEntries);
+    EXPECT_EQ(m->matchedBytes(), 4001LL * 200 * 1048576);
+}
+
+TEST_F(CleanupViewModelTest, AStoppedSearchKeepsNothingAndFailuresEndTheSearch) {
+    make("Downloads/a.bin", 8192);
+    auto m = model({});
+    m->loadScanRoots();
+    m->setMinimumMB(0);
+    m->startScan();
+    m->cancelScan();
+    settle();
+    EXPECT_FALSE(m->isScanning());
+    EXPECT_EQ(m->currentFolder(), "");
+    EXPECT_TRUE(m->scanResults().empty());
+    EXPECT_FALSE(m->hasScanned());
+
+    m->setSelectedRootPath(at("missing"));
+    m->startScan();
+    settle();
+    EXPECT_TRUE(m->hasScanned());
+    EXPECT_EQ(m->scanErrorMessage(), "Could not open that folder.");
+}
+
+TEST_F(CleanupViewModelTest, TrashesTheSelectedFilesAndKeepsWhatCouldNotMove) {
+    fs::create_directories(home() / ".local/share/Trash/files");
+    make("Downloads/a.bin", 8192);
+    make("Downloads/b.bin", 12288);
+    make("Downloads/c.bin", 16384);
+    make("Downloads/d.bin", 4096);
+    auto m = model({location("App caches", ".cache"), trashLocation()});
+    m->loadJunkTargetsIfNeeded();
+    m->loadScanRoots();
+    m->setMinimumMB(0);
+    m->startScan();
+    settle();
+    ASSERT_EQ(m->scanResults().size(), 4u);
+
+    m->trashSelectedFiles();
+    EXPECT_TRUE(pending.empty()) << "nothing selected, nothing done";
+    EXPECT_EQ(m->statusMessage(), std::nullopt);
+
+    fs::remove(home() / "Downloads/b.bin"); // gone meanwhile
+    m->setFileSelection({at("Downloads/a.bin"), at("Downloads/b.bin"), at("Downloads/c.bin")});
+    const std::int64_t moved = files.allocatedSize(home() / "Downloads/a.bin") +
+                               files.allocatedSize(home() / "Downloads/c.bin");
+    m->trashSelectedFiles();
+    settle();
+    ASSERT_EQ(m->scanResults().size(), 2u);
+    EXPECT_EQ(m->scanResults()[0].path, at("Downloads/b.bin"));
+    EXPECT_TRUE(m->fileSelection().empty());
+    EXPECT_EQ(m->matchedBytes(), m->scanResults()[0].sizeBytes + m->scanResults()[1].sizeBytes);
+    EXPECT_EQ(m->statusMessage(),
+              "Moved " + CleanupViewModel::reportBytes(moved) + " to the Trash. Could not move: b.bin");
+    EXPECT_TRUE(fs::exists(home() / ".local/share/Trash/files/a.bin"));
+    EXPECT_EQ(m->junkSizes().at(at(".local/share/Trash")), files.allocatedSize(home() / ".local/share/Trash"))
+        << "the Trash measured again";
+
+    m->setFileSelection({at("Downloads/d.bin")});
+    m->revealSelectedFiles();
+    EXPECT_EQ(revealed, std::vector<std::string>{at("Downloads/d.bin")});
+}
+
+TEST_F(CleanupViewModelTest, TrashesTheTickedOldDownloadsThatAreStillWhatWasFound) {
+    fs::create_directories(home() / ".local/share/Trash/files");
+    for (const char* name : {"a.bin", "b.bin", "c.bin", "d.bin"})
+        make(std::string("Downloads/") + name, 4096);
+    auto& clock = test::simulatedHost().clock;
+    auto m = model({trashLocation()});
+    m->loadJunkTargetsIfNeeded();
+    settle();
+
+    clock.setNow(Date{static_cast<double>(::time(nullptr))});
+    m->scanDownloads();
+    EXPECT_TRUE(m->isScanningDownloads());
+    settle();
+    EXPECT_TRUE(m->hasScannedDownloads());
+    EXPECT_TRUE(m->oldDownloads().empty()) << "everything came in just now";
+
+    clock.setNow(clock.now().addingSeconds(31 * 86400.0));
+    m->scanDownloads();
+    settle();
+    ASSERT_EQ(m->oldDownloads().size(), 4u);
+    EXPECT_EQ(m->downloadsError(), std::nullopt);
+
+    m->trashSelectedDownloads();
+    EXPECT_TRUE(pending.empty()) << "nothing ticked, nothing done";
+
+    PathSet all;
+    for (const auto& entry : m->oldDownloads())
+        all.insert(entry.path);
+    m->setDownloadSelection(all);
+    EXPECT_EQ(m->selectedDownloadBytes(), files.allocatedSize(home() / "Downloads"));
+    fs::remove(home() / "Downloads/b.bin");               // gone meanwhile
+    fs::remove(home() / "Downloads/d.bin");               // downloaded again under the same name
+    make("Downloads/d.bin", 4096);
+    m->trashSelectedDownloads();
+    settle();
+    std::vector<std::string> left;
+    for (const auto& entry : m->oldDownloads())
+        left.push_back(fs::path(entry.path).filename().string());
+    EXPECT_EQ(left, (std::vector<std::string>{"b.bin", "d.bin"}));
+    EXPECT_TRUE(m->downloadSelection().empty());
+    EXPECT_EQ(m->statusMessage(), "Moved " + CleanupViewModel::reportBytes(files.allocatedSize(
+                                                 home() / ".local/share/Trash/files")) +
+                                      " to the Trash. Could not move: b.bin, d.bin");
+    EXPECT_TRUE(fs::exists(home() / "Downloads/d.bin")) << "the new download stays";
+
+    auto elsewhere = model({}, nullptr, at("missing"));
+    elsewhere->scanDownloads();
+    settle();
+    EXPECT_EQ(elsewhere->downloadsError(), "Could not open that folder.");
+}
+
+TEST_F(CleanupViewModelTest, RunsOneDeveloperToolAtATimeAndReadsTheStatusAfterIt) {
+    commands.executables = {"/usr/local/bin/brew"};
+    commands.answers["/usr/local/bin/brew cleanup"] = "would free approximately 3MB";
+    auto m = model({});
+    m->checkDeveloperTools();
+    settle();
+    ASSERT_TRUE(m->developerStatus());
+    EXPECT_EQ(*m->developerStatus(), (DeveloperToolsCleaner::Status{std::nullopt, true, "3MB"}));
+
+    // The simulator cleanup outlives its time-out: the runner answers nothing.
+    m->run(CleanupViewModel::DeveloperTool::simulators);
+    EXPECT_EQ(m->runningDeveloperTool(), CleanupViewModel::DeveloperTool::simulators);
+    m->run(CleanupViewModel::DeveloperTool::homebrew);
+    EXPECT_EQ(pending.size(), 1u) << "refused while a tool runs";
+    pending.front()();
+    pending.pop_front();
+    test::simulatedHost().mainQueue.runUntilIdle();
+    EXPECT_EQ(m->statusMessage(), "The tool reported an error; nothing may have changed.");
+    EXPECT_EQ(m->runningDeveloperTool(), CleanupViewModel::DeveloperTool::simulators)
+        << "still running until the status is in";
+    commands.answers["/usr/local/bin/brew cleanup"] = "nothing left";
+    settle();
+    EXPECT_EQ(m->runningDeveloperTool(), std::nullopt);
+    EXPECT_EQ(*m->developerStatus(), (DeveloperToolsCleaner::Status{std::nullopt, true, std::nullopt}));
+
+    m->run(CleanupViewModel::DeveloperTool::homebrew);
+    settle();
+    EXPECT_EQ(m->statusMessage(), "Done.");
+}
+
+TEST(CleanupViewModelReportTest, NamesAtMostThreeFailures) {
+    const struct {
+        std::vector<std::string> failed;
+        std::string report;
+    } cases[] = {
+        {{}, "Moved 2 MB to the Trash."},
+        {{"a"}, "Moved 2 MB to the Trash. Could not move: a"},
+        {{"a", "b", "c", "d", "e"}, "Moved 2 MB to the Trash. Could not move: a, b, c"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CleanupViewModel::trashReport(2'000'000, c.failed), c.report);
+    EXPECT_EQ(CleanupViewModel::trashReport(-5, {}), "Moved 0 KB to the Trash.");
+}
+
+} // namespace
+} // namespace corvella

@@ -1,0 +1,92 @@
+#include "Host/Linux/LinuxCommandRunner.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <string>
+#include <unistd.h>
+
+namespace corvella::host {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+CommandRunner::Command shell(const std::string& script, double timeout = 10) {
+    return CommandRunner::Command{"/bin/sh", {"-c", script}, timeout, {}};
+}
+
+double secondsSince(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+TEST(LinuxCommandRunnerTest, GivesTheOutputOfASuccessfulRunOnly) {
+    LinuxCommandRunner runner;
+    const struct {
+        const char* script;
+        std::optional<std::string> output;
+    } cases[] = {
+        {"echo hello; echo noise >&2", "hello\n"},
+        {"printf ''", ""},
+        {"echo partial; exit 3", std::nullopt},
+        {"kill -TERM $$", std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(runner.run(shell(c.script)), c.output) << c.script;
+    EXPECT_EQ(runner.run({"/nonexistent/tool", {}, 5, {}}), std::nullopt);
+
+    auto command = shell("printf '%s,%s' \"$HOMEBREW_NO_AUTO_UPDATE\" \"$PATH_IS_KEPT\"");
+    command.environment = {{"HOMEBREW_NO_AUTO_UPDATE", "1"}, {"PATH_IS_KEPT", "yes"}};
+    EXPECT_EQ(runner.run(command), "1,yes");
+}
+
+TEST(LinuxCommandRunnerTest, CollectsALargeOutputWhole) {
+    LinuxCommandRunner runner;
+    const auto output = runner.run(shell("head -c 5000000 /dev/zero | tr '\\0' 'x'"));
+    ASSERT_TRUE(output);
+    EXPECT_EQ(output->size(), 5'000'000u);
+    EXPECT_EQ(output->find_first_not_of('x'), std::string::npos);
+}
+
+TEST(LinuxCommandRunnerTest, EndsAToolThatOutlivesItsTimeOutWithWhatItStarted) {
+    LinuxCommandRunner runner(0.3, 0.3);
+    // Long enough for the tool to start its grandchild on a busy machine, short against its 30 s.
+    const std::string marker = ::testing::TempDir() + "/runner-grandchild-" + std::to_string(::getpid());
+    // The tool ignores the terminate request and leaves a grandchild behind that writes its pid.
+    const auto start = Clock::now();
+    EXPECT_EQ(runner.run(shell("trap '' TERM; (sleep 30; echo late) & echo $! > '" + marker + "'; sleep 30", 2.0)),
+              std::nullopt);
+    EXPECT_LT(secondsSince(start), 10.0);
+    FILE* file = std::fopen(marker.c_str(), "r");
+    ASSERT_NE(file, nullptr);
+    int grandchild = 0;
+    ASSERT_EQ(std::fscanf(file, "%d", &grandchild), 1);
+    std::fclose(file);
+    std::remove(marker.c_str());
+    // Gone (or at most a zombie awaiting its reaper), never left running.
+    bool running = ::kill(grandchild, 0) == 0;
+    if (running) {
+        const std::string state = "/proc/" + std::to_string(grandchild) + "/stat";
+        if (FILE* stat = std::fopen(state.c_str(), "r")) {
+            char buffer[512] = {};
+            std::fread(buffer, 1, sizeof buffer - 1, stat);
+            std::fclose(stat);
+            const std::string text(buffer);
+            const std::size_t close = text.rfind(')');
+            running = close != std::string::npos && close + 2 < text.size() && text[close + 2] != 'Z';
+        } else {
+            running = false;
+        }
+    }
+    EXPECT_FALSE(running);
+}
+
+TEST(LinuxCommandRunnerTest, DoesNotWaitForOutputHeldOpenAfterTheToolEnded) {
+    LinuxCommandRunner runner(2.0, 0.3);
+    const auto start = Clock::now();
+    EXPECT_EQ(runner.run(shell("sleep 5 & echo done")), "done\n");
+    EXPECT_LT(secondsSince(start), 4.0);
+}
+
+} // namespace
+} // namespace corvella::host
