@@ -4,6 +4,8 @@
 #include "CorvellaApp/App/AppNavigationState.h"
 #include "CorvellaApp/App/ApplicationShell.h"
 #include "CorvellaApp/App/HideInsteadOfCloseDelegate.h"
+#include "CorvellaApp/Cleanup/BackgroundItemsModel.h"
+#include "CorvellaApp/Cleanup/BackgroundItemsTab.h"
 #include "CorvellaApp/Clipboard/ClipboardSettingsView.h"
 #include "CorvellaApp/Clipboard/ClipboardStore.h"
 #include "CorvellaApp/ColorPicker/ColorPickerController.h"
@@ -19,6 +21,9 @@
 #include "CorvellaApp/UI/MainWindow.h"
 #include "CorvellaApp/UI/SettingsViewModel.h"
 #include "Host/Host.h"
+
+#include <QCoreApplication>
+#include <QTabWidget>
 
 namespace corvella {
 
@@ -41,6 +46,14 @@ QWidget* makePage(SidebarSection section) {
                               host::current().processes.ownProcessId());
     case SidebarSection::settings:
         return new SettingsView(SettingsDependencies::shared());
+    case SidebarSection::cleanup: {
+        // The cleanup page's tabs built so far.
+        auto* tabs = new QTabWidget;
+        tabs->setObjectName(QStringLiteral("cleanupTabs"));
+        tabs->addTab(new BackgroundItemsTab(BackgroundItemsModel::shared()),
+                     QCoreApplication::translate("corvella::WindowPresenter", "Background Items"));
+        return tabs;
+    }
     default:
         return nullptr;
     }
