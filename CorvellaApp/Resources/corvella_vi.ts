@@ -329,6 +329,17 @@
     </message>
 </context>
 <context>
+    <name>corvella::AppRemovalWatcher</name>
+    <message>
+        <source>%1 was removed</source>
+        <translation>%1 đã bị gỡ bỏ</translation>
+    </message>
+    <message>
+        <source>It left %1 in your Library. Click to review the files and move them to the Trash.</source>
+        <translation>Ứng dụng để lại %1 trong thư mục Library của bạn. Nhấp để xem lại các tệp và chuyển chúng vào Thùng rác.</translation>
+    </message>
+</context>
+<context>
     <name>corvella::AppUpdater</name>
     <message>
         <source>Corvella cannot check for updates because no update source is configured. Update it with your system&apos;s package manager.</source>
@@ -379,6 +390,123 @@
     <message>
         <source>Add</source>
         <translation>Thêm</translation>
+    </message>
+</context>
+<context>
+    <name>corvella::BackgroundItemRow</name>
+    <message>
+        <source>Move to Trash…</source>
+        <translation>Chuyển vào Thùng rác…</translation>
+    </message>
+    <message>
+        <source>your agent</source>
+        <translation>tác vụ nền của bạn</translation>
+    </message>
+    <message>
+        <source>agent for every user</source>
+        <translation>tác vụ nền cho mọi người dùng</translation>
+    </message>
+    <message>
+        <source>system daemon</source>
+        <translation>dịch vụ nền hệ thống</translation>
+    </message>
+    <message>
+        <source>registered by the app</source>
+        <translation>do ứng dụng đăng ký</translation>
+    </message>
+    <message>
+        <source>system daemon registered by the app</source>
+        <translation>dịch vụ nền hệ thống do ứng dụng đăng ký</translation>
+    </message>
+    <message>
+        <source>Its program is gone: %1</source>
+        <translation>Chương trình của nó không còn nữa: %1</translation>
+    </message>
+    <message>
+        <source>Turned off</source>
+        <translation>Đã tắt</translation>
+    </message>
+    <message>
+        <source>Not running</source>
+        <translation>Không chạy</translation>
+    </message>
+    <message>
+        <source>Running</source>
+        <translation>Đang chạy</translation>
+    </message>
+    <message>
+        <source>Running · %1</source>
+        <translation>Đang chạy · %1</translation>
+    </message>
+    <message>
+        <source>Show in File Manager</source>
+        <translation>Hiện trong trình quản lý tệp</translation>
+    </message>
+    <message>
+        <source>Copy Label</source>
+        <translation>Sao chép nhãn</translation>
+    </message>
+</context>
+<context>
+    <name>corvella::BackgroundItemsModel</name>
+    <message>
+        <source>The system didn&apos;t accept the change.</source>
+        <translation>Hệ thống không chấp nhận thay đổi này.</translation>
+    </message>
+    <message>
+        <source>Moved %1 to the Trash.</source>
+        <translation>Đã chuyển %1 vào Thùng rác.</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t move %1 to the Trash.</source>
+        <translation>Không thể chuyển %1 vào Thùng rác.</translation>
+    </message>
+</context>
+<context>
+    <name>corvella::BackgroundItemsTab</name>
+    <message>
+        <source>What apps run in the background, even when they&apos;re closed. Your own agents can be turned off here and stay off; the others are switched in system settings, which apps can&apos;t turn back on behind your back.</source>
+        <translation>Những gì ứng dụng chạy ở chế độ nền, kể cả khi chúng đã đóng. Các tác vụ nền của riêng bạn có thể tắt ở đây và sẽ tắt luôn; những mục khác được bật tắt trong cài đặt hệ thống, nơi ứng dụng không thể tự bật lại sau lưng bạn.</translation>
+    </message>
+    <message>
+        <source>Open Login Items…</source>
+        <translation>Mở Mục đăng nhập…</translation>
+    </message>
+    <message>
+        <source>Reload</source>
+        <translation>Tải lại</translation>
+    </message>
+    <message>
+        <source>No Background Items</source>
+        <translation>Không có mục chạy nền</translation>
+    </message>
+    <message>
+        <source>No app has installed a launch agent or daemon.</source>
+        <translation>Không ứng dụng nào đã cài tác vụ nền hay dịch vụ nền.</translation>
+    </message>
+    <message>
+        <source>Left by Removed Apps</source>
+        <translation>Do ứng dụng đã gỡ để lại</translation>
+    </message>
+    <message>
+        <source>Background Items</source>
+        <translation>Mục chạy nền</translation>
+    </message>
+    <message>
+        <source>Move %1 to the Trash?</source>
+        <translation>Chuyển %1 vào Thùng rác?</translation>
+    </message>
+    <message>
+        <source>Its program is gone, so it does nothing but run into an error at each login. It stays recoverable from the Trash until you empty it.</source>
+        <translation>Chương trình của nó không còn nữa, nên nó chẳng làm gì ngoài gặp lỗi mỗi lần đăng nhập. Bạn vẫn có thể khôi phục nó từ Thùng rác cho đến khi dọn sạch Thùng rác.</translation>
+    </message>
+    <message>
+        <source>Move to Trash</source>
+        <translation>Chuyển vào Thùng rác</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Huỷ</translation>
     </message>
 </context>
 <context>
@@ -1707,6 +1835,13 @@
     <message>
         <source>Check Now</source>
         <translation>Kiểm tra ngay</translation>
+    </message>
+</context>
+<context>
+    <name>corvella::WindowPresenter</name>
+    <message>
+        <source>Background Items</source>
+        <translation>Mục chạy nền</translation>
     </message>
 </context>
 </TS>
