@@ -6,6 +6,8 @@
 #include "CorvellaApp/App/HideInsteadOfCloseDelegate.h"
 #include "CorvellaApp/Cleanup/BackgroundItemsModel.h"
 #include "CorvellaApp/Cleanup/BackgroundItemsTab.h"
+#include "CorvellaApp/Cleanup/CleanupView.h"
+#include "CorvellaApp/Cleanup/CleanupViewModel.h"
 #include "CorvellaApp/Clipboard/ClipboardSettingsView.h"
 #include "CorvellaApp/Clipboard/ClipboardStore.h"
 #include "CorvellaApp/ColorPicker/ColorPickerController.h"
@@ -21,9 +23,6 @@
 #include "CorvellaApp/UI/MainWindow.h"
 #include "CorvellaApp/UI/SettingsViewModel.h"
 #include "Host/Host.h"
-
-#include <QCoreApplication>
-#include <QTabWidget>
 
 namespace corvella {
 
@@ -44,16 +43,15 @@ QWidget* makePage(SidebarSection section) {
     case SidebarSection::system:
         return new SystemView(SystemViewModel::shared(), host::current().clock,
                               host::current().processes.ownProcessId());
+    case SidebarSection::cleanup:
+        return new CleanupView(CleanupViewModel::shared(), host::current().paths.homeDirectory().string(),
+                               [](CleanupView::Tab tab, CleanupViewModel&, QWidget* parent) -> QWidget* {
+                                   if (tab == CleanupView::Tab::backgroundItems)
+                                       return new BackgroundItemsTab(BackgroundItemsModel::shared(), parent);
+                                   return nullptr;
+                               });
     case SidebarSection::settings:
         return new SettingsView(SettingsDependencies::shared());
-    case SidebarSection::cleanup: {
-        // The cleanup page's tabs built so far.
-        auto* tabs = new QTabWidget;
-        tabs->setObjectName(QStringLiteral("cleanupTabs"));
-        tabs->addTab(new BackgroundItemsTab(BackgroundItemsModel::shared()),
-                     QCoreApplication::translate("corvella::WindowPresenter", "Background Items"));
-        return tabs;
-    }
     default:
         return nullptr;
     }

@@ -15,7 +15,7 @@ struct SymbolEntry {
     QStyle::StandardPixmap fallback;
 };
 
-constexpr std::array<SymbolEntry, 39> symbols = {{
+constexpr std::array<SymbolEntry, 42> symbols = {{
     {"dock.rectangle", "user-desktop", QStyle::SP_DesktopIcon},
     {"doc.on.clipboard", "edit-paste", QStyle::SP_FileDialogContentsView},
     {"wrench.and.screwdriver", "applications-utilities", QStyle::SP_FileDialogDetailedView},
@@ -50,6 +50,9 @@ constexpr std::array<SymbolEntry, 39> symbols = {{
     {"exclamationmark.circle.fill", "dialog-warning", QStyle::SP_MessageBoxWarning},
     {"checkmark.circle.fill", "emblem-ok-symbolic", QStyle::SP_DialogApplyButton},
     {"checkmark.circle", "emblem-ok-symbolic", QStyle::SP_DialogApplyButton},
+    {"doc.text.magnifyingglass", "edit-find-symbolic", QStyle::SP_FileDialogContentsView},
+    {"folder.badge.questionmark", "folder-symbolic", QStyle::SP_DirClosedIcon},
+    {"arrow.down.circle", "folder-download-symbolic", QStyle::SP_ArrowDown},
     {"dock.arrow.down.rectangle", "go-bottom", QStyle::SP_ArrowDown},
     {"rectangle.on.rectangle", "focus-windows-symbolic", QStyle::SP_TitleBarNormalButton},
     {"macwindow", "window-new", QStyle::SP_TitleBarMaxButton},
