@@ -1838,11 +1838,4 @@
         <translation type="unfinished"></translation>
     </message>
 </context>
-<context>
-    <name>corvella::WindowPresenter</name>
-    <message>
-        <source>Background Items</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
 </TS>

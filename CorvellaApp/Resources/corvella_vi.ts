@@ -1837,11 +1837,4 @@
         <translation>Kiểm tra ngay</translation>
     </message>
 </context>
-<context>
-    <name>corvella::WindowPresenter</name>
-    <message>
-        <source>Background Items</source>
-        <translation>Mục chạy nền</translation>
-    </message>
-</context>
 </TS>
