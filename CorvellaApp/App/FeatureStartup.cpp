@@ -1,5 +1,6 @@
 #include "CorvellaApp/App/FeatureStartup.h"
 
+#include "CorvellaApp/Cleanup/AppRemovalWatcher.h"
 #include "CorvellaApp/Clipboard/ClipboardStore.h"
 #include "CorvellaApp/ColorPicker/ColorPickerController.h"
 #include "CorvellaApp/Dock/AppActivationHistory.h"
@@ -35,6 +36,7 @@ void run(Features& features) {
     features.startColorPicker();
     // 9. Pinning windows on top, which takes over the focus history's record hook.
     // 10. The removed-application watcher (cleanup).
+    features.startAppRemovalWatcher();
     // 11. The drop zone.
     features.startDropZone();
     // 12. Quick convert: made only.
@@ -99,6 +101,8 @@ public:
             [] { return SettingsViewModel::shared().settings().colorPickerFormat; });
         colorPicker.start();
     }
+
+    void startAppRemovalWatcher() override { AppRemovalWatcher::shared().start(); }
 
     void startDropZone() override {
         SettingsViewModel& model = SettingsViewModel::shared();

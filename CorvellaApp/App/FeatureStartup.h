@@ -26,6 +26,9 @@ public:
     virtual void startClipboard() = 0;
     virtual void startKeepAwake() = 0;
     virtual void startColorPicker() = 0;
+    // The watcher of removed applications, whatever the settings say: they only decide whether a
+    // removal is told.
+    virtual void startAppRemovalWatcher() = 0;
     virtual void startDropZone() = 0;
     // The conversion queue, made only, and handed to the drop zone's menu.
     virtual void makeQuickConvert() = 0;

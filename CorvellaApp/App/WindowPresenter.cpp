@@ -4,6 +4,8 @@
 #include "CorvellaApp/App/AppNavigationState.h"
 #include "CorvellaApp/App/ApplicationShell.h"
 #include "CorvellaApp/App/HideInsteadOfCloseDelegate.h"
+#include "CorvellaApp/Cleanup/BackgroundItemsModel.h"
+#include "CorvellaApp/Cleanup/BackgroundItemsTab.h"
 #include "CorvellaApp/Cleanup/CleanupView.h"
 #include "CorvellaApp/Cleanup/CleanupViewModel.h"
 #include "CorvellaApp/Clipboard/ClipboardSettingsView.h"
@@ -42,7 +44,12 @@ QWidget* makePage(SidebarSection section) {
         return new SystemView(SystemViewModel::shared(), host::current().clock,
                               host::current().processes.ownProcessId());
     case SidebarSection::cleanup:
-        return new CleanupView(CleanupViewModel::shared(), host::current().paths.homeDirectory().string());
+        return new CleanupView(CleanupViewModel::shared(), host::current().paths.homeDirectory().string(),
+                               [](CleanupView::Tab tab, CleanupViewModel&, QWidget* parent) -> QWidget* {
+                                   if (tab == CleanupView::Tab::backgroundItems)
+                                       return new BackgroundItemsTab(BackgroundItemsModel::shared(), parent);
+                                   return nullptr;
+                               });
     case SidebarSection::settings:
         return new SettingsView(SettingsDependencies::shared());
     default:

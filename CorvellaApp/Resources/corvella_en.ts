@@ -357,6 +357,17 @@
     </message>
 </context>
 <context>
+    <name>corvella::AppRemovalWatcher</name>
+    <message>
+        <source>%1 was removed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>It left %1 in your Library. Click to review the files and move them to the Trash.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>corvella::AppUpdater</name>
     <message>
         <source>Corvella cannot check for updates because no update source is configured. Update it with your system&apos;s package manager.</source>
@@ -406,6 +417,123 @@
     </message>
     <message>
         <source>Add</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>corvella::BackgroundItemRow</name>
+    <message>
+        <source>Move to Trash…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>your agent</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>agent for every user</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>system daemon</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>registered by the app</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>system daemon registered by the app</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Its program is gone: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Turned off</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Not running</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Running</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Running · %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Show in File Manager</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Copy Label</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>corvella::BackgroundItemsModel</name>
+    <message>
+        <source>The system didn&apos;t accept the change.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Moved %1 to the Trash.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t move %1 to the Trash.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>corvella::BackgroundItemsTab</name>
+    <message>
+        <source>What apps run in the background, even when they&apos;re closed. Your own agents can be turned off here and stay off; the others are switched in system settings, which apps can&apos;t turn back on behind your back.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open Login Items…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Reload</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No Background Items</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No app has installed a launch agent or daemon.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Left by Removed Apps</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Background Items</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Move %1 to the Trash?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Its program is gone, so it does nothing but run into an error at each login. It stays recoverable from the Trash until you empty it.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Move to Trash</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

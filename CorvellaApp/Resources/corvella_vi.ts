@@ -4,11 +4,11 @@
 <context>
     <name>AppDelegate</name>
     <message>
-        <source>Corvella can't open its database</source>
+        <source>Corvella can&apos;t open its database</source>
         <translation>Corvella không mở được cơ sở dữ liệu của mình</translation>
     </message>
     <message>
-        <source>Settings can't be saved until this is fixed.</source>
+        <source>Settings can&apos;t be saved until this is fixed.</source>
         <translation>Không thể lưu cài đặt cho đến khi lỗi này được khắc phục.</translation>
     </message>
     <message>
@@ -356,9 +356,20 @@
     </message>
 </context>
 <context>
+    <name>corvella::AppRemovalWatcher</name>
+    <message>
+        <source>%1 was removed</source>
+        <translation>%1 đã bị gỡ bỏ</translation>
+    </message>
+    <message>
+        <source>It left %1 in your Library. Click to review the files and move them to the Trash.</source>
+        <translation>Ứng dụng để lại %1 trong thư mục Library của bạn. Nhấp để xem lại các tệp và chuyển chúng vào Thùng rác.</translation>
+    </message>
+</context>
+<context>
     <name>corvella::AppUpdater</name>
     <message>
-        <source>Corvella cannot check for updates because no update source is configured. Update it with your system's package manager.</source>
+        <source>Corvella cannot check for updates because no update source is configured. Update it with your system&apos;s package manager.</source>
         <translation>Corvella không thể kiểm tra bản cập nhật vì chưa cấu hình nguồn cập nhật nào. Hãy cập nhật bằng trình quản lý gói của hệ thống.</translation>
     </message>
     <message>
@@ -406,6 +417,123 @@
     <message>
         <source>Add</source>
         <translation>Thêm</translation>
+    </message>
+</context>
+<context>
+    <name>corvella::BackgroundItemRow</name>
+    <message>
+        <source>Move to Trash…</source>
+        <translation>Chuyển vào Thùng rác…</translation>
+    </message>
+    <message>
+        <source>your agent</source>
+        <translation>tác vụ nền của bạn</translation>
+    </message>
+    <message>
+        <source>agent for every user</source>
+        <translation>tác vụ nền cho mọi người dùng</translation>
+    </message>
+    <message>
+        <source>system daemon</source>
+        <translation>dịch vụ nền hệ thống</translation>
+    </message>
+    <message>
+        <source>registered by the app</source>
+        <translation>do ứng dụng đăng ký</translation>
+    </message>
+    <message>
+        <source>system daemon registered by the app</source>
+        <translation>dịch vụ nền hệ thống do ứng dụng đăng ký</translation>
+    </message>
+    <message>
+        <source>Its program is gone: %1</source>
+        <translation>Chương trình của nó không còn nữa: %1</translation>
+    </message>
+    <message>
+        <source>Turned off</source>
+        <translation>Đã tắt</translation>
+    </message>
+    <message>
+        <source>Not running</source>
+        <translation>Không chạy</translation>
+    </message>
+    <message>
+        <source>Running</source>
+        <translation>Đang chạy</translation>
+    </message>
+    <message>
+        <source>Running · %1</source>
+        <translation>Đang chạy · %1</translation>
+    </message>
+    <message>
+        <source>Show in File Manager</source>
+        <translation>Hiện trong trình quản lý tệp</translation>
+    </message>
+    <message>
+        <source>Copy Label</source>
+        <translation>Sao chép nhãn</translation>
+    </message>
+</context>
+<context>
+    <name>corvella::BackgroundItemsModel</name>
+    <message>
+        <source>The system didn&apos;t accept the change.</source>
+        <translation>Hệ thống không chấp nhận thay đổi này.</translation>
+    </message>
+    <message>
+        <source>Moved %1 to the Trash.</source>
+        <translation>Đã chuyển %1 vào Thùng rác.</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t move %1 to the Trash.</source>
+        <translation>Không thể chuyển %1 vào Thùng rác.</translation>
+    </message>
+</context>
+<context>
+    <name>corvella::BackgroundItemsTab</name>
+    <message>
+        <source>What apps run in the background, even when they&apos;re closed. Your own agents can be turned off here and stay off; the others are switched in system settings, which apps can&apos;t turn back on behind your back.</source>
+        <translation>Những gì ứng dụng chạy ở chế độ nền, kể cả khi chúng đã đóng. Các tác vụ nền của riêng bạn có thể tắt ở đây và sẽ tắt luôn; những mục khác được bật tắt trong cài đặt hệ thống, nơi ứng dụng không thể tự bật lại sau lưng bạn.</translation>
+    </message>
+    <message>
+        <source>Open Login Items…</source>
+        <translation>Mở Mục đăng nhập…</translation>
+    </message>
+    <message>
+        <source>Reload</source>
+        <translation>Tải lại</translation>
+    </message>
+    <message>
+        <source>No Background Items</source>
+        <translation>Không có mục chạy nền</translation>
+    </message>
+    <message>
+        <source>No app has installed a launch agent or daemon.</source>
+        <translation>Không ứng dụng nào đã cài tác vụ nền hay dịch vụ nền.</translation>
+    </message>
+    <message>
+        <source>Left by Removed Apps</source>
+        <translation>Do ứng dụng đã gỡ để lại</translation>
+    </message>
+    <message>
+        <source>Background Items</source>
+        <translation>Mục chạy nền</translation>
+    </message>
+    <message>
+        <source>Move %1 to the Trash?</source>
+        <translation>Chuyển %1 vào Thùng rác?</translation>
+    </message>
+    <message>
+        <source>Its program is gone, so it does nothing but run into an error at each login. It stays recoverable from the Trash until you empty it.</source>
+        <translation>Chương trình của nó không còn nữa, nên nó chẳng làm gì ngoài gặp lỗi mỗi lần đăng nhập. Bạn vẫn có thể khôi phục nó từ Thùng rác cho đến khi dọn sạch Thùng rác.</translation>
+    </message>
+    <message>
+        <source>Move to Trash</source>
+        <translation>Chuyển vào Thùng rác</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Huỷ</translation>
     </message>
 </context>
 <context>
@@ -487,7 +615,7 @@
         <translation>Dọn các vị trí đã chọn theo lịch</translation>
     </message>
     <message>
-        <source>Everything is moved to the Trash, never deleted outright, and you get a notification when a run finishes. The Trash itself can't be emptied on a schedule.</source>
+        <source>Everything is moved to the Trash, never deleted outright, and you get a notification when a run finishes. The Trash itself can&apos;t be emptied on a schedule.</source>
         <translation>Mọi thứ đều được chuyển vào Thùng rác, không bao giờ bị xoá hẳn, và bạn nhận được thông báo khi một lần chạy kết thúc. Bản thân Thùng rác không thể được dọn theo lịch.</translation>
     </message>
     <message>
@@ -528,7 +656,7 @@
     </message>
     <message>
         <source>Trash</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -566,23 +694,23 @@
     <name>corvella::CleanupView</name>
     <message>
         <source>Junk Files</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Large Files</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Old Downloads</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Uninstall</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Background Items</source>
-        <translation type="unfinished" />
+        <translation type="unfinished">Mục chạy nền</translation>
     </message>
 </context>
 <context>
@@ -604,7 +732,7 @@
         <translation>Trình quản lý tệp đã dọn sạch Thùng rác.</translation>
     </message>
     <message>
-        <source>The file manager didn't empty the Trash. Allow Corvella to control the file manager in the system settings › Privacy &amp; Security › Automation.</source>
+        <source>The file manager didn&apos;t empty the Trash. Allow Corvella to control the file manager in the system settings › Privacy &amp; Security › Automation.</source>
         <translation>Trình quản lý tệp chưa dọn sạch Thùng rác. Hãy cho phép Corvella điều khiển trình quản lý tệp trong cài đặt hệ thống › Quyền riêng tư &amp; Bảo mật › Tự động hóa.</translation>
     </message>
     <message>
@@ -624,11 +752,11 @@
     <name>corvella::CleanupWidgets</name>
     <message>
         <source>Permanent</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -754,7 +882,7 @@
         <translation>Xoá</translation>
     </message>
     <message>
-        <source>The clipboard history can't open its key in the keyring.</source>
+        <source>The clipboard history can&apos;t open its key in the keyring.</source>
         <translation>Lịch sử bộ nhớ tạm không mở được khoá của nó trong vòng khoá.</translation>
     </message>
 </context>
@@ -841,7 +969,7 @@
         <translation>Các mục đã ghim luôn được giữ, bất kể các giới hạn này. Mọi thứ được mã hoá trên máy tính này bằng một khoá trong vòng khoá của bạn và không bao giờ rời khỏi máy. Ảnh lớn hơn 10 MB không được giữ.</translation>
     </message>
     <message>
-        <source>Corvella keeps the key of the clipboard history in your desktop's keyring, so your desktop may ask you for the keyring password.</source>
+        <source>Corvella keeps the key of the clipboard history in your desktop&apos;s keyring, so your desktop may ask you for the keyring password.</source>
         <translation>Corvella giữ khoá của lịch sử bộ nhớ tạm trong vòng khoá của hệ thống, nên hệ thống có thể hỏi bạn mật khẩu của vòng khoá.</translation>
     </message>
 </context>
@@ -856,7 +984,7 @@
         <translation>Vòng khoá của bạn từ chối đưa khoá lịch sử bộ nhớ tạm cho Corvella, nên lịch sử vẫn đóng và không có gì trong đó bị thay đổi. Hãy cho phép truy cập khi hệ thống hỏi, rồi thoát Corvella và mở lại.</translation>
     </message>
     <message>
-        <source>No keyring answered, so the clipboard history stays closed and nothing in it was changed. Start your desktop's keyring service (such as GNOME Keyring or KWallet), then quit Corvella and open it again.</source>
+        <source>No keyring answered, so the clipboard history stays closed and nothing in it was changed. Start your desktop&apos;s keyring service (such as GNOME Keyring or KWallet), then quit Corvella and open it again.</source>
         <translation>Không có vòng khoá nào trả lời, nên lịch sử bộ nhớ tạm vẫn đóng và không có gì trong đó bị thay đổi. Hãy khởi động dịch vụ vòng khoá của hệ thống (chẳng hạn GNOME Keyring hoặc KWallet), rồi thoát Corvella và mở lại.</translation>
     </message>
     <message>
@@ -864,11 +992,11 @@
         <translation>Hệ thống chưa có vòng khoá nào để giữ khoá lịch sử bộ nhớ tạm, nên lịch sử vẫn đóng và không có gì trong đó bị thay đổi. Hãy tạo một vòng khoá khi hệ thống hỏi (hoặc trong ứng dụng mật khẩu của hệ thống), rồi thoát Corvella và mở lại.</translation>
     </message>
     <message>
-        <source>The clipboard history key in your keyring is damaged, so the history stays closed and nothing in it was changed. To start a new history, delete the keyring item "%1" in your desktop's passwords app, then quit Corvella and open it again.</source>
-        <translation>Khoá lịch sử bộ nhớ tạm trong vòng khoá của bạn bị hỏng, nên lịch sử vẫn đóng và không có gì trong đó bị thay đổi. Để bắt đầu lịch sử mới, hãy xoá mục vòng khoá "%1" trong ứng dụng mật khẩu của hệ thống, rồi thoát Corvella và mở lại.</translation>
+        <source>The clipboard history key in your keyring is damaged, so the history stays closed and nothing in it was changed. To start a new history, delete the keyring item &quot;%1&quot; in your desktop&apos;s passwords app, then quit Corvella and open it again.</source>
+        <translation>Khoá lịch sử bộ nhớ tạm trong vòng khoá của bạn bị hỏng, nên lịch sử vẫn đóng và không có gì trong đó bị thay đổi. Để bắt đầu lịch sử mới, hãy xoá mục vòng khoá &quot;%1&quot; trong ứng dụng mật khẩu của hệ thống, rồi thoát Corvella và mở lại.</translation>
     </message>
     <message>
-        <source>The keyring could not give Corvella the clipboard history key, so the history stays closed and nothing in it was changed. Quit Corvella and open it again; if this goes on, Corvella's log tells what the keyring answered.</source>
+        <source>The keyring could not give Corvella the clipboard history key, so the history stays closed and nothing in it was changed. Quit Corvella and open it again; if this goes on, Corvella&apos;s log tells what the keyring answered.</source>
         <translation>Vòng khoá không đưa được khoá lịch sử bộ nhớ tạm cho Corvella, nên lịch sử vẫn đóng và không có gì trong đó bị thay đổi. Hãy thoát Corvella và mở lại; nếu lỗi vẫn tiếp diễn, nhật ký của Corvella ghi lại câu trả lời của vòng khoá.</translation>
     </message>
     <message>
@@ -1008,49 +1136,49 @@
     <name>corvella::DeveloperToolsSection</name>
     <message>
         <source>Developer Tools</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Unavailable simulators</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message numerus="yes">
-        <source>%n simulator(s) whose iOS version is no longer installed. They can't start again.</source>
+        <source>%n simulator(s) whose iOS version is no longer installed. They can&apos;t start again.</source>
         <translation type="unfinished">
-            <numerusform />
+            <numerusform></numerusform>
         </translation>
     </message>
     <message>
         <source>None: every simulator still has its runtime.</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Homebrew cleanup</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Old versions and downloads: about %1.</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Nothing to remove.</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Clean…</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Delete the unavailable simulators?</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Run Homebrew cleanup?</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>The tool deletes these files itself, so they don't go to the Trash.</source>
-        <translation type="unfinished" />
+        <source>The tool deletes these files itself, so they don&apos;t go to the Trash.</source>
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Delete</source>
@@ -1084,7 +1212,7 @@
         <translation>Nhấp lại vào biểu tượng để đưa mọi cửa sổ trở lại.</translation>
     </message>
     <message>
-        <source>Stage Manager is on, so Dock clicks are left to the desktop: it doesn't let other apps minimize windows. Turn Stage Manager off in Control Center to use this.</source>
+        <source>Stage Manager is on, so Dock clicks are left to the desktop: it doesn&apos;t let other apps minimize windows. Turn Stage Manager off in Control Center to use this.</source>
         <translation>Stage Manager đang bật nên các lần nhấp trên Dock được để môi trường màn hình tự xử lý: nó không cho ứng dụng khác thu nhỏ cửa sổ. Hãy tắt Stage Manager trong Control Center để dùng tính năng này.</translation>
     </message>
     <message>
@@ -1092,7 +1220,7 @@
         <translation>Tính năng này cần quyền Trợ năng.</translation>
     </message>
     <message>
-        <source>This desktop doesn't let apps watch clicks on its Dock, so Dock clicks can't be used here.</source>
+        <source>This desktop doesn&apos;t let apps watch clicks on its Dock, so Dock clicks can&apos;t be used here.</source>
         <translation>Môi trường màn hình này không cho ứng dụng theo dõi các lần nhấp trên Dock của nó, nên không dùng được tính năng nhấp Dock ở đây.</translation>
     </message>
     <message>
@@ -1112,7 +1240,7 @@
         <translation>Phím tắt</translation>
     </message>
     <message>
-        <source>Ctrl+Tab, instead of the desktop's app switcher</source>
+        <source>Ctrl+Tab, instead of the desktop&apos;s app switcher</source>
         <translation>Ctrl+Tab, thay cho trình chuyển ứng dụng của môi trường màn hình</translation>
     </message>
     <message>
@@ -1185,7 +1313,7 @@
         <translation>Kéo mọi thứ trên kệ cùng lúc; nhấp chuột phải để xem thêm</translation>
     </message>
     <message>
-        <source>Hide the Drop Zone; what's on it stays</source>
+        <source>Hide the Drop Zone; what&apos;s on it stays</source>
         <translation>Ẩn Vùng thả; những gì trên đó vẫn được giữ</translation>
     </message>
     <message>
@@ -1219,15 +1347,15 @@
         <translation>Thiếu một phần: %1. Hãy đặt mọi phần trong cùng một thư mục.</translation>
     </message>
     <message>
-        <source>The archive couldn't be extracted.</source>
+        <source>The archive couldn&apos;t be extracted.</source>
         <translation>Không thể giải nén tệp nén này.</translation>
     </message>
     <message>
-        <source>There isn't enough free space on the disk.</source>
+        <source>There isn&apos;t enough free space on the disk.</source>
         <translation>Ổ đĩa không còn đủ dung lượng trống.</translation>
     </message>
     <message>
-        <source>This isn't an archive Corvella can open.</source>
+        <source>This isn&apos;t an archive Corvella can open.</source>
         <translation>Đây không phải là tệp nén mà Corvella có thể mở.</translation>
     </message>
     <message>
@@ -1235,7 +1363,7 @@
         <translation>Tệp nén bị hỏng.</translation>
     </message>
     <message>
-        <source>Corvella can't write to this folder.</source>
+        <source>Corvella can&apos;t write to this folder.</source>
         <translation>Corvella không thể ghi vào thư mục này.</translation>
     </message>
 </context>
@@ -1281,7 +1409,7 @@
         <translation>Giải nén vào đây</translation>
     </message>
     <message>
-        <source>Corvella can't write next to %1. Choose where to put its contents.</source>
+        <source>Corvella can&apos;t write next to %1. Choose where to put its contents.</source>
         <translation>Corvella không thể ghi bên cạnh %1. Hãy chọn nơi đặt nội dung của nó.</translation>
     </message>
 </context>
@@ -1296,7 +1424,7 @@
         <translation>Mở khi đăng nhập</translation>
     </message>
     <message>
-        <source>Waiting for your approval in the system settings under Startup Applications. Until then Corvella won't start at login.</source>
+        <source>Waiting for your approval in the system settings under Startup Applications. Until then Corvella won&apos;t start at login.</source>
         <translation>Đang chờ bạn cho phép trong phần Ứng dụng khởi động của cài đặt hệ thống. Cho đến lúc đó, Corvella sẽ không mở khi đăng nhập.</translation>
     </message>
 </context>
@@ -1319,39 +1447,39 @@
     <name>corvella::JunkFilesTab</name>
     <message>
         <source>Reclaimable space</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Everything is moved to the Trash — except the Trash itself, which is emptied permanently.</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Re-measure</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Clean Selected</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Needs permission to measure</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Without permission to read it, Corvella can't see what's in the Trash; emptying it asks the file manager instead.</source>
-        <translation type="unfinished" />
+        <source>Without permission to read it, Corvella can&apos;t see what&apos;s in the Trash; emptying it asks the file manager instead.</source>
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Clean %1?</source>
-        <translation type="unfinished" />
+        <translation type="unfinished">Dọn %1?</translation>
     </message>
     <message>
         <source>Selected caches move to the Trash. If the Trash is selected, it is emptied permanently and cannot be undone.</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Clean</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -1388,47 +1516,47 @@
     <name>corvella::LargeFilesTab</name>
     <message>
         <source>Home</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Downloads</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Desktop</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Documents</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Movies</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Library</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Applications</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Folder</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Larger than</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Hidden files</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Scan</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Stop</source>
@@ -1436,7 +1564,7 @@
     </message>
     <message>
         <source>Could not scan</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Show in File Manager</source>
@@ -1444,7 +1572,7 @@
     </message>
     <message>
         <source>Move to Trash</source>
-        <translation type="unfinished" />
+        <translation type="unfinished">Chuyển vào Thùng rác</translation>
     </message>
     <message>
         <source>Name</source>
@@ -1452,51 +1580,51 @@
     </message>
     <message>
         <source>Modified</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Size</source>
-        <translation type="unfinished" />
+        <translation type="unfinished">Kích thước</translation>
     </message>
     <message>
         <source>No scan yet</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Pick a folder and a size threshold, then press Scan.</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>No files that large</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Nothing in that folder is above the size threshold. Try a lower one.</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>%1 items scanned</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>The desktop may ask for permission the first time an app reads Desktop, Documents or Downloads — grant it in the system settings › Privacy &amp; Security › Files and Folders.</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message numerus="yes">
         <source>%n file(s) · %1</source>
         <translation type="unfinished">
-            <numerusform />
+            <numerusform></numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Move %n file(s) to the Trash?</source>
         <translation type="unfinished">
-            <numerusform />
+            <numerusform></numerusform>
         </translation>
     </message>
     <message>
         <source>They stay recoverable from the Trash until you empty it.</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -1626,29 +1754,29 @@
     <name>corvella::OldDownloadsTab</name>
     <message>
         <source>Added more than</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message numerus="yes">
         <source>%n day(s) ago</source>
         <translation type="unfinished">
-            <numerusform />
+            <numerusform></numerusform>
         </translation>
     </message>
     <message>
         <source>Find</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Could not read Downloads</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Select All</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Move to Trash</source>
-        <translation type="unfinished" />
+        <translation type="unfinished">Chuyển vào Thùng rác</translation>
     </message>
     <message>
         <source>Name</source>
@@ -1656,51 +1784,51 @@
     </message>
     <message>
         <source>Added</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Size</source>
-        <translation type="unfinished" />
+        <translation type="unfinished">Kích thước</translation>
     </message>
     <message>
         <source>Old downloads</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Finds what has sat in Downloads for a while. It only runs when you press Find.</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Nothing that old</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Everything in Downloads was added more recently.</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>%1 Allow Corvella in the system settings › Privacy &amp; Security › Files and Folders.</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message numerus="yes">
         <source>%n item(s) · %1</source>
         <translation type="unfinished">
-            <numerusform />
+            <numerusform></numerusform>
         </translation>
     </message>
     <message>
         <source>Added %1</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message numerus="yes">
         <source>Move %n item(s), %1, to the Trash?</source>
         <translation type="unfinished">
-            <numerusform />
+            <numerusform></numerusform>
         </translation>
     </message>
     <message>
         <source>They stay recoverable from the Trash until you empty it.</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -2048,7 +2176,7 @@
         <translation>Nhấp vào biểu tượng trên Dock để thu nhỏ ứng dụng phía trước</translation>
     </message>
     <message>
-        <source>Off while Stage Manager is on: the desktop doesn't let other apps minimize windows.</source>
+        <source>Off while Stage Manager is on: the desktop doesn&apos;t let other apps minimize windows.</source>
         <translation>Tắt khi Stage Manager đang bật: môi trường màn hình không cho ứng dụng khác thu nhỏ cửa sổ.</translation>
     </message>
     <message>
@@ -2225,7 +2353,7 @@
         <translation>Dừng khi pin còn</translation>
     </message>
     <message>
-        <source>Start a session from the menu bar panel's Tools tab, the icon's right-click menu or the shortcut. A session ends when you quit Corvella, log out or restart the computer; when Corvella starts again on its own, as after an update, the session carries on. With the lid closed on battery and no external display, the computer still sleeps.</source>
+        <source>Start a session from the menu bar panel&apos;s Tools tab, the icon&apos;s right-click menu or the shortcut. A session ends when you quit Corvella, log out or restart the computer; when Corvella starts again on its own, as after an update, the session carries on. With the lid closed on battery and no external display, the computer still sleeps.</source>
         <translation>Bắt đầu một phiên từ thẻ Công cụ trong bảng của thanh menu, menu chuột phải của biểu tượng hoặc phím tắt. Phiên kết thúc khi bạn thoát Corvella, đăng xuất hoặc khởi động lại máy tính; khi Corvella tự khởi động lại, như sau một bản cập nhật, phiên vẫn tiếp tục. Khi gập nắp máy lúc đang chạy pin và không có màn hình ngoài, máy tính vẫn ngủ.</translation>
     </message>
     <message>
@@ -2248,7 +2376,7 @@
         <translation>Tự động kiểm tra bản cập nhật</translation>
     </message>
     <message>
-        <source>No update source is configured: Corvella is updated by your system's package manager.</source>
+        <source>No update source is configured: Corvella is updated by your system&apos;s package manager.</source>
         <translation>Chưa cấu hình nguồn cập nhật: Corvella được cập nhật qua trình quản lý gói của hệ thống.</translation>
     </message>
     <message>

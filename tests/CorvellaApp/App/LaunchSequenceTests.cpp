@@ -232,6 +232,7 @@ public:
     void startClipboard() override { calls.push_back("startClipboard"); }
     void startKeepAwake() override { calls.push_back("startKeepAwake"); }
     void startColorPicker() override { calls.push_back("startColorPicker"); }
+    void startAppRemovalWatcher() override { calls.push_back("startAppRemovalWatcher"); }
     void startDropZone() override { calls.push_back("startDropZone"); }
     void makeQuickConvert() override { calls.push_back("makeQuickConvert"); }
     void installServices() override { calls.push_back("installServices"); }
@@ -243,7 +244,8 @@ TEST(FeatureStartupTest, StartsTheStatusItemFirstThenTheFeaturesInTheirOrderAfte
     FeatureStartup::run(features);
     EXPECT_EQ(features.calls, (Calls{"startStatusItem", "startActivationHistory", "startDockClick",
                                      "startFocusHistory", "startSwitcher", "startClipboard", "startKeepAwake",
-                                     "startColorPicker", "startDropZone", "makeQuickConvert", "installServices"}));
+                                     "startColorPicker", "startAppRemovalWatcher", "startDropZone",
+                                     "makeQuickConvert", "installServices"}));
 }
 
 TEST(ExtractionEntryTest, UntilExtractionExistsOpenedFilesAreReportedOnceAsNotExtracted) {

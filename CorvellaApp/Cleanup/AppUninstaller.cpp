@@ -1,0 +1,210 @@
+#include "CorvellaApp/Cleanup/AppUninstaller.h"
+
+#include "CorvellaApp/Cleanup/AppRemovalWatcher.h"
+#include "CorvellaCore/Cleanup/AppLeftovers.h"
+#include "CorvellaCore/Cleanup/CleanupText.h"
+#include "CorvellaCore/Cleanup/OrphanLeftovers.h"
+
+#include <algorithm>
+#include <atomic>
+#include <filesystem>
+#include <map>
+#include <thread>
+
+namespace corvella {
+
+std::int64_t AppUninstaller::OrphanGroup::totalBytes() const {
+    std::int64_t total = 0;
+    for (const auto& item : items)
+        total += item.bytes;
+    return total;
+}
+
+AppUninstaller::AppUninstaller(host::FileTree& files, host::AppBundles& bundles, std::string home,
+                               std::vector<std::string> roots, std::vector<std::string> trashFolders)
+    : files_(files), bundles_(bundles), home_(std::move(home)), roots_(std::move(roots)),
+      trashFolders_(std::move(trashFolders)) {}
+
+std::vector<std::string> AppUninstaller::listed(const std::string& folder) const {
+    try {
+        return files_.listNames(folder);
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+std::int64_t AppUninstaller::size(const std::string& path) const {
+    if (!files_.status(path))
+        return 0;
+    return files_.allocatedSize(path);
+}
+
+std::vector<AppUninstaller::InstalledApp> AppUninstaller::installedApps() const {
+    std::vector<InstalledApp> result;
+    for (const auto& [path, app] : AppRemovalWatcher::index(roots_, files_, bundles_)) {
+        InstalledApp installed{path, app.bundleID, app.name, std::nullopt, std::nullopt, std::nullopt, std::nullopt};
+        if (const auto info = bundles_.readPropertyList(path + "/Contents/Info.plist")) {
+            if (const auto found = info->find("CFBundleShortVersionString"); found != info->end() && found->second.text())
+                installed.version = *found->second.text();
+        }
+        installed.lastUsed = bundles_.lastUsedDate(path);
+        result.push_back(std::move(installed));
+    }
+    return result;
+}
+
+std::vector<std::pair<std::string, std::string>> AppUninstaller::libraryEntries(const std::string& library) const {
+    std::vector<std::pair<std::string, std::string>> entries;
+    for (const auto folder : AppLeftovers::folders) {
+        for (auto& entry : listed(library + "/" + std::string(folder)))
+            entries.emplace_back(std::string(folder), std::move(entry));
+    }
+    return entries;
+}
+
+void AppUninstaller::measure(const std::vector<InstalledApp>& apps, const std::string& library,
+                             const MeasureReport& onEach) const {
+    const auto entries = libraryEntries(library);
+    std::vector<std::vector<std::string>> plan(apps.size());
+    for (std::size_t i = 0; i < apps.size(); ++i) {
+        if (AppLeftovers::isOwnIdentifier(apps[i].bundleID))
+            continue;
+        for (const auto& [folder, entry] : entries) {
+            if (AppLeftovers::match(entry, folder, apps[i].bundleID, apps[i].name) == AppLeftovers::Match::identifier)
+                plan[i].push_back(library + "/" + folder + "/" + entry);
+        }
+    }
+    std::atomic<std::size_t> next{0};
+    const auto work = [&] {
+        while (true) {
+            const auto i = next.fetch_add(1);
+            if (i >= apps.size())
+                return;
+            const auto appBytes = size(apps[i].path);
+            std::int64_t leftoverBytes = 0;
+            for (const auto& path : plan[i])
+                leftoverBytes += size(path);
+            onEach(apps[i].path, appBytes, leftoverBytes);
+        }
+    };
+    const auto workers = std::min<std::size_t>(apps.size(), maximumConcurrentMeasurements);
+    std::vector<std::jthread> threads;
+    threads.reserve(workers);
+    for (std::size_t i = 0; i < workers; ++i)
+        threads.emplace_back(work);
+}
+
+std::vector<AppUninstaller::Item> AppUninstaller::leftovers(const std::string& bundleID, const std::string& name,
+                                                            const std::string& library) const {
+    std::vector<Item> result;
+    // This program's own data is never offered, whatever name it is asked about.
+    if (AppLeftovers::isOwnIdentifier(bundleID))
+        return result;
+    // A team container may belong to every application of the maker: when another installed
+    // application has the same maker, it is treated like a match by name.
+    std::optional<bool> makerShares;
+    const auto sharedByMaker = [&] {
+        if (!makerShares) {
+            const auto key = AppRemoval::vendorKey(bundleID);
+            const auto id = CleanupText::lowerCased(bundleID);
+            makerShares = false;
+            for (const auto& [path, app] : AppRemovalWatcher::index(roots_, files_, bundles_)) {
+                if (CleanupText::lowerCased(app.bundleID) != id && AppRemoval::vendorKey(app.bundleID) == key) {
+                    makerShares = true;
+                    break;
+                }
+            }
+        }
+        return *makerShares;
+    };
+    for (const auto folder : AppLeftovers::folders) {
+        const auto folderPath = library + "/" + std::string(folder);
+        for (const auto& entry : listed(folderPath)) {
+            const auto match = AppLeftovers::match(entry, folder, bundleID, name);
+            if (!match)
+                continue;
+            const auto path = folderPath + "/" + entry;
+            bool byName = match == AppLeftovers::Match::name;
+            if (!byName && folder == "Group Containers" && CleanupText::lowerCased(entry) != CleanupText::lowerCased(bundleID))
+                byName = sharedByMaker();
+            result.push_back(Item{path, size(path), false, byName});
+        }
+    }
+    return result;
+}
+
+std::vector<AppUninstaller::Item> AppUninstaller::items(const std::string& appPath, const std::string& bundleID,
+                                                        const std::string& name, const std::string& library) const {
+    std::vector<Item> result{Item{appPath, size(appPath), true, false}};
+    auto rest = leftovers(bundleID, name, library);
+    result.insert(result.end(), std::make_move_iterator(rest.begin()), std::make_move_iterator(rest.end()));
+    return result;
+}
+
+std::vector<std::string> AppUninstaller::otherLiveCopies(const std::string& bundleID,
+                                                         const std::string& exceptPath) const {
+    auto paths = bundles_.applicationPaths(bundleID);
+    std::erase(paths, exceptPath);
+    return AppRemoval::liveCopies(
+        paths, [&](const std::string& path) { return files_.exists(path); }, trashFolders_);
+}
+
+std::vector<AppUninstaller::OrphanGroup> AppUninstaller::orphans(const std::string& library) const {
+    const auto vendorMap = AppRemoval::vendors(AppRemovalWatcher::index(roots_, files_, bundles_));
+    std::map<std::string, bool> installedCache;
+    const auto isInstalled = [&](const std::string& candidate) {
+        const auto key = CleanupText::lowerCased(candidate);
+        if (const auto found = installedCache.find(key); found != installedCache.end())
+            return found->second;
+        const auto live = AppRemoval::liveCopies(
+            bundles_.applicationPaths(candidate), [&](const std::string& path) { return files_.exists(path); },
+            trashFolders_);
+        return installedCache[key] = !live.empty();
+    };
+
+    std::vector<OrphanGroup> groups;
+    std::map<std::string, std::size_t> groupIndex;
+    for (const auto folder : OrphanLeftovers::folders) {
+        const auto folderPath = library + "/" + std::string(folder);
+        for (const auto& entry : listed(folderPath)) {
+            const auto bundleID = OrphanLeftovers::bundleID(entry);
+            if (!bundleID)
+                continue;
+            // Never this program's own data, nor what the system keeps for itself.
+            if (AppLeftovers::isOwnIdentifier(*bundleID) || AppLeftovers::isProtected(*bundleID, folderPath))
+                continue;
+            if (!OrphanLeftovers::isOrphan(*bundleID, isInstalled))
+                continue;
+            const auto key = CleanupText::lowerCased(*bundleID);
+            auto found = groupIndex.find(key);
+            if (found == groupIndex.end()) {
+                OrphanGroup group{*bundleID, std::nullopt, {}};
+                if (const auto vendor = vendorMap.find(AppRemoval::vendorKey(*bundleID)); vendor != vendorMap.end())
+                    group.vendorApp = vendor->second;
+                groups.push_back(std::move(group));
+                found = groupIndex.emplace(key, groups.size() - 1).first;
+            }
+            const auto path = folderPath + "/" + entry;
+            groups[found->second].items.push_back(Item{path, size(path), false, false});
+        }
+    }
+    std::stable_sort(groups.begin(), groups.end(),
+                     [](const OrphanGroup& a, const OrphanGroup& b) { return a.totalBytes() > b.totalBytes(); });
+    return groups;
+}
+
+AppUninstaller::TrashResult AppUninstaller::moveToTrash(const std::vector<Item>& items) const {
+    TrashResult result;
+    for (const auto& item : items) {
+        const std::filesystem::path path(item.path);
+        try {
+            files_.moveToTrash(path.parent_path(), path.filename().string());
+            result.movedBytes += item.bytes;
+        } catch (const std::exception&) {
+            result.failedPaths.push_back(CleanupText::tildePath(item.path, home_));
+        }
+    }
+    return result;
+}
+
+} // namespace corvella

@@ -1,0 +1,139 @@
+#include "CorvellaApp/Cleanup/BackgroundItemsModel.h"
+
+#include "CorvellaApp/Cleanup/AppRemovalWatcher.h"
+#include "CorvellaApp/Cleanup/BackgroundItemsRows.h"
+#include "CorvellaApp/UI/AppLocale.h"
+#include "Host/Host.h"
+#include "Host/Linux/LinuxAppBundles.h"
+#include "Host/Linux/LinuxChildProcesses.h"
+#include "Host/Linux/LinuxFileTree.h"
+#include "Host/Linux/LinuxLaunchJobs.h"
+
+#include <QCoreApplication>
+#include <QThreadPool>
+#include <filesystem>
+
+namespace corvella {
+
+BackgroundItemsModel::BackgroundItemsModel(std::shared_ptr<BackgroundItemsService> service, host::FileTree& files,
+                                           host::MainQueue& queue, Executor executor, QObject* parent)
+    : QObject(parent), service_(std::move(service)), files_(files), queue_(queue), executor_(std::move(executor)) {}
+
+BackgroundItemsModel& BackgroundItemsModel::shared() {
+    static BackgroundItemsModel* const instance = [] {
+        auto& host = host::current();
+        const auto home = host.paths.homeDirectory().string();
+        static host::LinuxFileTree files;
+        static host::LinuxAppBundles bundles(AppRemovalWatcher::roots(home));
+        static host::LinuxChildProcesses processes;
+        static host::LinuxLaunchJobs jobs(processes);
+        // One piece of the service's work at a time, in order.
+        static QThreadPool pool;
+        pool.setMaxThreadCount(1);
+        return new BackgroundItemsModel(std::make_shared<BackgroundItemsService>(files, bundles, jobs, home), files,
+                                        host.mainQueue,
+                                        [](std::function<void()> work) { pool.start(std::move(work)); });
+    }();
+    return *instance;
+}
+
+std::vector<BackgroundItemsModel::Row> BackgroundItemsModel::orphans() const {
+    std::vector<Row> result;
+    for (const auto& row : rows_) {
+        if (row.isOrphan)
+            result.push_back(row);
+    }
+    return result;
+}
+
+std::vector<BackgroundItemsModel::Row> BackgroundItemsModel::others() const {
+    std::vector<Row> result;
+    for (const auto& row : rows_) {
+        if (!row.isOrphan)
+            result.push_back(row);
+    }
+    return result;
+}
+
+void BackgroundItemsModel::reload() {
+    setLoading(true);
+    std::weak_ptr<int> alive = lifetime_;
+    executor_([this, alive, service = service_, &queue = queue_] {
+        auto rows = BackgroundItemsRows::sorted(service->load());
+        queue.post([this, alive, rows = std::move(rows)]() mutable {
+            if (alive.expired())
+                return;
+            setRows(std::move(rows));
+            setLoading(false);
+        });
+    });
+}
+
+void BackgroundItemsModel::setEnabled(bool enabled, const Row& row) {
+    std::weak_ptr<int> alive = lifetime_;
+    executor_([this, alive, service = service_, &queue = queue_, enabled, item = row.item] {
+        const bool accepted = service->setEnabled(enabled, item);
+        queue.post([this, alive, accepted] {
+            if (alive.expired())
+                return;
+            if (!accepted)
+                setMessage(AppLocale::text("corvella::BackgroundItemsModel",
+                                           QT_TRANSLATE_NOOP("corvella::BackgroundItemsModel",
+                                                             "The system didn't accept the change.")));
+            reload();
+        });
+    });
+}
+
+void BackgroundItemsModel::moveToTrash(const Row& row) {
+    if (!BackgroundItemsRows::canMoveToTrash(row))
+        return;
+    std::weak_ptr<int> alive = lifetime_;
+    executor_([this, alive, service = service_, &files = files_, &queue = queue_, item = row.item] {
+        service->unload(item);
+        bool moved = true;
+        try {
+            const std::filesystem::path path(item.plistPath);
+            files.moveToTrash(path.parent_path(), path.filename().string());
+        } catch (const std::exception&) {
+            moved = false;
+        }
+        queue.post([this, alive, moved, label = QString::fromStdString(item.label)] {
+            if (alive.expired())
+                return;
+            if (moved)
+                setMessage(AppLocale::text("corvella::BackgroundItemsModel",
+                                           QT_TRANSLATE_NOOP("corvella::BackgroundItemsModel", "Moved %1 to the Trash."))
+                               .arg(label));
+            else
+                setMessage(AppLocale::text("corvella::BackgroundItemsModel",
+                                           QT_TRANSLATE_NOOP("corvella::BackgroundItemsModel",
+                                                             "Couldn't move %1 to the Trash."))
+                               .arg(label));
+            reload();
+        });
+    });
+}
+
+void BackgroundItemsModel::setRows(std::vector<Row> rows) {
+    if (rows == rows_)
+        return;
+    rows_ = std::move(rows);
+    emit rowsChanged();
+}
+
+void BackgroundItemsModel::setLoading(bool loading) {
+    if (isLoading_ == loading)
+        return;
+    isLoading_ = loading;
+    emit isLoadingChanged();
+}
+
+void BackgroundItemsModel::setMessage(const QString& message) {
+    if (message_ == message)
+        return;
+    message_ = message;
+    emit messageChanged();
+}
+
+} // namespace corvella

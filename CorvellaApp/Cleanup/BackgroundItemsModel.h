@@ -1,0 +1,68 @@
+#pragma once
+
+#include "CorvellaApp/Cleanup/BackgroundItemsService.h"
+#include "Host/FileTree.h"
+#include "Host/MainQueue.h"
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace corvella {
+
+// The background agents and daemons for the Background Items tab: the sorted rows, whether a
+// reload runs, and the last outcome. Main thread only; the service's work runs on a serial
+// executor and its results come back through the main queue.
+class BackgroundItemsModel final : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
+    Q_PROPERTY(QString message READ message NOTIFY messageChanged)
+
+public:
+    using Row = BackgroundItemsService::Row;
+    // Runs work off the main thread, one piece at a time, in order.
+    using Executor = std::function<void(std::function<void()>)>;
+
+    BackgroundItemsModel(std::shared_ptr<BackgroundItemsService> service, host::FileTree& files,
+                         host::MainQueue& queue, Executor executor, QObject* parent = nullptr);
+
+    static BackgroundItemsModel& shared();
+
+    const std::vector<Row>& rows() const { return rows_; }
+    std::vector<Row> orphans() const;
+    std::vector<Row> others() const;
+    bool isLoading() const { return isLoading_; }
+    // The last outcome, empty when there was none.
+    QString message() const { return message_.value_or(QString()); }
+    bool hasMessage() const { return message_.has_value(); }
+
+    void reload();
+    void setEnabled(bool enabled, const Row& row);
+    // Unloads the row's job and moves its list to the Trash. Refused for a list that may not go.
+    void moveToTrash(const Row& row);
+
+signals:
+    void rowsChanged();
+    void isLoadingChanged();
+    void messageChanged();
+
+private:
+    void setRows(std::vector<Row> rows);
+    void setLoading(bool loading);
+    void setMessage(const QString& message);
+
+    std::shared_ptr<BackgroundItemsService> service_;
+    host::FileTree& files_;
+    host::MainQueue& queue_;
+    Executor executor_;
+    std::vector<Row> rows_;
+    bool isLoading_ = false;
+    std::optional<QString> message_;
+    std::shared_ptr<int> lifetime_ = std::make_shared<int>(0);
+};
+
+} // namespace corvella

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace corvella::host {
+
+// The system's background job control: its control tool, the state of job programs, the memory of
+// running jobs. Every call is safe from any thread; the tool runs to its end (or its time limit)
+// before `launchctl` returns.
+class LaunchJobs {
+public:
+    struct Result {
+        int status = -1;
+        std::string output; // standard output, UTF-8 with invalid bytes replaced
+        bool operator==(const Result&) const = default;
+    };
+
+    // The tool is given this long before it is killed.
+    static constexpr double timeLimitSeconds = 10.0;
+
+    virtual ~LaunchJobs() = default;
+
+    // Runs the control tool with these arguments; status -1 and no output when it cannot be
+    // started or had to be killed.
+    virtual Result launchctl(const std::vector<std::string>& arguments) = 0;
+    // Nothing is at the path: the system says it does not exist (or a part of it is no folder).
+    // A path that cannot be looked at (no permission) is not gone.
+    virtual bool isGone(const std::string& path) const = 0;
+    // The real user id of this process.
+    virtual std::uint32_t realUserID() const = 0;
+    // The physical memory of the process, bytes; none when it cannot be read.
+    virtual std::optional<std::int64_t> physicalFootprint(std::int32_t pid) const = 0;
+};
+
+} // namespace corvella::host

@@ -1,0 +1,132 @@
+#include "Host/Linux/LinuxAppBundles.h"
+
+#include "CorvellaCore/Cleanup/CleanupText.h"
+#include "CorvellaCore/Cleanup/PropertyListReader.h"
+
+#include <cerrno>
+#include <csignal>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace corvella::host {
+namespace {
+
+std::vector<std::string> names(const std::string& folder) {
+    std::vector<std::string> result;
+    DIR* dir = opendir(folder.c_str());
+    if (!dir)
+        return result;
+    while (const dirent* entry = readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name != "." && name != "..")
+            result.push_back(name);
+    }
+    closedir(dir);
+    return result;
+}
+
+bool isFolder(const std::string& path) {
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool isLink(const std::string& path) {
+    struct stat info {};
+    return lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+}
+
+} // namespace
+
+LinuxAppBundles::LinuxAppBundles(std::vector<std::string> roots, std::string procRoot)
+    : roots_(std::move(roots)), procRoot_(std::move(procRoot)) {}
+
+std::optional<PropertyValue::Dictionary> LinuxAppBundles::readPropertyList(const std::string& path) const {
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0)
+        return std::nullopt;
+    struct stat info {};
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
+        static_cast<std::uint64_t>(info.st_size) > PropertyListReader::maximumBytes) {
+        close(fd);
+        return std::nullopt;
+    }
+    std::string bytes;
+    char buffer[65536];
+    while (true) {
+        const auto count = read(fd, buffer, sizeof buffer);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0)
+            break;
+        bytes.append(buffer, static_cast<std::size_t>(count));
+        if (bytes.size() > PropertyListReader::maximumBytes)
+            break;
+    }
+    close(fd);
+    return PropertyListReader::dictionary(bytes);
+}
+
+std::vector<std::string> LinuxAppBundles::applicationPaths(const std::string& bundleID) const {
+    const auto wanted = CleanupText::lowerCased(bundleID);
+    std::vector<std::string> result;
+    const auto consider = [&](const std::string& bundle) {
+        if (isLink(bundle))
+            return;
+        const auto info = readPropertyList(bundle + "/Contents/Info.plist");
+        if (!info)
+            return;
+        const auto found = info->find("CFBundleIdentifier");
+        if (found != info->end() && found->second.text() && CleanupText::lowerCased(*found->second.text()) == wanted)
+            result.push_back(bundle);
+    };
+    for (const auto& root : roots_) {
+        for (const auto& name : names(root)) {
+            if (name.starts_with("."))
+                continue;
+            const auto path = root + "/" + name;
+            if (name.ends_with(".app")) {
+                consider(path);
+            } else if (isFolder(path) && !isLink(path)) {
+                for (const auto& child : names(path)) {
+                    if (child.ends_with(".app"))
+                        consider(path + "/" + child);
+                }
+            }
+        }
+    }
+    return result;
+}
+
+std::optional<Date> LinuxAppBundles::lastUsedDate(const std::string&) const { return std::nullopt; }
+
+std::optional<std::string> LinuxAppBundles::bundleOfProgram(const std::string& programPath) {
+    constexpr std::string_view marker = ".app/Contents/MacOS/";
+    const auto at = programPath.find(marker);
+    if (at == std::string::npos || at + marker.size() >= programPath.size())
+        return std::nullopt;
+    return programPath.substr(0, at) + ".app";
+}
+
+std::vector<AppBundles::RunningBundle> LinuxAppBundles::runningBundles() const {
+    std::vector<RunningBundle> result;
+    for (const auto& name : names(procRoot_)) {
+        if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        char target[4096];
+        const auto length = readlink((procRoot_ + "/" + name + "/exe").c_str(), target, sizeof target - 1);
+        if (length <= 0)
+            continue;
+        auto program = std::string(target, static_cast<std::size_t>(length));
+        if (program.ends_with(" (deleted)"))
+            program.resize(program.size() - 10);
+        if (const auto bundle = bundleOfProgram(program))
+            result.push_back({static_cast<std::int32_t>(std::stol(name)), *bundle});
+    }
+    return result;
+}
+
+bool LinuxAppBundles::terminate(std::int32_t pid) { return pid > 0 && ::kill(pid, SIGTERM) == 0; }
+
+} // namespace corvella::host

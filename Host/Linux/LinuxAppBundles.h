@@ -1,0 +1,31 @@
+#pragma once
+
+#include "Host/AppBundles.h"
+
+namespace corvella::host {
+
+// Bundles on this machine: the property lists are read with the core's reader; the copies of an
+// identifier are those in the application folders given (two folder levels, as the installed
+// applications are listed), never any in a trash; no last-use record exists; running bundles come
+// from each process's program path (/proc/<pid>/exe inside "<X.app>/Contents/MacOS/"); quitting is
+// SIGTERM.
+class LinuxAppBundles final : public AppBundles {
+public:
+    // `roots`: the application folders searched for copies of an identifier.
+    explicit LinuxAppBundles(std::vector<std::string> roots, std::string procRoot = "/proc");
+
+    std::optional<PropertyValue::Dictionary> readPropertyList(const std::string& path) const override;
+    std::vector<std::string> applicationPaths(const std::string& bundleID) const override;
+    std::optional<Date> lastUsedDate(const std::string& bundlePath) const override;
+    std::vector<RunningBundle> runningBundles() const override;
+    bool terminate(std::int32_t pid) override;
+
+    // The bundle a program path lies in when it is "<X.app>/Contents/MacOS/<program>".
+    static std::optional<std::string> bundleOfProgram(const std::string& programPath);
+
+private:
+    const std::vector<std::string> roots_;
+    const std::string procRoot_;
+};
+
+} // namespace corvella::host

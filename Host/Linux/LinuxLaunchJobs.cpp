@@ -1,0 +1,74 @@
+#include "Host/Linux/LinuxLaunchJobs.h"
+
+#include <QString>
+#include <cerrno>
+#include <fstream>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+namespace corvella::host {
+
+LinuxLaunchJobs::LinuxLaunchJobs(ChildProcesses& processes, std::string toolPath, std::string procRoot,
+                                 double timeLimit)
+    : processes_(processes), toolPath_(std::move(toolPath)), procRoot_(std::move(procRoot)), timeLimit_(timeLimit) {}
+
+LaunchJobs::Result LinuxLaunchJobs::launchctl(const std::vector<std::string>& arguments) {
+    if (!processes_.isExecutable(toolPath_))
+        return {};
+    std::shared_ptr<Pipe> output;
+    std::shared_ptr<ChildProcess> child;
+    try {
+        output = Pipe::make();
+        child = processes_.start(ProcessLaunch{toolPath_, arguments, -1, output->writeEnd(), -1, true});
+    } catch (const std::exception&) {
+        return {};
+    }
+    output->closeWrite();
+    // The reader ends when the tool closes its output, also when it is killed.
+    std::string bytes;
+    std::thread reader([&] {
+        char buffer[65536];
+        while (true) {
+            const auto count = output->read(buffer, sizeof buffer);
+            if (count <= 0)
+                break;
+            bytes.append(buffer, static_cast<std::size_t>(count));
+        }
+    });
+    const bool ended = child->waitForEnd(timeLimit_);
+    if (!ended)
+        child->kill();
+    const int status = child->waitForExit();
+    output->closeRead();
+    reader.join();
+    if (!ended)
+        return {};
+    return {status, QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size())).toStdString()};
+}
+
+bool LinuxLaunchJobs::isGone(const std::string& path) const {
+    struct stat info {};
+    if (lstat(path.c_str(), &info) == 0)
+        return false;
+    return errno == ENOENT || errno == ENOTDIR;
+}
+
+std::uint32_t LinuxLaunchJobs::realUserID() const { return getuid(); }
+
+std::optional<std::int64_t> LinuxLaunchJobs::physicalFootprint(std::int32_t pid) const {
+    std::ifstream status(procRoot_ + "/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (!line.starts_with("VmRSS:"))
+            continue;
+        try {
+            return std::stoll(line.substr(6)) * 1024;
+        } catch (const std::exception&) {
+            return std::nullopt;
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace corvella::host

@@ -1,0 +1,43 @@
+#include "Host/Simulated/SimulatedLaunchJobs.h"
+
+namespace corvella::host {
+
+LaunchJobs::Result SimulatedLaunchJobs::launchctl(const std::vector<std::string>& arguments) {
+    const std::lock_guard lock(mutex_);
+    runs_.push_back(arguments);
+    const auto found = scripted_.find(arguments);
+    return found == scripted_.end() ? Result{} : found->second;
+}
+
+bool SimulatedLaunchJobs::isGone(const std::string& path) const {
+    const std::lock_guard lock(mutex_);
+    return gone_.contains(path);
+}
+
+std::optional<std::int64_t> SimulatedLaunchJobs::physicalFootprint(std::int32_t pid) const {
+    const std::lock_guard lock(mutex_);
+    const auto found = footprints_.find(pid);
+    return found == footprints_.end() ? std::nullopt : std::optional<std::int64_t>(found->second);
+}
+
+void SimulatedLaunchJobs::script(const std::vector<std::string>& arguments, Result result) {
+    const std::lock_guard lock(mutex_);
+    scripted_[arguments] = std::move(result);
+}
+
+void SimulatedLaunchJobs::setGone(const std::string& path) {
+    const std::lock_guard lock(mutex_);
+    gone_.insert(path);
+}
+
+void SimulatedLaunchJobs::setFootprint(std::int32_t pid, std::int64_t bytes) {
+    const std::lock_guard lock(mutex_);
+    footprints_[pid] = bytes;
+}
+
+std::vector<std::vector<std::string>> SimulatedLaunchJobs::runs() const {
+    const std::lock_guard lock(mutex_);
+    return runs_;
+}
+
+} // namespace corvella::host

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "Host/LaunchJobs.h"
+
+#include <map>
+#include <mutex>
+#include <set>
+
+namespace corvella::host {
+
+// Job control for tests: each argument list answers what the test scripted (else -1 and nothing),
+// every run is recorded; gone paths, the user id and footprints are set by the test.
+class SimulatedLaunchJobs final : public LaunchJobs {
+public:
+    Result launchctl(const std::vector<std::string>& arguments) override;
+    bool isGone(const std::string& path) const override;
+    std::uint32_t realUserID() const override { return 501; }
+    std::optional<std::int64_t> physicalFootprint(std::int32_t pid) const override;
+
+    void script(const std::vector<std::string>& arguments, Result result);
+    void setGone(const std::string& path);
+    void setFootprint(std::int32_t pid, std::int64_t bytes);
+    std::vector<std::vector<std::string>> runs() const;
+
+private:
+    mutable std::mutex mutex_;
+    std::map<std::vector<std::string>, Result> scripted_;
+    std::set<std::string> gone_;
+    std::map<std::int32_t, std::int64_t> footprints_;
+    std::vector<std::vector<std::string>> runs_;
+};
+
+} // namespace corvella::host

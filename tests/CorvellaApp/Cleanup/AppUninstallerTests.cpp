@@ -1,0 +1,316 @@
+#include "CorvellaApp/Cleanup/AppRemovalWatcher.h"
+#include "CorvellaApp/Cleanup/AppUninstaller.h"
+
+#include "Host/Linux/LinuxAppBundles.h"
+#include "Host/Linux/LinuxFileTree.h"
+#include "Host/Simulated/SimulatedAppBundles.h"
+#include "tests/support/PropertyListFiles.h"
+#include "tests/support/ScopedEnvironment.h"
+#include "tests/support/TemporaryDirectory.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <mutex>
+#include <unistd.h>
+
+namespace corvella {
+namespace {
+
+namespace fs = std::filesystem;
+using Dict = PropertyValue::Dictionary;
+using Item = AppUninstaller::Item;
+
+class AppUninstallerTest : public ::testing::Test {
+protected:
+    fs::path home() const { return temp.path() / "home"; }
+    fs::path library() const { return home() / "Library"; }
+    fs::path systemApps() const { return temp.path() / "Applications"; }
+    fs::path userApps() const { return home() / "Applications"; }
+    std::vector<std::string> roots() const { return {systemApps().string(), userApps().string()}; }
+    std::string trash() const { return (home() / ".local/share/Trash").string(); }
+
+    fs::path bundle(const fs::path& folder, const std::string& name, const std::string& id,
+                    std::optional<std::string> displayName = std::nullopt,
+                    test::PlistFormat format = test::PlistFormat::xml) {
+        Dict info{{"CFBundleIdentifier", id}, {"CFBundleShortVersionString", "1.2"}};
+        if (displayName)
+            info["CFBundleName"] = *displayName;
+        const auto path = test::makeBundle(folder, name, info, format);
+        write(path / "Contents/MacOS/main", 5000);
+        return path;
+    }
+    fs::path write(const fs::path& path, std::size_t bytes) {
+        fs::create_directories(path.parent_path());
+        std::ofstream(path, std::ios::binary) << std::string(bytes, 'x');
+        return path;
+    }
+    fs::path leftover(const std::string& folder, const std::string& entry, std::size_t bytes = 100) {
+        return write(library() / folder / entry, bytes);
+    }
+    fs::path leftoverFolder(const std::string& folder, const std::string& entry, std::size_t bytes = 100) {
+        write(library() / folder / entry / "data", bytes);
+        return library() / folder / entry;
+    }
+    AppUninstaller uninstaller() { return AppUninstaller(files, bundles, home().string(), roots(), {trash()}); }
+    std::int64_t sizeOf(const fs::path& path) { return files.allocatedSize(path); }
+
+    test::TemporaryDirectory temp;
+    test::ScopedEnvironment dataHome{"XDG_DATA_HOME", (temp.path() / "home/.local/share").string()};
+    host::LinuxFileTree files;
+    host::SimulatedAppBundles bundles;
+};
+
+TEST_F(AppUninstallerTest, ApplicationPathsTakeTwoLevelsAndNeverALink) {
+    bundle(systemApps(), "Editor.app", "com.example.editor");
+    bundle(systemApps(), ".Hidden.app", "com.example.hidden");
+    bundle(systemApps() / "Utilities", "Tool.app", "com.example.tool");
+    bundle(systemApps() / "Utilities", ".Hidden.app", "com.example.hidden2");
+    write(systemApps() / "Utilities/notes.txt", 3);
+    bundle(systemApps() / "Games/Deep", "Other.app", "com.example.other");
+    fs::create_directory_symlink(systemApps() / "Editor.app", systemApps() / "Link.app");
+    fs::create_directory_symlink(systemApps() / "Editor.app", systemApps() / "Utilities/Inner.app");
+
+    auto paths = AppRemovalWatcher::appPaths(systemApps().string(), files);
+    std::sort(paths.begin(), paths.end());
+    const auto root = systemApps().string();
+    EXPECT_EQ(paths, (std::vector<std::string>{root + "/Editor.app", root + "/Utilities/.Hidden.app",
+                                               root + "/Utilities/Tool.app"}));
+    EXPECT_TRUE(AppRemovalWatcher::appPaths((temp.path() / "missing").string(), files).empty());
+}
+
+TEST_F(AppUninstallerTest, IndexReadsBothFormsAndNeverTheProtectedOnes) {
+    bundle(systemApps(), "Editor.app", "com.example.Editor", "Éditeur");
+    bundle(userApps(), "Viewer.app", "com.example.viewer", std::nullopt, test::PlistFormat::binary);
+    bundle(systemApps(), "Safari.app", "com.apple.Safari");
+    bundle(systemApps(), "Corvella.app", "com.morvantelsie.corvella");
+    bundle(systemApps(), "Helper.app", "com.morvantelsie.corvella.helper");
+    test::writePlist(systemApps() / "NoID.app/Contents/Info.plist", Dict{{"CFBundleName", "x"}});
+    test::writePlist(systemApps() / "NumberID.app/Contents/Info.plist", Dict{{"CFBundleIdentifier", 5}});
+    write(systemApps() / "Broken.app/Contents/Info.plist", 40);
+
+    const auto index = AppRemovalWatcher::index(roots(), files, bundles);
+    EXPECT_EQ(index, (AppRemoval::Index{
+                         {(systemApps() / "Editor.app").string(), {"com.example.Editor", "Éditeur"}},
+                         {(userApps() / "Viewer.app").string(), {"com.example.viewer", "Viewer"}},
+                     }));
+    EXPECT_FALSE(AppRemovalWatcher::app("/System/Applications/Editor.app", bundles));
+}
+
+TEST_F(AppUninstallerTest, InstalledAppsCarryVersionAndLastUse) {
+    const auto editor = bundle(systemApps(), "Editor.app", "com.example.editor", "Editor");
+    bundles.setLastUsed(editor.string(), Date{1000});
+    test::writePlist(userApps() / "Plain.app/Contents/Info.plist",
+                     Dict{{"CFBundleIdentifier", "com.example.plain"}, {"CFBundleShortVersionString", 3}});
+    auto apps = uninstaller().installedApps();
+    std::sort(apps.begin(), apps.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
+    ASSERT_EQ(apps.size(), 2u);
+    EXPECT_EQ(apps[0], (AppUninstaller::InstalledApp{editor.string(), "com.example.editor", "Editor", "1.2",
+                                                     Date{1000}, std::nullopt, std::nullopt}));
+    EXPECT_EQ(apps[1].name, "Plain");
+    EXPECT_EQ(apps[1].version, std::nullopt);
+    EXPECT_EQ(apps[1].lastUsed, std::nullopt);
+}
+
+// A Library with identifier entries, a per-host list, a team container, a folder named after the
+// application and entries of others.
+class LeftoversTest : public AppUninstallerTest {
+protected:
+    void SetUp() override {
+        editor = bundle(systemApps(), "Editor.app", "com.example.editor", "Editor");
+        support = leftoverFolder("Application Support", "com.example.editor", 2000);
+        named = leftoverFolder("Application Support", "Editor", 3000);
+        caches = leftoverFolder("Caches", "com.example.Editor", 4000);
+        group = leftoverFolder("Group Containers", "TEAM123.com.example.editor", 500);
+        prefs = leftover("Preferences", "com.example.editor.plist");
+        byHost = leftover("Preferences/ByHost", "com.example.editor.0017f2c8a1b2.plist");
+        leftover("Preferences/ByHost", "com.example.editor.nothost.plist");
+        leftover("Preferences", "com.example.editorial.plist");
+        leftover("Preferences", "Editor");
+        leftoverFolder("Caches", "com.other.app");
+    }
+    fs::path editor, support, named, caches, group, prefs, byHost;
+};
+
+TEST_F(LeftoversTest, ListsIdentifierAndNameMatchesInFolderOrder) {
+    const auto items = uninstaller().items(editor.string(), "com.example.editor", "Editor", library().string());
+    const std::vector<Item> expected{
+        {editor.string(), sizeOf(editor), true, false},
+        {support.string(), sizeOf(support), false, false},
+        {named.string(), sizeOf(named), false, true},
+        {caches.string(), sizeOf(caches), false, false},
+        {group.string(), sizeOf(group), false, false},
+        {prefs.string(), sizeOf(prefs), false, false},
+        {byHost.string(), sizeOf(byHost), false, false},
+    };
+    EXPECT_EQ(items, expected);
+    for (const auto& item : items)
+        EXPECT_TRUE(item.isAppBundle || item.path.starts_with(library().string() + "/")) << item.path;
+}
+
+TEST_F(LeftoversTest, MeasureCountsIdentifierMatchesOnly) {
+    auto u = uninstaller();
+    const auto apps = u.installedApps();
+    ASSERT_EQ(apps.size(), 1u);
+    std::mutex mutex;
+    std::vector<std::tuple<std::string, std::int64_t, std::int64_t>> reports;
+    u.measure(apps, library().string(), [&](const std::string& path, std::int64_t app, std::int64_t rest) {
+        const std::lock_guard lock(mutex);
+        reports.emplace_back(path, app, rest);
+    });
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(std::get<0>(reports[0]), editor.string());
+    EXPECT_EQ(std::get<1>(reports[0]), sizeOf(editor));
+    EXPECT_EQ(std::get<2>(reports[0]),
+              sizeOf(support) + sizeOf(caches) + sizeOf(group) + sizeOf(prefs) + sizeOf(byHost));
+
+    int calls = 0;
+    u.measure({}, library().string(), [&](const std::string&, std::int64_t, std::int64_t) { ++calls; });
+    EXPECT_EQ(calls, 0);
+}
+
+TEST_F(LeftoversTest, MeasuresManyAppsEachOnce) {
+    std::vector<AppUninstaller::InstalledApp> apps;
+    for (int i = 0; i < 11; ++i) {
+        const auto path = bundle(userApps(), "A" + std::to_string(i) + ".app", "com.many.a" + std::to_string(i));
+        apps.push_back({path.string(), "com.many.a" + std::to_string(i), "A", {}, {}, {}, {}});
+    }
+    std::mutex mutex;
+    std::map<std::string, int> seen;
+    uninstaller().measure(apps, library().string(), [&](const std::string& path, std::int64_t, std::int64_t) {
+        const std::lock_guard lock(mutex);
+        ++seen[path];
+    });
+    EXPECT_EQ(seen.size(), apps.size());
+    for (const auto& [path, count] : seen)
+        EXPECT_EQ(count, 1) << path;
+}
+
+TEST_F(LeftoversTest, ATeamContainerOfAMakerWithAnotherAppIsNotTickedByDefault) {
+    bundle(userApps(), "Viewer.app", "com.example.viewer", "Viewer");
+    const auto items = uninstaller().leftovers("com.example.editor", "Editor", library().string());
+    const auto found = std::find_if(items.begin(), items.end(), [&](const Item& i) { return i.path == group.string(); });
+    ASSERT_NE(found, items.end());
+    EXPECT_TRUE(found->matchedByName);
+    const auto pref = std::find_if(items.begin(), items.end(), [&](const Item& i) { return i.path == prefs.string(); });
+    ASSERT_NE(pref, items.end());
+    EXPECT_FALSE(pref->matchedByName);
+}
+
+TEST_F(AppUninstallerTest, ThisProgramsOwnDataIsNeverOffered) {
+    leftoverFolder("Application Support", "com.morvantelsie.corvella", 100);
+    leftoverFolder("Caches", "com.morvantelsie.corvella", 100);
+    leftover("Preferences", "com.morvantelsie.corvella.helper.plist");
+    leftoverFolder("Application Support", "Corvella", 100);
+    auto u = uninstaller();
+    EXPECT_TRUE(u.leftovers("com.morvantelsie.corvella", "Corvella", library().string()).empty());
+    EXPECT_TRUE(u.leftovers("com.morvantelsie.Corvella.helper", "Helper", library().string()).empty());
+    EXPECT_TRUE(u.orphans(library().string()).empty());
+    EXPECT_TRUE(bundles.registryQueries().empty());
+}
+
+TEST_F(AppUninstallerTest, OrphansGroupByIdentifierAndAskTheRegistryOncePerIdentifier) {
+    // Installed: com.example.editor (live); com.gone.app only in the Trash.
+    const auto editor = bundle(systemApps(), "Editor.app", "com.example.editor", "Editor");
+    bundles.registerCopy("com.example.editor", editor.string());
+    bundles.registerCopy("com.gone.app", trash() + "/files/Gone.app");
+    bundles.registerCopy("com.gone.app", "/Users/u/.Trash/Gone.app");
+
+    const auto gonePlist = leftover("Preferences", "com.Gone.App.plist", 100);
+    const auto goneCache = leftoverFolder("Caches", "com.gone.app", 9000);
+    leftover("Preferences", "com.example.editor.plist");
+    leftoverFolder("Caches", "com.example.editor.agent", 100); // belongs to the installed editor
+    const auto sibling = leftover("Preferences", "com.example.old.plist", 100);
+    leftover("Preferences", "com.apple.finder.plist");
+    leftover("Preferences", "notabundle");
+    leftover("Preferences", "com.example.editor");
+
+    const auto groups = uninstaller().orphans(library().string());
+    ASSERT_EQ(groups.size(), 2u);
+    EXPECT_EQ(groups[0].bundleID, "com.gone.app");
+    EXPECT_EQ(groups[0].vendorApp, std::nullopt);
+    EXPECT_EQ(groups[0].items, (std::vector<Item>{{goneCache.string(), sizeOf(goneCache), false, false},
+                                                  {gonePlist.string(), sizeOf(gonePlist), false, false}}));
+    EXPECT_EQ(groups[1].bundleID, "com.example.old");
+    EXPECT_EQ(groups[1].vendorApp, "Editor");
+    EXPECT_EQ(groups[1].items.size(), 1u);
+    EXPECT_EQ(groups[1].items[0].path, sibling.string());
+
+    auto queries = bundles.registryQueries();
+    std::vector<std::string> lowered;
+    for (auto& q : queries) {
+        std::transform(q.begin(), q.end(), q.begin(), [](unsigned char c) { return std::tolower(c); });
+        lowered.push_back(q);
+    }
+    std::sort(lowered.begin(), lowered.end());
+    EXPECT_EQ(std::adjacent_find(lowered.begin(), lowered.end()), lowered.end()) << "asked twice";
+    EXPECT_EQ(std::count(lowered.begin(), lowered.end(), "com.apple.finder"), 0);
+}
+
+TEST_F(AppUninstallerTest, OtherLiveCopiesIgnoreThisPathAndEveryTrash) {
+    const auto a = bundle(systemApps(), "Editor.app", "com.example.editor");
+    const auto b = bundle(userApps(), "Editor.app", "com.example.editor");
+    bundles.registerCopy("com.example.editor", a.string());
+    bundles.registerCopy("com.example.editor", b.string());
+    bundles.registerCopy("com.example.editor", trash() + "/files/Editor.app");
+    bundles.registerCopy("com.example.editor", (temp.path() / "gone/Editor.app").string());
+    auto u = uninstaller();
+    EXPECT_EQ(u.otherLiveCopies("com.example.editor", a.string()), (std::vector<std::string>{b.string()}));
+    fs::remove_all(b);
+    EXPECT_TRUE(u.otherLiveCopies("com.example.editor", a.string()).empty());
+}
+
+TEST_F(AppUninstallerTest, MoveToTrashGoesOnPastAFailure) {
+    const auto first = leftover("Caches", "one", 100);
+    const auto third = leftoverFolder("Caches", "three", 100);
+    const std::vector<Item> items{{first.string(), 11, false, false},
+                                  {(library() / "Caches/missing").string(), 22, false, false},
+                                  {third.string(), 33, false, false}};
+    const auto result = uninstaller().moveToTrash(items);
+    EXPECT_EQ(result, (AppUninstaller::TrashResult{44, {"~/Library/Caches/missing"}}));
+    EXPECT_FALSE(fs::exists(first));
+    EXPECT_FALSE(fs::exists(third));
+    EXPECT_TRUE(fs::exists(trash() + "/files/one"));
+    EXPECT_TRUE(fs::exists(trash() + "/files/three/data"));
+}
+
+TEST_F(AppUninstallerTest, ALinkedEntryMovesAsTheLinkItself) {
+    const auto outside = leftoverFolder("../../outside", "real", 100);
+    fs::create_directories(library() / "Caches");
+    fs::create_directory_symlink(outside, library() / "Caches/com.example.editor");
+    auto u = uninstaller();
+    const auto items = u.leftovers("com.example.editor", "Editor", library().string());
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0].bytes, 0);
+    EXPECT_EQ(u.moveToTrash(items).failedPaths, std::vector<std::string>{});
+    EXPECT_TRUE(fs::exists(outside / "data"));
+    EXPECT_TRUE(fs::is_symlink(trash() + "/files/com.example.editor"));
+}
+
+TEST(LinuxAppBundlesTest, FindsCopiesReadsListsAndRunningBundles) {
+    test::TemporaryDirectory temp;
+    const auto root = temp.path() / "Applications";
+    test::makeBundle(root, "Editor.app", Dict{{"CFBundleIdentifier", "com.Example.Editor"}}, test::PlistFormat::binary);
+    test::makeBundle(root / "Sub", "Editor.app", Dict{{"CFBundleIdentifier", "com.example.editor"}});
+    test::makeBundle(root, "Other.app", Dict{{"CFBundleIdentifier", "com.example.other"}});
+    fs::create_directory_symlink(root / "Editor.app", root / "Link.app");
+    host::LinuxAppBundles bundles({root.string(), (temp.path() / "missing").string()});
+    auto paths = bundles.applicationPaths("com.example.EDITOR");
+    std::sort(paths.begin(), paths.end());
+    EXPECT_EQ(paths, (std::vector<std::string>{(root / "Editor.app").string(), (root / "Sub/Editor.app").string()}));
+    EXPECT_EQ(bundles.lastUsedDate((root / "Editor.app").string()), std::nullopt);
+    EXPECT_FALSE(bundles.readPropertyList((root / "missing.plist").string()));
+    EXPECT_FALSE(bundles.readPropertyList(root.string()));
+
+    EXPECT_EQ(host::LinuxAppBundles::bundleOfProgram("/Applications/Editor.app/Contents/MacOS/editor"),
+              "/Applications/Editor.app");
+    EXPECT_EQ(host::LinuxAppBundles::bundleOfProgram("/Applications/Editor.app/Contents/MacOS/"), std::nullopt);
+    EXPECT_EQ(host::LinuxAppBundles::bundleOfProgram("/usr/bin/editor"), std::nullopt);
+    // This test's own process runs from no bundle.
+    for (const auto& running : bundles.runningBundles())
+        EXPECT_NE(running.pid, static_cast<std::int32_t>(getpid()));
+}
+
+} // namespace
+} // namespace corvella
