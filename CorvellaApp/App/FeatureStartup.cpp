@@ -7,6 +7,7 @@
 #include "CorvellaApp/DropZone/DropZoneController.h"
 #include "CorvellaApp/KeepAwake/KeepAwakeController.h"
 #include "CorvellaApp/MenuBar/StatusBarController.h"
+#include "CorvellaApp/System/MemoryReliefController.h"
 #include "CorvellaApp/UI/SettingsViewModel.h"
 
 namespace corvella::FeatureStartup {
@@ -34,6 +35,7 @@ void run(Features& features) {
     // 12. Quick convert: made only.
     // Then the Services provider with the conversion and extraction entries (this desktop has no
     // Services menu), and memory relief.
+    features.startMemoryRelief();
 }
 
 namespace {
@@ -103,6 +105,8 @@ public:
         });
         dropZone.start();
     }
+
+    void startMemoryRelief() override { MemoryReliefController::shared().start(); }
 };
 
 } // namespace

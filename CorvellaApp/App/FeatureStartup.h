@@ -23,6 +23,8 @@ public:
     virtual void startKeepAwake() = 0;
     virtual void startColorPicker() = 0;
     virtual void startDropZone() = 0;
+    // Memory relief: notices when memory runs short. After every numbered start.
+    virtual void startMemoryRelief() = 0;
 };
 
 // Runs the starts in their order.

@@ -32,6 +32,8 @@ LinuxHost::LinuxHost()
             .processTable = processTable_,
             .mouseTap = mouseTap_,
             .dragMonitor = dragMonitor_,
-            .fileBookmarks = fileBookmarks_} {}
+            .fileBookmarks = fileBookmarks_,
+            .processSignals = processSignals_,
+            .memoryMonitor = memoryMonitor_} {}
 
 } // namespace corvella::host

@@ -15,12 +15,14 @@
 #include "Host/Linux/LinuxLog.h"
 #include "Host/Linux/LinuxLoginItems.h"
 #include "Host/Linux/LinuxMainQueue.h"
+#include "Host/Linux/LinuxMemoryMonitor.h"
 #include "Host/Linux/LinuxMouseTap.h"
 #include "Host/Linux/LinuxNetworkInterfaces.h"
 #include "Host/Linux/LinuxNotifications.h"
 #include "Host/Linux/LinuxPasteboard.h"
 #include "Host/Linux/LinuxPaths.h"
 #include "Host/Linux/LinuxPower.h"
+#include "Host/Linux/LinuxProcessSignals.h"
 #include "Host/Linux/LinuxProcessTable.h"
 #include "Host/Linux/LinuxProcesses.h"
 #include "Host/Linux/LinuxScreenCapture.h"
@@ -75,6 +77,8 @@ private:
     LinuxMouseTap mouseTap_;
     LinuxDragMonitor dragMonitor_;
     LinuxFileBookmarks fileBookmarks_;
+    LinuxProcessSignals processSignals_;
+    LinuxMemoryMonitor memoryMonitor_;
     Host host_;
 };
 
