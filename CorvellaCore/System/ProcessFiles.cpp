@@ -86,6 +86,8 @@ std::optional<std::uint64_t> footprintBytes(std::string_view status) {
             if (!line.starts_with(key))
                 continue;
             line.remove_prefix(key.size());
+            // The kernel pads the figure with a tab and spaces.
+            line.remove_prefix(std::min(line.find_first_not_of(" \t"), line.size()));
             const std::optional<std::uint64_t> value = number(nextField(line));
             if (!value || nextField(line) != "kB")
                 return std::nullopt;
