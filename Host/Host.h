@@ -14,12 +14,14 @@
 #include "Host/Log.h"
 #include "Host/LoginItems.h"
 #include "Host/MainQueue.h"
+#include "Host/MemoryMonitor.h"
 #include "Host/MouseTap.h"
 #include "Host/NetworkInterfaces.h"
 #include "Host/Notifications.h"
 #include "Host/Pasteboard.h"
 #include "Host/Paths.h"
 #include "Host/Power.h"
+#include "Host/ProcessSignals.h"
 #include "Host/ProcessTable.h"
 #include "Host/Processes.h"
 #include "Host/ScreenCapture.h"
@@ -66,6 +68,8 @@ struct Host {
     MouseTap& mouseTap;
     DragMonitor& dragMonitor;
     FileBookmarks& fileBookmarks;
+    ProcessSignals& processSignals;
+    MemoryMonitor& memoryMonitor;
 };
 
 // The installed host. Calling it before `install` is a programming error and aborts.

@@ -12,6 +12,7 @@
 #include "CorvellaApp/QuickConvert/QuickConvertController.h"
 #include "CorvellaApp/Switcher/SwitcherController.h"
 #include "CorvellaApp/Switcher/WindowFocusHistory.h"
+#include "CorvellaApp/System/MemoryReliefController.h"
 #include "CorvellaApp/UI/SettingsViewModel.h"
 
 namespace corvella::FeatureStartup {
@@ -44,6 +45,7 @@ void run(Features& features) {
     // Then the Services provider with the conversion and extraction entries (this desktop has no
     // Services menu: the conversion entry is the file manager's "Open With"), and memory relief.
     features.installServices();
+    features.startMemoryRelief();
 }
 
 namespace {
@@ -130,6 +132,8 @@ public:
     }
 
     void installServices() override { ConvertEntryInstaller::install(); }
+
+    void startMemoryRelief() override { MemoryReliefController::shared().start(); }
 };
 
 } // namespace

@@ -34,6 +34,8 @@ public:
     virtual void makeQuickConvert() = 0;
     // The file manager's "Open With" entry for conversion, in the user's applications folder.
     virtual void installServices() = 0;
+    // Memory relief: notices when memory runs short. After every numbered start.
+    virtual void startMemoryRelief() = 0;
 };
 
 // Runs the starts in their order.

@@ -22,6 +22,7 @@
 #include "CorvellaApp/Tools/ToolsView.h"
 #include "CorvellaApp/UI/MainWindow.h"
 #include "CorvellaApp/UI/SettingsViewModel.h"
+#include "CorvellaCore/Data/AppDatabase.h"
 #include "Host/Host.h"
 
 namespace corvella {
@@ -42,7 +43,8 @@ QWidget* makePage(SidebarSection section) {
                              Permissions::shared(), HotKeyManager::current(), host::current().mainQueue);
     case SidebarSection::system:
         return new SystemView(SystemViewModel::shared(), host::current().clock,
-                              host::current().processes.ownProcessId());
+                              host::current().processes.ownProcessId(),
+                              AppDatabase::opened().ok() ? AppDatabase::opened().database->dbQueue() : nullptr);
     case SidebarSection::cleanup:
         return new CleanupView(CleanupViewModel::shared(), host::current().paths.homeDirectory().string(),
                                [](CleanupView::Tab tab, CleanupViewModel&, QWidget* parent) -> QWidget* {

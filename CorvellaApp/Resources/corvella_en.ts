@@ -103,6 +103,17 @@
     </message>
 </context>
 <context>
+    <name>MemoryReliefController</name>
+    <message>
+        <source>Your computer is running short of memory</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Taking the most while you&apos;re not using them: %1. Click to see them and quit what you don&apos;t need.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>NotificationManager</name>
     <message>
         <source>View Details</source>
@@ -1431,6 +1442,17 @@
     </message>
 </context>
 <context>
+    <name>corvella::HistoryChartView</name>
+    <message>
+        <source>No data</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Now %1%2, lowest %3%4, highest %5%6</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>corvella::HotKeyRecorderView</name>
     <message>
         <source>Cancel</source>
@@ -1962,6 +1984,53 @@
     </message>
 </context>
 <context>
+    <name>corvella::ProcessActions</name>
+    <message>
+        <source>It stops at once, and anything it hasn&apos;t saved is lost.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>It is asked to quit, and may save its work first.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Force Quit</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Quit</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Force quit “%1”?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Quit “%1”?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>“%1” can&apos;t be quit from Corvella</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>It belongs to the system or to another user.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Force quit “%1” (pid %2)?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Quit “%1” (pid %2)?</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>corvella::ProcessesCard</name>
     <message>
         <source>All Processes</source>
@@ -2021,6 +2090,14 @@
     </message>
     <message>
         <source>No apps found.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Quit…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Force Quit…</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -2269,6 +2346,37 @@
     </message>
     <message>
         <source>0 = %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>corvella::SystemHistoryCard</name>
+    <message>
+        <source>History</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>1 Hour</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>24 Hours</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The history fills in while Corvella runs, one point a minute.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>CPU</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Memory</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Temperature</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -103,6 +103,17 @@
     </message>
 </context>
 <context>
+    <name>MemoryReliefController</name>
+    <message>
+        <source>Your computer is running short of memory</source>
+        <translation>Máy tính của bạn sắp hết bộ nhớ</translation>
+    </message>
+    <message>
+        <source>Taking the most while you&apos;re not using them: %1. Click to see them and quit what you don&apos;t need.</source>
+        <translation>Đang chiếm nhiều bộ nhớ nhất khi bạn không dùng đến: %1. Bấm để xem và thoát những gì bạn không cần.</translation>
+    </message>
+</context>
+<context>
     <name>NotificationManager</name>
     <message>
         <source>View Details</source>
@@ -1429,6 +1440,17 @@
     </message>
 </context>
 <context>
+    <name>corvella::HistoryChartView</name>
+    <message>
+        <source>No data</source>
+        <translation>Không có dữ liệu</translation>
+    </message>
+    <message>
+        <source>Now %1%2, lowest %3%4, highest %5%6</source>
+        <translation>Hiện tại %1%2, thấp nhất %3%4, cao nhất %5%6</translation>
+    </message>
+</context>
+<context>
     <name>corvella::HotKeyRecorderView</name>
     <message>
         <source>Cancel</source>
@@ -1955,6 +1977,53 @@
     </message>
 </context>
 <context>
+    <name>corvella::ProcessActions</name>
+    <message>
+        <source>It stops at once, and anything it hasn&apos;t saved is lost.</source>
+        <translation>Nó dừng ngay lập tức, và mọi thứ chưa được lưu sẽ bị mất.</translation>
+    </message>
+    <message>
+        <source>It is asked to quit, and may save its work first.</source>
+        <translation>Nó được yêu cầu thoát, và có thể lưu công việc trước.</translation>
+    </message>
+    <message>
+        <source>Force Quit</source>
+        <translation>Buộc thoát</translation>
+    </message>
+    <message>
+        <source>Quit</source>
+        <translation>Thoát</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Hủy</translation>
+    </message>
+    <message>
+        <source>Force quit “%1”?</source>
+        <translation>Buộc thoát “%1”?</translation>
+    </message>
+    <message>
+        <source>Quit “%1”?</source>
+        <translation>Thoát “%1”?</translation>
+    </message>
+    <message>
+        <source>“%1” can&apos;t be quit from Corvella</source>
+        <translation>Không thể thoát “%1” từ Corvella</translation>
+    </message>
+    <message>
+        <source>It belongs to the system or to another user.</source>
+        <translation>Nó thuộc về hệ thống hoặc một người dùng khác.</translation>
+    </message>
+    <message>
+        <source>Force quit “%1” (pid %2)?</source>
+        <translation>Buộc thoát “%1” (pid %2)?</translation>
+    </message>
+    <message>
+        <source>Quit “%1” (pid %2)?</source>
+        <translation>Thoát “%1” (pid %2)?</translation>
+    </message>
+</context>
+<context>
     <name>corvella::ProcessesCard</name>
     <message>
         <source>All Processes</source>
@@ -2015,6 +2084,14 @@
     <message>
         <source>No apps found.</source>
         <translation>Không tìm thấy ứng dụng nào.</translation>
+    </message>
+    <message>
+        <source>Quit…</source>
+        <translation>Thoát…</translation>
+    </message>
+    <message>
+        <source>Force Quit…</source>
+        <translation>Buộc thoát…</translation>
     </message>
 </context>
 <context>
@@ -2263,6 +2340,37 @@
     <message>
         <source>0 = %1</source>
         <translation>0 = %1</translation>
+    </message>
+</context>
+<context>
+    <name>corvella::SystemHistoryCard</name>
+    <message>
+        <source>History</source>
+        <translation>Lịch sử</translation>
+    </message>
+    <message>
+        <source>1 Hour</source>
+        <translation>1 giờ</translation>
+    </message>
+    <message>
+        <source>24 Hours</source>
+        <translation>24 giờ</translation>
+    </message>
+    <message>
+        <source>The history fills in while Corvella runs, one point a minute.</source>
+        <translation>Lịch sử được ghi dần khi Corvella chạy, mỗi phút một điểm.</translation>
+    </message>
+    <message>
+        <source>CPU</source>
+        <translation>CPU</translation>
+    </message>
+    <message>
+        <source>Memory</source>
+        <translation>Bộ nhớ</translation>
+    </message>
+    <message>
+        <source>Temperature</source>
+        <translation>Nhiệt độ</translation>
     </message>
 </context>
 <context>

@@ -1,13 +1,16 @@
 #include "CorvellaApp/System/ProcessesCard.h"
 
+#include "CorvellaApp/System/ProcessActions.h"
 #include "CorvellaApp/System/SystemViewModel.h"
 #include "CorvellaApp/UI/SymbolIcon.h"
+#include "CorvellaCore/System/SignalAction.h"
 #include "CorvellaCore/System/SystemCardText.h"
 
 #include <QButtonGroup>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -54,8 +57,8 @@ QFrame* divider(QWidget* parent) {
 
 } // namespace
 
-ProcessesCard::ProcessesCard(SystemViewModel& model, std::int32_t ownPid, QWidget* parent)
-    : QGroupBox(parent), model_(model), ownPid_(ownPid) {
+ProcessesCard::ProcessesCard(SystemViewModel& model, ProcessActions& actions, std::int32_t ownPid, QWidget* parent)
+    : QGroupBox(parent), model_(model), actions_(actions), ownPid_(ownPid) {
     setObjectName(QStringLiteral("processesCard"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(10, 10, 10, 10);
@@ -122,6 +125,11 @@ ProcessesCard::ProcessesCard(SystemViewModel& model, std::int32_t ownPid, QWidge
     rowsLayout_ = new QVBoxLayout(rows_);
     rowsLayout_->setContentsMargins(0, 0, 0, 0);
     rowsLayout_->setSpacing(0);
+    empty_ = new QLabel(rows_);
+    empty_->setObjectName(QStringLiteral("processesEmpty"));
+    empty_->setContentsMargins(0, 8, 0, 8);
+    empty_->setForegroundRole(QPalette::PlaceholderText);
+    rowsLayout_->addWidget(empty_);
     list->addWidget(rows_);
     layout->addLayout(list);
 
@@ -177,61 +185,113 @@ void ProcessesCard::renderHeader() {
     }
 }
 
-QWidget* ProcessesCard::rowWidget(const QString& name, const QString& second, const QString& cpu,
-                                  const QString& memory) {
-    auto* rowHolder = new QWidget(rows_);
-    rowHolder->setObjectName(QStringLiteral("processRow"));
-    auto* layout = new QHBoxLayout(rowHolder);
+ProcessesCard::Row ProcessesCard::makeRow(int index) {
+    Row row;
+    row.holder = new QWidget(rows_);
+    row.holder->setObjectName(QStringLiteral("processRow"));
+    row.holder->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(row.holder, &QWidget::customContextMenuRequested, this, [this, index, holder = row.holder](QPoint at) {
+        if (QMenu* menu = rowMenu(index)) {
+            menu->setAttribute(Qt::WA_DeleteOnClose);
+            menu->popup(holder->mapToGlobal(at));
+        }
+    });
+    auto* layout = new QHBoxLayout(row.holder);
     layout->setContentsMargins(0, 4, 0, 4);
     layout->setSpacing(8);
-    auto* nameLabel = new QLabel(name, rowHolder);
-    nameLabel->setObjectName(QStringLiteral("rowName"));
-    placeCell(layout, nameLabel, 0);
-    auto* secondLabel = new QLabel(second, rowHolder);
-    secondLabel->setForegroundRole(QPalette::PlaceholderText);
-    placeCell(layout, secondLabel, 1);
-    auto* cpuLabel = new QLabel(cpu, rowHolder);
-    cpuLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    placeCell(layout, cpuLabel, 2);
-    auto* memoryLabel = new QLabel(memory, rowHolder);
-    memoryLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    placeCell(layout, memoryLabel, 3);
-    return rowHolder;
+    row.name = new QLabel(row.holder);
+    row.name->setObjectName(QStringLiteral("rowName"));
+    placeCell(layout, row.name, 0);
+    row.second = new QLabel(row.holder);
+    row.second->setForegroundRole(QPalette::PlaceholderText);
+    placeCell(layout, row.second, 1);
+    row.cpu = new QLabel(row.holder);
+    row.cpu->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    placeCell(layout, row.cpu, 2);
+    row.memory = new QLabel(row.holder);
+    row.memory->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    placeCell(layout, row.memory, 3);
+    row.divider = divider(rows_);
+    rowsLayout_->addWidget(row.holder);
+    rowsLayout_->addWidget(row.divider);
+    return row;
+}
+
+void ProcessesCard::fillRow(Row& row, const QString& name, const QString& second, const QString& cpu,
+                            const QString& memory) {
+    row.name->setText(name);
+    row.second->setText(second);
+    row.cpu->setText(cpu);
+    row.memory->setText(memory);
 }
 
 void ProcessesCard::renderRows() {
-    while (QLayoutItem* item = rowsLayout_->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
     const std::string filter = filter_.toStdString();
-    std::vector<QWidget*> shown;
-    if (showsAll_) {
-        for (const ProcessUsage& process : ProcessTable::filteredSorted(model_.allProcesses(), filter, sort_))
-            shown.push_back(rowWidget(QString::fromStdString(process.name), tr("pid %1").arg(process.pid),
-                                      figure(process.cpuPercent, 1) + QStringLiteral("%"),
-                                      figure(process.memoryMB, 0) + QStringLiteral(" MB")));
-    } else {
-        static const char* const states[] = {QT_TR_NOOP("Active"), QT_TR_NOOP("Hidden"), QT_TR_NOOP("Background")};
-        for (const AppUsage& app : ProcessTable::filteredSorted(model_.topApps(), filter, sort_))
-            shown.push_back(rowWidget(QString::fromStdString(app.name), tr(states[static_cast<int>(app.status)]),
-                                      figure(app.cpuPercent, 1) + QStringLiteral("%"),
-                                      figure(app.memoryMB, 0) + QStringLiteral(" MB (") +
-                                          figure(app.memoryPercent, 1) + QStringLiteral("%)")));
+    shownApps_.clear();
+    shownProcesses_.clear();
+    if (showsAll_)
+        shownProcesses_ = ProcessTable::filteredSorted(model_.allProcesses(), filter, sort_);
+    else
+        shownApps_ = ProcessTable::filteredSorted(model_.topApps(), filter, sort_);
+    const std::size_t count = showsAll_ ? shownProcesses_.size() : shownApps_.size();
+
+    while (rowWidgets_.size() < count)
+        rowWidgets_.push_back(makeRow(static_cast<int>(rowWidgets_.size())));
+    while (rowWidgets_.size() > count) {
+        delete rowWidgets_.back().holder;
+        delete rowWidgets_.back().divider;
+        rowWidgets_.pop_back();
     }
-    if (shown.empty()) {
-        auto* empty = new QLabel(showsAll_ ? tr("No processes found.") : tr("No apps found."), rows_);
-        empty->setObjectName(QStringLiteral("processesEmpty"));
-        empty->setContentsMargins(0, 8, 0, 8);
-        empty->setForegroundRole(QPalette::PlaceholderText);
-        rowsLayout_->addWidget(empty);
-        return;
+    static const char* const states[] = {QT_TR_NOOP("Active"), QT_TR_NOOP("Hidden"), QT_TR_NOOP("Background")};
+    for (std::size_t i = 0; i < count; ++i) {
+        Row& row = rowWidgets_[i];
+        if (showsAll_) {
+            const ProcessUsage& process = shownProcesses_[i];
+            fillRow(row, QString::fromStdString(process.name), tr("pid %1").arg(process.pid),
+                    figure(process.cpuPercent, 1) + QStringLiteral("%"),
+                    figure(process.memoryMB, 0) + QStringLiteral(" MB"));
+        } else {
+            const AppUsage& app = shownApps_[i];
+            fillRow(row, QString::fromStdString(app.name), tr(states[static_cast<int>(app.status)]),
+                    figure(app.cpuPercent, 1) + QStringLiteral("%"),
+                    figure(app.memoryMB, 0) + QStringLiteral(" MB (") + figure(app.memoryPercent, 1) +
+                        QStringLiteral("%)"));
+        }
+        row.divider->setVisible(i + 1 < count);
     }
-    for (std::size_t i = 0; i < shown.size(); ++i) {
-        rowsLayout_->addWidget(shown[i]);
-        if (i + 1 < shown.size())
-            rowsLayout_->addWidget(divider(rows_));
+    empty_->setText(showsAll_ ? tr("No processes found.") : tr("No apps found."));
+    empty_->setVisible(count == 0);
+}
+
+QMenu* ProcessesCard::rowMenu(int index) {
+    if (index < 0)
+        return nullptr;
+    const auto at = static_cast<std::size_t>(index);
+    auto* menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("processRowMenu"));
+    QAction* quit = menu->addAction(tr("Quit…"));
+    quit->setObjectName(QStringLiteral("quitRow"));
+    QAction* forceQuit = menu->addAction(tr("Force Quit…"));
+    forceQuit->setObjectName(QStringLiteral("forceQuitRow"));
+    if (showsAll_ && at < shownProcesses_.size()) {
+        const ProcessUsage process = shownProcesses_[at];
+        const bool enabled = ProcessTable::canSignal(process.pid, process.name, ownPid_);
+        quit->setEnabled(enabled);
+        forceQuit->setEnabled(enabled);
+        connect(quit, &QAction::triggered, this,
+                [this, process] { actions_.confirmSignal(SignalAction::quitSignal, process, window()); });
+        connect(forceQuit, &QAction::triggered, this,
+                [this, process] { actions_.confirmSignal(SignalAction::killSignal, process, window()); });
+        return menu;
     }
+    if (!showsAll_ && at < shownApps_.size()) {
+        const AppUsage app = shownApps_[at];
+        connect(quit, &QAction::triggered, this, [this, app] { actions_.confirmQuit(app, false, window()); });
+        connect(forceQuit, &QAction::triggered, this, [this, app] { actions_.confirmQuit(app, true, window()); });
+        return menu;
+    }
+    delete menu;
+    return nullptr;
 }
 
 } // namespace corvella

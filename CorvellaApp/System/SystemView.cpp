@@ -1,12 +1,15 @@
 #include "CorvellaApp/System/SystemView.h"
 
+#include "CorvellaApp/System/ProcessActions.h"
 #include "CorvellaApp/System/ProcessesCard.h"
 #include "CorvellaApp/System/StatCard.h"
+#include "CorvellaApp/System/SystemHistoryCard.h"
 #include "CorvellaApp/System/SystemStatCards.h"
 #include "CorvellaApp/System/SystemViewModel.h"
 #include "CorvellaApp/UI/NativeSearchField.h"
 #include "CorvellaCore/System/SystemCardRules.h"
 #include "Host/Clock.h"
+#include "Host/Host.h"
 
 #include <QHBoxLayout>
 #include <QScrollArea>
@@ -27,7 +30,8 @@ QHBoxLayout* cardRow() {
 
 } // namespace
 
-SystemView::SystemView(SystemViewModel& model, host::Clock& clock, std::int32_t ownPid, QWidget* parent)
+SystemView::SystemView(SystemViewModel& model, host::Clock& clock, std::int32_t ownPid,
+                       std::shared_ptr<DatabaseQueue> history, QWidget* parent)
     : QWidget(parent), model_(model), clock_(clock) {
     setObjectName(QStringLiteral("systemView"));
     auto* layout = new QVBoxLayout(this);
@@ -58,7 +62,11 @@ SystemView::SystemView(SystemViewModel& model, host::Clock& clock, std::int32_t 
     cardsLayout_->setContentsMargins(0, 0, 0, 0);
     cardsLayout_->setSpacing(spacing);
     contentLayout->addWidget(cards_);
-    processes_ = new ProcessesCard(model_, ownPid, content);
+    history_ = new SystemHistoryCard(std::move(history), host::current().mainQueue, clock_, content);
+    history_->setVisible(false);
+    contentLayout->addWidget(history_);
+    auto* actions = new ProcessActions(host::current().processSignals, host::current().processTable, ownPid, this);
+    processes_ = new ProcessesCard(model_, *actions, ownPid, content);
     contentLayout->addWidget(processes_);
     contentLayout->addStretch(1);
     scroll->setWidget(content);
@@ -114,6 +122,7 @@ void SystemView::renderCards() {
         }
         delete item;
     }
+    history_->setVisible(model_.hasLoadedOnce());
     if (!model_.hasLoadedOnce()) {
         renderPlaceholder();
         setUpdatesEnabled(true);

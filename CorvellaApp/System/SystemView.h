@@ -3,13 +3,16 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <memory>
 
 class QScrollArea;
 class QVBoxLayout;
 
 namespace corvella {
 
+class DatabaseQueue;
 class NativeSearchField;
+class SystemHistoryCard;
 class ProcessesCard;
 class SystemViewModel;
 
@@ -17,7 +20,8 @@ namespace host {
 class Clock;
 }
 
-// The system page of the main window: the statistic cards two to a row, then the processes card,
+// The system page of the main window: the statistic cards two to a row, the history card, then the
+// processes card,
 // with the filter field of the processes card above. Until the model's first reading it shows grey
 // stand-in cards. The model samples only while the page is on screen: the page starts it when
 // shown and stops it when hidden. A new page starts from an empty filter and the applications
@@ -26,10 +30,13 @@ class SystemView : public QWidget {
     Q_OBJECT
 
 public:
-    SystemView(SystemViewModel& model, host::Clock& clock, std::int32_t ownPid, QWidget* parent = nullptr);
+    // `history` is the database of the per-minute history; null without one.
+    SystemView(SystemViewModel& model, host::Clock& clock, std::int32_t ownPid,
+               std::shared_ptr<DatabaseQueue> history = nullptr, QWidget* parent = nullptr);
     ~SystemView() override;
 
     ProcessesCard* processesCard() const { return processes_; }
+    SystemHistoryCard* historyCard() const { return history_; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -45,6 +52,7 @@ private:
     NativeSearchField* filter_;
     QWidget* cards_;
     QVBoxLayout* cardsLayout_;
+    SystemHistoryCard* history_;
     ProcessesCard* processes_;
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 
 namespace corvella::ProcessFiles {
 
@@ -54,6 +55,50 @@ std::optional<ProcessorTicks> processorTicks(std::string_view stat) {
         }
     }
     return std::nullopt;
+}
+
+std::optional<std::uint64_t> startTicks(std::string_view stat) {
+    const std::size_t close = stat.rfind(')');
+    if (close == std::string_view::npos || stat.find('(') > close)
+        return std::nullopt;
+    std::string_view rest = stat.substr(close + 1);
+    constexpr int firstField = 3;
+    constexpr int startField = 22;
+    for (int field = firstField; field <= startField; ++field) {
+        const std::string_view value = nextField(rest);
+        if (value.empty())
+            return std::nullopt;
+        if (field == startField)
+            return number(value);
+    }
+    return std::nullopt;
+}
+
+std::optional<std::uint64_t> footprintBytes(std::string_view status) {
+    static constexpr std::string_view keys[] = {"RssAnon:", "RssShmem:", "VmSwap:"};
+    std::uint64_t kilobytes = 0;
+    bool found = false;
+    while (!status.empty()) {
+        const std::size_t end = std::min(status.find('\n'), status.size());
+        std::string_view line = status.substr(0, end);
+        status.remove_prefix(std::min(end + 1, status.size()));
+        for (const std::string_view key : keys) {
+            if (!line.starts_with(key))
+                continue;
+            line.remove_prefix(key.size());
+            // The kernel pads the figure with a tab and spaces.
+            line.remove_prefix(std::min(line.find_first_not_of(" \t"), line.size()));
+            const std::optional<std::uint64_t> value = number(nextField(line));
+            if (!value || nextField(line) != "kB")
+                return std::nullopt;
+            // Each figure is below 2^54 kB on any real machine; saturate rather than wrap on a forged text.
+            kilobytes = *value > UINT64_MAX / 1024 - kilobytes ? UINT64_MAX / 1024 : kilobytes + *value;
+            found = true;
+        }
+    }
+    if (!found)
+        return std::nullopt;
+    return kilobytes * 1024;
 }
 
 std::optional<std::uint64_t> residentPages(std::string_view statm) {

@@ -19,6 +19,15 @@ struct ProcessorTicks {
 // spaces and ")" itself, so the fields are counted from the last ")". Absent for a malformed line.
 std::optional<ProcessorTicks> processorTicks(std::string_view stat);
 
+// When the process started, in clock ticks after boot: field 22 (starttime) of a /proc/<pid>/stat
+// line, counted from the last ")" like `processorTicks`. Absent for a malformed line.
+std::optional<std::uint64_t> startTicks(std::string_view stat);
+
+// The memory a process holds for itself, from /proc/<pid>/status: its anonymous and shared resident
+// memory and what it has in swap (RssAnon + RssShmem + VmSwap, each "<n> kB"), in bytes. A missing
+// line counts 0; absent when none of the three is there (a kernel thread, or a malformed text).
+std::optional<std::uint64_t> footprintBytes(std::string_view status);
+
 // The resident pages of /proc/<pid>/statm (its second field); absent for a malformed text.
 std::optional<std::uint64_t> residentPages(std::string_view statm);
 

@@ -190,4 +190,20 @@ bool LinuxEwmhWindows::activate(std::uint32_t window) {
     return xcb_flush(connection_) > 0;
 }
 
+bool LinuxEwmhWindows::close(std::uint32_t window) {
+    if (!connect())
+        return false;
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = window;
+    message.type = atom("_NET_CLOSE_WINDOW");
+    message.data.data32[0] = XCB_CURRENT_TIME;
+    message.data.data32[1] = 2; // from a pager: the request stands for the user's own
+    xcb_send_event(connection_, 0, root_,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&message));
+    return xcb_flush(connection_) > 0;
+}
+
 } // namespace corvella::host

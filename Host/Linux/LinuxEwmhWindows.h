@@ -59,6 +59,9 @@ public:
     // Asks the window manager to bring `window` to the front and give it the focus. False when it
     // cannot be asked; the window manager may still decline.
     bool activate(std::uint32_t window);
+    // Asks the window manager to close `window` as its close button would, so that its application
+    // may ask to save first. False when it cannot be asked.
+    bool close(std::uint32_t window);
 
 private:
     bool connect();

@@ -32,7 +32,9 @@ LinuxHost::LinuxHost()
             .processTable = processTable_,
             .mouseTap = mouseTap_,
             .dragMonitor = dragMonitor_,
-            .fileBookmarks = fileBookmarks_} {
+            .fileBookmarks = fileBookmarks_,
+            .processSignals = processSignals_,
+            .memoryMonitor = memoryMonitor_} {
     installKeyboardTap(&keyboardTap_);
 }
 

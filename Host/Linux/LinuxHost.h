@@ -16,12 +16,14 @@
 #include "Host/Linux/LinuxLoginItems.h"
 #include "Host/Linux/LinuxMainQueue.h"
 #include "Host/Linux/LinuxKeyboardTap.h"
+#include "Host/Linux/LinuxMemoryMonitor.h"
 #include "Host/Linux/LinuxMouseTap.h"
 #include "Host/Linux/LinuxNetworkInterfaces.h"
 #include "Host/Linux/LinuxNotifications.h"
 #include "Host/Linux/LinuxPasteboard.h"
 #include "Host/Linux/LinuxPaths.h"
 #include "Host/Linux/LinuxPower.h"
+#include "Host/Linux/LinuxProcessSignals.h"
 #include "Host/Linux/LinuxProcessTable.h"
 #include "Host/Linux/LinuxProcesses.h"
 #include "Host/Linux/LinuxScreenCapture.h"
@@ -79,6 +81,8 @@ private:
     LinuxDragMonitor dragMonitor_;
     LinuxFileBookmarks fileBookmarks_;
     LinuxKeyboardTap keyboardTap_;
+    LinuxProcessSignals processSignals_;
+    LinuxMemoryMonitor memoryMonitor_;
     Host host_;
 };
 

@@ -32,6 +32,8 @@ SimulatedHost::SimulatedHost(const std::filesystem::path& root)
                          .processTable = processTable,
                          .mouseTap = mouseTap,
                          .dragMonitor = dragMonitor,
-                         .fileBookmarks = fileBookmarks} {}
+                         .fileBookmarks = fileBookmarks,
+                         .processSignals = processSignals,
+                         .memoryMonitor = memoryMonitor} {}
 
 } // namespace corvella::host

@@ -16,12 +16,14 @@
 #include "Host/Simulated/SimulatedLog.h"
 #include "Host/Simulated/SimulatedLoginItems.h"
 #include "Host/Simulated/SimulatedMainQueue.h"
+#include "Host/Simulated/SimulatedMemoryMonitor.h"
 #include "Host/Simulated/SimulatedMouseTap.h"
 #include "Host/Simulated/SimulatedNetworkInterfaces.h"
 #include "Host/Simulated/SimulatedNotifications.h"
 #include "Host/Simulated/SimulatedPasteboard.h"
 #include "Host/Simulated/SimulatedPaths.h"
 #include "Host/Simulated/SimulatedPower.h"
+#include "Host/Simulated/SimulatedProcessSignals.h"
 #include "Host/Simulated/SimulatedProcessTable.h"
 #include "Host/Simulated/SimulatedProcesses.h"
 #include "Host/Simulated/SimulatedScreenCapture.h"
@@ -77,6 +79,8 @@ public:
     SimulatedMouseTap mouseTap;
     SimulatedDragMonitor dragMonitor;
     SimulatedFileBookmarks fileBookmarks;
+    SimulatedProcessSignals processSignals;
+    SimulatedMemoryMonitor memoryMonitor;
 
 private:
     Host host_;

@@ -236,6 +236,7 @@ public:
     void startDropZone() override { calls.push_back("startDropZone"); }
     void makeQuickConvert() override { calls.push_back("makeQuickConvert"); }
     void installServices() override { calls.push_back("installServices"); }
+    void startMemoryRelief() override { calls.push_back("startMemoryRelief"); }
     Calls calls;
 };
 
@@ -245,7 +246,7 @@ TEST(FeatureStartupTest, StartsTheStatusItemFirstThenTheFeaturesInTheirOrderAfte
     EXPECT_EQ(features.calls, (Calls{"startStatusItem", "startActivationHistory", "startDockClick",
                                      "startFocusHistory", "startSwitcher", "startClipboard", "startKeepAwake",
                                      "startColorPicker", "startAppRemovalWatcher", "startDropZone",
-                                     "makeQuickConvert", "installServices"}));
+                                     "makeQuickConvert", "installServices", "startMemoryRelief"}));
 }
 
 TEST(ExtractionEntryTest, UntilExtractionExistsOpenedFilesAreReportedOnceAsNotExtracted) {

@@ -6,6 +6,8 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -164,6 +166,49 @@ TEST_F(SystemViewTest, ProcessesCardFiltersAndSortsByHeaderClicks) {
     filter->clear();
     QTest::keyClicks(filter, "nothing");
     EXPECT_EQ(view.processesCard()->findChild<QLabel*>("processesEmpty")->text(), "No processes found.");
+}
+
+TEST_F(SystemViewTest, ProcessRowsStayInPlaceAcrossReadingsAndOfferTheirQuitEntries) {
+    processes->listing = {{300, "bash", 2.0, 10}, {1, "systemd", 8.0, 300}, {4242, "corvella", 1.0, 90}};
+    showAndLoad();
+    view.processesCard()->findChild<QPushButton*>("showAllProcesses")->click();
+    const QList<QWidget*> before = view.processesCard()->findChildren<QWidget*>("processRow");
+    ASSERT_EQ(before.size(), 3);
+
+    // The next reading changes figures but not the rows' widgets.
+    processes->listing[0].cpuPercent = 50;
+    host.mainQueue.advance(2);
+    EXPECT_EQ(view.processesCard()->findChildren<QWidget*>("processRow"), before);
+    EXPECT_EQ(rowNames(), (QStringList{"bash", "systemd", "corvella"}));
+
+    struct Case {
+        int row;
+        bool enabled;
+    };
+    for (const Case c : {Case{0, true}, Case{1, false}, Case{2, false}}) {
+        std::unique_ptr<QMenu> menu(view.processesCard()->rowMenu(c.row));
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(menu->findChild<QAction*>("quitRow")->isEnabled(), c.enabled) << c.row;
+        EXPECT_EQ(menu->findChild<QAction*>("forceQuitRow")->isEnabled(), c.enabled) << c.row;
+    }
+    EXPECT_EQ(view.processesCard()->rowMenu(3), nullptr);
+
+    // A shorter list drops rows from the end and hides the last divider.
+    processes->listing.resize(1);
+    host.mainQueue.advance(2);
+    EXPECT_EQ(view.processesCard()->findChildren<QWidget*>("processRow").size(), 1);
+    EXPECT_FALSE(view.processesCard()->findChild<QLabel*>("processesEmpty")->isVisible());
+
+    // The menu acts on its row: a quit entry opens the confirmation for that process.
+    host.processTable.setProcesses({{.pid = 300, .info = std::nullopt, .name = "bash"}});
+    host.processSignals.setProcess(300, {.startTime = 5, .maySignal = true});
+    std::unique_ptr<QMenu> menu(view.processesCard()->rowMenu(0));
+    menu->findChild<QAction*>("forceQuitRow")->trigger();
+    auto* box = view.findChild<QMessageBox*>("quitConfirmation");
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->text(), "Force quit “bash” (pid 300)?");
+    box->findChild<QPushButton*>("confirmQuit")->click();
+    EXPECT_EQ(host.processSignals.sent, (std::vector<host::SimulatedProcessSignals::Sent>{{300, 9}}));
 }
 
 } // namespace

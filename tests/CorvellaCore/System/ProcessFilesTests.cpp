@@ -58,5 +58,43 @@ TEST(ProcessFilesTest, TurnsTicksIntoNanosecondsWithoutOverflow) {
     EXPECT_EQ(ProcessFiles::nanoseconds(tenYears, 100), tenYears * 10'000'000);
 }
 
+TEST(ProcessFilesTest, ReadsTheStartTicksAfterTheLastParenthesis) {
+    struct Case {
+        std::string name;
+        std::string stat;
+        std::optional<std::uint64_t> expected;
+    };
+    const Case cases[] = {
+        {"a real line", catStat, 49670},
+        {"a name with spaces and parentheses",
+         "42 ((a) 1 2 3) S 1 42 42 0 -1 0 0 0 0 0 1500 250 0 0 20 0 1 0 777 0 0\n", 777},
+        {"cut short before the start", "42 (x) S 1 42 42 0 -1 0 0 0 0 0 1500 250 0 0 20 0 1 0", std::nullopt},
+        {"a start that is not a number", "42 (x) S 1 42 42 0 -1 0 0 0 0 0 1 2 0 0 20 0 1 0 -5 0\n", std::nullopt},
+        {"no parenthesis", "42 x S 1", std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ProcessFiles::startTicks(c.stat), c.expected) << c.name;
+}
+
+TEST(ProcessFilesTest, SumsAnonymousSharedAndSwappedMemoryOfAStatusText) {
+    struct Case {
+        std::string name;
+        std::string status;
+        std::optional<std::uint64_t> expected;
+    };
+    const Case cases[] = {
+        {"all three", "Name:\tfoo\nVmRSS:\t  900 kB\nRssAnon:\t  100 kB\nRssFile:\t 700 kB\nRssShmem:\t 20 kB\nVmSwap:\t 3 kB\n",
+         std::uint64_t{123} * 1024},
+        {"swap line missing counts 0", "RssAnon:\t1 kB\nRssShmem:\t0 kB\n", std::uint64_t{1024}},
+        {"a kernel thread has none", "Name:\tkthreadd\nState:\tS (sleeping)\n", std::nullopt},
+        {"a figure that is not a number", "RssAnon:\tlots kB\n", std::nullopt},
+        {"a figure without its unit", "RssAnon:\t12\n", std::nullopt},
+        {"a forged huge figure saturates", "RssAnon:\t18446744073709551615 kB\nVmSwap:\t5 kB\n",
+         std::numeric_limits<std::uint64_t>::max() / 1024 * 1024},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ProcessFiles::footprintBytes(c.status), c.expected) << c.name;
+}
+
 } // namespace
 } // namespace corvella

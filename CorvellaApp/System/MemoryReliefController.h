@@ -1,0 +1,87 @@
+#pragma once
+
+#include "CorvellaCore/Data/AppSettings.h"
+#include "CorvellaCore/Domain/Date.h"
+#include "CorvellaCore/Memory/MemoryRelief.h"
+#include "Host/Subscription.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace corvella {
+
+namespace host {
+class Clock;
+class Log;
+class MainQueue;
+class MemoryMonitor;
+class Notifications;
+class Workspace;
+} // namespace host
+
+// Memory relief: when the system reports that memory runs short, one notice that names the largest
+// applications the user is not working in, so they can be quit from the system page. At most one
+// notice in half an hour, and only while the "memory pressure alerts" setting is on. Main thread
+// only; the measurement runs off it.
+class MemoryReliefController {
+public:
+    struct SettingsSource {
+        // Loads the settings once; called by start(). May be absent.
+        std::function<void()> loadIfNeeded;
+        // The settings record as it is now; the defaults when absent.
+        std::function<AppSettings()> current;
+    };
+    // Runs work off the main thread.
+    using Executor = std::function<void(std::function<void()>)>;
+    // Posts a notice with its title, body and the route a click follows.
+    using Notify = std::function<void(const std::string& title, const std::string& body, const std::string& route)>;
+
+    struct Dependencies {
+        SettingsSource settings;
+        host::MemoryMonitor& memory;
+        host::Workspace& workspace;
+        host::Notifications& notifications;
+        host::Clock& clock;
+        host::MainQueue& mainQueue;
+        host::Log& log;
+        Executor background;
+        Notify notify;
+    };
+
+    explicit MemoryReliefController(Dependencies dependencies);
+    ~MemoryReliefController();
+    MemoryReliefController(const MemoryReliefController&) = delete;
+    MemoryReliefController& operator=(const MemoryReliefController&) = delete;
+
+    // The one controller of the application, made on first use and never destroyed.
+    static MemoryReliefController& shared();
+
+    // Loads the settings and starts listening for memory pressure. A second call does nothing.
+    void start();
+    // One report of memory running short: the checks, the measurement, the notice.
+    void memoryRanShort();
+
+    std::optional<Date> lastNotified() const { return lastNotified_; }
+
+    // The notice's texts for the applications named, in the language selected now.
+    static std::string noticeTitle();
+    static std::string noticeBody(const std::vector<AppMemory>& suggested);
+
+private:
+    void finish(std::vector<AppMemory> measured, std::optional<std::string> frontmost);
+
+    Dependencies dependencies_;
+    bool started_ = false;
+    // A measurement is under way: further reports wait for its outcome instead of posting a second
+    // notice.
+    bool measuring_ = false;
+    std::optional<Date> lastNotified_;
+    host::Subscription pressure_;
+    // Work handed back to the main queue checks this before touching the controller.
+    std::shared_ptr<int> lifetime_ = std::make_shared<int>(0);
+};
+
+} // namespace corvella

@@ -1,0 +1,124 @@
+#include "Host/Linux/LinuxMemoryMonitor.h"
+
+#include "CorvellaCore/Memory/MemoryPressureLevel.h"
+#include "CorvellaCore/System/ProcessFiles.h"
+#include "Host/Linux/KernelFile.h"
+
+#include <QTimer>
+
+#include <charconv>
+#include <map>
+#include <string>
+#include <system_error>
+
+namespace corvella::host {
+
+namespace {
+
+// The control group of a process when it is a desktop application's own ("app-….scope").
+std::optional<std::string> applicationGroup(const std::filesystem::path& procPid) {
+    const std::optional<std::string> text = KernelFile::read(procPid / "cgroup");
+    if (!text)
+        return std::nullopt;
+    // cgroup v2: the one line "0::<path>".
+    const std::size_t at = text->find("0::");
+    if (at == std::string::npos || (at != 0 && (*text)[at - 1] != '\n'))
+        return std::nullopt;
+    std::string path = text->substr(at + 3, text->find('\n', at) - at - 3);
+    const std::string leaf = path.substr(path.rfind('/') + 1);
+    if (!leaf.starts_with("app-") || !leaf.ends_with(".scope"))
+        return std::nullopt;
+    return path;
+}
+
+} // namespace
+
+LinuxMemoryMonitor::LinuxMemoryMonitor(std::filesystem::path root, double pollIntervalSeconds)
+    : root_(std::move(root)), pollIntervalSeconds_(pollIntervalSeconds) {}
+
+LinuxMemoryMonitor::~LinuxMemoryMonitor() {
+    delete timer_;
+}
+
+Subscription LinuxMemoryMonitor::observePressure(std::function<void()> ranShort) {
+    Subscription subscription = observers_.add(std::move(ranShort));
+    if (!timer_) {
+        timer_ = new QTimer;
+        QObject::connect(timer_, &QTimer::timeout, [this] { poll(); });
+    }
+    if (!timer_->isActive()) {
+        // The level now is the starting point: only a later rise is news.
+        lastLevel_ = 0;
+        if (const auto text = KernelFile::read(root_ / "proc/pressure/memory")) {
+            if (const auto level = MemoryPressure::level(*text))
+                lastLevel_ = static_cast<int>(*level);
+        }
+        timer_->start(static_cast<int>(pollIntervalSeconds_ * 1000));
+    }
+    return subscription;
+}
+
+void LinuxMemoryMonitor::poll() {
+    if (observers_.isEmpty()) {
+        if (timer_)
+            timer_->stop();
+        return;
+    }
+    const std::optional<std::string> text = KernelFile::read(root_ / "proc/pressure/memory");
+    const std::optional<MemoryPressureLevel> level = text ? MemoryPressure::level(*text) : std::nullopt;
+    if (!level)
+        return;
+    const auto before = static_cast<MemoryPressureLevel>(lastLevel_);
+    lastLevel_ = static_cast<int>(*level);
+    if (MemoryPressure::ranShort(before, *level))
+        observers_.notify();
+}
+
+std::vector<ProcessFootprint> LinuxMemoryMonitor::footprints() const {
+    struct Oldest {
+        std::uint64_t start = UINT64_MAX;
+        std::int32_t pid = 0;
+    };
+    std::vector<ProcessFootprint> result;
+    std::vector<std::optional<std::string>> groups;
+    std::map<std::string, Oldest> oldest;
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(root_ / "proc", error), end; !error && it != end;
+         it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        std::int32_t pid = 0;
+        const auto [last, failure] = std::from_chars(name.data(), name.data() + name.size(), pid);
+        if (failure != std::errc() || last != name.data() + name.size() || pid <= 0)
+            continue;
+        const std::filesystem::path folder = it->path();
+        const std::optional<std::string> status = KernelFile::read(folder / "status");
+        const std::optional<std::uint64_t> bytes = status ? ProcessFiles::footprintBytes(*status) : std::nullopt;
+        if (!bytes)
+            continue;
+        ProcessFootprint footprint{.pid = pid, .bytes = *bytes};
+        std::error_code linkError;
+        const std::filesystem::path program = std::filesystem::read_symlink(folder / "exe", linkError);
+        if (!linkError && !program.empty())
+            footprint.executablePath = program.string();
+        std::optional<std::string> group = applicationGroup(folder);
+        if (group) {
+            const std::optional<std::string> stat = KernelFile::read(folder / "stat");
+            const std::optional<std::uint64_t> start = stat ? ProcessFiles::startTicks(*stat) : std::nullopt;
+            Oldest& first = oldest[*group];
+            if (start && (*start < first.start || (*start == first.start && pid < first.pid)))
+                first = {*start, pid};
+        }
+        result.push_back(std::move(footprint));
+        groups.push_back(std::move(group));
+    }
+    for (std::size_t i = 0; i < result.size(); ++i) {
+        if (!groups[i])
+            continue;
+        const Oldest& first = oldest[*groups[i]];
+        if (first.pid > 0)
+            result[i].responsiblePid = first.pid;
+    }
+    return result;
+}
+
+} // namespace corvella::host
