@@ -500,6 +500,33 @@
         <source>Imported from PulseKite on %1.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Trash</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>corvella::CleanupView</name>
+    <message>
+        <source>Junk Files</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Large Files</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Old Downloads</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Uninstall</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Background Items</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>corvella::CleanupViewModel</name>
@@ -533,6 +560,17 @@
     </message>
     <message>
         <source>The tool reported an error; nothing may have changed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>corvella::CleanupWidgets</name>
+    <message>
+        <source>Permanent</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -910,6 +948,60 @@
     </message>
 </context>
 <context>
+    <name>corvella::DeveloperToolsSection</name>
+    <message>
+        <source>Developer Tools</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unavailable simulators</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>%n simulator(s) whose iOS version is no longer installed. They can&apos;t start again.</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>None: every simulator still has its runtime.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Homebrew cleanup</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Old versions and downloads: about %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Nothing to remove.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Clean…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete the unavailable simulators?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Run Homebrew cleanup?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The tool deletes these files itself, so they don&apos;t go to the Trash.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>corvella::DockWindowsView</name>
     <message>
         <source>Dock</source>
@@ -1168,6 +1260,45 @@
     </message>
 </context>
 <context>
+    <name>corvella::JunkFilesTab</name>
+    <message>
+        <source>Reclaimable space</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Everything is moved to the Trash — except the Trash itself, which is emptied permanently.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Re-measure</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Clean Selected</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Needs permission to measure</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Without permission to read it, Corvella can&apos;t see what&apos;s in the Trash; emptying it asks the file manager instead.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Clean %1?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Selected caches move to the Trash. If the Trash is selected, it is emptied permanently and cannot be undone.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Clean</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>corvella::KeepAwakeSection</name>
     <message>
         <source>Keep Awake</source>
@@ -1194,6 +1325,123 @@
     <name>corvella::LargeFileScanner</name>
     <message>
         <source>Could not open that folder.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>corvella::LargeFilesTab</name>
+    <message>
+        <source>Home</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Downloads</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Desktop</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Documents</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Movies</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Library</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Applications</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Folder</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Larger than</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Hidden files</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Scan</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Could not scan</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Show in File Manager</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Move to Trash</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Modified</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No scan yet</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Pick a folder and a size threshold, then press Scan.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No files that large</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Nothing in that folder is above the size threshold. Try a lower one.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 items scanned</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The desktop may ask for permission the first time an app reads Desktop, Documents or Downloads — grant it in the system settings › Privacy &amp; Security › Files and Folders.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>%n file(s) · %1</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Move %n file(s) to the Trash?</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>They stay recoverable from the Trash until you empty it.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1317,6 +1565,90 @@
     </message>
     <message>
         <source>Move down</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>corvella::OldDownloadsTab</name>
+    <message>
+        <source>Added more than</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>%n day(s) ago</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Find</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Could not read Downloads</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select All</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Move to Trash</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Added</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Old downloads</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Finds what has sat in Downloads for a while. It only runs when you press Find.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Nothing that old</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Everything in Downloads was added more recently.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 Allow Corvella in the system settings › Privacy &amp; Security › Files and Folders.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>%n item(s) · %1</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Added %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>Move %n item(s), %1, to the Trash?</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>They stay recoverable from the Trash until you empty it.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -499,6 +499,33 @@
         <source>Imported from PulseKite on %1.</source>
         <translation>Đã nhập từ PulseKite vào %1.</translation>
     </message>
+    <message>
+        <source>Trash</source>
+        <translation>Thùng rác</translation>
+    </message>
+</context>
+<context>
+    <name>corvella::CleanupView</name>
+    <message>
+        <source>Junk Files</source>
+        <translation>Tệp rác</translation>
+    </message>
+    <message>
+        <source>Large Files</source>
+        <translation>Tệp lớn</translation>
+    </message>
+    <message>
+        <source>Old Downloads</source>
+        <translation>Tải về cũ</translation>
+    </message>
+    <message>
+        <source>Uninstall</source>
+        <translation>Gỡ cài đặt</translation>
+    </message>
+    <message>
+        <source>Background Items</source>
+        <translation>Mục chạy nền</translation>
+    </message>
 </context>
 <context>
     <name>corvella::CleanupViewModel</name>
@@ -533,6 +560,17 @@
     <message>
         <source>The tool reported an error; nothing may have changed.</source>
         <translation>Công cụ báo lỗi; có thể chưa có gì thay đổi.</translation>
+    </message>
+</context>
+<context>
+    <name>corvella::CleanupWidgets</name>
+    <message>
+        <source>Permanent</source>
+        <translation>Vĩnh viễn</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Hủy</translation>
     </message>
 </context>
 <context>
@@ -909,6 +947,59 @@
     </message>
 </context>
 <context>
+    <name>corvella::DeveloperToolsSection</name>
+    <message>
+        <source>Developer Tools</source>
+        <translation>Công cụ lập trình</translation>
+    </message>
+    <message>
+        <source>Unavailable simulators</source>
+        <translation>Trình giả lập không dùng được</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n simulator(s) whose iOS version is no longer installed. They can&apos;t start again.</source>
+        <translation>
+            <numerusform>%n trình giả lập có phiên bản iOS không còn được cài. Chúng không thể khởi động lại.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>None: every simulator still has its runtime.</source>
+        <translation>Không có: mọi trình giả lập vẫn còn môi trường chạy.</translation>
+    </message>
+    <message>
+        <source>Homebrew cleanup</source>
+        <translation>Dọn dẹp Homebrew</translation>
+    </message>
+    <message>
+        <source>Old versions and downloads: about %1.</source>
+        <translation>Phiên bản cũ và tệp tải về: khoảng %1.</translation>
+    </message>
+    <message>
+        <source>Nothing to remove.</source>
+        <translation>Không có gì để xoá.</translation>
+    </message>
+    <message>
+        <source>Clean…</source>
+        <translation>Dọn…</translation>
+    </message>
+    <message>
+        <source>Delete the unavailable simulators?</source>
+        <translation>Xoá các trình giả lập không dùng được?</translation>
+    </message>
+    <message>
+        <source>Run Homebrew cleanup?</source>
+        <translation>Chạy dọn dẹp Homebrew?</translation>
+    </message>
+    <message>
+        <source>The tool deletes these files itself, so they don&apos;t go to the Trash.</source>
+        <translation>Công cụ tự xoá các tệp này, nên chúng không đi vào Thùng rác.</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Xoá</translation>
+    </message>
+</context>
+<context>
     <name>corvella::DockWindowsView</name>
     <message>
         <source>Dock</source>
@@ -1167,6 +1258,45 @@
     </message>
 </context>
 <context>
+    <name>corvella::JunkFilesTab</name>
+    <message>
+        <source>Reclaimable space</source>
+        <translation>Dung lượng có thể thu hồi</translation>
+    </message>
+    <message>
+        <source>Everything is moved to the Trash — except the Trash itself, which is emptied permanently.</source>
+        <translation>Mọi thứ được chuyển vào Thùng rác — trừ chính Thùng rác, vốn được dọn sạch vĩnh viễn.</translation>
+    </message>
+    <message>
+        <source>Re-measure</source>
+        <translation>Đo lại</translation>
+    </message>
+    <message>
+        <source>Clean Selected</source>
+        <translation>Dọn mục đã chọn</translation>
+    </message>
+    <message>
+        <source>Needs permission to measure</source>
+        <translation>Cần quyền để đo</translation>
+    </message>
+    <message>
+        <source>Without permission to read it, Corvella can&apos;t see what&apos;s in the Trash; emptying it asks the file manager instead.</source>
+        <translation>Không có quyền đọc, Corvella không thấy được những gì trong Thùng rác; khi dọn sạch, Corvella sẽ nhờ trình quản lý tệp.</translation>
+    </message>
+    <message>
+        <source>Clean %1?</source>
+        <translation>Dọn %1?</translation>
+    </message>
+    <message>
+        <source>Selected caches move to the Trash. If the Trash is selected, it is emptied permanently and cannot be undone.</source>
+        <translation>Các bộ nhớ đệm đã chọn sẽ được chuyển vào Thùng rác. Nếu chọn Thùng rác, nó sẽ được dọn sạch vĩnh viễn và không thể hoàn tác.</translation>
+    </message>
+    <message>
+        <source>Clean</source>
+        <translation>Dọn</translation>
+    </message>
+</context>
+<context>
     <name>corvella::KeepAwakeSection</name>
     <message>
         <source>Keep Awake</source>
@@ -1194,6 +1324,121 @@
     <message>
         <source>Could not open that folder.</source>
         <translation>Không thể mở thư mục đó.</translation>
+    </message>
+</context>
+<context>
+    <name>corvella::LargeFilesTab</name>
+    <message>
+        <source>Home</source>
+        <translation>Thư mục nhà</translation>
+    </message>
+    <message>
+        <source>Downloads</source>
+        <translation>Tải về</translation>
+    </message>
+    <message>
+        <source>Desktop</source>
+        <translation>Màn hình nền</translation>
+    </message>
+    <message>
+        <source>Documents</source>
+        <translation>Tài liệu</translation>
+    </message>
+    <message>
+        <source>Movies</source>
+        <translation>Phim</translation>
+    </message>
+    <message>
+        <source>Library</source>
+        <translation>Thư viện</translation>
+    </message>
+    <message>
+        <source>Applications</source>
+        <translation>Ứng dụng</translation>
+    </message>
+    <message>
+        <source>Folder</source>
+        <translation>Thư mục</translation>
+    </message>
+    <message>
+        <source>Larger than</source>
+        <translation>Lớn hơn</translation>
+    </message>
+    <message>
+        <source>Hidden files</source>
+        <translation>Tệp ẩn</translation>
+    </message>
+    <message>
+        <source>Scan</source>
+        <translation>Quét</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Dừng</translation>
+    </message>
+    <message>
+        <source>Could not scan</source>
+        <translation>Không quét được</translation>
+    </message>
+    <message>
+        <source>Show in File Manager</source>
+        <translation>Hiện trong trình quản lý tệp</translation>
+    </message>
+    <message>
+        <source>Move to Trash</source>
+        <translation>Chuyển vào Thùng rác</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Tên</translation>
+    </message>
+    <message>
+        <source>Modified</source>
+        <translation>Sửa đổi</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Kích thước</translation>
+    </message>
+    <message>
+        <source>No scan yet</source>
+        <translation>Chưa quét</translation>
+    </message>
+    <message>
+        <source>Pick a folder and a size threshold, then press Scan.</source>
+        <translation>Hãy chọn một thư mục và ngưỡng kích thước, rồi nhấn Quét.</translation>
+    </message>
+    <message>
+        <source>No files that large</source>
+        <translation>Không có tệp nào lớn như vậy</translation>
+    </message>
+    <message>
+        <source>Nothing in that folder is above the size threshold. Try a lower one.</source>
+        <translation>Trong thư mục đó không có gì vượt ngưỡng kích thước. Hãy thử ngưỡng thấp hơn.</translation>
+    </message>
+    <message>
+        <source>%1 items scanned</source>
+        <translation>Đã quét %1 mục</translation>
+    </message>
+    <message>
+        <source>The desktop may ask for permission the first time an app reads Desktop, Documents or Downloads — grant it in the system settings › Privacy &amp; Security › Files and Folders.</source>
+        <translation>Môi trường máy tính có thể hỏi quyền vào lần đầu một ứng dụng đọc Màn hình nền, Tài liệu hoặc Tải về — hãy cấp quyền trong cài đặt hệ thống › Quyền riêng tư &amp; Bảo mật › Tệp và Thư mục.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n file(s) · %1</source>
+        <translation>
+            <numerusform>%n tệp · %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Move %n file(s) to the Trash?</source>
+        <translation>
+            <numerusform>Chuyển %n tệp vào Thùng rác?</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>They stay recoverable from the Trash until you empty it.</source>
+        <translation>Bạn vẫn khôi phục được chúng từ Thùng rác cho đến khi dọn sạch Thùng rác.</translation>
     </message>
 </context>
 <context>
@@ -1317,6 +1562,87 @@
     <message>
         <source>Move down</source>
         <translation>Chuyển xuống</translation>
+    </message>
+</context>
+<context>
+    <name>corvella::OldDownloadsTab</name>
+    <message>
+        <source>Added more than</source>
+        <translation>Được thêm cách đây hơn</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n day(s) ago</source>
+        <translation>
+            <numerusform>%n ngày</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Find</source>
+        <translation>Tìm</translation>
+    </message>
+    <message>
+        <source>Could not read Downloads</source>
+        <translation>Không đọc được thư mục Tải về</translation>
+    </message>
+    <message>
+        <source>Select All</source>
+        <translation>Chọn tất cả</translation>
+    </message>
+    <message>
+        <source>Move to Trash</source>
+        <translation>Chuyển vào Thùng rác</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Tên</translation>
+    </message>
+    <message>
+        <source>Added</source>
+        <translation>Ngày thêm</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Kích thước</translation>
+    </message>
+    <message>
+        <source>Old downloads</source>
+        <translation>Tải về cũ</translation>
+    </message>
+    <message>
+        <source>Finds what has sat in Downloads for a while. It only runs when you press Find.</source>
+        <translation>Tìm những gì đã nằm trong Tải về một thời gian. Chỉ chạy khi bạn nhấn Tìm.</translation>
+    </message>
+    <message>
+        <source>Nothing that old</source>
+        <translation>Không có gì cũ đến vậy</translation>
+    </message>
+    <message>
+        <source>Everything in Downloads was added more recently.</source>
+        <translation>Mọi thứ trong Tải về đều được thêm gần đây hơn.</translation>
+    </message>
+    <message>
+        <source>%1 Allow Corvella in the system settings › Privacy &amp; Security › Files and Folders.</source>
+        <translation>%1 Hãy cho phép Corvella trong cài đặt hệ thống › Quyền riêng tư &amp; Bảo mật › Tệp và Thư mục.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n item(s) · %1</source>
+        <translation>
+            <numerusform>%n mục · %1</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Added %1</source>
+        <translation>Thêm ngày %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>Move %n item(s), %1, to the Trash?</source>
+        <translation>
+            <numerusform>Chuyển %n mục, %1, vào Thùng rác?</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>They stay recoverable from the Trash until you empty it.</source>
+        <translation>Bạn vẫn khôi phục được chúng từ Thùng rác cho đến khi dọn sạch Thùng rác.</translation>
     </message>
 </context>
 <context>
