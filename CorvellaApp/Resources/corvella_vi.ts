@@ -667,7 +667,7 @@
     </message>
     <message>
         <source>Trash</source>
-        <translation type="unfinished"></translation>
+        <translation>Thùng rác</translation>
     </message>
 </context>
 <context>
@@ -705,23 +705,23 @@
     <name>corvella::CleanupView</name>
     <message>
         <source>Junk Files</source>
-        <translation type="unfinished"></translation>
+        <translation>Tệp rác</translation>
     </message>
     <message>
         <source>Large Files</source>
-        <translation type="unfinished"></translation>
+        <translation>Tệp lớn</translation>
     </message>
     <message>
         <source>Old Downloads</source>
-        <translation type="unfinished"></translation>
+        <translation>Tải về cũ</translation>
     </message>
     <message>
         <source>Uninstall</source>
-        <translation type="unfinished"></translation>
+        <translation>Gỡ cài đặt</translation>
     </message>
     <message>
         <source>Background Items</source>
-        <translation type="unfinished">Mục chạy nền</translation>
+        <translation>Mục chạy nền</translation>
     </message>
 </context>
 <context>
@@ -763,11 +763,11 @@
     <name>corvella::CleanupWidgets</name>
     <message>
         <source>Permanent</source>
-        <translation type="unfinished"></translation>
+        <translation>Vĩnh viễn</translation>
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation>Hủy</translation>
     </message>
 </context>
 <context>
@@ -1147,53 +1147,53 @@
     <name>corvella::DeveloperToolsSection</name>
     <message>
         <source>Developer Tools</source>
-        <translation type="unfinished"></translation>
+        <translation>Công cụ lập trình</translation>
     </message>
     <message>
         <source>Unavailable simulators</source>
-        <translation type="unfinished"></translation>
+        <translation>Trình giả lập không dùng được</translation>
     </message>
     <message numerus="yes">
         <source>%n simulator(s) whose iOS version is no longer installed. They can&apos;t start again.</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%n trình giả lập có phiên bản iOS không còn được cài. Chúng không thể khởi động lại.</numerusform>
         </translation>
     </message>
     <message>
         <source>None: every simulator still has its runtime.</source>
-        <translation type="unfinished"></translation>
+        <translation>Không có: mọi trình giả lập vẫn còn môi trường chạy.</translation>
     </message>
     <message>
         <source>Homebrew cleanup</source>
-        <translation type="unfinished"></translation>
+        <translation>Dọn dẹp Homebrew</translation>
     </message>
     <message>
         <source>Old versions and downloads: about %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>Phiên bản cũ và tệp tải về: khoảng %1.</translation>
     </message>
     <message>
         <source>Nothing to remove.</source>
-        <translation type="unfinished"></translation>
+        <translation>Không có gì để xoá.</translation>
     </message>
     <message>
         <source>Clean…</source>
-        <translation type="unfinished"></translation>
+        <translation>Dọn…</translation>
     </message>
     <message>
         <source>Delete the unavailable simulators?</source>
-        <translation type="unfinished"></translation>
+        <translation>Xoá các trình giả lập không dùng được?</translation>
     </message>
     <message>
         <source>Run Homebrew cleanup?</source>
-        <translation type="unfinished"></translation>
+        <translation>Chạy dọn dẹp Homebrew?</translation>
     </message>
     <message>
         <source>The tool deletes these files itself, so they don&apos;t go to the Trash.</source>
-        <translation type="unfinished"></translation>
+        <translation>Công cụ tự xoá các tệp này, nên chúng không đi vào Thùng rác.</translation>
     </message>
     <message>
         <source>Delete</source>
-        <translation type="unfinished">Xoá</translation>
+        <translation>Xoá</translation>
     </message>
 </context>
 <context>
@@ -1469,39 +1469,39 @@
     <name>corvella::JunkFilesTab</name>
     <message>
         <source>Reclaimable space</source>
-        <translation type="unfinished"></translation>
+        <translation>Dung lượng có thể thu hồi</translation>
     </message>
     <message>
         <source>Everything is moved to the Trash — except the Trash itself, which is emptied permanently.</source>
-        <translation type="unfinished"></translation>
+        <translation>Mọi thứ được chuyển vào Thùng rác — trừ chính Thùng rác, vốn được dọn sạch vĩnh viễn.</translation>
     </message>
     <message>
         <source>Re-measure</source>
-        <translation type="unfinished"></translation>
+        <translation>Đo lại</translation>
     </message>
     <message>
         <source>Clean Selected</source>
-        <translation type="unfinished"></translation>
+        <translation>Dọn mục đã chọn</translation>
     </message>
     <message>
         <source>Needs permission to measure</source>
-        <translation type="unfinished"></translation>
+        <translation>Cần quyền để đo</translation>
     </message>
     <message>
         <source>Without permission to read it, Corvella can&apos;t see what&apos;s in the Trash; emptying it asks the file manager instead.</source>
-        <translation type="unfinished"></translation>
+        <translation>Không có quyền đọc, Corvella không thấy được những gì trong Thùng rác; khi dọn sạch, Corvella sẽ nhờ trình quản lý tệp.</translation>
     </message>
     <message>
         <source>Clean %1?</source>
-        <translation type="unfinished">Dọn %1?</translation>
+        <translation>Dọn %1?</translation>
     </message>
     <message>
         <source>Selected caches move to the Trash. If the Trash is selected, it is emptied permanently and cannot be undone.</source>
-        <translation type="unfinished"></translation>
+        <translation>Các bộ nhớ đệm đã chọn sẽ được chuyển vào Thùng rác. Nếu chọn Thùng rác, nó sẽ được dọn sạch vĩnh viễn và không thể hoàn tác.</translation>
     </message>
     <message>
         <source>Clean</source>
-        <translation type="unfinished"></translation>
+        <translation>Dọn</translation>
     </message>
 </context>
 <context>
@@ -1538,115 +1538,115 @@
     <name>corvella::LargeFilesTab</name>
     <message>
         <source>Home</source>
-        <translation type="unfinished"></translation>
+        <translation>Thư mục nhà</translation>
     </message>
     <message>
         <source>Downloads</source>
-        <translation type="unfinished"></translation>
+        <translation>Tải về</translation>
     </message>
     <message>
         <source>Desktop</source>
-        <translation type="unfinished"></translation>
+        <translation>Màn hình nền</translation>
     </message>
     <message>
         <source>Documents</source>
-        <translation type="unfinished"></translation>
+        <translation>Tài liệu</translation>
     </message>
     <message>
         <source>Movies</source>
-        <translation type="unfinished"></translation>
+        <translation>Phim</translation>
     </message>
     <message>
         <source>Library</source>
-        <translation type="unfinished"></translation>
+        <translation>Thư viện</translation>
     </message>
     <message>
         <source>Applications</source>
-        <translation type="unfinished"></translation>
+        <translation>Ứng dụng</translation>
     </message>
     <message>
         <source>Folder</source>
-        <translation type="unfinished"></translation>
+        <translation>Thư mục</translation>
     </message>
     <message>
         <source>Larger than</source>
-        <translation type="unfinished"></translation>
+        <translation>Lớn hơn</translation>
     </message>
     <message>
         <source>Hidden files</source>
-        <translation type="unfinished"></translation>
+        <translation>Tệp ẩn</translation>
     </message>
     <message>
         <source>Scan</source>
-        <translation type="unfinished"></translation>
+        <translation>Quét</translation>
     </message>
     <message>
         <source>Stop</source>
-        <translation type="unfinished">Dừng</translation>
+        <translation>Dừng</translation>
     </message>
     <message>
         <source>Could not scan</source>
-        <translation type="unfinished"></translation>
+        <translation>Không quét được</translation>
     </message>
     <message>
         <source>Show in File Manager</source>
-        <translation type="unfinished">Hiện trong trình quản lý tệp</translation>
+        <translation>Hiện trong trình quản lý tệp</translation>
     </message>
     <message>
         <source>Move to Trash</source>
-        <translation type="unfinished">Chuyển vào Thùng rác</translation>
+        <translation>Chuyển vào Thùng rác</translation>
     </message>
     <message>
         <source>Name</source>
-        <translation type="unfinished">Tên</translation>
+        <translation>Tên</translation>
     </message>
     <message>
         <source>Modified</source>
-        <translation type="unfinished"></translation>
+        <translation>Sửa đổi</translation>
     </message>
     <message>
         <source>Size</source>
-        <translation type="unfinished">Kích thước</translation>
+        <translation>Kích thước</translation>
     </message>
     <message>
         <source>No scan yet</source>
-        <translation type="unfinished"></translation>
+        <translation>Chưa quét</translation>
     </message>
     <message>
         <source>Pick a folder and a size threshold, then press Scan.</source>
-        <translation type="unfinished"></translation>
+        <translation>Hãy chọn một thư mục và ngưỡng kích thước, rồi nhấn Quét.</translation>
     </message>
     <message>
         <source>No files that large</source>
-        <translation type="unfinished"></translation>
+        <translation>Không có tệp nào lớn như vậy</translation>
     </message>
     <message>
         <source>Nothing in that folder is above the size threshold. Try a lower one.</source>
-        <translation type="unfinished"></translation>
+        <translation>Trong thư mục đó không có gì vượt ngưỡng kích thước. Hãy thử ngưỡng thấp hơn.</translation>
     </message>
     <message>
         <source>%1 items scanned</source>
-        <translation type="unfinished"></translation>
+        <translation>Đã quét %1 mục</translation>
     </message>
     <message>
         <source>The desktop may ask for permission the first time an app reads Desktop, Documents or Downloads — grant it in the system settings › Privacy &amp; Security › Files and Folders.</source>
-        <translation type="unfinished"></translation>
+        <translation>Môi trường máy tính có thể hỏi quyền vào lần đầu một ứng dụng đọc Màn hình nền, Tài liệu hoặc Tải về — hãy cấp quyền trong cài đặt hệ thống › Quyền riêng tư &amp; Bảo mật › Tệp và Thư mục.</translation>
     </message>
     <message numerus="yes">
         <source>%n file(s) · %1</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%n tệp · %1</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Move %n file(s) to the Trash?</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>Chuyển %n tệp vào Thùng rác?</numerusform>
         </translation>
     </message>
     <message>
         <source>They stay recoverable from the Trash until you empty it.</source>
-        <translation type="unfinished"></translation>
+        <translation>Bạn vẫn khôi phục được chúng từ Thùng rác cho đến khi dọn sạch Thùng rác.</translation>
     </message>
 </context>
 <context>
@@ -1776,81 +1776,81 @@
     <name>corvella::OldDownloadsTab</name>
     <message>
         <source>Added more than</source>
-        <translation type="unfinished"></translation>
+        <translation>Được thêm cách đây hơn</translation>
     </message>
     <message numerus="yes">
         <source>%n day(s) ago</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%n ngày</numerusform>
         </translation>
     </message>
     <message>
         <source>Find</source>
-        <translation type="unfinished"></translation>
+        <translation>Tìm</translation>
     </message>
     <message>
         <source>Could not read Downloads</source>
-        <translation type="unfinished"></translation>
+        <translation>Không đọc được thư mục Tải về</translation>
     </message>
     <message>
         <source>Select All</source>
-        <translation type="unfinished"></translation>
+        <translation>Chọn tất cả</translation>
     </message>
     <message>
         <source>Move to Trash</source>
-        <translation type="unfinished">Chuyển vào Thùng rác</translation>
+        <translation>Chuyển vào Thùng rác</translation>
     </message>
     <message>
         <source>Name</source>
-        <translation type="unfinished">Tên</translation>
+        <translation>Tên</translation>
     </message>
     <message>
         <source>Added</source>
-        <translation type="unfinished"></translation>
+        <translation>Ngày thêm</translation>
     </message>
     <message>
         <source>Size</source>
-        <translation type="unfinished">Kích thước</translation>
+        <translation>Kích thước</translation>
     </message>
     <message>
         <source>Old downloads</source>
-        <translation type="unfinished"></translation>
+        <translation>Tải về cũ</translation>
     </message>
     <message>
         <source>Finds what has sat in Downloads for a while. It only runs when you press Find.</source>
-        <translation type="unfinished"></translation>
+        <translation>Tìm những gì đã nằm trong Tải về một thời gian. Chỉ chạy khi bạn nhấn Tìm.</translation>
     </message>
     <message>
         <source>Nothing that old</source>
-        <translation type="unfinished"></translation>
+        <translation>Không có gì cũ đến vậy</translation>
     </message>
     <message>
         <source>Everything in Downloads was added more recently.</source>
-        <translation type="unfinished"></translation>
+        <translation>Mọi thứ trong Tải về đều được thêm gần đây hơn.</translation>
     </message>
     <message>
         <source>%1 Allow Corvella in the system settings › Privacy &amp; Security › Files and Folders.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 Hãy cho phép Corvella trong cài đặt hệ thống › Quyền riêng tư &amp; Bảo mật › Tệp và Thư mục.</translation>
     </message>
     <message numerus="yes">
         <source>%n item(s) · %1</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%n mục · %1</numerusform>
         </translation>
     </message>
     <message>
         <source>Added %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Thêm ngày %1</translation>
     </message>
     <message numerus="yes">
         <source>Move %n item(s), %1, to the Trash?</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>Chuyển %n mục, %1, vào Thùng rác?</numerusform>
         </translation>
     </message>
     <message>
         <source>They stay recoverable from the Trash until you empty it.</source>
-        <translation type="unfinished"></translation>
+        <translation>Bạn vẫn khôi phục được chúng từ Thùng rác cho đến khi dọn sạch Thùng rác.</translation>
     </message>
 </context>
 <context>

@@ -1,10 +1,6 @@
 #include "CorvellaApp/Cleanup/CleanupViewModel.h"
 
-#include "Host/Linux/LinuxFileTree.h"
-#include "tests/CorvellaApp/Cleanup/ScriptedCommands.h"
-#include "tests/support/ScopedEnvironment.h"
-#include "tests/support/SimulatedHostFixture.h"
-#include "tests/support/TemporaryDirectory.h"
+#include "tests/CorvellaApp/Cleanup/CleanupModelFixture.h"
 
 #include <QSignalSpy>
 
@@ -19,93 +15,10 @@
 namespace corvella {
 namespace {
 
+using test::CleanupViewModelTest;
+using test::PathSet;
+using test::ScriptedTree;
 namespace fs = std::filesystem;
-using host::FileTree;
-using PathSet = CleanupViewModel::PathSet;
-
-// A tree that exists only as a list of regular files, walked in the given order.
-class ScriptedTree final : public FileTree {
-public:
-    std::vector<std::pair<std::string, std::int64_t>> files;
-
-    bool exists(const fs::path&) const override { return false; }
-    bool isSymbolicLink(const fs::path&) const override { return false; }
-    std::optional<fs::path> resolved(const fs::path&) const override { return std::nullopt; }
-    std::vector<std::string> listNames(const fs::path&) const override { throw std::runtime_error("none"); }
-    std::int64_t allocatedSize(const fs::path&) const override { return 0; }
-    std::optional<Status> status(const fs::path&) const override { return std::nullopt; }
-    bool walk(const fs::path&, const WalkOptions&,
-              const std::function<WalkStep(const WalkItem&)>& visit) const override {
-        for (const auto& [path, size] : files) {
-            Status status;
-            status.kind = Kind::regular;
-            status.allocatedBytes = size;
-            const std::string name = path.substr(path.rfind('/') + 1);
-            if (visit(WalkItem{path, name, status}) == WalkStep::stop)
-                break;
-        }
-        return true;
-    }
-    void moveToTrash(const fs::path&, const std::string&) override { throw std::runtime_error("none"); }
-    void removePermanently(const fs::path&, const std::string&) override { throw std::runtime_error("none"); }
-};
-
-class CleanupViewModelTest : public ::testing::Test {
-protected:
-    fs::path home() const { return temp.path() / "home"; }
-    std::string at(const std::string& relative) const { return (home() / relative).string(); }
-    fs::path make(const std::string& relative, std::size_t bytes = 4096) {
-        return temp.write("home/" + relative, std::string(bytes, 'x'));
-    }
-    JunkTarget location(const std::string& name, const std::string& relative, bool permanent = false) const {
-        return JunkTarget{name, "", at(relative), JunkTarget::Mode::contents, permanent};
-    }
-    JunkTarget trashLocation() const { return location("Trash", ".local/share/Trash", true); }
-
-    // A model over the given locations; work off the main thread waits in `pending` until run.
-    std::unique_ptr<CleanupViewModel> model(std::vector<JunkTarget> targets, FileTree* tree = nullptr,
-                                            const std::string& downloads = {}) {
-        FileTree& used = tree ? *tree : files;
-        ScanRoot::UserFolders userFolders = ScanRoot::foldersOf(home().string());
-        if (!downloads.empty())
-            userFolders.downloads = downloads;
-        JunkTarget::Folders folders{home().string(), at(".cache"), at(".local/share")};
-        CleanupViewModel::Services services{
-            std::make_shared<JunkCleanerService>(used, folders, std::move(targets)),
-            std::make_shared<LargeFileScanner>(used),
-            std::make_shared<DeveloperToolsCleaner>(commands),
-            &used,
-            [this] {
-                ++fileManagerCalls;
-                return fileManagerAnswer;
-            },
-            [this](const std::string& path) { revealed.push_back(path); },
-            [this](std::function<void()> work) { pending.push_back(std::move(work)); },
-            std::move(userFolders),
-        };
-        return std::make_unique<CleanupViewModel>(std::move(services));
-    }
-    // Runs the waiting work and what it posts until nothing is left.
-    void settle() {
-        do {
-            while (!pending.empty()) {
-                auto work = std::move(pending.front());
-                pending.pop_front();
-                work();
-            }
-            test::simulatedHost().mainQueue.runUntilIdle();
-        } while (!pending.empty());
-    }
-
-    test::TemporaryDirectory temp;
-    test::ScopedEnvironment dataHome{"XDG_DATA_HOME", (temp.path() / "home/.local/share").string()};
-    host::LinuxFileTree files;
-    test::ScriptedCommands commands;
-    std::deque<std::function<void()>> pending;
-    int fileManagerCalls = 0;
-    bool fileManagerAnswer = true;
-    std::vector<std::string> revealed;
-};
 
 TEST_F(CleanupViewModelTest, MeasuresEveryLocationAndRefusesASecondMeasurementMeanwhile) {
     make(".cache/a.bin", 8192);

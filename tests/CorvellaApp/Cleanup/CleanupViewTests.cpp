@@ -1,0 +1,221 @@
+#include "CorvellaApp/Cleanup/CleanupView.h"
+
+#include "CorvellaApp/Cleanup/CleanupViewRules.h"
+#include "CorvellaApp/Cleanup/JunkFilesTab.h"
+#include "CorvellaApp/Cleanup/LargeFilesTab.h"
+#include "CorvellaApp/Cleanup/OldDownloadsTab.h"
+#include "tests/CorvellaApp/Cleanup/CleanupModelFixture.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTabBar>
+
+#include <gtest/gtest.h>
+
+namespace corvella {
+namespace {
+
+namespace fs = std::filesystem;
+using Rules = CleanupViewRules::LargeFilesState;
+using Tool = CleanupViewModel::DeveloperTool;
+using Row = CleanupViewRules::DeveloperRow;
+
+class CleanupViewTest : public test::CleanupViewModelTest {
+protected:
+    template <typename T>
+    T* child(QWidget& root, const char* name) {
+        T* found = root.findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+    // The open confirmation, if any.
+    QMessageBox* confirmation(QWidget& root) {
+        return root.findChild<QMessageBox*>(QStringLiteral("confirmation"));
+    }
+    void answer(QWidget& root, const char* button) {
+        QMessageBox* box = confirmation(root);
+        ASSERT_NE(box, nullptr);
+        box->findChild<QPushButton*>(QString::fromLatin1(button))->click();
+        QApplication::processEvents();
+    }
+};
+
+TEST(CleanupViewRulesTest, PicksTheLargeFilesStateFirstMatchFirst) {
+    const struct {
+        bool scanning, error, results, scanned;
+        Rules state;
+    } cases[] = {
+        {true, true, true, true, Rules::scanning},      {false, true, true, true, Rules::failed},
+        {false, false, true, true, Rules::results},     {false, false, false, false, Rules::notScanned},
+        {false, false, false, true, Rules::nothingFound},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CleanupViewRules::largeFilesState(c.scanning, c.error, c.results, c.scanned), c.state);
+}
+
+TEST(CleanupViewRulesTest, ShowsADeveloperRowOnlyForAToolThatIsThere) {
+    using Status = DeveloperToolsCleaner::Status;
+    const struct {
+        std::optional<Status> status;
+        std::optional<Tool> running;
+        std::vector<Row> rows;
+    } cases[] = {
+        {std::nullopt, std::nullopt, {}},
+        {Status{std::nullopt, false, std::nullopt}, std::nullopt, {}},
+        {Status{0, false, std::nullopt}, std::nullopt, {{Tool::simulators, false, false}}},
+        {Status{std::nullopt, true, std::nullopt}, std::nullopt, {{Tool::homebrew, false, false}}},
+        {Status{3, true, "1GB"}, std::nullopt, {{Tool::simulators, false, true}, {Tool::homebrew, false, true}}},
+        {Status{3, true, "1GB"}, Tool::homebrew, {{Tool::simulators, false, false}, {Tool::homebrew, true, false}}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CleanupViewRules::developerRows(c.status, c.running), c.rows);
+}
+
+TEST_F(CleanupViewTest, TheFirstShowingLoadsAndMeasuresOnceAndLeavingStopsASearch) {
+    make(".cache/a.bin", 8192);
+    make("Downloads/x.bin", 8192);
+    auto m = model({location("App caches", ".cache"), location("Yarn cache", ".cache/yarn")});
+    {
+        CleanupView page(*m, home().string());
+        page.show();
+        settle();
+        EXPECT_EQ(m->junkTargets().size(), 2u);
+        EXPECT_EQ(m->selectedRootPath(), at("Downloads"));
+        EXPECT_EQ(m->junkSizes().size(), 2u);
+        EXPECT_FALSE(page.findChild<QWidget*>(QStringLiteral("reportLine"))->isVisibleTo(&page));
+    }
+    {
+        CleanupView page(*m, home().string());
+        page.show();
+        QApplication::processEvents();
+        test::simulatedHost().mainQueue.runUntilIdle();
+        EXPECT_FALSE(m->isMeasuring()) << "a second visit measures nothing";
+
+        page.selectTab(CleanupView::Tab::largeFiles);
+        m->setMinimumMB(0);
+        m->startScan();
+        ASSERT_TRUE(m->isScanning());
+        page.hide();
+        EXPECT_FALSE(m->isScanning());
+
+        m->setJunkSelection({at(".cache")});
+        m->cleanSelected();
+        settle();
+        for (CleanupView::Tab tab : CleanupViewRules::allTabs) {
+            page.selectTab(tab);
+            EXPECT_TRUE(page.findChild<QWidget*>(QStringLiteral("reportLine"))->isVisibleTo(&page));
+            EXPECT_TRUE(page.findChild<QLabel*>(QStringLiteral("reportText"))->text().startsWith("Moved "));
+        }
+    }
+}
+
+TEST_F(CleanupViewTest, TheJunkTabCleansOnlyAfterTheConfirmation) {
+    make(".cache/a.bin", 8192);
+    make(".cache/yarn/b.bin", 4096);
+    auto m = model({location("App caches", ".cache"), location("Yarn cache", ".cache/yarn"), location("Logs", "logs")});
+    fs::create_directories(home() / "logs");
+    m->loadJunkTargetsIfNeeded();
+    settle();
+    JunkFilesTab tab(*m, home().string());
+    tab.show();
+    m->measureJunk();
+    EXPECT_TRUE(child<QLabel>(tab, "junkTotal")->property("redacted").toBool()) << "while measuring";
+    settle();
+    EXPECT_EQ(child<QLabel>(tab, "junkTotal")->text().toStdString(),
+              CleanupViewModel::reportBytes(m->junkSizes().at(at(".cache"))));
+    EXPECT_EQ(tab.findChildren<QWidget*>(QStringLiteral("junkDivider")).size(), 2);
+
+    auto* clean = child<QPushButton>(tab, "cleanSelected");
+    EXPECT_FALSE(clean->isEnabled());
+    const auto ticks = tab.findChildren<QCheckBox*>(QStringLiteral("junkTick"));
+    ASSERT_EQ(ticks.size(), 3);
+    ticks[0]->click();
+    ticks[1]->click();
+    EXPECT_EQ(m->junkSelection(), (test::PathSet{at(".cache"), at(".cache/yarn")}));
+    ASSERT_TRUE(clean->isEnabled());
+
+    clean->click();
+    ASSERT_NE(confirmation(tab), nullptr);
+    EXPECT_EQ(confirmation(tab)->text().toStdString(),
+              "Clean " + CleanupViewModel::reportBytes(m->selectedJunkBytes()) + "?");
+    answer(tab, "confirmCancel");
+    settle();
+    EXPECT_TRUE(fs::exists(home() / ".cache/a.bin")) << "cancelled: nothing moved";
+    EXPECT_FALSE(m->isCleaning());
+
+    clean->click();
+    answer(tab, "confirmAction");
+    EXPECT_TRUE(m->isCleaning());
+    EXPECT_FALSE(clean->isEnabled());
+    settle();
+    EXPECT_FALSE(fs::exists(home() / ".cache/a.bin"));
+    EXPECT_TRUE(m->junkSelection().empty());
+    for (QCheckBox* tick : tab.findChildren<QCheckBox*>(QStringLiteral("junkTick")))
+        EXPECT_FALSE(tick->isChecked());
+}
+
+TEST_F(CleanupViewTest, TheLargeFilesTabScansWithTheChosenThresholdAndAsksBeforeTrashing) {
+    test::ScriptedTree tree;
+    for (int i = 0; i < 3; ++i)
+        tree.files.emplace_back("/t/f" + std::to_string(i), 500'000'000);
+    auto m = model({}, &tree);
+    LargeFilesTab tab(*m, home().string());
+    tab.show();
+    auto* scan = child<QPushButton>(tab, "scan");
+    EXPECT_FALSE(scan->isEnabled()) << "no folder";
+    auto* area = child<QStackedWidget>(tab, "largeFilesArea");
+    EXPECT_EQ(area->currentIndex(), static_cast<int>(Rules::notScanned));
+
+    m->setSelectedRootPath("/t");
+    EXPECT_TRUE(scan->isEnabled());
+    auto* threshold = child<QComboBox>(tab, "scanThreshold");
+    threshold->setCurrentIndex(threshold->findData(1024));
+    emit threshold->activated(threshold->currentIndex());
+    EXPECT_EQ(m->minimumMB(), 1024);
+    m->setMinimumMB(100);
+    scan->click();
+    EXPECT_EQ(area->currentIndex(), static_cast<int>(Rules::scanning));
+    settle();
+    EXPECT_EQ(area->currentIndex(), static_cast<int>(Rules::results));
+    EXPECT_EQ(child<QLabel>(tab, "largeFilesSummary")->text(), QStringLiteral("3 file(s) · 1.5 GB"));
+
+    auto* trash = child<QPushButton>(tab, "trashFiles");
+    EXPECT_FALSE(trash->isEnabled());
+    m->setFileSelection({"/t/f0", "/t/f1", "/t/f2"});
+    ASSERT_TRUE(trash->isEnabled());
+    trash->click();
+    EXPECT_EQ(confirmation(tab)->text(), QStringLiteral("Move 3 file(s) to the Trash?"));
+    answer(tab, "confirmCancel");
+    EXPECT_TRUE(pending.empty()) << "cancelled: nothing asked of the scanner";
+    EXPECT_EQ(m->scanResults().size(), 3u);
+}
+
+TEST_F(CleanupViewTest, ChangingTheAgeSearchesAgainOnlyAfterAFirstSearch) {
+    fs::create_directories(home() / "Downloads");
+    auto m = model({});
+    OldDownloadsTab tab(*m);
+    tab.show();
+    auto* age = child<QComboBox>(tab, "downloadsAge");
+    auto* area = child<QStackedWidget>(tab, "downloadsArea");
+    EXPECT_EQ(area->currentIndex(), static_cast<int>(CleanupViewRules::DownloadsState::notSearched));
+    age->setCurrentIndex(age->findData(90));
+    emit age->activated(age->currentIndex());
+    EXPECT_EQ(m->downloadsAge(), 90);
+    EXPECT_TRUE(pending.empty()) << "no search before the first Find";
+
+    child<QPushButton>(tab, "findDownloads")->click();
+    settle();
+    EXPECT_EQ(area->currentIndex(), static_cast<int>(CleanupViewRules::DownloadsState::nothingOld));
+    age->setCurrentIndex(age->findData(7));
+    emit age->activated(age->currentIndex());
+    EXPECT_EQ(pending.size(), 1u) << "one new search";
+    EXPECT_FALSE(child<QPushButton>(tab, "trashDownloads")->isEnabled());
+}
+
+} // namespace
+} // namespace corvella
