@@ -62,12 +62,12 @@ PanelPlacement::Rect placementRect(const QRect& rect) {
 
 // Quits (or force quits) a listed application of the panel's overview and system tabs.
 void quitApplication(std::int32_t pid, bool force) {
-    host::ProcessSignals& signals = host::current().processSignals;
+    host::ProcessSignals& processSignals = host::current().processSignals;
     // The answer is not read: the list shows the outcome at its next refresh.
     if (force)
-        signals.forceTerminate(pid);
+        processSignals.forceTerminate(pid);
     else
-        signals.terminate(pid);
+        processSignals.terminate(pid);
 }
 
 void call(const std::function<void()>& function) {

@@ -1,6 +1,6 @@
 #include "CorvellaApp/Switcher/SwitcherPanel.h"
 
-#include "CorvellaApp/Clipboard/ApplicationChooser.h"
+#include "CorvellaApp/UI/ApplicationIcon.h"
 #include "CorvellaApp/Switcher/SwitcherState.h"
 #include "CorvellaApp/Switcher/SwitcherTile.h"
 #include "CorvellaApp/Switcher/ThumbnailCache.h"
@@ -22,13 +22,13 @@ namespace corvella {
 
 namespace {
 
-QIcon applicationIcon(std::int32_t pid) {
+QIcon iconOfProcess(std::int32_t pid) {
     host::Workspace& workspace = host::current().workspace;
     const std::optional<host::RunningApplication> app = workspace.application(pid);
     if (!app || !app->bundleIdentifier)
         return {};
     const std::optional<host::InstalledApplication> installed = workspace.installedApplication(*app->bundleIdentifier);
-    return installed ? ApplicationChooser::icon(installed->icon) : QIcon();
+    return installed ? applicationIcon(installed->icon) : QIcon();
 }
 
 WindowRect rectOf(const QRect& rect) {
@@ -80,7 +80,7 @@ void SwitcherPanel::rebuild() {
     const std::vector<SwitcherItem>& items = state_.items();
     const int columns = SwitcherPanelLayout::columns(static_cast<int>(items.size()));
     for (std::size_t i = 0; i < items.size(); ++i) {
-        auto* tile = new SwitcherTile(items[i], applicationIcon(items[i].pid), grid_);
+        auto* tile = new SwitcherTile(items[i], iconOfProcess(items[i].pid), grid_);
         const int position = static_cast<int>(i);
         connect(tile, &SwitcherTile::clicked, this, [this, position] {
             if (onPick_)
