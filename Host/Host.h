@@ -3,6 +3,7 @@
 #include "Host/Accessibility.h"
 #include "Host/Appearance.h"
 #include "Host/ChildProcesses.h"
+#include "Host/DefaultApplications.h"
 #include "Host/DragMonitor.h"
 #include "Host/Clock.h"
 #include "Host/ExtendedAttributes.h"
@@ -66,6 +67,7 @@ struct Host {
     MouseTap& mouseTap;
     DragMonitor& dragMonitor;
     FileBookmarks& fileBookmarks;
+    DefaultApplications& defaultApplications;
 };
 
 // The installed host. Calling it before `install` is a programming error and aborts.

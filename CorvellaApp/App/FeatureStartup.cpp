@@ -5,6 +5,7 @@
 #include "CorvellaApp/Dock/AppActivationHistory.h"
 #include "CorvellaApp/Dock/DockClickController.h"
 #include "CorvellaApp/DropZone/DropZoneController.h"
+#include "CorvellaApp/Extract/ArchiveDefaults.h"
 #include "CorvellaApp/KeepAwake/KeepAwakeController.h"
 #include "CorvellaApp/MenuBar/StatusBarController.h"
 #include "CorvellaApp/UI/SettingsViewModel.h"
@@ -32,8 +33,9 @@ void run(Features& features) {
     // 11. The drop zone.
     features.startDropZone();
     // 12. Quick convert: made only.
-    // Then the Services provider with the conversion and extraction entries (this desktop has no
-    // Services menu), and memory relief.
+    // Then the Services provider with the conversion and extraction entries (on this desktop the
+    // desktop entries that "Open With" offers), and memory relief.
+    features.startServices();
 }
 
 namespace {
@@ -103,6 +105,8 @@ public:
         });
         dropZone.start();
     }
+
+    void startServices() override { ArchiveDefaults::installDesktopEntry(); }
 };
 
 } // namespace

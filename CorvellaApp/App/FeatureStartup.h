@@ -23,6 +23,8 @@ public:
     virtual void startKeepAwake() = 0;
     virtual void startColorPicker() = 0;
     virtual void startDropZone() = 0;
+    // The desktop entries through which the file manager hands files to the program.
+    virtual void startServices() = 0;
 };
 
 // Runs the starts in their order.

@@ -7,6 +7,7 @@
 #include "Host/Linux/LinuxClock.h"
 #include "Host/Linux/LinuxDragMonitor.h"
 #include "Host/Linux/LinuxExtendedAttributes.h"
+#include "Host/Linux/LinuxDefaultApplications.h"
 #include "Host/Linux/LinuxFileBookmarks.h"
 #include "Host/Linux/LinuxFileOperations.h"
 #include "Host/Linux/LinuxGlobalHotKeys.h"
@@ -75,6 +76,7 @@ private:
     LinuxMouseTap mouseTap_;
     LinuxDragMonitor dragMonitor_;
     LinuxFileBookmarks fileBookmarks_;
+    LinuxDefaultApplications defaultApplications_;
     Host host_;
 };
 

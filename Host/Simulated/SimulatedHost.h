@@ -8,6 +8,7 @@
 #include "Host/Simulated/SimulatedDesktop.h"
 #include "Host/Simulated/SimulatedDragMonitor.h"
 #include "Host/Simulated/SimulatedExtendedAttributes.h"
+#include "Host/Simulated/SimulatedDefaultApplications.h"
 #include "Host/Simulated/SimulatedFileBookmarks.h"
 #include "Host/Simulated/SimulatedFileOperations.h"
 #include "Host/Simulated/SimulatedGlobalHotKeys.h"
@@ -77,6 +78,7 @@ public:
     SimulatedMouseTap mouseTap;
     SimulatedDragMonitor dragMonitor;
     SimulatedFileBookmarks fileBookmarks;
+    SimulatedDefaultApplications defaultApplications;
 
 private:
     Host host_;

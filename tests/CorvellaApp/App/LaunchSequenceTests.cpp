@@ -231,6 +231,7 @@ public:
     void startKeepAwake() override { calls.push_back("startKeepAwake"); }
     void startColorPicker() override { calls.push_back("startColorPicker"); }
     void startDropZone() override { calls.push_back("startDropZone"); }
+    void startServices() override { calls.push_back("startServices"); }
     Calls calls;
 };
 
@@ -239,7 +240,7 @@ TEST(FeatureStartupTest, StartsTheStatusItemFirstThenTheFeaturesInTheirOrderAfte
     FeatureStartup::run(features);
     EXPECT_EQ(features.calls, (Calls{"startStatusItem", "startActivationHistory", "startDockClick",
                                      "startClipboard", "startKeepAwake", "startColorPicker",
-                                     "startDropZone"}));
+                                     "startDropZone", "startServices"}));
 }
 
 TEST(ExtractionEntryTest, UntilExtractionExistsOpenedFilesAreReportedOnceAsNotExtracted) {
