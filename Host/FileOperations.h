@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <memory>
+#include <optional>
 
 namespace corvella::host {
 
@@ -18,6 +21,13 @@ public:
                                         const std::filesystem::path& relative) = 0;
     // True when the current user may create entries in the folder.
     virtual bool isWritableFolder(const std::filesystem::path& folder) const = 0;
+    // The bytes the current user may still write on the volume that holds `folder`; none when it
+    // cannot be told.
+    virtual std::optional<std::int64_t> availableSpace(const std::filesystem::path& folder) const = 0;
+    // Takes an advisory lock on the folder (not through a symbolic link) and holds it for as long
+    // as the returned handle lives, across processes; none when another holder has it or the
+    // folder cannot be opened. The lock goes with the process that holds it.
+    virtual std::shared_ptr<void> lockFolder(const std::filesystem::path& folder) = 0;
 };
 
 } // namespace corvella::host

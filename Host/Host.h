@@ -3,6 +3,7 @@
 #include "Host/Accessibility.h"
 #include "Host/Appearance.h"
 #include "Host/ChildProcesses.h"
+#include "Host/DefaultApplications.h"
 #include "Host/DragMonitor.h"
 #include "Host/Clock.h"
 #include "Host/ExtendedAttributes.h"
@@ -70,6 +71,7 @@ struct Host {
     FileBookmarks& fileBookmarks;
     ProcessSignals& processSignals;
     MemoryMonitor& memoryMonitor;
+    DefaultApplications& defaultApplications;
 };
 
 // The installed host. Calling it before `install` is a programming error and aborts.

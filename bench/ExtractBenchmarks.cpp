@@ -1,6 +1,9 @@
 // Extracting a large archive of many small files through the whole extraction pipeline (staging
 // folder, 7-Zip reporting its progress, tidying, the quarantine marker on every item, placing)
-// side by side with the same 7-Zip command alone, so that the pipeline's own overhead is known.
+// side by side with the same 7-Zip command alone, so that the pipeline's own overhead is known,
+// and with that command alone under the same bubblewrap confinement the pipeline uses where it can
+// (the pipeline itself runs confined wherever bubblewrap works, and then also measures the free
+// space its archive needs before it extracts).
 //
 // The sample archives are made when the program starts, in a temporary folder that goes away at
 // the end. The real case is about 1 GiB in 10,000 files; by default the files are scaled down to
@@ -151,6 +154,39 @@ void sevenZipAlone(benchmark::State& state, const Sample& sample, const fs::path
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * sample.bytes));
 }
 
+// The same command under bubblewrap, confined as the pipeline confines it: the archive readable,
+// only the output folder writable.
+void sevenZipConfined(benchmark::State& state, const Sample& sample, const fs::path& archive,
+                      const std::string& type) {
+    auto& processes = host::current().childProcesses;
+    const auto launcher = processes.findExecutable("bwrap");
+    if (!launcher) {
+        state.SkipWithError("bubblewrap is not installed");
+        return;
+    }
+    const int threads = SevenZip::threads(processes.physicalMemory(), processes.activeProcessorCount());
+    const std::string helper = fs::canonical(SevenZipProcess::helperPath()).native();
+    std::vector<std::string> arguments = SevenZip::confinementArguments(
+        helper, {fs::canonical(archive).native()}, fs::canonical(sample.output).native(),
+        fs::canonical(host::current().paths.homeDirectory()).native());
+    arguments.push_back(helper);
+    for (std::string& argument : SevenZip::extractArguments(type, fs::canonical(archive).native(),
+                                                             fs::canonical(sample.output).native(), threads))
+        arguments.push_back(std::move(argument));
+    for (auto _ : state) {
+        auto process = processes.start({*launcher, arguments, -1, -1, -1, true});
+        const int status = process->waitForExit();
+        state.PauseTiming();
+        removeOutput(sample.output);
+        state.ResumeTiming();
+        if (status != 0) {
+            state.SkipWithError("7zz under bubblewrap failed (can it make its namespaces here?)");
+            break;
+        }
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * sample.bytes));
+}
+
 void pipeline(benchmark::State& state, const Sample& sample, const fs::path& archive) {
     for (auto _ : state) {
         try {
@@ -208,7 +244,7 @@ int main(int argc, char** argv) {
 
     int qtArgc = 1;
     QCoreApplication application(qtArgc, argv);
-    // Every run logs that 7-Zip goes without a sandbox here; once is enough to know.
+    // Where bubblewrap cannot confine 7-Zip every run logs it; once is enough to know.
     QLoggingCategory::setFilterRules("*.extract.critical=false");
     host::LinuxHost linuxHost;
     host::install(&linuxHost.host());
@@ -225,6 +261,13 @@ int main(int argc, char** argv) {
             benchmark::RegisterBenchmark(("Extract/" + name + "/SevenZipAlone").c_str(),
                                          [&sample, archive, name](benchmark::State& state) {
                                              sevenZipAlone(state, sample, archive, name);
+                                         })
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime()
+                ->Iterations(3);
+            benchmark::RegisterBenchmark(("Extract/" + name + "/SevenZipConfined").c_str(),
+                                         [&sample, archive, name](benchmark::State& state) {
+                                             sevenZipConfined(state, sample, archive, name);
                                          })
                 ->Unit(benchmark::kMillisecond)
                 ->UseRealTime()

@@ -6,6 +6,7 @@
 #include "CorvellaApp/Dock/AppActivationHistory.h"
 #include "CorvellaApp/Dock/DockClickController.h"
 #include "CorvellaApp/DropZone/DropZoneController.h"
+#include "CorvellaApp/Extract/ArchiveDefaults.h"
 #include "CorvellaApp/KeepAwake/KeepAwakeController.h"
 #include "CorvellaApp/MenuBar/StatusBarController.h"
 #include "CorvellaApp/QuickConvert/ConvertEntryInstaller.h"
@@ -43,7 +44,8 @@ void run(Features& features) {
     // 12. Quick convert: made only.
     features.makeQuickConvert();
     // Then the Services provider with the conversion and extraction entries (this desktop has no
-    // Services menu: the conversion entry is the file manager's "Open With"), and memory relief.
+    // Services menu: they are the desktop entries that the file manager's "Open With" offers), and
+    // memory relief.
     features.installServices();
     features.startMemoryRelief();
 }
@@ -131,7 +133,10 @@ public:
         DropZoneController::shared().setMenuTargets(std::move(targets));
     }
 
-    void installServices() override { ConvertEntryInstaller::install(); }
+    void installServices() override {
+        ConvertEntryInstaller::install();
+        ArchiveDefaults::installDesktopEntry();
+    }
 
     void startMemoryRelief() override { MemoryReliefController::shared().start(); }
 };

@@ -32,7 +32,8 @@ public:
     virtual void startDropZone() = 0;
     // The conversion queue, made only, and handed to the drop zone's menu.
     virtual void makeQuickConvert() = 0;
-    // The file manager's "Open With" entry for conversion, in the user's applications folder.
+    // The desktop entries through which the file manager hands files to the program (conversion
+    // and extraction), in the user's applications folder.
     virtual void installServices() = 0;
     // Memory relief: notices when memory runs short. After every numbered start.
     virtual void startMemoryRelief() = 0;

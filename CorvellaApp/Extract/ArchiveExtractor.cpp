@@ -3,6 +3,7 @@
 #include "CorvellaCore/Extract/AppleDouble.h"
 #include "CorvellaCore/Extract/ArchiveVolumes.h"
 #include "CorvellaCore/Extract/ExtractNaming.h"
+#include "CorvellaCore/Extract/ListingTotal.h"
 #include "CorvellaCore/Extract/SevenZip.h"
 #include "CorvellaCore/Extract/ZipNames.h"
 #include "Host/Host.h"
@@ -12,6 +13,7 @@
 #include <QtConcurrent/QtConcurrentMap>
 
 #include <algorithm>
+#include <array>
 #include <fstream>
 #include <functional>
 #include <future>
@@ -247,6 +249,71 @@ SevenZipProcess::Outcome runHelper(ArchiveFormat format, bool isSplit, const std
     return process.run(progress, password, stop);
 }
 
+// Fails with "no space" before anything is written when the archive's listed contents are larger
+// than the free space of the volume that receives them. Only formats with a directory of entries
+// are asked, where listing reads that directory and not the data; where the listing gives no
+// total (an encrypted directory, an unreadable size, a failed run) extraction goes ahead as it
+// would without the check, and 7-Zip's own failure still stands behind it.
+void ensureRoom(ArchiveFormat format, bool isSplit, const std::string& first,
+                const std::vector<std::string>& readable, const fs::path& target, std::stop_token stop) {
+    switch (format) {
+    case ArchiveFormat::zip:
+    case ArchiveFormat::sevenZip:
+    case ArchiveFormat::rar:
+    case ArchiveFormat::rar5:
+        break;
+    default:
+        return;
+    }
+    const auto available = host::current().fileOperations.availableSpace(target);
+    if (!available)
+        return;
+    const std::string type(ArchiveFormats::sevenZipType(format));
+    auto pipe = host::Pipe::make();
+    // The listing asks for a password on its standard output, where no prompt is looked for: with
+    // its input closed, such a question ends the listing at once instead.
+    auto noInput = host::Pipe::make();
+    noInput->closeWrite();
+    SevenZipProcess lister(SevenZip::listArguments(isSplit ? type + ".split" : type, first), readable,
+                           std::nullopt, noInput, pipe);
+    ListingTotal total;
+    auto reading = std::async(std::launch::async, [&pipe, &total] {
+        std::array<char, 16384> buffer;
+        std::string line;
+        while (true) {
+            const auto count = pipe->read(buffer.data(), buffer.size());
+            if (count <= 0)
+                break;
+            for (const char c : std::string_view(buffer.data(), static_cast<std::size_t>(count))) {
+                if (c != '\n') {
+                    // A line longer than any the listing has is cut; it is no size line anyway.
+                    if (line.size() < 4096)
+                        line += c;
+                    continue;
+                }
+                total.addLine(line);
+                line.clear();
+            }
+        }
+        total.addLine(line);
+    });
+    SevenZipProcess::Outcome outcome;
+    try {
+        // A listing that needs a password fails, and the check is skipped.
+        outcome = lister.run({}, {}, stop);
+    } catch (...) {
+        reading.get();
+        if (stop.stop_requested())
+            throw SevenZipProcess::Cancelled();
+        return;
+    }
+    reading.get();
+    if (outcome.status != 0)
+        return;
+    if (const auto size = total.total(); size && *size > static_cast<std::uint64_t>(*available))
+        throw Failure::sevenZip(ExtractFailure::noSpace());
+}
+
 } // namespace
 
 const char* Failure::what() const noexcept {
@@ -263,6 +330,25 @@ const char* Failure::what() const noexcept {
 
 std::string stagingName() {
     return ".Corvella-" + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().toStdString();
+}
+
+void removeStaleStaging(const fs::path& folder) {
+    auto& files = host::current().fileOperations;
+    std::vector<fs::path> stale;
+    std::error_code error;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        std::error_code ignored;
+        if (ExtractNaming::isStagingName(it->path().filename().native()) &&
+            it->symlink_status(ignored).type() == fs::file_type::directory)
+            stale.push_back(it->path());
+    }
+    for (const fs::path& path : stale) {
+        // A folder whose lock can be taken has no run behind it any more.
+        if (const auto lock = files.lockFolder(path)) {
+            std::error_code ignored;
+            fs::remove_all(path, ignored);
+        }
+    }
 }
 
 void removePlaceholder(const fs::path& staging, const std::vector<std::string>& printedPaths) {
@@ -377,10 +463,22 @@ Result extract(const fs::path& archive, const std::optional<fs::path>& into,
     auto& system = host::current();
     if (!system.fileOperations.isWritableFolder(target))
         throw Failure::cannotWrite();
+    std::vector<std::string> readableParts;
+    for (const std::string& name : volumes.parts)
+        readableParts.push_back(canonicalOrSelf(folder / name).native());
+    try {
+        ensureRoom(*format, volumes.isSplit, canonicalOrSelf(firstPath).native(), readableParts, target, stop);
+    } catch (const SevenZipProcess::Cancelled&) {
+        throw Failure::cancelled();
+    }
+    removeStaleStaging(target);
     const fs::path staging = target / stagingName();
     std::error_code error;
     if (!fs::create_directory(staging, error) || error)
         throw Failure::cannotWrite();
+    // Held while the staging folder is in use, so that a later run can tell it from one a killed
+    // run left behind.
+    const std::shared_ptr<void> inUse = system.fileOperations.lockFolder(staging);
 
     std::vector<fs::path> parts;
     std::vector<std::string> readable;

@@ -64,6 +64,10 @@ Result extract(const std::filesystem::path& archive, const std::optional<std::fi
 // The staging folder's name: ".Corvella-" and a new upper-case UUID.
 std::string stagingName();
 
+// Removes the staging folders in `folder` that no run holds any more (left by a run that was
+// killed): only folders named by `stagingName`, never through a link.
+void removeStaleStaging(const std::filesystem::path& folder);
+
 // Placing steps, exposed for their tests.
 // Removes the empty placeholder 7-Zip may leave where it refused a link, given the paths its line
 // can stand for (see SevenZip::skippedLinks): the one of them that is an empty regular file

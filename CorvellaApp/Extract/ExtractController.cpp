@@ -1,5 +1,6 @@
 #include "CorvellaApp/Extract/ExtractController.h"
 
+#include "CorvellaApp/DropZone/DropZoneController.h"
 #include "CorvellaApp/Extract/ExtractWindow.h"
 #include "CorvellaApp/UI/SettingsViewModel.h"
 #include "CorvellaCore/Extract/ArchiveVolumes.h"
@@ -392,27 +393,41 @@ void ExtractController::setWorkerRunning(bool running) {
     emit workerRunningChanged();
 }
 
+ExtractController::ExtractFunction ExtractController::pipeline() {
+    return [](const std::filesystem::path& archive, const std::optional<std::filesystem::path>& into,
+              SevenZipProcess::Progress progress, SevenZipProcess::PasswordSource password, std::stop_token stop,
+              Completion completion) {
+        host::MainQueue& mainQueue = host::current().mainQueue;
+        std::thread([&mainQueue, archive, into, progress = std::move(progress), password = std::move(password),
+                     stop, completion = std::move(completion)]() mutable {
+            std::optional<Outcome> outcome;
+            try {
+                outcome = ArchiveExtractor::extract(archive, into, progress, password, stop);
+            } catch (const ArchiveExtractor::Failure& failure) {
+                outcome = failure;
+            }
+            mainQueue.post([completion = std::move(completion), outcome = std::move(*outcome)]() mutable {
+                completion(std::move(outcome));
+            });
+        }).detach();
+    };
+}
+
+std::optional<std::string> ExtractController::moveToTrash(const std::vector<std::filesystem::path>& files) {
+    std::optional<std::string> error;
+    for (const std::filesystem::path& part : files) {
+        QFile file(QString::fromStdString(part.string()));
+        if (!file.moveToTrash() && !error)
+            error = part.filename().string() + ": " + file.errorString().toStdString();
+    }
+    return error;
+}
+
 ExtractController& ExtractController::shared() {
     static ExtractController* const controller = [] {
         auto* made = new ExtractController({});
         Dependencies dependencies;
-        dependencies.extract = [](const std::filesystem::path& archive, const std::optional<std::filesystem::path>& into,
-                                  SevenZipProcess::Progress progress, SevenZipProcess::PasswordSource password,
-                                  std::stop_token stop, Completion completion) {
-            std::thread([archive, into, progress = std::move(progress), password = std::move(password), stop,
-                         completion = std::move(completion)]() mutable {
-                std::optional<Outcome> outcome;
-                try {
-                    outcome = ArchiveExtractor::extract(archive, into, progress, password, stop);
-                } catch (const ArchiveExtractor::Failure& failure) {
-                    outcome = failure;
-                }
-                host::current().mainQueue.post(
-                    [completion = std::move(completion), outcome = std::move(*outcome)]() mutable {
-                        completion(std::move(outcome));
-                    });
-            }).detach();
-        };
+        dependencies.extract = pipeline();
         dependencies.showWindow = [made] { ExtractWindow::shared(*made).present(); };
         dependencies.closeWindow = [made] { ExtractWindow::shared(*made).close(); };
         dependencies.isWindowVisible = [made] { return ExtractWindow::shared(*made).isVisible(); };
@@ -425,20 +440,18 @@ ExtractController& ExtractController::shared() {
             model.loadIfNeeded();
             return model.settings().extractTrashArchives;
         };
-        dependencies.moveToTrash = [](const std::vector<std::filesystem::path>& parts) -> std::optional<std::string> {
-            std::optional<std::string> error;
-            for (const std::filesystem::path& part : parts) {
-                QFile file(QString::fromStdString(part.string()));
-                if (!file.moveToTrash() && !error)
-                    error = part.filename().string() + ": " + file.errorString().toStdString();
-            }
-            return error;
-        };
+        dependencies.moveToTrash = &ExtractController::moveToTrash;
         dependencies.reveal = [](const std::vector<std::filesystem::path>& paths) {
             for (const std::filesystem::path& path : paths)
                 if (!host::current().workspace.revealInFileManager(path.string()))
                     host::current().log.error(host::LogCategory::extract,
                                               "couldn't show " + path.string() + " in the file manager");
+        };
+        dependencies.addToShelf = [](const std::vector<std::filesystem::path>& paths) {
+            std::vector<ShelfItem> items;
+            for (const std::filesystem::path& path : paths)
+                items.push_back(ShelfItem::file(path.string()));
+            DropZoneController::shared().add(items);
         };
         made->dependencies_ = std::move(dependencies);
         return made;

@@ -92,15 +92,16 @@ public:
     // How one run of the pipeline ended.
     using Outcome = std::variant<ArchiveExtractor::Result, ArchiveExtractor::Failure>;
     using Completion = std::function<void(Outcome)>;
+    using ExtractFunction =
+        std::function<void(const std::filesystem::path& archive, const std::optional<std::filesystem::path>& into,
+                           SevenZipProcess::Progress progress, SevenZipProcess::PasswordSource password,
+                           std::stop_token stop, Completion completion)>;
 
     // What the queue needs of the rest of the program; tests script every one of them.
     struct Dependencies {
         // Starts one extraction and returns at once. `progress` and `password` may be called
         // from any thread; `completion` must be called exactly once, on the main thread.
-        std::function<void(const std::filesystem::path& archive, const std::optional<std::filesystem::path>& into,
-                           SevenZipProcess::Progress progress, SevenZipProcess::PasswordSource password,
-                           std::stop_token stop, Completion completion)>
-            extract;
+        ExtractFunction extract;
         // Shows the window (made once, centred when hidden) and brings it to the front.
         std::function<void()> showWindow;
         // Closes the window; the window then calls windowWillClose().
@@ -126,6 +127,11 @@ public:
 
     // The program's queue, with the real pipeline, the Extract window and the file manager.
     static ExtractController& shared();
+    // The real pipeline: each extraction on a thread of its own, its end posted to the main queue.
+    static ExtractFunction pipeline();
+    // Moves the files to the freedesktop Trash of their volume, where the file manager can put
+    // them back; the error of the first that could not be moved, else none.
+    static std::optional<std::string> moveToTrash(const std::vector<std::filesystem::path>& files);
 
     // Queues the archives (a volume set once, whichever parts are handed in), shows the window
     // and starts the worker when none runs.

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <condition_variable>
+#include <map>
 #include <mutex>
 #include <thread>
 
@@ -13,7 +14,36 @@ namespace corvella {
 
 namespace {
 
-constexpr const char* sandboxLauncher = "/usr/bin/sandbox-exec";
+namespace fs = std::filesystem;
+
+fs::path canonicalOrSelf(const fs::path& path) {
+    std::error_code error;
+    fs::path resolved = fs::canonical(path, error);
+    return error ? path : resolved;
+}
+
+// Whether bubblewrap at `launcher` can make its namespaces on this machine (some containers forbid
+// them): a confined run of `true` tells. Asked once per launcher for the life of the process.
+bool canConfine(const fs::path& launcher, host::ChildProcesses& processes, const std::string& home) {
+    static std::mutex mutex;
+    static std::map<fs::path, bool> answers;
+    std::lock_guard lock(mutex);
+    if (const auto known = answers.find(launcher); known != answers.end())
+        return known->second;
+    bool confined = false;
+    if (const auto probe = processes.findExecutable("true")) {
+        const std::string program = canonicalOrSelf(*probe).string();
+        std::vector<std::string> arguments = SevenZip::confinementArguments(program, {}, std::nullopt, home);
+        arguments.push_back(program);
+        try {
+            confined = processes.start(host::ProcessLaunch{launcher, arguments})->waitForExit() == 0;
+        } catch (const std::exception&) {
+            confined = false;
+        }
+    }
+    answers.emplace(launcher, confined);
+    return confined;
+}
 
 // Reads a pipe to its end, handing over each chunk.
 template <typename Handler> void drain(host::Pipe& pipe, Handler&& handle) {
@@ -99,15 +129,18 @@ SevenZipProcess::SevenZipProcess(std::vector<std::string> arguments, std::vector
     : givenInput_(std::move(standardInput)), givenOutput_(std::move(standardOutput)),
       state_(std::make_shared<State>()) {
     host::Host& system = host::current();
-    const std::filesystem::path helper = helperPath();
-    if (system.childProcesses.isExecutable(sandboxLauncher)) {
-        executable_ = sandboxLauncher;
-        launchArguments_ = {"-p", SevenZip::sandboxProfile(helper.string(), readable, writable),
-                            helper.string()};
+    const std::string helper = canonicalOrSelf(helperPath()).string();
+    const std::string home = canonicalOrSelf(system.paths.homeDirectory()).string();
+    const auto launcher = system.childProcesses.findExecutable("bwrap");
+    if (launcher && canConfine(*launcher, system.childProcesses, home)) {
+        executable_ = *launcher;
+        launchArguments_ = SevenZip::confinementArguments(helper, readable, writable, home);
+        launchArguments_.push_back(helper);
         launchArguments_.insert(launchArguments_.end(), arguments.begin(), arguments.end());
     } else {
         system.log.error(host::LogCategory::extract,
-                         "sandbox-exec is missing; 7-Zip runs without its sandbox");
+                         launcher ? "bubblewrap cannot confine 7-Zip here; 7-Zip runs unconfined"
+                                  : "bubblewrap is missing; 7-Zip runs unconfined");
         executable_ = helper;
         launchArguments_ = std::move(arguments);
     }

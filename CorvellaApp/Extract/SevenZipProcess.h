@@ -50,8 +50,9 @@ public:
         UnusablePassword() : Error("The password contains a line break, which 7-Zip cannot accept.") {}
     };
 
-    // Prepares the run. `readable` and `writable` confine the program where the system has a
-    // sandbox launcher; a given standard input or output pipe replaces the runner's own.
+    // Prepares the run. Where bubblewrap can confine the program, it may read only the system,
+    // itself and `readable`, and write only `writable`; elsewhere it runs unconfined and the log
+    // says so. A given standard input or output pipe replaces the runner's own.
     SevenZipProcess(std::vector<std::string> arguments, std::vector<std::string> readable,
                     std::optional<std::string> writable, std::shared_ptr<host::Pipe> standardInput = nullptr,
                     std::shared_ptr<host::Pipe> standardOutput = nullptr);

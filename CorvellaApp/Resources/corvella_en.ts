@@ -1381,6 +1381,33 @@
     </message>
 </context>
 <context>
+    <name>corvella::ExtractSection</name>
+    <message>
+        <source>Corvella opens RAR, 7z and other archives.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Another app opens RAR or 7z files now.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Extract</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open Them with Corvella</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Move an archive to the Trash after extracting it</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Double-click an archive, or right-click it in the file manager and choose Open With › Corvella, or right-click it on the Drop Zone. Its contents go next to it, in a folder named after it when there is more than one item, and nothing is replaced. A password is asked for when one is needed and is never kept. RAR, 7z, ZIP, TAR, GZ, BZ2, XZ, ZST, CAB, ISO, ARJ and LZH, whole or split into parts, are unpacked by 7-Zip in a sandbox that can only read the archive and write next to it.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>corvella::ExtractView</name>
     <message>
         <source>Show in File Manager</source>

@@ -1379,6 +1379,33 @@
     </message>
 </context>
 <context>
+    <name>corvella::ExtractSection</name>
+    <message>
+        <source>Corvella opens RAR, 7z and other archives.</source>
+        <translation>Corvella mở các tệp nén RAR, 7z và các loại khác.</translation>
+    </message>
+    <message>
+        <source>Another app opens RAR or 7z files now.</source>
+        <translation>Hiện một ứng dụng khác đang mở tệp RAR hoặc 7z.</translation>
+    </message>
+    <message>
+        <source>Extract</source>
+        <translation>Giải nén</translation>
+    </message>
+    <message>
+        <source>Open Them with Corvella</source>
+        <translation>Mở chúng bằng Corvella</translation>
+    </message>
+    <message>
+        <source>Move an archive to the Trash after extracting it</source>
+        <translation>Chuyển tệp nén vào Thùng rác sau khi giải nén</translation>
+    </message>
+    <message>
+        <source>Double-click an archive, or right-click it in the file manager and choose Open With › Corvella, or right-click it on the Drop Zone. Its contents go next to it, in a folder named after it when there is more than one item, and nothing is replaced. A password is asked for when one is needed and is never kept. RAR, 7z, ZIP, TAR, GZ, BZ2, XZ, ZST, CAB, ISO, ARJ and LZH, whole or split into parts, are unpacked by 7-Zip in a sandbox that can only read the archive and write next to it.</source>
+        <translation>Nhấp đúp vào một tệp nén, hoặc nhấp chuột phải vào nó trong trình quản lý tệp và chọn Mở bằng › Corvella, hoặc nhấp chuột phải vào nó trên Vùng thả. Nội dung của nó được đặt ngay cạnh nó, trong một thư mục mang tên nó khi có nhiều hơn một mục, và không gì bị thay thế. Mật khẩu chỉ được hỏi khi cần và không bao giờ được lưu lại. RAR, 7z, ZIP, TAR, GZ, BZ2, XZ, ZST, CAB, ISO, ARJ và LZH, nguyên tệp hay chia thành nhiều phần, đều được 7-Zip giải nén trong một hộp cát chỉ có thể đọc tệp nén và ghi ngay cạnh nó.</translation>
+    </message>
+</context>
+<context>
     <name>corvella::ExtractView</name>
     <message>
         <source>Show in File Manager</source>

@@ -4,6 +4,7 @@
 #include "CorvellaApp/ColorPicker/ColorPickerController.h"
 #include "CorvellaApp/ColorPicker/ContrastSection.h"
 #include "CorvellaApp/ColorPicker/PalettesSection.h"
+#include "CorvellaApp/Extract/ExtractSection.h"
 #include "CorvellaApp/KeepAwake/KeepAwakeDurationLabel.h"
 #include "CorvellaApp/MenuBar/HotKeyManager.h"
 #include "CorvellaApp/MenuBar/HotKeyRecorderView.h"
@@ -97,7 +98,7 @@ ToolsView::ToolsView(SettingsViewModel& viewModel, ColorPickerController& colorP
     column->addWidget(new PalettesSection(colorPicker_, sections));
     column->addWidget(new ContrastSection(colorPicker_, sections));
     // Drop Zone: comes with the drop zone shelf.
-    // Extract: comes with the extraction application's section.
+    column->addWidget(new ExtractSection(viewModel_, ExtractSection::systemDefaults(), sections));
     keepAwakeSection_ = makeKeepAwakeSection();
     column->addWidget(keepAwakeSection_);
     keepAwakeAppsSection_ = makeKeepAwakeAppsSection();

@@ -105,4 +105,18 @@ std::string uniquePath(const std::string& path, bool isDirectory,
     }
 }
 
+bool isStagingName(const std::string& name) {
+    constexpr std::string_view prefix = ".Corvella-";
+    constexpr std::string_view layout = "XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX";
+    if (name.size() != prefix.size() + layout.size() || !name.starts_with(prefix))
+        return false;
+    for (std::size_t i = 0; i < layout.size(); ++i) {
+        const char c = name[prefix.size() + i];
+        const bool hex = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F');
+        if (layout[i] == '-' ? c != '-' : !hex)
+            return false;
+    }
+    return true;
+}
+
 } // namespace corvella::ExtractNaming

@@ -347,23 +347,6 @@ ExtractFailure classify(const std::vector<Line>& all, bool askedForPassword) {
     return ExtractFailure::other(last);
 }
 
-std::string quoted(const std::string& text) {
-    std::string escaped;
-    for (char c : text) {
-        if (c == '\\')
-            escaped += "\\\\";
-        else
-            escaped += c;
-    }
-    std::string result = "\"";
-    for (char c : escaped) {
-        if (c == '"')
-            result += "\\\"";
-        else
-            result += c;
-    }
-    return result + "\"";
-}
 
 } // namespace
 
@@ -382,6 +365,10 @@ std::vector<std::string> extractArguments(const std::string& type, const std::st
             "-xr!.DS_Store",
             "--",
             archive};
+}
+
+std::vector<std::string> listArguments(const std::string& type, const std::string& archive) {
+    return {"l", "-slt", "-bse2", "-bsp0", "-t" + type, "--", archive};
 }
 
 std::vector<std::string> streamArguments(const std::string& type, const std::string& archive) {
@@ -589,28 +576,26 @@ std::vector<std::vector<std::string>> skippedLinks(const std::string& standardEr
     return links;
 }
 
-std::string sandboxProfile(const std::string& helper, const std::vector<std::string>& readable,
-                           const std::optional<std::string>& writable) {
-    std::string readList = "(literal " + quoted(helper) + ")";
+std::vector<std::string> confinementArguments(const std::string& helper, const std::vector<std::string>& readable,
+                                              const std::optional<std::string>& writable,
+                                              const std::string& home) {
+    std::vector<std::string> arguments{"--die-with-parent", "--new-session", "--unshare-all",
+                                       "--ro-bind", "/", "/",
+                                       "--dev", "/dev",
+                                       "--proc", "/proc",
+                                       "--tmpfs", "/tmp",
+                                       "--tmpfs", "/run"};
+    if (home.size() > 1 && home.front() == '/' && home != "/tmp" && home != "/run")
+        arguments.insert(arguments.end(), {"--tmpfs", home});
+    const auto bind = [&arguments](const char* option, const std::string& path) {
+        arguments.insert(arguments.end(), {option, path, path});
+    };
+    bind("--ro-bind", helper);
     for (const std::string& path : readable)
-        readList += " (literal " + quoted(path) + ")";
-    std::string profile =
-        "(version 1)\n"
-        "(deny default)\n"
-        "(allow process-exec (literal " +
-        quoted(helper) +
-        "))\n"
-        "(allow file-read* (literal \"/\") (subpath \"/System\") (subpath \"/usr/lib\") "
-        "(subpath \"/private/var/db/dyld\") (literal \"/dev/null\") (literal \"/dev/urandom\") "
-        "(literal \"/dev/random\"))\n"
-        "(allow file-read* " +
-        readList +
-        ")\n"
-        "(allow file-read-metadata)\n"
-        "(allow sysctl-read)";
+        bind("--ro-bind", path);
     if (writable)
-        profile += "\n(allow file-read* file-write* (subpath " + quoted(*writable) + "))";
-    return profile;
+        bind("--bind", *writable);
+    return arguments;
 }
 
 } // namespace corvella::SevenZip

@@ -24,6 +24,8 @@ namespace SevenZip {
 // A normal extraction of `archive` into `output`; `type` may carry ".split".
 std::vector<std::string> extractArguments(const std::string& type, const std::string& archive,
                                           const std::string& output, int threads);
+// The technical listing of `archive`'s entries, on standard output (see ListingTotal).
+std::vector<std::string> listArguments(const std::string& type, const std::string& archive);
 // Stage one of a compressed tar: the decompressed stream goes to standard output.
 std::vector<std::string> streamArguments(const std::string& type, const std::string& archive);
 // Stage two of a compressed tar: a tar read from standard input is unpacked into `output`.
@@ -59,9 +61,14 @@ ExtractFailure failure(const std::string& text, const std::vector<std::string>& 
 // line can stand for (each split, shortest path first), relative to the output folder as 7-Zip
 // printed it.
 std::vector<std::vector<std::string>> skippedLinks(const std::string& standardError);
-// The confinement profile for the sandbox launcher, where the system has one.
-std::string sandboxProfile(const std::string& helper, const std::vector<std::string>& readable,
-                           const std::optional<std::string>& writable);
+// The options of the bubblewrap launcher that confine 7-Zip: the system read-only, the shared
+// temporary and runtime folders and the user's `home` hidden behind empty ones, the helper and
+// `readable` read-only, only `writable` writable, no network, its own process, IPC and host name
+// namespaces, a new session, and an end when the program ends. The helper's path and its own
+// arguments follow them. Paths are absolute; a later one is laid over an earlier one.
+std::vector<std::string> confinementArguments(const std::string& helper, const std::vector<std::string>& readable,
+                                              const std::optional<std::string>& writable,
+                                              const std::string& home);
 
 } // namespace SevenZip
 

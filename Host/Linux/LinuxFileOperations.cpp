@@ -3,7 +3,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <system_error>
 #include <unistd.h>
 #include <vector>
@@ -55,6 +57,31 @@ bool LinuxFileOperations::removeEmptyFileBeneath(const std::filesystem::path& ro
 
 bool LinuxFileOperations::isWritableFolder(const std::filesystem::path& folder) const {
     return ::access(folder.c_str(), W_OK) == 0;
+}
+
+std::optional<std::int64_t> LinuxFileOperations::availableSpace(const std::filesystem::path& folder) const {
+    struct statvfs volume {};
+    if (::statvfs(folder.c_str(), &volume) != 0)
+        return std::nullopt;
+    const auto bytes = static_cast<unsigned long long>(volume.f_bavail) * volume.f_frsize;
+    constexpr auto largest = static_cast<unsigned long long>(INT64_MAX);
+    return static_cast<std::int64_t>(bytes > largest ? largest : bytes);
+}
+
+std::shared_ptr<void> LinuxFileOperations::lockFolder(const std::filesystem::path& folder) {
+    const int descriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (descriptor < 0)
+        return nullptr;
+    if (::flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
+        ::close(descriptor);
+        return nullptr;
+    }
+    // The lock ends when its descriptor is closed.
+    return std::shared_ptr<void>(new int(descriptor), [](void* held) {
+        auto* lockDescriptor = static_cast<int*>(held);
+        ::close(*lockDescriptor);
+        delete lockDescriptor;
+    });
 }
 
 } // namespace corvella::host

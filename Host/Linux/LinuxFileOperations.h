@@ -10,6 +10,8 @@ public:
     bool removeEmptyFileBeneath(const std::filesystem::path& root,
                                 const std::filesystem::path& relative) override;
     bool isWritableFolder(const std::filesystem::path& folder) const override;
+    std::optional<std::int64_t> availableSpace(const std::filesystem::path& folder) const override;
+    std::shared_ptr<void> lockFolder(const std::filesystem::path& folder) override;
 };
 
 } // namespace corvella::host

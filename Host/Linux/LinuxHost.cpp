@@ -34,7 +34,8 @@ LinuxHost::LinuxHost()
             .dragMonitor = dragMonitor_,
             .fileBookmarks = fileBookmarks_,
             .processSignals = processSignals_,
-            .memoryMonitor = memoryMonitor_} {
+            .memoryMonitor = memoryMonitor_,
+            .defaultApplications = defaultApplications_} {
     installKeyboardTap(&keyboardTap_);
 }
 

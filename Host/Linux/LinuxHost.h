@@ -7,6 +7,7 @@
 #include "Host/Linux/LinuxClock.h"
 #include "Host/Linux/LinuxDragMonitor.h"
 #include "Host/Linux/LinuxExtendedAttributes.h"
+#include "Host/Linux/LinuxDefaultApplications.h"
 #include "Host/Linux/LinuxFileBookmarks.h"
 #include "Host/Linux/LinuxFileOperations.h"
 #include "Host/Linux/LinuxGlobalHotKeys.h"
@@ -83,6 +84,7 @@ private:
     LinuxKeyboardTap keyboardTap_;
     LinuxProcessSignals processSignals_;
     LinuxMemoryMonitor memoryMonitor_;
+    LinuxDefaultApplications defaultApplications_;
     Host host_;
 };
 

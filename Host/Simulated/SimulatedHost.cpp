@@ -34,6 +34,7 @@ SimulatedHost::SimulatedHost(const std::filesystem::path& root)
                          .dragMonitor = dragMonitor,
                          .fileBookmarks = fileBookmarks,
                          .processSignals = processSignals,
-                         .memoryMonitor = memoryMonitor} {}
+                         .memoryMonitor = memoryMonitor,
+                         .defaultApplications = defaultApplications} {}
 
 } // namespace corvella::host

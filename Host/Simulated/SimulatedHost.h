@@ -8,6 +8,7 @@
 #include "Host/Simulated/SimulatedDesktop.h"
 #include "Host/Simulated/SimulatedDragMonitor.h"
 #include "Host/Simulated/SimulatedExtendedAttributes.h"
+#include "Host/Simulated/SimulatedDefaultApplications.h"
 #include "Host/Simulated/SimulatedFileBookmarks.h"
 #include "Host/Simulated/SimulatedFileOperations.h"
 #include "Host/Simulated/SimulatedGlobalHotKeys.h"
@@ -81,6 +82,7 @@ public:
     SimulatedFileBookmarks fileBookmarks;
     SimulatedProcessSignals processSignals;
     SimulatedMemoryMonitor memoryMonitor;
+    SimulatedDefaultApplications defaultApplications;
 
 private:
     Host host_;

@@ -70,6 +70,27 @@ std::map<std::string, std::string> listing(const fs::path& folder) {
     return entries;
 }
 
+// 7-Zip's own arguments in every launch of it so far, without bubblewrap's options in front where
+// it ran confined, and without bubblewrap's check of whether it can confine at all.
+std::vector<std::vector<std::string>> sevenZipRuns() {
+    std::vector<std::vector<std::string>> runs;
+    for (const auto& launch : test::simulatedHost().childProcesses.launches()) {
+        if (launch.executable.filename() != "bwrap") {
+            runs.push_back(launch.arguments);
+            continue;
+        }
+        std::size_t at = 0;
+        const auto& arguments = launch.arguments;
+        while (at < arguments.size() && arguments[at].starts_with("--")) {
+            const std::string& option = arguments[at];
+            at += 1 + (option == "--ro-bind" || option == "--bind" ? 2 : option == "--dev" || option == "--proc" || option == "--tmpfs" ? 1 : 0);
+        }
+        if (at < arguments.size() && fs::path(arguments[at]).filename() == "7zz")
+            runs.emplace_back(arguments.begin() + static_cast<std::ptrdiff_t>(at) + 1, arguments.end());
+    }
+    return runs;
+}
+
 bool hasStaging(const fs::path& folder) {
     for (const auto& entry : fs::directory_iterator(folder)) {
         if (entry.path().filename().native().starts_with(".Corvella-"))
@@ -208,23 +229,22 @@ TEST_F(ArchiveExtractorTest, CompressedTarsRunTwoProcessesJoinedByAPipe) {
     shell("cd " + quoted(source) + " && tar -czf " + quoted(destination / "data.tar.gz") +
           " d two.txt && tar -cJf " + quoted(destination / "data.tar.xz") +
           " d two.txt && tar -cf - two.txt | gzip > " + quoted(destination / "notes.txt.gz"));
-    auto& processes = test::simulatedHost().childProcesses;
     for (const char* name : {"data.tar.gz", "data.tar.xz"}) {
-        const std::size_t before = processes.launches().size();
+        const std::size_t before = sevenZipRuns().size();
         const auto result = extract(destination / name);
-        ASSERT_EQ(processes.launches().size(), before + 2) << name;
+        const auto runs = sevenZipRuns();
+        ASSERT_EQ(runs.size(), before + 2) << name;
         // Both stages start at once, in either order: one streams out, the other reads it in.
-        EXPECT_EQ((std::multiset<std::string>{processes.launches()[before].arguments[1],
-                                              processes.launches()[before + 1].arguments[1]}),
+        EXPECT_EQ((std::multiset<std::string>{runs[before][1], runs[before + 1][1]}),
                   (std::multiset<std::string>{"-si", "-so"}));
         EXPECT_EQ(listing(*result.item),
                   (std::map<std::string, std::string>{{"d", "/"}, {"d/one.txt", "1"}, {"two.txt", "2"}}));
         fs::remove_all(*result.item);
     }
-    const std::size_t before = processes.launches().size();
+    const std::size_t before = sevenZipRuns().size();
     const auto plain = extract(destination / "notes.txt.gz");
-    ASSERT_EQ(processes.launches().size(), before + 1);
-    EXPECT_EQ(processes.launches()[before].arguments[7], "-tgzip");
+    ASSERT_EQ(sevenZipRuns().size(), before + 1);
+    EXPECT_EQ(sevenZipRuns()[before][7], "-tgzip");
     EXPECT_TRUE(plain.item.has_value());
 }
 
@@ -242,8 +262,7 @@ TEST_F(ArchiveExtractorTest, RawSplitSetsExtractFromAnyPart) {
                                                    destination / "disk.7z.003"}));
     EXPECT_EQ(result.item, destination / "disk");
     EXPECT_EQ(read(destination / "disk" / "big.bin"), big);
-    const auto launch = test::simulatedHost().childProcesses.launches().back();
-    EXPECT_EQ(launch.arguments[7], "-t7z.split");
+    EXPECT_EQ(sevenZipRuns().back()[7], "-t7z.split");
 
     // Without its middle part the set is a failure, and nothing is left behind. 7-Zip does not
     // name the missing part of a raw split set: it sees the joined parts as a cut archive that
@@ -615,6 +634,66 @@ TEST_F(ArchiveExtractorTest, LateFailuresRemoveTheStagingFolder) {
     } catch (const Failure& failure) {
         EXPECT_EQ(failure, Failure::cancelled());
     }
+}
+
+} // namespace
+
+namespace {
+
+// Archives with a directory of entries are measured before anything is written; the rest are not.
+TEST_F(ArchiveExtractorTest, ContentsLargerThanTheFreeSpaceFailAtOnceWhereTheListingIsCheap) {
+    write(source / "big.txt", std::string(5000, 'x'));
+    write(source / "small.txt", "s");
+    const auto zip = pack("big.zip", "-tzip");
+    const auto sevenZip = pack("big.7z");
+    const auto encrypted = pack("secret.7z", "-pabc -mhe=on");
+    shell("cd " + quoted(source) + " && tar czf " + quoted(destination / "big.tgz") + " big.txt small.txt");
+    auto& files = test::simulatedHost().fileOperations;
+
+    files.freeSpace = 5000;
+    for (const auto& archive : {zip, sevenZip})
+        EXPECT_EQ(failureOf(archive), Failure::sevenZip(ExtractFailure::noSpace())) << archive;
+    EXPECT_FALSE(fs::exists(destination / "big"));
+    // A stream would be read whole to be measured, and a directory behind a password cannot be
+    // listed without one: both go ahead as before.
+    EXPECT_EQ(extract(destination / "big.tgz").item, destination / "big");
+    EXPECT_EQ(extract(encrypted, "abc").item, destination / "secret");
+
+    files.freeSpace = 5001;
+    EXPECT_EQ(extract(zip).item, destination / "big 2");
+    EXPECT_EQ(read(destination / "big 2" / "big.txt"), std::string(5000, 'x'));
+}
+
+} // namespace
+
+namespace {
+
+// A run that was killed leaves its staging folder; the next run in that folder removes it, but
+// never one that a run still holds, one that is not ours, or what a link named like one points to.
+TEST_F(ArchiveExtractorTest, StagingFoldersLeftByAKilledRunGoAtTheNextRun) {
+    auto& files = test::simulatedHost().fileOperations;
+    const fs::path left = destination / ".Corvella-0A1B2C3D-4E5F-6789-ABCD-EF0123456789";
+    const fs::path held = destination / ".Corvella-11111111-2222-3333-4444-555555555555";
+    const fs::path linked = destination / ".Corvella-AAAAAAAA-2222-3333-4444-555555555555";
+    write(left / "half.txt", "half");
+    write(held / "busy.txt", "busy");
+    write(destination / ".Corvella-notes" / "mine.txt", "mine");
+    write(aside / "kept.txt", "kept");
+    fs::create_directory_symlink(aside, linked);
+    const auto lock = files.lockFolder(held);
+    ASSERT_TRUE(lock);
+
+    write(source / "a.txt", "a");
+    EXPECT_EQ(extract(pack("a.zip", "-tzip")).item, destination / "a.txt");
+    EXPECT_FALSE(fs::exists(left));
+    EXPECT_EQ(read(held / "busy.txt"), "busy");
+    EXPECT_EQ(read(destination / ".Corvella-notes" / "mine.txt"), "mine");
+    EXPECT_EQ(read(aside / "kept.txt"), "kept");
+    EXPECT_TRUE(fs::is_symlink(linked));
+    // What the test made itself goes, so the fixture's own check of the folder holds.
+    fs::remove_all(held);
+    fs::remove(linked);
+    fs::remove_all(destination / ".Corvella-notes");
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <future>
@@ -18,19 +19,23 @@ namespace {
 
 class SevenZipProcessTest : public ::testing::Test {
 protected:
-    // Installs a shell script as the 7zz that the runner finds.
-    std::filesystem::path fakeHelper(const std::string& body) {
-        const auto path = folder.file("7zz");
+    // The runner's own behaviour is tested unconfined; confinement has its own tests below.
+    SevenZipProcessTest() { test::simulatedHost().childProcesses.placeExecutable("bwrap", std::nullopt); }
+
+    // Installs a shell script as the program that the runner finds under `name`.
+    std::filesystem::path fakeProgram(const std::string& name, const std::string& body) {
+        const auto path = folder.file(name);
         std::ofstream(path) << "#!/bin/bash\n" << body << "\n";
         std::filesystem::permissions(path, std::filesystem::perms::owner_all);
-        test::simulatedHost().childProcesses.placeExecutable("7zz", path);
+        test::simulatedHost().childProcesses.placeExecutable(name, path);
         return path;
     }
+    std::filesystem::path fakeHelper(const std::string& body) { return fakeProgram("7zz", body); }
 
     test::TemporaryDirectory folder;
 };
 
-TEST_F(SevenZipProcessTest, RunsTheHelperDirectlyWithoutASandboxLauncher) {
+TEST_F(SevenZipProcessTest, RunsTheHelperUnconfinedWithoutBubblewrap) {
     const auto helper = fakeHelper("echo \"args: $*\" >&2; exit 0");
     SevenZipProcess process({"x", "-y", "--", "a b.zip"}, {"/r"}, std::string("/w"));
     EXPECT_EQ(process.executable(), helper);
@@ -41,23 +46,30 @@ TEST_F(SevenZipProcessTest, RunsTheHelperDirectlyWithoutASandboxLauncher) {
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].level, host::LogLevel::error);
     EXPECT_EQ(lines[0].category, "extract");
-    EXPECT_EQ(lines[0].message, "sandbox-exec is missing; 7-Zip runs without its sandbox");
+    EXPECT_EQ(lines[0].message, "bubblewrap is missing; 7-Zip runs unconfined");
 }
 
-TEST_F(SevenZipProcessTest, ConfinesTheHelperWhereASandboxLauncherExists) {
+TEST_F(SevenZipProcessTest, ConfinesTheHelperWhereBubblewrapCanMakeItsNamespaces) {
     const auto helper = fakeHelper("exit 0");
-    test::simulatedHost().childProcesses.setExecutable("/usr/bin/sandbox-exec", true);
+    const auto launcher = fakeProgram("bwrap", "exit 0");
     SevenZipProcess process({"x", "--", "/a.zip"}, {"/a.zip"}, std::string("/o"));
-    EXPECT_EQ(process.executable(), "/usr/bin/sandbox-exec");
-    const std::vector<std::string> expected{
-        "-p",
-        SevenZip::sandboxProfile(helper.string(), {"/a.zip"}, std::string("/o")),
-        helper.string(),
-        "x",
-        "--",
-        "/a.zip"};
+    EXPECT_EQ(process.executable(), launcher);
+    const std::string home = std::filesystem::weakly_canonical(test::simulatedHost().paths.homeDirectory());
+    std::vector<std::string> expected =
+        SevenZip::confinementArguments(helper.string(), {"/a.zip"}, std::string("/o"), home);
+    expected.insert(expected.end(), {helper.string(), "x", "--", "/a.zip"});
     EXPECT_EQ(process.launchArguments(), expected);
     EXPECT_TRUE(test::simulatedHost().log.lines().empty());
+}
+
+TEST_F(SevenZipProcessTest, RunsUnconfinedWhereBubblewrapCannotMakeItsNamespaces) {
+    const auto helper = fakeHelper("exit 0");
+    fakeProgram("bwrap", "echo 'bwrap: No permissions to creating new namespace' >&2; exit 1");
+    SevenZipProcess process({"x"}, {}, std::nullopt);
+    EXPECT_EQ(process.executable(), helper);
+    const auto lines = test::simulatedHost().log.lines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].message, "bubblewrap cannot confine 7-Zip here; 7-Zip runs unconfined");
 }
 
 TEST_F(SevenZipProcessTest, AnswersEachNewPromptOnceAndReadsProgressFromStandardOutput) {
@@ -162,6 +174,71 @@ TEST_F(SevenZipProcessTest, ALaunchFailureIsThrown) {
     test::simulatedHost().childProcesses.placeExecutable("7zz", folder.file("missing-7zz"));
     SevenZipProcess process({"x"}, {}, std::nullopt);
     EXPECT_THROW(process.run({}, {}), std::system_error);
+}
+
+} // namespace
+
+namespace {
+
+// The real 7zz under the real bubblewrap. 7-Zip writes an entry "dir/evil.txt" through a link
+// "dir" that already stands in its output folder (as one made by an earlier entry would): run
+// unconfined it lands outside; confined, the write is refused and nothing appears outside.
+TEST(SevenZipConfinementTest, AConfinedRunCannotWriteOutsideItsStagingFolderThroughALink) {
+    test::TemporaryDirectory folder;
+    namespace fs = std::filesystem;
+    const fs::path archive = folder.file("evil.zip");
+    ASSERT_EQ(std::system(("python3 -c \"import zipfile; z = zipfile.ZipFile('" + archive.native() +
+                           "', 'w'); z.writestr('dir/evil.txt', 'escaped'); z.close()\"")
+                              .c_str()),
+              0);
+    const fs::path outside = folder.file("outside");
+    const auto runInto = [&](const fs::path& staging) {
+        fs::create_directories(staging);
+        fs::create_directory_symlink(outside, staging / "dir");
+        SevenZipProcess process(SevenZip::extractArguments("zip", archive.native(), staging.native(), 1),
+                                {archive.native()}, staging.native());
+        return std::pair{process.executable(), process.run({}, {}).status};
+    };
+    fs::create_directories(outside);
+
+    test::simulatedHost().childProcesses.placeExecutable("bwrap", std::nullopt);
+    const auto [plain, plainStatus] = runInto(folder.file("plain"));
+    EXPECT_EQ(plain.filename(), "7zz");
+    ASSERT_TRUE(fs::exists(outside / "evil.txt")) << "unconfined, 7-Zip follows the link";
+    fs::remove(outside / "evil.txt");
+
+    test::simulatedHost().childProcesses.placeExecutable("bwrap", "/usr/bin/bwrap");
+    const auto [confined, confinedStatus] = runInto(folder.file("confined"));
+    if (confined.filename() != "bwrap")
+        GTEST_SKIP() << "bubblewrap cannot confine 7-Zip on this machine";
+    EXPECT_NE(confinedStatus, 0);
+    EXPECT_FALSE(fs::exists(outside / "evil.txt"));
+    EXPECT_TRUE(fs::is_empty(outside));
+}
+
+// A confined run still extracts: it reads the archive and writes its staging folder.
+TEST(SevenZipConfinementTest, AConfinedRunExtractsIntoItsStagingFolder) {
+    test::TemporaryDirectory folder;
+    namespace fs = std::filesystem;
+    if (!fs::exists("/usr/bin/bwrap"))
+        GTEST_SKIP() << "bubblewrap is not installed";
+    test::simulatedHost().childProcesses.placeExecutable("bwrap", "/usr/bin/bwrap");
+    const fs::path archive = folder.file("ok.zip");
+    ASSERT_EQ(std::system(("python3 -c \"import zipfile; z = zipfile.ZipFile('" + archive.native() +
+                           "', 'w'); z.writestr('a/b.txt', 'hello'); z.close()\"")
+                              .c_str()),
+              0);
+    const fs::path staging = folder.file(".Corvella-staging");
+    fs::create_directories(staging);
+    SevenZipProcess process(SevenZip::extractArguments("zip", archive.native(), staging.native(), 1),
+                            {archive.native()}, staging.native());
+    if (process.executable().filename() != "bwrap")
+        GTEST_SKIP() << "bubblewrap cannot confine 7-Zip on this machine";
+    EXPECT_EQ(process.run({}, {}).status, 0);
+    std::ifstream file(staging / "a/b.txt");
+    std::string text;
+    std::getline(file, text);
+    EXPECT_EQ(text, "hello");
 }
 
 } // namespace

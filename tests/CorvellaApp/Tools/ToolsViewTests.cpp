@@ -86,7 +86,8 @@ protected:
 TEST_F(ToolsViewTest, WithoutAHotKeyManagerTheShortcutRowsAreLeftOutAndTheRestKeepTheirOrder) {
     showPage();
     const std::vector<std::string> sections = {"toolsColorPickerSection", "palettesSection",
-                                               "contrastSection", "toolsKeepAwakeSection",
+                                               "contrastSection", "toolsExtractSection",
+                                               "toolsKeepAwakeSection",
                                                "toolsKeepAwakeAppsSection"};
     EXPECT_EQ(rowNames(child<QWidget>("toolsSections")), sections);
     EXPECT_EQ(rowNames(child<QGroupBox>("toolsColorPickerSection")),

@@ -59,3 +59,16 @@ TEST(ExtractNamingTest, UniquePathNeverReplacesAnything) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(ExtractNamingTest, StagingNames) {
+    EXPECT_TRUE(ExtractNaming::isStagingName(".Corvella-0A1B2C3D-4E5F-6789-ABCD-EF0123456789"));
+    for (const char* name : {".Corvella-0a1b2c3d-4e5f-6789-abcd-ef0123456789", // not our upper case
+                             ".Corvella-0A1B2C3D-4E5F-6789-ABCD-EF012345678",  // short
+                             ".Corvella-0A1B2C3D-4E5F-6789-ABCD-EF0123456789x", ".Corvella-0A1B2C3D4E5F-6789-ABCD-EF0123456789-",
+                             "Corvella-0A1B2C3D-4E5F-6789-ABCD-EF0123456789x", ".Corvella-", ".Corvella-notes"})
+        EXPECT_FALSE(ExtractNaming::isStagingName(name)) << name;
+}
+
+} // namespace

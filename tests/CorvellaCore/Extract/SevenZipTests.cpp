@@ -289,20 +289,27 @@ TEST(SevenZipTest, PasswordPrompt) {
     EXPECT_FALSE(SevenZip::asksForPassword("enter password"));
 }
 
-TEST(SevenZipTest, SandboxProfile) {
-    const std::string profile =
-        SevenZip::sandboxProfile("/App/7zz", {"/a \"b\"\\c.zip", "/d.z01"}, std::nullopt);
-    const std::string expected =
-        "(version 1)\n(deny default)\n(allow process-exec (literal \"/App/7zz\"))\n"
-        "(allow file-read* (literal \"/\") (subpath \"/System\") (subpath \"/usr/lib\") (subpath "
-        "\"/private/var/db/dyld\") (literal \"/dev/null\") (literal \"/dev/urandom\") (literal "
-        "\"/dev/random\"))\n"
-        "(allow file-read* (literal \"/App/7zz\") (literal \"/a \\\"b\\\"\\\\c.zip\") (literal \"/d.z01\"))\n"
-        "(allow file-read-metadata)\n(allow sysctl-read)";
-    EXPECT_EQ(profile, expected);
-    EXPECT_EQ(SevenZip::sandboxProfile("/App/7zz", {}, std::string("/o")),
-              SevenZip::sandboxProfile("/App/7zz", {}, std::nullopt) +
-                  "\n(allow file-read* file-write* (subpath \"/o\"))");
+TEST(SevenZipTest, ConfinementArguments) {
+    const std::vector<std::string> common{"--die-with-parent", "--new-session", "--unshare-all",
+                                          "--ro-bind", "/", "/", "--dev", "/dev", "--proc", "/proc",
+                                          "--tmpfs", "/tmp", "--tmpfs", "/run"};
+    const auto with = [&common](std::vector<std::string> rest) {
+        std::vector<std::string> all = common;
+        all.insert(all.end(), rest.begin(), rest.end());
+        return all;
+    };
+    // The home is hidden before the archive and the staging folder inside it are laid over it.
+    EXPECT_EQ(SevenZip::confinementArguments("/usr/bin/7zz", {"/home/u/a b.zip", "/home/u/a.z01"},
+                                             std::string("/home/u/.Corvella-X"), "/home/u"),
+              with({"--tmpfs", "/home/u", "--ro-bind", "/usr/bin/7zz", "/usr/bin/7zz", "--ro-bind",
+                    "/home/u/a b.zip", "/home/u/a b.zip", "--ro-bind", "/home/u/a.z01", "/home/u/a.z01",
+                    "--bind", "/home/u/.Corvella-X", "/home/u/.Corvella-X"}));
+    // A home that is the root or a folder hidden already, or none, is not hidden again; a stage
+    // that writes nothing binds nothing writable.
+    for (const char* home : {"/", "", "/tmp", "relative"})
+        EXPECT_EQ(SevenZip::confinementArguments("/b/7zz", {"/a.gz"}, std::nullopt, home),
+                  with({"--ro-bind", "/b/7zz", "/b/7zz", "--ro-bind", "/a.gz", "/a.gz"}))
+            << home;
 }
 
 } // namespace

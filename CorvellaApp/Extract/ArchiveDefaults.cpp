@@ -1,0 +1,60 @@
+#include "CorvellaApp/Extract/ArchiveDefaults.h"
+
+#include "CorvellaCore/Domain/Error.h"
+#include "CorvellaCore/Extract/ArchiveDesktopEntry.h"
+#include "Host/Host.h"
+
+#include <thread>
+
+namespace corvella::ArchiveDefaults {
+
+std::vector<std::string> types() {
+    return {ArchiveDesktopEntry::mimeTypes.begin(), ArchiveDesktopEntry::mimeTypes.end()};
+}
+
+bool areCorvella(const host::DefaultApplications& applications, const std::vector<std::string>& types) {
+    const std::string own(ArchiveDesktopEntry::desktopId);
+    for (const std::string& type : types)
+        if (applications.defaultApplication(type) != own)
+            return false;
+    return true;
+}
+
+bool areCorvella() { return areCorvella(host::current().defaultApplications, types()); }
+
+void makeCorvella(host::DefaultApplications& applications, const std::vector<std::string>& types,
+                  host::Log& log) {
+    const std::string own(ArchiveDesktopEntry::desktopId);
+    for (const std::string& type : types) {
+        try {
+            applications.setDefaultApplication(type, own);
+        } catch (const std::exception& error) {
+            log.error(host::LogCategory::extract,
+                      "couldn't become the default application of " + type + ": " + error.what());
+        }
+    }
+}
+
+void makeCorvellaInBackground(std::function<void()> done) {
+    host::Host& system = host::current();
+    std::thread([&system, done = std::move(done)]() mutable {
+        makeCorvella(system.defaultApplications, types(), system.log);
+        system.mainQueue.post(std::move(done));
+    }).detach();
+}
+
+void installDesktopEntry() {
+    host::Host& system = host::current();
+    const std::string executable = system.paths.executablePath().string();
+    if (executable.empty())
+        return;
+    try {
+        system.defaultApplications.installDesktopEntry(std::string(ArchiveDesktopEntry::desktopId),
+                                                       ArchiveDesktopEntry::text(executable));
+    } catch (const std::exception& error) {
+        system.log.error(host::LogCategory::extract,
+                         std::string("couldn't write the desktop entry: ") + error.what());
+    }
+}
+
+} // namespace corvella::ArchiveDefaults

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace corvella::host {
+class DefaultApplications;
+class Log;
+class MainQueue;
+} // namespace corvella::host
+
+// Whether the desktop opens the archive types the program claims with the program, and making it
+// so. The claimed types are the MIME types of the program's desktop entry.
+namespace corvella::ArchiveDefaults {
+
+// The claimed MIME types, in the desktop entry's order.
+std::vector<std::string> types();
+
+// True when the program is the default application of every type; true when there are none.
+bool areCorvella(const host::DefaultApplications& applications, const std::vector<std::string>& types);
+bool areCorvella();
+
+// Makes the program the default application of each type in turn; a type whose change fails is
+// logged and skipped, and the next one is still asked for.
+void makeCorvella(host::DefaultApplications& applications, const std::vector<std::string>& types,
+                  host::Log& log);
+// Runs `makeCorvella` for the claimed types on a worker thread and calls `done` on the main thread
+// when it has finished.
+void makeCorvellaInBackground(std::function<void()> done);
+
+// Keeps the program's desktop entry in the user's application folder current with the running
+// executable, so that file managers offer it for archives. Logs when it cannot.
+void installDesktopEntry();
+
+} // namespace corvella::ArchiveDefaults

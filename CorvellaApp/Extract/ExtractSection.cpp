@@ -1,0 +1,109 @@
+#include "CorvellaApp/Extract/ExtractSection.h"
+
+#include "CorvellaApp/Extract/ArchiveDefaults.h"
+#include "CorvellaApp/UI/CaptionLabel.h"
+#include "CorvellaApp/UI/SettingsViewModel.h"
+
+#include <QCheckBox>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace corvella {
+
+ExtractSection::Defaults ExtractSection::systemDefaults() {
+    return {
+        .areCorvella = [] { return ArchiveDefaults::areCorvella(); },
+        .makeCorvella = [](std::function<void()> done) { ArchiveDefaults::makeCorvellaInBackground(std::move(done)); },
+    };
+}
+
+ExtractSection::ExtractSection(SettingsViewModel& viewModel, Defaults defaults, QWidget* parent)
+    : QGroupBox(parent), viewModel_(viewModel), defaults_(std::move(defaults)),
+      self_(std::make_shared<ExtractSection*>(this)) {
+    setObjectName(QStringLiteral("toolsExtractSection"));
+    auto* layout = new QVBoxLayout(this);
+
+    auto* row = new QWidget(this);
+    row->setObjectName(QStringLiteral("extractDefaultRow"));
+    auto* rowLayout = new QHBoxLayout(row);
+    rowLayout->setContentsMargins(0, 0, 0, 0);
+    status_ = new QLabel(row);
+    status_->setObjectName(QStringLiteral("extractDefaultStatus"));
+    status_->setWordWrap(true);
+    makeDefault_ = new QPushButton(row);
+    makeDefault_->setObjectName(QStringLiteral("extractMakeDefault"));
+    rowLayout->addWidget(status_, 1);
+    rowLayout->addWidget(makeDefault_);
+    layout->addWidget(row);
+
+    trashArchives_ = new QCheckBox(this);
+    trashArchives_->setObjectName(QStringLiteral("extractTrashArchives"));
+    layout->addWidget(trashArchives_);
+
+    note_ = makeCaptionLabel(QString(), this);
+    note_->setObjectName(QStringLiteral("extractNote"));
+    layout->addWidget(note_);
+
+    connect(makeDefault_, &QPushButton::clicked, this, [this] {
+        std::weak_ptr<ExtractSection*> alive = self_;
+        defaults_.makeCorvella([alive] {
+            if (const auto self = alive.lock())
+                (*self)->reread();
+        });
+    });
+    connect(trashArchives_, &QCheckBox::toggled, this, [this](bool on) {
+        viewModel_.update([on](AppSettings& settings) { settings.extractTrashArchives = on; });
+    });
+    connect(&viewModel_, &SettingsViewModel::settingsChanged, this, &ExtractSection::render);
+
+    isDefault_ = defaults_.areCorvella();
+    retranslate();
+    render();
+}
+
+ExtractSection::~ExtractSection() { *self_ = nullptr; }
+
+void ExtractSection::reread() {
+    isDefault_ = defaults_.areCorvella();
+    render();
+}
+
+void ExtractSection::render() {
+    status_->setText(isDefault_ ? tr("Corvella opens RAR, 7z and other archives.")
+                                : tr("Another app opens RAR or 7z files now."));
+    makeDefault_->setEnabled(!isDefault_);
+    const bool trash = viewModel_.settings().extractTrashArchives;
+    if (trashArchives_->isChecked() != trash) {
+        const QSignalBlocker blocker(trashArchives_);
+        trashArchives_->setChecked(trash);
+    }
+}
+
+void ExtractSection::retranslate() {
+    setTitle(tr("Extract"));
+    makeDefault_->setText(tr("Open Them with Corvella"));
+    trashArchives_->setText(tr("Move an archive to the Trash after extracting it"));
+    note_->setText(tr("Double-click an archive, or right-click it in the file manager and choose Open With › "
+                      "Corvella, or right-click it on the Drop Zone. Its contents go next to it, in a folder "
+                      "named after it when there is more than one item, and nothing is replaced. A password "
+                      "is asked for when one is needed and is never kept. RAR, 7z, ZIP, TAR, GZ, BZ2, XZ, "
+                      "ZST, CAB, ISO, ARJ and LZH, whole or split into parts, are unpacked by 7-Zip in a "
+                      "sandbox that can only read the archive and write next to it."));
+    render();
+}
+
+void ExtractSection::showEvent(QShowEvent* event) {
+    QGroupBox::showEvent(event);
+    reread();
+}
+
+void ExtractSection::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
+    QGroupBox::changeEvent(event);
+}
+
+} // namespace corvella

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QGroupBox>
+
+#include <functional>
+
+class QCheckBox;
+class QLabel;
+class QPushButton;
+
+namespace corvella {
+
+class SettingsViewModel;
+
+// The tools page's "Extract" section: whether the program opens the archive types it claims, a
+// button that makes it so, the setting that moves an archive to the Trash after extracting it, and
+// a note on how archives reach the program. Whether it is the default opener is read when the
+// section is made, each time it comes on screen and after each run of the button.
+class ExtractSection final : public QGroupBox {
+    Q_OBJECT
+public:
+    struct Defaults {
+        std::function<bool()> areCorvella;
+        // Starts making the program the default opener and returns at once; `done` is called on
+        // the main thread when it has finished.
+        std::function<void(std::function<void()> done)> makeCorvella;
+    };
+    // The desktop's own default applications.
+    static Defaults systemDefaults();
+
+    ExtractSection(SettingsViewModel& viewModel, Defaults defaults, QWidget* parent = nullptr);
+    ~ExtractSection() override;
+
+    bool isDefault() const { return isDefault_; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void reread();
+    void render();
+    void retranslate();
+
+    SettingsViewModel& viewModel_;
+    Defaults defaults_;
+    bool isDefault_ = false;
+    QLabel* status_;
+    QPushButton* makeDefault_;
+    QCheckBox* trashArchives_;
+    QLabel* note_;
+    // Shared with runs that may end after the section is gone.
+    std::shared_ptr<ExtractSection*> self_;
+};
+
+} // namespace corvella

@@ -1,0 +1,56 @@
+#include "CorvellaCore/Extract/ArchiveDesktopEntry.h"
+
+namespace corvella::ArchiveDesktopEntry {
+
+std::string quoteExecArgument(const std::string& argument) {
+    std::string quoted = "\"";
+    for (const char c : argument) {
+        switch (c) {
+        case '"':
+        case '`':
+        case '$':
+            quoted += "\\\\";
+            quoted += c;
+            break;
+        case '\\':
+            quoted += "\\\\\\\\";
+            break;
+        case '%':
+            quoted += "%%";
+            break;
+        case '\n':
+            quoted += "\\n";
+            break;
+        case '\r':
+            quoted += "\\r";
+            break;
+        case '\t':
+            quoted += "\\t";
+            break;
+        default:
+            quoted += c;
+        }
+    }
+    return quoted + "\"";
+}
+
+std::string text(const std::string& executable) {
+    std::string types;
+    for (const std::string_view type : mimeTypes) {
+        types += type;
+        types += ';';
+    }
+    return "[Desktop Entry]\n"
+           "Type=Application\n"
+           "Name=Corvella\n"
+           "Comment=Extract archives next to themselves\n"
+           "Exec=" +
+           quoteExecArgument(executable) +
+           " %F\n"
+           "Terminal=false\n"
+           "Categories=Utility;Archiving;\n"
+           "MimeType=" +
+           types + "\n";
+}
+
+} // namespace corvella::ArchiveDesktopEntry

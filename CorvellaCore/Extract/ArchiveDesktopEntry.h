@@ -1,0 +1,51 @@
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+
+// The desktop entry through which the desktop opens archives with the program: file managers
+// offer it in "Open With" for every type it lists and hand the chosen files to it.
+namespace corvella::ArchiveDesktopEntry {
+
+// The entry's file name, which is also the program's identifier as a default application.
+inline constexpr std::string_view desktopId = "corvella.desktop";
+
+// The MIME types of every format the extractor opens, as the shared MIME database names them
+// (older and newer names both, so that either database finds the entry).
+inline constexpr std::array<std::string_view, 25> mimeTypes{
+    "application/zip",
+    "application/x-zip-compressed",
+    "application/x-7z-compressed",
+    "application/vnd.rar",
+    "application/x-rar",
+    "application/x-rar-compressed",
+    "application/x-tar",
+    "application/x-compressed-tar",
+    "application/x-bzip-compressed-tar",
+    "application/x-bzip2-compressed-tar",
+    "application/x-xz-compressed-tar",
+    "application/x-zstd-compressed-tar",
+    "application/gzip",
+    "application/x-gzip",
+    "application/x-bzip",
+    "application/x-bzip2",
+    "application/x-xz",
+    "application/zstd",
+    "application/vnd.ms-cab-compressed",
+    "application/x-cd-image",
+    "application/x-iso9660-image",
+    "application/x-arj",
+    "application/x-lha",
+    "application/x-lzh-compressed",
+    "application/x-lzh",
+};
+
+// One argument of an Exec key: quoted, the characters quoting reserves escaped, then escaped again
+// as a string value, and "%" doubled so no field code is read into it.
+std::string quoteExecArgument(const std::string& argument);
+
+// The entry's text for the program at `executable`.
+std::string text(const std::string& executable);
+
+} // namespace corvella::ArchiveDesktopEntry

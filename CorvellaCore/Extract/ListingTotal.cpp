@@ -1,0 +1,47 @@
+#include "CorvellaCore/Extract/ListingTotal.h"
+
+#include <charconv>
+#include <limits>
+
+namespace corvella {
+
+namespace {
+
+std::string_view withoutCarriageReturn(std::string_view line) {
+    if (!line.empty() && line.back() == '\r')
+        line.remove_suffix(1);
+    return line;
+}
+
+} // namespace
+
+void ListingTotal::addLine(std::string_view line) {
+    line = withoutCarriageReturn(line);
+    // The archive's own properties come first; a line of dashes starts the entries.
+    if (!inEntries_) {
+        inEntries_ = line == "----------";
+        return;
+    }
+    constexpr std::string_view key = "Size = ";
+    if (!line.starts_with(key))
+        return;
+    const std::string_view value = line.substr(key.size());
+    if (value.empty())
+        return;
+    std::uint64_t size = 0;
+    const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), size);
+    if (error != std::errc() || end != value.data() + value.size()) {
+        unreadable_ = true;
+        return;
+    }
+    sum_ = size > std::numeric_limits<std::uint64_t>::max() - sum_ ? std::numeric_limits<std::uint64_t>::max()
+                                                                    : sum_ + size;
+}
+
+std::optional<std::uint64_t> ListingTotal::total() const {
+    if (!inEntries_ || unreadable_)
+        return std::nullopt;
+    return sum_;
+}
+
+} // namespace corvella

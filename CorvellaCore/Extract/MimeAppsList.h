@@ -1,0 +1,19 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+// The freedesktop "mimeapps.list" file: which application opens which MIME type by default.
+namespace corvella::MimeAppsList {
+
+// The desktop-file identifiers the file's "[Default Applications]" group lists for `mimeType`, in
+// their order; none when the group has no entry for the type (a later repeat of the key is ignored).
+std::optional<std::vector<std::string>> defaults(const std::string& text, const std::string& mimeType);
+
+// The file's text with `desktopId` as the one default of `mimeType`: an entry of the type in
+// "[Default Applications]" is replaced (later repeats removed), otherwise one is added to the group,
+// which is made at the end when missing. Every other line stays as it was.
+std::string withDefault(const std::string& text, const std::string& mimeType, const std::string& desktopId);
+
+} // namespace corvella::MimeAppsList

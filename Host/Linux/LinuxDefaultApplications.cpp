@@ -1,0 +1,162 @@
+#include "Host/Linux/LinuxDefaultApplications.h"
+
+#include "CorvellaCore/Domain/Error.h"
+#include "CorvellaCore/Extract/MimeAppsList.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <pwd.h>
+#include <sstream>
+#include <system_error>
+#include <unistd.h>
+
+namespace corvella::host {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path homeFolder() {
+    const char* home = std::getenv("HOME");
+    if (!home || !*home)
+        if (const passwd* entry = getpwuid(getuid()); entry && entry->pw_dir)
+            home = entry->pw_dir;
+    return fs::path(home && *home ? home : "/");
+}
+
+fs::path folderVariable(const char* name, const fs::path& fallback) {
+    if (const char* value = std::getenv(name); value && *value) {
+        fs::path path(value);
+        if (path.is_absolute())
+            return path;
+    }
+    return fallback;
+}
+
+std::vector<std::string> split(const std::string& text, char separator) {
+    std::vector<std::string> pieces;
+    std::stringstream stream(text);
+    std::string piece;
+    while (std::getline(stream, piece, separator))
+        if (!piece.empty())
+            pieces.push_back(piece);
+    return pieces;
+}
+
+std::vector<fs::path> foldersVariable(const char* name, const char* fallback) {
+    const char* value = std::getenv(name);
+    std::vector<fs::path> folders;
+    for (const std::string& piece : split(value && *value ? value : fallback, ':'))
+        if (fs::path(piece).is_absolute())
+            folders.emplace_back(piece);
+    if (folders.empty())
+        for (const std::string& piece : split(fallback, ':'))
+            folders.emplace_back(piece);
+    return folders;
+}
+
+std::optional<std::string> readFile(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+        return std::nullopt;
+    return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
+
+// Writes beside the file and renames it into place, so a reader never sees half of it.
+void writeAtomically(const fs::path& path, const std::string& text) {
+    std::error_code error;
+    fs::create_directories(path.parent_path(), error);
+    if (error)
+        throw Error("Could not create the folder " + path.parent_path().string() + ": " + error.message());
+    const fs::path temporary = path.parent_path() / ("." + path.filename().string() + ".new");
+    {
+        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
+        file << text;
+        file.flush();
+        if (!file) {
+            fs::remove(temporary, error);
+            throw Error("Could not write " + path.string() + ".");
+        }
+    }
+    fs::rename(temporary, path, error);
+    if (error) {
+        std::error_code ignored;
+        fs::remove(temporary, ignored);
+        throw Error("Could not write " + path.string() + ": " + error.message());
+    }
+}
+
+} // namespace
+
+LinuxDefaultApplications::LinuxDefaultApplications()
+    : configHome_(folderVariable("XDG_CONFIG_HOME", homeFolder() / ".config")),
+      configDirs_(foldersVariable("XDG_CONFIG_DIRS", "/etc/xdg")),
+      dataHome_(folderVariable("XDG_DATA_HOME", homeFolder() / ".local/share")),
+      dataDirs_(foldersVariable("XDG_DATA_DIRS", "/usr/local/share:/usr/share")) {
+    if (const char* desktops = std::getenv("XDG_CURRENT_DESKTOP"))
+        for (std::string name : split(desktops, ':')) {
+            std::transform(name.begin(), name.end(), name.begin(),
+                           [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+            desktops_.push_back(name);
+        }
+}
+
+bool LinuxDefaultApplications::isInstalled(const std::string& desktopId) const {
+    if (desktopId.empty() || desktopId.find('/') != std::string::npos)
+        return false;
+    std::error_code error;
+    if (fs::is_regular_file(dataHome_ / "applications" / desktopId, error))
+        return true;
+    return std::any_of(dataDirs_.begin(), dataDirs_.end(), [&](const fs::path& folder) {
+        std::error_code ignored;
+        return fs::is_regular_file(folder / "applications" / desktopId, ignored);
+    });
+}
+
+std::optional<std::string> LinuxDefaultApplications::defaultApplication(const std::string& mimeType) const {
+    std::vector<fs::path> files;
+    const auto addFolder = [&](const fs::path& folder) {
+        for (const std::string& desktop : desktops_)
+            files.push_back(folder / (desktop + "-mimeapps.list"));
+        files.push_back(folder / "mimeapps.list");
+    };
+    addFolder(configHome_);
+    for (const fs::path& folder : configDirs_)
+        addFolder(folder);
+    addFolder(dataHome_ / "applications");
+    for (const fs::path& folder : dataDirs_)
+        addFolder(folder / "applications");
+    for (const fs::path& file : files) {
+        const auto text = readFile(file);
+        if (!text)
+            continue;
+        const auto listed = MimeAppsList::defaults(*text, mimeType);
+        if (!listed)
+            continue;
+        for (const std::string& identifier : *listed)
+            if (isInstalled(identifier))
+                return identifier;
+    }
+    return std::nullopt;
+}
+
+void LinuxDefaultApplications::setDefaultApplication(const std::string& mimeType, const std::string& desktopId) {
+    const fs::path file = configHome_ / "mimeapps.list";
+    const std::string text = readFile(file).value_or(std::string());
+    writeAtomically(file, MimeAppsList::withDefault(text, mimeType, desktopId));
+}
+
+bool LinuxDefaultApplications::installDesktopEntry(const std::string& desktopId, const std::string& text) {
+    if (desktopId.empty() || desktopId.find('/') != std::string::npos)
+        throw Error("Not a desktop entry name: " + desktopId);
+    const fs::path file = dataHome_ / "applications" / desktopId;
+    if (readFile(file) == text)
+        return false;
+    writeAtomically(file, text);
+    return true;
+}
+
+} // namespace corvella::host

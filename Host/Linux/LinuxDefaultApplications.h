@@ -1,0 +1,32 @@
+#pragma once
+
+#include "Host/DefaultApplications.h"
+
+#include <filesystem>
+#include <vector>
+
+namespace corvella::host {
+
+// Default applications as the freedesktop "mimeapps.list" files hold them: read in their order of
+// precedence (the desktop's own file and the user's file in the configuration folders, then the
+// data folders' application folders), written to the user's own file, atomically. Desktop entries
+// go to the user's application folder. The folders come from the XDG variables when made.
+class LinuxDefaultApplications final : public DefaultApplications {
+public:
+    LinuxDefaultApplications();
+
+    std::optional<std::string> defaultApplication(const std::string& mimeType) const override;
+    void setDefaultApplication(const std::string& mimeType, const std::string& desktopId) override;
+    bool installDesktopEntry(const std::string& desktopId, const std::string& text) override;
+
+private:
+    bool isInstalled(const std::string& desktopId) const;
+
+    std::filesystem::path configHome_;
+    std::vector<std::filesystem::path> configDirs_;
+    std::filesystem::path dataHome_;
+    std::vector<std::filesystem::path> dataDirs_;
+    std::vector<std::string> desktops_;
+};
+
+} // namespace corvella::host

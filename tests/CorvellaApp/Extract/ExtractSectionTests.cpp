@@ -1,0 +1,142 @@
+#include "CorvellaApp/Extract/ArchiveDefaults.h"
+#include "CorvellaApp/Extract/ExtractSection.h"
+#include "CorvellaApp/UI/SettingsViewModel.h"
+#include "CorvellaCore/Data/AppDatabase.h"
+#include "CorvellaCore/Data/DatabaseQueue.h"
+#include "CorvellaCore/Extract/ArchiveDesktopEntry.h"
+#include "tests/support/SimulatedHostFixture.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace corvella;
+
+namespace {
+
+const std::string own(ArchiveDesktopEntry::desktopId);
+
+TEST(ArchiveDefaultsTest, TheProgramIsTheDefaultOnlyWhenItOpensEveryType) {
+    host::SimulatedDefaultApplications applications;
+    const std::vector<std::string> types = {"application/zip", "application/x-7z-compressed"};
+    // No types: true without asking.
+    EXPECT_TRUE(ArchiveDefaults::areCorvella(applications, {}));
+    EXPECT_TRUE(applications.queried.empty());
+
+    EXPECT_FALSE(ArchiveDefaults::areCorvella(applications, types)); // none set
+    applications.defaults = {{"application/zip", own}, {"application/x-7z-compressed", "other.desktop"}};
+    EXPECT_FALSE(ArchiveDefaults::areCorvella(applications, types));
+    applications.defaults["application/x-7z-compressed"] = own;
+    EXPECT_TRUE(ArchiveDefaults::areCorvella(applications, types));
+}
+
+TEST(ArchiveDefaultsTest, AFailedTypeDoesNotStopTheNext) {
+    host::SimulatedHost& sim = test::simulatedHost();
+    sim.defaultApplications.refused = {"application/zip"};
+    const std::vector<std::string> types = {"application/zip", "application/x-7z-compressed"};
+    ArchiveDefaults::makeCorvella(sim.defaultApplications, types, sim.log);
+    EXPECT_EQ(sim.defaultApplications.setRequests, types);
+    EXPECT_EQ(sim.defaultApplications.defaultApplication("application/x-7z-compressed"), own);
+    EXPECT_FALSE(ArchiveDefaults::areCorvella(sim.defaultApplications, types));
+    sim.defaultApplications.refused.clear();
+    ArchiveDefaults::makeCorvella(sim.defaultApplications, ArchiveDefaults::types(), sim.log);
+    EXPECT_TRUE(ArchiveDefaults::areCorvella());
+}
+
+TEST(ArchiveDefaultsTest, TheDesktopEntryNamesTheRunningExecutable) {
+    host::SimulatedHost& sim = test::simulatedHost();
+    ArchiveDefaults::installDesktopEntry();
+    ASSERT_TRUE(sim.defaultApplications.entries.contains(own));
+    EXPECT_EQ(sim.defaultApplications.entries[own],
+              ArchiveDesktopEntry::text(sim.paths.executablePath().string()));
+}
+
+class ExtractSectionTest : public ::testing::Test {
+protected:
+    ExtractSection::Defaults defaults() {
+        return {
+            .areCorvella =
+                [this] {
+                    ++reads;
+                    return isDefault;
+                },
+            .makeCorvella =
+                [this](std::function<void()> done) {
+                    ++runs;
+                    pending = std::move(done);
+                },
+        };
+    }
+    QLabel* status() { return section->findChild<QLabel*>("extractDefaultStatus"); }
+    QPushButton* button() { return section->findChild<QPushButton*>("extractMakeDefault"); }
+
+    host::SimulatedHost& sim = test::simulatedHost();
+    std::shared_ptr<DatabaseQueue> queue = AppDatabase::inMemory(DatabaseQueue::openInMemory()).dbQueue();
+    SettingsViewModel viewModel{queue, [] {}};
+    bool isDefault = false;
+    int reads = 0;
+    int runs = 0;
+    std::function<void()> pending;
+    std::unique_ptr<ExtractSection> section;
+};
+
+TEST_F(ExtractSectionTest, StatusAndButtonFollowTheDefaultOpener) {
+    for (const bool value : {true, false}) {
+        isDefault = value;
+        section = std::make_unique<ExtractSection>(viewModel, defaults());
+        EXPECT_EQ(status()->text(), value ? "Corvella opens RAR, 7z and other archives."
+                                          : "Another app opens RAR or 7z files now.");
+        EXPECT_EQ(button()->isEnabled(), !value);
+        EXPECT_EQ(section->title(), "Extract");
+        EXPECT_EQ(button()->text(), "Open Them with Corvella");
+    }
+}
+
+TEST_F(ExtractSectionTest, TheButtonRunsThenRereads) {
+    section = std::make_unique<ExtractSection>(viewModel, defaults());
+    section->show();
+    QTest::mouseClick(button(), Qt::LeftButton);
+    EXPECT_EQ(runs, 1);
+    // No busy state while the run goes on.
+    isDefault = true;
+    EXPECT_TRUE(button()->isEnabled());
+    EXPECT_EQ(status()->text(), "Another app opens RAR or 7z files now.");
+    pending();
+    EXPECT_FALSE(button()->isEnabled());
+    EXPECT_EQ(status()->text(), "Corvella opens RAR, 7z and other archives.");
+}
+
+TEST_F(ExtractSectionTest, AChangeWhileShownIsIgnoredUntilTheSectionIsShownAgain) {
+    section = std::make_unique<ExtractSection>(viewModel, defaults());
+    section->show();
+    isDefault = true;
+    QTest::qWait(1);
+    EXPECT_EQ(status()->text(), "Another app opens RAR or 7z files now.");
+    section->hide();
+    section->show();
+    EXPECT_EQ(status()->text(), "Corvella opens RAR, 7z and other archives.");
+}
+
+TEST_F(ExtractSectionTest, ARunEndingAfterTheSectionIsGoneDoesNothing) {
+    section = std::make_unique<ExtractSection>(viewModel, defaults());
+    QTest::mouseClick(button(), Qt::LeftButton);
+    section.reset();
+    const int before = reads;
+    pending();
+    EXPECT_EQ(reads, before);
+}
+
+TEST_F(ExtractSectionTest, TheToggleBindsTheTrashSetting) {
+    section = std::make_unique<ExtractSection>(viewModel, defaults());
+    auto* toggle = section->findChild<QCheckBox*>("extractTrashArchives");
+    EXPECT_FALSE(toggle->isChecked());
+    toggle->click();
+    EXPECT_TRUE(viewModel.settings().extractTrashArchives);
+    viewModel.update([](AppSettings& settings) { settings.extractTrashArchives = false; });
+    EXPECT_FALSE(toggle->isChecked());
+}
+
+} // namespace

@@ -1,0 +1,57 @@
+#include "CorvellaCore/Extract/ArchiveDesktopEntry.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <set>
+
+using namespace corvella;
+
+namespace {
+
+TEST(ArchiveDesktopEntryTest, ExecArgumentsAreQuotedTwice) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"/usr/bin/corvella", R"("/usr/bin/corvella")"},
+        {"/home/a b/corvella", R"("/home/a b/corvella")"},
+        {R"(/x/"q"$`)", R"("/x/\\"q\\"\\$\\`")"},
+        {R"(/x\y)", R"("/x\\\\y")"},
+        {"/x/100%", R"("/x/100%%")"},
+    };
+    for (const auto& [argument, quoted] : cases)
+        EXPECT_EQ(ArchiveDesktopEntry::quoteExecArgument(argument), quoted) << argument;
+}
+
+TEST(ArchiveDesktopEntryTest, EntryOpensFilesWithTheProgramForEveryClaimedType) {
+    const std::string text = ArchiveDesktopEntry::text("/opt/c/corvella");
+    EXPECT_NE(text.find("\nExec=\"/opt/c/corvella\" %F\n"), std::string::npos);
+    EXPECT_EQ(text.rfind("[Desktop Entry]\n", 0), 0u);
+    const auto start = text.find("\nMimeType=");
+    ASSERT_NE(start, std::string::npos);
+    const auto end = text.find('\n', start + 1);
+    const std::string list = text.substr(start + 10, end - start - 10);
+    std::set<std::string> listed;
+    for (std::size_t at = 0; at < list.size();) {
+        const auto next = list.find(';', at);
+        ASSERT_NE(next, std::string::npos) << "every type ends in ';'";
+        listed.insert(list.substr(at, next - at));
+        at = next + 1;
+    }
+    EXPECT_EQ(listed.size(), ArchiveDesktopEntry::mimeTypes.size()) << "no duplicates";
+    for (const char* type : {"application/zip", "application/x-7z-compressed", "application/vnd.rar",
+                             "application/x-tar", "application/x-compressed-tar", "application/gzip"})
+        EXPECT_TRUE(listed.contains(type)) << type;
+}
+
+} // namespace
+
+namespace {
+
+TEST(ArchiveDesktopEntryTest, ThePackagersCopyIsTheEntryTheProgramWrites) {
+    std::ifstream file(CORVELLA_PACKAGED_DESKTOP_ENTRY);
+    ASSERT_TRUE(file);
+    const std::string packaged((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(packaged, ArchiveDesktopEntry::text("/usr/bin/corvella"));
+}
+
+} // namespace
