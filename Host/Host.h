@@ -4,6 +4,7 @@
 #include "Host/Appearance.h"
 #include "Host/ChildProcesses.h"
 #include "Host/DragMonitor.h"
+#include "Host/FilePromises.h"
 #include "Host/Clock.h"
 #include "Host/ExtendedAttributes.h"
 #include "Host/FileBookmarks.h"
@@ -66,6 +67,7 @@ struct Host {
     MouseTap& mouseTap;
     DragMonitor& dragMonitor;
     FileBookmarks& fileBookmarks;
+    FilePromises& filePromises;
 };
 
 // The installed host. Calling it before `install` is a programming error and aborts.

@@ -32,6 +32,7 @@ LinuxHost::LinuxHost()
             .processTable = processTable_,
             .mouseTap = mouseTap_,
             .dragMonitor = dragMonitor_,
-            .fileBookmarks = fileBookmarks_} {}
+            .fileBookmarks = fileBookmarks_,
+            .filePromises = filePromises_} {}
 
 } // namespace corvella::host

@@ -6,6 +6,7 @@
 #include "Host/Linux/LinuxChildProcesses.h"
 #include "Host/Linux/LinuxClock.h"
 #include "Host/Linux/LinuxDragMonitor.h"
+#include "Host/Linux/LinuxFilePromises.h"
 #include "Host/Linux/LinuxExtendedAttributes.h"
 #include "Host/Linux/LinuxFileBookmarks.h"
 #include "Host/Linux/LinuxFileOperations.h"
@@ -75,6 +76,7 @@ private:
     LinuxMouseTap mouseTap_;
     LinuxDragMonitor dragMonitor_;
     LinuxFileBookmarks fileBookmarks_;
+    LinuxFilePromises filePromises_;
     Host host_;
 };
 

@@ -32,6 +32,7 @@ SimulatedHost::SimulatedHost(const std::filesystem::path& root)
                          .processTable = processTable,
                          .mouseTap = mouseTap,
                          .dragMonitor = dragMonitor,
-                         .fileBookmarks = fileBookmarks} {}
+                         .fileBookmarks = fileBookmarks,
+                         .filePromises = filePromises} {}
 
 } // namespace corvella::host

@@ -9,6 +9,7 @@
 #include "Host/Simulated/SimulatedDragMonitor.h"
 #include "Host/Simulated/SimulatedExtendedAttributes.h"
 #include "Host/Simulated/SimulatedFileBookmarks.h"
+#include "Host/Simulated/SimulatedFilePromises.h"
 #include "Host/Simulated/SimulatedFileOperations.h"
 #include "Host/Simulated/SimulatedGlobalHotKeys.h"
 #include "Host/Simulated/SimulatedKeyboardEvents.h"
@@ -77,6 +78,7 @@ public:
     SimulatedMouseTap mouseTap;
     SimulatedDragMonitor dragMonitor;
     SimulatedFileBookmarks fileBookmarks;
+    SimulatedFilePromises filePromises;
 
 private:
     Host host_;
