@@ -291,6 +291,7 @@ TEST_F(ToolsViewTest, AnOpenPageFollowsALanguageSwitch) {
     EXPECT_EQ(child<QGroupBox>("toolsKeepAwakeAppsSection")->title(),
               QStringLiteral("Ứng dụng giữ máy tính luôn thức"));
     EXPECT_EQ(child<QComboBox>("toolsSessionLengthPicker")->itemText(0), QStringLiteral("Cho đến khi tắt"));
+    EXPECT_EQ(child<QCheckBox>("toolsDropZoneShakeToggle")->text(), QStringLiteral("Lắc tệp khi đang kéo"));
     EXPECT_EQ(child<QComboBox>("toolsBatteryMinimumPicker")->itemText(0), QStringLiteral("Không bao giờ"));
     EXPECT_EQ(child<QComboBox>("toolsBatteryMinimumPicker")->itemText(1), "10%");
     EXPECT_EQ(child<QComboBox>("toolsCopyAsPicker")->itemText(1), "RGB (CSS)");
