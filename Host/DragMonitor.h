@@ -56,8 +56,11 @@ namespace DesktopCoordinates {
 inline DropZoneRect fromTopLeft(double x, double y, double width, double height, double desktopHeight) {
     return {x, desktopHeight - (y + height), width, height};
 }
-inline DropZonePoint pointFromTopLeft(double x, double y, double desktopHeight) {
-    return {x, desktopHeight - y};
+// The pointer on the pixel at column `x` and row `y` (y-down) stands at that pixel's centre, so a
+// pointer on a screen's top row is inside the screen, below its top edge, and one on the bottom row
+// above its bottom edge.
+inline DropZonePoint pointerFromPixel(int x, int y, double desktopHeight) {
+    return {x + 0.5, desktopHeight - y - 0.5};
 }
 // The y-down top-left corner of a window of that height whose y-up origin is `origin`.
 inline DropZonePoint topLeftOf(DropZonePoint origin, double height, double desktopHeight) {

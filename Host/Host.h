@@ -5,6 +5,7 @@
 #include "Host/ChildProcesses.h"
 #include "Host/DefaultApplications.h"
 #include "Host/DragMonitor.h"
+#include "Host/FilePromises.h"
 #include "Host/Clock.h"
 #include "Host/ExtendedAttributes.h"
 #include "Host/FileBookmarks.h"
@@ -72,6 +73,7 @@ struct Host {
     ProcessSignals& processSignals;
     MemoryMonitor& memoryMonitor;
     DefaultApplications& defaultApplications;
+    FilePromises& filePromises;
 };
 
 // The installed host. Calling it before `install` is a programming error and aborts.

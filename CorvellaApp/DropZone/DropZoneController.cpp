@@ -66,6 +66,7 @@ DropZoneController::DropZoneController(Dependencies dependencies, QObject* paren
     : QObject(parent), dependencies_(std::move(dependencies)),
       dragMonitor_(dependencies_.dragMonitor ? *dependencies_.dragMonitor : host::current().dragMonitor),
       fileBookmarks_(dependencies_.bookmarks ? *dependencies_.bookmarks : host::current().fileBookmarks),
+      filePromises_(dependencies_.filePromises ? *dependencies_.filePromises : host::current().filePromises),
       mainQueue_(dependencies_.mainQueue ? *dependencies_.mainQueue : host::current().mainQueue),
       log_(dependencies_.log ? *dependencies_.log : host::current().log),
       pasteboard_(dependencies_.pasteboard ? *dependencies_.pasteboard : host::current().pasteboard),
@@ -281,7 +282,25 @@ bool DropZoneController::accept(const QMimeData& data) {
         add(files);
         return true;
     }
-    // 2. Files a program has yet to write are not offered to drop targets here; go on.
+    // 2. Files the dragging program has yet to write: all go into one new drop folder and join the
+    //    shelf one by one as they arrive. Without a folder, the links are next.
+    if (const auto promises = filePromises_.promises(data); !promises.empty()) {
+        if (const auto folder = newCacheFolder()) {
+            for (const auto& promise : promises) {
+                promise->deliver(*folder, [queue = &mainQueue_, this, alive = std::weak_ptr<int>(lifetime_)](
+                                              std::optional<std::filesystem::path> written) {
+                    // A file that could not be written is left out without a word.
+                    if (!written)
+                        return;
+                    queue->post([this, alive, path = written->string()] {
+                        if (alive.lock())
+                            add({ShelfItem::file(path)});
+                    });
+                });
+            }
+            return true;
+        }
+    }
     // 3. Links.
     if (!links.empty()) {
         add(links);

@@ -7,6 +7,7 @@
 #include "CorvellaCore/DropZone/ShakeDetector.h"
 #include "Host/DragMonitor.h"
 #include "Host/FileBookmarks.h"
+#include "Host/FilePromises.h"
 #include "Host/Subscription.h"
 
 #include <QIcon>
@@ -58,6 +59,7 @@ public:
         // The current host's services when absent.
         host::DragMonitor* dragMonitor = nullptr;
         host::FileBookmarks* bookmarks = nullptr;
+        host::FilePromises* filePromises = nullptr;
         host::MainQueue* mainQueue = nullptr;
         host::Log* log = nullptr;
         host::Pasteboard* pasteboard = nullptr;
@@ -147,6 +149,7 @@ private:
     Dependencies dependencies_;
     host::DragMonitor& dragMonitor_;
     host::FileBookmarks& fileBookmarks_;
+    host::FilePromises& filePromises_;
     host::MainQueue& mainQueue_;
     host::Log& log_;
     host::Pasteboard& pasteboard_;

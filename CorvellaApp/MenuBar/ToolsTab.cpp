@@ -1,9 +1,12 @@
 #include "CorvellaApp/MenuBar/ToolsTab.h"
 
 #include "CorvellaApp/ColorPicker/ColorPickerController.h"
+#include "CorvellaApp/DropZone/DropZoneController.h"
+#include "CorvellaApp/DropZone/DropZoneSection.h"
 #include "CorvellaApp/KeepAwake/KeepAwakeController.h"
 #include "CorvellaApp/MenuBar/ColorPickerSection.h"
 #include "CorvellaApp/MenuBar/KeepAwakeSection.h"
+#include "CorvellaApp/MenuBar/StatusBarController.h"
 #include "CorvellaApp/UI/SettingsViewModel.h"
 #include "Host/Host.h"
 
@@ -43,7 +46,12 @@ ToolsTab::Dependencies ToolsTab::sharedDependencies() {
         .mainQueue = host.mainQueue,
         .clock = host.clock,
         .makePinSection = {},
-        .makeDropZoneSection = {},
+        .makeDropZoneSection =
+            [](const ClosePanel& closePanel, QWidget* parent) -> QWidget* {
+                return new DropZoneSection({.dropZone = DropZoneController::shared(),
+                                            .hotKeys = StatusBarController::shared().hotKeys()},
+                                           closePanel, parent);
+            },
     };
 }
 

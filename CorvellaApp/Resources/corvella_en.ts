@@ -1308,6 +1308,25 @@
     </message>
 </context>
 <context>
+    <name>corvella::DropZoneSection</name>
+    <message>
+        <source>Drop Zone</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Shake a file as you drag it, drag it onto the notch, or press %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Hide</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Show</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>corvella::DropZoneView</name>
     <message>
         <source>Drag All (%1)</source>
@@ -2504,6 +2523,30 @@
     </message>
     <message>
         <source>While one of these apps is open, the computer stays awake, with or without a session.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Show or hide the Drop Zone</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Drop Zone</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Shake a file while dragging it</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Drag a file onto the notch</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>On a display without a notch, the middle of its top edge works the same way.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A shelf above every window that holds files, pictures, links and text while you go to where they belong. Drag an item out to copy it, or hold Shift to move it, as with any app&apos;s files in the file manager; a moved item leaves the shelf. Files stay where they are until then, and the shelf empties when Corvella quits.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

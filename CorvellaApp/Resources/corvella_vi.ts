@@ -1306,6 +1306,25 @@
     </message>
 </context>
 <context>
+    <name>corvella::DropZoneSection</name>
+    <message>
+        <source>Drop Zone</source>
+        <translation>Vùng thả</translation>
+    </message>
+    <message>
+        <source>Shake a file as you drag it, drag it onto the notch, or press %1.</source>
+        <translation>Lắc tệp khi đang kéo, kéo tệp lên phần khuyết của màn hình, hoặc nhấn %1.</translation>
+    </message>
+    <message>
+        <source>Hide</source>
+        <translation>Ẩn</translation>
+    </message>
+    <message>
+        <source>Show</source>
+        <translation>Hiện</translation>
+    </message>
+</context>
+<context>
     <name>corvella::DropZoneView</name>
     <message>
         <source>Drag All (%1)</source>
@@ -2498,6 +2517,30 @@
     <message>
         <source>While one of these apps is open, the computer stays awake, with or without a session.</source>
         <translation>Khi một trong các ứng dụng này đang mở, máy tính được giữ thức, dù có phiên hay không.</translation>
+    </message>
+    <message>
+        <source>Show or hide the Drop Zone</source>
+        <translation>Hiện hoặc ẩn Vùng thả</translation>
+    </message>
+    <message>
+        <source>Drop Zone</source>
+        <translation>Vùng thả</translation>
+    </message>
+    <message>
+        <source>Shake a file while dragging it</source>
+        <translation>Lắc tệp khi đang kéo</translation>
+    </message>
+    <message>
+        <source>Drag a file onto the notch</source>
+        <translation>Kéo tệp lên phần khuyết của màn hình</translation>
+    </message>
+    <message>
+        <source>On a display without a notch, the middle of its top edge works the same way.</source>
+        <translation>Trên màn hình không có phần khuyết, phần giữa của cạnh trên cũng dùng được như vậy.</translation>
+    </message>
+    <message>
+        <source>A shelf above every window that holds files, pictures, links and text while you go to where they belong. Drag an item out to copy it, or hold Shift to move it, as with any app&apos;s files in the file manager; a moved item leaves the shelf. Files stay where they are until then, and the shelf empties when Corvella quits.</source>
+        <translation>Một kệ nằm trên mọi cửa sổ, giữ tệp, hình ảnh, liên kết và văn bản trong lúc bạn đi tới nơi cần đặt chúng. Kéo một mục ra để sao chép, hoặc giữ Shift để di chuyển, như với tệp của mọi ứng dụng trong trình quản lý tệp; mục đã di chuyển sẽ rời khỏi kệ. Cho đến lúc đó, tệp vẫn nằm nguyên chỗ cũ, và kệ được dọn trống khi Corvella thoát.</translation>
     </message>
 </context>
 <context>

@@ -97,7 +97,8 @@ ToolsView::ToolsView(SettingsViewModel& viewModel, ColorPickerController& colorP
     column->addWidget(colorPickerSection_);
     column->addWidget(new PalettesSection(colorPicker_, sections));
     column->addWidget(new ContrastSection(colorPicker_, sections));
-    // Drop Zone: comes with the drop zone shelf.
+    dropZoneSection_ = makeDropZoneSection();
+    column->addWidget(dropZoneSection_);
     column->addWidget(new ExtractSection(viewModel_, ExtractSection::systemDefaults(), sections));
     keepAwakeSection_ = makeKeepAwakeSection();
     column->addWidget(keepAwakeSection_);
@@ -112,6 +113,12 @@ ToolsView::ToolsView(SettingsViewModel& viewModel, ColorPickerController& colorP
         viewModel_.update([format](AppSettings& settings) { settings.colorPickerFormat = format; });
     });
     connect(clearRecent_, &QPushButton::clicked, this, [this] { colorPicker_.clearRecent(); });
+    connect(dropZoneShake_, &QCheckBox::toggled, this, [this](bool on) {
+        viewModel_.update([on](AppSettings& settings) { settings.dropZoneShake = on; });
+    });
+    connect(dropZoneTopEdge_, &QCheckBox::toggled, this, [this](bool on) {
+        viewModel_.update([on](AppSettings& settings) { settings.dropZoneTopEdge = on; });
+    });
     connect(sessionLength_, &QComboBox::activated, this, [this](int index) {
         const auto minutes = sessionLength_->itemData(index).toLongLong();
         viewModel_.update([minutes](AppSettings& settings) { settings.keepAwakeMinutes = minutes; });
@@ -151,6 +158,22 @@ QGroupBox* ToolsView::makeColorPickerSection() {
     clearRecent_->setObjectName(QStringLiteral("toolsClearRecentButton"));
     clearLayout->addWidget(clearRecent_);
     addRow(box, clearRecentRow_);
+    return box;
+}
+
+QGroupBox* ToolsView::makeDropZoneSection() {
+    QGroupBox* box = section("toolsDropZoneSection", this);
+    dropZoneShake_ = new QCheckBox(box);
+    dropZoneShake_->setObjectName(QStringLiteral("toolsDropZoneShakeToggle"));
+    addRow(box, dropZoneShake_);
+    dropZoneTopEdge_ = new QCheckBox(box);
+    dropZoneTopEdge_->setObjectName(QStringLiteral("toolsDropZoneTopEdgeToggle"));
+    addRow(box, dropZoneTopEdge_);
+    dropZoneTopEdgeNote_ = note("toolsDropZoneTopEdgeNote", box);
+    addRow(box, dropZoneTopEdgeNote_);
+    addRow(box, recorderSlot(QT_TR_NOOP("Show or hide the Drop Zone"), HotKeyAction::dropZone, box));
+    dropZoneNote_ = note("toolsDropZoneNote", box);
+    addRow(box, dropZoneNote_);
     return box;
 }
 
@@ -237,6 +260,17 @@ void ToolsView::retranslate() {
            "after another. Esc cancels."));
     clearRecent_->setText(tr("Clear Recent Colors"));
 
+    dropZoneSection_->setTitle(tr("Drop Zone"));
+    dropZoneShake_->setText(tr("Shake a file while dragging it"));
+    dropZoneTopEdge_->setText(tr("Drag a file onto the notch"));
+    dropZoneTopEdgeNote_->setText(tr("On a display without a notch, the middle of its top edge works the same way."));
+    // Dragging out follows the desktop's own rule: Shift turns a copy into a move.
+    dropZoneNote_->setText(
+        tr("A shelf above every window that holds files, pictures, links and text while you go to where they "
+           "belong. Drag an item out to copy it, or hold Shift to move it, as with any app's files in the file "
+           "manager; a moved item leaves the shelf. Files stay where they are until then, and the shelf empties "
+           "when Corvella quits."));
+
     keepAwakeSection_->setTitle(tr("Keep Awake"));
     sessionLengthLabel_->setText(tr("A session lasts"));
     const std::vector<Option> lengths = sessionLengthOptions();
@@ -285,6 +319,12 @@ void ToolsView::render() {
     {
         const QSignalBlocker block(displaySleep_);
         displaySleep_->setChecked(settings.keepAwakeAllowDisplaySleep);
+    }
+    {
+        const QSignalBlocker blockShake(dropZoneShake_);
+        const QSignalBlocker blockTopEdge(dropZoneTopEdge_);
+        dropZoneShake_->setChecked(settings.dropZoneShake);
+        dropZoneTopEdge_->setChecked(settings.dropZoneTopEdge);
     }
     // Pinned colors are not cleared, so only recent ones call for the button.
     clearRecentRow_->setVisible(!colorPicker_.history().recent.empty());

@@ -32,8 +32,8 @@ class MainQueue;
 }
 
 // The tools page of the main window: one scrolling column of sections that gather the settings of
-// the desktop tools (the color picker with its palettes and contrast checker, keep awake and the
-// applications that hold the computer awake). Every control writes one field of the settings
+// the desktop tools (the color picker with its palettes and contrast checker, the drop zone, keep
+// awake and the applications that hold the computer awake). Every control writes one field of the settings
 // model at once; the page keeps nothing of its own. Shortcut rows are there only when a hot-key
 // manager exists. Main thread only.
 class ToolsView : public QWidget {
@@ -67,6 +67,7 @@ private:
     };
 
     QGroupBox* makeColorPickerSection();
+    QGroupBox* makeDropZoneSection();
     QGroupBox* makeKeepAwakeSection();
     QGroupBox* makeKeepAwakeAppsSection();
     QWidget* pickerRow(const char* name, QLabel*& label, QComboBox*& picker, QWidget* parent);
@@ -88,6 +89,12 @@ private:
     QLabel* colorPickerNote_;
     QWidget* clearRecentRow_;
     QPushButton* clearRecent_;
+
+    QGroupBox* dropZoneSection_;
+    QCheckBox* dropZoneShake_;
+    QCheckBox* dropZoneTopEdge_;
+    QLabel* dropZoneTopEdgeNote_;
+    QLabel* dropZoneNote_;
 
     QGroupBox* keepAwakeSection_;
     QLabel* sessionLengthLabel_;

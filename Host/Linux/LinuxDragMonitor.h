@@ -2,19 +2,47 @@
 
 #include "Host/DragMonitor.h"
 
+#include <memory>
+#include <optional>
+#include <string>
+
 namespace corvella::host {
 
-// The pointer and the screens come from the toolkit. The global button events and the drag data
-// are not reported by this binding: it answers absent, so only explicit requests show the shelf.
+// The drag watch on an X11 desktop, through a connection of our own to the X server:
+// - the left button's presses, drags and releases everywhere come from the XInput2 extension's raw
+//   events, which the server sends whoever asks, whatever window has the pointer or a grab;
+// - a drag begins when a program takes the selection through which drag-and-drop data travels
+//   ("XdndSelection"); the XFixes extension tells each change of its owner, and the data's types are
+//   the owner's answer to a request for the selection's TARGETS.
+// The pointer and the screens come from the toolkit when it shows on that same X display, else
+// from the X server (the whole root window as one screen).
+// On a Wayland session, without a reachable X display, or without either extension it answers
+// absent: no events, no drags, and only explicit requests show the shelf.
+// The connection is opened on first use. Main thread only.
 class LinuxDragMonitor final : public DragMonitor {
 public:
-    bool isAvailable() const override { return false; }
+    // `displayName`: the X11 display to use; absent for the one `DISPLAY` names, and then only
+    // outside a Wayland session.
+    explicit LinuxDragMonitor(std::optional<std::string> displayName = std::nullopt);
+    ~LinuxDragMonitor() override;
+    LinuxDragMonitor(const LinuxDragMonitor&) = delete;
+    LinuxDragMonitor& operator=(const LinuxDragMonitor&) = delete;
+
+    bool isAvailable() const override;
     Subscription monitorLeftMouse(std::function<void(const GlobalMouseEvent&)> observer) override;
-    std::int64_t dragChangeCount() const override { return 0; }
-    std::vector<std::string> dragTypes() const override { return {}; }
+    std::int64_t dragChangeCount() const override;
+    std::vector<std::string> dragTypes() const override;
     DropZonePoint pointerLocation() const override;
     std::vector<DropZoneScreen> screens() const override;
     double desktopHeight() const override;
+
+private:
+    struct Connection;
+    Connection* connection() const;
+
+    std::optional<std::string> displayName_;
+    mutable std::unique_ptr<Connection> connection_;
+    mutable bool triedToOpen_ = false;
 };
 
 } // namespace corvella::host

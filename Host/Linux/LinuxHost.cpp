@@ -35,7 +35,8 @@ LinuxHost::LinuxHost()
             .fileBookmarks = fileBookmarks_,
             .processSignals = processSignals_,
             .memoryMonitor = memoryMonitor_,
-            .defaultApplications = defaultApplications_} {
+            .defaultApplications = defaultApplications_,
+            .filePromises = filePromises_} {
     installKeyboardTap(&keyboardTap_);
 }
 

@@ -6,6 +6,7 @@
 #include "Host/Linux/LinuxChildProcesses.h"
 #include "Host/Linux/LinuxClock.h"
 #include "Host/Linux/LinuxDragMonitor.h"
+#include "Host/Linux/LinuxFilePromises.h"
 #include "Host/Linux/LinuxExtendedAttributes.h"
 #include "Host/Linux/LinuxDefaultApplications.h"
 #include "Host/Linux/LinuxFileBookmarks.h"
@@ -85,6 +86,7 @@ private:
     LinuxProcessSignals processSignals_;
     LinuxMemoryMonitor memoryMonitor_;
     LinuxDefaultApplications defaultApplications_;
+    LinuxFilePromises filePromises_;
     Host host_;
 };
 

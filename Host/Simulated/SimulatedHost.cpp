@@ -35,6 +35,7 @@ SimulatedHost::SimulatedHost(const std::filesystem::path& root)
                          .fileBookmarks = fileBookmarks,
                          .processSignals = processSignals,
                          .memoryMonitor = memoryMonitor,
-                         .defaultApplications = defaultApplications} {}
+                         .defaultApplications = defaultApplications,
+                         .filePromises = filePromises} {}
 
 } // namespace corvella::host

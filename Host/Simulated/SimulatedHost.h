@@ -10,6 +10,7 @@
 #include "Host/Simulated/SimulatedExtendedAttributes.h"
 #include "Host/Simulated/SimulatedDefaultApplications.h"
 #include "Host/Simulated/SimulatedFileBookmarks.h"
+#include "Host/Simulated/SimulatedFilePromises.h"
 #include "Host/Simulated/SimulatedFileOperations.h"
 #include "Host/Simulated/SimulatedGlobalHotKeys.h"
 #include "Host/Simulated/SimulatedKeyboardEvents.h"
@@ -83,6 +84,7 @@ public:
     SimulatedProcessSignals processSignals;
     SimulatedMemoryMonitor memoryMonitor;
     SimulatedDefaultApplications defaultApplications;
+    SimulatedFilePromises filePromises;
 
 private:
     Host host_;

@@ -114,6 +114,37 @@ TEST_F(DropZoneIntakeTest, APictureThatCannotBeWrittenIsRefused) {
     EXPECT_EQ(items(), (std::vector{ShelfItem::plainText("alt")}));
 }
 
+TEST_F(DropZoneIntakeTest, PromisedFilesArriveInOneDropFolderAfterTheDropIsTaken) {
+    host::SimulatedFilePromises& promises = f.simulated.filePromises;
+    promises.files = {{"Notes.txt", std::string("notes")}, {"Broken.txt", std::nullopt}, {"Photo.jpg", std::string("j")}};
+    QMimeData data;
+    data.setData(host::SimulatedFilePromises::marker, "1");
+    // Promises go before links.
+    data.setUrls({QUrl(QStringLiteral("https://example.org/"))});
+    ASSERT_TRUE(f.controller->accept(data));
+    // Taken at once; the files join on the main thread as they arrive, a failed one left out.
+    EXPECT_TRUE(items().empty());
+    f.simulated.mainQueue.runUntilIdle();
+    ASSERT_EQ(promises.deliveredTo.size(), 3u);
+    const fs::path folder = promises.deliveredTo.front();
+    EXPECT_EQ(promises.deliveredTo, std::vector<fs::path>(3, folder));
+    EXPECT_EQ(folder.parent_path(), f.controller->cacheFolder());
+    EXPECT_EQ(items(), (std::vector{ShelfItem::file((folder / "Notes.txt").string()),
+                                    ShelfItem::file((folder / "Photo.jpg").string())}));
+}
+
+TEST_F(DropZoneIntakeTest, WithoutADropFolderPromisesArePassedOverForTheLinks) {
+    writeFile(f.controller->cacheFolder(), "in the way");
+    f.simulated.filePromises.files = {{"Notes.txt", std::string("notes")}};
+    QMimeData data;
+    data.setData(host::SimulatedFilePromises::marker, "1");
+    data.setUrls({QUrl(QStringLiteral("https://example.org/"))});
+    ASSERT_TRUE(f.controller->accept(data));
+    f.simulated.mainQueue.runUntilIdle();
+    EXPECT_TRUE(f.simulated.filePromises.deliveredTo.empty());
+    EXPECT_EQ(items(), (std::vector{ShelfItem::link("https://example.org/")}));
+}
+
 TEST_F(DropZoneIntakeTest, ForgettingDeletesOnlyOurOwnCopies) {
     const fs::path cache = f.controller->cacheFolder();
     const fs::path own = writeFile(cache / "A1" / "Picture.png");

@@ -12,10 +12,12 @@ namespace corvella::test {
 
 // A drop zone controller over the simulated desktop, with settings the test changes.
 struct DropZoneFixture {
-    DropZoneFixture() {
+    // `dragMonitor`: the desktop's drag watch; the simulated one when absent.
+    explicit DropZoneFixture(host::DragMonitor* dragMonitor = nullptr) {
         host::SimulatedHost& simulated = simulatedHost();
         simulated.dragMonitor.screenList = {{{0, 0, 1440, 900}, {0, 0, 1440, 875}, std::nullopt, std::nullopt, 0}};
         DropZoneController::Dependencies dependencies;
+        dependencies.dragMonitor = dragMonitor;
         dependencies.settings = {
             .loadIfNeeded = [this] { ++loads; },
             .current = [this] { return settings; },

@@ -86,8 +86,8 @@ protected:
 TEST_F(ToolsViewTest, WithoutAHotKeyManagerTheShortcutRowsAreLeftOutAndTheRestKeepTheirOrder) {
     showPage();
     const std::vector<std::string> sections = {"toolsColorPickerSection", "palettesSection",
-                                               "contrastSection", "toolsExtractSection",
-                                               "toolsKeepAwakeSection",
+                                               "contrastSection", "toolsDropZoneSection",
+                                               "toolsExtractSection", "toolsKeepAwakeSection",
                                                "toolsKeepAwakeAppsSection"};
     EXPECT_EQ(rowNames(child<QWidget>("toolsSections")), sections);
     EXPECT_EQ(rowNames(child<QGroupBox>("toolsColorPickerSection")),
@@ -96,6 +96,9 @@ TEST_F(ToolsViewTest, WithoutAHotKeyManagerTheShortcutRowsAreLeftOutAndTheRestKe
         rowNames(child<QGroupBox>("toolsKeepAwakeSection")),
         (std::vector<std::string>{"toolsSessionLengthRow", "toolsDisplaySleepToggle", "toolsDisplaySleepNote",
                                   "toolsBatteryMinimumRow", "toolsKeepAwakeNote"}));
+    EXPECT_EQ(rowNames(child<QGroupBox>("toolsDropZoneSection")),
+              (std::vector<std::string>{"toolsDropZoneShakeToggle", "toolsDropZoneTopEdgeToggle",
+                                        "toolsDropZoneTopEdgeNote", "toolsDropZoneNote"}));
     EXPECT_TRUE(page->findChildren<HotKeyRecorderView*>().isEmpty());
 
     HotKeyManager manager{{sim.userDefaults, sim.globalHotKeys, sim.mainQueue}, [](HotKeyAction) {}};
@@ -108,6 +111,14 @@ TEST_F(ToolsViewTest, WithoutAHotKeyManagerTheShortcutRowsAreLeftOutAndTheRestKe
               (std::vector<std::string>{"toolsSessionLengthRow", "toolsDisplaySleepToggle",
                                         "toolsDisplaySleepNote", "toolsBatteryMinimumRow",
                                         "toolsShortcutRow_keepAwake", "toolsKeepAwakeNote"}));
+    EXPECT_EQ(rowNames(child<QGroupBox>("toolsDropZoneSection")),
+              (std::vector<std::string>{"toolsDropZoneShakeToggle", "toolsDropZoneTopEdgeToggle",
+                                        "toolsDropZoneTopEdgeNote", "toolsShortcutRow_dropZone",
+                                        "toolsDropZoneNote"}));
+    auto* dropZone = child<HotKeyRecorderView>("hotKeyRecorder_dropZone");
+    ASSERT_TRUE(dropZone);
+    EXPECT_EQ(dropZone->findChild<QLabel*>(QStringLiteral("hotKeyRecorderTitle"))->text(),
+              "Show or hide the Drop Zone");
     auto* pickColor = child<HotKeyRecorderView>("hotKeyRecorder_pickColor");
     ASSERT_TRUE(pickColor);
     EXPECT_EQ(pickColor->findChild<QLabel*>(QStringLiteral("hotKeyRecorderTitle"))->text(), "Pick a color");
@@ -220,6 +231,31 @@ TEST_F(ToolsViewTest, TheDisplayToggleAndTheAppListWriteTheirFields) {
     EXPECT_EQ(notificationRequests, 0);
 }
 
+TEST_F(ToolsViewTest, TheDropZoneTogglesShowAndWriteTheSummoningSettings) {
+    AppSettings stored = AppSettings::defaults();
+    stored.dropZoneTopEdge = false;
+    SettingsRepository{queue}.update(stored);
+    showPage();
+    auto* shake = child<QCheckBox>("toolsDropZoneShakeToggle");
+    auto* topEdge = child<QCheckBox>("toolsDropZoneTopEdgeToggle");
+    EXPECT_EQ(shake->text(), "Shake a file while dragging it");
+    EXPECT_EQ(topEdge->text(), "Drag a file onto the notch");
+    EXPECT_TRUE(shake->isChecked());
+    EXPECT_FALSE(topEdge->isChecked());
+
+    shake->click();
+    topEdge->click();
+    EXPECT_FALSE(settings().dropZoneShake);
+    EXPECT_TRUE(settings().dropZoneTopEdge);
+    const AppSettings saved = SettingsRepository{queue}.load();
+    EXPECT_FALSE(saved.dropZoneShake);
+    EXPECT_TRUE(saved.dropZoneTopEdge);
+
+    // A change made elsewhere shows at once.
+    viewModel.update([](AppSettings& s) { s.dropZoneShake = true; });
+    EXPECT_TRUE(shake->isChecked());
+}
+
 TEST_F(ToolsViewTest, ComingOnScreenLoadsTheSettingsAndRefreshesThePermissions) {
     AppSettings stored = AppSettings::defaults();
     stored.keepAwakeAllowDisplaySleep = true;
@@ -256,11 +292,12 @@ TEST_F(ToolsViewTest, AnOpenPageFollowsALanguageSwitch) {
     EXPECT_EQ(child<QGroupBox>("toolsKeepAwakeAppsSection")->title(),
               QStringLiteral("Ứng dụng giữ máy tính luôn thức"));
     EXPECT_EQ(child<QComboBox>("toolsSessionLengthPicker")->itemText(0), QStringLiteral("Cho đến khi tắt"));
+    EXPECT_EQ(child<QCheckBox>("toolsDropZoneShakeToggle")->text(), QStringLiteral("Lắc tệp khi đang kéo"));
     EXPECT_EQ(child<QComboBox>("toolsBatteryMinimumPicker")->itemText(0), QStringLiteral("Không bao giờ"));
     EXPECT_EQ(child<QComboBox>("toolsBatteryMinimumPicker")->itemText(1), "10%");
     EXPECT_EQ(child<QComboBox>("toolsCopyAsPicker")->itemText(1), "RGB (CSS)");
     const auto recorders = page->findChildren<HotKeyRecorderView*>();
-    ASSERT_EQ(recorders.size(), 2);
+    ASSERT_EQ(recorders.size(), 3);
     EXPECT_EQ(child<HotKeyRecorderView>("hotKeyRecorder_pickColor")
                   ->findChild<QLabel*>(QStringLiteral("hotKeyRecorderTitle"))
                   ->text(),

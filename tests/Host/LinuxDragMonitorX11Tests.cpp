@@ -1,0 +1,146 @@
+// The drag watch on a real X server: a private Xvfb started by the test (skipped when Xvfb is not
+// installed), with another client pressing the button through XTEST and taking the drag selection.
+#include "Host/Linux/LinuxDragMonitor.h"
+#include "tests/support/PrivateXServer.h"
+#include "tests/support/ScopedEnvironment.h"
+// The toolkit before the X11 headers, whose macros clash with its names.
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "tests/support/XDragSource.h"
+
+#include <string>
+#include <vector>
+
+using namespace corvella;
+using namespace corvella::host;
+using corvella::test::PrivateXServer;
+using corvella::test::XDragSource;
+using Type = GlobalMouseEvent::Type;
+
+namespace {
+
+constexpr int waitMilliseconds = 10000;
+
+std::vector<Type> typesOf(const std::vector<GlobalMouseEvent>& events) {
+    std::vector<Type> types;
+    for (const GlobalMouseEvent& event : events)
+        types.push_back(event.type);
+    return types;
+}
+
+TEST(LinuxDragMonitorOnX11Test, ReportsTheLeftButtonEverywhereWhileWatched) {
+    PrivateXServer server;
+    if (server.name().empty())
+        GTEST_SKIP() << "Xvfb is not installed";
+    XDragSource source(server.name());
+    ASSERT_TRUE(source.ok());
+    LinuxDragMonitor monitor(server.name());
+    ASSERT_TRUE(monitor.isAvailable());
+
+    // The server's one screen, y growing upwards.
+    ASSERT_EQ(monitor.screens().size(), 1u);
+    EXPECT_EQ(monitor.screens()[0].frame, (DropZoneRect{0, 0, 640, 480}));
+    EXPECT_EQ(monitor.desktopHeight(), 480);
+    // The pointer stands at the centre of its pixel: on the top row it is still on the screen.
+    source.moveTo(100, 30);
+    EXPECT_EQ(monitor.pointerLocation(), (DropZonePoint{100.5, 449.5}));
+    source.moveTo(0, 0);
+    EXPECT_EQ(monitor.pointerLocation(), (DropZonePoint{0.5, 479.5}));
+    EXPECT_TRUE(monitor.screens()[0].frame.contains(monitor.pointerLocation()));
+
+    std::vector<GlobalMouseEvent> events;
+    Subscription watching = monitor.monitorLeftMouse([&events](const GlobalMouseEvent& e) { events.push_back(e); });
+    ASSERT_TRUE(watching.isActive());
+    // Moving without the button is no drag.
+    source.moveTo(120, 40);
+    source.press();
+    source.moveTo(130, 40);
+    source.moveTo(140, 50);
+    source.release();
+    source.moveTo(150, 50);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !events.empty() && events.back().type == Type::leftUp; },
+                                waitMilliseconds));
+    QTest::qWait(50);
+    EXPECT_EQ(typesOf(events), (std::vector<Type>{Type::leftDown, Type::leftDragged, Type::leftDragged, Type::leftUp}));
+    for (std::size_t i = 1; i < events.size(); ++i)
+        EXPECT_GE(events[i].timestamp, events[i - 1].timestamp);
+
+    // Once the watch ends nothing more is reported.
+    watching.reset();
+    events.clear();
+    source.press();
+    source.moveTo(160, 60);
+    source.release();
+    QTest::qWait(200);
+    EXPECT_TRUE(events.empty());
+}
+
+TEST(LinuxDragMonitorOnX11Test, CountsDragsAndReadsTheirTypesFromTheOwner) {
+    PrivateXServer server;
+    if (server.name().empty())
+        GTEST_SKIP() << "Xvfb is not installed";
+    XDragSource source(server.name());
+    ASSERT_TRUE(source.ok());
+    LinuxDragMonitor monitor(server.name());
+    ASSERT_TRUE(monitor.isAvailable());
+    EXPECT_EQ(monitor.dragChangeCount(), 0);
+    EXPECT_TRUE(monitor.dragTypes().empty());
+
+    source.beginDrag({"text/uri-list", "UTF8_STRING"});
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            source.serve();
+            return !monitor.dragTypes().empty();
+        },
+        waitMilliseconds));
+    EXPECT_EQ(monitor.dragChangeCount(), 1);
+    EXPECT_EQ(monitor.dragTypes(), (std::vector<std::string>{"TARGETS", "text/uri-list", "UTF8_STRING"}));
+
+    // The drag ends: the count moves on and nothing is offered any more.
+    source.endDrag();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return monitor.dragChangeCount() == 2; }, waitMilliseconds));
+    EXPECT_TRUE(monitor.dragTypes().empty());
+
+    // A new drag replaces the types of the last.
+    source.beginDrag({"image/png"});
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            source.serve();
+            return !monitor.dragTypes().empty();
+        },
+        waitMilliseconds));
+    EXPECT_EQ(monitor.dragChangeCount(), 3);
+    EXPECT_EQ(monitor.dragTypes(), (std::vector<std::string>{"TARGETS", "image/png"}));
+}
+
+TEST(LinuxDragMonitorTest, AnswersAbsentWithoutAnX11Display) {
+    const auto expectAbsent = [](LinuxDragMonitor& monitor, const char* name) {
+        EXPECT_FALSE(monitor.isAvailable()) << name;
+        bool called = false;
+        EXPECT_FALSE(monitor.monitorLeftMouse([&called](const GlobalMouseEvent&) { called = true; }).isActive())
+            << name;
+        EXPECT_EQ(monitor.dragChangeCount(), 0) << name;
+        EXPECT_TRUE(monitor.dragTypes().empty()) << name;
+        EXPECT_FALSE(called) << name;
+    };
+    LinuxDragMonitor unreachable(std::string(test::unreachableDisplayName));
+    expectAbsent(unreachable, "unreachable display");
+
+    PrivateXServer server;
+    if (server.name().empty())
+        GTEST_SKIP() << "Xvfb is not installed";
+    const test::ScopedEnvironment display("DISPLAY", server.name());
+    const test::ScopedEnvironment sessionType("XDG_SESSION_TYPE", std::nullopt);
+    {
+        // The session's display is not used under Wayland, even where it answers.
+        const test::ScopedEnvironment wayland("WAYLAND_DISPLAY", std::string("wayland-0"));
+        LinuxDragMonitor monitor;
+        expectAbsent(monitor, "wayland session");
+    }
+    const test::ScopedEnvironment wayland("WAYLAND_DISPLAY", std::nullopt);
+    LinuxDragMonitor monitor;
+    EXPECT_TRUE(monitor.isAvailable());
+}
+
+} // namespace
