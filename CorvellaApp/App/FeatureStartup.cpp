@@ -1,5 +1,6 @@
 #include "CorvellaApp/App/FeatureStartup.h"
 
+#include "CorvellaApp/AlwaysOnTop/AlwaysOnTopController.h"
 #include "CorvellaApp/Clipboard/ClipboardStore.h"
 #include "CorvellaApp/ColorPicker/ColorPickerController.h"
 #include "CorvellaApp/Dock/AppActivationHistory.h"
@@ -28,6 +29,7 @@ void run(Features& features) {
     // 8. The color picker.
     features.startColorPicker();
     // 9. Pinning windows on top, which takes over the focus history's record hook.
+    features.startAlwaysOnTop();
     // 10. The removed-application watcher (cleanup).
     // 11. The drop zone.
     features.startDropZone();
@@ -86,6 +88,12 @@ public:
         colorPicker.setCopyFormatSource(
             [] { return SettingsViewModel::shared().settings().colorPickerFormat; });
         colorPicker.start();
+    }
+
+    void startAlwaysOnTop() override {
+        // Until the window focus history is started (place 4), the copies follow the window list's
+        // order, updated on every activation.
+        AlwaysOnTopController::shared().start();
     }
 
     void startDropZone() override {

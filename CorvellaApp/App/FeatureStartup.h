@@ -22,6 +22,8 @@ public:
     virtual void startClipboard() = 0;
     virtual void startKeepAwake() = 0;
     virtual void startColorPicker() = 0;
+    // Pinning windows on top, which takes over the focus history's record hook.
+    virtual void startAlwaysOnTop() = 0;
     virtual void startDropZone() = 0;
 };
 

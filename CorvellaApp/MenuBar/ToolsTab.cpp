@@ -1,9 +1,14 @@
 #include "CorvellaApp/MenuBar/ToolsTab.h"
 
+#include "CorvellaApp/AlwaysOnTop/AlwaysOnTopController.h"
+#include "CorvellaApp/AlwaysOnTop/AlwaysOnTopSection.h"
 #include "CorvellaApp/ColorPicker/ColorPickerController.h"
 #include "CorvellaApp/KeepAwake/KeepAwakeController.h"
 #include "CorvellaApp/MenuBar/ColorPickerSection.h"
+#include "CorvellaApp/MenuBar/HotKeyManager.h"
 #include "CorvellaApp/MenuBar/KeepAwakeSection.h"
+#include "CorvellaApp/MenuBar/ShowMainWindowTab.h"
+#include "CorvellaApp/Platform/Permissions.h"
 #include "CorvellaApp/UI/SettingsViewModel.h"
 #include "Host/Host.h"
 
@@ -42,7 +47,18 @@ ToolsTab::Dependencies ToolsTab::sharedDependencies() {
         .workspace = host.workspace,
         .mainQueue = host.mainQueue,
         .clock = host.clock,
-        .makePinSection = {},
+        .makePinSection =
+            [](const ClosePanel&, QWidget* parent) -> QWidget* {
+                return new AlwaysOnTopSection(
+                    AlwaysOnTopSection::Dependencies{
+                        .alwaysOnTop = AlwaysOnTopController::shared(),
+                        .permissions = Permissions::shared(),
+                        .hotKeys = HotKeyManager::current(),
+                        .workspace = host::current().workspace,
+                        .showToolsPage = [] { showMainWindowTab(SidebarSection::tools); },
+                    },
+                    parent);
+            },
         .makeDropZoneSection = {},
     };
 }

@@ -15,13 +15,16 @@ struct SymbolEntry {
     QStyle::StandardPixmap fallback;
 };
 
-constexpr std::array<SymbolEntry, 39> symbols = {{
+constexpr std::array<SymbolEntry, 42> symbols = {{
     {"dock.rectangle", "user-desktop", QStyle::SP_DesktopIcon},
     {"doc.on.clipboard", "edit-paste", QStyle::SP_FileDialogContentsView},
     {"wrench.and.screwdriver", "applications-utilities", QStyle::SP_FileDialogDetailedView},
     {"cpu", "computer", QStyle::SP_ComputerIcon},
     {"sparkles", "edit-clear-all", QStyle::SP_TrashIcon},
     {"gearshape", "preferences-system", QStyle::SP_FileDialogInfoView},
+    {"pin", "view-pin-symbolic", QStyle::SP_TitleBarShadeButton},
+    {"pin.slash", "window-unpin-symbolic", QStyle::SP_TitleBarUnshadeButton},
+    {"pin.circle.fill", "view-pin-symbolic", QStyle::SP_TitleBarShadeButton},
     {"eyedropper", "color-select-symbolic", QStyle::SP_DialogApplyButton},
     {"cup.and.saucer", "preferences-desktop-screensaver-symbolic", QStyle::SP_ComputerIcon},
     {"thermometer.medium", "temperature-symbolic", QStyle::SP_ComputerIcon},

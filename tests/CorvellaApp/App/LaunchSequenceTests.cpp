@@ -230,6 +230,7 @@ public:
     void startClipboard() override { calls.push_back("startClipboard"); }
     void startKeepAwake() override { calls.push_back("startKeepAwake"); }
     void startColorPicker() override { calls.push_back("startColorPicker"); }
+    void startAlwaysOnTop() override { calls.push_back("startAlwaysOnTop"); }
     void startDropZone() override { calls.push_back("startDropZone"); }
     Calls calls;
 };
@@ -239,7 +240,7 @@ TEST(FeatureStartupTest, StartsTheStatusItemFirstThenTheFeaturesInTheirOrderAfte
     FeatureStartup::run(features);
     EXPECT_EQ(features.calls, (Calls{"startStatusItem", "startActivationHistory", "startDockClick",
                                      "startClipboard", "startKeepAwake", "startColorPicker",
-                                     "startDropZone"}));
+                                     "startAlwaysOnTop", "startDropZone"}));
 }
 
 TEST(ExtractionEntryTest, UntilExtractionExistsOpenedFilesAreReportedOnceAsNotExtracted) {
