@@ -12,15 +12,20 @@ namespace corvella {
 
 namespace {
 
+// A window's picture is opaque whatever its fourth byte holds (an X server leaves it 0 on a
+// 24-bit screen), so it is drawn as it shows on screen.
 QImage toImage(const host::WindowPicture& picture) {
     if (picture.width < 1 || picture.height < 1 ||
         picture.bgra.size() != std::size_t(picture.width) * std::size_t(picture.height) * 4)
         return {};
-    QImage image(picture.width, picture.height, QImage::Format_ARGB32);
-    for (int row = 0; row < picture.height; ++row)
-        std::memcpy(image.scanLine(row),
-                    picture.bgra.data() + std::size_t(row) * std::size_t(picture.width) * 4,
+    QImage image(picture.width, picture.height, QImage::Format_RGB32);
+    for (int row = 0; row < picture.height; ++row) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(row));
+        std::memcpy(line, picture.bgra.data() + std::size_t(row) * std::size_t(picture.width) * 4,
                     std::size_t(picture.width) * 4);
+        for (int column = 0; column < picture.width; ++column)
+            line[column] |= 0xFF000000u;
+    }
     return image;
 }
 

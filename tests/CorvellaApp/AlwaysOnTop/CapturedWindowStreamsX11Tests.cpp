@@ -57,7 +57,8 @@ TEST(CapturedWindowStreamsX11Test, AListedWindowStreamsItsPicturesUntilItGoes) {
     sim.mainQueue.advance(0.1);
     ASSERT_FALSE(frames.empty());
     EXPECT_EQ(frames.back().size(), QSize(100, 50));
-    EXPECT_EQ(frames.back().pixel(50, 25) & 0xFFFFFF, color);
+    // Opaque, as on screen, though the server leaves the fourth byte empty.
+    EXPECT_EQ(frames.back().pixel(50, 25), 0xFF000000 | color);
 
     // The window closes and leaves the client list: the stream stops with an error, once.
     XDestroyWindow(client, window);
