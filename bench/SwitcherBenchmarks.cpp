@@ -1,7 +1,15 @@
 // Opening the window switcher: building its tiles from 200 windows of 40 applications spread over
-// 4 desktops, in both scopes, with half the windows in the focus history.
+// 4 desktops, in both scopes, with half the windows in the focus history; the same through the
+// whole inventory (window list, desktops, applications) over the simulated desktop; and taking 20
+// thumbnails at once, as an opening asks for them.
+#include "CorvellaApp/Dock/AppActivationHistory.h"
+#include "CorvellaApp/Switcher/DesktopHistory.h"
+#include "CorvellaApp/Switcher/ThumbnailCache.h"
+#include "CorvellaApp/Switcher/WindowFocusHistory.h"
+#include "CorvellaApp/Switcher/WindowInventory.h"
 #include "CorvellaCore/Switcher/SwitcherList.h"
 #include "CorvellaCore/Switcher/SwitcherSpaces.h"
+#include "Host/Simulated/SimulatedHost.h"
 
 #include <benchmark/benchmark.h>
 
@@ -50,6 +58,65 @@ void currentDesktop(benchmark::State& state) {
     }
 }
 BENCHMARK(currentDesktop)->Unit(benchmark::kMicrosecond);
+
+// The same desktop behind the simulated window server and workspace.
+struct SimulatedDesktop {
+    host::SimulatedHost sim;
+    AppActivationHistory apps{{sim.workspace, sim.windowServer, sim.processes}};
+    WindowFocusHistory focus{{sim.workspace, sim.accessibility, sim.mainQueue, sim.processes}};
+    DesktopHistory desktops;
+
+    SimulatedDesktop() {
+        host::install(&sim.host());
+        const Desktop desktop = makeDesktop();
+        std::vector<std::int64_t> pids;
+        for (const SwitcherList::App& app : desktop.apps) {
+            const host::RunningApplication running = sim.workspace.launch("org.example." + app.name, app.name);
+            sim.desktop.addApplication(static_cast<std::int32_t>(running.processIdentifier), "org.example." + app.name,
+                                       app.name);
+            pids.push_back(running.processIdentifier);
+        }
+        for (const WindowRecord& record : desktop.windows) {
+            const std::size_t app = static_cast<std::size_t>(record.pid - 1000) % pids.size();
+            host::SimulatedWindow& window =
+                sim.desktop.addWindow(record.windowID, static_cast<std::int32_t>(pids[app]), record.title);
+            window.frame = {0, 0, record.size.width, record.size.height};
+            window.spaces = record.spaces;
+            window.onScreen = record.spaces.front() == 1;
+        }
+        sim.desktop.activeSpace = 1;
+        sim.desktop.displays = desktop.displays;
+        apps.start();
+        for (auto id = desktop.recent.rbegin(); id != desktop.recent.rend(); ++id)
+            focus.record(*id);
+    }
+    ~SimulatedDesktop() { host::install(nullptr); }
+};
+
+void inventory(benchmark::State& state) {
+    SimulatedDesktop desktop;
+    const WindowInventory::Sources sources{desktop.apps, desktop.focus, desktop.desktops, desktop.sim.windowServer};
+    const auto scope = state.range(0) == 0 ? SwitcherScope::allDesktops : SwitcherScope::currentDesktop;
+    for (auto _ : state) {
+        desktop.sim.desktop.clearRequests();
+        benchmark::DoNotOptimize(WindowInventory::items(scope, sources));
+    }
+}
+BENCHMARK(inventory)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+void twentyThumbnails(benchmark::State& state) {
+    host::SimulatedScreenCapture capture;
+    std::map<std::uint32_t, WindowSize> sizes;
+    std::vector<std::uint32_t> ids;
+    for (std::uint32_t id = 1; id <= 20; ++id) {
+        sizes[id] = {1440, 900};
+        ids.push_back(id);
+    }
+    capture.setWindowSizes(sizes);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ThumbnailCache::capture(capture, ids));
+}
+BENCHMARK(twentyThumbnails)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

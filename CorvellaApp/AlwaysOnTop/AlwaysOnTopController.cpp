@@ -7,6 +7,8 @@
 #include "CorvellaApp/Platform/Permissions.h"
 #include "CorvellaApp/Platform/PrivateAPIs.h"
 #include "CorvellaApp/Platform/StageManager.h"
+#include "CorvellaApp/Switcher/WindowFocuser.h"
+#include "CorvellaApp/Switcher/WindowFocusHistory.h"
 #include "CorvellaCore/AlwaysOnTop/AlwaysOnTop.h"
 #include "Host/Host.h"
 
@@ -111,19 +113,6 @@ std::optional<std::pair<std::uint32_t, std::string>> frontListedWindow(host::Win
     return std::nullopt;
 }
 
-// A focus change of the system's own: brings the window up and its application to the front.
-void focusThroughSystem(std::int32_t pid, std::uint32_t windowID) {
-    host::Accessibility& accessibility = host::current().accessibility;
-    const auto element = PrivateAPIs::windowElement(pid, windowID);
-    if (element)
-        accessibility.setAttributeValue(*element, "AXMinimized", host::AXValue(false));
-    if (!PrivateAPIs::focusWindow(pid, windowID))
-        accessibility.setAttributeValue(accessibility.applicationElement(pid), "AXFrontmost",
-                                        host::AXValue(true));
-    if (element)
-        accessibility.performAction(*element, "AXRaise");
-}
-
 } // namespace
 
 AlwaysOnTopController::AlwaysOnTopController(Dependencies dependencies, QObject* parent)
@@ -133,31 +122,6 @@ AlwaysOnTopController::AlwaysOnTopController(Dependencies dependencies, QObject*
 AlwaysOnTopController::~AlwaysOnTopController() {
     for (auto& [windowID, mirror] : mirrors_)
         mirror->close();
-}
-
-AlwaysOnTopController::FocusHistory AlwaysOnTopController::windowListOrder(host::WindowServer& windowServer) {
-    return FocusHistory{
-        .order =
-            [&windowServer] {
-                std::vector<std::uint32_t> order;
-                const auto answer = windowServer.windowList(host::WindowServer::optionOnScreenOnly |
-                                                                host::WindowServer::excludeDesktopElements,
-                                                            0);
-                const auto* windows = answer ? answer->array() : nullptr;
-                if (!windows)
-                    return order;
-                for (const PropertyValue& window : *windows) {
-                    const auto* description = window.dictionary();
-                    if (!description || integer(*description, "kCGWindowLayer").value_or(-1) != 0)
-                        continue;
-                    const auto number = integer(*description, "kCGWindowNumber");
-                    if (number && *number > 0 && *number <= std::int64_t(UINT32_MAX))
-                        order.push_back(std::uint32_t(*number));
-                }
-                return order;
-            },
-        .setOnRecord = {},
-    };
 }
 
 AlwaysOnTopController& AlwaysOnTopController::shared() {
@@ -173,18 +137,24 @@ AlwaysOnTopController& AlwaysOnTopController::shared() {
             .permissions = Permissions::shared(),
             .stageManager = StageManager::shared(),
             .streams = streams,
-            .focusHistory = windowListOrder(host.windowServer),
+            .focusHistory = {.order = [] { return WindowFocusHistory::shared().order(); },
+                             .setOnRecord =
+                                 [](std::function<void()> hook) {
+                                     WindowFocusHistory::shared().setOnRecord(std::move(hook));
+                                 }},
             .ownPid = QCoreApplication::applicationPid(),
             .beep = [] { QApplication::beep(); },
             .showToolsPage = [] { showMainWindowTab(SidebarSection::tools); },
-            .focusWindow = focusThroughSystem,
+            .focusWindow =
+                [](std::int32_t pid, std::uint32_t windowID) {
+                    WindowFocuser::focus(SwitcherItem{.kind = SwitcherItem::Kind::window(windowID),
+                                                      .pid = pid,
+                                                      .title = {},
+                                                      .isOnActiveSpace = false});
+                },
         });
     }();
     return *controller;
-}
-
-void AlwaysOnTopController::setFocusHistory(FocusHistory focusHistory) {
-    dependencies_.focusHistory = std::move(focusHistory);
 }
 
 WindowMirror* AlwaysOnTopController::mirror(std::uint32_t windowID) const {
@@ -271,7 +241,16 @@ void AlwaysOnTopController::toggleFrontWindow() {
             title = *listedTitle;
         } else {
             accessibility.setMessagingTimeout(*window, messagingTimeout);
-            title = axValue<std::string>(accessibility, *window, "AXTitle").value_or(std::string());
+            const host::AXAttributeResult read = accessibility.copyAttributeValue(*window, "AXTitle");
+            if (read.error == host::AXError::success && read.value) {
+                if (const auto* text = std::get_if<std::string>(&*read.value))
+                    title = *text;
+            } else if (const auto listed = listedWindow(dependencies_.windowServer, windowID)) {
+                // A desktop that tells only which window has the focus: the window list names it.
+                if (const auto name = listed->find("kCGWindowName"); name != listed->end())
+                    if (const auto* text = name->second.text())
+                        title = *text;
+            }
         }
         if (title.empty())
             title = front->localizedName;

@@ -92,12 +92,6 @@ public:
     // Closes the copy of `windowID` and drops its pin; a window that is not pinned changes nothing.
     void unpin(std::uint32_t windowID);
 
-    // Late wiring of the focus history, before `start`.
-    void setFocusHistory(FocusHistory focusHistory);
-    // A stand-in history until one that records focus changes is wired: the windows of the
-    // window list, front to back, with no hook.
-    static FocusHistory windowListOrder(host::WindowServer& windowServer);
-
     const std::vector<Pin>& pins() const { return pins_; }
     // The copy of a pinned window, once an update has made it; null otherwise.
     WindowMirror* mirror(std::uint32_t windowID) const;

@@ -8,6 +8,8 @@
 #include "CorvellaApp/DropZone/DropZoneController.h"
 #include "CorvellaApp/KeepAwake/KeepAwakeController.h"
 #include "CorvellaApp/MenuBar/StatusBarController.h"
+#include "CorvellaApp/Switcher/SwitcherController.h"
+#include "CorvellaApp/Switcher/WindowFocusHistory.h"
 #include "CorvellaApp/UI/SettingsViewModel.h"
 
 namespace corvella::FeatureStartup {
@@ -21,7 +23,9 @@ void run(Features& features) {
     // 3. The Dock-click controller, whose start makes the first settings load of the run.
     features.startDockClick();
     // 4. The window focus history (Dock and windows).
+    features.startFocusHistory();
     // 5. The window switcher (Dock and windows).
+    features.startSwitcher();
     // 6. The clipboard history.
     features.startClipboard();
     // 7. Keep awake.
@@ -47,6 +51,10 @@ public:
     void startActivationHistory() override { AppActivationHistory::shared().start(); }
 
     void startDockClick() override { DockClickController::shared().start(); }
+
+    void startFocusHistory() override { WindowFocusHistory::shared().start(); }
+
+    void startSwitcher() override { SwitcherController::shared().start(); }
 
     void startClipboard() override {
         SettingsViewModel& model = SettingsViewModel::shared();
@@ -91,8 +99,6 @@ public:
     }
 
     void startAlwaysOnTop() override {
-        // Until the window focus history is started (place 4), the copies follow the window list's
-        // order, updated on every activation.
         AlwaysOnTopController::shared().start();
     }
 

@@ -19,6 +19,10 @@ public:
     virtual void startActivationHistory() = 0;
     // The Dock click, whose start makes the first load of the settings of the run.
     virtual void startDockClick() = 0;
+    // The order in which windows were last focused: before the switcher, which reads it.
+    virtual void startFocusHistory() = 0;
+    // The keyboard window switcher.
+    virtual void startSwitcher() = 0;
     virtual void startClipboard() = 0;
     virtual void startKeepAwake() = 0;
     virtual void startColorPicker() = 0;

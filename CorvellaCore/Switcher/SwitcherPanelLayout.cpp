@@ -22,4 +22,22 @@ WindowSize size(int tileCount, double visibleHeight) {
     return {width, std::min(contentHeight, visibleHeight * 2.0 / 3.0)};
 }
 
+std::optional<std::size_t> screenIndex(const std::vector<WindowRect>& screenFrames, double pointerX,
+                                       double pointerY, std::optional<std::size_t> mainScreen) {
+    for (std::size_t i = 0; i < screenFrames.size(); ++i) {
+        const WindowRect& f = screenFrames[i];
+        if (pointerX >= f.x && pointerX < f.x + f.width && pointerY >= f.y && pointerY < f.y + f.height)
+            return i;
+    }
+    if (mainScreen && *mainScreen < screenFrames.size())
+        return mainScreen;
+    return std::nullopt;
+}
+
+WindowRect frame(int tileCount, const WindowRect& visibleFrame) {
+    const WindowSize panel = size(tileCount, visibleFrame.height);
+    return {visibleFrame.x + (visibleFrame.width - panel.width) / 2,
+            visibleFrame.y + (visibleFrame.height - panel.height) / 2, panel.width, panel.height};
+}
+
 } // namespace corvella::SwitcherPanelLayout

@@ -2,6 +2,9 @@
 
 #include "CorvellaCore/Switcher/WindowGeometry.h"
 
+#include <optional>
+#include <vector>
+
 namespace corvella::SwitcherPanelLayout {
 
 inline constexpr int maximumColumns = 6;
@@ -19,5 +22,13 @@ int rows(int tileCount);
 // wide as its columns need, as high as its rows need but at most two thirds of the usable height
 // (the grid scrolls beyond that).
 WindowSize size(int tileCount, double visibleHeight);
+
+// The screen to show the panel on: the first whose frame holds the pointer (left and top edges
+// inclusive), else the main screen; absent when there is neither.
+std::optional<std::size_t> screenIndex(const std::vector<WindowRect>& screenFrames, double pointerX,
+                                       double pointerY, std::optional<std::size_t> mainScreen);
+
+// The panel's rectangle for `tileCount` tiles, centred on the screen's usable area.
+WindowRect frame(int tileCount, const WindowRect& visibleFrame);
 
 } // namespace corvella::SwitcherPanelLayout

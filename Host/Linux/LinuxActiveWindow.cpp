@@ -104,6 +104,15 @@ std::optional<std::int64_t> LinuxActiveWindow::process() {
     return static_cast<std::int64_t>(*pid);
 }
 
+std::optional<std::uint32_t> LinuxActiveWindow::window() {
+    if (!connect() || xcb_connection_has_error(connection_) || activeWindowAtom_ == XCB_ATOM_NONE)
+        return std::nullopt;
+    const auto window = cardinalProperty(root_, activeWindowAtom_, XCB_ATOM_WINDOW);
+    if (!window || *window == XCB_WINDOW_NONE)
+        return std::nullopt;
+    return window;
+}
+
 bool LinuxActiveWindow::watch(std::function<void(std::optional<std::int64_t>)> changed) {
     if (!connect() || activeWindowAtom_ == XCB_ATOM_NONE)
         return false;

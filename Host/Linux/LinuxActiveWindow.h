@@ -22,6 +22,8 @@ public:
     LinuxActiveWindow& operator=(const LinuxActiveWindow&) = delete;
 
     std::optional<std::int64_t> process();
+    // The window that has the focus now; absent when none has or there is no X11 display.
+    std::optional<std::uint32_t> window();
 
     // Calls `changed` on the main thread with the process of the newly focused window (absent
     // when it names none) each time the root window's _NET_ACTIVE_WINDOW changes, until this

@@ -32,6 +32,13 @@ LinuxHost::LinuxHost()
             .processTable = processTable_,
             .mouseTap = mouseTap_,
             .dragMonitor = dragMonitor_,
-            .fileBookmarks = fileBookmarks_} {}
+            .fileBookmarks = fileBookmarks_} {
+    installKeyboardTap(&keyboardTap_);
+}
+
+LinuxHost::~LinuxHost() {
+    if (&currentKeyboardTap() == &keyboardTap_)
+        installKeyboardTap(nullptr);
+}
 
 } // namespace corvella::host

@@ -15,6 +15,7 @@
 #include "Host/Linux/LinuxLog.h"
 #include "Host/Linux/LinuxLoginItems.h"
 #include "Host/Linux/LinuxMainQueue.h"
+#include "Host/Linux/LinuxKeyboardTap.h"
 #include "Host/Linux/LinuxMouseTap.h"
 #include "Host/Linux/LinuxNetworkInterfaces.h"
 #include "Host/Linux/LinuxNotifications.h"
@@ -38,7 +39,9 @@ namespace corvella::host {
 // installed as the current host for the life of the process.
 class LinuxHost {
 public:
+    // Also installs its keyboard tap as the current one, until it goes away.
     LinuxHost();
+    ~LinuxHost();
     LinuxHost(const LinuxHost&) = delete;
     LinuxHost& operator=(const LinuxHost&) = delete;
 
@@ -75,6 +78,7 @@ private:
     LinuxMouseTap mouseTap_;
     LinuxDragMonitor dragMonitor_;
     LinuxFileBookmarks fileBookmarks_;
+    LinuxKeyboardTap keyboardTap_;
     Host host_;
 };
 

@@ -4,6 +4,13 @@
 
 namespace corvella::host {
 
+namespace {
+
+// What the process manager answers for a process it does not know.
+constexpr std::int32_t processNotFound = -600;
+
+} // namespace
+
 std::vector<std::uint64_t> LinuxWindowServer::spacesOf(const LinuxEwmhWindows::Window& window,
                                                        const LinuxEwmhWindows::Snapshot& snapshot) {
     if (!window.desktop)
@@ -71,10 +78,29 @@ bool LinuxWindowServer::has(Function function) const {
     case Function::copySpacesForWindows:
     case Function::getActiveSpace:
     case Function::copyManagedDisplaySpaces:
+    case Function::getProcessForPID:
+    case Function::setFrontProcessWithOptions:
+    case Function::postEventRecord:
         return windows_.isAvailable();
     default:
         return false;
     }
+}
+
+std::int32_t LinuxWindowServer::processForPid(std::int32_t pid, ProcessSerialNumber& serialNumber) {
+    if (pid <= 0 || !windows_.isAvailable())
+        return processNotFound;
+    serialNumber = {0, static_cast<std::uint32_t>(pid)};
+    return 0;
+}
+
+std::int32_t LinuxWindowServer::setFrontProcessWithOptions(const ProcessSerialNumber&, std::uint32_t windowNumber,
+                                                           std::uint32_t) {
+    return windowNumber != 0 && windows_.activate(windowNumber) ? 0 : -1;
+}
+
+std::int32_t LinuxWindowServer::postEventRecord(const ProcessSerialNumber&, const std::array<std::uint8_t, 248>&) {
+    return windows_.isAvailable() ? 0 : -1;
 }
 
 std::int32_t LinuxWindowServer::mainConnection() {

@@ -8,8 +8,9 @@ namespace corvella::host {
 // The window list and the desktops of an X11 desktop, read from the window manager's EWMH
 // properties: each client window becomes a window description, each of its desktops a desktop
 // whose id is its number plus one, all on one display. A window that names no desktop stands on
-// the current one; one on every desktop stands on all of them. The other private functions have no
-// counterpart and are missing. Without an X11 display or a window manager that keeps the client
+// the current one; one on every desktop stands on all of them. Bringing a window to the front is an
+// activation request to the window manager. The other private functions have no counterpart and are
+// missing. Without an X11 display or a window manager that keeps the client
 // list, the window list is absent and every desktop function is missing.
 class LinuxWindowServer final : public WindowServer {
 public:
@@ -26,14 +27,16 @@ public:
                                                       const PropertyValue& windowNumbers) override;
     std::uint64_t activeSpace(std::int32_t connection) override;
     std::optional<PropertyValue> copyManagedDisplaySpaces(std::int32_t connection) override;
-    std::int32_t processForPid(std::int32_t, ProcessSerialNumber&) override { return -1; }
-    std::int32_t setFrontProcessWithOptions(const ProcessSerialNumber&, std::uint32_t,
-                                            std::uint32_t) override {
-        return -1;
-    }
-    std::int32_t postEventRecord(const ProcessSerialNumber&, const std::array<std::uint8_t, 248>&) override {
-        return -1;
-    }
+    // A process is addressed by its id alone.
+    std::int32_t processForPid(std::int32_t pid, ProcessSerialNumber& serialNumber) override;
+    // Asks the window manager to activate the window (the process is not looked at): it comes to
+    // the front with the keyboard, from another desktop too. -1 when it cannot be asked.
+    std::int32_t setFrontProcessWithOptions(const ProcessSerialNumber& serialNumber, std::uint32_t windowNumber,
+                                            std::uint32_t options) override;
+    // The activation request already gave the window the keyboard: the window event that completes
+    // it elsewhere has nothing left to do here and is accepted while the window manager is there.
+    std::int32_t postEventRecord(const ProcessSerialNumber& serialNumber,
+                                 const std::array<std::uint8_t, 248>& record) override;
     std::int32_t responsiblePid(std::int32_t pid) override { return pid; }
 
     // The desktop ids that hold `window` in `snapshot`.

@@ -220,3 +220,35 @@ TEST(LinuxWindowServerOnX11Test, ActivationIsAskedOfTheWindowManager) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return (asked = desktop.activationRequest()).has_value(); }, 10000));
     EXPECT_EQ(*asked, window);
 }
+
+TEST(LinuxWindowServerOnX11Test, BringingAWindowToTheFrontIsAnActivationRequest) {
+    PrivateXServer server;
+    if (server.name().empty())
+        GTEST_SKIP() << "Xvfb is not installed";
+    const ScopedEnvironment display("DISPLAY", server.name());
+    const ScopedEnvironment wayland("WAYLAND_DISPLAY", std::nullopt);
+    Desktop desktop(server.name());
+    ASSERT_TRUE(desktop.ok());
+    const Window window = desktop.makeWindow(0, 0, 200, 100);
+
+    LinuxWindowServer windowServer;
+    ProcessSerialNumber serial;
+    // Without a window manager nothing can be asked.
+    EXPECT_FALSE(windowServer.has(WindowServer::Function::setFrontProcessWithOptions));
+    EXPECT_NE(windowServer.processForPid(42, serial), 0);
+
+    desktop.setCardinals(desktop.root(), "_NET_CLIENT_LIST_STACKING", XA_WINDOW, {long(window)});
+    desktop.manage();
+    LinuxWindowServer managed;
+    EXPECT_TRUE(managed.has(WindowServer::Function::getProcessForPID));
+    EXPECT_TRUE(managed.has(WindowServer::Function::setFrontProcessWithOptions));
+    EXPECT_TRUE(managed.has(WindowServer::Function::postEventRecord));
+    ASSERT_EQ(managed.processForPid(42, serial), 0);
+    EXPECT_EQ(serial.low, 42u);
+    EXPECT_NE(managed.processForPid(0, serial), 0);
+    ASSERT_EQ(managed.setFrontProcessWithOptions(serial, std::uint32_t(window), 0x200), 0);
+    EXPECT_EQ(managed.postEventRecord(serial, {}), 0);
+    std::optional<Window> asked;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (asked = desktop.activationRequest()).has_value(); }, 10000));
+    EXPECT_EQ(*asked, window);
+}

@@ -227,6 +227,8 @@ public:
     void startStatusItem() override { calls.push_back("startStatusItem"); }
     void startActivationHistory() override { calls.push_back("startActivationHistory"); }
     void startDockClick() override { calls.push_back("startDockClick"); }
+    void startFocusHistory() override { calls.push_back("startFocusHistory"); }
+    void startSwitcher() override { calls.push_back("startSwitcher"); }
     void startClipboard() override { calls.push_back("startClipboard"); }
     void startKeepAwake() override { calls.push_back("startKeepAwake"); }
     void startColorPicker() override { calls.push_back("startColorPicker"); }
@@ -239,8 +241,8 @@ TEST(FeatureStartupTest, StartsTheStatusItemFirstThenTheFeaturesInTheirOrderAfte
     RecordingFeatures features;
     FeatureStartup::run(features);
     EXPECT_EQ(features.calls, (Calls{"startStatusItem", "startActivationHistory", "startDockClick",
-                                     "startClipboard", "startKeepAwake", "startColorPicker",
-                                     "startAlwaysOnTop", "startDropZone"}));
+                                     "startFocusHistory", "startSwitcher", "startClipboard", "startKeepAwake",
+                                     "startColorPicker", "startAlwaysOnTop", "startDropZone"}));
 }
 
 TEST(ExtractionEntryTest, UntilExtractionExistsOpenedFilesAreReportedOnceAsNotExtracted) {

@@ -21,6 +21,23 @@ TEST(SwitcherPanelLayoutTest, GridOfUpToSixColumnsCappedAtTwoThirdsOfTheScreen) 
         EXPECT_EQ(SwitcherPanelLayout::size(c.tiles, c.visibleHeight), c.size) << c.tiles;
 }
 
+TEST(SwitcherPanelLayoutTest, ThePointersScreenElseTheMainOneElseNone) {
+    const std::vector<WindowRect> screens{{0, 0, 1440, 900}, {1440, 0, 1920, 1080}};
+    EXPECT_EQ(SwitcherPanelLayout::screenIndex(screens, 1500, 20, 0), 1u);
+    EXPECT_EQ(SwitcherPanelLayout::screenIndex(screens, 1440, 0, 0), 1u); // left edge belongs to it
+    EXPECT_EQ(SwitcherPanelLayout::screenIndex(screens, 1439.5, 899, 1), 0u);
+    EXPECT_EQ(SwitcherPanelLayout::screenIndex(screens, -5, 20, 1), 1u);
+    EXPECT_EQ(SwitcherPanelLayout::screenIndex(screens, -5, 20, std::nullopt), std::nullopt);
+    EXPECT_EQ(SwitcherPanelLayout::screenIndex({}, 0, 0, 0), std::nullopt);
+}
+
+TEST(SwitcherPanelLayoutTest, ThePanelIsCentredOnTheUsableArea) {
+    // 7 tiles on a second display whose usable area starts below a 25 point bar.
+    EXPECT_EQ(SwitcherPanelLayout::frame(7, {1440, 25, 1920, 1055}), (WindowRect{1759, 381.5, 1282, 342}));
+    // 40 tiles on 900 points: capped at 600 points high and still centred.
+    EXPECT_EQ(SwitcherPanelLayout::frame(40, {0, 0, 1440, 900}), (WindowRect{79, 150, 1282, 600}));
+}
+
 TEST(WindowPixelsTest, ThumbnailsAre360WideKeepingTheAspectRatio) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();

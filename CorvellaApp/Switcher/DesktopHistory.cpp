@@ -1,0 +1,31 @@
+#include "CorvellaApp/Switcher/DesktopHistory.h"
+
+#include "CorvellaApp/Platform/PrivateAPIs.h"
+
+namespace corvella {
+
+DesktopHistory& DesktopHistory::shared() {
+    static DesktopHistory* const instance = new DesktopHistory;
+    return *instance;
+}
+
+void DesktopHistory::start() {
+    if (started_)
+        return;
+    started_ = true;
+    record(PrivateAPIs::displaySpaces());
+}
+
+void DesktopHistory::record(const std::optional<std::vector<DisplaySpaces>>& displays) {
+    if (!displays)
+        return;
+    for (const DisplaySpaces& display : *displays)
+        for (const DisplaySpaces::Space& space : display.spaces)
+            if (space.id == display.current) {
+                if (!space.isFullScreen)
+                    lastDesktops_[display.display] = display.current;
+                break;
+            }
+}
+
+} // namespace corvella

@@ -1,0 +1,382 @@
+#include "CorvellaApp/Switcher/SwitcherController.h"
+
+#include "CorvellaApp/Platform/HotKeyWatchdog.h"
+#include "CorvellaApp/Platform/Permissions.h"
+#include "CorvellaApp/Platform/StageManager.h"
+#include "CorvellaApp/Switcher/DesktopHistory.h"
+#include "CorvellaApp/Switcher/SwitcherPanel.h"
+#include "CorvellaApp/Switcher/SwitcherState.h"
+#include "CorvellaApp/Switcher/ThumbnailCache.h"
+#include "CorvellaApp/Switcher/WindowFocuser.h"
+#include "CorvellaApp/Switcher/WindowInventory.h"
+#include "CorvellaApp/UI/SettingsViewModel.h"
+#include "CorvellaCore/Switcher/WindowDescriptions.h"
+
+#include <QCoreApplication>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <set>
+#include <string>
+
+namespace corvella {
+
+namespace {
+
+using Type = host::KeyboardTap::EventType;
+using Tap = host::KeyboardTap;
+
+// The system's own application switcher: forwards and backwards.
+constexpr std::int32_t commandTabHotKey = 1;
+constexpr std::int32_t commandShiftTabHotKey = 2;
+
+std::uint64_t maskOf(SwitcherShortcut shortcut) {
+    return shortcut == SwitcherShortcut::optionTab ? Tap::optionFlag : Tap::commandFlag;
+}
+
+} // namespace
+
+SwitcherController::SwitcherController(Dependencies dependencies, QObject* parent)
+    : QObject(parent), dependencies_(std::move(dependencies)) {}
+
+SwitcherController::~SwitcherController() {
+    secureInputTimer_.cancel();
+    if (tap_)
+        dependencies_.keyboardTap.remove(*tap_);
+}
+
+SwitcherController& SwitcherController::shared() {
+    static SwitcherController* const instance = [] {
+        host::Host& host = host::current();
+        return new SwitcherController({
+            .settings = SettingsViewModel::shared(),
+            .permissions = Permissions::shared(),
+            .stageManager = StageManager::shared(),
+            .thumbnails = ThumbnailCache::shared(),
+            .state = SwitcherState::shared(),
+            .workspace = host.workspace,
+            .accessibility = host.accessibility,
+            .windowServer = host.windowServer,
+            .symbolicHotKeys = host.symbolicHotKeys,
+            .keyboardTap = host::currentKeyboardTap(),
+            .processes = host.processes,
+            .mainQueue = host.mainQueue,
+            .clock = host.clock,
+            .log = host.log,
+            .inventory = [](SwitcherScope scope) { return WindowInventory::items(scope); },
+            .focus = [](const SwitcherItem& item) { WindowFocuser::focus(item); },
+            .ensureWatchdog = [] { HotKeyWatchdog::ensureRunning(); },
+            .startDesktopHistory = [] { DesktopHistory::shared().start(); },
+            .makePanel =
+                [](std::function<void(int)> onPick) -> std::unique_ptr<Panel> {
+                return std::make_unique<SwitcherPanel>(SwitcherState::shared(), ThumbnailCache::shared(),
+                                                       std::move(onPick));
+            },
+        });
+    }();
+    return *instance;
+}
+
+void SwitcherController::later(double seconds, std::function<void()> work) {
+    auto guarded = [alive = std::weak_ptr<bool>(alive_), work = std::move(work)] {
+        if (!alive.expired())
+            work();
+    };
+    if (seconds <= 0)
+        dependencies_.mainQueue.post(std::move(guarded));
+    else
+        dependencies_.mainQueue.postAfter(seconds, std::move(guarded));
+}
+
+void SwitcherController::start() {
+    if (started_)
+        return;
+    started_ = true;
+    host::SymbolicHotKeys& hotKeys = dependencies_.symbolicHotKeys;
+    // An earlier run that ended without restoring them (the watchdog may not have run).
+    if (hotKeys.canReadEnabled() && hotKeys.canSetEnabled() && !hotKeys.isEnabled(commandTabHotKey))
+        setSystemCommandTab(true);
+
+    dependencies_.settings.loadIfNeeded();
+    connect(&dependencies_.settings, &SettingsViewModel::settingsChanged, this, &SwitcherController::reconcile);
+    connect(&dependencies_.permissions, &Permissions::accessibilityChanged, this, &SwitcherController::reconcile);
+    reconcile();
+
+    if (dependencies_.startDesktopHistory)
+        dependencies_.startDesktopHistory();
+    secureInputTimer_ = dependencies_.mainQueue.repeating(
+        checkInterval, [this, alive = std::weak_ptr<bool>(alive_)] {
+            if (!alive.expired())
+                checkSecureInput();
+        });
+    if (QCoreApplication* app = QCoreApplication::instance())
+        connect(app, &QCoreApplication::aboutToQuit, this, &SwitcherController::applicationWillTerminate);
+    activations_ = dependencies_.workspace.observeActivations(
+        [this](const host::RunningApplication& app) { pictureWindows(app.processIdentifier); });
+}
+
+void SwitcherController::applicationWillTerminate() {
+    // Also a change that stopped half-way: hot key 1 may be off on its own.
+    if ((systemCommandTabIsOff_ || systemCommandTabPending_) && dependencies_.symbolicHotKeys.canSetEnabled()) {
+        setSystemCommandTab(true);
+        systemCommandTabIsOff_ = false;
+        systemCommandTabPending_ = false;
+    }
+}
+
+std::uint64_t SwitcherController::modifierMask() const {
+    return maskOf(dependencies_.settings.settings().switcherShortcut);
+}
+
+void SwitcherController::reconcile() {
+    const AppSettings& settings = dependencies_.settings.settings();
+    bool wantsOff = false;
+    if (!settings.switcherEnabled || !dependencies_.permissions.accessibility()) {
+        removeTap();
+    } else {
+        installTap();
+        wantsOff = tap_ && settings.switcherShortcut == SwitcherShortcut::commandTab && !secureInput_;
+    }
+    wantsSystemCommandTabOff_ = wantsOff;
+    applySystemCommandTab();
+}
+
+void SwitcherController::applySystemCommandTab() {
+    if (wantsSystemCommandTabOff_ == systemCommandTabIsOff_ && !systemCommandTabPending_)
+        return;
+    if (!dependencies_.symbolicHotKeys.canSetEnabled())
+        return;
+    if (wantsSystemCommandTabOff_ && dependencies_.ensureWatchdog)
+        dependencies_.ensureWatchdog();
+    // The flag follows only a change that took whole; anything else is tried again at the next
+    // check, so a failed re-enable never leaves the user without the system's switcher.
+    if (setSystemCommandTab(!wantsSystemCommandTabOff_)) {
+        systemCommandTabIsOff_ = wantsSystemCommandTabOff_;
+        systemCommandTabPending_ = false;
+    } else {
+        systemCommandTabPending_ = true;
+    }
+}
+
+bool SwitcherController::setSystemCommandTab(bool enabled) {
+    host::SymbolicHotKeys& hotKeys = dependencies_.symbolicHotKeys;
+    if (hotKeys.setEnabled(commandTabHotKey, enabled) != 0)
+        return false;
+    return hotKeys.setEnabled(commandShiftTabHotKey, enabled) == 0;
+}
+
+void SwitcherController::installTap() {
+    const host::KeyboardTap::Trigger trigger{Tap::tabKey, modifierMask()};
+    // Where the tap takes only its trigger, another shortcut needs another tap.
+    if (tap_ && tapTrigger_ != trigger)
+        removeTap();
+    if (tap_)
+        return;
+    tap_ = dependencies_.keyboardTap.install(
+        Tap::keyEventsMask, trigger,
+        [this](Type type, std::int64_t keyCode, std::uint64_t flags) { return handle(type, keyCode, flags); });
+    tapTrigger_ = trigger;
+}
+
+void SwitcherController::removeTap() {
+    if (!tap_)
+        return;
+    close();
+    dependencies_.keyboardTap.remove(*tap_);
+    tap_.reset();
+}
+
+void SwitcherController::setActive(bool active) {
+    if (isActive_ == active)
+        return;
+    isActive_ = active;
+    if (tap_)
+        dependencies_.keyboardTap.setCapturesAllKeys(*tap_, active);
+    emit isActiveChanged(active);
+}
+
+void SwitcherController::close() {
+    setActive(false);
+    if (panel_)
+        panel_->hide();
+}
+
+bool SwitcherController::handle(Type type, std::int64_t keyCode, std::uint64_t flags) {
+    const std::uint64_t mask = modifierMask();
+    const bool modifierHeld = (flags & mask) != 0;
+    const bool shiftHeld = (flags & Tap::shiftFlag) != 0;
+    switch (type) {
+    case Type::tapDisabledByTimeout:
+    case Type::tapDisabledByUserInput:
+        if (tap_)
+            dependencies_.keyboardTap.setEnabled(*tap_, true);
+        if (isActive_ && !(dependencies_.keyboardTap.modifierFlags() & mask))
+            commit();
+        return false;
+    case Type::keyDown:
+        if (keyCode == Tap::tabKey && modifierHeld) {
+            if (!isActive_)
+                begin(shiftHeld);
+            else
+                moveSelection(!shiftHeld);
+            return true;
+        }
+        if (!isActive_)
+            return false;
+        switch (keyCode) {
+        case Tap::returnKey:
+            commit();
+            return true;
+        case Tap::escapeKey:
+            close();
+            return true;
+        case Tap::leftArrowKey:
+        case Tap::upArrowKey:
+            moveSelection(false);
+            return true;
+        case Tap::rightArrowKey:
+        case Tap::downArrowKey:
+            moveSelection(true);
+            return true;
+        default:
+            // Any other key (Command-Q...) reaches the application in front.
+            return false;
+        }
+        return false;
+    case Type::keyUp:
+        return keyCode == Tap::tabKey && (isActive_ || modifierHeld);
+    case Type::flagsChanged:
+        if (isActive_ && !modifierHeld)
+            commit();
+        return false;
+    }
+    return false;
+}
+
+void SwitcherController::moveSelection(bool forward) {
+    if (forward)
+        selection_.next();
+    else
+        selection_.previous();
+    dependencies_.state.setSelectedIndex(selection_.index);
+}
+
+void SwitcherController::begin(bool backwards) {
+    const double startedAt = dependencies_.clock.uptime();
+    const AppSettings settings = dependencies_.settings.settings();
+    const std::uint64_t mask = maskOf(settings.switcherShortcut);
+    const std::vector<SwitcherItem> items = dependencies_.inventory(settings.switcherScope);
+    if (items.empty())
+        return;
+    const int count = items.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())
+                          ? std::numeric_limits<int>::max()
+                          : static_cast<int>(items.size());
+    selection_ = SwitcherSelection(count);
+    const std::optional<host::RunningApplication> front = dependencies_.workspace.frontmostApplication();
+    if (!front || items.front().pid != front->processIdentifier)
+        selection_.select(0);
+    if (backwards)
+        selection_.select(count - 1);
+    dependencies_.state.setItems(items);
+    dependencies_.state.setSelectedIndex(selection_.index);
+    setActive(true);
+    const std::uint64_t opening = ++opening_;
+
+    const double elapsed = (dependencies_.clock.uptime() - startedAt) * 1000;
+    const long milliseconds = std::isfinite(elapsed) && elapsed > 0 ? static_cast<long>(std::min(elapsed, 1e9)) : 0;
+    dependencies_.log.info(host::LogCategory::switcher, "switcher: " + std::to_string(items.size()) + " tiles in " +
+                                                            std::to_string(milliseconds) + " ms");
+
+    if (settings.switcherThumbnails) {
+        std::vector<std::uint32_t> windows;
+        for (const SwitcherItem& item : items)
+            if (const std::optional<std::uint32_t> window = item.kind.windowID())
+                windows.push_back(*window);
+        dependencies_.thumbnails.keepOnly(std::set<std::uint32_t>(windows.begin(), windows.end()));
+        if (dependencies_.stageManager.refresh()) {
+            windows.clear();
+            if (front)
+                for (const SwitcherItem& item : items)
+                    if (item.kind.isWindow() && item.pid == front->processIdentifier)
+                        windows.push_back(*item.kind.windowID());
+        }
+        dependencies_.thumbnails.refresh(windows);
+    }
+
+    later(panelDelay, [this, opening, mask] {
+        if (!isActive_ || opening != opening_)
+            return;
+        if (!(dependencies_.keyboardTap.modifierFlags() & mask)) {
+            commit();
+            return;
+        }
+        if (!panel_ && dependencies_.makePanel)
+            panel_ = dependencies_.makePanel([this](int position) {
+                selection_.select(position);
+                dependencies_.state.setSelectedIndex(selection_.index);
+                commit();
+            });
+        if (panel_)
+            panel_->show();
+    });
+}
+
+void SwitcherController::commit() {
+    if (!isActive_)
+        return;
+    close();
+    const std::vector<SwitcherItem>& items = dependencies_.state.items();
+    if (selection_.index < 0 || static_cast<std::size_t>(selection_.index) >= items.size())
+        return;
+    const SwitcherItem item = items[static_cast<std::size_t>(selection_.index)];
+    dependencies_.log.info(host::LogCategory::switcher, "switcher: focus tile " + std::to_string(selection_.index) +
+                                                            " of " + std::to_string(items.size()));
+    later(0, [this, item] { dependencies_.focus(item); });
+}
+
+void SwitcherController::checkSecureInput() {
+    if (dependencies_.accessibility.isProcessTrusted() != dependencies_.permissions.accessibility())
+        dependencies_.permissions.refresh();
+
+    host::SymbolicHotKeys& hotKeys = dependencies_.symbolicHotKeys;
+    if (systemCommandTabIsOff_ && !systemCommandTabPending_) {
+        if (dependencies_.ensureWatchdog)
+            dependencies_.ensureWatchdog();
+        if (hotKeys.canReadEnabled() && hotKeys.isEnabled(commandTabHotKey)) {
+            dependencies_.log.info(host::LogCategory::switcher,
+                                   "system \u2318Tab was turned back on elsewhere; off again");
+            if (hotKeys.setEnabled(commandTabHotKey, false) == 0)
+                hotKeys.setEnabled(commandShiftTabHotKey, false);
+        }
+    } else if (systemCommandTabPending_) {
+        applySystemCommandTab();
+    }
+
+    const bool secure = dependencies_.keyboardTap.isSecureInputEnabled();
+    if (secure == secureInput_)
+        return;
+    secureInput_ = secure;
+    dependencies_.log.info(host::LogCategory::switcher,
+                           std::string("secure input ") + (secure ? "on: system \u2318Tab back" : "off"));
+    reconcile();
+}
+
+void SwitcherController::pictureWindows(std::int64_t pid) {
+    const AppSettings& settings = dependencies_.settings.settings();
+    if (!settings.switcherEnabled || !settings.switcherThumbnails || pid == dependencies_.processes.ownProcessId())
+        return;
+    later(warmUpDelay, [this, pid] {
+        const std::optional<host::RunningApplication> front = dependencies_.workspace.frontmostApplication();
+        if (!front || front->processIdentifier != pid ||
+            pid < std::numeric_limits<std::int32_t>::min() || pid > std::numeric_limits<std::int32_t>::max())
+            return;
+        const std::optional<PropertyValue> list = dependencies_.windowServer.windowList(
+            host::WindowServer::optionOnScreenOnly | host::WindowServer::excludeDesktopElements, 0);
+        if (!list)
+            return;
+        dependencies_.thumbnails.refresh(WindowDescriptions::windowsOf(*list, static_cast<std::int32_t>(pid)));
+    });
+}
+
+} // namespace corvella

@@ -1,0 +1,143 @@
+#pragma once
+
+#include "CorvellaCore/Switcher/SwitcherItem.h"
+#include "CorvellaCore/Switcher/SwitcherSelection.h"
+#include "CorvellaCore/Switcher/SwitcherShortcut.h"
+#include "Host/Host.h"
+#include "Host/KeyboardTap.h"
+
+#include <QObject>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace corvella {
+
+class Permissions;
+class SettingsViewModel;
+class StageManager;
+class SwitcherState;
+class ThumbnailCache;
+
+// The keyboard window switcher: an active keyboard tap that, on the switcher's shortcut, lists the
+// windows, selects a tile, shows the panel once the modifier has been held for 0.12 s, moves the
+// selection on further keys and brings the chosen window to the front when the modifier is
+// released. While it serves the Command-Tab shortcut it turns the system's own application switcher
+// (symbolic hot keys 1 and 2) off, with a watchdog process that turns them back on should this
+// program end, gives them back while secure keyboard entry is on, and at quit. It also warms the
+// thumbnails shortly after each application switch. Main thread only.
+class SwitcherController : public QObject {
+    Q_OBJECT
+    // Whether the switcher is open: between an opening and its commit or cancel.
+    Q_PROPERTY(bool isActive READ isActive NOTIFY isActiveChanged)
+
+public:
+    // The panel shows after the modifier has been held this long.
+    static constexpr double panelDelay = 0.12;
+    // Secure keyboard entry and the system's shortcuts are checked this often.
+    static constexpr double checkInterval = 0.5;
+    // Thumbnails of an activated application's windows are taken this long after the switch.
+    static constexpr double warmUpDelay = 0.6;
+
+    // The floating grid, made on first need and kept.
+    class Panel {
+    public:
+        virtual ~Panel() = default;
+        // Sizes the panel for the current tiles, centres it on the screen under the pointer, shows it.
+        virtual void show() = 0;
+        virtual void hide() = 0;
+    };
+    // Makes the panel; a tile click calls `onPick` with the tile's position.
+    using PanelFactory = std::function<std::unique_ptr<Panel>(std::function<void(int)> onPick)>;
+
+    struct Dependencies {
+        SettingsViewModel& settings;
+        Permissions& permissions;
+        StageManager& stageManager;
+        ThumbnailCache& thumbnails;
+        SwitcherState& state;
+        host::Workspace& workspace;
+        host::Accessibility& accessibility;
+        host::WindowServer& windowServer;
+        host::SymbolicHotKeys& symbolicHotKeys;
+        host::KeyboardTap& keyboardTap;
+        host::Processes& processes;
+        host::MainQueue& mainQueue;
+        host::Clock& clock;
+        host::Log& log;
+        // The tiles for a scope (the window inventory).
+        std::function<std::vector<SwitcherItem>(SwitcherScope)> inventory;
+        // Brings a tile to the front (the window focuser).
+        std::function<void(const SwitcherItem&)> focus;
+        // Makes sure the watchdog that restores the system's shortcuts runs.
+        std::function<void()> ensureWatchdog;
+        // Starts remembering each display's last normal desktop.
+        std::function<void()> startDesktopHistory;
+        PanelFactory makePanel;
+    };
+
+    explicit SwitcherController(Dependencies dependencies, QObject* parent = nullptr);
+    ~SwitcherController() override;
+
+    // The one instance of the application, over the shared models and the current host; made on
+    // first use, never destroyed.
+    static SwitcherController& shared();
+
+    // Gives back the system's shortcuts left off by an earlier run, follows the settings and the
+    // permission, starts the desktop history, the 0.5 s check, the quit restore and the thumbnail
+    // warm-up. Once.
+    void start();
+    // The application is about to quit: the system's shortcuts are turned back on.
+    void applicationWillTerminate();
+
+    bool isActive() const { return isActive_; }
+    bool hasTap() const { return tap_.has_value(); }
+    // Whether this controller holds the system's application-switching shortcuts off now.
+    bool systemCommandTabIsOff() const { return systemCommandTabIsOff_; }
+    const SwitcherSelection& selection() const { return selection_; }
+
+signals:
+    void isActiveChanged(bool active);
+
+private:
+    void reconcile();
+    void applySystemCommandTab();
+    // Turns hot key 1 and then, when that worked, hot key 2 on or off; true when both worked.
+    bool setSystemCommandTab(bool enabled);
+    void installTap();
+    void removeTap();
+    bool handle(host::KeyboardTap::EventType type, std::int64_t keyCode, std::uint64_t flags);
+    void begin(bool backwards);
+    void commit();
+    void close();
+    void setActive(bool active);
+    void moveSelection(bool forward);
+    void checkSecureInput();
+    void pictureWindows(std::int64_t pid);
+    std::uint64_t modifierMask() const;
+    void later(double seconds, std::function<void()> work);
+
+    Dependencies dependencies_;
+    std::optional<host::KeyboardTap::TapId> tap_;
+    host::KeyboardTap::Trigger tapTrigger_;
+    SwitcherSelection selection_;
+    bool isActive_ = false;
+    // Counts the openings, so a late check of one opening leaves the next alone.
+    std::uint64_t opening_ = 0;
+    std::unique_ptr<Panel> panel_;
+    bool systemCommandTabIsOff_ = false;
+    // What the last decision wanted of the system's shortcuts.
+    bool wantsSystemCommandTabOff_ = false;
+    // A change of the system's shortcuts failed half-way or whole: retried at the next check.
+    bool systemCommandTabPending_ = false;
+    bool secureInput_ = false;
+    bool started_ = false;
+    host::TaskHandle secureInputTimer_;
+    host::Subscription activations_;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+} // namespace corvella

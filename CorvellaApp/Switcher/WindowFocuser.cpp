@@ -1,0 +1,69 @@
+#include "CorvellaApp/Switcher/WindowFocuser.h"
+
+#include "CorvellaApp/Platform/AX.h"
+#include "CorvellaApp/Platform/PrivateAPIs.h"
+#include "CorvellaApp/Switcher/WindowFocusHistory.h"
+#include "Host/Host.h"
+
+namespace corvella::WindowFocuser {
+
+void focus(const SwitcherItem& item, host::Workspace& workspace, host::Accessibility& accessibility,
+           WindowFocusHistory& history) {
+    const std::optional<host::RunningApplication> app = workspace.application(item.pid);
+    if (!app)
+        return;
+    const host::AXElement appElement = accessibility.applicationElement(item.pid);
+    accessibility.setMessagingTimeout(appElement, messagingTimeout);
+    if (app->hidden)
+        accessibility.setAttributeValue(appElement, "AXHidden", false);
+
+    const std::optional<std::uint32_t> windowID = item.kind.windowID();
+    if (!windowID) {
+        accessibility.setAttributeValue(appElement, "AXFrontmost", true);
+        return;
+    }
+
+    std::optional<host::AXElement> window;
+    const host::AXAttributeResult windows = accessibility.copyAttributeValue(appElement, "AXWindows");
+    const auto* list = windows.error == host::AXError::success && windows.value
+                           ? std::get_if<std::vector<host::AXElement>>(&*windows.value)
+                           : nullptr;
+    if (list) {
+        if (accessibility.hasWindowNumberLookup())
+            for (const host::AXElement& candidate : *list) {
+                std::uint32_t number = 0;
+                if (accessibility.windowNumber(candidate, number) == host::AXError::success &&
+                    number == *windowID) {
+                    window = candidate;
+                    break;
+                }
+            }
+        // A window on another desktop is not among the application's windows.
+        if (!window)
+            window = PrivateAPIs::windowElement(item.pid, *windowID);
+    }
+
+    if (window) {
+        const host::AXAttributeResult minimized = accessibility.copyAttributeValue(*window, "AXMinimized");
+        const bool* isMinimized = minimized.error == host::AXError::success && minimized.value
+                                      ? std::get_if<bool>(&*minimized.value)
+                                      : nullptr;
+        if (isMinimized && *isMinimized)
+            accessibility.setAttributeValue(*window, "AXMinimized", false);
+    }
+    history.record(*windowID);
+    if (!PrivateAPIs::focusWindow(item.pid, *windowID)) {
+        const host::AXElement again = accessibility.applicationElement(item.pid);
+        accessibility.setMessagingTimeout(again, messagingTimeout);
+        accessibility.setAttributeValue(again, "AXFrontmost", true);
+    }
+    if (window)
+        accessibility.performAction(*window, "AXRaise");
+}
+
+void focus(const SwitcherItem& item) {
+    host::Host& host = host::current();
+    focus(item, host.workspace, host.accessibility, WindowFocusHistory::shared());
+}
+
+} // namespace corvella::WindowFocuser

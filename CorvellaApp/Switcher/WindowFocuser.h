@@ -1,0 +1,27 @@
+#pragma once
+
+#include "CorvellaCore/Switcher/SwitcherItem.h"
+#include "Host/Accessibility.h"
+#include "Host/Workspace.h"
+
+namespace corvella {
+
+class WindowFocusHistory;
+
+// Brings one switcher tile to the front.
+namespace WindowFocuser {
+
+inline constexpr float messagingTimeout = 0.3f;
+
+// An application tile: unhides the application and makes it frontmost. A window tile: unhides its
+// application, un-minimizes the window, records it first in the focus order, brings it to the front
+// (through the window server, else by making its application frontmost) and raises it. Nothing
+// happens when the application no longer runs.
+void focus(const SwitcherItem& item, host::Workspace& workspace, host::Accessibility& accessibility,
+           WindowFocusHistory& history);
+// The same over the application's shared services.
+void focus(const SwitcherItem& item);
+
+} // namespace WindowFocuser
+
+} // namespace corvella

@@ -1,0 +1,259 @@
+#include "Host/Linux/LinuxKeyboardTap.h"
+
+#include "CorvellaCore/Domain/KeyCodes.h"
+#include "Host/Linux/LinuxX11Session.h"
+
+#include <QSocketNotifier>
+
+#include <X11/XKBlib.h>
+#include <X11/Xlib.h>
+
+#include <vector>
+
+namespace corvella::host {
+
+namespace {
+
+// Caps Lock and Num Lock (Mod2 on nearly every layout) change nothing about a shortcut.
+constexpr unsigned ignoredMasks[] = {0, LockMask, Mod2Mask, LockMask | Mod2Mask};
+
+// Command is the Control key here, as the program's texts name it; Control has no key of its own.
+unsigned x11Mask(std::uint64_t flags) {
+    unsigned mask = 0;
+    if (flags & (KeyboardTap::commandFlag | KeyboardTap::controlFlag))
+        mask |= ControlMask;
+    if (flags & KeyboardTap::optionFlag)
+        mask |= Mod1Mask;
+    if (flags & KeyboardTap::shiftFlag)
+        mask |= ShiftMask;
+    return mask;
+}
+
+std::uint64_t flagsOf(unsigned mask) {
+    std::uint64_t flags = 0;
+    if (mask & ControlMask)
+        flags |= KeyboardTap::commandFlag;
+    if (mask & Mod1Mask)
+        flags |= KeyboardTap::optionFlag;
+    if (mask & ShiftMask)
+        flags |= KeyboardTap::shiftFlag;
+    return flags;
+}
+
+// Xlib reports a refused grab asynchronously, through the process-wide error handler; ours is
+// installed only around our own grabs and we synchronise before removing it.
+bool grabFailed = false;
+int recordError(Display*, XErrorEvent* event) {
+    if (event->error_code == BadAccess || event->error_code == BadValue)
+        grabFailed = true;
+    return 0;
+}
+
+} // namespace
+
+struct LinuxKeyboardTap::Connection {
+    struct Tap {
+        std::uint64_t mask = 0;
+        unsigned keycode = 0;
+        unsigned modifiers = 0;
+        Callback callback;
+        bool enabled = true;
+    };
+
+    Display* display = nullptr;
+    Window root = 0;
+    std::unique_ptr<QSocketNotifier> notifier;
+    std::map<TapId, Tap> taps;
+    TapId nextTap = 1;
+    std::optional<TapId> capturing;
+    // The modifier mask each key code sets (0 for ordinary keys).
+    std::map<unsigned, unsigned> modifierKeys;
+
+    ~Connection() {
+        notifier.reset();
+        if (display)
+            XCloseDisplay(display);
+    }
+
+    void readModifierMap() {
+        modifierKeys.clear();
+        XModifierKeymap* map = XGetModifierMapping(display);
+        if (!map)
+            return;
+        for (int modifier = 0; modifier < 8; ++modifier)
+            for (int i = 0; i < map->max_keypermod; ++i)
+                if (const KeyCode code = map->modifiermap[modifier * map->max_keypermod + i])
+                    modifierKeys[code] |= 1u << modifier;
+        XFreeModifiermap(map);
+    }
+
+    bool grab(unsigned keycode, unsigned modifiers) {
+        XSync(display, False);
+        grabFailed = false;
+        const auto previous = XSetErrorHandler(recordError);
+        for (const unsigned shift : {0u, static_cast<unsigned>(ShiftMask)})
+            for (const unsigned extra : ignoredMasks)
+                XGrabKey(display, static_cast<int>(keycode), modifiers | shift | extra, root, False, GrabModeAsync,
+                         GrabModeAsync);
+        XSync(display, False);
+        const bool failed = grabFailed;
+        XSetErrorHandler(previous);
+        if (failed)
+            ungrab(keycode, modifiers);
+        return !failed;
+    }
+
+    void ungrab(unsigned keycode, unsigned modifiers) {
+        // Another tap may hold the same key.
+        for (const auto& [id, tap] : taps)
+            if (tap.keycode == keycode && tap.modifiers == modifiers)
+                return;
+        const auto previous = XSetErrorHandler(recordError);
+        for (const unsigned shift : {0u, static_cast<unsigned>(ShiftMask)})
+            for (const unsigned extra : ignoredMasks)
+                XUngrabKey(display, static_cast<int>(keycode), modifiers | shift | extra, root);
+        XSync(display, False);
+        XSetErrorHandler(previous);
+    }
+
+    void deliver(EventType type, std::int64_t keyCode, std::uint64_t flags) {
+        const auto number = static_cast<std::uint32_t>(type);
+        // A callback may remove taps: collect first.
+        std::vector<Callback> callbacks;
+        for (const auto& [id, tap] : taps)
+            if (tap.enabled && (tap.mask >> number & 1u))
+                callbacks.push_back(tap.callback);
+        for (const Callback& callback : callbacks)
+            callback(type, keyCode, flags);
+    }
+
+    void readEvents() {
+        while (XPending(display) > 0) {
+            XEvent event;
+            XNextEvent(display, &event);
+            if (event.type == MappingNotify) {
+                XRefreshKeyboardMapping(&event.xmapping);
+                readModifierMap();
+                continue;
+            }
+            if (event.type != KeyPress && event.type != KeyRelease)
+                continue;
+            const bool press = event.type == KeyPress;
+            const unsigned keycode = event.xkey.keycode;
+            // The event's state is the one before the key; a modifier key changes it.
+            if (const auto modifier = modifierKeys.find(keycode);
+                modifier != modifierKeys.end() && modifier->second != 0) {
+                const unsigned state =
+                    press ? (event.xkey.state | modifier->second) : (event.xkey.state & ~modifier->second);
+                deliver(EventType::flagsChanged, 0, flagsOf(state));
+                continue;
+            }
+            const std::optional<std::uint32_t> virtualCode =
+                keycode >= 8 ? KeyCodes::fromEvdevCode(static_cast<int>(keycode) - 8) : std::nullopt;
+            if (!virtualCode)
+                continue;
+            deliver(press ? EventType::keyDown : EventType::keyUp, *virtualCode, flagsOf(event.xkey.state));
+        }
+    }
+};
+
+LinuxKeyboardTap::LinuxKeyboardTap(std::optional<std::string> displayName) : displayName_(std::move(displayName)) {}
+
+LinuxKeyboardTap::~LinuxKeyboardTap() = default;
+
+bool LinuxKeyboardTap::connect() {
+    if (connection_)
+        return true;
+    // Under Wayland an X11 connection sees only the keys typed into X11 windows.
+    if (!displayName_ && !isReachableX11Session())
+        return false;
+    Display* display = XOpenDisplay(displayName_ ? displayName_->c_str() : nullptr);
+    if (!display)
+        return false;
+    connection_ = std::make_unique<Connection>();
+    connection_->display = display;
+    connection_->root = DefaultRootWindow(display);
+    // Held keys then repeat presses without releases in between.
+    XkbSetDetectableAutoRepeat(display, True, nullptr);
+    connection_->readModifierMap();
+    connection_->notifier = std::make_unique<QSocketNotifier>(ConnectionNumber(display), QSocketNotifier::Read);
+    Connection* connection = connection_.get();
+    QObject::connect(connection_->notifier.get(), &QSocketNotifier::activated,
+                     [connection] { connection->readEvents(); });
+    return true;
+}
+
+std::optional<KeyboardTap::TapId> LinuxKeyboardTap::install(std::uint64_t mask, const Trigger& trigger,
+                                                            Callback callback) {
+    const std::optional<int> evdev =
+        trigger.keyCode >= 0 && trigger.keyCode <= 0xFFFF ? KeyCodes::evdevCode(static_cast<std::uint32_t>(trigger.keyCode))
+                                                          : std::nullopt;
+    const unsigned modifiers = x11Mask(trigger.modifier & ~shiftFlag);
+    if (!evdev || modifiers == 0 || !connect())
+        return std::nullopt;
+    Connection& connection = *connection_;
+    const auto keycode = static_cast<unsigned>(*evdev + 8);
+    bool held = false;
+    for (const auto& [id, tap] : connection.taps)
+        held = held || (tap.keycode == keycode && tap.modifiers == modifiers);
+    if (!held && !connection.grab(keycode, modifiers))
+        return std::nullopt;
+    const TapId id = connection.nextTap++;
+    connection.taps[id] = {mask, keycode, modifiers, std::move(callback), true};
+    // Synchronising may have queued events without waking the socket notifier.
+    connection.readEvents();
+    return id;
+}
+
+void LinuxKeyboardTap::setEnabled(TapId tap, bool enabled) {
+    if (!connection_)
+        return;
+    if (const auto found = connection_->taps.find(tap); found != connection_->taps.end())
+        found->second.enabled = enabled;
+}
+
+void LinuxKeyboardTap::remove(TapId tap) {
+    if (!connection_)
+        return;
+    const auto found = connection_->taps.find(tap);
+    if (found == connection_->taps.end())
+        return;
+    if (connection_->capturing == tap)
+        setCapturesAllKeys(tap, false);
+    const Connection::Tap removed = found->second;
+    connection_->taps.erase(found);
+    connection_->ungrab(removed.keycode, removed.modifiers);
+}
+
+void LinuxKeyboardTap::setCapturesAllKeys(TapId tap, bool on) {
+    if (!connection_ || !connection_->taps.contains(tap))
+        return;
+    Connection& connection = *connection_;
+    if (on && !connection.capturing) {
+        // Fails while another client holds the keyboard (a screen locker, a password prompt): the
+        // trigger's own grab still reports its key until it is released.
+        if (XGrabKeyboard(connection.display, connection.root, False, GrabModeAsync, GrabModeAsync, CurrentTime) ==
+            GrabSuccess)
+            connection.capturing = tap;
+    } else if (!on && connection.capturing == tap) {
+        XUngrabKeyboard(connection.display, CurrentTime);
+        connection.capturing.reset();
+    }
+    XSync(connection.display, False);
+    connection.readEvents();
+}
+
+bool LinuxKeyboardTap::capturesAllKeys() const {
+    return connection_ && connection_->capturing.has_value();
+}
+
+std::uint64_t LinuxKeyboardTap::modifierFlags() {
+    if (!connection_)
+        return 0;
+    XkbStateRec state{};
+    if (XkbGetState(connection_->display, XkbUseCoreKbd, &state) != Success)
+        return 0;
+    return flagsOf(state.mods);
+}
+
+} // namespace corvella::host

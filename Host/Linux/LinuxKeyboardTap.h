@@ -1,0 +1,46 @@
+#pragma once
+
+#include "Host/KeyboardTap.h"
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace corvella::host {
+
+// The switcher's keyboard on X11, over a connection of our own. X11 lets no client watch the keys
+// that go to other clients, so a tap takes its trigger instead: the trigger key with its modifier,
+// with and without Shift (also with Caps Lock and Num Lock), is grabbed on the root window, and
+// while `setCapturesAllKeys` is on the whole keyboard is grabbed. Grabbed events reach only this
+// program: whatever the callback answers, a grabbed event goes to no other application. A trigger
+// another client holds already leaves the tap unmade. Modifier keys are reported as modifier changes.
+// Command is the Control key (as the program's texts name it: Ctrl+Tab) and Option is Alt (Mod1). Without an X11 display (Wayland
+// included) no tap can be made. X11 has no secure keyboard entry. Main thread only.
+class LinuxKeyboardTap final : public KeyboardTap {
+public:
+    // `displayName`: the X11 display to use; absent for the one `DISPLAY` names.
+    explicit LinuxKeyboardTap(std::optional<std::string> displayName = std::nullopt);
+    ~LinuxKeyboardTap() override;
+    LinuxKeyboardTap(const LinuxKeyboardTap&) = delete;
+    LinuxKeyboardTap& operator=(const LinuxKeyboardTap&) = delete;
+
+    std::optional<TapId> install(std::uint64_t mask, const Trigger& trigger, Callback callback) override;
+    void setEnabled(TapId tap, bool enabled) override;
+    void remove(TapId tap) override;
+    void setCapturesAllKeys(TapId tap, bool on) override;
+    std::uint64_t modifierFlags() override;
+    bool isSecureInputEnabled() override { return false; }
+
+    // Whether the whole keyboard is grabbed now.
+    bool capturesAllKeys() const;
+
+private:
+    struct Connection;
+    bool connect();
+
+    std::optional<std::string> displayName_;
+    std::unique_ptr<Connection> connection_;
+};
+
+} // namespace corvella::host

@@ -1,0 +1,380 @@
+#include "CorvellaApp/Platform/Permissions.h"
+#include "CorvellaApp/Platform/StageManager.h"
+#include "CorvellaApp/Switcher/SwitcherController.h"
+#include "CorvellaApp/Switcher/SwitcherState.h"
+#include "CorvellaApp/Switcher/ThumbnailCache.h"
+#include "CorvellaApp/UI/SettingsViewModel.h"
+#include "CorvellaCore/Data/AppDatabase.h"
+#include "CorvellaCore/Data/DatabaseQueue.h"
+#include "Host/Simulated/SimulatedKeyboardTap.h"
+#include "tests/CorvellaApp/Switcher/SwitcherDesktop.h"
+#include "tests/support/SimulatedHostFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using namespace corvella;
+using Tap = host::KeyboardTap;
+using Type = Tap::EventType;
+
+namespace {
+
+constexpr std::uint64_t command = Tap::commandFlag;
+constexpr std::uint64_t option = Tap::optionFlag;
+constexpr std::uint64_t shift = Tap::shiftFlag;
+
+struct FakePanel final : SwitcherController::Panel {
+    explicit FakePanel(int& shows, bool& visible) : shows(shows), visible(visible) {}
+    void show() override {
+        ++shows;
+        visible = true;
+    }
+    void hide() override { visible = false; }
+    int& shows;
+    bool& visible;
+};
+
+class SwitcherControllerTest : public ::testing::Test {
+protected:
+    SwitcherControllerTest() {
+        permissions.refresh();
+        desktop.addWindow(1, mail);
+        desktop.addWindow(2, notes);
+        desktop.addWindow(3, mail);
+        desktop.apps.start();
+        desktop.activate(notes);
+        desktop.activate(mail);
+        sim.desktop.clearRequests();
+    }
+
+    void start() {
+        controller.start();
+        sim.mainQueue.runUntilIdle();
+    }
+
+    // Holds the modifier, presses Tab (with Shift when asked), and runs what is due at once.
+    bool pressTab(std::uint64_t modifier = command, bool withShift = false) {
+        keyboardTap.setModifiers(modifier | (withShift ? shift : 0));
+        const bool swallowed = keyboardTap.keyDown(Tap::tabKey);
+        keyboardTap.keyUp(Tap::tabKey);
+        return swallowed;
+    }
+    void release() {
+        keyboardTap.setModifiers(0);
+        sim.mainQueue.advance(SwitcherController::panelDelay);
+    }
+    std::vector<std::string> lines() const {
+        std::vector<std::string> result;
+        for (const auto& line : sim.log.lines())
+            if (line.category == "switcher")
+                result.push_back(line.message);
+        return result;
+    }
+    bool logged(const std::string& prefix) const {
+        return std::ranges::any_of(lines(), [&](const std::string& line) { return line.rfind(prefix, 0) == 0; });
+    }
+    void changeSettings(const std::function<void(AppSettings&)>& change) {
+        AppSettings next = settings.settings();
+        change(next);
+        settings.setSettings(next);
+        sim.mainQueue.runUntilIdle();
+    }
+    std::int32_t frontPid() const { return sim.desktop.frontmostPid.value_or(0); }
+
+    host::SimulatedHost& sim = test::simulatedHost();
+    test::SwitcherDesktop desktop{sim};
+    host::RunningApplication mail = desktop.launch("Mail");
+    host::RunningApplication notes = desktop.launch("Notes");
+    std::shared_ptr<DatabaseQueue> queue = AppDatabase::inMemory(DatabaseQueue::openInMemory()).dbQueue();
+    SettingsViewModel settings{queue, [] {}};
+    Permissions permissions{{sim.accessibility, sim.screenCapture, sim.systemSettings, sim.mainQueue}};
+    StageManager stageManager{sim.systemSettings};
+    ThumbnailCache thumbnails{[](std::function<void()> work) { work(); }};
+    SwitcherState state;
+    host::SimulatedKeyboardTap keyboardTap;
+    std::vector<SwitcherItem> focused;
+    int watchdogs = 0;
+    int panelShows = 0;
+    bool panelVisible = false;
+    SwitcherController controller{{
+        .settings = settings,
+        .permissions = permissions,
+        .stageManager = stageManager,
+        .thumbnails = thumbnails,
+        .state = state,
+        .workspace = sim.workspace,
+        .accessibility = sim.accessibility,
+        .windowServer = sim.windowServer,
+        .symbolicHotKeys = sim.symbolicHotKeys,
+        .keyboardTap = keyboardTap,
+        .processes = sim.processes,
+        .mainQueue = sim.mainQueue,
+        .clock = sim.clock,
+        .log = sim.log,
+        .inventory = [this](SwitcherScope scope) { return WindowInventory::items(scope, desktop.sources()); },
+        .focus = [this](const SwitcherItem& item) { focused.push_back(item); },
+        .ensureWatchdog = [this] { ++watchdogs; },
+        .startDesktopHistory = [this] { desktop.desktopHistory.start(); },
+        .makePanel = [this](std::function<void(int)> onPick) -> std::unique_ptr<SwitcherController::Panel> {
+            pick = std::move(onPick);
+            return std::make_unique<FakePanel>(panelShows, panelVisible);
+        },
+    }};
+    std::function<void(int)> pick;
+};
+
+} // namespace
+
+TEST_F(SwitcherControllerTest, StartTakesTheSystemShortcutWithTheWatchdogFirst) {
+    start();
+    EXPECT_TRUE(controller.hasTap());
+    EXPECT_EQ(keyboardTap.lastTrigger, (Tap::Trigger{Tap::tabKey, command}));
+    EXPECT_TRUE(controller.systemCommandTabIsOff());
+    EXPECT_EQ(watchdogs, 1);
+    EXPECT_EQ(sim.symbolicHotKeys.calls(), (std::vector<std::pair<std::int32_t, bool>>{{1, false}, {2, false}}));
+
+    controller.applicationWillTerminate();
+    EXPECT_TRUE(sim.symbolicHotKeys.isEnabled(1));
+    EXPECT_TRUE(sim.symbolicHotKeys.isEnabled(2));
+}
+
+TEST_F(SwitcherControllerTest, AStartThatFindsTheShortcutOffGivesItBackFirst) {
+    sim.symbolicHotKeys.setEnabled(1, false);
+    sim.symbolicHotKeys.setEnabled(2, false);
+    sim.accessibility.trusted = false;
+    permissions.refresh();
+    start();
+    EXPECT_TRUE(sim.symbolicHotKeys.isEnabled(1));
+    EXPECT_TRUE(sim.symbolicHotKeys.isEnabled(2));
+    EXPECT_FALSE(controller.hasTap()); // no Accessibility, no tap
+    EXPECT_FALSE(controller.systemCommandTabIsOff());
+}
+
+TEST_F(SwitcherControllerTest, AQuickTapFocusesTheSecondTileWithoutAPanel) {
+    start();
+    EXPECT_TRUE(pressTab());
+    EXPECT_TRUE(controller.isActive());
+    EXPECT_EQ(controller.selection().index, 1); // the first tile is the front application's
+    EXPECT_TRUE(keyboardTap.capturesAllKeys(*keyboardTap.lastTap()));
+    keyboardTap.setModifiers(0); // released within 0.12 s
+    EXPECT_FALSE(controller.isActive());
+    EXPECT_FALSE(keyboardTap.capturesAllKeys(*keyboardTap.lastTap()));
+    sim.mainQueue.advance(1);
+    EXPECT_EQ(panelShows, 0);
+    ASSERT_EQ(focused.size(), 1u);
+    EXPECT_EQ(focused[0].id(), state.items()[1].id());
+    EXPECT_TRUE(logged("switcher: 3 tiles in "));
+    EXPECT_TRUE(logged("switcher: focus tile 1 of 3"));
+}
+
+TEST_F(SwitcherControllerTest, HoldingShowsThePanelAndKeysMoveTheSelection) {
+    start();
+    pressTab();
+    sim.mainQueue.advance(SwitcherController::panelDelay);
+    EXPECT_EQ(panelShows, 1);
+    EXPECT_TRUE(panelVisible);
+
+    struct Step {
+        Type type;
+        std::int64_t key;
+        std::uint64_t flags;
+        bool swallowed;
+        int index;
+    };
+    // Three tiles, the cursor on 1.
+    const Step steps[] = {
+        {Type::keyDown, Tap::tabKey, command, true, 2},
+        {Type::keyDown, Tap::tabKey, command, true, 0}, // wraps around
+        {Type::keyUp, Tap::tabKey, command, true, 0},
+        {Type::keyDown, Tap::tabKey, command | shift, true, 2},
+        {Type::keyDown, Tap::leftArrowKey, command, true, 1},
+        {Type::keyDown, Tap::upArrowKey, command, true, 0},
+        {Type::keyDown, Tap::rightArrowKey, command, true, 1},
+        {Type::keyDown, Tap::downArrowKey, command, true, 2},
+        {Type::keyDown, 12, command, false, 2}, // Command-Q goes to the application in front
+        {Type::keyUp, 12, command, false, 2},
+        {Type::flagsChanged, 0, command | shift, false, 2},
+    };
+    for (const Step& step : steps) {
+        EXPECT_EQ(keyboardTap.send(step.type, step.key, step.flags), step.swallowed) << step.key;
+        EXPECT_EQ(state.selectedIndex(), step.index) << step.key;
+        EXPECT_TRUE(controller.isActive());
+    }
+    EXPECT_TRUE(keyboardTap.keyDown(Tap::returnKey));
+    EXPECT_FALSE(controller.isActive());
+    EXPECT_FALSE(panelVisible);
+    sim.mainQueue.runUntilIdle();
+    ASSERT_EQ(focused.size(), 1u);
+    EXPECT_EQ(focused[0].id(), state.items()[2].id());
+}
+
+TEST_F(SwitcherControllerTest, EscapeClosesWithoutFocusingAndKeysPassWhileClosed) {
+    start();
+    EXPECT_FALSE(keyboardTap.send(Type::keyDown, Tap::tabKey, 0));
+    EXPECT_FALSE(keyboardTap.send(Type::keyUp, Tap::tabKey, 0)); // a plain Tab release passes
+    EXPECT_FALSE(keyboardTap.send(Type::keyDown, Tap::escapeKey, command));
+    pressTab();
+    EXPECT_TRUE(keyboardTap.keyDown(Tap::escapeKey));
+    EXPECT_FALSE(controller.isActive());
+    release();
+    sim.mainQueue.runUntilIdle();
+    EXPECT_TRUE(focused.empty());
+    EXPECT_EQ(panelShows, 0);
+}
+
+TEST_F(SwitcherControllerTest, BackwardsSelectsTheLastTileAndAnotherFrontAppSelectsTheFirst) {
+    start();
+    pressTab(command, true);
+    EXPECT_EQ(controller.selection().index, 2);
+    keyboardTap.keyDown(Tap::escapeKey);
+
+    // The front application has no window: the first tile is another one's.
+    const host::RunningApplication empty = desktop.launch("Empty");
+    desktop.activate(empty);
+    pressTab();
+    EXPECT_EQ(controller.selection().index, 0);
+}
+
+TEST_F(SwitcherControllerTest, NoTilesOpensNothingButTheShortcutIsStillSwallowed) {
+    sim.workspace.quit("org.example.Mail");
+    sim.workspace.quit("org.example.Notes");
+    start();
+    EXPECT_TRUE(pressTab());
+    EXPECT_FALSE(controller.isActive());
+}
+
+TEST_F(SwitcherControllerTest, OptionTabLeavesCommandTabAndTheSystemShortcutAlone) {
+    start();
+    changeSettings([](AppSettings& s) { s.switcherShortcut = SwitcherShortcut::optionTab; });
+    EXPECT_EQ(keyboardTap.lastTrigger, (Tap::Trigger{Tap::tabKey, option}));
+    EXPECT_EQ(keyboardTap.installedTaps(), 1);
+    // Taken at start for Command-Tab, given back for Option-Tab.
+    EXPECT_FALSE(controller.systemCommandTabIsOff());
+    EXPECT_TRUE(sim.symbolicHotKeys.isEnabled(1));
+    EXPECT_TRUE(sim.symbolicHotKeys.isEnabled(2));
+    EXPECT_FALSE(pressTab(command));
+    EXPECT_FALSE(controller.isActive());
+    EXPECT_TRUE(pressTab(option));
+    EXPECT_TRUE(controller.isActive());
+}
+
+TEST_F(SwitcherControllerTest, ClickingATileFocusesIt) {
+    start();
+    pressTab();
+    sim.mainQueue.advance(SwitcherController::panelDelay);
+    ASSERT_TRUE(pick);
+    pick(0);
+    EXPECT_FALSE(controller.isActive());
+    sim.mainQueue.runUntilIdle();
+    ASSERT_EQ(focused.size(), 1u);
+    EXPECT_EQ(focused[0].id(), state.items()[0].id());
+}
+
+TEST_F(SwitcherControllerTest, ADisabledTapIsEnabledAgainAndCommitsWhenTheModifierIsGone) {
+    start();
+    pressTab();
+    const Tap::TapId tap = *keyboardTap.lastTap();
+    keyboardTap.flags = 0; // released while the system held the tap off
+    keyboardTap.disableByTimeout(tap);
+    EXPECT_TRUE(keyboardTap.isEnabled(tap));
+    EXPECT_FALSE(controller.isActive());
+    sim.mainQueue.runUntilIdle();
+    EXPECT_EQ(focused.size(), 1u);
+}
+
+TEST_F(SwitcherControllerTest, SwitchingOffWhileOpenFocusesNothingRemovesTheTapAndGivesTheShortcutBack) {
+    start();
+    pressTab();
+    changeSettings([](AppSettings& s) { s.switcherEnabled = false; });
+    EXPECT_FALSE(controller.isActive());
+    EXPECT_FALSE(controller.hasTap());
+    EXPECT_EQ(keyboardTap.installedTaps(), 0);
+    EXPECT_FALSE(controller.systemCommandTabIsOff());
+    EXPECT_TRUE(sim.symbolicHotKeys.isEnabled(1));
+    release();
+    sim.mainQueue.runUntilIdle();
+    EXPECT_TRUE(focused.empty());
+}
+
+TEST_F(SwitcherControllerTest, SecureInputGivesTheShortcutBackAndTakesItAgain) {
+    start();
+    keyboardTap.secureInput = true;
+    sim.mainQueue.advance(SwitcherController::checkInterval);
+    EXPECT_FALSE(controller.systemCommandTabIsOff());
+    EXPECT_TRUE(sim.symbolicHotKeys.isEnabled(1));
+    EXPECT_TRUE(logged("secure input on: system \u2318Tab back"));
+    EXPECT_TRUE(controller.hasTap());
+
+    keyboardTap.secureInput = false;
+    sim.mainQueue.advance(SwitcherController::checkInterval);
+    EXPECT_TRUE(controller.systemCommandTabIsOff());
+    EXPECT_FALSE(sim.symbolicHotKeys.isEnabled(1));
+    EXPECT_TRUE(logged("secure input off"));
+}
+
+TEST_F(SwitcherControllerTest, AShortcutTurnedBackOnElsewhereIsTurnedOffAgain) {
+    start();
+    sim.symbolicHotKeys.setEnabled(1, true);
+    sim.mainQueue.advance(SwitcherController::checkInterval);
+    EXPECT_FALSE(sim.symbolicHotKeys.isEnabled(1));
+    EXPECT_TRUE(logged("system \u2318Tab was turned back on elsewhere; off again"));
+}
+
+TEST_F(SwitcherControllerTest, AFailedReEnableIsRetriedAndNeverTakenForAChangeElsewhere) {
+    start();
+    ASSERT_TRUE(controller.systemCommandTabIsOff());
+    // Hot key 1 comes back, hot key 2 refuses.
+    sim.symbolicHotKeys.failSetting(2, -1);
+    changeSettings([](AppSettings& s) { s.switcherEnabled = false; });
+    EXPECT_TRUE(sim.symbolicHotKeys.isEnabled(1));
+    EXPECT_FALSE(sim.symbolicHotKeys.isEnabled(2));
+    sim.mainQueue.advance(SwitcherController::checkInterval * 3);
+    // Not turned off again as if someone else had turned it on.
+    EXPECT_TRUE(sim.symbolicHotKeys.isEnabled(1));
+    EXPECT_FALSE(logged("system \u2318Tab was turned back on elsewhere"));
+
+    // Once the system accepts, the next check completes the re-enable.
+    sim.symbolicHotKeys = host::SimulatedSymbolicHotKeys();
+    sim.symbolicHotKeys.setEnabled(1, true);
+    sim.symbolicHotKeys.setEnabled(2, false);
+    sim.mainQueue.advance(SwitcherController::checkInterval);
+    EXPECT_TRUE(sim.symbolicHotKeys.isEnabled(2));
+    EXPECT_FALSE(controller.systemCommandTabIsOff());
+}
+
+TEST_F(SwitcherControllerTest, AFailedTurnOffLeavesTheFlagClearAndQuitStillRestores) {
+    sim.symbolicHotKeys.failSetting(2, -1);
+    start();
+    EXPECT_FALSE(sim.symbolicHotKeys.isEnabled(1)); // half-done
+    EXPECT_FALSE(controller.systemCommandTabIsOff());
+    sim.symbolicHotKeys = host::SimulatedSymbolicHotKeys();
+    sim.symbolicHotKeys.setEnabled(1, false);
+    controller.applicationWillTerminate();
+    EXPECT_TRUE(sim.symbolicHotKeys.isEnabled(1));
+    EXPECT_TRUE(sim.symbolicHotKeys.isEnabled(2));
+}
+
+TEST_F(SwitcherControllerTest, ThumbnailsOfTheTilesAndOfAnActivatedApplication) {
+    sim.screenCapture.granted = true;
+    sim.screenCapture.setWindowSizes({{1, {800, 600}}, {2, {800, 600}}, {3, {800, 600}}, {9, {800, 600}}});
+    start();
+    pressTab();
+    sim.mainQueue.runUntilIdle();
+    EXPECT_EQ(thumbnails.images().size(), 3u);
+    keyboardTap.keyDown(Tap::escapeKey);
+
+    // An activated application's on-screen windows are pictured 0.6 s later, unless another one is
+    // in front by then.
+    thumbnails.keepOnly({});
+    desktop.activate(notes);
+    desktop.activate(mail);
+    sim.mainQueue.advance(SwitcherController::warmUpDelay);
+    EXPECT_EQ(thumbnails.images().size(), 2u);
+    EXPECT_FALSE(thumbnails.images().contains(2));
+    thumbnails.keepOnly({});
+    desktop.activate(notes);
+    sim.mainQueue.advance(SwitcherController::warmUpDelay);
+    EXPECT_EQ(thumbnails.images().size(), 1u);
+    EXPECT_TRUE(thumbnails.images().contains(2));
+}

@@ -1,0 +1,95 @@
+// Which window has the focus, on a private Xvfb started by the test (skipped when Xvfb is not
+// installed). The test's own client stands in for the window manager: it names each window's
+// process and moves _NET_ACTIVE_WINDOW.
+#include "Host/Linux/LinuxAccessibility.h"
+#include "tests/support/PrivateXServer.h"
+#include "tests/support/ScopedEnvironment.h"
+
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+#include <string>
+#include <vector>
+
+using namespace corvella::host;
+using corvella::test::PrivateXServer;
+using corvella::test::ScopedEnvironment;
+
+namespace {
+
+class WindowManager {
+public:
+    explicit WindowManager(const std::string& name) : display_(XOpenDisplay(name.c_str())) {}
+    ~WindowManager() {
+        if (display_)
+            XCloseDisplay(display_);
+    }
+    bool ok() const { return display_ != nullptr; }
+    Window makeWindow(long pid) {
+        const Window window = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 100, 100, 0, 0, 0);
+        set(window, "_NET_WM_PID", XA_CARDINAL, pid);
+        return window;
+    }
+    void focus(Window window) { set(DefaultRootWindow(display_), "_NET_ACTIVE_WINDOW", XA_WINDOW, long(window)); }
+
+private:
+    void set(Window window, const char* property, Atom type, long value) {
+        XChangeProperty(display_, window, XInternAtom(display_, property, False), type, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(&value), 1);
+        XSync(display_, False);
+    }
+    Display* display_;
+};
+
+} // namespace
+
+TEST(LinuxAccessibilityOnX11Test, ObserversLearnWhichWindowOfTheirProcessGetsTheFocus) {
+    PrivateXServer server;
+    if (server.name().empty())
+        GTEST_SKIP() << "Xvfb is not installed";
+    const ScopedEnvironment display("DISPLAY", server.name());
+    const ScopedEnvironment wayland("WAYLAND_DISPLAY", std::nullopt);
+    const ScopedEnvironment session("XDG_SESSION_TYPE", std::nullopt);
+    WindowManager manager(server.name());
+    ASSERT_TRUE(manager.ok());
+    const Window mail = manager.makeWindow(4242);
+    const Window notes = manager.makeWindow(4343);
+    manager.focus(mail);
+
+    std::vector<std::pair<AXElement, std::string>> seen;
+    LinuxAccessibility accessibility;
+    EXPECT_FALSE(accessibility.hasWindowNumberLookup());
+    const auto observer = accessibility.createObserver(4343, [&](const AXElement& element, const std::string& name) {
+        seen.emplace_back(element, name);
+    });
+    ASSERT_TRUE(observer);
+    EXPECT_TRUE(accessibility.hasWindowNumberLookup());
+    const AXElement app = accessibility.applicationElement(4343);
+    EXPECT_EQ(accessibility.addNotification(*observer, app, "AXFocusedWindowChanged"), AXError::success);
+    EXPECT_EQ(accessibility.addNotification(*observer, app, "AXTitleChanged"), AXError::notificationUnsupported);
+    EXPECT_EQ(accessibility.copyAttributeValue(app, "AXFocusedWindow").error, AXError::noValue);
+
+    manager.focus(notes);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !seen.empty(); }, 10000));
+    EXPECT_EQ(seen.front().first, (AXElement{4343, notes}));
+    EXPECT_EQ(seen.front().second, "AXFocusedWindowChanged");
+    std::uint32_t number = 0;
+    ASSERT_EQ(accessibility.windowNumber(seen.front().first, number), AXError::success);
+    EXPECT_EQ(number, std::uint32_t(notes));
+    const AXAttributeResult focused = accessibility.copyAttributeValue(app, "AXFocusedWindow");
+    ASSERT_EQ(focused.error, AXError::success);
+    EXPECT_EQ(std::get<AXElement>(*focused.value), (AXElement{4343, notes}));
+
+    // Another process's window tells this observer nothing; a removed observer hears nothing.
+    seen.clear();
+    manager.focus(mail);
+    QTest::qWait(200);
+    EXPECT_TRUE(seen.empty());
+    accessibility.removeObserver(*observer);
+    manager.focus(notes);
+    QTest::qWait(200);
+    EXPECT_TRUE(seen.empty());
+}
