@@ -46,7 +46,7 @@ TEST(LinuxSymbolicHotKeysTest, OffIsAnEmptyListAndOnTheDefaultOneSeenByASecondIn
     EXPECT_FALSE(hotKeys.isEnabled(1));
     std::stringstream stored;
     stored << std::ifstream(file).rdbuf();
-    EXPECT_NE(stored.str().find("switch-applications=@as []"), std::string::npos) << stored.str();
+    EXPECT_NE(stored.str().find("switch-applications=[]"), std::string::npos) << stored.str();
 
     // Another process (the watchdog) sees the same state and turns it back on.
     {
