@@ -1,5 +1,6 @@
 #include "CorvellaApp/App/FeatureStartup.h"
 
+#include "CorvellaApp/AlwaysOnTop/AlwaysOnTopController.h"
 #include "CorvellaApp/Cleanup/AppRemovalWatcher.h"
 #include "CorvellaApp/Clipboard/ClipboardStore.h"
 #include "CorvellaApp/ColorPicker/ColorPickerController.h"
@@ -37,6 +38,7 @@ void run(Features& features) {
     // 8. The color picker.
     features.startColorPicker();
     // 9. Pinning windows on top, which takes over the focus history's record hook.
+    features.startAlwaysOnTop();
     // 10. The removed-application watcher (cleanup).
     features.startAppRemovalWatcher();
     // 11. The drop zone.
@@ -105,6 +107,8 @@ public:
             [] { return SettingsViewModel::shared().settings().colorPickerFormat; });
         colorPicker.start();
     }
+
+    void startAlwaysOnTop() override { AlwaysOnTopController::shared().start(); }
 
     void startAppRemovalWatcher() override { AppRemovalWatcher::shared().start(); }
 

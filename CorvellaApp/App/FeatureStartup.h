@@ -29,6 +29,8 @@ public:
     // The watcher of removed applications, whatever the settings say: they only decide whether a
     // removal is told.
     virtual void startAppRemovalWatcher() = 0;
+    // Pinning windows on top, which takes over the focus history's record hook.
+    virtual void startAlwaysOnTop() = 0;
     virtual void startDropZone() = 0;
     // The conversion queue, made only, and handed to the drop zone's menu.
     virtual void makeQuickConvert() = 0;

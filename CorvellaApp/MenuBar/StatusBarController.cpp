@@ -1,5 +1,6 @@
 #include "CorvellaApp/MenuBar/StatusBarController.h"
 
+#include "CorvellaApp/AlwaysOnTop/AlwaysOnTopController.h"
 #include "CorvellaApp/App/AppUpdater.h"
 #include "CorvellaApp/App/WindowPresenter.h"
 #include "CorvellaApp/Cleanup/CleanupViewModel.h"
@@ -131,6 +132,7 @@ StatusBarController& StatusBarController::shared() {
             .pickColor = [] { ColorPickerController::shared().pick(); },
             .toggleDropZone = [] { DropZoneController::shared().toggle(); },
             .isDropZoneVisible = [] { return DropZoneController::shared().isPanelVisible(); },
+            .togglePinWindow = [] { AlwaysOnTopController::shared().toggleFrontWindow(); },
             .showMainWindow = [] { WindowPresenter::shared().showMainWindow(); },
             .showSettings = [] { WindowPresenter::shared().showSettings(); },
             .checkForUpdates =
@@ -392,6 +394,10 @@ void StatusBarController::dispatch(HotKeyAction action) {
                                "the dropZone shortcut was pressed, but this build has no such feature yet");
         return;
     case HotKeyAction::pinWindow:
+        if (features_.togglePinWindow) {
+            features_.togglePinWindow();
+            return;
+        }
         dependencies_.log.info(host::LogCategory::app,
                                "the " + std::string(toString(action)) +
                                    " shortcut was pressed, but this build has no such feature yet");

@@ -80,6 +80,8 @@ public:
         // Shows or hides the drop zone's shelf, and whether it shows.
         std::function<void()> toggleDropZone;
         std::function<bool()> isDropZoneVisible;
+        // Pins the window in front, or unpins it when it is pinned.
+        std::function<void()> togglePinWindow;
         std::function<void()> showMainWindow;
         std::function<void()> showSettings;
         std::function<void()> checkForUpdates;

@@ -1,12 +1,17 @@
 #include "CorvellaApp/MenuBar/ToolsTab.h"
 
+#include "CorvellaApp/AlwaysOnTop/AlwaysOnTopController.h"
+#include "CorvellaApp/AlwaysOnTop/AlwaysOnTopSection.h"
 #include "CorvellaApp/ColorPicker/ColorPickerController.h"
 #include "CorvellaApp/DropZone/DropZoneController.h"
 #include "CorvellaApp/DropZone/DropZoneSection.h"
 #include "CorvellaApp/KeepAwake/KeepAwakeController.h"
 #include "CorvellaApp/MenuBar/ColorPickerSection.h"
+#include "CorvellaApp/MenuBar/HotKeyManager.h"
 #include "CorvellaApp/MenuBar/KeepAwakeSection.h"
+#include "CorvellaApp/MenuBar/ShowMainWindowTab.h"
 #include "CorvellaApp/MenuBar/StatusBarController.h"
+#include "CorvellaApp/Platform/Permissions.h"
 #include "CorvellaApp/UI/SettingsViewModel.h"
 #include "Host/Host.h"
 
@@ -45,7 +50,18 @@ ToolsTab::Dependencies ToolsTab::sharedDependencies() {
         .workspace = host.workspace,
         .mainQueue = host.mainQueue,
         .clock = host.clock,
-        .makePinSection = {},
+        .makePinSection =
+            [](const ClosePanel&, QWidget* parent) -> QWidget* {
+                return new AlwaysOnTopSection(
+                    AlwaysOnTopSection::Dependencies{
+                        .alwaysOnTop = AlwaysOnTopController::shared(),
+                        .permissions = Permissions::shared(),
+                        .hotKeys = HotKeyManager::current(),
+                        .workspace = host::current().workspace,
+                        .showToolsPage = [] { showMainWindowTab(SidebarSection::tools); },
+                    },
+                    parent);
+            },
         .makeDropZoneSection =
             [](const ClosePanel& closePanel, QWidget* parent) -> QWidget* {
                 return new DropZoneSection({.dropZone = DropZoneController::shared(),

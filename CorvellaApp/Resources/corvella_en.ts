@@ -341,6 +341,60 @@
     </message>
 </context>
 <context>
+    <name>corvella::AlwaysOnTopSection</name>
+    <message>
+        <source>Pin Window in Front</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Always on Top</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Needs Accessibility and Screen Recording</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Press %1 to keep the window you&apos;re using above the others.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unpin</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unpin %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>corvella::AlwaysOnTopToolsSection</name>
+    <message>
+        <source>Always on Top</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Pin or unpin the window in front</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The desktop doesn&apos;t let an app put another app&apos;s window above the one you are using, so Corvella shows a live copy of a pinned window above the others while you work in another window. Click the copy to use the window. A pinned window stays on its own desktop; up to three at a time, until Corvella quits.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This needs the Accessibility permission.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Allow…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The live copy needs the Screen Recording permission.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>corvella::AppList</name>
     <message>
         <source>Quit…</source>

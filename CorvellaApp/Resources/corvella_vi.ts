@@ -340,6 +340,60 @@
     </message>
 </context>
 <context>
+    <name>corvella::AlwaysOnTopSection</name>
+    <message>
+        <source>Pin Window in Front</source>
+        <translation>Ghim cửa sổ phía trước</translation>
+    </message>
+    <message>
+        <source>Always on Top</source>
+        <translation>Luôn ở trên cùng</translation>
+    </message>
+    <message>
+        <source>Needs Accessibility and Screen Recording</source>
+        <translation>Cần quyền Trợ năng và Ghi màn hình</translation>
+    </message>
+    <message>
+        <source>Press %1 to keep the window you&apos;re using above the others.</source>
+        <translation>Nhấn %1 để giữ cửa sổ bạn đang dùng nằm trên các cửa sổ khác.</translation>
+    </message>
+    <message>
+        <source>Unpin</source>
+        <translation>Bỏ ghim</translation>
+    </message>
+    <message>
+        <source>Unpin %1</source>
+        <translation>Bỏ ghim %1</translation>
+    </message>
+</context>
+<context>
+    <name>corvella::AlwaysOnTopToolsSection</name>
+    <message>
+        <source>Always on Top</source>
+        <translation>Luôn ở trên cùng</translation>
+    </message>
+    <message>
+        <source>Pin or unpin the window in front</source>
+        <translation>Ghim hoặc bỏ ghim cửa sổ phía trước</translation>
+    </message>
+    <message>
+        <source>The desktop doesn&apos;t let an app put another app&apos;s window above the one you are using, so Corvella shows a live copy of a pinned window above the others while you work in another window. Click the copy to use the window. A pinned window stays on its own desktop; up to three at a time, until Corvella quits.</source>
+        <translation>Màn hình nền không cho một ứng dụng đặt cửa sổ của ứng dụng khác lên trên cửa sổ bạn đang dùng, nên Corvella hiện một bản sao trực tiếp của cửa sổ đã ghim nằm trên các cửa sổ khác trong lúc bạn làm việc ở cửa sổ khác. Bấm vào bản sao để dùng cửa sổ đó. Cửa sổ đã ghim ở lại trên màn hình nền của nó; ghim được tối đa ba cửa sổ cùng lúc, cho đến khi Corvella thoát.</translation>
+    </message>
+    <message>
+        <source>This needs the Accessibility permission.</source>
+        <translation>Tính năng này cần quyền Trợ năng.</translation>
+    </message>
+    <message>
+        <source>Allow…</source>
+        <translation>Cho phép…</translation>
+    </message>
+    <message>
+        <source>The live copy needs the Screen Recording permission.</source>
+        <translation>Bản sao trực tiếp cần quyền Ghi màn hình.</translation>
+    </message>
+</context>
+<context>
     <name>corvella::AppList</name>
     <message>
         <source>Quit…</source>

@@ -1,5 +1,6 @@
 #include "CorvellaApp/Tools/ToolsView.h"
 
+#include "CorvellaApp/AlwaysOnTop/AlwaysOnTopToolsSection.h"
 #include "CorvellaApp/Clipboard/ExcludedAppsList.h"
 #include "CorvellaApp/ColorPicker/ColorPickerController.h"
 #include "CorvellaApp/ColorPicker/ContrastSection.h"
@@ -92,7 +93,7 @@ ToolsView::ToolsView(SettingsViewModel& viewModel, ColorPickerController& colorP
     sections->setObjectName(QStringLiteral("toolsSections"));
     auto* column = new QVBoxLayout(sections);
 
-    // Always on Top: comes with the pinning of windows.
+    column->addWidget(new AlwaysOnTopToolsSection(permissions_, hotKeys_, mainQueue_, sections));
     colorPickerSection_ = makeColorPickerSection();
     column->addWidget(colorPickerSection_);
     column->addWidget(new PalettesSection(colorPicker_, sections));

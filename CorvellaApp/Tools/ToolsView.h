@@ -32,8 +32,9 @@ class MainQueue;
 }
 
 // The tools page of the main window: one scrolling column of sections that gather the settings of
-// the desktop tools (the color picker with its palettes and contrast checker, the drop zone, keep
-// awake and the applications that hold the computer awake). Every control writes one field of the settings
+// the desktop tools (pinning windows on top, the color picker with its palettes and contrast
+// checker, the drop zone, extraction, keep awake and the applications that hold the computer
+// awake). Every control writes one field of the settings
 // model at once; the page keeps nothing of its own. Shortcut rows are there only when a hot-key
 // manager exists. Main thread only.
 class ToolsView : public QWidget {

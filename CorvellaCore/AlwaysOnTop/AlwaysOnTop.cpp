@@ -1,5 +1,7 @@
 #include "CorvellaCore/AlwaysOnTop/AlwaysOnTop.h"
 
+#include "CorvellaCore/Switcher/WindowPixels.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -32,6 +34,23 @@ WindowRect appKitFrame(WindowRect frame, double mainDisplayHeight) {
     const double width = std::abs(frame.width);
     const double height = std::abs(frame.height);
     return {x, mainDisplayHeight - (y + height), width, height};
+}
+
+std::optional<PanelRect> panelRect(WindowRect frame) {
+    if (!std::isfinite(frame.x) || !std::isfinite(frame.y) || !std::isfinite(frame.width) ||
+        !std::isfinite(frame.height))
+        return std::nullopt;
+    const double x = frame.width < 0 ? frame.x + frame.width : frame.x;
+    const double y = frame.height < 0 ? frame.y + frame.height : frame.y;
+    if (!std::isfinite(x) || !std::isfinite(y))
+        return std::nullopt;
+    const auto position = [](double value) {
+        return int(std::clamp(std::round(value), double(-maximumPosition), double(maximumPosition)));
+    };
+    const auto side = [](double value) {
+        return int(std::clamp(std::round(std::abs(value)), 1.0, double(WindowPixels::maximumSide)));
+    };
+    return PanelRect{position(x), position(y), side(frame.width), side(frame.height)};
 }
 
 } // namespace corvella::AlwaysOnTop

@@ -39,4 +39,22 @@ bool showsCopy(std::uint32_t windowID, std::int32_t pid, std::optional<std::int3
 // y growing upward from its bottom edge (a display `mainDisplayHeight` high); never negative sizes.
 WindowRect appKitFrame(WindowRect frame, double mainDisplayHeight);
 
+// A rectangle on screen in whole points, y growing downward.
+struct PanelRect {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    bool operator==(const PanelRect&) const = default;
+};
+
+// No copy stands further than this from the screen's origin.
+inline constexpr int maximumPosition = 1 << 20;
+
+// Where a window's copy stands for a window at `frame` (y growing downward, as another
+// application reports it): standardized, each number rounded, the position within
+// ±`maximumPosition` and each side between 1 and `WindowPixels::maximumSide`. Absent when a number
+// is not finite, so a window reporting nonsense gets no copy on screen.
+std::optional<PanelRect> panelRect(WindowRect frame);
+
 } // namespace corvella::AlwaysOnTop

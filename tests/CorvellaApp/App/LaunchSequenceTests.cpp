@@ -233,6 +233,7 @@ public:
     void startKeepAwake() override { calls.push_back("startKeepAwake"); }
     void startColorPicker() override { calls.push_back("startColorPicker"); }
     void startAppRemovalWatcher() override { calls.push_back("startAppRemovalWatcher"); }
+    void startAlwaysOnTop() override { calls.push_back("startAlwaysOnTop"); }
     void startDropZone() override { calls.push_back("startDropZone"); }
     void makeQuickConvert() override { calls.push_back("makeQuickConvert"); }
     void installServices() override { calls.push_back("installServices"); }
@@ -245,8 +246,9 @@ TEST(FeatureStartupTest, StartsTheStatusItemFirstThenTheFeaturesInTheirOrderAfte
     FeatureStartup::run(features);
     EXPECT_EQ(features.calls, (Calls{"startStatusItem", "startActivationHistory", "startDockClick",
                                      "startFocusHistory", "startSwitcher", "startClipboard", "startKeepAwake",
-                                     "startColorPicker", "startAppRemovalWatcher", "startDropZone",
-                                     "makeQuickConvert", "installServices", "startMemoryRelief"}));
+                                     "startColorPicker", "startAlwaysOnTop", "startAppRemovalWatcher",
+                                     "startDropZone", "makeQuickConvert", "installServices",
+                                     "startMemoryRelief"}));
 }
 
 TEST(ExtractionEntryTest, UntilExtractionExistsOpenedFilesAreReportedOnceAsNotExtracted) {

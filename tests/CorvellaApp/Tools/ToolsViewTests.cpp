@@ -85,8 +85,8 @@ protected:
 
 TEST_F(ToolsViewTest, WithoutAHotKeyManagerTheShortcutRowsAreLeftOutAndTheRestKeepTheirOrder) {
     showPage();
-    const std::vector<std::string> sections = {"toolsColorPickerSection", "palettesSection",
-                                               "contrastSection", "toolsDropZoneSection",
+    const std::vector<std::string> sections = {"toolsAlwaysOnTopSection", "toolsColorPickerSection",
+                                               "palettesSection", "contrastSection", "toolsDropZoneSection",
                                                "toolsExtractSection", "toolsKeepAwakeSection",
                                                "toolsKeepAwakeAppsSection"};
     EXPECT_EQ(rowNames(child<QWidget>("toolsSections")), sections);
@@ -99,11 +99,21 @@ TEST_F(ToolsViewTest, WithoutAHotKeyManagerTheShortcutRowsAreLeftOutAndTheRestKe
     EXPECT_EQ(rowNames(child<QGroupBox>("toolsDropZoneSection")),
               (std::vector<std::string>{"toolsDropZoneShakeToggle", "toolsDropZoneTopEdgeToggle",
                                         "toolsDropZoneTopEdgeNote", "toolsDropZoneNote"}));
+    EXPECT_EQ(rowNames(child<QGroupBox>("toolsAlwaysOnTopSection")),
+              (std::vector<std::string>{"toolsAlwaysOnTopNote", "toolsPinAccessibilityWarning",
+                                        "toolsPinScreenRecordingWarning"}));
     EXPECT_TRUE(page->findChildren<HotKeyRecorderView*>().isEmpty());
 
     HotKeyManager manager{{sim.userDefaults, sim.globalHotKeys, sim.mainQueue}, [](HotKeyAction) {}};
     showPage(&manager);
     EXPECT_EQ(rowNames(child<QWidget>("toolsSections")), sections);
+    EXPECT_EQ(rowNames(child<QGroupBox>("toolsAlwaysOnTopSection")),
+              (std::vector<std::string>{"toolsShortcutRow_pinWindow", "toolsAlwaysOnTopNote",
+                                        "toolsPinAccessibilityWarning", "toolsPinScreenRecordingWarning"}));
+    auto* pinWindow = child<HotKeyRecorderView>("hotKeyRecorder_pinWindow");
+    ASSERT_TRUE(pinWindow);
+    EXPECT_EQ(pinWindow->findChild<QLabel*>(QStringLiteral("hotKeyRecorderTitle"))->text(),
+              "Pin or unpin the window in front");
     EXPECT_EQ(rowNames(child<QGroupBox>("toolsColorPickerSection")),
               (std::vector<std::string>{"toolsCopyAsRow", "toolsShortcutRow_pickColor",
                                         "toolsColorPickerNote", "toolsClearRecentRow"}));
@@ -203,6 +213,33 @@ TEST_F(ToolsViewTest, KeepAwakePickersShowOnlyOfferedValuesAndLeaveOthersStored)
     EXPECT_EQ(settings().keepAwakeBatteryMinimumPercent, 25);
 }
 
+TEST_F(ToolsViewTest, PinningWarnsOfEachMissingPermissionAndItsAllowButtonAsksForIt) {
+    struct Case {
+        bool accessibility;
+        bool screenRecording;
+    };
+    for (const Case c : {Case{false, false}, Case{true, false}, Case{false, true}, Case{true, true}}) {
+        sim.accessibility.trusted = c.accessibility;
+        sim.screenCapture.granted = c.screenRecording;
+        showPage();
+        EXPECT_EQ(child<QWidget>("toolsPinAccessibilityWarning")->isVisible(), !c.accessibility);
+        EXPECT_EQ(child<QWidget>("toolsPinScreenRecordingWarning")->isVisible(), !c.screenRecording);
+    }
+
+    sim.accessibility.trusted = false;
+    sim.screenCapture.granted = false;
+    showPage();
+    QTest::mouseClick(child<QPushButton>("toolsPinAccessibilityWarningAllow"), Qt::LeftButton);
+    EXPECT_EQ(sim.accessibility.promptCount, 1);
+    QTest::mouseClick(child<QPushButton>("toolsPinScreenRecordingWarningAllow"), Qt::LeftButton);
+    EXPECT_EQ(sim.screenCapture.requestCount, 1);
+    // Granted elsewhere: the warning goes as soon as the permissions notice.
+    sim.accessibility.trusted = true;
+    permissions.refresh();
+    EXPECT_FALSE(child<QWidget>("toolsPinAccessibilityWarning")->isVisible());
+    EXPECT_TRUE(child<QWidget>("toolsPinScreenRecordingWarning")->isVisible());
+}
+
 TEST(ToolsViewOptionsTest, OptionIndexFindsOfferedValuesOnly) {
     const auto options = ToolsView::batteryMinimumOptions();
     struct Case {
@@ -298,6 +335,11 @@ TEST_F(ToolsViewTest, AnOpenPageFollowsALanguageSwitch) {
     EXPECT_EQ(child<QComboBox>("toolsCopyAsPicker")->itemText(1), "RGB (CSS)");
     const auto recorders = page->findChildren<HotKeyRecorderView*>();
     ASSERT_EQ(recorders.size(), 3);
+    EXPECT_EQ(child<QGroupBox>("toolsAlwaysOnTopSection")->title(), QStringLiteral("Luôn ở trên cùng"));
+    EXPECT_EQ(child<HotKeyRecorderView>("hotKeyRecorder_pinWindow")
+                  ->findChild<QLabel*>(QStringLiteral("hotKeyRecorderTitle"))
+                  ->text(),
+              QStringLiteral("Ghim hoặc bỏ ghim cửa sổ phía trước"));
     EXPECT_EQ(child<HotKeyRecorderView>("hotKeyRecorder_pickColor")
                   ->findChild<QLabel*>(QStringLiteral("hotKeyRecorderTitle"))
                   ->text(),

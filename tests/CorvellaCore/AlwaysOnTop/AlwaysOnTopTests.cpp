@@ -1,6 +1,9 @@
 #include "CorvellaCore/AlwaysOnTop/AlwaysOnTop.h"
+#include "CorvellaCore/Switcher/WindowPixels.h"
 
 #include <gtest/gtest.h>
+
+#include <limits>
 
 using namespace corvella;
 using AlwaysOnTop::Toggle;
@@ -60,4 +63,29 @@ TEST(AlwaysOnTopTest, FramesFlipToBottomLeftCoordinates) {
     EXPECT_EQ(AlwaysOnTop::appKitFrame({10, 20, 300, 200}, 0), (WindowRect{10, -220, 300, 200}));
     // A rectangle given with negative sizes is standardized first.
     EXPECT_EQ(AlwaysOnTop::appKitFrame({310, 220, -300, -200}, 1080), (WindowRect{10, 860, 300, 200}));
+}
+
+TEST(AlwaysOnTopTest, CopyRectanglesAreWholeClampedAndRefuseNonsense) {
+    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    const int big = AlwaysOnTop::maximumPosition;
+    const int side = WindowPixels::maximumSide;
+    struct Case {
+        const char* name;
+        WindowRect frame;
+        std::optional<AlwaysOnTop::PanelRect> expected;
+    };
+    const Case cases[] = {
+        {"plain", {10, 20, 300, 200}, AlwaysOnTop::PanelRect{10, 20, 300, 200}},
+        {"rounded", {10.4, 20.6, 299.5, 0.4}, AlwaysOnTop::PanelRect{10, 21, 300, 1}},
+        {"standardized", {310, 220, -300, -200}, AlwaysOnTop::PanelRect{10, 20, 300, 200}},
+        {"zero size", {0, 0, 0, 0}, AlwaysOnTop::PanelRect{0, 0, 1, 1}},
+        {"huge", {-1e300, 1e300, 1e300, 1e12}, AlwaysOnTop::PanelRect{-big, big, side, side}},
+        {"NaN x", {nan, 0, 100, 100}, std::nullopt},
+        {"NaN height", {0, 0, 100, nan}, std::nullopt},
+        {"infinite width", {0, 0, inf, 100}, std::nullopt},
+        {"overflowing standardization", {-1.7e308, 0, -1.7e308, 10}, std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(AlwaysOnTop::panelRect(c.frame), c.expected) << c.name;
 }

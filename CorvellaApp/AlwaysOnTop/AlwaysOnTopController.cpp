@@ -1,0 +1,384 @@
+#include "CorvellaApp/AlwaysOnTop/AlwaysOnTopController.h"
+
+#include "CorvellaApp/AlwaysOnTop/CapturedWindowStreams.h"
+#include "CorvellaApp/AlwaysOnTop/WindowMirror.h"
+#include "CorvellaApp/App/SidebarSection.h"
+#include "CorvellaApp/MenuBar/ShowMainWindowTab.h"
+#include "CorvellaApp/Platform/Permissions.h"
+#include "CorvellaApp/Platform/PrivateAPIs.h"
+#include "CorvellaApp/Platform/StageManager.h"
+#include "CorvellaApp/Switcher/WindowFocuser.h"
+#include "CorvellaApp/Switcher/WindowFocusHistory.h"
+#include "CorvellaCore/AlwaysOnTop/AlwaysOnTop.h"
+#include "Host/Host.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+namespace corvella {
+
+namespace {
+
+template <typename T>
+std::optional<T> axValue(host::Accessibility& accessibility, const host::AXElement& element,
+                         const std::string& attribute) {
+    const host::AXAttributeResult result = accessibility.copyAttributeValue(element, attribute);
+    if (result.error != host::AXError::success || !result.value)
+        return std::nullopt;
+    if (const T* typed = std::get_if<T>(&*result.value))
+        return *typed;
+    return std::nullopt;
+}
+
+// The window list's description of the window; absent when the list no longer holds it (the
+// answer is missing, is not a list of descriptions, or is empty).
+std::optional<PropertyValue::Dictionary> listedWindow(host::WindowServer& windowServer, std::uint32_t windowID) {
+    const auto answer = windowServer.windowList(host::WindowServer::optionIncludingWindow, windowID);
+    if (!answer)
+        return std::nullopt;
+    const auto* windows = answer->array();
+    if (!windows || windows->empty() ||
+        !std::ranges::all_of(*windows, [](const PropertyValue& window) { return window.dictionary(); }))
+        return std::nullopt;
+    return *windows->front().dictionary();
+}
+
+std::optional<std::int64_t> integer(const PropertyValue::Dictionary& description, std::string_view key) {
+    const auto found = description.find(key);
+    if (found == description.end())
+        return std::nullopt;
+    if (const auto* value = found->second.get<std::int64_t>())
+        return *value;
+    return std::nullopt;
+}
+
+std::optional<double> number(const PropertyValue::Dictionary& description, std::string_view key) {
+    const auto found = description.find(key);
+    if (found == description.end())
+        return std::nullopt;
+    if (const auto* value = found->second.get<double>())
+        return *value;
+    if (const auto* value = found->second.get<std::int64_t>())
+        return double(*value);
+    return std::nullopt;
+}
+
+// The window's rectangle as the window list gives it.
+std::optional<WindowRect> listedBounds(const PropertyValue::Dictionary& description) {
+    const auto found = description.find("kCGWindowBounds");
+    const auto* bounds = found == description.end() ? nullptr : found->second.dictionary();
+    if (!bounds)
+        return std::nullopt;
+    const auto x = number(*bounds, "X");
+    const auto y = number(*bounds, "Y");
+    const auto width = number(*bounds, "Width");
+    const auto height = number(*bounds, "Height");
+    if (!x || !y || !width || !height)
+        return std::nullopt;
+    return WindowRect{*x, *y, *width, *height};
+}
+
+bool isFinite(const WindowRect& frame) {
+    return std::isfinite(frame.x) && std::isfinite(frame.y) && std::isfinite(frame.width) &&
+           std::isfinite(frame.height);
+}
+
+// The front window of process `pid` on screen: the first window of its own at the normal level in
+// the window list, front to back.
+std::optional<std::pair<std::uint32_t, std::string>> frontListedWindow(host::WindowServer& windowServer,
+                                                                       std::int32_t pid) {
+    const auto answer = windowServer.windowList(
+        host::WindowServer::optionOnScreenOnly | host::WindowServer::excludeDesktopElements, 0);
+    const auto* windows = answer ? answer->array() : nullptr;
+    if (!windows)
+        return std::nullopt;
+    for (const PropertyValue& window : *windows) {
+        const auto* description = window.dictionary();
+        if (!description || integer(*description, "kCGWindowOwnerPID") != pid ||
+            integer(*description, "kCGWindowLayer").value_or(-1) != 0)
+            continue;
+        const auto id = integer(*description, "kCGWindowNumber");
+        if (!id || *id <= 0 || *id > std::int64_t(UINT32_MAX))
+            continue;
+        std::string title;
+        if (const auto name = description->find("kCGWindowName"); name != description->end())
+            if (const auto* text = name->second.text())
+                title = *text;
+        return std::pair{std::uint32_t(*id), title};
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+AlwaysOnTopController::AlwaysOnTopController(Dependencies dependencies, QObject* parent)
+    : QObject(parent), dependencies_(std::move(dependencies)),
+      self_(std::make_shared<AlwaysOnTopController*>(this)) {}
+
+AlwaysOnTopController::~AlwaysOnTopController() {
+    for (auto& [windowID, mirror] : mirrors_)
+        mirror->close();
+}
+
+AlwaysOnTopController& AlwaysOnTopController::shared() {
+    static AlwaysOnTopController* controller = [] {
+        host::Host& host = host::current();
+        static CapturedWindowStreams streams(CapturedWindowStreams::Dependencies{
+            .screenCapture = host.screenCapture, .windowServer = host.windowServer, .mainQueue = host.mainQueue});
+        return new AlwaysOnTopController(Dependencies{
+            .workspace = host.workspace,
+            .accessibility = host.accessibility,
+            .windowServer = host.windowServer,
+            .log = host.log,
+            .permissions = Permissions::shared(),
+            .stageManager = StageManager::shared(),
+            .streams = streams,
+            .focusHistory = {.order = [] { return WindowFocusHistory::shared().order(); },
+                             .setOnRecord =
+                                 [](std::function<void()> hook) {
+                                     WindowFocusHistory::shared().setOnRecord(std::move(hook));
+                                 }},
+            .ownPid = QCoreApplication::applicationPid(),
+            .beep = [] { QApplication::beep(); },
+            .showToolsPage = [] { showMainWindowTab(SidebarSection::tools); },
+            .focusWindow =
+                [](std::int32_t pid, std::uint32_t windowID) {
+                    WindowFocuser::focus(SwitcherItem{.kind = SwitcherItem::Kind::window(windowID),
+                                                      .pid = pid,
+                                                      .title = {},
+                                                      .isOnActiveSpace = false});
+                },
+        });
+    }();
+    return *controller;
+}
+
+WindowMirror* AlwaysOnTopController::mirror(std::uint32_t windowID) const {
+    const auto found = mirrors_.find(windowID);
+    return found == mirrors_.end() ? nullptr : found->second;
+}
+
+void AlwaysOnTopController::start() {
+    if (started_)
+        return;
+    started_ = true;
+    activations_ = dependencies_.workspace.observeActivations([this](const host::RunningApplication&) { update(); });
+    terminations_ = dependencies_.workspace.observeTerminations([this](const host::RunningApplication& app) {
+        const std::vector<Pin> pins = pins_;
+        for (const Pin& pin : pins)
+            if (pin.pid == app.processIdentifier)
+                unpin(pin.windowID);
+    });
+    if (dependencies_.focusHistory.setOnRecord)
+        dependencies_.focusHistory.setOnRecord([weak = std::weak_ptr<AlwaysOnTopController*>(self_)] {
+            if (const auto self = weak.lock())
+                (*self)->update();
+        });
+}
+
+void AlwaysOnTopController::toggleFrontWindow() {
+    const auto beep = [this] {
+        if (dependencies_.beep)
+            dependencies_.beep();
+    };
+    host::Accessibility& accessibility = dependencies_.accessibility;
+    const auto front = dependencies_.workspace.frontmostApplication();
+    if (!front || front->processIdentifier == dependencies_.ownPid)
+        return beep();
+    const auto pid = std::int32_t(front->processIdentifier);
+    const host::AXElement application = accessibility.applicationElement(pid);
+    accessibility.setMessagingTimeout(application, messagingTimeout);
+    std::optional<host::AXElement> window;
+    std::uint32_t windowID = 0;
+    // The title when the window list is what names the window.
+    std::optional<std::string> listedTitle;
+    const host::AXAttributeResult focused = accessibility.copyAttributeValue(application, "AXFocusedWindow");
+    if (focused.error == host::AXError::apiDisabled) {
+        // A desktop without an accessibility tree of other applications' windows (X11): the front
+        // window of the front application is the first of its windows in the window list.
+        const auto listed = frontListedWindow(dependencies_.windowServer, pid);
+        if (!listed)
+            return beep();
+        windowID = listed->first;
+        listedTitle = listed->second;
+        window = host::AXElement{pid, windowID};
+    } else {
+        if (focused.error == host::AXError::success && focused.value)
+            if (const auto* element = std::get_if<host::AXElement>(&*focused.value))
+                window = *element;
+        if (!window)
+            return beep();
+        if (!accessibility.hasWindowNumberLookup() ||
+            accessibility.windowNumber(*window, windowID) != host::AXError::success)
+            return beep();
+    }
+
+    const bool isPinned = std::ranges::any_of(pins_, [&](const Pin& pin) { return pin.windowID == windowID; });
+    if (!isPinned &&
+        !(dependencies_.permissions.accessibility() && dependencies_.permissions.screenRecording())) {
+        beep();
+        if (dependencies_.showToolsPage)
+            dependencies_.showToolsPage();
+        return;
+    }
+
+    std::vector<std::uint32_t> ids;
+    for (const Pin& pin : pins_)
+        ids.push_back(pin.windowID);
+    switch (AlwaysOnTop::toggle(windowID, ids).toggle) {
+    case AlwaysOnTop::Toggle::unpinned:
+        unpin(windowID);
+        return;
+    case AlwaysOnTop::Toggle::full:
+        return beep();
+    case AlwaysOnTop::Toggle::pinned: {
+        std::string title;
+        if (listedTitle) {
+            title = *listedTitle;
+        } else {
+            accessibility.setMessagingTimeout(*window, messagingTimeout);
+            const host::AXAttributeResult read = accessibility.copyAttributeValue(*window, "AXTitle");
+            if (read.error == host::AXError::success && read.value) {
+                if (const auto* text = std::get_if<std::string>(&*read.value))
+                    title = *text;
+            } else if (const auto listed = listedWindow(dependencies_.windowServer, windowID)) {
+                // A desktop that tells only which window has the focus: the window list names it.
+                if (const auto name = listed->find("kCGWindowName"); name != listed->end())
+                    if (const auto* text = name->second.text())
+                        title = *text;
+            }
+        }
+        if (title.empty())
+            title = front->localizedName;
+        pins_.push_back(Pin{.windowID = windowID, .pid = pid, .element = *window, .title = std::move(title)});
+        emit pinsChanged();
+        dependencies_.log.info(host::LogCategory::alwaysOnTop,
+                               "pinned a window of " + front->bundleIdentifier.value_or("?"));
+        update();
+        return;
+    }
+    }
+}
+
+void AlwaysOnTopController::unpin(std::uint32_t windowID) {
+    if (const auto found = mirrors_.find(windowID); found != mirrors_.end()) {
+        WindowMirror* mirror = found->second;
+        mirrors_.erase(found);
+        mirror->close();
+        // The copy may be the caller (its window went away): it goes once the call is over.
+        mirror->deleteLater();
+    }
+    const std::size_t before = pins_.size();
+    std::erase_if(pins_, [&](const Pin& pin) { return pin.windowID == windowID; });
+    if (pins_.size() != before)
+        emit pinsChanged();
+    dependencies_.log.info(host::LogCategory::alwaysOnTop,
+                           "unpinned; " + std::to_string(pins_.size()) + " left");
+}
+
+WindowMirror& AlwaysOnTopController::mirrorFor(const Pin& pin) {
+    if (const auto found = mirrors_.find(pin.windowID); found != mirrors_.end())
+        return *found->second;
+    const std::uint32_t windowID = pin.windowID;
+    const std::int32_t pid = pin.pid;
+    const std::weak_ptr<AlwaysOnTopController*> weak(self_);
+    auto* mirror = new WindowMirror(
+        windowID, dependencies_.streams,
+        [weak, pid, windowID] {
+            if (const auto self = weak.lock(); self && (*self)->dependencies_.focusWindow)
+                (*self)->dependencies_.focusWindow(pid, windowID);
+        },
+        [weak, windowID] {
+            if (const auto self = weak.lock())
+                (*self)->unpin(windowID);
+        },
+        this);
+    mirrors_.emplace(windowID, mirror);
+    return *mirror;
+}
+
+void AlwaysOnTopController::update() {
+    if (pins_.empty())
+        return;
+    const auto front = dependencies_.workspace.frontmostApplication();
+    const std::optional<std::int32_t> frontPid =
+        front ? std::optional<std::int32_t>(std::int32_t(front->processIdentifier)) : std::nullopt;
+    const std::vector<std::uint32_t> order =
+        dependencies_.focusHistory.order ? dependencies_.focusHistory.order() : std::vector<std::uint32_t>();
+    const std::optional<std::uint32_t> focused =
+        order.empty() ? std::nullopt : std::optional<std::uint32_t>(order.front());
+    std::optional<std::set<std::uint64_t>> shownDesktops;
+    if (const auto displays = PrivateAPIs::displaySpaces(); displays && !displays->empty()) {
+        shownDesktops.emplace();
+        for (const DisplaySpaces& display : *displays)
+            shownDesktops->insert(display.current);
+    }
+    std::vector<std::uint32_t> ids;
+    for (const Pin& pin : pins_)
+        ids.push_back(pin.windowID);
+    const auto pinnedDesktops = PrivateAPIs::spaces(ids);
+    const bool stageManagerOn = dependencies_.stageManager.refresh();
+
+    const std::vector<Pin> pins = pins_;
+    for (const Pin& pin : pins) {
+        const auto listed = listedWindow(dependencies_.windowServer, pin.windowID);
+        if (!listed) {
+            unpin(pin.windowID);
+            continue;
+        }
+        const auto application = dependencies_.workspace.application(pin.pid);
+        if (!application) {
+            unpin(pin.windowID);
+            continue;
+        }
+        bool onShownDesktop = true;
+        if (shownDesktops && pinnedDesktops) {
+            if (const auto entry = pinnedDesktops->find(pin.windowID); entry != pinnedDesktops->end())
+                onShownDesktop = std::ranges::any_of(
+                    entry->second, [&](std::uint64_t space) { return shownDesktops->contains(space); });
+        }
+        host::Accessibility& accessibility = dependencies_.accessibility;
+        const host::AXAttributeResult minimizedRead = accessibility.copyAttributeValue(pin.element, "AXMinimized");
+        // Without an accessibility tree (X11) the window list tells: a window on a shown desktop
+        // that is not on screen is minimized.
+        const bool noTree = minimizedRead.error == host::AXError::apiDisabled;
+        bool minimized = false;
+        if (noTree) {
+            const auto found = listed->find("kCGWindowIsOnscreen");
+            const bool* onScreen = found == listed->end() ? nullptr : found->second.boolean();
+            minimized = onShownDesktop && onScreen && !*onScreen;
+        } else if (minimizedRead.error == host::AXError::success && minimizedRead.value) {
+            if (const bool* value = std::get_if<bool>(&*minimizedRead.value))
+                minimized = *value;
+        }
+        const bool shows = AlwaysOnTop::showsCopy(pin.windowID, pin.pid, frontPid, focused, application->hidden,
+                                                  minimized, onShownDesktop);
+        WindowMirror& mirror = mirrorFor(pin);
+        std::optional<WindowRect> frame;
+        if (noTree) {
+            frame = listedBounds(*listed);
+        } else {
+            const auto position = axValue<host::AXPoint>(accessibility, pin.element, "AXPosition");
+            const auto size = axValue<host::AXSize>(accessibility, pin.element, "AXSize");
+            if (position && size)
+                frame = WindowRect{position->x, position->y, size->width, size->height};
+        }
+        // Another application may report anything: a frame with a number that is not finite is none.
+        if (frame && !isFinite(*frame))
+            frame.reset();
+        if (shows && frame) {
+            mirror.show(*frame);
+            continue;
+        }
+        mirror.hide();
+        const bool keepsStreaming = !order.empty() && frontPid && *frontPid == pin.pid &&
+                                    focused == pin.windowID && stageManagerOn;
+        mirror.setStreaming(keepsStreaming, frame ? WindowSize{frame->width, frame->height} : mirror.size());
+    }
+}
+
+} // namespace corvella

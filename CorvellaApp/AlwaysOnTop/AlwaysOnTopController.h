@@ -1,0 +1,115 @@
+#pragma once
+
+#include "Host/Accessibility.h"
+#include "Host/Subscription.h"
+
+#include <QObject>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace corvella {
+
+class Permissions;
+class StageManager;
+class WindowMirror;
+class WindowStreams;
+
+namespace host {
+class Log;
+class WindowServer;
+class Workspace;
+} // namespace host
+
+// Keeps up to three windows of other applications visually above the others. The real windows are
+// never changed: each pinned window gets a `WindowMirror`, a floating copy over the window showing
+// its live picture, and on every activation, focus change and pin the controller decides for each
+// copy whether it shows, where it stands and whether its picture keeps streaming. Nothing is
+// stored: pins end with the process. Main thread only.
+class AlwaysOnTopController : public QObject {
+    Q_OBJECT
+public:
+    struct Pin {
+        // The window server's window number; a pin's identity.
+        std::uint32_t windowID = 0;
+        // The process of the application that owns the window.
+        std::int32_t pid = 0;
+        // The window's accessibility element, to read its state.
+        host::AXElement element;
+        // The window's title when pinned, or its application's name when the title is empty.
+        std::string title;
+        bool operator==(const Pin&) const = default;
+    };
+
+    // How long a read of another application's accessibility tree may wait.
+    static constexpr float messagingTimeout = 0.3f;
+
+    // The window focus history the copies follow: the windows most recently focused first, and a
+    // hook called after each recorded focus change. Empty functions stand for no history.
+    struct FocusHistory {
+        std::function<std::vector<std::uint32_t>()> order;
+        // Replaces the history's hook with the given one.
+        std::function<void(std::function<void()> onRecord)> setOnRecord;
+    };
+
+    struct Dependencies {
+        host::Workspace& workspace;
+        host::Accessibility& accessibility;
+        host::WindowServer& windowServer;
+        host::Log& log;
+        Permissions& permissions;
+        StageManager& stageManager;
+        WindowStreams& streams;
+        FocusHistory focusHistory;
+        // This process.
+        std::int64_t ownPid = 0;
+        // The system beep.
+        std::function<void()> beep;
+        // Shows the main window on its tools page, where the permissions can be allowed.
+        std::function<void()> showToolsPage;
+        // Brings a window of another application to the front: a click on its copy.
+        std::function<void(std::int32_t pid, std::uint32_t windowID)> focusWindow;
+    };
+
+    explicit AlwaysOnTopController(Dependencies dependencies, QObject* parent = nullptr);
+    ~AlwaysOnTopController() override;
+
+    // The one instance of the application, over the shared models and the current host; made on
+    // first use, never destroyed.
+    static AlwaysOnTopController& shared();
+
+    // Follows activations and terminations of applications and takes over the focus history's
+    // hook. Once.
+    void start();
+    // Pins the focused window of the front application, or unpins it when it is pinned. Beeps
+    // instead when there is no such window, it is one of this application, three windows are
+    // pinned already, or a permission is missing (then the tools page opens too).
+    void toggleFrontWindow();
+    // Closes the copy of `windowID` and drops its pin; a window that is not pinned changes nothing.
+    void unpin(std::uint32_t windowID);
+
+    const std::vector<Pin>& pins() const { return pins_; }
+    // The copy of a pinned window, once an update has made it; null otherwise.
+    WindowMirror* mirror(std::uint32_t windowID) const;
+
+signals:
+    void pinsChanged();
+
+private:
+    void update();
+    WindowMirror& mirrorFor(const Pin& pin);
+
+    Dependencies dependencies_;
+    std::vector<Pin> pins_;
+    std::map<std::uint32_t, WindowMirror*> mirrors_;
+    bool started_ = false;
+    host::Subscription activations_;
+    host::Subscription terminations_;
+    std::shared_ptr<AlwaysOnTopController*> self_;
+};
+
+} // namespace corvella

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QGroupBox>
+#include <QPointer>
+
+class QLabel;
+class QPushButton;
+
+namespace corvella {
+
+class HotKeyManager;
+class Permissions;
+
+namespace host {
+class MainQueue;
+} // namespace host
+
+// The tools page's "Always on Top" section: the shortcut row (only with a hot-key manager), a note
+// on how pinned windows work here, and a warning with an "Allow…" button for each permission that
+// is missing.
+class AlwaysOnTopToolsSection final : public QGroupBox {
+    Q_OBJECT
+public:
+    AlwaysOnTopToolsSection(Permissions& permissions, HotKeyManager* hotKeys, host::MainQueue& mainQueue,
+                            QWidget* parent = nullptr);
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    void retranslate();
+    void render();
+
+    Permissions& permissions_;
+    QPointer<HotKeyManager> hotKeys_;
+    host::MainQueue& mainQueue_;
+    QWidget* recorderHolder_ = nullptr;
+    QLabel* note_;
+    QWidget* accessibilityRow_;
+    QLabel* accessibilityText_ = nullptr;
+    QPushButton* accessibilityAllow_;
+    QWidget* screenRecordingRow_;
+    QLabel* screenRecordingText_ = nullptr;
+    QPushButton* screenRecordingAllow_;
+};
+
+} // namespace corvella

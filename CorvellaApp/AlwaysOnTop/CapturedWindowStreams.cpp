@@ -1,0 +1,158 @@
+#include "CorvellaApp/AlwaysOnTop/CapturedWindowStreams.h"
+
+#include "Host/MainQueue.h"
+#include "Host/ScreenCapture.h"
+#include "Host/WindowServer.h"
+
+#include <QThreadPool>
+
+#include <cstring>
+
+namespace corvella {
+
+namespace {
+
+// A window's picture is opaque whatever its fourth byte holds (an X server leaves it 0 on a
+// 24-bit screen), so it is drawn as it shows on screen.
+QImage toImage(const host::WindowPicture& picture) {
+    if (picture.width < 1 || picture.height < 1 ||
+        picture.bgra.size() != std::size_t(picture.width) * std::size_t(picture.height) * 4)
+        return {};
+    QImage image(picture.width, picture.height, QImage::Format_RGB32);
+    for (int row = 0; row < picture.height; ++row) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(row));
+        std::memcpy(line, picture.bgra.data() + std::size_t(row) * std::size_t(picture.width) * 4,
+                    std::size_t(picture.width) * 4);
+        for (int column = 0; column < picture.width; ++column)
+            line[column] |= 0xFF000000u;
+    }
+    return image;
+}
+
+bool isListed(host::WindowServer& windowServer, std::uint32_t windowID) {
+    const auto answer = windowServer.windowList(host::WindowServer::optionIncludingWindow, windowID);
+    if (!answer)
+        return false;
+    const auto* windows = answer->array();
+    if (!windows)
+        return false;
+    for (const PropertyValue& window : *windows) {
+        const auto* description = window.dictionary();
+        if (!description)
+            continue;
+        const auto number = description->find("kCGWindowNumber");
+        if (number == description->end())
+            continue;
+        if (const auto* value = number->second.get<std::int64_t>(); value && *value == std::int64_t(windowID))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+struct CapturedWindowStreams::State {
+    struct Stream {
+        std::uint32_t windowID = 0;
+        WindowPixels::PixelSize pixels;
+        Handlers handlers;
+        host::TaskHandle timer;
+        bool capturing = false;
+    };
+    std::map<StreamId, Stream> streams;
+    StreamId nextId = 1;
+};
+
+CapturedWindowStreams::CapturedWindowStreams(Dependencies dependencies, Executor executor)
+    : dependencies_(dependencies), executor_(std::move(executor)), state_(std::make_shared<State>()) {
+    if (!executor_)
+        executor_ = [](std::function<void()> work) { QThreadPool::globalInstance()->start(std::move(work)); };
+}
+
+CapturedWindowStreams::~CapturedWindowStreams() {
+    for (auto& [id, stream] : state_->streams)
+        stream.timer.cancel();
+}
+
+std::size_t CapturedWindowStreams::streamCount() const { return state_->streams.size(); }
+
+void CapturedWindowStreams::findWindow(std::uint32_t windowID, std::function<void(bool found)> done) {
+    const bool found =
+        dependencies_.screenCapture.preflight() && isListed(dependencies_.windowServer, windowID);
+    dependencies_.mainQueue.post([weak = std::weak_ptr<State>(state_), done = std::move(done), found] {
+        if (weak.lock())
+            done(found);
+    });
+}
+
+void CapturedWindowStreams::start(std::uint32_t windowID, WindowPixels::PixelSize pixels, Handlers handlers,
+                                  std::function<void(std::optional<StreamId> stream)> started) {
+    std::optional<StreamId> made;
+    if (dependencies_.screenCapture.preflight() && pixels.width >= 1 && pixels.height >= 1) {
+        const StreamId id = state_->nextId++;
+        State::Stream stream{.windowID = windowID,
+                             .pixels = pixels,
+                             .handlers = std::move(handlers),
+                             .timer = {},
+                             .capturing = false};
+        stream.timer = dependencies_.mainQueue.repeating(frameInterval, [this, weak = std::weak_ptr<State>(state_), id] {
+            if (weak.lock())
+                tick(id);
+        });
+        state_->streams.emplace(id, std::move(stream));
+        made = id;
+    }
+    dependencies_.mainQueue.post([weak = std::weak_ptr<State>(state_), started = std::move(started), made] {
+        if (weak.lock())
+            started(made);
+    });
+}
+
+void CapturedWindowStreams::stop(StreamId stream) {
+    const auto found = state_->streams.find(stream);
+    if (found == state_->streams.end())
+        return;
+    found->second.timer.cancel();
+    state_->streams.erase(found);
+}
+
+void CapturedWindowStreams::tick(StreamId id) {
+    const auto found = state_->streams.find(id);
+    if (found == state_->streams.end() || found->second.capturing)
+        return;
+    State::Stream& stream = found->second;
+    stream.capturing = true;
+    host::ScreenCapture& screenCapture = dependencies_.screenCapture;
+    host::MainQueue& mainQueue = dependencies_.mainQueue;
+    const std::uint32_t windowID = stream.windowID;
+    const WindowPixels::PixelSize pixels = stream.pixels;
+    executor_([this, &screenCapture, &mainQueue, weak = std::weak_ptr<State>(state_), id, windowID, pixels] {
+        auto picture = screenCapture.captureWindow(windowID, [pixels](WindowSize) { return pixels; });
+        QImage image = picture ? toImage(*picture) : QImage();
+        mainQueue.post([this, weak, id, windowID, image = std::move(image)] {
+            const auto state = weak.lock();
+            if (!state)
+                return;
+            const auto running = state->streams.find(id);
+            if (running == state->streams.end())
+                return;
+            running->second.capturing = false;
+            if (!image.isNull()) {
+                // A handler may stop this stream; it is not touched afterwards.
+                const auto frame = running->second.handlers.frame;
+                if (frame)
+                    frame(image);
+                return;
+            }
+            if (isListed(dependencies_.windowServer, windowID))
+                return;
+            const auto stopped = running->second.handlers.stoppedWithError;
+            running->second.timer.cancel();
+            state->streams.erase(running);
+            if (stopped)
+                stopped(id);
+        });
+    });
+}
+
+} // namespace corvella

@@ -1,0 +1,175 @@
+#include "CorvellaApp/AlwaysOnTop/WindowMirror.h"
+
+#include "CorvellaApp/AlwaysOnTop/MirrorPanel.h"
+#include "CorvellaCore/AlwaysOnTop/AlwaysOnTop.h"
+
+#include <QScreen>
+
+namespace corvella {
+
+WindowMirror::WindowMirror(std::uint32_t windowID, WindowStreams& streams, std::function<void()> onClick,
+                           std::function<void()> onWindowGone, QObject* parent)
+    : QObject(parent), windowID_(windowID), streams_(streams),
+      panel_(std::make_unique<MirrorPanel>(std::move(onClick))), onWindowGone_(std::move(onWindowGone)),
+      self_(std::make_shared<WindowMirror*>(this)) {}
+
+WindowMirror::~WindowMirror() {
+    if (stream_)
+        streams_.stop(*stream_);
+}
+
+double WindowMirror::scale() const {
+    const QScreen* screen = panel_->screen();
+    return screen ? screen->devicePixelRatio() : defaultScale;
+}
+
+void WindowMirror::show(WindowRect frame) {
+    if (closed_)
+        return;
+    const auto rect = AlwaysOnTop::panelRect(frame);
+    if (!rect)
+        return;
+    const QRect geometry(rect->x, rect->y, rect->width, rect->height);
+    if (panel_->geometry() != geometry)
+        panel_->setGeometry(geometry);
+    wantsVisible_ = true;
+    if (hasFrame_) {
+        panel_->show();
+        panel_->raise();
+    }
+    const WindowSize size{frame.width < 0 ? -frame.width : frame.width,
+                          frame.height < 0 ? -frame.height : frame.height};
+    wantsStream_ = true;
+    if (stream_ && size != size_)
+        stopStream();
+    size_ = size;
+    startStream(size);
+}
+
+void WindowMirror::hide() {
+    wantsVisible_ = false;
+    panel_->hide();
+}
+
+void WindowMirror::setStreaming(bool on, WindowSize size) {
+    if (closed_)
+        return;
+    if (!on) {
+        wantsStream_ = false;
+        stopStream();
+        return;
+    }
+    wantsStream_ = true;
+    if (stream_ && size != size_)
+        stopStream();
+    size_ = size;
+    startStream(size);
+}
+
+void WindowMirror::close() {
+    wantsVisible_ = false;
+    panel_->hide();
+    wantsStream_ = false;
+    stopStream();
+    panel_->close();
+    closed_ = true;
+}
+
+void WindowMirror::startStream(WindowSize size) {
+    if (stream_ || isStarting_)
+        return;
+    isStarting_ = true;
+    const double pixelsPerPoint = scale();
+    if (found_) {
+        startFoundStream(size, pixelsPerPoint);
+        return;
+    }
+    streams_.findWindow(windowID_, [weak = std::weak_ptr<WindowMirror*>(self_), size, pixelsPerPoint](bool found) {
+        const auto self = weak.lock();
+        if (!self)
+            return;
+        WindowMirror& mirror = **self;
+        if (!found) {
+            mirror.isStarting_ = false;
+            if (mirror.onWindowGone_)
+                mirror.onWindowGone_();
+            return;
+        }
+        mirror.found_ = true;
+        mirror.startFoundStream(size, pixelsPerPoint);
+    });
+}
+
+void WindowMirror::startFoundStream(WindowSize size, double pixelsPerPoint) {
+    if (!wantsStream_) {
+        isStarting_ = false;
+        return;
+    }
+    // A size another application reports may be anything: a window without a usable size
+    // streams nothing.
+    const auto pixels = WindowPixels::streamSize(size, pixelsPerPoint);
+    if (!pixels) {
+        isStarting_ = false;
+        return;
+    }
+    const std::weak_ptr<WindowMirror*> weak(self_);
+    WindowStreams::Handlers handlers{
+        .frame =
+            [weak](const QImage& picture) {
+                if (const auto self = weak.lock())
+                    (*self)->receive(picture);
+            },
+        .stoppedWithError =
+            [weak](WindowStreams::StreamId stream) {
+                if (const auto self = weak.lock())
+                    (*self)->streamStopped(stream);
+            },
+    };
+    WindowStreams& streams = streams_;
+    streams_.start(windowID_, *pixels, std::move(handlers),
+                   [weak, &streams](std::optional<WindowStreams::StreamId> stream) {
+                       const auto self = weak.lock();
+                       if (!self) {
+                           if (stream)
+                               streams.stop(*stream);
+                           return;
+                       }
+                       WindowMirror& mirror = **self;
+                       mirror.isStarting_ = false;
+                       if (!stream)
+                           return;
+                       if (mirror.wantsStream_)
+                           mirror.stream_ = stream;
+                       else
+                           streams.stop(*stream);
+                   });
+}
+
+void WindowMirror::stopStream() {
+    if (!stream_)
+        return;
+    const WindowStreams::StreamId stream = *stream_;
+    stream_.reset();
+    streams_.stop(stream);
+}
+
+void WindowMirror::receive(const QImage& picture) {
+    panel_->setPicture(picture);
+    if (hasFrame_)
+        return;
+    hasFrame_ = true;
+    if (wantsVisible_) {
+        panel_->show();
+        panel_->raise();
+    }
+}
+
+void WindowMirror::streamStopped(WindowStreams::StreamId stream) {
+    if (stream_ != stream)
+        return;
+    stream_.reset();
+    if (onWindowGone_)
+        onWindowGone_();
+}
+
+} // namespace corvella
