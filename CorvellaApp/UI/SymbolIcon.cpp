@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QStyle>
 
-#include <array>
 
 namespace corvella {
 
@@ -15,7 +14,7 @@ struct SymbolEntry {
     QStyle::StandardPixmap fallback;
 };
 
-constexpr std::array<SymbolEntry, 42> symbols = {{
+constexpr SymbolEntry symbols[] = {
     {"dock.rectangle", "user-desktop", QStyle::SP_DesktopIcon},
     {"doc.on.clipboard", "edit-paste", QStyle::SP_FileDialogContentsView},
     {"wrench.and.screwdriver", "applications-utilities", QStyle::SP_FileDialogDetailedView},
@@ -61,7 +60,7 @@ constexpr std::array<SymbolEntry, 42> symbols = {{
     {"macwindow", "window-new", QStyle::SP_TitleBarMaxButton},
     {"arrow.triangle.2.circlepath", "view-refresh", QStyle::SP_BrowserReload},
     {"power", "system-shutdown", QStyle::SP_DialogCloseButton},
-}};
+};
 
 } // namespace
 
