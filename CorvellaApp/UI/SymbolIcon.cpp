@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QStyle>
 
-
 namespace corvella {
 
 namespace {
