@@ -334,7 +334,7 @@ TEST_F(ToolsViewTest, AnOpenPageFollowsALanguageSwitch) {
     EXPECT_EQ(child<QComboBox>("toolsBatteryMinimumPicker")->itemText(1), "10%");
     EXPECT_EQ(child<QComboBox>("toolsCopyAsPicker")->itemText(1), "RGB (CSS)");
     const auto recorders = page->findChildren<HotKeyRecorderView*>();
-    ASSERT_EQ(recorders.size(), 3);
+    ASSERT_EQ(recorders.size(), 4); // pin, color, drop zone and keep awake
     EXPECT_EQ(child<QGroupBox>("toolsAlwaysOnTopSection")->title(), QStringLiteral("Luôn ở trên cùng"));
     EXPECT_EQ(child<HotKeyRecorderView>("hotKeyRecorder_pinWindow")
                   ->findChild<QLabel*>(QStringLiteral("hotKeyRecorderTitle"))
