@@ -246,9 +246,9 @@
     </message>
     <message numerus="yes">
         <source>%n sensors</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%n sensor</numerusform>
+            <numerusform>%n sensors</numerusform>
         </translation>
     </message>
     <message>
@@ -1210,9 +1210,9 @@
     </message>
     <message numerus="yes">
         <source>%n simulator(s) whose iOS version is no longer installed. They can&apos;t start again.</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%n simulator whose iOS version is no longer installed. It can&apos;t start again.</numerusform>
+            <numerusform>%n simulators whose iOS version is no longer installed. They can&apos;t start again.</numerusform>
         </translation>
     </message>
     <message>
@@ -1736,16 +1736,16 @@
     </message>
     <message numerus="yes">
         <source>%n file(s) · %1</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%n file · %1</numerusform>
+            <numerusform>%n files · %1</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Move %n file(s) to the Trash?</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>Move %n file to the Trash?</numerusform>
+            <numerusform>Move %n files to the Trash?</numerusform>
         </translation>
     </message>
     <message>
@@ -1884,9 +1884,9 @@
     </message>
     <message numerus="yes">
         <source>%n day(s) ago</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%n day ago</numerusform>
+            <numerusform>%n days ago</numerusform>
         </translation>
     </message>
     <message>
@@ -1939,9 +1939,9 @@
     </message>
     <message numerus="yes">
         <source>%n item(s) · %1</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%n item · %1</numerusform>
+            <numerusform>%n items · %1</numerusform>
         </translation>
     </message>
     <message>
@@ -1950,9 +1950,9 @@
     </message>
     <message numerus="yes">
         <source>Move %n item(s), %1, to the Trash?</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>Move %n item, %1, to the Trash?</numerusform>
+            <numerusform>Move %n items, %1, to the Trash?</numerusform>
         </translation>
     </message>
     <message>

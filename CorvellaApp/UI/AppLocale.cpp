@@ -79,8 +79,10 @@ const LocalizationBundle& AppLocale::bundle() {
 
 const LocalizationBundle& AppLocale::bundle(AppLocale locale) {
     // Never destroyed: texts may be looked up while the process exits.
+    // The English one holds only the singular and plural forms of counted texts; every other
+    // text is its own key.
     static const std::array<const LocalizationBundle*, 2> bundles = {
-        new LocalizationBundle(),
+        new LocalizationBundle("en", LocalizationBundle::resourceDirectory()),
         new LocalizationBundle("vi", LocalizationBundle::resourceDirectory()),
     };
     return *bundles[locale == vi ? 1 : 0];

@@ -66,8 +66,8 @@ TEST(AppLocaleTest, BundlesLookUpTextsWithTheEnglishWordingAsKey) {
     // A key the bundle does not hold comes out in English.
     EXPECT_EQ(vietnamese.text("NotificationManager", "No such text"), QStringLiteral("No such text"));
 
+    // English holds only the singular and plural forms of counted texts; the rest are their keys.
     const LocalizationBundle& english = AppLocale::bundle(AppLocale::en);
-    EXPECT_FALSE(english.hasTranslations());
     EXPECT_EQ(english.text("NotificationManager", "View Details"), QStringLiteral("View Details"));
 
     // Without the language's translations the bundle is the English one.
@@ -120,6 +120,16 @@ TEST(AppLocaleTest, InstallingTheTranslatorTranslatesTheViews) {
               QStringLiteral("Quit Corvella"));
     EXPECT_EQ(QLocale().language(), QLocale::English);
     EXPECT_EQ(QLocale().toString(1234.5, 'f', 1), QStringLiteral("1,234.5"));
+}
+
+TEST(AppLocaleTest, EnglishCountsReadInTheSingularForOne) {
+    test::simulatedHost().userDefaults.set(AppLocale::preferenceKey, std::string("en"));
+    AppLocale::installTranslator();
+    const char* context = "corvella::LargeFilesTab";
+    EXPECT_EQ(QCoreApplication::translate(context, "Move %n file(s) to the Trash?", nullptr, 1),
+              QStringLiteral("Move 1 file to the Trash?"));
+    EXPECT_EQ(QCoreApplication::translate(context, "Move %n file(s) to the Trash?", nullptr, 3),
+              QStringLiteral("Move 3 files to the Trash?"));
 }
 
 TEST(AppLocaleTest, TheColorViewsComeOutInVietnamese) {
