@@ -63,20 +63,27 @@ TEST(LinuxCommandRunnerTest, EndsAToolThatOutlivesItsTimeOutWithWhatItStarted) {
     ASSERT_EQ(std::fscanf(file, "%d", &grandchild), 1);
     std::fclose(file);
     std::remove(marker.c_str());
-    // Gone (or at most a zombie awaiting its reaper), never left running.
-    bool running = ::kill(grandchild, 0) == 0;
-    if (running) {
+    // Gone (or at most a zombie awaiting its reaper), never left running. The kill is sent before
+    // the run returns, but its delivery is not awaited, so give the process a moment to die.
+    auto isRunning = [grandchild] {
+        if (::kill(grandchild, 0) != 0)
+            return false;
         const std::string state = "/proc/" + std::to_string(grandchild) + "/stat";
-        if (FILE* stat = std::fopen(state.c_str(), "r")) {
-            char buffer[512] = {};
-            std::fread(buffer, 1, sizeof buffer - 1, stat);
-            std::fclose(stat);
-            const std::string text(buffer);
-            const std::size_t close = text.rfind(')');
-            running = close != std::string::npos && close + 2 < text.size() && text[close + 2] != 'Z';
-        } else {
-            running = false;
-        }
+        FILE* stat = std::fopen(state.c_str(), "r");
+        if (!stat)
+            return false;
+        char buffer[512] = {};
+        const std::size_t read = std::fread(buffer, 1, sizeof buffer - 1, stat);
+        std::fclose(stat);
+        const std::string text(buffer, read);
+        const std::size_t close = text.rfind(')');
+        return close != std::string::npos && close + 2 < text.size() && text[close + 2] != 'Z';
+    };
+    const auto killed = Clock::now();
+    bool running = isRunning();
+    while (running && secondsSince(killed) < 5.0) {
+        ::usleep(20'000);
+        running = isRunning();
     }
     EXPECT_FALSE(running);
 }
