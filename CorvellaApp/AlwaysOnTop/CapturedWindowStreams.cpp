@@ -1,33 +1,16 @@
 #include "CorvellaApp/AlwaysOnTop/CapturedWindowStreams.h"
 
+#include "CorvellaApp/Switcher/WindowPictureImage.h"
 #include "Host/MainQueue.h"
 #include "Host/ScreenCapture.h"
 #include "Host/WindowServer.h"
 
 #include <QThreadPool>
 
-#include <cstring>
 
 namespace corvella {
 
 namespace {
-
-// A window's picture is opaque whatever its fourth byte holds (an X server leaves it 0 on a
-// 24-bit screen), so it is drawn as it shows on screen.
-QImage toImage(const host::WindowPicture& picture) {
-    if (picture.width < 1 || picture.height < 1 ||
-        picture.bgra.size() != std::size_t(picture.width) * std::size_t(picture.height) * 4)
-        return {};
-    QImage image(picture.width, picture.height, QImage::Format_RGB32);
-    for (int row = 0; row < picture.height; ++row) {
-        auto* line = reinterpret_cast<QRgb*>(image.scanLine(row));
-        std::memcpy(line, picture.bgra.data() + std::size_t(row) * std::size_t(picture.width) * 4,
-                    std::size_t(picture.width) * 4);
-        for (int column = 0; column < picture.width; ++column)
-            line[column] |= 0xFF000000u;
-    }
-    return image;
-}
 
 bool isListed(host::WindowServer& windowServer, std::uint32_t windowID) {
     const auto answer = windowServer.windowList(host::WindowServer::optionIncludingWindow, windowID);
@@ -128,7 +111,7 @@ void CapturedWindowStreams::tick(StreamId id) {
     const WindowPixels::PixelSize pixels = stream.pixels;
     executor_([this, &screenCapture, &mainQueue, weak = std::weak_ptr<State>(state_), id, windowID, pixels] {
         auto picture = screenCapture.captureWindow(windowID, [pixels](WindowSize) { return pixels; });
-        QImage image = picture ? toImage(*picture) : QImage();
+        QImage image = picture ? windowPictureImage(*picture) : QImage();
         mainQueue.post([this, weak, id, windowID, image = std::move(image)] {
             const auto state = weak.lock();
             if (!state)

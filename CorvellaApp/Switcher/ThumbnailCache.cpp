@@ -1,5 +1,6 @@
 #include "CorvellaApp/Switcher/ThumbnailCache.h"
 
+#include "CorvellaApp/Switcher/WindowPictureImage.h"
 #include "CorvellaCore/Switcher/WindowPixels.h"
 #include "Host/Host.h"
 
@@ -7,7 +8,6 @@
 #include <QtConcurrent/QtConcurrentMap>
 
 #include <algorithm>
-#include <cstring>
 
 namespace corvella {
 
@@ -21,18 +21,6 @@ QThreadPool& capturePool() {
         return made;
     }();
     return *pool;
-}
-
-QImage toImage(const host::WindowPicture& picture) {
-    if (picture.width < 1 || picture.height < 1 ||
-        picture.bgra.size() != std::size_t(picture.width) * std::size_t(picture.height) * 4)
-        return {};
-    QImage image(picture.width, picture.height, QImage::Format_ARGB32);
-    for (int row = 0; row < picture.height; ++row)
-        std::memcpy(image.scanLine(row),
-                    picture.bgra.data() + std::size_t(row) * std::size_t(picture.width) * 4,
-                    std::size_t(picture.width) * 4);
-    return image;
 }
 
 } // namespace
@@ -57,7 +45,7 @@ std::map<std::uint32_t, QImage> ThumbnailCache::capture(host::ScreenCapture& scr
     const QList<QImage> images =
         QtConcurrent::blockingMapped<QList<QImage>>(&capturePool(), ids, [&](std::uint32_t id) -> QImage {
             const auto picture = screenCapture.captureWindow(id, pictureSize);
-            return picture ? toImage(*picture) : QImage();
+            return picture ? windowPictureImage(*picture) : QImage();
         });
     std::map<std::uint32_t, QImage> result;
     for (qsizetype i = 0; i < ids.size(); ++i)

@@ -68,6 +68,8 @@ TEST_F(ThumbnailCacheTest, PicturesAre360WideAndArriveOnTheMainQueue) {
     EXPECT_EQ(cache.images().at(1).size(), QSize(360, 225));
     EXPECT_EQ(cache.images().at(2).size(), QSize(360, 1));
     EXPECT_EQ(qBlue(cache.images().at(1).pixel(0, 0)), 1);
+    // Opaque as the window shows on screen, whatever the picture's fourth byte holds (here 1).
+    EXPECT_EQ(qAlpha(cache.images().at(1).pixel(0, 0)), 255);
     EXPECT_EQ(changed.count(), 2);
 }
 
