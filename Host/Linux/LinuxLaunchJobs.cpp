@@ -2,7 +2,9 @@
 
 #include <QString>
 #include <cerrno>
+#include <chrono>
 #include <fstream>
+#include <future>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -27,6 +29,8 @@ LaunchJobs::Result LinuxLaunchJobs::launchctl(const std::vector<std::string>& ar
     output->closeWrite();
     // The reader ends when the tool closes its output, also when it is killed.
     std::string bytes;
+    std::promise<void> drained;
+    std::future<void> drainedFuture = drained.get_future();
     std::thread reader([&] {
         char buffer[65536];
         while (true) {
@@ -35,11 +39,16 @@ LaunchJobs::Result LinuxLaunchJobs::launchctl(const std::vector<std::string>& ar
                 break;
             bytes.append(buffer, static_cast<std::size_t>(count));
         }
+        drained.set_value();
     });
     const bool ended = child->waitForEnd(timeLimit_);
     if (!ended)
         child->kill();
     const int status = child->waitForExit();
+    // What the tool wrote before it ended is still in the pipe: read it to the end before closing
+    // our side, unless something the tool left behind holds the pipe open.
+    if (ended)
+        drainedFuture.wait_for(std::chrono::seconds(1));
     output->closeRead();
     reader.join();
     if (!ended)
