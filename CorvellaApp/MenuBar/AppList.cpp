@@ -1,6 +1,7 @@
 #include "CorvellaApp/MenuBar/AppList.h"
 
 #include "CorvellaApp/UI/ApplicationIcon.h"
+#include "CorvellaApp/UI/CaptionLabel.h"
 #include "CorvellaApp/UI/SymbolIcon.h"
 
 #include <QEvent>
@@ -18,14 +19,6 @@ namespace corvella {
 namespace {
 
 constexpr int iconSize = 18;
-
-QFont captionFont(const QFont& base, QFont::Weight weight) {
-    QFont font = base;
-    if (font.pointSizeF() > 0)
-        font.setPointSizeF(font.pointSizeF() * 0.85);
-    font.setWeight(weight);
-    return font;
-}
 
 } // namespace
 

@@ -3,6 +3,7 @@
 #include "CorvellaApp/Cleanup/CleanupViewModel.h"
 #include "CorvellaApp/Cleanup/CleanupViewRules.h"
 #include "CorvellaApp/Cleanup/CleanupWidgets.h"
+#include "CorvellaApp/UI/CaptionLabel.h"
 #include "CorvellaApp/UI/SymbolIcon.h"
 #include "CorvellaCore/Domain/ByteCountText.h"
 #include "CorvellaCore/MenuBar/PanelCleanupFigures.h"
@@ -31,13 +32,6 @@ QString bytesText(std::int64_t bytes) {
 // The locations' names are translated with the cleanup schedule's list of them.
 QString locationName(const std::string& name) {
     return QCoreApplication::translate("corvella::CleanupScheduleSection", name.c_str());
-}
-
-QFont captionFont(const QFont& base) {
-    QFont font = base;
-    if (font.pointSizeF() > 0)
-        font.setPointSizeF(font.pointSizeF() * 0.85);
-    return font;
 }
 
 } // namespace

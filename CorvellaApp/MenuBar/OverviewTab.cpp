@@ -5,6 +5,7 @@
 #include "CorvellaApp/MenuBar/PanelStatBar.h"
 #include "CorvellaApp/System/StatBar.h"
 #include "CorvellaApp/System/SystemViewModel.h"
+#include "CorvellaApp/UI/CaptionLabel.h"
 #include "CorvellaApp/UI/SymbolIcon.h"
 #include "CorvellaCore/MenuBar/PanelSystemFigures.h"
 #include "CorvellaCore/System/SystemCardRules.h"
@@ -24,14 +25,6 @@ namespace {
 
 constexpr int padding = 14;
 constexpr int iconSize = 12;
-
-QFont captionFont(const QFont& base, QFont::Weight weight) {
-    QFont font = base;
-    if (font.pointSizeF() > 0)
-        font.setPointSizeF(font.pointSizeF() * 0.85);
-    font.setWeight(weight);
-    return font;
-}
 
 // A symbol and its text, 3 points apart: the compact label of the panel's sensor line.
 QWidget* compactLabel(const char* symbol, QLabel* text, QWidget* parent, QLabel** iconOut = nullptr) {

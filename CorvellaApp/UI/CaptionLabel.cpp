@@ -9,12 +9,17 @@ namespace corvella {
 QLabel* makeCaptionLabel(const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);
     label->setWordWrap(true);
-    QFont font = label->font();
-    if (font.pointSizeF() > 0)
-        font.setPointSizeF(font.pointSizeF() * 0.85);
-    label->setFont(font);
+    label->setFont(captionFont(label->font()));
     label->setForegroundRole(QPalette::PlaceholderText);
     return label;
+}
+
+QFont captionFont(const QFont& base, QFont::Weight weight) {
+    QFont font = base;
+    if (font.pointSizeF() > 0)
+        font.setPointSizeF(font.pointSizeF() * 0.85);
+    font.setWeight(weight);
+    return font;
 }
 
 } // namespace corvella
