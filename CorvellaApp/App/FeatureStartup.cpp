@@ -54,6 +54,13 @@ void run(Features& features) {
 
 namespace {
 
+// Calls `changed` after every change of the settings, until the subscription ends.
+host::Subscription observeSettings(SettingsViewModel& model, std::function<void()> changed) {
+    const QMetaObject::Connection connection =
+        QObject::connect(&model, &SettingsViewModel::settingsChanged, std::move(changed));
+    return host::Subscription([connection] { QObject::disconnect(connection); });
+}
+
 class SharedFeatures final : public Features {
 public:
     void startStatusItem() override { StatusBarController::shared().start(); }
@@ -75,9 +82,7 @@ public:
             .set = [&model](const AppSettings& settings) { model.setSettings(settings); },
             .observe =
                 [&model](std::function<void()> changed) {
-                    const QMetaObject::Connection connection =
-                        QObject::connect(&model, &SettingsViewModel::settingsChanged, std::move(changed));
-                    return host::Subscription([connection] { QObject::disconnect(connection); });
+                    return observeSettings(model, std::move(changed));
                 },
         });
         clipboard.start();
@@ -91,9 +96,7 @@ public:
             .current = [&model] { return model.settings(); },
             .observe =
                 [&model](std::function<void()> changed) {
-                    const QMetaObject::Connection connection =
-                        QObject::connect(&model, &SettingsViewModel::settingsChanged, std::move(changed));
-                    return host::Subscription([connection] { QObject::disconnect(connection); });
+                    return observeSettings(model, std::move(changed));
                 },
         });
         keepAwake.start();
@@ -120,9 +123,7 @@ public:
             .current = [&model] { return model.settings(); },
             .observe =
                 [&model](std::function<void()> changed) {
-                    const QMetaObject::Connection connection =
-                        QObject::connect(&model, &SettingsViewModel::settingsChanged, std::move(changed));
-                    return host::Subscription([connection] { QObject::disconnect(connection); });
+                    return observeSettings(model, std::move(changed));
                 },
         });
         dropZone.start();
