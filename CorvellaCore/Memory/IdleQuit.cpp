@@ -2,6 +2,7 @@
 
 #include "CorvellaCore/Domain/NumberText.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace corvella::IdleQuit {
@@ -63,6 +64,26 @@ std::map<std::string, std::int64_t> decode(std::string_view text) {
         rules[std::string(pieces[0])] = *minutes;
     }
     return rules;
+}
+
+std::optional<std::size_t> choiceIndex(std::int64_t minutes) {
+    for (std::size_t i = 0; i < minuteChoices.size(); ++i) {
+        if (minuteChoices[i] == minutes)
+            return i;
+    }
+    return std::nullopt;
+}
+
+std::vector<std::string> additions(const std::map<std::string, std::int64_t>& rules,
+                                   const std::vector<std::string>& chosen) {
+    std::vector<std::string> added;
+    for (const std::string& id : chosen) {
+        if (id.empty() || rules.contains(id) || id == "com.apple.finder" || id == "com.morvantelsie.corvella")
+            continue;
+        if (std::find(added.begin(), added.end(), id) == added.end())
+            added.push_back(id);
+    }
+    return added;
 }
 
 std::optional<std::int64_t> ruleSeconds(std::int64_t minutes) {

@@ -26,6 +26,17 @@ std::map<std::string, std::int64_t> decode(std::string_view text);
 // The only lengths the rules editor offers, in minutes.
 inline constexpr std::array<std::int64_t, 5> minuteChoices = {15, 30, 60, 120, 240};
 
+// The lengths the rules editor adds a new rule with, in minutes.
+inline constexpr std::int64_t newRuleMinutes = 60;
+
+// The position of `minutes` among `minuteChoices`; absent for any other length.
+std::optional<std::size_t> choiceIndex(std::int64_t minutes);
+
+// The applications of `chosen` that get a new rule, in the order chosen: each once, and never one
+// without an identifier, one that has a rule already, the file manager or this program itself.
+std::vector<std::string> additions(const std::map<std::string, std::int64_t>& rules,
+                                   const std::vector<std::string>& chosen);
+
 // The seconds of a rule's minutes; absent when they do not fit (such a rule never falls due).
 std::optional<std::int64_t> ruleSeconds(std::int64_t minutes);
 

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
 namespace corvella {
 namespace {
 
@@ -50,6 +54,29 @@ TEST(IdleQuitTest, DecodeSkipsEmptyLinesAndLetsTheLastLineWin) {
 TEST(IdleQuitTest, EncodedRulesDecodeToTheSameRules) {
     Rules rules{{"com.example.a", 1}, {"com.example.b", 9223372036854775807}, {"org.x", 45}};
     EXPECT_EQ(IdleQuit::decode(IdleQuit::encode(rules)), rules);
+}
+
+TEST(IdleQuitTest, AdditionsSkipWhatMayNotGetANewRule) {
+    const Rules rules{{"org.example.Mail", 120}};
+    struct Case {
+        std::vector<std::string> chosen;
+        std::vector<std::string> added;
+    };
+    const std::vector<Case> cases{
+        {{"org.example.Mail"}, {}},                                  // keeps its 120 minutes
+        {{"com.apple.finder", "com.morvantelsie.corvella"}, {}},     // the file manager and ourselves
+        {{"org.example.Viewer", "org.example.Viewer"}, {"org.example.Viewer"}}, // two copies, one rule
+        {{"c.app", "", "a.app", "b.app"}, {"c.app", "a.app", "b.app"}}, // in the order chosen
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(IdleQuit::additions(rules, c.chosen), c.added) << ::testing::PrintToString(c.chosen);
+}
+
+TEST(IdleQuitTest, OnlyTheOfferedLengthsHaveAChoice) {
+    EXPECT_EQ(IdleQuit::choiceIndex(15), 0u);
+    EXPECT_EQ(IdleQuit::choiceIndex(240), 4u);
+    for (const std::int64_t minutes : {std::int64_t{0}, std::int64_t{45}, std::int64_t{-60}, INT64_MAX})
+        EXPECT_EQ(IdleQuit::choiceIndex(minutes), std::nullopt) << minutes;
 }
 
 } // namespace
