@@ -68,6 +68,9 @@ public:
         (void)activated;
         return {};
     }
+    // Whether activations are told: true once `observeActivations` watches the front application
+    // for real; false where the platform cannot tell which application comes to the front.
+    virtual bool tellsActivations() const { return false; }
 
     // The applications installed for the user that the desktop offers to start, in the order of
     // their identifiers.

@@ -14,6 +14,7 @@
 #include "CorvellaApp/QuickConvert/QuickConvertController.h"
 #include "CorvellaApp/Switcher/SwitcherController.h"
 #include "CorvellaApp/Switcher/WindowFocusHistory.h"
+#include "CorvellaApp/System/IdleQuitController.h"
 #include "CorvellaApp/System/MemoryReliefController.h"
 #include "CorvellaApp/UI/SettingsViewModel.h"
 
@@ -47,7 +48,7 @@ void run(Features& features) {
     features.makeQuickConvert();
     // Then the Services provider with the conversion and extraction entries (this desktop has no
     // Services menu: they are the desktop entries that the file manager's "Open With" offers), and
-    // memory relief.
+    // memory relief with idle quitting.
     features.installServices();
     features.startMemoryRelief();
 }
@@ -143,7 +144,11 @@ public:
         ArchiveDefaults::installDesktopEntry();
     }
 
-    void startMemoryRelief() override { MemoryReliefController::shared().start(); }
+    void startMemoryRelief() override {
+        MemoryReliefController::shared().start();
+        // After the pressure source: applications already running start their idle time now.
+        IdleQuitController::shared().start();
+    }
 };
 
 } // namespace

@@ -37,7 +37,8 @@ public:
     // The desktop entries through which the file manager hands files to the program (conversion
     // and extraction), in the user's applications folder.
     virtual void installServices() = 0;
-    // Memory relief: notices when memory runs short. After every numbered start.
+    // Memory relief: notices when memory runs short; and idle quitting, which asks applications left
+    // unused past their set time to quit. After every numbered start.
     virtual void startMemoryRelief() = 0;
 };
 

@@ -17,6 +17,7 @@
 #include "CorvellaApp/Platform/Permissions.h"
 #include "CorvellaApp/Platform/StageManager.h"
 #include "CorvellaApp/Settings/SettingsView.h"
+#include "CorvellaApp/System/IdleQuitController.h"
 #include "CorvellaApp/System/SystemView.h"
 #include "CorvellaApp/System/SystemViewModel.h"
 #include "CorvellaApp/Tools/ToolsView.h"
@@ -38,9 +39,12 @@ QWidget* makePage(SidebarSection section) {
     case SidebarSection::clipboard:
         return new ClipboardSettingsView(ClipboardStore::shared(), HotKeyManager::current(),
                                          host::current().mainQueue);
-    case SidebarSection::tools:
-        return new ToolsView(SettingsViewModel::shared(), ColorPickerController::shared(),
-                             Permissions::shared(), HotKeyManager::current(), host::current().mainQueue);
+    case SidebarSection::tools: {
+        auto* tools = new ToolsView(SettingsViewModel::shared(), ColorPickerController::shared(),
+                                    Permissions::shared(), HotKeyManager::current(), host::current().mainQueue);
+        tools->setIdleQuitAvailable(IdleQuitController::shared().isAvailable());
+        return tools;
+    }
     case SidebarSection::system:
         return new SystemView(SystemViewModel::shared(), host::current().clock,
                               host::current().processes.ownProcessId(),

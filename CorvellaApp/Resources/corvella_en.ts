@@ -1568,6 +1568,41 @@
     </message>
 </context>
 <context>
+    <name>corvella::IdleQuitList</name>
+    <message>
+        <source>Add App…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>15 minutes unused</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>30 minutes unused</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>1 hour unused</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>2 hours unused</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>4 hours unused</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Quit after</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>corvella::JunkFilesTab</name>
     <message>
         <source>Reclaimable space</source>
@@ -2601,6 +2636,18 @@
     </message>
     <message>
         <source>A shelf above every window that holds files, pictures, links and text while you go to where they belong. Drag an item out to copy it, or hold Shift to move it, as with any app&apos;s files in the file manager; a moved item leaves the shelf. Files stay where they are until then, and the shelf empties when Corvella quits.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Quit Unused Apps</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>When one of these apps hasn&apos;t been the app in front for its set time, Corvella quits it the normal way, as the Dock does: an app with unsaved work asks you first, and Corvella never forces it. The app in front is never quit.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This desktop doesn&apos;t tell Corvella which app is in front, so unused apps aren&apos;t quit here.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

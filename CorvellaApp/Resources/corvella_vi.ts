@@ -1566,6 +1566,41 @@
     </message>
 </context>
 <context>
+    <name>corvella::IdleQuitList</name>
+    <message>
+        <source>Add App…</source>
+        <translation>Thêm ứng dụng…</translation>
+    </message>
+    <message>
+        <source>15 minutes unused</source>
+        <translation>15 phút không dùng</translation>
+    </message>
+    <message>
+        <source>30 minutes unused</source>
+        <translation>30 phút không dùng</translation>
+    </message>
+    <message>
+        <source>1 hour unused</source>
+        <translation>1 giờ không dùng</translation>
+    </message>
+    <message>
+        <source>2 hours unused</source>
+        <translation>2 giờ không dùng</translation>
+    </message>
+    <message>
+        <source>4 hours unused</source>
+        <translation>4 giờ không dùng</translation>
+    </message>
+    <message>
+        <source>Quit after</source>
+        <translation>Thoát sau</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>Xoá</translation>
+    </message>
+</context>
+<context>
     <name>corvella::JunkFilesTab</name>
     <message>
         <source>Reclaimable space</source>
@@ -2595,6 +2630,18 @@
     <message>
         <source>A shelf above every window that holds files, pictures, links and text while you go to where they belong. Drag an item out to copy it, or hold Shift to move it, as with any app&apos;s files in the file manager; a moved item leaves the shelf. Files stay where they are until then, and the shelf empties when Corvella quits.</source>
         <translation>Một kệ nằm trên mọi cửa sổ, giữ tệp, hình ảnh, liên kết và văn bản trong lúc bạn đi tới nơi cần đặt chúng. Kéo một mục ra để sao chép, hoặc giữ Shift để di chuyển, như với tệp của mọi ứng dụng trong trình quản lý tệp; mục đã di chuyển sẽ rời khỏi kệ. Cho đến lúc đó, tệp vẫn nằm nguyên chỗ cũ, và kệ được dọn trống khi Corvella thoát.</translation>
+    </message>
+    <message>
+        <source>Quit Unused Apps</source>
+        <translation>Thoát ứng dụng không dùng</translation>
+    </message>
+    <message>
+        <source>When one of these apps hasn&apos;t been the app in front for its set time, Corvella quits it the normal way, as the Dock does: an app with unsaved work asks you first, and Corvella never forces it. The app in front is never quit.</source>
+        <translation>Khi một trong các ứng dụng này không ở phía trước trong khoảng thời gian đã đặt, Corvella thoát nó theo cách thông thường, như Dock vẫn làm: ứng dụng có công việc chưa lưu sẽ hỏi bạn trước, và Corvella không bao giờ buộc nó thoát. Ứng dụng ở phía trước không bao giờ bị thoát.</translation>
+    </message>
+    <message>
+        <source>This desktop doesn&apos;t tell Corvella which app is in front, so unused apps aren&apos;t quit here.</source>
+        <translation>Màn hình nền này không cho Corvella biết ứng dụng nào đang ở phía trước, nên các ứng dụng không dùng sẽ không bị thoát ở đây.</translation>
     </message>
 </context>
 <context>

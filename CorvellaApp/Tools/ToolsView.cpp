@@ -10,6 +10,7 @@
 #include "CorvellaApp/MenuBar/HotKeyManager.h"
 #include "CorvellaApp/MenuBar/HotKeyRecorderView.h"
 #include "CorvellaApp/Platform/Permissions.h"
+#include "CorvellaApp/System/IdleQuitList.h"
 #include "CorvellaApp/UI/CaptionLabel.h"
 #include "CorvellaApp/UI/SettingsViewModel.h"
 #include "CorvellaCore/ColorPicker/ColorFormat.h"
@@ -105,7 +106,8 @@ ToolsView::ToolsView(SettingsViewModel& viewModel, ColorPickerController& colorP
     column->addWidget(keepAwakeSection_);
     keepAwakeAppsSection_ = makeKeepAwakeAppsSection();
     column->addWidget(keepAwakeAppsSection_);
-    // Quit Unused Apps: comes with the idle-quit rules editor.
+    quitUnusedAppsSection_ = makeQuitUnusedAppsSection();
+    column->addWidget(quitUnusedAppsSection_);
     column->addStretch(1);
     scroll->setWidget(sections);
 
@@ -215,6 +217,29 @@ QGroupBox* ToolsView::makeKeepAwakeAppsSection() {
     return box;
 }
 
+QGroupBox* ToolsView::makeQuitUnusedAppsSection() {
+    QGroupBox* box = section("toolsQuitUnusedAppsSection", this);
+    idleQuitList_ = new IdleQuitList([this] { return viewModel_.settings().quitIdleApps; },
+                                     [this](const IdleQuitList::Rules& rules) {
+                                         viewModel_.update([&rules](AppSettings& settings) {
+                                             settings.quitIdleApps = rules;
+                                         });
+                                     },
+                                     box);
+    idleQuitList_->setObjectName(QStringLiteral("toolsIdleQuitList"));
+    addRow(box, idleQuitList_);
+    quitUnusedAppsNote_ = note("toolsQuitUnusedAppsNote", box);
+    addRow(box, quitUnusedAppsNote_);
+    idleQuitUnavailableNote_ = note("toolsIdleQuitUnavailableNote", box);
+    idleQuitUnavailableNote_->setVisible(false);
+    addRow(box, idleQuitUnavailableNote_);
+    return box;
+}
+
+void ToolsView::setIdleQuitAvailable(bool available) {
+    idleQuitUnavailableNote_->setVisible(!available);
+}
+
 QWidget* ToolsView::pickerRow(const char* name, QLabel*& label, QComboBox*& picker, QWidget* parent) {
     auto* row = new QWidget(parent);
     row->setObjectName(QString::fromLatin1(name));
@@ -292,6 +317,14 @@ void ToolsView::retranslate() {
     keepAwakeAppsNote_->setText(
         tr("While one of these apps is open, the computer stays awake, with or without a session."));
 
+    quitUnusedAppsSection_->setTitle(tr("Quit Unused Apps"));
+    quitUnusedAppsNote_->setText(
+        tr("When one of these apps hasn't been the app in front for its set time, Corvella quits it the normal "
+           "way, as the Dock does: an app with unsaved work asks you first, and Corvella never forces it. The "
+           "app in front is never quit."));
+    idleQuitUnavailableNote_->setText(
+        tr("This desktop doesn't tell Corvella which app is in front, so unused apps aren't quit here."));
+
     for (RecorderSlot& slot : recorders_)
         fillRecorder(slot);
 }
@@ -330,6 +363,7 @@ void ToolsView::render() {
     // Pinned colors are not cleared, so only recent ones call for the button.
     clearRecentRow_->setVisible(!colorPicker_.history().recent.empty());
     keepAwakeApps_->reload();
+    idleQuitList_->reload();
 }
 
 } // namespace corvella

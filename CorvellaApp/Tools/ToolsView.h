@@ -22,6 +22,7 @@ namespace corvella {
 
 class ColorPickerController;
 class ExcludedAppsList;
+class IdleQuitList;
 class HotKeyManager;
 class HotKeyRecorderView;
 class Permissions;
@@ -33,8 +34,8 @@ class MainQueue;
 
 // The tools page of the main window: one scrolling column of sections that gather the settings of
 // the desktop tools (pinning windows on top, the color picker with its palettes and contrast
-// checker, the drop zone, extraction, keep awake and the applications that hold the computer
-// awake). Every control writes one field of the settings
+// checker, the drop zone, extraction, keep awake, the applications that hold the computer awake
+// and the rules for quitting unused applications). Every control writes one field of the settings
 // model at once; the page keeps nothing of its own. Shortcut rows are there only when a hot-key
 // manager exists. Main thread only.
 class ToolsView : public QWidget {
@@ -55,6 +56,9 @@ public:
     ToolsView(SettingsViewModel& viewModel, ColorPickerController& colorPicker, Permissions& permissions,
               HotKeyManager* hotKeys, host::MainQueue& mainQueue, QWidget* parent = nullptr);
 
+    // Whether idle quitting can run on this desktop; when it cannot, its section says so.
+    void setIdleQuitAvailable(bool available);
+
 protected:
     void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -71,6 +75,7 @@ private:
     QGroupBox* makeDropZoneSection();
     QGroupBox* makeKeepAwakeSection();
     QGroupBox* makeKeepAwakeAppsSection();
+    QGroupBox* makeQuitUnusedAppsSection();
     QWidget* pickerRow(const char* name, QLabel*& label, QComboBox*& picker, QWidget* parent);
     QWidget* recorderSlot(const char* title, HotKeyAction action, QWidget* parent);
     void fillRecorder(RecorderSlot& slot);
@@ -109,6 +114,11 @@ private:
     QGroupBox* keepAwakeAppsSection_;
     ExcludedAppsList* keepAwakeApps_;
     QLabel* keepAwakeAppsNote_;
+
+    QGroupBox* quitUnusedAppsSection_;
+    IdleQuitList* idleQuitList_;
+    QLabel* quitUnusedAppsNote_;
+    QLabel* idleQuitUnavailableNote_;
 };
 
 } // namespace corvella

@@ -26,7 +26,7 @@ std::map<std::string, std::int64_t> decode(std::string_view text);
 // The only lengths the rules editor offers, in minutes.
 inline constexpr std::array<std::int64_t, 5> minuteChoices = {15, 30, 60, 120, 240};
 
-// The lengths the rules editor adds a new rule with, in minutes.
+// The length a new rule starts with, in minutes.
 inline constexpr std::int64_t newRuleMinutes = 60;
 
 // The position of `minutes` among `minuteChoices`; absent for any other length.

@@ -74,6 +74,7 @@ public:
     Subscription observeTerminations(ApplicationObserver terminated) override;
     bool revealInFileManager(const std::string& path) override;
     Subscription observeActivations(ApplicationObserver activated) override;
+    bool tellsActivations() const override { return activeWindowWatch_ != nullptr; }
 
 private:
     struct DesktopEntry {

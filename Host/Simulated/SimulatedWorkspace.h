@@ -21,6 +21,7 @@ public:
     Subscription observeLaunches(ApplicationObserver launched) override;
     Subscription observeTerminations(ApplicationObserver terminated) override;
     Subscription observeActivations(ApplicationObserver activated) override;
+    bool tellsActivations() const override { return activationsTold; }
     // Records the path and answers `revealSucceeds`.
     bool revealInFileManager(const std::string& path) override;
 
@@ -47,6 +48,8 @@ public:
     // The paths the program asked to be shown in the file manager, oldest first.
     std::vector<std::string> revealedPaths;
     bool revealSucceeds = true;
+    // False plays a desktop that cannot tell which application is in front.
+    bool activationsTold = true;
 
 private:
     std::vector<RunningApplication> running_;

@@ -385,6 +385,7 @@ TEST(LinuxWorkspaceTest, ReportsTheApplicationOfEachNewlyActiveX11Window) {
     std::vector<std::string> activated;
     host::Subscription subscription = workspace.observeActivations(
         [&](const host::RunningApplication& app) { activated.push_back(identifiers({app}).front()); });
+    EXPECT_TRUE(workspace.tellsActivations());
 
     manager.activate(editor);
     EXPECT_TRUE(waitFor([&] { return activated.size() == 1; }));
@@ -416,6 +417,7 @@ TEST(LinuxWorkspaceTest, WithoutX11NoActivationIsReported) {
         int calls = 0;
         host::Subscription subscription =
             workspace.observeActivations([&](const host::RunningApplication&) { ++calls; });
+        EXPECT_FALSE(workspace.tellsActivations());
         for (int i = 0; i < 3; ++i)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         EXPECT_EQ(calls, 0);

@@ -3,6 +3,7 @@
 #include "CorvellaApp/MenuBar/HotKeyManager.h"
 #include "CorvellaApp/MenuBar/HotKeyRecorderView.h"
 #include "CorvellaApp/Platform/Permissions.h"
+#include "CorvellaApp/System/IdleQuitList.h"
 #include "CorvellaApp/Tools/ToolsView.h"
 #include "CorvellaApp/UI/AppLocale.h"
 #include "CorvellaApp/UI/SettingsViewModel.h"
@@ -22,6 +23,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -88,7 +91,7 @@ TEST_F(ToolsViewTest, WithoutAHotKeyManagerTheShortcutRowsAreLeftOutAndTheRestKe
     const std::vector<std::string> sections = {"toolsAlwaysOnTopSection", "toolsColorPickerSection",
                                                "palettesSection", "contrastSection", "toolsDropZoneSection",
                                                "toolsExtractSection", "toolsKeepAwakeSection",
-                                               "toolsKeepAwakeAppsSection"};
+                                               "toolsKeepAwakeAppsSection", "toolsQuitUnusedAppsSection"};
     EXPECT_EQ(rowNames(child<QWidget>("toolsSections")), sections);
     EXPECT_EQ(rowNames(child<QGroupBox>("toolsColorPickerSection")),
               (std::vector<std::string>{"toolsCopyAsRow", "toolsColorPickerNote", "toolsClearRecentRow"}));
@@ -268,6 +271,42 @@ TEST_F(ToolsViewTest, TheDisplayToggleAndTheAppListWriteTheirFields) {
     EXPECT_EQ(notificationRequests, 0);
 }
 
+TEST_F(ToolsViewTest, QuitUnusedAppsHoldsTheRulesEditorBoundToTheStoredRules) {
+    AppSettings stored = AppSettings::defaults();
+    stored.quitIdleApps = {{"org.example.Mail", 45}};
+    SettingsRepository{queue}.update(stored);
+    sim.workspace.installed = {{"org.example.Mail", "Mail", ""}, {"org.example.Viewer", "Viewer", ""}};
+    showPage();
+    auto* section = child<QGroupBox>("toolsQuitUnusedAppsSection");
+    EXPECT_EQ(section->title(), "Quit Unused Apps");
+    EXPECT_EQ(rowNames(section), (std::vector<std::string>{"toolsIdleQuitList", "toolsQuitUnusedAppsNote",
+                                                           "toolsIdleQuitUnavailableNote"}));
+    EXPECT_TRUE(child<QLabel>("toolsQuitUnusedAppsNote")->text().startsWith("When one of these apps hasn't been"));
+    EXPECT_FALSE(child<QLabel>("toolsIdleQuitUnavailableNote")->isVisible());
+
+    auto* rules = child<IdleQuitList>("toolsIdleQuitList");
+    auto* picker = rules->findChild<QComboBox*>(QStringLiteral("idleQuitPicker"));
+    ASSERT_NE(picker, nullptr);
+    EXPECT_EQ(picker->currentIndex(), -1) << "the stored 45 minutes match no entry";
+
+    rules->addApplications({"org.example.Viewer"});
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // the rows it replaced
+    picker = rules->findChild<QComboBox*>(QStringLiteral("idleQuitPicker"));
+    picker->setCurrentIndex(0);
+    picker->activated(0);
+    const std::map<std::string, std::int64_t> expected{{"org.example.Mail", 15}, {"org.example.Viewer", 60}};
+    EXPECT_EQ(settings().quitIdleApps, expected);
+    EXPECT_EQ(SettingsRepository{queue}.load().quitIdleApps, expected);
+
+    // A change made elsewhere shows at once.
+    viewModel.update([](AppSettings& s) { s.quitIdleApps.erase("org.example.Mail"); });
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(rules->findChildren<QWidget*>(QStringLiteral("idleQuitRow")).size(), 1);
+
+    page->setIdleQuitAvailable(false);
+    EXPECT_TRUE(child<QLabel>("toolsIdleQuitUnavailableNote")->isVisible());
+}
+
 TEST_F(ToolsViewTest, TheDropZoneTogglesShowAndWriteTheSummoningSettings) {
     AppSettings stored = AppSettings::defaults();
     stored.dropZoneTopEdge = false;
@@ -328,6 +367,8 @@ TEST_F(ToolsViewTest, AnOpenPageFollowsALanguageSwitch) {
 
     EXPECT_EQ(child<QGroupBox>("toolsKeepAwakeAppsSection")->title(),
               QStringLiteral("Ứng dụng giữ máy tính luôn thức"));
+    EXPECT_EQ(child<QGroupBox>("toolsQuitUnusedAppsSection")->title(),
+              QStringLiteral("Thoát ứng dụng không dùng"));
     EXPECT_EQ(child<QComboBox>("toolsSessionLengthPicker")->itemText(0), QStringLiteral("Cho đến khi tắt"));
     EXPECT_EQ(child<QCheckBox>("toolsDropZoneShakeToggle")->text(), QStringLiteral("Lắc tệp khi đang kéo"));
     EXPECT_EQ(child<QComboBox>("toolsBatteryMinimumPicker")->itemText(0), QStringLiteral("Không bao giờ"));

@@ -1,0 +1,190 @@
+#include "CorvellaApp/System/IdleQuitController.h"
+
+#include "CorvellaApp/UI/SettingsViewModel.h"
+#include "CorvellaCore/Memory/IdleQuit.h"
+#include "Host/Host.h"
+
+#include <QObject>
+
+#include <algorithm>
+
+namespace corvella {
+
+namespace {
+
+// A deadline already passed, or about to pass, is waited for this long, so a rule that stays due
+// (an application that cannot be asked) never turns into a loop.
+constexpr double shortestWait = 1.0;
+
+} // namespace
+
+IdleQuitController::IdleQuitController(Dependencies dependencies) : dependencies_(std::move(dependencies)) {}
+
+IdleQuitController::~IdleQuitController() {
+    wait_.cancel();
+}
+
+IdleQuitController& IdleQuitController::shared() {
+    static IdleQuitController* const instance = [] {
+        host::Host& host = host::current();
+        SettingsViewModel& model = SettingsViewModel::shared();
+        return new IdleQuitController({
+            .settings = {.current = [&model] { return model.settings(); },
+                         .observe =
+                             [&model](std::function<void()> changed) {
+                                 const QMetaObject::Connection connection = QObject::connect(
+                                     &model, &SettingsViewModel::settingsChanged, std::move(changed));
+                                 return host::Subscription([connection] { QObject::disconnect(connection); });
+                             }},
+            .workspace = host.workspace,
+            .processSignals = host.processSignals,
+            .power = host.power,
+            .clock = host.clock,
+            .mainQueue = host.mainQueue,
+            .log = host.log,
+        });
+    }();
+    return *instance;
+}
+
+void IdleQuitController::start() {
+    if (started_)
+        return;
+    started_ = true;
+    host::Workspace& workspace = dependencies_.workspace;
+    std::weak_ptr<int> alive = lifetime_;
+
+    subscriptions_.push_back(workspace.observeActivations([this, alive](const host::RunningApplication& app) {
+        if (!alive.expired())
+            activated(app);
+    }));
+    // Without knowing what is in front, the application in use could be the one asked to quit.
+    if (!workspace.tellsActivations()) {
+        subscriptions_.clear();
+        dependencies_.log.info(host::LogCategory::memory,
+                               "idle quitting is off: the desktop does not tell which app is in front");
+        return;
+    }
+    available_ = true;
+
+    // The applications already running start their idle time now, except the one in front.
+    const Date started = now();
+    if (const auto front = workspace.frontmostApplication())
+        front_ = front->bundleIdentifier;
+    for (const host::RunningApplication& app : workspace.runningApplications()) {
+        if (app.regular && app.bundleIdentifier && app.bundleIdentifier != front_)
+            lastUsed_[*app.bundleIdentifier] = started;
+    }
+
+    subscriptions_.push_back(workspace.observeLaunches([this, alive](const host::RunningApplication& app) {
+        if (alive.expired() || !app.bundleIdentifier)
+            return;
+        lastUsed_[*app.bundleIdentifier] = now();
+        schedule();
+    }));
+    subscriptions_.push_back(workspace.observeTerminations([this, alive](const host::RunningApplication& app) {
+        if (alive.expired() || !app.bundleIdentifier)
+            return;
+        lastUsed_.erase(*app.bundleIdentifier);
+        asked_.erase(*app.bundleIdentifier);
+        schedule();
+    }));
+    // A wait stands still while the computer sleeps: after a sleep it is set again for what is left.
+    subscriptions_.push_back(dependencies_.power.observeWake([this, alive] {
+        if (!alive.expired())
+            schedule();
+    }));
+    // Any change of the settings, not only of the rules, sets the wait again on a later turn.
+    if (dependencies_.settings.observe) {
+        subscriptions_.push_back(dependencies_.settings.observe([this, alive] {
+            dependencies_.mainQueue.post([this, alive] {
+                if (!alive.expired())
+                    schedule();
+            });
+        }));
+    }
+    schedule();
+}
+
+Date IdleQuitController::now() const {
+    return Date::fromSecondsSince1970(dependencies_.clock.continuousUptime());
+}
+
+std::set<std::string> IdleQuitController::runningIDs() const {
+    std::set<std::string> ids;
+    for (const host::RunningApplication& app : dependencies_.workspace.runningApplications()) {
+        if (app.bundleIdentifier)
+            ids.insert(*app.bundleIdentifier);
+    }
+    return ids;
+}
+
+void IdleQuitController::followFront() {
+    std::optional<std::string> current;
+    if (const auto front = dependencies_.workspace.frontmostApplication())
+        current = front->bundleIdentifier;
+    if (current == front_)
+        return;
+    // The focus moved without a report (to no application, say): the one that had it is left now.
+    if (front_ && runningIDs().contains(*front_))
+        lastUsed_[*front_] = now();
+    if (current)
+        asked_.erase(*current);
+    front_ = current;
+}
+
+void IdleQuitController::activated(const host::RunningApplication& app) {
+    if (!app.bundleIdentifier)
+        return;
+    const std::string& id = *app.bundleIdentifier;
+    // The application that was in front is left now: its idle time starts again.
+    if (front_ && *front_ != id && runningIDs().contains(*front_))
+        lastUsed_[*front_] = now();
+    asked_.erase(id);
+    front_ = id;
+    schedule();
+}
+
+void IdleQuitController::schedule() {
+    wait_.cancel();
+    wait_ = {};
+    const AppSettings settings = dependencies_.settings.current ? dependencies_.settings.current() : AppSettings{};
+    if (settings.quitIdleApps.empty())
+        return;
+    followFront();
+    const std::optional<Date> deadline =
+        IdleQuit::nextDeadline(settings.quitIdleApps, lastUsed_, runningIDs(), front_, asked_);
+    if (!deadline)
+        return;
+    const double wait = std::max(deadline->secondsSince(now()), shortestWait);
+    std::weak_ptr<int> alive = lifetime_;
+    wait_ = dependencies_.mainQueue.postAfter(wait, [this, alive] {
+        if (!alive.expired())
+            quitDueApps();
+    });
+}
+
+void IdleQuitController::quitDueApps() {
+    wait_ = {};
+    const AppSettings settings = dependencies_.settings.current ? dependencies_.settings.current() : AppSettings{};
+    if (!settings.quitIdleApps.empty()) {
+        followFront();
+        const std::vector<std::string> due =
+            IdleQuit::due(settings.quitIdleApps, lastUsed_, runningIDs(), front_, asked_, now());
+        if (!due.empty()) {
+            const std::vector<host::RunningApplication> running = dependencies_.workspace.runningApplications();
+            for (const std::string& id : due) {
+                // Every instance is asked; whether it agrees is its own affair.
+                for (const host::RunningApplication& app : running) {
+                    if (app.bundleIdentifier == id)
+                        dependencies_.processSignals.terminate(app.processIdentifier);
+                }
+                asked_.insert(id);
+                dependencies_.log.info(host::LogCategory::memory, "quit an app unused for its set time");
+            }
+        }
+    }
+    schedule();
+}
+
+} // namespace corvella
