@@ -78,7 +78,8 @@ std::vector<std::string> additions(const std::map<std::string, std::int64_t>& ru
                                    const std::vector<std::string>& chosen) {
     std::vector<std::string> added;
     for (const std::string& id : chosen) {
-        if (id.empty() || rules.contains(id) || id == "com.apple.finder" || id == "com.morvantelsie.corvella")
+        if (id.empty() || rules.contains(id) || id == "com.apple.finder" || id == "com.morvantelsie.corvella" ||
+            id == ownDesktopIdentifier)
             continue;
         if (std::find(added.begin(), added.end(), id) == added.end())
             added.push_back(id);

@@ -32,8 +32,12 @@ inline constexpr std::int64_t newRuleMinutes = 60;
 // The position of `minutes` among `minuteChoices`; absent for any other length.
 std::optional<std::size_t> choiceIndex(std::int64_t minutes);
 
+// This program's own identifier on this desktop: the name of its desktop entry.
+inline constexpr std::string_view ownDesktopIdentifier = "corvella";
+
 // The applications of `chosen` that get a new rule, in the order chosen: each once, and never one
-// without an identifier, one that has a rule already, the file manager or this program itself.
+// without an identifier, one that has a rule already, the file manager or this program itself
+// (under either of its identifiers).
 std::vector<std::string> additions(const std::map<std::string, std::int64_t>& rules,
                                    const std::vector<std::string>& chosen);
 

@@ -64,7 +64,7 @@ TEST(IdleQuitTest, AdditionsSkipWhatMayNotGetANewRule) {
     };
     const std::vector<Case> cases{
         {{"org.example.Mail"}, {}},                                  // keeps its 120 minutes
-        {{"com.apple.finder", "com.morvantelsie.corvella"}, {}},     // the file manager and ourselves
+        {{"com.apple.finder", "com.morvantelsie.corvella", "corvella"}, {}}, // the file manager and ourselves
         {{"org.example.Viewer", "org.example.Viewer"}, {"org.example.Viewer"}}, // two copies, one rule
         {{"c.app", "", "a.app", "b.app"}, {"c.app", "a.app", "b.app"}}, // in the order chosen
     };
