@@ -126,7 +126,8 @@ void IdleQuitController::followFront() {
     if (current == front_)
         return;
     // The focus moved without a report (to no application, say): the one that had it is left now.
-    if (front_ && runningIDs().contains(*front_))
+    // An entry for an application that has ended meanwhile is never due and goes at its next launch.
+    if (front_)
         lastUsed_[*front_] = now();
     if (current)
         asked_.erase(*current);
@@ -134,14 +135,13 @@ void IdleQuitController::followFront() {
 }
 
 void IdleQuitController::activated(const host::RunningApplication& app) {
-    if (!app.bundleIdentifier)
-        return;
-    const std::string& id = *app.bundleIdentifier;
-    // The application that was in front is left now: its idle time starts again.
-    if (front_ && *front_ != id && runningIDs().contains(*front_))
+    // The application that was in front is left now, also for one without an identifier: its idle
+    // time starts again.
+    if (front_ && front_ != app.bundleIdentifier)
         lastUsed_[*front_] = now();
-    asked_.erase(id);
-    front_ = id;
+    if (app.bundleIdentifier)
+        asked_.erase(*app.bundleIdentifier);
+    front_ = app.bundleIdentifier;
     schedule();
 }
 

@@ -186,6 +186,18 @@ TEST_F(IdleQuitControllerTest, LeavingForNoAppIsNoticedAtTheNextCheck) {
     EXPECT_EQ(asked().back(), editor.processIdentifier);
 }
 
+TEST_F(IdleQuitControllerTest, LeavingForAnAppWithoutIdentifierStartsTheIdleTime) {
+    const host::RunningApplication script = host.workspace.launch("script", "script");
+    host.workspace.running(script.processIdentifier)->bundleIdentifier.reset();
+    settings.quitIdleApps = {{"org.example.Editor", 15}};
+    controller.start();
+    later(60);
+    activate(script);
+    EXPECT_DOUBLE_EQ(host.mainQueue.secondsUntilNext(), 900);
+    later(900);
+    EXPECT_EQ(asked(), std::vector<std::int64_t>{editor.processIdentifier});
+}
+
 TEST_F(IdleQuitControllerTest, WithoutKnowingTheFrontAppNothingIsQuit) {
     host.workspace.activationsTold = false;
     settings.quitIdleApps = {{"org.example.Mail", 15}};
