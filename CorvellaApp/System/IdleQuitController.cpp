@@ -82,13 +82,14 @@ void IdleQuitController::start() {
         lastUsed_[*app.bundleIdentifier] = now();
         schedule();
     }));
-    subscriptions_.push_back(workspace.observeTerminations([this, alive](const host::RunningApplication& app) {
-        if (alive.expired() || !app.bundleIdentifier)
-            return;
-        lastUsed_.erase(*app.bundleIdentifier);
-        asked_.erase(*app.bundleIdentifier);
-        schedule();
-    }));
+    subscriptions_.push_back(
+        workspace.observeTerminations([this, alive](const host::RunningApplication& app) {
+            if (alive.expired() || !app.bundleIdentifier)
+                return;
+            lastUsed_.erase(*app.bundleIdentifier);
+            asked_.erase(*app.bundleIdentifier);
+            schedule();
+        }));
     // A wait stands still while the computer sleeps: after a sleep it is set again for what is left.
     subscriptions_.push_back(dependencies_.power.observeWake([this, alive] {
         if (!alive.expired())
@@ -148,7 +149,8 @@ void IdleQuitController::activated(const host::RunningApplication& app) {
 void IdleQuitController::schedule() {
     wait_.cancel();
     wait_ = {};
-    const AppSettings settings = dependencies_.settings.current ? dependencies_.settings.current() : AppSettings{};
+    const AppSettings settings =
+        dependencies_.settings.current ? dependencies_.settings.current() : AppSettings{};
     if (settings.quitIdleApps.empty())
         return;
     followFront();
@@ -166,13 +168,15 @@ void IdleQuitController::schedule() {
 
 void IdleQuitController::quitDueApps() {
     wait_ = {};
-    const AppSettings settings = dependencies_.settings.current ? dependencies_.settings.current() : AppSettings{};
+    const AppSettings settings =
+        dependencies_.settings.current ? dependencies_.settings.current() : AppSettings{};
     if (!settings.quitIdleApps.empty()) {
         followFront();
         const std::vector<std::string> due =
             IdleQuit::due(settings.quitIdleApps, lastUsed_, runningIDs(), front_, asked_, now());
         if (!due.empty()) {
-            const std::vector<host::RunningApplication> running = dependencies_.workspace.runningApplications();
+            const std::vector<host::RunningApplication> running =
+                dependencies_.workspace.runningApplications();
             for (const std::string& id : due) {
                 // Every instance is asked; whether it agrees is its own affair.
                 for (const host::RunningApplication& app : running) {

@@ -48,10 +48,10 @@ protected:
     host::ObserverList<> settingsObservers;
     host::RunningApplication mail, editor;
     IdleQuitController controller{{
-        .settings = {.current = [this] { return settings; },
-                     .observe = [this](std::function<void()> changed) {
-                         return settingsObservers.add(std::move(changed));
-                     }},
+        .settings = {
+            .current = [this] { return settings; },
+            .observe =
+                [this](std::function<void()> changed) { return settingsObservers.add(std::move(changed)); }},
         .workspace = host.workspace,
         .processSignals = host.processSignals,
         .power = host.power,

@@ -62,7 +62,9 @@ protected:
         return ids;
     }
     static QLabel* label(QWidget* row) { return row->findChild<QLabel*>(QStringLiteral("idleQuitAppLabel")); }
-    static QComboBox* picker(QWidget* row) { return row->findChild<QComboBox*>(QStringLiteral("idleQuitPicker")); }
+    static QComboBox* picker(QWidget* row) {
+        return row->findChild<QComboBox*>(QStringLiteral("idleQuitPicker"));
+    }
 
     ApplicationChooser* openChooser() {
         view->findChild<QPushButton*>(QStringLiteral("idleQuitAddButton"))->click();
@@ -83,7 +85,9 @@ TEST_F(IdleQuitListTest, RowsFollowTheIdentifiersAndNameTheInstalledApps) {
     EXPECT_TRUE(rows().isEmpty()) << "no rules: only the add button";
     EXPECT_TRUE(view->findChild<QPushButton*>(QStringLiteral("idleQuitAddButton"))->isVisible());
 
-    rules = {{"com.example.alpha", 30}, {"org.example.Mail", 15}, {"com.example.Zeta", 60},
+    rules = {{"com.example.alpha", 30},
+             {"org.example.Mail", 15},
+             {"com.example.Zeta", 60},
              {"org.example.Removed", 120}};
     view->reload();
     EXPECT_EQ(identifiers(), (QStringList{"com.example.Zeta", "com.example.alpha", "org.example.Mail",
@@ -108,8 +112,8 @@ TEST_F(IdleQuitListTest, ThePickerOffersTheFiveLengthsAndStoresTheChosenOne) {
     QStringList entries;
     for (int i = 0; i < box->count(); ++i)
         entries.append(box->itemText(i));
-    EXPECT_EQ(entries, (QStringList{"15 minutes unused", "30 minutes unused", "1 hour unused", "2 hours unused",
-                                    "4 hours unused"}));
+    EXPECT_EQ(entries, (QStringList{"15 minutes unused", "30 minutes unused", "1 hour unused",
+                                    "2 hours unused", "4 hours unused"}));
     // A length not offered selects no entry, reads as the longest, and is kept until one is picked.
     EXPECT_EQ(box->currentIndex(), -1);
     EXPECT_EQ(box->placeholderText(), "4 hours unused");
@@ -143,7 +147,9 @@ TEST_F(IdleQuitListTest, AddingGivesEachNewAppAnHourOneWriteAtATime) {
         items->item(row)->setSelected(true);
     chooser->findChild<QPushButton*>(QStringLiteral("applicationChooserAdd"))->click();
 
-    EXPECT_EQ(rules, (Rules{{"com.example.Zeta", 60}, {"com.example.alpha", 60}, {"org.example.Mail", 120},
+    EXPECT_EQ(rules, (Rules{{"com.example.Zeta", 60},
+                            {"com.example.alpha", 60},
+                            {"org.example.Mail", 120},
                             {"org.example.Viewer", 60}}))
         << "the file manager and this program are never added; an existing rule keeps its time";
     EXPECT_EQ(writes, 3);
