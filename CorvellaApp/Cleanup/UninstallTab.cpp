@@ -1,0 +1,60 @@
+#include "CorvellaApp/Cleanup/UninstallTab.h"
+
+#include "CorvellaApp/Cleanup/CleanupViewModel.h"
+#include "CorvellaApp/Cleanup/UninstallChooser.h"
+#include "CorvellaApp/Cleanup/UninstallOrphanList.h"
+#include "CorvellaApp/Cleanup/UninstallReview.h"
+#include "CorvellaApp/Cleanup/UninstallRules.h"
+#include "Host/Workspace.h"
+
+#include <QPointer>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace corvella {
+
+UninstallTab::UninstallTab(Dependencies dependencies, QWidget* parent)
+    : QWidget(parent), model_(dependencies.model) {
+    setObjectName(QStringLiteral("uninstallTab"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    faces_ = new QStackedWidget(this);
+    chooser_ = new UninstallChooser(model_, dependencies.settings, dependencies.reveal, faces_);
+    review_ = new UninstallReview(model_, dependencies.homeDirectory, dependencies.reveal, faces_);
+    orphans_ = new UninstallOrphanList(model_, dependencies.homeDirectory, dependencies.reveal, faces_);
+    faces_->addWidget(chooser_);
+    faces_->addWidget(review_);
+    faces_->addWidget(orphans_);
+    column->addWidget(faces_);
+
+    if (dependencies.workspace) {
+        QPointer<UninstallReview> review(review_);
+        terminations_ = dependencies.workspace->observeTerminations([review](const host::RunningApplication&) {
+            if (review && review->isVisible())
+                review->applicationEnded();
+        });
+    }
+    connect(&model_, &CleanupViewModel::orphanGroupsChanged, this, &UninstallTab::refresh);
+    connect(&model_, &CleanupViewModel::uninstallAppChanged, this, &UninstallTab::refresh);
+    refresh();
+}
+
+QWidget* UninstallTab::currentFace() const {
+    return faces_->currentWidget();
+}
+
+void UninstallTab::refresh() {
+    switch (UninstallRules::face(model_.orphanGroups().has_value(), model_.uninstallApp().has_value())) {
+    case UninstallRules::Face::orphans:
+        faces_->setCurrentWidget(orphans_);
+        break;
+    case UninstallRules::Face::chooser:
+        faces_->setCurrentWidget(chooser_);
+        break;
+    case UninstallRules::Face::review:
+        faces_->setCurrentWidget(review_);
+        break;
+    }
+}
+
+} // namespace corvella
