@@ -4,6 +4,7 @@
 #include "CorvellaApp/Cleanup/CleanupViewModel.h"
 
 #include <QList>
+#include <QtGlobal>
 #include <QString>
 #include <QUrl>
 
@@ -37,9 +38,10 @@ struct SortChoice {
     CleanupViewModel::AppSort sort;
     const char* title;
 };
-inline constexpr SortChoice sortChoices[] = {{CleanupViewModel::AppSort::name, "Name"},
-                                             {CleanupViewModel::AppSort::size, "Size"},
-                                             {CleanupViewModel::AppSort::lastUsed, "Last Opened"}};
+inline constexpr SortChoice sortChoices[] = {
+    {CleanupViewModel::AppSort::name, QT_TRANSLATE_NOOP("corvella::UninstallChooser", "Name")},
+    {CleanupViewModel::AppSort::size, QT_TRANSLATE_NOOP("corvella::UninstallChooser", "Size")},
+    {CleanupViewModel::AppSort::lastUsed, QT_TRANSLATE_NOOP("corvella::UninstallChooser", "Last Opened")}};
 
 // --- Review of one application ------------------------------------------------------------------
 QString subtitle(const CleanupViewModel::UninstallApp& app);
