@@ -18,6 +18,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QPainterPath>
 #include <QPushButton>
 #include <QScrollArea>
@@ -97,7 +98,7 @@ UninstallChooser::UninstallChooser(CleanupViewModel& model, SettingsViewModel* s
     area_->insertWidget(spinnerPage, spinnerBox);
     area_->insertWidget(emptyPage,
                         CleanupWidgets::makePlaceholder(
-                            "app.dashed", tr("No Apps to Remove"),
+                            "circle.dashed", tr("No Apps to Remove"),
                             tr("Apps in Applications that aren't part of the system show here."), area_));
     auto* scroll = new QScrollArea(area_);
     scroll->setObjectName(QStringLiteral("appsList"));
@@ -150,6 +151,13 @@ UninstallChooser::UninstallChooser(CleanupViewModel& model, SettingsViewModel* s
     for (auto signal : {&CleanupViewModel::installedAppsChanged, &CleanupViewModel::appQueryChanged,
                         &CleanupViewModel::appSortChanged, &CleanupViewModel::appSelectionChanged})
         connect(&model_, signal, this, &UninstallChooser::refreshRows);
+    // The drop outline lies over everything else and lets every click through.
+    outline_ = new QWidget(this);
+    outline_->setObjectName(QStringLiteral("dropOutline"));
+    outline_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    outline_->installEventFilter(this);
+    outline_->hide();
+
     refreshAlerts();
     refreshRows();
     refresh();
@@ -250,7 +258,8 @@ void UninstallChooser::setDropTargeted(bool targeted) {
     if (targeted == dropTargeted_)
         return;
     dropTargeted_ = targeted;
-    update();
+    outline_->setVisible(targeted);
+    outline_->raise();
 }
 
 void UninstallChooser::dragEnterEvent(QDragEnterEvent* event) {
@@ -276,11 +285,15 @@ void UninstallChooser::dropEvent(QDropEvent* event) {
     model_.prepareUninstall(*path);
 }
 
-void UninstallChooser::paintEvent(QPaintEvent* event) {
-    QWidget::paintEvent(event);
-    if (!dropTargeted_)
-        return;
-    QPainter painter(this);
+void UninstallChooser::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    outline_->setGeometry(rect());
+}
+
+bool UninstallChooser::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != outline_ || event->type() != QEvent::Paint)
+        return QWidget::eventFilter(watched, event);
+    QPainter painter(outline_);
     painter.setRenderHint(QPainter::Antialiasing);
     QPen pen(palette().color(QPalette::Highlight), 2, Qt::CustomDashLine, Qt::FlatCap, Qt::MiterJoin);
     pen.setDashPattern({3, 3}); // in pen widths: 6 on, 6 off
@@ -288,6 +301,7 @@ void UninstallChooser::paintEvent(QPaintEvent* event) {
     QPainterPath outline;
     outline.addRoundedRect(QRectF(rect()).adjusted(9, 9, -9, -9), 12, 12);
     painter.drawPath(outline);
+    return true;
 }
 
 } // namespace corvella

@@ -38,7 +38,8 @@ protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragLeaveEvent(QDragLeaveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void refresh();
@@ -61,6 +62,7 @@ private:
     std::map<std::string, UninstallRow*> rows_;
     QCheckBox* alerts_ = nullptr;
     bool dropTargeted_ = false;
+    QWidget* outline_ = nullptr;
 };
 
 } // namespace corvella

@@ -110,7 +110,10 @@ void UninstallReview::refresh() {
     if (app) {
         const QString name = QString::fromStdString(app->name);
         const QFileInfo info(QString::fromStdString(app->path));
-        const QIcon icon = !app->isRemoved && info.exists() ? QFileIconProvider().icon(info) : symbolIcon("app");
+        // A removed application has no bundle left to take the icon from.
+        const QIcon icon = !app->isRemoved && info.exists()
+                               ? QFileIconProvider().icon(info)
+                               : QIcon::fromTheme(QStringLiteral("application-x-executable"), symbolIcon("macwindow"));
         icon_->setPixmap(icon.pixmap(48, 48));
         name_->setText(name);
         subtitle_->setText(UninstallRules::subtitle(*app));

@@ -17,6 +17,10 @@ namespace corvella {
 
 namespace {
 
+QIcon genericApplicationIcon() {
+    return QIcon::fromTheme(QStringLiteral("application-x-executable"), symbolIcon("macwindow"));
+}
+
 void paint(QLabel* label, bool isWarning) {
     label->setStyleSheet(isWarning ? QStringLiteral("color: #c93400;") : QString());
 }
@@ -35,7 +39,7 @@ UninstallRow::UninstallRow(const std::string& path, const QString& accessibleNam
     row->addWidget(tick_);
     auto* icon = new QLabel(this);
     const QFileInfo info(QString::fromStdString(path));
-    const QIcon fileIcon = info.exists() ? QFileIconProvider().icon(info) : symbolIcon("app");
+    const QIcon fileIcon = info.exists() ? QFileIconProvider().icon(info) : genericApplicationIcon();
     icon->setPixmap(fileIcon.pixmap(iconSize, iconSize));
     row->addWidget(icon);
     auto* lines = new QVBoxLayout;
@@ -90,7 +94,7 @@ void UninstallRow::setOpener(const QString& menuTitle, const QString& accessible
         open_ = new QToolButton(this);
         open_->setObjectName(QStringLiteral("rowOpen"));
         open_->setAutoRaise(true);
-        open_->setIcon(symbolIcon("chevron.right"));
+        open_->setText(QStringLiteral("›"));
         layout()->addWidget(open_);
         connect(open_, &QToolButton::clicked, this, [this] {
             if (opener_)

@@ -233,9 +233,11 @@ TEST_F(UninstallTabTest, ADroppedAppOpensItsReviewAndARefusalStaysOnTheChooser) 
         QDragEnterEvent enter(QPoint(50, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(view->chooser(), &enter);
         EXPECT_TRUE(view->chooser()->isDropTargeted());
+        EXPECT_TRUE(view->chooser()->findChild<QWidget*>(QStringLiteral("dropOutline"))->isVisible());
         QDropEvent event(QPointF(50, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(view->chooser(), &event);
         EXPECT_FALSE(view->chooser()->isDropTargeted());
+        EXPECT_FALSE(view->chooser()->findChild<QWidget*>(QStringLiteral("dropOutline"))->isVisible());
         settle();
     };
 
