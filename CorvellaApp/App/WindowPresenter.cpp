@@ -58,7 +58,7 @@ QWidget* makePage(SidebarSection section) {
                                             [](const std::string& path) {
                                                 host::current().workspace.revealInFileManager(path);
                                             },
-                                            &host::current().workspace},
+                                            &host::current().workspace, &host::current().mainQueue},
                                            parent);
                                    return nullptr;
                                });

@@ -14,7 +14,7 @@
 namespace corvella {
 
 UninstallTab::UninstallTab(Dependencies dependencies, QWidget* parent)
-    : QWidget(parent), model_(dependencies.model) {
+    : QWidget(parent), model_(dependencies.model), queue_(dependencies.queue) {
     setObjectName(QStringLiteral("uninstallTab"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -34,9 +34,31 @@ UninstallTab::UninstallTab(Dependencies dependencies, QWidget* parent)
                 review->applicationEnded();
         });
     }
+    connect(&model_, &CleanupViewModel::uninstallAppIsRunningChanged, this, &UninstallTab::followRunningApp);
     connect(&model_, &CleanupViewModel::orphanGroupsChanged, this, &UninstallTab::refresh);
     connect(&model_, &CleanupViewModel::uninstallAppChanged, this, &UninstallTab::refresh);
     refresh();
+    followRunningApp();
+}
+
+UninstallTab::~UninstallTab() {
+    runningCheck_.cancel();
+}
+
+void UninstallTab::followRunningApp() {
+    if (!queue_)
+        return;
+    if (!model_.uninstallAppIsRunning()) {
+        runningCheck_.cancel();
+        return;
+    }
+    if (!runningCheck_.isCancelled())
+        return;
+    QPointer<UninstallReview> review(review_);
+    runningCheck_ = queue_->repeating(2.0, [review] {
+        if (review && review->isVisible())
+            review->applicationEnded();
+    });
 }
 
 QWidget* UninstallTab::currentFace() const {

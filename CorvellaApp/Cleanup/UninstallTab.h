@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Host/MainQueue.h"
 #include "Host/Subscription.h"
 
 #include <QWidget>
@@ -37,9 +38,13 @@ public:
         std::function<void(const std::string& path)> reveal;
         // Tells when applications end, so that the review follows its application; none to leave it.
         host::Workspace* workspace = nullptr;
+        // While the reviewed application is open, it is looked for again every two seconds here
+        // too: a program run from a bundle is not always one the desktop reports as ending.
+        host::MainQueue* queue = nullptr;
     };
 
     explicit UninstallTab(Dependencies dependencies, QWidget* parent = nullptr);
+    ~UninstallTab() override;
 
     UninstallChooser* chooser() const { return chooser_; }
     UninstallReview* review() const { return review_; }
@@ -48,6 +53,7 @@ public:
 
 private:
     void refresh();
+    void followRunningApp();
 
     CleanupViewModel& model_;
     QStackedWidget* faces_ = nullptr;
@@ -55,6 +61,8 @@ private:
     UninstallReview* review_ = nullptr;
     UninstallOrphanList* orphans_ = nullptr;
     host::Subscription terminations_;
+    host::MainQueue* queue_ = nullptr;
+    host::TaskHandle runningCheck_;
 };
 
 } // namespace corvella

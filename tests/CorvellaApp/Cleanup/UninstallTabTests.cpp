@@ -140,7 +140,7 @@ protected:
     std::unique_ptr<UninstallTab> tab(CleanupViewModel& m) {
         auto made = std::make_unique<UninstallTab>(UninstallTab::Dependencies{
             m, nullptr, home().string(), [this](const std::string& path) { revealed.push_back(path); },
-            &test::simulatedHost().workspace});
+            &test::simulatedHost().workspace, &test::simulatedHost().mainQueue});
         made->resize(800, 600);
         made->show();
         return made;
@@ -293,6 +293,19 @@ TEST_F(UninstallTabTest, TheReviewWaitsForTheAppToEndAndMovesOnlyWhenConfirmed) 
     settle();
     EXPECT_FALSE(warning->isVisible());
     ASSERT_TRUE(trash->isEnabled());
+
+    // Open again; it ends without the desktop telling: the review looks again every two seconds.
+    bundles.setRunning({{43, app.string()}});
+    m->refreshUninstallAppIsRunning();
+    settle();
+    EXPECT_TRUE(warning->isVisible());
+    bundles.setRunning({});
+    test::simulatedHost().mainQueue.advance(1.0);
+    settle();
+    EXPECT_TRUE(warning->isVisible());
+    test::simulatedHost().mainQueue.advance(1.5);
+    settle();
+    EXPECT_FALSE(warning->isVisible());
 
     items[1]->tick()->click(); // tick the name match as well
     EXPECT_EQ(m->uninstallSelection().size(), 2u);
