@@ -7,6 +7,7 @@
 #include "CorvellaApp/Cleanup/UninstallReview.h"
 #include "CorvellaApp/Cleanup/UninstallRow.h"
 #include "CorvellaApp/Cleanup/UninstallRules.h"
+#include "CorvellaApp/UI/SettingsViewModel.h"
 #include "tests/CorvellaApp/Cleanup/CleanupModelFixture.h"
 #include "tests/support/PropertyListFiles.h"
 
@@ -361,6 +362,26 @@ TEST_F(UninstallTabTest, TheOrphanListTicksNothingAndClosesWithDone) {
     EXPECT_EQ(view->currentFace(), view->chooser());
 }
 
+TEST_F(UninstallTabTest, TheRemovalNoticeCheckboxEditsTheSettingAndAsksForPermissionWhenTurnedOn) {
+    int permissionRequests = 0;
+    SettingsViewModel settings(nullptr, [&] { ++permissionRequests; });
+    auto m = model({});
+    UninstallTab view({*m, &settings, home().string(), {}, nullptr, nullptr});
+    view.show(); // showing the chooser loads the settings
+    settle();
+    EXPECT_TRUE(settings.isLoaded());
+    auto* alerts = child<QCheckBox>(view, "removedAppAlerts");
+    EXPECT_EQ(alerts->isChecked(), settings.settings().removedAppAlerts);
+    alerts->setChecked(false);
+    EXPECT_FALSE(settings.settings().removedAppAlerts);
+    EXPECT_EQ(permissionRequests, 0);
+    alerts->setChecked(true);
+    EXPECT_TRUE(settings.settings().removedAppAlerts);
+    EXPECT_EQ(permissionRequests, 1);
+    settings.update([](AppSettings& s) { s.removedAppAlerts = false; });
+    EXPECT_FALSE(alerts->isChecked());
+}
+
 // --- Reaching the tab from a notice -------------------------------------------------------------
 
 TEST_F(UninstallTabTest, ARemovalNoticeOpensTheUninstallTabOnTheRemovedAppsLeftovers) {
@@ -373,7 +394,7 @@ TEST_F(UninstallTabTest, ARemovalNoticeOpensTheUninstallTabOnTheRemovedAppsLefto
     const auto factory = [this](CleanupView::Tab tab, CleanupViewModel& model, QWidget* parent) -> QWidget* {
         if (tab != CleanupView::Tab::uninstall)
             return nullptr;
-        return new UninstallTab({model, nullptr, home().string(), {}, nullptr}, parent);
+        return new UninstallTab({model, nullptr, home().string(), {}, nullptr, nullptr}, parent);
     };
 
     // Raised before the page exists: the page opens on the tab.
