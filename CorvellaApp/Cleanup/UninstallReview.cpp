@@ -136,6 +136,7 @@ void UninstallReview::refreshRows() {
     for (const auto& item : model_.uninstallItems()) {
         const QString shown = QString::fromStdString(CleanupText::tildePath(item.path, home_));
         auto* row = new UninstallRow(item.path, shown, 18, list_);
+        row->useCaptionTitle();
         const auto kind = UninstallRules::kindLine(item);
         row->setTitle(kind.text, kind.isWarning);
         row->setDetail(shown);

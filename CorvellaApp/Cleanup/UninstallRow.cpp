@@ -80,6 +80,14 @@ void UninstallRow::setDetail(const QString& text, bool isWarning) {
     paint(detail_, isWarning);
 }
 
+void UninstallRow::useCaptionTitle() {
+    const QFont caption = detail_->font();
+    detail_->setFont(title_->font());
+    detail_->setForegroundRole(QPalette::WindowText);
+    title_->setFont(caption);
+    title_->setForegroundRole(QPalette::PlaceholderText);
+}
+
 void UninstallRow::setSize(const std::optional<QString>& text, const QString& tooltip) {
     spinner_->setVisible(!text);
     size_->setVisible(text.has_value());

@@ -26,6 +26,9 @@ public:
     void setChecked(bool checked);
     void setTitle(const QString& text, bool isWarning = false);
     void setDetail(const QString& text, bool isWarning = false);
+    // The title line in the small, secondary style of a caption (a warning keeps its colour), the
+    // detail line in the ordinary one.
+    void useCaptionTitle();
     // None shows a spinner.
     void setSize(const std::optional<QString>& text, const QString& tooltip = {});
     // Adds the button that opens the item, and the same action in the context menu.
