@@ -9,6 +9,7 @@
 #include "CorvellaApp/App/FeatureStartup.h"
 #include "CorvellaApp/App/StartupHooks.h"
 #include "CorvellaApp/App/WindowPresenter.h"
+#include "CorvellaApp/Cleanup/CleanupViewModel.h"
 #include "CorvellaApp/KeepAwake/KeepAwakeController.h"
 #include "CorvellaApp/Notifications/NotificationManager.h"
 #include "CorvellaApp/UI/ThemePreference.h"
@@ -70,6 +71,8 @@ void ApplicationEnvironment::startFeatures() {
 }
 
 void ApplicationEnvironment::connectNotificationRoutes() {
+    AppNavigationState::shared().setLeftoversHandler(
+        [](const std::string& bundleID) { CleanupViewModel::shared().showLeftovers(bundleID); });
     NotificationManager::shared().onRouteSelected = [](const std::string& route) {
         AppNavigationState::shared().handleNotificationRoute(route);
     };

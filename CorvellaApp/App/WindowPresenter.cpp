@@ -8,6 +8,7 @@
 #include "CorvellaApp/Cleanup/BackgroundItemsTab.h"
 #include "CorvellaApp/Cleanup/CleanupView.h"
 #include "CorvellaApp/Cleanup/CleanupViewModel.h"
+#include "CorvellaApp/Cleanup/UninstallTab.h"
 #include "CorvellaApp/Clipboard/ClipboardSettingsView.h"
 #include "CorvellaApp/Clipboard/ClipboardStore.h"
 #include "CorvellaApp/ColorPicker/ColorPickerController.h"
@@ -51,9 +52,18 @@ QWidget* makePage(SidebarSection section) {
                               AppDatabase::opened().ok() ? AppDatabase::opened().database->dbQueue() : nullptr);
     case SidebarSection::cleanup:
         return new CleanupView(CleanupViewModel::shared(), host::current().paths.homeDirectory().string(),
-                               [](CleanupView::Tab tab, CleanupViewModel&, QWidget* parent) -> QWidget* {
+                               [](CleanupView::Tab tab, CleanupViewModel& model, QWidget* parent) -> QWidget* {
                                    if (tab == CleanupView::Tab::backgroundItems)
                                        return new BackgroundItemsTab(BackgroundItemsModel::shared(), parent);
+                                   if (tab == CleanupView::Tab::uninstall)
+                                       return new UninstallTab(
+                                           {model, &SettingsViewModel::shared(),
+                                            host::current().paths.homeDirectory().string(),
+                                            [](const std::string& path) {
+                                                host::current().workspace.revealInFileManager(path);
+                                            },
+                                            &host::current().workspace, &host::current().mainQueue},
+                                           parent);
                                    return nullptr;
                                });
     case SidebarSection::settings:

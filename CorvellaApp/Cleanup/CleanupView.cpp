@@ -58,8 +58,11 @@ CleanupView::CleanupView(CleanupViewModel& model, std::string homeDirectory, Tab
     connect(tabs_, &QTabBar::currentChanged, this,
             [this](int index) { selectTab(CleanupViewRules::allTabs[static_cast<std::size_t>(index)]); });
     connect(&model_, &CleanupViewModel::statusMessageChanged, this, &CleanupView::refreshReport);
+    connect(&model_, &CleanupViewModel::opensUninstallTabChanged, this, &CleanupView::followUninstallRequest);
     tab_ = Tab::backgroundItems; // anything but the first, so that selecting it builds it
     selectTab(Tab::junk);
+    // A request raised before the page was built counts too.
+    followUninstallRequest();
     refreshReport();
 }
 
@@ -111,6 +114,13 @@ void CleanupView::showEvent(QShowEvent* event) {
 void CleanupView::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
     model_.cancelScan();
+}
+
+void CleanupView::followUninstallRequest() {
+    if (!model_.opensUninstallTab())
+        return;
+    selectTab(Tab::uninstall);
+    model_.setOpensUninstallTab(false);
 }
 
 void CleanupView::refreshReport() {

@@ -18,7 +18,8 @@ class CleanupViewModel;
 // The main window's cleanup page: the tab bar at the top centre, the chosen tab filling the page,
 // and the model's report line at the bottom while there is one. Showing the page loads the junk
 // locations and the large-file folders and measures the locations the first time; leaving it
-// stops a large-file search.
+// stops a large-file search. When the model asks for the Uninstall tab (a clicked notice about a
+// removed application), the page switches to it.
 class CleanupView : public QWidget {
     Q_OBJECT
 
@@ -41,6 +42,8 @@ protected:
 
 private:
     void refreshReport();
+    // Switches to the Uninstall tab when the model asks for it, and lowers the request.
+    void followUninstallRequest();
 
     CleanupViewModel& model_;
     std::string home_;

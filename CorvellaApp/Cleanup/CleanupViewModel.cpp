@@ -4,10 +4,12 @@
 #include "CorvellaApp/UI/AppLocale.h"
 #include "CorvellaCore/Domain/ByteCountText.h"
 #include "Host/Host.h"
+#include "Host/Linux/LinuxAppBundles.h"
 #include "Host/Linux/LinuxCommandRunner.h"
 #include "Host/Linux/LinuxFileTree.h"
 
 #include <QCoreApplication>
+#include <QFileDialog>
 #include <QStandardPaths>
 #include <QThreadPool>
 
@@ -74,6 +76,10 @@ CleanupViewModel& CleanupViewModel::shared() {
                                           userFolder(QStandardPaths::MoviesLocation, defaults.videos)};
         static host::LinuxCommandRunner commands;
         auto fileManagerTrash = std::make_shared<FileManagerTrash>(host.childProcesses);
+        static host::LinuxAppBundles bundles(AppRemovalWatcher::roots(home));
+        auto uninstaller = std::make_shared<AppUninstaller>(files, bundles, home, AppRemovalWatcher::roots(home),
+                                                            std::vector<std::string>{
+                                                                host::LinuxFileTree::trashDirectory().string()});
         Services services{
             std::make_shared<JunkCleanerService>(files, std::move(folders)),
             std::make_shared<LargeFileScanner>(files),
@@ -83,6 +89,25 @@ CleanupViewModel& CleanupViewModel::shared() {
             [](const std::string& path) { host::current().workspace.revealInFileManager(path); },
             [](std::function<void()> work) { QThreadPool::globalInstance()->start(std::move(work)); },
             std::move(userFolders),
+            std::move(uninstaller),
+            &bundles,
+            [home](std::function<void(const std::string&)> chosen) {
+                // Bundles are folders: the dialog picks a folder, opened where applications live.
+                auto* dialog = new QFileDialog(nullptr, QCoreApplication::translate("corvella::CleanupViewModel", "Choose App"),
+                                               QString::fromStdString(home + "/Applications"));
+                dialog->setFileMode(QFileDialog::Directory);
+                dialog->setOption(QFileDialog::ShowDirsOnly);
+                dialog->setAttribute(Qt::WA_DeleteOnClose);
+                QObject::connect(dialog, &QFileDialog::fileSelected, dialog,
+                                 [chosen](const QString& path) { chosen(path.toStdString()); });
+                dialog->open();
+            },
+            [](const std::string& bundleID) -> std::optional<AppRemovalWatcher::Removed> {
+                const auto& removed = AppRemovalWatcher::shared().removed();
+                if (const auto found = removed.find(bundleID); found != removed.end())
+                    return found->second;
+                return std::nullopt;
+            },
         };
         return new CleanupViewModel(std::move(services));
     }();

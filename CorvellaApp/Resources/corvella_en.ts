@@ -813,6 +813,26 @@
         <source>The tool reported an error; nothing may have changed.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Choose App</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Skipped because open: %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Could not move: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 is a link or sits inside another app, so it isn&apos;t removed here.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 is part of the system or is Corvella itself, so it isn&apos;t removed here.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>corvella::CleanupWidgets</name>
@@ -2648,6 +2668,209 @@
     </message>
     <message>
         <source>This desktop doesn&apos;t tell Corvella which app is in front, so unused apps aren&apos;t quit here.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>corvella::UninstallChooser</name>
+    <message>
+        <source>Search Apps</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sort by</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>More</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Choose App…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Find Files Left by Removed Apps</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No Apps to Remove</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Apps in Applications that aren&apos;t part of the system show here.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Drop an app from anywhere here to review it. Apps that are part of the system aren&apos;t listed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Notify me when a removed app leaves files behind</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Review what it left</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Review what %1 left</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>Move %n app(s) and what they left, %1, to the Trash?</source>
+        <translation>
+            <numerusform>Move %n app and what it left, %1, to the Trash?</numerusform>
+            <numerusform>Move %n apps and what they left, %1, to the Trash?</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Apps that are open are skipped. Files matched only by an app&apos;s name stay: open the app&apos;s details to review them. Everything stays recoverable from the Trash until you empty it.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Move to Trash</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Last Opened</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>corvella::UninstallOrphanList</name>
+    <message>
+        <source>Files Left by Removed Apps</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Named after apps that are no longer on this computer. Some can belong to a command-line tool or a helper that isn&apos;t an app, so nothing is ticked: tick only what you recognize.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Done</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Move to Trash…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Nothing Left Behind</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No file in your Library is named after an app that is gone.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>Move %n item(s), %1, to the Trash?</source>
+        <translation>
+            <numerusform>Move %n item, %1, to the Trash?</numerusform>
+            <numerusform>Move %n items, %1, to the Trash?</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>They stay recoverable from the Trash until you empty it.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Move to Trash</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>corvella::UninstallReview</name>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Move to Trash…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 is open. Quit it first, so it doesn&apos;t write its files back.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Quit %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>Move %n item(s), %1, to the Trash?</source>
+        <translation>
+            <numerusform>Move %n item, %1, to the Trash?</numerusform>
+            <numerusform>Move %n items, %1, to the Trash?</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>They stay recoverable from the Trash until you empty it. The system may ask for your password if the app was installed for all users.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Move to Trash</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>corvella::UninstallRow</name>
+    <message>
+        <source>Show in File Manager</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>corvella::UninstallTab</name>
+    <message>
+        <source>Uninstall…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>Uninstall %n Apps…</source>
+        <translation>
+            <numerusform>Uninstall %n App…</numerusform>
+            <numerusform>Uninstall %n Apps…</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Last opened: not recorded</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Last opened %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>App %1, in your Library %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Removed · %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The app</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Matched by the app&apos;s name: check it isn&apos;t shared with another app</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Left in your Library</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 from the same maker is still installed and may use these</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

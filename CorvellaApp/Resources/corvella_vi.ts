@@ -812,6 +812,26 @@
         <source>The tool reported an error; nothing may have changed.</source>
         <translation>Công cụ báo lỗi; có thể chưa có gì thay đổi.</translation>
     </message>
+    <message>
+        <source>Choose App</source>
+        <translation>Chọn ứng dụng</translation>
+    </message>
+    <message>
+        <source>Skipped because open: %1.</source>
+        <translation>Bỏ qua vì đang mở: %1.</translation>
+    </message>
+    <message>
+        <source>Could not move: %1</source>
+        <translation>Không chuyển được: %1</translation>
+    </message>
+    <message>
+        <source>%1 is a link or sits inside another app, so it isn&apos;t removed here.</source>
+        <translation>%1 là một liên kết hoặc nằm bên trong một ứng dụng khác, nên không được gỡ ở đây.</translation>
+    </message>
+    <message>
+        <source>%1 is part of the system or is Corvella itself, so it isn&apos;t removed here.</source>
+        <translation>%1 là một phần của hệ thống hoặc chính là Corvella, nên không được gỡ ở đây.</translation>
+    </message>
 </context>
 <context>
     <name>corvella::CleanupWidgets</name>
@@ -2642,6 +2662,205 @@
     <message>
         <source>This desktop doesn&apos;t tell Corvella which app is in front, so unused apps aren&apos;t quit here.</source>
         <translation>Màn hình nền này không cho Corvella biết ứng dụng nào đang ở phía trước, nên các ứng dụng không dùng sẽ không bị thoát ở đây.</translation>
+    </message>
+</context>
+<context>
+    <name>corvella::UninstallChooser</name>
+    <message>
+        <source>Search Apps</source>
+        <translation>Tìm ứng dụng</translation>
+    </message>
+    <message>
+        <source>Sort by</source>
+        <translation>Sắp xếp theo</translation>
+    </message>
+    <message>
+        <source>More</source>
+        <translation>Thêm</translation>
+    </message>
+    <message>
+        <source>Choose App…</source>
+        <translation>Chọn ứng dụng…</translation>
+    </message>
+    <message>
+        <source>Find Files Left by Removed Apps</source>
+        <translation>Tìm tệp do ứng dụng đã gỡ để lại</translation>
+    </message>
+    <message>
+        <source>No Apps to Remove</source>
+        <translation>Không có ứng dụng nào để gỡ</translation>
+    </message>
+    <message>
+        <source>Apps in Applications that aren&apos;t part of the system show here.</source>
+        <translation>Các ứng dụng trong Applications không thuộc hệ thống sẽ hiện ở đây.</translation>
+    </message>
+    <message>
+        <source>Drop an app from anywhere here to review it. Apps that are part of the system aren&apos;t listed.</source>
+        <translation>Thả một ứng dụng từ bất kỳ đâu vào đây để xem lại. Các ứng dụng thuộc hệ thống không được liệt kê.</translation>
+    </message>
+    <message>
+        <source>Notify me when a removed app leaves files behind</source>
+        <translation>Báo cho tôi khi một ứng dụng đã gỡ còn để lại tệp</translation>
+    </message>
+    <message>
+        <source>Review what it left</source>
+        <translation>Xem lại những gì nó để lại</translation>
+    </message>
+    <message>
+        <source>Review what %1 left</source>
+        <translation>Xem lại những gì %1 để lại</translation>
+    </message>
+    <message numerus="yes">
+        <source>Move %n app(s) and what they left, %1, to the Trash?</source>
+        <translation>
+            <numerusform>Chuyển %n ứng dụng và những gì chúng để lại, %1, vào Thùng rác?</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Apps that are open are skipped. Files matched only by an app&apos;s name stay: open the app&apos;s details to review them. Everything stays recoverable from the Trash until you empty it.</source>
+        <translation>Các ứng dụng đang mở sẽ được bỏ qua. Các tệp chỉ khớp theo tên ứng dụng được giữ lại: mở chi tiết của ứng dụng để xem lại chúng. Bạn vẫn khôi phục được mọi thứ từ Thùng rác cho đến khi dọn sạch Thùng rác.</translation>
+    </message>
+    <message>
+        <source>Move to Trash</source>
+        <translation>Chuyển vào Thùng rác</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Tên</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Kích thước</translation>
+    </message>
+    <message>
+        <source>Last Opened</source>
+        <translation>Lần mở gần nhất</translation>
+    </message>
+</context>
+<context>
+    <name>corvella::UninstallOrphanList</name>
+    <message>
+        <source>Files Left by Removed Apps</source>
+        <translation>Tệp do ứng dụng đã gỡ để lại</translation>
+    </message>
+    <message>
+        <source>Named after apps that are no longer on this computer. Some can belong to a command-line tool or a helper that isn&apos;t an app, so nothing is ticked: tick only what you recognize.</source>
+        <translation>Được đặt tên theo các ứng dụng không còn trên máy tính này. Một số có thể thuộc về một công cụ dòng lệnh hoặc một trình trợ giúp không phải là ứng dụng, nên không mục nào được đánh dấu: chỉ đánh dấu những gì bạn nhận ra.</translation>
+    </message>
+    <message>
+        <source>Done</source>
+        <translation>Xong</translation>
+    </message>
+    <message>
+        <source>Move to Trash…</source>
+        <translation>Chuyển vào Thùng rác…</translation>
+    </message>
+    <message>
+        <source>Nothing Left Behind</source>
+        <translation>Không còn gì sót lại</translation>
+    </message>
+    <message>
+        <source>No file in your Library is named after an app that is gone.</source>
+        <translation>Không có tệp nào trong Thư viện của bạn mang tên một ứng dụng đã không còn.</translation>
+    </message>
+    <message numerus="yes">
+        <source>Move %n item(s), %1, to the Trash?</source>
+        <translation>
+            <numerusform>Chuyển %n mục, %1, vào Thùng rác?</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>They stay recoverable from the Trash until you empty it.</source>
+        <translation>Bạn vẫn khôi phục được chúng từ Thùng rác cho đến khi dọn sạch Thùng rác.</translation>
+    </message>
+    <message>
+        <source>Move to Trash</source>
+        <translation>Chuyển vào Thùng rác</translation>
+    </message>
+</context>
+<context>
+    <name>corvella::UninstallReview</name>
+    <message>
+        <source>Cancel</source>
+        <translation>Hủy</translation>
+    </message>
+    <message>
+        <source>Move to Trash…</source>
+        <translation>Chuyển vào Thùng rác…</translation>
+    </message>
+    <message>
+        <source>%1 is open. Quit it first, so it doesn&apos;t write its files back.</source>
+        <translation>%1 đang mở. Hãy thoát nó trước để nó không ghi lại các tệp của mình.</translation>
+    </message>
+    <message>
+        <source>Quit %1</source>
+        <translation>Thoát %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>Move %n item(s), %1, to the Trash?</source>
+        <translation>
+            <numerusform>Chuyển %n mục, %1, vào Thùng rác?</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>They stay recoverable from the Trash until you empty it. The system may ask for your password if the app was installed for all users.</source>
+        <translation>Bạn vẫn khôi phục được chúng từ Thùng rác cho đến khi dọn sạch Thùng rác. Hệ thống có thể hỏi mật khẩu của bạn nếu ứng dụng được cài cho mọi người dùng.</translation>
+    </message>
+    <message>
+        <source>Move to Trash</source>
+        <translation>Chuyển vào Thùng rác</translation>
+    </message>
+</context>
+<context>
+    <name>corvella::UninstallRow</name>
+    <message>
+        <source>Show in File Manager</source>
+        <translation>Hiện trong trình quản lý tệp</translation>
+    </message>
+</context>
+<context>
+    <name>corvella::UninstallTab</name>
+    <message>
+        <source>Uninstall…</source>
+        <translation>Gỡ cài đặt…</translation>
+    </message>
+    <message numerus="yes">
+        <source>Uninstall %n Apps…</source>
+        <translation>
+            <numerusform>Gỡ %n ứng dụng…</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Last opened: not recorded</source>
+        <translation>Lần mở gần nhất: không được ghi lại</translation>
+    </message>
+    <message>
+        <source>Last opened %1</source>
+        <translation>Mở lần cuối %1</translation>
+    </message>
+    <message>
+        <source>App %1, in your Library %2</source>
+        <translation>Ứng dụng %1, trong Thư viện của bạn %2</translation>
+    </message>
+    <message>
+        <source>Removed · %1</source>
+        <translation>Đã gỡ · %1</translation>
+    </message>
+    <message>
+        <source>The app</source>
+        <translation>Ứng dụng</translation>
+    </message>
+    <message>
+        <source>Matched by the app&apos;s name: check it isn&apos;t shared with another app</source>
+        <translation>Khớp theo tên ứng dụng: hãy kiểm tra rằng nó không dùng chung với ứng dụng khác</translation>
+    </message>
+    <message>
+        <source>Left in your Library</source>
+        <translation>Còn lại trong Thư viện của bạn</translation>
+    </message>
+    <message>
+        <source>%1 from the same maker is still installed and may use these</source>
+        <translation>%1 của cùng nhà phát triển vẫn đang được cài và có thể dùng những tệp này</translation>
     </message>
 </context>
 <context>

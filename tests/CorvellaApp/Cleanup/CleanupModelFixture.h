@@ -3,6 +3,7 @@
 #include "CorvellaApp/Cleanup/CleanupViewModel.h"
 
 #include "Host/Linux/LinuxFileTree.h"
+#include "Host/Simulated/SimulatedAppBundles.h"
 #include "tests/CorvellaApp/Cleanup/ScriptedCommands.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/SimulatedHostFixture.h"
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <map>
 #include <stdexcept>
 
 namespace corvella::test {
@@ -80,6 +82,20 @@ protected:
             [this](std::function<void()> work) { pending.push_back(std::move(work)); },
             std::move(userFolders),
         };
+        services.uninstaller = std::make_shared<AppUninstaller>(
+            used, bundles, home().string(),
+            std::vector<std::string>{(temp.path() / "Applications").string(), at("Applications")},
+            std::vector<std::string>{at(".local/share/Trash")});
+        services.bundles = &bundles;
+        services.chooseApplication = [this](std::function<void(const std::string&)> chosen) {
+            if (chosenApplication)
+                chosen(*chosenApplication);
+        };
+        services.removedApp = [this](const std::string& bundleID) -> std::optional<AppRemovalWatcher::Removed> {
+            if (const auto found = removedApps.find(bundleID); found != removedApps.end())
+                return found->second;
+            return std::nullopt;
+        };
         return std::make_unique<CleanupViewModel>(std::move(services));
     }
     // Runs the waiting work and what it posts until nothing is left.
@@ -102,6 +118,9 @@ protected:
     int fileManagerCalls = 0;
     bool fileManagerAnswer = true;
     std::vector<std::string> revealed;
+    host::SimulatedAppBundles bundles;
+    std::optional<std::string> chosenApplication;
+    std::map<std::string, AppRemovalWatcher::Removed> removedApps;
 };
 
 } // namespace corvella::test

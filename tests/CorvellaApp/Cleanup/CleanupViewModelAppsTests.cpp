@@ -1,0 +1,474 @@
+#include "CorvellaApp/Cleanup/CleanupViewModel.h"
+
+#include "tests/CorvellaApp/Cleanup/CleanupModelFixture.h"
+#include "tests/support/PropertyListFiles.h"
+
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+namespace corvella {
+namespace {
+
+namespace fs = std::filesystem;
+using App = AppUninstaller::InstalledApp;
+using AppSort = CleanupViewModel::AppSort;
+using Dict = PropertyValue::Dictionary;
+using test::PathSet;
+
+// A cleanup model over a temporary home with application bundles and a Library.
+class CleanupAppsTest : public test::CleanupViewModelTest {
+protected:
+    fs::path systemApps() const { return temp.path() / "Applications"; }
+    fs::path userApps() const { return home() / "Applications"; }
+    fs::path trashed(const std::string& name) const { return home() / ".local/share/Trash/files" / name; }
+
+    fs::path bundle(const fs::path& folder, const std::string& name, const std::string& id,
+                    std::optional<std::string> displayName = std::nullopt,
+                    test::PlistFormat format = test::PlistFormat::xml) {
+        Dict info{{"CFBundleIdentifier", id}, {"CFBundleShortVersionString", "2.1"}};
+        if (displayName)
+            info["CFBundleName"] = *displayName;
+        const auto path = test::makeBundle(folder, name, info, format);
+        fs::create_directories(path / "Contents/MacOS");
+        temp.write(fs::relative(path / "Contents/MacOS/main", temp.path()).string(), std::string(9000, 'x'));
+        return path;
+    }
+    fs::path leftover(const std::string& relative, std::size_t bytes = 5000) {
+        return make("Library/" + relative, bytes);
+    }
+    std::int64_t sizeOf(const fs::path& path) const { return files.allocatedSize(path); }
+    std::unique_ptr<CleanupViewModel> appsModel() { return model({}); }
+    // Runs the work waiting now, then the main queue, without running what that posts.
+    void runOnce() {
+        auto batch = std::move(pending);
+        pending.clear();
+        for (auto& work : batch)
+            work();
+        test::simulatedHost().mainQueue.runUntilIdle();
+    }
+};
+
+App row(std::string name, std::optional<std::int64_t> appBytes = std::nullopt,
+        std::optional<std::int64_t> leftoverBytes = std::nullopt, std::optional<double> lastUsed = std::nullopt) {
+    App app;
+    app.path = "/Applications/" + name + ".app";
+    app.bundleID = "com.example." + name;
+    app.name = std::move(name);
+    app.appBytes = appBytes;
+    app.leftoverBytes = leftoverBytes;
+    if (lastUsed)
+        app.lastUsed = Date::fromSecondsSince1970(*lastUsed);
+    return app;
+}
+
+std::vector<std::string> names(const std::vector<App>& apps) {
+    std::vector<std::string> out;
+    for (const auto& app : apps)
+        out.push_back(app.name);
+    return out;
+}
+
+// --- Installed applications -------------------------------------------------------------------
+
+TEST(CleanupAppsOrder, FiltersByNameOnlyAndSortsStably) {
+    const std::vector<App> apps{row("Mail"), row("app 10"), row("App 2"), row("Éditeur")};
+    struct Case {
+        std::string query;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {"", {"App 2", "app 10", "Éditeur", "Mail"}},
+        {" \t ", {"App 2", "app 10", "Éditeur", "Mail"}},
+        {"  app", {"App 2", "app 10"}},
+        {"MAIL", {"Mail"}},
+        {"éditeur", {"Éditeur"}},
+        {"editeur", {}},          // accents count
+        {"com.example", {}},      // never the identifier
+        {"Applications", {}},     // never the path
+        {"\nMail", {}},           // only spaces and tabs are trimmed
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(names(CleanupViewModel::filteredAndSorted(apps, c.query, AppSort::name)), c.expected) << c.query;
+}
+
+TEST(CleanupAppsOrder, SortsBySizeAndLastOpened) {
+    // Size: measured at 0 beats unmeasured; leftovers alone do not measure a row; ties keep order.
+    const std::vector<App> bySize{row("A"), row("B", 0), row("C", std::nullopt, 900), row("D", 100, 50),
+                                  row("E", 150), row("F")};
+    EXPECT_EQ(names(CleanupViewModel::filteredAndSorted(bySize, "", AppSort::size)),
+              (std::vector<std::string>{"D", "E", "B", "A", "C", "F"}));
+
+    // Last opened: never recorded first, then oldest to newest; equal dates keep their order.
+    const std::vector<App> byUse{row("A", {}, {}, 300), row("B"), row("C", {}, {}, 100), row("D", {}, {}, 300),
+                                 row("E")};
+    EXPECT_EQ(names(CleanupViewModel::filteredAndSorted(byUse, "", AppSort::lastUsed)),
+              (std::vector<std::string>{"B", "E", "C", "A", "D"}));
+}
+
+TEST_F(CleanupAppsTest, LoadsMeasuresAndKeepsSizesAcrossReloads) {
+    const auto editor = bundle(systemApps(), "Editor.app", "com.example.editor");
+    const auto viewer = bundle(userApps(), "Viewer.app", "com.example.viewer", "Picture Viewer",
+                               test::PlistFormat::binary);
+    leftover("Application Support/com.example.editor/data", 20000);
+    leftover("Caches/Editor/cache", 30000); // by name: not counted
+    auto m = appsModel();
+    m->setAppSelection({editor.string(), "/gone.app"});
+
+    m->loadInstalledApps();
+    m->loadInstalledApps(); // refused: a load runs
+    EXPECT_TRUE(m->isLoadingApps());
+    EXPECT_EQ(pending.size(), 1u);
+    settle();
+    EXPECT_FALSE(m->isLoadingApps());
+    EXPECT_FALSE(m->isMeasuringApps());
+    ASSERT_EQ(m->installedApps().size(), 2u);
+    EXPECT_EQ(m->appSelection(), PathSet{editor.string()});
+
+    auto shown = m->shownApps();
+    ASSERT_EQ(names(shown), (std::vector<std::string>{"Editor", "Picture Viewer"}));
+    EXPECT_EQ(shown[0].version, "2.1");
+    EXPECT_EQ(shown[0].appBytes, sizeOf(editor));
+    EXPECT_EQ(shown[0].leftoverBytes, sizeOf(home() / "Library/Application Support/com.example.editor"));
+    EXPECT_EQ(shown[1].appBytes, sizeOf(viewer));
+    EXPECT_EQ(m->selectedAppsBytes(), *CleanupViewModel::rowSize(shown[0]));
+
+    // A reload keeps what was measured for the same path, measures only the new one and drops the
+    // ticks of what is gone.
+    const std::int64_t editorBytes = *shown[0].appBytes;
+    temp.write(fs::relative(editor / "Contents/Resources/big", temp.path()).string(), std::string(100000, 'y'));
+    fs::remove_all(viewer);
+    const auto tool = bundle(userApps(), "Tool.app", "com.example.tool");
+    m->setAppSelection({editor.string(), viewer.string()});
+    m->loadInstalledApps();
+    settle();
+    shown = m->shownApps();
+    ASSERT_EQ(names(shown), (std::vector<std::string>{"Editor", "Tool"}));
+    EXPECT_EQ(shown[0].appBytes, editorBytes);
+    EXPECT_EQ(shown[1].appBytes, sizeOf(tool));
+    EXPECT_EQ(m->appSelection(), PathSet{editor.string()});
+}
+
+TEST_F(CleanupAppsTest, BatchSkipsTheOpenAppAndLeavesNameMatchesAndSharedData) {
+    const auto editor = bundle(systemApps(), "Editor.app", "com.example.editor");
+    const auto viewer = bundle(systemApps(), "Viewer.app", "com.example.viewer");
+    const auto player = bundle(systemApps(), "Player.app", "com.example.player");
+    const auto editorData = leftover("Application Support/com.example.editor/data", 20000);
+    const auto editorPrefs = leftover("Preferences/com.example.editor.plist", 300);
+    const auto editorByName = leftover("Caches/Editor/cache", 30000);
+    const auto viewerData = leftover("Application Support/com.example.viewer/data", 20000);
+    // Another live copy of the player elsewhere: its identifier leftovers are that copy's too.
+    const auto playerCopy = bundle(temp.path() / "elsewhere", "Player.app", "com.example.player");
+    bundles.registerCopy("com.example.player", player.string());
+    bundles.registerCopy("com.example.player", playerCopy.string());
+    const auto playerData = leftover("Application Support/com.example.player/data", 20000);
+    bundles.setRunning({{4242, viewer.string()}});
+
+    auto m = appsModel();
+    m->loadInstalledApps();
+    settle();
+    m->setAppSelection({editor.string(), viewer.string(), player.string()});
+    const std::int64_t expected = sizeOf(editor) + sizeOf(editorData.parent_path()) + sizeOf(editorPrefs) +
+                                  sizeOf(player);
+    QSignalSpy busy(m.get(), &CleanupViewModel::isUninstallingAppsChanged);
+    m->uninstallSelectedApps();
+    EXPECT_TRUE(m->isUninstallingApps());
+    settle();
+
+    EXPECT_FALSE(m->isUninstallingApps());
+    EXPECT_EQ(busy.count(), 2);
+    EXPECT_EQ(m->statusMessage(), "Moved " + CleanupViewModel::reportBytes(expected) +
+                                      " to the Trash. Skipped because open: Viewer.");
+    EXPECT_TRUE(m->appSelection().empty());
+    EXPECT_FALSE(fs::exists(editor));
+    EXPECT_TRUE(fs::exists(trashed("Editor.app")));
+    EXPECT_FALSE(fs::exists(editorData));
+    EXPECT_FALSE(fs::exists(editorPrefs));
+    EXPECT_TRUE(fs::exists(editorByName));
+    EXPECT_TRUE(fs::exists(viewer));
+    EXPECT_TRUE(fs::exists(viewerData));
+    EXPECT_FALSE(fs::exists(player));
+    EXPECT_TRUE(fs::exists(playerData));
+    EXPECT_EQ(names(m->shownApps()), (std::vector<std::string>{"Viewer"}));
+    EXPECT_TRUE(bundles.terminated().empty());
+}
+
+TEST_F(CleanupAppsTest, BatchReportsAtMostThreeFailuresAndNothingWithoutTicks) {
+    std::vector<fs::path> apps;
+    for (const char* name : {"A", "B", "C", "D", "E"})
+        apps.push_back(bundle(systemApps(), std::string(name) + ".app", std::string("com.example.") + name));
+    auto m = appsModel();
+    m->loadInstalledApps();
+    settle();
+
+    QSignalSpy status(m.get(), &CleanupViewModel::statusMessageChanged);
+    m->uninstallSelectedApps();
+    EXPECT_TRUE(pending.empty());
+    EXPECT_EQ(status.count(), 0);
+
+    PathSet all;
+    for (const auto& app : apps) {
+        all.insert(app.string());
+        fs::remove_all(app); // gone before the move: each one fails
+    }
+    m->setAppSelection(all);
+    m->uninstallSelectedApps();
+    settle();
+    const std::string root = systemApps().string();
+    EXPECT_EQ(m->statusMessage(), "Moved " + CleanupViewModel::reportBytes(0) + " to the Trash. Could not move: " +
+                                      root + "/A.app, " + root + "/B.app, " + root + "/C.app");
+}
+
+// --- Reviewing one application ------------------------------------------------------------------
+
+TEST_F(CleanupAppsTest, RefusesLinksNestedBundlesAndProtectedAppsWithoutTouchingAnything) {
+    const auto outer = bundle(userApps(), "Outer.app", "com.example.outer");
+    const auto inner = bundle(outer / "Contents", "Inner.app", "com.example.inner");
+    const auto upper = bundle(userApps(), "Shout.APP", "com.example.shout");
+    const auto nestedUpper = bundle(upper / "Contents", "Helper.app", "com.example.helper");
+    fs::create_directory_symlink(outer / "Contents", home() / "contents-link");
+    fs::create_directory_symlink(outer, userApps() / "Link.app");
+    const auto system = bundle(userApps(), "Finder.app", "com.apple.finder");
+    const auto own = bundle(userApps(), "Corvella.app", "com.morvantelsie.corvella");
+    const auto ownHelper = bundle(userApps(), "Helper2.app", "com.morvantelsie.corvella.helper");
+    fs::create_directories(userApps() / "Empty.app");
+    leftover("Application Support/com.example.inner/data");
+
+    const std::string link = "Link is a link or sits inside another app, so it isn't removed here.";
+    struct Case {
+        std::string path;
+        std::string refusal;
+    } cases[] = {
+        {(userApps() / "Link.app").string(), link},
+        {inner.string(), "Inner is a link or sits inside another app, so it isn't removed here."},
+        {(home() / "contents-link/Inner.app").string(),
+         "Inner is a link or sits inside another app, so it isn't removed here."},
+        {nestedUpper.string(), "Helper is a link or sits inside another app, so it isn't removed here."},
+        {system.string(), "Finder is part of the system or is Corvella itself, so it isn't removed here."},
+        {own.string(), "Corvella is part of the system or is Corvella itself, so it isn't removed here."},
+        {ownHelper.string(), "Helper2 is part of the system or is Corvella itself, so it isn't removed here."},
+        {(userApps() / "Empty.app").string(),
+         "Empty is part of the system or is Corvella itself, so it isn't removed here."},
+    };
+    auto m = appsModel();
+    for (const auto& c : cases) {
+        m->prepareUninstall(c.path);
+        settle();
+        EXPECT_FALSE(m->uninstallApp()) << c.path;
+        EXPECT_TRUE(m->uninstallItems().empty()) << c.path;
+        EXPECT_EQ(m->uninstallRefusal(), c.refusal) << c.path;
+        EXPECT_FALSE(m->isFindingLeftovers());
+    }
+    EXPECT_FALSE(fs::exists(home() / ".local/share/Trash/files"));
+}
+
+TEST_F(CleanupAppsTest, ReviewTicksBundleAndIdentifierItemsAndMovesOnlyWhatIsTicked) {
+    const auto app = bundle(userApps(), "Editor.app", "com.example.editor", "Editor Pro");
+    const auto data = leftover("Application Support/com.example.editor/data", 20000);
+    const auto byName = leftover("Caches/Editor Pro/cache", 8000);
+    auto m = appsModel();
+    m->setOrphanGroups(std::vector<AppUninstaller::OrphanGroup>{});
+    m->prepareUninstall(app.string());
+    EXPECT_FALSE(m->orphanGroups());
+    settle();
+
+    ASSERT_TRUE(m->uninstallApp());
+    EXPECT_EQ(*m->uninstallApp(),
+              (CleanupViewModel::UninstallApp{app.string(), "com.example.editor", "Editor Pro", "2.1", false}));
+    ASSERT_EQ(m->uninstallItems().size(), 3u);
+    EXPECT_TRUE(m->uninstallItems()[0].isAppBundle);
+    const std::string dataFolder = data.parent_path().string();
+    EXPECT_EQ(m->uninstallSelection(), (PathSet{app.string(), dataFolder}));
+    EXPECT_FALSE(m->uninstallAppIsRunning());
+
+    // The bundle unticked: the leftovers move, the application stays.
+    m->setUninstallSelection({dataFolder});
+    EXPECT_EQ(m->selectedUninstallBytes(), sizeOf(dataFolder));
+    const auto expected = sizeOf(dataFolder);
+    m->uninstallSelected();
+    settle();
+    EXPECT_EQ(m->statusMessage(), "Moved " + CleanupViewModel::reportBytes(expected) + " to the Trash.");
+    EXPECT_FALSE(m->uninstallApp());
+    EXPECT_TRUE(m->uninstallItems().empty());
+    EXPECT_TRUE(fs::exists(app));
+    EXPECT_FALSE(fs::exists(dataFolder));
+    EXPECT_TRUE(fs::exists(byName));
+    EXPECT_EQ(names(m->installedApps()), (std::vector<std::string>{"Editor Pro"})); // reloaded
+}
+
+TEST_F(CleanupAppsTest, AnOpenAppIsNeitherMovedNorItsDataWhileItRuns) {
+    const auto app = bundle(userApps(), "Editor.app", "com.example.editor");
+    const auto data = leftover("Application Support/com.example.editor/data");
+    auto m = appsModel();
+    m->prepareUninstall(app.string());
+    settle();
+    ASSERT_EQ(m->uninstallSelection().size(), 2u);
+
+    // Started after the review opened: the model checks again before moving.
+    bundles.setRunning({{77, app.string()}, {78, (temp.path() / "Other.app").string()}});
+    m->uninstallSelected();
+    settle();
+    EXPECT_TRUE(fs::exists(app));
+    EXPECT_TRUE(fs::exists(data));
+    EXPECT_EQ(m->statusMessage(), "Skipped because open: Editor.");
+    EXPECT_TRUE(m->uninstallAppIsRunning());
+    ASSERT_TRUE(m->uninstallApp());
+
+    m->quitUninstallApp();
+    settle();
+    EXPECT_EQ(bundles.terminated(), std::vector<std::int32_t>{77});
+    bundles.setRunning({});
+    m->refreshUninstallAppIsRunning();
+    settle();
+    EXPECT_FALSE(m->uninstallAppIsRunning());
+}
+
+TEST_F(CleanupAppsTest, ALiveCopyKeepsTheIdentifierLeftoversUnticked) {
+    const auto app = bundle(userApps(), "Editor.app", "com.example.editor");
+    const auto copy = bundle(systemApps(), "Editor.app", "com.example.editor");
+    const auto trashedCopy = bundle(home() / ".local/share/Trash/files", "Editor.app", "com.example.editor");
+    for (const auto& path : {app, copy, trashedCopy})
+        bundles.registerCopy("com.example.editor", path.string());
+    leftover("Application Support/com.example.editor/data");
+    auto m = appsModel();
+    m->prepareUninstall(app.string());
+    settle();
+    EXPECT_EQ(m->uninstallItems().size(), 2u);
+    EXPECT_EQ(m->uninstallSelection(), PathSet{app.string()});
+
+    fs::remove_all(copy); // only the copy in the Trash is left: it does not count
+    m->prepareUninstall(app.string());
+    settle();
+    EXPECT_EQ(m->uninstallSelection().size(), 2u);
+}
+
+TEST_F(CleanupAppsTest, ALateListingOfAnEarlierReviewIsDropped) {
+    const auto first = bundle(userApps(), "First.app", "com.example.first");
+    const auto second = bundle(userApps(), "Second.app", "com.example.second");
+    leftover("Application Support/com.example.first/data");
+    auto m = appsModel();
+    m->prepareUninstall(first.string());
+    runOnce(); // the first review opens; its listing waits
+    ASSERT_EQ(m->uninstallApp()->name, "First");
+    ASSERT_TRUE(m->isFindingLeftovers());
+    auto firstListing = std::move(pending);
+    pending.clear();
+
+    m->prepareUninstall(second.string());
+    settle();
+    for (auto& work : firstListing)
+        pending.push_back(std::move(work));
+    settle();
+
+    EXPECT_EQ(m->uninstallApp()->name, "Second");
+    ASSERT_EQ(m->uninstallItems().size(), 1u);
+    EXPECT_EQ(m->uninstallItems()[0].path, second.string());
+    EXPECT_EQ(m->uninstallSelection(), PathSet{second.string()});
+    EXPECT_FALSE(m->isFindingLeftovers());
+
+    // Closed meanwhile: a late listing neither reopens nor stays busy.
+    m->prepareUninstall(first.string());
+    runOnce();
+    m->clearUninstall();
+    settle();
+    EXPECT_FALSE(m->uninstallApp());
+    EXPECT_TRUE(m->uninstallItems().empty());
+    EXPECT_FALSE(m->isFindingLeftovers());
+}
+
+TEST_F(CleanupAppsTest, ChoosingAnAppReviewsIt) {
+    const auto app = bundle(userApps(), "Editor.app", "com.example.editor");
+    auto m = appsModel();
+    m->chooseAppToUninstall(); // cancelled
+    settle();
+    EXPECT_FALSE(m->uninstallApp());
+    chosenApplication = app.string();
+    m->chooseAppToUninstall();
+    settle();
+    ASSERT_TRUE(m->uninstallApp());
+    EXPECT_EQ(m->uninstallApp()->bundleID, "com.example.editor");
+}
+
+// --- A removed application ------------------------------------------------------------------
+
+TEST_F(CleanupAppsTest, ShowsTheLeftoversOfARemovedAppOnlyWhenRemembered) {
+    const auto data = leftover("Application Support/com.example.gone/data", 20000);
+    const auto prefs = leftover("Preferences/com.example.gone.plist", 300);
+    const auto byName = leftover("Logs/Gone App/log", 300);
+    auto m = appsModel();
+    QSignalSpy opens(m.get(), &CleanupViewModel::opensUninstallTabChanged);
+    m->showLeftovers("com.example.gone");
+    settle();
+    EXPECT_EQ(opens.count(), 0);
+    EXPECT_FALSE(m->uninstallApp());
+
+    const std::string oldPath = (userApps() / "Gone.app").string();
+    removedApps["com.example.gone"] = {AppRemoval::App{"com.example.gone", "Gone App"}, oldPath};
+    m->setOrphanGroups(std::vector<AppUninstaller::OrphanGroup>{});
+    m->showLeftovers("com.example.gone");
+    EXPECT_TRUE(m->opensUninstallTab());
+    EXPECT_FALSE(m->orphanGroups());
+    EXPECT_TRUE(m->isFindingLeftovers());
+    settle();
+    EXPECT_EQ(*m->uninstallApp(),
+              (CleanupViewModel::UninstallApp{oldPath, "com.example.gone", "Gone App", std::nullopt, true}));
+    ASSERT_EQ(m->uninstallItems().size(), 3u);
+    EXPECT_EQ(m->uninstallSelection(), (PathSet{data.parent_path().string(), prefs.string()}));
+    EXPECT_FALSE(m->isFindingLeftovers());
+
+    m->uninstallSelected();
+    settle();
+    EXPECT_FALSE(fs::exists(data));
+    EXPECT_FALSE(fs::exists(prefs));
+    EXPECT_TRUE(fs::exists(byName));
+}
+
+// --- Files left by removed applications -------------------------------------------------------
+
+TEST_F(CleanupAppsTest, FindsOrphansTicksNothingAndReportsFailures) {
+    const auto app = bundle(userApps(), "Editor.app", "com.example.editor");
+    const auto gone = leftover("Application Support/com.example.gone/data", 20000);
+    const auto gonePrefs = leftover("Preferences/com.example.gone.plist", 300);
+    bundles.registerCopy("com.example.editor", app.string());
+    leftover("Caches/com.example.editor/cache"); // installed: not listed
+    leftover("Application Support/com.morvantelsie.corvella/corvella.db"); // our own: never
+    auto m = appsModel();
+    EXPECT_EQ(m->selectedOrphanBytes(), 0);
+    m->prepareUninstall(app.string());
+    settle();
+    ASSERT_TRUE(m->uninstallApp());
+
+    m->findOrphans();
+    EXPECT_FALSE(m->uninstallApp());
+    ASSERT_TRUE(m->orphanGroups());
+    EXPECT_TRUE(m->orphanGroups()->empty());
+    EXPECT_TRUE(m->isFindingOrphans());
+    settle();
+    EXPECT_FALSE(m->isFindingOrphans());
+    ASSERT_EQ(m->orphanGroups()->size(), 1u);
+    EXPECT_EQ((*m->orphanGroups())[0].bundleID, "com.example.gone");
+    EXPECT_EQ((*m->orphanGroups())[0].items.size(), 2u);
+    EXPECT_TRUE(m->orphanSelection().empty());
+
+    QSignalSpy status(m.get(), &CleanupViewModel::statusMessageChanged);
+    m->trashSelectedOrphans();
+    EXPECT_TRUE(pending.empty());
+    EXPECT_EQ(status.count(), 0);
+
+    // One ticked item gone meanwhile, one stale tick from nowhere.
+    m->setOrphanSelection({gone.parent_path().string(), gonePrefs.string(), "/nowhere"});
+    EXPECT_EQ(m->selectedOrphanBytes(), sizeOf(gone.parent_path()) + sizeOf(gonePrefs));
+    const auto moved = sizeOf(gone.parent_path());
+    fs::remove(gonePrefs);
+    m->trashSelectedOrphans();
+    settle();
+    EXPECT_EQ(m->statusMessage(), "Moved " + CleanupViewModel::reportBytes(moved) +
+                                      " to the Trash. Could not move: ~/Library/Preferences/com.example.gone.plist");
+    EXPECT_FALSE(fs::exists(gone));
+    ASSERT_TRUE(m->orphanGroups());
+    EXPECT_TRUE(m->orphanGroups()->empty());
+    EXPECT_TRUE(m->orphanSelection().empty());
+    EXPECT_FALSE(m->isFindingOrphans());
+}
+
+} // namespace
+} // namespace corvella
