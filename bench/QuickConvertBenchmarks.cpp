@@ -10,6 +10,9 @@
 //   --full            50 photos of 4000 × 3000 and a video of about 1 GiB, the real case
 //   --photos=N        the number of photos
 //   --video-mib=M     the size of the video in MiB
+// The "Beside" cases run ours and the tool in turns within each iteration and give the ratio of
+// their mean times, which other work on the machine skews least; the command for the figures is
+//   QuickConvertBenchmarks --full --benchmark_filter=Beside
 // It needs `cwebp` (package webp) and `ffmpeg` (package ffmpeg) on the PATH.
 #include "CorvellaApp/QuickConvert/FfmpegVideoExport.h"
 #include "CorvellaApp/QuickConvert/LinuxImageCodec.h"
@@ -19,15 +22,19 @@
 #include "Host/Linux/LinuxHost.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QImage>
 #include <QImageWriter>
 #include <QThreadPool>
 #include <benchmark/benchmark.h>
 
 #include <charconv>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <iostream>
+#include <memory>
 #include <random>
 #include <string>
 #include <string_view>
@@ -103,9 +110,9 @@ void makeVideo() {
         throw std::runtime_error("ffmpeg could not make the sample video");
 }
 
-// Converts every photo through the queue, with its own concurrency, and waits for the run's end.
-void BM_PhotosToWebPThroughTheQueue(benchmark::State& state) {
-    Setup& s = setup();
+// The conversion queue as the program sets it up: pictures on the shared thread pool, their
+// outcomes handed back to the main thread.
+std::unique_ptr<QuickConvertController> makeQueue() {
     QuickConvertController::Dependencies dependencies;
     dependencies.convertImage = [](const std::string& source, const QuickConverter::ImageOptions& options,
                                    QuickConvertController::Completion completion) {
@@ -127,15 +134,47 @@ void BM_PhotosToWebPThroughTheQueue(benchmark::State& state) {
         settings.convertQuality = 85;
         return settings;
     };
-    QuickConvertController controller(std::move(dependencies));
     QThreadPool::globalInstance()->setMaxThreadCount(processors());
-    controller.open(s.jpegs, false);
+    auto controller = std::make_unique<QuickConvertController>(std::move(dependencies));
+    controller->open(setup().jpegs, false);
+    return controller;
+}
+
+// One run of the queue, waiting in the event loop (asleep, as the program's main thread does) until
+// it ends. False when a photo failed.
+bool runQueue(QuickConvertController& controller) {
+    QEventLoop loop;
+    QObject::connect(&controller, &QuickConvertController::isRunningChanged, &loop, [&] {
+        if (!controller.isRunning())
+            loop.quit();
+    });
+    controller.convert();
+    if (controller.isRunning())
+        loop.exec();
+    return controller.outputs().size() == setup().jpegs.size();
+}
+
+bool runCwebp() {
+    Setup& s = setup();
+    const std::string command = "cd '" + s.folder.string() + "' && ls photo*.jpg | xargs -P " +
+                                std::to_string(processors()) + " -I{} cwebp -quiet -q 85 {} -o {}.webp";
+    return run(command) == 0;
+}
+
+double millisecondsOf(const std::function<bool()>& work, bool& ok) {
+    const auto start = std::chrono::steady_clock::now();
+    ok = work() && ok;
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Converts every photo through the queue, with its own concurrency, and waits for the run's end.
+void BM_PhotosToWebPThroughTheQueue(benchmark::State& state) {
+    Setup& s = setup();
+    const auto controller = makeQueue();
     for (auto _ : state) {
-        controller.convert();
-        while (controller.isRunning())
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        const bool ok = runQueue(*controller);
         state.PauseTiming();
-        if (controller.outputs().size() != s.jpegs.size())
+        if (!ok)
             state.SkipWithError("a photo failed to convert");
         removeOutputs(s.folder, ".webp");
         state.ResumeTiming();
@@ -146,10 +185,8 @@ void BM_PhotosToWebPThroughTheQueue(benchmark::State& state) {
 
 void BM_PhotosToWebPWithCwebp(benchmark::State& state) {
     Setup& s = setup();
-    const std::string command = "cd '" + s.folder.string() + "' && ls photo*.jpg | xargs -P " +
-                                std::to_string(processors()) + " -I{} cwebp -quiet -q 85 {} -o {}.webp";
     for (auto _ : state) {
-        if (run(command) != 0)
+        if (!runCwebp())
             state.SkipWithError("cwebp failed");
         state.PauseTiming();
         removeOutputs(s.folder, ".webp");
@@ -157,36 +194,88 @@ void BM_PhotosToWebPWithCwebp(benchmark::State& state) {
     }
 }
 
-void BM_RemuxWithTheSameQualityPreset(benchmark::State& state) {
+// Both in turns within each iteration, the first of the pair alternating, so that other work on
+// the machine weighs on both alike; the counters give each one's mean time and their ratio.
+void BM_PhotosQueueBesideCwebp(benchmark::State& state) {
     Setup& s = setup();
+    const auto controller = makeQueue();
+    double queueTotal = 0, cwebpTotal = 0;
+    bool ok = true;
+    int round = 0;
     for (auto _ : state) {
-        const std::string out = QuickConverter::convertVideo(s.video.string(), VideoPreset::mp4Copy, [](double) {},
-                                                             {}, FfmpegVideoExport::shared());
-        state.PauseTiming();
-        fs::remove(out);
-        state.ResumeTiming();
+        const bool queueFirst = round++ % 2 == 0;
+        for (int step = 0; step < 2; ++step) {
+            if ((step == 0) == queueFirst)
+                queueTotal += millisecondsOf([&] { return runQueue(*controller); }, ok);
+            else
+                cwebpTotal += millisecondsOf(runCwebp, ok);
+            removeOutputs(s.folder, ".webp");
+        }
     }
-    state.counters["MiB"] = static_cast<double>(fs::file_size(s.video)) / (1024 * 1024);
+    if (!ok)
+        state.SkipWithError("a photo failed to convert");
+    state.counters["queue_ms"] = queueTotal / round;
+    state.counters["cwebp_ms"] = cwebpTotal / round;
+    state.counters["ratio"] = cwebpTotal > 0 ? queueTotal / cwebpTotal : 0;
 }
 
-void BM_RemuxWithFfmpegCopy(benchmark::State& state) {
+bool remuxWithThePreset() {
+    const std::string out = QuickConverter::convertVideo(setup().video.string(), VideoPreset::mp4Copy, [](double) {},
+                                                         {}, FfmpegVideoExport::shared());
+    fs::remove(out);
+    return true;
+}
+
+bool remuxWithFfmpeg() {
     Setup& s = setup();
     const fs::path out = s.folder / "copy.mp4";
     const std::string command =
         "ffmpeg -loglevel error -y -i '" + s.video.string() + "' -c copy -movflags +faststart '" + out.string() + "'";
-    for (auto _ : state) {
-        if (run(command) != 0)
+    const bool ok = run(command) == 0;
+    fs::remove(out);
+    return ok;
+}
+
+void BM_RemuxWithTheSameQualityPreset(benchmark::State& state) {
+    for (auto _ : state)
+        remuxWithThePreset();
+    state.counters["MiB"] = static_cast<double>(fs::file_size(setup().video)) / (1024 * 1024);
+}
+
+void BM_RemuxWithFfmpegCopy(benchmark::State& state) {
+    for (auto _ : state)
+        if (!remuxWithFfmpeg())
             state.SkipWithError("ffmpeg failed");
-        state.PauseTiming();
-        fs::remove(out);
-        state.ResumeTiming();
+}
+
+// Both in turns, as for the photos above.
+void BM_RemuxBesideFfmpegCopy(benchmark::State& state) {
+    double presetTotal = 0, ffmpegTotal = 0;
+    bool ok = true;
+    int round = 0;
+    for (auto _ : state) {
+        const bool presetFirst = round++ % 2 == 0;
+        for (int step = 0; step < 2; ++step) {
+            if ((step == 0) == presetFirst)
+                presetTotal += millisecondsOf(remuxWithThePreset, ok);
+            else
+                ffmpegTotal += millisecondsOf(remuxWithFfmpeg, ok);
+        }
     }
+    if (!ok)
+        state.SkipWithError("ffmpeg failed");
+    state.counters["preset_ms"] = presetTotal / round;
+    state.counters["ffmpeg_ms"] = ffmpegTotal / round;
+    state.counters["ratio"] = ffmpegTotal > 0 ? presetTotal / ffmpegTotal : 0;
+    state.counters["MiB"] = static_cast<double>(fs::file_size(setup().video)) / (1024 * 1024);
 }
 
 BENCHMARK(BM_PhotosToWebPThroughTheQueue)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_PhotosToWebPWithCwebp)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_PhotosQueueBesideCwebp)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(4);
 BENCHMARK(BM_RemuxWithTheSameQualityPreset)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_RemuxWithFfmpegCopy)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_RemuxBesideFfmpegCopy)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(4);
 
 bool takeNumber(std::string_view argument, std::string_view name, int& value) {
     if (!argument.starts_with(name))

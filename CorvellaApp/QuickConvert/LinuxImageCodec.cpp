@@ -6,8 +6,10 @@
 #include <QFile>
 #include <QImageReader>
 #include <QImageWriter>
+#include <QScopeGuard>
 
 #include <exiv2/exiv2.hpp>
+#include <lcms2.h>
 #include <libheif/heif.h>
 
 #include <cstring>
@@ -60,7 +62,7 @@ std::vector<std::uint8_t> heifExif(heif_image_handle* handle) {
     return {block.begin() + 4 + offset, block.end()};
 }
 
-std::optional<QImage> heifPicture(const std::string& path) {
+std::optional<QImage> heifPicture(const std::string& path, QByteArray& profile) {
     HeifContext heif;
     if (!heif.open(path))
         return std::nullopt;
@@ -89,18 +91,91 @@ std::optional<QImage> heifPicture(const std::string& path) {
         const std::size_t size = heif_image_handle_get_raw_color_profile_size(heif.handle);
         if (size > 0) {
             QByteArray icc(static_cast<qsizetype>(size), '\0');
-            if (heif_image_handle_get_raw_color_profile(heif.handle, icc.data()).code == heif_error_Ok)
+            if (heif_image_handle_get_raw_color_profile(heif.handle, icc.data()).code == heif_error_Ok) {
                 picture.setColorSpace(QColorSpace::fromIccProfile(icc));
+                profile = icc;
+            }
         }
     }
     return picture;
 }
 
-void toSRGB(QImage& image) {
+// The ICC profile embedded in a picture file other than HEIF; empty when it has none.
+QByteArray embeddedProfile(const std::string& path) {
+    try {
+        auto image = Exiv2::ImageFactory::open(path);
+        image->readMetadata();
+        if (!image->iccProfileDefined())
+            return {};
+        const Exiv2::DataBuf* icc = image->iccProfile();
+        return QByteArray(reinterpret_cast<const char*>(icc->pData_), static_cast<qsizetype>(icc->size_));
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+// Converts the picture's colours from the RGB or grey profile `icc` into sRGB, in straight 8-bit
+// RGBA (or RGBX when opaque). False, with the picture unchanged, for a profile that cannot be
+// read or of another colour space (such as CMYK, which the decoder has turned into RGB already).
+bool convertWithProfile(QImage& image, const QByteArray& icc) {
+    cmsContext context = cmsCreateContext(nullptr, nullptr);
+    if (!context)
+        return false;
+    const auto deleteContext = qScopeGuard([context] { cmsDeleteContext(context); });
+    cmsHPROFILE source = cmsOpenProfileFromMemTHR(context, icc.constData(), static_cast<cmsUInt32Number>(icc.size()));
+    if (!source)
+        return false;
+    const auto closeSource = qScopeGuard([source] { cmsCloseProfile(source); });
+    cmsHPROFILE srgb = cmsCreate_sRGBProfileTHR(context);
+    if (!srgb)
+        return false;
+    const auto closeSRGB = qScopeGuard([srgb] { cmsCloseProfile(srgb); });
+
+    const cmsColorSpaceSignature space = cmsGetColorSpace(source);
+    if (space != cmsSigRgbData && space != cmsSigGrayData)
+        return false;
+    const bool grey = space == cmsSigGrayData;
+    cmsHTRANSFORM transform = cmsCreateTransformTHR(context, source, grey ? TYPE_GRAYA_8 : TYPE_RGBA_8, srgb,
+                                                    TYPE_RGBA_8, INTENT_PERCEPTUAL, cmsFLAGS_COPY_ALPHA);
+    if (!transform)
+        return false;
+    const auto deleteTransform = qScopeGuard([transform] { cmsDeleteTransform(transform); });
+
+    image.convertTo(image.hasAlphaChannel() ? QImage::Format_RGBA8888 : QImage::Format_RGBX8888);
+    if (image.isNull())
+        return false;
+    const int width = image.width();
+    std::vector<std::uint8_t> greyRow(grey ? std::size_t(width) * 2 : 0);
+    for (int y = 0; y < image.height(); ++y) {
+        std::uint8_t* line = image.scanLine(y);
+        if (grey) {
+            // A grey picture comes decoded with equal red, green and blue: the grey level and alpha.
+            for (int x = 0; x < width; ++x) {
+                greyRow[std::size_t(x) * 2] = line[x * 4 + 1];
+                greyRow[std::size_t(x) * 2 + 1] = line[x * 4 + 3];
+            }
+            cmsDoTransform(transform, greyRow.data(), line, static_cast<cmsUInt32Number>(width));
+        } else {
+            cmsDoTransform(transform, line, line, static_cast<cmsUInt32Number>(width));
+        }
+    }
+    return true;
+}
+
+// Turns the picture's colours into sRGB: through its embedded profile `icc` when it has one, else
+// through the colour space the decoder recognised; a picture with neither is taken as sRGB.
+void toSRGB(QImage& image, const QByteArray& icc) {
+    const QColorSpace srgb(QColorSpace::SRgb);
     const QColorSpace space = image.colorSpace();
-    if (space.isValid() && space != QColorSpace(QColorSpace::SRgb))
-        image.convertToColorSpace(QColorSpace(QColorSpace::SRgb));
-    image.setColorSpace(QColorSpace(QColorSpace::SRgb));
+    if (space.isValid() && space == srgb)
+        return;
+    if (!icc.isEmpty() && convertWithProfile(image, icc)) {
+        image.setColorSpace(srgb);
+        return;
+    }
+    if (space.isValid())
+        image.convertToColorSpace(srgb);
+    image.setColorSpace(srgb);
 }
 
 void dropOrientation(Exiv2::ExifData& exif, Exiv2::XmpData& xmp) {
@@ -228,8 +303,9 @@ std::optional<QSize> LinuxImageCodec::pixelSize(const std::string& path) {
 
 std::optional<QImage> LinuxImageCodec::thumbnail(const std::string& path, int longestSide) {
     QImage image;
+    QByteArray profile;
     if (isHeif(path)) {
-        auto decoded = heifPicture(path);
+        auto decoded = heifPicture(path, profile);
         if (!decoded)
             return std::nullopt;
         image = std::move(*decoded);
@@ -248,8 +324,11 @@ std::optional<QImage> LinuxImageCodec::thumbnail(const std::string& path, int lo
             reader.setScaledSize(QSize(width, height));
         if (!reader.read(&image) || image.isNull())
             return std::nullopt;
+        // The decoder keeps only the profiles it understands; the file holds every kind.
+        if (!(image.colorSpace().isValid() && image.colorSpace() == QColorSpace(QColorSpace::SRgb)))
+            profile = embeddedProfile(path);
     }
-    toSRGB(image);
+    toSRGB(image, profile);
     return image;
 }
 

@@ -5,7 +5,8 @@
 namespace corvella {
 
 // The image codec on this system's libraries: Qt's image reader and writer for JPEG, PNG, GIF,
-// TIFF, BMP and WebP, libheif for HEIC and AVIF, libexiv2 for the details.
+// TIFF, BMP and WebP, libheif for HEIC and AVIF, libexiv2 for the details, and lcms2 to turn
+// embedded colour profiles into sRGB.
 class LinuxImageCodec final : public ImageCodec {
 public:
     LinuxImageCodec();

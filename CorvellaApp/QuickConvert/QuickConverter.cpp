@@ -71,14 +71,23 @@ bool writeAll(const std::string& path, const std::vector<std::uint8_t>& bytes) {
     return ::close(fd) == 0;
 }
 
-RgbaImage rgbaOf(const QImage& image) {
-    const QImage straight = image.convertToFormat(QImage::Format_RGBA8888);
-    RgbaImage rgba{straight.width(), straight.height(), {}};
-    const std::size_t row = std::size_t(straight.width()) * 4;
-    rgba.pixels.resize(row * std::size_t(straight.height()));
-    for (int y = 0; y < straight.height(); ++y)
-        std::copy_n(straight.constScanLine(y), row, rgba.pixels.begin() + std::ptrdiff_t(row * std::size_t(y)));
-    return rgba;
+// Encodes the picture to WebP over its own pixels: an opaque picture as the decoder left it when
+// it is 32-bit already, anything else after one conversion in place to straight 8-bit RGBA.
+std::optional<std::vector<std::uint8_t>> encodeWebP(QImage& picture, int quality) {
+    const bool opaque = !picture.hasAlphaChannel();
+    PixelBuffer::Order order = PixelBuffer::Order::rgba;
+#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+    if (picture.format() == QImage::Format_RGB32)
+        order = PixelBuffer::Order::bgra; // 0xffRRGGBB: blue, green, red, then an unused byte
+    else
+#endif
+        picture.convertTo(opaque ? QImage::Format_RGBX8888 : QImage::Format_RGBA8888);
+    if (picture.isNull())
+        return std::nullopt;
+    // bits() would copy a picture shared with another QImage; this one is ours alone.
+    return WebPEncoder::encode(PixelBuffer{picture.bits(), picture.width(), picture.height(),
+                                           static_cast<int>(picture.bytesPerLine()), order, opaque},
+                               quality);
 }
 
 } // namespace
@@ -133,7 +142,7 @@ std::string convertImage(const std::string& source, const ImageOptions& options,
 
     if (options.format == ImageFormat::webp) {
         // Encoded before a name is taken, so a picture that cannot be encoded leaves nothing.
-        const auto bytes = WebPEncoder::encode(rgbaOf(*picture), options.quality);
+        const auto bytes = encodeWebP(*picture, options.quality);
         if (!bytes)
             throw ConversionError(Failure::unreadable);
         const std::string path = reserve(source, fileExtension(options.format));

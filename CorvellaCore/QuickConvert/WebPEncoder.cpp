@@ -35,6 +35,74 @@ void unpremultiply(std::vector<std::uint8_t>& pixels) {
     }
 }
 
+void roundTripPremultiplied(std::uint8_t* pixels, std::size_t count) {
+    for (std::uint8_t* pixel = pixels; pixel != pixels + count * 4; pixel += 4) {
+        const unsigned alpha = pixel[3];
+        // (c·255 + 127) / 255 and back give c again for an opaque pixel.
+        if (alpha == 255)
+            continue;
+        if (alpha == 0) {
+            std::fill_n(pixel, 4, std::uint8_t{0});
+            continue;
+        }
+        for (int c = 0; c < 3; ++c) {
+            const unsigned premultiplied = (pixel[c] * alpha + 127) / 255;
+            pixel[c] = static_cast<std::uint8_t>(std::min(255u, (premultiplied * 255u + alpha / 2) / alpha));
+        }
+    }
+}
+
+namespace {
+
+// The library's one-call encoding, spelled out so that an opaque picture can be handed over
+// without its fourth byte being read as alpha.
+std::optional<std::vector<std::uint8_t>> encodePicture(const PixelBuffer& buffer, std::optional<int> quality) {
+    WebPConfig config;
+    WebPPicture picture;
+    if (!WebPConfigPreset(&config, WEBP_PRESET_DEFAULT, quality ? static_cast<float>(*quality) : 70.f) ||
+        !WebPPictureInit(&picture))
+        return std::nullopt;
+    config.lossless = quality ? 0 : 1;
+    picture.use_argb = config.lossless;
+    picture.width = buffer.width;
+    picture.height = buffer.height;
+    WebPMemoryWriter writer;
+    WebPMemoryWriterInit(&writer);
+    picture.writer = WebPMemoryWrite;
+    picture.custom_ptr = &writer;
+
+    const bool rgba = buffer.order == PixelBuffer::Order::rgba;
+    int imported = 0;
+    if (buffer.opaque)
+        imported = rgba ? WebPPictureImportRGBX(&picture, buffer.pixels, buffer.stride)
+                        : WebPPictureImportBGRX(&picture, buffer.pixels, buffer.stride);
+    else
+        imported = rgba ? WebPPictureImportRGBA(&picture, buffer.pixels, buffer.stride)
+                        : WebPPictureImportBGRA(&picture, buffer.pixels, buffer.stride);
+    const bool encoded = imported && WebPEncode(&config, &picture);
+    WebPPictureFree(&picture);
+    if (!encoded || writer.size == 0 || writer.mem == nullptr) {
+        WebPMemoryWriterClear(&writer);
+        return std::nullopt;
+    }
+    std::vector<std::uint8_t> bytes(writer.mem, writer.mem + writer.size);
+    WebPMemoryWriterClear(&writer);
+    return bytes;
+}
+
+} // namespace
+
+std::optional<std::vector<std::uint8_t>> encode(const PixelBuffer& buffer, std::optional<int> quality) {
+    if (!buffer.pixels || !fitsEncoder(buffer.width, buffer.height) || buffer.stride < buffer.width * 4)
+        return std::nullopt;
+    if (!buffer.opaque) {
+        for (int y = 0; y < buffer.height; ++y)
+            roundTripPremultiplied(buffer.pixels + static_cast<std::ptrdiff_t>(y) * buffer.stride,
+                                   static_cast<std::size_t>(buffer.width));
+    }
+    return encodePicture(buffer, quality);
+}
+
 std::optional<std::vector<std::uint8_t>> encode(const RgbaImage& image, std::optional<int> quality) {
     if (!fitsEncoder(image.width, image.height))
         return std::nullopt;
@@ -42,22 +110,10 @@ std::optional<std::vector<std::uint8_t>> encode(const RgbaImage& image, std::opt
     if (image.pixels.size() < size)
         return std::nullopt;
     // One working buffer, as a premultiplied bitmap would hold it, then straightened again.
-    std::vector<std::uint8_t> buffer(image.pixels.begin(), image.pixels.begin() + static_cast<std::ptrdiff_t>(size));
-    premultiply(buffer);
-    unpremultiply(buffer);
-
-    std::uint8_t* output = nullptr;
-    const int stride = image.width * 4;
-    const std::size_t written =
-        quality ? WebPEncodeRGBA(buffer.data(), image.width, image.height, stride, static_cast<float>(*quality), &output)
-                : WebPEncodeLosslessRGBA(buffer.data(), image.width, image.height, stride, &output);
-    if (written == 0 || output == nullptr) {
-        WebPFree(output);
-        return std::nullopt;
-    }
-    std::vector<std::uint8_t> bytes(output, output + written);
-    WebPFree(output);
-    return bytes;
+    std::vector<std::uint8_t> pixels(image.pixels.begin(), image.pixels.begin() + static_cast<std::ptrdiff_t>(size));
+    return encode(PixelBuffer{pixels.data(), image.width, image.height, image.width * 4, PixelBuffer::Order::rgba,
+                              false},
+                  quality);
 }
 
 } // namespace corvella::WebPEncoder

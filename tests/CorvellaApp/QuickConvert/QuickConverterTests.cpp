@@ -4,11 +4,14 @@
 #include "tests/CorvellaApp/QuickConvert/MediaFixtures.h"
 #include "tests/support/TemporaryDirectory.h"
 
+#include <QColorSpace>
 #include <QImage>
 #include <QImageReader>
 #include <QImageWriter>
 
 #include <exiv2/exiv2.hpp>
+#include <lcms2.h>
+#include <webp/decode.h>
 #include <webp/demux.h>
 
 extern "C" {
@@ -21,6 +24,7 @@ extern "C" {
 #include <fstream>
 #include <mutex>
 #include <set>
+#include <string_view>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -172,6 +176,168 @@ TEST_F(QuickConverterImageTest, HeifFormatsAndWebPAreWrittenAndReadBack) {
         // A HEIF file converts onwards, too.
         if (format != ImageFormat::webp) {
             EXPECT_NO_THROW(QuickConverter::convertImage(out, {ImageFormat::jpeg, 16, 80, true}, codec));
+        }
+    }
+}
+
+TEST_F(QuickConverterImageTest, WebPKeepsTheColoursAndAlphaOfEveryDecodedLayout) {
+    const QRgb red = qRgba(200, 30, 30, 255), blue = qRgba(30, 60, 200, 255);
+    struct Case {
+        const char* name;
+        QImage::Format format;
+        const char* writer;
+        QRgb left, right; // the colours of the two halves, alpha included
+    };
+    const Case cases[] = {
+        {"photo.jpg", QImage::Format_RGB32, "jpeg", red, blue},
+        {"grey.png", QImage::Format_Grayscale8, "png", qRgba(90, 90, 90, 255), qRgba(220, 220, 220, 255)},
+        {"deep.png", QImage::Format_RGBA64, "png", red, blue},
+        {"cutout.png", QImage::Format_ARGB32, "png", qRgba(0, 0, 0, 0), qRgba(30, 200, 60, 128)},
+        {"sticker.png", QImage::Format_ARGB32, "png", red, qRgba(30, 60, 200, 255)},
+    };
+    for (const Case& c : cases) {
+        QImage image(32, 16, QImage::Format_ARGB32);
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 32; ++x)
+                image.setPixel(x, y, x < 16 ? c.left : c.right);
+        writePicture(folder.file(c.name), image.convertToFormat(c.format), c.writer);
+
+        const std::string out =
+            QuickConverter::convertImage(folder.file(c.name).string(), {ImageFormat::webp, 0, 90, false}, codec);
+        std::ifstream file(out, std::ios::binary);
+        const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), {});
+        int width = 0, height = 0;
+        std::uint8_t* decoded = WebPDecodeRGBA(bytes.data(), bytes.size(), &width, &height);
+        ASSERT_NE(decoded, nullptr) << c.name;
+        ASSERT_EQ(QSize(width, height), QSize(32, 16)) << c.name;
+        for (const auto& [x, expected] : {std::pair{4, c.left}, std::pair{27, c.right}}) {
+            const std::uint8_t* pixel = decoded + (8 * 32 + x) * 4;
+            EXPECT_EQ(pixel[3], qAlpha(expected)) << c.name << " x " << x;
+            if (qAlpha(expected) == 0)
+                continue;
+            EXPECT_NEAR(pixel[0], qRed(expected), 12) << c.name << " x " << x;
+            EXPECT_NEAR(pixel[1], qGreen(expected), 12) << c.name << " x " << x;
+            EXPECT_NEAR(pixel[2], qBlue(expected), 12) << c.name << " x " << x;
+        }
+        WebPFree(decoded);
+    }
+}
+
+// An ICC profile made with lcms2, as bytes.
+QByteArray profileBytes(cmsHPROFILE profile) {
+    cmsUInt32Number size = 0;
+    cmsSaveProfileToMem(profile, nullptr, &size);
+    QByteArray bytes(static_cast<qsizetype>(size), '\0');
+    cmsSaveProfileToMem(profile, bytes.data(), &size);
+    cmsCloseProfile(profile);
+    return bytes;
+}
+
+// Grey stored as linear light, which sRGB encodes brighter.
+QByteArray linearGreyProfile() {
+    cmsToneCurve* linear = cmsBuildGamma(nullptr, 1.0);
+    const QByteArray bytes = profileBytes(cmsCreateGrayProfile(cmsD50_xyY(), linear));
+    cmsFreeToneCurve(linear);
+    return bytes;
+}
+
+// sRGB with its red and green primaries swapped: a stored red is a green to the eye.
+QByteArray swappedPrimariesProfile() {
+    const cmsFloat64Number parameters[5] = {2.4, 1 / 1.055, 0.055 / 1.055, 1 / 12.92, 0.04045};
+    cmsToneCurve* curve = cmsBuildParametricToneCurve(nullptr, 4, parameters);
+    cmsToneCurve* curves[3] = {curve, curve, curve};
+    const cmsCIExyY white{0.3127, 0.3290, 1.0};
+    const cmsCIExyYTRIPLE primaries{{0.30, 0.60, 1.0}, {0.64, 0.33, 1.0}, {0.15, 0.06, 1.0}};
+    const QByteArray bytes = profileBytes(cmsCreateRGBProfile(&white, &primaries, curves));
+    cmsFreeToneCurve(curve);
+    return bytes;
+}
+
+// The same swap as a table from RGB to Lab rather than a matrix, as many camera and scanner
+// profiles are made; the image decoder does not read such profiles.
+QByteArray swappedTableProfile() {
+    cmsHPROFILE srgb = cmsCreate_sRGBProfile();
+    cmsHPROFILE lab = cmsCreateLab4Profile(nullptr);
+    cmsHTRANSFORM toLab = cmsCreateTransform(srgb, TYPE_RGB_16, lab, TYPE_Lab_16, INTENT_PERCEPTUAL, 0);
+    cmsStage* table = cmsStageAllocCLut16bit(nullptr, 17, 3, 3, nullptr);
+    cmsStageSampleCLut16bit(
+        table,
+        [](const cmsUInt16Number in[], cmsUInt16Number out[], void* transform) -> cmsInt32Number {
+            const cmsUInt16Number swapped[3] = {in[1], in[0], in[2]};
+            cmsDoTransform(static_cast<cmsHTRANSFORM>(transform), swapped, out, 1);
+            return 1;
+        },
+        toLab, 0);
+    cmsPipeline* pipeline = cmsPipelineAlloc(nullptr, 3, 3);
+    cmsPipelineInsertStage(pipeline, cmsAT_BEGIN, table);
+
+    cmsHPROFILE profile = cmsCreateProfilePlaceholder(nullptr);
+    cmsSetProfileVersion(profile, 2.1);
+    cmsSetDeviceClass(profile, cmsSigDisplayClass);
+    cmsSetColorSpace(profile, cmsSigRgbData);
+    cmsSetPCS(profile, cmsSigLabData);
+    cmsWriteTag(profile, cmsSigMediaWhitePointTag, cmsD50_XYZ());
+    cmsWriteTag(profile, cmsSigAToB0Tag, pipeline);
+    cmsMLU* description = cmsMLUalloc(nullptr, 1);
+    cmsMLUsetASCII(description, "en", "US", "swapped table");
+    cmsWriteTag(profile, cmsSigProfileDescriptionTag, description);
+    const QByteArray bytes = profileBytes(profile);
+
+    cmsMLUfree(description);
+    cmsPipelineFree(pipeline);
+    cmsDeleteTransform(toLab);
+    cmsCloseProfile(lab);
+    cmsCloseProfile(srgb);
+    return bytes;
+}
+
+void embedProfile(const fs::path& path, const QByteArray& icc) {
+    auto file = Exiv2::ImageFactory::open(path.string());
+    file->readMetadata();
+    Exiv2::DataBuf buffer(reinterpret_cast<const Exiv2::byte*>(icc.constData()), static_cast<long>(icc.size()));
+    file->setIccProfile(buffer);
+    file->writeMetadata();
+}
+
+TEST_F(QuickConverterImageTest, EmbeddedColourProfilesAreTurnedIntoSRGB) {
+    struct Case {
+        const char* name;
+        QImage::Format format;
+        const char* writer;
+        QByteArray profile;
+        QRgb stored;
+        QRgb seen; // in sRGB
+        int tolerance;
+    };
+    const Case cases[] = {
+        // A grey profile, which the image decoder does not read.
+        {"linear.jpg", QImage::Format_Grayscale8, "jpeg", linearGreyProfile(), qRgb(128, 128, 128),
+         qRgb(188, 188, 188), 4},
+        {"swapped.png", QImage::Format_RGB32, "png", swappedPrimariesProfile(), qRgb(200, 0, 0), qRgb(0, 200, 0), 12},
+        {"swapped.jpg", QImage::Format_RGB32, "jpeg", swappedPrimariesProfile(), qRgb(200, 0, 0), qRgb(0, 200, 0),
+         16},
+        {"table.jpg", QImage::Format_RGB32, "jpeg", swappedTableProfile(), qRgb(200, 0, 0), qRgb(0, 200, 0), 20},
+    };
+    for (const Case& c : cases) {
+        QImage image(16, 16, QImage::Format_RGB32);
+        image.fill(c.stored);
+        image.convertTo(c.format);
+        // The PNG writer stores the picture's own profile; JPEGs get theirs afterwards.
+        if (std::string_view(c.writer) == "png")
+            image.setColorSpace(QColorSpace::fromIccProfile(c.profile));
+        writePicture(folder.file(c.name), image, c.writer);
+        if (std::string_view(c.writer) == "jpeg")
+            embedProfile(folder.file(c.name), c.profile);
+
+        for (const ImageFormat format : {ImageFormat::png, ImageFormat::webp}) {
+            const std::string out =
+                QuickConverter::convertImage(folder.file(c.name).string(), {format, 0, 95, false}, codec);
+            const QImage written(QString::fromStdString(out));
+            ASSERT_FALSE(written.isNull()) << out;
+            const QRgb pixel = written.pixel(8, 8);
+            EXPECT_NEAR(qRed(pixel), qRed(c.seen), c.tolerance) << out;
+            EXPECT_NEAR(qGreen(pixel), qGreen(c.seen), c.tolerance) << out;
+            EXPECT_NEAR(qBlue(pixel), qBlue(c.seen), c.tolerance) << out;
         }
     }
 }
