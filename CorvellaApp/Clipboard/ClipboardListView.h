@@ -4,9 +4,12 @@
 #include "CorvellaCore/Domain/Date.h"
 #include "Host/Subscription.h"
 
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -64,7 +67,7 @@ protected:
 private:
     void render();
     void renderContent();
-    void renderRows(const std::vector<ClipboardItem>& filtered);
+    void renderRows(const std::vector<std::size_t>& positions);
     void renderFooter();
     void renderSelection();
     void setSelected(int selected);
@@ -72,6 +75,8 @@ private:
     QWidget* makeRow(const ClipboardItem& item);
     bool handleKey(QKeyEvent* key);
     void choose(const ClipboardItem& item, bool plainText);
+    // The item of a shown row, as the store holds it now; absent outside the rows.
+    std::optional<ClipboardItem> shownItem(int index) const;
     bool recordingOn() const;
 
     ClipboardStore& store_;
@@ -80,7 +85,17 @@ private:
     int selected_ = 0;
     bool confirmingClear_ = false;
     bool keysInstalled_ = false;
-    std::vector<ClipboardItem> shownItems_;
+    // What each shown row was made from: a row whose item changed in any of these is made anew,
+    // every other row stays as it is when the list changes.
+    struct ShownRow {
+        std::int64_t id = 0;
+        double lastUsed = 0;
+        std::optional<std::string> sourceApp;
+        bool isPinned = false;
+        bool operator==(const ShownRow&) const = default;
+    };
+    std::vector<ShownRow> shownRows_;
+    QPointer<QWidget> highlighted_;
     host::Subscription settingsObservation_;
 
     NativeSearchField* search_;
