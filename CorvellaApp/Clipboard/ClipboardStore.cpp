@@ -177,6 +177,8 @@ void ClipboardStore::setFailure(std::optional<KeyFailure> failure) {
 void ClipboardStore::setRepository(std::optional<ClipboardRepository> repository) {
     const bool wasOpen = repository_.has_value();
     repository_ = std::move(repository);
+    // Database work still queued for the repository that goes is dropped before it writes.
+    repositoryInUse_ = std::make_shared<int>(0);
     if (repository_.has_value() != wasOpen)
         emit openChanged();
 }
@@ -334,9 +336,12 @@ void ClipboardStore::record(const PasteboardWatcher::Copy& copy) {
                         .preview = copy.preview};
     std::weak_ptr<int> alive = lifetime_;
     host::MainQueue& mainQueue = mainQueue_;
-    auto work = [this, alive, generation = generation_, &mainQueue, repository = *repository_,
+    std::weak_ptr<int> inUse = repositoryInUse_;
+    auto work = [this, alive, inUse, generation = generation_, &mainQueue, repository = *repository_,
                  content = copy.content, fresh = std::move(fresh), maxItems = current.clipboardMaxItems,
                  maxDays = current.clipboardMaxDays]() mutable {
+        if (inUse.expired())
+            return; // the history was cleared meanwhile: its key is gone
         auto result = std::make_shared<RecordResult>();
         try {
             result->recorded = repository.record(content, fresh.preview, fresh.sourceApp, fresh.lastUsed);

@@ -172,6 +172,8 @@ private:
     // A key read that belongs to an earlier generation is dropped when it ends.
     std::uint64_t generation_ = 0;
     std::shared_ptr<int> lifetime_ = std::make_shared<int>(0);
+    // Replaced with every new repository (or none), so work queued for an earlier one can tell.
+    std::shared_ptr<int> repositoryInUse_ = std::make_shared<int>(0);
 };
 
 } // namespace corvella

@@ -1,0 +1,218 @@
+#include "CorvellaApp/Clipboard/ClipboardDatabaseWorker.h"
+#include "CorvellaApp/Clipboard/ClipboardListView.h"
+#include "tests/CorvellaApp/Clipboard/ClipboardStoreFixture.h"
+
+#include <QListWidget>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <deque>
+#include <optional>
+#include <thread>
+
+using namespace corvella;
+
+namespace {
+
+// A store whose database work for a recorded copy is held until the test runs it, so what the
+// main thread does before and after that work can be told apart.
+class ClipboardHistoryUpdateTest : public test::ClipboardStoreFixture {
+protected:
+    std::deque<std::function<void()>> heldWork;
+    host::RunningApplication editor = simulated.workspace.launch("org.example.Editor");
+
+    ClipboardHistoryUpdateTest() {
+        databaseWork = [this](std::function<void()> work) { heldWork.push_back(std::move(work)); };
+        simulated.workspace.activate(editor.processIdentifier);
+    }
+    void runHeldWork() {
+        while (!heldWork.empty()) {
+            auto work = std::move(heldWork.front());
+            heldWork.pop_front();
+            work();
+        }
+        simulated.mainQueue.runUntilIdle();
+    }
+    // Copies a text as another application would, one second after the previous copy, and lets
+    // the watcher see it.
+    void copy(const std::string& text) {
+        simulated.clock.advance(1);
+        simulated.pasteboard.setString(text);
+        simulated.mainQueue.advance(PasteboardWatcher::interval);
+    }
+    void copyAndStore(const std::string& text) {
+        copy(text);
+        runHeldWork();
+    }
+    const ClipboardItem& itemWithText(const std::string& text) const {
+        for (const auto& item : store->items())
+            if (item.preview.text == text)
+                return item;
+        throw std::runtime_error("no item " + text);
+    }
+};
+
+} // namespace
+
+TEST_F(ClipboardHistoryUpdateTest, ACopyIsWrittenOffTheMainThreadThenTakesItsPlaceInTheList) {
+    openStore();
+    for (const char* text : {"first", "second", "third"})
+        copyAndStore(text);
+    QSignalSpy itemsChanged(store.get(), &ClipboardStore::itemsChanged);
+
+    copy("R\xC3\xA9sum\xC3\xA9 draft"); // Résumé draft
+    EXPECT_EQ(heldWork.size(), 1u);
+    EXPECT_EQ(previews(), (std::vector<std::string>{"third", "second", "first"}))
+        << "nothing changes before the database work ran";
+    EXPECT_EQ(itemsChanged.count(), 0);
+    runHeldWork();
+    EXPECT_EQ(previews(), (std::vector<std::string>{"R\xC3\xA9sum\xC3\xA9 draft", "third", "second", "first"}));
+    EXPECT_EQ(itemsChanged.count(), 1);
+    EXPECT_EQ(store->items(), repository().items());
+    EXPECT_EQ(store->items()[0].sourceApp, "org.example.Editor");
+    EXPECT_TRUE(simulated.log.contains("clipboard", "recorded text from org.example.Editor; 4 items"));
+    EXPECT_EQ(store->history().filter("resume"), std::vector<ClipboardItem>{store->items()[0]})
+        << "a new item is searchable at once";
+
+    // A copy of a text already there moves it to the top with its new time and source.
+    simulated.workspace.activate(simulated.workspace.launch("org.example.Terminal").processIdentifier);
+    copyAndStore("first");
+    EXPECT_EQ(previews(), (std::vector<std::string>{"first", "R\xC3\xA9sum\xC3\xA9 draft", "third", "second"}));
+    EXPECT_EQ(store->items()[0].sourceApp, "org.example.Terminal");
+    EXPECT_EQ(store->items(), repository().items());
+    EXPECT_EQ(itemsChanged.count(), 2);
+    EXPECT_EQ(store->history().filter("FIRST"), std::vector<ClipboardItem>{store->items()[0]});
+
+    store->refresh();
+    EXPECT_EQ(itemsChanged.count(), 2) << "reading the history anew finds the list as it was kept";
+}
+
+TEST_F(ClipboardHistoryUpdateTest, LimitsPinsUsesAndDeletionsKeepTheListTheDatabaseGives) {
+    settings.clipboardMaxItems = 3;
+    openStore();
+    QSignalSpy itemsChanged(store.get(), &ClipboardStore::itemsChanged);
+    int announced = 0;
+    const auto expectList = [&](const std::vector<std::string>& expected) {
+        EXPECT_EQ(previews(), expected);
+        EXPECT_EQ(store->items(), repository().items());
+        EXPECT_EQ(itemsChanged.count(), ++announced) << "each change is announced once";
+    };
+
+    for (const char* text : {"a", "b", "c"})
+        copyAndStore(text);
+    announced = itemsChanged.count();
+    copyAndStore("d");
+    expectList({"d", "c", "b"});
+
+    store->togglePin(itemWithText("b"));
+    expectList({"b", "d", "c"});
+    for (const char* text : {"e", "f", "g"})
+        copyAndStore(text);
+    announced = itemsChanged.count();
+    copyAndStore("h");
+    expectList({"b", "h", "g", "f"});
+
+    simulated.clock.advance(5);
+    store->copy(itemWithText("f"));
+    expectList({"b", "f", "h", "g"});
+    store->togglePin(itemWithText("b"));
+    expectList({"f", "h", "g", "b"});
+    store->deleteItem(itemWithText("h"));
+    expectList({"f", "g", "b"});
+
+    // A row deleted behind the list's back goes from it at the next change of that row.
+    const ClipboardItem gone = itemWithText("g");
+    repository().deleteItem(gone.id);
+    store->togglePin(gone);
+    expectList({"f", "b"});
+}
+
+TEST_F(ClipboardHistoryUpdateTest, WorkForAClearedHistoryWritesNothingAndChangesNoList) {
+    openStore();
+    copyAndStore("kept until cleared");
+    copy("copied just before clearing");
+    ASSERT_EQ(heldWork.size(), 1u);
+
+    store->clearHistory();
+    simulated.mainQueue.runUntilIdle();
+    ASSERT_TRUE(store->isOpen());
+    runHeldWork();
+    EXPECT_TRUE(store->items().empty());
+    const auto rows = dbQueue->read([](SQLite::Database& db) {
+        return db.execAndGet("SELECT COUNT(*) FROM clipboard_items").getInt64();
+    });
+    EXPECT_EQ(rows, 0) << "no row sealed under the deleted key";
+}
+
+TEST_F(ClipboardHistoryUpdateTest, CopiesWrittenOnTheWorkerThreadReachTheListInOrder) {
+    std::optional<ClipboardDatabaseWorker> worker(std::in_place);
+    databaseWork = [&worker](std::function<void()> work) { worker->run(std::move(work)); };
+    openStore();
+    const std::vector<std::string> texts{"one", "two", "three", "two", "four"};
+    for (const auto& text : texts)
+        copy(text);
+    // Wait for the worker: its results come back through the main queue.
+    for (int waited = 0; waited < 10'000 && store->items().size() < 4; ++waited) {
+        simulated.mainQueue.runUntilIdle();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    worker.reset(); // every queued piece has run
+    simulated.mainQueue.runUntilIdle();
+    EXPECT_EQ(previews(), (std::vector<std::string>{"four", "two", "three", "one"}));
+    EXPECT_EQ(store->items(), repository().items());
+}
+
+// The shown list follows a change row by row: the rows of unchanged items stay the very widgets
+// they were, and the search applies to the rows that come in.
+TEST_F(ClipboardHistoryUpdateTest, TheShownListMakesOnlyTheRowsAChangeConcerns) {
+    openStore();
+    for (const char* text : {"alpha", "beta", "gamma"})
+        copyAndStore(text);
+    QWidget window;
+    auto* list = new ClipboardListView(*store, [] {}, &window);
+    window.show();
+    auto* rows = list->findChild<QListWidget*>(QStringLiteral("clipboardRows"));
+    const auto widgets = [rows] {
+        std::vector<QWidget*> out;
+        for (int i = 0; i < rows->count(); ++i)
+            out.push_back(rows->itemWidget(rows->item(i)));
+        return out;
+    };
+    const auto selectedRows = [&widgets] {
+        int count = 0;
+        for (QWidget* widget : widgets())
+            count += widget->property("selected").toBool() ? 1 : 0;
+        return count;
+    };
+    const std::vector<QWidget*> before = widgets(); // gamma, beta, alpha
+
+    copyAndStore("delta");
+    std::vector<QWidget*> after = widgets();
+    ASSERT_EQ(after.size(), 4u);
+    EXPECT_EQ(std::vector<QWidget*>(after.begin() + 1, after.end()), before);
+    EXPECT_TRUE(after[0]->property("selected").toBool()) << "the selection stays on the first row";
+    EXPECT_EQ(selectedRows(), 1);
+
+    copyAndStore("alpha"); // moves to the top: its row is made anew, the others stay
+    after = widgets();
+    ASSERT_EQ(after.size(), 4u);
+    EXPECT_EQ(after[2], before[0]);
+    EXPECT_EQ(after[3], before[1]);
+    EXPECT_EQ(selectedRows(), 1);
+
+    list->setQuery(QStringLiteral("ALPHA"));
+    EXPECT_EQ(rows->count(), 1);
+    copyAndStore("alphabet");
+    copyAndStore("omega");
+    EXPECT_EQ(list->filteredItems().size(), 2u);
+    ASSERT_EQ(rows->count(), 2);
+    list->setQuery(QString());
+    ASSERT_EQ(rows->count(), 6);
+    EXPECT_EQ(list->filteredItems(), store->items());
+
+    store->deleteItem(store->items()[2]);
+    EXPECT_EQ(rows->count(), 5);
+    EXPECT_EQ(selectedRows(), 1);
+}
