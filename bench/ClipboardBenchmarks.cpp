@@ -11,6 +11,7 @@
 //   what the worker spends, and the whole of it on the main thread the way a copy was recorded
 //   before (write, prune, and the whole history decrypted and listed again).
 #include "CorvellaApp/Clipboard/ClipboardKeyStore.h"
+#include "CorvellaApp/Clipboard/ClipboardListView.h"
 #include "CorvellaApp/Clipboard/ClipboardStore.h"
 #include "CorvellaCore/Clipboard/ClipboardHistory.h"
 #include "CorvellaCore/Clipboard/ClipboardRepository.h"
@@ -18,7 +19,12 @@
 #include "CorvellaCore/Data/AppDatabase.h"
 #include "Host/Simulated/SimulatedHost.h"
 
+#include <QApplication>
+#include <QListWidget>
+
 #include <benchmark/benchmark.h>
+
+#include <cstdlib>
 
 #include <cstring>
 #include <deque>
@@ -281,6 +287,42 @@ void BM_RecordCopyWorkerAtTenThousandItems(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_RecordCopyWorkerAtTenThousandItems)->Unit(benchmark::kMillisecond)->Iterations(200);
+
+// The same with the history list made (in an offscreen window): the row of the new copy is made
+// and the pruned one's taken out. Argument 0: the panel was opened once and hidden again, as it
+// stays between uses; 1: the list is on screen while the copy comes in, and is laid out again.
+void BM_RecordCopyMainThreadWithTheList(benchmark::State& state) {
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    static int argc = 1;
+    static char name[] = "ClipboardBenchmarks";
+    static char* argv[] = {name, nullptr};
+    static QApplication* application = new QApplication(argc, argv);
+    RecordingDesk desk;
+    QWidget window;
+    window.resize(380, 460);
+    auto* list = new ClipboardListView(*desk.store, [] {}, &window);
+    window.show();
+    QApplication::processEvents();
+    if (state.range(0) == 0) {
+        window.hide();
+        QApplication::processEvents();
+    }
+    auto* rows = list->findChild<QListWidget*>(QStringLiteral("clipboardRows"));
+    for (auto _ : state) {
+        state.PauseTiming();
+        desk.putNewCopy();
+        state.ResumeTiming();
+        desk.sim.mainQueue.advance(PasteboardWatcher::interval);
+        state.PauseTiming();
+        desk.runHeldWork();
+        state.ResumeTiming();
+        desk.sim.mainQueue.runUntilIdle();
+        QApplication::processEvents();
+    }
+    state.counters["rows"] = static_cast<double>(rows->count());
+    benchmark::DoNotOptimize(application);
+}
+BENCHMARK(BM_RecordCopyMainThreadWithTheList)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(100);
 
 // A copy recorded the way it was before, all on the main thread: the write and the pruning, then
 // the whole history read, decrypted and compared with the list held.

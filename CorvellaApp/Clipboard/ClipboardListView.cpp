@@ -16,6 +16,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPixmap>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QStyle>
 #include <QToolButton>
@@ -101,6 +102,8 @@ ClipboardListView::ClipboardListView(ClipboardStore& store, std::function<void()
     rows_->setContextMenuPolicy(Qt::CustomContextMenu);
     rows_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     content_->addWidget(rows_);
+    rows_->viewport()->installEventFilter(this);
+    connect(rows_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { makeRowsInView(); });
     layout->addWidget(content_, 1);
     layout->addWidget(divider(this));
 
@@ -360,13 +363,43 @@ void ClipboardListView::renderRows(const std::vector<std::size_t>& positions) {
             continue;
         }
         auto* row = new QListWidgetItem;
+        if (rowHeightGuess_ == 0)
+            rowHeightGuess_ = 2 * 6 + std::max(32, fontMetrics().lineSpacing() * 3);
+        row->setSizeHint(QSize(0, rowHeightGuess_));
         rows_->insertItem(static_cast<int>(j), row);
-        QWidget* widget = makeRow(items[positions[j]]);
-        row->setSizeHint(widget->sizeHint());
-        rows_->setItemWidget(row, widget);
     }
     shownRows_ = std::move(wanted);
+    makeRowsInView();
     renderSelection();
+}
+
+void ClipboardListView::makeRowsInView() {
+    if (!rows_->isVisible() || rows_->count() == 0)
+        return;
+    const QRect area = rows_->viewport()->rect();
+    const QModelIndex top = rows_->indexAt(QPoint(area.left() + 1, area.top() + 1));
+    const int first = top.isValid() ? top.row() : 0;
+    // The rows reaching into view, and three beyond for the next step of scrolling. Their places
+    // are added up from the first one's, so the list is laid out once, not once per new row.
+    int y = rows_->visualItemRect(rows_->item(first)).top();
+    int beyond = 3;
+    bool made = false;
+    for (int index = first; index < rows_->count() && beyond > 0; ++index) {
+        QListWidgetItem* row = rows_->item(index);
+        if (!rows_->itemWidget(row)) {
+            if (const ClipboardItem* item = store_.history().find(shownRows_[static_cast<std::size_t>(index)].id)) {
+                QWidget* widget = makeRow(*item);
+                row->setSizeHint(widget->sizeHint());
+                rows_->setItemWidget(row, widget);
+                made = true;
+            }
+        }
+        if (y > area.bottom())
+            --beyond;
+        y += row->sizeHint().height() + 2 * rows_->spacing();
+    }
+    if (made)
+        renderSelection(false);
 }
 
 QWidget* ClipboardListView::makeRow(const ClipboardItem& item) {
@@ -442,7 +475,7 @@ QWidget* ClipboardListView::makeRow(const ClipboardItem& item) {
     return row;
 }
 
-void ClipboardListView::renderSelection() {
+void ClipboardListView::renderSelection(bool scroll) {
     const bool inside = selected_ >= 0 && selected_ < rows_->count();
     QWidget* target = inside ? rows_->itemWidget(rows_->item(selected_)) : nullptr;
     if (target != highlighted_) {
@@ -457,8 +490,17 @@ void ClipboardListView::renderSelection() {
         }
         highlighted_ = target;
     }
-    if (inside)
+    if (!scroll || !rows_->isVisible())
+        return;
+    // Scrolling lays out the whole list first, so it is done only when the selection reaches
+    // another row.
+    const std::optional<std::int64_t> selectedId =
+        inside ? std::optional(shownRows_[static_cast<std::size_t>(selected_)].id) : std::nullopt;
+    if (selectedId && selectedId != scrolledTo_) {
         rows_->scrollToItem(rows_->item(selected_));
+        makeRowsInView();
+    }
+    scrolledTo_ = selectedId;
 }
 
 void ClipboardListView::renderFooter() {
@@ -510,6 +552,9 @@ void ClipboardListView::showEvent(QShowEvent* event) {
         qApp->installEventFilter(this);
         keysInstalled_ = true;
     }
+    scrolledTo_.reset();
+    makeRowsInView();
+    renderSelection();
 }
 
 void ClipboardListView::hideEvent(QHideEvent* event) {
@@ -532,12 +577,15 @@ void ClipboardListView::changeEvent(QEvent* event) {
         rows_->clear();
         shownRows_.clear();
         highlighted_ = nullptr;
+        scrolledTo_.reset();
         render();
     }
     QWidget::changeEvent(event);
 }
 
 bool ClipboardListView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == rows_->viewport() && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
+        makeRowsInView();
     if (event->type() != QEvent::KeyPress)
         return QWidget::eventFilter(watched, event);
     auto* target = qobject_cast<QWidget*>(watched);

@@ -69,7 +69,12 @@ private:
     void renderContent();
     void renderRows(const std::vector<std::size_t>& positions);
     void renderFooter();
-    void renderSelection();
+    // Highlights the selected row; with `scroll`, also scrolls it into view when it is another
+    // row than the one last scrolled to.
+    void renderSelection(bool scroll = true);
+    // Makes the widgets of the rows in view (and a few beyond) that have none yet: a long history
+    // gets its rows' widgets only as they are scrolled to.
+    void makeRowsInView();
     void setSelected(int selected);
     void showMessage(const QString& iconName, const QString& title, const std::optional<std::string>& detail);
     QWidget* makeRow(const ClipboardItem& item);
@@ -96,6 +101,10 @@ private:
     };
     std::vector<ShownRow> shownRows_;
     QPointer<QWidget> highlighted_;
+    // The id of the row last scrolled into view.
+    std::optional<std::int64_t> scrolledTo_;
+    // The height a row without its widget takes: that of the first widget made.
+    int rowHeightGuess_ = 0;
     host::Subscription settingsObservation_;
 
     NativeSearchField* search_;
