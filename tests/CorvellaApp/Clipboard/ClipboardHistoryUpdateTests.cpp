@@ -2,8 +2,12 @@
 #include "CorvellaApp/Clipboard/ClipboardListView.h"
 #include "tests/CorvellaApp/Clipboard/ClipboardStoreFixture.h"
 
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QSignalSpy>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -215,4 +219,48 @@ TEST_F(ClipboardHistoryUpdateTest, TheShownListMakesOnlyTheRowsAChangeConcerns) 
     store->deleteItem(store->items()[2]);
     EXPECT_EQ(rows->count(), 5);
     EXPECT_EQ(selectedRows(), 1);
+}
+
+// A long history gets row widgets only for the rows in view; scrolling and moving the selection
+// make the rows they reach, and the selected row is the one highlighted.
+TEST_F(ClipboardHistoryUpdateTest, RowsAreMadeAsTheyComeIntoView) {
+    openStore();
+    for (int i = 0; i < 60; ++i)
+        addText("text " + std::to_string(i), 60 - i);
+    store->refresh();
+    QWidget window;
+    window.resize(380, 300);
+    auto* list = new ClipboardListView(*store, [] {}, &window);
+    list->resize(380, 300);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    auto* rows = list->findChild<QListWidget*>(QStringLiteral("clipboardRows"));
+    ASSERT_EQ(rows->count(), 60);
+    const auto made = [rows] {
+        int count = 0;
+        for (int i = 0; i < rows->count(); ++i)
+            count += rows->itemWidget(rows->item(i)) ? 1 : 0;
+        return count;
+    };
+    EXPECT_GT(made(), 0);
+    EXPECT_LT(made(), 30);
+    ASSERT_TRUE(rows->itemWidget(rows->item(0)));
+    EXPECT_TRUE(rows->itemWidget(rows->item(0))->property("selected").toBool());
+
+    rows->scrollToBottom();
+    EXPECT_TRUE(rows->itemWidget(rows->item(59))) << "the last row is made when scrolled to";
+    rows->scrollToTop();
+
+    auto* search = list->findChild<QLineEdit*>(QStringLiteral("clipboardSearchField"));
+    for (int i = 0; i < 45; ++i)
+        QTest::keyClick(search, Qt::Key_Down);
+    ASSERT_EQ(list->selected(), 45);
+    QWidget* selected = rows->itemWidget(rows->item(45));
+    ASSERT_TRUE(selected) << "moving the selection makes the row it reaches";
+    EXPECT_TRUE(selected->property("selected").toBool());
+    EXPECT_FALSE(rows->itemWidget(rows->item(0))->property("selected").toBool());
+    EXPECT_TRUE(rows->viewport()->rect().intersects(rows->visualItemRect(rows->item(45))));
+    const auto* text = selected->findChild<QLabel*>(QStringLiteral("clipboardRowText"));
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->text(), "text 14"); // the newest first
 }
