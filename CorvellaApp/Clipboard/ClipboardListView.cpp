@@ -340,6 +340,8 @@ void ClipboardListView::renderRows(const std::vector<std::size_t>& positions) {
         wantedAt.emplace(wanted[i].id, i);
     std::vector<std::int64_t> kept;
     kept.reserve(std::min(shownRows_.size(), wanted.size()));
+    // Taking rows out and putting them in moves the scroll bar, which asks for the rows in view.
+    changingRows_ = true;
     std::vector<bool> keep(shownRows_.size(), false);
     std::size_t keptUpTo = 0; // one past the wanted position of the last row kept
     for (std::size_t i = 0; i < shownRows_.size(); ++i) {
@@ -369,12 +371,14 @@ void ClipboardListView::renderRows(const std::vector<std::size_t>& positions) {
         rows_->insertItem(static_cast<int>(j), row);
     }
     shownRows_ = std::move(wanted);
+    changingRows_ = false;
     makeRowsInView();
     renderSelection();
 }
 
 void ClipboardListView::makeRowsInView() {
-    if (!rows_->isVisible() || rows_->count() == 0)
+    if (changingRows_ || !rows_->isVisible() || rows_->count() == 0 ||
+        rows_->count() != static_cast<int>(shownRows_.size()))
         return;
     const QRect area = rows_->viewport()->rect();
     const QModelIndex top = rows_->indexAt(QPoint(area.left() + 1, area.top() + 1));

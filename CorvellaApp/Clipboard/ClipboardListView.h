@@ -105,6 +105,8 @@ private:
     std::optional<std::int64_t> scrolledTo_;
     // The height a row without its widget takes: that of the first widget made.
     int rowHeightGuess_ = 0;
+    // While the rows are being taken out and put in, they do not match `shownRows_` yet.
+    bool changingRows_ = false;
     host::Subscription settingsObservation_;
 
     NativeSearchField* search_;
