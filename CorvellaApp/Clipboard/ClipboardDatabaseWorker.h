@@ -8,7 +8,7 @@
 
 namespace corvella {
 
-// One thread that runs the clipboard history's database work, one piece at a time in the order it
+// One thread that runs the clipboard history's database work, one job at a time in the order it
 // was handed over, so that the main thread never waits for a write to reach the disk. Work handed
 // over before destruction still runs; the destructor waits for it.
 class ClipboardDatabaseWorker {

@@ -59,7 +59,7 @@ public:
         // inline or hold it back.
         std::function<void(std::function<void()>)> runDetached;
         // Runs the database work of a recorded copy (its write and the pruning after it) off the
-        // main thread, one piece at a time in order; inline when absent. The shared store gives
+        // main thread, one job at a time in order; inline when absent. The shared store gives
         // it a worker thread of its own.
         std::function<void(std::function<void()>)> runDatabaseWork;
         // Whether a synthetic keystroke may be sent (the accessibility permission); always when

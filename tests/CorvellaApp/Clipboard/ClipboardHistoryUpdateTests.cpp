@@ -162,7 +162,7 @@ TEST_F(ClipboardHistoryUpdateTest, CopiesWrittenOnTheWorkerThreadReachTheListInO
         simulated.mainQueue.runUntilIdle();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    worker.reset(); // every queued piece has run
+    worker.reset(); // every queued job has run
     simulated.mainQueue.runUntilIdle();
     EXPECT_EQ(previews(), (std::vector<std::string>{"four", "two", "three", "one"}));
     EXPECT_EQ(store->items(), repository().items());
