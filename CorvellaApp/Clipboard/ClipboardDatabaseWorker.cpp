@@ -23,16 +23,25 @@ void ClipboardDatabaseWorker::run(std::function<void()> work) {
     wake_.notify_one();
 }
 
+void ClipboardDatabaseWorker::waitUntilIdle() {
+    std::unique_lock lock(mutex_);
+    idle_.wait(lock, [this] { return queue_.empty() && !busy_; });
+}
+
 void ClipboardDatabaseWorker::loop() {
     for (;;) {
         std::function<void()> work;
         {
             std::unique_lock lock(mutex_);
+            busy_ = false;
+            if (queue_.empty())
+                idle_.notify_all();
             wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
             if (queue_.empty())
                 return; // stopping, and nothing left to run
             work = std::move(queue_.front());
             queue_.pop_front();
+            busy_ = true;
         }
         try {
             work();

@@ -21,12 +21,16 @@ public:
     // Queues the work; it runs on the worker's thread after all work queued before it. An
     // exception that leaves the work is dropped.
     void run(std::function<void()> work);
+    // Returns once every job queued before the call has run (at quit, so no copy is lost).
+    void waitUntilIdle();
 
 private:
     void loop();
 
     std::mutex mutex_;
     std::condition_variable wake_;
+    std::condition_variable idle_;
+    bool busy_ = false;
     std::deque<std::function<void()>> queue_;
     bool stopping_ = false;
     std::thread thread_;

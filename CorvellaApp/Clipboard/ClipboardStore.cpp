@@ -8,6 +8,7 @@
 #include "CorvellaCore/Data/AppDatabase.h"
 #include "Host/Host.h"
 
+#include <QCoreApplication>
 #include <QUrl>
 
 #include <exception>
@@ -135,10 +136,14 @@ ClipboardStore& ClipboardStore::shared() {
         Dependencies dependencies;
         if (opened.ok())
             dependencies.dbQueue = opened.database->dbQueue();
-        // Never destroyed, like the store.
+        // Never destroyed, like the store; a copy still being written at quit is finished first.
         auto* worker = new ClipboardDatabaseWorker;
         dependencies.runDatabaseWork = [worker](std::function<void()> work) { worker->run(std::move(work)); };
-        return new ClipboardStore(std::move(dependencies));
+        auto* store = new ClipboardStore(std::move(dependencies));
+        if (auto* application = QCoreApplication::instance())
+            QObject::connect(application, &QCoreApplication::aboutToQuit, store,
+                             [worker] { worker->waitUntilIdle(); });
+        return store;
     }();
     return *instance;
 }

@@ -264,3 +264,29 @@ TEST_F(ClipboardHistoryUpdateTest, RowsAreMadeAsTheyComeIntoView) {
     ASSERT_TRUE(text);
     EXPECT_EQ(text->text(), "text 14"); // the newest first
 }
+
+TEST(ClipboardDatabaseWorkerTest, RunsJobsInOrderOffTheCallingThreadAndWaitsForThemOnRequest) {
+    std::vector<int> order;
+    std::vector<std::thread::id> threads;
+    {
+        ClipboardDatabaseWorker worker;
+        for (int job = 0; job < 50; ++job)
+            worker.run([&order, &threads, job] {
+                order.push_back(job);
+                threads.push_back(std::this_thread::get_id());
+            });
+        worker.run([] { throw std::runtime_error("a failing job ends nothing"); });
+        worker.run([&order] { order.push_back(50); });
+        worker.waitUntilIdle();
+        ASSERT_EQ(order.size(), 51u) << "every job queued before the wait has run";
+        worker.waitUntilIdle(); // idle already: returns at once
+        worker.run([&order] { order.push_back(51); });
+    } // the destructor runs what is still queued
+    ASSERT_EQ(order.size(), 52u);
+    for (std::size_t i = 0; i < order.size(); ++i)
+        EXPECT_EQ(order[i], static_cast<int>(i));
+    for (const auto& thread : threads) {
+        EXPECT_NE(thread, std::this_thread::get_id());
+        EXPECT_EQ(thread, threads.front());
+    }
+}
