@@ -1,15 +1,39 @@
 // The clipboard history at its largest realistic size: recording 10,000 copies into a real
 // database file, listing them, and filtering the list by a query (which runs on every keystroke
 // in the search field, so it has to stay well inside one 16 ms frame).
+//
+// Side by side in one run:
+// - the search: a plain case-insensitive substring search (strcasestr) over the same preview
+//   texts, the history's search over the previews folded when they came in, and folding every
+//   preview again at each search;
+// - one recorded copy at 10,000 items: what the main thread spends on it now (the watcher's look,
+//   handing the write to the database worker, and putting the new item in place in the list),
+//   what the worker spends, and the whole of it on the main thread the way a copy was recorded
+//   before (write, prune, and the whole history decrypted and listed again).
+#include "CorvellaApp/Clipboard/ClipboardKeyStore.h"
+#include "CorvellaApp/Clipboard/ClipboardListView.h"
+#include "CorvellaApp/Clipboard/ClipboardStore.h"
+#include "CorvellaCore/Clipboard/ClipboardHistory.h"
 #include "CorvellaCore/Clipboard/ClipboardRepository.h"
 #include "CorvellaCore/Clipboard/ClipboardSearch.h"
 #include "CorvellaCore/Data/AppDatabase.h"
+#include "Host/Simulated/SimulatedHost.h"
+
+#include <QApplication>
+#include <QListWidget>
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
+
+#include <cstring>
+#include <deque>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <random>
 #include <string>
+#include <strings.h>
 #include <unistd.h>
 
 using namespace corvella;
@@ -109,10 +133,216 @@ void BM_FilterTenThousandItems(benchmark::State& state, const char* query) {
     }
     state.counters["matches"] = static_cast<double>(matches);
 }
-BENCHMARK_CAPTURE(BM_FilterTenThousandItems, ascii_word, "invoice")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_FilterTenThousandItems, two_words_folded, "  RESUME world ")
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_FilterTenThousandItems, non_ascii_word, "tiêng")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_FilterTenThousandItems, no_match, "zzzz")->Unit(benchmark::kMillisecond);
+
+// The same queries three ways. The plain search splits the query at blanks and asks strcasestr
+// for every word in every text (no diacritics ignored, so it finds less for the accented ones).
+#define CLIPBOARD_QUERIES(benchmarkFunction)                                                              \
+    BENCHMARK_CAPTURE(benchmarkFunction, ascii_word, "invoice")->Unit(benchmark::kMillisecond);          \
+    BENCHMARK_CAPTURE(benchmarkFunction, two_words_folded, "  RESUME world ")                            \
+        ->Unit(benchmark::kMillisecond);                                                                 \
+    BENCHMARK_CAPTURE(benchmarkFunction, non_ascii_word, "tiêng")->Unit(benchmark::kMillisecond);       \
+    BENCHMARK_CAPTURE(benchmarkFunction, no_match, "zzzz")->Unit(benchmark::kMillisecond)
+
+// Folding every preview at each search (the list's search before previews were folded once).
+CLIPBOARD_QUERIES(BM_FilterTenThousandItems);
+
+void BM_PlainSearchTenThousandItems(benchmark::State& state, const char* query) {
+    const auto items = sampleItems();
+    std::vector<std::string> words;
+    for (const auto& word : ClipboardSearch::words(query))
+        words.push_back(word);
+    std::size_t matches = 0;
+    for (auto _ : state) {
+        std::vector<std::size_t> positions;
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            const char* text = items[i].preview.text.c_str();
+            bool all = true;
+            for (const auto& word : words)
+                all = all && ::strcasestr(text, word.c_str()) != nullptr;
+            if (all)
+                positions.push_back(i);
+        }
+        matches = positions.size();
+        benchmark::DoNotOptimize(positions);
+    }
+    state.counters["matches"] = static_cast<double>(matches);
+}
+CLIPBOARD_QUERIES(BM_PlainSearchTenThousandItems);
+
+// The history's search: what the list runs on each keystroke.
+void BM_HistorySearchTenThousandItems(benchmark::State& state, const char* query) {
+    const ClipboardHistory history(sampleItems());
+    std::size_t matches = 0;
+    for (auto _ : state) {
+        const auto positions = history.matching(query);
+        matches = positions.size();
+        benchmark::DoNotOptimize(positions);
+    }
+    state.counters["matches"] = static_cast<double>(matches);
+}
+CLIPBOARD_QUERIES(BM_HistorySearchTenThousandItems);
+
+// Folding the 10,000 previews once, as loading the history does.
+void BM_FoldTenThousandPreviews(benchmark::State& state) {
+    auto items = sampleItems();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ClipboardHistory(items));
+}
+BENCHMARK(BM_FoldTenThousandPreviews)->Unit(benchmark::kMillisecond);
+
+// A history of 10,000 text items in a database file, opened by a store on the simulated desktop
+// whose database work is held until the benchmark runs it, so the main thread's share and the
+// worker's share of one recorded copy are timed apart. The limit is 10,000 items, so every copy
+// also prunes the oldest one.
+struct RecordingDesk {
+    ScratchFolder folder;
+    host::SimulatedHost sim;
+    AppDatabase database{folder.path / "bench.db"};
+    AppSettings settings = AppSettings::defaults();
+    std::deque<std::function<void()>> held;
+    std::unique_ptr<ClipboardStore> store;
+    int copies = 0;
+
+    RecordingDesk() {
+        host::install(&sim.host());
+        settings.clipboardMaxItems = itemCount;
+        settings.clipboardMaxDays = 0;
+        const SecretBytes key = ClipboardCrypto::newKey();
+        sim.keychain.setItem(std::string(ClipboardKeyStore::service), std::string(ClipboardKeyStore::account), key);
+        const ClipboardRepository repository{database.dbQueue(), ClipboardCrypto(key)};
+        const Date start = sim.clock.now().addingSeconds(-itemCount);
+        for (int i = 0; i < itemCount; ++i) {
+            const std::string text = sampleText(i);
+            repository.add(ClipboardContent{.text = text}, ClipboardPreview(text), "org.example.editor",
+                           start.addingSeconds(i));
+        }
+        ClipboardStore::Dependencies dependencies;
+        dependencies.settings.current = [this] { return settings; };
+        dependencies.dbQueue = database.dbQueue();
+        dependencies.runDetached = [](std::function<void()> work) { work(); };
+        dependencies.runDatabaseWork = [this](std::function<void()> work) { held.push_back(std::move(work)); };
+        store = std::make_unique<ClipboardStore>(std::move(dependencies));
+        store->start();
+        sim.mainQueue.runUntilIdle();
+        sim.workspace.activate(sim.workspace.launch("org.example.Editor").processIdentifier);
+    }
+    ~RecordingDesk() {
+        store.reset();
+        host::install(nullptr);
+    }
+    ClipboardRepository repository() const {
+        return ClipboardRepository{
+            database.dbQueue(),
+            ClipboardCrypto(*sim.keychain.item(std::string(ClipboardKeyStore::service),
+                                               std::string(ClipboardKeyStore::account)))};
+    }
+    // A new text on the pasteboard, a second after the previous copy.
+    void putNewCopy() {
+        sim.clock.advance(1);
+        const int copy = ++copies;
+        sim.pasteboard.setString("copied " + std::to_string(copy) + " " + sampleText(copy));
+    }
+    void runHeldWork() {
+        while (!held.empty()) {
+            auto work = std::move(held.front());
+            held.pop_front();
+            work();
+        }
+    }
+};
+
+void BM_RecordCopyMainThreadAtTenThousandItems(benchmark::State& state) {
+    RecordingDesk desk;
+    if (desk.store->items().size() != static_cast<std::size_t>(itemCount)) {
+        state.SkipWithError("the history did not open with 10,000 items");
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        desk.putNewCopy();
+        state.ResumeTiming();
+        // The watcher's look: reads the copy and hands its write to the worker.
+        desk.sim.mainQueue.advance(PasteboardWatcher::interval);
+        state.PauseTiming();
+        desk.runHeldWork();
+        state.ResumeTiming();
+        // What the worker hands back: the new item put in place, the pruned one dropped.
+        desk.sim.mainQueue.runUntilIdle();
+    }
+    state.counters["items"] = static_cast<double>(desk.store->items().size());
+}
+BENCHMARK(BM_RecordCopyMainThreadAtTenThousandItems)->Unit(benchmark::kMillisecond)->Iterations(200);
+
+void BM_RecordCopyWorkerAtTenThousandItems(benchmark::State& state) {
+    RecordingDesk desk;
+    for (auto _ : state) {
+        state.PauseTiming();
+        desk.putNewCopy();
+        desk.sim.mainQueue.advance(PasteboardWatcher::interval);
+        state.ResumeTiming();
+        desk.runHeldWork();
+        state.PauseTiming();
+        desk.sim.mainQueue.runUntilIdle();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_RecordCopyWorkerAtTenThousandItems)->Unit(benchmark::kMillisecond)->Iterations(200);
+
+// The same with the history list made (in an offscreen window): the row of the new copy is made
+// and the pruned one's taken out. Argument 0: the panel was opened once and hidden again, as it
+// stays between uses; 1: the list is on screen while the copy comes in, and is laid out again.
+void BM_RecordCopyMainThreadWithTheList(benchmark::State& state) {
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    static int argc = 1;
+    static char name[] = "ClipboardBenchmarks";
+    static char* argv[] = {name, nullptr};
+    static QApplication* application = new QApplication(argc, argv);
+    RecordingDesk desk;
+    QWidget window;
+    window.resize(380, 460);
+    auto* list = new ClipboardListView(*desk.store, [] {}, &window);
+    window.show();
+    QApplication::processEvents();
+    if (state.range(0) == 0) {
+        window.hide();
+        QApplication::processEvents();
+    }
+    auto* rows = list->findChild<QListWidget*>(QStringLiteral("clipboardRows"));
+    for (auto _ : state) {
+        state.PauseTiming();
+        desk.putNewCopy();
+        state.ResumeTiming();
+        desk.sim.mainQueue.advance(PasteboardWatcher::interval);
+        state.PauseTiming();
+        desk.runHeldWork();
+        state.ResumeTiming();
+        desk.sim.mainQueue.runUntilIdle();
+        QApplication::processEvents();
+    }
+    state.counters["rows"] = static_cast<double>(rows->count());
+    benchmark::DoNotOptimize(application);
+}
+BENCHMARK(BM_RecordCopyMainThreadWithTheList)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(100);
+
+// A copy recorded the way it was before, all on the main thread: the write and the pruning, then
+// the whole history read, decrypted and compared with the list held.
+void BM_RecordCopyReloadingAtTenThousandItems(benchmark::State& state) {
+    RecordingDesk desk;
+    const ClipboardRepository repository = desk.repository();
+    std::vector<ClipboardItem> list = repository.items();
+    for (auto _ : state) {
+        desk.sim.clock.advance(1);
+        const int copy = ++desk.copies;
+        const std::string text = "copied " + std::to_string(copy) + " " + sampleText(copy);
+        repository.add(ClipboardContent{.text = text}, ClipboardPreview(text), "org.example.Editor",
+                       desk.sim.clock.now());
+        repository.prune(itemCount, 0, desk.sim.clock.now());
+        auto reloaded = repository.items();
+        if (reloaded != list)
+            list = std::move(reloaded);
+        benchmark::DoNotOptimize(list);
+    }
+}
+BENCHMARK(BM_RecordCopyReloadingAtTenThousandItems)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 } // namespace

@@ -2,7 +2,7 @@
 
 #include "CorvellaApp/Clipboard/ClipboardStore.h"
 #include "CorvellaApp/UI/NativeSearchField.h"
-#include "CorvellaCore/Clipboard/ClipboardSearch.h"
+#include "CorvellaCore/Clipboard/ClipboardHistory.h"
 #include "Host/Host.h"
 
 #include <QApplication>
@@ -16,6 +16,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPixmap>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QStyle>
 #include <QToolButton>
@@ -23,6 +24,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 namespace corvella {
 
@@ -100,6 +102,8 @@ ClipboardListView::ClipboardListView(ClipboardStore& store, std::function<void()
     rows_->setContextMenuPolicy(Qt::CustomContextMenu);
     rows_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     content_->addWidget(rows_);
+    rows_->viewport()->installEventFilter(this);
+    connect(rows_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { makeRowsInView(); });
     layout->addWidget(content_, 1);
     layout->addWidget(divider(this));
 
@@ -167,17 +171,15 @@ ClipboardListView::ClipboardListView(ClipboardStore& store, std::function<void()
         renderFooter();
     });
     connect(rows_, &QListWidget::itemClicked, this, [this](QListWidgetItem* row) {
-        const int index = rows_->row(row);
-        if (index >= 0 && index < static_cast<int>(shownItems_.size()))
-            choose(shownItems_[static_cast<std::size_t>(index)],
-                   QGuiApplication::queryKeyboardModifiers().testFlag(Qt::AltModifier));
+        if (const auto item = shownItem(rows_->row(row)))
+            choose(*item, QGuiApplication::queryKeyboardModifiers().testFlag(Qt::AltModifier));
     });
     connect(rows_, &QListWidget::customContextMenuRequested, this, [this](const QPoint& position) {
         QListWidgetItem* row = rows_->itemAt(position);
-        const int index = row ? rows_->row(row) : -1;
-        if (index < 0 || index >= static_cast<int>(shownItems_.size()))
+        const auto item = shownItem(row ? rows_->row(row) : -1);
+        if (!item)
             return;
-        QMenu* menu = makeMenu(shownItems_[static_cast<std::size_t>(index)], this);
+        QMenu* menu = makeMenu(*item, this);
         menu->setAttribute(Qt::WA_DeleteOnClose);
         menu->popup(rows_->viewport()->mapToGlobal(position));
     });
@@ -242,7 +244,16 @@ QString ClipboardListView::relativeTime(Date then, Date now) {
 }
 
 std::vector<ClipboardItem> ClipboardListView::filteredItems() const {
-    return ClipboardSearch::filter(store_.items(), query_.toStdString());
+    return store_.history().filter(query_.toStdString());
+}
+
+std::optional<ClipboardItem> ClipboardListView::shownItem(int index) const {
+    if (index < 0 || index >= static_cast<int>(shownRows_.size()))
+        return std::nullopt;
+    const ClipboardItem* item = store_.history().find(shownRows_[static_cast<std::size_t>(index)].id);
+    if (!item)
+        return std::nullopt;
+    return *item;
 }
 
 bool ClipboardListView::recordingOn() const {
@@ -286,8 +297,9 @@ void ClipboardListView::showMessage(const QString& iconName, const QString& titl
 }
 
 void ClipboardListView::renderContent() {
-    const std::vector<ClipboardItem> filtered = filteredItems();
-    switch (contentFor(store_.failure().has_value(), store_.items().empty(), filtered.empty())) {
+    const ClipboardHistory& history = store_.history();
+    const std::vector<std::size_t> positions = history.matching(query_.toStdString());
+    switch (contentFor(store_.failure().has_value(), history.items().empty(), positions.empty())) {
     case Content::failure:
         showMessage(QStringLiteral("dialog-warning"),
                     tr("The clipboard history can't open its key in the keyring."), store_.failure());
@@ -302,29 +314,103 @@ void ClipboardListView::renderContent() {
         content_->setCurrentIndex(1);
         break;
     }
-    renderRows(filtered);
+    renderRows(positions);
 }
 
-void ClipboardListView::renderRows(const std::vector<ClipboardItem>& filtered) {
-    if (filtered == shownItems_ && rows_->count() == static_cast<int>(filtered.size())) {
+void ClipboardListView::renderRows(const std::vector<std::size_t>& positions) {
+    const std::vector<ClipboardItem>& items = store_.history().items();
+    std::vector<ShownRow> wanted;
+    wanted.reserve(positions.size());
+    for (const std::size_t position : positions) {
+        const ClipboardItem& item = items[position];
+        wanted.push_back({item.id, item.lastUsed.secondsSince1970, item.sourceApp, item.isPinned});
+    }
+    if (wanted == shownRows_ && rows_->count() == static_cast<int>(wanted.size())) {
         renderSelection();
         return;
     }
-    shownItems_ = filtered;
-    rows_->clear();
-    for (const auto& item : shownItems_) {
-        auto* row = new QListWidgetItem(rows_);
-        QWidget* widget = makeRow(item);
-        row->setSizeHint(widget->sizeHint());
-        rows_->setItemWidget(row, widget);
+
+    // A change of the history or of the query touches only the rows it concerns: the rows whose
+    // item is gone or changed are taken out, then the missing ones are made where they belong.
+    // Unchanged items keep their order among themselves; a row that would stand out of that order
+    // is made anew all the same.
+    std::unordered_map<std::int64_t, std::size_t> wantedAt;
+    wantedAt.reserve(wanted.size());
+    for (std::size_t i = 0; i < wanted.size(); ++i)
+        wantedAt.emplace(wanted[i].id, i);
+    std::vector<std::int64_t> kept;
+    kept.reserve(std::min(shownRows_.size(), wanted.size()));
+    // Taking rows out and putting them in moves the scroll bar, which asks for the rows in view.
+    changingRows_ = true;
+    std::vector<bool> keep(shownRows_.size(), false);
+    std::size_t keptUpTo = 0; // one past the wanted position of the last row kept
+    for (std::size_t i = 0; i < shownRows_.size(); ++i) {
+        const auto found = wantedAt.find(shownRows_[i].id);
+        keep[i] = found != wantedAt.end() && found->second >= keptUpTo && wanted[found->second] == shownRows_[i];
+        if (keep[i])
+            keptUpTo = found->second + 1;
     }
+    for (std::size_t i = shownRows_.size(); i-- > 0;) {
+        if (!keep[i])
+            delete rows_->takeItem(static_cast<int>(i));
+    }
+    for (std::size_t i = 0; i < shownRows_.size(); ++i)
+        if (keep[i])
+            kept.push_back(shownRows_[i].id);
+
+    std::size_t next = 0;
+    for (std::size_t j = 0; j < wanted.size(); ++j) {
+        if (next < kept.size() && kept[next] == wanted[j].id) {
+            ++next;
+            continue;
+        }
+        auto* row = new QListWidgetItem;
+        if (rowHeightGuess_ == 0)
+            rowHeightGuess_ = 2 * 6 + std::max(32, fontMetrics().lineSpacing() * 3);
+        row->setSizeHint(QSize(0, rowHeightGuess_));
+        rows_->insertItem(static_cast<int>(j), row);
+    }
+    shownRows_ = std::move(wanted);
+    changingRows_ = false;
+    makeRowsInView();
     renderSelection();
+}
+
+void ClipboardListView::makeRowsInView() {
+    if (changingRows_ || !rows_->isVisible() || rows_->count() == 0 ||
+        rows_->count() != static_cast<int>(shownRows_.size()))
+        return;
+    const QRect area = rows_->viewport()->rect();
+    const QModelIndex top = rows_->indexAt(QPoint(area.left() + 1, area.top() + 1));
+    const int first = top.isValid() ? top.row() : 0;
+    // The rows reaching into view, and three beyond for the next step of scrolling. Their places
+    // are added up from the first one's, so the list is laid out once, not once per new row.
+    int y = rows_->visualItemRect(rows_->item(first)).top();
+    int beyond = 3;
+    bool made = false;
+    for (int index = first; index < rows_->count() && beyond > 0; ++index) {
+        QListWidgetItem* row = rows_->item(index);
+        if (!rows_->itemWidget(row)) {
+            if (const ClipboardItem* item = store_.history().find(shownRows_[static_cast<std::size_t>(index)].id)) {
+                QWidget* widget = makeRow(*item);
+                row->setSizeHint(widget->sizeHint());
+                rows_->setItemWidget(row, widget);
+                made = true;
+            }
+        }
+        if (y > area.bottom())
+            --beyond;
+        y += row->sizeHint().height() + 2 * rows_->spacing();
+    }
+    if (made)
+        renderSelection(false);
 }
 
 QWidget* ClipboardListView::makeRow(const ClipboardItem& item) {
     auto* row = new QWidget;
     row->setObjectName(QStringLiteral("clipboardRow"));
     row->setAttribute(Qt::WA_StyledBackground);
+    row->setProperty("selected", false);
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(6, 6, 6, 6);
     layout->setSpacing(8);
@@ -393,20 +479,32 @@ QWidget* ClipboardListView::makeRow(const ClipboardItem& item) {
     return row;
 }
 
-void ClipboardListView::renderSelection() {
-    for (int index = 0; index < rows_->count(); ++index) {
-        QWidget* widget = rows_->itemWidget(rows_->item(index));
-        if (!widget)
-            continue;
-        const bool isSelected = index == selected_;
-        widget->setProperty("selected", isSelected);
-        widget->setStyleSheet(isSelected
-                                  ? QStringLiteral("#clipboardRow { background: rgba(10, 132, 255, 51); "
-                                                   "border-radius: 6px; }")
-                                  : QString());
+void ClipboardListView::renderSelection(bool scroll) {
+    const bool inside = selected_ >= 0 && selected_ < rows_->count();
+    QWidget* target = inside ? rows_->itemWidget(rows_->item(selected_)) : nullptr;
+    if (target != highlighted_) {
+        if (highlighted_) {
+            highlighted_->setProperty("selected", false);
+            highlighted_->setStyleSheet(QString());
+        }
+        if (target) {
+            target->setProperty("selected", true);
+            target->setStyleSheet(QStringLiteral("#clipboardRow { background: rgba(10, 132, 255, 51); "
+                                                 "border-radius: 6px; }"));
+        }
+        highlighted_ = target;
     }
-    if (selected_ >= 0 && selected_ < rows_->count())
+    if (!scroll || !rows_->isVisible())
+        return;
+    // Scrolling lays out the whole list first, so it is done only when the selection reaches
+    // another row.
+    const std::optional<std::int64_t> selectedId =
+        inside ? std::optional(shownRows_[static_cast<std::size_t>(selected_)].id) : std::nullopt;
+    if (selectedId && selectedId != scrolledTo_) {
         rows_->scrollToItem(rows_->item(selected_));
+        makeRowsInView();
+    }
+    scrolledTo_ = selectedId;
 }
 
 void ClipboardListView::renderFooter() {
@@ -458,6 +556,9 @@ void ClipboardListView::showEvent(QShowEvent* event) {
         qApp->installEventFilter(this);
         keysInstalled_ = true;
     }
+    scrolledTo_.reset();
+    makeRowsInView();
+    renderSelection();
 }
 
 void ClipboardListView::hideEvent(QHideEvent* event) {
@@ -476,13 +577,19 @@ void ClipboardListView::changeEvent(QEvent* event) {
         clearButton_->setAccessibleName(tr("Clear History…"));
         cancelButton_->setText(tr("Cancel"));
         deleteAllButton_->setText(tr("Delete All"));
-        shownItems_.clear();
+        // Every row is made again in the new language.
+        rows_->clear();
+        shownRows_.clear();
+        highlighted_ = nullptr;
+        scrolledTo_.reset();
         render();
     }
     QWidget::changeEvent(event);
 }
 
 bool ClipboardListView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == rows_->viewport() && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
+        makeRowsInView();
     if (event->type() != QEvent::KeyPress)
         return QWidget::eventFilter(watched, event);
     auto* target = qobject_cast<QWidget*>(watched);
@@ -493,15 +600,16 @@ bool ClipboardListView::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool ClipboardListView::handleKey(QKeyEvent* key) {
-    const std::vector<ClipboardItem> filtered = filteredItems();
-    const int count = static_cast<int>(filtered.size());
+    const int count = static_cast<int>(shownRows_.size());
     switch (key->key()) {
     case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (selected_ < 0 || selected_ >= count)
+    case Qt::Key_Enter: {
+        const auto item = shownItem(selected_);
+        if (!item)
             return false;
-        choose(filtered[static_cast<std::size_t>(selected_)], key->modifiers().testFlag(Qt::AltModifier));
+        choose(*item, key->modifiers().testFlag(Qt::AltModifier));
         return true;
+    }
     case Qt::Key_Down:
         setSelected(std::min(selected_ + 1, count > 0 ? count - 1 : 0));
         return true;

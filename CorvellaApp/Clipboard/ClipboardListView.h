@@ -4,9 +4,12 @@
 #include "CorvellaCore/Domain/Date.h"
 #include "Host/Subscription.h"
 
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -64,14 +67,21 @@ protected:
 private:
     void render();
     void renderContent();
-    void renderRows(const std::vector<ClipboardItem>& filtered);
+    void renderRows(const std::vector<std::size_t>& positions);
     void renderFooter();
-    void renderSelection();
+    // Highlights the selected row; with `scroll`, also scrolls it into view when it is another
+    // row than the one last scrolled to.
+    void renderSelection(bool scroll = true);
+    // Makes the widgets of the rows in view (and a few beyond) that have none yet: a long history
+    // gets its rows' widgets only as they are scrolled to.
+    void makeRowsInView();
     void setSelected(int selected);
     void showMessage(const QString& iconName, const QString& title, const std::optional<std::string>& detail);
     QWidget* makeRow(const ClipboardItem& item);
     bool handleKey(QKeyEvent* key);
     void choose(const ClipboardItem& item, bool plainText);
+    // The item of a shown row, as the store holds it now; absent outside the rows.
+    std::optional<ClipboardItem> shownItem(int index) const;
     bool recordingOn() const;
 
     ClipboardStore& store_;
@@ -80,7 +90,23 @@ private:
     int selected_ = 0;
     bool confirmingClear_ = false;
     bool keysInstalled_ = false;
-    std::vector<ClipboardItem> shownItems_;
+    // What each shown row was made from: a row whose item changed in any of these is made anew,
+    // every other row stays as it is when the list changes.
+    struct ShownRow {
+        std::int64_t id = 0;
+        double lastUsed = 0;
+        std::optional<std::string> sourceApp;
+        bool isPinned = false;
+        bool operator==(const ShownRow&) const = default;
+    };
+    std::vector<ShownRow> shownRows_;
+    QPointer<QWidget> highlighted_;
+    // The id of the row last scrolled into view.
+    std::optional<std::int64_t> scrolledTo_;
+    // The height a row without its widget takes: that of the first widget made.
+    int rowHeightGuess_ = 0;
+    // While the rows are being taken out and put in, they do not match `shownRows_` yet.
+    bool changingRows_ = false;
     host::Subscription settingsObservation_;
 
     NativeSearchField* search_;

@@ -1,5 +1,6 @@
 #include "CorvellaApp/Clipboard/ClipboardStore.h"
 
+#include "CorvellaApp/Clipboard/ClipboardDatabaseWorker.h"
 #include "CorvellaApp/Clipboard/ClipboardKeyStore.h"
 #include "CorvellaApp/UI/AppLocale.h"
 #include "CorvellaCore/Clipboard/ClipboardRecording.h"
@@ -7,6 +8,7 @@
 #include "CorvellaCore/Data/AppDatabase.h"
 #include "Host/Host.h"
 
+#include <QCoreApplication>
 #include <QUrl>
 
 #include <exception>
@@ -105,6 +107,14 @@ struct ClipboardStore::KeyResult {
     KeyError error;
 };
 
+// What the database work of one recorded copy did, handed back to the main thread.
+struct ClipboardStore::RecordResult {
+    std::optional<ClipboardRepository::Recorded> recorded;
+    std::string recordError;
+    std::vector<std::int64_t> pruned;
+    std::optional<std::string> pruneError;
+};
+
 ClipboardStore::ClipboardStore(Dependencies dependencies, QObject* parent)
     : QObject(parent), dependencies_(std::move(dependencies)),
       keychain_(dependencies_.keychain ? *dependencies_.keychain : host::current().keychain),
@@ -126,7 +136,14 @@ ClipboardStore& ClipboardStore::shared() {
         Dependencies dependencies;
         if (opened.ok())
             dependencies.dbQueue = opened.database->dbQueue();
-        return new ClipboardStore(std::move(dependencies));
+        // Never destroyed, like the store; a copy still being written at quit is finished first.
+        auto* worker = new ClipboardDatabaseWorker;
+        dependencies.runDatabaseWork = [worker](std::function<void()> work) { worker->run(std::move(work)); };
+        auto* store = new ClipboardStore(std::move(dependencies));
+        if (auto* application = QCoreApplication::instance())
+            QObject::connect(application, &QCoreApplication::aboutToQuit, store,
+                             [worker] { worker->waitUntilIdle(); });
+        return store;
     }();
     return *instance;
 }
@@ -144,10 +161,15 @@ AppSettings ClipboardStore::settings() const {
 }
 
 void ClipboardStore::setItems(std::vector<ClipboardItem> items) {
-    if (items == items_)
+    if (items == history_.items())
         return;
-    items_ = std::move(items);
+    history_ = ClipboardHistory(std::move(items));
     emit itemsChanged();
+}
+
+void ClipboardStore::change(const std::function<bool(ClipboardHistory&)>& edit) {
+    if (edit(history_))
+        emit itemsChanged();
 }
 
 void ClipboardStore::setFailure(std::optional<KeyFailure> failure) {
@@ -160,6 +182,8 @@ void ClipboardStore::setFailure(std::optional<KeyFailure> failure) {
 void ClipboardStore::setRepository(std::optional<ClipboardRepository> repository) {
     const bool wasOpen = repository_.has_value();
     repository_ = std::move(repository);
+    // Database work still queued for the repository that goes is dropped before it writes.
+    repositoryInUse_ = std::make_shared<int>(0);
     if (repository_.has_value() != wasOpen)
         emit openChanged();
 }
@@ -254,7 +278,7 @@ void ClipboardStore::finishStart(std::uint64_t generation, const std::shared_ptr
     refresh();
     watcher_.start([this](const std::set<std::string>& frontApps) { return shouldRead(frontApps); },
                    [this](const PasteboardWatcher::Copy& copy) { record(copy); });
-    logInfo("clipboard history ready: " + std::to_string(items_.size()) + " items");
+    logInfo("clipboard history ready: " + std::to_string(items().size()) + " items");
 }
 
 void ClipboardStore::prune() {
@@ -303,15 +327,83 @@ bool ClipboardStore::shouldRead(const std::set<std::string>& frontApps) {
 void ClipboardStore::record(const PasteboardWatcher::Copy& copy) {
     if (!repository_)
         return;
-    try {
-        repository_->add(copy.content, copy.preview, copy.sourceApp, clock_.now());
-    } catch (const std::exception& e) {
-        logError(std::string("could not record a copy: ") + e.what());
+    // The write and the pruning run on the database worker with the settings and time of now;
+    // the main thread only applies what they did to the list.
+    const Date at = clock_.now();
+    const AppSettings current = settings();
+    // The item as the list shows a new row of this copy.
+    ClipboardItem fresh{.id = 0,
+                        .kind = copy.content.kind(),
+                        .lastUsed = at,
+                        .sourceApp = copy.sourceApp,
+                        .isPinned = false,
+                        .byteCount = copy.content.byteCount(),
+                        .preview = copy.preview};
+    std::weak_ptr<int> alive = lifetime_;
+    host::MainQueue& mainQueue = mainQueue_;
+    std::weak_ptr<int> inUse = repositoryInUse_;
+    auto work = [this, alive, inUse, generation = generation_, &mainQueue, repository = *repository_,
+                 content = copy.content, fresh = std::move(fresh), maxItems = current.clipboardMaxItems,
+                 maxDays = current.clipboardMaxDays]() mutable {
+        if (inUse.expired())
+            return; // the history was cleared meanwhile: its key is gone
+        auto result = std::make_shared<RecordResult>();
+        try {
+            result->recorded = repository.record(content, fresh.preview, fresh.sourceApp, fresh.lastUsed);
+        } catch (const std::exception& e) {
+            result->recordError = e.what();
+        }
+        if (result->recorded) {
+            try {
+                result->pruned = repository.pruneReportingDeleted(maxItems, maxDays, fresh.lastUsed);
+            } catch (const std::exception& e) {
+                result->pruneError = e.what();
+            }
+        }
+        mainQueue.post([this, alive, generation, fresh = std::move(fresh), result]() mutable {
+            if (!alive.expired())
+                finishRecord(generation, std::move(fresh), *result);
+        });
+    };
+    if (dependencies_.runDatabaseWork)
+        dependencies_.runDatabaseWork(std::move(work));
+    else
+        work();
+}
+
+void ClipboardStore::finishRecord(std::uint64_t generation, ClipboardItem fresh, const RecordResult& result) {
+    if (!result.recorded) {
+        logError("could not record a copy: " + result.recordError);
         return;
     }
-    refresh();
-    logInfo("recorded " + std::string(toString(copy.content.kind())) + " from " +
-            copy.sourceApp.value_or("?") + "; " + std::to_string(items_.size()) + " items");
+    if (result.pruneError)
+        // Pruning is tried again at the next refresh or copy; the list stays as stored.
+        logError("could not prune the history: " + *result.pruneError);
+    const std::string kind(toString(fresh.kind));
+    const std::string source = fresh.sourceApp.value_or("?");
+    // The history was cleared or opened anew meanwhile: its list is no longer this one's.
+    if (generation != generation_ || !repository_)
+        return;
+    const ClipboardRepository::Recorded& recorded = *result.recorded;
+    const ClipboardItem* known = history_.find(recorded.id);
+    if (!known && !recorded.isNew) {
+        // A row of the same identity that the list does not hold (written meanwhile by someone
+        // else): read the list anew.
+        reload();
+    } else {
+        // A copy of the same identity keeps everything of its first recording but its time and
+        // source.
+        ClipboardItem item = known ? *known : fresh;
+        item.id = recorded.id;
+        item.lastUsed = fresh.lastUsed;
+        item.sourceApp = fresh.sourceApp;
+        change([&](ClipboardHistory& history) {
+            const bool placed = history.place(std::move(item));
+            const bool pruned = history.remove(result.pruned);
+            return placed || pruned;
+        });
+    }
+    logInfo("recorded " + kind + " from " + source + "; " + std::to_string(items().size()) + " items");
 }
 
 std::vector<host::PasteboardData> ClipboardStore::pasteboardContents(const ClipboardContent& content,
@@ -361,14 +453,32 @@ bool ClipboardStore::use(const ClipboardItem& item, bool plainText) {
     if (!content)
         return false;
     pasteboard_.write(pasteboardContents(*content, plainText));
+    const Date now = clock_.now();
     try {
-        repository_->markUsed(item.id, clock_.now());
+        const bool used = repository_->markUsed(item.id, now);
+        moveOrDrop(item.id, used, [now](ClipboardItem& listed) { listed.lastUsed = now; });
     } catch (const std::exception& e) {
         // The item was written; only its place in the list stays as it was.
         logError(std::string("could not mark a chosen item used: ") + e.what());
     }
-    reload();
     return true;
+}
+
+void ClipboardStore::moveOrDrop(std::int64_t id, bool rowThere, const std::function<void(ClipboardItem&)>& update) {
+    if (!rowThere) {
+        // The row went meanwhile (pruned or deleted elsewhere): so does its item.
+        change([id](ClipboardHistory& history) { return history.remove(id); });
+        return;
+    }
+    const ClipboardItem* listed = history_.find(id);
+    if (!listed) {
+        // A row the list does not hold yet: read the list anew.
+        reload();
+        return;
+    }
+    ClipboardItem item = *listed;
+    update(item);
+    change([&item](ClipboardHistory& history) { return history.place(std::move(item)); });
 }
 
 void ClipboardStore::choose(const ClipboardItem& item, bool plainText, const std::function<void()>& close) {
@@ -398,12 +508,13 @@ void ClipboardStore::copy(const ClipboardItem& item) {
 void ClipboardStore::togglePin(const ClipboardItem& item) {
     if (!repository_)
         return;
+    const bool pinned = !item.isPinned;
     try {
-        repository_->setPinned(item.id, !item.isPinned);
+        const bool changed = repository_->setPinned(item.id, pinned);
+        moveOrDrop(item.id, changed, [pinned](ClipboardItem& listed) { listed.isPinned = pinned; });
     } catch (const std::exception& e) {
         logError(std::string("could not pin or unpin an item: ") + e.what());
     }
-    reload();
 }
 
 void ClipboardStore::deleteItem(const ClipboardItem& item) {
@@ -411,10 +522,10 @@ void ClipboardStore::deleteItem(const ClipboardItem& item) {
         return;
     try {
         repository_->deleteItem(item.id);
+        change([&item](ClipboardHistory& history) { return history.remove(item.id); });
     } catch (const std::exception& e) {
         logError(std::string("could not delete an item: ") + e.what());
     }
-    reload();
 }
 
 void ClipboardStore::clearHistory() {

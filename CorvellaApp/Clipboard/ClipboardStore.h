@@ -2,6 +2,7 @@
 
 #include "CorvellaApp/Clipboard/ClipboardSettingsSource.h"
 #include "CorvellaApp/Clipboard/PasteboardWatcher.h"
+#include "CorvellaCore/Clipboard/ClipboardHistory.h"
 #include "CorvellaCore/Clipboard/ClipboardItem.h"
 #include "CorvellaCore/Clipboard/ClipboardRepository.h"
 #include "Host/Pasteboard.h"
@@ -35,6 +36,10 @@ class Workspace;
 // front, prunes by the retention settings, publishes the items and the key failure, and writes a
 // chosen item back to the pasteboard with the marker that keeps it from being recorded again,
 // optionally pressing the paste keystroke in the application in front. Main thread only.
+//
+// The list is kept in memory and changed in place by each operation (a recorded copy is inserted
+// or moved to the top, pruned rows dropped), so one change never decrypts the whole history
+// again; `refresh` reads it anew. A recorded copy is written to the database off the main thread.
 class ClipboardStore : public QObject {
     Q_OBJECT
     Q_PROPERTY(std::vector<corvella::ClipboardItem> items READ items NOTIFY itemsChanged)
@@ -53,6 +58,10 @@ public:
         // Runs the key's read off the main thread; a new detached thread when absent. Tests run it
         // inline or hold it back.
         std::function<void(std::function<void()>)> runDetached;
+        // Runs the database work of a recorded copy (its write and the pruning after it) off the
+        // main thread, one job at a time in order; inline when absent. The shared store gives
+        // it a worker thread of its own.
+        std::function<void(std::function<void()>)> runDatabaseWork;
         // Whether a synthetic keystroke may be sent (the accessibility permission); always when
         // absent.
         std::function<bool()> pasteAllowed;
@@ -87,7 +96,9 @@ public:
     // language, never with the keyring's raw status.
     static QString failureText(const KeyFailure& failure, const LocalizationBundle& bundle);
 
-    const std::vector<ClipboardItem>& items() const { return items_; }
+    const std::vector<ClipboardItem>& items() const { return history_.items(); }
+    // The items with their folded preview texts, for searching.
+    const ClipboardHistory& history() const { return history_; }
     const std::optional<KeyFailure>& keyFailure() const { return failure_; }
     // The key failure in words fit for the user, in the language chosen now; absent while the
     // history works.
@@ -127,6 +138,7 @@ signals:
 
 private:
     struct KeyResult;
+    struct RecordResult;
 
     AppSettings settings() const;
     void setItems(std::vector<ClipboardItem> items);
@@ -137,6 +149,12 @@ private:
     void reload();
     bool shouldRead(const std::set<std::string>& frontApps);
     void record(const PasteboardWatcher::Copy& copy);
+    void finishRecord(std::uint64_t generation, ClipboardItem fresh, const RecordResult& result);
+    // Applies one change to the list and announces it when the list changed.
+    void change(const std::function<bool(ClipboardHistory&)>& edit);
+    // After a change of one row: drops its item when the row was not there any more, otherwise
+    // updates the item and moves it to its place.
+    void moveOrDrop(std::int64_t id, bool rowThere, const std::function<void(ClipboardItem&)>& update);
     bool use(const ClipboardItem& item, bool plainText);
     void pressPaste();
 
@@ -146,7 +164,7 @@ private:
     host::MainQueue& mainQueue_;
     host::Clock& clock_;
     host::KeyboardEvents& keyboardEvents_;
-    std::vector<ClipboardItem> items_;
+    ClipboardHistory history_;
     std::optional<KeyFailure> failure_;
     std::optional<ClipboardRepository> repository_;
     PasteboardWatcher watcher_;
@@ -154,6 +172,8 @@ private:
     // A key read that belongs to an earlier generation is dropped when it ends.
     std::uint64_t generation_ = 0;
     std::shared_ptr<int> lifetime_ = std::make_shared<int>(0);
+    // Replaced with every new repository (or none), so work queued for an earlier one can tell.
+    std::shared_ptr<int> repositoryInUse_ = std::make_shared<int>(0);
 };
 
 } // namespace corvella

@@ -30,7 +30,18 @@ constexpr const char* pruneByCountStatement =
     "DELETE FROM clipboard_items WHERE pinned = 0 AND id NOT IN (\n"
     "    SELECT id FROM clipboard_items WHERE pinned = 0 ORDER BY last_used DESC LIMIT ?)";
 
+// The rows each pruning statement deletes, read inside the same transaction just before it runs.
+constexpr const char* prunedByAgeStatement = "SELECT id FROM clipboard_items WHERE pinned = 0 AND last_used < ?";
+constexpr const char* prunedByCountStatement =
+    "SELECT id FROM clipboard_items WHERE pinned = 0 AND id NOT IN (\n"
+    "    SELECT id FROM clipboard_items WHERE pinned = 0 ORDER BY last_used DESC LIMIT ?)";
+
 constexpr double secondsPerDay = 86'400;
+
+void collectIds(SQLite::Statement& query, std::vector<std::int64_t>& ids) {
+    while (query.executeStep())
+        ids.push_back(query.getColumn(0).getInt64());
+}
 
 void bindOptionalText(SQLite::Statement& statement, int index, const std::optional<std::string>& text) {
     if (text)
@@ -67,13 +78,20 @@ struct ListedRow {
 
 std::int64_t ClipboardRepository::add(const ClipboardContent& content, const ClipboardPreview& preview,
                                       const std::optional<std::string>& sourceApp, Date at) const {
+    return record(content, preview, sourceApp, at).id;
+}
+
+ClipboardRepository::Recorded ClipboardRepository::record(const ClipboardContent& content,
+                                                          const ClipboardPreview& preview,
+                                                          const std::optional<std::string>& sourceApp,
+                                                          Date at) const {
     const std::string identity = crypto.identityText(content);
     const ClipboardBytes sealedContent = crypto.seal(content);
     const ClipboardBytes sealedPreview = crypto.seal(preview);
     const std::string kind(toString(content.kind()));
     const std::int64_t byteCount = content.byteCount();
 
-    return dbQueue->write([&](SQLite::Database& db) -> std::int64_t {
+    return dbQueue->write([&](SQLite::Database& db) -> Recorded {
         SQLite::Statement find(db, findStatement);
         find.bind(1, identity);
         if (find.executeStep()) {
@@ -83,7 +101,7 @@ std::int64_t ClipboardRepository::add(const ClipboardContent& content, const Cli
             bindOptionalText(refresh, 2, sourceApp);
             refresh.bind(3, static_cast<std::int64_t>(id));
             refresh.exec();
-            return id;
+            return Recorded{id, false};
         }
         SQLite::Statement insert(db, insertStatement);
         insert.bind(1, kind);
@@ -94,7 +112,7 @@ std::int64_t ClipboardRepository::add(const ClipboardContent& content, const Cli
         bindBlob(insert, 6, sealedPreview);
         bindBlob(insert, 7, sealedContent);
         insert.exec();
-        return db.getLastInsertRowid();
+        return Recorded{db.getLastInsertRowid(), true};
     });
 }
 
@@ -154,29 +172,29 @@ std::optional<ClipboardContent> ClipboardRepository::content(std::int64_t id) co
     return crypto.openContent(*blob);
 }
 
-void ClipboardRepository::markUsed(std::int64_t id, Date at) const {
-    dbQueue->write([&](SQLite::Database& db) {
+bool ClipboardRepository::markUsed(std::int64_t id, Date at) const {
+    return dbQueue->write([&](SQLite::Database& db) {
         SQLite::Statement update(db, markUsedStatement);
         update.bind(1, at.secondsSince1970);
         update.bind(2, static_cast<std::int64_t>(id));
-        update.exec();
+        return update.exec() > 0;
     });
 }
 
-void ClipboardRepository::setPinned(std::int64_t id, bool pinned) const {
-    dbQueue->write([&](SQLite::Database& db) {
+bool ClipboardRepository::setPinned(std::int64_t id, bool pinned) const {
+    return dbQueue->write([&](SQLite::Database& db) {
         SQLite::Statement update(db, pinStatement);
         update.bind(1, pinned ? 1 : 0);
         update.bind(2, static_cast<std::int64_t>(id));
-        update.exec();
+        return update.exec() > 0;
     });
 }
 
-void ClipboardRepository::deleteItem(std::int64_t id) const {
-    dbQueue->write([&](SQLite::Database& db) {
+bool ClipboardRepository::deleteItem(std::int64_t id) const {
+    return dbQueue->write([&](SQLite::Database& db) {
         SQLite::Statement remove(db, deleteOneStatement);
         remove.bind(1, static_cast<std::int64_t>(id));
-        remove.exec();
+        return remove.exec() > 0;
     });
 }
 
@@ -189,11 +207,36 @@ void ClipboardRepository::deleteAll() const {
 }
 
 void ClipboardRepository::prune(std::int64_t maxItems, std::int64_t maxDays, Date now) const {
+    prune(maxItems, maxDays, now, nullptr);
+}
+
+std::vector<std::int64_t> ClipboardRepository::pruneReportingDeleted(std::int64_t maxItems, std::int64_t maxDays,
+                                                                     Date now) const {
+    std::vector<std::int64_t> deleted;
+    prune(maxItems, maxDays, now, &deleted);
+    return deleted;
+}
+
+void ClipboardRepository::prune(std::int64_t maxItems, std::int64_t maxDays, Date now,
+                                std::vector<std::int64_t>* deleted) const {
     dbQueue->write([&](SQLite::Database& db) {
+        if (deleted)
+            deleted->clear();
+        const double cutOff = now.secondsSince1970 - static_cast<double>(maxDays) * secondsPerDay;
         if (maxDays >= 1) {
+            if (deleted) {
+                SQLite::Statement doomed(db, prunedByAgeStatement);
+                doomed.bind(1, cutOff);
+                collectIds(doomed, *deleted);
+            }
             SQLite::Statement byAge(db, pruneByAgeStatement);
-            byAge.bind(1, now.secondsSince1970 - static_cast<double>(maxDays) * secondsPerDay);
+            byAge.bind(1, cutOff);
             byAge.exec();
+        }
+        if (deleted) {
+            SQLite::Statement doomed(db, prunedByCountStatement);
+            doomed.bind(1, static_cast<std::int64_t>(maxItems));
+            collectIds(doomed, *deleted);
         }
         SQLite::Statement byCount(db, pruneByCountStatement);
         byCount.bind(1, static_cast<std::int64_t>(maxItems));

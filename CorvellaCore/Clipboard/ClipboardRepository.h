@@ -32,6 +32,17 @@ struct ClipboardRepository {
     std::int64_t add(const ClipboardContent& content, const ClipboardPreview& preview,
                      const std::optional<std::string>& sourceApp, Date at) const;
 
+    // What `record` did: the row id, and whether the row is new or one of the same identity was
+    // refreshed.
+    struct Recorded {
+        std::int64_t id = 0;
+        bool isNew = false;
+        bool operator==(const Recorded&) const = default;
+    };
+    // `add`, telling whether the row is new.
+    Recorded record(const ClipboardContent& content, const ClipboardPreview& preview,
+                    const std::optional<std::string>& sourceApp, Date at) const;
+
     // Every row whose kind is known and whose preview opens, pinned first, then most recently used.
     // Other rows are left out silently and stay in the table.
     std::vector<ClipboardItem> items() const;
@@ -39,10 +50,10 @@ struct ClipboardRepository {
     // The opened content of a row; no value when there is no such row.
     std::optional<ClipboardContent> content(std::int64_t id) const;
 
-    // An id without a row changes nothing and is no error.
-    void markUsed(std::int64_t id, Date at) const;
-    void setPinned(std::int64_t id, bool pinned) const;
-    void deleteItem(std::int64_t id) const;
+    // An id without a row changes nothing and is no error. Each tells whether the row was there.
+    bool markUsed(std::int64_t id, Date at) const;
+    bool setPinned(std::int64_t id, bool pinned) const;
+    bool deleteItem(std::int64_t id) const;
 
     // Deletes every row, then rebuilds the file so the deleted pages are gone from it. Ids are not
     // reused afterwards.
@@ -52,6 +63,12 @@ struct ClipboardRepository {
     // more), then every unpinned row beyond the `maxItems` most recently used (a negative count is
     // no limit). Pinned rows are never deleted nor counted.
     void prune(std::int64_t maxItems, std::int64_t maxDays, Date now) const;
+    // `prune`, returning the ids of the rows it deleted (read in the same transaction), so a list
+    // held in memory can drop just those.
+    std::vector<std::int64_t> pruneReportingDeleted(std::int64_t maxItems, std::int64_t maxDays, Date now) const;
+
+private:
+    void prune(std::int64_t maxItems, std::int64_t maxDays, Date now, std::vector<std::int64_t>* deleted) const;
 };
 
 } // namespace corvella

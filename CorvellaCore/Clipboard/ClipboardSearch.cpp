@@ -48,8 +48,7 @@ std::string foldCodePoint(UChar32 c) {
     return folded;
 }
 
-// Filtering folds every preview on every keystroke, so the folded form of each code point met is
-// kept, in pages of 256 code points made on first use (per thread, so no locking).
+// Every preview is folded when it is loaded, so the folded form of each code point met is kept, in pages of 256 code points made on first use (per thread, so no locking).
 const std::string& cachedFold(UChar32 c) {
     using Page = std::array<std::optional<std::string>, 256>;
     thread_local std::vector<std::unique_ptr<Page>> pages(0x110000 / 256);
@@ -132,24 +131,29 @@ std::string fold(std::string_view text) {
     return folded;
 }
 
-std::vector<ClipboardItem> filter(const std::vector<ClipboardItem>& items, std::string_view query) {
-    const auto queryWords = words(query);
-    if (queryWords.empty())
-        return items;
-    std::vector<std::string> foldedWords;
-    foldedWords.reserve(queryWords.size());
-    for (const auto& word : queryWords)
-        foldedWords.push_back(fold(word));
+std::vector<std::string> foldedWords(std::string_view query) {
+    auto result = words(query);
+    for (auto& word : result)
+        word = fold(word);
+    return result;
+}
 
+bool containsAll(std::string_view foldedText, const std::vector<std::string>& foldedWords) {
+    return std::all_of(foldedWords.begin(), foldedWords.end(), [&](const std::string& word) {
+        return foldedText.find(word) != std::string_view::npos;
+    });
+}
+
+std::vector<ClipboardItem> filter(const std::vector<ClipboardItem>& items, std::string_view query) {
+    const auto folded = foldedWords(query);
+    if (folded.empty())
+        return items;
     std::vector<ClipboardItem> matches;
     std::string text;
     for (const auto& item : items) {
         text.clear();
         appendFolded(text, item.preview.text);
-        const bool all = std::all_of(foldedWords.begin(), foldedWords.end(), [&](const std::string& word) {
-            return text.find(word) != std::string::npos;
-        });
-        if (all)
+        if (containsAll(text, folded))
             matches.push_back(item);
     }
     return matches;

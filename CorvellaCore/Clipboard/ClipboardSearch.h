@@ -13,6 +13,12 @@ namespace corvella::ClipboardSearch {
 // Unicode white space), ignoring case and diacritics. A query without words keeps every item.
 std::vector<ClipboardItem> filter(const std::vector<ClipboardItem>& items, std::string_view query);
 
+// The folded words of a query (see `fold`); none for a query without words.
+std::vector<std::string> foldedWords(std::string_view query);
+
+// Whether an already folded text contains every one of the folded words.
+bool containsAll(std::string_view foldedText, const std::vector<std::string>& foldedWords);
+
 // The words of a query: split at every Unicode white space character, empty pieces dropped.
 std::vector<std::string> words(std::string_view query);
 

@@ -23,6 +23,8 @@ protected:
     AppSettings settings = AppSettings::defaults();
     host::ObserverList<> settingsObservers;
     std::unique_ptr<ClipboardStore> store;
+    // Runs the store's database work for a recorded copy; inline when empty.
+    std::function<void(std::function<void()>)> databaseWork;
 
     ClipboardStore& openStore() {
         ClipboardStore::Dependencies dependencies;
@@ -33,6 +35,7 @@ protected:
         };
         dependencies.dbQueue = dbQueue;
         dependencies.runDetached = [](std::function<void()> work) { work(); };
+        dependencies.runDatabaseWork = databaseWork;
         store = std::make_unique<ClipboardStore>(std::move(dependencies));
         store->start();
         simulated.mainQueue.runUntilIdle();

@@ -282,3 +282,53 @@ TEST_F(ClipboardRepositoryTest, DatabaseFailuresPassThrough) {
     EXPECT_THROW(repository.items(), DatabaseError);
     EXPECT_THROW(addText("y", now), DatabaseError);
 }
+
+// What a list kept in memory needs to follow the table: whether a copy made a row, whether a
+// change found its row, and which rows pruning deleted.
+TEST_F(ClipboardRepositoryTest, ChangesTellWhatTheyDidToTheRows) {
+    const auto first = repository.record(text("one"), ClipboardPreview("one"), std::nullopt, now);
+    EXPECT_TRUE(first.isNew);
+    EXPECT_EQ(repository.record(text("one"), ClipboardPreview("one"), "org.example.Editor", now.addingSeconds(1)),
+              (ClipboardRepository::Recorded{first.id, false}));
+
+    EXPECT_TRUE(repository.markUsed(first.id, now.addingSeconds(2)));
+    EXPECT_TRUE(repository.setPinned(first.id, true));
+    EXPECT_FALSE(repository.markUsed(first.id + 1, now));
+    EXPECT_FALSE(repository.setPinned(first.id + 1, true));
+    EXPECT_FALSE(repository.deleteItem(first.id + 1));
+    EXPECT_TRUE(repository.deleteItem(first.id));
+    EXPECT_FALSE(repository.deleteItem(first.id));
+}
+
+TEST_F(ClipboardRepositoryTest, PruningReportsExactlyTheRowsItDeleted) {
+    struct Case {
+        const char* name;
+        std::int64_t maxItems;
+        std::int64_t maxDays;
+    };
+    const std::vector<Case> cases{
+        {"by age", -1, 7}, {"by count", 2, 0}, {"both", 1, 7}, {"nothing", -1, 0}, {"every unpinned row", 0, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        repository.deleteAll();
+        addText("new", now);
+        addText("newer", now.addingSeconds(1));
+        addText("exactly 7 days", now.addingSeconds(-7 * day));
+        addText("7 days and 1 s", now.addingSeconds(-7 * day - 1));
+        repository.setPinned(addText("pinned old", now.addingSeconds(-1000 * day)), true);
+        std::vector<std::int64_t> before;
+        for (const auto& item : repository.items())
+            before.push_back(item.id);
+
+        auto deleted = repository.pruneReportingDeleted(c.maxItems, c.maxDays, now);
+        std::vector<std::int64_t> after;
+        for (const auto& item : repository.items())
+            after.push_back(item.id);
+        std::vector<std::int64_t> gone;
+        std::sort(before.begin(), before.end());
+        std::sort(after.begin(), after.end());
+        std::set_difference(before.begin(), before.end(), after.begin(), after.end(), std::back_inserter(gone));
+        std::sort(deleted.begin(), deleted.end());
+        EXPECT_EQ(deleted, gone);
+    }
+}

@@ -1,0 +1,292 @@
+#include "CorvellaApp/Clipboard/ClipboardDatabaseWorker.h"
+#include "CorvellaApp/Clipboard/ClipboardListView.h"
+#include "tests/CorvellaApp/Clipboard/ClipboardStoreFixture.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <deque>
+#include <optional>
+#include <thread>
+
+using namespace corvella;
+
+namespace {
+
+// A store whose database work for a recorded copy is held until the test runs it, so what the
+// main thread does before and after that work can be told apart.
+class ClipboardHistoryUpdateTest : public test::ClipboardStoreFixture {
+protected:
+    std::deque<std::function<void()>> heldWork;
+    host::RunningApplication editor = simulated.workspace.launch("org.example.Editor");
+
+    ClipboardHistoryUpdateTest() {
+        databaseWork = [this](std::function<void()> work) { heldWork.push_back(std::move(work)); };
+        simulated.workspace.activate(editor.processIdentifier);
+    }
+    void runHeldWork() {
+        while (!heldWork.empty()) {
+            auto work = std::move(heldWork.front());
+            heldWork.pop_front();
+            work();
+        }
+        simulated.mainQueue.runUntilIdle();
+    }
+    // Copies a text as another application would, one second after the previous copy, and lets
+    // the watcher see it.
+    void copy(const std::string& text) {
+        simulated.clock.advance(1);
+        simulated.pasteboard.setString(text);
+        simulated.mainQueue.advance(PasteboardWatcher::interval);
+    }
+    void copyAndStore(const std::string& text) {
+        copy(text);
+        runHeldWork();
+    }
+    const ClipboardItem& itemWithText(const std::string& text) const {
+        for (const auto& item : store->items())
+            if (item.preview.text == text)
+                return item;
+        throw std::runtime_error("no item " + text);
+    }
+};
+
+} // namespace
+
+TEST_F(ClipboardHistoryUpdateTest, ACopyIsWrittenOffTheMainThreadThenTakesItsPlaceInTheList) {
+    openStore();
+    for (const char* text : {"first", "second", "third"})
+        copyAndStore(text);
+    QSignalSpy itemsChanged(store.get(), &ClipboardStore::itemsChanged);
+
+    copy("R\xC3\xA9sum\xC3\xA9 draft"); // Résumé draft
+    EXPECT_EQ(heldWork.size(), 1u);
+    EXPECT_EQ(previews(), (std::vector<std::string>{"third", "second", "first"}))
+        << "nothing changes before the database work ran";
+    EXPECT_EQ(itemsChanged.count(), 0);
+    runHeldWork();
+    EXPECT_EQ(previews(), (std::vector<std::string>{"R\xC3\xA9sum\xC3\xA9 draft", "third", "second", "first"}));
+    EXPECT_EQ(itemsChanged.count(), 1);
+    EXPECT_EQ(store->items(), repository().items());
+    EXPECT_EQ(store->items()[0].sourceApp, "org.example.Editor");
+    EXPECT_TRUE(simulated.log.contains("clipboard", "recorded text from org.example.Editor; 4 items"));
+    EXPECT_EQ(store->history().filter("resume"), std::vector<ClipboardItem>{store->items()[0]})
+        << "a new item is searchable at once";
+
+    // A copy of a text already there moves it to the top with its new time and source.
+    simulated.workspace.activate(simulated.workspace.launch("org.example.Terminal").processIdentifier);
+    copyAndStore("first");
+    EXPECT_EQ(previews(), (std::vector<std::string>{"first", "R\xC3\xA9sum\xC3\xA9 draft", "third", "second"}));
+    EXPECT_EQ(store->items()[0].sourceApp, "org.example.Terminal");
+    EXPECT_EQ(store->items(), repository().items());
+    EXPECT_EQ(itemsChanged.count(), 2);
+    EXPECT_EQ(store->history().filter("FIRST"), std::vector<ClipboardItem>{store->items()[0]});
+
+    store->refresh();
+    EXPECT_EQ(itemsChanged.count(), 2) << "reading the history anew finds the list as it was kept";
+}
+
+TEST_F(ClipboardHistoryUpdateTest, LimitsPinsUsesAndDeletionsKeepTheListTheDatabaseGives) {
+    settings.clipboardMaxItems = 3;
+    openStore();
+    QSignalSpy itemsChanged(store.get(), &ClipboardStore::itemsChanged);
+    int announced = 0;
+    const auto expectList = [&](const std::vector<std::string>& expected) {
+        EXPECT_EQ(previews(), expected);
+        EXPECT_EQ(store->items(), repository().items());
+        EXPECT_EQ(itemsChanged.count(), ++announced) << "each change is announced once";
+    };
+
+    for (const char* text : {"a", "b", "c"})
+        copyAndStore(text);
+    announced = itemsChanged.count();
+    copyAndStore("d");
+    expectList({"d", "c", "b"});
+
+    store->togglePin(itemWithText("b"));
+    expectList({"b", "d", "c"});
+    for (const char* text : {"e", "f", "g"})
+        copyAndStore(text);
+    announced = itemsChanged.count();
+    copyAndStore("h");
+    expectList({"b", "h", "g", "f"});
+
+    simulated.clock.advance(5);
+    store->copy(itemWithText("f"));
+    expectList({"b", "f", "h", "g"});
+    store->togglePin(itemWithText("b"));
+    expectList({"f", "h", "g", "b"});
+    store->deleteItem(itemWithText("h"));
+    expectList({"f", "g", "b"});
+
+    // A row deleted behind the list's back goes from it at the next change of that row.
+    const ClipboardItem gone = itemWithText("g");
+    repository().deleteItem(gone.id);
+    store->togglePin(gone);
+    expectList({"f", "b"});
+}
+
+TEST_F(ClipboardHistoryUpdateTest, WorkForAClearedHistoryWritesNothingAndChangesNoList) {
+    openStore();
+    copyAndStore("kept until cleared");
+    copy("copied just before clearing");
+    ASSERT_EQ(heldWork.size(), 1u);
+
+    store->clearHistory();
+    simulated.mainQueue.runUntilIdle();
+    ASSERT_TRUE(store->isOpen());
+    runHeldWork();
+    EXPECT_TRUE(store->items().empty());
+    const auto rows = dbQueue->read([](SQLite::Database& db) {
+        return db.execAndGet("SELECT COUNT(*) FROM clipboard_items").getInt64();
+    });
+    EXPECT_EQ(rows, 0) << "no row sealed under the deleted key";
+}
+
+TEST_F(ClipboardHistoryUpdateTest, CopiesWrittenOnTheWorkerThreadReachTheListInOrder) {
+    std::optional<ClipboardDatabaseWorker> worker(std::in_place);
+    databaseWork = [&worker](std::function<void()> work) { worker->run(std::move(work)); };
+    openStore();
+    const std::vector<std::string> texts{"one", "two", "three", "two", "four"};
+    for (const auto& text : texts)
+        copy(text);
+    // Wait for the worker: its results come back through the main queue.
+    for (int waited = 0; waited < 10'000 && store->items().size() < 4; ++waited) {
+        simulated.mainQueue.runUntilIdle();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    worker.reset(); // every queued job has run
+    simulated.mainQueue.runUntilIdle();
+    EXPECT_EQ(previews(), (std::vector<std::string>{"four", "two", "three", "one"}));
+    EXPECT_EQ(store->items(), repository().items());
+}
+
+// The shown list follows a change row by row: the rows of unchanged items stay the very widgets
+// they were, and the search applies to the rows that come in.
+TEST_F(ClipboardHistoryUpdateTest, TheShownListMakesOnlyTheRowsAChangeConcerns) {
+    openStore();
+    for (const char* text : {"alpha", "beta", "gamma"})
+        copyAndStore(text);
+    QWidget window;
+    auto* list = new ClipboardListView(*store, [] {}, &window);
+    window.show();
+    auto* rows = list->findChild<QListWidget*>(QStringLiteral("clipboardRows"));
+    const auto widgets = [rows] {
+        std::vector<QWidget*> out;
+        for (int i = 0; i < rows->count(); ++i)
+            out.push_back(rows->itemWidget(rows->item(i)));
+        return out;
+    };
+    const auto selectedRows = [&widgets] {
+        int count = 0;
+        for (QWidget* widget : widgets())
+            count += widget->property("selected").toBool() ? 1 : 0;
+        return count;
+    };
+    const std::vector<QWidget*> before = widgets(); // gamma, beta, alpha
+
+    copyAndStore("delta");
+    std::vector<QWidget*> after = widgets();
+    ASSERT_EQ(after.size(), 4u);
+    EXPECT_EQ(std::vector<QWidget*>(after.begin() + 1, after.end()), before);
+    EXPECT_TRUE(after[0]->property("selected").toBool()) << "the selection stays on the first row";
+    EXPECT_EQ(selectedRows(), 1);
+
+    copyAndStore("alpha"); // moves to the top: its row is made anew, the others stay
+    after = widgets();
+    ASSERT_EQ(after.size(), 4u);
+    EXPECT_EQ(after[2], before[0]);
+    EXPECT_EQ(after[3], before[1]);
+    EXPECT_EQ(selectedRows(), 1);
+
+    list->setQuery(QStringLiteral("ALPHA"));
+    EXPECT_EQ(rows->count(), 1);
+    copyAndStore("alphabet");
+    copyAndStore("omega");
+    EXPECT_EQ(list->filteredItems().size(), 2u);
+    ASSERT_EQ(rows->count(), 2);
+    list->setQuery(QString());
+    ASSERT_EQ(rows->count(), 6);
+    EXPECT_EQ(list->filteredItems(), store->items());
+
+    store->deleteItem(store->items()[2]);
+    EXPECT_EQ(rows->count(), 5);
+    EXPECT_EQ(selectedRows(), 1);
+}
+
+// A long history gets row widgets only for the rows in view; scrolling and moving the selection
+// make the rows they reach, and the selected row is the one highlighted.
+TEST_F(ClipboardHistoryUpdateTest, RowsAreMadeAsTheyComeIntoView) {
+    openStore();
+    for (int i = 0; i < 60; ++i)
+        addText("text " + std::to_string(i), 60 - i);
+    store->refresh();
+    QWidget window;
+    window.resize(380, 300);
+    auto* list = new ClipboardListView(*store, [] {}, &window);
+    list->resize(380, 300);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    auto* rows = list->findChild<QListWidget*>(QStringLiteral("clipboardRows"));
+    ASSERT_EQ(rows->count(), 60);
+    const auto made = [rows] {
+        int count = 0;
+        for (int i = 0; i < rows->count(); ++i)
+            count += rows->itemWidget(rows->item(i)) ? 1 : 0;
+        return count;
+    };
+    EXPECT_GT(made(), 0);
+    EXPECT_LT(made(), 30);
+    ASSERT_TRUE(rows->itemWidget(rows->item(0)));
+    EXPECT_TRUE(rows->itemWidget(rows->item(0))->property("selected").toBool());
+
+    rows->scrollToBottom();
+    EXPECT_TRUE(rows->itemWidget(rows->item(59))) << "the last row is made when scrolled to";
+    rows->scrollToTop();
+
+    auto* search = list->findChild<QLineEdit*>(QStringLiteral("clipboardSearchField"));
+    for (int i = 0; i < 45; ++i)
+        QTest::keyClick(search, Qt::Key_Down);
+    ASSERT_EQ(list->selected(), 45);
+    QWidget* selected = rows->itemWidget(rows->item(45));
+    ASSERT_TRUE(selected) << "moving the selection makes the row it reaches";
+    EXPECT_TRUE(selected->property("selected").toBool());
+    EXPECT_FALSE(rows->itemWidget(rows->item(0))->property("selected").toBool());
+    EXPECT_TRUE(rows->viewport()->rect().intersects(rows->visualItemRect(rows->item(45))));
+    const auto* text = selected->findChild<QLabel*>(QStringLiteral("clipboardRowText"));
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->text(), "text 14"); // the newest first
+}
+
+TEST(ClipboardDatabaseWorkerTest, RunsJobsInOrderOffTheCallingThreadAndWaitsForThemOnRequest) {
+    std::vector<int> order;
+    std::vector<std::thread::id> threads;
+    {
+        ClipboardDatabaseWorker worker;
+        for (int job = 0; job < 50; ++job)
+            worker.run([&order, &threads, job] {
+                order.push_back(job);
+                threads.push_back(std::this_thread::get_id());
+            });
+        worker.run([] { throw std::runtime_error("a failing job ends nothing"); });
+        worker.run([&order] { order.push_back(50); });
+        worker.waitUntilIdle();
+        ASSERT_EQ(order.size(), 51u) << "every job queued before the wait has run";
+        worker.waitUntilIdle(); // idle already: returns at once
+        worker.run([&order] { order.push_back(51); });
+    } // the destructor runs what is still queued
+    ASSERT_EQ(order.size(), 52u);
+    for (std::size_t i = 0; i < order.size(); ++i)
+        EXPECT_EQ(order[i], static_cast<int>(i));
+    for (const auto& thread : threads) {
+        EXPECT_NE(thread, std::this_thread::get_id());
+        EXPECT_EQ(thread, threads.front());
+    }
+}
