@@ -5,6 +5,8 @@
 #include "CorvellaCore/Extract/ExtractNaming.h"
 #include "CorvellaCore/Extract/ListingTotal.h"
 #include "CorvellaCore/Extract/SevenZip.h"
+#include "CorvellaCore/Extract/SevenZipDirectory.h"
+#include "CorvellaCore/Extract/ZipDirectory.h"
 #include "CorvellaCore/Extract/ZipNames.h"
 #include "Host/Host.h"
 
@@ -249,25 +251,10 @@ SevenZipProcess::Outcome runHelper(ArchiveFormat format, bool isSplit, const std
     return process.run(progress, password, stop);
 }
 
-// Fails with "no space" before anything is written when the archive's listed contents are larger
-// than the free space of the volume that receives them. Only formats with a directory of entries
-// are asked, where listing reads that directory and not the data; where the listing gives no
-// total (an encrypted directory, an unreadable size, a failed run) extraction goes ahead as it
-// would without the check, and 7-Zip's own failure still stands behind it.
-void ensureRoom(ArchiveFormat format, bool isSplit, const std::string& first,
-                const std::vector<std::string>& readable, const fs::path& target, std::stop_token stop) {
-    switch (format) {
-    case ArchiveFormat::zip:
-    case ArchiveFormat::sevenZip:
-    case ArchiveFormat::rar:
-    case ArchiveFormat::rar5:
-        break;
-    default:
-        return;
-    }
-    const auto available = host::current().fileOperations.availableSpace(target);
-    if (!available)
-        return;
+// The unpacked size of the archive's entries as 7-Zip's listing gives it; none when the listing
+// gives no total (an encrypted directory, an unreadable size, a failed run).
+std::optional<std::uint64_t> listedSize(ArchiveFormat format, bool isSplit, const std::string& first,
+                                        const std::vector<std::string>& readable, std::stop_token stop) {
     const std::string type(ArchiveFormats::sevenZipType(format));
     auto pipe = host::Pipe::make();
     // The listing asks for a password on its standard output, where no prompt is looked for: with
@@ -305,12 +292,66 @@ void ensureRoom(ArchiveFormat format, bool isSplit, const std::string& first,
         reading.get();
         if (stop.stop_requested())
             throw SevenZipProcess::Cancelled();
-        return;
+        return std::nullopt;
     }
     reading.get();
     if (outcome.status != 0)
+        return std::nullopt;
+    return total.total();
+}
+
+// The unpacked size the archive's own directory gives, read straight from the file: a ZIP
+// archive's central directory or a 7z archive's header, a few reads at the file's end instead of
+// a listing run.
+std::optional<std::uint64_t> directorySize(ArchiveFormat format, const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::error_code error;
+    const auto fileSize = fs::file_size(path, error);
+    if (!file || error)
+        return std::nullopt;
+    const auto read = [&file](std::uint64_t offset, std::size_t length) {
+        std::string bytes(length, '\0');
+        file.clear();
+        if (!file.seekg(static_cast<std::streamoff>(offset)))
+            return std::optional<std::string>();
+        file.read(bytes.data(), static_cast<std::streamsize>(length));
+        bytes.resize(static_cast<std::size_t>(std::max<std::streamsize>(file.gcount(), 0)));
+        return std::optional<std::string>(std::move(bytes));
+    };
+    if (format == ArchiveFormat::zip)
+        return ZipDirectory::unpackedSize(fileSize, read);
+    if (format == ArchiveFormat::sevenZip)
+        return SevenZipDirectory::unpackedSize(fileSize, read);
+    return std::nullopt;
+}
+
+// Fails with "no space" before anything is written when the archive's listed contents are larger
+// than the free space of the volume that receives them. Only formats with a directory of entries
+// are measured, where that directory is read and not the data: a single-file ZIP or 7z archive by
+// reading its directory ourselves, the others (and a directory that does not read cleanly, such
+// as an encrypted one) through 7-Zip's listing. Where no total comes (an encrypted directory, an unreadable size, a
+// failed run) extraction goes ahead as it would without the check, and 7-Zip's own failure still
+// stands behind it.
+void ensureRoom(ArchiveFormat format, bool isSplit, const std::string& first,
+                const std::vector<std::string>& readable, const fs::path& target, std::stop_token stop) {
+    switch (format) {
+    case ArchiveFormat::zip:
+    case ArchiveFormat::sevenZip:
+    case ArchiveFormat::rar:
+    case ArchiveFormat::rar5:
+        break;
+    default:
         return;
-    if (const auto size = total.total(); size && *size > static_cast<std::uint64_t>(*available))
+    }
+    const auto available = host::current().fileOperations.availableSpace(target);
+    if (!available)
+        return;
+    std::optional<std::uint64_t> size;
+    if (!isSplit && readable.size() == 1)
+        size = directorySize(format, first);
+    if (!size)
+        size = listedSize(format, isSplit, first, readable, stop);
+    if (size && *size > static_cast<std::uint64_t>(*available))
         throw Failure::sevenZip(ExtractFailure::noSpace());
 }
 

@@ -1,4 +1,7 @@
 #include "CorvellaApp/Extract/ArchiveExtractor.h"
+#include "CorvellaCore/Extract/ListingTotal.h"
+#include "CorvellaCore/Extract/SevenZipDirectory.h"
+#include "CorvellaCore/Extract/ZipDirectory.h"
 
 #include "tests/support/ExtendedAttributeNames.h"
 #include "tests/support/SimulatedHostFixture.h"
@@ -662,6 +665,57 @@ TEST_F(ArchiveExtractorTest, ContentsLargerThanTheFreeSpaceFailAtOnceWhereTheLis
     files.freeSpace = 5001;
     EXPECT_EQ(extract(zip).item, destination / "big 2");
     EXPECT_EQ(read(destination / "big 2" / "big.txt"), std::string(5000, 'x'));
+    EXPECT_EQ(extract(sevenZip).item, destination / "big 3");
+
+    // A single ZIP or 7z file is measured from its own directory, with no listing run; only the
+    // encrypted directory was left to 7-Zip's listing.
+    std::size_t listings = 0;
+    for (const auto& run : sevenZipRuns())
+        listings += !run.empty() && run.front() == "l";
+    EXPECT_EQ(listings, 1u);
+}
+
+// The sizes read from an archive's own directory are the ones 7-Zip's listing adds up, whatever
+// the method, the solid blocks, the filters or the header's packing.
+TEST_F(ArchiveExtractorTest, TheArchivesDirectoryGivesTheSizeSevenZipLists) {
+    write(source / "text.txt", std::string(70000, 't'));
+    write(source / "empty", "");
+    write(source / "folder" / "inner.bin", std::to_string(std::rand()) + std::string(3000, 'i'));
+    fs::create_directories(source / "empty folder");
+    // An executable, which 7-Zip packs behind a branch filter.
+    fs::copy_file("/bin/true", source / "program");
+    const auto reader = [](const fs::path& path) {
+        return [path](std::uint64_t offset, std::size_t length) {
+            std::ifstream file(path, std::ios::binary);
+            std::string bytes(length, '\0');
+            file.seekg(static_cast<std::streamoff>(offset));
+            file.read(bytes.data(), static_cast<std::streamsize>(length));
+            bytes.resize(static_cast<std::size_t>(std::max<std::streamsize>(file.gcount(), 0)));
+            return std::optional<std::string>(bytes);
+        };
+    };
+    const std::pair<const char*, const char*> cases[] = {
+        {"packed.7z", ""},          {"plain-header.7z", "-mhc=off"}, {"blocks.7z", "-ms=off"},
+        {"ppmd.7z", "-m0=PPMd"},    {"stored.7z", "-mx0"},           {"entries-locked.7z", "-pX"},
+        {"plain.zip", "-tzip"},     {"stored.zip", "-tzip -mx0"},    {"locked.zip", "-tzip -pX"},
+        {"utf8.zip", "-tzip -mx1 -mcu"},
+    };
+    for (const auto& [name, switches] : cases) {
+        const fs::path archive = pack(name, switches);
+        const fs::path listed = destination / (std::string(name) + ".txt");
+        shell("7zz l -slt -pX " + quoted(archive) + " > " + quoted(listed));
+        ListingTotal total;
+        std::ifstream lines(listed);
+        for (std::string line; std::getline(lines, line);)
+            total.addLine(line);
+        fs::remove(listed);
+        const auto size = fs::file_size(archive);
+        const auto read = fs::path(name).extension() == ".zip"
+                              ? ZipDirectory::unpackedSize(size, reader(archive))
+                              : SevenZipDirectory::unpackedSize(size, reader(archive));
+        ASSERT_TRUE(total.total()) << name;
+        EXPECT_EQ(read, total.total()) << name;
+    }
 }
 
 } // namespace
