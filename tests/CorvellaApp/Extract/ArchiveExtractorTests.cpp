@@ -429,6 +429,24 @@ TEST_F(ArchiveExtractorTest, TheQuarantineMarkerGoesOnEverythingButLinksAndTheGa
         EXPECT_EQ(attributes.attributes(destination / "q" / path).count("com.apple.quarantine"), 1u) << path;
     EXPECT_TRUE(attributes.attributes(destination / "q" / "link").empty());
     EXPECT_TRUE(attributes.attributes(destination / "q").empty());
+
+    // The archive's marker stands over one an AppleDouble companion carries, and stays on items
+    // whose legacy names are recovered after they were marked.
+    fs::remove_all(source);
+    write(source / "Caf\x82" / "R\x82sum\x82.txt", "r");
+    write(source / "top.txt", "t");
+    write(source / "._top.txt", appleDouble("TEXTabcd" + std::string(24, '\0'),
+                                            {{"com.apple.quarantine", "0081;companion"}, {"com.example.tag", "red"}}));
+    const fs::path legacy = destination / "legacy.zip";
+    shell("cd " + quoted(source) + " && zip -q -r " + quoted(legacy) + " .");
+    ASSERT_TRUE(attributes.setValue(legacy, "com.apple.quarantine", "0081;origin"));
+    const auto legacyResult = extract(legacy);
+    ASSERT_EQ(legacyResult.item, destination / "legacy");
+    for (const char* path : {"Caf\u00E9", "Caf\u00E9/R\u00E9sum\u00E9.txt", "top.txt"})
+        EXPECT_EQ(attributes.value(destination / "legacy" / path, "com.apple.quarantine", false), "0081;origin")
+            << path;
+    EXPECT_EQ(attributes.value(destination / "legacy" / "top.txt", "com.example.tag", false), "red");
+    EXPECT_FALSE(fs::exists(destination / "legacy" / "._top.txt"));
 }
 
 TEST_F(ArchiveExtractorTest, LegacyZipNamesAreRecoveredInnerEntriesFirst) {
