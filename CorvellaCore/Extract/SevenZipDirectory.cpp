@@ -2,6 +2,7 @@
 
 #include <lzma.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <limits>
 #include <string_view>
@@ -242,6 +243,11 @@ std::optional<std::string> decode(const Coder& coder, std::string_view packed, s
     if (lzma_properties_decode(&filters[0], nullptr, reinterpret_cast<const std::uint8_t*>(coder.properties.data()),
                                coder.properties.size()) != LZMA_OK)
         return std::nullopt;
+    // The dictionary is allocated whole at the start and never needs to be larger than what is
+    // unpacked: a size the archive chose is not trusted.
+    auto* options = static_cast<lzma_options_lzma*>(filters[0].options);
+    options->dict_size = static_cast<std::uint32_t>(std::min<std::uint64_t>(
+        options->dict_size, std::max<std::uint64_t>(unpackedSize, LZMA_DICT_SIZE_MIN)));
     lzma_stream stream = LZMA_STREAM_INIT;
     const lzma_ret ready = lzma_raw_decoder(&stream, filters);
     // The options were allocated by the properties decoder.
