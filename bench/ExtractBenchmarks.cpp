@@ -26,14 +26,14 @@
 
 #include <algorithm>
 #include <array>
-#include <chrono>
-#include <functional>
-#include <memory>
 #include <charconv>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <random>
 #include <stdexcept>
@@ -161,8 +161,8 @@ public:
     // progress read, nothing tidied or placed afterwards.
     void alone() const {
         auto process = host::current().childProcesses.start(
-            {SevenZipProcess::helperPath(), SevenZip::extractArguments(type_, archive_, sample_.output, threads_),
-             -1, -1, -1, true});
+            {SevenZipProcess::helperPath(),
+             SevenZip::extractArguments(type_, archive_, sample_.output, threads_), -1, -1, -1, true});
         if (process->waitForExit() != 0)
             throw std::runtime_error("7zz failed");
     }
@@ -172,7 +172,8 @@ public:
     void confined() const {
         if (!launcher_)
             throw std::runtime_error("bubblewrap is not installed");
-        auto process = host::current().childProcesses.start({*launcher_, confinedArguments_, -1, -1, -1, true});
+        auto process =
+            host::current().childProcesses.start({*launcher_, confinedArguments_, -1, -1, -1, true});
         if (process->waitForExit() != 0)
             throw std::runtime_error("7zz under bubblewrap failed (can it make its namespaces here?)");
     }
@@ -219,7 +220,7 @@ double median(std::vector<double> values) {
 // the archive is read from memory and the one-time check of whether bubblewrap works here is done.
 void paired(benchmark::State& state, const Sample& sample, const Runs& runs, int rounds) {
     const std::array<std::function<void()>, 3> kinds{[&] { runs.alone(); }, [&] { runs.confined(); },
-                                                      [&] { runs.pipeline(); }};
+                                                     [&] { runs.pipeline(); }};
     std::array<std::vector<double>, 3> times;
     std::vector<double> pipelineRatios, confinedRatios;
     for (auto _ : state) {
@@ -230,7 +231,8 @@ void paired(benchmark::State& state, const Sample& sample, const Runs& runs, int
                     const int kind = (step + std::max(round, 0)) % 3;
                     const auto start = std::chrono::steady_clock::now();
                     kinds[kind]();
-                    seconds[kind] = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+                    seconds[kind] =
+                        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
                     removeOutput(sample.output);
                 }
                 if (round < 0)
@@ -322,16 +324,16 @@ int main(int argc, char** argv) {
                 {"Pipeline", [&runs] { runs.pipeline(); }},
             };
             for (const auto& [kind, run] : kinds) {
-                benchmark::RegisterBenchmark(("Extract/" + name + "/" + kind).c_str(),
-                                             [&sample, run](benchmark::State& state) { timed(state, sample, run); })
+                benchmark::RegisterBenchmark(
+                    ("Extract/" + name + "/" + kind).c_str(),
+                    [&sample, run](benchmark::State& state) { timed(state, sample, run); })
                     ->Unit(benchmark::kMillisecond)
                     ->UseRealTime()
                     ->Iterations(3);
             }
-            benchmark::RegisterBenchmark(("Extract/" + name + "/Paired").c_str(),
-                                         [&sample, &runs, rounds](benchmark::State& state) {
-                                             paired(state, sample, runs, rounds);
-                                         })
+            benchmark::RegisterBenchmark(
+                ("Extract/" + name + "/Paired").c_str(),
+                [&sample, &runs, rounds](benchmark::State& state) { paired(state, sample, runs, rounds); })
                 ->Unit(benchmark::kMillisecond)
                 ->UseRealTime()
                 ->Iterations(1);

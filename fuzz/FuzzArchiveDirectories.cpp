@@ -38,11 +38,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return lzma_crc32(reinterpret_cast<const std::uint8_t*>(text.data()), text.size(), 0);
     };
     const std::string start = little(0, 8) + little(bytes.size(), 8) + little(crc(bytes), 4);
-    const std::string archive = std::string("7z\xBC\xAF\x27\x1C\x00\x04", 8) + little(crc(start), 4) + start + bytes;
-    (void)SevenZipDirectory::unpackedSize(archive.size(), [&archive](std::uint64_t offset, std::size_t length) {
-        if (offset > archive.size())
-            std::abort();
-        return std::optional<std::string>(archive.substr(static_cast<std::size_t>(offset), length));
-    });
+    const std::string archive =
+        std::string("7z\xBC\xAF\x27\x1C\x00\x04", 8) + little(crc(start), 4) + start + bytes;
+    (void)SevenZipDirectory::unpackedSize(
+        archive.size(), [&archive](std::uint64_t offset, std::size_t length) {
+            if (offset > archive.size())
+                std::abort();
+            return std::optional<std::string>(archive.substr(static_cast<std::size_t>(offset), length));
+        });
     return 0;
 }

@@ -85,7 +85,8 @@ bool isAscii(const std::string& bytes) {
 // each level listed side by side, and hands every item that is neither a link nor an AppleDouble
 // companion to `mark` as it is found. The kind comes from the directory listing where the file
 // system gives it, so that most entries cost no status call.
-Survey survey(const fs::path& root, bool collectUnusualNames, const std::function<void(const fs::path&)>& mark) {
+Survey survey(const fs::path& root, bool collectUnusualNames,
+              const std::function<void(const fs::path&)>& mark) {
     Survey found;
     std::mutex mutex;
     std::vector<fs::path> level{root};
@@ -119,7 +120,8 @@ Survey survey(const fs::path& root, bool collectUnusualNames, const std::functio
             }
             std::lock_guard lock(mutex);
             const auto append = [](auto& to, auto& from) {
-                to.insert(to.end(), std::make_move_iterator(from.begin()), std::make_move_iterator(from.end()));
+                to.insert(to.end(), std::make_move_iterator(from.begin()),
+                          std::make_move_iterator(from.end()));
             };
             append(found.appleDoubles, here.appleDoubles);
             append(found.links, here.links);
@@ -373,9 +375,9 @@ std::optional<std::uint64_t> directorySize(ArchiveFormat format, const std::stri
 // than the free space of the volume that receives them. Only formats with a directory of entries
 // are measured, where that directory is read and not the data: a single-file ZIP or 7z archive by
 // reading its directory ourselves, the others (and a directory that does not read cleanly, such
-// as an encrypted one) through 7-Zip's listing. Where no total comes (an encrypted directory, an unreadable size, a
-// failed run) extraction goes ahead as it would without the check, and 7-Zip's own failure still
-// stands behind it.
+// as an encrypted one) through 7-Zip's listing. Where no total comes (an encrypted directory, an
+// unreadable size, a failed run) extraction goes ahead as it would without the check, and 7-Zip's
+// own failure still stands behind it.
 void ensureRoom(ArchiveFormat format, bool isSplit, const std::string& first,
                 const std::vector<std::string>& readable, const fs::path& target, std::stop_token stop) {
     switch (format) {
@@ -481,7 +483,8 @@ void prepare(const fs::path& staging, ArchiveFormat format, const std::optional<
                               [&quarantine](const fs::path& path) { mergeAppleDouble(path, quarantine); });
     if (format == ArchiveFormat::zip) {
         // Links that left the tree and merged companions are gone, and weigh nothing.
-        std::erase_if(found.unusualNames, [](const UnusualName& name) { return !existsWithoutFollowing(name.path); });
+        std::erase_if(found.unusualNames,
+                      [](const UnusualName& name) { return !existsWithoutFollowing(name.path); });
         recoverNames(found.unusualNames, preferredLanguages);
     }
 }
@@ -545,7 +548,8 @@ Result extract(const fs::path& archive, const std::optional<fs::path>& into,
     for (const std::string& name : volumes.parts)
         readableParts.push_back(canonicalOrSelf(folder / name).native());
     try {
-        ensureRoom(*format, volumes.isSplit, canonicalOrSelf(firstPath).native(), readableParts, target, stop);
+        ensureRoom(*format, volumes.isSplit, canonicalOrSelf(firstPath).native(), readableParts, target,
+                   stop);
     } catch (const SevenZipProcess::Cancelled&) {
         throw Failure::cancelled();
     }

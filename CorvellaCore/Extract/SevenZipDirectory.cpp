@@ -240,7 +240,8 @@ std::optional<std::string> decode(const Coder& coder, std::string_view packed, s
         filters[0].id = LZMA_FILTER_LZMA2;
     else
         return std::nullopt;
-    if (lzma_properties_decode(&filters[0], nullptr, reinterpret_cast<const std::uint8_t*>(coder.properties.data()),
+    if (lzma_properties_decode(&filters[0], nullptr,
+                               reinterpret_cast<const std::uint8_t*>(coder.properties.data()),
                                coder.properties.size()) != LZMA_OK)
         return std::nullopt;
     // The dictionary is allocated whole at the start and never needs to be larger than what is
@@ -276,8 +277,9 @@ std::optional<std::string> decode(const Coder& coder, std::string_view packed, s
 }
 
 std::uint64_t add(std::uint64_t total, std::uint64_t value) {
-    return value > std::numeric_limits<std::uint64_t>::max() - total ? std::numeric_limits<std::uint64_t>::max()
-                                                                     : total + value;
+    return value > std::numeric_limits<std::uint64_t>::max() - total
+               ? std::numeric_limits<std::uint64_t>::max()
+               : total + value;
 }
 
 std::optional<std::uint64_t> sizeFrom(std::string headerBytes, std::uint64_t fileSize, const Reader& read) {
@@ -296,7 +298,8 @@ std::optional<std::uint64_t> sizeFrom(std::string headerBytes, std::uint64_t fil
             if (property == additionalStreamsInfo)
                 return std::nullopt;
             if (property != mainStreamsInfo)
-                return property == filesInfo || property == end ? std::optional<std::uint64_t>(0) : std::nullopt;
+                return property == filesInfo || property == end ? std::optional<std::uint64_t>(0)
+                                                                : std::nullopt;
             std::uint64_t total = 0;
             for (const Folder& current : readStreams(cursor).folders)
                 total = add(total, current.unpackSize);
@@ -310,12 +313,14 @@ std::optional<std::uint64_t> sizeFrom(std::string headerBytes, std::uint64_t fil
             return std::nullopt;
         const std::uint64_t at = signatureHeaderLength + streams.packPosition;
         const std::uint64_t length = streams.packSizes.front();
-        if (streams.packPosition > fileSize || length > largestHeader || at > fileSize || length > fileSize - at)
+        if (streams.packPosition > fileSize || length > largestHeader || at > fileSize ||
+            length > fileSize - at)
             return std::nullopt;
         const auto packed = read(at, static_cast<std::size_t>(length));
         if (!packed || packed->size() != length)
             return std::nullopt;
-        auto unpacked = decode(streams.folders.front().coders.front(), *packed, streams.folders.front().unpackSize);
+        auto unpacked =
+            decode(streams.folders.front().coders.front(), *packed, streams.folders.front().unpackSize);
         if (!unpacked)
             return std::nullopt;
         headerBytes = std::move(*unpacked);
@@ -329,7 +334,8 @@ std::optional<std::uint64_t> unpackedSize(std::uint64_t fileSize, const Reader& 
     if (fileSize < signatureHeaderLength)
         return std::nullopt;
     const auto start = read(0, signatureHeaderLength);
-    if (!start || start->size() != signatureHeaderLength || std::string_view(*start).substr(0, 6) != signature)
+    if (!start || start->size() != signatureHeaderLength ||
+        std::string_view(*start).substr(0, 6) != signature)
         return std::nullopt;
     const std::string_view startHeader = std::string_view(*start).substr(12, 20);
     if (crc32(startHeader) != little(*start, 8, 4))

@@ -36,7 +36,8 @@ public:
     explicit Window(const Reader& read) : read_(read) {}
 
     std::optional<std::string_view> get(std::uint64_t offset, std::size_t length) {
-        if (offset < start_ || offset - start_ > piece_.size() || piece_.size() - (offset - start_) < length) {
+        if (offset < start_ || offset - start_ > piece_.size() ||
+            piece_.size() - (offset - start_) < length) {
             auto piece = read_(offset, std::max(length, pieceLength));
             if (!piece || piece->size() < length)
                 return std::nullopt;
@@ -121,7 +122,8 @@ std::optional<Directory> locate(std::uint64_t fileSize, Window& window) {
     if (!zip64Record)
         return std::nullopt;
     const std::string_view zip64 = *zip64Record;
-    if (little(zip64, 16, 4) != 0 || little(zip64, 20, 4) != 0 || little(zip64, 24, 8) != little(zip64, 32, 8))
+    if (little(zip64, 16, 4) != 0 || little(zip64, 20, 4) != 0 ||
+        little(zip64, 24, 8) != little(zip64, 32, 8))
         return std::nullopt;
     return Directory{little(zip64, 40, 8), little(zip64, 32, 8), zip64Offset, false};
 }
@@ -156,8 +158,8 @@ std::optional<std::uint64_t> unpackedSize(std::uint64_t fileSize, const Reader& 
             return std::nullopt;
         if (size == 0xFFFFFFFF) {
             // The real size is the first field of the ZIP64 extra block.
-            const auto extra = window.get(position + entryHeaderLength + nameLength,
-                                          static_cast<std::size_t>(extraLength));
+            const auto extra =
+                window.get(position + entryHeaderLength + nameLength, static_cast<std::size_t>(extraLength));
             if (!extra)
                 return std::nullopt;
             const std::string blocks(*extra);
@@ -176,8 +178,9 @@ std::optional<std::uint64_t> unpackedSize(std::uint64_t fileSize, const Reader& 
                 return std::nullopt;
             size = *found;
         }
-        total = size > std::numeric_limits<std::uint64_t>::max() - total ? std::numeric_limits<std::uint64_t>::max()
-                                                                         : total + size;
+        total = size > std::numeric_limits<std::uint64_t>::max() - total
+                    ? std::numeric_limits<std::uint64_t>::max()
+                    : total + size;
         position += length;
         ++count;
     }

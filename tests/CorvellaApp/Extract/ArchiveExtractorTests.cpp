@@ -86,7 +86,9 @@ std::vector<std::vector<std::string>> sevenZipRuns() {
         const auto& arguments = launch.arguments;
         while (at < arguments.size() && arguments[at].starts_with("--")) {
             const std::string& option = arguments[at];
-            at += 1 + (option == "--ro-bind" || option == "--bind" ? 2 : option == "--dev" || option == "--proc" || option == "--tmpfs" ? 1 : 0);
+            at += 1 + (option == "--ro-bind" || option == "--bind"                      ? 2
+                       : option == "--dev" || option == "--proc" || option == "--tmpfs" ? 1
+                                                                                        : 0);
         }
         if (at < arguments.size() && fs::path(arguments[at]).filename() == "7zz")
             runs.emplace_back(arguments.begin() + static_cast<std::ptrdiff_t>(at) + 1, arguments.end());
@@ -435,15 +437,17 @@ TEST_F(ArchiveExtractorTest, TheQuarantineMarkerGoesOnEverythingButLinksAndTheGa
     fs::remove_all(source);
     write(source / "Caf\x82" / "R\x82sum\x82.txt", "r");
     write(source / "top.txt", "t");
-    write(source / "._top.txt", appleDouble("TEXTabcd" + std::string(24, '\0'),
-                                            {{"com.apple.quarantine", "0081;companion"}, {"com.example.tag", "red"}}));
+    write(source / "._top.txt",
+          appleDouble("TEXTabcd" + std::string(24, '\0'),
+                      {{"com.apple.quarantine", "0081;companion"}, {"com.example.tag", "red"}}));
     const fs::path legacy = destination / "legacy.zip";
     shell("cd " + quoted(source) + " && zip -q -r " + quoted(legacy) + " .");
     ASSERT_TRUE(attributes.setValue(legacy, "com.apple.quarantine", "0081;origin"));
     const auto legacyResult = extract(legacy);
     ASSERT_EQ(legacyResult.item, destination / "legacy");
     for (const char* path : {"Caf\u00E9", "Caf\u00E9/R\u00E9sum\u00E9.txt", "top.txt"})
-        EXPECT_EQ(attributes.value(destination / "legacy" / path, "com.apple.quarantine", false), "0081;origin")
+        EXPECT_EQ(attributes.value(destination / "legacy" / path, "com.apple.quarantine", false),
+                  "0081;origin")
             << path;
     EXPECT_EQ(attributes.value(destination / "legacy" / "top.txt", "com.example.tag", false), "red");
     EXPECT_FALSE(fs::exists(destination / "legacy" / "._top.txt"));
@@ -713,10 +717,11 @@ TEST_F(ArchiveExtractorTest, TheArchivesDirectoryGivesTheSizeSevenZipLists) {
         };
     };
     const std::pair<const char*, const char*> cases[] = {
-        {"packed.7z", ""},          {"plain-header.7z", "-mhc=off"}, {"blocks.7z", "-ms=off"},
-        {"ppmd.7z", "-m0=PPMd"},    {"stored.7z", "-mx0"},           {"entries-locked.7z", "-pX"},
-        {"plain.zip", "-tzip"},     {"stored.zip", "-tzip -mx0"},    {"locked.zip", "-tzip -pX"},
-        {"utf8.zip", "-tzip -mx1 -mcu"},
+        {"packed.7z", ""},           {"plain-header.7z", "-mhc=off"},
+        {"blocks.7z", "-ms=off"},    {"ppmd.7z", "-m0=PPMd"},
+        {"stored.7z", "-mx0"},       {"entries-locked.7z", "-pX"},
+        {"plain.zip", "-tzip"},      {"stored.zip", "-tzip -mx0"},
+        {"locked.zip", "-tzip -pX"}, {"utf8.zip", "-tzip -mx1 -mcu"},
     };
     for (const auto& [name, switches] : cases) {
         const fs::path archive = pack(name, switches);

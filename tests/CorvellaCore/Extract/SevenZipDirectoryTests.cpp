@@ -47,7 +47,8 @@ std::string filteredFolder() {
 // Streams info: pack info for `packSizes` from `packPosition`, then the folders with their unpack
 // sizes (one per coder output).
 std::string streams(std::uint64_t packPosition, const std::vector<std::uint64_t>& packSizes,
-                    const std::vector<std::string>& folders, const std::vector<std::vector<std::uint64_t>>& sizes) {
+                    const std::vector<std::string>& folders,
+                    const std::vector<std::vector<std::uint64_t>>& sizes) {
     std::string bytes = "\x06" + number(packPosition) + number(packSizes.size()) + "\x09";
     for (const auto size : packSizes)
         bytes += number(size);
@@ -63,7 +64,8 @@ std::string streams(std::uint64_t packPosition, const std::vector<std::uint64_t>
 }
 
 // A plain header over the given folders, followed by a files section that is not read.
-std::string plainHeader(const std::vector<std::string>& folders, const std::vector<std::vector<std::uint64_t>>& sizes) {
+std::string plainHeader(const std::vector<std::string>& folders,
+                        const std::vector<std::vector<std::uint64_t>>& sizes) {
     if (folders.empty())
         return std::string("\x01\x05\x01\x00\x00", 5);
     std::vector<std::uint64_t> packSizes(folders.size(), 10);
@@ -152,7 +154,8 @@ TEST(SevenZipDirectoryTest, HeadersThatCannotBeReadWithCertaintyGiveNoSize) {
         {"a header cut inside a folder", archive("", header.substr(0, 8))},
         {"an encrypted header", packedArchive(header, aes)},
         {"a packed header that does not unpack", packedArchive(header, std::string("\x21\x21\x01\x7F", 4))},
-        {"more coders than any method has", archive("", "\x01\x04" + streams(0, {1}, {number(65) + lzma2Coder}, {{1}}))},
+        {"more coders than any method has",
+         archive("", "\x01\x04" + streams(0, {1}, {number(65) + lzma2Coder}, {{1}}))},
     };
     for (const auto& test : cases)
         EXPECT_EQ(sizeOf(test.bytes), std::nullopt) << test.name;

@@ -64,8 +64,9 @@ std::string archive(const Layout& layout) {
     const bool wide = layout.zip64End;
     bytes += std::string("PK\x05\x06", 4) + little(layout.disk, 2) + little(layout.disk, 2) +
              little(wide ? 0xFFFF : count & 0xFFFF, 2) + little(wide ? 0xFFFF : count & 0xFFFF, 2) +
-             little(wide ? 0xFFFFFFFF : directory.size(), 4) + little(wide ? 0xFFFFFFFF : directoryOffset, 4) +
-             little(layout.comment.size(), 2) + layout.comment;
+             little(wide ? 0xFFFFFFFF : directory.size(), 4) +
+             little(wide ? 0xFFFFFFFF : directoryOffset, 4) + little(layout.comment.size(), 2) +
+             layout.comment;
     return bytes;
 }
 
@@ -126,9 +127,8 @@ TEST(ZipDirectoryTest, DamagedOrForeignFilesGiveNoSize) {
     for (const std::string& bytes : cases)
         EXPECT_EQ(sizeOf(bytes), std::nullopt) << bytes.size();
     // A failed read is no size either.
-    EXPECT_EQ(ZipDirectory::unpackedSize(good.size(), [](std::uint64_t, std::size_t) {
-                  return std::optional<std::string>();
-              }),
+    EXPECT_EQ(ZipDirectory::unpackedSize(
+                  good.size(), [](std::uint64_t, std::size_t) { return std::optional<std::string>(); }),
               std::nullopt);
 }
 
