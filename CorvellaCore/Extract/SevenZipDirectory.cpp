@@ -16,6 +16,8 @@ constexpr std::string_view signature{"7z\xBC\xAF\x27\x1C", 6};
 constexpr std::size_t signatureHeaderLength = 32;
 // Headers, packed or not, larger than this are left to 7-Zip's own listing.
 constexpr std::uint64_t largestHeader = 64ull << 20;
+// How much of a packed header is unpacked first.
+constexpr std::uint64_t headerBeginning = 64 << 10;
 // No method chains more coders or streams in a folder than this.
 constexpr std::uint64_t mostCoderStreams = 64;
 
@@ -282,50 +284,61 @@ std::uint64_t add(std::uint64_t total, std::uint64_t value) {
                : total + value;
 }
 
-std::optional<std::uint64_t> sizeFrom(std::string headerBytes, std::uint64_t fileSize, const Reader& read) {
+// Throws Malformed where the bytes end before what they hold does, so that a header's beginning
+// that already gives the sizes is enough.
+std::optional<std::uint64_t> sizeFrom(const std::string& headerBytes, std::uint64_t fileSize,
+                                      const Reader& read, int depth = 0) {
     // A packed header unpacks to a header, which could in principle be packed again.
-    for (int depth = 0; depth < 4; ++depth) {
-        Cursor cursor(headerBytes);
-        const std::uint8_t kind = cursor.byte();
-        if (kind == header) {
-            std::uint8_t property = cursor.byte();
-            if (property == archiveProperties) {
-                for (std::uint8_t type = cursor.byte(); type != end; type = cursor.byte())
-                    cursor.take(cursor.number());
-                property = cursor.byte();
-            }
-            // Streams kept beside the header were never written by 7-Zip itself.
-            if (property == additionalStreamsInfo)
-                return std::nullopt;
-            if (property != mainStreamsInfo)
-                return property == filesInfo || property == end ? std::optional<std::uint64_t>(0)
-                                                                : std::nullopt;
-            std::uint64_t total = 0;
-            for (const Folder& current : readStreams(cursor).folders)
-                total = add(total, current.unpackSize);
-            return total;
+    if (depth > 3)
+        return std::nullopt;
+    Cursor cursor(headerBytes);
+    const std::uint8_t kind = cursor.byte();
+    if (kind == header) {
+        std::uint8_t property = cursor.byte();
+        if (property == archiveProperties) {
+            for (std::uint8_t type = cursor.byte(); type != end; type = cursor.byte())
+                cursor.take(cursor.number());
+            property = cursor.byte();
         }
-        if (kind != encodedHeader)
+        // Streams kept beside the header were never written by 7-Zip itself.
+        if (property == additionalStreamsInfo)
             return std::nullopt;
-        const Streams streams = readStreams(cursor);
-        if (streams.folders.size() != 1 || streams.packSizes.size() != 1 ||
-            streams.folders.front().coders.size() != 1)
-            return std::nullopt;
-        const std::uint64_t at = signatureHeaderLength + streams.packPosition;
-        const std::uint64_t length = streams.packSizes.front();
-        if (streams.packPosition > fileSize || length > largestHeader || at > fileSize ||
-            length > fileSize - at)
-            return std::nullopt;
-        const auto packed = read(at, static_cast<std::size_t>(length));
-        if (!packed || packed->size() != length)
-            return std::nullopt;
-        auto unpacked =
-            decode(streams.folders.front().coders.front(), *packed, streams.folders.front().unpackSize);
-        if (!unpacked)
-            return std::nullopt;
-        headerBytes = std::move(*unpacked);
+        if (property != mainStreamsInfo)
+            return property == filesInfo || property == end ? std::optional<std::uint64_t>(0) : std::nullopt;
+        std::uint64_t total = 0;
+        for (const Folder& current : readStreams(cursor).folders)
+            total = add(total, current.unpackSize);
+        return total;
     }
-    return std::nullopt;
+    if (kind != encodedHeader)
+        return std::nullopt;
+    const Streams streams = readStreams(cursor);
+    if (streams.folders.size() != 1 || streams.packSizes.size() != 1 ||
+        streams.folders.front().coders.size() != 1)
+        return std::nullopt;
+    const std::uint64_t at = signatureHeaderLength + streams.packPosition;
+    const std::uint64_t length = streams.packSizes.front();
+    if (streams.packPosition > fileSize || length > largestHeader || at > fileSize || length > fileSize - at)
+        return std::nullopt;
+    const auto packed = read(at, static_cast<std::size_t>(length));
+    if (!packed || packed->size() != length)
+        return std::nullopt;
+    const Coder& coder = streams.folders.front().coders.front();
+    const std::uint64_t unpackedSize = streams.folders.front().unpackSize;
+    // The sizes come before the entries' names and times, the bulk of a large header: its
+    // beginning is unpacked first, and the whole only when the sizes run past that.
+    if (unpackedSize > headerBeginning) {
+        if (const auto beginning = decode(coder, *packed, headerBeginning)) {
+            try {
+                return sizeFrom(*beginning, fileSize, read, depth + 1);
+            } catch (const Malformed&) {
+            }
+        }
+    }
+    const auto unpacked = decode(coder, *packed, unpackedSize);
+    if (!unpacked)
+        return std::nullopt;
+    return sizeFrom(*unpacked, fileSize, read, depth + 1);
 }
 
 } // namespace
@@ -348,7 +361,7 @@ std::optional<std::uint64_t> unpackedSize(std::uint64_t fileSize, const Reader& 
     if (!headerBytes || headerBytes->size() != length || crc32(*headerBytes) != little(startHeader, 16, 4))
         return std::nullopt;
     try {
-        return sizeFrom(std::move(*headerBytes), fileSize, read);
+        return sizeFrom(*headerBytes, fileSize, read);
     } catch (const Malformed&) {
         return std::nullopt;
     }

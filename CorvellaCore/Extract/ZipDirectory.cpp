@@ -33,12 +33,17 @@ std::uint64_t little(std::string_view bytes, std::size_t at, std::size_t length)
 // lies outside it.
 class Window {
 public:
-    explicit Window(const Reader& read) : read_(read) {}
+    Window(const Reader& read, std::uint64_t fileSize) : read_(read), fileSize_(fileSize) {}
 
     std::optional<std::string_view> get(std::uint64_t offset, std::size_t length) {
         if (offset < start_ || offset - start_ > piece_.size() ||
             piece_.size() - (offset - start_) < length) {
-            auto piece = read_(offset, std::max(length, pieceLength));
+            if (offset > fileSize_ || fileSize_ - offset < length)
+                return std::nullopt;
+            // Never more than the file holds: a reader fills what it is asked for.
+            const auto wanted = static_cast<std::size_t>(
+                std::min<std::uint64_t>(std::max(length, pieceLength), fileSize_ - offset));
+            auto piece = read_(offset, wanted);
             if (!piece || piece->size() < length)
                 return std::nullopt;
             piece_ = std::move(*piece);
@@ -49,6 +54,7 @@ public:
 
 private:
     const Reader& read_;
+    std::uint64_t fileSize_;
     std::string piece_;
     std::uint64_t start_ = 0;
 };
@@ -131,7 +137,7 @@ std::optional<Directory> locate(std::uint64_t fileSize, Window& window) {
 } // namespace
 
 std::optional<std::uint64_t> unpackedSize(std::uint64_t fileSize, const Reader& read) {
-    Window window(read);
+    Window window(read, fileSize);
     auto directory = locate(fileSize, window);
     if (!directory || directory->size > directory->end)
         return std::nullopt;
@@ -146,7 +152,7 @@ std::optional<std::uint64_t> unpackedSize(std::uint64_t fileSize, const Reader& 
         const auto header = window.get(position, entryHeaderLength);
         if (!header || header->substr(0, 4) != entrySignature)
             return std::nullopt;
-        const std::string fixed(*header);
+        const std::string_view fixed = *header;
         // A masked directory hides the real sizes.
         if (little(fixed, 8, 2) & 0x2000)
             return std::nullopt;

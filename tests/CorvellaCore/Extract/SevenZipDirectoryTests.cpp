@@ -112,6 +112,8 @@ std::optional<std::uint64_t> sizeOf(const std::string& bytes) {
 
 TEST(SevenZipDirectoryTest, AddsTheUnpackedSizeOfEveryFolder) {
     const std::string twoFolders = plainHeader({simpleFolder(), simpleFolder()}, {{1000}, {5'000'000'000}});
+    const std::vector<std::string> manyFolders(30'000, simpleFolder());
+    const std::vector<std::vector<std::uint64_t>> manySizes(30'000, {1});
     const struct {
         const char* name;
         std::string bytes;
@@ -122,6 +124,10 @@ TEST(SevenZipDirectoryTest, AddsTheUnpackedSizeOfEveryFolder) {
         {"a filtered folder", archive("data", plainHeader({filteredFolder()}, {{700, 650}})), 700},
         {"empty files only", archive("", plainHeader({}, {})), 0},
         {"a header packed with LZMA", packedArchive(twoFolders), 5'000'001'000},
+        // A large packed header: the sizes at its beginning, or running on well past it.
+        {"a large packed header", packedArchive(twoFolders + std::string(300'000, 'n')), 5'000'001'000},
+        {"sizes running past a packed header's beginning", packedArchive(plainHeader(manyFolders, manySizes)),
+         30'000},
         {"sizes beyond 64 bits stay at the largest",
          archive("", plainHeader({simpleFolder(), simpleFolder()}, {{UINT64_MAX}, {5}})), UINT64_MAX},
     };
