@@ -12,6 +12,8 @@
 //   --full           10,000 files of 105 KiB (about 1 GiB), the real case
 //   --files=N        the number of files
 //   --file-kib=K     the size of each file in KiB
+//   --rounds=N       the rounds of the side-by-side comparison (7 unless given)
+// The side-by-side comparison ("Paired") gives the ratios to quote; the others time each way alone.
 #include "CorvellaApp/Extract/ArchiveExtractor.h"
 #include "CorvellaApp/Extract/SevenZipProcess.h"
 #include "CorvellaCore/Extract/SevenZip.h"
@@ -22,12 +24,16 @@
 #include <QLoggingCategory>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <random>
 #include <stdexcept>
@@ -132,67 +138,65 @@ void removeOutput(const fs::path& output) {
     ::sync();
 }
 
-// The command the pipeline runs for a one-process extraction, alone: no staging folder, no
-// progress read, nothing tidied or placed afterwards.
-void sevenZipAlone(benchmark::State& state, const Sample& sample, const fs::path& archive,
-                   const std::string& type) {
-    auto& processes = host::current().childProcesses;
-    const int threads = SevenZip::threads(processes.physicalMemory(), processes.activeProcessorCount());
-    const fs::path helper = SevenZipProcess::helperPath();
-    for (auto _ : state) {
-        auto process = processes.start(
-            {helper, SevenZip::extractArguments(type, archive, sample.output, threads), -1, -1, -1, true});
-        const int status = process->waitForExit();
-        state.PauseTiming();
-        removeOutput(sample.output);
-        state.ResumeTiming();
-        if (status != 0) {
-            state.SkipWithError("7zz failed");
-            break;
-        }
+// The three ways of extracting a sample archive that are compared. Each runs once into the empty
+// output folder and throws when it fails; the caller empties the folder afterwards.
+class Runs {
+public:
+    Runs(const Sample& sample, fs::path archive, std::string type)
+        : sample_(sample), archive_(std::move(archive)), type_(std::move(type)) {
+        auto& processes = host::current().childProcesses;
+        threads_ = SevenZip::threads(processes.physicalMemory(), processes.activeProcessorCount());
+        launcher_ = processes.findExecutable("bwrap");
+        const std::string helper = fs::canonical(SevenZipProcess::helperPath()).native();
+        confinedArguments_ = SevenZip::confinementArguments(
+            helper, {fs::canonical(archive_).native()}, fs::canonical(sample_.output).native(),
+            fs::canonical(host::current().paths.homeDirectory()).native());
+        confinedArguments_.push_back(helper);
+        for (std::string& argument : SevenZip::extractArguments(
+                 type_, fs::canonical(archive_).native(), fs::canonical(sample_.output).native(), threads_))
+            confinedArguments_.push_back(std::move(argument));
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * sample.bytes));
-}
 
-// The same command under bubblewrap, confined as the pipeline confines it: the archive readable,
-// only the output folder writable.
-void sevenZipConfined(benchmark::State& state, const Sample& sample, const fs::path& archive,
-                      const std::string& type) {
-    auto& processes = host::current().childProcesses;
-    const auto launcher = processes.findExecutable("bwrap");
-    if (!launcher) {
-        state.SkipWithError("bubblewrap is not installed");
-        return;
+    // The command the pipeline runs for a one-process extraction, alone: no staging folder, no
+    // progress read, nothing tidied or placed afterwards.
+    void alone() const {
+        auto process = host::current().childProcesses.start(
+            {SevenZipProcess::helperPath(),
+             SevenZip::extractArguments(type_, archive_, sample_.output, threads_), -1, -1, -1, true});
+        if (process->waitForExit() != 0)
+            throw std::runtime_error("7zz failed");
     }
-    const int threads = SevenZip::threads(processes.physicalMemory(), processes.activeProcessorCount());
-    const std::string helper = fs::canonical(SevenZipProcess::helperPath()).native();
-    std::vector<std::string> arguments = SevenZip::confinementArguments(
-        helper, {fs::canonical(archive).native()}, fs::canonical(sample.output).native(),
-        fs::canonical(host::current().paths.homeDirectory()).native());
-    arguments.push_back(helper);
-    for (std::string& argument : SevenZip::extractArguments(type, fs::canonical(archive).native(),
-                                                             fs::canonical(sample.output).native(), threads))
-        arguments.push_back(std::move(argument));
-    for (auto _ : state) {
-        auto process = processes.start({*launcher, arguments, -1, -1, -1, true});
-        const int status = process->waitForExit();
-        state.PauseTiming();
-        removeOutput(sample.output);
-        state.ResumeTiming();
-        if (status != 0) {
-            state.SkipWithError("7zz under bubblewrap failed (can it make its namespaces here?)");
-            break;
-        }
-    }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * sample.bytes));
-}
 
-void pipeline(benchmark::State& state, const Sample& sample, const fs::path& archive) {
+    // The same command under bubblewrap, confined as the pipeline confines it: the archive
+    // readable, only the output folder writable.
+    void confined() const {
+        if (!launcher_)
+            throw std::runtime_error("bubblewrap is not installed");
+        auto process =
+            host::current().childProcesses.start({*launcher_, confinedArguments_, -1, -1, -1, true});
+        if (process->waitForExit() != 0)
+            throw std::runtime_error("7zz under bubblewrap failed (can it make its namespaces here?)");
+    }
+
+    void pipeline() const {
+        const auto result =
+            ArchiveExtractor::extract(archive_, sample_.output, {}, {}, {}, std::vector<std::string>{"en"});
+        benchmark::DoNotOptimize(result);
+    }
+
+private:
+    const Sample& sample_;
+    fs::path archive_;
+    std::string type_;
+    int threads_ = 1;
+    std::optional<fs::path> launcher_;
+    std::vector<std::string> confinedArguments_;
+};
+
+void timed(benchmark::State& state, const Sample& sample, const std::function<void()>& run) {
     for (auto _ : state) {
         try {
-            const auto result =
-                ArchiveExtractor::extract(archive, sample.output, {}, {}, {}, std::vector<std::string>{"en"});
-            benchmark::DoNotOptimize(result);
+            run();
         } catch (const std::exception& error) {
             state.SkipWithError(error.what());
             break;
@@ -202,6 +206,52 @@ void pipeline(benchmark::State& state, const Sample& sample, const fs::path& arc
         state.ResumeTiming();
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * sample.bytes));
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const std::size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+// The three side by side: each round runs all three, in an order that turns from round to round,
+// so that a change in the machine's load falls on all of them alike. The figures are the medians
+// of the rounds' times and of each round's own ratios. One unmeasured round comes first, so that
+// the archive is read from memory and the one-time check of whether bubblewrap works here is done.
+void paired(benchmark::State& state, const Sample& sample, const Runs& runs, int rounds) {
+    const std::array<std::function<void()>, 3> kinds{[&] { runs.alone(); }, [&] { runs.confined(); },
+                                                     [&] { runs.pipeline(); }};
+    std::array<std::vector<double>, 3> times;
+    std::vector<double> pipelineRatios, confinedRatios;
+    for (auto _ : state) {
+        try {
+            for (int round = -1; round < rounds; ++round) {
+                std::array<double, 3> seconds{};
+                for (int step = 0; step < 3; ++step) {
+                    const int kind = (step + std::max(round, 0)) % 3;
+                    const auto start = std::chrono::steady_clock::now();
+                    kinds[kind]();
+                    seconds[kind] =
+                        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+                    removeOutput(sample.output);
+                }
+                if (round < 0)
+                    continue;
+                for (int kind = 0; kind < 3; ++kind)
+                    times[kind].push_back(seconds[kind]);
+                pipelineRatios.push_back(seconds[2] / seconds[0]);
+                confinedRatios.push_back(seconds[1] / seconds[0]);
+            }
+        } catch (const std::exception& error) {
+            state.SkipWithError(error.what());
+            return;
+        }
+    }
+    state.counters["alone_ms"] = median(times[0]) * 1000;
+    state.counters["confined_ms"] = median(times[1]) * 1000;
+    state.counters["pipeline_ms"] = median(times[2]) * 1000;
+    state.counters["pipeline_x"] = median(pipelineRatios);
+    state.counters["confined_x"] = median(confinedRatios);
 }
 
 std::optional<long> number(std::string_view text) {
@@ -216,6 +266,7 @@ std::optional<long> number(std::string_view text) {
 
 int main(int argc, char** argv) {
     Scale scale;
+    int rounds = 7;
     std::vector<char*> rest{argv[0]};
     for (int i = 1; i < argc; ++i) {
         const std::string_view argument = argv[i];
@@ -228,6 +279,13 @@ int main(int argc, char** argv) {
                 return 2;
             }
             scale.files = static_cast<int>(*value);
+        } else if (argument.starts_with("--rounds=")) {
+            const auto value = number(argument.substr(9));
+            if (!value) {
+                std::cerr << "--rounds needs a positive number\n";
+                return 2;
+            }
+            rounds = static_cast<int>(*value);
         } else if (argument.starts_with("--file-kib=")) {
             const auto value = number(argument.substr(11));
             if (!value) {
@@ -256,28 +314,29 @@ int main(int argc, char** argv) {
         std::cerr << "Making the sample: " << scale.files << " files of " << scale.fileBytes / 1024
                   << " KiB...\n";
         const Sample sample(scale);
+        std::vector<std::unique_ptr<Runs>> allRuns;
         for (const auto& [archive, type] : {std::pair{sample.sevenZip, "7z"}, std::pair{sample.zip, "zip"}}) {
             const std::string name = std::string(type);
-            benchmark::RegisterBenchmark(("Extract/" + name + "/SevenZipAlone").c_str(),
-                                         [&sample, archive, name](benchmark::State& state) {
-                                             sevenZipAlone(state, sample, archive, name);
-                                         })
-                ->Unit(benchmark::kMillisecond)
-                ->UseRealTime()
-                ->Iterations(3);
-            benchmark::RegisterBenchmark(("Extract/" + name + "/SevenZipConfined").c_str(),
-                                         [&sample, archive, name](benchmark::State& state) {
-                                             sevenZipConfined(state, sample, archive, name);
-                                         })
-                ->Unit(benchmark::kMillisecond)
-                ->UseRealTime()
-                ->Iterations(3);
+            const Runs& runs = *allRuns.emplace_back(std::make_unique<Runs>(sample, archive, name));
+            const std::pair<const char*, std::function<void()>> kinds[] = {
+                {"SevenZipAlone", [&runs] { runs.alone(); }},
+                {"SevenZipConfined", [&runs] { runs.confined(); }},
+                {"Pipeline", [&runs] { runs.pipeline(); }},
+            };
+            for (const auto& [kind, run] : kinds) {
+                benchmark::RegisterBenchmark(
+                    ("Extract/" + name + "/" + kind).c_str(),
+                    [&sample, run](benchmark::State& state) { timed(state, sample, run); })
+                    ->Unit(benchmark::kMillisecond)
+                    ->UseRealTime()
+                    ->Iterations(3);
+            }
             benchmark::RegisterBenchmark(
-                ("Extract/" + name + "/Pipeline").c_str(),
-                [&sample, archive](benchmark::State& state) { pipeline(state, sample, archive); })
+                ("Extract/" + name + "/Paired").c_str(),
+                [&sample, &runs, rounds](benchmark::State& state) { paired(state, sample, runs, rounds); })
                 ->Unit(benchmark::kMillisecond)
                 ->UseRealTime()
-                ->Iterations(3);
+                ->Iterations(1);
         }
         benchmark::RunSpecifiedBenchmarks();
     }

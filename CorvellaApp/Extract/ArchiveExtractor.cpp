@@ -5,6 +5,8 @@
 #include "CorvellaCore/Extract/ExtractNaming.h"
 #include "CorvellaCore/Extract/ListingTotal.h"
 #include "CorvellaCore/Extract/SevenZip.h"
+#include "CorvellaCore/Extract/SevenZipDirectory.h"
+#include "CorvellaCore/Extract/ZipDirectory.h"
 #include "CorvellaCore/Extract/ZipNames.h"
 #include "Host/Host.h"
 
@@ -17,6 +19,7 @@
 #include <fstream>
 #include <functional>
 #include <future>
+#include <mutex>
 #include <system_error>
 
 namespace corvella::ArchiveExtractor {
@@ -59,27 +62,78 @@ std::vector<std::string> folderListing(const fs::path& folder) {
     return names;
 }
 
-// Depth first, parents before their contents, never following a link. `depth` is 1 for the
-// entries of `folder` itself. The kind comes from the directory listing where the file system
-// gives it, so that most entries cost no status call.
-void walk(const fs::path& folder,
-          const std::function<void(const fs::path&, bool isLink, std::size_t depth)>& visit,
-          std::size_t depth = 1) {
-    std::error_code error;
-    fs::directory_iterator it(folder, error);
-    for (fs::directory_iterator end; !error && it != end; it.increment(error)) {
-        std::error_code statusError;
-        const bool isLink = it->is_symlink(statusError);
-        if (statusError)
-            continue;
-        // Not a link, so the followed kind is the entry's own.
-        const bool isFolder = !isLink && it->is_directory(statusError);
-        if (statusError)
-            continue;
-        visit(it->path(), isLink, depth);
-        if (isFolder)
-            walk(it->path(), visit, depth + 1);
+// An entry whose name has a byte above 0x7F, which a legacy ZIP archive may have stored in a code
+// page of its own; `depth` is 1 for the entries of the staging folder itself.
+struct UnusualName {
+    fs::path path;
+    std::size_t depth;
+};
+
+// What one walk of the staging tree finds.
+struct Survey {
+    std::vector<fs::path> appleDoubles;
+    std::vector<fs::path> links;
+    std::vector<UnusualName> unusualNames;
+};
+
+bool isAscii(const std::string& bytes) {
+    return std::all_of(bytes.begin(), bytes.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// Walks the tree below `root` once, never following a link, a level at a time with the folders of
+// each level listed side by side, and hands every item that is neither a link nor an AppleDouble
+// companion to `mark` as it is found. The kind comes from the directory listing where the file
+// system gives it, so that most entries cost no status call.
+Survey survey(const fs::path& root, bool collectUnusualNames,
+              const std::function<void(const fs::path&)>& mark) {
+    Survey found;
+    std::mutex mutex;
+    std::vector<fs::path> level{root};
+    for (std::size_t depth = 1; !level.empty(); ++depth) {
+        std::vector<fs::path> next;
+        QtConcurrent::blockingMap(level, [&](const fs::path& folder) {
+            Survey here;
+            std::vector<fs::path> folders;
+            std::error_code error;
+            fs::directory_iterator it(folder, error);
+            for (fs::directory_iterator end; !error && it != end; it.increment(error)) {
+                std::error_code statusError;
+                const bool isLink = it->is_symlink(statusError);
+                if (statusError)
+                    continue;
+                // Not a link, so the followed kind is the entry's own.
+                const bool isFolder = !isLink && it->is_directory(statusError);
+                if (statusError)
+                    continue;
+                const std::string name = it->path().filename().native();
+                if (name.starts_with("._"))
+                    here.appleDoubles.push_back(it->path());
+                else if (isLink)
+                    here.links.push_back(it->path());
+                else if (mark)
+                    mark(it->path());
+                if (collectUnusualNames && !isAscii(name))
+                    here.unusualNames.push_back({it->path(), depth});
+                if (isFolder)
+                    folders.push_back(it->path());
+            }
+            std::lock_guard lock(mutex);
+            const auto append = [](auto& to, auto& from) {
+                to.insert(to.end(), std::make_move_iterator(from.begin()),
+                          std::make_move_iterator(from.end()));
+            };
+            append(found.appleDoubles, here.appleDoubles);
+            append(found.links, here.links);
+            append(found.unusualNames, here.unusualNames);
+            append(next, folders);
+        });
+        level = std::move(next);
     }
+    // The folders of a level were listed in no set order; names are weighed in one.
+    std::sort(found.unusualNames.begin(), found.unusualNames.end(),
+              [](const UnusualName& a, const UnusualName& b) { return a.path < b.path; });
+    return found;
 }
 
 bool isUnder(const fs::path& path, const fs::path& root) {
@@ -118,7 +172,9 @@ bool isEmptyFileBeneath(const fs::path& root, const fs::path& relative) {
     return false;
 }
 
-void mergeAppleDouble(const fs::path& appleDouble) {
+// `quarantine` is the archive's own marker, which the companion already carries and which stands
+// over any marker the AppleDouble holds.
+void mergeAppleDouble(const fs::path& appleDouble, const std::optional<std::string>& quarantine) {
     const std::string name = appleDouble.filename().native();
     const std::string companionName = name.substr(2);
     const fs::path companion = appleDouble.parent_path() / companionName;
@@ -133,8 +189,10 @@ void mergeAppleDouble(const fs::path& appleDouble) {
         !error) {
         std::ifstream file(appleDouble, std::ios::binary);
         const std::string data((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-        for (const auto& [attribute, value] : AppleDouble::attributes(data))
-            host::current().extendedAttributes.setValue(companion, attribute, value);
+        for (const auto& [attribute, value] : AppleDouble::attributes(data)) {
+            if (!(quarantine && attribute == quarantineAttribute))
+                host::current().extendedAttributes.setValue(companion, attribute, value);
+        }
     }
     fs::remove(appleDouble, error);
 }
@@ -147,12 +205,7 @@ std::string shownName(const std::string& bytes) {
     return ZipNames::decode(bytes, ZipEncoding::cp437).value_or(bytes);
 }
 
-bool isAscii(const std::string& bytes) {
-    return std::all_of(bytes.begin(), bytes.end(),
-                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
-bool recoverNames(const fs::path& root, const std::vector<std::string>& languages) {
+void recoverNames(const std::vector<UnusualName>& unusualNames, const std::vector<std::string>& languages) {
     // Only names with a byte above 0x7F can need recovering: a plain ASCII name reads the same in
     // UTF-8 and code page 437, has no stored bytes to weigh, and so neither counts towards the
     // encoding nor is ever renamed. Most archives hold nothing else, and are done here.
@@ -162,13 +215,11 @@ bool recoverNames(const fs::path& root, const std::vector<std::string>& language
         std::size_t depth;
     };
     std::vector<Entry> entries;
-    walk(root, [&](const fs::path& path, bool, std::size_t depth) {
-        const std::string bytes = path.filename().native();
-        if (!isAscii(bytes))
-            entries.push_back({path, shownName(bytes), depth});
-    });
+    entries.reserve(unusualNames.size());
+    for (const UnusualName& name : unusualNames)
+        entries.push_back({name.path, shownName(name.path.filename().native()), name.depth});
     if (entries.empty())
-        return false;
+        return;
     std::vector<std::string> names;
     names.reserve(entries.size());
     for (const Entry& entry : entries)
@@ -179,7 +230,6 @@ bool recoverNames(const fs::path& root, const std::vector<std::string>& language
     // Deepest first, so that renaming a folder never moves an entry still to be renamed.
     std::stable_sort(entries.begin(), entries.end(),
                      [](const Entry& a, const Entry& b) { return a.depth > b.depth; });
-    bool renamed = false;
     for (const Entry& entry : entries) {
         const std::string bytes = entry.path.filename().native();
         std::optional<std::string> recovered =
@@ -193,12 +243,10 @@ bool recoverNames(const fs::path& root, const std::vector<std::string>& language
             continue;
         try {
             host::current().fileOperations.moveWithoutReplacing(entry.path, target);
-            renamed = true;
         } catch (const std::system_error&) {
             // The entry keeps the name 7-Zip gave it, which is still readable: nothing is lost.
         }
     }
-    return renamed;
 }
 
 std::vector<std::string> userLanguages() {
@@ -249,25 +297,10 @@ SevenZipProcess::Outcome runHelper(ArchiveFormat format, bool isSplit, const std
     return process.run(progress, password, stop);
 }
 
-// Fails with "no space" before anything is written when the archive's listed contents are larger
-// than the free space of the volume that receives them. Only formats with a directory of entries
-// are asked, where listing reads that directory and not the data; where the listing gives no
-// total (an encrypted directory, an unreadable size, a failed run) extraction goes ahead as it
-// would without the check, and 7-Zip's own failure still stands behind it.
-void ensureRoom(ArchiveFormat format, bool isSplit, const std::string& first,
-                const std::vector<std::string>& readable, const fs::path& target, std::stop_token stop) {
-    switch (format) {
-    case ArchiveFormat::zip:
-    case ArchiveFormat::sevenZip:
-    case ArchiveFormat::rar:
-    case ArchiveFormat::rar5:
-        break;
-    default:
-        return;
-    }
-    const auto available = host::current().fileOperations.availableSpace(target);
-    if (!available)
-        return;
+// The unpacked size of the archive's entries as 7-Zip's listing gives it; none when the listing
+// gives no total (an encrypted directory, an unreadable size, a failed run).
+std::optional<std::uint64_t> listedSize(ArchiveFormat format, bool isSplit, const std::string& first,
+                                        const std::vector<std::string>& readable, std::stop_token stop) {
     const std::string type(ArchiveFormats::sevenZipType(format));
     auto pipe = host::Pipe::make();
     // The listing asks for a password on its standard output, where no prompt is looked for: with
@@ -305,12 +338,66 @@ void ensureRoom(ArchiveFormat format, bool isSplit, const std::string& first,
         reading.get();
         if (stop.stop_requested())
             throw SevenZipProcess::Cancelled();
-        return;
+        return std::nullopt;
     }
     reading.get();
     if (outcome.status != 0)
+        return std::nullopt;
+    return total.total();
+}
+
+// The unpacked size the archive's own directory gives, read straight from the file: a ZIP
+// archive's central directory or a 7z archive's header, a few reads at the file's end instead of
+// a listing run.
+std::optional<std::uint64_t> directorySize(ArchiveFormat format, const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::error_code error;
+    const auto fileSize = fs::file_size(path, error);
+    if (!file || error)
+        return std::nullopt;
+    const auto read = [&file](std::uint64_t offset, std::size_t length) {
+        std::string bytes(length, '\0');
+        file.clear();
+        if (!file.seekg(static_cast<std::streamoff>(offset)))
+            return std::optional<std::string>();
+        file.read(bytes.data(), static_cast<std::streamsize>(length));
+        bytes.resize(static_cast<std::size_t>(std::max<std::streamsize>(file.gcount(), 0)));
+        return std::optional<std::string>(std::move(bytes));
+    };
+    if (format == ArchiveFormat::zip)
+        return ZipDirectory::unpackedSize(fileSize, read);
+    if (format == ArchiveFormat::sevenZip)
+        return SevenZipDirectory::unpackedSize(fileSize, read);
+    return std::nullopt;
+}
+
+// Fails with "no space" before anything is written when the archive's listed contents are larger
+// than the free space of the volume that receives them. Only formats with a directory of entries
+// are measured, where that directory is read and not the data: a single-file ZIP or 7z archive by
+// reading its directory ourselves, the others (and a directory that does not read cleanly, such
+// as an encrypted one) through 7-Zip's listing. Where no total comes (an encrypted directory, an
+// unreadable size, a failed run) extraction goes ahead as it would without the check, and 7-Zip's
+// own failure still stands behind it.
+void ensureRoom(ArchiveFormat format, bool isSplit, const std::string& first,
+                const std::vector<std::string>& readable, const fs::path& target, std::stop_token stop) {
+    switch (format) {
+    case ArchiveFormat::zip:
+    case ArchiveFormat::sevenZip:
+    case ArchiveFormat::rar:
+    case ArchiveFormat::rar5:
+        break;
+    default:
         return;
-    if (const auto size = total.total(); size && *size > static_cast<std::uint64_t>(*available))
+    }
+    const auto available = host::current().fileOperations.availableSpace(target);
+    if (!available)
+        return;
+    std::optional<std::uint64_t> size;
+    if (!isSplit && readable.size() == 1)
+        size = directorySize(format, first);
+    if (!size)
+        size = listedSize(format, isSplit, first, readable, stop);
+    if (size && *size > static_cast<std::uint64_t>(*available))
         throw Failure::sevenZip(ExtractFailure::noSpace());
 }
 
@@ -378,33 +465,27 @@ bool linkStaysInside(const fs::path& link, const fs::path& root) {
 void prepare(const fs::path& staging, ArchiveFormat format, const std::optional<std::string>& quarantine,
              const std::vector<std::string>& preferredLanguages) {
     const fs::path root = canonicalOrSelf(staging);
-    std::vector<fs::path> appleDoubles, links, items;
-    walk(root, [&](const fs::path& path, bool isLink, std::size_t) {
-        if (path.filename().native().starts_with("._"))
-            appleDoubles.push_back(path);
-        else if (isLink)
-            links.push_back(path);
-        else
-            items.push_back(path);
-    });
-    for (const fs::path& link : links) {
+    // The marker goes on as each item is found; renaming an item afterwards keeps it.
+    std::function<void(const fs::path&)> mark;
+    if (quarantine) {
+        mark = [&quarantine](const fs::path& path) {
+            host::current().extendedAttributes.setValue(path, quarantineAttribute, *quarantine);
+        };
+    }
+    Survey found = survey(root, format == ArchiveFormat::zip, mark);
+    for (const fs::path& link : found.links) {
         if (!linkStaysInside(link, root)) {
             std::error_code error;
             fs::remove(link, error);
         }
     }
-    QtConcurrent::blockingMap(appleDoubles, [](const fs::path& path) { mergeAppleDouble(path); });
-    if (format == ArchiveFormat::zip && recoverNames(root, preferredLanguages)) {
-        items.clear();
-        walk(root, [&](const fs::path& path, bool isLink, std::size_t) {
-            if (!isLink)
-                items.push_back(path);
-        });
-    }
-    if (quarantine) {
-        QtConcurrent::blockingMap(items, [&](const fs::path& path) {
-            host::current().extendedAttributes.setValue(path, quarantineAttribute, *quarantine);
-        });
+    QtConcurrent::blockingMap(found.appleDoubles,
+                              [&quarantine](const fs::path& path) { mergeAppleDouble(path, quarantine); });
+    if (format == ArchiveFormat::zip) {
+        // Links that left the tree and merged companions are gone, and weigh nothing.
+        std::erase_if(found.unusualNames,
+                      [](const UnusualName& name) { return !existsWithoutFollowing(name.path); });
+        recoverNames(found.unusualNames, preferredLanguages);
     }
 }
 
@@ -467,7 +548,8 @@ Result extract(const fs::path& archive, const std::optional<fs::path>& into,
     for (const std::string& name : volumes.parts)
         readableParts.push_back(canonicalOrSelf(folder / name).native());
     try {
-        ensureRoom(*format, volumes.isSplit, canonicalOrSelf(firstPath).native(), readableParts, target, stop);
+        ensureRoom(*format, volumes.isSplit, canonicalOrSelf(firstPath).native(), readableParts, target,
+                   stop);
     } catch (const SevenZipProcess::Cancelled&) {
         throw Failure::cancelled();
     }

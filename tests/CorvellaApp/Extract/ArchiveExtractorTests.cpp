@@ -1,4 +1,7 @@
 #include "CorvellaApp/Extract/ArchiveExtractor.h"
+#include "CorvellaCore/Extract/ListingTotal.h"
+#include "CorvellaCore/Extract/SevenZipDirectory.h"
+#include "CorvellaCore/Extract/ZipDirectory.h"
 
 #include "tests/support/ExtendedAttributeNames.h"
 #include "tests/support/SimulatedHostFixture.h"
@@ -83,7 +86,9 @@ std::vector<std::vector<std::string>> sevenZipRuns() {
         const auto& arguments = launch.arguments;
         while (at < arguments.size() && arguments[at].starts_with("--")) {
             const std::string& option = arguments[at];
-            at += 1 + (option == "--ro-bind" || option == "--bind" ? 2 : option == "--dev" || option == "--proc" || option == "--tmpfs" ? 1 : 0);
+            at += 1 + (option == "--ro-bind" || option == "--bind"                      ? 2
+                       : option == "--dev" || option == "--proc" || option == "--tmpfs" ? 1
+                                                                                        : 0);
         }
         if (at < arguments.size() && fs::path(arguments[at]).filename() == "7zz")
             runs.emplace_back(arguments.begin() + static_cast<std::ptrdiff_t>(at) + 1, arguments.end());
@@ -426,6 +431,26 @@ TEST_F(ArchiveExtractorTest, TheQuarantineMarkerGoesOnEverythingButLinksAndTheGa
         EXPECT_EQ(attributes.attributes(destination / "q" / path).count("com.apple.quarantine"), 1u) << path;
     EXPECT_TRUE(attributes.attributes(destination / "q" / "link").empty());
     EXPECT_TRUE(attributes.attributes(destination / "q").empty());
+
+    // The archive's marker stands over one an AppleDouble companion carries, and stays on items
+    // whose legacy names are recovered after they were marked.
+    fs::remove_all(source);
+    write(source / "Caf\x82" / "R\x82sum\x82.txt", "r");
+    write(source / "top.txt", "t");
+    write(source / "._top.txt",
+          appleDouble("TEXTabcd" + std::string(24, '\0'),
+                      {{"com.apple.quarantine", "0081;companion"}, {"com.example.tag", "red"}}));
+    const fs::path legacy = destination / "legacy.zip";
+    shell("cd " + quoted(source) + " && zip -q -r " + quoted(legacy) + " .");
+    ASSERT_TRUE(attributes.setValue(legacy, "com.apple.quarantine", "0081;origin"));
+    const auto legacyResult = extract(legacy);
+    ASSERT_EQ(legacyResult.item, destination / "legacy");
+    for (const char* path : {"Caf\u00E9", "Caf\u00E9/R\u00E9sum\u00E9.txt", "top.txt"})
+        EXPECT_EQ(attributes.value(destination / "legacy" / path, "com.apple.quarantine", false),
+                  "0081;origin")
+            << path;
+    EXPECT_EQ(attributes.value(destination / "legacy" / "top.txt", "com.example.tag", false), "red");
+    EXPECT_FALSE(fs::exists(destination / "legacy" / "._top.txt"));
 }
 
 TEST_F(ArchiveExtractorTest, LegacyZipNamesAreRecoveredInnerEntriesFirst) {
@@ -662,6 +687,58 @@ TEST_F(ArchiveExtractorTest, ContentsLargerThanTheFreeSpaceFailAtOnceWhereTheLis
     files.freeSpace = 5001;
     EXPECT_EQ(extract(zip).item, destination / "big 2");
     EXPECT_EQ(read(destination / "big 2" / "big.txt"), std::string(5000, 'x'));
+    EXPECT_EQ(extract(sevenZip).item, destination / "big 3");
+
+    // A single ZIP or 7z file is measured from its own directory, with no listing run; only the
+    // encrypted directory was left to 7-Zip's listing.
+    std::size_t listings = 0;
+    for (const auto& run : sevenZipRuns())
+        listings += !run.empty() && run.front() == "l";
+    EXPECT_EQ(listings, 1u);
+}
+
+// The sizes read from an archive's own directory are the ones 7-Zip's listing adds up, whatever
+// the method, the solid blocks, the filters or the header's packing.
+TEST_F(ArchiveExtractorTest, TheArchivesDirectoryGivesTheSizeSevenZipLists) {
+    write(source / "text.txt", std::string(70000, 't'));
+    write(source / "empty", "");
+    write(source / "folder" / "inner.bin", std::to_string(std::rand()) + std::string(3000, 'i'));
+    fs::create_directories(source / "empty folder");
+    // An executable, which 7-Zip packs behind a branch filter.
+    fs::copy_file("/bin/true", source / "program");
+    const auto reader = [](const fs::path& path) {
+        return [path](std::uint64_t offset, std::size_t length) {
+            std::ifstream file(path, std::ios::binary);
+            std::string bytes(length, '\0');
+            file.seekg(static_cast<std::streamoff>(offset));
+            file.read(bytes.data(), static_cast<std::streamsize>(length));
+            bytes.resize(static_cast<std::size_t>(std::max<std::streamsize>(file.gcount(), 0)));
+            return std::optional<std::string>(bytes);
+        };
+    };
+    const std::pair<const char*, const char*> cases[] = {
+        {"packed.7z", ""},           {"plain-header.7z", "-mhc=off"},
+        {"blocks.7z", "-ms=off"},    {"ppmd.7z", "-m0=PPMd"},
+        {"stored.7z", "-mx0"},       {"entries-locked.7z", "-pX"},
+        {"plain.zip", "-tzip"},      {"stored.zip", "-tzip -mx0"},
+        {"locked.zip", "-tzip -pX"}, {"utf8.zip", "-tzip -mx1 -mcu"},
+    };
+    for (const auto& [name, switches] : cases) {
+        const fs::path archive = pack(name, switches);
+        const fs::path listed = destination / (std::string(name) + ".txt");
+        shell("7zz l -slt -pX " + quoted(archive) + " > " + quoted(listed));
+        ListingTotal total;
+        std::ifstream lines(listed);
+        for (std::string line; std::getline(lines, line);)
+            total.addLine(line);
+        fs::remove(listed);
+        const auto size = fs::file_size(archive);
+        const auto read = fs::path(name).extension() == ".zip"
+                              ? ZipDirectory::unpackedSize(size, reader(archive))
+                              : SevenZipDirectory::unpackedSize(size, reader(archive));
+        ASSERT_TRUE(total.total()) << name;
+        EXPECT_EQ(read, total.total()) << name;
+    }
 }
 
 } // namespace

@@ -1,0 +1,370 @@
+#include "CorvellaCore/Extract/SevenZipDirectory.h"
+
+#include <lzma.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <limits>
+#include <string_view>
+#include <vector>
+
+namespace corvella::SevenZipDirectory {
+
+namespace {
+
+constexpr std::string_view signature{"7z\xBC\xAF\x27\x1C", 6};
+constexpr std::size_t signatureHeaderLength = 32;
+// Headers, packed or not, larger than this are left to 7-Zip's own listing.
+constexpr std::uint64_t largestHeader = 64ull << 20;
+// How much of a packed header is unpacked first.
+constexpr std::uint64_t headerBeginning = 64 << 10;
+// No method chains more coders or streams in a folder than this.
+constexpr std::uint64_t mostCoderStreams = 64;
+
+enum Property : std::uint8_t {
+    end = 0x00,
+    header = 0x01,
+    archiveProperties = 0x02,
+    additionalStreamsInfo = 0x03,
+    mainStreamsInfo = 0x04,
+    filesInfo = 0x05,
+    packInfo = 0x06,
+    unpackInfo = 0x07,
+    subStreamsInfo = 0x08,
+    size = 0x09,
+    crc = 0x0A,
+    folder = 0x0B,
+    codersUnpackSize = 0x0C,
+    encodedHeader = 0x17,
+};
+
+// Thrown inside the parser when the header does not read as one.
+struct Malformed {};
+
+std::uint64_t little(std::string_view bytes, std::size_t at, std::size_t length) {
+    std::uint64_t value = 0;
+    for (std::size_t i = length; i-- > 0;)
+        value = (value << 8) | static_cast<unsigned char>(bytes[at + i]);
+    return value;
+}
+
+std::uint32_t crc32(std::string_view bytes) {
+    return lzma_crc32(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), 0);
+}
+
+class Cursor {
+public:
+    explicit Cursor(std::string_view bytes) : bytes_(bytes) {}
+
+    std::uint8_t byte() {
+        if (at_ >= bytes_.size())
+            throw Malformed{};
+        return static_cast<std::uint8_t>(bytes_[at_++]);
+    }
+    std::string_view take(std::uint64_t length) {
+        if (length > bytes_.size() - at_)
+            throw Malformed{};
+        const std::string_view piece = bytes_.substr(at_, static_cast<std::size_t>(length));
+        at_ += static_cast<std::size_t>(length);
+        return piece;
+    }
+    // The archive's variable-length number: the leading one bits of the first byte count the
+    // bytes that follow, little-endian, above the first byte's remaining bits.
+    std::uint64_t number() {
+        const std::uint8_t first = byte();
+        std::uint64_t value = 0;
+        std::uint8_t mask = 0x80;
+        for (int i = 0; i < 8; ++i) {
+            if ((first & mask) == 0)
+                return value | (static_cast<std::uint64_t>(first & (mask - 1)) << (8 * i));
+            value |= static_cast<std::uint64_t>(byte()) << (8 * i);
+            mask >>= 1;
+        }
+        return value;
+    }
+    // A count of things that each take at least one byte, so that no count can ask for more
+    // than the header holds.
+    std::uint64_t count() {
+        const std::uint64_t value = number();
+        if (value > bytes_.size() - at_ + 1)
+            throw Malformed{};
+        return value;
+    }
+    void expect(std::uint8_t property) {
+        if (byte() != property)
+            throw Malformed{};
+    }
+    void skipDigests(std::uint64_t items) {
+        std::uint64_t defined = items;
+        if (byte() == 0) {
+            defined = 0;
+            const std::string_view bits = take((items + 7) / 8);
+            for (std::uint64_t i = 0; i < items; ++i)
+                defined += (static_cast<std::uint8_t>(bits[i / 8]) >> (7 - i % 8)) & 1;
+        }
+        take(defined * 4);
+    }
+
+private:
+    std::string_view bytes_;
+    std::size_t at_ = 0;
+};
+
+struct Coder {
+    std::string id;
+    std::string properties;
+};
+
+struct Folder {
+    std::vector<Coder> coders;
+    std::uint64_t outputs = 0;
+    // The output that is the folder's own, not fed to another coder.
+    std::uint64_t ownOutput = 0;
+    std::uint64_t unpackSize = 0;
+};
+
+struct Streams {
+    std::uint64_t packPosition = 0;
+    std::vector<std::uint64_t> packSizes;
+    std::vector<Folder> folders;
+};
+
+Folder readFolder(Cursor& cursor) {
+    Folder folder;
+    const std::uint64_t coders = cursor.count();
+    if (coders == 0 || coders > mostCoderStreams)
+        throw Malformed{};
+    std::uint64_t inputs = 0, outputs = 0;
+    for (std::uint64_t i = 0; i < coders; ++i) {
+        const std::uint8_t flags = cursor.byte();
+        // Alternative methods were never written by any version; nothing to read them by.
+        if (flags & 0xC0)
+            throw Malformed{};
+        Coder coder;
+        coder.id = std::string(cursor.take(flags & 0x0F));
+        if (flags & 0x10) {
+            inputs += cursor.count();
+            outputs += cursor.count();
+            if (inputs > mostCoderStreams || outputs > mostCoderStreams)
+                throw Malformed{};
+        } else {
+            ++inputs;
+            ++outputs;
+        }
+        if (flags & 0x20)
+            coder.properties = std::string(cursor.take(cursor.number()));
+        folder.coders.push_back(std::move(coder));
+    }
+    if (outputs == 0 || inputs < outputs - 1 || inputs > mostCoderStreams || outputs > mostCoderStreams)
+        throw Malformed{};
+    // Every output but the folder's own feeds another coder.
+    std::vector<bool> bound(static_cast<std::size_t>(outputs), false);
+    for (std::uint64_t i = 0; i + 1 < outputs; ++i) {
+        cursor.number();
+        const std::uint64_t output = cursor.number();
+        if (output >= outputs || bound[static_cast<std::size_t>(output)])
+            throw Malformed{};
+        bound[static_cast<std::size_t>(output)] = true;
+    }
+    const std::uint64_t packed = inputs - (outputs - 1);
+    if (packed > 1) {
+        for (std::uint64_t i = 0; i < packed; ++i)
+            cursor.number();
+    }
+    for (std::size_t i = 0; i < bound.size(); ++i) {
+        if (!bound[i])
+            folder.ownOutput = i;
+    }
+    folder.outputs = outputs;
+    return folder;
+}
+
+Streams readStreams(Cursor& cursor) {
+    Streams streams;
+    std::uint8_t property = cursor.byte();
+    if (property == packInfo) {
+        streams.packPosition = cursor.number();
+        const std::uint64_t count = cursor.count();
+        for (property = cursor.byte(); property != end; property = cursor.byte()) {
+            if (property == size) {
+                for (std::uint64_t i = 0; i < count; ++i)
+                    streams.packSizes.push_back(cursor.number());
+            } else if (property == crc) {
+                cursor.skipDigests(count);
+            } else {
+                throw Malformed{};
+            }
+        }
+        property = cursor.byte();
+    }
+    if (property == unpackInfo) {
+        cursor.expect(folder);
+        const std::uint64_t count = cursor.count();
+        // Folders kept in another stream: never written by 7-Zip itself.
+        if (cursor.byte() != 0)
+            throw Malformed{};
+        for (std::uint64_t i = 0; i < count; ++i)
+            streams.folders.push_back(readFolder(cursor));
+        cursor.expect(codersUnpackSize);
+        for (Folder& current : streams.folders) {
+            for (std::uint64_t output = 0; output < current.outputs; ++output) {
+                const std::uint64_t value = cursor.number();
+                if (output == current.ownOutput)
+                    current.unpackSize = value;
+            }
+        }
+        for (property = cursor.byte(); property != end; property = cursor.byte()) {
+            if (property == crc)
+                cursor.skipDigests(count);
+            else
+                throw Malformed{};
+        }
+        property = cursor.byte();
+    }
+    // The sizes of the entries within each folder add up to the folder's size; they need not be
+    // read.
+    return streams;
+}
+
+std::optional<std::string> decode(const Coder& coder, std::string_view packed, std::uint64_t unpackedSize) {
+    if (unpackedSize > largestHeader)
+        return std::nullopt;
+    const std::string_view stored("\x00", 1), lzma("\x03\x01\x01", 3), lzma2("\x21", 1);
+    if (coder.id == stored) {
+        if (packed.size() < unpackedSize)
+            return std::nullopt;
+        return std::string(packed.substr(0, static_cast<std::size_t>(unpackedSize)));
+    }
+    lzma_filter filters[2] = {{LZMA_VLI_UNKNOWN, nullptr}, {LZMA_VLI_UNKNOWN, nullptr}};
+    if (coder.id == lzma)
+        filters[0].id = LZMA_FILTER_LZMA1;
+    else if (coder.id == lzma2)
+        filters[0].id = LZMA_FILTER_LZMA2;
+    else
+        return std::nullopt;
+    if (lzma_properties_decode(&filters[0], nullptr,
+                               reinterpret_cast<const std::uint8_t*>(coder.properties.data()),
+                               coder.properties.size()) != LZMA_OK)
+        return std::nullopt;
+    // The dictionary is allocated whole at the start and never needs to be larger than what is
+    // unpacked: a size the archive chose is not trusted.
+    auto* options = static_cast<lzma_options_lzma*>(filters[0].options);
+    options->dict_size = static_cast<std::uint32_t>(std::min<std::uint64_t>(
+        options->dict_size, std::max<std::uint64_t>(unpackedSize, LZMA_DICT_SIZE_MIN)));
+    lzma_stream stream = LZMA_STREAM_INIT;
+    const lzma_ret ready = lzma_raw_decoder(&stream, filters);
+    // The options were allocated by the properties decoder.
+    std::free(filters[0].options);
+    if (ready != LZMA_OK) {
+        lzma_end(&stream);
+        return std::nullopt;
+    }
+    std::string output(static_cast<std::size_t>(unpackedSize), '\0');
+    stream.next_in = reinterpret_cast<const std::uint8_t*>(packed.data());
+    stream.avail_in = packed.size();
+    stream.next_out = reinterpret_cast<std::uint8_t*>(output.data());
+    stream.avail_out = output.size();
+    lzma_ret result = LZMA_OK;
+    while (result == LZMA_OK && stream.avail_out > 0) {
+        const std::size_t before = stream.avail_in + stream.avail_out;
+        result = lzma_code(&stream, LZMA_FINISH);
+        if (result == LZMA_OK && stream.avail_in + stream.avail_out == before)
+            break;
+    }
+    const bool complete = stream.avail_out == 0 && (result == LZMA_OK || result == LZMA_STREAM_END);
+    lzma_end(&stream);
+    if (!complete)
+        return std::nullopt;
+    return output;
+}
+
+std::uint64_t add(std::uint64_t total, std::uint64_t value) {
+    return value > std::numeric_limits<std::uint64_t>::max() - total
+               ? std::numeric_limits<std::uint64_t>::max()
+               : total + value;
+}
+
+// Throws Malformed where the bytes end before what they hold does, so that a header's beginning
+// that already gives the sizes is enough.
+std::optional<std::uint64_t> sizeFrom(const std::string& headerBytes, std::uint64_t fileSize,
+                                      const Reader& read, int depth = 0) {
+    // A packed header unpacks to a header, which could in principle be packed again.
+    if (depth > 3)
+        return std::nullopt;
+    Cursor cursor(headerBytes);
+    const std::uint8_t kind = cursor.byte();
+    if (kind == header) {
+        std::uint8_t property = cursor.byte();
+        if (property == archiveProperties) {
+            for (std::uint8_t type = cursor.byte(); type != end; type = cursor.byte())
+                cursor.take(cursor.number());
+            property = cursor.byte();
+        }
+        // Streams kept beside the header were never written by 7-Zip itself.
+        if (property == additionalStreamsInfo)
+            return std::nullopt;
+        if (property != mainStreamsInfo)
+            return property == filesInfo || property == end ? std::optional<std::uint64_t>(0) : std::nullopt;
+        std::uint64_t total = 0;
+        for (const Folder& current : readStreams(cursor).folders)
+            total = add(total, current.unpackSize);
+        return total;
+    }
+    if (kind != encodedHeader)
+        return std::nullopt;
+    const Streams streams = readStreams(cursor);
+    if (streams.folders.size() != 1 || streams.packSizes.size() != 1 ||
+        streams.folders.front().coders.size() != 1)
+        return std::nullopt;
+    const std::uint64_t at = signatureHeaderLength + streams.packPosition;
+    const std::uint64_t length = streams.packSizes.front();
+    if (streams.packPosition > fileSize || length > largestHeader || at > fileSize || length > fileSize - at)
+        return std::nullopt;
+    const auto packed = read(at, static_cast<std::size_t>(length));
+    if (!packed || packed->size() != length)
+        return std::nullopt;
+    const Coder& coder = streams.folders.front().coders.front();
+    const std::uint64_t unpackedSize = streams.folders.front().unpackSize;
+    // The sizes come before the entries' names and times, the bulk of a large header: its
+    // beginning is unpacked first, and the whole only when the sizes run past that.
+    if (unpackedSize > headerBeginning) {
+        if (const auto beginning = decode(coder, *packed, headerBeginning)) {
+            try {
+                return sizeFrom(*beginning, fileSize, read, depth + 1);
+            } catch (const Malformed&) {
+            }
+        }
+    }
+    const auto unpacked = decode(coder, *packed, unpackedSize);
+    if (!unpacked)
+        return std::nullopt;
+    return sizeFrom(*unpacked, fileSize, read, depth + 1);
+}
+
+} // namespace
+
+std::optional<std::uint64_t> unpackedSize(std::uint64_t fileSize, const Reader& read) {
+    if (fileSize < signatureHeaderLength)
+        return std::nullopt;
+    const auto start = read(0, signatureHeaderLength);
+    if (!start || start->size() != signatureHeaderLength ||
+        std::string_view(*start).substr(0, 6) != signature)
+        return std::nullopt;
+    const std::string_view startHeader = std::string_view(*start).substr(12, 20);
+    if (crc32(startHeader) != little(*start, 8, 4))
+        return std::nullopt;
+    const std::uint64_t offset = little(startHeader, 0, 8), length = little(startHeader, 8, 8);
+    const std::uint64_t room = fileSize - signatureHeaderLength;
+    if (length == 0 || length > largestHeader || offset > room || length > room - offset)
+        return std::nullopt;
+    auto headerBytes = read(signatureHeaderLength + offset, static_cast<std::size_t>(length));
+    if (!headerBytes || headerBytes->size() != length || crc32(*headerBytes) != little(startHeader, 16, 4))
+        return std::nullopt;
+    try {
+        return sizeFrom(*headerBytes, fileSize, read);
+    } catch (const Malformed&) {
+        return std::nullopt;
+    }
+}
+
+} // namespace corvella::SevenZipDirectory

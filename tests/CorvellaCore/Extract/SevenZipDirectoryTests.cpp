@@ -1,0 +1,170 @@
+#include "CorvellaCore/Extract/SevenZipDirectory.h"
+
+#include <gtest/gtest.h>
+#include <lzma.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
+
+using namespace corvella;
+
+namespace {
+
+std::string little(std::uint64_t value, int length) {
+    std::string bytes;
+    for (int i = 0; i < length; ++i)
+        bytes += static_cast<char>((value >> (8 * i)) & 0xFF);
+    return bytes;
+}
+
+// The archive's variable-length number, in its longest form for values past one byte.
+std::string number(std::uint64_t value) {
+    if (value < 0x80)
+        return std::string(1, static_cast<char>(value));
+    return std::string("\xFF", 1) + little(value, 8);
+}
+
+std::uint32_t crc(const std::string& bytes) {
+    return lzma_crc32(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), 0);
+}
+
+const std::string lzma2Coder = std::string("\x21\x21\x01\x18", 4);
+
+// A folder of one LZMA2 coder.
+std::string simpleFolder() {
+    return number(1) + lzma2Coder;
+}
+
+// A folder whose LZMA output feeds a BCJ filter: the filter's output is the folder's own.
+std::string filteredFolder() {
+    return number(2) + std::string("\x04\x03\x03\x01\x03", 5) + std::string("\x23\x03\x01\x01\x05", 5) +
+           std::string("\x5D\x00\x00\x10\x00", 5) + number(0) + number(1);
+}
+
+// Streams info: pack info for `packSizes` from `packPosition`, then the folders with their unpack
+// sizes (one per coder output).
+std::string streams(std::uint64_t packPosition, const std::vector<std::uint64_t>& packSizes,
+                    const std::vector<std::string>& folders,
+                    const std::vector<std::vector<std::uint64_t>>& sizes) {
+    std::string bytes = "\x06" + number(packPosition) + number(packSizes.size()) + "\x09";
+    for (const auto size : packSizes)
+        bytes += number(size);
+    bytes += std::string("\x00\x07\x0B", 3) + number(folders.size()) + std::string(1, '\0');
+    for (const auto& folder : folders)
+        bytes += folder;
+    bytes += "\x0C";
+    for (const auto& folderSizes : sizes) {
+        for (const auto size : folderSizes)
+            bytes += number(size);
+    }
+    return bytes + std::string("\x00\x00", 2);
+}
+
+// A plain header over the given folders, followed by a files section that is not read.
+std::string plainHeader(const std::vector<std::string>& folders,
+                        const std::vector<std::vector<std::uint64_t>>& sizes) {
+    if (folders.empty())
+        return std::string("\x01\x05\x01\x00\x00", 5);
+    std::vector<std::uint64_t> packSizes(folders.size(), 10);
+    return "\x01\x04" + streams(0, packSizes, folders, sizes) + std::string("\x05\x01\x00\x00", 4);
+}
+
+// The packed data (never read) and the header after it, behind the signature header.
+std::string archive(const std::string& data, const std::string& header) {
+    const std::string start = little(data.size(), 8) + little(header.size(), 8) + little(crc(header), 4);
+    return std::string("7z\xBC\xAF\x27\x1C\x00\x04", 8) + little(crc(start), 4) + start + data + header;
+}
+
+// `header` packed with LZMA, with an encoded-header record that points at it. `coder` replaces
+// the LZMA coder when given.
+std::string packedArchive(const std::string& header, std::optional<std::string> coder = std::nullopt) {
+    lzma_options_lzma options;
+    lzma_lzma_preset(&options, 6);
+    lzma_filter filters[2] = {{LZMA_FILTER_LZMA1, &options}, {LZMA_VLI_UNKNOWN, nullptr}};
+    std::string packed(header.size() + 1024, '\0');
+    std::size_t written = 0;
+    EXPECT_EQ(lzma_raw_buffer_encode(filters, nullptr, reinterpret_cast<const std::uint8_t*>(header.data()),
+                                     header.size(), reinterpret_cast<std::uint8_t*>(packed.data()), &written,
+                                     packed.size()),
+              LZMA_OK);
+    packed.resize(written);
+    std::uint32_t propertiesSize = 0;
+    EXPECT_EQ(lzma_properties_size(&propertiesSize, filters), LZMA_OK);
+    std::string properties(propertiesSize, '\0');
+    EXPECT_EQ(lzma_properties_encode(filters, reinterpret_cast<std::uint8_t*>(properties.data())), LZMA_OK);
+    const std::string lzmaCoder = std::string("\x23\x03\x01\x01", 4) + number(properties.size()) + properties;
+    const std::string blockData(40, 'd');
+    const std::string encoded = "\x17" + streams(blockData.size(), {packed.size()},
+                                                 {number(1) + coder.value_or(lzmaCoder)}, {{header.size()}});
+    return archive(blockData + packed, encoded);
+}
+
+std::optional<std::uint64_t> sizeOf(const std::string& bytes) {
+    return SevenZipDirectory::unpackedSize(bytes.size(), [&bytes](std::uint64_t offset, std::size_t length) {
+        if (offset > bytes.size())
+            return std::optional<std::string>();
+        return std::optional<std::string>(bytes.substr(static_cast<std::size_t>(offset), length));
+    });
+}
+
+TEST(SevenZipDirectoryTest, AddsTheUnpackedSizeOfEveryFolder) {
+    const std::string twoFolders = plainHeader({simpleFolder(), simpleFolder()}, {{1000}, {5'000'000'000}});
+    const std::vector<std::string> manyFolders(30'000, simpleFolder());
+    const std::vector<std::vector<std::uint64_t>> manySizes(30'000, {1});
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::optional<std::uint64_t> expected;
+    } cases[] = {
+        {"a plain header", archive(std::string(20, 'd'), twoFolders), 5'000'001'000},
+        // Only the filter's output counts, not the LZMA output that feeds it.
+        {"a filtered folder", archive("data", plainHeader({filteredFolder()}, {{700, 650}})), 700},
+        {"empty files only", archive("", plainHeader({}, {})), 0},
+        {"a header packed with LZMA", packedArchive(twoFolders), 5'000'001'000},
+        // A large packed header: the sizes at its beginning, or running on well past it.
+        {"a large packed header", packedArchive(twoFolders + std::string(300'000, 'n')), 5'000'001'000},
+        {"sizes running past a packed header's beginning", packedArchive(plainHeader(manyFolders, manySizes)),
+         30'000},
+        {"sizes beyond 64 bits stay at the largest",
+         archive("", plainHeader({simpleFolder(), simpleFolder()}, {{UINT64_MAX}, {5}})), UINT64_MAX},
+    };
+    for (const auto& test : cases)
+        EXPECT_EQ(sizeOf(test.bytes), test.expected) << test.name;
+}
+
+TEST(SevenZipDirectoryTest, HeadersThatCannotBeReadWithCertaintyGiveNoSize) {
+    const std::string header = plainHeader({simpleFolder()}, {{1000}});
+    const std::string good = archive("data", header);
+    ASSERT_EQ(sizeOf(good), 1000u);
+    std::string badHeaderSum = good;
+    badHeaderSum.back() = '\x01';
+    std::string badStartSum = good;
+    badStartSum[12] = '\x01';
+    std::string badSignature = good;
+    badSignature[0] = 'Z';
+    // A header encrypted with AES cannot be read without the password.
+    const std::string aes = std::string("\x24\x06\xF1\x07\x01", 5) + number(2) + std::string("\x00\x00", 2);
+    const struct {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"empty", ""},
+        {"a ZIP archive", std::string("PK\x03\x04", 4) + std::string(60, '\0')},
+        {"cut short", good.substr(0, good.size() - 3)},
+        {"a header that fails its checksum", badHeaderSum},
+        {"a start header that fails its checksum", badStartSum},
+        {"a wrong signature", badSignature},
+        {"a header cut inside a folder", archive("", header.substr(0, 8))},
+        {"an encrypted header", packedArchive(header, aes)},
+        {"a packed header that does not unpack", packedArchive(header, std::string("\x21\x21\x01\x7F", 4))},
+        {"more coders than any method has",
+         archive("", "\x01\x04" + streams(0, {1}, {number(65) + lzma2Coder}, {{1}}))},
+    };
+    for (const auto& test : cases)
+        EXPECT_EQ(sizeOf(test.bytes), std::nullopt) << test.name;
+}
+
+} // namespace
