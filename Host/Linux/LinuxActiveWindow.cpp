@@ -133,7 +133,7 @@ bool LinuxActiveWindow::watch(std::function<void(std::optional<std::int64_t>)> c
         const xcb_get_property_cookie_t list =
             xcb_get_property(connection_, 0, root_, clientListAtom_, XCB_ATOM_WINDOW, 0, 0);
         const Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(connection_, list, nullptr));
-        clientListPresent_ = reply && reply->type == XCB_ATOM_WINDOW;
+        clientListPresent_ = reply && reply->type != XCB_ATOM_NONE;
     }
     changed_ = std::move(changed);
     clientListChanged_ = std::move(clientListChanged);
