@@ -3,7 +3,8 @@
 # window of time, on a private X display and session bus, in a fresh home with temporary XDG
 # folders, so nothing of the user's desktop is touched or counted.
 #
-# usage: bench/idle.sh [--seconds N] [--settle N] [--runs N] [--strace N] [--] [program [args...]]
+# usage: bench/idle.sh [--seconds N] [--settle N] [--runs N] [--strace N] [--no-window-manager]
+#                      [--] [program [args...]]
 #   program   defaults to build/release/corvella --launched-at-login (started as at login: no
 #             window, nothing copied)
 #   --seconds the measured window (60)
@@ -11,6 +12,12 @@
 #   --runs    how many fresh starts are measured one after the other (1)
 #   --strace  after the window, attach `strace -f -c` for N seconds and print which system calls
 #             the idle program makes (off by default: tracing changes the figures)
+#   --trace   after the window, attach `strace -f -tt` for N seconds and print every system call
+#             (the last 200 lines), to see what wakes it
+#
+# The display is given the root window properties of a window manager that manages no window yet
+# (WindowManagerStandIn, built with the bench preset), as on a desktop; --no-window-manager leaves
+# it bare.
 #
 # Per run it prints the CPU time (user + system, from /proc/<pid>/stat, in clock ticks of 10 ms,
 # and the sum of every thread's run time from /proc/<pid>/task/*/schedstat, in ns), the wake-ups
@@ -23,12 +30,16 @@ seconds=60
 settle=10
 runs=1
 strace_seconds=0
+trace_seconds=0
+window_manager=1
 while [[ $# -gt 0 ]]; do
     case "$1" in
     --seconds) seconds="$2"; shift 2 ;;
     --settle) settle="$2"; shift 2 ;;
     --runs) runs="$2"; shift 2 ;;
     --strace) strace_seconds="$2"; shift 2 ;;
+    --trace) trace_seconds="$2"; shift 2 ;;
+    --no-window-manager) window_manager=0; shift ;;
     --) shift; break ;;
     *) break ;;
     esac
@@ -44,7 +55,7 @@ if [[ -z "${IDLE_BENCH_IN_SESSION:-}" ]]; then
     work="$(mktemp -d)"
     trap 'kill "$xvfb" 2>/dev/null || true; wait 2>/dev/null || true; rm -rf "$work"' EXIT
     exec 3>"$work/display"
-    Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
+    Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset >/dev/null 2>&1 &
     xvfb=$!
     exec 3>&-
     for _ in $(seq 100); do
@@ -52,9 +63,12 @@ if [[ -z "${IDLE_BENCH_IN_SESSION:-}" ]]; then
         sleep 0.05
     done
     display=":$(head -n1 "$work/display")"
+    if [[ "$window_manager" == 1 ]]; then
+        DISPLAY="$display" build/bench/bench/WindowManagerStandIn
+    fi
     IDLE_BENCH_IN_SESSION=1 DISPLAY="$display" \
         dbus-run-session -- "$0" --seconds "$seconds" --settle "$settle" --runs "$runs" \
-        --strace "$strace_seconds" -- "$program" "$@"
+        --strace "$strace_seconds" --trace "$trace_seconds" -- "$program" "$@"
     exit $?
 fi
 
@@ -121,6 +135,9 @@ for run in $(seq "$runs"); do
     unset before
     if [[ "$strace_seconds" -gt 0 ]]; then
         timeout -s INT "$strace_seconds" strace -f -c -p "$pid" 2>&1 | sed 's/^/    /' || true
+    fi
+    if [[ "$trace_seconds" -gt 0 ]]; then
+        timeout -s INT "$trace_seconds" strace -f -tt -s 80 -p "$pid" 2>&1 | tail -n "${TRACE_LINES:-200}" | sed 's/^/    /' || true
     fi
     kill "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true

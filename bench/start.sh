@@ -28,7 +28,7 @@ if [[ -z "${START_BENCH_IN_SESSION:-}" ]]; then
     work="$(mktemp -d)"
     trap 'kill "$xvfb" 2>/dev/null || true; wait 2>/dev/null || true; rm -rf "$work"' EXIT
     exec 3>"$work/display"
-    Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
+    Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset >/dev/null 2>&1 &
     xvfb=$!
     exec 3>&-
     for _ in $(seq 100); do

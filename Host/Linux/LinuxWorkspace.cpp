@@ -349,9 +349,17 @@ LinuxWorkspace::entryForFile(const std::filesystem::path& desktopFile) const {
     return DesktopEntry{id, file ? file->name : std::string(), file ? file->icon : std::string(), false};
 }
 
-std::optional<LinuxWorkspace::DesktopEntry> LinuxWorkspace::identify(std::int64_t pid) const {
+LinuxWorkspace::Identified LinuxWorkspace::identify(std::int64_t pid, std::string key) const {
     const std::filesystem::path folder = files_.procDirectory / std::to_string(pid);
     const std::string environ = readWhole(folder / "environ");
+    Identified identified{identifyBy(folder, pid, environ), std::move(key)};
+    identified.unsure = environ.empty() && !identified.entry;
+    return identified;
+}
+
+std::optional<LinuxWorkspace::DesktopEntry> LinuxWorkspace::identifyBy(const std::filesystem::path& folder,
+                                                                       std::int64_t pid,
+                                                                       const std::string& environ) const {
     const std::string launchedFile = environmentValue(environ, "GIO_LAUNCHED_DESKTOP_FILE");
     if (!launchedFile.empty() && number(environmentValue(environ, "GIO_LAUNCHED_DESKTOP_FILE_PID")) == pid) {
         if (auto entry = entryForFile(launchedFile))
@@ -401,10 +409,10 @@ std::map<std::int64_t, RunningApplication> LinuxWorkspace::scan() const {
         const std::string key = processKey(it->path(), *stat);
         Identified identified;
         if (const auto cached = processCache_.find(*pid);
-            cached != processCache_.end() && cached->second.key == key) {
+            cached != processCache_.end() && cached->second.key == key && !cached->second.unsure) {
             identified = cached->second;
         } else {
-            identified = Identified{identify(*pid), key};
+            identified = identify(*pid, key);
         }
         seen[*pid] = identified;
         processes[*pid] = Process{stat->parent, identified.entry};
@@ -491,10 +499,10 @@ std::optional<LinuxWorkspace::Looked> LinuxWorkspace::lookAt(std::int64_t pid) c
     }
     const std::string key = processKey(folder, *stat);
     auto cached = processCache_.find(pid);
-    if (cached == processCache_.end() || cached->second.key != key) {
+    if (cached == processCache_.end() || cached->second.key != key || cached->second.unsure) {
         if (processCache_.size() >= maximumLookedAt)
             forgetEndedProcesses();
-        cached = processCache_.insert_or_assign(pid, Identified{identify(pid), key}).first;
+        cached = processCache_.insert_or_assign(pid, identify(pid, key)).first;
     }
     return Looked{cached->second.entry, stat->parent};
 }

@@ -98,12 +98,17 @@ private:
         // The start time and executable: a reused process identifier, or a process that replaced
         // its program, is identified afresh.
         std::string key;
+        // Identified while its environment could not be read (as in the middle of replacing its
+        // program): looked at again next time.
+        bool unsure = false;
     };
 
     std::vector<std::filesystem::path> applicationDirectories() const;
     void refreshDesktopIndex() const;
     std::optional<DesktopEntry> entryForFile(const std::filesystem::path& desktopFile) const;
-    std::optional<DesktopEntry> identify(std::int64_t pid) const;
+    Identified identify(std::int64_t pid, std::string key) const;
+    std::optional<DesktopEntry> identifyBy(const std::filesystem::path& processFolder, std::int64_t pid,
+                                           const std::string& environ) const;
     struct Looked {
         std::optional<DesktopEntry> entry;
         std::int64_t parent = 0;
