@@ -12,6 +12,8 @@
 #   --runs    how many fresh starts are measured one after the other (1)
 #   --strace  after the window, attach `strace -f -c` for N seconds and print which system calls
 #             the idle program makes (off by default: tracing changes the figures)
+#   --perf    after the window, sample the program with `perf record` for N seconds and print
+#             where its time went (the busiest functions)
 #   --trace   after the window, attach `strace -f -tt` for N seconds and print every system call
 #             (the last 200 lines), to see what wakes it
 #
@@ -31,6 +33,7 @@ settle=10
 runs=1
 strace_seconds=0
 trace_seconds=0
+perf_seconds=0
 window_manager=1
 while [[ $# -gt 0 ]]; do
     case "$1" in
@@ -39,6 +42,7 @@ while [[ $# -gt 0 ]]; do
     --runs) runs="$2"; shift 2 ;;
     --strace) strace_seconds="$2"; shift 2 ;;
     --trace) trace_seconds="$2"; shift 2 ;;
+    --perf) perf_seconds="$2"; shift 2 ;;
     --no-window-manager) window_manager=0; shift ;;
     --) shift; break ;;
     *) break ;;
@@ -66,9 +70,17 @@ if [[ -z "${IDLE_BENCH_IN_SESSION:-}" ]]; then
     if [[ "$window_manager" == 1 ]]; then
         DISPLAY="$display" build/bench/bench/WindowManagerStandIn
     fi
+    # Where it may, the session runs in a process namespace of its own, so the processes of other
+    # users of this machine that come and go (and the program would see as applications that
+    # launch and end) are not counted.
+    private_pids=()
+    if unshare -pf --mount-proc true 2>/dev/null; then
+        private_pids=(unshare -pf --mount-proc)
+        echo "(in a private process namespace)"
+    fi
     IDLE_BENCH_IN_SESSION=1 DISPLAY="$display" \
-        dbus-run-session -- "$0" --seconds "$seconds" --settle "$settle" --runs "$runs" \
-        --strace "$strace_seconds" --trace "$trace_seconds" -- "$program" "$@"
+        "${private_pids[@]}" dbus-run-session -- "$0" --seconds "$seconds" --settle "$settle" --runs "$runs" \
+        --strace "$strace_seconds" --trace "$trace_seconds" --perf "$perf_seconds" -- "$program" "$@"
     exit $?
 fi
 
@@ -135,6 +147,11 @@ for run in $(seq "$runs"); do
     unset before
     if [[ "$strace_seconds" -gt 0 ]]; then
         timeout -s INT "$strace_seconds" strace -f -c -p "$pid" 2>&1 | sed 's/^/    /' || true
+    fi
+    if [[ "$perf_seconds" -gt 0 ]]; then
+        perf record -q -F 2000 -p "$pid" -o "$home/perf.data" -- sleep "$perf_seconds" >/dev/null 2>&1 || true
+        perf report -q -i "$home/perf.data" --no-children --sort dso,symbol --stdio 2>/dev/null |
+            grep '%' | head -n 40 | sed 's/^/    /' || true
     fi
     if [[ "$trace_seconds" -gt 0 ]]; then
         timeout -s INT "$trace_seconds" strace -f -tt -s 80 -p "$pid" 2>&1 | tail -n "${TRACE_LINES:-200}" | sed 's/^/    /' || true

@@ -581,10 +581,7 @@ void LinuxWorkspace::stopTracking() {
 
 void LinuxWorkspace::followExits() {
     if (!exits_)
-        exits_ = std::make_unique<LinuxProcessExits>([this](std::int64_t) {
-            if (followsEvents_)
-                poll();
-        });
+        exits_ = std::make_unique<LinuxProcessExits>([this](std::int64_t pid) { applicationEnded(pid); });
     for (const auto& [pid, app] : lastRunning_) {
         if (!exits_->watch(pid)) {
             // Gone already: look again once the loop is free.
@@ -598,6 +595,18 @@ void LinuxWorkspace::followExits() {
             break;
         }
     }
+}
+
+void LinuxWorkspace::applicationEnded(std::int64_t pid) {
+    // Told without reading every process again: a helper of the same application that outlives
+    // it is found at the next change of windows.
+    const auto found = lastRunning_.find(pid);
+    if (!followsEvents_ || found == lastRunning_.end())
+        return;
+    const RunningApplication ended = found->second;
+    lastRunning_.erase(found);
+    processCache_.erase(pid);
+    terminations_.notify(ended);
 }
 
 void LinuxWorkspace::clientListChanged() {

@@ -47,9 +47,10 @@ struct LinuxWorkspaceFiles {
 // A process whose parent has the same identifier is part of that application and not listed on
 // its own. While launches or terminations are observed, the processes are looked at again when
 // the X11 window manager's list of windows changes (an application that opens or closes a window)
-// and when a listed application's process ends (told by its pidfd); where the desktop tells
-// neither (no X11 window manager, or no pidfd), every 2 seconds. An application that opens no
-// window is thus found at the next such change.
+// and a listed application's end is told by its process's pidfd; where the desktop tells neither
+// (no X11 window manager, or no pidfd), they are looked at every 2 seconds. An application that
+// opens no window, or a helper process that outlives its application, is thus found at the next
+// change of windows.
 // The installed applications are read again only after inotify told of a change in the
 // application folders (where inotify cannot be used, when a folder's time changed).
 // The front application is the application of the process behind the focused window, where the
@@ -130,6 +131,7 @@ private:
     bool watchActiveWindow() const;
     void activeWindowChanged(std::optional<std::int64_t> pid);
     void clientListChanged();
+    void applicationEnded(std::int64_t pid);
     void applicationFoldersChanged();
     void forgetFront() const;
 
