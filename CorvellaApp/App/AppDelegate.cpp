@@ -90,6 +90,7 @@ void AppDelegate::continueLaunch() {
         else
             environment_.showMainWindow();
         LaunchTimes::mark("main window shown");
+        host::current().mainQueue.post([] { LaunchTimes::mark("event loop free after the window"); });
     });
 }
 
