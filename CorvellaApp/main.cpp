@@ -4,6 +4,7 @@
 #include "CorvellaApp/App/ApplicationEnvironment.h"
 #include "CorvellaApp/App/ExtractionEntry.h"
 #include "CorvellaApp/App/InstanceChannel.h"
+#include "CorvellaApp/App/LaunchTimes.h"
 #include "CorvellaApp/App/StartupHooks.h"
 #include "CorvellaApp/Extract/ExtractController.h"
 #include "CorvellaApp/QuickConvert/QuickConvertController.h"
@@ -38,9 +39,11 @@ std::vector<std::filesystem::path> filesFrom(const QStringList& texts) {
 } // namespace
 
 int main(int argc, char** argv) {
+    corvella::LaunchTimes::mark("main");
     corvella::StartupHooks::runWatchdogIfRequested(argc, argv);
 
     QApplication app(argc, argv);
+    corvella::LaunchTimes::mark("application made");
     QApplication::setOrganizationName("morvantelsie");
     QApplication::setApplicationName("Corvella");
     QApplication::setQuitOnLastWindowClosed(false);
@@ -50,15 +53,16 @@ int main(int argc, char** argv) {
     // "--convert" (the file manager's "Open With" entry) sends the files to the conversion window.
     const bool converts = QApplication::arguments().contains(corvella::InstanceChannel::convertAction);
     corvella::InstanceChannel channel(corvella::InstanceChannel::defaultServerName());
-    const corvella::InstanceChannel::Launch launch =
-        channel.start(converts && !openedUrls.isEmpty()
-                          ? QStringList{corvella::InstanceChannel::convertAction} + openedUrls
-                          : openedUrls);
+    const corvella::InstanceChannel::Launch launch = channel.start(
+        converts && !openedUrls.isEmpty() ? QStringList{corvella::InstanceChannel::convertAction} + openedUrls
+                                          : openedUrls);
     if (launch == corvella::InstanceChannel::Launch::handedOver)
         return 0; // the running copy shows its window or takes the files
 
+    corvella::LaunchTimes::mark("single-instance channel");
     corvella::host::LinuxHost linuxHost;
     corvella::host::install(&linuxHost.host());
+    corvella::LaunchTimes::mark("host made");
     if (launch == corvella::InstanceChannel::Launch::failed)
         linuxHost.host().log.error(
             corvella::host::LogCategory::app,
@@ -68,6 +72,7 @@ int main(int argc, char** argv) {
     // Files handed over from now on, this launch's own included, go to the extraction queue.
     corvella::ExtractionEntry::install(&corvella::ExtractController::shared());
 
+    corvella::LaunchTimes::mark("translator and extraction entry");
     corvella::ApplicationEnvironment environment;
     corvella::AppDelegate delegate(environment);
     QObject::connect(&channel, &corvella::InstanceChannel::reopenRequested, &app,
@@ -75,9 +80,10 @@ int main(int argc, char** argv) {
     QObject::connect(&channel, &corvella::InstanceChannel::urlsOpened, &app,
                      [&delegate](const QStringList& urls) { delegate.open(urlsFrom(urls)); });
 
-    QObject::connect(&channel, &corvella::InstanceChannel::convertRequested, &app, [](const QStringList& urls) {
-        corvella::QuickConvertController::shared().open(filesFrom(urls), false);
-    });
+    QObject::connect(&channel, &corvella::InstanceChannel::convertRequested, &app,
+                     [](const QStringList& urls) {
+                         corvella::QuickConvertController::shared().open(filesFrom(urls), false);
+                     });
 
     // Files named on the first launch's command line arrive before the launch finishes; files to
     // convert wait for it, which makes the conversion queue.

@@ -1,6 +1,7 @@
 #include "CorvellaApp/App/AppDelegate.h"
 
 #include "CorvellaApp/App/AppDatabaseLocation.h"
+#include "CorvellaApp/App/LaunchTimes.h"
 #include "CorvellaApp/UI/AppLocale.h"
 #include "Host/Host.h"
 
@@ -50,10 +51,14 @@ DatabaseFailureAlert AppDelegate::databaseFailureAlert(const std::string& error,
 }
 
 void AppDelegate::applicationDidFinishLaunching() {
+    LaunchTimes::mark("launch finishing");
     environment_.applyTheme();
+    LaunchTimes::mark("theme");
     const AppDatabase::Opened& opened = environment_.openDatabase();
+    LaunchTimes::mark("database opened");
     if (opened.ok()) {
         environment_.importSettings(*opened.database);
+        LaunchTimes::mark("settings imported");
         continueLaunch();
         return;
     }
@@ -67,10 +72,12 @@ void AppDelegate::applicationDidFinishLaunching() {
 
 void AppDelegate::continueLaunch() {
     environment_.startFeatures();
+    LaunchTimes::mark("features started");
     environment_.connectNotificationRoutes();
     environment_.startScheduler();
     wakeSubscription_ = host::current().power.observeWake([this] { environment_.tickScheduler(); });
     environment_.startUpdater();
+    LaunchTimes::mark("scheduler and updater started");
     if (environment_.wasOpenedAtLogin()) {
         environment_.hideApplication();
         return;
@@ -82,6 +89,8 @@ void AppDelegate::continueLaunch() {
             environment_.hideMainWindow();
         else
             environment_.showMainWindow();
+        LaunchTimes::mark("main window shown");
+        host::current().mainQueue.post([] { LaunchTimes::mark("event loop free after the window"); });
     });
 }
 

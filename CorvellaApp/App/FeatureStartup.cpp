@@ -1,6 +1,7 @@
 #include "CorvellaApp/App/FeatureStartup.h"
 
 #include "CorvellaApp/AlwaysOnTop/AlwaysOnTopController.h"
+#include "CorvellaApp/App/LaunchTimes.h"
 #include "CorvellaApp/Cleanup/AppRemovalWatcher.h"
 #include "CorvellaApp/Clipboard/ClipboardStore.h"
 #include "CorvellaApp/ColorPicker/ColorPickerController.h"
@@ -24,6 +25,7 @@ void run(Features& features) {
     // 1. The status item, with the hot-key manager and its six shortcuts (menu bar): first,
     //    before any other feature; it reads no settings.
     features.startStatusItem();
+    LaunchTimes::mark("status item");
     // 2. The order in which applications were activated (Dock and windows).
     features.startActivationHistory();
     // 3. The Dock-click controller, whose start makes the first settings load of the run.
@@ -33,7 +35,9 @@ void run(Features& features) {
     // 5. The window switcher (Dock and windows).
     features.startSwitcher();
     // 6. The clipboard history.
+    LaunchTimes::mark("activation history, Dock click, focus history, switcher");
     features.startClipboard();
+    LaunchTimes::mark("clipboard");
     // 7. Keep awake.
     features.startKeepAwake();
     // 8. The color picker.
@@ -46,6 +50,7 @@ void run(Features& features) {
     features.startDropZone();
     // 12. Quick convert: made only.
     features.makeQuickConvert();
+    LaunchTimes::mark("keep awake, color picker, always on top, removal watcher, drop zone, quick convert");
     // Then the Services provider with the conversion and extraction entries (this desktop has no
     // Services menu: they are the desktop entries that the file manager's "Open With" offers), and
     // memory relief with idle quitting.

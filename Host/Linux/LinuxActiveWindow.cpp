@@ -65,6 +65,7 @@ bool LinuxActiveWindow::connect() {
     root_ = screens.data->root;
     activeWindowAtom_ = atom(connection_, "_NET_ACTIVE_WINDOW");
     processAtom_ = atom(connection_, "_NET_WM_PID");
+    clientListAtom_ = atom(connection_, "_NET_CLIENT_LIST");
     return true;
 }
 
@@ -113,7 +114,8 @@ std::optional<std::uint32_t> LinuxActiveWindow::window() {
     return window;
 }
 
-bool LinuxActiveWindow::watch(std::function<void(std::optional<std::int64_t>)> changed) {
+bool LinuxActiveWindow::watch(std::function<void(std::optional<std::int64_t>)> changed,
+                              std::function<void()> clientListChanged) {
     if (!connect() || activeWindowAtom_ == XCB_ATOM_NONE)
         return false;
     const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
@@ -124,10 +126,21 @@ bool LinuxActiveWindow::watch(std::function<void(std::optional<std::int64_t>)> c
         std::free(error);
         return false;
     }
+    // Read after the events were asked for, so a change in between is not missed: it is among
+    // the events handled below.
+    watchedProcess_ = process();
+    if (clientListAtom_ != XCB_ATOM_NONE) {
+        const xcb_get_property_cookie_t list =
+            xcb_get_property(connection_, 0, root_, clientListAtom_, XCB_ATOM_WINDOW, 0, 0);
+        const Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(connection_, list, nullptr));
+        clientListPresent_ = reply && reply->type != XCB_ATOM_NONE;
+    }
     changed_ = std::move(changed);
+    clientListChanged_ = std::move(clientListChanged);
     notifier_ =
         std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(connection_), QSocketNotifier::Read);
     QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] { readEvents(); });
+    readEvents();
     return true;
 }
 
@@ -141,18 +154,27 @@ void LinuxActiveWindow::readEvents() {
             return;
         }
         bool activeWindowChanged = false;
+        bool clientListChanged = false;
         while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
             if ((event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY) {
                 const auto* property = reinterpret_cast<xcb_property_notify_event_t*>(event);
-                activeWindowChanged =
-                    activeWindowChanged || (property->window == root_ && property->atom == activeWindowAtom_);
+                if (property->window == root_ && property->atom == activeWindowAtom_)
+                    activeWindowChanged = true;
+                if (property->window == root_ && property->atom == clientListAtom_ &&
+                    clientListAtom_ != XCB_ATOM_NONE) {
+                    clientListChanged = true;
+                    clientListPresent_ = property->state == XCB_PROPERTY_NEW_VALUE;
+                }
             }
             std::free(event);
         }
+        if (clientListChanged && clientListChanged_)
+            clientListChanged_();
         if (!activeWindowChanged)
             return;
+        watchedProcess_ = process();
         if (changed_)
-            changed_(process());
+            changed_(watchedProcess_);
     }
 }
 

@@ -26,10 +26,19 @@ public:
     std::optional<std::uint32_t> window();
 
     // Calls `changed` on the main thread with the process of the newly focused window (absent
-    // when it names none) each time the root window's _NET_ACTIVE_WINDOW changes, until this
-    // object goes away. False, and nothing is ever called, where there is no X11 display. A
-    // watching object reads events from its connection, so it is asked for nothing else.
-    bool watch(std::function<void(std::optional<std::int64_t>)> changed);
+    // when it names none) each time the root window's _NET_ACTIVE_WINDOW changes, and
+    // `clientListChanged` (when given) each time the window manager's list of managed windows
+    // (the root's _NET_CLIENT_LIST) changes, until this object goes away. False, and nothing is
+    // ever called, where there is no X11 display. A watching object reads events from its
+    // connection, so it is asked for nothing else: what it knows is in watchedProcess() and
+    // hasClientList(), kept current by the events.
+    bool watch(std::function<void(std::optional<std::int64_t>)> changed,
+               std::function<void()> clientListChanged = {});
+    // While watching: the process of the focused window, as of the last change.
+    std::optional<std::int64_t> watchedProcess() const { return watchedProcess_; }
+    // While watching: whether a window manager keeps the root's list of managed windows, so that
+    // windows coming and going are told by clientListChanged.
+    bool hasClientList() const { return clientListPresent_; }
 
 private:
     bool connect();
@@ -42,6 +51,10 @@ private:
     std::uint32_t root_ = 0;
     std::uint32_t activeWindowAtom_ = 0;
     std::uint32_t processAtom_ = 0;
+    std::uint32_t clientListAtom_ = 0;
+    std::optional<std::int64_t> watchedProcess_;
+    bool clientListPresent_ = false;
+    std::function<void()> clientListChanged_;
     std::unique_ptr<QSocketNotifier> notifier_;
     std::function<void(std::optional<std::int64_t>)> changed_;
 };

@@ -2,7 +2,10 @@
 
 #include "Host/Linux/KernelFile.h"
 #include "Host/Linux/LinuxActiveWindow.h"
+#include "Host/Linux/LinuxFolderChanges.h"
+#include "Host/Linux/LinuxProcessExits.h"
 
+#include <QCoreApplication>
 #include <QDBusMessage>
 #include <QDesktopServices>
 #include <QFileInfo>
@@ -215,6 +218,7 @@ LinuxWorkspace::LinuxWorkspace(LinuxWorkspaceFiles files, FrontProcess frontProc
             return QDesktopServices::openUrl(QUrl(QString::fromStdString(folderUrl)));
         };
     }
+    givenFrontProcess_ = static_cast<bool>(frontProcess_);
     if (!frontProcess_) {
         frontProcess_ = [activeWindow = std::make_shared<LinuxActiveWindow>()] {
             return activeWindow->process();
@@ -224,6 +228,7 @@ LinuxWorkspace::LinuxWorkspace(LinuxWorkspaceFiles files, FrontProcess frontProc
         const char* path = std::getenv("PATH");
         files_.searchPath = path ? path : "/usr/local/bin:/usr/bin:/bin";
     }
+    folderChanges_ = std::make_unique<LinuxFolderChanges>([this] { applicationFoldersChanged(); });
 }
 
 LinuxWorkspace::~LinuxWorkspace() {
@@ -251,6 +256,9 @@ std::vector<std::filesystem::path> LinuxWorkspace::applicationDirectories() cons
 }
 
 void LinuxWorkspace::refreshDesktopIndex() const {
+    const bool notified = folderChanges_->isAvailable();
+    if (notified && indexed_ && !folderChanges_->takeChanges())
+        return;
     std::error_code error;
     std::map<std::filesystem::path, std::filesystem::file_time_type> stamps;
     for (const auto& folder : applicationDirectories()) {
@@ -258,12 +266,17 @@ void LinuxWorkspace::refreshDesktopIndex() const {
         if (!error)
             stamps[folder] = stamp;
     }
-    if (indexed_ && stamps == indexedFolders_)
+    if (!notified && indexed_ && stamps == indexedFolders_)
         return;
     indexedFolders_ = stamps;
     indexed_ = true;
     entries_.clear();
     byExecutable_.clear();
+    // A running process may be tied to an application installed, changed or removed since.
+    processCache_.clear();
+    // Every folder read, so that a change in any of them is told; those not there are watched
+    // for.
+    std::vector<std::filesystem::path> watched = applicationDirectories();
     for (const auto& folder : applicationDirectories()) {
         if (!stamps.contains(folder))
             continue;
@@ -273,6 +286,8 @@ void LinuxWorkspace::refreshDesktopIndex() const {
              !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
             if (it->path().extension() == desktopSuffix)
                 files.push_back(it->path());
+            else if (notified && it->is_directory(error))
+                watched.push_back(it->path());
         }
         std::sort(files.begin(), files.end());
         for (const auto& path : files) {
@@ -291,6 +306,8 @@ void LinuxWorkspace::refreshDesktopIndex() const {
                 byExecutable_[*program].push_back(id);
         }
     }
+    if (notified)
+        folderChanges_->watch(watched);
 }
 
 std::vector<InstalledApplication> LinuxWorkspace::installedApplications() const {
@@ -332,9 +349,17 @@ LinuxWorkspace::entryForFile(const std::filesystem::path& desktopFile) const {
     return DesktopEntry{id, file ? file->name : std::string(), file ? file->icon : std::string(), false};
 }
 
-std::optional<LinuxWorkspace::DesktopEntry> LinuxWorkspace::identify(std::int64_t pid) const {
+LinuxWorkspace::Identified LinuxWorkspace::identify(std::int64_t pid, std::string key) const {
     const std::filesystem::path folder = files_.procDirectory / std::to_string(pid);
     const std::string environ = readWhole(folder / "environ");
+    Identified identified{identifyBy(folder, pid, environ), std::move(key)};
+    identified.unsure = environ.empty() && !identified.entry;
+    return identified;
+}
+
+std::optional<LinuxWorkspace::DesktopEntry> LinuxWorkspace::identifyBy(const std::filesystem::path& folder,
+                                                                       std::int64_t pid,
+                                                                       const std::string& environ) const {
     const std::string launchedFile = environmentValue(environ, "GIO_LAUNCHED_DESKTOP_FILE");
     if (!launchedFile.empty() && number(environmentValue(environ, "GIO_LAUNCHED_DESKTOP_FILE_PID")) == pid) {
         if (auto entry = entryForFile(launchedFile))
@@ -384,10 +409,10 @@ std::map<std::int64_t, RunningApplication> LinuxWorkspace::scan() const {
         const std::string key = processKey(it->path(), *stat);
         Identified identified;
         if (const auto cached = processCache_.find(*pid);
-            cached != processCache_.end() && cached->second.key == key) {
+            cached != processCache_.end() && cached->second.key == key && !cached->second.unsure) {
             identified = cached->second;
         } else {
-            identified = Identified{identify(*pid), key};
+            identified = identify(*pid, key);
         }
         seen[*pid] = identified;
         processes[*pid] = Process{stat->parent, identified.entry};
@@ -415,8 +440,52 @@ std::vector<RunningApplication> LinuxWorkspace::runningApplications() const {
 }
 
 std::optional<RunningApplication> LinuxWorkspace::frontmostApplication() const {
-    const std::optional<std::int64_t> pid = frontProcess_();
-    return pid ? application(*pid) : std::nullopt;
+    if (givenFrontProcess_ || !watchActiveWindow()) {
+        const std::optional<std::int64_t> pid = frontProcess_();
+        return pid ? application(*pid) : std::nullopt;
+    }
+    if (!front_) {
+        const std::optional<std::int64_t> pid = activeWindowWatch_->watchedProcess();
+        front_ = pid ? application(*pid) : std::nullopt;
+        // Its process's end changes the answer even where the focus stays.
+        if (!frontExit_)
+            frontExit_ = std::make_unique<LinuxProcessExits>([this](std::int64_t) { forgetFront(); });
+        frontExit_->clear();
+        if (*front_ && files_.procDirectory == "/proc")
+            frontExit_->watch((*front_)->processIdentifier);
+    }
+    return *front_;
+}
+
+void LinuxWorkspace::forgetFront() const {
+    front_.reset();
+}
+
+bool LinuxWorkspace::watchActiveWindow() const {
+    if (triedToWatch_)
+        return activeWindowWatch_ != nullptr;
+    triedToWatch_ = true;
+    auto* self = const_cast<LinuxWorkspace*>(this);
+    auto watch = std::make_unique<LinuxActiveWindow>();
+    if (watch->watch([self](std::optional<std::int64_t> pid) { self->activeWindowChanged(pid); },
+                     [self] { self->clientListChanged(); }))
+        activeWindowWatch_ = std::move(watch);
+    return activeWindowWatch_ != nullptr;
+}
+
+void LinuxWorkspace::activeWindowChanged(std::optional<std::int64_t> pid) {
+    front_.reset();
+    if (activations_.isEmpty())
+        return;
+    std::optional<RunningApplication> app = pid ? application(*pid) : std::nullopt;
+    if (app == std::exchange(lastActivated_, app) || !app)
+        return; // another window of the same application, or one of none
+    activations_.notify(*app);
+}
+
+void LinuxWorkspace::applicationFoldersChanged() {
+    // The front process may now be tied to another application, or to one.
+    front_.reset();
 }
 
 std::optional<LinuxWorkspace::Looked> LinuxWorkspace::lookAt(std::int64_t pid) const {
@@ -430,10 +499,10 @@ std::optional<LinuxWorkspace::Looked> LinuxWorkspace::lookAt(std::int64_t pid) c
     }
     const std::string key = processKey(folder, *stat);
     auto cached = processCache_.find(pid);
-    if (cached == processCache_.end() || cached->second.key != key) {
+    if (cached == processCache_.end() || cached->second.key != key || cached->second.unsure) {
         if (processCache_.size() >= maximumLookedAt)
             forgetEndedProcesses();
-        cached = processCache_.insert_or_assign(pid, Identified{identify(pid), key}).first;
+        cached = processCache_.insert_or_assign(pid, identify(pid, key)).first;
     }
     return Looked{cached->second.entry, stat->parent};
 }
@@ -466,24 +535,90 @@ std::optional<RunningApplication> LinuxWorkspace::application(std::int64_t proce
 }
 
 Subscription LinuxWorkspace::observe(ObserverList<RunningApplication>& list, ApplicationObserver observer) {
+    if (!tracking_)
+        startTracking();
+    auto inner = std::make_shared<Subscription>(list.add(std::move(observer)));
+    ++*observerCount_;
+    std::weak_ptr<int> count = observerCount_;
+    return Subscription([this, inner, count] {
+        inner->reset();
+        if (auto alive = count.lock(); alive && --*alive == 0)
+            stopTracking();
+    });
+}
+
+bool LinuxWorkspace::canFollowEvents() const {
+    // The window manager's list tells of windows coming and going, pidfds of ends; both are of
+    // this machine's processes only.
+    return files_.procDirectory == "/proc" && LinuxProcessExits::available() && watchActiveWindow() &&
+           activeWindowWatch_->hasClientList();
+}
+
+void LinuxWorkspace::startTracking() {
+    tracking_ = true;
+    lastRunning_ = scan();
+    followsEvents_ = canFollowEvents();
+    if (followsEvents_) {
+        followExits();
+        return;
+    }
     if (!poll_) {
         poll_ = new QTimer();
         poll_->setInterval(static_cast<int>(files_.pollIntervalSeconds * 1000));
         QObject::connect(poll_, &QTimer::timeout, [this] { poll(); });
     }
-    if (!poll_->isActive()) {
-        lastRunning_ = scan();
-        poll_->start();
+    poll_->start();
+}
+
+void LinuxWorkspace::stopTracking() {
+    tracking_ = false;
+    followsEvents_ = false;
+    if (poll_)
+        poll_->stop();
+    if (exits_)
+        exits_->clear();
+}
+
+void LinuxWorkspace::followExits() {
+    if (!exits_)
+        exits_ = std::make_unique<LinuxProcessExits>([this](std::int64_t pid) { applicationEnded(pid); });
+    for (const auto& [pid, app] : lastRunning_) {
+        if (!exits_->watch(pid)) {
+            // Gone already: look again once the loop is free.
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [this, generation = std::weak_ptr<int>(observerCount_)] {
+                    if (!generation.expired() && followsEvents_)
+                        poll();
+                },
+                Qt::QueuedConnection);
+            break;
+        }
     }
-    auto inner = std::make_shared<Subscription>(list.add(std::move(observer)));
-    ++*observerCount_;
-    std::weak_ptr<int> count = observerCount_;
-    QTimer* timer = poll_;
-    return Subscription([inner, count, timer] {
-        inner->reset();
-        if (auto alive = count.lock(); alive && --*alive == 0)
-            timer->stop();
-    });
+}
+
+void LinuxWorkspace::applicationEnded(std::int64_t pid) {
+    // Told without reading every process again: a helper of the same application that outlives
+    // it is found at the next change of windows.
+    const auto found = lastRunning_.find(pid);
+    if (!followsEvents_ || found == lastRunning_.end())
+        return;
+    const RunningApplication ended = found->second;
+    lastRunning_.erase(found);
+    processCache_.erase(pid);
+    terminations_.notify(ended);
+}
+
+void LinuxWorkspace::clientListChanged() {
+    if (!tracking_)
+        return;
+    if (!followsEvents_ && canFollowEvents()) {
+        // A window manager came: from now on it tells.
+        poll_->stop();
+        followsEvents_ = true;
+    }
+    if (followsEvents_)
+        poll();
 }
 
 Subscription LinuxWorkspace::observeLaunches(ApplicationObserver launched) {
@@ -507,6 +642,13 @@ void LinuxWorkspace::poll() {
         if (found == before.end() || found->second.bundleIdentifier != app.bundleIdentifier)
             launches_.notify(app);
     }
+    if (followsEvents_ && exits_) {
+        for (const auto& [pid, app] : before) {
+            if (!lastRunning_.contains(pid))
+                exits_->unwatch(pid);
+        }
+        followExits();
+    }
 }
 
 bool LinuxWorkspace::revealInFileManager(const std::string& path) {
@@ -527,20 +669,8 @@ bool LinuxWorkspace::revealInFileManager(const std::string& path) {
 }
 
 Subscription LinuxWorkspace::observeActivations(ApplicationObserver activated) {
-    if (!triedToWatch_) {
-        triedToWatch_ = true;
-        auto watch = std::make_unique<LinuxActiveWindow>();
-        const bool watching = watch->watch([this](std::optional<std::int64_t> pid) {
-            std::optional<RunningApplication> app = pid ? application(*pid) : std::nullopt;
-            if (app == std::exchange(lastActivated_, app) || !app)
-                return; // another window of the same application, or one of none
-            activations_.notify(*app);
-        });
-        if (watching) {
-            lastActivated_ = frontmostApplication();
-            activeWindowWatch_ = std::move(watch);
-        }
-    }
+    if (activations_.isEmpty() && watchActiveWindow())
+        lastActivated_ = frontmostApplication();
     return activations_.add(std::move(activated));
 }
 

@@ -18,6 +18,8 @@ class QTimer;
 namespace corvella::host {
 
 class LinuxActiveWindow;
+class LinuxFolderChanges;
+class LinuxProcessExits;
 
 // Where the Linux workspace looks; tests point it at folders of their own.
 struct LinuxWorkspaceFiles {
@@ -27,7 +29,7 @@ struct LinuxWorkspaceFiles {
     // The search path for commands in Exec lines; $PATH when empty.
     std::string searchPath;
     // How often the running applications are looked at again while launches or terminations are
-    // observed.
+    // observed and the desktop cannot tell when they change (no X11 window manager, or no pidfd).
     double pollIntervalSeconds = 2.0;
 };
 
@@ -43,11 +45,21 @@ struct LinuxWorkspaceFiles {
 // 2. FLATPAK_ID in its environment (a Flatpak application's id);
 // 3. its executable, when exactly one desktop file's Exec command resolves to that same file.
 // A process whose parent has the same identifier is part of that application and not listed on
-// its own. Launches and terminations are found by looking again every 2 seconds while observed.
+// its own. While launches or terminations are observed, the processes are looked at again when
+// the X11 window manager's list of windows changes (an application that opens or closes a window)
+// and a listed application's end is told by its process's pidfd; where the desktop tells neither
+// (no X11 window manager, or no pidfd), they are looked at every 2 seconds. An application that
+// opens no window, or a helper process that outlives its application, is thus found at the next
+// change of windows.
+// The installed applications are read again only after inotify told of a change in the
+// application folders (where inotify cannot be used, when a folder's time changed).
 // The front application is the application of the process behind the focused window, where the
 // desktop can tell which that is (on X11; never on Wayland); asking for it, or for the application
-// of one process, looks only at that process and its parents, not at every process. Activations are reported
-// as the focused window changes to one of another application, on X11 only.
+// of one process, looks only at that process and its parents, not at every process. On X11 the
+// focused window is followed through the root window's notifications and the answer is kept
+// until the focus, the installed applications or the front process change, so asking often costs
+// nothing. Activations are reported as the focused window changes to one of another application,
+// on X11 only.
 // A file is revealed through the file manager's org.freedesktop.FileManager1.ShowItems on the
 // session bus, which selects it; when no file manager answers there, the folder that holds it is
 // opened with the desktop's default handler for folders.
@@ -88,12 +100,17 @@ private:
         // The start time and executable: a reused process identifier, or a process that replaced
         // its program, is identified afresh.
         std::string key;
+        // Identified while its environment could not be read (as in the middle of replacing its
+        // program): looked at again next time.
+        bool unsure = false;
     };
 
     std::vector<std::filesystem::path> applicationDirectories() const;
     void refreshDesktopIndex() const;
     std::optional<DesktopEntry> entryForFile(const std::filesystem::path& desktopFile) const;
-    std::optional<DesktopEntry> identify(std::int64_t pid) const;
+    Identified identify(std::int64_t pid, std::string key) const;
+    std::optional<DesktopEntry> identifyBy(const std::filesystem::path& processFolder, std::int64_t pid,
+                                           const std::string& environ) const;
     struct Looked {
         std::optional<DesktopEntry> entry;
         std::int64_t parent = 0;
@@ -106,6 +123,18 @@ private:
     std::map<std::int64_t, RunningApplication> scan() const;
     Subscription observe(ObserverList<RunningApplication>& list, ApplicationObserver observer);
     void poll();
+    // Starts following the running applications through the desktop's events, else by polling.
+    void startTracking();
+    void stopTracking();
+    bool canFollowEvents() const;
+    void followExits();
+    // Watches the focused window on X11, once; false when it cannot be watched.
+    bool watchActiveWindow() const;
+    void activeWindowChanged(std::optional<std::int64_t> pid);
+    void clientListChanged();
+    void applicationEnded(std::int64_t pid);
+    void applicationFoldersChanged();
+    void forgetFront() const;
 
     LinuxWorkspaceFiles files_;
     FrontProcess frontProcess_;
@@ -118,17 +147,31 @@ private:
     mutable std::map<std::filesystem::path, std::filesystem::file_time_type> indexedFolders_;
     mutable bool indexed_ = false;
     mutable std::map<std::int64_t, Identified> processCache_;
+    // Tells when the application folders change; without inotify, their times are compared.
+    std::unique_ptr<LinuxFolderChanges> folderChanges_;
 
     ObserverList<RunningApplication> launches_;
     ObserverList<RunningApplication> terminations_;
     std::shared_ptr<int> observerCount_ = std::make_shared<int>(0);
     QTimer* poll_ = nullptr;
     std::map<std::int64_t, RunningApplication> lastRunning_;
+    bool tracking_ = false;
+    bool followsEvents_ = false;
+    // The listed applications' processes, whose ends are told (while following events).
+    std::unique_ptr<LinuxProcessExits> exits_;
 
     ObserverList<RunningApplication> activations_;
-    // Watches the focused window once activations are first observed, for as long as this lives.
-    std::unique_ptr<LinuxActiveWindow> activeWindowWatch_;
-    bool triedToWatch_ = false;
+    // Watches the focused window once the front application or activations are first asked
+    // for, for as long as this lives.
+    mutable std::unique_ptr<LinuxActiveWindow> activeWindowWatch_;
+    mutable bool triedToWatch_ = false;
+    // Whether the front process comes from a function given at construction.
+    bool givenFrontProcess_ = false;
+    // The front application as last worked out, kept until the focus, the installed applications
+    // or its process change.
+    mutable std::optional<std::optional<RunningApplication>> front_;
+    // Tells when the front application's process ends.
+    mutable std::unique_ptr<LinuxProcessExits> frontExit_;
     std::optional<RunningApplication> lastActivated_;
 };
 

@@ -17,6 +17,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -357,6 +358,15 @@ public:
                         reinterpret_cast<const unsigned char*>(&value), 1);
         XSync(display_, False);
     }
+    // The windows it manages, as the root's _NET_CLIENT_LIST.
+    void manage(const std::vector<Window>& windows) {
+        std::vector<long> values(windows.begin(), windows.end());
+        XChangeProperty(display_, DefaultRootWindow(display_),
+                        XInternAtom(display_, "_NET_CLIENT_LIST", False), XA_WINDOW, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(values.data()),
+                        static_cast<int>(values.size()));
+        XSync(display_, False);
+    }
 
 private:
     Display* display_;
@@ -404,6 +414,127 @@ TEST(LinuxWorkspaceTest, ReportsTheApplicationOfEachNewlyActiveX11Window) {
     for (int i = 0; i < 10; ++i)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     EXPECT_EQ(activated.size(), 3u);
+}
+
+TEST(LinuxWorkspaceTest, TheFrontApplicationFollowsTheFocusNotificationsAndTheInstalledApplications) {
+    test::PrivateXServer server;
+    if (server.name().empty())
+        GTEST_SKIP() << "Xvfb is not installed or did not start";
+    ScopedEnvironment display("DISPLAY", server.name().c_str());
+    ScopedEnvironment wayland("WAYLAND_DISPLAY", nullptr);
+    WindowManagerStandIn manager(server.name());
+    ASSERT_TRUE(manager.ok());
+    FakeDesktop desktop;
+    desktop.addProcess(10, 1, "editor");
+    desktop.addProcess(20, 1, "viewer");
+    desktop.addProcess(30, 1, "daemon"); // no application runs it yet
+    const Window editor = manager.window(10);
+    const Window viewer = manager.window(20);
+    const Window daemon = manager.window(30);
+    manager.activate(editor);
+
+    // The focused window's process, as the window manager tells it.
+    host::LinuxWorkspace workspace(desktop.files());
+    const auto front = [&] {
+        const auto app = workspace.frontmostApplication();
+        return app ? identifiers({*app}).front() : std::string("none");
+    };
+    EXPECT_EQ(front(), "org.example.Editor@10");
+    manager.activate(viewer);
+    EXPECT_TRUE(waitFor([&] { return front() == "vendor-viewer@20"; })) << front();
+    manager.activate(daemon);
+    EXPECT_TRUE(waitFor([&] { return front() == "none"; })) << front();
+
+    // An application installed while its process runs, in a folder made afterwards, ties the
+    // focused process to it; an edit of its file in place is seen too.
+    desktop.folder.write("apps/later/daemon.desktop", desktopFile("Daemon", "daemon"));
+    EXPECT_TRUE(waitFor([&] { return front() == "later-daemon@30"; })) << front();
+    desktop.folder.write("apps/later/daemon.desktop", desktopFile("Renamed Daemon", "daemon"));
+    EXPECT_TRUE(waitFor([&] {
+        const auto app = workspace.frontmostApplication();
+        return app && app->localizedName == "Renamed Daemon";
+    }));
+    std::filesystem::remove(desktop.folder.file("apps/later/daemon.desktop"));
+    EXPECT_TRUE(waitFor([&] { return front() == "none"; })) << front();
+    EXPECT_EQ(workspace.installedApplication("later-daemon"), std::nullopt);
+}
+
+TEST(LinuxWorkspaceTest, FollowsLaunchesThroughTheWindowListAndEndsThroughTheProcesses) {
+    test::PrivateXServer server;
+    if (server.name().empty())
+        GTEST_SKIP() << "Xvfb is not installed or did not start";
+    ScopedEnvironment display("DISPLAY", server.name().c_str());
+    ScopedEnvironment wayland("WAYLAND_DISPLAY", nullptr);
+    WindowManagerStandIn manager(server.name());
+    ASSERT_TRUE(manager.ok());
+    manager.manage({});
+
+    test::TemporaryDirectory folder;
+    // Its Exec names no program here, so only the launched processes below are tied to it.
+    const auto file = folder.write("applications/org.example.Waiter.desktop",
+                                   desktopFile("Waiter", "corvella-test-no-such-program"));
+    host::LinuxWorkspaceFiles files;
+    files.applicationDirectories = {folder.file("applications")};
+    files.pollIntervalSeconds = 3600; // never looked at again by the clock
+    host::LinuxWorkspace workspace(files, [] { return std::nullopt; });
+    std::vector<std::string> events;
+    const auto mine = [&](const host::RunningApplication& app) {
+        return app.bundleIdentifier == std::optional<std::string>("org.example.Waiter");
+    };
+    host::Subscription launches = workspace.observeLaunches([&](const host::RunningApplication& app) {
+        if (mine(app))
+            events.push_back("+" + std::to_string(app.processIdentifier));
+    });
+    host::Subscription terminations = workspace.observeTerminations([&](const host::RunningApplication& app) {
+        if (mine(app))
+            events.push_back("-" + std::to_string(app.processIdentifier));
+    });
+
+    const auto launch = [&](QProcess& child) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("GIO_LAUNCHED_DESKTOP_FILE"),
+                           QString::fromStdString(file.string()));
+        child.setProcessEnvironment(environment);
+        child.start(QStringLiteral("/bin/sh"),
+                    {QStringLiteral("-c"), QStringLiteral("GIO_LAUNCHED_DESKTOP_FILE_PID=$$ exec sleep 60")});
+        return child.waitForStarted(5000);
+    };
+    QProcess first;
+    QProcess second;
+    ASSERT_TRUE(launch(first));
+    ASSERT_TRUE(launch(second));
+    const std::string firstPid = std::to_string(first.processId());
+    const std::string secondPid = std::to_string(second.processId());
+    // Wait until both became the sleeping program, so the look below sees what they are.
+    ASSERT_TRUE(waitFor([&] {
+        return workspace.application(first.processId()) && workspace.application(second.processId());
+    }));
+
+    // The first opens a window: the window manager's list changes and the processes are looked at.
+    const Window window = manager.window(static_cast<long>(first.processId()));
+    manager.manage({window});
+    EXPECT_TRUE(waitFor([&] { return events.size() == 2; }));
+    std::sort(events.begin(), events.end());
+    std::vector<std::string> expected{"+" + firstPid, "+" + secondPid};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(events, expected);
+
+    // One ends without any change of windows: its end is told all the same.
+    events.clear();
+    second.kill();
+    EXPECT_TRUE(waitFor([&] { return events.size() == 1; }));
+    EXPECT_EQ(events, std::vector<std::string>{"-" + secondPid});
+
+    // Once nobody observes, nothing is followed.
+    launches.reset();
+    terminations.reset();
+    first.kill();
+    manager.manage({});
+    for (int i = 0; i < 10; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(events.size(), 1u);
+    first.waitForFinished(5000);
+    second.waitForFinished(5000);
 }
 
 TEST(LinuxWorkspaceTest, WithoutX11NoActivationIsReported) {

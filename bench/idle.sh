@@ -1,0 +1,162 @@
+#!/usr/bin/env bash
+# What a program costs while it sits idle: its CPU time and how often its threads wake over a
+# window of time, on a private X display and session bus, in a fresh home with temporary XDG
+# folders, so nothing of the user's desktop is touched or counted.
+#
+# usage: bench/idle.sh [--seconds N] [--settle N] [--runs N] [--strace N] [--no-window-manager]
+#                      [--] [program [args...]]
+#   program   defaults to build/release/corvella --launched-at-login (started as at login: no
+#             window, nothing copied)
+#   --seconds the measured window (60)
+#   --settle  how long the program runs before the window opens (10)
+#   --runs    how many fresh starts are measured one after the other (1)
+#   --strace  after the window, attach `strace -f -c` for N seconds and print which system calls
+#             the idle program makes (off by default: tracing changes the figures)
+#   --perf    after the window, sample the program with `perf record` for N seconds and print
+#             where its time went (the busiest functions)
+#   --trace   after the window, attach `strace -f -tt` for N seconds and print every system call
+#             (the last 200 lines), to see what wakes it
+#
+# The display is given the root window properties of a window manager that manages no window yet
+# (WindowManagerStandIn, built with the bench preset), as on a desktop; --no-window-manager leaves
+# it bare.
+#
+# Per run it prints the CPU time (user + system, from /proc/<pid>/stat, in clock ticks of 10 ms,
+# and the sum of every thread's run time from /proc/<pid>/task/*/schedstat, in ns), the wake-ups
+# (voluntary + involuntary context switches of all threads, from /proc/<pid>/task/*/status) and
+# the wake-ups of each thread by name.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+seconds=60
+settle=10
+runs=1
+strace_seconds=0
+trace_seconds=0
+perf_seconds=0
+window_manager=1
+while [[ $# -gt 0 ]]; do
+    case "$1" in
+    --seconds) seconds="$2"; shift 2 ;;
+    --settle) settle="$2"; shift 2 ;;
+    --runs) runs="$2"; shift 2 ;;
+    --strace) strace_seconds="$2"; shift 2 ;;
+    --trace) trace_seconds="$2"; shift 2 ;;
+    --perf) perf_seconds="$2"; shift 2 ;;
+    --no-window-manager) window_manager=0; shift ;;
+    --) shift; break ;;
+    *) break ;;
+    esac
+done
+if [[ $# -eq 0 ]]; then
+    set -- build/release/corvella --launched-at-login
+fi
+program="$(realpath "$1")"
+shift
+
+if [[ -z "${IDLE_BENCH_IN_SESSION:-}" ]]; then
+    # A private X server on the first free display, and a private session bus around the rest.
+    work="$(mktemp -d)"
+    trap 'kill "$xvfb" 2>/dev/null || true; wait 2>/dev/null || true; rm -rf "$work"' EXIT
+    exec 3>"$work/display"
+    Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset >/dev/null 2>&1 &
+    xvfb=$!
+    exec 3>&-
+    for _ in $(seq 100); do
+        [[ -s "$work/display" ]] && break
+        sleep 0.05
+    done
+    display=":$(head -n1 "$work/display")"
+    if [[ "$window_manager" == 1 ]]; then
+        DISPLAY="$display" build/bench/bench/WindowManagerStandIn
+    fi
+    # Where it may, the session runs in a process namespace of its own, so the processes of other
+    # users of this machine that come and go (and the program would see as applications that
+    # launch and end) are not counted.
+    private_pids=()
+    if unshare -pf --mount-proc true 2>/dev/null; then
+        private_pids=(unshare -pf --mount-proc)
+        echo "(in a private process namespace)"
+    fi
+    IDLE_BENCH_IN_SESSION=1 DISPLAY="$display" \
+        "${private_pids[@]}" dbus-run-session -- "$0" --seconds "$seconds" --settle "$settle" --runs "$runs" \
+        --strace "$strace_seconds" --trace "$trace_seconds" --perf "$perf_seconds" -- "$program" "$@"
+    exit $?
+fi
+
+# Sums the given field of every thread's status file.
+thread_switches() {
+    local pid=$1 total=0 file value
+    for file in /proc/"$pid"/task/*/status; do
+        value=$(awk '/^(voluntary|nonvoluntary)_ctxt_switches:/ { s += $2 } END { print s + 0 }' "$file" 2>/dev/null || echo 0)
+        total=$((total + value))
+    done
+    echo "$total"
+}
+
+# Run time of all threads now, in ns.
+thread_runtime() {
+    local pid=$1
+    cat /proc/"$pid"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { printf "%d\n", s }'
+}
+
+# utime + stime, in clock ticks (dead threads included).
+process_ticks() {
+    awk '{ sub(/.*\) /, ""); print $12 + $13 }' /proc/"$1"/stat
+}
+
+# "name tid switches" for each thread.
+per_thread() {
+    local pid=$1 dir
+    for dir in /proc/"$pid"/task/*; do
+        awk -v tid="${dir##*/}" '/^Name:/ { name = $2 }
+            /^(voluntary|nonvoluntary)_ctxt_switches:/ { s += $2 }
+            END { print name, tid, s + 0 }' "$dir/status" 2>/dev/null || true
+    done
+}
+
+tick_ms=$((1000 / $(getconf CLK_TCK)))
+for run in $(seq "$runs"); do
+    home="$(mktemp -d)"
+    mkdir -p "$home/.config" "$home/.local/share" "$home/.cache" "$home/.local/state" "$home/runtime"
+    chmod 700 "$home/runtime"
+    HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" \
+        XDG_CACHE_HOME="$home/.cache" XDG_STATE_HOME="$home/.local/state" XDG_RUNTIME_DIR="$home/runtime" \
+        "$program" "$@" >"$home/out.log" 2>&1 &
+    pid=$!
+    sleep "$settle"
+    if ! kill -0 "$pid" 2>/dev/null; then
+        echo "the program ended before the measurement; its output:" >&2
+        cat "$home/out.log" >&2
+        exit 1
+    fi
+    declare -A before=()
+    while read -r name tid count; do before[$tid]=$count; done < <(per_thread "$pid")
+    ticks0=$(process_ticks "$pid"); run0=$(thread_runtime "$pid"); switches0=$(thread_switches "$pid")
+    sleep "$seconds"
+    ticks1=$(process_ticks "$pid"); run1=$(thread_runtime "$pid"); switches1=$(thread_switches "$pid")
+    wakeups=$((switches1 - switches0))
+    echo "run $run: $(basename "$program") over ${seconds}s:" \
+        "cpu $(((ticks1 - ticks0) * tick_ms)) ms (ticks)," \
+        "$(((run1 - run0) / 1000)) us (thread run time)," \
+        "wake-ups $wakeups ($(awk -v w="$wakeups" -v s="$seconds" 'BEGIN { printf "%.2f", w / s }')/s)"
+    while read -r name tid count; do
+        delta=$((count - ${before[$tid]:-0}))
+        [[ $delta -gt 0 ]] && echo "    thread $name ($tid): $delta"
+    done < <(per_thread "$pid")
+    unset before
+    if [[ "$strace_seconds" -gt 0 ]]; then
+        timeout -s INT "$strace_seconds" strace -f -c -p "$pid" 2>&1 | sed 's/^/    /' || true
+    fi
+    if [[ "$perf_seconds" -gt 0 ]]; then
+        perf record -q -F 2000 -p "$pid" -o "$home/perf.data" -- sleep "$perf_seconds" >/dev/null 2>&1 || true
+        perf report -q -i "$home/perf.data" --no-children --sort dso,symbol --stdio 2>/dev/null |
+            grep '%' | head -n 40 | sed 's/^/    /' || true
+    fi
+    if [[ "$trace_seconds" -gt 0 ]]; then
+        timeout -s INT "$trace_seconds" strace -f -tt -s 80 -p "$pid" 2>&1 | tail -n "${TRACE_LINES:-200}" | sed 's/^/    /' || true
+    fi
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+    rm -rf "$home"
+done

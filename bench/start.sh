@@ -1,0 +1,80 @@
+#!/usr/bin/env bash
+# First start of corvella beside a minimal Qt Widgets program with a window and a status icon
+# (StartupFixture): the time from starting each to its first window being mapped, and its resident
+# memory a second later. Each run is a first start: a fresh home with temporary XDG folders. The
+# two programs take turns, on one private X display and session bus; medians and their ratios
+# are printed at the end.
+#
+# usage: bench/start.sh [--runs N] [--settle-ms N] [corvella binary]
+#   builds the fixture and timer first with:
+#   cmake --preset bench && cmake --build --preset bench -j4 --target StartupFixture WindowStartTimer
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+runs=15
+settle_ms=1000
+while [[ $# -gt 0 ]]; do
+    case "$1" in
+    --runs) runs="$2"; shift 2 ;;
+    --settle-ms) settle_ms="$2"; shift 2 ;;
+    *) break ;;
+    esac
+done
+program="$(realpath "${1:-build/release/corvella}")"
+fixture="$(realpath build/bench/bench/StartupFixture)"
+timer="$(realpath build/bench/bench/WindowStartTimer)"
+
+if [[ -z "${START_BENCH_IN_SESSION:-}" ]]; then
+    work="$(mktemp -d)"
+    trap 'kill "$xvfb" 2>/dev/null || true; wait 2>/dev/null || true; rm -rf "$work"' EXIT
+    exec 3>"$work/display"
+    Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset >/dev/null 2>&1 &
+    xvfb=$!
+    exec 3>&-
+    for _ in $(seq 100); do
+        [[ -s "$work/display" ]] && break
+        sleep 0.05
+    done
+    START_BENCH_IN_SESSION=1 DISPLAY=":$(head -n1 "$work/display")" \
+        dbus-run-session -- "$0" --runs "$runs" --settle-ms "$settle_ms" "$program"
+    exit $?
+fi
+
+# Runs one first start of the program and prints "<ms> <kB>".
+first_start() {
+    local home
+    home="$(mktemp -d)"
+    mkdir -p "$home/.config" "$home/.local/share" "$home/.cache" "$home/.local/state" "$home/runtime"
+    chmod 700 "$home/runtime"
+    HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" \
+        XDG_CACHE_HOME="$home/.cache" XDG_STATE_HOME="$home/.local/state" XDG_RUNTIME_DIR="$home/runtime" \
+        "$timer" --settle-ms "$settle_ms" -- "$@" 2>/dev/null
+    rm -rf "$home"
+}
+
+median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+# One start of each first, not counted: the disk cache holds both programs and their libraries.
+first_start "$fixture" >/dev/null
+first_start "$program" >/dev/null
+: >"/tmp/start-bench-$$.fixture"
+: >"/tmp/start-bench-$$.program"
+for run in $(seq "$runs"); do
+    if ((run % 2)); then
+        first_start "$fixture" >>"/tmp/start-bench-$$.fixture"
+        first_start "$program" >>"/tmp/start-bench-$$.program"
+    else
+        first_start "$program" >>"/tmp/start-bench-$$.program"
+        first_start "$fixture" >>"/tmp/start-bench-$$.fixture"
+    fi
+done
+fixture_ms=$(awk '{ print $1 }' "/tmp/start-bench-$$.fixture" | median)
+fixture_kb=$(awk '{ print $2 }' "/tmp/start-bench-$$.fixture" | median)
+program_ms=$(awk '{ print $1 }' "/tmp/start-bench-$$.program" | median)
+program_kb=$(awk '{ print $2 }' "/tmp/start-bench-$$.program" | median)
+rm -f "/tmp/start-bench-$$.fixture" "/tmp/start-bench-$$.program"
+echo "medians of $runs interleaved first starts:"
+echo "  fixture:  ${fixture_ms} ms to the window, ${fixture_kb} kB resident"
+echo "  corvella: ${program_ms} ms to the window, ${program_kb} kB resident"
+awk -v a="$program_ms" -v b="$fixture_ms" -v c="$program_kb" -v d="$fixture_kb" \
+    'BEGIN { printf "  ratios:   time %.2fx, resident memory %.2fx\n", a / b, c / d }'
