@@ -66,6 +66,7 @@ bool LinuxActiveWindow::connect() {
     activeWindowAtom_ = atom(connection_, "_NET_ACTIVE_WINDOW");
     processAtom_ = atom(connection_, "_NET_WM_PID");
     clientListAtom_ = atom(connection_, "_NET_CLIENT_LIST");
+    supportedAtom_ = atom(connection_, "_NET_SUPPORTED");
     return true;
 }
 
@@ -81,6 +82,26 @@ std::optional<std::uint32_t> LinuxActiveWindow::cardinalProperty(std::uint32_t w
     std::uint32_t value = 0;
     std::memcpy(&value, xcb_get_property_value(reply.get()), sizeof value);
     return value;
+}
+
+bool LinuxActiveWindow::readActiveWindowKept() {
+    if (supportedAtom_ == XCB_ATOM_NONE || activeWindowAtom_ == XCB_ATOM_NONE)
+        return false;
+    // Window managers list a few hundred hints at most.
+    const xcb_get_property_cookie_t cookie =
+        xcb_get_property(connection_, 0, root_, supportedAtom_, XCB_ATOM_ATOM, 0, 4096);
+    xcb_generic_error_t* error = nullptr;
+    const Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(connection_, cookie, &error));
+    std::free(error);
+    if (!reply || reply->type != XCB_ATOM_ATOM || reply->format != 32)
+        return false;
+    const auto* atoms = static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
+    const int count = xcb_get_property_value_length(reply.get()) / 4;
+    for (int i = 0; i < count; ++i) {
+        if (atoms[i] == activeWindowAtom_)
+            return true;
+    }
+    return false;
 }
 
 std::optional<std::int64_t> LinuxActiveWindow::process() {
@@ -135,6 +156,7 @@ bool LinuxActiveWindow::watch(std::function<void(std::optional<std::int64_t>)> c
         const Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(connection_, list, nullptr));
         clientListPresent_ = reply && reply->type != XCB_ATOM_NONE;
     }
+    activeWindowKept_ = readActiveWindowKept();
     changed_ = std::move(changed);
     clientListChanged_ = std::move(clientListChanged);
     notifier_ =
@@ -155,6 +177,7 @@ void LinuxActiveWindow::readEvents() {
         }
         bool activeWindowChanged = false;
         bool clientListChanged = false;
+        bool supportedChanged = false;
         while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
             if ((event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY) {
                 const auto* property = reinterpret_cast<xcb_property_notify_event_t*>(event);
@@ -165,13 +188,21 @@ void LinuxActiveWindow::readEvents() {
                     clientListChanged = true;
                     clientListPresent_ = property->state == XCB_PROPERTY_NEW_VALUE;
                 }
+                if (property->window == root_ && property->atom == supportedAtom_ &&
+                    supportedAtom_ != XCB_ATOM_NONE)
+                    supportedChanged = true;
             }
             std::free(event);
         }
         if (clientListChanged && clientListChanged_)
             clientListChanged_();
-        if (!activeWindowChanged)
+        if (supportedChanged)
+            activeWindowKept_ = readActiveWindowKept();
+        if (!activeWindowChanged) {
+            if (supportedChanged)
+                continue; // the reply may have brought events of its own
             return;
+        }
         watchedProcess_ = process();
         if (changed_)
             changed_(watchedProcess_);

@@ -39,10 +39,15 @@ public:
     // While watching: whether a window manager keeps the root's list of managed windows, so that
     // windows coming and going are told by clientListChanged.
     bool hasClientList() const { return clientListPresent_; }
+    // While watching: whether the window manager says it keeps _NET_ACTIVE_WINDOW (the root's
+    // _NET_SUPPORTED lists it). Without that, no window ever reads as focused, and every
+    // application would look unused.
+    bool activeWindowKept() const { return activeWindowKept_; }
 
 private:
     bool connect();
     void readEvents();
+    bool readActiveWindowKept();
     std::optional<std::uint32_t> cardinalProperty(std::uint32_t window, std::uint32_t property,
                                                   std::uint32_t type);
 
@@ -52,6 +57,8 @@ private:
     std::uint32_t activeWindowAtom_ = 0;
     std::uint32_t processAtom_ = 0;
     std::uint32_t clientListAtom_ = 0;
+    std::uint32_t supportedAtom_ = 0;
+    bool activeWindowKept_ = false;
     std::optional<std::int64_t> watchedProcess_;
     bool clientListPresent_ = false;
     std::function<void()> clientListChanged_;

@@ -674,4 +674,8 @@ Subscription LinuxWorkspace::observeActivations(ApplicationObserver activated) {
     return activations_.add(std::move(activated));
 }
 
+bool LinuxWorkspace::tellsActivations() const {
+    return activeWindowWatch_ && activeWindowWatch_->activeWindowKept();
+}
+
 } // namespace corvella::host

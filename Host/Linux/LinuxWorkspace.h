@@ -86,7 +86,7 @@ public:
     Subscription observeTerminations(ApplicationObserver terminated) override;
     bool revealInFileManager(const std::string& path) override;
     Subscription observeActivations(ApplicationObserver activated) override;
-    bool tellsActivations() const override { return activeWindowWatch_ != nullptr; }
+    bool tellsActivations() const override;
 
 private:
     struct DesktopEntry {

@@ -336,7 +336,24 @@ private:
 // window's record of which one is active.
 class WindowManagerStandIn {
 public:
-    explicit WindowManagerStandIn(const std::string& name) : display_(XOpenDisplay(name.c_str())) {}
+    // `keepsActiveWindow` false: a window manager that does not keep _NET_ACTIVE_WINDOW and says so.
+    explicit WindowManagerStandIn(const std::string& name, bool keepsActiveWindow = true)
+        : display_(XOpenDisplay(name.c_str())) {
+        if (display_ && keepsActiveWindow)
+            advertise({"_NET_ACTIVE_WINDOW", "_NET_CLIENT_LIST"});
+        else if (display_)
+            advertise({"_NET_CLIENT_LIST"});
+    }
+    // The root's _NET_SUPPORTED: the hints it says it keeps.
+    void advertise(const std::vector<const char*>& hints) {
+        std::vector<long> atoms;
+        for (const char* hint : hints)
+            atoms.push_back(static_cast<long>(XInternAtom(display_, hint, False)));
+        XChangeProperty(display_, DefaultRootWindow(display_), XInternAtom(display_, "_NET_SUPPORTED", False),
+                        XA_ATOM, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(atoms.data()),
+                        static_cast<int>(atoms.size()));
+        XSync(display_, False);
+    }
     ~WindowManagerStandIn() {
         if (display_)
             XCloseDisplay(display_);
@@ -535,6 +552,28 @@ TEST(LinuxWorkspaceTest, FollowsLaunchesThroughTheWindowListAndEndsThroughThePro
     EXPECT_EQ(events.size(), 1u);
     first.waitForFinished(5000);
     second.waitForFinished(5000);
+}
+
+// Without the window manager's word that it keeps the focused window, no window ever reads as
+// focused: every application would look unused, so activations are not said to be told.
+TEST(LinuxWorkspaceTest, ActivationsAreToldOnlyWhereTheWindowManagerKeepsTheActiveWindow) {
+    test::PrivateXServer server;
+    if (server.name().empty())
+        GTEST_SKIP() << "Xvfb is not installed or did not start";
+    ScopedEnvironment display("DISPLAY", server.name().c_str());
+    ScopedEnvironment wayland("WAYLAND_DISPLAY", nullptr);
+    WindowManagerStandIn manager(server.name(), /*keepsActiveWindow=*/false);
+    ASSERT_TRUE(manager.ok());
+    FakeDesktop desktop;
+    host::LinuxWorkspace workspace(desktop.files(), [] { return std::nullopt; });
+    host::Subscription subscription = workspace.observeActivations([](const host::RunningApplication&) {});
+    EXPECT_FALSE(workspace.tellsActivations());
+
+    // A window manager that starts keeping it later is heard.
+    manager.advertise({"_NET_CLIENT_LIST", "_NET_ACTIVE_WINDOW"});
+    EXPECT_TRUE(waitFor([&] { return workspace.tellsActivations(); }));
+    manager.advertise({});
+    EXPECT_TRUE(waitFor([&] { return !workspace.tellsActivations(); }));
 }
 
 TEST(LinuxWorkspaceTest, WithoutX11NoActivationIsReported) {
