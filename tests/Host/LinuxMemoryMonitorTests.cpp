@@ -12,8 +12,9 @@ using namespace corvella;
 namespace {
 
 std::string pressure(double some, double full) {
-    return "some avg10=" + std::to_string(some) + " avg60=0.00 avg300=0.00 total=1\nfull avg10=" +
-           std::to_string(full) + " avg60=0.00 avg300=0.00 total=1\n";
+    return "some avg10=" + std::to_string(some) +
+           " avg60=0.00 avg300=0.00 total=1\nfull avg10=" + std::to_string(full) +
+           " avg60=0.00 avg300=0.00 total=1\n";
 }
 
 void settle() {
