@@ -21,6 +21,7 @@ KeepAwakeController::KeepAwakeController(Dependencies dependencies, QObject* par
 
 KeepAwakeController::~KeepAwakeController() {
     subscriptions_.clear();
+    powerSources_.reset();
     endTask_.cancel();
     if (assertion_)
         power_.releaseAssertion(assertion_->id);
@@ -90,10 +91,6 @@ void KeepAwakeController::start() {
     };
     subscriptions_.push_back(workspace_.observeLaunches(updateOnChange));
     subscriptions_.push_back(workspace_.observeTerminations(updateOnChange));
-    subscriptions_.push_back(power_.observePowerSources([this, alive] {
-        if (!alive.expired())
-            update();
-    }));
     // A wait that stood still while the machine slept is started afresh for the rest of its time.
     subscriptions_.push_back(power_.observeWake([this, alive] {
         if (!alive.expired())
@@ -202,6 +199,24 @@ void KeepAwakeController::update() {
         release();
 
     scheduleEnd(session_ ? session_->endsAt : std::nullopt);
+    // The battery matters only to a session or to listed applications; otherwise its changes
+    // are not listened to at all.
+    followPowerSources(session_.has_value() || !settings.keepAwakeApps.empty());
+}
+
+void KeepAwakeController::followPowerSources(bool wanted) {
+    if (wanted == followingPowerSources_)
+        return;
+    followingPowerSources_ = wanted;
+    if (!wanted) {
+        powerSources_.reset();
+        return;
+    }
+    std::weak_ptr<int> alive = lifetime_;
+    powerSources_ = power_.observePowerSources([this, alive] {
+        if (!alive.expired())
+            update();
+    });
 }
 
 void KeepAwakeController::hold(bool allowingDisplaySleep) {

@@ -105,6 +105,8 @@ private:
     void setSession(std::optional<KeepAwakeSession> session);
     void setReason(std::optional<KeepAwakeReason> reason);
     void update();
+    // Listens to the power sources' changes, or stops listening.
+    void followPowerSources(bool wanted);
     void remember();
     void resume();
     void hold(bool allowingDisplaySleep);
@@ -125,6 +127,8 @@ private:
     bool storesRecord_ = false;
     mutable std::optional<std::optional<std::int64_t>> bootIdentity_;
     std::vector<host::Subscription> subscriptions_;
+    host::Subscription powerSources_;
+    bool followingPowerSources_ = false;
     // Work handed to the main queue checks this before touching the controller.
     std::shared_ptr<int> lifetime_ = std::make_shared<int>(0);
 };

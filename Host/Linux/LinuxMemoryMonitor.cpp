@@ -4,9 +4,14 @@
 #include "CorvellaCore/System/ProcessFiles.h"
 #include "Host/Linux/KernelFile.h"
 
+#include <QSocketNotifier>
 #include <QTimer>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <charconv>
+#include <cstring>
 #include <map>
 #include <string>
 #include <system_error>
@@ -37,7 +42,55 @@ LinuxMemoryMonitor::LinuxMemoryMonitor(std::filesystem::path root, double pollIn
     : root_(std::move(root)), pollIntervalSeconds_(pollIntervalSeconds) {}
 
 LinuxMemoryMonitor::~LinuxMemoryMonitor() {
+    triggerNotifiers_.clear();
+    for (const int trigger : triggers_)
+        ::close(trigger);
     delete timer_;
+}
+
+bool LinuxMemoryMonitor::armTriggers() {
+    if (triedTriggers_)
+        return !triggers_.empty();
+    triedTriggers_ = true;
+    // Only the running system's own file takes triggers; a made-up tree is read by polling.
+    if (root_ != "/")
+        return false;
+    // Stall in microseconds within a window of 10 s: 10% for some tasks and 5% for all tasks,
+    // where the levels start to count (a window of whole 2 s is what unprivileged triggers need).
+    for (const char* trigger : {"some 1000000 10000000", "full 500000 10000000"}) {
+        const int descriptor =
+            ::open((root_ / "proc/pressure/memory").c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+        if (descriptor < 0)
+            break;
+        if (::write(descriptor, trigger, std::strlen(trigger) + 1) < 0) {
+            ::close(descriptor);
+            break;
+        }
+        triggers_.push_back(descriptor);
+    }
+    if (triggers_.size() != 2) {
+        for (const int trigger : triggers_)
+            ::close(trigger);
+        triggers_.clear();
+        return false;
+    }
+    for (const int trigger : triggers_) {
+        auto notifier = std::make_unique<QSocketNotifier>(trigger, QSocketNotifier::Exception);
+        QObject::connect(notifier.get(), &QSocketNotifier::activated, [this] { poll(); });
+        triggerNotifiers_.push_back(std::move(notifier));
+    }
+    return true;
+}
+
+void LinuxMemoryMonitor::updateTimer() {
+    const bool wanted = !observers_.isEmpty() &&
+                        (triggers_.empty() || lastLevel_ != static_cast<int>(MemoryPressureLevel::normal));
+    for (const auto& notifier : triggerNotifiers_)
+        notifier->setEnabled(!observers_.isEmpty());
+    if (wanted && !timer_->isActive())
+        timer_->start(static_cast<int>(pollIntervalSeconds_ * 1000));
+    else if (!wanted && timer_->isActive())
+        timer_->stop();
 }
 
 Subscription LinuxMemoryMonitor::observePressure(std::function<void()> ranShort) {
@@ -46,14 +99,15 @@ Subscription LinuxMemoryMonitor::observePressure(std::function<void()> ranShort)
         timer_ = new QTimer;
         QObject::connect(timer_, &QTimer::timeout, [this] { poll(); });
     }
-    if (!timer_->isActive()) {
+    if (!timer_->isActive() && (triggerNotifiers_.empty() || !triggerNotifiers_.front()->isEnabled())) {
         // The level now is the starting point: only a later rise is news.
         lastLevel_ = 0;
         if (const auto text = KernelFile::read(root_ / "proc/pressure/memory")) {
             if (const auto level = MemoryPressure::level(*text))
                 lastLevel_ = static_cast<int>(*level);
         }
-        timer_->start(static_cast<int>(pollIntervalSeconds_ * 1000));
+        armTriggers();
+        updateTimer();
     }
     return subscription;
 }
@@ -61,7 +115,7 @@ Subscription LinuxMemoryMonitor::observePressure(std::function<void()> ranShort)
 void LinuxMemoryMonitor::poll() {
     if (observers_.isEmpty()) {
         if (timer_)
-            timer_->stop();
+            updateTimer();
         return;
     }
     const std::optional<std::string> text = KernelFile::read(root_ / "proc/pressure/memory");
@@ -70,6 +124,7 @@ void LinuxMemoryMonitor::poll() {
         return;
     const auto before = static_cast<MemoryPressureLevel>(lastLevel_);
     lastLevel_ = static_cast<int>(*level);
+    updateTimer();
     if (MemoryPressure::ranShort(before, *level))
         observers_.notify();
 }
@@ -92,7 +147,8 @@ std::vector<ProcessFootprint> LinuxMemoryMonitor::footprints() const {
             continue;
         const std::filesystem::path folder = it->path();
         const std::optional<std::string> status = KernelFile::read(folder / "status");
-        const std::optional<std::uint64_t> bytes = status ? ProcessFiles::footprintBytes(*status) : std::nullopt;
+        const std::optional<std::uint64_t> bytes =
+            status ? ProcessFiles::footprintBytes(*status) : std::nullopt;
         if (!bytes)
             continue;
         ProcessFootprint footprint{.pid = pid, .bytes = *bytes};

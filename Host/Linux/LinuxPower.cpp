@@ -7,16 +7,22 @@
 #include <QDBusObjectPath>
 #include <QDBusReply>
 #include <QDBusUnixFileDescriptor>
+#include <QSocketNotifier>
 #include <QTimer>
 
 #include <fcntl.h>
+#include <linux/netlink.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <cerrno>
 #include <charconv>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <string_view>
 
 namespace corvella::host {
 
@@ -108,7 +114,36 @@ std::optional<std::int64_t> fromProcStat(const std::filesystem::path& file) {
     return std::nullopt;
 }
 
+// Whether one device event concerns a power supply. Any event that does only leads to a fresh
+// read of the folder, so a message that merely looks like one costs a read and no more.
+bool isPowerSupplyEvent(std::string_view message) {
+    constexpr std::string_view key = "SUBSYSTEM=power_supply";
+    std::size_t start = 0;
+    while (start < message.size()) {
+        const std::size_t end = std::min(message.find('\0', start), message.size());
+        if (message.substr(start, end - start) == key)
+            return true;
+        start = end + 1;
+    }
+    return false;
+}
+
 } // namespace
+
+int LinuxPowerFiles::openKernelDeviceEvents() {
+    const int descriptor =
+        ::socket(AF_NETLINK, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, NETLINK_KOBJECT_UEVENT);
+    if (descriptor < 0)
+        return -1;
+    sockaddr_nl address{};
+    address.nl_family = AF_NETLINK;
+    address.nl_groups = 1; // the kernel's own announcements
+    if (::bind(descriptor, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        ::close(descriptor);
+        return -1;
+    }
+    return descriptor;
+}
 
 namespace detail {
 void LogindSignals::onPrepareForShutdown(bool starting) {
@@ -145,6 +180,9 @@ LinuxPower::~LinuxPower() {
         bus_.disconnect(logindService, logindPath, logindManager, QStringLiteral("SessionRemoved"),
                         signals_.get(), SLOT(onSessionRemoved(QDBusMessage)));
     }
+    deviceEventsNotifier_.reset();
+    if (deviceEvents_ >= 0)
+        ::close(deviceEvents_);
     delete poll_;
 }
 
@@ -217,19 +255,67 @@ Subscription LinuxPower::observePowerSources(std::function<void()> changed) {
         poll_->setInterval(static_cast<int>(files_.powerSourcePollSeconds * 1000));
         QObject::connect(poll_, &QTimer::timeout, [this] { pollPowerSources(); });
     }
-    if (!poll_->isActive()) {
-        lastSources_ = powerSources();
-        poll_->start();
+    if (!deviceEventsOpened_) {
+        deviceEventsOpened_ = true;
+        deviceEvents_ = files_.openDeviceEvents ? files_.openDeviceEvents() : -1;
+        if (deviceEvents_ >= 0) {
+            deviceEventsNotifier_ = std::make_unique<QSocketNotifier>(deviceEvents_, QSocketNotifier::Read);
+            deviceEventsNotifier_->setEnabled(false);
+            QObject::connect(deviceEventsNotifier_.get(), &QSocketNotifier::activated,
+                             [this] { readDeviceEvents(); });
+        }
     }
     Subscription inner = powerSourceObservers_.add(std::move(changed));
-    ++*observerCount_;
+    if ((*observerCount_)++ == 0) {
+        lastSources_ = powerSources();
+        if (deviceEventsNotifier_)
+            deviceEventsNotifier_->setEnabled(true);
+        updatePolling();
+    }
     std::weak_ptr<int> count = observerCount_;
-    QTimer* poll = poll_;
-    return Subscription([inner = std::make_shared<Subscription>(std::move(inner)), count, poll] {
+    return Subscription([inner = std::make_shared<Subscription>(std::move(inner)), count, this] {
         inner->reset();
-        if (auto alive = count.lock(); alive && --*alive == 0)
-            poll->stop();
+        // The count lives as long as this binding, so a live count means a live binding.
+        if (auto alive = count.lock(); alive && --*alive == 0) {
+            poll_->stop();
+            if (deviceEventsNotifier_)
+                deviceEventsNotifier_->setEnabled(false);
+        }
     });
+}
+
+void LinuxPower::updatePolling() {
+    const bool batteryPresent = lastSources_ && !lastSources_->empty();
+    const bool wanted = *observerCount_ > 0 && (!deviceEventsNotifier_ || batteryPresent);
+    if (wanted && !poll_->isActive())
+        poll_->start();
+    else if (!wanted && poll_->isActive())
+        poll_->stop();
+}
+
+void LinuxPower::readDeviceEvents() {
+    // Everything waiting is read, so one burst of events leads to one read of the folder.
+    bool concernsPower = false;
+    std::array<char, 8192> buffer;
+    for (;;) {
+        const ssize_t length = ::recv(deviceEvents_, buffer.data(), buffer.size(), MSG_DONTWAIT);
+        if (length < 0) {
+            if (errno == EINTR)
+                continue;
+            // ENOBUFS: events were lost while the queue was full; read again to be sure.
+            if (errno == ENOBUFS) {
+                concernsPower = true;
+                continue;
+            }
+            break;
+        }
+        if (length == 0)
+            break;
+        if (isPowerSupplyEvent(std::string_view(buffer.data(), static_cast<std::size_t>(length))))
+            concernsPower = true;
+    }
+    if (concernsPower)
+        pollPowerSources();
 }
 
 void LinuxPower::pollPowerSources() {
@@ -237,6 +323,7 @@ void LinuxPower::pollPowerSources() {
     if (sources == lastSources_)
         return;
     lastSources_ = std::move(sources);
+    updatePolling();
     powerSourceObservers_.notify();
 }
 

@@ -8,11 +8,13 @@
 #include <QObject>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
 
+class QSocketNotifier;
 class QTimer;
 
 namespace corvella::host {
@@ -22,8 +24,16 @@ struct LinuxPowerFiles {
     std::filesystem::path powerSupplyDirectory = "/sys/class/power_supply";
     std::filesystem::path bootIdFile = "/proc/sys/kernel/random/boot_id";
     std::filesystem::path procStatFile = "/proc/stat";
-    // How often the power sources are looked at again while they are observed.
+    // How often the power sources are looked at again while they are observed and either a battery
+    // is present (the kernel does not announce every change of its charge) or no device events
+    // can be heard.
     double powerSourcePollSeconds = 15.0;
+    // Opens a non-blocking descriptor on which the kernel's device events arrive, one datagram
+    // each ("ACTION@DEVPATH" then NUL-separated KEY=value lines): a netlink uevent socket by
+    // default. Returns -1 where there is none.
+    std::function<int()> openDeviceEvents = openKernelDeviceEvents;
+
+    static int openKernelDeviceEvents();
     // Our desktop session's logind id; XDG_SESSION_ID when absent. When it is empty (or
     // XDG_SESSION_ID is not set), logind is asked for the session of this process.
     std::optional<std::string> sessionId;
@@ -56,11 +66,13 @@ public slots:
 // also asked not to blank the screen (org.freedesktop.ScreenSaver.Inhibit) where one answers;
 // that part is a courtesy to desktops that do not follow logind's idle lock. Without a system bus
 // or logind, every assertion is refused. Power sources come from /sys/class/power_supply (batteries only),
-// checked every 15 seconds while observed; the boot identity from the kernel's boot id (the boot
-// time of /proc/stat when that is missing); wake from logind's PrepareForSleep; power-off from
-// logind's PrepareForShutdown, and from its SessionRemoved for our own desktop session (the user
-// logged out). logind removes a session once its processes are gone, so the log-out is heard
-// when this program outlives the session or runs outside it (a user service, say).
+// read again while observed whenever the kernel announces a power-supply device event (a supply
+// added, removed or changed), and also every 15 seconds while a battery is present, since not
+// every change of its charge is announced, or when no device events can be heard; the boot identity from the
+// kernel's boot id (the boot time of /proc/stat when that is missing); wake from logind's PrepareForSleep;
+// power-off from logind's PrepareForShutdown, and from its SessionRemoved for our own desktop session (the
+// user logged out). logind removes a session once its processes are gone, so the log-out is heard when this
+// program outlives the session or runs outside it (a user service, say).
 class LinuxPower final : public Power {
 public:
     explicit LinuxPower(QDBusConnection systemBus = QDBusConnection::systemBus(), LinuxPowerFiles files = {},
@@ -81,6 +93,9 @@ public:
 
 private:
     void pollPowerSources();
+    void readDeviceEvents();
+    // Polls only where events do not tell us everything.
+    void updatePolling();
     void connectLogindSignals();
 
     struct Held {
@@ -98,6 +113,9 @@ private:
     ObserverList<> powerSourceObservers_;
     std::shared_ptr<int> observerCount_ = std::make_shared<int>(0);
     QTimer* poll_ = nullptr;
+    int deviceEvents_ = -1;
+    bool deviceEventsOpened_ = false;
+    std::unique_ptr<QSocketNotifier> deviceEventsNotifier_;
     std::optional<std::vector<PowerSourceDescription>> lastSources_;
 };
 

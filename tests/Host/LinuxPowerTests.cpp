@@ -13,8 +13,10 @@
 #include <gtest/gtest.h>
 
 #include <poll.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -343,6 +345,101 @@ TEST(LinuxPowerTest, TellsObserversWhenThePowerSourcesChange) {
     for (int i = 0; i < 5; ++i)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     EXPECT_EQ(changes, 1);
+}
+
+namespace {
+
+// Device events come through one end of a datagram socket pair, as the kernel's would.
+class DeviceEvents {
+public:
+    DeviceEvents() { ::socketpair(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0, ends_); }
+    ~DeviceEvents() {
+        ::close(ends_[1]);
+        if (!taken_)
+            ::close(ends_[0]);
+    }
+    // The end the binding reads; it closes it.
+    int take() {
+        taken_ = true;
+        return ends_[0];
+    }
+    void send(const std::string& action, const std::string& subsystem) {
+        using namespace std::string_literals;
+        const std::string message = action + "@/devices/x\0ACTION="s + action +
+                                    "\0DEVPATH=/devices/x\0SUBSYSTEM="s + subsystem + "\0SEQNUM=7"s;
+        ::send(ends_[1], message.data(), message.size(), 0);
+    }
+
+private:
+    int ends_[2] = {-1, -1};
+    bool taken_ = false;
+};
+
+void settle() {
+    for (int i = 0; i < 10; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+} // namespace
+
+TEST(LinuxPowerTest, WithoutABatteryOnlyPowerSupplyEventsLeadToAFreshRead) {
+    test::TemporaryDirectory folder;
+    writeFile(folder, "power_supply/AC/type", "Mains\n");
+    writeFile(folder, "power_supply/AC/online", "1\n");
+    DeviceEvents events;
+    host::LinuxPowerFiles files;
+    files.powerSupplyDirectory = folder.file("power_supply");
+    files.powerSourcePollSeconds = 0.01;
+    files.openDeviceEvents = [&] { return events.take(); };
+    host::LinuxPower power(QDBusConnection(QStringLiteral("none")), files,
+                           QDBusConnection(QStringLiteral("none")));
+    int changes = 0;
+    host::Subscription subscription = power.observePowerSources([&] { ++changes; });
+
+    writeFile(folder, "power_supply/BAT0/type", "Battery\n");
+    writeFile(folder, "power_supply/BAT0/status", "Charging\n");
+    writeFile(folder, "power_supply/BAT0/capacity", "50\n");
+    settle();
+    EXPECT_EQ(changes, 0) << "no battery and events heard: nothing is polled";
+    events.send("add", "usb");
+    settle();
+    EXPECT_EQ(changes, 0) << "another subsystem's event reads nothing";
+    events.send("add", "power_supply");
+    EXPECT_TRUE(waitFor([&] { return changes == 1; }));
+    EXPECT_EQ(power.powerSources()->size(), 1u);
+
+    // With a battery present its charge is also looked at without an event.
+    writeFile(folder, "power_supply/BAT0/capacity", "49\n");
+    EXPECT_TRUE(waitFor([&] { return changes == 2; }));
+
+    // Once it is gone, the polling stops again.
+    std::filesystem::remove_all(folder.file("power_supply/BAT0"));
+    events.send("remove", "power_supply");
+    EXPECT_TRUE(waitFor([&] { return changes == 3; }));
+    writeFile(folder, "power_supply/BAT1/type", "Battery\n");
+    settle();
+    EXPECT_EQ(changes, 3);
+
+    // No observer, no reading, even on an event.
+    subscription.reset();
+    events.send("add", "power_supply");
+    settle();
+    EXPECT_EQ(changes, 3);
+}
+
+TEST(LinuxPowerTest, WhereNoDeviceEventsAreHeardTheFolderIsPolled) {
+    test::TemporaryDirectory folder;
+    writeFile(folder, "power_supply/AC/type", "Mains\n");
+    host::LinuxPowerFiles files;
+    files.powerSupplyDirectory = folder.file("power_supply");
+    files.powerSourcePollSeconds = 0.01;
+    files.openDeviceEvents = [] { return -1; };
+    host::LinuxPower power(QDBusConnection(QStringLiteral("none")), files,
+                           QDBusConnection(QStringLiteral("none")));
+    int changes = 0;
+    host::Subscription subscription = power.observePowerSources([&] { ++changes; });
+    writeFile(folder, "power_supply/BAT0/type", "Battery\n");
+    EXPECT_TRUE(waitFor([&] { return changes == 1; })) << "a battery plugged in is found by looking";
 }
 
 TEST(LinuxPowerTest, TheBootIdentityComesFromTheBootIdElseTheBootTime) {

@@ -252,6 +252,25 @@ TEST_F(KeepAwakeControllerTest, TheBatteryFloorEndsTheSessionAndBlocksTheTrigger
     EXPECT_TRUE(controller->session());
 }
 
+TEST_F(KeepAwakeControllerTest, ThePowerSourcesAreFollowedOnlyWhileTheBatteryCanMatter) {
+    settings.keepAwakeBatteryMinimumPercent = 20;
+    host.power.setInternalBattery(50, true);
+    auto controller = makeController();
+    controller->start();
+    EXPECT_EQ(host.power.powerSourceObserverCount(), 0u) << "no session, no listed application";
+
+    controller->startSession(0);
+    EXPECT_EQ(host.power.powerSourceObserverCount(), 1u);
+    host.power.setInternalBattery(10, true);
+    EXPECT_FALSE(controller->session()) << "the battery's fall is heard during a session";
+    EXPECT_EQ(host.power.powerSourceObserverCount(), 0u);
+
+    changeSettings([](AppSettings& s) { s.keepAwakeApps = {"org.example.Editor"}; });
+    EXPECT_EQ(host.power.powerSourceObserverCount(), 1u);
+    changeSettings([](AppSettings& s) { s.keepAwakeApps.clear(); });
+    EXPECT_EQ(host.power.powerSourceObserverCount(), 0u);
+}
+
 TEST_F(KeepAwakeControllerTest, TheWorkspaceIsAskedOnlyWhenApplicationsAreListed) {
     auto controller = makeController();
     controller->start();
