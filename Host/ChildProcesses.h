@@ -57,9 +57,12 @@ public:
     // Blocks until the child has ended and returns its exit status, or 128 + the signal that ended it.
     virtual int waitForExit() = 0;
     virtual bool isRunning() const = 0;
-    // Sends the terminate request (SIGTERM); nothing when the child has ended.
+    // Sends the terminate request (SIGTERM); nothing when the child has ended. A child that leads
+    // a new session gets it for its whole process group, which still counts what the child
+    // started after the child itself ended, until `waitForExit` has collected it.
     virtual void terminate() = 0;
-    // Ends the child at once (SIGKILL); nothing when it has ended.
+    // Ends the child at once (SIGKILL), and its group like `terminate`; nothing when it has ended
+    // and was collected.
     virtual void kill() = 0;
     // Blocks until the child has ended or `seconds` have passed, whichever comes first, without
     // collecting its exit status (`waitForExit` still does); true when it has ended.

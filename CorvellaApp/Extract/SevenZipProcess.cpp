@@ -97,6 +97,13 @@ struct SevenZipProcess::State {
     // Runs beside the run for as long as it lasts: once the program was asked to terminate, it gets
     // `killDelay` seconds to end before it is killed. The run waits on its own thread, so the kill
     // comes even when the main thread is busy or blocked.
+    //
+    // The kill goes to the program's whole process group even when the program itself ended in
+    // time: what it started may ignore the request and still hold the output pipes, and the run
+    // reads them to their end. Bubblewrap is such a case: stopped while it sets up, it dies of the
+    // request, but the first process of its sandbox (the init of a new PID namespace, which no
+    // signal but a kill reaches from outside) may not yet have asked to die with it, and waits
+    // forever for a parent that is gone.
     void watch(const std::shared_ptr<host::ChildProcess>& running) {
         {
             std::unique_lock lock(mutex);
@@ -104,8 +111,8 @@ struct SevenZipProcess::State {
             if (!terminated)
                 return;
         }
-        if (!running->waitForEnd(killDelay))
-            running->kill();
+        running->waitForEnd(killDelay);
+        running->kill();
     }
 };
 

@@ -13,6 +13,8 @@
 #include <mutex>
 #include <thread>
 
+#include <signal.h>
+
 using namespace corvella;
 
 namespace {
@@ -139,6 +141,36 @@ TEST_F(SevenZipProcessTest, AHelperThatIgnoresTerminationIsKilledTwoSecondsLater
     EXPECT_GE(std::chrono::steady_clock::now() - started,
               std::chrono::duration<double>(SevenZipProcess::killDelay));
     EXPECT_EQ(test::simulatedHost().mainQueue.pendingCount(), 0u);
+}
+
+// Stopped while it sets up, bubblewrap dies of the terminate request but can leave its sandbox's
+// first process behind, in its group, deaf to the request and holding the output pipes. The
+// helper here does the same: it leaves a process that ignores SIGTERM in its group, then dies of
+// the request itself. The run must still end, at once, and take that process with it.
+TEST_F(SevenZipProcessTest, AStopEndsWhatTheHelperLeftInItsGroupEvenWhenTheHelperEndedAtOnce) {
+    const auto leftBehind = folder.file("left-behind.pid");
+    fakeHelper("(trap '' TERM; echo $BASHPID > '" + leftBehind.string() +
+               "'; exec sleep 600) &\n"
+               "while [ ! -s '" + leftBehind.string() + "' ]; do sleep 0.01; done\n"
+               "printf ' 50%%'; exec sleep 600");
+    std::stop_source cancel;
+    SevenZipProcess process({"x"}, {}, std::nullopt);
+    auto run = std::async(std::launch::async, [&] {
+        return process.run([&](const SevenZipProgress&) { cancel.request_stop(); }, {}, cancel.get_token());
+    });
+    const bool ended = run.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
+    pid_t left = 0;
+    std::ifstream(leftBehind) >> left;
+    ASSERT_GT(left, 0);
+    if (!ended)
+        ::kill(left, SIGKILL);
+    ASSERT_TRUE(ended) << "the run waited for a process its stop left running";
+    EXPECT_THROW(run.get(), SevenZipProcess::Cancelled);
+    // Gone, or ended and waiting to be collected by whoever took it over.
+    std::ifstream stat("/proc/" + std::to_string(left) + "/stat");
+    std::string pid, name, state;
+    stat >> pid >> name >> state;
+    EXPECT_TRUE(!stat || state == "Z") << "the process left in the helper's group still runs";
 }
 
 TEST_F(SevenZipProcessTest, AStopAfterTheHelperEndedStillCancels) {
