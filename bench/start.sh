@@ -41,16 +41,21 @@ if [[ -z "${START_BENCH_IN_SESSION:-}" ]]; then
 fi
 
 # Runs one first start of the program and prints "<ms> <kB>".
+# The runtime folder is on a memory file system, as a desktop session's is (/run/user/<uid>):
+# on a disk, the lock files made there would be flushed to it.
 first_start() {
-    local home
+    local home runtime
     home="$(mktemp -d)"
-    mkdir -p "$home/.config" "$home/.local/share" "$home/.cache" "$home/.local/state" "$home/runtime"
-    chmod 700 "$home/runtime"
+    runtime="$(mktemp -d -p "$runtime_parent")"
+    mkdir -p "$home/.config" "$home/.local/share" "$home/.cache" "$home/.local/state"
+    chmod 700 "$runtime"
     HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" \
-        XDG_CACHE_HOME="$home/.cache" XDG_STATE_HOME="$home/.local/state" XDG_RUNTIME_DIR="$home/runtime" \
+        XDG_CACHE_HOME="$home/.cache" XDG_STATE_HOME="$home/.local/state" XDG_RUNTIME_DIR="$runtime" \
         "$timer" --settle-ms "$settle_ms" -- "$@" 2>/dev/null
-    rm -rf "$home"
+    rm -rf "$home" "$runtime"
 }
+runtime_parent=/dev/shm
+[[ -d "$runtime_parent" && -w "$runtime_parent" ]] || runtime_parent="${TMPDIR:-/tmp}"
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 

@@ -176,7 +176,7 @@ void ContentView::updateRows() {
         // The selected row's icon in the primary colour, the others in the secondary one.
         const bool primary = section == selected;
         const QIcon icon = symbolIcon(symbol(section));
-        item->setIcon(primary ? icon : QIcon(icon.pixmap(QSize(32, 32), QIcon::Disabled)));
+        item->setIcon(primary ? icon : dimmedIcon(icon));
         item->setData(iconToneRole, primary ? QStringLiteral("primary") : QStringLiteral("secondary"));
     }
 }

@@ -1,6 +1,8 @@
 #include "CorvellaApp/UI/SymbolIcon.h"
 
 #include <QApplication>
+#include <QIconEngine>
+#include <QPainter>
 #include <QStyle>
 
 namespace corvella {
@@ -61,14 +63,53 @@ constexpr SymbolEntry symbols[] = {
     {"power", "system-shutdown", QStyle::SP_DialogCloseButton},
 };
 
+// Draws its source icon in the disabled mode whatever mode it is asked for.
+class DimmedIconEngine final : public QIconEngine {
+public:
+    explicit DimmedIconEngine(QIcon source) : source_(std::move(source)) {}
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode, QIcon::State state) override {
+        source_.paint(painter, rect, Qt::AlignCenter, QIcon::Disabled, state);
+    }
+
+    QPixmap pixmap(const QSize& size, QIcon::Mode, QIcon::State state) override {
+        return source_.pixmap(size, 1.0, QIcon::Disabled, state);
+    }
+
+    QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State state) override {
+        return source_.actualSize(size, QIcon::Disabled, state);
+    }
+
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State state) override {
+        return source_.availableSizes(QIcon::Disabled, state);
+    }
+
+    QIconEngine* clone() const override { return new DimmedIconEngine(source_); }
+
+    bool isNull() override { return source_.isNull(); }
+
+private:
+    QIcon source_;
+};
+
 } // namespace
+
+QIcon dimmedIcon(const QIcon& icon) {
+    if (icon.isNull())
+        return {};
+    return QIcon(new DimmedIconEngine(icon));
+}
 
 QIcon symbolIcon(std::string_view symbol) {
     for (const SymbolEntry& entry : symbols) {
         if (entry.symbol != symbol)
             continue;
-        const QIcon fallback = QApplication::style()->standardIcon(entry.fallback);
-        return QIcon::fromTheme(QString::fromLatin1(entry.themeName), fallback);
+        // The built-in icon is made only when the theme has none: making it costs a style lookup
+        // for every icon shown.
+        QIcon themed = QIcon::fromTheme(QString::fromLatin1(entry.themeName));
+        if (themed.isNull() || themed.availableSizes().isEmpty())
+            return QApplication::style()->standardIcon(entry.fallback);
+        return themed;
     }
     return QApplication::style()->standardIcon(QStyle::SP_FileIcon);
 }

@@ -10,4 +10,8 @@ namespace corvella {
 // icon when the theme has none.
 QIcon symbolIcon(std::string_view symbol);
 
+// `icon` in its disabled look in every mode, drawn at the size asked for when it is first painted
+// rather than when it is made.
+QIcon dimmedIcon(const QIcon& icon);
+
 } // namespace corvella

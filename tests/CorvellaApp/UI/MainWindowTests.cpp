@@ -4,6 +4,7 @@
 #include "CorvellaApp/Notifications/NotificationManager.h"
 #include "CorvellaApp/UI/ContentView.h"
 #include "CorvellaApp/UI/MainWindow.h"
+#include "CorvellaApp/UI/SymbolIcon.h"
 #include "tests/support/SimulatedHostFixture.h"
 
 #include <QAction>
@@ -144,6 +145,30 @@ TEST_F(MainWindowTest, AssigningThePageFromOutsideMovesTheHighlightThePageAndThe
     EXPECT_EQ(window()->focusWidget(), sidebar());
     EXPECT_EQ(sidebar()->item(5)->data(ContentView::iconToneRole).toString(), QStringLiteral("primary"));
     EXPECT_EQ(sidebar()->item(0)->data(ContentView::iconToneRole).toString(), QStringLiteral("secondary"));
+}
+
+TEST_F(MainWindowTest, TheSelectedRowShowsItsSymbolAndTheOthersItsDisabledLookAtEverySize) {
+    presenter->showMainWindow();
+    for (const QSize size : {QSize(16, 16), QSize(32, 32), QSize(48, 48)}) {
+        for (int row = 0; row < sidebar()->count(); ++row) {
+            const SidebarSection section = allSidebarSections[static_cast<std::size_t>(row)];
+            const QIcon source = symbolIcon(ContentView::symbol(section));
+            const bool selected = row == sidebar()->currentRow();
+            const QImage expected = source.pixmap(size, selected ? QIcon::Normal : QIcon::Disabled).toImage();
+            // Whatever mode the row is drawn in, a secondary icon keeps its disabled look.
+            for (const QIcon::Mode mode : {QIcon::Normal, QIcon::Selected}) {
+                if (selected && mode != QIcon::Normal)
+                    continue;
+                const QImage shown = sidebar()->item(row)->icon().pixmap(size, mode).toImage();
+                EXPECT_EQ(shown, expected) << "row " << row << " at " << size.width() << " px, mode " << mode;
+            }
+        }
+    }
+}
+
+TEST(SymbolIconTest, ADimmedNullIconStaysNull) {
+    EXPECT_TRUE(dimmedIcon(QIcon()).isNull());
+    EXPECT_FALSE(dimmedIcon(symbolIcon("gearshape")).isNull());
 }
 
 TEST_F(MainWindowTest, ChoosingARowSelectsItsPageAndEachVisitBuildsThePageAnew) {
