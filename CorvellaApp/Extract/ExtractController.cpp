@@ -429,8 +429,16 @@ ExtractController& ExtractController::shared() {
         Dependencies dependencies;
         dependencies.extract = pipeline();
         dependencies.showWindow = [made] { ExtractWindow::shared(*made).present(); };
-        dependencies.closeWindow = [made] { ExtractWindow::shared(*made).close(); };
-        dependencies.isWindowVisible = [made] { return ExtractWindow::shared(*made).isVisible(); };
+        // A window never made is neither open nor to be closed: the start of the program does
+        // not pay for building it.
+        dependencies.closeWindow = [] {
+            if (ExtractWindow* window = ExtractWindow::existing())
+                window->close();
+        };
+        dependencies.isWindowVisible = [] {
+            const ExtractWindow* window = ExtractWindow::existing();
+            return window && window->isVisible();
+        };
         dependencies.chooseFolder = [made](const std::filesystem::path& archive,
                                            std::function<void(std::optional<std::filesystem::path>)> chosen) {
             ExtractWindow::shared(*made).chooseFolder(archive, std::move(chosen));

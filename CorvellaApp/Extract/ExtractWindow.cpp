@@ -27,10 +27,17 @@ ExtractWindow::ExtractWindow(ExtractController& controller, QWidget* parent)
     layout->addWidget(view_);
 }
 
+namespace {
+ExtractWindow* sharedWindow = nullptr;
+} // namespace
+
 ExtractWindow& ExtractWindow::shared(ExtractController& controller) {
-    static ExtractWindow* const window = new ExtractWindow(controller);
-    return *window;
+    if (!sharedWindow)
+        sharedWindow = new ExtractWindow(controller);
+    return *sharedWindow;
 }
+
+ExtractWindow* ExtractWindow::existing() { return sharedWindow; }
 
 void ExtractWindow::present() {
     if (!isVisible()) {

@@ -21,6 +21,8 @@ public:
 
     // The program's window for the shared queue, made on first use.
     static ExtractWindow& shared(ExtractController& controller);
+    // The shared window if it has been made, without making it.
+    static ExtractWindow* existing();
 
     // Centres the window when it is hidden, then shows it, raises it and activates it.
     void present();
