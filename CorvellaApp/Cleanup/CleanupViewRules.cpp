@@ -4,6 +4,14 @@
 
 namespace corvella::CleanupViewRules {
 
+CleanupViewModel::PathSet ticked(CleanupViewModel::PathSet selection, const std::string& path, bool on) {
+    if (on)
+        selection.insert(path);
+    else
+        selection.erase(path);
+    return selection;
+}
+
 const char* tabTitle(Tab tab) {
     switch (tab) {
     case Tab::junk:

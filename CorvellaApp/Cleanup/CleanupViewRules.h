@@ -18,6 +18,9 @@ inline constexpr Tab allTabs[] = {Tab::junk, Tab::largeFiles, Tab::oldDownloads,
 // The English title of a tab (the key of its translation).
 const char* tabTitle(Tab tab);
 
+// A selection with `path` ticked (`on`) or unticked.
+CleanupViewModel::PathSet ticked(CleanupViewModel::PathSet selection, const std::string& path, bool on);
+
 // --- Junk files -------------------------------------------------------------------------------
 // The size of every location, a nested one counted inside the one holding it, an unmeasured one
 // as 0.

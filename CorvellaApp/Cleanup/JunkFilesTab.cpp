@@ -155,12 +155,7 @@ void JunkFilesTab::rebuildRows() {
 
         const std::string path = target.path;
         connect(tick, &QCheckBox::toggled, this, [this, path](bool on) {
-            CleanupViewModel::PathSet selection = model_.junkSelection();
-            if (on)
-                selection.insert(path);
-            else
-                selection.erase(path);
-            model_.setJunkSelection(std::move(selection));
+            model_.setJunkSelection(CleanupViewRules::ticked(model_.junkSelection(), path, on));
         });
         rows_[path] = Row{tick, size};
     }

@@ -1,6 +1,7 @@
 #include "CorvellaApp/Cleanup/UninstallChooser.h"
 
 #include "CorvellaApp/Cleanup/CleanupViewModel.h"
+#include "CorvellaApp/Cleanup/CleanupViewRules.h"
 #include "CorvellaApp/Cleanup/CleanupWidgets.h"
 #include "CorvellaApp/Cleanup/UninstallRow.h"
 #include "CorvellaApp/Cleanup/UninstallRules.h"
@@ -207,12 +208,7 @@ void UninstallChooser::refreshRows() {
             auto* row = new UninstallRow(app.path, QString::fromStdString(app.name), 28, list_);
             const std::string path = app.path;
             connect(row, &UninstallRow::toggled, this, [this, path](bool on) {
-                auto selection = model_.appSelection();
-                if (on)
-                    selection.insert(path);
-                else
-                    selection.erase(path);
-                model_.setAppSelection(std::move(selection));
+                model_.setAppSelection(CleanupViewRules::ticked(model_.appSelection(), path, on));
             });
             row->setOpener(tr("Review what it left"), tr("Review what %1 left").arg(QString::fromStdString(app.name)),
                            [this, path] { model_.prepareUninstall(path); });

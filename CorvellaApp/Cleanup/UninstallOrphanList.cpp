@@ -1,6 +1,7 @@
 #include "CorvellaApp/Cleanup/UninstallOrphanList.h"
 
 #include "CorvellaApp/Cleanup/CleanupViewModel.h"
+#include "CorvellaApp/Cleanup/CleanupViewRules.h"
 #include "CorvellaApp/Cleanup/CleanupWidgets.h"
 #include "CorvellaApp/Cleanup/UninstallRow.h"
 #include "CorvellaApp/Cleanup/UninstallRules.h"
@@ -140,12 +141,7 @@ void UninstallOrphanList::refreshGroups() {
                 row->setSize(UninstallRules::bytes(item.bytes));
                 const std::string path = item.path;
                 connect(row, &UninstallRow::toggled, this, [this, path](bool on) {
-                    auto selection = model_.orphanSelection();
-                    if (on)
-                        selection.insert(path);
-                    else
-                        selection.erase(path);
-                    model_.setOrphanSelection(std::move(selection));
+                    model_.setOrphanSelection(CleanupViewRules::ticked(model_.orphanSelection(), path, on));
                 });
                 row->setReveal([this, path] {
                     if (reveal_)

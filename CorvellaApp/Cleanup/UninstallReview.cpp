@@ -1,6 +1,7 @@
 #include "CorvellaApp/Cleanup/UninstallReview.h"
 
 #include "CorvellaApp/Cleanup/CleanupViewModel.h"
+#include "CorvellaApp/Cleanup/CleanupViewRules.h"
 #include "CorvellaApp/Cleanup/CleanupWidgets.h"
 #include "CorvellaApp/Cleanup/UninstallRow.h"
 #include "CorvellaApp/Cleanup/UninstallRules.h"
@@ -144,12 +145,7 @@ void UninstallReview::refreshRows() {
         row->setChecked(model_.uninstallSelection().contains(item.path));
         const std::string path = item.path;
         connect(row, &UninstallRow::toggled, this, [this, path](bool on) {
-            auto selection = model_.uninstallSelection();
-            if (on)
-                selection.insert(path);
-            else
-                selection.erase(path);
-            model_.setUninstallSelection(std::move(selection));
+            model_.setUninstallSelection(CleanupViewRules::ticked(model_.uninstallSelection(), path, on));
         });
         row->setReveal([this, path] {
             if (reveal_)

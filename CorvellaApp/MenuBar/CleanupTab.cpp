@@ -201,12 +201,7 @@ void CleanupTab::rebuildRows() {
         box->setChecked(model_.junkSelection().contains(target.path));
         const std::string path = target.path;
         connect(box, &QCheckBox::toggled, this, [this, path](bool on) {
-            CleanupViewModel::PathSet selection = model_.junkSelection();
-            if (on)
-                selection.insert(path);
-            else
-                selection.erase(path);
-            model_.setJunkSelection(std::move(selection));
+            model_.setJunkSelection(CleanupViewRules::ticked(model_.junkSelection(), path, on));
         });
         line->addWidget(box, 1);
         const auto size = sizes.find(target.path);
