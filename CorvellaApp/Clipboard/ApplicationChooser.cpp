@@ -2,10 +2,12 @@
 
 #include "CorvellaApp/UI/ApplicationIcon.h"
 
+#include <QBoxLayout>
 #include <QCollator>
 #include <QDialogButtonBox>
 #include <QEvent>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -83,6 +85,28 @@ bool ApplicationChooser::matches(const host::InstalledApplication& application, 
     return std::all_of(words.begin(), words.end(), [&](const QString& word) {
         return name.contains(word, Qt::CaseInsensitive) || identifier.contains(word, Qt::CaseInsensitive);
     });
+}
+
+QLabel* ApplicationChooser::addListedApplication(QBoxLayout* layout, QWidget* row,
+                                                 const host::Workspace& workspace,
+                                                 const std::string& identifier, const QString& iconName,
+                                                 const QString& labelName) {
+    auto* label = new QLabel(row);
+    label->setObjectName(labelName);
+    if (const auto app = workspace.installedApplication(identifier)) {
+        if (const QIcon appIcon = applicationIcon(app->icon); !appIcon.isNull()) {
+            auto* icon = new QLabel(row);
+            icon->setObjectName(iconName);
+            icon->setPixmap(appIcon.pixmap(18, 18));
+            layout->addWidget(icon);
+        }
+        label->setText(shownName(*app));
+    } else {
+        label->setText(QString::fromStdString(identifier));
+        label->setForegroundRole(QPalette::PlaceholderText);
+    }
+    layout->addWidget(label);
+    return label;
 }
 
 QString ApplicationChooser::shownName(const host::InstalledApplication& application) {

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+class QBoxLayout;
+class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
@@ -30,6 +32,12 @@ public:
     static bool matches(const host::InstalledApplication& application, const QString& search);
     // The name shown for an application: its name, or its identifier when it has none.
     static QString shownName(const host::InstalledApplication& application);
+    // Adds to `layout` (of `row`) the label of a listed application: its icon and shown name, or,
+    // when it is not installed (any more), its identifier, dimmed. The icon label is named
+    // `iconName`; the returned name label is named `labelName`.
+    static QLabel* addListedApplication(QBoxLayout* layout, QWidget* row, const host::Workspace& workspace,
+                                        const std::string& identifier, const QString& iconName,
+                                        const QString& labelName);
 
     // Narrows the list to the applications matching `search`, as typing it does.
     void setSearchText(const QString& search);

@@ -1,7 +1,6 @@
 #include "CorvellaApp/Clipboard/ExcludedAppsList.h"
 
 #include "CorvellaApp/Clipboard/ApplicationChooser.h"
-#include "CorvellaApp/UI/ApplicationIcon.h"
 #include "Host/Host.h"
 
 #include <QApplication>
@@ -61,21 +60,8 @@ void ExcludedAppsList::reload() {
         row->setProperty("identifier", QString::fromStdString(identifier));
         auto* rowLayout = new QHBoxLayout(row);
         rowLayout->setContentsMargins(0, 0, 0, 0);
-        auto* label = new QLabel(row);
-        label->setObjectName(QStringLiteral("excludedAppLabel"));
-        if (const auto app = workspace.installedApplication(identifier)) {
-            if (const QIcon appIcon = applicationIcon(app->icon); !appIcon.isNull()) {
-                auto* icon = new QLabel(row);
-                icon->setObjectName(QStringLiteral("excludedAppIcon"));
-                icon->setPixmap(appIcon.pixmap(18, 18));
-                rowLayout->addWidget(icon);
-            }
-            label->setText(ApplicationChooser::shownName(*app));
-        } else {
-            label->setText(QString::fromStdString(identifier));
-            label->setForegroundRole(QPalette::PlaceholderText);
-        }
-        rowLayout->addWidget(label);
+        ApplicationChooser::addListedApplication(rowLayout, row, workspace, identifier,
+                                                 QStringLiteral("excludedAppIcon"), QStringLiteral("excludedAppLabel"));
         rowLayout->addStretch();
         auto* remove = new QToolButton(row);
         remove->setObjectName(QStringLiteral("excludedAppRemoveButton"));

@@ -1,7 +1,6 @@
 #include "CorvellaApp/System/IdleQuitList.h"
 
 #include "CorvellaApp/Clipboard/ApplicationChooser.h"
-#include "CorvellaApp/UI/ApplicationIcon.h"
 #include "CorvellaCore/Memory/IdleQuit.h"
 #include "Host/Host.h"
 
@@ -73,22 +72,9 @@ QWidget* IdleQuitList::makeRow(const std::string& identifier, std::int64_t minut
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
 
-    auto* label = new QLabel(row);
-    label->setObjectName(QStringLiteral("idleQuitAppLabel"));
-    if (const auto app = host::current().workspace.installedApplication(identifier)) {
-        if (const QIcon appIcon = applicationIcon(app->icon); !appIcon.isNull()) {
-            auto* icon = new QLabel(row);
-            icon->setObjectName(QStringLiteral("idleQuitAppIcon"));
-            icon->setPixmap(appIcon.pixmap(18, 18));
-            layout->addWidget(icon);
-        }
-        label->setText(ApplicationChooser::shownName(*app));
-    } else {
-        // Not installed (any more): the rule stays, named by its identifier.
-        label->setText(QString::fromStdString(identifier));
-        label->setForegroundRole(QPalette::PlaceholderText);
-    }
-    layout->addWidget(label);
+    // A rule for an application no longer installed stays, named by its identifier.
+    ApplicationChooser::addListedApplication(layout, row, host::current().workspace, identifier,
+                                             QStringLiteral("idleQuitAppIcon"), QStringLiteral("idleQuitAppLabel"));
     layout->addStretch(1);
 
     auto* picker = new QComboBox(row);
