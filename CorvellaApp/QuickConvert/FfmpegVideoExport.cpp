@@ -1,7 +1,8 @@
 #include "CorvellaApp/QuickConvert/FfmpegVideoExport.h"
 
-#include "CorvellaApp/QuickConvert/QuickConverter.h"
 #include "CorvellaCore/QuickConvert/QuickConvert.h"
+
+#include <QCoreApplication>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -115,7 +116,10 @@ VideoExport::Result failed() {
 }
 
 VideoExport::Result unreadable() {
-    return {VideoExport::Status::failed, QuickConverter::description(QuickConverter::Failure::unreadable)};
+    // The converter's own text for an unreadable file (this code runs in the codec module, which
+    // does not hold the converter).
+    return {VideoExport::Status::failed,
+            QCoreApplication::translate("corvella::QuickConverter", "Couldn't read this file.")};
 }
 
 // A stream copy of every picture and sound stream into MP4.

@@ -1,8 +1,7 @@
 #include "CorvellaApp/QuickConvert/QuickConvertController.h"
 
 #include "CorvellaApp/DropZone/DropZoneController.h"
-#include "CorvellaApp/QuickConvert/FfmpegVideoExport.h"
-#include "CorvellaApp/QuickConvert/LinuxImageCodec.h"
+#include "CorvellaApp/QuickConvert/CodecLoader.h"
 #include "CorvellaApp/QuickConvert/QuickConvertWindow.h"
 #include "CorvellaApp/UI/SettingsViewModel.h"
 #include "Host/Host.h"
@@ -215,7 +214,7 @@ QuickConvertController& QuickConvertController::shared() {
             QThreadPool::globalInstance()->start([source, options, completion = std::move(completion)]() mutable {
                 Outcome outcome;
                 try {
-                    outcome = QuickConverter::convertImage(source, options, LinuxImageCodec::shared());
+                    outcome = QuickConverter::convertImage(source, options, CodecLoader::shared().images());
                 } catch (const QuickConverter::ConversionError& error) {
                     outcome = error.text();
                 }
@@ -233,7 +232,7 @@ QuickConvertController& QuickConvertController::shared() {
                 try {
                     outcome = QuickConverter::convertVideo(
                         source, preset, [&queue, progress](double fraction) { queue.post([progress, fraction] { progress(fraction); }); },
-                        stop, FfmpegVideoExport::shared());
+                        stop, CodecLoader::shared().videos());
                 } catch (const QuickConverter::ConversionError& error) {
                     outcome = error.text();
                 }

@@ -34,6 +34,9 @@ const char* english(Failure failure) {
         return QT_TRANSLATE_NOOP("corvella::QuickConverter",
                                  "This video's format doesn't fit in MP4 as it is. Choose H.264 or HEVC.");
     case Failure::cancelled: return QT_TRANSLATE_NOOP("corvella::QuickConverter", "Stopped.");
+    case Failure::convertersMissing:
+        return QT_TRANSLATE_NOOP("corvella::QuickConverter",
+                                 "Corvella's converters couldn't be loaded. Reinstalling Corvella may fix this.");
     }
     return "";
 }

@@ -32,7 +32,8 @@ struct ImageOptions {
     bool operator==(const ImageOptions&) const = default;
 };
 
-enum class Failure { unreadable, unwritable, unsupportedInMP4, cancelled };
+// convertersMissing: the module with the picture and video converters could not be loaded.
+enum class Failure { unreadable, unwritable, unsupportedInMP4, cancelled, convertersMissing };
 
 // The text the user reads for a failure, in the interface language.
 QString description(Failure failure);

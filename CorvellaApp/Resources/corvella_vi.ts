@@ -2369,6 +2369,10 @@
         <source>Stopped.</source>
         <translation>Đã dừng.</translation>
     </message>
+    <message>
+        <source>Corvella&apos;s converters couldn&apos;t be loaded. Reinstalling Corvella may fix this.</source>
+        <translation>Không tải được bộ chuyển đổi của Corvella. Cài đặt lại Corvella có thể khắc phục lỗi này.</translation>
+    </message>
 </context>
 <context>
     <name>corvella::QuickToggleButton</name>

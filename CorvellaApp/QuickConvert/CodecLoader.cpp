@@ -1,0 +1,101 @@
+#include "CorvellaApp/QuickConvert/CodecLoader.h"
+
+#include "CorvellaApp/QuickConvert/CodecLibrary.h"
+#include "CorvellaApp/QuickConvert/QuickConverter.h"
+#include "Host/Host.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLibrary>
+
+#include <algorithm>
+
+#ifndef CORVELLA_CODECS_RELATIVE_DIR
+#define CORVELLA_CODECS_RELATIVE_DIR "../lib/corvella"
+#endif
+#ifndef CORVELLA_CODECS_INSTALL_DIR
+#define CORVELLA_CODECS_INSTALL_DIR "/usr/local/lib/corvella"
+#endif
+
+namespace corvella {
+
+CodecLoader::CodecLoader(std::vector<QString> candidates) : candidates_(std::move(candidates)) {}
+
+CodecLoader::~CodecLoader() = default;
+
+std::vector<QString> CodecLoader::defaultCandidates() {
+    std::vector<QString> candidates;
+    const QString name = QString::fromLatin1(codecModuleFileName);
+    if (QCoreApplication::instance()) {
+        const QDir programFolder(QCoreApplication::applicationDirPath());
+        candidates.push_back(programFolder.filePath(name));
+        candidates.push_back(
+            QDir::cleanPath(programFolder.filePath(QStringLiteral(CORVELLA_CODECS_RELATIVE_DIR "/") + name)));
+    }
+    const QString installed = QDir(QStringLiteral(CORVELLA_CODECS_INSTALL_DIR)).filePath(name);
+    if (std::find(candidates.begin(), candidates.end(), installed) == candidates.end())
+        candidates.push_back(installed);
+    return candidates;
+}
+
+void CodecLoader::load() {
+    host::Log& log = host::current().log;
+    QStringList reasons;
+    for (const QString& candidate : candidates_) {
+        if (!QFileInfo::exists(candidate)) {
+            reasons << candidate + QStringLiteral(": not found");
+            continue;
+        }
+        auto module = std::make_unique<QLibrary>(candidate);
+        if (!module->load()) {
+            reasons << module->errorString();
+            continue;
+        }
+        const auto entry = reinterpret_cast<CodecLibraryEntry>(module->resolve(codecLibraryEntryName));
+        if (!entry) {
+            // A module built for another version of the interface has another entry point.
+            reasons << candidate + QStringLiteral(": no ") + QLatin1String(codecLibraryEntryName);
+            module->unload();
+            continue;
+        }
+        library_ = entry();
+        if (library_) {
+            // Kept loaded for the life of the process (a QLibrary going away leaves it loaded).
+            module_ = std::move(module);
+            log.info(host::LogCategory::quickConvert,
+                     "loaded the converters from " + candidate.toStdString());
+            return;
+        }
+        reasons << candidate + QStringLiteral(": the module gave no converters");
+    }
+    if (reasons.isEmpty())
+        reasons << QStringLiteral("no place to look");
+    log.error(host::LogCategory::quickConvert,
+              "couldn't load the converters: " + reasons.join(QStringLiteral("; ")).toStdString());
+}
+
+CodecLibrary& CodecLoader::library() {
+    std::call_once(once_, [this] {
+        tried_ = true;
+        load();
+    });
+    if (!library_)
+        throw QuickConverter::ConversionError(QuickConverter::Failure::convertersMissing);
+    return *library_;
+}
+
+ImageCodec& CodecLoader::images() {
+    return library().images();
+}
+
+VideoExport& CodecLoader::videos() {
+    return library().videos();
+}
+
+CodecLoader& CodecLoader::shared() {
+    static CodecLoader* const loader = new CodecLoader(defaultCandidates());
+    return *loader;
+}
+
+} // namespace corvella

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QString>
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+class QLibrary;
+
+namespace corvella {
+
+class CodecLibrary;
+class ImageCodec;
+class VideoExport;
+
+// Loads the codec module on first use. The program does not link the image, metadata, colour and
+// video libraries: they come in with the module the first time a file is converted, so a start
+// (and every run that converts nothing) maps none of them. Safe to use from many threads at once.
+class CodecLoader {
+public:
+    // Tries the files in `candidates` in order; the first that loads and has the entry point wins.
+    explicit CodecLoader(std::vector<QString> candidates);
+    ~CodecLoader();
+    CodecLoader(const CodecLoader&) = delete;
+    CodecLoader& operator=(const CodecLoader&) = delete;
+
+    // The module's library, loaded on the first call. Throws `QuickConverter::ConversionError`
+    // (converters missing) when no candidate loads, after logging why; a failed load is not
+    // tried again.
+    CodecLibrary& library();
+    ImageCodec& images();
+    VideoExport& videos();
+
+    // Whether a load has been tried yet (successful or not).
+    bool tried() const { return tried_; }
+
+    // Where the program looks for the module: next to the program (the build folder, or a
+    // self-contained install), then the library folder of an install relative to the program,
+    // then the library folder of the configured install prefix.
+    static std::vector<QString> defaultCandidates();
+
+    // The program's one loader, over the default candidates.
+    static CodecLoader& shared();
+
+private:
+    void load();
+
+    std::vector<QString> candidates_;
+    std::once_flag once_;
+    // Never unloaded: the codecs' threads and static objects live in the module.
+    std::unique_ptr<QLibrary> module_;
+    CodecLibrary* library_ = nullptr;
+    std::atomic<bool> tried_{false};
+};
+
+} // namespace corvella

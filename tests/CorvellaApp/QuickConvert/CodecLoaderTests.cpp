@@ -1,0 +1,146 @@
+#include "CorvellaApp/QuickConvert/CodecLibrary.h"
+#include "CorvellaApp/QuickConvert/CodecLoader.h"
+#include "CorvellaApp/QuickConvert/QuickConverter.h"
+#include "tests/CorvellaApp/QuickConvert/MediaFixtures.h"
+#include "tests/support/SimulatedHostFixture.h"
+#include "tests/support/TemporaryDirectory.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QImageReader>
+
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace corvella {
+namespace {
+
+namespace fs = std::filesystem;
+using QuickConverter::ConversionError;
+using QuickConverter::Failure;
+
+// The built module: the real file the program loads.
+const QString builtModule = QStringLiteral(CORVELLA_TEST_CODEC_MODULE);
+
+bool mapped(const std::string& fragment) {
+    std::ifstream maps("/proc/self/maps");
+    const std::string text((std::istreambuf_iterator<char>(maps)), std::istreambuf_iterator<char>());
+    return text.find(fragment) != std::string::npos;
+}
+
+// The file whose code or data holds `address` (a vtable tells which copy of a class an object is).
+std::string fileHolding(const void* address) {
+    Dl_info info{};
+    if (dladdr(address, &info) == 0 || !info.dli_fname)
+        return {};
+    return info.dli_fname;
+}
+
+std::string vtableFileOf(const void* object) {
+    return fileHolding(*static_cast<void* const*>(object));
+}
+
+TEST(CodecLoaderTest, LoadsTheModuleOnFirstUseAndConvertsThroughIt) {
+    test::TemporaryDirectory folder;
+    QImage picture(30, 10, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    const fs::path source = folder.file("red.png");
+    ASSERT_TRUE(picture.save(QString::fromStdString(source.string()), "png"));
+
+    // A missing file first: the loader goes on to the next place.
+    CodecLoader loader(
+        {folder.path().string().c_str() + QStringLiteral("/missing/corvella-codecs.so"), builtModule});
+    EXPECT_FALSE(loader.tried());
+    EXPECT_FALSE(mapped("corvella-codecs.so")) << "nothing loads the module before it is asked for";
+
+    QuickConverter::ImageOptions options;
+    options.format = ImageFormat::jpeg;
+    const std::string made = QuickConverter::convertImage(source.string(), options, loader.images());
+
+    EXPECT_TRUE(loader.tried());
+    EXPECT_TRUE(mapped("corvella-codecs.so"));
+    // The codec used is the module's own, not the copy this test program links.
+    EXPECT_EQ(QFileInfo(QString::fromStdString(vtableFileOf(&loader.images()))).canonicalFilePath(),
+              QFileInfo(builtModule).canonicalFilePath());
+    EXPECT_EQ(QFileInfo(QString::fromStdString(vtableFileOf(&loader.videos()))).canonicalFilePath(),
+              QFileInfo(builtModule).canonicalFilePath());
+    QImageReader reader(QString::fromStdString(made));
+    EXPECT_EQ(reader.format(), "jpeg");
+    EXPECT_EQ(reader.size(), QSize(30, 10));
+
+    // The media export answers too.
+    const fs::path sound = folder.file("tone.wav");
+    ASSERT_TRUE(test::writeWave(sound, 0.2));
+    EXPECT_EQ(loader.videos().check(sound.string(), VideoPreset::audioM4A),
+              VideoExport::Compatibility::compatible);
+
+    // Loaded once: later calls give the same library.
+    EXPECT_EQ(&loader.library(), &loader.library());
+    EXPECT_TRUE(
+        test::simulatedHost().log.contains(host::LogCategory::quickConvert, "loaded the converters from"));
+}
+
+TEST(CodecLoaderTest, WhenNoModuleLoadsEveryConversionFailsWithTheMessageAndTheReasonIsLogged) {
+    test::TemporaryDirectory folder;
+    const fs::path notALibrary = folder.write("corvella-codecs.so", "plain text, no library\n");
+    // A real library without the entry point (a module built against another interface looks so).
+    const QString withoutEntry =
+        QString::fromStdString(fileHolding(reinterpret_cast<const void*>(&qVersion)));
+    ASSERT_FALSE(withoutEntry.isEmpty());
+
+    const struct {
+        const char* name;
+        std::vector<QString> candidates;
+        std::string logged;
+    } cases[] = {
+        {"nowhere to look", {}, "no place to look"},
+        {"missing file", {QString::fromStdString(folder.file("none.so").string())}, "none.so: not found"},
+        {"not a library", {QString::fromStdString(notALibrary.string())}, notALibrary.string()},
+        {"no entry point", {withoutEntry}, "corvella_codec_library_v1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::simulatedHost().log.clear();
+        CodecLoader loader(c.candidates);
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            try {
+                loader.images();
+                ADD_FAILURE() << "the loader gave a codec";
+            } catch (const ConversionError& error) {
+                EXPECT_EQ(error.failure(), Failure::convertersMissing);
+                EXPECT_EQ(error.text(), QuickConverter::description(Failure::convertersMissing));
+                EXPECT_FALSE(error.text().isEmpty());
+            }
+            EXPECT_THROW(loader.videos(), ConversionError);
+        }
+        // Logged once, with the reason, and not tried again on the next file.
+        const auto lines = test::simulatedHost().log.lines();
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0].level, host::LogLevel::error);
+        EXPECT_NE(lines[0].message.find("couldn't load the converters"), std::string::npos)
+            << lines[0].message;
+        EXPECT_NE(lines[0].message.find(c.logged), std::string::npos) << lines[0].message;
+    }
+    EXPECT_FALSE(mapped("corvella-codecs.so"));
+}
+
+TEST(CodecLoaderTest, ThePlacesToLookStartBesideTheProgram) {
+    const std::vector<QString> candidates = CodecLoader::defaultCandidates();
+    ASSERT_GE(candidates.size(), 2u);
+    EXPECT_EQ(candidates.front(),
+              QDir(QCoreApplication::applicationDirPath()).filePath("corvella-codecs.so"));
+    for (const QString& candidate : candidates) {
+        EXPECT_TRUE(QDir::isAbsolutePath(candidate)) << candidate.toStdString();
+        EXPECT_TRUE(candidate.endsWith("/corvella/corvella-codecs.so") || candidate == candidates.front())
+            << candidate.toStdString();
+    }
+}
+
+} // namespace
+} // namespace corvella
