@@ -17,6 +17,8 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace corvella {
 namespace {
@@ -74,16 +76,35 @@ TEST(CodecLoaderTest, LoadsTheModuleOnFirstUseAndConvertsThroughIt) {
     EXPECT_EQ(reader.format(), "jpeg");
     EXPECT_EQ(reader.size(), QSize(30, 10));
 
-    // The media export answers too.
+    // The media export works from the module too: a sound file becomes an M4A.
     const fs::path sound = folder.file("tone.wav");
     ASSERT_TRUE(test::writeWave(sound, 0.2));
-    EXPECT_EQ(loader.videos().check(sound.string(), VideoPreset::audioM4A),
-              VideoExport::Compatibility::compatible);
+    EXPECT_EQ(loader.videos().check(sound.string(), VideoPreset::audioM4A), VideoExport::Compatibility::compatible);
+    const std::string exported =
+        QuickConverter::convertVideo(sound.string(), VideoPreset::audioM4A, [](double) {}, {}, loader.videos());
+    EXPECT_EQ(fs::path(exported).extension(), ".m4a");
+    EXPECT_GT(fs::file_size(exported), 0u);
 
     // Loaded once: later calls give the same library.
     EXPECT_EQ(&loader.library(), &loader.library());
     EXPECT_TRUE(
         test::simulatedHost().log.contains(host::LogCategory::quickConvert, "loaded the converters from"));
+}
+
+TEST(CodecLoaderTest, ConversionsStartingAtOnceLoadTheModuleOnce) {
+    CodecLoader loader({builtModule});
+    std::vector<ImageCodec*> seen(8, nullptr);
+    {
+        std::vector<std::jthread> threads;
+        for (std::size_t i = 0; i < seen.size(); ++i)
+            threads.emplace_back([&loader, &seen, i] { seen[i] = &loader.images(); });
+    }
+    for (ImageCodec* codec : seen)
+        EXPECT_EQ(codec, seen.front());
+    int loads = 0;
+    for (const auto& line : test::simulatedHost().log.lines())
+        loads += line.message.find("loaded the converters from") != std::string::npos;
+    EXPECT_EQ(loads, 1);
 }
 
 TEST(CodecLoaderTest, WhenNoModuleLoadsEveryConversionFailsWithTheMessageAndTheReasonIsLogged) {
