@@ -79,9 +79,10 @@ TEST(CodecLoaderTest, LoadsTheModuleOnFirstUseAndConvertsThroughIt) {
     // The media export works from the module too: a sound file becomes an M4A.
     const fs::path sound = folder.file("tone.wav");
     ASSERT_TRUE(test::writeWave(sound, 0.2));
-    EXPECT_EQ(loader.videos().check(sound.string(), VideoPreset::audioM4A), VideoExport::Compatibility::compatible);
-    const std::string exported =
-        QuickConverter::convertVideo(sound.string(), VideoPreset::audioM4A, [](double) {}, {}, loader.videos());
+    EXPECT_EQ(loader.videos().check(sound.string(), VideoPreset::audioM4A),
+              VideoExport::Compatibility::compatible);
+    const std::string exported = QuickConverter::convertVideo(
+        sound.string(), VideoPreset::audioM4A, [](double) {}, {}, loader.videos());
     EXPECT_EQ(fs::path(exported).extension(), ".m4a");
     EXPECT_GT(fs::file_size(exported), 0u);
 
