@@ -5,7 +5,9 @@
 # two programs take turns, on one private X display and session bus; medians and their ratios
 # are printed at the end.
 #
-# usage: bench/start.sh [--runs N] [--settle-ms N] [corvella binary]
+# usage: bench/start.sh [--runs N] [--settle-ms N] [--fixture program] [corvella binary]
+#   --fixture puts another program in the fixture's place, such as an earlier build of corvella,
+#   to compare two builds side by side.
 #   builds the fixture and timer first with:
 #   cmake --preset bench && cmake --build --preset bench -j4 --target StartupFixture WindowStartTimer
 set -euo pipefail
@@ -13,15 +15,17 @@ cd "$(dirname "$0")/.."
 
 runs=15
 settle_ms=1000
+fixture=build/bench/bench/StartupFixture
 while [[ $# -gt 0 ]]; do
     case "$1" in
     --runs) runs="$2"; shift 2 ;;
     --settle-ms) settle_ms="$2"; shift 2 ;;
+    --fixture) fixture="$2"; shift 2 ;;
     *) break ;;
     esac
 done
 program="$(realpath "${1:-build/release/corvella}")"
-fixture="$(realpath build/bench/bench/StartupFixture)"
+fixture="$(realpath "$fixture")"
 timer="$(realpath build/bench/bench/WindowStartTimer)"
 
 if [[ -z "${START_BENCH_IN_SESSION:-}" ]]; then
@@ -36,7 +40,7 @@ if [[ -z "${START_BENCH_IN_SESSION:-}" ]]; then
         sleep 0.05
     done
     START_BENCH_IN_SESSION=1 DISPLAY=":$(head -n1 "$work/display")" \
-        dbus-run-session -- "$0" --runs "$runs" --settle-ms "$settle_ms" "$program"
+        dbus-run-session -- "$0" --runs "$runs" --settle-ms "$settle_ms" --fixture "$fixture" "$program"
     exit $?
 fi
 
