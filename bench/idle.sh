@@ -4,7 +4,7 @@
 # folders, so nothing of the user's desktop is touched or counted.
 #
 # usage: bench/idle.sh [--seconds N] [--settle N] [--runs N] [--strace N] [--no-window-manager]
-#                      [--] [program [args...]]
+#                      [--no-keyring] [--] [program [args...]]
 #   program   defaults to build/release/corvella --launched-at-login (started as at login: no
 #             window, nothing copied)
 #   --seconds the measured window (60)
@@ -16,6 +16,10 @@
 #             where its time went (the busiest functions)
 #   --trace   after the window, attach `strace -f -tt` for N seconds and print every system call
 #             (the last 200 lines), to see what wakes it
+#
+# Each run has a keyring daemon of its own, unlocked as at a desktop login, so the clipboard
+# history opens and its watcher looks (--no-keyring leaves the keyring to the bus's activation,
+# which prompts, fails and leaves the history closed). Each run says whether the watcher looked.
 #
 # The display is given the root window properties of a window manager that manages no window yet
 # (WindowManagerStandIn, built with the bench preset), as on a desktop; --no-window-manager leaves
@@ -35,6 +39,7 @@ strace_seconds=0
 trace_seconds=0
 perf_seconds=0
 window_manager=1
+with_keyring=1
 while [[ $# -gt 0 ]]; do
     case "$1" in
     --seconds) seconds="$2"; shift 2 ;;
@@ -44,6 +49,7 @@ while [[ $# -gt 0 ]]; do
     --trace) trace_seconds="$2"; shift 2 ;;
     --perf) perf_seconds="$2"; shift 2 ;;
     --no-window-manager) window_manager=0; shift ;;
+    --no-keyring) with_keyring=0; shift ;;
     --) shift; break ;;
     *) break ;;
     esac
@@ -80,7 +86,8 @@ if [[ -z "${IDLE_BENCH_IN_SESSION:-}" ]]; then
     fi
     IDLE_BENCH_IN_SESSION=1 DISPLAY="$display" \
         "${private_pids[@]}" dbus-run-session -- "$0" --seconds "$seconds" --settle "$settle" --runs "$runs" \
-        --strace "$strace_seconds" --trace "$trace_seconds" --perf "$perf_seconds" -- "$program" "$@"
+        --strace "$strace_seconds" --trace "$trace_seconds" --perf "$perf_seconds" \
+        $([[ "$with_keyring" == 1 ]] || echo --no-keyring) -- "$program" "$@"
     exit $?
 fi
 
@@ -109,7 +116,7 @@ process_ticks() {
 per_thread() {
     local pid=$1 dir
     for dir in /proc/"$pid"/task/*; do
-        awk -v tid="${dir##*/}" '/^Name:/ { name = $2 }
+        awk -v tid="${dir##*/}" '/^Name:/ { sub(/^Name:[ \t]*/, ""); gsub(/ /, "_"); name = $0 }
             /^(voluntary|nonvoluntary)_ctxt_switches:/ { s += $2 }
             END { print name, tid, s + 0 }' "$dir/status" 2>/dev/null || true
     done
@@ -120,6 +127,20 @@ for run in $(seq "$runs"); do
     home="$(mktemp -d)"
     mkdir -p "$home/.config" "$home/.local/share" "$home/.cache" "$home/.local/state" "$home/runtime"
     chmod 700 "$home/runtime"
+    # A desktop session's keyring: unlocked at login (here with a throwaway password), so the
+    # clipboard history gets its key without a prompt and its watcher looks as it does on a desktop.
+    keyring=""
+    if [[ "$with_keyring" == 1 ]] && command -v gnome-keyring-daemon >/dev/null; then
+        printf 'idle' | HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" \
+            XDG_CACHE_HOME="$home/.cache" XDG_RUNTIME_DIR="$home/runtime" \
+            gnome-keyring-daemon --foreground --replace --unlock --components=secrets \
+            --control-directory="$home/runtime/keyring" >/dev/null 2>&1 &
+        keyring=$!
+        for _ in $(seq 100); do
+            busctl --user status org.freedesktop.secrets >/dev/null 2>&1 && break
+            sleep 0.05
+        done
+    fi
     HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" \
         XDG_CACHE_HOME="$home/.cache" XDG_STATE_HOME="$home/.local/state" XDG_RUNTIME_DIR="$home/runtime" \
         "$program" "$@" >"$home/out.log" 2>&1 &
@@ -145,6 +166,14 @@ for run in $(seq "$runs"); do
         [[ $delta -gt 0 ]] && echo "    thread $name ($tid): $delta"
     done < <(per_thread "$pid")
     unset before
+    # Whether the clipboard watcher was looking (its history opens once the keyring answers): an
+    # idle figure without it measures less than the program's idle work.
+    if grep -q "clipboard history ready" "$home/out.log" 2>/dev/null; then
+        echo "    clipboard history ready: the watcher was looking"
+    else
+        echo "    clipboard history NOT ready: the watcher was not looking; its log says:"
+        grep -i "clipboard" "$home/out.log" 2>/dev/null | tail -n 3 | sed 's/^/        /' || true
+    fi
     if [[ "$strace_seconds" -gt 0 ]]; then
         timeout -s INT "$strace_seconds" strace -f -c -p "$pid" 2>&1 | sed 's/^/    /' || true
     fi
@@ -158,5 +187,9 @@ for run in $(seq "$runs"); do
     fi
     kill "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
+    if [[ -n "$keyring" ]]; then
+        kill "$keyring" 2>/dev/null || true
+        wait "$keyring" 2>/dev/null || true
+    fi
     rm -rf "$home"
 done
