@@ -28,7 +28,7 @@
 # Per run it prints the CPU time (user + system, from /proc/<pid>/stat, in clock ticks of 10 ms,
 # and the sum of every thread's run time from /proc/<pid>/task/*/schedstat, in ns), the wake-ups
 # (voluntary + involuntary context switches of all threads, from /proc/<pid>/task/*/status) and
-# the wake-ups of each thread by name.
+# the wake-ups and run time of each thread by name.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -112,13 +112,14 @@ process_ticks() {
     awk '{ sub(/.*\) /, ""); print $12 + $13 }' /proc/"$1"/stat
 }
 
-# "name tid switches" for each thread.
+# "name tid switches runtime-ns" for each thread.
 per_thread() {
     local pid=$1 dir
     for dir in /proc/"$pid"/task/*; do
-        awk -v tid="${dir##*/}" '/^Name:/ { sub(/^Name:[ \t]*/, ""); gsub(/ /, "_"); name = $0 }
+        awk -v tid="${dir##*/}" -v run="$(cut -d' ' -f1 "$dir/schedstat" 2>/dev/null || echo 0)" \
+            '/^Name:/ { sub(/^Name:[ \t]*/, ""); gsub(/ /, "_"); name = $0 }
             /^(voluntary|nonvoluntary)_ctxt_switches:/ { s += $2 }
-            END { print name, tid, s + 0 }' "$dir/status" 2>/dev/null || true
+            END { print name, tid, s + 0, run + 0 }' "$dir/status" 2>/dev/null || true
     done
 }
 
@@ -151,8 +152,11 @@ for run in $(seq "$runs"); do
         cat "$home/out.log" >&2
         exit 1
     fi
-    declare -A before=()
-    while read -r name tid count; do before[$tid]=$count; done < <(per_thread "$pid")
+    declare -A before=() before_run=()
+    while read -r name tid count run; do
+        before[$tid]=$count
+        before_run[$tid]=$run
+    done < <(per_thread "$pid")
     ticks0=$(process_ticks "$pid"); run0=$(thread_runtime "$pid"); switches0=$(thread_switches "$pid")
     sleep "$seconds"
     ticks1=$(process_ticks "$pid"); run1=$(thread_runtime "$pid"); switches1=$(thread_switches "$pid")
@@ -161,16 +165,17 @@ for run in $(seq "$runs"); do
         "cpu $(((ticks1 - ticks0) * tick_ms)) ms (ticks)," \
         "$(((run1 - run0) / 1000)) us (thread run time)," \
         "wake-ups $wakeups ($(awk -v w="$wakeups" -v s="$seconds" 'BEGIN { printf "%.2f", w / s }')/s)"
-    while read -r name tid count; do
+    while read -r name tid count run; do
         delta=$((count - ${before[$tid]:-0}))
-        [[ $delta -gt 0 ]] && echo "    thread $name ($tid): $delta"
+        ran=$(((run - ${before_run[$tid]:-0}) / 1000))
+        [[ $delta -gt 0 ]] && echo "    thread $name ($tid): $delta wake-ups, $ran us"
     done < <(per_thread "$pid")
-    unset before
+    unset before before_run
     # Whether the clipboard watcher was looking (its history opens once the keyring answers): an
     # idle figure without it measures less than the program's idle work.
     if grep -q "clipboard history ready" "$home/out.log" 2>/dev/null; then
         echo "    clipboard history ready: the watcher was looking"
-    else
+    elif grep -qi "clipboard" "$home/out.log" 2>/dev/null; then
         echo "    clipboard history NOT ready: the watcher was not looking; its log says:"
         grep -i "clipboard" "$home/out.log" 2>/dev/null | tail -n 3 | sed 's/^/        /' || true
     fi
