@@ -112,6 +112,8 @@ void SwitcherController::start() {
 }
 
 void SwitcherController::applicationWillTerminate() {
+    // Nothing is looked at any more: a late check must not take back what quit gave back.
+    quitting_ = true;
     // Also a change that stopped half-way: hot key 1 may be off on its own.
     if ((systemCommandTabIsOff_ || systemCommandTabPending_) && dependencies_.symbolicHotKeys.canSetEnabled()) {
         setSystemCommandTab(true);
@@ -161,8 +163,9 @@ void SwitcherController::applySystemCommandTab() {
 }
 
 void SwitcherController::updateCheck() {
-    // Before the start (and after quit's restore) nothing is watched.
-    const bool wanted = started_ && (systemCommandTabIsOff_ || systemCommandTabPending_ || secureInput_);
+    // Before the start and from quit on nothing is watched.
+    const bool wanted =
+        started_ && !quitting_ && (systemCommandTabIsOff_ || systemCommandTabPending_ || secureInput_);
     if (wanted == isChecking())
         return;
     if (!wanted) {

@@ -146,6 +146,7 @@ private:
     bool systemCommandTabPending_ = false;
     bool secureInput_ = false;
     bool started_ = false;
+    bool quitting_ = false;
     host::TaskHandle checkTimer_;
     host::Subscription activations_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

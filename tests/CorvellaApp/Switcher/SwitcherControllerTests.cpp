@@ -380,8 +380,16 @@ TEST_F(SwitcherControllerTest, TheHalfSecondCheckRunsOnlyWhileTheSystemShortcutI
     EXPECT_FALSE(controller.isChecking());
     changeSettings([](AppSettings& s) { s.switcherEnabled = true; });
     EXPECT_TRUE(controller.isChecking());
+
+    // Quit gives the shortcut back for good, even while secure entry would have it taken later.
+    keyboardTap.secureInput = true;
+    sim.mainQueue.advance(SwitcherController::checkInterval);
+    ASSERT_TRUE(controller.isChecking());
     controller.applicationWillTerminate();
     EXPECT_FALSE(controller.isChecking());
+    keyboardTap.secureInput = false;
+    sim.mainQueue.advance(SwitcherController::checkInterval * 4);
+    EXPECT_TRUE(sim.symbolicHotKeys.isEnabled(1));
 }
 
 TEST_F(SwitcherControllerTest, WhereTheSystemShortcutCannotBeChangedNothingWakesTheIdleSwitcher) {
