@@ -112,14 +112,15 @@ process_ticks() {
     awk '{ sub(/.*\) /, ""); print $12 + $13 }' /proc/"$1"/stat
 }
 
-# "name tid switches runtime-ns" for each thread.
+# "name tid switches runtime-ns involuntary-switches" for each thread.
 per_thread() {
     local pid=$1 dir
     for dir in /proc/"$pid"/task/*; do
         awk -v tid="${dir##*/}" -v run="$(cut -d' ' -f1 "$dir/schedstat" 2>/dev/null || echo 0)" \
             '/^Name:/ { sub(/^Name:[ \t]*/, ""); gsub(/ /, "_"); name = $0 }
             /^(voluntary|nonvoluntary)_ctxt_switches:/ { s += $2 }
-            END { print name, tid, s + 0, run + 0 }' "$dir/status" 2>/dev/null || true
+            /^nonvoluntary_ctxt_switches:/ { n = $2 }
+            END { print name, tid, s + 0, run + 0, n + 0 }' "$dir/status" 2>/dev/null || true
     done
 }
 
@@ -152,10 +153,11 @@ for run in $(seq "$runs"); do
         cat "$home/out.log" >&2
         exit 1
     fi
-    declare -A before=() before_run=()
-    while read -r name tid count run; do
+    declare -A before=() before_run=() before_forced=()
+    while read -r name tid count run forced; do
         before[$tid]=$count
         before_run[$tid]=$run
+        before_forced[$tid]=$forced
     done < <(per_thread "$pid")
     ticks0=$(process_ticks "$pid"); run0=$(thread_runtime "$pid"); switches0=$(thread_switches "$pid")
     sleep "$seconds"
@@ -165,12 +167,15 @@ for run in $(seq "$runs"); do
         "cpu $(((ticks1 - ticks0) * tick_ms)) ms (ticks)," \
         "$(((run1 - run0) / 1000)) us (thread run time)," \
         "wake-ups $wakeups ($(awk -v w="$wakeups" -v s="$seconds" 'BEGIN { printf "%.2f", w / s }')/s)"
-    while read -r name tid count run; do
+    # Involuntary switches are the machine's doing (another program took the processor), not a
+    # wake-up the program asked for; they are counted in the totals and shown apart here.
+    while read -r name tid count run forced; do
         delta=$((count - ${before[$tid]:-0}))
         ran=$(((run - ${before_run[$tid]:-0}) / 1000))
-        [[ $delta -gt 0 ]] && echo "    thread $name ($tid): $delta wake-ups, $ran us"
+        [[ $delta -gt 0 ]] &&
+            echo "    thread $name ($tid): $delta wake-ups ($((forced - ${before_forced[$tid]:-0})) involuntary), $ran us"
     done < <(per_thread "$pid")
-    unset before before_run
+    unset before before_run before_forced
     # Whether the clipboard watcher was looking (its history opens once the keyring answers): an
     # idle figure without it measures less than the program's idle work.
     if grep -q "clipboard history ready" "$home/out.log" 2>/dev/null; then
