@@ -12,7 +12,8 @@
 #   --runs    how many fresh starts are measured one after the other (1)
 #   --strace  after the window, attach `strace -f -c` for N seconds and print which system calls
 #             the idle program makes (off by default: tracing changes the figures)
-#   --perf    after the window, sample the program with `perf record` for N seconds and print
+#   --perf    after the window, sample the program with `perf record` for N seconds (PERF_FREQ
+#             samples a second, 2000 unless set) and print
 #             where its time went (the busiest functions)
 #   --trace   after the window, attach `strace -f -tt` for N seconds and print every system call
 #             (the last 200 lines), to see what wakes it
@@ -188,7 +189,7 @@ for run in $(seq "$runs"); do
         timeout -s INT "$strace_seconds" strace -f -c -p "$pid" 2>&1 | sed 's/^/    /' || true
     fi
     if [[ "$perf_seconds" -gt 0 ]]; then
-        perf record -q -F 2000 -p "$pid" -o "$home/perf.data" -- sleep "$perf_seconds" >/dev/null 2>&1 || true
+        perf record -q -F "${PERF_FREQ:-2000}" -p "$pid" -o "$home/perf.data" -- sleep "$perf_seconds" >/dev/null 2>&1 || true
         perf report -q -i "$home/perf.data" --no-children --sort dso,symbol --stdio 2>/dev/null |
             grep '%' | head -n 40 | sed 's/^/    /' || true
     fi
