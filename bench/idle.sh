@@ -4,7 +4,7 @@
 # folders, so nothing of the user's desktop is touched or counted.
 #
 # usage: bench/idle.sh [--seconds N] [--settle N] [--runs N] [--strace N] [--no-window-manager]
-#                      [--] [program [args...]]
+#                      [--no-keyring] [--] [program [args...]]
 #   program   defaults to build/release/corvella --launched-at-login (started as at login: no
 #             window, nothing copied)
 #   --seconds the measured window (60)
@@ -12,10 +12,15 @@
 #   --runs    how many fresh starts are measured one after the other (1)
 #   --strace  after the window, attach `strace -f -c` for N seconds and print which system calls
 #             the idle program makes (off by default: tracing changes the figures)
-#   --perf    after the window, sample the program with `perf record` for N seconds and print
+#   --perf    after the window, sample the program with `perf record` for N seconds (PERF_FREQ
+#             samples a second, 2000 unless set) and print
 #             where its time went (the busiest functions)
 #   --trace   after the window, attach `strace -f -tt` for N seconds and print every system call
 #             (the last 200 lines), to see what wakes it
+#
+# Each run has a keyring daemon of its own, unlocked as at a desktop login, so the clipboard
+# history opens and its watcher looks (--no-keyring leaves the keyring to the bus's activation,
+# which prompts, fails and leaves the history closed). Each run says whether the watcher looked.
 #
 # The display is given the root window properties of a window manager that manages no window yet
 # (WindowManagerStandIn, built with the bench preset), as on a desktop; --no-window-manager leaves
@@ -24,7 +29,7 @@
 # Per run it prints the CPU time (user + system, from /proc/<pid>/stat, in clock ticks of 10 ms,
 # and the sum of every thread's run time from /proc/<pid>/task/*/schedstat, in ns), the wake-ups
 # (voluntary + involuntary context switches of all threads, from /proc/<pid>/task/*/status) and
-# the wake-ups of each thread by name.
+# the wake-ups and run time of each thread by name.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -35,6 +40,7 @@ strace_seconds=0
 trace_seconds=0
 perf_seconds=0
 window_manager=1
+with_keyring=1
 while [[ $# -gt 0 ]]; do
     case "$1" in
     --seconds) seconds="$2"; shift 2 ;;
@@ -44,6 +50,7 @@ while [[ $# -gt 0 ]]; do
     --trace) trace_seconds="$2"; shift 2 ;;
     --perf) perf_seconds="$2"; shift 2 ;;
     --no-window-manager) window_manager=0; shift ;;
+    --no-keyring) with_keyring=0; shift ;;
     --) shift; break ;;
     *) break ;;
     esac
@@ -80,7 +87,8 @@ if [[ -z "${IDLE_BENCH_IN_SESSION:-}" ]]; then
     fi
     IDLE_BENCH_IN_SESSION=1 DISPLAY="$display" \
         "${private_pids[@]}" dbus-run-session -- "$0" --seconds "$seconds" --settle "$settle" --runs "$runs" \
-        --strace "$strace_seconds" --trace "$trace_seconds" --perf "$perf_seconds" -- "$program" "$@"
+        --strace "$strace_seconds" --trace "$trace_seconds" --perf "$perf_seconds" \
+        $([[ "$with_keyring" == 1 ]] || echo --no-keyring) -- "$program" "$@"
     exit $?
 fi
 
@@ -105,13 +113,15 @@ process_ticks() {
     awk '{ sub(/.*\) /, ""); print $12 + $13 }' /proc/"$1"/stat
 }
 
-# "name tid switches" for each thread.
+# "name tid switches runtime-ns involuntary-switches" for each thread.
 per_thread() {
     local pid=$1 dir
     for dir in /proc/"$pid"/task/*; do
-        awk -v tid="${dir##*/}" '/^Name:/ { name = $2 }
+        awk -v tid="${dir##*/}" -v run="$(cut -d' ' -f1 "$dir/schedstat" 2>/dev/null || echo 0)" \
+            '/^Name:/ { sub(/^Name:[ \t]*/, ""); gsub(/ /, "_"); name = $0 }
             /^(voluntary|nonvoluntary)_ctxt_switches:/ { s += $2 }
-            END { print name, tid, s + 0 }' "$dir/status" 2>/dev/null || true
+            /^nonvoluntary_ctxt_switches:/ { n = $2 }
+            END { print name, tid, s + 0, run + 0, n + 0 }' "$dir/status" 2>/dev/null || true
     done
 }
 
@@ -120,6 +130,20 @@ for run in $(seq "$runs"); do
     home="$(mktemp -d)"
     mkdir -p "$home/.config" "$home/.local/share" "$home/.cache" "$home/.local/state" "$home/runtime"
     chmod 700 "$home/runtime"
+    # A desktop session's keyring: unlocked at login (here with a throwaway password), so the
+    # clipboard history gets its key without a prompt and its watcher looks as it does on a desktop.
+    keyring=""
+    if [[ "$with_keyring" == 1 ]] && command -v gnome-keyring-daemon >/dev/null; then
+        printf 'idle' | HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" \
+            XDG_CACHE_HOME="$home/.cache" XDG_RUNTIME_DIR="$home/runtime" \
+            gnome-keyring-daemon --foreground --replace --unlock --components=secrets \
+            --control-directory="$home/runtime/keyring" >/dev/null 2>&1 &
+        keyring=$!
+        for _ in $(seq 100); do
+            busctl --user status org.freedesktop.secrets >/dev/null 2>&1 && break
+            sleep 0.05
+        done
+    fi
     HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" \
         XDG_CACHE_HOME="$home/.cache" XDG_STATE_HOME="$home/.local/state" XDG_RUNTIME_DIR="$home/runtime" \
         "$program" "$@" >"$home/out.log" 2>&1 &
@@ -130,8 +154,12 @@ for run in $(seq "$runs"); do
         cat "$home/out.log" >&2
         exit 1
     fi
-    declare -A before=()
-    while read -r name tid count; do before[$tid]=$count; done < <(per_thread "$pid")
+    declare -A before=() before_run=() before_forced=()
+    while read -r name tid count run forced; do
+        before[$tid]=$count
+        before_run[$tid]=$run
+        before_forced[$tid]=$forced
+    done < <(per_thread "$pid")
     ticks0=$(process_ticks "$pid"); run0=$(thread_runtime "$pid"); switches0=$(thread_switches "$pid")
     sleep "$seconds"
     ticks1=$(process_ticks "$pid"); run1=$(thread_runtime "$pid"); switches1=$(thread_switches "$pid")
@@ -140,16 +168,28 @@ for run in $(seq "$runs"); do
         "cpu $(((ticks1 - ticks0) * tick_ms)) ms (ticks)," \
         "$(((run1 - run0) / 1000)) us (thread run time)," \
         "wake-ups $wakeups ($(awk -v w="$wakeups" -v s="$seconds" 'BEGIN { printf "%.2f", w / s }')/s)"
-    while read -r name tid count; do
+    # Involuntary switches are the machine's doing (another program took the processor), not a
+    # wake-up the program asked for; they are counted in the totals and shown apart here.
+    while read -r name tid count run forced; do
         delta=$((count - ${before[$tid]:-0}))
-        [[ $delta -gt 0 ]] && echo "    thread $name ($tid): $delta"
+        ran=$(((run - ${before_run[$tid]:-0}) / 1000))
+        [[ $delta -gt 0 ]] &&
+            echo "    thread $name ($tid): $delta wake-ups ($((forced - ${before_forced[$tid]:-0})) involuntary), $ran us"
     done < <(per_thread "$pid")
-    unset before
+    unset before before_run before_forced
+    # Whether the clipboard watcher was looking (its history opens once the keyring answers): an
+    # idle figure without it measures less than the program's idle work.
+    if grep -q "clipboard history ready" "$home/out.log" 2>/dev/null; then
+        echo "    clipboard history ready: the watcher was looking"
+    elif grep -qi "clipboard" "$home/out.log" 2>/dev/null; then
+        echo "    clipboard history NOT ready: the watcher was not looking; its log says:"
+        grep -i "clipboard" "$home/out.log" 2>/dev/null | tail -n 3 | sed 's/^/        /' || true
+    fi
     if [[ "$strace_seconds" -gt 0 ]]; then
         timeout -s INT "$strace_seconds" strace -f -c -p "$pid" 2>&1 | sed 's/^/    /' || true
     fi
     if [[ "$perf_seconds" -gt 0 ]]; then
-        perf record -q -F 2000 -p "$pid" -o "$home/perf.data" -- sleep "$perf_seconds" >/dev/null 2>&1 || true
+        perf record -q -F "${PERF_FREQ:-2000}" -p "$pid" -o "$home/perf.data" -- sleep "$perf_seconds" >/dev/null 2>&1 || true
         perf report -q -i "$home/perf.data" --no-children --sort dso,symbol --stdio 2>/dev/null |
             grep '%' | head -n 40 | sed 's/^/    /' || true
     fi
@@ -158,5 +198,9 @@ for run in $(seq "$runs"); do
     fi
     kill "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
+    if [[ -n "$keyring" ]]; then
+        kill "$keyring" 2>/dev/null || true
+        wait "$keyring" 2>/dev/null || true
+    fi
     rm -rf "$home"
 done

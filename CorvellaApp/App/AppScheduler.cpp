@@ -109,47 +109,66 @@ AppScheduler::AppScheduler(std::shared_ptr<Scheduler> scheduler, Executor execut
     : scheduler_(std::move(scheduler)), executor_(std::move(executor)) {}
 
 AppScheduler::~AppScheduler() {
-    nextTick_.cancel();
+    rhythm_.cancel();
 }
 
 void AppScheduler::start() {
     if (started_)
         return;
     started_ = true;
-    loopTick();
+    beat();
+    armRhythm();
 }
 
 void AppScheduler::tickNow() {
     runTick({});
 }
 
-void AppScheduler::loopTick() {
+void AppScheduler::armRhythm() {
+    rhythm_.cancel();
     std::weak_ptr<AppScheduler> weakSelf = weak_from_this();
-    runTick([weakSelf] {
-        std::shared_ptr<AppScheduler> self = weakSelf.lock();
-        if (!self)
+    rhythm_ = host::current().mainQueue.repeating(static_cast<double>(Scheduler::tickIntervalSecs), [weakSelf] {
+        if (auto self = weakSelf.lock())
+            self->beat();
+    });
+}
+
+void AppScheduler::beat() {
+    Loop expected = Loop::idle;
+    if (!loop_->compare_exchange_strong(expected, Loop::running)) {
+        // The last tick is still running: the rhythm waits for its end.
+        if (expected == Loop::running && loop_->compare_exchange_strong(expected, Loop::runningPastDue))
+            rhythm_.cancel();
+        return;
+    }
+    std::weak_ptr<AppScheduler> weakSelf = weak_from_this();
+    host::MainQueue& mainQueue = host::current().mainQueue;
+    runTick([loop = loop_, weakSelf, &mainQueue] {
+        // Runs on the worker. Only a tick that outlasted its period has anything to tell the main
+        // thread: the rhythm starts again from its end.
+        if (loop->exchange(Loop::idle) != Loop::runningPastDue)
             return;
-        self->nextTick_ =
-            host::current().mainQueue.postAfter(static_cast<double>(Scheduler::tickIntervalSecs), [weakSelf] {
-                if (auto again = weakSelf.lock())
-                    again->loopTick();
-            });
+        mainQueue.post([weakSelf] {
+            if (auto self = weakSelf.lock())
+                self->armRhythm();
+        });
     });
 }
 
 void AppScheduler::runTick(std::function<void()> onReturn) {
     const Date now = host::current().clock.now();
-    host::MainQueue& mainQueue = host::current().mainQueue;
     host::Log& log = host::current().log;
-    executor_([scheduler = scheduler_, now, onReturn = std::move(onReturn), &mainQueue, &log] {
+    executor_([scheduler = scheduler_, now, onReturn = std::move(onReturn), &log] {
         try {
             scheduler->tick(now);
         } catch (const std::exception& error) {
             // A failing tick never ends the loop.
             log.error(host::LogCategory::app, std::string("scheduler tick failed: ") + error.what());
+        } catch (...) {
+            log.error(host::LogCategory::app, "scheduler tick failed");
         }
         if (onReturn)
-            mainQueue.post(onReturn);
+            onReturn();
     });
 }
 

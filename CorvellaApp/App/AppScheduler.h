@@ -8,16 +8,20 @@
 #include "CorvellaCore/System/SystemStatsProvider.h"
 #include "Host/MainQueue.h"
 
+#include <atomic>
 #include <functional>
 #include <memory>
 
 namespace corvella {
 
-// Drives the application's one scheduler: a tick at once when started, then one 15 s after each
-// tick has returned (so the period is 15 s plus the tick's own time), for the life of the process,
-// plus an extra tick on every wake from sleep. Ticks run off the main thread through the executor;
-// their end is delivered back on the main queue, where the next tick is armed. Without a database
-// there is no scheduler at all: no history, no alerts, no scheduled cleanup.
+// Drives the application's one scheduler: a tick at once when started, then one every 15 s for the
+// life of the process, plus an extra tick on every wake from sleep. Ticks run off the main thread
+// through the executor. The 15 s rhythm is a repeating timer of the main queue, so a tick costs the
+// main thread no wake of its own (the timer fires with the program's other periodic work) and a
+// tick that ends in time tells the main thread nothing. A tick still running when the next one is
+// due holds the rhythm: nothing else starts however long it takes, and its end, delivered on the
+// main queue, arms the next tick 15 s later. Without a database there is no scheduler at all: no
+// history, no alerts, no scheduled cleanup.
 //
 // Lives on the main thread: `start` and `tickNow` are called there.
 class AppScheduler : public std::enable_shared_from_this<AppScheduler> {
@@ -62,13 +66,18 @@ public:
 private:
     AppScheduler(std::shared_ptr<Scheduler> scheduler, Executor executor);
 
-    void loopTick();
+    // Where the loop's own ticks stand; shared with the worker that runs them.
+    enum class Loop { idle, running, runningPastDue };
+
+    void armRhythm();
+    void beat();
     void runTick(std::function<void()> onReturn);
 
     std::shared_ptr<Scheduler> scheduler_;
     Executor executor_;
     bool started_ = false;
-    host::TaskHandle nextTick_;
+    std::shared_ptr<std::atomic<Loop>> loop_ = std::make_shared<std::atomic<Loop>>(Loop::idle);
+    host::TaskHandle rhythm_;
 };
 
 } // namespace corvella

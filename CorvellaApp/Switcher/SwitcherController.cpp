@@ -41,7 +41,7 @@ SwitcherController::SwitcherController(Dependencies dependencies, QObject* paren
     : QObject(parent), dependencies_(std::move(dependencies)) {}
 
 SwitcherController::~SwitcherController() {
-    secureInputTimer_.cancel();
+    checkTimer_.cancel();
     if (tap_)
         dependencies_.keyboardTap.remove(*tap_);
 }
@@ -105,11 +105,6 @@ void SwitcherController::start() {
 
     if (dependencies_.startDesktopHistory)
         dependencies_.startDesktopHistory();
-    secureInputTimer_ = dependencies_.mainQueue.repeating(
-        checkInterval, [this, alive = std::weak_ptr<bool>(alive_)] {
-            if (!alive.expired())
-                checkSecureInput();
-        });
     if (QCoreApplication* app = QCoreApplication::instance())
         connect(app, &QCoreApplication::aboutToQuit, this, &SwitcherController::applicationWillTerminate);
     activations_ = dependencies_.workspace.observeActivations(
@@ -117,12 +112,15 @@ void SwitcherController::start() {
 }
 
 void SwitcherController::applicationWillTerminate() {
+    // Nothing is looked at any more: a late check must not take back what quit gave back.
+    quitting_ = true;
     // Also a change that stopped half-way: hot key 1 may be off on its own.
     if ((systemCommandTabIsOff_ || systemCommandTabPending_) && dependencies_.symbolicHotKeys.canSetEnabled()) {
         setSystemCommandTab(true);
         systemCommandTabIsOff_ = false;
         systemCommandTabPending_ = false;
     }
+    updateCheck();
 }
 
 std::uint64_t SwitcherController::modifierMask() const {
@@ -143,10 +141,14 @@ void SwitcherController::reconcile() {
 }
 
 void SwitcherController::applySystemCommandTab() {
-    if (wantsSystemCommandTabOff_ == systemCommandTabIsOff_ && !systemCommandTabPending_)
+    if (wantsSystemCommandTabOff_ == systemCommandTabIsOff_ && !systemCommandTabPending_) {
+        updateCheck();
         return;
-    if (!dependencies_.symbolicHotKeys.canSetEnabled())
+    }
+    if (!dependencies_.symbolicHotKeys.canSetEnabled()) {
+        updateCheck();
         return;
+    }
     if (wantsSystemCommandTabOff_ && dependencies_.ensureWatchdog)
         dependencies_.ensureWatchdog();
     // The flag follows only a change that took whole; anything else is tried again at the next
@@ -157,6 +159,24 @@ void SwitcherController::applySystemCommandTab() {
     } else {
         systemCommandTabPending_ = true;
     }
+    updateCheck();
+}
+
+void SwitcherController::updateCheck() {
+    // Before the start and from quit on nothing is watched.
+    const bool wanted =
+        started_ && !quitting_ && (systemCommandTabIsOff_ || systemCommandTabPending_ || secureInput_);
+    if (wanted == isChecking())
+        return;
+    if (!wanted) {
+        checkTimer_.cancel();
+        checkTimer_ = {};
+        return;
+    }
+    checkTimer_ = dependencies_.mainQueue.repeating(checkInterval, [this, alive = std::weak_ptr<bool>(alive_)] {
+        if (!alive.expired())
+            checkSecureInput();
+    });
 }
 
 bool SwitcherController::setSystemCommandTab(bool enabled) {
@@ -354,8 +374,10 @@ void SwitcherController::checkSecureInput() {
     }
 
     const bool secure = dependencies_.keyboardTap.isSecureInputEnabled();
-    if (secure == secureInput_)
+    if (secure == secureInput_) {
+        updateCheck();
         return;
+    }
     secureInput_ = secure;
     dependencies_.log.info(host::LogCategory::switcher,
                            std::string("secure input ") + (secure ? "on: system \u2318Tab back" : "off"));

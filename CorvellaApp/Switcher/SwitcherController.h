@@ -29,6 +29,13 @@ class ThumbnailCache;
 // (symbolic hot keys 1 and 2) off, with a watchdog process that turns them back on should this
 // program end, gives them back while secure keyboard entry is on, and at quit. It also warms the
 // thumbnails shortly after each application switch. Main thread only.
+//
+// The system's shortcuts and secure keyboard entry are looked at every 0.5 s only while the
+// answer can change something: while the shortcuts are held off (to give them back when secure
+// entry starts, and to take them again when something turned them back on), while a change of
+// them is still to be retried, and while secure entry is on (to take them again when it ends).
+// Otherwise nothing here wakes the program: a newly granted permission arrives from the
+// permissions' own watch, a revoked one on the next activation of the application.
 class SwitcherController : public QObject {
     Q_OBJECT
     // Whether the switcher is open: between an opening and its commit or cancel.
@@ -37,7 +44,7 @@ class SwitcherController : public QObject {
 public:
     // The panel shows after the modifier has been held this long.
     static constexpr double panelDelay = 0.12;
-    // Secure keyboard entry and the system's shortcuts are checked this often.
+    // Secure keyboard entry and the system's shortcuts are checked this often while they matter.
     static constexpr double checkInterval = 0.5;
     // Thumbnails of an activated application's windows are taken this long after the switch.
     static constexpr double warmUpDelay = 0.6;
@@ -87,8 +94,8 @@ public:
     static SwitcherController& shared();
 
     // Gives back the system's shortcuts left off by an earlier run, follows the settings and the
-    // permission, starts the desktop history, the 0.5 s check, the quit restore and the thumbnail
-    // warm-up. Once.
+    // permission, starts the desktop history, the 0.5 s check (while it matters), the quit restore
+    // and the thumbnail warm-up. Once.
     void start();
     // The application is about to quit: the system's shortcuts are turned back on.
     void applicationWillTerminate();
@@ -97,6 +104,8 @@ public:
     bool hasTap() const { return tap_.has_value(); }
     // Whether this controller holds the system's application-switching shortcuts off now.
     bool systemCommandTabIsOff() const { return systemCommandTabIsOff_; }
+    // Whether the 0.5 s check runs now.
+    bool isChecking() const { return checkTimer_.isValid() && !checkTimer_.isCancelled(); }
     const SwitcherSelection& selection() const { return selection_; }
 
 signals:
@@ -116,6 +125,8 @@ private:
     void setActive(bool active);
     void moveSelection(bool forward);
     void checkSecureInput();
+    // Starts or stops the 0.5 s check as the state it watches requires.
+    void updateCheck();
     void pictureWindows(std::int64_t pid);
     std::uint64_t modifierMask() const;
     void later(double seconds, std::function<void()> work);
@@ -135,7 +146,8 @@ private:
     bool systemCommandTabPending_ = false;
     bool secureInput_ = false;
     bool started_ = false;
-    host::TaskHandle secureInputTimer_;
+    bool quitting_ = false;
+    host::TaskHandle checkTimer_;
     host::Subscription activations_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

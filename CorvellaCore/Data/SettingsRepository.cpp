@@ -6,6 +6,8 @@
 #include "CorvellaCore/Memory/IdleQuit.h"
 
 #include <functional>
+#include <map>
+#include <string>
 #include <string_view>
 
 namespace corvella {
@@ -113,11 +115,25 @@ const std::vector<std::string>& SettingsRepository::keys() {
 }
 
 AppSettings SettingsRepository::load() const {
+    // Every field's row in one statement rather than one statement per field: the settings are read
+    // on each tick of the scheduler.
+    static const std::string query = [] {
+        std::string text = "SELECT key, value FROM app_settings WHERE key IN (";
+        for (const Field& field : fields())
+            text += std::string(text.back() == '(' ? "'" : ", '") + field.key + "'";
+        return text + ")";
+    }();
     return queueOrThrow(dbQueue).read([](SQLite::Database& db) {
+        std::map<std::string, std::string, std::less<>> stored;
+        SQLite::Statement statement(db, query);
+        while (statement.executeStep())
+            stored.emplace(statement.getColumn(0).getString(), statement.getColumn(1).getString());
         const AppSettings& defaults = AppSettings::defaults();
         AppSettings settings = defaults;
-        for (const Field& field : fields())
-            field.fromText(settings, AppSettingsStore::get(db, field.key, field.toText(defaults)));
+        for (const Field& field : fields()) {
+            const auto row = stored.find(std::string_view(field.key));
+            field.fromText(settings, row != stored.end() ? row->second : field.toText(defaults));
+        }
         return settings;
     });
 }

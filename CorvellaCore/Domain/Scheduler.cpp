@@ -77,13 +77,26 @@ bool Scheduler::tick(Date now) {
         return false;
     FlagReset reset(tickInFlight_);
 
+    TickSettings tickSettings(settingsRepo_);
     if (statsProvider_) {
         const SystemStats stats = statsProvider_->snapshotLight();
         recordHistory(stats, now);
-        checkSystemAlerts(stats);
+        checkSystemAlerts(stats, tickSettings);
     }
-    maybeRunScheduledCleanup();
+    maybeRunScheduledCleanup(tickSettings);
     return true;
+}
+
+const AppSettings* Scheduler::TickSettings::get() {
+    if (!read_) {
+        read_ = true;
+        try {
+            settings_ = repository_.load();
+        } catch (const std::exception& error) {
+            error_ = error.what();
+        }
+    }
+    return settings_ ? &*settings_ : nullptr;
 }
 
 void Scheduler::recordHistory(const SystemStats& stats, Date at) {
@@ -117,8 +130,12 @@ void Scheduler::writeFlag(const char* key, bool on) const {
 }
 
 void Scheduler::logFailure(const std::string& what, const std::exception& error) const {
+    logFailure(what + ": " + error.what());
+}
+
+void Scheduler::logFailure(const std::string& sentence) const {
     if (failureLog_)
-        failureLog_(what + ": " + error.what());
+        failureLog_(sentence);
 }
 
 void Scheduler::post(const AlertMessage& message, const char* route) const {
@@ -126,14 +143,13 @@ void Scheduler::post(const AlertMessage& message, const char* route) const {
     notifier_->notify(text.title, text.body, std::string(route));
 }
 
-void Scheduler::checkSystemAlerts(const SystemStats& stats) {
-    AppSettings settings;
-    try {
-        settings = settingsRepo_.load();
-    } catch (const std::exception& error) {
-        logFailure("The settings could not be read", error);
+void Scheduler::checkSystemAlerts(const SystemStats& stats, TickSettings& tickSettings) {
+    const AppSettings* const read = tickSettings.get();
+    if (!read) {
+        logFailure("The settings could not be read: " + tickSettings.error());
         return;
     }
+    const AppSettings& settings = *read;
 
     // A reading that is not a finite number is a sensor fault and counts as no reading: the
     // episode's flag is left as it is.
@@ -168,17 +184,16 @@ void Scheduler::checkSystemAlerts(const SystemStats& stats) {
     }
 }
 
-void Scheduler::maybeRunScheduledCleanup() {
+void Scheduler::maybeRunScheduledCleanup(TickSettings& tickSettings) {
     if (cleanupRunning_.load() || !cleanupRunner_)
         return;
 
-    AppSettings settings;
-    try {
-        settings = settingsRepo_.load();
-    } catch (const std::exception& error) {
-        logFailure("The settings could not be read", error);
+    const AppSettings* const read = tickSettings.get();
+    if (!read) {
+        logFailure("The settings could not be read: " + tickSettings.error());
         return;
     }
+    const AppSettings& settings = *read;
     if (!settings.cleanupScheduleEnabled)
         return;
 

@@ -15,6 +15,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace corvella {
@@ -24,7 +25,8 @@ class DatabaseQueue;
 // The program's periodic background worker. Each tick takes a light reading, folds it into the
 // per-minute history, posts the temperature and low-battery alerts the user asked for (once per
 // episode), and starts the scheduled cleanup when one is due. It reads the settings from the
-// database on every tick, so it always acts on the last saved configuration.
+// database on every tick (once, for all of the tick's checks), so it always acts on the last saved
+// configuration.
 //
 // Ticks run synchronously on the caller's thread, one at a time: a tick that arrives while
 // another is running is dropped, not queued. The scheduled cleanup runs as a separate task that
@@ -76,15 +78,32 @@ private:
               std::shared_ptr<const AlertTextLocalizing> alertText, CurrentTime currentTime,
               TaskStarter startTask);
 
+    // The settings of one tick: read on first need and kept for the rest of the tick. A read that
+    // failed is kept as well; each check it stops reports it.
+    class TickSettings {
+    public:
+        explicit TickSettings(const SettingsRepository& repository) : repository_(repository) {}
+        // Null when the settings could not be read; `error` says why.
+        const AppSettings* get();
+        const std::string& error() const { return error_; }
+
+    private:
+        const SettingsRepository& repository_;
+        bool read_ = false;
+        std::optional<AppSettings> settings_;
+        std::string error_;
+    };
+
     void recordHistory(const SystemStats& stats, Date at);
-    void checkSystemAlerts(const SystemStats& stats);
-    void maybeRunScheduledCleanup();
+    void checkSystemAlerts(const SystemStats& stats, TickSettings& tickSettings);
+    void maybeRunScheduledCleanup(TickSettings& tickSettings);
     void runScheduledCleanup(const std::vector<JunkTarget>& targets, CleanupRunning& runner);
 
     bool readFlag(const char* key) const;
     void writeFlag(const char* key, bool on) const;
     void post(const AlertMessage& message, const char* route) const;
     void logFailure(const std::string& what, const std::exception& error) const;
+    void logFailure(const std::string& sentence) const;
 
     SettingsRepository settingsRepo_;
     SchedulerStateStore stateStore_;

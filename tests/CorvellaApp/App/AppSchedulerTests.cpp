@@ -86,6 +86,23 @@ TEST_F(AppSchedulerTest, TicksAtOnceThenFifteenSecondsAfterEachTickReturns) {
     EXPECT_EQ(provider->calls, 2);
 }
 
+TEST_F(AppSchedulerTest, TicksThatEndInTimeKeepTheRhythmWithoutReportingBack) {
+    auto app = AppScheduler::make(opened(), services(/*inline_=*/false));
+    app->start();
+    for (int tick = 1; tick <= 3; ++tick) {
+        ASSERT_EQ(pending.size(), 1u) << "tick " << tick;
+        const std::size_t queued = mainQueue().pendingCount();
+        runPending();
+        // The worker posts nothing: the main thread is not woken by a tick's end.
+        EXPECT_EQ(mainQueue().pendingCount(), queued) << "tick " << tick;
+        EXPECT_EQ(provider->calls, tick);
+        // The next one is due 15 s after the last was started, not after it returned.
+        mainQueue().advance(14.9);
+        EXPECT_TRUE(pending.empty());
+        mainQueue().advance(0.1);
+    }
+}
+
 TEST_F(AppSchedulerTest, StartingTwiceMakesOneLoop) {
     auto app = AppScheduler::make(opened(), services(true));
     app->start();

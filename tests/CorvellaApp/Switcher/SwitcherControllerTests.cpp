@@ -355,6 +355,62 @@ TEST_F(SwitcherControllerTest, AFailedTurnOffLeavesTheFlagClearAndQuitStillResto
     EXPECT_TRUE(sim.symbolicHotKeys.isEnabled(2));
 }
 
+TEST_F(SwitcherControllerTest, TheHalfSecondCheckRunsOnlyWhileTheSystemShortcutIsHeld) {
+    start();
+    EXPECT_TRUE(controller.isChecking());
+
+    // Option-Tab holds nothing of the system's: nothing is looked at.
+    changeSettings([](AppSettings& s) { s.switcherShortcut = SwitcherShortcut::optionTab; });
+    EXPECT_FALSE(controller.systemCommandTabIsOff());
+    EXPECT_FALSE(controller.isChecking());
+    sim.symbolicHotKeys.setEnabled(1, false); // someone else's business now
+    sim.mainQueue.advance(SwitcherController::checkInterval * 4);
+    EXPECT_FALSE(sim.symbolicHotKeys.isEnabled(1));
+    sim.symbolicHotKeys.setEnabled(1, true);
+
+    // Held again: the check is back and notices the shortcut turned on elsewhere.
+    changeSettings([](AppSettings& s) { s.switcherShortcut = SwitcherShortcut::commandTab; });
+    EXPECT_TRUE(controller.systemCommandTabIsOff());
+    EXPECT_TRUE(controller.isChecking());
+    sim.symbolicHotKeys.setEnabled(1, true);
+    sim.mainQueue.advance(SwitcherController::checkInterval);
+    EXPECT_FALSE(sim.symbolicHotKeys.isEnabled(1));
+
+    changeSettings([](AppSettings& s) { s.switcherEnabled = false; });
+    EXPECT_FALSE(controller.isChecking());
+    changeSettings([](AppSettings& s) { s.switcherEnabled = true; });
+    EXPECT_TRUE(controller.isChecking());
+
+    // Quit gives the shortcut back for good, even while secure entry would have it taken later.
+    keyboardTap.secureInput = true;
+    sim.mainQueue.advance(SwitcherController::checkInterval);
+    ASSERT_TRUE(controller.isChecking());
+    controller.applicationWillTerminate();
+    EXPECT_FALSE(controller.isChecking());
+    keyboardTap.secureInput = false;
+    sim.mainQueue.advance(SwitcherController::checkInterval * 4);
+    EXPECT_TRUE(sim.symbolicHotKeys.isEnabled(1));
+}
+
+TEST_F(SwitcherControllerTest, WhereTheSystemShortcutCannotBeChangedNothingWakesTheIdleSwitcher) {
+    sim.symbolicHotKeys.setPresent = false;
+    start();
+    EXPECT_TRUE(controller.hasTap());
+    EXPECT_FALSE(controller.isChecking());
+    // Secure entry would have nothing to give back: it is not even looked at.
+    keyboardTap.secureInput = true;
+    sim.mainQueue.advance(SwitcherController::checkInterval * 4);
+    EXPECT_FALSE(logged("secure input"));
+    keyboardTap.secureInput = false;
+
+    // The switcher still works.
+    pressTab();
+    release();
+    sim.mainQueue.runUntilIdle();
+    EXPECT_EQ(focused.size(), 1u);
+    EXPECT_FALSE(controller.isChecking());
+}
+
 TEST_F(SwitcherControllerTest, ThumbnailsOfTheTilesAndOfAnActivatedApplication) {
     sim.screenCapture.granted = true;
     sim.screenCapture.setWindowSizes({{1, {800, 600}}, {2, {800, 600}}, {3, {800, 600}}, {9, {800, 600}}});
