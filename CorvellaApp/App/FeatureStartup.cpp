@@ -1,6 +1,7 @@
 #include "CorvellaApp/App/FeatureStartup.h"
 
 #include "CorvellaApp/AlwaysOnTop/AlwaysOnTopController.h"
+#include "CorvellaApp/App/AppNavigationState.h"
 #include "CorvellaApp/App/LaunchTimes.h"
 #include "CorvellaApp/Cleanup/AppRemovalWatcher.h"
 #include "CorvellaApp/Clipboard/ClipboardStore.h"
@@ -18,6 +19,9 @@
 #include "CorvellaApp/System/IdleQuitController.h"
 #include "CorvellaApp/System/MemoryReliefController.h"
 #include "CorvellaApp/UI/SettingsViewModel.h"
+
+#include <utility>
+#include <vector>
 
 namespace corvella::FeatureStartup {
 
@@ -68,6 +72,40 @@ void run(Features& features) {
 
 namespace {
 
+struct Deferred {
+    std::vector<std::function<void()>> work;
+    bool released = false;
+};
+
+Deferred& deferred() {
+    static Deferred* const held = new Deferred;
+    return *held;
+}
+
+} // namespace
+
+void deferUntilWindowShown(std::function<void()> work) {
+    Deferred& held = deferred();
+    if (held.released)
+        work();
+    else
+        held.work.push_back(std::move(work));
+}
+
+void runDeferred() {
+    Deferred& held = deferred();
+    if (held.released)
+        return;
+    held.released = true;
+    // Work run here may hand over more, which then runs at once.
+    std::vector<std::function<void()>> work = std::move(held.work);
+    held.work.clear();
+    for (std::function<void()>& step : work)
+        step();
+}
+
+namespace {
+
 // Calls `changed` after every change of the settings, until the subscription ends.
 host::Subscription observeSettings(SettingsViewModel& model, std::function<void()> changed) {
     const QMetaObject::Connection connection =
@@ -79,11 +117,13 @@ class SharedFeatures final : public Features {
 public:
     void startStatusItem() override { StatusBarController::shared().start(); }
 
-    void startActivationHistory() override { AppActivationHistory::shared().start(); }
+    // The first look at the windows on screen waits until the main window is up.
+    void startActivationHistory() override { AppActivationHistory::shared().start(deferUntilWindowShown); }
 
     void startDockClick() override { DockClickController::shared().start(); }
 
-    void startFocusHistory() override { WindowFocusHistory::shared().start(); }
+    // The first look at the running applications waits until the main window is up.
+    void startFocusHistory() override { WindowFocusHistory::shared().start(deferUntilWindowShown); }
 
     void startSwitcher() override { SwitcherController::shared().start(); }
 
@@ -99,7 +139,12 @@ public:
                     return observeSettings(model, std::move(changed));
                 },
         });
-        clipboard.start();
+        // Reading the key from the keyring (which may start the keyring's service) waits until the
+        // main window is up, unless that window opens on the history.
+        if (AppNavigationState::shared().sidebarSelection() == SidebarSection::clipboard)
+            clipboard.start();
+        else
+            deferUntilWindowShown([&clipboard] { clipboard.start(); });
     }
 
     void startKeepAwake() override {
@@ -159,8 +204,9 @@ public:
 
     void startMemoryRelief() override {
         MemoryReliefController::shared().start();
-        // After the pressure source: applications already running start their idle time now.
-        IdleQuitController::shared().start();
+        // After the pressure source: applications already running start their idle time now; the
+        // look at them waits until the main window is up.
+        IdleQuitController::shared().start(deferUntilWindowShown);
     }
 };
 
