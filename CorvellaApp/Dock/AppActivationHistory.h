@@ -30,7 +30,7 @@ public:
     // The one instance of the application, over the current host; made on first use, never destroyed.
     static AppActivationHistory& shared();
 
-    // Hands a piece of work over to be run later on the main thread.
+    // Hands work over to be run later on the main thread.
     using Later = std::function<void(std::function<void()>)>;
 
     // Starts following the workspace and seeds the order from the windows on screen; a second

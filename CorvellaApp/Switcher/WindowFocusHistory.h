@@ -45,7 +45,7 @@ public:
     // The one instance of the application, over the current host; made on first use, never destroyed.
     static WindowFocusHistory& shared();
 
-    // Hands a piece of work over to be run later on the main thread.
+    // Hands work over to be run later on the main thread.
     using Later = std::function<void(std::function<void()>)>;
 
     // Watches every regular application, launches, terminations and activations, and records the

@@ -62,7 +62,7 @@ public:
     // The one controller of the application, made on first use and never destroyed.
     static IdleQuitController& shared();
 
-    // Hands a piece of work over to be run later on the main thread.
+    // Hands work over to be run later on the main thread.
     using Later = std::function<void(std::function<void()>)>;
 
     // Notes the applications running now, follows their comings, goings and changes of front, and
