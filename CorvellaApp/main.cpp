@@ -13,10 +13,13 @@
 #include "Host/Linux/LinuxHost.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QDir>
+#include <QImageReader>
 #include <QUrl>
 
 #include <filesystem>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -34,6 +37,18 @@ std::vector<std::filesystem::path> filesFrom(const QStringList& texts) {
         if (const QUrl url(text); url.isLocalFile())
             files.emplace_back(url.toLocalFile().toStdString());
     return files;
+}
+
+// The first image the program reads loads every image-format plugin with its libraries (each is
+// asked whether it reads the format before the built-in readers are), some 20 ms. Done on a thread
+// of its own beside the launch, the first window's icons find them loaded.
+std::jthread loadImageFormats() {
+    return std::jthread([] {
+        QBuffer empty;
+        empty.open(QIODevice::ReadOnly);
+        QImageReader reader(&empty, "png");
+        (void)reader.canRead();
+    });
 }
 
 } // namespace
@@ -60,6 +75,7 @@ int main(int argc, char** argv) {
         return 0; // the running copy shows its window or takes the files
 
     corvella::LaunchTimes::mark("single-instance channel");
+    const std::jthread imageFormats = loadImageFormats();
     corvella::host::LinuxHost linuxHost;
     corvella::host::install(&linuxHost.host());
     corvella::LaunchTimes::mark("host made");

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # First start of corvella beside a minimal Qt Widgets program with a window and a status icon
 # (StartupFixture): the time from starting each to its first window being mapped, and its resident
-# memory a second later. Each run is a first start: a fresh home with temporary XDG folders. The
-# two programs take turns, on one private X display and session bus; medians and their ratios
+# memory a second later. Each run is a first start: a fresh home with temporary XDG folders and a
+# session bus of its own, so services the bus starts for a program (the keyring) start afresh in
+# that home too. The two programs take turns on one private X display; medians and their ratios
 # are printed at the end.
 #
 # usage: bench/start.sh [--runs N] [--settle-ms N] [--fixture program] [corvella binary]
@@ -40,13 +41,15 @@ if [[ -z "${START_BENCH_IN_SESSION:-}" ]]; then
         sleep 0.05
     done
     START_BENCH_IN_SESSION=1 DISPLAY=":$(head -n1 "$work/display")" \
-        dbus-run-session -- "$0" --runs "$runs" --settle-ms "$settle_ms" --fixture "$fixture" "$program"
+        "$0" --runs "$runs" --settle-ms "$settle_ms" --fixture "$fixture" "$program"
     exit $?
 fi
 
 # Runs one first start of the program and prints "<ms> <kB>".
 # The runtime folder is on a memory file system, as a desktop session's is (/run/user/<uid>):
-# on a disk, the lock files made there would be flushed to it.
+# on a disk, the lock files made there would be flushed to it. The session bus is started with the
+# fresh home's environment: a service it starts on demand (the keyring daemon) inherits that
+# environment, so it keeps its files in the fresh home, not in the home this script runs in.
 first_start() {
     local home runtime
     home="$(mktemp -d)"
@@ -55,7 +58,9 @@ first_start() {
     chmod 700 "$runtime"
     HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" \
         XDG_CACHE_HOME="$home/.cache" XDG_STATE_HOME="$home/.local/state" XDG_RUNTIME_DIR="$runtime" \
-        "$timer" --settle-ms "$settle_ms" -- "$@" 2>/dev/null
+        dbus-run-session -- "$timer" --settle-ms "$settle_ms" -- "$@" >"$home/result" 2>/dev/null </dev/null
+    # The services the bus started write into the same output: keep the timer's line only.
+    grep -E '^[0-9.]+ [0-9]+$' "$home/result" || true
     rm -rf "$home" "$runtime"
 }
 runtime_parent=/dev/shm

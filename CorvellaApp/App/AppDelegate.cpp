@@ -80,6 +80,7 @@ void AppDelegate::continueLaunch() {
     LaunchTimes::mark("scheduler and updater started");
     if (environment_.wasOpenedAtLogin()) {
         environment_.hideApplication();
+        host::current().mainQueue.post([this] { environment_.runDeferredStarts(); });
         return;
     }
     // Looked at now: an archive handed over at launch has already reached the extraction window.
@@ -90,7 +91,12 @@ void AppDelegate::continueLaunch() {
         else
             environment_.showMainWindow();
         LaunchTimes::mark("main window shown");
-        host::current().mainQueue.post([] { LaunchTimes::mark("event loop free after the window"); });
+        // On a later turn, so the window's first drawing comes first.
+        host::current().mainQueue.post([this] {
+            LaunchTimes::mark("event loop free after the window");
+            environment_.runDeferredStarts();
+            LaunchTimes::mark("deferred starts");
+        });
     });
 }
 

@@ -70,6 +70,10 @@ void ApplicationEnvironment::startFeatures() {
     FeatureStartup::run(FeatureStartup::sharedFeatures());
 }
 
+void ApplicationEnvironment::runDeferredStarts() {
+    FeatureStartup::runDeferred();
+}
+
 void ApplicationEnvironment::connectNotificationRoutes() {
     AppNavigationState::shared().setLeftoversHandler(
         [](const std::string& bundleID) { CleanupViewModel::shared().showLeftovers(bundleID); });

@@ -15,6 +15,7 @@ public:
                                 std::function<void(bool reveal)> done) override;
     void revealInFileManager(const std::filesystem::path& file) override;
     void startFeatures() override;
+    void runDeferredStarts() override;
     void connectNotificationRoutes() override;
     void startScheduler() override;
     void tickScheduler() override;

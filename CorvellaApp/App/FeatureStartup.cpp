@@ -1,6 +1,7 @@
 #include "CorvellaApp/App/FeatureStartup.h"
 
 #include "CorvellaApp/AlwaysOnTop/AlwaysOnTopController.h"
+#include "CorvellaApp/App/AppNavigationState.h"
 #include "CorvellaApp/App/LaunchTimes.h"
 #include "CorvellaApp/Cleanup/AppRemovalWatcher.h"
 #include "CorvellaApp/Clipboard/ClipboardStore.h"
@@ -19,6 +20,9 @@
 #include "CorvellaApp/System/MemoryReliefController.h"
 #include "CorvellaApp/UI/SettingsViewModel.h"
 
+#include <utility>
+#include <vector>
+
 namespace corvella::FeatureStartup {
 
 void run(Features& features) {
@@ -28,34 +32,76 @@ void run(Features& features) {
     LaunchTimes::mark("status item");
     // 2. The order in which applications were activated (Dock and windows).
     features.startActivationHistory();
+    LaunchTimes::mark("activation history");
     // 3. The Dock-click controller, whose start makes the first settings load of the run.
     features.startDockClick();
+    LaunchTimes::mark("Dock click");
     // 4. The window focus history (Dock and windows).
     features.startFocusHistory();
+    LaunchTimes::mark("focus history");
     // 5. The window switcher (Dock and windows).
     features.startSwitcher();
+    LaunchTimes::mark("switcher");
     // 6. The clipboard history.
-    LaunchTimes::mark("activation history, Dock click, focus history, switcher");
     features.startClipboard();
     LaunchTimes::mark("clipboard");
     // 7. Keep awake.
     features.startKeepAwake();
+    LaunchTimes::mark("keep awake");
     // 8. The color picker.
     features.startColorPicker();
+    LaunchTimes::mark("color picker");
     // 9. Pinning windows on top, which takes over the focus history's record hook.
     features.startAlwaysOnTop();
+    LaunchTimes::mark("always on top");
     // 10. The removed-application watcher (cleanup).
     features.startAppRemovalWatcher();
+    LaunchTimes::mark("removal watcher");
     // 11. The drop zone.
     features.startDropZone();
     // 12. Quick convert: made only.
     features.makeQuickConvert();
-    LaunchTimes::mark("keep awake, color picker, always on top, removal watcher, drop zone, quick convert");
+    LaunchTimes::mark("drop zone, quick convert");
     // Then the Services provider with the conversion and extraction entries (this desktop has no
     // Services menu: they are the desktop entries that the file manager's "Open With" offers), and
     // memory relief with idle quitting.
     features.installServices();
+    LaunchTimes::mark("services");
     features.startMemoryRelief();
+}
+
+namespace {
+
+struct Deferred {
+    std::vector<std::function<void()>> work;
+    bool released = false;
+};
+
+Deferred& deferred() {
+    static Deferred* const held = new Deferred;
+    return *held;
+}
+
+} // namespace
+
+void deferUntilWindowShown(std::function<void()> work) {
+    Deferred& held = deferred();
+    if (held.released)
+        work();
+    else
+        held.work.push_back(std::move(work));
+}
+
+void runDeferred() {
+    Deferred& held = deferred();
+    if (held.released)
+        return;
+    held.released = true;
+    // Work run here may hand over more, which then runs at once.
+    std::vector<std::function<void()>> work = std::move(held.work);
+    held.work.clear();
+    for (std::function<void()>& step : work)
+        step();
 }
 
 namespace {
@@ -71,11 +117,13 @@ class SharedFeatures final : public Features {
 public:
     void startStatusItem() override { StatusBarController::shared().start(); }
 
-    void startActivationHistory() override { AppActivationHistory::shared().start(); }
+    // The first look at the windows on screen waits until the main window is up.
+    void startActivationHistory() override { AppActivationHistory::shared().start(deferUntilWindowShown); }
 
     void startDockClick() override { DockClickController::shared().start(); }
 
-    void startFocusHistory() override { WindowFocusHistory::shared().start(); }
+    // The first look at the running applications waits until the main window is up.
+    void startFocusHistory() override { WindowFocusHistory::shared().start(deferUntilWindowShown); }
 
     void startSwitcher() override { SwitcherController::shared().start(); }
 
@@ -91,7 +139,12 @@ public:
                     return observeSettings(model, std::move(changed));
                 },
         });
-        clipboard.start();
+        // Reading the key from the keyring (which may start the keyring's service) waits until the
+        // main window is up, unless that window opens on the history.
+        if (AppNavigationState::shared().sidebarSelection() == SidebarSection::clipboard)
+            clipboard.start();
+        else
+            deferUntilWindowShown([&clipboard] { clipboard.start(); });
     }
 
     void startKeepAwake() override {
@@ -151,8 +204,9 @@ public:
 
     void startMemoryRelief() override {
         MemoryReliefController::shared().start();
-        // After the pressure source: applications already running start their idle time now.
-        IdleQuitController::shared().start();
+        // After the pressure source: applications already running start their idle time now; the
+        // look at them waits until the main window is up.
+        IdleQuitController::shared().start(deferUntilWindowShown);
     }
 };
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 namespace corvella {
 
 // Starts every feature with background machinery, once, in one fixed order, on the main thread,
@@ -44,6 +46,14 @@ public:
 
 // Runs the starts in their order.
 void run(Features& features);
+
+// Work a start can leave until the launch has shown its first window (or, launched at login,
+// until the launch has finished): the first look at what is already running, the first read of
+// the keyring. Held in the order handed over until `runDeferred`; handed over after that, it runs
+// at once.
+void deferUntilWindowShown(std::function<void()> work);
+// Runs the work held so far, in its order; once only, later calls do nothing.
+void runDeferred();
 
 // The application's own features, through their shared instances.
 Features& sharedFeatures();

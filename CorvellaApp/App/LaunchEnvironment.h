@@ -36,6 +36,8 @@ public:
     virtual void revealInFileManager(const std::filesystem::path& file) = 0;
     // The feature starts, the Services provider and memory relief, in their order.
     virtual void startFeatures() = 0;
+    // Runs what the feature starts left until the first window is shown.
+    virtual void runDeferredStarts() {}
     // Lets a clicked notification's route reach the navigation state.
     virtual void connectNotificationRoutes() = 0;
     // Starts the scheduler loop; nothing without a database.

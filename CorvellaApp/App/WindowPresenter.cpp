@@ -4,6 +4,7 @@
 #include "CorvellaApp/App/AppNavigationState.h"
 #include "CorvellaApp/App/ApplicationShell.h"
 #include "CorvellaApp/App/HideInsteadOfCloseDelegate.h"
+#include "CorvellaApp/App/LaunchTimes.h"
 #include "CorvellaApp/Cleanup/BackgroundItemsModel.h"
 #include "CorvellaApp/Cleanup/BackgroundItemsTab.h"
 #include "CorvellaApp/Cleanup/CleanupView.h"
@@ -96,9 +97,11 @@ void WindowPresenter::showMainWindow() {
     shell_.setActivationPolicy(ApplicationShell::ActivationPolicy::regular);
     shell_.unhide();
     if (!window_ && makeMainWindow_) {
+        LaunchTimes::mark("making the main window");
         window_ = makeMainWindow_();
         window_->setObjectName(QString::fromLatin1(mainWindowIdentifier));
         delegate_->attach(window_);
+        LaunchTimes::mark("main window made");
     }
     if (!window_)
         return;

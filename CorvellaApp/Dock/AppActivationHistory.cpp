@@ -3,6 +3,7 @@
 #include "CorvellaCore/Dock/ActivationOrder.h"
 #include "Host/Host.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace corvella {
@@ -40,13 +41,10 @@ AppActivationHistory& AppActivationHistory::shared() {
     return *instance;
 }
 
-void AppActivationHistory::start() {
+void AppActivationHistory::start(const Later& later) {
     if (started_)
         return;
     started_ = true;
-    const std::optional<PropertyValue> windows = dependencies_.windowServer.windowList(
-        host::WindowServer::optionOnScreenOnly | host::WindowServer::excludeDesktopElements, 0);
-    order_ = windows ? ActivationOrder::onScreenOrder(*windows) : std::vector<std::int32_t>{};
     observers_.push_back(dependencies_.workspace.observeActivations(
         [this](const host::RunningApplication& app) { moveToFront(app.processIdentifier); }));
     observers_.push_back(
@@ -54,6 +52,25 @@ void AppActivationHistory::start() {
             if (fitsPid(app.processIdentifier))
                 ActivationOrder::remove(order_, static_cast<std::int32_t>(app.processIdentifier));
         }));
+    if (!later) {
+        seedFromScreen();
+        return;
+    }
+    later([this, alive = std::weak_ptr<bool>(alive_)] {
+        if (!alive.expired())
+            seedFromScreen();
+    });
+}
+
+void AppActivationHistory::seedFromScreen() {
+    const std::optional<PropertyValue> windows = dependencies_.windowServer.windowList(
+        host::WindowServer::optionOnScreenOnly | host::WindowServer::excludeDesktopElements, 0);
+    if (!windows)
+        return;
+    // Activations seen since the start are more recent than any window's place on screen.
+    for (const std::int32_t pid : ActivationOrder::onScreenOrder(*windows))
+        if (std::find(order_.begin(), order_.end(), pid) == order_.end())
+            order_.push_back(pid);
 }
 
 void AppActivationHistory::moveToFront(std::int64_t pid) {

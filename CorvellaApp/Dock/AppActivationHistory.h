@@ -6,6 +6,8 @@
 #include "Host/Workspace.h"
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -28,8 +30,14 @@ public:
     // The one instance of the application, over the current host; made on first use, never destroyed.
     static AppActivationHistory& shared();
 
-    // Seeds the order and starts following the workspace; a second start does nothing.
-    void start();
+    // Hands work over to be run later on the main thread.
+    using Later = std::function<void(std::function<void()>)>;
+
+    // Starts following the workspace and seeds the order from the windows on screen; a second
+    // start does nothing. With `later`, the seeding (a look at every window) is handed to it
+    // instead of done at once; applications activated before it runs stay in front of the seeded
+    // ones.
+    void start(const Later& later = {});
 
     // The application to bring forward after `excluding` was minimized or hidden: the most recent
     // regular, visible one other than `excluding` and this program, else the file manager as it is.
@@ -43,11 +51,13 @@ public:
 
 private:
     void moveToFront(std::int64_t pid);
+    void seedFromScreen();
 
     Dependencies dependencies_;
     bool started_ = false;
     std::vector<std::int32_t> order_;
     std::vector<host::Subscription> observers_;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 } // namespace corvella

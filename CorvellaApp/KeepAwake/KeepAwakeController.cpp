@@ -112,11 +112,12 @@ void KeepAwakeController::resume() {
     const KeepAwakeSessionStore store{dependencies_.dbQueue};
     storesRecord_ = true;
     std::optional<KeepAwakeSession> resumed;
+    std::optional<std::string> stored;
     try {
-        const std::string text = store.load();
+        stored = store.load();
         // Without the identity of this boot no record can be told to belong to it.
         if (const auto boot = bootIdentity())
-            resumed = KeepAwakeSessionRecord::decode(text, *boot, host::current().clock.now());
+            resumed = KeepAwakeSessionRecord::decode(*stored, *boot, host::current().clock.now());
     } catch (const std::exception&) {
         resumed.reset();
     }
@@ -126,6 +127,9 @@ void KeepAwakeController::resume() {
         update();
         return;
     }
+    // No record: nothing to clear, and no write to the disk at every start.
+    if (stored && stored->empty())
+        return;
     try {
         store.save("");
     } catch (const std::exception& error) {

@@ -7,6 +7,9 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
+
+#include <utility>
 
 namespace corvella::SettingsRowParts {
 
@@ -30,6 +33,24 @@ protected:
     }
 };
 
+// A note's symbol, drawn from its icon when painted: a note built with a page but not shown (or
+// not yet drawn) does not look its icon up.
+class SymbolMark final : public QWidget {
+public:
+    static constexpr int side = 14;
+
+    SymbolMark(QIcon icon, QWidget* parent) : QWidget(parent), icon_(std::move(icon)) { setFixedSize(side, side); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        icon_.paint(&painter, rect(), Qt::AlignCenter, isEnabled() ? QIcon::Normal : QIcon::Disabled);
+    }
+
+private:
+    QIcon icon_;
+};
+
 } // namespace
 
 void ignoreWheelUnlessFocused(QWidget* picker) {
@@ -42,9 +63,7 @@ QWidget* symbolNote(std::string_view symbol, const QString& text, const QColor& 
     auto* row = new QWidget(parent);
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto* mark = new QLabel(row);
-    mark->setPixmap(symbolIcon(symbol).pixmap(14, 14));
-    layout->addWidget(mark, 0, Qt::AlignTop);
+    layout->addWidget(new SymbolMark(symbolIcon(symbol), row), 0, Qt::AlignTop);
     QLabel* label = makeCaptionLabel(text, row);
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, color);

@@ -33,17 +33,17 @@ WindowFocusHistory& WindowFocusHistory::shared() {
     return *instance;
 }
 
-void WindowFocusHistory::start() {
+void WindowFocusHistory::start(const Later& later) {
     if (started_ || !observers_.empty())
         return;
     started_ = true;
-    for (const host::RunningApplication& app : dependencies_.workspace.runningApplications())
-        if (app.regular)
-            if (const std::optional<std::int32_t> pid = pidOf(app.processIdentifier))
-                observe(*pid);
-    if (const std::optional<host::RunningApplication> front = dependencies_.workspace.frontmostApplication())
-        if (const std::optional<std::int32_t> pid = pidOf(front->processIdentifier))
-            recordFocusedWindow(*pid);
+    if (later)
+        later([this, alive = std::weak_ptr<bool>(alive_)] {
+            if (!alive.expired())
+                observeRunning();
+        });
+    else
+        observeRunning();
 
     subscriptions_.push_back(dependencies_.workspace.observeLaunches([this](const host::RunningApplication& app) {
         if (app.regular)
@@ -69,6 +69,16 @@ void WindowFocusHistory::start() {
                 recordFocusedWindow(pid);
             });
         }));
+}
+
+void WindowFocusHistory::observeRunning() {
+    for (const host::RunningApplication& app : dependencies_.workspace.runningApplications())
+        if (app.regular)
+            if (const std::optional<std::int32_t> pid = pidOf(app.processIdentifier))
+                observe(*pid);
+    if (const std::optional<host::RunningApplication> front = dependencies_.workspace.frontmostApplication())
+        if (const std::optional<std::int32_t> pid = pidOf(front->processIdentifier))
+            recordFocusedWindow(*pid);
 }
 
 void WindowFocusHistory::record(std::uint32_t windowID) {

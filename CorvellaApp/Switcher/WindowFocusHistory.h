@@ -45,9 +45,14 @@ public:
     // The one instance of the application, over the current host; made on first use, never destroyed.
     static WindowFocusHistory& shared();
 
+    // Hands work over to be run later on the main thread.
+    using Later = std::function<void(std::function<void()>)>;
+
     // Watches every regular application, launches, terminations and activations, and records the
-    // front application's focused window. Once.
-    void start();
+    // front application's focused window. Once. With `later`, the look at the applications already
+    // running (and at the front one's window) is handed to it instead of made at once; launches,
+    // terminations and activations are followed from the start all the same.
+    void start(const Later& later = {});
 
     // Moves `windowID` to the front of the order, drops what lies beyond the capacity, then calls the
     // record hook.
@@ -67,6 +72,7 @@ private:
     void observe(std::int32_t pid);
     void stopObserving(std::int32_t pid);
     void recordFocusedWindow(std::int32_t pid);
+    void observeRunning();
     void recordElement(const host::AXElement& element);
 
     Dependencies dependencies_;

@@ -47,7 +47,7 @@ IdleQuitController& IdleQuitController::shared() {
     return *instance;
 }
 
-void IdleQuitController::start() {
+void IdleQuitController::start(const Later& later) {
     if (started_)
         return;
     started_ = true;
@@ -66,15 +66,6 @@ void IdleQuitController::start() {
         return;
     }
     available_ = true;
-
-    // The applications already running start their idle time now, except the one in front.
-    const Date started = now();
-    if (const auto front = workspace.frontmostApplication())
-        front_ = front->bundleIdentifier;
-    for (const host::RunningApplication& app : workspace.runningApplications()) {
-        if (app.regular && app.bundleIdentifier && app.bundleIdentifier != front_)
-            lastUsed_[*app.bundleIdentifier] = started;
-    }
 
     subscriptions_.push_back(workspace.observeLaunches([this, alive](const host::RunningApplication& app) {
         if (alive.expired() || !app.bundleIdentifier)
@@ -103,6 +94,29 @@ void IdleQuitController::start() {
                     schedule();
             });
         }));
+    }
+    const Date started = now();
+    if (!later) {
+        noteRunning(started);
+        return;
+    }
+    later([this, alive, started] {
+        if (!alive.expired())
+            noteRunning(started);
+    });
+}
+
+void IdleQuitController::noteRunning(Date started) {
+    // The applications already running start their idle time at the start, except the one in
+    // front; one that launched, was used or left the front since has its own time already.
+    std::optional<std::string> front = front_;
+    if (!front)
+        if (const auto current = dependencies_.workspace.frontmostApplication())
+            front = current->bundleIdentifier;
+    front_ = front;
+    for (const host::RunningApplication& app : dependencies_.workspace.runningApplications()) {
+        if (app.regular && app.bundleIdentifier && app.bundleIdentifier != front_)
+            lastUsed_.try_emplace(*app.bundleIdentifier, started);
     }
     schedule();
 }

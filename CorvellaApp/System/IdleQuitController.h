@@ -62,9 +62,14 @@ public:
     // The one controller of the application, made on first use and never destroyed.
     static IdleQuitController& shared();
 
+    // Hands work over to be run later on the main thread.
+    using Later = std::function<void(std::function<void()>)>;
+
     // Notes the applications running now, follows their comings, goings and changes of front, and
-    // the settings, and sets the first wait. A second call does nothing.
-    void start();
+    // the settings, and sets the first wait. A second call does nothing. With `later`, the look at
+    // the applications running (whose idle time still starts at this call) is handed to it
+    // instead of made at once; comings, goings and changes of front are followed from the start.
+    void start(const Later& later = {});
 
     // False when the desktop cannot tell which application is in front (no idle quitting then).
     bool isAvailable() const { return available_; }
@@ -76,6 +81,7 @@ private:
     std::set<std::string> runningIDs() const;
     // Catches up with a change of front that the desktop did not report (focus to no application).
     void followFront();
+    void noteRunning(Date started);
     void activated(const host::RunningApplication& app);
     void schedule();
     void quitDueApps();

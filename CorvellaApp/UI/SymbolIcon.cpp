@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <QStyle>
 
+#include <optional>
+
 namespace corvella {
 
 namespace {
@@ -92,6 +94,68 @@ private:
     QIcon source_;
 };
 
+// Finds the symbol's icon when it is first drawn or measured rather than when it is made: the
+// theme lookup and the built-in icon both read image files, which a window being built need not
+// wait for.
+class SymbolIconEngine final : public QIconEngine {
+public:
+    // `entry` null: the built-in icon of a plain file.
+    explicit SymbolIconEngine(const SymbolEntry* entry) : entry_(entry) {}
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
+        icon().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return icon().pixmap(size, 1.0, mode, state);
+    }
+
+    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override {
+        return icon().pixmap(size, scale, mode, state);
+    }
+
+    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return icon().actualSize(size, mode, state);
+    }
+
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override {
+        return icon().availableSizes(mode, state);
+    }
+
+    QString iconName() override { return icon().name(); }
+
+    QIconEngine* clone() const override {
+        auto* copy = new SymbolIconEngine(entry_);
+        copy->resolved_ = resolved_;
+        return copy;
+    }
+
+    // A symbol has at least the style's built-in icon, so it counts as one until it is found to
+    // have none; asking must not make a row's icon look itself up.
+    bool isNull() override { return resolved_ && resolved_->isNull(); }
+
+private:
+    const QIcon& icon() {
+        if (!resolved_)
+            resolved_ = resolve();
+        return *resolved_;
+    }
+
+    QIcon resolve() const {
+        if (!entry_)
+            return QApplication::style()->standardIcon(QStyle::SP_FileIcon);
+        // The built-in icon is made only when the theme has none: making it costs a style lookup
+        // for every icon shown.
+        QIcon themed = QIcon::fromTheme(QString::fromLatin1(entry_->themeName));
+        if (themed.isNull() || themed.availableSizes().isEmpty())
+            return QApplication::style()->standardIcon(entry_->fallback);
+        return themed;
+    }
+
+    const SymbolEntry* entry_;
+    std::optional<QIcon> resolved_;
+};
+
 } // namespace
 
 QIcon dimmedIcon(const QIcon& icon) {
@@ -101,17 +165,10 @@ QIcon dimmedIcon(const QIcon& icon) {
 }
 
 QIcon symbolIcon(std::string_view symbol) {
-    for (const SymbolEntry& entry : symbols) {
-        if (entry.symbol != symbol)
-            continue;
-        // The built-in icon is made only when the theme has none: making it costs a style lookup
-        // for every icon shown.
-        QIcon themed = QIcon::fromTheme(QString::fromLatin1(entry.themeName));
-        if (themed.isNull() || themed.availableSizes().isEmpty())
-            return QApplication::style()->standardIcon(entry.fallback);
-        return themed;
-    }
-    return QApplication::style()->standardIcon(QStyle::SP_FileIcon);
+    for (const SymbolEntry& entry : symbols)
+        if (entry.symbol == symbol)
+            return QIcon(new SymbolIconEngine(&entry));
+    return QIcon(new SymbolIconEngine(nullptr));
 }
 
 } // namespace corvella

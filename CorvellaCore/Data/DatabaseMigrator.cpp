@@ -1,5 +1,7 @@
 #include "CorvellaCore/Data/DatabaseMigrator.h"
 
+#include <optional>
+
 namespace corvella::DatabaseMigrator {
 
 namespace {
@@ -13,21 +15,35 @@ bool isApplied(SQLite::Database& database, const std::string& identifier) {
 } // namespace
 
 void migrate(DatabaseQueue& queue, const std::vector<DatabaseMigration>& migrations) {
-    queue.write([](SQLite::Database& database) {
+    // One write transaction for the bookkeeping table and every pending migration: a fresh file is
+    // made with one commit (one flush to the disk) rather than one per migration. Each migration
+    // runs inside its own savepoint, so a failing one is undone alone and the ones before it are
+    // committed, as if each had had its own transaction.
+    std::optional<DatabaseError> failure;
+    queue.write([&](SQLite::Database& database) {
         database.exec(
             "CREATE TABLE IF NOT EXISTS corvella_migrations (identifier TEXT NOT NULL PRIMARY KEY)");
-    });
-    for (const DatabaseMigration& migration : migrations) {
-        queue.write([&](SQLite::Database& database) {
+        for (const DatabaseMigration& migration : migrations) {
             if (isApplied(database, migration.identifier))
+                continue;
+            database.exec("SAVEPOINT corvella_migration");
+            try {
+                // exec() hands the whole text to sqlite3_exec, which runs every statement in it.
+                database.exec(migration.sql);
+                SQLite::Statement record(database, "INSERT INTO corvella_migrations (identifier) VALUES (?)");
+                record.bind(1, migration.identifier);
+                record.exec();
+            } catch (const SQLite::Exception& error) {
+                failure = DatabaseQueue::translate(error);
+                database.exec("ROLLBACK TO corvella_migration");
+                database.exec("RELEASE corvella_migration");
                 return;
-            // exec() hands the whole text to sqlite3_exec, which runs every statement in it.
-            database.exec(migration.sql);
-            SQLite::Statement record(database, "INSERT INTO corvella_migrations (identifier) VALUES (?)");
-            record.bind(1, migration.identifier);
-            record.exec();
-        });
-    }
+            }
+            database.exec("RELEASE corvella_migration");
+        }
+    });
+    if (failure)
+        throw *failure;
 }
 
 std::vector<std::string> appliedIdentifiers(DatabaseQueue& queue) {

@@ -13,7 +13,7 @@ struct DatabaseMigration {
     std::string sql;
 };
 
-// Applies named migrations in order, each at most once per file and each in its own write
+// Applies named migrations in order, each at most once per file, all pending ones in one write
 // transaction, and records every applied identifier in the table `corvella_migrations`. A failing
 // migration is rolled back and its error thrown; the migrations before it stay applied.
 namespace DatabaseMigrator {

@@ -49,6 +49,8 @@ public:
         calls.push_back("revealInFileManager " + file.filename().string());
     }
     void startFeatures() override { calls.push_back("startFeatures"); }
+    // Kept apart from `calls`: what matters is which step it followed.
+    void runDeferredStarts() override { deferredRunsAfter.push_back(calls.empty() ? "" : calls.back()); }
     void connectNotificationRoutes() override { calls.push_back("connectNotificationRoutes"); }
     void startScheduler() override { calls.push_back("startScheduler"); }
     void tickScheduler() override { calls.push_back("tickScheduler"); }
@@ -77,6 +79,7 @@ public:
 
     AppDatabase::Opened opened;
     Calls calls;
+    Calls deferredRunsAfter;
     bool openedAtLogin = false;
     bool extractionWindowVisible = false;
     bool answerAtOnce = true;
@@ -134,6 +137,27 @@ TEST_F(LaunchSequenceTest, LaunchedAtLoginTheApplicationHidesAndNoWindowShows) {
     EXPECT_EQ(environment.calls.back(), "hideApplication");
     for (const char* never : {"showMainWindow", "hideMainWindow", "isExtractionWindowVisible"})
         EXPECT_EQ(std::count(environment.calls.begin(), environment.calls.end(), never), 0) << never;
+}
+
+TEST_F(LaunchSequenceTest, TheDeferredStartsRunOnceOnATurnAfterTheWindowIsShownOrHidden) {
+    struct Case {
+        const char* name;
+        bool openedAtLogin;
+        bool extractionWindowVisible;
+        const char* after;
+    };
+    for (const Case& c : {Case{"window", false, false, "showMainWindow"},
+                          Case{"extraction window up", false, true, "hideMainWindow"},
+                          Case{"opened at login", true, false, "hideApplication"}}) {
+        RecordingEnvironment recorded;
+        recorded.openedAtLogin = c.openedAtLogin;
+        recorded.extractionWindowVisible = c.extractionWindowVisible;
+        AppDelegate launching{recorded};
+        launching.applicationDidFinishLaunching();
+        EXPECT_TRUE(recorded.deferredRunsAfter.empty()) << c.name;
+        host.mainQueue.runUntilIdle();
+        EXPECT_EQ(recorded.deferredRunsAfter, Calls{c.after}) << c.name;
+    }
 }
 
 TEST_F(LaunchSequenceTest, ADatabaseFailureShowsTheAlertBeforeAnyFeatureStartsAndSkipsTheImport) {
@@ -249,6 +273,24 @@ TEST(FeatureStartupTest, StartsTheStatusItemFirstThenTheFeaturesInTheirOrderAfte
                                      "startColorPicker", "startAlwaysOnTop", "startAppRemovalWatcher",
                                      "startDropZone", "makeQuickConvert", "installServices",
                                      "startMemoryRelief"}));
+}
+
+TEST(FeatureStartupTest, WorkDeferredUntilTheWindowShowsRunsInItsOrderOnceThenAtOnce) {
+    Calls ran;
+    FeatureStartup::deferUntilWindowShown([&ran] { ran.push_back("first look"); });
+    FeatureStartup::deferUntilWindowShown([&ran] {
+        ran.push_back("keyring");
+        // Handed over while the held work runs: at once.
+        FeatureStartup::deferUntilWindowShown([&ran] { ran.push_back("handed over while running"); });
+    });
+    EXPECT_TRUE(ran.empty());
+
+    FeatureStartup::runDeferred();
+    EXPECT_EQ(ran, (Calls{"first look", "keyring", "handed over while running"}));
+
+    FeatureStartup::runDeferred(); // nothing is run twice
+    FeatureStartup::deferUntilWindowShown([&ran] { ran.push_back("after"); });
+    EXPECT_EQ(ran, (Calls{"first look", "keyring", "handed over while running", "after"}));
 }
 
 TEST(ExtractionEntryTest, UntilExtractionExistsOpenedFilesAreReportedOnceAsNotExtracted) {

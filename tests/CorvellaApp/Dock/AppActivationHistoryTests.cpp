@@ -55,6 +55,24 @@ TEST_F(AppActivationHistoryTest, SeedsFromTheWindowsOnScreenAndFollowsTheWorkspa
               (std::vector<std::int32_t>{test::SimulatedDock::pid(mail), test::SimulatedDock::pid(notes)}));
 }
 
+TEST_F(AppActivationHistoryTest, ADeferredSeedingKeepsWhatWasActivatedOrEndedMeanwhileInFront) {
+    dock.addWindow(1, mail);
+    dock.addWindow(2, notes);
+    dock.addWindow(3, maps);
+    std::vector<std::function<void()>> held;
+    history.start([&held](std::function<void()> work) { held.push_back(std::move(work)); });
+    ASSERT_EQ(held.size(), 1u);
+    EXPECT_TRUE(history.order().empty());
+
+    // Followed from the start: Notes comes forward, Maps ends (and its window goes with it).
+    sim.workspace.activate(notes.processIdentifier);
+    sim.workspace.quit("com.example.maps");
+    sim.desktop.window(3)->onScreen = false;
+    held.front()();
+    EXPECT_EQ(history.order(),
+              (std::vector<std::int32_t>{test::SimulatedDock::pid(notes), test::SimulatedDock::pid(mail)}));
+}
+
 TEST_F(AppActivationHistoryTest, NextAppSkipsHiddenAgentsAndSelfThenFallsBackOnTheFileManager) {
     history.start();
     for (const host::RunningApplication* app : {&finder, &maps, &mail, &notes})

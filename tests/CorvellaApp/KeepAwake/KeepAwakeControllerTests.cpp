@@ -352,6 +352,20 @@ TEST_F(KeepAwakeControllerTest, AStaleOrDamagedRecordIsClearedNotResumed) {
     }
 }
 
+TEST_F(KeepAwakeControllerTest, WithoutARecordTheStartWritesNothing) {
+    auto controller = makeController();
+    controller->start();
+    EXPECT_FALSE(record().has_value());
+    EXPECT_FALSE(controller->session());
+
+    storeRecord("");
+    auto again = makeController();
+    again->start();
+    EXPECT_EQ(record(), "");
+    again->startSession(15);
+    EXPECT_NE(record(), "") << "a session is still stored";
+}
+
 TEST_F(KeepAwakeControllerTest, WithoutABootIdentityNothingIsResumedOrStored) {
     storeRecord("0|-");
     host.power.boot.reset();

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <vector>
 
 using namespace corvella;
 
@@ -80,6 +82,28 @@ TEST_F(WindowFocusHistoryTest, StartWatchesRegularAppsAndRecordsTheFrontWindow) 
     sim.mainQueue.advance(0.06);
     EXPECT_TRUE(history.isObserving(test::SwitcherDesktop::pid(agent)));
     EXPECT_EQ(history.order(), (Order{12, 13, 11}));
+}
+
+TEST_F(WindowFocusHistoryTest, ADeferredLookAtTheRunningAppsFollowsLaunchesAndQuitsFromTheStart) {
+    const host::RunningApplication mail = desktop.launch("Mail");
+    const host::RunningApplication maps = desktop.launch("Maps");
+    desktop.addWindow(11, mail);
+    desktop.activate(mail);
+    std::vector<std::function<void()>> held;
+    history.start([&held](std::function<void()> work) { held.push_back(std::move(work)); });
+    ASSERT_EQ(held.size(), 1u);
+    EXPECT_FALSE(history.isObserving(test::SwitcherDesktop::pid(mail)));
+
+    // Before the look: a launch is watched at once, a quit is not watched afterwards.
+    const host::RunningApplication notes = desktop.launch("Notes");
+    EXPECT_TRUE(history.isObserving(test::SwitcherDesktop::pid(notes)));
+    sim.workspace.quit("org.example.Maps");
+
+    held.front()();
+    EXPECT_TRUE(history.isObserving(test::SwitcherDesktop::pid(mail)));
+    EXPECT_TRUE(history.isObserving(test::SwitcherDesktop::pid(notes)));
+    EXPECT_FALSE(history.isObserving(test::SwitcherDesktop::pid(maps)));
+    EXPECT_EQ(history.order(), (Order{11}));
 }
 
 TEST_F(WindowFocusHistoryTest, LaunchesAreWatchedQuitsForgottenAndThisProcessNever) {

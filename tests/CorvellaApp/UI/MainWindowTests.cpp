@@ -12,8 +12,10 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPointer>
+#include <QProxyStyle>
 #include <QSignalSpy>
 #include <QSplitter>
+#include <QStyleFactory>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -169,6 +171,46 @@ TEST_F(MainWindowTest, TheSelectedRowShowsItsSymbolAndTheOthersItsDisabledLookAt
 TEST(SymbolIconTest, ADimmedNullIconStaysNull) {
     EXPECT_TRUE(dimmedIcon(QIcon()).isNull());
     EXPECT_FALSE(dimmedIcon(symbolIcon("gearshape")).isNull());
+}
+
+// Counts the built-in icons the application's style makes.
+class CountingStyle final : public QProxyStyle {
+public:
+    QIcon standardIcon(StandardPixmap icon, const QStyleOption* option, const QWidget* widget) const override {
+        ++made;
+        return QProxyStyle::standardIcon(icon, option, widget);
+    }
+    mutable int made = 0;
+};
+
+TEST(SymbolIconTest, TheIconIsLookedUpWhenFirstDrawnAndOnceForEveryCopy) {
+    // No theme has the symbols' names, so each one comes from the style.
+    const QString theme = QIcon::themeName();
+    const QString styleName = QApplication::style()->name();
+    QIcon::setThemeName(QStringLiteral("corvella-no-such-theme"));
+    const std::unique_ptr<QStyle> plain(QStyleFactory::create(styleName));
+    const auto builtIn = [&plain](QStyle::StandardPixmap which, int size) {
+        return plain->standardIcon(which).pixmap(QSize(size, size)).toImage();
+    };
+    auto* style = new CountingStyle;
+    QApplication::setStyle(style); // the application owns it from here
+
+    const QIcon icon = symbolIcon("gearshape");
+    const QIcon copy = icon;
+    const QIcon dimmed = dimmedIcon(icon);
+    EXPECT_FALSE(icon.isNull());
+    EXPECT_FALSE(dimmed.isNull());
+    EXPECT_EQ(style->made, 0);
+
+    EXPECT_EQ(icon.pixmap(QSize(32, 32)).toImage(), builtIn(QStyle::SP_FileDialogInfoView, 32));
+    EXPECT_EQ(copy.pixmap(QSize(16, 16)).toImage(), builtIn(QStyle::SP_FileDialogInfoView, 16));
+    EXPECT_EQ(style->made, 1);
+
+    // A symbol the table does not know is a plain file's icon.
+    EXPECT_EQ(symbolIcon("no.such.symbol").pixmap(QSize(32, 32)).toImage(), builtIn(QStyle::SP_FileIcon, 32));
+
+    QApplication::setStyle(styleName);
+    QIcon::setThemeName(theme);
 }
 
 TEST_F(MainWindowTest, ChoosingARowSelectsItsPageAndEachVisitBuildsThePageAnew) {

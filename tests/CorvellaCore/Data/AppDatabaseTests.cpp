@@ -4,6 +4,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <fstream>
 
 namespace corvella {
 namespace {
@@ -118,6 +119,57 @@ TEST(AppDatabaseTest, MigrationWithSeveralStatementsIsOneTransaction) {
     EXPECT_THAT(column(*queue, "SELECT name FROM sqlite_master WHERE name NOT LIKE 'corvella%' AND name NOT "
                                "LIKE 'sqlite%' ORDER BY name"),
                 ElementsAre("one", "three", "two", "two_x"));
+}
+
+// The file change counter in the database header: one more for every write transaction
+// committed to the file, each of which is a flush to the disk.
+std::uint32_t fileChangeCounter(const std::filesystem::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    unsigned char bytes[4] = {};
+    file.seekg(24);
+    file.read(reinterpret_cast<char*>(bytes), sizeof bytes);
+    return std::uint32_t{bytes[0]} << 24 | std::uint32_t{bytes[1]} << 16 | std::uint32_t{bytes[2]} << 8 | bytes[3];
+}
+
+TEST(AppDatabaseTest, PendingMigrationsAreCommittedTogether) {
+    test::TemporaryDirectory folder;
+    {
+        AppDatabase database(folder.databasePath());
+        EXPECT_EQ(DatabaseMigrator::appliedIdentifiers(*database.dbQueue()), appliedAll);
+    }
+    EXPECT_EQ(fileChangeCounter(folder.databasePath()), 1u);
+
+    // Nothing pending: nothing is written.
+    { AppDatabase reopened(folder.databasePath()); }
+    EXPECT_EQ(fileChangeCounter(folder.databasePath()), 1u);
+
+    // An older file gets its missing migrations in one more commit.
+    test::TemporaryDirectory older;
+    makeFileWithFirstTwoMigrations(older.databasePath());
+    const std::uint32_t before = fileChangeCounter(older.databasePath());
+    { AppDatabase upgraded(older.databasePath()); }
+    EXPECT_EQ(fileChangeCounter(older.databasePath()), before + 1);
+}
+
+TEST(AppDatabaseTest, FailureInAFreshFileKeepsTheStepsBeforeItAndNothingOfItself) {
+    test::TemporaryDirectory folder;
+    auto queue = DatabaseQueue::open(folder.databasePath());
+    // The second step fails at its last statement, after a row has gone into the first table.
+    const std::vector<DatabaseMigration> migrations{
+        {"first", "CREATE TABLE one (x)"},
+        {"second", "INSERT INTO one VALUES (1);\nCREATE TABLE two (x);\nINSERT INTO missing VALUES (1);"},
+        {"third", "CREATE TABLE three (x)"},
+    };
+    EXPECT_THROW(DatabaseMigrator::migrate(*queue, migrations), DatabaseError);
+
+    EXPECT_THAT(DatabaseMigrator::appliedIdentifiers(*queue), ElementsAre("first"));
+    EXPECT_THAT(column(*queue, "SELECT count(*) FROM one"), ElementsAre("0"));
+    EXPECT_THAT(column(*queue, "SELECT name FROM sqlite_master WHERE name NOT LIKE 'corvella%' AND name NOT "
+                               "LIKE 'sqlite%' ORDER BY name"),
+                ElementsAre("one"));
+    // The connection is usable afterwards: no transaction or savepoint was left open.
+    test::execute(*queue, "INSERT INTO one VALUES (2)");
+    EXPECT_THAT(column(*queue, "SELECT x FROM one"), ElementsAre("2"));
 }
 
 TEST(AppDatabaseTest, FileThatIsNotADatabaseIsAnError) {
