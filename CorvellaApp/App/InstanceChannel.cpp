@@ -2,26 +2,209 @@
 
 #include "Host/PrivateFiles.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
-#include <QFileInfo>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QLocalServer>
-#include <QLocalSocket>
 #include <QLockFile>
+#include <QSocketNotifier>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QUrl>
 
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
-#include <memory>
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <functional>
+#include <optional>
 
 namespace corvella {
+
+namespace {
+
+// A message is a list of file URLs from one command line; far more than any command line holds.
+constexpr qsizetype maxMessageSize = 64 * 1024 * 1024;
+// Connections waiting to be taken before further launches wait (and retry) to connect.
+constexpr int listenBacklog = 50;
+
+// The socket file a channel name stands for: the name itself when it is a path from the root, else
+// a file of that name in the temporary folder.
+QByteArray socketPathOf(const QString& name) {
+    if (name.isEmpty())
+        return {};
+    return QFile::encodeName(name.startsWith(QLatin1Char('/')) ? name : QDir(QDir::tempPath()).filePath(name));
+}
+
+// Empty when the path does not fit a socket address (or holds a NUL byte).
+std::optional<sockaddr_un> socketAddressOf(const QByteArray& path) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.isEmpty() || static_cast<std::size_t>(path.size()) >= sizeof(address.sun_path) || path.contains('\0'))
+        return std::nullopt;
+    std::memcpy(address.sun_path, path.constData(), static_cast<std::size_t>(path.size()));
+    return address;
+}
+
+void closeDescriptor(int descriptor) {
+    // After close fails with EINTR on Linux the descriptor is gone already: never close it again.
+    ::close(descriptor);
+}
+
+// Waits until `descriptor` is ready for `events` or has failed; false when `deadline` passes first.
+bool waitUntilReady(int descriptor, short events, const QDeadlineTimer& deadline) {
+    for (;;) {
+        pollfd entry{descriptor, events, 0};
+        const qint64 remaining = deadline.remainingTime();
+        const int waitMs = remaining < 0 ? -1 : static_cast<int>(std::min<qint64>(remaining, INT_MAX));
+        const int ready = ::poll(&entry, 1, waitMs);
+        if (ready > 0)
+            return true;
+        if (ready == 0)
+            return false;
+        if (errno != EINTR)
+            return false;
+        if (deadline.hasExpired())
+            return false;
+    }
+}
+
+// A connected, non-blocking socket to the channel at `address`, or -1 when nobody answers there
+// before `deadline`. A channel whose queue of waiting connections is full is tried again until then.
+int connectTo(const sockaddr_un& address, const QDeadlineTimer& deadline) {
+    const int descriptor = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (descriptor < 0)
+        return -1;
+    for (;;) {
+        if (::connect(descriptor, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0)
+            return descriptor;
+        const int error = errno;
+        if (error == EISCONN)
+            return descriptor; // an interrupted attempt that went through
+        if (error == EINTR)
+            continue;
+        if (error == EINPROGRESS) {
+            int pending = 0;
+            socklen_t length = sizeof(pending);
+            if (waitUntilReady(descriptor, POLLOUT, deadline) &&
+                ::getsockopt(descriptor, SOL_SOCKET, SO_ERROR, &pending, &length) == 0 && pending == 0)
+                return descriptor;
+            break;
+        }
+        if (error != EAGAIN || deadline.hasExpired())
+            break;
+        // The running copy has not taken the connections before ours yet.
+        const qint64 remaining = deadline.remainingTime();
+        const int pauseMs = remaining < 0 ? 10 : static_cast<int>(std::min<qint64>(remaining, 10));
+        ::poll(nullptr, 0, pauseMs);
+    }
+    closeDescriptor(descriptor);
+    return -1;
+}
+
+bool writeAll(int descriptor, const QByteArray& bytes, const QDeadlineTimer& deadline) {
+    qsizetype written = 0;
+    while (written < bytes.size()) {
+        const ssize_t count = ::send(descriptor, bytes.constData() + written,
+                                     static_cast<std::size_t>(bytes.size() - written), MSG_NOSIGNAL);
+        if (count > 0) {
+            written += count;
+            continue;
+        }
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && waitUntilReady(descriptor, POLLOUT, deadline))
+            continue;
+        return false;
+    }
+    return true;
+}
+
+// One launch's connection to the running copy. Its message is what it sends until it hangs up;
+// one that stays silent longer than the limit is hung up on.
+class PeerConnection final : public QObject {
+public:
+    using Delivered = std::function<void(const QByteArray&)>;
+
+    PeerConnection(int descriptor, int silenceLimitMs, Delivered delivered, QObject* parent)
+        : QObject(parent), descriptor_(descriptor), notifier_(descriptor, QSocketNotifier::Read),
+          delivered_(std::move(delivered)) {
+        connect(&notifier_, &QSocketNotifier::activated, this, [this] { readAvailable(); });
+        if (silenceLimitMs >= 0) {
+            silence_.setSingleShot(true);
+            silence_.setInterval(silenceLimitMs);
+            connect(&silence_, &QTimer::timeout, this, [this] { end(); });
+            silence_.start();
+        }
+    }
+
+    ~PeerConnection() override {
+        notifier_.setEnabled(false);
+        closeDescriptor(descriptor_);
+    }
+
+    PeerConnection(const PeerConnection&) = delete;
+    PeerConnection& operator=(const PeerConnection&) = delete;
+
+private:
+    void readAvailable() {
+        char chunk[16 * 1024];
+        for (;;) {
+            const ssize_t count = ::recv(descriptor_, chunk, sizeof(chunk), 0);
+            if (count > 0) {
+                received_.append(chunk, count);
+                if (received_.size() > maxMessageSize) {
+                    end();
+                    return;
+                }
+                continue;
+            }
+            if (count < 0 && errno == EINTR)
+                continue;
+            if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+                if (silence_.isActive())
+                    silence_.start();
+                return;
+            }
+            // The launch hung up, which ends its message; a connection that broke ends it as well.
+            const QByteArray message = received_;
+            const Delivered delivered = delivered_;
+            end();
+            // Nothing of this connection is touched from here on: whoever is told may run the
+            // event loop, which may delete it.
+            delivered(message);
+            return;
+        }
+    }
+
+    void end() {
+        notifier_.setEnabled(false);
+        silence_.stop();
+        deleteLater();
+    }
+
+    int descriptor_;
+    QSocketNotifier notifier_;
+    QTimer silence_;
+    QByteArray received_;
+    Delivered delivered_;
+};
+
+} // namespace
 
 InstanceChannel::InstanceChannel(QString serverName, QObject* parent)
     : QObject(parent), serverName_(std::move(serverName)) {}
 
-InstanceChannel::~InstanceChannel() = default;
+InstanceChannel::~InstanceChannel() {
+    closeListener();
+}
 
 QString InstanceChannel::defaultServerName() {
     const QString name = QStringLiteral("corvella-%1.instance").arg(static_cast<qulonglong>(getuid()));
@@ -52,18 +235,17 @@ QStringList InstanceChannel::fileUrlsFromArguments(const QStringList& arguments,
 }
 
 bool InstanceChannel::sendToRunningInstance(const QStringList& urls, int timeoutMs) {
-    QLocalSocket socket;
-    socket.connectToServer(serverName_);
-    if (!socket.waitForConnected(timeoutMs))
+    const std::optional<sockaddr_un> address = socketAddressOf(socketPathOf(serverName_));
+    if (!address)
         return false;
+    const int descriptor = connectTo(*address, QDeadlineTimer(timeoutMs));
+    if (descriptor < 0)
+        return false;
+    // The message is the URLs as a compact JSON array; hanging up ends it.
     const QByteArray message = QJsonDocument(QJsonArray::fromStringList(urls)).toJson(QJsonDocument::Compact);
-    socket.write(message);
-    if (!socket.waitForBytesWritten(timeoutMs))
-        return false;
-    socket.disconnectFromServer();
-    if (socket.state() != QLocalSocket::UnconnectedState)
-        socket.waitForDisconnected(timeoutMs);
-    return true;
+    const bool sent = writeAll(descriptor, message, QDeadlineTimer(timeoutMs));
+    closeDescriptor(descriptor);
+    return sent;
 }
 
 InstanceChannel::Launch InstanceChannel::start(const QStringList& urls, int timeoutMs) {
@@ -86,52 +268,110 @@ InstanceChannel::Launch InstanceChannel::start(const QStringList& urls, int time
 }
 
 InstanceChannel::Launch InstanceChannel::listen(const QStringList& urls, int timeoutMs) {
-    if (server_)
+    if (listener_ >= 0)
         return Launch::listening;
-    // QLocalServer puts its socket in place by renaming it over whatever is there, so a channel
-    // that is taken must be noticed before listening.
-    if (QFileInfo(serverName_).exists() || QFileInfo(serverName_).isSymLink()) {
+    const QByteArray path = socketPathOf(serverName_);
+    const std::optional<sockaddr_un> address = socketAddressOf(path);
+    if (!address)
+        return Launch::failed;
+    struct stat existing {};
+    if (::lstat(path.constData(), &existing) == 0) {
         // Someone may have opened the channel since this launch last asked.
         if (sendToRunningInstance(urls, timeoutMs))
             return Launch::handedOver;
         // Nobody answers, so what is left of the channel is from a copy that has ended.
-        QLocalServer::removeServer(serverName_);
+        ::unlink(path.constData());
     }
-    auto server = std::make_unique<QLocalServer>(this);
-    server->setSocketOptions(QLocalServer::UserAccessOption);
-    if (!server->listen(serverName_))
+
+    const int descriptor = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (descriptor < 0)
         return Launch::failed;
-    server_ = server.release();
-    connect(server_, &QLocalServer::newConnection, this, &InstanceChannel::accept);
+    // Only the user may connect: the socket file takes the socket's own mode, so it never exists
+    // with a wider one; it is set again on the file in case the file creation mask took some away.
+    ::fchmod(descriptor, S_IRWXU);
+    struct stat made {};
+    if (::bind(descriptor, reinterpret_cast<const sockaddr*>(&*address), sizeof(*address)) != 0) {
+        closeDescriptor(descriptor);
+        return Launch::failed;
+    }
+    if (::chmod(path.constData(), S_IRWXU) != 0 || ::lstat(path.constData(), &made) != 0 ||
+        ::listen(descriptor, listenBacklog) != 0) {
+        ::unlink(path.constData());
+        closeDescriptor(descriptor);
+        return Launch::failed;
+    }
+    listener_ = descriptor;
+    socketPath_ = path;
+    socketDevice_ = made.st_dev;
+    socketInode_ = made.st_ino;
+    silenceLimitMs_ = timeoutMs < 0 ? -1 : 4 * timeoutMs;
+    listenerNotifier_ = new QSocketNotifier(listener_, QSocketNotifier::Read, this);
+    connect(listenerNotifier_, &QSocketNotifier::activated, this, &InstanceChannel::acceptPending);
     return Launch::listening;
 }
 
-void InstanceChannel::accept() {
-    while (QLocalSocket* socket = server_->nextPendingConnection()) {
-        auto buffer = std::make_shared<QByteArray>();
-        connect(socket, &QLocalSocket::readyRead, socket, [socket, buffer] { *buffer += socket->readAll(); });
-        connect(socket, &QLocalSocket::disconnected, this, [this, socket, buffer] {
-            *buffer += socket->readAll();
-            socket->deleteLater();
-            const QJsonDocument document = QJsonDocument::fromJson(*buffer);
-            if (!document.isArray())
-                return;
-            QStringList urls;
-            for (const QJsonValue& value : document.array())
-                if (value.isString())
-                    urls << value.toString();
-            if (!urls.isEmpty() && urls.front() == QLatin1String(convertAction)) {
-                urls.removeFirst();
-                if (!urls.isEmpty())
-                    emit convertRequested(urls);
-                return;
-            }
-            if (urls.isEmpty())
-                emit reopenRequested();
-            else
-                emit urlsOpened(urls);
-        });
+void InstanceChannel::acceptPending() {
+    for (;;) {
+        const int descriptor = ::accept4(listener_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (descriptor >= 0) {
+            new PeerConnection(descriptor, silenceLimitMs_, [this](const QByteArray& message) { deliver(message); },
+                               this);
+            continue;
+        }
+        switch (errno) {
+        case EINTR:
+        case ECONNABORTED:
+            continue;
+        case EMFILE:
+        case ENFILE:
+        case ENOBUFS:
+        case ENOMEM:
+            // Out of descriptors or memory: the waiting launches stay queued; they are taken a
+            // little later instead of asking again and again meanwhile.
+            listenerNotifier_->setEnabled(false);
+            QTimer::singleShot(100, this, [this] {
+                if (listenerNotifier_)
+                    listenerNotifier_->setEnabled(true);
+            });
+            return;
+        default:
+            return; // nobody else waiting
+        }
     }
+}
+
+void InstanceChannel::deliver(const QByteArray& message) {
+    const QJsonDocument document = QJsonDocument::fromJson(message);
+    if (!document.isArray())
+        return;
+    QStringList urls;
+    for (const QJsonValue& value : document.array())
+        if (value.isString())
+            urls << value.toString();
+    if (!urls.isEmpty() && urls.front() == QLatin1String(convertAction)) {
+        urls.removeFirst();
+        if (!urls.isEmpty())
+            emit convertRequested(urls);
+        return;
+    }
+    if (urls.isEmpty())
+        emit reopenRequested();
+    else
+        emit urlsOpened(urls);
+}
+
+void InstanceChannel::closeListener() {
+    if (listener_ < 0)
+        return;
+    delete listenerNotifier_;
+    listenerNotifier_ = nullptr;
+    // The channel goes with this copy, unless another copy has put its own in its place since.
+    struct stat current {};
+    if (::lstat(socketPath_.constData(), &current) == 0 && current.st_dev == socketDevice_ &&
+        current.st_ino == socketInode_)
+        ::unlink(socketPath_.constData());
+    closeDescriptor(listener_);
+    listener_ = -1;
 }
 
 } // namespace corvella

@@ -4,7 +4,9 @@
 #include <QString>
 #include <QStringList>
 
-class QLocalServer;
+#include <sys/types.h>
+
+class QSocketNotifier;
 
 namespace corvella {
 
@@ -40,6 +42,7 @@ public:
     // Becomes the running copy. When the channel is taken, `urls` go to whoever answers on it;
     // a leftover of a copy that has ended (nobody answers) is removed and the channel taken over.
     // Only `start()` may call this outside tests: the take-over is safe under its lock only.
+    // A launch that connects and then stays silent for a few times `timeoutMs` is hung up on.
     Launch listen(const QStringList& urls, int timeoutMs = 2000);
 
     // A message whose first entry is this asks for the files after it to be converted.
@@ -51,10 +54,19 @@ signals:
     void convertRequested(const QStringList& urls);
 
 private:
-    void accept();
+    void acceptPending();
+    void deliver(const QByteArray& message);
+    void closeListener();
 
     QString serverName_;
-    QLocalServer* server_ = nullptr;
+    int listener_ = -1;
+    QSocketNotifier* listenerNotifier_ = nullptr;
+    // The socket file this copy made, to remove it when this copy ends unless another has put
+    // its own there since.
+    QByteArray socketPath_;
+    dev_t socketDevice_ = 0;
+    ino_t socketInode_ = 0;
+    int silenceLimitMs_ = -1;
 };
 
 } // namespace corvella
