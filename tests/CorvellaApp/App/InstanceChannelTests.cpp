@@ -1,4 +1,5 @@
 #include "CorvellaApp/App/InstanceChannel.h"
+#include "tests/support/EventLoopWait.h"
 #include "tests/support/FileModes.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/SimulatedHostFixture.h"
@@ -6,14 +7,27 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <csignal>
 #include <cstring>
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
 
 using namespace corvella;
 
@@ -158,6 +172,238 @@ TEST(InstanceChannelTest, FileArgumentsBecomeAbsoluteFileUrlsAndOptionsAreSkippe
                                 QStringLiteral("a b.zip"), QStringLiteral("/abs/c.rar"), QStringLiteral("")};
     EXPECT_EQ(InstanceChannel::fileUrlsFromArguments(arguments, QStringLiteral("/home/u")),
               (QStringList{QStringLiteral("file:///home/u/a%20b.zip"), QStringLiteral("file:///abs/c.rar")}));
+}
+
+} // namespace
+
+namespace {
+
+// A launch of our own making on the channel: a plain socket that sends what a test says, when it
+// says, and hangs up when it is dropped.
+class RawPeer {
+public:
+    explicit RawPeer(const QString& name) {
+        const QByteArray path = name.toLocal8Bit();
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::memcpy(address.sun_path, path.constData(), static_cast<std::size_t>(path.size()));
+        descriptor_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (::connect(descriptor_, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0) {
+            ::close(descriptor_);
+            descriptor_ = -1;
+        }
+    }
+    ~RawPeer() { hangUp(); }
+    RawPeer(const RawPeer&) = delete;
+    RawPeer& operator=(const RawPeer&) = delete;
+
+    bool connected() const { return descriptor_ >= 0; }
+    int descriptor() const { return descriptor_; }
+    bool send(const QByteArray& bytes) {
+        return ::send(descriptor_, bytes.constData(), static_cast<std::size_t>(bytes.size()), MSG_NOSIGNAL) ==
+               bytes.size();
+    }
+    void hangUp() {
+        if (descriptor_ >= 0)
+            ::close(descriptor_);
+        descriptor_ = -1;
+    }
+    // Whether the running copy has hung up on this peer.
+    bool hungUpOn() const {
+        pollfd entry{descriptor_, POLLIN, 0};
+        char byte = 0;
+        return ::poll(&entry, 1, 0) == 1 && ::recv(descriptor_, &byte, 1, MSG_DONTWAIT) == 0;
+    }
+
+private:
+    int descriptor_ = -1;
+};
+
+void runEventsFor(int milliseconds) {
+    QDeadlineTimer deadline(milliseconds);
+    while (!deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+std::set<int> openDescriptors() {
+    std::set<int> descriptors;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
+        descriptors.insert(std::stoi(entry.path().filename().string()));
+    return descriptors;
+}
+
+TEST(InstanceChannelTest, AMessageThatArrivesInPiecesIsPutTogether) {
+    InstanceChannel running(channelName());
+    ASSERT_EQ(running.listen({}), InstanceChannel::Launch::listening);
+    QSignalSpy opened(&running, &InstanceChannel::urlsOpened);
+
+    const QStringList urls{QStringLiteral("file:///home/u/ảnh.zip"), QStringLiteral("file:///home/u/b.7z")};
+    const QByteArray message = QJsonDocument(QJsonArray::fromStringList(urls)).toJson(QJsonDocument::Compact);
+    const qsizetype insideLetter = message.indexOf("ả") + 1;
+    struct Case {
+        const char* name;
+        std::vector<qsizetype> cuts;
+    };
+    std::vector<qsizetype> everyByte;
+    for (qsizetype at = 1; at < message.size(); ++at)
+        everyByte.push_back(at);
+    for (const Case& split : {Case{"inside a letter", {insideLetter}}, Case{"one byte at a time", everyByte}}) {
+        SCOPED_TRACE(split.name);
+        RawPeer peer(channelName());
+        ASSERT_TRUE(peer.connected());
+        qsizetype from = 0;
+        for (const qsizetype cut : split.cuts) {
+            ASSERT_TRUE(peer.send(message.mid(from, cut - from)));
+            from = cut;
+            // The running copy reads what has come so far before the rest arrives.
+            QCoreApplication::processEvents();
+        }
+        ASSERT_TRUE(peer.send(message.mid(from)));
+        EXPECT_TRUE(opened.isEmpty()) << "the message ends only when the launch hangs up";
+        peer.hangUp();
+        ASSERT_TRUE(waitFor(opened));
+        EXPECT_EQ(opened.takeFirst().at(0).toStringList(), urls);
+    }
+}
+
+TEST(InstanceChannelTest, ALaunchThatStaysSilentIsHungUpOnWithoutHoldingUpOthers) {
+    InstanceChannel running(channelName());
+    // Hung up on after a few times this.
+    ASSERT_EQ(running.listen({}, 100), InstanceChannel::Launch::listening);
+    QSignalSpy opened(&running, &InstanceChannel::urlsOpened);
+    QSignalSpy reopen(&running, &InstanceChannel::reopenRequested);
+
+    RawPeer silent(channelName());
+    RawPeer halfway(channelName());
+    ASSERT_TRUE(silent.connected() && halfway.connected());
+    ASSERT_TRUE(halfway.send(QByteArrayLiteral("[\"file:///home/u/a.zip\"")));
+
+    const QStringList urls{QStringLiteral("file:///home/u/c.zip")};
+    InstanceChannel other(channelName());
+    ASSERT_TRUE(other.sendToRunningInstance(urls));
+    ASSERT_TRUE(waitFor(opened));
+    EXPECT_EQ(opened.takeFirst().at(0).toStringList(), urls);
+
+    EXPECT_TRUE(test::waitFor([&] { return silent.hungUpOn(); }));
+    EXPECT_TRUE(test::waitFor([&] { return halfway.hungUpOn(); }));
+    // What came before the silence is not taken for a message.
+    runEventsFor(50);
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_TRUE(reopen.isEmpty());
+
+    // The channel still answers.
+    ASSERT_TRUE(other.sendToRunningInstance({}));
+    EXPECT_TRUE(waitFor(reopen));
+}
+
+TEST(InstanceChannelTest, AChannelPathTooLongForASocketFails) {
+    const QString name = QString::fromStdString((test::hostDirectory().path() / std::string(200, 'c')).string());
+    InstanceChannel channel(name);
+    EXPECT_FALSE(channel.sendToRunningInstance({}, 200));
+    EXPECT_EQ(channel.listen({}, 200), InstanceChannel::Launch::failed);
+    EXPECT_EQ(channel.start({}, 200), InstanceChannel::Launch::failed);
+}
+
+std::atomic<int> interruptions{0};
+
+void countInterruption(int) {
+    interruptions.fetch_add(1, std::memory_order_relaxed);
+}
+
+// A channel that is slow to take its connections: its queue is full, so a launch keeps trying
+// until its time is up, through signals that interrupt its waits; what it finally sends is the
+// URLs as a compact JSON array, ended by hanging up.
+TEST(InstanceChannelTest, ALaunchWaitsForABusyChannelThroughInterruptionsAndSendsACompactList) {
+    const QString name = channelName();
+    const QByteArray path = name.toLocal8Bit();
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.constData(), static_cast<std::size_t>(path.size()));
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
+    ASSERT_EQ(::listen(listener, 0), 0);
+    std::vector<int> queued;
+    for (;;) {
+        const int filler = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        if (::connect(filler, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0) {
+            ASSERT_EQ(errno, EAGAIN);
+            ::close(filler);
+            break;
+        }
+        queued.push_back(filler);
+        ASSERT_LT(queued.size(), 100U);
+    }
+
+    struct sigaction interrupt {};
+    struct sigaction previous {};
+    interrupt.sa_handler = countInterruption; // without SA_RESTART: waits end with EINTR
+    sigemptyset(&interrupt.sa_mask);
+    ASSERT_EQ(::sigaction(SIGALRM, &interrupt, &previous), 0);
+    const itimerval every2ms{{0, 2000}, {0, 2000}};
+    ASSERT_EQ(::setitimer(ITIMER_REAL, &every2ms, nullptr), 0);
+
+    InstanceChannel launch(name);
+    EXPECT_FALSE(launch.sendToRunningInstance({}, 200)) << "nobody takes the connection in time";
+
+    QByteArray received;
+    std::thread channel([&] {
+        sigset_t alarm;
+        sigemptyset(&alarm);
+        sigaddset(&alarm, SIGALRM);
+        pthread_sigmask(SIG_BLOCK, &alarm, nullptr);
+        ::usleep(300 * 1000);
+        for (std::size_t i = 0; i < queued.size(); ++i)
+            ::close(::accept(listener, nullptr, nullptr));
+        const int connection = ::accept(listener, nullptr, nullptr);
+        char chunk[256];
+        for (ssize_t count; (count = ::read(connection, chunk, sizeof(chunk))) > 0;)
+            received.append(chunk, count);
+        ::close(connection);
+    });
+    const bool sent = launch.sendToRunningInstance(
+        {QStringLiteral("file:///home/u/a%20b.zip"), QStringLiteral("file:///home/u/\"q\".7z")}, 5000);
+    channel.join();
+
+    const itimerval off{};
+    ::setitimer(ITIMER_REAL, &off, nullptr);
+    ::sigaction(SIGALRM, &previous, nullptr);
+    for (const int filler : queued)
+        ::close(filler);
+    ::close(listener);
+
+    EXPECT_TRUE(sent);
+    EXPECT_GT(interruptions.load(), 0);
+    EXPECT_EQ(received, QByteArrayLiteral(R"(["file:///home/u/a%20b.zip","file:///home/u/\"q\".7z"])"));
+}
+
+TEST(InstanceChannelTest, TheChannelKeepsNoDescriptorBeyondItsLifeAndNoneCrossesIntoChildPrograms) {
+    const std::set<int> before = openDescriptors();
+    std::set<int> during;
+    {
+        std::unique_ptr<RawPeer> lingering; // still connected when the copy ends
+        InstanceChannel running(channelName());
+        ASSERT_EQ(running.start({}), InstanceChannel::Launch::listening);
+        QSignalSpy reopen(&running, &InstanceChannel::reopenRequested);
+        InstanceChannel other(channelName());
+        ASSERT_TRUE(other.sendToRunningInstance({}));
+        ASSERT_TRUE(waitFor(reopen));
+        lingering = std::make_unique<RawPeer>(channelName());
+        ASSERT_TRUE(lingering->connected());
+        runEventsFor(50);
+        during = openDescriptors();
+        for (const int descriptor : during) {
+            if (before.contains(descriptor) || descriptor == lingering->descriptor())
+                continue;
+            const int flags = ::fcntl(descriptor, F_GETFD);
+            if (flags == -1)
+                continue; // the listing's own, closed since
+            EXPECT_NE(flags & FD_CLOEXEC, 0) << "descriptor " << descriptor;
+        }
+        EXPECT_GE(during.size(), before.size() + 3) << "the listener and both ends of the lingering launch";
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(openDescriptors(), before);
+    EXPECT_FALSE(QFile::exists(channelName())) << "the channel goes with the copy";
 }
 
 } // namespace
