@@ -304,7 +304,7 @@ InstanceChannel::Launch InstanceChannel::listen(const QStringList& urls, int tim
     socketPath_ = path;
     socketDevice_ = made.st_dev;
     socketInode_ = made.st_ino;
-    silenceLimitMs_ = timeoutMs < 0 ? -1 : 4 * timeoutMs;
+    silenceLimitMs_ = timeoutMs < 0 ? -1 : static_cast<int>(std::min<qint64>(4 * qint64{timeoutMs}, INT_MAX));
     listenerNotifier_ = new QSocketNotifier(listener_, QSocketNotifier::Read, this);
     connect(listenerNotifier_, &QSocketNotifier::activated, this, &InstanceChannel::acceptPending);
     return Launch::listening;
