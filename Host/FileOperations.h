@@ -1,7 +1,5 @@
 #pragma once
 
-#include "Host/ArrivalWatch.h"
-
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -30,10 +28,6 @@ public:
     // as the returned handle lives, across processes; none when another holder has it or the
     // folder cannot be opened. The lock goes with the process that holds it.
     virtual std::shared_ptr<void> lockFolder(const std::filesystem::path& folder) = 0;
-    // Starts telling `handler` of every item made below `folder` from now on (see ArrivalWatch);
-    // none where the system gives no way to watch.
-    virtual std::unique_ptr<ArrivalWatch> watchArrivals(const std::filesystem::path& folder,
-                                                        ArrivalWatch::Handler handler) = 0;
 };
 
 } // namespace corvella::host

@@ -297,17 +297,6 @@ SevenZipProcess::Outcome runHelper(ArchiveFormat format, bool isSplit, const std
     return process.run(progress, password, stop);
 }
 
-// Marks an item 7-Zip has just made as the tidying pass would: neither a link nor an AppleDouble
-// companion (merged and removed later).
-void markArrival(const fs::path& item, bool isFolder, const std::string& quarantine) {
-    if (item.filename().native().starts_with("._"))
-        return;
-    std::error_code error;
-    if (!isFolder && fs::symlink_status(item, error).type() == fs::file_type::symlink)
-        return;
-    host::current().extendedAttributes.setValue(item, quarantineAttribute, quarantine);
-}
-
 // The unpacked size of the archive's entries as 7-Zip's listing gives it; none when the listing
 // gives no total (an encrypted directory, an unreadable size, a failed run).
 std::optional<std::uint64_t> listedSize(ArchiveFormat format, bool isSplit, const std::string& first,
@@ -474,11 +463,11 @@ bool linkStaysInside(const fs::path& link, const fs::path& root) {
 }
 
 void prepare(const fs::path& staging, ArchiveFormat format, const std::optional<std::string>& quarantine,
-             const std::vector<std::string>& preferredLanguages, bool marked) {
+             const std::vector<std::string>& preferredLanguages) {
     const fs::path root = canonicalOrSelf(staging);
     // The marker goes on as each item is found; renaming an item afterwards keeps it.
     std::function<void(const fs::path&)> mark;
-    if (quarantine && !marked) {
+    if (quarantine) {
         mark = [&quarantine](const fs::path& path) {
             host::current().extendedAttributes.setValue(path, quarantineAttribute, *quarantine);
         };
@@ -588,21 +577,9 @@ Result extract(const fs::path& archive, const std::optional<fs::path>& into,
         std::error_code ignored;
         fs::remove_all(staging, ignored);
     };
-    const auto quarantine = system.extendedAttributes.value(firstPath, quarantineAttribute, true);
     try {
-        // The marker goes on each item as 7-Zip makes it, beside 7-Zip's own work, rather than in
-        // one pass over the whole tree afterwards; where the watch may have missed an item, the
-        // pass still comes.
-        std::unique_ptr<host::ArrivalWatch> arrivals;
-        if (quarantine)
-            arrivals = system.fileOperations.watchArrivals(output, [&quarantine](const fs::path& item,
-                                                                                 bool isFolder) {
-                markArrival(item, isFolder, *quarantine);
-            });
         const auto outcome =
             runHelper(*format, volumes.isSplit, first, readable, output, progress, password, stop);
-        const bool marked = arrivals && arrivals->finish();
-        arrivals.reset();
         const auto failure =
             SevenZip::failure(outcome.status, outcome.errors, readable, outcome.passwordPrompts > 0);
         if (failure && failure->kind != ExtractFailure::Kind::damaged)
@@ -610,8 +587,8 @@ Result extract(const fs::path& archive, const std::optional<fs::path>& into,
 
         for (const auto& printedPaths : SevenZip::skippedLinks(outcome.refusedLinks))
             removePlaceholder(staging, printedPaths);
-        prepare(staging, *format, quarantine, preferredLanguages ? *preferredLanguages : userLanguages(),
-                marked);
+        const auto quarantine = system.extendedAttributes.value(firstPath, quarantineAttribute, true);
+        prepare(staging, *format, quarantine, preferredLanguages ? *preferredLanguages : userLanguages());
         auto item = moveOut(staging, target, volumes.first);
         return Result{std::move(item), std::move(parts), failure.has_value()};
     } catch (const Failure&) {

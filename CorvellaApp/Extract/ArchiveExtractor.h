@@ -77,11 +77,10 @@ void removePlaceholder(const std::filesystem::path& staging, const std::vector<s
 // True when the symbolic link resolves to a place inside `root`.
 bool linkStaysInside(const std::filesystem::path& link, const std::filesystem::path& root);
 // Tidies the staging folder: links that leave it, AppleDouble companions, legacy ZIP names, and
-// the archive's quarantine marker on everything but links, unless `marked` says that every item
-// has it already (it was put on as 7-Zip made them).
+// the archive's quarantine marker on everything but links.
 void prepare(const std::filesystem::path& staging, ArchiveFormat format,
              const std::optional<std::string>& quarantine,
-             const std::vector<std::string>& preferredLanguages, bool marked = false);
+             const std::vector<std::string>& preferredLanguages);
 // Moves the staging folder's contents beside the archive without replacing anything.
 std::optional<std::filesystem::path> moveOut(const std::filesystem::path& staging,
                                              const std::filesystem::path& target,

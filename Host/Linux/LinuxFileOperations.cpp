@@ -1,7 +1,5 @@
 #include "Host/Linux/LinuxFileOperations.h"
 
-#include "Host/Linux/LinuxArrivalWatch.h"
-
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -84,11 +82,6 @@ std::shared_ptr<void> LinuxFileOperations::lockFolder(const std::filesystem::pat
         ::close(*lockDescriptor);
         delete lockDescriptor;
     });
-}
-
-std::unique_ptr<ArrivalWatch> LinuxFileOperations::watchArrivals(const std::filesystem::path& folder,
-                                                                 ArrivalWatch::Handler handler) {
-    return LinuxArrivalWatch::start(folder, std::move(handler));
 }
 
 } // namespace corvella::host

@@ -12,8 +12,6 @@ public:
     bool isWritableFolder(const std::filesystem::path& folder) const override;
     std::optional<std::int64_t> availableSpace(const std::filesystem::path& folder) const override;
     std::shared_ptr<void> lockFolder(const std::filesystem::path& folder) override;
-    std::unique_ptr<ArrivalWatch> watchArrivals(const std::filesystem::path& folder,
-                                                ArrivalWatch::Handler handler) override;
 };
 
 } // namespace corvella::host

@@ -1,24 +1,17 @@
 #include "Host/Simulated/SimulatedExtendedAttributes.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 
 namespace corvella::host {
 
 std::optional<SimulatedExtendedAttributes::Identity>
 SimulatedExtendedAttributes::identity(const std::filesystem::path& path, bool followLinks) {
-    // The birth time tells a reused inode from the removed one it replaced, whose attributes went
-    // with it, as they do on a real file system.
-    struct statx status {};
-    if (::statx(AT_FDCWD, path.c_str(), followLinks ? 0 : AT_SYMLINK_NOFOLLOW, STATX_INO | STATX_BTIME,
-                &status) != 0)
+    struct stat status {};
+    const int result = followLinks ? ::stat(path.c_str(), &status) : ::lstat(path.c_str(), &status);
+    if (result != 0)
         return std::nullopt;
-    const unsigned long long born =
-        (status.stx_mask & STATX_BTIME)
-            ? static_cast<unsigned long long>(status.stx_btime.tv_sec) * 1'000'000'000ull + status.stx_btime.tv_nsec
-            : 0;
-    return Identity{makedev(status.stx_dev_major, status.stx_dev_minor), status.stx_ino, born};
+    return Identity{static_cast<unsigned long long>(status.st_dev),
+                    static_cast<unsigned long long>(status.st_ino)};
 }
 
 std::optional<std::string> SimulatedExtendedAttributes::value(const std::filesystem::path& path,

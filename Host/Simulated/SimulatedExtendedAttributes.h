@@ -5,13 +5,12 @@
 
 #include <map>
 #include <mutex>
-#include <tuple>
 #include <utility>
 
 namespace corvella::host {
 
-// Attributes kept in memory, attached to the file's identity (device, inode and birth time) so
-// that they travel with it when it is moved, whatever the test's file system supports.
+// Attributes kept in memory, attached to the file's identity (device and inode) so that they
+// travel with it when it is moved, whatever the test's file system supports.
 class SimulatedExtendedAttributes final : public ExtendedAttributes {
 public:
     std::optional<std::string> value(const std::filesystem::path& path, std::string_view name,
@@ -27,8 +26,7 @@ public:
     bool onFileSystem = false;
 
 private:
-    // Device, inode and birth time.
-    using Identity = std::tuple<unsigned long long, unsigned long long, unsigned long long>;
+    using Identity = std::pair<unsigned long long, unsigned long long>;
     static std::optional<Identity> identity(const std::filesystem::path& path, bool followLinks);
 
     LinuxExtendedAttributes real_;

@@ -18,13 +18,6 @@ public:
     std::shared_ptr<void> lockFolder(const std::filesystem::path& folder) override {
         return real_.lockFolder(folder);
     }
-    // The real watch, or none while `arrivalsUnwatchable` is set.
-    std::unique_ptr<ArrivalWatch> watchArrivals(const std::filesystem::path& folder,
-                                                ArrivalWatch::Handler handler) override {
-        if (arrivalsUnwatchable.load())
-            return nullptr;
-        return real_.watchArrivals(folder, std::move(handler));
-    }
     std::optional<std::int64_t> availableSpace(const std::filesystem::path& folder) const override {
         if (const std::int64_t space = freeSpace; space >= 0)
             return space;
@@ -35,8 +28,6 @@ public:
     std::atomic<int> moveError{0};
     // When true, every folder reads as not writable.
     std::atomic<bool> readOnly{false};
-    // When true, no folder can be watched for arrivals, as where the system gives no way to.
-    std::atomic<bool> arrivalsUnwatchable{false};
     // When not negative, the free space of every volume, in bytes.
     std::atomic<std::int64_t> freeSpace{-1};
 

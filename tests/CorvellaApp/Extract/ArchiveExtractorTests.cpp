@@ -453,43 +453,6 @@ TEST_F(ArchiveExtractorTest, TheQuarantineMarkerGoesOnEverythingButLinksAndTheGa
     EXPECT_FALSE(fs::exists(destination / "legacy" / "._top.txt"));
 }
 
-// The marker goes on as 7-Zip makes each item, and where the folder cannot be watched, in one pass
-// afterwards: either way every item but links and the gathering folder has it, in every folder
-// of a tree deeper and wider than one level, and a companion's own marker never wins.
-TEST_F(ArchiveExtractorTest, EveryItemIsMarkedWhetherOrNotTheStagingFolderCanBeWatched) {
-    for (int folder = 0; folder < 3; ++folder)
-        for (int file = 0; file < 40; ++file)
-            write(source / ("f" + std::to_string(folder)) / "sub" / (std::to_string(file) + ".txt"), "d");
-    write(source / "top.txt", "t");
-    write(source / "._top.txt",
-          appleDouble("TEXTabcd" + std::string(24, '\0'), {{"com.apple.quarantine", "0081;companion"}}));
-    fs::create_symlink("top.txt", source / "link");
-    const auto archive = pack("tree.zip", "-tzip");
-    // On the file system itself: an attribute goes with its inode there, and 7-Zip replaces items
-    // (a link's placeholder file by the link), so the inode of a removed item may come back.
-    auto& attributes = test::simulatedHost().extendedAttributes;
-    attributes.onFileSystem = true;
-    if (!attributes.setValue(archive, "com.apple.quarantine", "0081;origin"))
-        GTEST_SKIP() << "the temporary folder's file system keeps no user attributes";
-    for (const bool watchable : {true, false}) {
-        test::simulatedHost().fileOperations.arrivalsUnwatchable = !watchable;
-        const auto result = extract(archive);
-        ASSERT_TRUE(result.item);
-        std::size_t marked = 0;
-        for (fs::recursive_directory_iterator it(*result.item), end; it != end; ++it) {
-            const bool isLink = it->is_symlink();
-            const auto value = attributes.value(it->path(), "com.apple.quarantine", false);
-            EXPECT_EQ(value, isLink ? std::nullopt : std::optional<std::string>("0081;origin"))
-                << it->path() << (watchable ? " watched" : " in one pass");
-            marked += value ? 1 : 0;
-        }
-        EXPECT_EQ(marked, 3u * 40u + 6u + 1u) << (watchable ? "watched" : "in one pass");
-        EXPECT_FALSE(attributes.value(*result.item, "com.apple.quarantine", false));
-        EXPECT_FALSE(fs::exists(*result.item / "._top.txt"));
-        fs::remove_all(*result.item);
-    }
-}
-
 TEST_F(ArchiveExtractorTest, LegacyZipNamesAreRecoveredInnerEntriesFirst) {
     struct Case {
         std::string folder, file, folderBytes, fileBytes;
