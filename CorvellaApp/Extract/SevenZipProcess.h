@@ -51,8 +51,8 @@ public:
     };
 
     // Prepares the run. Where bubblewrap can confine the program, it may read only the system,
-    // its own folder and `readable`, and write only `writable`; elsewhere it runs unconfined and the log
-    // says so. A given standard input or output pipe replaces the runner's own.
+    // its own folder and `readable`, and write only `writable`; elsewhere it runs unconfined and
+    // the log says so. A given standard input or output pipe replaces the runner's own.
     SevenZipProcess(std::vector<std::string> arguments, std::vector<std::string> readable,
                     std::optional<std::string> writable, std::shared_ptr<host::Pipe> standardInput = nullptr,
                     std::shared_ptr<host::Pipe> standardOutput = nullptr);
