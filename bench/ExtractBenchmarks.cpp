@@ -146,15 +146,15 @@ public:
         : sample_(sample), archive_(std::move(archive)), type_(std::move(type)) {
         auto& processes = host::current().childProcesses;
         threads_ = SevenZip::threads(processes.physicalMemory(), processes.activeProcessorCount());
-        launcher_ = processes.findExecutable("bwrap");
-        const std::string helper = fs::canonical(SevenZipProcess::helperPath()).native();
-        confinedArguments_ = SevenZip::confinementArguments(
-            helper, {fs::canonical(archive_).native()}, fs::canonical(sample_.output).native(),
-            fs::canonical(host::current().paths.homeDirectory()).native());
-        confinedArguments_.push_back(helper);
-        for (std::string& argument : SevenZip::extractArguments(
-                 type_, fs::canonical(archive_).native(), fs::canonical(sample_.output).native(), threads_))
-            confinedArguments_.push_back(std::move(argument));
+        // Exactly what the pipeline starts, under bubblewrap wherever it can confine 7-Zip here.
+        const SevenZipProcess process(
+            SevenZip::extractArguments(type_, fs::canonical(archive_).native(),
+                                       fs::canonical(sample_.output).native(), threads_),
+            {fs::canonical(archive_).native()}, fs::canonical(sample_.output).native());
+        if (process.executable().filename() == "bwrap") {
+            launcher_ = process.executable();
+            confinedArguments_ = process.launchArguments();
+        }
     }
 
     // The command the pipeline runs for a one-process extraction, alone: no staging folder, no
@@ -171,11 +171,11 @@ public:
     // readable, only the output folder writable.
     void confined() const {
         if (!launcher_)
-            throw std::runtime_error("bubblewrap is not installed");
+            throw std::runtime_error("bubblewrap is missing or cannot make its namespaces here");
         auto process =
             host::current().childProcesses.start({*launcher_, confinedArguments_, -1, -1, -1, true});
         if (process->waitForExit() != 0)
-            throw std::runtime_error("7zz under bubblewrap failed (can it make its namespaces here?)");
+            throw std::runtime_error("7zz under bubblewrap failed");
     }
 
     void pipeline() const {

@@ -523,6 +523,8 @@ std::optional<fs::path> moveOut(const fs::path& staging, const fs::path& target,
 Result extract(const fs::path& archive, const std::optional<fs::path>& into,
                const SevenZipProcess::Progress& progress, const SevenZipProcess::PasswordSource& password,
                std::stop_token stop, std::optional<std::vector<std::string>> preferredLanguages) {
+    // Asked beside the checks below rather than after them, where nobody asked it earlier.
+    SevenZipProcess::prepareConfinement();
     const fs::path folder = archive.parent_path().empty() ? fs::path(".") : archive.parent_path();
     const ArchiveVolumes volumes =
         ArchiveVolumes::resolve(archive.filename().native(), folderListing(folder));

@@ -74,6 +74,8 @@ void ExtractController::open(const std::vector<std::filesystem::path>& files, bo
         items_.push_back({.id = nextId_++, .url = file, .state = State::waiting(), .fromShelf = fromShelf});
         added = true;
     }
+    if (added && dependencies_.prepare)
+        dependencies_.prepare();
     if (added)
         emit itemsChanged();
     if (dependencies_.showWindow)
@@ -428,6 +430,8 @@ ExtractController& ExtractController::shared() {
         auto* made = new ExtractController({});
         Dependencies dependencies;
         dependencies.extract = pipeline();
+        // Whether bubblewrap can confine 7-Zip is asked while the window is made.
+        dependencies.prepare = &SevenZipProcess::prepareConfinement;
         dependencies.showWindow = [made] { ExtractWindow::shared(*made).present(); };
         // A window never made is neither open nor to be closed: the start of the program does
         // not pay for building it.

@@ -102,6 +102,9 @@ public:
         // Starts one extraction and returns at once. `progress` and `password` may be called
         // from any thread; `completion` must be called exactly once, on the main thread.
         ExtractFunction extract;
+        // Called when archives were queued, before the window shows, to ready off the main thread
+        // what extractions need once per run of the program.
+        std::function<void()> prepare;
         // Shows the window (made once, centred when hidden) and brings it to the front.
         std::function<void()> showWindow;
         // Closes the window; the window then calls windowWillClose().

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <condition_variable>
+#include <future>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -22,27 +23,57 @@ fs::path canonicalOrSelf(const fs::path& path) {
     return error ? path : resolved;
 }
 
+// What this machine's root folder holds of the system, looked at once.
+const std::vector<SevenZip::SystemEntry>& systemEntries() {
+    static const std::vector<SevenZip::SystemEntry> entries = [] {
+        std::vector<SevenZip::SystemEntry> found;
+        for (const std::string_view name : SevenZip::systemEntryPaths) {
+            const fs::path path(name);
+            std::error_code error;
+            const auto type = fs::symlink_status(path, error).type();
+            if (error)
+                continue;
+            if (type == fs::file_type::directory) {
+                found.push_back({path.native(), std::nullopt});
+            } else if (type == fs::file_type::symlink) {
+                if (fs::path target = fs::read_symlink(path, error); !error)
+                    found.push_back({path.native(), target.native()});
+            }
+        }
+        return found;
+    }();
+    return entries;
+}
+
 // Whether bubblewrap at `launcher` can make its namespaces on this machine (some containers forbid
-// them): a confined run of `true` tells. Asked once per launcher for the life of the process.
-bool canConfine(const fs::path& launcher, host::ChildProcesses& processes, const std::string& home) {
+// them): a confined run of `true` tells. Asked once per launcher for the life of the process, on a
+// thread of its own, so that whoever knows early that 7-Zip will run can have it asked then.
+std::shared_future<bool> confinementCheck(const fs::path& launcher, host::ChildProcesses& processes) {
     static std::mutex mutex;
-    static std::map<fs::path, bool> answers;
+    static std::map<fs::path, std::shared_future<bool>> answers;
     std::lock_guard lock(mutex);
     if (const auto known = answers.find(launcher); known != answers.end())
         return known->second;
-    bool confined = false;
+    std::shared_future<bool> answer;
     if (const auto probe = processes.findExecutable("true")) {
         const std::string program = canonicalOrSelf(*probe).string();
-        std::vector<std::string> arguments = SevenZip::confinementArguments(program, {}, std::nullopt, home);
+        std::vector<std::string> arguments =
+            SevenZip::confinementArguments(program, systemEntries(), {}, std::nullopt);
         arguments.push_back(program);
-        try {
-            confined = processes.start(host::ProcessLaunch{launcher, arguments})->waitForExit() == 0;
-        } catch (const std::exception&) {
-            confined = false;
-        }
+        answer = std::async(std::launch::async, [&processes, launch = host::ProcessLaunch{launcher, arguments}] {
+                     try {
+                         return processes.start(launch)->waitForExit() == 0;
+                     } catch (const std::exception&) {
+                         return false;
+                     }
+                 }).share();
+    } else {
+        std::promise<bool> none;
+        none.set_value(false);
+        answer = none.get_future().share();
     }
-    answers.emplace(launcher, confined);
-    return confined;
+    answers.emplace(launcher, answer);
+    return answer;
 }
 
 // Reads a pipe to its end, handing over each chunk.
@@ -129,6 +160,12 @@ std::filesystem::path SevenZipProcess::helperPath() {
     return system.childProcesses.findExecutable("7zz").value_or("/usr/bin/7zz");
 }
 
+void SevenZipProcess::prepareConfinement() {
+    host::ChildProcesses& processes = host::current().childProcesses;
+    if (const auto launcher = processes.findExecutable("bwrap"))
+        confinementCheck(*launcher, processes);
+}
+
 SevenZipProcess::SevenZipProcess(std::vector<std::string> arguments, std::vector<std::string> readable,
                                  std::optional<std::string> writable,
                                  std::shared_ptr<host::Pipe> standardInput,
@@ -137,11 +174,10 @@ SevenZipProcess::SevenZipProcess(std::vector<std::string> arguments, std::vector
       state_(std::make_shared<State>()) {
     host::Host& system = host::current();
     const std::string helper = canonicalOrSelf(helperPath()).string();
-    const std::string home = canonicalOrSelf(system.paths.homeDirectory()).string();
     const auto launcher = system.childProcesses.findExecutable("bwrap");
-    if (launcher && canConfine(*launcher, system.childProcesses, home)) {
+    if (launcher && confinementCheck(*launcher, system.childProcesses).get()) {
         executable_ = *launcher;
-        launchArguments_ = SevenZip::confinementArguments(helper, readable, writable, home);
+        launchArguments_ = SevenZip::confinementArguments(helper, systemEntries(), readable, writable);
         launchArguments_.push_back(helper);
         launchArguments_.insert(launchArguments_.end(), arguments.begin(), arguments.end());
     } else {

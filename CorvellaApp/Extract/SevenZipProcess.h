@@ -51,8 +51,8 @@ public:
     };
 
     // Prepares the run. Where bubblewrap can confine the program, it may read only the system,
-    // itself and `readable`, and write only `writable`; elsewhere it runs unconfined and the log
-    // says so. A given standard input or output pipe replaces the runner's own.
+    // its own folder and `readable`, and write only `writable`; elsewhere it runs unconfined and
+    // the log says so. A given standard input or output pipe replaces the runner's own.
     SevenZipProcess(std::vector<std::string> arguments, std::vector<std::string> readable,
                     std::optional<std::string> writable, std::shared_ptr<host::Pipe> standardInput = nullptr,
                     std::shared_ptr<host::Pipe> standardOutput = nullptr);
@@ -68,6 +68,11 @@ public:
     // program is still running (sent by the run itself, which needs no main thread for it). Safe
     // from any thread, at any time, more than once.
     void stop();
+
+    // Has the one check of whether bubblewrap can confine 7-Zip here made now, off this thread,
+    // unless it was made already: the first run then need not wait for it. Runs made before it
+    // has its answer wait for it.
+    static void prepareConfinement();
 
     // The program that runs: the bundle's helper when there is one, else 7zz from the search path.
     static std::filesystem::path helperPath();

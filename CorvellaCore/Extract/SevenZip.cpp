@@ -576,25 +576,37 @@ std::vector<std::vector<std::string>> skippedLinks(const std::string& standardEr
     return links;
 }
 
-std::vector<std::string> confinementArguments(const std::string& helper, const std::vector<std::string>& readable,
-                                              const std::optional<std::string>& writable,
-                                              const std::string& home) {
-    std::vector<std::string> arguments{"--die-with-parent", "--new-session", "--unshare-all",
-                                       "--ro-bind", "/", "/",
-                                       "--dev", "/dev",
-                                       "--proc", "/proc",
-                                       "--tmpfs", "/tmp",
-                                       "--tmpfs", "/run"};
-    if (home.size() > 1 && home.front() == '/' && home != "/tmp" && home != "/run")
-        arguments.insert(arguments.end(), {"--tmpfs", home});
+std::vector<std::string> confinementArguments(const std::string& helper, const std::vector<SystemEntry>& system,
+                                              const std::vector<std::string>& readable,
+                                              const std::optional<std::string>& writable) {
+    std::vector<std::string> arguments{"--die-with-parent", "--new-session", "--unshare-all"};
+    const auto under = [](std::string_view path, std::string_view folder) {
+        return path.size() > folder.size() && path.starts_with(folder) &&
+               (folder.ends_with('/') || path[folder.size()] == '/');
+    };
+    bool helperInSystem = false;
+    for (const SystemEntry& entry : system) {
+        if (entry.linkTarget) {
+            arguments.insert(arguments.end(), {"--symlink", *entry.linkTarget, entry.path});
+        } else {
+            arguments.insert(arguments.end(), {"--ro-bind", entry.path, entry.path});
+            helperInSystem = helperInSystem || under(helper, entry.path);
+        }
+    }
+    arguments.insert(arguments.end(), {"--dev", "/dev", "--proc", "/proc"});
     const auto bind = [&arguments](const char* option, const std::string& path) {
         arguments.insert(arguments.end(), {option, path, path});
     };
-    bind("--ro-bind", helper);
+    if (!helperInSystem) {
+        // Its folder, for what it may keep beside itself; never the whole root.
+        const std::size_t slash = helper.rfind('/');
+        bind("--ro-bind", slash == std::string::npos || slash == 0 ? helper : helper.substr(0, slash));
+    }
     for (const std::string& path : readable)
         bind("--ro-bind", path);
     if (writable)
         bind("--bind", *writable);
+    arguments.insert(arguments.end(), {"--remount-ro", "/"});
     return arguments;
 }
 

@@ -61,14 +61,27 @@ ExtractFailure failure(const std::string& text, const std::vector<std::string>& 
 // line can stand for (each split, shortest path first), relative to the output folder as 7-Zip
 // printed it.
 std::vector<std::vector<std::string>> skippedLinks(const std::string& standardError);
-// The options of the bubblewrap launcher that confine 7-Zip: the system read-only, the shared
-// temporary and runtime folders and the user's `home` hidden behind empty ones, the helper and
-// `readable` read-only, only `writable` writable, no network, its own process, IPC and host name
-// namespaces, a new session, and an end when the program ends. The helper's path and its own
-// arguments follow them. Paths are absolute; a later one is laid over an earlier one.
-std::vector<std::string> confinementArguments(const std::string& helper, const std::vector<std::string>& readable,
-                                              const std::optional<std::string>& writable,
-                                              const std::string& home);
+// One entry of the root folder that 7-Zip's system lives in: a folder, or a link (the libraries'
+// folders of a merged system are links into /usr).
+struct SystemEntry {
+    std::string path;
+    std::optional<std::string> linkTarget;
+    bool operator==(const SystemEntry&) const = default;
+};
+// The root folder's entries the confined 7-Zip is given of the system, by absolute path; those
+// absent from a machine are left out when it is looked at.
+inline constexpr std::string_view systemEntryPaths[] = {"/usr", "/etc",  "/bin",   "/sbin",
+                                                        "/lib", "/lib32", "/lib64", "/libx32"};
+// The options of the bubblewrap launcher that confine 7-Zip: an empty root with only `system`
+// (read-only folders and their links), its own /dev and /proc, the helper's folder read-only when
+// the system does not hold it already (the helper alone where that folder is the root),
+// `readable` read-only, only `writable` writable, the root made read-only last, no network, its
+// own process, IPC and host name namespaces, a new session, and an end when the program ends. The
+// helper's path and its own arguments follow them. Paths are absolute; a later one is laid over
+// an earlier one.
+std::vector<std::string> confinementArguments(const std::string& helper, const std::vector<SystemEntry>& system,
+                                              const std::vector<std::string>& readable,
+                                              const std::optional<std::string>& writable);
 
 } // namespace SevenZip
 

@@ -86,9 +86,9 @@ std::vector<std::vector<std::string>> sevenZipRuns() {
         const auto& arguments = launch.arguments;
         while (at < arguments.size() && arguments[at].starts_with("--")) {
             const std::string& option = arguments[at];
-            at += 1 + (option == "--ro-bind" || option == "--bind"                      ? 2
-                       : option == "--dev" || option == "--proc" || option == "--tmpfs" ? 1
-                                                                                        : 0);
+            const bool two = option == "--ro-bind" || option == "--bind" || option == "--symlink";
+            const bool one = option == "--dev" || option == "--proc" || option == "--tmpfs" || option == "--remount-ro";
+            at += 1 + (two ? 2 : one ? 1 : 0);
         }
         if (at < arguments.size() && fs::path(arguments[at]).filename() == "7zz")
             runs.emplace_back(arguments.begin() + static_cast<std::ptrdiff_t>(at) + 1, arguments.end());

@@ -9,6 +9,8 @@
 
 #include <fstream>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace corvella {
 namespace {
@@ -39,6 +41,7 @@ protected:
                               std::stop_token stop, ExtractController::Completion completion) {
             runs.push_back({archive, into, std::move(progress), std::move(password), stop, std::move(completion)});
         };
+        made.prepare = [this] { prepared.push_back({shown, runs.size()}); };
         made.showWindow = [this] {
             ++shown;
             visible = true;
@@ -87,6 +90,8 @@ protected:
 
     test::TemporaryDirectory folder;
     std::vector<PipelineRun> runs;
+    // For each call of `prepare`: how often the window had been shown and how many runs had begun.
+    std::vector<std::pair<int, std::size_t>> prepared;
     int shown = 0;
     int closed = 0;
     bool visible = false;
@@ -119,6 +124,18 @@ TEST_F(ExtractControllerTest, QueuesAVolumeSetOnceWhicheverPartsArriveAndAllowsA
     controller.open({first}, false); // its row failed: the set may come again
     ASSERT_EQ(controller.items().size(), 3u);
     EXPECT_EQ(state(0), State::failed("The archive is damaged."));
+}
+
+// What extractions need once is readied as soon as archives are queued, before the window shows
+// and the first run begins; an open that queues nothing new readies nothing.
+TEST_F(ExtractControllerTest, QueuingArchivesReadiesTheRunsBeforeTheWindowShowsAndTheFirstRunBegins) {
+    const fs::path archive = file("notes.zip");
+    controller.open({archive}, false);
+    controller.open({archive}, false);
+    EXPECT_EQ(prepared, (std::vector<std::pair<int, std::size_t>>{{0, 0}}));
+    ASSERT_EQ(runs.size(), 1u);
+    controller.open({file("more.zip")}, false);
+    EXPECT_EQ(prepared, (std::vector<std::pair<int, std::size_t>>{{0, 0}, {2, 1}}));
 }
 
 TEST_F(ExtractControllerTest, KeyOfAnArchiveInAFolderThatCannotBeListedIsItsOwnName) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -56,11 +57,15 @@ TEST_F(SevenZipProcessTest, ConfinesTheHelperWhereBubblewrapCanMakeItsNamespaces
     const auto launcher = fakeProgram("bwrap", "exit 0");
     SevenZipProcess process({"x", "--", "/a.zip"}, {"/a.zip"}, std::string("/o"));
     EXPECT_EQ(process.executable(), launcher);
-    const std::string home = std::filesystem::weakly_canonical(test::simulatedHost().paths.homeDirectory());
-    std::vector<std::string> expected =
-        SevenZip::confinementArguments(helper.string(), {"/a.zip"}, std::string("/o"), home);
-    expected.insert(expected.end(), {helper.string(), "x", "--", "/a.zip"});
-    EXPECT_EQ(process.launchArguments(), expected);
+    // The system and the helper's folder read-only, then the archive, then the writable folder.
+    const auto& arguments = process.launchArguments();
+    const std::vector<std::string> tail{"--ro-bind", helper.parent_path().string(), helper.parent_path().string(),
+                                        "--ro-bind", "/a.zip", "/a.zip", "--bind", "/o", "/o", "--remount-ro",
+                                        "/", helper.string(), "x", "--", "/a.zip"};
+    ASSERT_GT(arguments.size(), tail.size());
+    EXPECT_EQ(std::vector<std::string>(arguments.end() - static_cast<std::ptrdiff_t>(tail.size()), arguments.end()),
+              tail);
+    EXPECT_NE(std::find(arguments.begin(), arguments.end(), "--unshare-all"), arguments.end());
     EXPECT_TRUE(test::simulatedHost().log.lines().empty());
 }
 
@@ -246,6 +251,48 @@ TEST(SevenZipConfinementTest, AConfinedRunCannotWriteOutsideItsStagingFolderThro
     EXPECT_NE(confinedStatus, 0);
     EXPECT_FALSE(fs::exists(outside / "evil.txt"));
     EXPECT_TRUE(fs::is_empty(outside));
+}
+
+// A 7-Zip kept outside the system's folders (a copy in a folder of its own) is given its folder
+// read-only: it still extracts into its staging folder, and still cannot write through a link.
+TEST(SevenZipConfinementTest, AHelperOutsideTheSystemRunsConfinedFromItsOwnFolder) {
+    test::TemporaryDirectory folder;
+    namespace fs = std::filesystem;
+    if (!fs::exists("/usr/bin/bwrap") || !fs::exists("/usr/bin/7zz"))
+        GTEST_SKIP() << "bubblewrap or 7-Zip is not installed";
+    const fs::path own = folder.file("tools");
+    fs::create_directories(own);
+    fs::copy_file("/usr/bin/7zz", own / "7zz");
+    test::simulatedHost().childProcesses.placeExecutable("7zz", own / "7zz");
+    test::simulatedHost().childProcesses.placeExecutable("bwrap", "/usr/bin/bwrap");
+    const fs::path archive = folder.file("evil.zip");
+    ASSERT_EQ(std::system(("python3 -c \"import zipfile; z = zipfile.ZipFile('" + archive.native() +
+                           "', 'w'); z.writestr('a/b.txt', 'hello'); z.writestr('dir/evil.txt', 'escaped'); "
+                           "z.close()\"")
+                              .c_str()),
+              0);
+    const fs::path outside = folder.file("outside");
+    fs::create_directories(outside);
+    const fs::path staging = folder.file(".Corvella-staging");
+    fs::create_directories(staging);
+    fs::create_directory_symlink(outside, staging / "dir");
+    SevenZipProcess process(SevenZip::extractArguments("zip", archive.native(), staging.native(), 1),
+                            {archive.native()}, staging.native());
+    if (process.executable().filename() != "bwrap")
+        GTEST_SKIP() << "bubblewrap cannot confine 7-Zip on this machine";
+    const auto& arguments = process.launchArguments();
+    const std::vector<std::string> bindsItsFolder{"--ro-bind", own.string(), own.string()};
+    EXPECT_NE(std::search(arguments.begin(), arguments.end(), bindsItsFolder.begin(), bindsItsFolder.end()),
+              arguments.end());
+    const auto outcome = process.run({}, {});
+    EXPECT_NE(outcome.status, 0) << "the write through the link fails";
+    std::ifstream file(staging / "a/b.txt");
+    std::string text;
+    std::getline(file, text);
+    EXPECT_EQ(text, "hello") << outcome.errors;
+    EXPECT_TRUE(fs::is_empty(outside));
+    fs::remove(own / "7zz");
+    EXPECT_TRUE(fs::is_empty(own)) << "nothing was written beside the helper";
 }
 
 // A confined run still extracts: it reads the archive and writes its staging folder.

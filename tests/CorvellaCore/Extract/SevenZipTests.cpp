@@ -290,26 +290,47 @@ TEST(SevenZipTest, PasswordPrompt) {
 }
 
 TEST(SevenZipTest, ConfinementArguments) {
-    const std::vector<std::string> common{"--die-with-parent", "--new-session", "--unshare-all",
-                                          "--ro-bind", "/", "/", "--dev", "/dev", "--proc", "/proc",
-                                          "--tmpfs", "/tmp", "--tmpfs", "/run"};
-    const auto with = [&common](std::vector<std::string> rest) {
-        std::vector<std::string> all = common;
+    // A merged system: the libraries' and programs' folders are links into /usr.
+    const std::vector<SevenZip::SystemEntry> merged{
+        {"/usr", std::nullopt}, {"/etc", std::nullopt}, {"/bin", "usr/bin"}, {"/lib64", "/usr/lib64"}};
+    const std::vector<std::string> head{"--die-with-parent", "--new-session", "--unshare-all",
+                                        "--ro-bind", "/usr", "/usr", "--ro-bind", "/etc", "/etc",
+                                        "--symlink", "usr/bin", "/bin", "--symlink", "/usr/lib64", "/lib64",
+                                        "--dev", "/dev", "--proc", "/proc"};
+    const auto with = [](std::vector<std::string> all, const std::vector<std::string>& rest) {
         all.insert(all.end(), rest.begin(), rest.end());
+        all.insert(all.end(), {"--remount-ro", "/"});
         return all;
     };
-    // The home is hidden before the archive and the staging folder inside it are laid over it.
-    EXPECT_EQ(SevenZip::confinementArguments("/usr/bin/7zz", {"/home/u/a b.zip", "/home/u/a.z01"},
-                                             std::string("/home/u/.Corvella-X"), "/home/u"),
-              with({"--tmpfs", "/home/u", "--ro-bind", "/usr/bin/7zz", "/usr/bin/7zz", "--ro-bind",
-                    "/home/u/a b.zip", "/home/u/a b.zip", "--ro-bind", "/home/u/a.z01", "/home/u/a.z01",
-                    "--bind", "/home/u/.Corvella-X", "/home/u/.Corvella-X"}));
-    // A home that is the root or a folder hidden already, or none, is not hidden again; a stage
-    // that writes nothing binds nothing writable.
-    for (const char* home : {"/", "", "/tmp", "relative"})
-        EXPECT_EQ(SevenZip::confinementArguments("/b/7zz", {"/a.gz"}, std::nullopt, home),
-                  with({"--ro-bind", "/b/7zz", "/b/7zz", "--ro-bind", "/a.gz", "/a.gz"}))
-            << home;
+    struct Case {
+        const char* name;
+        std::string helper;
+        std::vector<SevenZip::SystemEntry> system;
+        std::vector<std::string> readable;
+        std::optional<std::string> writable;
+        std::vector<std::string> expected;
+    };
+    const std::vector<Case> cases{
+        {"a helper of the system needs nothing more; the parts read-only, staging writable",
+         "/usr/bin/7zz", merged, {"/home/u/a b.zip", "/home/u/a.z01"}, std::string("/home/u/.Corvella-X"),
+         with(head, {"--ro-bind", "/home/u/a b.zip", "/home/u/a b.zip", "--ro-bind", "/home/u/a.z01",
+                     "/home/u/a.z01", "--bind", "/home/u/.Corvella-X", "/home/u/.Corvella-X"})},
+        {"a helper elsewhere brings its folder; a stage that writes nothing binds nothing writable",
+         "/opt/7-zip/7zz", merged, {"/a.gz"}, std::nullopt,
+         with(head, {"--ro-bind", "/opt/7-zip", "/opt/7-zip", "--ro-bind", "/a.gz", "/a.gz"})},
+        {"a folder whose name only starts like a system folder's is not in it", "/usr2/7zz", merged, {},
+         std::nullopt, with(head, {"--ro-bind", "/usr2", "/usr2"})},
+        {"a helper in the root brings itself, not the root", "/7zz", merged, {}, std::nullopt,
+         with(head, {"--ro-bind", "/7zz", "/7zz"})},
+        {"an unmerged system binds its own folders, and a helper in one of them needs nothing more",
+         "/bin/7zz", {{"/lib", std::nullopt}, {"/bin", std::nullopt}}, {}, std::nullopt,
+         with({"--die-with-parent", "--new-session", "--unshare-all", "--ro-bind", "/lib", "/lib",
+               "--ro-bind", "/bin", "/bin", "--dev", "/dev", "--proc", "/proc"},
+              {})},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SevenZip::confinementArguments(c.helper, c.system, c.readable, c.writable), c.expected)
+            << c.name;
 }
 
 } // namespace
