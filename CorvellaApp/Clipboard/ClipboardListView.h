@@ -1,11 +1,15 @@
 #pragma once
 
+#include "CorvellaApp/Clipboard/ClipboardRow.h"
 #include "CorvellaCore/Clipboard/ClipboardItem.h"
 #include "CorvellaCore/Domain/Date.h"
 #include "Host/Subscription.h"
 
+#include <QHash>
+#include <QPixmap>
 #include <QPointer>
 #include <QString>
+#include <QStyle>
 #include <QWidget>
 
 #include <cstddef>
@@ -13,17 +17,18 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class QCheckBox;
 class QLabel;
-class QListWidget;
 class QMenu;
 class QStackedWidget;
 class QToolButton;
 
 namespace corvella {
 
+class ClipboardRowsView;
 class ClipboardStore;
 class NativeSearchField;
 
@@ -75,9 +80,21 @@ private:
     // Makes the widgets of the rows in view (and a few beyond) that have none yet: a long history
     // gets its rows' widgets only as they are scrolled to.
     void makeRowsInView();
+    // Makes the widget of a shown row that has none; true when one was made.
+    bool makeRowWidget(int index, const ClipboardItem& item);
+    // The first and last shown rows that reach into the band of the list's content from `top` to
+    // `bottom` (in pixels), by the heights the rows take: known also while the list waits for its
+    // layout. (-1, -1) when no row does.
+    std::pair<int, int> rowsReaching(int top, int bottom) const;
+    // Takes the widgets of the rows before `first` and after `last` away; they are made again
+    // when they are scrolled to.
+    void dropRowWidgetsOutside(int first, int last);
+    // A theme icon drawn at a size, drawn once for the list; a null picture for an icon the theme
+    // does not have and no fallback.
+    QPixmap iconPicture(const QString& name, int size, std::optional<QStyle::StandardPixmap> fallback);
     void setSelected(int selected);
     void showMessage(const QString& iconName, const QString& title, const std::optional<std::string>& detail);
-    QWidget* makeRow(const ClipboardItem& item);
+    ClipboardRow* makeRow(const ClipboardItem& item);
     bool handleKey(QKeyEvent* key);
     void choose(const ClipboardItem& item, bool plainText);
     // The item of a shown row, as the store holds it now; absent outside the rows.
@@ -100,10 +117,18 @@ private:
         bool operator==(const ShownRow&) const = default;
     };
     std::vector<ShownRow> shownRows_;
-    QPointer<QWidget> highlighted_;
+    // Beside each shown row: the height its row takes (that of its widget once made, kept when
+    // the widget is taken away again) and whether its widget is made.
+    struct RowPlace {
+        int height = 0;
+        bool made = false;
+    };
+    std::vector<RowPlace> places_;
+    QHash<QString, QPixmap> iconPictures_;
+    QPointer<ClipboardRow> highlighted_;
     // The id of the row last scrolled into view.
     std::optional<std::int64_t> scrolledTo_;
-    // The height a row without its widget takes: that of the first widget made.
+    // The height a row without its widget takes: that of the first row's widget, made to learn it.
     int rowHeightGuess_ = 0;
     // While the rows are being taken out and put in, they do not match `shownRows_` yet.
     bool changingRows_ = false;
@@ -114,7 +139,7 @@ private:
     QLabel* messageIcon_;
     QLabel* messageTitle_;
     QLabel* messageDetail_;
-    QListWidget* rows_;
+    ClipboardRowsView* rows_;
     QStackedWidget* footer_;
     QCheckBox* recordToggle_;
     QLabel* count_;
