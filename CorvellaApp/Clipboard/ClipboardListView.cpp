@@ -403,26 +403,32 @@ void ClipboardListView::renderRows(const std::vector<std::size_t>& positions) {
             delete rows_->takeItem(static_cast<int>(i));
     }
     std::vector<ShownRow> kept;
-    std::vector<RowPlace> keptPlaces;
+    std::vector<int> keptHeights;
+    std::vector<bool> keptMade;
     kept.reserve(keptCount);
-    keptPlaces.reserve(keptCount);
+    keptHeights.reserve(keptCount);
+    keptMade.reserve(keptCount);
     for (std::size_t i = 0; i < shownRows_.size(); ++i) {
         if (keep[i]) {
             kept.push_back(std::move(shownRows_[i]));
-            keptPlaces.push_back(places_[i]);
+            keptHeights.push_back(rowHeights_[i]);
+            keptMade.push_back(rowMade_[i]);
         }
     }
 
     std::vector<ShownRow> shown;
-    std::vector<RowPlace> places;
+    std::vector<int> heights;
+    std::vector<bool> made;
     shown.reserve(wanted.size());
-    places.reserve(wanted.size());
+    heights.reserve(wanted.size());
+    made.reserve(wanted.size());
     std::size_t next = 0;
     for (std::size_t j = 0; j < wanted.size(); ++j) {
         const ClipboardItem& item = *wanted[j];
         if (next < kept.size() && kept[next].id == item.id) {
             shown.push_back(std::move(kept[next]));
-            places.push_back(keptPlaces[next]);
+            heights.push_back(keptHeights[next]);
+            made.push_back(keptMade[next]);
             ++next;
             continue;
         }
@@ -432,10 +438,12 @@ void ClipboardListView::renderRows(const std::vector<std::size_t>& positions) {
             rowHeightGuess_ = std::unique_ptr<ClipboardRow>(makeRow(item))->sizeHint().height();
         row->setSizeHint(QSize(0, rowHeightGuess_));
         rows_->insertItem(static_cast<int>(j), row);
-        places.push_back({rowHeightGuess_, false});
+        heights.push_back(rowHeightGuess_);
+        made.push_back(false);
     }
     shownRows_ = std::move(shown);
-    places_ = std::move(places);
+    rowHeights_ = std::move(heights);
+    rowMade_ = std::move(made);
 
     if (rows_->isVisible() && !shownRows_.empty()) {
         // The rows the view will show, known from the rows' heights before the list is laid out:
@@ -443,7 +451,7 @@ void ClipboardListView::renderRows(const std::vector<std::size_t>& positions) {
         // widgets, and the widgets of rows far from the view go.
         const int height = rows_->viewport()->height();
         const int top = rows_->verticalScrollBar()->value();
-        const auto [first, last] = rowsReaching(top, top + height - 1);
+        const auto [first, last] = rowsReaching(rowHeights_, rows_->spacing(), top, top + height - 1);
         if (first >= 0) {
             const int count = static_cast<int>(shownRows_.size());
             for (int index = first; index <= std::min(last + 3, count - 1); ++index)
@@ -458,13 +466,12 @@ void ClipboardListView::renderRows(const std::vector<std::size_t>& positions) {
     renderSelection();
 }
 
-std::pair<int, int> ClipboardListView::rowsReaching(int top, int bottom) const {
-    // The list stacks its rows from the top, each with the list's spacing above and below it.
-    const int spacing = rows_->spacing();
+std::pair<int, int> ClipboardListView::rowsReaching(const std::vector<int>& heights, int spacing, int top,
+                                                    int bottom) {
     int y = 0;
     int first = -1;
-    for (int index = 0; index < static_cast<int>(places_.size()); ++index) {
-        const int next = y + places_[static_cast<std::size_t>(index)].height + 2 * spacing;
+    for (int index = 0; index < static_cast<int>(heights.size()); ++index) {
+        const int next = y + heights[static_cast<std::size_t>(index)] + 2 * spacing;
         if (first < 0 && next > top)
             first = index;
         if (first >= 0 && next > bottom)
@@ -473,26 +480,24 @@ std::pair<int, int> ClipboardListView::rowsReaching(int top, int bottom) const {
     }
     if (first < 0)
         return {-1, -1};
-    return {first, static_cast<int>(places_.size()) - 1};
+    return {first, static_cast<int>(heights.size()) - 1};
 }
 
 void ClipboardListView::dropRowWidgetsOutside(int first, int last) {
-    for (int index = 0; index < static_cast<int>(places_.size()); ++index) {
-        RowPlace& place = places_[static_cast<std::size_t>(index)];
-        if (!place.made || (index >= first && index <= last))
+    for (int index = 0; index < static_cast<int>(rowMade_.size()); ++index) {
+        if (!rowMade_[static_cast<std::size_t>(index)] || (index >= first && index <= last))
             continue;
         QListWidgetItem* row = rows_->item(index);
         if (QWidget* widget = rows_->itemWidget(row)) {
             widget->hide();
             rows_->removeItemWidget(row); // deleted once control returns to the event loop
         }
-        place.made = false;
+        rowMade_[static_cast<std::size_t>(index)] = false;
     }
 }
 
 bool ClipboardListView::makeRowWidget(int index, const ClipboardItem& item) {
-    RowPlace& place = places_[static_cast<std::size_t>(index)];
-    if (place.made)
+    if (rowMade_[static_cast<std::size_t>(index)])
         return false;
     QListWidgetItem* row = rows_->item(index);
     QWidget* widget = makeRow(item);
@@ -500,7 +505,8 @@ bool ClipboardListView::makeRowWidget(int index, const ClipboardItem& item) {
     if (row->sizeHint() != hint)
         row->setSizeHint(hint);
     rows_->setItemWidget(row, widget);
-    place = {hint.height(), true};
+    rowHeights_[static_cast<std::size_t>(index)] = hint.height();
+    rowMade_[static_cast<std::size_t>(index)] = true;
     return true;
 }
 
@@ -517,13 +523,13 @@ void ClipboardListView::makeRowsInView() {
     int beyond = 3;
     bool made = false;
     for (int index = first; index < rows_->count() && beyond > 0; ++index) {
-        if (!places_[static_cast<std::size_t>(index)].made) {
+        if (!rowMade_[static_cast<std::size_t>(index)]) {
             if (const ClipboardItem* item = store_.history().find(shownRows_[static_cast<std::size_t>(index)].id))
                 made = makeRowWidget(index, *item) || made;
         }
         if (y > area.bottom())
             --beyond;
-        y += places_[static_cast<std::size_t>(index)].height + 2 * rows_->spacing();
+        y += rowHeights_[static_cast<std::size_t>(index)] + 2 * rows_->spacing();
     }
     if (made)
         renderSelection(false);
@@ -713,7 +719,8 @@ void ClipboardListView::changeEvent(QEvent* event) {
         // Every row is made again in the new language.
         rows_->clear();
         shownRows_.clear();
-        places_.clear();
+        rowHeights_.clear();
+        rowMade_.clear();
         highlighted_ = nullptr;
         scrolledTo_.reset();
         render();

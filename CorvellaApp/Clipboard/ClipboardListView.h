@@ -53,6 +53,11 @@ public:
     static QString emptyTitle(bool recordingOn);
     // "now", "5 minutes ago", "yesterday", "3 weeks ago"...
     static QString relativeTime(Date then, Date now);
+    // The first and last of rows stacked from the top, each `spacing` pixels clear of its
+    // neighbours and of the top, that reach into the band of the list's content from `top` to
+    // `bottom` (in pixels): the rows in view, known from the rows' heights also while the list
+    // waits for its layout. (-1, -1) when no row does.
+    static std::pair<int, int> rowsReaching(const std::vector<int>& heights, int spacing, int top, int bottom);
 
     const QString& query() const { return query_; }
     void setQuery(const QString& query);
@@ -82,10 +87,6 @@ private:
     void makeRowsInView();
     // Makes the widget of a shown row that has none; true when one was made.
     bool makeRowWidget(int index, const ClipboardItem& item);
-    // The first and last shown rows that reach into the band of the list's content from `top` to
-    // `bottom` (in pixels), by the heights the rows take: known also while the list waits for its
-    // layout. (-1, -1) when no row does.
-    std::pair<int, int> rowsReaching(int top, int bottom) const;
     // Takes the widgets of the rows before `first` and after `last` away; they are made again
     // when they are scrolled to.
     void dropRowWidgetsOutside(int first, int last);
@@ -119,11 +120,8 @@ private:
     std::vector<ShownRow> shownRows_;
     // Beside each shown row: the height its row takes (that of its widget once made, kept when
     // the widget is taken away again) and whether its widget is made.
-    struct RowPlace {
-        int height = 0;
-        bool made = false;
-    };
-    std::vector<RowPlace> places_;
+    std::vector<int> rowHeights_;
+    std::vector<bool> rowMade_;
     QHash<QString, QPixmap> iconPictures_;
     QPointer<ClipboardRow> highlighted_;
     // The id of the row last scrolled into view.
