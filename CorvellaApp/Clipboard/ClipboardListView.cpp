@@ -365,9 +365,12 @@ void ClipboardListView::renderRows(const std::vector<std::size_t>& positions) {
     wanted.reserve(positions.size());
     for (const std::size_t position : positions)
         wanted.push_back(&items[position]);
-    const auto shows = [](const ShownRow& row, const ClipboardItem& item) {
+    const auto sourceOf = [](const ClipboardItem& item) -> std::size_t {
+        return item.sourceApp ? item.sourceApp->size() + 1 : 0;
+    };
+    const auto shows = [&sourceOf](const ShownRow& row, const ClipboardItem& item) {
         return row.id == item.id && row.lastUsed == item.lastUsed.secondsSince1970 &&
-               row.isPinned == item.isPinned && row.sourceApp == item.sourceApp;
+               row.isPinned == item.isPinned && row.sourceApp == sourceOf(item);
     };
     if (wanted.size() == shownRows_.size() && rows_->count() == static_cast<int>(wanted.size()) &&
         std::equal(shownRows_.begin(), shownRows_.end(), wanted.begin(),
@@ -410,7 +413,7 @@ void ClipboardListView::renderRows(const std::vector<std::size_t>& positions) {
     keptMade.reserve(keptCount);
     for (std::size_t i = 0; i < shownRows_.size(); ++i) {
         if (keep[i]) {
-            kept.push_back(std::move(shownRows_[i]));
+            kept.push_back(shownRows_[i]);
             keptHeights.push_back(rowHeights_[i]);
             keptMade.push_back(rowMade_[i]);
         }
@@ -426,13 +429,13 @@ void ClipboardListView::renderRows(const std::vector<std::size_t>& positions) {
     for (std::size_t j = 0; j < wanted.size(); ++j) {
         const ClipboardItem& item = *wanted[j];
         if (next < kept.size() && kept[next].id == item.id) {
-            shown.push_back(std::move(kept[next]));
+            shown.push_back(kept[next]);
             heights.push_back(keptHeights[next]);
             made.push_back(keptMade[next]);
             ++next;
             continue;
         }
-        shown.push_back({item.id, item.lastUsed.secondsSince1970, item.sourceApp, item.isPinned});
+        shown.push_back({item.id, item.lastUsed.secondsSince1970, sourceOf(item), item.isPinned});
         auto* row = new QListWidgetItem;
         if (rowHeightGuess_ == 0)
             rowHeightGuess_ = std::unique_ptr<ClipboardRow>(makeRow(item))->sizeHint().height();

@@ -113,7 +113,10 @@ private:
     struct ShownRow {
         std::int64_t id = 0;
         double lastUsed = 0;
-        std::optional<std::string> sourceApp;
+        // The length of the source application's id, plus one (0 for none): a row's source changes
+        // only with a new copy, which gives it a new time too, so the length is enough to tell,
+        // and it is read without reaching into each item's text.
+        std::size_t sourceApp = 0;
         bool isPinned = false;
         bool operator==(const ShownRow&) const = default;
     };
