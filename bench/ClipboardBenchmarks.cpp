@@ -242,6 +242,13 @@ struct RecordingDesk {
         const int copy = ++copies;
         sim.pasteboard.setString("copied " + std::to_string(copy) + " " + sampleText(copy));
     }
+    // The text of an item from the middle of the history copied again, a second after the
+    // previous copy: its item moves to the top.
+    void putOldCopy() {
+        sim.clock.advance(1);
+        const int copy = ++copies;
+        sim.pasteboard.setString(sampleText(itemCount / 2 + copy));
+    }
     void runHeldWork() {
         while (!held.empty()) {
             auto work = std::move(held.front());
@@ -288,9 +295,11 @@ void BM_RecordCopyWorkerAtTenThousandItems(benchmark::State& state) {
 }
 BENCHMARK(BM_RecordCopyWorkerAtTenThousandItems)->Unit(benchmark::kMillisecond)->Iterations(200);
 
-// The same with the history list made (in an offscreen window): the row of the new copy is made
-// and the pruned one's taken out. Argument 0: the panel was opened once and hidden again, as it
-// stays between uses; 1: the list is on screen while the copy comes in, and is laid out again.
+// The same with the history list made (in an offscreen window), timed to the end of the repaint
+// that follows: the row of the new copy is made and the pruned one's taken out. Argument 0: the
+// panel was opened once and hidden again, as it stays between uses; 1: the list is on screen
+// while the copy comes in, and is laid out again; 2: on screen, and each copy is of an item from
+// the middle of the history, whose row moves to the top.
 void BM_RecordCopyMainThreadWithTheList(benchmark::State& state) {
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
     static int argc = 1;
@@ -310,7 +319,10 @@ void BM_RecordCopyMainThreadWithTheList(benchmark::State& state) {
     auto* rows = list->findChild<QListWidget*>(QStringLiteral("clipboardRows"));
     for (auto _ : state) {
         state.PauseTiming();
-        desk.putNewCopy();
+        if (state.range(0) == 2)
+            desk.putOldCopy();
+        else
+            desk.putNewCopy();
         state.ResumeTiming();
         desk.sim.mainQueue.advance(PasteboardWatcher::interval);
         state.PauseTiming();
@@ -318,11 +330,15 @@ void BM_RecordCopyMainThreadWithTheList(benchmark::State& state) {
         state.ResumeTiming();
         desk.sim.mainQueue.runUntilIdle();
         QApplication::processEvents();
+        state.PauseTiming();
+        // Row widgets taken away are deleted when control returns to the event loop.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        state.ResumeTiming();
     }
     state.counters["rows"] = static_cast<double>(rows->count());
     benchmark::DoNotOptimize(application);
 }
-BENCHMARK(BM_RecordCopyMainThreadWithTheList)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(100);
+BENCHMARK(BM_RecordCopyMainThreadWithTheList)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(100);
 
 // A copy recorded the way it was before, all on the main thread: the write and the pruning, then
 // the whole history read, decrypted and compared with the list held.

@@ -1,5 +1,7 @@
 #include "CorvellaApp/Clipboard/ClipboardListView.h"
 
+#include "CorvellaApp/Clipboard/ClipboardRow.h"
+#include "CorvellaApp/Clipboard/ClipboardRowsView.h"
 #include "CorvellaApp/Clipboard/ClipboardStore.h"
 #include "CorvellaApp/UI/NativeSearchField.h"
 #include "CorvellaCore/Clipboard/ClipboardHistory.h"
@@ -23,8 +25,10 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
-#include <unordered_map>
+#include <functional>
+#include <memory>
 
 namespace corvella {
 
@@ -50,6 +54,44 @@ QFont scaledFont(const QFont& base, double factor) {
         font.setPointSizeF(font.pointSizeF() * factor);
     return font;
 }
+
+// The positions of the rows wanted after a change, by id, in one block of memory: a change of a
+// long list looks each of its rows up once, and a table of nodes would cost a memory allocation
+// per row.
+class PositionsById {
+public:
+    explicit PositionsById(std::size_t count) {
+        const std::size_t size = std::bit_ceil(std::max<std::size_t>(16, count + count / 2));
+        shift_ = 64 - std::countr_zero(size);
+        slots_.resize(size);
+    }
+    void insert(std::int64_t id, std::size_t position) {
+        std::size_t slot = slotOf(id);
+        while (slots_[slot].position != empty)
+            slot = (slot + 1) & (slots_.size() - 1);
+        slots_[slot] = {id, static_cast<std::uint32_t>(position)};
+    }
+    std::optional<std::size_t> find(std::int64_t id) const {
+        for (std::size_t slot = slotOf(id);; slot = (slot + 1) & (slots_.size() - 1)) {
+            if (slots_[slot].position == empty)
+                return std::nullopt;
+            if (slots_[slot].id == id)
+                return slots_[slot].position;
+        }
+    }
+
+private:
+    static constexpr std::uint32_t empty = 0xFFFFFFFF;
+    struct Slot {
+        std::int64_t id = 0;
+        std::uint32_t position = empty;
+    };
+    std::size_t slotOf(std::int64_t id) const {
+        return static_cast<std::size_t>((static_cast<std::uint64_t>(id) * 0x9E3779B97F4A7C15ULL) >> shift_);
+    }
+    std::vector<Slot> slots_;
+    int shift_ = 0;
+};
 
 } // namespace
 
@@ -94,7 +136,7 @@ ClipboardListView::ClipboardListView(ClipboardStore& store, std::function<void()
     messageLayout->addStretch();
     content_->addWidget(message);
 
-    rows_ = new QListWidget(content_);
+    rows_ = new ClipboardRowsView(content_);
     rows_->setObjectName(QStringLiteral("clipboardRows"));
     rows_->setSelectionMode(QAbstractItemView::NoSelection);
     rows_->setFocusPolicy(Qt::NoFocus);
@@ -319,13 +361,20 @@ void ClipboardListView::renderContent() {
 
 void ClipboardListView::renderRows(const std::vector<std::size_t>& positions) {
     const std::vector<ClipboardItem>& items = store_.history().items();
-    std::vector<ShownRow> wanted;
+    std::vector<const ClipboardItem*> wanted;
     wanted.reserve(positions.size());
-    for (const std::size_t position : positions) {
-        const ClipboardItem& item = items[position];
-        wanted.push_back({item.id, item.lastUsed.secondsSince1970, item.sourceApp, item.isPinned});
-    }
-    if (wanted == shownRows_ && rows_->count() == static_cast<int>(wanted.size())) {
+    for (const std::size_t position : positions)
+        wanted.push_back(&items[position]);
+    const auto sourceOf = [](const ClipboardItem& item) -> std::size_t {
+        return item.sourceApp ? item.sourceApp->size() + 1 : 0;
+    };
+    const auto shows = [&sourceOf](const ShownRow& row, const ClipboardItem& item) {
+        return row.id == item.id && row.lastUsed == item.lastUsed.secondsSince1970 &&
+               row.isPinned == item.isPinned && row.sourceApp == sourceOf(item);
+    };
+    if (wanted.size() == shownRows_.size() && rows_->count() == static_cast<int>(wanted.size()) &&
+        std::equal(shownRows_.begin(), shownRows_.end(), wanted.begin(),
+                   [&shows](const ShownRow& row, const ClipboardItem* item) { return shows(row, *item); })) {
         renderSelection();
         return;
     }
@@ -334,46 +383,134 @@ void ClipboardListView::renderRows(const std::vector<std::size_t>& positions) {
     // item is gone or changed are taken out, then the missing ones are made where they belong.
     // Unchanged items keep their order among themselves; a row that would stand out of that order
     // is made anew all the same.
-    std::unordered_map<std::int64_t, std::size_t> wantedAt;
-    wantedAt.reserve(wanted.size());
+    PositionsById wantedAt(wanted.size());
     for (std::size_t i = 0; i < wanted.size(); ++i)
-        wantedAt.emplace(wanted[i].id, i);
-    std::vector<std::int64_t> kept;
-    kept.reserve(std::min(shownRows_.size(), wanted.size()));
-    // Taking rows out and putting them in moves the scroll bar, which asks for the rows in view.
+        wantedAt.insert(wanted[i]->id, i);
+    // Taking rows out and putting them in moves the scroll bar, which asks for the rows in view;
+    // the row widgets are placed once, by the layout that follows.
     changingRows_ = true;
+    rows_->holdRowWidgets(true);
     std::vector<bool> keep(shownRows_.size(), false);
+    std::size_t keptCount = 0;
     std::size_t keptUpTo = 0; // one past the wanted position of the last row kept
     for (std::size_t i = 0; i < shownRows_.size(); ++i) {
         const auto found = wantedAt.find(shownRows_[i].id);
-        keep[i] = found != wantedAt.end() && found->second >= keptUpTo && wanted[found->second] == shownRows_[i];
-        if (keep[i])
-            keptUpTo = found->second + 1;
+        keep[i] = found && *found >= keptUpTo && shows(shownRows_[i], *wanted[*found]);
+        if (keep[i]) {
+            keptUpTo = *found + 1;
+            ++keptCount;
+        }
     }
     for (std::size_t i = shownRows_.size(); i-- > 0;) {
         if (!keep[i])
             delete rows_->takeItem(static_cast<int>(i));
     }
-    for (std::size_t i = 0; i < shownRows_.size(); ++i)
-        if (keep[i])
-            kept.push_back(shownRows_[i].id);
+    std::vector<ShownRow> kept;
+    std::vector<int> keptHeights;
+    std::vector<bool> keptMade;
+    kept.reserve(keptCount);
+    keptHeights.reserve(keptCount);
+    keptMade.reserve(keptCount);
+    for (std::size_t i = 0; i < shownRows_.size(); ++i) {
+        if (keep[i]) {
+            kept.push_back(shownRows_[i]);
+            keptHeights.push_back(rowHeights_[i]);
+            keptMade.push_back(rowMade_[i]);
+        }
+    }
 
+    std::vector<ShownRow> shown;
+    std::vector<int> heights;
+    std::vector<bool> made;
+    shown.reserve(wanted.size());
+    heights.reserve(wanted.size());
+    made.reserve(wanted.size());
     std::size_t next = 0;
     for (std::size_t j = 0; j < wanted.size(); ++j) {
-        if (next < kept.size() && kept[next] == wanted[j].id) {
+        const ClipboardItem& item = *wanted[j];
+        if (next < kept.size() && kept[next].id == item.id) {
+            shown.push_back(kept[next]);
+            heights.push_back(keptHeights[next]);
+            made.push_back(keptMade[next]);
             ++next;
             continue;
         }
+        shown.push_back({item.id, item.lastUsed.secondsSince1970, sourceOf(item), item.isPinned});
         auto* row = new QListWidgetItem;
         if (rowHeightGuess_ == 0)
-            rowHeightGuess_ = 2 * 6 + std::max(32, fontMetrics().lineSpacing() * 3);
+            rowHeightGuess_ = std::unique_ptr<ClipboardRow>(makeRow(item))->sizeHint().height();
         row->setSizeHint(QSize(0, rowHeightGuess_));
         rows_->insertItem(static_cast<int>(j), row);
+        heights.push_back(rowHeightGuess_);
+        made.push_back(false);
     }
-    shownRows_ = std::move(wanted);
+    shownRows_ = std::move(shown);
+    rowHeights_ = std::move(heights);
+    rowMade_ = std::move(made);
+
+    if (rows_->isVisible() && !shownRows_.empty()) {
+        // The rows the view will show, known from the rows' heights before the list is laid out:
+        // their widgets are made now, so the list is laid out once for the change and its new
+        // widgets, and the widgets of rows far from the view go.
+        const int height = rows_->viewport()->height();
+        const int top = rows_->verticalScrollBar()->value();
+        const auto [first, last] = rowsReaching(rowHeights_, rows_->spacing(), top, top + height - 1);
+        if (first >= 0) {
+            const int count = static_cast<int>(shownRows_.size());
+            for (int index = first; index <= std::min(last + 3, count - 1); ++index)
+                makeRowWidget(index, *wanted[static_cast<std::size_t>(index)]);
+            const int span = last - first + 1;
+            dropRowWidgetsOutside(first - span - 3, last + span + 3);
+        }
+    }
+    rows_->holdRowWidgets(false);
     changingRows_ = false;
     makeRowsInView();
     renderSelection();
+}
+
+std::pair<int, int> ClipboardListView::rowsReaching(const std::vector<int>& heights, int spacing, int top,
+                                                    int bottom) {
+    int y = 0;
+    int first = -1;
+    for (int index = 0; index < static_cast<int>(heights.size()); ++index) {
+        const int next = y + heights[static_cast<std::size_t>(index)] + 2 * spacing;
+        if (first < 0 && next > top)
+            first = index;
+        if (first >= 0 && next > bottom)
+            return {first, index};
+        y = next;
+    }
+    if (first < 0)
+        return {-1, -1};
+    return {first, static_cast<int>(heights.size()) - 1};
+}
+
+void ClipboardListView::dropRowWidgetsOutside(int first, int last) {
+    for (int index = 0; index < static_cast<int>(rowMade_.size()); ++index) {
+        if (!rowMade_[static_cast<std::size_t>(index)] || (index >= first && index <= last))
+            continue;
+        QListWidgetItem* row = rows_->item(index);
+        if (QWidget* widget = rows_->itemWidget(row)) {
+            widget->hide();
+            rows_->removeItemWidget(row); // deleted once control returns to the event loop
+        }
+        rowMade_[static_cast<std::size_t>(index)] = false;
+    }
+}
+
+bool ClipboardListView::makeRowWidget(int index, const ClipboardItem& item) {
+    if (rowMade_[static_cast<std::size_t>(index)])
+        return false;
+    QListWidgetItem* row = rows_->item(index);
+    QWidget* widget = makeRow(item);
+    const QSize hint = widget->sizeHint();
+    if (row->sizeHint() != hint)
+        row->setSizeHint(hint);
+    rows_->setItemWidget(row, widget);
+    rowHeights_[static_cast<std::size_t>(index)] = hint.height();
+    rowMade_[static_cast<std::size_t>(index)] = true;
+    return true;
 }
 
 void ClipboardListView::makeRowsInView() {
@@ -389,28 +526,35 @@ void ClipboardListView::makeRowsInView() {
     int beyond = 3;
     bool made = false;
     for (int index = first; index < rows_->count() && beyond > 0; ++index) {
-        QListWidgetItem* row = rows_->item(index);
-        if (!rows_->itemWidget(row)) {
-            if (const ClipboardItem* item = store_.history().find(shownRows_[static_cast<std::size_t>(index)].id)) {
-                QWidget* widget = makeRow(*item);
-                row->setSizeHint(widget->sizeHint());
-                rows_->setItemWidget(row, widget);
-                made = true;
-            }
+        if (!rowMade_[static_cast<std::size_t>(index)]) {
+            if (const ClipboardItem* item = store_.history().find(shownRows_[static_cast<std::size_t>(index)].id))
+                made = makeRowWidget(index, *item) || made;
         }
         if (y > area.bottom())
             --beyond;
-        y += row->sizeHint().height() + 2 * rows_->spacing();
+        y += rowHeights_[static_cast<std::size_t>(index)] + 2 * rows_->spacing();
     }
     if (made)
         renderSelection(false);
 }
 
-QWidget* ClipboardListView::makeRow(const ClipboardItem& item) {
-    auto* row = new QWidget;
-    row->setObjectName(QStringLiteral("clipboardRow"));
-    row->setAttribute(Qt::WA_StyledBackground);
-    row->setProperty("selected", false);
+QPixmap ClipboardListView::iconPicture(const QString& name, int size,
+                                       std::optional<QStyle::StandardPixmap> fallback) {
+    const QString key = name + QLatin1Char('@') + QString::number(size);
+    const auto found = iconPictures_.constFind(key);
+    if (found != iconPictures_.constEnd())
+        return *found;
+    QPixmap picture;
+    if (QIcon::hasThemeIcon(name))
+        picture = QIcon::fromTheme(name).pixmap(size, size);
+    else if (fallback)
+        picture = QApplication::style()->standardIcon(*fallback).pixmap(size, size);
+    iconPictures_.insert(key, picture);
+    return picture;
+}
+
+ClipboardRow* ClipboardListView::makeRow(const ClipboardItem& item) {
+    auto* row = new ClipboardRow;
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(6, 6, 6, 6);
     layout->setSpacing(8);
@@ -430,9 +574,9 @@ QWidget* ClipboardListView::makeRow(const ClipboardItem& item) {
         thumbnail->setProperty("symbol", QStringLiteral("thumbnail"));
     } else {
         const bool files = item.kind == ClipboardKind::files;
-        thumbnail->setPixmap((files ? themeIcon("text-x-generic", QStyle::SP_FileIcon)
-                                    : themeIcon("format-justify-left", QStyle::SP_FileDialogDetailedView))
-                                 .pixmap(24, 24));
+        thumbnail->setPixmap(files ? iconPicture(QStringLiteral("text-x-generic"), 24, QStyle::SP_FileIcon)
+                                   : iconPicture(QStringLiteral("format-justify-left"), 24,
+                                                 QStyle::SP_FileDialogDetailedView));
         thumbnail->setProperty("symbol", files ? QStringLiteral("doc") : QStringLiteral("text.alignleft"));
     }
     layout->addWidget(thumbnail, 0, Qt::AlignTop);
@@ -451,11 +595,11 @@ QWidget* ClipboardListView::makeRow(const ClipboardItem& item) {
     auto* caption = new QHBoxLayout;
     caption->setSpacing(4);
     if (item.sourceApp) {
-        const QString appIcon = QString::fromStdString(*item.sourceApp);
-        if (QIcon::hasThemeIcon(appIcon)) {
+        const QPixmap appIcon = iconPicture(QString::fromStdString(*item.sourceApp), 12, std::nullopt);
+        if (!appIcon.isNull()) {
             auto* icon = new QLabel(row);
             icon->setObjectName(QStringLiteral("clipboardRowAppIcon"));
-            icon->setPixmap(QIcon::fromTheme(appIcon).pixmap(12, 12));
+            icon->setPixmap(appIcon);
             caption->addWidget(icon);
         }
     }
@@ -481,17 +625,12 @@ QWidget* ClipboardListView::makeRow(const ClipboardItem& item) {
 
 void ClipboardListView::renderSelection(bool scroll) {
     const bool inside = selected_ >= 0 && selected_ < rows_->count();
-    QWidget* target = inside ? rows_->itemWidget(rows_->item(selected_)) : nullptr;
+    auto* target = inside ? static_cast<ClipboardRow*>(rows_->itemWidget(rows_->item(selected_))) : nullptr;
     if (target != highlighted_) {
-        if (highlighted_) {
-            highlighted_->setProperty("selected", false);
-            highlighted_->setStyleSheet(QString());
-        }
-        if (target) {
-            target->setProperty("selected", true);
-            target->setStyleSheet(QStringLiteral("#clipboardRow { background: rgba(10, 132, 255, 51); "
-                                                 "border-radius: 6px; }"));
-        }
+        if (highlighted_)
+            highlighted_->setSelected(false);
+        if (target)
+            target->setSelected(true);
         highlighted_ = target;
     }
     if (!scroll || !rows_->isVisible())
@@ -570,6 +709,9 @@ void ClipboardListView::hideEvent(QHideEvent* event) {
 }
 
 void ClipboardListView::changeEvent(QEvent* event) {
+    // Rows made from now on draw their icons in the new style or theme.
+    if (event->type() == QEvent::StyleChange || event->type() == QEvent::ThemeChange)
+        iconPictures_.clear();
     if (event->type() == QEvent::LanguageChange) {
         search_->setPlaceholderText(tr("Search"));
         recordToggle_->setText(tr("Record copies"));
@@ -580,6 +722,8 @@ void ClipboardListView::changeEvent(QEvent* event) {
         // Every row is made again in the new language.
         rows_->clear();
         shownRows_.clear();
+        rowHeights_.clear();
+        rowMade_.clear();
         highlighted_ = nullptr;
         scrolledTo_.reset();
         render();

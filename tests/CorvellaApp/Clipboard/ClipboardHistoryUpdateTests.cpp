@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -263,6 +264,85 @@ TEST_F(ClipboardHistoryUpdateTest, RowsAreMadeAsTheyComeIntoView) {
     const auto* text = selected->findChild<QLabel*>(QStringLiteral("clipboardRowText"));
     ASSERT_TRUE(text);
     EXPECT_EQ(text->text(), "text 14"); // the newest first
+}
+
+// A change of a long list keeps the widgets of the rows near the view and takes the others away;
+// every row in view has its widget, showing its own item, at once after the change; the highlight
+// is drawn on the selected row only.
+TEST_F(ClipboardHistoryUpdateTest, AChangeKeepsTheRowWidgetsNearTheViewOnly) {
+    openStore();
+    for (int i = 0; i < 120; ++i) {
+        // Rows of one and of two lines.
+        std::string text = "text " + std::to_string(i);
+        if (i % 3 == 0)
+            for (int word = 0; word < 30; ++word)
+                text += " word";
+        addText(text, 1000 - i);
+    }
+    store->refresh();
+    QWidget window;
+    window.resize(380, 300);
+    auto* list = new ClipboardListView(*store, [] {}, &window);
+    list->resize(380, 300);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    auto* rows = list->findChild<QListWidget*>(QStringLiteral("clipboardRows"));
+    const auto rowText = [rows](int index) -> QString {
+        QWidget* widget = rows->itemWidget(rows->item(index));
+        const auto* text = widget ? widget->findChild<QLabel*>(QStringLiteral("clipboardRowText")) : nullptr;
+        return text ? text->text() : QString();
+    };
+    const auto inView = [rows](int index) {
+        return rows->viewport()->rect().intersects(rows->visualItemRect(rows->item(index)));
+    };
+    const auto expectRowsInViewMade = [&](const char* when) {
+        int seen = 0;
+        for (int index = 0; index < rows->count(); ++index) {
+            if (!inView(index))
+                continue;
+            ++seen;
+            EXPECT_EQ(rowText(index).toStdString(), store->items()[static_cast<std::size_t>(index)].preview.text)
+                << when << ": row " << index;
+        }
+        EXPECT_GT(seen, 2) << when;
+    };
+
+    rows->scrollToBottom();
+    ASSERT_TRUE(rows->itemWidget(rows->item(rows->count() - 1)));
+    rows->scrollToTop();
+    QWidget* secondRow = rows->itemWidget(rows->item(1));
+    ASSERT_TRUE(secondRow);
+
+    copyAndStore("a new copy");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(rows->count(), 121);
+    EXPECT_EQ(rows->verticalScrollBar()->value(), 0);
+    expectRowsInViewMade("after a copy");
+    EXPECT_EQ(rows->itemWidget(rows->item(2)), secondRow) << "a row in view keeps its widget";
+    EXPECT_FALSE(rows->itemWidget(rows->item(rows->count() - 1))) << "a row far below the view lost its widget";
+    int made = 0;
+    for (int index = 0; index < rows->count(); ++index)
+        made += rows->itemWidget(rows->item(index)) ? 1 : 0;
+    EXPECT_LT(made, 40);
+
+    // A row from the middle copied again moves to the top.
+    copyAndStore("text 61");
+    expectRowsInViewMade("after a move to the top");
+    EXPECT_EQ(rowText(0), "text 61");
+    QWidget* selected = rows->itemWidget(rows->item(0));
+    ASSERT_TRUE(selected);
+    EXPECT_TRUE(selected->property("selected").toBool());
+    QWidget* other = rows->itemWidget(rows->item(1));
+    ASSERT_TRUE(other);
+    EXPECT_FALSE(other->property("selected").toBool());
+    // The highlight: a blue tint drawn inside the selected row, none inside the others.
+    const QImage highlighted = selected->grab().toImage();
+    const QImage plain = other->grab().toImage();
+    const QColor tint = highlighted.pixelColor(highlighted.width() - 3, highlighted.height() / 2);
+    EXPECT_NE(tint, plain.pixelColor(plain.width() - 3, plain.height() / 2));
+    EXPECT_GT(tint.blue(), tint.red());
+    rows->scrollToBottom();
+    expectRowsInViewMade("scrolled to the bottom again");
 }
 
 TEST(ClipboardDatabaseWorkerTest, RunsJobsInOrderOffTheCallingThreadAndWaitsForThemOnRequest) {

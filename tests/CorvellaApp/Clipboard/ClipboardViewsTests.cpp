@@ -11,11 +11,14 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTest>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <numeric>
 
 using namespace corvella;
 using Content = ClipboardListView::Content;
@@ -56,6 +59,48 @@ TEST(ClipboardListViewRulesTest, RelativeTimesInWords) {
     for (const auto& [age, text] : cases)
         EXPECT_EQ(ClipboardListView::relativeTime(now.addingSeconds(-age), now), QString::fromUtf8(text))
             << age;
+}
+
+// The rows in view, told from the rows' heights alone, are the rows Qt's list lays out there: a
+// list with the spacing of the clipboard's and rows of uneven heights, scrolled to several places.
+TEST(ClipboardListViewRulesTest, TheRowsInViewFollowFromTheRowsHeightsAsTheListLaysThemOut) {
+    const std::vector<int> heights{47, 64, 30, 64, 47, 47, 90, 64, 33, 47, 64, 64, 47, 30, 30, 64, 47, 64, 47, 90};
+    QListWidget list;
+    list.setSpacing(1);
+    list.setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    for (const int height : heights) {
+        auto* row = new QListWidgetItem(&list);
+        row->setSizeHint(QSize(0, height));
+    }
+    list.resize(300, 200);
+    list.show();
+    QApplication::processEvents();
+    QScrollBar* scrollBar = list.verticalScrollBar();
+    ASSERT_GT(scrollBar->maximum(), 400);
+    for (const int value : {0, 1, 47, 48, 49, 50, 333, scrollBar->maximum() / 2, scrollBar->maximum()}) {
+        scrollBar->setValue(value);
+        const int viewHeight = list.viewport()->height();
+        int first = -1, last = -1;
+        for (int row = 0; row < list.count(); ++row) {
+            const QRect place = list.visualItemRect(list.item(row));
+            // A row with its spacing around it, in the list's content.
+            const int top = place.top() - list.spacing(), bottom = place.bottom() + list.spacing();
+            if (bottom >= 0 && top <= viewHeight - 1) {
+                if (first < 0)
+                    first = row;
+                last = row;
+            }
+        }
+        EXPECT_EQ(ClipboardListView::rowsReaching(heights, list.spacing(), scrollBar->value(),
+                                                  scrollBar->value() + viewHeight - 1),
+                  std::make_pair(first, last))
+            << "scrolled to " << value;
+    }
+    const int total = std::accumulate(heights.begin(), heights.end(), 0) + 2 * static_cast<int>(heights.size());
+    EXPECT_EQ(ClipboardListView::rowsReaching(heights, 1, total, total + 100), std::make_pair(-1, -1));
+    EXPECT_EQ(ClipboardListView::rowsReaching(heights, 1, total - 1, total + 100),
+              std::make_pair(static_cast<int>(heights.size()) - 1, static_cast<int>(heights.size()) - 1));
+    EXPECT_EQ(ClipboardListView::rowsReaching({}, 1, 0, 100), std::make_pair(-1, -1));
 }
 
 namespace {
