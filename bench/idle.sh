@@ -32,6 +32,7 @@
 # the wake-ups and run time of each thread by name.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source bench/private-display.sh
 
 seconds=60
 settle=10
@@ -65,15 +66,7 @@ if [[ -z "${IDLE_BENCH_IN_SESSION:-}" ]]; then
     # A private X server on the first free display, and a private session bus around the rest.
     work="$(mktemp -d)"
     trap 'kill "$xvfb" 2>/dev/null || true; wait 2>/dev/null || true; rm -rf "$work"' EXIT
-    exec 3>"$work/display"
-    Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset >/dev/null 2>&1 &
-    xvfb=$!
-    exec 3>&-
-    for _ in $(seq 100); do
-        [[ -s "$work/display" ]] && break
-        sleep 0.05
-    done
-    display=":$(head -n1 "$work/display")"
+    start_private_display "$work"
     if [[ "$window_manager" == 1 ]]; then
         DISPLAY="$display" build/bench/bench/WindowManagerStandIn
     fi

@@ -13,6 +13,7 @@
 #   cmake --preset bench && cmake --build --preset bench -j4 --target StartupFixture WindowStartTimer
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source bench/private-display.sh
 
 runs=15
 settle_ms=1000
@@ -32,15 +33,8 @@ timer="$(realpath build/bench/bench/WindowStartTimer)"
 if [[ -z "${START_BENCH_IN_SESSION:-}" ]]; then
     work="$(mktemp -d)"
     trap 'kill "$xvfb" 2>/dev/null || true; wait 2>/dev/null || true; rm -rf "$work"' EXIT
-    exec 3>"$work/display"
-    Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset >/dev/null 2>&1 &
-    xvfb=$!
-    exec 3>&-
-    for _ in $(seq 100); do
-        [[ -s "$work/display" ]] && break
-        sleep 0.05
-    done
-    START_BENCH_IN_SESSION=1 DISPLAY=":$(head -n1 "$work/display")" \
+    start_private_display "$work"
+    START_BENCH_IN_SESSION=1 DISPLAY="$display" \
         "$0" --runs "$runs" --settle-ms "$settle_ms" --fixture "$fixture" "$program"
     exit $?
 fi
