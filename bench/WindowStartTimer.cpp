@@ -33,8 +33,17 @@ long residentKilobytes(pid_t pid) {
     return -1;
 }
 
+// Copies the program's memory map with each mapping's resident size, as it is at the moment the
+// resident figure is read, for bench/start-mappings.sh.
+void copyMemoryMap(pid_t pid, const std::string& to) {
+    std::ifstream smaps("/proc/" + std::to_string(pid) + "/smaps");
+    std::ofstream out(to);
+    out << smaps.rdbuf();
+}
+
 int usage() {
-    std::fprintf(stderr, "usage: WindowStartTimer [--settle-ms N] [--timeout-ms N] -- program [args...]\n");
+    std::fprintf(stderr,
+                 "usage: WindowStartTimer [--settle-ms N] [--timeout-ms N] [--smaps FILE] -- program [args...]\n");
     return 2;
 }
 
@@ -43,6 +52,7 @@ int usage() {
 int main(int argc, char** argv) {
     int settleMs = 1000;
     int timeoutMs = 20000;
+    std::string smapsFile;
     int first = 1;
     for (; first < argc; ++first) {
         const std::string option = argv[first];
@@ -56,6 +66,8 @@ int main(int argc, char** argv) {
             settleMs = std::atoi(argv[++first]);
         else if (option == "--timeout-ms")
             timeoutMs = std::atoi(argv[++first]);
+        else if (option == "--smaps")
+            smapsFile = argv[++first];
         else
             return usage();
     }
@@ -122,6 +134,8 @@ int main(int argc, char** argv) {
 
     std::this_thread::sleep_for(std::chrono::milliseconds(settleMs));
     const long resident = residentKilobytes(child);
+    if (!smapsFile.empty())
+        copyMemoryMap(child, smapsFile);
     kill(child, SIGTERM);
     for (int i = 0; i < 100; ++i) {
         if (waitpid(child, nullptr, WNOHANG) == child)

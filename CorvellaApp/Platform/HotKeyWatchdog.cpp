@@ -2,7 +2,7 @@
 
 #include "Host/Host.h"
 #include "Host/Linux/LinuxProcesses.h"
-#include "Host/Linux/LinuxSymbolicHotKeys.h"
+#include "Host/Linux/LinuxSymbolicHotKeysLoader.h"
 
 #include <charconv>
 #include <cstdlib>
@@ -79,7 +79,7 @@ void runIfRequested(int argc, char** argv) {
     if (!watchedProcess(arguments))
         return;
     host::LinuxProcesses processes;
-    host::LinuxSymbolicHotKeys hotKeys;
+    host::LinuxSymbolicHotKeysLoader hotKeys;
     run(arguments, processes, hotKeys);
     std::exit(0);
 }

@@ -13,7 +13,7 @@
 #include "Host/Linux/LinuxFileOperations.h"
 #include "Host/Linux/LinuxGlobalHotKeys.h"
 #include "Host/Linux/LinuxKeyboardEvents.h"
-#include "Host/Linux/LinuxKeychain.h"
+#include "Host/Linux/LinuxKeyringClient.h"
 #include "Host/Linux/LinuxLog.h"
 #include "Host/Linux/LinuxLoginItems.h"
 #include "Host/Linux/LinuxMainQueue.h"
@@ -30,7 +30,7 @@
 #include "Host/Linux/LinuxProcesses.h"
 #include "Host/Linux/LinuxScreenCapture.h"
 #include "Host/Linux/LinuxScreenColorSampler.h"
-#include "Host/Linux/LinuxSymbolicHotKeys.h"
+#include "Host/Linux/LinuxSymbolicHotKeysLoader.h"
 #include "Host/Linux/LinuxSystemReadings.h"
 #include "Host/Linux/LinuxSystemSettings.h"
 #include "Host/Linux/LinuxUserDefaults.h"
@@ -63,10 +63,10 @@ private:
     LinuxFileOperations fileOperations_;
     LinuxPower power_;
     LinuxWorkspace workspace_;
-    LinuxKeychain keychain_;
+    LinuxKeyringClient keychain_;
     LinuxAccessibility accessibility_;
     LinuxWindowServer windowServer_;
-    LinuxSymbolicHotKeys symbolicHotKeys_;
+    LinuxSymbolicHotKeysLoader symbolicHotKeys_;
     LinuxGlobalHotKeys globalHotKeys_;
     LinuxLoginItems loginItems_;
     LinuxSystemSettings systemSettings_;

@@ -1,11 +1,12 @@
 #include "Host/Linux/LinuxSymbolicHotKeys.h"
 
+#include "Host/Linux/GnomeDesktop.h"
+
 #define G_SETTINGS_ENABLE_BACKEND
 #include <gio/gio.h>
 #include <gio/gsettingsbackend.h>
 
 #include <cstdlib>
-#include <string_view>
 
 namespace corvella::host {
 
@@ -45,18 +46,7 @@ LinuxSymbolicHotKeys::~LinuxSymbolicHotKeys() {
 }
 
 bool LinuxSymbolicHotKeys::namesGnome(const char* currentDesktop) {
-    if (!currentDesktop)
-        return false;
-    std::string_view rest(currentDesktop);
-    while (!rest.empty()) {
-        const std::size_t colon = rest.find(':');
-        if (rest.substr(0, colon) == "GNOME")
-            return true;
-        if (colon == std::string_view::npos)
-            break;
-        rest.remove_prefix(colon + 1);
-    }
-    return false;
+    return desktopNamesGnome(currentDesktop);
 }
 
 bool LinuxSymbolicHotKeys::hasSchema() {

@@ -1,4 +1,5 @@
 #include "Host/Linux/LinuxKeychain.h"
+#include "Host/Linux/LinuxKeyringClient.h"
 #include "Host/Simulated/SimulatedKeychain.h"
 #include "tests/support/PrivateBus.h"
 #include "tests/support/PrivateKeyring.h"
@@ -21,9 +22,12 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <future>
 #include <optional>
 #include <string>
+#include <thread>
+#include <vector>
 
 using namespace corvella;
 namespace KeychainStatus = host::KeychainStatus;
@@ -452,6 +456,158 @@ TEST(LinuxKeychainTest, ASecretServiceThatFailsToStartIsNotAvailable) {
     test::ScopedEnvironment homeVariable("HOME", home.path().string());
     test::ScopedEnvironment data("XDG_DATA_HOME", home.file("data").string());
     expectEveryCallFailsAsNotAvailable(home);
+}
+
+namespace {
+
+const std::filesystem::path builtHelper = CORVELLA_TEST_KEYRING_HELPER;
+
+// A stand-in for the helper: a shell script with `body`, made executable.
+std::filesystem::path helperScript(const test::TemporaryDirectory& folder, const std::string& name,
+                                   const std::string& body) {
+    const std::filesystem::path script = folder.file(name);
+    std::ofstream(script) << "#!/bin/sh\n" << body << "\n";
+    std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+    return script;
+}
+
+} // namespace
+
+// The program's keyring calls go through the helper program, and come back as the binding's own
+// answers: what is stored, read and deleted, and the statuses of a refusal.
+TEST(LinuxKeyringClientTest, CallsGoThroughTheHelperToTheSecretService) {
+    test::PrivateBus bus;
+    if (bus.address().isEmpty())
+        GTEST_SKIP() << "dbus-daemon is not available";
+    test::ScopedEnvironment address("DBUS_SESSION_BUS_ADDRESS", bus.address().toStdString());
+    QDBusConnection connection =
+        QDBusConnection::connectToBus(bus.address(), QStringLiteral("corvella-test-helper-service"));
+    ASSERT_TRUE(connection.isConnected());
+    FakeSecretService fake(connection);
+    ASSERT_TRUE(connection.registerVirtualObject(QStringLiteral("/org/freedesktop/secrets"), &fake,
+                                                 QDBusConnection::SubPath));
+    ASSERT_TRUE(connection.registerService(QStringLiteral("org.freedesktop.secrets")));
+
+    test::TemporaryDirectory folder;
+    // The first candidate that exists is the one started.
+    host::LinuxKeyringClient keychain({folder.file("missing/corvella-keyring"), builtHelper});
+    auto lookup = besideTheEventLoop([&] { return keychain.copyGenericPassword(service, account); });
+    EXPECT_EQ(lookup.result.status, KeychainStatus::itemNotFound) << lookup.result.message;
+    EXPECT_FALSE(lookup.data);
+
+    auto result = besideTheEventLoop([&] { return keychain.addGenericPassword(service, account, key(7)); });
+    ASSERT_TRUE(result.ok()) << result.message;
+    ASSERT_EQ(fake.items.size(), 1u);
+    EXPECT_EQ(fake.items[0].attributes.value(QStringLiteral("account")), QString::fromStdString(account));
+    EXPECT_EQ(fake.items[0].value, QByteArray(32, '\x07'));
+
+    lookup = besideTheEventLoop([&] { return keychain.copyGenericPassword(service, account); });
+    ASSERT_TRUE(lookup.result.ok()) << lookup.result.message;
+    EXPECT_EQ(lookup.data, key(7));
+
+    result = besideTheEventLoop([&] { return keychain.addGenericPassword(service, account, key(9)); });
+    EXPECT_EQ(result.status, KeychainStatus::duplicateItem);
+
+    // A locked item the user does not unlock: the status and the service's words come back.
+    fake.items[0].locked = true;
+    fake.refuseUnlock = true;
+    lookup = besideTheEventLoop([&] { return keychain.copyGenericPassword(service, account); });
+    EXPECT_EQ(lookup.result.status, KeychainStatus::userCanceled) << lookup.result.message;
+    EXPECT_FALSE(lookup.data);
+    fake.refuseUnlock = false;
+    fake.items[0].locked = false;
+
+    result = besideTheEventLoop([&] { return keychain.deleteGenericPassword(service, account); });
+    EXPECT_TRUE(result.ok()) << result.message;
+    EXPECT_TRUE(fake.items.empty());
+
+    fake.createError = QStringLiteral("org.freedesktop.DBus.Error.AccessDenied");
+    result = besideTheEventLoop([&] { return keychain.addGenericPassword(service, account, key(3)); });
+    EXPECT_EQ(result.status, KeychainStatus::authFailed) << result.message;
+    EXPECT_NE(result.message.find("refused by the stand-in"), std::string::npos) << result.message;
+
+    connection.unregisterService(QStringLiteral("org.freedesktop.secrets"));
+    connection.unregisterObject(QStringLiteral("/org/freedesktop/secrets"), QDBusConnection::UnregisterTree);
+    QDBusConnection::disconnectFromBus(QStringLiteral("corvella-test-helper-service"));
+}
+
+// Without a helper to start, the keyring cannot be reached, as when no secret service answers;
+// a helper that ends without a readable answer is a failure of its own. Neither is ever taken for
+// a missing item (which would make a new key over the history's old one).
+TEST(LinuxKeyringClientTest, AHelperThatIsMissingOrGivesNoAnswerIsNeverAMissingItem) {
+    test::TemporaryDirectory folder;
+    struct Case {
+        const char* what;
+        std::filesystem::path helper;
+        std::int32_t status;
+        const char* said;
+    };
+    const std::vector<Case> cases = {
+        {"missing", folder.file("nowhere/corvella-keyring"), KeychainStatus::notAvailable, "was not found"},
+        {"not executable", [&] {
+             const auto path = folder.file("plain-file");
+             std::ofstream(path) << "#!/bin/sh\n";
+             return path;
+         }(),
+         KeychainStatus::notAvailable, "was not found"},
+        {"silent", helperScript(folder, "silent", "cat >/dev/null; exit 0"), KeychainStatus::internalComponent,
+         "exit status 0"},
+        {"failing", helperScript(folder, "failing", "cat >/dev/null; exit 3"), KeychainStatus::internalComponent,
+         "exit status 3"},
+        {"killed", helperScript(folder, "killed", "kill -9 $$"), KeychainStatus::internalComponent, "signal 9"},
+        {"garbage", helperScript(folder, "garbage", "cat >/dev/null; printf 'CVK1 not an answer'"),
+         KeychainStatus::internalComponent, "without an answer"},
+        // The answer must be the helper's own: a record of another version is no answer.
+        {"other version", helperScript(folder, "other", "cat >/dev/null; printf 'CVK2'"),
+         KeychainStatus::internalComponent, "without an answer"},
+    };
+    for (const Case& helper : cases) {
+        SCOPED_TRACE(helper.what);
+        host::LinuxKeyringClient keychain({helper.helper});
+        const auto lookup = keychain.copyGenericPassword(service, account);
+        EXPECT_EQ(lookup.result.status, helper.status) << lookup.result.message;
+        EXPECT_NE(lookup.result.message.find(helper.said), std::string::npos) << lookup.result.message;
+        EXPECT_FALSE(lookup.data);
+        const auto added = keychain.addGenericPassword(service, account, key(7));
+        EXPECT_EQ(added.status, helper.status) << added.message;
+        const auto deleted = keychain.deleteGenericPassword(service, account);
+        EXPECT_EQ(deleted.status, helper.status) << deleted.message;
+    }
+}
+
+// A helper that hangs (a keyring that never answers, past its own time limit) is stopped once the
+// limit and the grace period are over, and the call fails as locked.
+TEST(LinuxKeyringClientTest, AHelperThatNeverAnswersIsStoppedAndTheCallFailsAsLocked) {
+    test::TemporaryDirectory folder;
+    const auto marker = folder.file("still-running");
+    const auto hanging = helperScript(folder, "hanging",
+                                      "cat >/dev/null; sleep 2; touch '" + marker.string() + "'");
+    host::LinuxKeyringClient keychain({hanging}, std::chrono::milliseconds(0), std::chrono::milliseconds(300));
+    const auto lookup = keychain.copyGenericPassword(service, account);
+    EXPECT_EQ(lookup.result.status, KeychainStatus::interactionNotAllowed) << lookup.result.message;
+    EXPECT_NE(lookup.result.message.find("was stopped"), std::string::npos) << lookup.result.message;
+    EXPECT_FALSE(lookup.data);
+    // The helper itself was stopped, not left behind.
+    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+    EXPECT_FALSE(std::filesystem::exists(marker));
+}
+
+// The helper takes one request on its input; started by hand, it refuses and answers nothing.
+TEST(LinuxKeyringClientTest, TheHelperRefusesArgumentsAndDamagedRequests) {
+    QProcess withArgument;
+    withArgument.start(QString::fromStdString(builtHelper.string()), {QStringLiteral("--read")});
+    ASSERT_TRUE(withArgument.waitForFinished(10000));
+    EXPECT_EQ(withArgument.exitCode(), 2);
+    EXPECT_TRUE(withArgument.readAllStandardOutput().isEmpty());
+
+    QProcess damaged;
+    damaged.start(QString::fromStdString(builtHelper.string()), {});
+    ASSERT_TRUE(damaged.waitForStarted(10000));
+    damaged.write("CVK1\x01");
+    damaged.closeWriteChannel();
+    ASSERT_TRUE(damaged.waitForFinished(10000));
+    EXPECT_EQ(damaged.exitCode(), 2);
+    EXPECT_TRUE(damaged.readAllStandardOutput().isEmpty());
 }
 
 // The real GNOME Keyring, started by the test on a private bus with keyrings of its own.

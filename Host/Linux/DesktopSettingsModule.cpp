@@ -1,0 +1,8 @@
+// The entry point of corvella-desktop-settings.so (see DesktopSettingsModule.h).
+#include "Host/Linux/DesktopSettingsModule.h"
+#include "Host/Linux/LinuxSymbolicHotKeys.h"
+
+extern "C" __attribute__((visibility("default"))) corvella::host::SymbolicHotKeys* corvella_symbolic_hot_keys_v1() {
+    static corvella::host::LinuxSymbolicHotKeys* const hotKeys = new corvella::host::LinuxSymbolicHotKeys;
+    return hotKeys;
+}

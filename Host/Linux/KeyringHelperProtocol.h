@@ -1,0 +1,40 @@
+#pragma once
+
+#include "CorvellaCore/Domain/SecretBytes.h"
+#include "Host/Keychain.h"
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+
+// What the program and its keyring helper (`corvella-keyring`) say to each other: one request on
+// the helper's standard input, one answer on its standard output. Both are binary records that
+// begin with a version tag; a record that is cut short, longer than it says, or of another version
+// is refused as a whole. Records that may carry the secret are SecretBytes, wiped when dropped.
+namespace corvella::host::KeyringHelperProtocol {
+
+// The file name of the helper (next to the program, or in the installed helper folder).
+inline constexpr const char* helperFileName = "corvella-keyring";
+
+enum class Call : std::uint8_t { copy = 1, add = 2, remove = 3 };
+
+struct Request {
+    Call call = Call::copy;
+    std::string service;
+    std::string account;
+    // The item's data, for `add` only.
+    SecretBytes data;
+    // How long the helper waits on a prompt of the keyring before it gives up as locked.
+    std::chrono::milliseconds promptTimeLimit{0};
+};
+
+SecretBytes encode(const Request& request);
+std::optional<Request> decodeRequest(std::span<const std::uint8_t> bytes);
+
+// The answer to any call; `data` is present only for a successful `copy`.
+SecretBytes encode(const KeychainLookup& answer);
+std::optional<KeychainLookup> decodeAnswer(std::span<const std::uint8_t> bytes);
+
+} // namespace corvella::host::KeyringHelperProtocol

@@ -1,0 +1,98 @@
+#include "Host/Linux/KeyringHelperProtocol.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using namespace corvella;
+namespace Protocol = host::KeyringHelperProtocol;
+namespace KeychainStatus = host::KeychainStatus;
+
+namespace {
+
+SecretBytes bytesOf(std::initializer_list<std::uint8_t> values) {
+    const std::vector<std::uint8_t> held(values);
+    return SecretBytes(std::span<const std::uint8_t>(held));
+}
+
+std::span<const std::uint8_t> view(const SecretBytes& bytes) {
+    return {bytes.data(), bytes.size()};
+}
+
+// Every shorter prefix of a record, and the record with one byte more, is refused as a whole.
+template <class Decode> void expectOnlyTheWholeRecordDecodes(const SecretBytes& record, Decode decode) {
+    for (std::size_t size = 0; size < record.size(); ++size)
+        EXPECT_FALSE(decode(view(record).first(size))) << "cut to " << size << " of " << record.size() << " bytes";
+    std::vector<std::uint8_t> longer(record.data(), record.data() + record.size());
+    longer.push_back(0);
+    EXPECT_FALSE(decode(std::span<const std::uint8_t>(longer)));
+    EXPECT_TRUE(decode(view(record)));
+}
+
+} // namespace
+
+TEST(KeyringHelperProtocolTest, RequestsKeepEveryFieldAndRefuseDamagedRecords) {
+    struct Case {
+        Protocol::Call call;
+        std::string service;
+        std::string account;
+        SecretBytes data;
+        std::chrono::milliseconds limit;
+    };
+    const std::vector<Case> cases = {
+        {Protocol::Call::copy, "com.morvantelsie.corvella.clipboard", "history-key", {}, std::chrono::minutes(3)},
+        // Secret bytes of every value, zeros included, go through as they are.
+        {Protocol::Call::add, "s", "a", bytesOf({0, 1, 0xff, 0, 0x7f}), std::chrono::milliseconds(0)},
+        // Empty names and texts that are not ASCII.
+        {Protocol::Call::remove, "", "kh\xc3\xb3\x61", {}, std::chrono::milliseconds(1)},
+    };
+    for (const Case& sent : cases) {
+        Protocol::Request request;
+        request.call = sent.call;
+        request.service = sent.service;
+        request.account = sent.account;
+        request.data = sent.data;
+        request.promptTimeLimit = sent.limit;
+        const SecretBytes record = Protocol::encode(request);
+        const auto received = Protocol::decodeRequest(view(record));
+        ASSERT_TRUE(received);
+        EXPECT_EQ(received->call, sent.call);
+        EXPECT_EQ(received->service, sent.service);
+        EXPECT_EQ(received->account, sent.account);
+        EXPECT_EQ(received->data, sent.data);
+        EXPECT_EQ(received->promptTimeLimit, sent.limit);
+        expectOnlyTheWholeRecordDecodes(record, [](auto bytes) { return Protocol::decodeRequest(bytes).has_value(); });
+    }
+
+    // Another version's tag, or a call this version does not know, is refused.
+    Protocol::Request request;
+    SecretBytes record = Protocol::encode(request);
+    record.data()[3] = '2';
+    EXPECT_FALSE(Protocol::decodeRequest(view(record)));
+    record = Protocol::encode(request);
+    record.data()[4] = 9;
+    EXPECT_FALSE(Protocol::decodeRequest(view(record)));
+}
+
+TEST(KeyringHelperProtocolTest, AnswersKeepTheStatusTheTextAndTheData) {
+    const std::vector<host::KeychainLookup> cases = {
+        {{}, bytesOf({7, 7, 0, 7})},
+        {{KeychainStatus::success, "made the default keyring first"}, std::nullopt},
+        {{KeychainStatus::itemNotFound, "The keyring item could not be found."}, std::nullopt},
+        {{KeychainStatus::interactionNotAllowed, "locked"}, std::nullopt},
+        {{KeychainStatus::decode, ""}, std::nullopt},
+    };
+    for (const host::KeychainLookup& sent : cases) {
+        const SecretBytes record = Protocol::encode(sent);
+        const auto received = Protocol::decodeAnswer(view(record));
+        ASSERT_TRUE(received);
+        EXPECT_EQ(received->result, sent.result);
+        EXPECT_EQ(received->data, sent.data);
+        expectOnlyTheWholeRecordDecodes(record, [](auto bytes) { return Protocol::decodeAnswer(bytes).has_value(); });
+    }
+
+    // Data beside a failure is no answer a keychain gives: it is refused rather than half-believed.
+    const SecretBytes record =
+        Protocol::encode(host::KeychainLookup{{KeychainStatus::itemNotFound, ""}, bytesOf({1, 2})});
+    EXPECT_FALSE(Protocol::decodeAnswer(view(record)));
+}
