@@ -18,6 +18,8 @@
 #include <QImageReader>
 #include <QUrl>
 
+#include <malloc.h>
+
 #include <filesystem>
 #include <thread>
 #include <vector>
@@ -54,6 +56,10 @@ std::jthread loadImageFormats() {
 } // namespace
 
 int main(int argc, char** argv) {
+    // The C library gives every thread that allocates a heap (arena) of its own, up to eight per
+    // core; the program's threads are mostly idle pool threads, which would each keep an arena's
+    // pages resident. Two arenas serve them all.
+    mallopt(M_ARENA_MAX, 2);
     corvella::LaunchTimes::mark("main");
     corvella::StartupHooks::runWatchdogIfRequested(argc, argv);
 
