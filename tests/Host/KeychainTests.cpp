@@ -531,6 +531,28 @@ TEST(LinuxKeyringClientTest, CallsGoThroughTheHelperToTheSecretService) {
     QDBusConnection::disconnectFromBus(QStringLiteral("corvella-test-helper-service"));
 }
 
+// Without a session bus the helper answers as the binding does, and nothing it starts on the way
+// (the bus library's attempt to launch a bus) keeps the answer from coming: a call that hung would
+// end as locked once the grace period is over.
+TEST(LinuxKeyringClientTest, WithoutASessionBusTheHelperAnswersNotAvailable) {
+    test::TemporaryDirectory home;
+    test::TemporaryDirectory runtime;
+    test::ScopedEnvironment bus("DBUS_SESSION_BUS_ADDRESS", std::nullopt);
+    test::ScopedEnvironment display("DISPLAY", std::nullopt);
+    test::ScopedEnvironment runtimeDirectory("XDG_RUNTIME_DIR", runtime.path().string());
+    test::ScopedEnvironment homeVariable("HOME", home.path().string());
+    test::ScopedEnvironment data("XDG_DATA_HOME", home.file("data").string());
+    test::ScopedEnvironment config("XDG_CONFIG_HOME", home.file("config").string());
+    host::LinuxKeyringClient keychain({builtHelper}, std::chrono::seconds(10), std::chrono::seconds(10));
+    const auto lookup = keychain.copyGenericPassword(service, account);
+    EXPECT_EQ(lookup.result.status, KeychainStatus::notAvailable) << lookup.result.message;
+    EXPECT_NE(lookup.result.message.find("no secret service"), std::string::npos) << lookup.result.message;
+    EXPECT_FALSE(lookup.data);
+    const auto added = keychain.addGenericPassword(service, account, key(7));
+    EXPECT_EQ(added.status, KeychainStatus::notAvailable) << added.message;
+    EXPECT_TRUE(std::filesystem::is_empty(home.path()));
+}
+
 // Without a helper to start, the keyring cannot be reached, as when no secret service answers;
 // a helper that ends without a readable answer is a failure of its own. Neither is ever taken for
 // a missing item (which would make a new key over the history's old one).
