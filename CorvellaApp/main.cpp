@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QDir>
+#include <QFontDatabase>
 #include <QImageReader>
 #include <QUrl>
 
@@ -51,6 +52,13 @@ std::jthread loadImageFormats() {
     });
 }
 
+// The first text the main window measures reads the font configuration and lists every font,
+// some 10 to 30 ms. The font database may be filled from any thread: done on a thread of its own
+// beside the launch, the window finds it filled (or waits only for what is left of it).
+std::jthread loadFontDatabase() {
+    return std::jthread([] { (void)QFontDatabase::families(); });
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -76,6 +84,7 @@ int main(int argc, char** argv) {
 
     corvella::LaunchTimes::mark("single-instance channel");
     const std::jthread imageFormats = loadImageFormats();
+    const std::jthread fontDatabase = loadFontDatabase();
     corvella::host::LinuxHost linuxHost;
     corvella::host::install(&linuxHost.host());
     corvella::LaunchTimes::mark("host made");
