@@ -9,6 +9,7 @@
 #include "CorvellaApp/Extract/ExtractController.h"
 #include "CorvellaApp/QuickConvert/QuickConvertController.h"
 #include "CorvellaApp/UI/AppLocale.h"
+#include "CorvellaCore/Data/AppDatabase.h"
 #include "Host/Host.h"
 #include "Host/Linux/LinuxHost.h"
 
@@ -92,6 +93,10 @@ int main(int argc, char** argv) {
         linuxHost.host().log.error(
             corvella::host::LogCategory::app,
             "cannot open the single-instance channel; a second launch starts another copy");
+
+    // The database opens (and is brought up to date) on a thread of its own while the translator,
+    // the extraction entry and the theme are set up; the launch waits for it where it needs it.
+    const std::jthread database([] { (void)corvella::AppDatabase::opened(); });
 
     corvella::AppLocale::installTranslator();
     // Files handed over from now on, this launch's own included, go to the extraction queue.
