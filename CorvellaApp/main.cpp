@@ -9,12 +9,14 @@
 #include "CorvellaApp/Extract/ExtractController.h"
 #include "CorvellaApp/QuickConvert/QuickConvertController.h"
 #include "CorvellaApp/UI/AppLocale.h"
+#include "CorvellaCore/Data/AppDatabase.h"
 #include "Host/Host.h"
 #include "Host/Linux/LinuxHost.h"
 
 #include <QApplication>
 #include <QBuffer>
 #include <QDir>
+#include <QFontDatabase>
 #include <QImageReader>
 #include <QUrl>
 
@@ -53,6 +55,13 @@ std::jthread loadImageFormats() {
     });
 }
 
+// The first text the main window measures reads the font configuration and lists every font,
+// some 10 to 30 ms. The font database may be filled from any thread: done on a thread of its own
+// beside the launch, the window finds it filled (or waits only for what is left of it).
+std::jthread loadFontDatabase() {
+    return std::jthread([] { (void)QFontDatabase::families(); });
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -82,6 +91,7 @@ int main(int argc, char** argv) {
 
     corvella::LaunchTimes::mark("single-instance channel");
     const std::jthread imageFormats = loadImageFormats();
+    const std::jthread fontDatabase = loadFontDatabase();
     corvella::host::LinuxHost linuxHost;
     corvella::host::install(&linuxHost.host());
     corvella::LaunchTimes::mark("host made");
@@ -89,6 +99,10 @@ int main(int argc, char** argv) {
         linuxHost.host().log.error(
             corvella::host::LogCategory::app,
             "cannot open the single-instance channel; a second launch starts another copy");
+
+    // The database opens (and is brought up to date) on a thread of its own while the translator,
+    // the extraction entry and the theme are set up; the launch waits for it where it needs it.
+    const std::jthread database([] { (void)corvella::AppDatabase::opened(); });
 
     corvella::AppLocale::installTranslator();
     // Files handed over from now on, this launch's own included, go to the extraction queue.

@@ -62,6 +62,13 @@ public:
     virtual Subscription observeLaunches(ApplicationObserver launched) = 0;
     // Calls `terminated` after an application has ended.
     virtual Subscription observeTerminations(ApplicationObserver terminated) = 0;
+    // Runs work later, in the order handed over; runs it at once when its time has come.
+    using Deferral = std::function<void(std::function<void()>)>;
+    // Launches and terminations are told against a first look at every running application, taken
+    // when they are first observed. Where that look is costly, it is handed to `defer` instead (as
+    // a launch does until its first window is up), and nothing is told until it has run: an
+    // application that was running before it is never told as launched because the look came late.
+    virtual void deferFirstLook(Deferral defer) { (void)defer; }
     // Calls `activated` after an application has come to the front. Where the platform does not
     // tell, nothing is ever called (the front application can still be asked for).
     virtual Subscription observeActivations(ApplicationObserver activated) {

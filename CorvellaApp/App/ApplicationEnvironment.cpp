@@ -67,6 +67,9 @@ void ApplicationEnvironment::revealInFileManager(const std::filesystem::path& fi
 }
 
 void ApplicationEnvironment::startFeatures() {
+    // The features that follow launches and terminations look at every running application first;
+    // that look waits until the main window is up.
+    host::current().workspace.deferFirstLook(FeatureStartup::deferUntilWindowShown);
     FeatureStartup::run(FeatureStartup::sharedFeatures());
 }
 

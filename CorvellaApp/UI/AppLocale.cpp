@@ -7,7 +7,6 @@
 #include <QLocale>
 #include <QTranslator>
 
-#include <array>
 
 namespace corvella {
 
@@ -78,14 +77,18 @@ const LocalizationBundle& AppLocale::bundle() {
 }
 
 const LocalizationBundle& AppLocale::bundle(AppLocale locale) {
-    // Never destroyed: texts may be looked up while the process exits.
+    // Never destroyed: texts may be looked up while the process exits. Each is read when first
+    // asked for, so a launch reads only the language it shows.
     // The English one holds only the singular and plural forms of counted texts; every other
     // text is its own key.
-    static const std::array<const LocalizationBundle*, 2> bundles = {
-        new LocalizationBundle("en", LocalizationBundle::resourceDirectory()),
-        new LocalizationBundle("vi", LocalizationBundle::resourceDirectory()),
-    };
-    return *bundles[locale == vi ? 1 : 0];
+    if (locale == vi) {
+        static const LocalizationBundle* const vietnamese =
+            new LocalizationBundle("vi", LocalizationBundle::resourceDirectory());
+        return *vietnamese;
+    }
+    static const LocalizationBundle* const english =
+        new LocalizationBundle("en", LocalizationBundle::resourceDirectory());
+    return *english;
 }
 
 QString AppLocale::text(const char* context, const char* english) {

@@ -554,8 +554,30 @@ bool LinuxWorkspace::canFollowEvents() const {
            activeWindowWatch_->hasClientList();
 }
 
+void LinuxWorkspace::deferFirstLook(Deferral defer) {
+    deferFirstLook_ = std::move(defer);
+}
+
 void LinuxWorkspace::startTracking() {
     tracking_ = true;
+    if (firstLookPending_)
+        return; // begins when the look handed over runs
+    if (!deferFirstLook_) {
+        beginTracking();
+        return;
+    }
+    firstLookPending_ = true;
+    deferFirstLook_([this, alive = std::weak_ptr<int>(observerCount_)] {
+        if (alive.expired())
+            return;
+        firstLookPending_ = false;
+        // Observed no longer: the next observer starts again.
+        if (tracking_)
+            beginTracking();
+    });
+}
+
+void LinuxWorkspace::beginTracking() {
     lastRunning_ = scan();
     followsEvents_ = canFollowEvents();
     if (followsEvents_) {
@@ -610,7 +632,8 @@ void LinuxWorkspace::applicationEnded(std::int64_t pid) {
 }
 
 void LinuxWorkspace::clientListChanged() {
-    if (!tracking_)
+    // Before the first look there is nothing to compare with; the look finds what changed.
+    if (!tracking_ || firstLookPending_)
         return;
     if (!followsEvents_ && canFollowEvents()) {
         // A window manager came: from now on it tells.

@@ -85,6 +85,7 @@ public:
     Subscription observeLaunches(ApplicationObserver launched) override;
     Subscription observeTerminations(ApplicationObserver terminated) override;
     bool revealInFileManager(const std::string& path) override;
+    void deferFirstLook(Deferral defer) override;
     Subscription observeActivations(ApplicationObserver activated) override;
     bool tellsActivations() const override;
 
@@ -123,8 +124,12 @@ private:
     std::map<std::int64_t, RunningApplication> scan() const;
     Subscription observe(ObserverList<RunningApplication>& list, ApplicationObserver observer);
     void poll();
-    // Starts following the running applications through the desktop's events, else by polling.
+    // Starts following the running applications, after the first look at them (which may be
+    // deferred).
     void startTracking();
+    // Takes the first look and follows the running applications through the desktop's events,
+    // else by polling.
+    void beginTracking();
     void stopTracking();
     bool canFollowEvents() const;
     void followExits();
@@ -157,6 +162,9 @@ private:
     std::map<std::int64_t, RunningApplication> lastRunning_;
     bool tracking_ = false;
     bool followsEvents_ = false;
+    // Where the first look is handed, and whether it was handed and has not run yet.
+    Deferral deferFirstLook_;
+    bool firstLookPending_ = false;
     // The listed applications' processes, whose ends are told (while following events).
     std::unique_ptr<LinuxProcessExits> exits_;
 

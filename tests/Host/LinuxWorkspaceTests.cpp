@@ -23,6 +23,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace corvella;
@@ -227,6 +228,96 @@ TEST(LinuxWorkspaceTest, NoticesLaunchesAndTerminations) {
     for (int i = 0; i < 5; ++i)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     EXPECT_EQ(events.size(), 4u);
+}
+
+namespace {
+
+// Holds work until released, then runs what is handed over at once, as a launch does until its
+// first window is up.
+struct HeldWork {
+    std::vector<std::function<void()>> work;
+    bool released = false;
+    host::Workspace::Deferral deferral() {
+        return [this](std::function<void()> step) {
+            if (released)
+                step();
+            else
+                work.push_back(std::move(step));
+        };
+    }
+    void release() {
+        released = true;
+        for (auto& step : std::exchange(work, {}))
+            step();
+    }
+};
+
+void letTheLoopRun() {
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+} // namespace
+
+TEST(LinuxWorkspaceTest, ADeferredFirstLookTellsNothingUntilItRunsAndNothingAlreadyRunningAsLaunched) {
+    FakeDesktop desktop;
+    desktop.addProcess(10, 1, "editor");
+    host::LinuxWorkspace workspace(desktop.files());
+    HeldWork held;
+    workspace.deferFirstLook(held.deferral());
+    std::vector<std::string> events;
+    host::Subscription launches = workspace.observeLaunches(
+        [&](const host::RunningApplication& app) { events.push_back("+" + *app.bundleIdentifier); });
+    host::Subscription terminations = workspace.observeTerminations(
+        [&](const host::RunningApplication& app) { events.push_back("-" + *app.bundleIdentifier); });
+    // One look for both observers, handed over.
+    EXPECT_EQ(held.work.size(), 1u);
+
+    // Started and ended while the look waits: the look finds the state they left.
+    desktop.addProcess(20, 1, "viewer");
+    desktop.addProcess(30, 1, "editor", {}, "300");
+    desktop.removeProcess(10);
+    letTheLoopRun();
+    EXPECT_TRUE(events.empty());
+
+    held.release();
+    letTheLoopRun();
+    EXPECT_TRUE(events.empty()) << "an application running at the first look is no launch";
+    EXPECT_EQ(identifiers(workspace.runningApplications()),
+              (std::vector<std::string>{"vendor-viewer@20", "org.example.Editor@30"}));
+
+    // From the look on, changes are told.
+    desktop.addProcess(40, 1, "viewer");
+    EXPECT_TRUE(waitFor([&] { return events.size() == 1; }));
+    desktop.removeProcess(30);
+    EXPECT_TRUE(waitFor([&] { return events.size() == 2; }));
+    EXPECT_EQ(events, (std::vector<std::string>{"+vendor-viewer", "-org.example.Editor"}));
+}
+
+TEST(LinuxWorkspaceTest, ObservingThatEndsBeforeTheDeferredLookLeavesNothingFollowing) {
+    FakeDesktop desktop;
+    desktop.addProcess(10, 1, "editor");
+    host::LinuxWorkspace workspace(desktop.files());
+    HeldWork held;
+    workspace.deferFirstLook(held.deferral());
+    std::vector<std::string> events;
+    auto record = [&](const host::RunningApplication& app) { events.push_back(*app.bundleIdentifier); };
+
+    workspace.observeLaunches(record).reset();
+    // Observed again before the look: still one look.
+    host::Subscription again = workspace.observeLaunches(record);
+    EXPECT_EQ(held.work.size(), 1u);
+    again.reset();
+    held.release();
+    desktop.addProcess(20, 1, "viewer");
+    letTheLoopRun();
+    EXPECT_TRUE(events.empty());
+
+    // Once released, the look of a new observer is taken at once.
+    host::Subscription later = workspace.observeLaunches(record);
+    desktop.addProcess(30, 1, "editor", {}, "300");
+    EXPECT_TRUE(waitFor([&] { return events.size() == 1; }));
+    EXPECT_EQ(events, (std::vector<std::string>{"org.example.Editor"}));
 }
 
 TEST(LinuxWorkspaceTest, ListsTheInstalledApplicationsOfTheXdgFolders) {
