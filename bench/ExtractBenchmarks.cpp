@@ -12,6 +12,8 @@
 //   --full           10,000 files of 105 KiB (about 1 GiB), the real case
 //   --files=N        the number of files
 //   --file-kib=K     the size of each file in KiB
+//   --per-folder=N   how many files share a folder (100 unless given; as many as --files for one
+//                    flat folder)
 //   --rounds=N       the rounds of the side-by-side comparison (7 unless given)
 // The side-by-side comparison ("Paired") gives the ratios to quote; the others time each way alone.
 #include "CorvellaApp/Extract/ArchiveExtractor.h"
@@ -51,6 +53,7 @@ namespace {
 struct Scale {
     int files = 10'000;
     std::size_t fileBytes = 10 * 1024;
+    int perFolder = 100;
 };
 
 // A folder of its own under the temporary folder, removed afterwards.
@@ -95,7 +98,7 @@ std::string quoted(const fs::path& path) {
     return text + "'";
 }
 
-// The sample: a folder tree of `scale.files` files, 100 to a folder, packed as 7z and as ZIP,
+// The sample: a folder tree of `scale.files` files, `scale.perFolder` to a folder, packed as 7z and as ZIP,
 // each archive marked as downloaded (so the pipeline marks every item it places).
 struct Sample {
     ScratchFolder scratch;
@@ -108,8 +111,8 @@ struct Sample {
         const fs::path source = scratch.path / "source";
         std::mt19937 random(2024);
         for (int i = 0; i < scale.files; ++i) {
-            const fs::path folder = source / ("folder " + std::to_string(i / 100));
-            if (i % 100 == 0)
+            const fs::path folder = source / ("folder " + std::to_string(i / scale.perFolder));
+            if (i % scale.perFolder == 0)
                 fs::create_directories(folder);
             std::ofstream(folder / ("file " + std::to_string(i) + ".txt"), std::ios::binary)
                 << sampleContents(random, scale.fileBytes);
@@ -271,7 +274,8 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string_view argument = argv[i];
         if (argument == "--full") {
-            scale = Scale{10'000, 105 * 1024};
+            scale.files = 10'000;
+            scale.fileBytes = 105 * 1024;
         } else if (argument.starts_with("--files=")) {
             const auto value = number(argument.substr(8));
             if (!value) {
@@ -286,6 +290,13 @@ int main(int argc, char** argv) {
                 return 2;
             }
             rounds = static_cast<int>(*value);
+        } else if (argument.starts_with("--per-folder=")) {
+            const auto value = number(argument.substr(13));
+            if (!value) {
+                std::cerr << "--per-folder needs a positive number\n";
+                return 2;
+            }
+            scale.perFolder = static_cast<int>(*value);
         } else if (argument.starts_with("--file-kib=")) {
             const auto value = number(argument.substr(11));
             if (!value) {
@@ -312,7 +323,7 @@ int main(int argc, char** argv) {
         return 1;
     {
         std::cerr << "Making the sample: " << scale.files << " files of " << scale.fileBytes / 1024
-                  << " KiB...\n";
+                  << " KiB, " << scale.perFolder << " to a folder...\n";
         const Sample sample(scale);
         std::vector<std::unique_ptr<Runs>> allRuns;
         for (const auto& [archive, type] : {std::pair{sample.sevenZip, "7z"}, std::pair{sample.zip, "zip"}}) {
