@@ -24,6 +24,7 @@
 #include <mutex>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 namespace corvella::ArchiveExtractor {
 
@@ -100,8 +101,12 @@ public:
     // is one of the `threads`.
     void run(int threads) {
         std::vector<std::jthread> helpers;
-        for (int i = 1; i < threads; ++i)
-            helpers.emplace_back([this] { work(); });
+        try {
+            for (int i = 1; i < threads; ++i)
+                helpers.emplace_back([this] { work(); });
+        } catch (const std::system_error&) {
+            // No more threads to be had: those there are do the work.
+        }
         work();
     }
 
@@ -132,23 +137,26 @@ private:
     std::size_t unfinished_ = 0;
 };
 
-// How many items one thread marks before the rest of a folder's items go to the others: a large
-// folder is marked by all of them, not by the one that listed it.
+// How many items of a folder are marked together: a large folder is marked in parts by all the
+// threads, each part handed over as soon as it has been listed, not by the one that lists it.
 constexpr std::size_t markedTogether = 128;
 
 // Walks the tree below `root` once, never following a link, on one thread per active processor:
-// each folder is listed as soon as the folder above it has been, and hands every item that is
-// neither a link nor an AppleDouble companion to `mark`, the items of a large folder in parts
-// marked side by side. The kind comes from the directory listing where the file system gives
-// it, so that most entries cost no status call.
+// each folder is listed as soon as the folder above it has been, and every item that is neither
+// a link nor an AppleDouble companion goes to `mark`. The kind comes from the directory listing
+// where the file system gives it, so that most entries cost no status call.
 Survey survey(const fs::path& root, bool collectUnusualNames,
               const std::function<void(const fs::path&)>& mark) {
     Survey found;
     std::mutex mutex;
     TaskQueue queue;
+    const auto markAll = [&mark](const std::vector<fs::path>& items) {
+        for (const fs::path& item : items)
+            mark(item);
+    };
     std::function<void(const fs::path&, std::size_t)> list = [&](const fs::path& folder, std::size_t depth) {
         Survey here;
-        auto marked = std::make_shared<std::vector<fs::path>>();
+        std::vector<fs::path> marked;
         std::error_code error;
         fs::directory_iterator it(folder, error);
         for (fs::directory_iterator end; !error && it != end; it.increment(error)) {
@@ -161,26 +169,21 @@ Survey survey(const fs::path& root, bool collectUnusualNames,
             if (statusError)
                 continue;
             const std::string name = it->path().filename().native();
-            if (name.starts_with("._"))
+            if (name.starts_with("._")) {
                 here.appleDoubles.push_back(it->path());
-            else if (isLink)
+            } else if (isLink) {
                 here.links.push_back(it->path());
-            else if (mark)
-                marked->push_back(it->path());
+            } else if (mark) {
+                marked.push_back(it->path());
+                if (marked.size() == markedTogether)
+                    queue.add([&markAll, part = std::exchange(marked, {})] { markAll(part); });
+            }
             if (collectUnusualNames && !isAscii(name))
                 here.unusualNames.push_back({it->path(), depth});
             if (isFolder)
                 queue.add([&list, path = it->path(), depth] { list(path, depth + 1); });
         }
-        for (std::size_t from = markedTogether; from < marked->size(); from += markedTogether) {
-            queue.add([&mark, marked, from] {
-                const std::size_t to = std::min(from + markedTogether, marked->size());
-                for (std::size_t i = from; i < to; ++i)
-                    mark((*marked)[i]);
-            });
-        }
-        for (std::size_t i = 0; i < std::min(markedTogether, marked->size()); ++i)
-            mark((*marked)[i]);
+        markAll(marked);
         std::lock_guard lock(mutex);
         const auto append = [](auto& to, auto& from) {
             to.insert(to.end(), std::make_move_iterator(from.begin()), std::make_move_iterator(from.end()));
