@@ -16,9 +16,15 @@
 //                    flat folder)
 //   --rounds=N       the rounds of the side-by-side comparison (7 unless given)
 // The side-by-side comparison ("Paired") gives the ratios to quote; the others time each way alone.
+// Two parts of the pipeline are also timed on their own, being steady where the whole run is not on
+// a busy machine: "Tidy", the walk over what 7-Zip wrote that marks every item, and "DirectorySize",
+// the read of the archive's own directory behind the free-space check.
 #include "CorvellaApp/Extract/ArchiveExtractor.h"
 #include "CorvellaApp/Extract/SevenZipProcess.h"
+#include "CorvellaCore/Extract/ArchiveFormat.h"
 #include "CorvellaCore/Extract/SevenZip.h"
+#include "CorvellaCore/Extract/SevenZipDirectory.h"
+#include "CorvellaCore/Extract/ZipDirectory.h"
 #include "Host/Host.h"
 #include "Host/Linux/LinuxHost.h"
 
@@ -162,10 +168,11 @@ public:
 
     // The command the pipeline runs for a one-process extraction, alone: no staging folder, no
     // progress read, nothing tidied or placed afterwards.
-    void alone() const {
+    void alone() const { alone(sample_.output); }
+    void alone(const fs::path& output) const {
         auto process = host::current().childProcesses.start(
-            {SevenZipProcess::helperPath(),
-             SevenZip::extractArguments(type_, archive_, sample_.output, threads_), -1, -1, -1, true});
+            {SevenZipProcess::helperPath(), SevenZip::extractArguments(type_, archive_, output, threads_), -1,
+             -1, -1, true});
         if (process->waitForExit() != 0)
             throw std::runtime_error("7zz failed");
     }
@@ -209,6 +216,50 @@ void timed(benchmark::State& state, const Sample& sample, const std::function<vo
         state.ResumeTiming();
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * sample.bytes));
+}
+
+// The tidying of a staging folder as the pipeline does it after 7-Zip, with the archive's marker to
+// put on every item; 7-Zip fills the folder afresh, untimed, before each run.
+void tidy(benchmark::State& state, const Sample& sample, const Runs& runs, const fs::path& archive,
+          ArchiveFormat format) {
+    const auto marker =
+        host::current().extendedAttributes.value(archive, ArchiveExtractor::quarantineAttribute, true);
+    const fs::path staging = sample.output / ArchiveExtractor::stagingName();
+    for (auto _ : state) {
+        state.PauseTiming();
+        try {
+            runs.alone(staging);
+        } catch (const std::exception& error) {
+            state.SkipWithError(error.what());
+            break;
+        }
+        ::sync();
+        state.ResumeTiming();
+        ArchiveExtractor::prepare(staging, format, marker, {"en"});
+        state.PauseTiming();
+        removeOutput(sample.output);
+        state.ResumeTiming();
+    }
+}
+
+// The unpacked size read from the archive's own directory, the file in memory already.
+void directorySize(benchmark::State& state, const fs::path& archive, ArchiveFormat format) {
+    std::ifstream file(archive, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const auto read = [&bytes](std::uint64_t offset, std::size_t length) {
+        if (offset > bytes.size())
+            return std::optional<std::string>();
+        return std::optional<std::string>(bytes.substr(static_cast<std::size_t>(offset), length));
+    };
+    for (auto _ : state) {
+        const auto size = format == ArchiveFormat::zip ? ZipDirectory::unpackedSize(bytes.size(), read)
+                                                       : SevenZipDirectory::unpackedSize(bytes.size(), read);
+        if (!size) {
+            state.SkipWithError("the archive's directory gives no size");
+            break;
+        }
+        benchmark::DoNotOptimize(size);
+    }
 }
 
 double median(std::vector<double> values) {
@@ -342,6 +393,20 @@ int main(int argc, char** argv) {
                     ->UseRealTime()
                     ->Iterations(3);
             }
+            const ArchiveFormat format = name == "zip" ? ArchiveFormat::zip : ArchiveFormat::sevenZip;
+            benchmark::RegisterBenchmark(
+                ("Extract/" + name + "/Tidy").c_str(),
+                [&sample, &runs, archive = archive, format](benchmark::State& state) {
+                    tidy(state, sample, runs, archive, format);
+                })
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime()
+                ->Iterations(15);
+            benchmark::RegisterBenchmark(("Extract/" + name + "/DirectorySize").c_str(),
+                                         [archive = archive, format](benchmark::State& state) {
+                                             directorySize(state, archive, format);
+                                         })
+                ->Unit(benchmark::kMicrosecond);
             benchmark::RegisterBenchmark(
                 ("Extract/" + name + "/Paired").c_str(),
                 [&sample, &runs, rounds](benchmark::State& state) { paired(state, sample, runs, rounds); })
