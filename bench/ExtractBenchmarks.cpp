@@ -12,11 +12,19 @@
 //   --full           10,000 files of 105 KiB (about 1 GiB), the real case
 //   --files=N        the number of files
 //   --file-kib=K     the size of each file in KiB
+//   --per-folder=N   how many files share a folder (100 unless given; as many as --files for one
+//                    flat folder)
 //   --rounds=N       the rounds of the side-by-side comparison (7 unless given)
 // The side-by-side comparison ("Paired") gives the ratios to quote; the others time each way alone.
+// Two parts of the pipeline are also timed on their own, being steady where the whole run is not on
+// a busy machine: "Tidy", the walk over what 7-Zip wrote that marks every item, and "DirectorySize",
+// the read of the archive's own directory behind the free-space check.
 #include "CorvellaApp/Extract/ArchiveExtractor.h"
 #include "CorvellaApp/Extract/SevenZipProcess.h"
+#include "CorvellaCore/Extract/ArchiveFormat.h"
 #include "CorvellaCore/Extract/SevenZip.h"
+#include "CorvellaCore/Extract/SevenZipDirectory.h"
+#include "CorvellaCore/Extract/ZipDirectory.h"
 #include "Host/Host.h"
 #include "Host/Linux/LinuxHost.h"
 
@@ -51,6 +59,7 @@ namespace {
 struct Scale {
     int files = 10'000;
     std::size_t fileBytes = 10 * 1024;
+    int perFolder = 100;
 };
 
 // A folder of its own under the temporary folder, removed afterwards.
@@ -95,7 +104,7 @@ std::string quoted(const fs::path& path) {
     return text + "'";
 }
 
-// The sample: a folder tree of `scale.files` files, 100 to a folder, packed as 7z and as ZIP,
+// The sample: a folder tree of `scale.files` files, `scale.perFolder` to a folder, packed as 7z and as ZIP,
 // each archive marked as downloaded (so the pipeline marks every item it places).
 struct Sample {
     ScratchFolder scratch;
@@ -108,8 +117,8 @@ struct Sample {
         const fs::path source = scratch.path / "source";
         std::mt19937 random(2024);
         for (int i = 0; i < scale.files; ++i) {
-            const fs::path folder = source / ("folder " + std::to_string(i / 100));
-            if (i % 100 == 0)
+            const fs::path folder = source / ("folder " + std::to_string(i / scale.perFolder));
+            if (i % scale.perFolder == 0)
                 fs::create_directories(folder);
             std::ofstream(folder / ("file " + std::to_string(i) + ".txt"), std::ios::binary)
                 << sampleContents(random, scale.fileBytes);
@@ -159,10 +168,11 @@ public:
 
     // The command the pipeline runs for a one-process extraction, alone: no staging folder, no
     // progress read, nothing tidied or placed afterwards.
-    void alone() const {
+    void alone() const { alone(sample_.output); }
+    void alone(const fs::path& output) const {
         auto process = host::current().childProcesses.start(
-            {SevenZipProcess::helperPath(),
-             SevenZip::extractArguments(type_, archive_, sample_.output, threads_), -1, -1, -1, true});
+            {SevenZipProcess::helperPath(), SevenZip::extractArguments(type_, archive_, output, threads_), -1,
+             -1, -1, true});
         if (process->waitForExit() != 0)
             throw std::runtime_error("7zz failed");
     }
@@ -206,6 +216,50 @@ void timed(benchmark::State& state, const Sample& sample, const std::function<vo
         state.ResumeTiming();
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * sample.bytes));
+}
+
+// The tidying of a staging folder as the pipeline does it after 7-Zip, with the archive's marker to
+// put on every item; 7-Zip fills the folder afresh, untimed, before each run.
+void tidy(benchmark::State& state, const Sample& sample, const Runs& runs, const fs::path& archive,
+          ArchiveFormat format) {
+    const auto marker =
+        host::current().extendedAttributes.value(archive, ArchiveExtractor::quarantineAttribute, true);
+    const fs::path staging = sample.output / ArchiveExtractor::stagingName();
+    for (auto _ : state) {
+        state.PauseTiming();
+        try {
+            runs.alone(staging);
+        } catch (const std::exception& error) {
+            state.SkipWithError(error.what());
+            break;
+        }
+        ::sync();
+        state.ResumeTiming();
+        ArchiveExtractor::prepare(staging, format, marker, {"en"});
+        state.PauseTiming();
+        removeOutput(sample.output);
+        state.ResumeTiming();
+    }
+}
+
+// The unpacked size read from the archive's own directory, the file in memory already.
+void directorySize(benchmark::State& state, const fs::path& archive, ArchiveFormat format) {
+    std::ifstream file(archive, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const auto read = [&bytes](std::uint64_t offset, std::size_t length) {
+        if (offset > bytes.size())
+            return std::optional<std::string>();
+        return std::optional<std::string>(bytes.substr(static_cast<std::size_t>(offset), length));
+    };
+    for (auto _ : state) {
+        const auto size = format == ArchiveFormat::zip ? ZipDirectory::unpackedSize(bytes.size(), read)
+                                                       : SevenZipDirectory::unpackedSize(bytes.size(), read);
+        if (!size) {
+            state.SkipWithError("the archive's directory gives no size");
+            break;
+        }
+        benchmark::DoNotOptimize(size);
+    }
 }
 
 double median(std::vector<double> values) {
@@ -271,7 +325,8 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string_view argument = argv[i];
         if (argument == "--full") {
-            scale = Scale{10'000, 105 * 1024};
+            scale.files = 10'000;
+            scale.fileBytes = 105 * 1024;
         } else if (argument.starts_with("--files=")) {
             const auto value = number(argument.substr(8));
             if (!value) {
@@ -286,6 +341,13 @@ int main(int argc, char** argv) {
                 return 2;
             }
             rounds = static_cast<int>(*value);
+        } else if (argument.starts_with("--per-folder=")) {
+            const auto value = number(argument.substr(13));
+            if (!value) {
+                std::cerr << "--per-folder needs a positive number\n";
+                return 2;
+            }
+            scale.perFolder = static_cast<int>(*value);
         } else if (argument.starts_with("--file-kib=")) {
             const auto value = number(argument.substr(11));
             if (!value) {
@@ -312,7 +374,7 @@ int main(int argc, char** argv) {
         return 1;
     {
         std::cerr << "Making the sample: " << scale.files << " files of " << scale.fileBytes / 1024
-                  << " KiB...\n";
+                  << " KiB, " << scale.perFolder << " to a folder...\n";
         const Sample sample(scale);
         std::vector<std::unique_ptr<Runs>> allRuns;
         for (const auto& [archive, type] : {std::pair{sample.sevenZip, "7z"}, std::pair{sample.zip, "zip"}}) {
@@ -331,6 +393,20 @@ int main(int argc, char** argv) {
                     ->UseRealTime()
                     ->Iterations(3);
             }
+            const ArchiveFormat format = name == "zip" ? ArchiveFormat::zip : ArchiveFormat::sevenZip;
+            benchmark::RegisterBenchmark(
+                ("Extract/" + name + "/Tidy").c_str(),
+                [&sample, &runs, archive = archive, format](benchmark::State& state) {
+                    tidy(state, sample, runs, archive, format);
+                })
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime()
+                ->Iterations(15);
+            benchmark::RegisterBenchmark(("Extract/" + name + "/DirectorySize").c_str(),
+                                         [archive = archive, format](benchmark::State& state) {
+                                             directorySize(state, archive, format);
+                                         })
+                ->Unit(benchmark::kMicrosecond);
             benchmark::RegisterBenchmark(
                 ("Extract/" + name + "/Paired").c_str(),
                 [&sample, &runs, rounds](benchmark::State& state) { paired(state, sample, runs, rounds); })

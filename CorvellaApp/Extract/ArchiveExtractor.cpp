@@ -16,11 +16,15 @@
 
 #include <algorithm>
 #include <array>
+#include <condition_variable>
+#include <deque>
 #include <fstream>
 #include <functional>
 #include <future>
 #include <mutex>
 #include <system_error>
+#include <thread>
+#include <utility>
 
 namespace corvella::ArchiveExtractor {
 
@@ -81,56 +85,116 @@ bool isAscii(const std::string& bytes) {
                        [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
-// Walks the tree below `root` once, never following a link, a level at a time with the folders of
-// each level listed side by side, and hands every item that is neither a link nor an AppleDouble
-// companion to `mark` as it is found. The kind comes from the directory listing where the file
-// system gives it, so that most entries cost no status call.
+// Runs tasks, which may add further tasks, on a few threads until none is left.
+class TaskQueue {
+public:
+    void add(std::function<void()> task) {
+        {
+            std::lock_guard lock(mutex_);
+            tasks_.push_back(std::move(task));
+            ++unfinished_;
+        }
+        changed_.notify_one();
+    }
+
+    // Blocks until every task, those added while it runs included, has ended. The calling thread
+    // is one of the `threads`.
+    void run(int threads) {
+        std::vector<std::jthread> helpers;
+        try {
+            for (int i = 1; i < threads; ++i)
+                helpers.emplace_back([this] { work(); });
+        } catch (const std::system_error&) {
+            // No more threads to be had: those there are do the work.
+        }
+        work();
+    }
+
+private:
+    void work() {
+        std::unique_lock lock(mutex_);
+        while (true) {
+            changed_.wait(lock, [this] { return !tasks_.empty() || unfinished_ == 0; });
+            if (tasks_.empty())
+                return;
+            std::function<void()> task = std::move(tasks_.front());
+            tasks_.pop_front();
+            lock.unlock();
+            try {
+                task();
+            } catch (...) {
+                // Tidying never fails the extraction: an item it could not reach stays as it is.
+            }
+            lock.lock();
+            if (--unfinished_ == 0)
+                changed_.notify_all();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<std::function<void()>> tasks_;
+    std::size_t unfinished_ = 0;
+};
+
+// How many items of a folder are marked together: a large folder is marked in parts by all the
+// threads, each part handed over as soon as it has been listed, not by the one that lists it.
+constexpr std::size_t markedTogether = 128;
+
+// Walks the tree below `root` once, never following a link, on one thread per active processor:
+// each folder is listed as soon as the folder above it has been, and every item that is neither
+// a link nor an AppleDouble companion goes to `mark`. The kind comes from the directory listing
+// where the file system gives it, so that most entries cost no status call.
 Survey survey(const fs::path& root, bool collectUnusualNames,
               const std::function<void(const fs::path&)>& mark) {
     Survey found;
     std::mutex mutex;
-    std::vector<fs::path> level{root};
-    for (std::size_t depth = 1; !level.empty(); ++depth) {
-        std::vector<fs::path> next;
-        QtConcurrent::blockingMap(level, [&](const fs::path& folder) {
-            Survey here;
-            std::vector<fs::path> folders;
-            std::error_code error;
-            fs::directory_iterator it(folder, error);
-            for (fs::directory_iterator end; !error && it != end; it.increment(error)) {
-                std::error_code statusError;
-                const bool isLink = it->is_symlink(statusError);
-                if (statusError)
-                    continue;
-                // Not a link, so the followed kind is the entry's own.
-                const bool isFolder = !isLink && it->is_directory(statusError);
-                if (statusError)
-                    continue;
-                const std::string name = it->path().filename().native();
-                if (name.starts_with("._"))
-                    here.appleDoubles.push_back(it->path());
-                else if (isLink)
-                    here.links.push_back(it->path());
-                else if (mark)
-                    mark(it->path());
-                if (collectUnusualNames && !isAscii(name))
-                    here.unusualNames.push_back({it->path(), depth});
-                if (isFolder)
-                    folders.push_back(it->path());
+    TaskQueue queue;
+    const auto markAll = [&mark](const std::vector<fs::path>& items) {
+        for (const fs::path& item : items)
+            mark(item);
+    };
+    std::function<void(const fs::path&, std::size_t)> list = [&](const fs::path& folder, std::size_t depth) {
+        Survey here;
+        std::vector<fs::path> marked;
+        std::error_code error;
+        fs::directory_iterator it(folder, error);
+        for (fs::directory_iterator end; !error && it != end; it.increment(error)) {
+            std::error_code statusError;
+            const bool isLink = it->is_symlink(statusError);
+            if (statusError)
+                continue;
+            // Not a link, so the followed kind is the entry's own.
+            const bool isFolder = !isLink && it->is_directory(statusError);
+            if (statusError)
+                continue;
+            const std::string name = it->path().filename().native();
+            if (name.starts_with("._")) {
+                here.appleDoubles.push_back(it->path());
+            } else if (isLink) {
+                here.links.push_back(it->path());
+            } else if (mark) {
+                marked.push_back(it->path());
+                if (marked.size() == markedTogether)
+                    queue.add([&markAll, part = std::exchange(marked, {})] { markAll(part); });
             }
-            std::lock_guard lock(mutex);
-            const auto append = [](auto& to, auto& from) {
-                to.insert(to.end(), std::make_move_iterator(from.begin()),
-                          std::make_move_iterator(from.end()));
-            };
-            append(found.appleDoubles, here.appleDoubles);
-            append(found.links, here.links);
-            append(found.unusualNames, here.unusualNames);
-            append(next, folders);
-        });
-        level = std::move(next);
-    }
-    // The folders of a level were listed in no set order; names are weighed in one.
+            if (collectUnusualNames && !isAscii(name))
+                here.unusualNames.push_back({it->path(), depth});
+            if (isFolder)
+                queue.add([&list, path = it->path(), depth] { list(path, depth + 1); });
+        }
+        markAll(marked);
+        std::lock_guard lock(mutex);
+        const auto append = [](auto& to, auto& from) {
+            to.insert(to.end(), std::make_move_iterator(from.begin()), std::make_move_iterator(from.end()));
+        };
+        append(found.appleDoubles, here.appleDoubles);
+        append(found.links, here.links);
+        append(found.unusualNames, here.unusualNames);
+    };
+    queue.add([&list, &root] { list(root, 1); });
+    queue.run(std::max(1, host::current().childProcesses.activeProcessorCount()));
+    // The folders were listed in no set order; names are weighed in one.
     std::sort(found.unusualNames.begin(), found.unusualNames.end(),
               [](const UnusualName& a, const UnusualName& b) { return a.path < b.path; });
     return found;

@@ -16,8 +16,9 @@ constexpr std::string_view signature{"7z\xBC\xAF\x27\x1C", 6};
 constexpr std::size_t signatureHeaderLength = 32;
 // Headers, packed or not, larger than this are left to 7-Zip's own listing.
 constexpr std::uint64_t largestHeader = 64ull << 20;
-// How much of a packed header is unpacked first.
-constexpr std::uint64_t headerBeginning = 64 << 10;
+// How much of a packed header is unpacked first, and how much more each further try unpacks.
+constexpr std::uint64_t headerBeginning = 4 << 10;
+constexpr std::uint64_t headerGrowth = 16;
 // No method chains more coders or streams in a folder than this.
 constexpr std::uint64_t mostCoderStreams = 64;
 
@@ -326,13 +327,15 @@ std::optional<std::uint64_t> sizeFrom(const std::string& headerBytes, std::uint6
     const Coder& coder = streams.folders.front().coders.front();
     const std::uint64_t unpackedSize = streams.folders.front().unpackSize;
     // The sizes come before the entries' names and times, the bulk of a large header: its
-    // beginning is unpacked first, and the whole only when the sizes run past that.
-    if (unpackedSize > headerBeginning) {
-        if (const auto beginning = decode(coder, *packed, headerBeginning)) {
-            try {
-                return sizeFrom(*beginning, fileSize, read, depth + 1);
-            } catch (const Malformed&) {
-            }
+    // beginning is unpacked first, a few KiB that hold the sizes of all but the most divided
+    // archives, and more of it only while the sizes run past what was unpacked.
+    for (std::uint64_t length = headerBeginning; length < unpackedSize; length *= headerGrowth) {
+        const auto beginning = decode(coder, *packed, length);
+        if (!beginning)
+            break;
+        try {
+            return sizeFrom(*beginning, fileSize, read, depth + 1);
+        } catch (const Malformed&) {
         }
     }
     const auto unpacked = decode(coder, *packed, unpackedSize);

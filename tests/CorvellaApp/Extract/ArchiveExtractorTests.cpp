@@ -453,6 +453,30 @@ TEST_F(ArchiveExtractorTest, TheQuarantineMarkerGoesOnEverythingButLinksAndTheGa
     EXPECT_FALSE(fs::exists(destination / "legacy" / "._top.txt"));
 }
 
+// The marking is shared out among threads: a folder's items in parts, and each folder as soon as
+// the one above it has been listed. Nothing may fall between the parts or the levels.
+TEST_F(ArchiveExtractorTest, EveryItemOfALargeFolderAndOfADeepTreeIsMarked) {
+    for (int i = 0; i < 300; ++i)
+        write(source / "many" / ("item " + std::to_string(i)), "");
+    fs::path deep = source;
+    for (int depth = 1; depth <= 8; ++depth) {
+        deep /= "level " + std::to_string(depth);
+        write(deep / "file", "");
+    }
+    const auto archive = pack("wide and deep.7z");
+    auto& attributes = test::simulatedHost().extendedAttributes;
+    ASSERT_TRUE(attributes.setValue(archive, "com.apple.quarantine", "0081;origin"));
+    const auto result = extract(archive);
+    ASSERT_EQ(result.item, destination / "wide and deep");
+    std::size_t items = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(*result.item)) {
+        ++items;
+        EXPECT_EQ(attributes.value(entry.path(), "com.apple.quarantine", false), "0081;origin")
+            << entry.path();
+    }
+    EXPECT_EQ(items, 1u + 300u + 8u * 2u);
+}
+
 TEST_F(ArchiveExtractorTest, LegacyZipNamesAreRecoveredInnerEntriesFirst) {
     struct Case {
         std::string folder, file, folderBytes, fileBytes;

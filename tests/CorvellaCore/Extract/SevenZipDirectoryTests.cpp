@@ -114,6 +114,8 @@ TEST(SevenZipDirectoryTest, AddsTheUnpackedSizeOfEveryFolder) {
     const std::string twoFolders = plainHeader({simpleFolder(), simpleFolder()}, {{1000}, {5'000'000'000}});
     const std::vector<std::string> manyFolders(30'000, simpleFolder());
     const std::vector<std::vector<std::uint64_t>> manySizes(30'000, {1});
+    const std::vector<std::string> someFolders(1'000, simpleFolder());
+    const std::vector<std::vector<std::uint64_t>> someSizes(1'000, {3});
     const struct {
         const char* name;
         std::string bytes;
@@ -128,6 +130,8 @@ TEST(SevenZipDirectoryTest, AddsTheUnpackedSizeOfEveryFolder) {
         {"a large packed header", packedArchive(twoFolders + std::string(300'000, 'n')), 5'000'001'000},
         {"sizes running past a packed header's beginning", packedArchive(plainHeader(manyFolders, manySizes)),
          30'000},
+        {"sizes running a little past a packed header's beginning",
+         packedArchive(plainHeader(someFolders, someSizes) + std::string(300'000, 'n')), 3'000},
         {"sizes beyond 64 bits stay at the largest",
          archive("", plainHeader({simpleFolder(), simpleFolder()}, {{UINT64_MAX}, {5}})), UINT64_MAX},
     };
