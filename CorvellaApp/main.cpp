@@ -9,15 +9,14 @@
 #include "CorvellaApp/Extract/ExtractController.h"
 #include "CorvellaApp/QuickConvert/QuickConvertController.h"
 #include "CorvellaApp/UI/AppLocale.h"
+#include "CorvellaApp/UI/PngImagePlugin.h"
 #include "CorvellaCore/Data/AppDatabase.h"
 #include "Host/Host.h"
 #include "Host/Linux/LinuxHost.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QDir>
 #include <QFontDatabase>
-#include <QImageReader>
 #include <QUrl>
 
 #include <malloc.h>
@@ -43,18 +42,6 @@ std::vector<std::filesystem::path> filesFrom(const QStringList& texts) {
     return files;
 }
 
-// The first image the program reads loads every image-format plugin with its libraries (each is
-// asked whether it reads the format before the built-in readers are), some 20 ms. Done on a thread
-// of its own beside the launch, the first window's icons find them loaded.
-std::jthread loadImageFormats() {
-    return std::jthread([] {
-        QBuffer empty;
-        empty.open(QIODevice::ReadOnly);
-        QImageReader reader(&empty, "png");
-        (void)reader.canRead();
-    });
-}
-
 // The first text the main window measures reads the font configuration and lists every font,
 // some 10 to 30 ms. The font database may be filled from any thread: done on a thread of its own
 // beside the launch, the window finds it filled (or waits only for what is left of it).
@@ -72,6 +59,9 @@ int main(int argc, char** argv) {
     corvella::LaunchTimes::mark("main");
     corvella::StartupHooks::runWatchdogIfRequested(argc, argv);
 
+    // The style's icons and the icon theme's pictures are PNG files: read as such, they leave the
+    // other image formats' modules unloaded until a picture of theirs is read.
+    corvella::installPngImagePlugin();
     QApplication app(argc, argv);
     corvella::LaunchTimes::mark("application made");
     QApplication::setOrganizationName("morvantelsie");
@@ -90,7 +80,6 @@ int main(int argc, char** argv) {
         return 0; // the running copy shows its window or takes the files
 
     corvella::LaunchTimes::mark("single-instance channel");
-    const std::jthread imageFormats = loadImageFormats();
     const std::jthread fontDatabase = loadFontDatabase();
     corvella::host::LinuxHost linuxHost;
     corvella::host::install(&linuxHost.host());
