@@ -15,8 +15,10 @@
 #include "Host/Linux/LinuxHost.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QDir>
 #include <QFontDatabase>
+#include <QImageReader>
 #include <QUrl>
 
 #include <malloc.h>
@@ -40,6 +42,20 @@ std::vector<std::filesystem::path> filesFrom(const QStringList& texts) {
         if (const QUrl url(text); url.isLocalFile())
             files.emplace_back(url.toLocalFile().toStdString());
     return files;
+}
+
+// The first picture the program reads lists the image-format modules and reads what each one
+// reads (without loading them), a few milliseconds. Done on a thread of its own beside the launch,
+// the first window's icons find the list made. The PNG reader is asked for by name, so no module
+// is loaded.
+std::jthread listImageFormats() {
+    return std::jthread([] {
+        QBuffer empty;
+        empty.open(QIODevice::ReadOnly);
+        QImageReader reader(&empty, "png");
+        reader.setAutoDetectImageFormat(false);
+        (void)reader.canRead();
+    });
 }
 
 // The first text the main window measures reads the font configuration and lists every font,
@@ -80,6 +96,7 @@ int main(int argc, char** argv) {
         return 0; // the running copy shows its window or takes the files
 
     corvella::LaunchTimes::mark("single-instance channel");
+    const std::jthread imageFormats = listImageFormats();
     const std::jthread fontDatabase = loadFontDatabase();
     corvella::host::LinuxHost linuxHost;
     corvella::host::install(&linuxHost.host());
