@@ -44,25 +44,20 @@ std::vector<std::filesystem::path> filesFrom(const QStringList& texts) {
     return files;
 }
 
-// The first picture the program reads lists the image-format modules and reads what each one
-// reads (without loading them), a few milliseconds. Done on a thread of its own beside the launch,
-// the first window's icons find the list made. The PNG reader is asked for by name, so no module
-// is loaded.
-std::jthread listImageFormats() {
+// The first text the main window measures reads the font configuration and lists every font,
+// some 10 to 30 ms; the first picture it reads lists the image-format modules and what each one
+// reads (without loading them), a few more. Both may be done from any thread: done on a thread of
+// its own beside the launch, the window finds them done (or waits only for what is left). The PNG
+// reader is asked for by name, so no image-format module is loaded.
+std::jthread loadFontsAndImageFormats() {
     return std::jthread([] {
+        (void)QFontDatabase::families();
         QBuffer empty;
         empty.open(QIODevice::ReadOnly);
         QImageReader reader(&empty, "png");
         reader.setAutoDetectImageFormat(false);
         (void)reader.canRead();
     });
-}
-
-// The first text the main window measures reads the font configuration and lists every font,
-// some 10 to 30 ms. The font database may be filled from any thread: done on a thread of its own
-// beside the launch, the window finds it filled (or waits only for what is left of it).
-std::jthread loadFontDatabase() {
-    return std::jthread([] { (void)QFontDatabase::families(); });
 }
 
 } // namespace
@@ -96,8 +91,7 @@ int main(int argc, char** argv) {
         return 0; // the running copy shows its window or takes the files
 
     corvella::LaunchTimes::mark("single-instance channel");
-    const std::jthread imageFormats = listImageFormats();
-    const std::jthread fontDatabase = loadFontDatabase();
+    const std::jthread fontsAndImageFormats = loadFontsAndImageFormats();
     corvella::host::LinuxHost linuxHost;
     corvella::host::install(&linuxHost.host());
     corvella::LaunchTimes::mark("host made");
