@@ -9,6 +9,7 @@
 #include "CorvellaApp/Extract/ExtractController.h"
 #include "CorvellaApp/QuickConvert/QuickConvertController.h"
 #include "CorvellaApp/UI/AppLocale.h"
+#include "CorvellaApp/UI/PngImagePlugin.h"
 #include "CorvellaCore/Data/AppDatabase.h"
 #include "Host/Host.h"
 #include "Host/Linux/LinuxHost.h"
@@ -43,23 +44,20 @@ std::vector<std::filesystem::path> filesFrom(const QStringList& texts) {
     return files;
 }
 
-// The first image the program reads loads every image-format plugin with its libraries (each is
-// asked whether it reads the format before the built-in readers are), some 20 ms. Done on a thread
-// of its own beside the launch, the first window's icons find them loaded.
-std::jthread loadImageFormats() {
+// The first text the main window measures reads the font configuration and lists every font,
+// some 10 to 30 ms; the first picture it reads lists the image-format modules and what each one
+// reads (without loading them), a few more. Both may be done from any thread: done on a thread of
+// its own beside the launch, the window finds them done (or waits only for what is left). The PNG
+// reader is asked for by name, so no image-format module is loaded.
+std::jthread loadFontsAndImageFormats() {
     return std::jthread([] {
+        (void)QFontDatabase::families();
         QBuffer empty;
         empty.open(QIODevice::ReadOnly);
         QImageReader reader(&empty, "png");
+        reader.setAutoDetectImageFormat(false);
         (void)reader.canRead();
     });
-}
-
-// The first text the main window measures reads the font configuration and lists every font,
-// some 10 to 30 ms. The font database may be filled from any thread: done on a thread of its own
-// beside the launch, the window finds it filled (or waits only for what is left of it).
-std::jthread loadFontDatabase() {
-    return std::jthread([] { (void)QFontDatabase::families(); });
 }
 
 } // namespace
@@ -72,6 +70,9 @@ int main(int argc, char** argv) {
     corvella::LaunchTimes::mark("main");
     corvella::StartupHooks::runWatchdogIfRequested(argc, argv);
 
+    // The style's icons and the icon theme's pictures are PNG files: read as such, they leave the
+    // other image formats' modules unloaded until a picture of theirs is read.
+    corvella::installPngImagePlugin();
     QApplication app(argc, argv);
     corvella::LaunchTimes::mark("application made");
     QApplication::setOrganizationName("morvantelsie");
@@ -90,8 +91,7 @@ int main(int argc, char** argv) {
         return 0; // the running copy shows its window or takes the files
 
     corvella::LaunchTimes::mark("single-instance channel");
-    const std::jthread imageFormats = loadImageFormats();
-    const std::jthread fontDatabase = loadFontDatabase();
+    const std::jthread fontsAndImageFormats = loadFontsAndImageFormats();
     corvella::host::LinuxHost linuxHost;
     corvella::host::install(&linuxHost.host());
     corvella::LaunchTimes::mark("host made");

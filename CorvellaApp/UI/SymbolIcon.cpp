@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QStyle>
 
+#include <algorithm>
 #include <optional>
 
 namespace corvella {
@@ -103,30 +104,35 @@ public:
     explicit SymbolIconEngine(const SymbolEntry* entry) : entry_(entry) {}
 
     void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
-        icon().paint(painter, rect, Qt::AlignCenter, mode, state);
+        const qreal scale = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+        icon(rect.size() * scale).paint(painter, rect, Qt::AlignCenter, mode, state);
     }
 
     QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
-        return icon().pixmap(size, 1.0, mode, state);
+        return icon(size).pixmap(size, 1.0, mode, state);
     }
 
-    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override {
-        return icon().pixmap(size, scale, mode, state);
+    // `size` is already in device pixels: the icon's picture of that many pixels, which the caller
+    // marks with the scale.
+    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal) override {
+        return icon(size).pixmap(size, 1.0, mode, state);
     }
 
     QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
-        return icon().actualSize(size, mode, state);
+        return icon(size).actualSize(size, mode, state);
     }
 
     QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override {
-        return icon().availableSizes(mode, state);
+        return icon(largest).availableSizes(mode, state);
     }
 
-    QString iconName() override { return icon().name(); }
+    QString iconName() override { return icon({}).name(); }
 
     QIconEngine* clone() const override {
         auto* copy = new SymbolIconEngine(entry_);
         copy->resolved_ = resolved_;
+        copy->smallUpTo_ = smallUpTo_;
+        copy->large_ = large_;
         return copy;
     }
 
@@ -135,25 +141,61 @@ public:
     bool isNull() override { return resolved_ && resolved_->isNull(); }
 
 private:
-    const QIcon& icon() {
+    static constexpr QSize largest{1 << 16, 1 << 16};
+    static constexpr int smallSide = 32;
+
+    // The icon that draws `size` (in device pixels) as the whole icon would.
+    const QIcon& icon(const QSize& size) {
         if (!resolved_)
             resolved_ = resolve();
-        return *resolved_;
+        if (smallUpTo_ == 0 || (size.width() <= smallUpTo_ && size.height() <= smallUpTo_))
+            return *resolved_;
+        if (!large_)
+            large_ = QApplication::style()->standardIcon(fallback());
+        return *large_;
     }
 
-    QIcon resolve() const {
-        if (!entry_)
-            return QApplication::style()->standardIcon(QStyle::SP_FileIcon);
-        // The built-in icon is made only when the theme has none: making it costs a style lookup
-        // for every icon shown.
-        QIcon themed = QIcon::fromTheme(QString::fromLatin1(entry_->themeName));
-        if (themed.isNull() || themed.availableSizes().isEmpty())
-            return QApplication::style()->standardIcon(entry_->fallback);
-        return themed;
+    QStyle::StandardPixmap fallback() const { return entry_ ? entry_->fallback : QStyle::SP_FileIcon; }
+
+    QIcon resolve() {
+        if (entry_) {
+            // The built-in icon is made only when the theme has none: making it costs a style
+            // lookup for every icon shown.
+            QIcon themed = QIcon::fromTheme(QString::fromLatin1(entry_->themeName));
+            if (!themed.isNull() && !themed.availableSizes().isEmpty())
+                return themed;
+        }
+        return smallBuiltIn(QApplication::style()->standardIcon(fallback()));
+    }
+
+    // The style reads every picture of its built-in icon when the icon is made, a 128-pixel one
+    // among them, and keeps them all; symbols are mostly shown at 16 to 32 pixels. Only the small
+    // pictures are kept: a larger size asks the style for the whole icon again.
+    QIcon smallBuiltIn(const QIcon& builtIn) {
+        QIcon small;
+        int upTo = 0;
+        for (const QIcon::State state : {QIcon::Off, QIcon::On})
+            for (const QSize& size : builtIn.availableSizes(QIcon::Normal, state))
+                if (size.width() <= smallSide && size.height() <= smallSide) {
+                    small.addPixmap(builtIn.pixmap(size, QIcon::Normal, state), QIcon::Normal, state);
+                    upTo = std::max(upTo, std::min(size.width(), size.height()));
+                }
+        // Kept whole when it has no small picture, or nothing larger than its small ones.
+        bool hasLarger = false;
+        for (const QIcon::State state : {QIcon::Off, QIcon::On})
+            for (const QSize& size : builtIn.availableSizes(QIcon::Normal, state))
+                hasLarger = hasLarger || size.width() > smallSide || size.height() > smallSide;
+        if (upTo == 0 || !hasLarger)
+            return builtIn;
+        smallUpTo_ = upTo;
+        return small;
     }
 
     const SymbolEntry* entry_;
     std::optional<QIcon> resolved_;
+    // Sizes up to this many pixels come from resolved_; larger ones from large_. 0: all from resolved_.
+    int smallUpTo_ = 0;
+    std::optional<QIcon> large_;
 };
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
+#include <QPainter>
 #include <QListWidget>
 #include <QPointer>
 #include <QProxyStyle>
@@ -210,6 +211,38 @@ TEST(SymbolIconTest, TheIconIsLookedUpWhenFirstDrawnAndOnceForEveryCopy) {
     EXPECT_EQ(symbolIcon("no.such.symbol").pixmap(QSize(32, 32)).toImage(), builtIn(QStyle::SP_FileIcon, 32));
 
     QApplication::setStyle(styleName);
+    QIcon::setThemeName(theme);
+}
+
+TEST(SymbolIconTest, FromTheStyleTheSymbolLooksAsTheStyleIconAtEverySizeModeAndScale) {
+    // No theme has the symbols' names, so each one comes from the style.
+    const QString theme = QIcon::themeName();
+    QIcon::setThemeName(QStringLiteral("corvella-no-such-theme"));
+    const QIcon builtIn = QApplication::style()->standardIcon(QStyle::SP_FileDialogInfoView);
+    const QIcon symbol = symbolIcon("gearshape");
+
+    // The style's icon has pictures of 16, 32 and 128 pixels: sizes below, between and above them.
+    for (const int side : {12, 16, 24, 32, 33, 48, 64, 128, 200})
+        for (const QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled, QIcon::Selected})
+            for (const qreal scale : {1.0, 2.0}) {
+                const QSize size(side, side);
+                EXPECT_EQ(symbol.pixmap(size, scale, mode).toImage(), builtIn.pixmap(size, scale, mode).toImage())
+                    << side << " px, mode " << mode << ", scale " << scale;
+                EXPECT_EQ(symbol.actualSize(size, mode), builtIn.actualSize(size, mode)) << side << " px";
+            }
+
+    // Drawn straight into a picture, as a view draws it.
+    const auto painted = [](const QIcon& icon, int side) {
+        QImage canvas(side, side, QImage::Format_ARGB32_Premultiplied);
+        canvas.fill(Qt::transparent);
+        QPainter painter(&canvas);
+        icon.paint(&painter, canvas.rect());
+        painter.end();
+        return canvas;
+    };
+    for (const int side : {20, 64})
+        EXPECT_EQ(painted(symbol, side), painted(builtIn, side)) << side << " px";
+
     QIcon::setThemeName(theme);
 }
 
