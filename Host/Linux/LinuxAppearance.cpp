@@ -33,32 +33,32 @@ Answer ask(const QDBusConnection& connection, const QString& method, int timeout
 
 } // namespace
 
-LinuxAppearance::LinuxAppearance(QDBusConnection connection, int timeoutMilliseconds)
+LinuxAppearance::LinuxAppearance(BusOnDemand connection, int timeoutMilliseconds)
     : connection_(std::move(connection)), timeoutMilliseconds_(timeoutMilliseconds) {}
 
 LinuxAppearance::~LinuxAppearance() {
     if (listening_)
-        connection_.disconnect(portalService, portalPath, settingsInterface, settingChanged, this,
+        connection_.get().disconnect(portalService, portalPath, settingsInterface, settingChanged, this,
                                SLOT(onSettingChanged(QDBusMessage)));
 }
 
 std::optional<ColorScheme> LinuxAppearance::colorScheme() {
-    if (!connection_.isConnected())
+    if (!connection_.get().isConnected())
         return std::nullopt;
-    Answer answer = ask(connection_, QStringLiteral("ReadOne"), timeoutMilliseconds_);
+    Answer answer = ask(connection_.get(), QStringLiteral("ReadOne"), timeoutMilliseconds_);
     // ReadOne came with version 2 of the interface; an older portal only has Read.
     if (!answer.value && answer.errorName == QDBusError::errorString(QDBusError::UnknownMethod))
-        answer = ask(connection_, QStringLiteral("Read"), timeoutMilliseconds_);
+        answer = ask(connection_.get(), QStringLiteral("Read"), timeoutMilliseconds_);
     if (!answer.value)
         return std::nullopt;
     return schemeOfPortalValue(*answer.value);
 }
 
 Subscription LinuxAppearance::observeColorScheme(ColorSchemeObserver changed) {
-    if (!connection_.isConnected())
+    if (!connection_.get().isConnected())
         return {};
     if (!listening_)
-        listening_ = connection_.connect(portalService, portalPath, settingsInterface, settingChanged, this,
+        listening_ = connection_.get().connect(portalService, portalPath, settingsInterface, settingChanged, this,
                                          SLOT(onSettingChanged(QDBusMessage)));
     if (!listening_)
         return {};

@@ -3,6 +3,8 @@
 #include "Host/Appearance.h"
 #include "Host/ObserverList.h"
 
+#include "Host/Linux/BusOnDemand.h"
+
 #include <QDBusConnection>
 #include <QObject>
 #include <QVariant>
@@ -26,7 +28,7 @@ class LinuxAppearance final : public QObject, public Appearance {
 public:
     static constexpr int defaultTimeoutMilliseconds = 1000;
 
-    explicit LinuxAppearance(QDBusConnection connection = QDBusConnection::sessionBus(),
+    explicit LinuxAppearance(BusOnDemand connection = BusOnDemand::session(),
                              int timeoutMilliseconds = defaultTimeoutMilliseconds);
     ~LinuxAppearance() override;
 
@@ -42,7 +44,7 @@ private slots:
     void onSettingChanged(const QDBusMessage& message);
 
 private:
-    QDBusConnection connection_;
+    BusOnDemand connection_;
     int timeoutMilliseconds_;
     bool listening_ = false;
     ObserverList<ColorScheme> observers_;
