@@ -2,6 +2,7 @@
 
 #include <QDBusError>
 #include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
 #include <QDBusVariant>
 #include <QMetaType>
 
@@ -31,6 +32,19 @@ Answer ask(const QDBusConnection& connection, const QString& method, int timeout
     return {reply.arguments().constFirst(), {}};
 }
 
+QDBusPendingCall askLater(const QDBusConnection& connection, const QString& method, int timeoutMilliseconds) {
+    QDBusMessage call = QDBusMessage::createMethodCall(portalService, portalPath, settingsInterface, method);
+    call << appearanceNamespace << colorSchemeKey;
+    return connection.asyncCall(call, timeoutMilliseconds);
+}
+
+Answer answerOf(const QDBusPendingCall& finished) {
+    const QDBusMessage reply = finished.reply();
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+        return {std::nullopt, reply.errorName()};
+    return {reply.arguments().constFirst(), {}};
+}
+
 } // namespace
 
 LinuxAppearance::LinuxAppearance(BusOnDemand connection, int timeoutMilliseconds)
@@ -52,6 +66,34 @@ std::optional<ColorScheme> LinuxAppearance::colorScheme() {
     if (!answer.value)
         return std::nullopt;
     return schemeOfPortalValue(*answer.value);
+}
+
+void LinuxAppearance::readColorScheme(std::function<void(std::optional<ColorScheme>)> answered) {
+    QDBusConnection& connection = connection_.get();
+    if (!connection.isConnected()) {
+        answered(std::nullopt);
+        return;
+    }
+    auto* watcher =
+        new QDBusPendingCallWatcher(askLater(connection, QStringLiteral("ReadOne"), timeoutMilliseconds_), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this,
+            [this, answered = std::move(answered)](QDBusPendingCallWatcher* finished) mutable {
+                finished->deleteLater();
+                const Answer answer = answerOf(*finished);
+                // ReadOne came with version 2 of the interface; an older portal only has Read.
+                if (!answer.value && answer.errorName == QDBusError::errorString(QDBusError::UnknownMethod)) {
+                    auto* older = new QDBusPendingCallWatcher(
+                        askLater(connection_.get(), QStringLiteral("Read"), timeoutMilliseconds_), this);
+                    connect(older, &QDBusPendingCallWatcher::finished, this,
+                            [answered = std::move(answered)](QDBusPendingCallWatcher* done) {
+                                done->deleteLater();
+                                const Answer read = answerOf(*done);
+                                answered(read.value ? schemeOfPortalValue(*read.value) : std::nullopt);
+                            });
+                    return;
+                }
+                answered(answer.value ? schemeOfPortalValue(*answer.value) : std::nullopt);
+            });
 }
 
 Subscription LinuxAppearance::observeColorScheme(ColorSchemeObserver changed) {

@@ -33,6 +33,8 @@ public:
     ~LinuxAppearance() override;
 
     std::optional<ColorScheme> colorScheme() override;
+    // Asks the portal and calls `answered` when it answers (or the wait is over).
+    void readColorScheme(std::function<void(std::optional<ColorScheme>)> answered) override;
     Subscription observeColorScheme(ColorSchemeObserver changed) override;
 
     // The scheme a portal value stands for: a number, however deeply wrapped in variants; absent
