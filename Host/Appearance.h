@@ -20,6 +20,11 @@ public:
 
     // The color scheme the desktop prefers now; absent when the desktop does not say.
     virtual std::optional<ColorScheme> colorScheme() = 0;
+    // Calls `answered` once, on the main thread, with what `colorScheme` would return, without
+    // holding up the caller where the desktop answers over a bus; here, at once.
+    virtual void readColorScheme(std::function<void(std::optional<ColorScheme>)> answered) {
+        answered(colorScheme());
+    }
     // Calls `changed` with the new preference each time the desktop's color scheme changes. Empty
     // when changes cannot be heard.
     virtual Subscription observeColorScheme(ColorSchemeObserver changed) = 0;

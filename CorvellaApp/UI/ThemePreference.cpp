@@ -7,6 +7,8 @@
 #include <QColor>
 #include <QPalette>
 
+#include <memory>
+
 namespace corvella {
 
 namespace {
@@ -57,6 +59,13 @@ void followDesktop(std::optional<host::ColorScheme> scheme) {
         QApplication::setPalette(ThemePreference::lightPalette());
 }
 
+// Counts the choices applied and the desktop's changes heard: the desktop's answer to a read made
+// before the latest of them is out of date.
+unsigned& themeGeneration() {
+    static unsigned generation = 0;
+    return generation;
+}
+
 } // namespace
 
 std::optional<ThemePreference> ThemePreference::fromString(std::string_view raw) {
@@ -94,6 +103,7 @@ void ThemePreference::apply() {
 
 void ThemePreference::apply(ThemePreference choice) {
     host::Subscription& followed = desktopPreferenceFollowed();
+    const unsigned applied = ++themeGeneration();
     switch (choice) {
     case light:
         followed.reset();
@@ -106,8 +116,19 @@ void ThemePreference::apply(ThemePreference choice) {
     case system: {
         // Listening before reading, so that a change between the two is not missed.
         host::Appearance& appearance = host::current().appearance;
-        followed = appearance.observeColorScheme([](host::ColorScheme scheme) { followDesktop(scheme); });
-        followDesktop(appearance.colorScheme());
+        followed = appearance.observeColorScheme([](host::ColorScheme scheme) {
+            ++themeGeneration();
+            followDesktop(scheme);
+        });
+        // The desktop's answer may come over a bus: the desktop's own theme until it does.
+        auto waiting = std::make_shared<bool>(true);
+        appearance.readColorScheme([applied, waiting](std::optional<host::ColorScheme> scheme) {
+            *waiting = false;
+            if (themeGeneration() == applied)
+                followDesktop(scheme);
+        });
+        if (*waiting)
+            followDesktop(std::nullopt);
         return;
     }
     }

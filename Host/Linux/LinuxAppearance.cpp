@@ -2,6 +2,7 @@
 
 #include <QDBusError>
 #include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
 #include <QDBusVariant>
 #include <QMetaType>
 
@@ -31,34 +32,75 @@ Answer ask(const QDBusConnection& connection, const QString& method, int timeout
     return {reply.arguments().constFirst(), {}};
 }
 
+QDBusPendingCall askLater(const QDBusConnection& connection, const QString& method, int timeoutMilliseconds) {
+    QDBusMessage call = QDBusMessage::createMethodCall(portalService, portalPath, settingsInterface, method);
+    call << appearanceNamespace << colorSchemeKey;
+    return connection.asyncCall(call, timeoutMilliseconds);
+}
+
+Answer answerOf(const QDBusPendingCall& finished) {
+    const QDBusMessage reply = finished.reply();
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+        return {std::nullopt, reply.errorName()};
+    return {reply.arguments().constFirst(), {}};
+}
+
 } // namespace
 
-LinuxAppearance::LinuxAppearance(QDBusConnection connection, int timeoutMilliseconds)
+LinuxAppearance::LinuxAppearance(BusOnDemand connection, int timeoutMilliseconds)
     : connection_(std::move(connection)), timeoutMilliseconds_(timeoutMilliseconds) {}
 
 LinuxAppearance::~LinuxAppearance() {
     if (listening_)
-        connection_.disconnect(portalService, portalPath, settingsInterface, settingChanged, this,
+        connection_.get().disconnect(portalService, portalPath, settingsInterface, settingChanged, this,
                                SLOT(onSettingChanged(QDBusMessage)));
 }
 
 std::optional<ColorScheme> LinuxAppearance::colorScheme() {
-    if (!connection_.isConnected())
+    if (!connection_.get().isConnected())
         return std::nullopt;
-    Answer answer = ask(connection_, QStringLiteral("ReadOne"), timeoutMilliseconds_);
+    Answer answer = ask(connection_.get(), QStringLiteral("ReadOne"), timeoutMilliseconds_);
     // ReadOne came with version 2 of the interface; an older portal only has Read.
     if (!answer.value && answer.errorName == QDBusError::errorString(QDBusError::UnknownMethod))
-        answer = ask(connection_, QStringLiteral("Read"), timeoutMilliseconds_);
+        answer = ask(connection_.get(), QStringLiteral("Read"), timeoutMilliseconds_);
     if (!answer.value)
         return std::nullopt;
     return schemeOfPortalValue(*answer.value);
 }
 
+void LinuxAppearance::readColorScheme(std::function<void(std::optional<ColorScheme>)> answered) {
+    QDBusConnection& connection = connection_.get();
+    if (!connection.isConnected()) {
+        answered(std::nullopt);
+        return;
+    }
+    auto* watcher =
+        new QDBusPendingCallWatcher(askLater(connection, QStringLiteral("ReadOne"), timeoutMilliseconds_), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this,
+            [this, answered = std::move(answered)](QDBusPendingCallWatcher* finished) mutable {
+                finished->deleteLater();
+                const Answer answer = answerOf(*finished);
+                // ReadOne came with version 2 of the interface; an older portal only has Read.
+                if (!answer.value && answer.errorName == QDBusError::errorString(QDBusError::UnknownMethod)) {
+                    auto* older = new QDBusPendingCallWatcher(
+                        askLater(connection_.get(), QStringLiteral("Read"), timeoutMilliseconds_), this);
+                    connect(older, &QDBusPendingCallWatcher::finished, this,
+                            [answered = std::move(answered)](QDBusPendingCallWatcher* done) {
+                                done->deleteLater();
+                                const Answer read = answerOf(*done);
+                                answered(read.value ? schemeOfPortalValue(*read.value) : std::nullopt);
+                            });
+                    return;
+                }
+                answered(answer.value ? schemeOfPortalValue(*answer.value) : std::nullopt);
+            });
+}
+
 Subscription LinuxAppearance::observeColorScheme(ColorSchemeObserver changed) {
-    if (!connection_.isConnected())
+    if (!connection_.get().isConnected())
         return {};
     if (!listening_)
-        listening_ = connection_.connect(portalService, portalPath, settingsInterface, settingChanged, this,
+        listening_ = connection_.get().connect(portalService, portalPath, settingsInterface, settingChanged, this,
                                          SLOT(onSettingChanged(QDBusMessage)));
     if (!listening_)
         return {};

@@ -3,6 +3,8 @@
 #include "Host/Appearance.h"
 #include "Host/ObserverList.h"
 
+#include "Host/Linux/BusOnDemand.h"
+
 #include <QDBusConnection>
 #include <QObject>
 #include <QVariant>
@@ -26,11 +28,13 @@ class LinuxAppearance final : public QObject, public Appearance {
 public:
     static constexpr int defaultTimeoutMilliseconds = 1000;
 
-    explicit LinuxAppearance(QDBusConnection connection = QDBusConnection::sessionBus(),
+    explicit LinuxAppearance(BusOnDemand connection = BusOnDemand::session(),
                              int timeoutMilliseconds = defaultTimeoutMilliseconds);
     ~LinuxAppearance() override;
 
     std::optional<ColorScheme> colorScheme() override;
+    // Asks the portal and calls `answered` when it answers (or the wait is over).
+    void readColorScheme(std::function<void(std::optional<ColorScheme>)> answered) override;
     Subscription observeColorScheme(ColorSchemeObserver changed) override;
 
     // The scheme a portal value stands for: a number, however deeply wrapped in variants; absent
@@ -42,7 +46,7 @@ private slots:
     void onSettingChanged(const QDBusMessage& message);
 
 private:
-    QDBusConnection connection_;
+    BusOnDemand connection_;
     int timeoutMilliseconds_;
     bool listening_ = false;
     ObserverList<ColorScheme> observers_;

@@ -253,9 +253,20 @@ struct LinuxDragMonitor::Connection {
     }
 };
 
-LinuxDragMonitor::LinuxDragMonitor(std::optional<std::string> displayName) : displayName_(std::move(displayName)) {}
+LinuxDragMonitor::LinuxDragMonitor(std::optional<std::string> displayName)
+    : displayName_(std::move(displayName)), openedAhead_([](Display* display) { XCloseDisplay(display); }) {}
 
 LinuxDragMonitor::~LinuxDragMonitor() = default;
+
+std::function<void()> LinuxDragMonitor::openAhead() {
+    if (triedToOpen_)
+        return [] {};
+    return openedAhead_.prepare([name = displayName_]() -> Display* {
+        if (!name && isWaylandSession())
+            return nullptr;
+        return XOpenDisplay(name ? name->c_str() : nullptr);
+    });
+}
 
 LinuxDragMonitor::Connection* LinuxDragMonitor::connection() const {
     if (triedToOpen_)
@@ -264,7 +275,8 @@ LinuxDragMonitor::Connection* LinuxDragMonitor::connection() const {
     // A Wayland compositor tells no other program about the pointer or the drag.
     if (!displayName_ && isWaylandSession())
         return nullptr;
-    Display* display = XOpenDisplay(displayName_ ? displayName_->c_str() : nullptr);
+    const std::optional<Display*> ahead = openedAhead_.take();
+    Display* display = ahead ? *ahead : XOpenDisplay(displayName_ ? displayName_->c_str() : nullptr);
     if (!display)
         return nullptr;
     auto connection = std::make_unique<Connection>();

@@ -1,10 +1,14 @@
 #pragma once
 
 #include "Host/DragMonitor.h"
+#include "Host/Linux/OpenedAhead.h"
 
 #include <memory>
 #include <optional>
 #include <string>
+
+// The display connection type of Xlib (`Display`).
+struct _XDisplay;
 
 namespace corvella::host {
 
@@ -18,7 +22,8 @@ namespace corvella::host {
 // from the X server (the whole root window as one screen).
 // On a Wayland session, without a reachable X display, or without either extension it answers
 // absent: no events, no drags, and only explicit requests show the shelf.
-// The connection is opened on first use. Main thread only.
+// The connection is opened on first use, or ahead of it on another thread through `openAhead`.
+// Main thread only otherwise.
 class LinuxDragMonitor final : public DragMonitor {
 public:
     // `displayName`: the X11 display to use; absent for the one `DISPLAY` names, and then only
@@ -36,6 +41,10 @@ public:
     std::vector<DropZoneScreen> screens() const override;
     double desktopHeight() const override;
 
+    // The work that opens the connection ahead of the first use, to run once on any thread; the
+    // first use waits for it.
+    std::function<void()> openAhead();
+
 private:
     struct Connection;
     Connection* connection() const;
@@ -43,6 +52,7 @@ private:
     std::optional<std::string> displayName_;
     mutable std::unique_ptr<Connection> connection_;
     mutable bool triedToOpen_ = false;
+    mutable OpenedAhead<::_XDisplay*> openedAhead_;
 };
 
 } // namespace corvella::host

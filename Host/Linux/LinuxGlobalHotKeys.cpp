@@ -121,14 +121,15 @@ struct LinuxGlobalHotKeys::Connection {
 };
 
 LinuxGlobalHotKeys::LinuxGlobalHotKeys(std::optional<std::string> displayName)
-    : displayName_(std::move(displayName)) {}
+    : displayName_(std::move(displayName)), openedAhead_([](Display* display) { XCloseDisplay(display); }) {}
 
 LinuxGlobalHotKeys::~LinuxGlobalHotKeys() = default;
 
 bool LinuxGlobalHotKeys::isAvailable() {
     if (!triedToOpen_) {
         triedToOpen_ = true;
-        Display* display = XOpenDisplay(displayName_ ? displayName_->c_str() : nullptr);
+        const std::optional<Display*> ahead = openedAhead_.take();
+        Display* display = ahead ? *ahead : XOpenDisplay(displayName_ ? displayName_->c_str() : nullptr);
         if (display) {
             connection_ = std::make_unique<Connection>();
             connection_->display = display;
@@ -143,6 +144,13 @@ bool LinuxGlobalHotKeys::isAvailable() {
         }
     }
     return connection_ != nullptr;
+}
+
+std::function<void()> LinuxGlobalHotKeys::openAhead() {
+    if (triedToOpen_)
+        return [] {};
+    return openedAhead_.prepare(
+        [name = displayName_] { return XOpenDisplay(name ? name->c_str() : nullptr); });
 }
 
 void LinuxGlobalHotKeys::installHandler(Handler handler) {

@@ -1,17 +1,23 @@
 #pragma once
 
 #include "Host/GlobalHotKeys.h"
+#include "Host/Linux/OpenedAhead.h"
+
+#include <functional>
 
 #include <memory>
 #include <optional>
 #include <string>
+
+// The display connection type of Xlib (`Display`).
+struct _XDisplay;
 
 namespace corvella::host {
 
 // Global shortcuts on X11: each registration grabs its key on the root window of a connection of our
 // own (also with Caps Lock and Num Lock held, so those never stop a shortcut), and presses are read
 // on the main thread. Without an X11 display every registration is refused and no key has a name.
-// The connection is opened on first use.
+// The connection is opened on first use, or ahead of it on another thread through `openAhead`.
 class LinuxGlobalHotKeys final : public GlobalHotKeys {
 public:
     // `displayName`: the X11 display to use; absent for the one `DISPLAY` names.
@@ -29,6 +35,10 @@ public:
     // Whether an X11 display could be opened.
     bool isAvailable();
 
+    // The work that opens the connection ahead of the first use, to run once on any thread; the
+    // first use waits for it.
+    std::function<void()> openAhead();
+
     // The UTF-8 text of an X11 key symbol that stands for a character; absent for other symbols.
     static std::optional<std::string> keySymbolText(unsigned long keySymbol);
 
@@ -37,6 +47,7 @@ private:
     std::optional<std::string> displayName_;
     std::unique_ptr<Connection> connection_;
     bool triedToOpen_ = false;
+    OpenedAhead<::_XDisplay*> openedAhead_;
 };
 
 } // namespace corvella::host

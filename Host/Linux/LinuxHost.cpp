@@ -1,5 +1,12 @@
 #include "Host/Linux/LinuxHost.h"
 
+#include "Host/Linux/LinuxX11Session.h"
+
+#include <QDBusConnection>
+
+#include <functional>
+#include <vector>
+
 namespace corvella::host {
 
 LinuxHost::LinuxHost()
@@ -38,6 +45,22 @@ LinuxHost::LinuxHost()
             .defaultApplications = defaultApplications_,
             .filePromises = filePromises_} {
     installKeyboardTap(&keyboardTap_);
+    // In the order the launch needs them: the session bus (the theme), the check for a reachable
+    // display (the permissions, the first feature), the shortcuts, the switcher's keyboard, the drag
+    // watch, the system bus (the wake and power-off signals). The services connect to the buses on
+    // first use and then find the connection made, or wait only for the rest of it.
+    std::vector<std::function<void()>> opening{
+        [] { (void)QDBusConnection::sessionBus(); },
+        [] { (void)isReachableX11Session(); },
+        globalHotKeys_.openAhead(),
+        keyboardTap_.openAhead(),
+        dragMonitor_.openAhead(),
+        [] { (void)QDBusConnection::systemBus(); },
+    };
+    openingAhead_ = std::jthread([opening = std::move(opening)] {
+        for (const std::function<void()>& open : opening)
+            open();
+    });
 }
 
 LinuxHost::~LinuxHost() {

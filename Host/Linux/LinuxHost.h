@@ -37,10 +37,14 @@
 #include "Host/Linux/LinuxWindowServer.h"
 #include "Host/Linux/LinuxWorkspace.h"
 
+#include <thread>
+
 namespace corvella::host {
 
 // The services of this Linux machine. Made once by `main()` after the QApplication exists, and
-// installed as the current host for the life of the process.
+// installed as the current host for the life of the process. The connections to the display that
+// the launch's first features open (global shortcuts, the switcher's keyboard, the drag watch)
+// are opened on a thread of their own from here on, so the launch finds them open.
 class LinuxHost {
 public:
     // Also installs its keyboard tap as the current one, until it goes away.
@@ -88,6 +92,8 @@ private:
     LinuxDefaultApplications defaultApplications_;
     LinuxFilePromises filePromises_;
     Host host_;
+    // Last: joined before the services it opens connections for go away.
+    std::jthread openingAhead_;
 };
 
 } // namespace corvella::host

@@ -157,7 +157,8 @@ struct LinuxKeyboardTap::Connection {
     }
 };
 
-LinuxKeyboardTap::LinuxKeyboardTap(std::optional<std::string> displayName) : displayName_(std::move(displayName)) {}
+LinuxKeyboardTap::LinuxKeyboardTap(std::optional<std::string> displayName)
+    : displayName_(std::move(displayName)), openedAhead_([](Display* display) { XCloseDisplay(display); }) {}
 
 LinuxKeyboardTap::~LinuxKeyboardTap() = default;
 
@@ -167,7 +168,8 @@ bool LinuxKeyboardTap::connect() {
     // Under Wayland an X11 connection sees only the keys typed into X11 windows.
     if (!displayName_ && !isReachableX11Session())
         return false;
-    Display* display = XOpenDisplay(displayName_ ? displayName_->c_str() : nullptr);
+    const std::optional<Display*> ahead = openedAhead_.take();
+    Display* display = ahead ? *ahead : XOpenDisplay(displayName_ ? displayName_->c_str() : nullptr);
     if (!display)
         return false;
     connection_ = std::make_unique<Connection>();
@@ -181,6 +183,16 @@ bool LinuxKeyboardTap::connect() {
     QObject::connect(connection_->notifier.get(), &QSocketNotifier::activated,
                      [connection] { connection->readEvents(); });
     return true;
+}
+
+std::function<void()> LinuxKeyboardTap::openAhead() {
+    if (connection_)
+        return [] {};
+    return openedAhead_.prepare([name = displayName_]() -> Display* {
+        if (!name && !isReachableX11Session())
+            return nullptr;
+        return XOpenDisplay(name ? name->c_str() : nullptr);
+    });
 }
 
 std::optional<KeyboardTap::TapId> LinuxKeyboardTap::install(std::uint64_t mask, const Trigger& trigger,

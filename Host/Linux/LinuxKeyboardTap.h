@@ -1,11 +1,15 @@
 #pragma once
 
 #include "Host/KeyboardTap.h"
+#include "Host/Linux/OpenedAhead.h"
 
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+
+// The display connection type of Xlib (`Display`).
+struct _XDisplay;
 
 namespace corvella::host {
 
@@ -35,12 +39,17 @@ public:
     // Whether the whole keyboard is grabbed now.
     bool capturesAllKeys() const;
 
+    // The work that opens the connection ahead of the first tap, to run once on any thread; the
+    // first tap waits for it.
+    std::function<void()> openAhead();
+
 private:
     struct Connection;
     bool connect();
 
     std::optional<std::string> displayName_;
     std::unique_ptr<Connection> connection_;
+    OpenedAhead<::_XDisplay*> openedAhead_;
 };
 
 } // namespace corvella::host

@@ -22,21 +22,27 @@ QString fromUtf8(const std::string& text) {
 
 } // namespace
 
-LinuxNotifications::LinuxNotifications(QDBusConnection connection) : connection_(std::move(connection)) {
-    if (!connection_.isConnected())
-        return;
-    connection_.connect(QString(), path, interface, QStringLiteral("ActionInvoked"), this,
-                        SLOT(onActionInvoked(uint, QString)));
-    connection_.connect(QString(), path, interface, QStringLiteral("NotificationClosed"), this,
-                        SLOT(onNotificationClosed(uint, uint)));
+LinuxNotifications::LinuxNotifications(BusOnDemand connection) : connection_(std::move(connection)) {}
+
+QDBusConnection& LinuxNotifications::bus() {
+    QDBusConnection& connection = connection_.get();
+    if (!listening_ && connection.isConnected()) {
+        listening_ = true;
+        connection.connect(QString(), path, interface, QStringLiteral("ActionInvoked"), this,
+                           SLOT(onActionInvoked(uint, QString)));
+        connection.connect(QString(), path, interface, QStringLiteral("NotificationClosed"), this,
+                           SLOT(onNotificationClosed(uint, uint)));
+    }
+    return connection;
 }
 
 LinuxNotifications::~LinuxNotifications() {
-    if (!connection_.isConnected())
+    if (!listening_)
         return;
-    connection_.disconnect(QString(), path, interface, QStringLiteral("ActionInvoked"), this,
+    QDBusConnection& connection = connection_.get();
+    connection.disconnect(QString(), path, interface, QStringLiteral("ActionInvoked"), this,
                            SLOT(onActionInvoked(uint, QString)));
-    connection_.disconnect(QString(), path, interface, QStringLiteral("NotificationClosed"), this,
+    connection.disconnect(QString(), path, interface, QStringLiteral("NotificationClosed"), this,
                            SLOT(onNotificationClosed(uint, uint)));
 }
 
@@ -55,13 +61,13 @@ void LinuxNotifications::requestAuthorization(std::function<void(bool granted)> 
     // service is there to show them.
     if (!completion)
         return;
-    if (!connection_.isConnected()) {
+    if (!bus().isConnected()) {
         completion(false);
         return;
     }
     QDBusMessage call =
         QDBusMessage::createMethodCall(service, path, interface, QStringLiteral("GetServerInformation"));
-    auto* watcher = new QDBusPendingCallWatcher(connection_.asyncCall(call), this);
+    auto* watcher = new QDBusPendingCallWatcher(bus().asyncCall(call), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
             [completion = std::move(completion)](QDBusPendingCallWatcher* finished) {
                 finished->deleteLater();
@@ -70,7 +76,7 @@ void LinuxNotifications::requestAuthorization(std::function<void(bool granted)> 
 }
 
 void LinuxNotifications::add(const NotificationRequest& request, Completion completion) {
-    if (!connection_.isConnected()) {
+    if (!bus().isConnected()) {
         if (completion)
             completion(std::string("no session bus"));
         return;
@@ -83,7 +89,7 @@ void LinuxNotifications::add(const NotificationRequest& request, Completion comp
     QDBusMessage call = QDBusMessage::createMethodCall(service, path, interface, QStringLiteral("Notify"));
     call << QString::fromLatin1(applicationName) << uint(0) << QString() << fromUtf8(request.title)
          << fromUtf8(request.body) << actions << QVariantMap() << int(-1);
-    auto* watcher = new QDBusPendingCallWatcher(connection_.asyncCall(call), this);
+    auto* watcher = new QDBusPendingCallWatcher(bus().asyncCall(call), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
             [this, shown = Shown{request.identifier, request.userInfo},
              completion = std::move(completion)](QDBusPendingCallWatcher* finished) {

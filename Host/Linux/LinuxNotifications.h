@@ -2,6 +2,8 @@
 
 #include "Host/Notifications.h"
 
+#include "Host/Linux/BusOnDemand.h"
+
 #include <QDBusConnection>
 #include <QObject>
 #include <QString>
@@ -18,7 +20,7 @@ namespace corvella::host {
 class LinuxNotifications final : public QObject, public Notifications {
     Q_OBJECT
 public:
-    explicit LinuxNotifications(QDBusConnection connection = QDBusConnection::sessionBus());
+    explicit LinuxNotifications(BusOnDemand connection = BusOnDemand::session());
     ~LinuxNotifications() override;
 
     void setResponseHandler(ResponseHandler handler) override;
@@ -38,7 +40,11 @@ private:
         std::map<std::string, std::string> userInfo;
     };
 
-    QDBusConnection connection_;
+    // The bus, listened to for the service's answers from its first use on.
+    QDBusConnection& bus();
+
+    BusOnDemand connection_;
+    bool listening_ = false;
     ResponseHandler handler_;
     std::map<std::string, NotificationCategory> categories_;
     std::map<uint, Shown> shown_;

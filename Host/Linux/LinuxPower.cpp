@@ -165,7 +165,7 @@ void LogindSignals::onSessionRemoved(const QDBusMessage& message) {
 }
 } // namespace detail
 
-LinuxPower::LinuxPower(QDBusConnection systemBus, LinuxPowerFiles files, QDBusConnection sessionBus)
+LinuxPower::LinuxPower(BusOnDemand systemBus, LinuxPowerFiles files, BusOnDemand sessionBus)
     : bus_(std::move(systemBus)), files_(std::move(files)), sessionBus_(std::move(sessionBus)),
       signals_(std::make_unique<detail::LogindSignals>()) {}
 
@@ -173,11 +173,11 @@ LinuxPower::~LinuxPower() {
     while (!held_.empty())
         releaseAssertion(held_.begin()->first);
     if (signalsConnected_) {
-        bus_.disconnect(logindService, logindPath, logindManager, QStringLiteral("PrepareForShutdown"),
+        bus_.get().disconnect(logindService, logindPath, logindManager, QStringLiteral("PrepareForShutdown"),
                         signals_.get(), SLOT(onPrepareForShutdown(bool)));
-        bus_.disconnect(logindService, logindPath, logindManager, QStringLiteral("PrepareForSleep"),
+        bus_.get().disconnect(logindService, logindPath, logindManager, QStringLiteral("PrepareForSleep"),
                         signals_.get(), SLOT(onPrepareForSleep(bool)));
-        bus_.disconnect(logindService, logindPath, logindManager, QStringLiteral("SessionRemoved"),
+        bus_.get().disconnect(logindService, logindPath, logindManager, QStringLiteral("SessionRemoved"),
                         signals_.get(), SLOT(onSessionRemoved(QDBusMessage)));
     }
     deviceEventsNotifier_.reset();
@@ -192,13 +192,13 @@ const char* LinuxPower::inhibitorKind(PowerAssertionType type) {
 
 std::optional<PowerAssertionID> LinuxPower::createAssertion(PowerAssertionType type,
                                                             const std::string& name) {
-    if (!bus_.isConnected())
+    if (!bus_.get().isConnected())
         return std::nullopt;
     QDBusMessage call =
         QDBusMessage::createMethodCall(logindService, logindPath, logindManager, QStringLiteral("Inhibit"));
     call << QString::fromLatin1(inhibitorKind(type)) << QString::fromStdString(name) << inhibitWhy
          << QStringLiteral("block");
-    const QDBusReply<QDBusUnixFileDescriptor> reply = bus_.call(call, QDBus::Block, inhibitTimeoutMs);
+    const QDBusReply<QDBusUnixFileDescriptor> reply = bus_.get().call(call, QDBus::Block, inhibitTimeoutMs);
     if (!reply.isValid() || !reply.value().isValid())
         return std::nullopt;
     // The reply's descriptor closes with the reply; keep a copy of our own for as long as it is held.
@@ -206,11 +206,11 @@ std::optional<PowerAssertionID> LinuxPower::createAssertion(PowerAssertionType t
     if (descriptor < 0)
         return std::nullopt;
     Held held{descriptor, std::nullopt};
-    if (type == PowerAssertionType::preventUserIdleDisplaySleep && sessionBus_.isConnected()) {
+    if (type == PowerAssertionType::preventUserIdleDisplaySleep && sessionBus_.get().isConnected()) {
         QDBusMessage inhibit = QDBusMessage::createMethodCall(screenSaverService, screenSaverPath,
                                                               screenSaverService, QStringLiteral("Inhibit"));
         inhibit << QString::fromStdString(name) << inhibitWhy;
-        const QDBusReply<quint32> cookie = sessionBus_.call(inhibit, QDBus::Block, screenSaverTimeoutMs);
+        const QDBusReply<quint32> cookie = sessionBus_.get().call(inhibit, QDBus::Block, screenSaverTimeoutMs);
         if (cookie.isValid())
             held.screenSaverCookie = cookie.value();
     }
@@ -224,11 +224,11 @@ void LinuxPower::releaseAssertion(PowerAssertionID id) {
     if (found == held_.end())
         return;
     ::close(found->second.descriptor);
-    if (found->second.screenSaverCookie && sessionBus_.isConnected()) {
+    if (found->second.screenSaverCookie && sessionBus_.get().isConnected()) {
         QDBusMessage uninhibit = QDBusMessage::createMethodCall(
             screenSaverService, screenSaverPath, screenSaverService, QStringLiteral("UnInhibit"));
         uninhibit << *found->second.screenSaverCookie;
-        sessionBus_.call(uninhibit, QDBus::Block, screenSaverTimeoutMs);
+        sessionBus_.get().call(uninhibit, QDBus::Block, screenSaverTimeoutMs);
     }
     held_.erase(found);
 }
@@ -334,16 +334,16 @@ std::optional<std::int64_t> LinuxPower::bootIdentity() const {
 }
 
 void LinuxPower::connectLogindSignals() {
-    if (signalsConnected_ || !bus_.isConnected())
+    if (signalsConnected_ || !bus_.get().isConnected())
         return;
     const bool shutdown =
-        bus_.connect(logindService, logindPath, logindManager, QStringLiteral("PrepareForShutdown"),
+        bus_.get().connect(logindService, logindPath, logindManager, QStringLiteral("PrepareForShutdown"),
                      signals_.get(), SLOT(onPrepareForShutdown(bool)));
     const bool sleep =
-        bus_.connect(logindService, logindPath, logindManager, QStringLiteral("PrepareForSleep"),
+        bus_.get().connect(logindService, logindPath, logindManager, QStringLiteral("PrepareForSleep"),
                      signals_.get(), SLOT(onPrepareForSleep(bool)));
     const bool sessionRemoved =
-        bus_.connect(logindService, logindPath, logindManager, QStringLiteral("SessionRemoved"),
+        bus_.get().connect(logindService, logindPath, logindManager, QStringLiteral("SessionRemoved"),
                      signals_.get(), SLOT(onSessionRemoved(QDBusMessage)));
     signalsConnected_ = shutdown || sleep || sessionRemoved;
 
@@ -361,7 +361,7 @@ void LinuxPower::connectLogindSignals() {
     QDBusMessage call = QDBusMessage::createMethodCall(logindService, logindPath, logindManager,
                                                        QStringLiteral("GetSessionByPID"));
     call << static_cast<quint32>(::getpid());
-    const QDBusReply<QDBusObjectPath> reply = bus_.call(call, QDBus::Block, inhibitTimeoutMs);
+    const QDBusReply<QDBusObjectPath> reply = bus_.get().call(call, QDBus::Block, inhibitTimeoutMs);
     if (reply.isValid())
         signals_->sessionPath = reply.value().path();
 }

@@ -3,6 +3,8 @@
 #include "Host/ObserverList.h"
 #include "Host/Power.h"
 
+#include "Host/Linux/BusOnDemand.h"
+
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QObject>
@@ -75,8 +77,8 @@ public slots:
 // program outlives the session or runs outside it (a user service, say).
 class LinuxPower final : public Power {
 public:
-    explicit LinuxPower(QDBusConnection systemBus = QDBusConnection::systemBus(), LinuxPowerFiles files = {},
-                        QDBusConnection sessionBus = QDBusConnection::sessionBus());
+    explicit LinuxPower(BusOnDemand systemBus = BusOnDemand::system(), LinuxPowerFiles files = {},
+                        BusOnDemand sessionBus = BusOnDemand::session());
     ~LinuxPower() override;
 
     std::optional<PowerAssertionID> createAssertion(PowerAssertionType type,
@@ -103,9 +105,9 @@ private:
         std::optional<quint32> screenSaverCookie; // the screen saver's inhibition, if any
     };
 
-    QDBusConnection bus_;
+    BusOnDemand bus_;
     LinuxPowerFiles files_;
-    QDBusConnection sessionBus_;
+    BusOnDemand sessionBus_;
     std::map<PowerAssertionID, Held> held_;
     PowerAssertionID nextID_ = 1;
     std::unique_ptr<detail::LogindSignals> signals_;

@@ -54,17 +54,17 @@ bool shiftIsHeld() {
 
 } // namespace
 
-LinuxScreenColorSampler::LinuxScreenColorSampler(QDBusConnection connection)
+LinuxScreenColorSampler::LinuxScreenColorSampler(BusOnDemand connection)
     : connection_(std::move(connection)), requests_(std::make_unique<QObject>()) {}
 
 LinuxScreenColorSampler::~LinuxScreenColorSampler() = default;
 
 void LinuxScreenColorSampler::show(Completion completion) {
-    if (!connection_.isConnected()) {
+    if (!connection_.get().isConnected()) {
         completion(unavailable(QStringLiteral("no session bus")));
         return;
     }
-    auto* request = new detail::PortalColorRequest(connection_, std::move(completion), requests_.get());
+    auto* request = new detail::PortalColorRequest(connection_.get(), std::move(completion), requests_.get());
     request->start(QStringLiteral("corvella_color_%1").arg(++serial_));
 }
 

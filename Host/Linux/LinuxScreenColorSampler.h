@@ -2,6 +2,8 @@
 
 #include "Host/ScreenColorSampler.h"
 
+#include "Host/Linux/BusOnDemand.h"
+
 #include <QDBusConnection>
 #include <QObject>
 #include <QVariantMap>
@@ -18,13 +20,13 @@ namespace corvella::host {
 // every request completes as unavailable: nothing is picked and nothing waits forever.
 class LinuxScreenColorSampler final : public ScreenColorSampler {
 public:
-    explicit LinuxScreenColorSampler(QDBusConnection connection = QDBusConnection::sessionBus());
+    explicit LinuxScreenColorSampler(BusOnDemand connection = BusOnDemand::session());
     ~LinuxScreenColorSampler() override;
 
     void show(Completion completion) override;
 
 private:
-    QDBusConnection connection_;
+    BusOnDemand connection_;
     std::unique_ptr<QObject> requests_; // parent of the requests under way
     unsigned serial_ = 0;
 };

@@ -4,6 +4,7 @@
 #include "Host/ObserverList.h"
 
 #include <optional>
+#include <vector>
 
 namespace corvella::host {
 
@@ -14,6 +15,22 @@ public:
     std::optional<ColorScheme> colorScheme() override {
         ++readCount;
         return scheme;
+    }
+    // Answers at once, or, with `answersLater`, when `answer` is called.
+    void readColorScheme(std::function<void(std::optional<ColorScheme>)> answered) override {
+        if (!answersLater) {
+            answered(colorScheme());
+            return;
+        }
+        ++readCount;
+        pendingReads_.push_back(std::move(answered));
+    }
+    // Answers the reads held so far with the preference now.
+    void answer() {
+        std::vector<std::function<void(std::optional<ColorScheme>)>> reads;
+        reads.swap(pendingReads_);
+        for (auto& answered : reads)
+            answered(scheme);
     }
     Subscription observeColorScheme(ColorSchemeObserver changed) override {
         return observers_.add(std::move(changed));
@@ -28,9 +45,11 @@ public:
 
     std::optional<ColorScheme> scheme;
     int readCount = 0;
+    bool answersLater = false;
 
 private:
     ObserverList<ColorScheme> observers_;
+    std::vector<std::function<void(std::optional<ColorScheme>)>> pendingReads_;
 };
 
 } // namespace corvella::host

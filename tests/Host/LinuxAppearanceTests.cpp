@@ -10,6 +10,7 @@
 #include <QDBusMessage>
 #include <QDBusVariant>
 #include <QElapsedTimer>
+#include <QTest>
 #include <QMutex>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -245,3 +246,29 @@ TEST(LinuxAppearanceTest, WithoutASessionBusThereIsNoPreferenceAndNothingToHear)
 }
 
 #include "LinuxAppearanceTests.moc"
+
+TEST_F(LinuxAppearanceOnABusTest, ReadingWithoutWaitingAnswersAsTheReadThatWaitsDoes) {
+    host::LinuxAppearance appearance(client, 500);
+    const auto readLater = [&appearance] {
+        std::optional<std::optional<ColorScheme>> answer;
+        appearance.readColorScheme([&answer](std::optional<ColorScheme> scheme) { answer = scheme; });
+        // The caller is not held up: the answer comes from the event loop.
+        EXPECT_FALSE(answer.has_value());
+        EXPECT_TRUE(QTest::qWaitFor([&answer] { return answer.has_value(); }, 10000));
+        return answer.value_or(std::optional<ColorScheme>(ColorScheme::noPreference));
+    };
+    // No portal on the bus.
+    EXPECT_EQ(readLater(), std::nullopt);
+
+    startPortal();
+    using Behaviour = FakeSettingsPortal::Behaviour;
+    portal.set(Behaviour::current, QVariant::fromValue(1u));
+    EXPECT_EQ(readLater(), ColorScheme::dark);
+    portal.set(Behaviour::olderThanReadOne, QVariant::fromValue(2u));
+    EXPECT_EQ(readLater(), ColorScheme::light);
+    portal.set(Behaviour::settingUnknown, QVariant());
+    EXPECT_EQ(readLater(), std::nullopt);
+    // A portal that does not answer: absent once the wait is over.
+    portal.set(Behaviour::silent, {});
+    EXPECT_EQ(readLater(), std::nullopt);
+}

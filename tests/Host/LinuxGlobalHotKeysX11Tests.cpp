@@ -14,6 +14,7 @@
 #include <X11/keysym.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace corvella::host;
@@ -154,4 +155,30 @@ TEST(LinuxGlobalHotKeysOnX11Test, KeyNamesFollowTheLayoutInUseNow) {
     XSync(display, False);
     EXPECT_EQ(hotKeys.layoutText(12), "й");
     XCloseDisplay(display);
+}
+
+TEST(LinuxGlobalHotKeysOnX11Test, AConnectionOpenedAheadOnAnotherThreadServesTheShortcuts) {
+    PrivateXServer server;
+    if (server.name().empty())
+        GTEST_SKIP() << "Xvfb is not installed";
+    Keyboard keyboard(server.name());
+    ASSERT_TRUE(keyboard.ok());
+
+    LinuxGlobalHotKeys hotKeys(server.name());
+    std::thread(hotKeys.openAhead()).join();
+    std::vector<std::uint32_t> pressed;
+    hotKeys.installHandler([&pressed](const HotKeyIdentifier& identifier) {
+        pressed.push_back(identifier.id);
+        return true;
+    });
+    ASSERT_EQ(hotKeys.registerHotKey(2, control | option, {signature, 3}).status, 0); // ⌃⌥D
+    keyboard.press({XK_Control_L, XK_Alt_L}, XK_d);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !pressed.empty(); }, 10000));
+    EXPECT_EQ(pressed, std::vector<std::uint32_t>{3});
+
+    // Opened ahead where no display answers: refused, as when opened on first use.
+    LinuxGlobalHotKeys nowhere(corvella::test::unreachableDisplayName);
+    std::thread(nowhere.openAhead()).join();
+    EXPECT_FALSE(nowhere.isAvailable());
+    EXPECT_NE(nowhere.registerHotKey(2, control | option, {signature, 3}).status, 0);
 }

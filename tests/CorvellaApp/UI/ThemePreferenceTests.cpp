@@ -78,3 +78,29 @@ TEST_F(ThemePreferenceFollowingTheDesktopTest, AnExplicitChoiceIgnoresTheDesktop
     choose("system");
     EXPECT_EQ(window(), darkWindow());
 }
+
+TEST_F(ThemePreferenceFollowingTheDesktopTest, AnAnswerThatComesLaterAppliesUnlessSomethingNewerCameFirst) {
+    sim.appearance.answersLater = true;
+    sim.appearance.scheme = ColorScheme::dark;
+    // Until the desktop answers, its own palette; then its answer.
+    choose("dark");
+    choose("system");
+    EXPECT_EQ(window(), desktopWindow);
+    sim.appearance.answer();
+    EXPECT_EQ(window(), darkWindow());
+
+    // A choice made while the desktop was being asked wins over the late answer.
+    sim.appearance.scheme = ColorScheme::light;
+    choose("system");
+    choose("dark");
+    sim.appearance.answer();
+    EXPECT_EQ(window(), darkWindow());
+
+    // So does a change the desktop told of meanwhile: the answer is older than it.
+    choose("system");
+    sim.appearance.change(ColorScheme::dark);
+    sim.appearance.scheme = ColorScheme::light; // what the older read saw
+    sim.appearance.answer();
+    EXPECT_EQ(window(), darkWindow());
+    sim.appearance.answersLater = false;
+}
