@@ -1,5 +1,7 @@
 #include "Host/Linux/LinuxCommandRunner.h"
 
+#include "Host/Linux/OwnedDescriptor.h"
+
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -21,23 +23,6 @@ namespace corvella::host {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-class Descriptor {
-public:
-    explicit Descriptor(int fd = -1) : fd_(fd) {}
-    ~Descriptor() { reset(); }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return fd_; }
-    void reset() {
-        if (fd_ >= 0)
-            ::close(fd_);
-        fd_ = -1;
-    }
-
-private:
-    int fd_;
-};
 
 // Reads what is there within `milliseconds`; false at the end of the output or on an error.
 bool readSome(int fd, std::string& into, int milliseconds) {
@@ -80,8 +65,8 @@ std::optional<std::string> LinuxCommandRunner::run(const Command& command) {
     int ends[2];
     if (::pipe2(ends, O_CLOEXEC) != 0)
         return std::nullopt;
-    Descriptor readEnd(ends[0]);
-    Descriptor writeEnd(ends[1]);
+    OwnedDescriptor readEnd(ends[0]);
+    OwnedDescriptor writeEnd(ends[1]);
 
     // The inherited environment with the command's own values over it.
     std::map<std::string, std::string> values;

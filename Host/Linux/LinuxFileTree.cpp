@@ -1,6 +1,7 @@
 #include "Host/Linux/LinuxFileTree.h"
 
 #include "Host/Linux/LinuxPaths.h"
+#include "Host/Linux/OwnedDescriptor.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -22,29 +23,6 @@ namespace {
 [[noreturn]] void fail(int error, const std::string& what) {
     throw std::system_error(error, std::generic_category(), what);
 }
-
-// Owns one open file descriptor.
-class Descriptor {
-public:
-    explicit Descriptor(int fd = -1) : fd_(fd) {}
-    ~Descriptor() {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return fd_; }
-    bool valid() const { return fd_ >= 0; }
-    // Gives the descriptor away (to fdopendir).
-    int release() {
-        const int fd = fd_;
-        fd_ = -1;
-        return fd;
-    }
-
-private:
-    int fd_;
-};
 
 constexpr int folderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 
@@ -335,7 +313,7 @@ bool LinuxFileTree::walk(const std::filesystem::path& root, const WalkOptions& o
 void LinuxFileTree::moveToTrash(const std::filesystem::path& folder, const std::string& name) {
     if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos)
         fail(EINVAL, "move to the Trash: " + name);
-    Descriptor from(openFolder(folder));
+    OwnedDescriptor from(openFolder(folder));
     if (!from.valid())
         fail(errno, "open " + folder.string());
     struct stat status {};
@@ -345,8 +323,8 @@ void LinuxFileTree::moveToTrash(const std::filesystem::path& folder, const std::
     const std::filesystem::path trash = trashDirectory();
     makeFolder(trash / "files");
     makeFolder(trash / "info");
-    Descriptor files(openFolder(trash / "files"));
-    Descriptor info(openFolder(trash / "info"));
+    OwnedDescriptor files(openFolder(trash / "files"));
+    OwnedDescriptor info(openFolder(trash / "info"));
     if (!files.valid() || !info.valid())
         fail(errno, "open the Trash " + trash.string());
 
@@ -391,7 +369,7 @@ void LinuxFileTree::moveToTrash(const std::filesystem::path& folder, const std::
 void LinuxFileTree::removePermanently(const std::filesystem::path& folder, const std::string& name) {
     if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos)
         fail(EINVAL, "remove " + name);
-    Descriptor parent(openFolder(folder));
+    OwnedDescriptor parent(openFolder(folder));
     if (!parent.valid())
         fail(errno, "open " + folder.string());
     struct stat status {};

@@ -1,6 +1,7 @@
 #include "Host/Linux/LinuxKeyringClient.h"
 
 #include "Host/Linux/KeyringHelperProtocol.h"
+#include "Host/Linux/OwnedDescriptor.h"
 #include "Host/Linux/ProgramCompanions.h"
 
 #include <cerrno>
@@ -31,23 +32,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 namespace Protocol = KeyringHelperProtocol;
-
-class Descriptor {
-public:
-    explicit Descriptor(int fd = -1) : fd_(fd) {}
-    ~Descriptor() { reset(); }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return fd_; }
-    void reset() {
-        if (fd_ >= 0)
-            ::close(fd_);
-        fd_ = -1;
-    }
-
-private:
-    int fd_;
-};
 
 // Collected output of the helper and the buffer it is read through, wiped when they go (they may
 // hold the secret).
@@ -138,8 +122,8 @@ KeychainLookup call(const std::vector<std::filesystem::path>& candidates, const 
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0)
         return failed(KeychainStatus::internalComponent,
                       std::string("The keyring helper could not be started: ") + std::strerror(errno) + ".");
-    Descriptor ours(ends[0]);
-    Descriptor theirs(ends[1]);
+    OwnedDescriptor ours(ends[0]);
+    OwnedDescriptor theirs(ends[1]);
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
