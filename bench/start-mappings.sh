@@ -11,6 +11,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source bench/private-display.sh
+source bench/fresh-session.sh
 
 runs=5
 settle_ms=1000
@@ -31,21 +32,12 @@ work="$(mktemp -d)"
 trap 'kill "$xvfb" 2>/dev/null || true; wait 2>/dev/null || true; rm -rf "$work"' EXIT
 start_private_display "$work"
 export DISPLAY="$display"
-runtime_parent=/dev/shm
-[[ -d "$runtime_parent" && -w "$runtime_parent" ]] || runtime_parent="${TMPDIR:-/tmp}"
 
 # One first start of "$2..." in a fresh home and session bus; its memory map goes to "$1".
 first_start() {
-    local out="$1" home runtime
+    local out="$1"
     shift
-    home="$(mktemp -d)"
-    runtime="$(mktemp -d -p "$runtime_parent")"
-    mkdir -p "$home/.config" "$home/.local/share" "$home/.cache" "$home/.local/state"
-    chmod 700 "$runtime"
-    HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" \
-        XDG_CACHE_HOME="$home/.cache" XDG_STATE_HOME="$home/.local/state" XDG_RUNTIME_DIR="$runtime" \
-        dbus-run-session -- "$timer" --settle-ms "$settle_ms" --smaps "$out" -- "$@" >/dev/null 2>&1 </dev/null || true
-    rm -rf "$home" "$runtime"
+    in_fresh_session /dev/null "$timer" --settle-ms "$settle_ms" --smaps "$out" -- "$@" || true
 }
 
 # Resident kilobytes by mapping name: files by their base name, "[heap]", "[stack]", and

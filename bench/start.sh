@@ -14,6 +14,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source bench/private-display.sh
+source bench/fresh-session.sh
 
 runs=15
 settle_ms=1000
@@ -40,25 +41,14 @@ if [[ -z "${START_BENCH_IN_SESSION:-}" ]]; then
 fi
 
 # Runs one first start of the program and prints "<ms> <kB>".
-# The runtime folder is on a memory file system, as a desktop session's is (/run/user/<uid>):
-# on a disk, the lock files made there would be flushed to it. The session bus is started with the
-# fresh home's environment: a service it starts on demand (the keyring daemon) inherits that
-# environment, so it keeps its files in the fresh home, not in the home this script runs in.
 first_start() {
-    local home runtime
-    home="$(mktemp -d)"
-    runtime="$(mktemp -d -p "$runtime_parent")"
-    mkdir -p "$home/.config" "$home/.local/share" "$home/.cache" "$home/.local/state"
-    chmod 700 "$runtime"
-    HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" \
-        XDG_CACHE_HOME="$home/.cache" XDG_STATE_HOME="$home/.local/state" XDG_RUNTIME_DIR="$runtime" \
-        dbus-run-session -- "$timer" --settle-ms "$settle_ms" -- "$@" >"$home/result" 2>/dev/null </dev/null
+    local result
+    result="$(mktemp)"
+    in_fresh_session "$result" "$timer" --settle-ms "$settle_ms" -- "$@" || { rm -f "$result"; return 1; }
     # The services the bus started write into the same output: keep the timer's line only.
-    grep -E '^[0-9.]+ [0-9]+$' "$home/result" || true
-    rm -rf "$home" "$runtime"
+    grep -E '^[0-9.]+ [0-9]+$' "$result" || true
+    rm -f "$result"
 }
-runtime_parent=/dev/shm
-[[ -d "$runtime_parent" && -w "$runtime_parent" ]] || runtime_parent="${TMPDIR:-/tmp}"
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
