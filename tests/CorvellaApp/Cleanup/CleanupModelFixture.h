@@ -46,6 +46,9 @@ public:
     }
     void moveToTrash(const fs::path&, const std::string&) override { throw std::runtime_error("none"); }
     void removePermanently(const fs::path&, const std::string&) override { throw std::runtime_error("none"); }
+    void checkLocation(const fs::path&) const override { throw std::runtime_error("none"); }
+    int emptyTrash(const fs::path&) override { throw std::runtime_error("none"); }
+    bool isInsideTrash(const fs::path&) const override { return false; }
 };
 
 // A cleanup model over a temporary home folder; its work off the main thread waits until run.

@@ -137,6 +137,26 @@ TEST_F(CleanupViewModelTest, AnUnreadableTrashIsLeftToTheFileManager) {
                                       " to the Trash. The file manager emptied the Trash.");
 }
 
+TEST_F(CleanupViewModelTest, ATrashReachedThroughALinkIsSkippedAndNeverHandedToTheFileManager) {
+    // The file manager would follow the link and empty the folder it leads to.
+    temp.write("elsewhere/files/precious", "precious");
+    fs::create_directories(home() / ".local/share");
+    fs::create_directory_symlink(temp.path() / "elsewhere", home() / ".local/share/Trash");
+    auto m = model({trashLocation()});
+    m->loadJunkTargetsIfNeeded();
+    settle();
+    m->measureJunk();
+    settle();
+    EXPECT_TRUE(m->trashIsReadable());
+    EXPECT_EQ(m->junkSizes().at(at(".local/share/Trash")), 0);
+    m->setJunkSelection({at(".local/share/Trash")});
+    m->cleanSelected();
+    settle();
+    EXPECT_EQ(fileManagerCalls, 0);
+    EXPECT_EQ(m->statusMessage(), "Freed 0 KB. Not fully cleared: Trash.");
+    EXPECT_TRUE(fs::exists(temp.path() / "elsewhere/files/precious"));
+}
+
 TEST_F(CleanupViewModelTest, ReportsWhatTheCleanDid) {
     fs::create_directories(home() / ".local/share/Trash/files");
     fs::create_directories(home() / ".local/share/Trash/info");

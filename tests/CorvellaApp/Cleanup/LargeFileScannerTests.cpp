@@ -40,6 +40,9 @@ public:
     }
     void moveToTrash(const fs::path&, const std::string&) override { throw std::runtime_error("none"); }
     void removePermanently(const fs::path&, const std::string&) override { throw std::runtime_error("none"); }
+    void checkLocation(const fs::path&) const override { throw std::runtime_error("none"); }
+    int emptyTrash(const fs::path&) override { throw std::runtime_error("none"); }
+    bool isInsideTrash(const fs::path&) const override { return false; }
 };
 
 class LargeFileScannerTest : public ::testing::Test {
@@ -249,6 +252,9 @@ public:
     }
     void moveToTrash(const fs::path&, const std::string&) override { throw std::runtime_error("none"); }
     void removePermanently(const fs::path&, const std::string&) override { throw std::runtime_error("none"); }
+    void checkLocation(const fs::path&) const override { throw std::runtime_error("none"); }
+    int emptyTrash(const fs::path&) override { throw std::runtime_error("none"); }
+    bool isInsideTrash(const fs::path&) const override { return false; }
 
 private:
     const Item* find(const std::string& path) const {
