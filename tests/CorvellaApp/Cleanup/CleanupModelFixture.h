@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <stdexcept>
 
@@ -79,6 +80,8 @@ protected:
             &used,
             [this] {
                 ++fileManagerCalls;
+                if (fileManagerEffect)
+                    fileManagerEffect();
                 return fileManagerAnswer;
             },
             [this](const std::string& path) { revealed.push_back(path); },
@@ -120,6 +123,7 @@ protected:
     std::deque<std::function<void()>> pending;
     int fileManagerCalls = 0;
     bool fileManagerAnswer = true;
+    std::function<void()> fileManagerEffect; // what the file manager does to the Trash when asked
     std::vector<std::string> revealed;
     host::SimulatedAppBundles bundles;
     std::optional<std::string> chosenApplication;
