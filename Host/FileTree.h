@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace corvella::host {
@@ -12,6 +13,13 @@ namespace corvella::host {
 // Folder trees as the cleanup sees them: measured, listed, moved to the Trash and destroyed
 // without ever following a symbolic link out of the tree being worked on. Every call is safe from
 // any thread.
+//
+// Whatever is listed, measured, moved or removed is reached one step at a time from an anchor:
+// the home folder for a path beneath it, else the top folder of the file system that holds the
+// path (for one item to move or remove, also a file system mounted inside the home folder). A
+// symbolic link anywhere on that way refuses the call with ELOOP; a file system mounted on it
+// with EXDEV. Every change is then made relative to the folder so reached, never through its
+// path again.
 class FileTree {
 public:
     enum class Kind { regular, directory, symbolicLink, other };
@@ -50,10 +58,11 @@ public:
     // The path with every link and "." or ".." resolved; absent when it cannot be resolved.
     virtual std::optional<std::filesystem::path> resolved(const std::filesystem::path& path) const = 0;
     // The names of the folder's direct children, hidden ones included, in the folder's own order.
-    // The folder itself must not be a link. Throws std::system_error when it cannot be listed.
+    // Throws std::system_error when it cannot be listed (ELOOP, EXDEV: see above).
     virtual std::vector<std::string> listNames(const std::filesystem::path& folder) const = 0;
     // The allocated bytes of the regular files at and below the path. Links are neither counted
-    // nor followed, folders that cannot be read are skipped; 0 when nothing can be read.
+    // nor followed, other file systems not entered, folders that cannot be read are skipped; 0 when
+    // nothing can be read or the way to the path is refused.
     virtual std::int64_t allocatedSize(const std::filesystem::path& path) const = 0;
     // The status of what is at the path itself; absent when it cannot be read.
     virtual std::optional<Status> status(const std::filesystem::path& path) const = 0;
@@ -61,13 +70,38 @@ public:
     // link and passing over what cannot be read. False when `root` cannot be opened as a folder.
     virtual bool walk(const std::filesystem::path& root, const WalkOptions& options,
                       const std::function<WalkStep(const WalkItem&)>& visit) const = 0;
-    // Moves the child `name` of `folder` (which must not be a link) to the user's Trash, where the
-    // file manager shows it and can put it back. Throws std::system_error on failure.
+    // Throws std::system_error unless the path is reached from the home folder (outside it: from
+    // the top of the file system that holds it) through no symbolic link, the path itself
+    // included, and into no other file system: ELOOP for a link, EXDEV for a mount, else why it
+    // cannot be reached. How a cleanup location is checked before it is cleaned.
+    virtual void checkLocation(const std::filesystem::path& path) const = 0;
+    // Moves the child `name` of `folder` to the user's Trash, where the file manager shows it and
+    // can put it back: the home Trash for what lies on its file system, else the trash of the
+    // file system the item lies on. Throws std::system_error on failure; `TrashRefusal` codes for
+    // what is already inside a trash folder and for a volume where no trash folder can be made.
     virtual void moveToTrash(const std::filesystem::path& folder, const std::string& name) = 0;
     // Destroys the child `name` of `folder` with everything below it, never following a link and
-    // never crossing into another file system. A child that is already gone counts as removed.
+    // never entering another file system. A child that is already gone counts as removed.
     // Throws std::system_error when something could not be removed (the rest is still removed).
     virtual void removePermanently(const std::filesystem::path& folder, const std::string& name) = 0;
+    // Empties the freedesktop Trash at `trash` for good: every item of its `files/` with its
+    // record, what is left in `expunged/`, and the records whose item is gone. The Trash is reached
+    // as a location (see `checkLocation`) once, and emptied from there. Returns how many items
+    // could not be removed; throws std::system_error when the Trash itself cannot be reached.
+    virtual int emptyTrash(const std::filesystem::path& trash) = 0;
+    // The path is a trash folder of the user or lies inside one: the home Trash, a volume's
+    // `.Trash-<uid>` or `.Trash/<uid>`.
+    virtual bool isInsideTrash(const std::filesystem::path& path) const = 0;
 };
 
+// Why `FileTree::moveToTrash` refused, beside the system's own error numbers.
+enum class TrashRefusal {
+    alreadyInTrash = 1, // the item lies inside a trash folder already
+    noTrashOnVolume,    // neither `$top/.Trash/$uid` nor `$top/.Trash-$uid` can be used
+};
+const std::error_category& trashRefusalCategory();
+std::error_code make_error_code(TrashRefusal refusal);
+
 } // namespace corvella::host
+
+template <> struct std::is_error_code_enum<corvella::host::TrashRefusal> : std::true_type {};

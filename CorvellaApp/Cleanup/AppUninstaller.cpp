@@ -1,6 +1,7 @@
 #include "CorvellaApp/Cleanup/AppUninstaller.h"
 
 #include "CorvellaApp/Cleanup/AppRemovalWatcher.h"
+#include "CorvellaApp/Cleanup/TrashFailureText.h"
 #include "CorvellaCore/Cleanup/AppLeftovers.h"
 #include "CorvellaCore/Cleanup/CleanupText.h"
 #include "CorvellaCore/Cleanup/OrphanLeftovers.h"
@@ -200,8 +201,9 @@ AppUninstaller::TrashResult AppUninstaller::moveToTrash(const std::vector<Item>&
         try {
             files_.moveToTrash(path.parent_path(), path.filename().string());
             result.movedBytes += item.bytes;
-        } catch (const std::exception&) {
-            result.failedPaths.push_back(CleanupText::tildePath(item.path, home_));
+        } catch (const std::exception& failure) {
+            result.failedPaths.push_back(
+                TrashFailureText::named(CleanupText::tildePath(item.path, home_), failure));
         }
     }
     return result;

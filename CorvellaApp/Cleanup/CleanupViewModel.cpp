@@ -288,8 +288,12 @@ void CleanupViewModel::cleanSelected(std::function<void()> done) {
         [asksFileManager, emptyTrash = services_.emptyTrashInFileManager, cleaner = services_.cleaner, paths,
          known = junkSizes_] {
             std::pair<std::optional<bool>, std::optional<JunkCleanerService::CleanResult>> outcome;
-            if (asksFileManager)
-                outcome.first = emptyTrash ? emptyTrash() : false;
+            if (asksFileManager) {
+                // The tool's own answer is not enough (it answers success over a Trash it could not
+                // read): the Trash must be found empty afterwards.
+                const bool answered = emptyTrash && emptyTrash();
+                outcome.first = answered && cleaner->trashIsEmpty();
+            }
             if (!paths.empty())
                 outcome.second = cleaner->clean(paths, known);
             return outcome;

@@ -13,8 +13,9 @@ public:
 
     explicit FileManagerTrash(host::ChildProcesses& processes, double timeLimit = timeLimitSeconds);
 
-    // True only when the file manager's tool ran and reported success. Blocks; call it off the
-    // main thread.
+    // True only when the file manager's tool ran and reported success; false otherwise. Its word
+    // alone does not tell that the Trash was emptied (it reports success over a Trash it could not
+    // read), so the caller looks at the Trash afterwards. Blocks; call it off the main thread.
     bool empty();
 
 private:

@@ -1,8 +1,6 @@
 #include "CorvellaApp/Cleanup/JunkCleanerService.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <stdexcept>
 #include <system_error>
 #include <thread>
 
@@ -10,8 +8,13 @@ namespace corvella {
 
 namespace {
 
-bool isGone(const std::system_error& error) {
-    return error.code() == std::errc::no_such_file_or_directory;
+bool isGone(const std::error_code& error) {
+    return error == std::errc::no_such_file_or_directory;
+}
+
+// The way to the location passes a symbolic link or enters another file system.
+bool isRefusedWay(const std::error_code& error) {
+    return error == std::errc::too_many_symbolic_link_levels || error == std::errc::cross_device_link;
 }
 
 } // namespace
@@ -73,6 +76,10 @@ JunkCleanerService::clean(const std::set<std::string>& paths,
             result.freedBytes += outcome.freedBytes;
             if (outcome.isPartial)
                 result.skipped.push_back(target.name);
+        } catch (const std::system_error& error) {
+            result.skipped.push_back(target.name);
+            if (isRefusedWay(error.code()))
+                result.refusedWays[target.name] = error.code();
         } catch (const std::exception&) {
             result.skipped.push_back(target.name);
         }
@@ -81,20 +88,17 @@ JunkCleanerService::clean(const std::set<std::string>& paths,
 }
 
 bool JunkCleanerService::destroysFor(const JunkTarget& target) const {
-    if (!target.deletesPermanently || target.path != trashPath())
-        return false;
-    // Not only the last step: the whole way to the Trash must be the one expected. A Trash reached
-    // through a link elsewhere is neither destroyed nor moved into itself.
-    const std::optional<std::filesystem::path> real = files_.resolved(target.path);
-    if (!real || real->string() != target.path)
-        throw std::runtime_error("the Trash is not where it is expected: " + target.path);
-    return true;
+    return target.deletesPermanently && target.path == trashPath();
 }
 
 JunkCleanerService::RemovalOutcome JunkCleanerService::remove(const JunkTarget& target,
                                                               std::int64_t knownSize) {
     if (isRelocated(target.path))
-        throw std::runtime_error("the location is a symbolic link: " + target.path);
+        throw std::system_error(std::make_error_code(std::errc::too_many_symbolic_link_levels),
+                                "the location is a symbolic link: " + target.path);
+    // Not only the last step: the whole way from the home folder must pass no link and no mount.
+    // What follows works below that way and refuses it too if it changes meanwhile.
+    files_.checkLocation(target.path);
     const bool destroys = destroysFor(target);
     const std::filesystem::path path(target.path);
 
@@ -108,7 +112,7 @@ JunkCleanerService::RemovalOutcome JunkCleanerService::remove(const JunkTarget& 
 
     int failures = 0;
     if (destroys) {
-        failures = emptyTrash(path);
+        failures = files_.emptyTrash(path);
     } else {
         for (const std::string& name : files_.listNames(path)) {
             // A child another cleaner removed meanwhile counts as not cleared too: this clean
@@ -125,44 +129,33 @@ JunkCleanerService::RemovalOutcome JunkCleanerService::remove(const JunkTarget& 
     return {std::max<std::int64_t>(knownSize - directorySize(target.path), 0), true};
 }
 
-int JunkCleanerService::emptyTrash(const std::filesystem::path& trash) {
-    files_.listNames(trash); // the Trash itself must be readable
-    int failures = 0;
-    const auto remove = [&](const std::filesystem::path& folder, const std::string& name) {
-        try {
-            files_.removePermanently(folder, name);
-            return true;
-        } catch (const std::exception&) {
-            ++failures;
-            return false;
-        }
-    };
-    const auto listed = [&](const std::filesystem::path& folder) -> std::vector<std::string> {
-        try {
-            return files_.listNames(folder);
-        } catch (const std::system_error& error) {
-            if (!isGone(error))
-                ++failures;
-            return {};
-        }
-    };
-    for (const std::string& name : listed(trash / "files")) {
-        if (remove(trash / "files", name) && files_.exists(trash / "info"))
-            remove(trash / "info", name + ".trashinfo");
-    }
-    for (const std::string& name : listed(trash / "expunged"))
-        remove(trash / "expunged", name);
-    return failures;
-}
-
 std::int64_t JunkCleanerService::directorySize(const std::string& path) const {
+    try {
+        files_.checkLocation(path);
+    } catch (const std::exception&) {
+        return 0;
+    }
     return files_.allocatedSize(path);
 }
 
 bool JunkCleanerService::trashIsReadable() const {
     try {
+        files_.checkLocation(trashPath());
         files_.listNames(trashPath() + "/files");
         return true;
+    } catch (const std::system_error& error) {
+        return isRefusedWay(error.code());
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool JunkCleanerService::trashIsEmpty() const {
+    try {
+        files_.checkLocation(trashPath());
+        return files_.listNames(trashPath() + "/files").empty();
+    } catch (const std::system_error& error) {
+        return isGone(error.code());
     } catch (const std::exception&) {
         return false;
     }

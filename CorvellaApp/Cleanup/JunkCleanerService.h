@@ -11,6 +11,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace corvella {
@@ -29,6 +30,9 @@ public:
     struct CleanResult {
         std::int64_t freedBytes = 0;
         std::vector<std::string> skipped; // names of the locations not fully cleared, in order
+        // Why a skipped location was left whole, by its name, where the way to it was refused:
+        // ELOOP when a symbolic link lies on it, EXDEV when it enters another file system.
+        std::map<std::string, std::error_code> refusedWays;
         bool operator==(const CleanResult&) const = default;
     };
 
@@ -56,10 +60,15 @@ public:
                       const std::map<std::string, std::int64_t>& knownSizes);
 
     // The allocated bytes of the regular files below the path; links are neither counted nor
-    // followed; 0 when it cannot be walked.
+    // followed, other file systems not entered; 0 when it cannot be walked or the way to it is
+    // refused (a link or a mount on it).
     std::int64_t directorySize(const std::string& path) const;
-    // The Trash's own list of items can be read.
+    // The Trash's own list of items can be read here, or the Trash is reached through a link or
+    // across a mount: such a Trash is skipped with a report by the clean, never handed to the file
+    // manager (which would follow the link).
     bool trashIsReadable() const;
+    // The Trash's list of items can be read and is empty, or the Trash has none.
+    bool trashIsEmpty() const;
     // The path itself is a symbolic link.
     bool isRelocated(const std::string& path) const;
     // Where the Trash of these folders is.
@@ -71,13 +80,11 @@ private:
         bool isPartial = false;
     };
 
-    // Throws when the location cannot be cleaned at all.
+    // Throws when the location cannot be cleaned at all; std::system_error with ELOOP or EXDEV when
+    // the way to it is refused.
     RemovalOutcome remove(const JunkTarget& target, std::int64_t knownSize);
-    // Whether the location is the real Trash, to be emptied for good; throws when it claims to be
-    // the Trash but the way to it leads elsewhere.
+    // Whether the location is the Trash, to be emptied for good.
     bool destroysFor(const JunkTarget& target) const;
-    // Empties the Trash's `files/` with their records and `expunged/`; the number of failures.
-    int emptyTrash(const std::filesystem::path& trash);
 
     host::FileTree& files_;
     const JunkTarget::Folders folders_;

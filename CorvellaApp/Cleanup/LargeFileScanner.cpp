@@ -1,5 +1,6 @@
 #include "CorvellaApp/Cleanup/LargeFileScanner.h"
 
+#include "CorvellaApp/Cleanup/TrashFailureText.h"
 #include "CorvellaCore/System/OldDownloads.h"
 #include "CorvellaCore/System/ScanRoot.h"
 
@@ -184,8 +185,8 @@ LargeFileScanner::TrashResult LargeFileScanner::moveToTrash(const std::vector<La
             files_.moveToTrash(path.parent_path(), path.filename().string());
             result.freedBytes += entry.sizeBytes;
             result.trashedPaths.insert(entry.path);
-        } catch (const std::exception&) {
-            result.failedNames.push_back(entry.name());
+        } catch (const std::exception& failure) {
+            result.failedNames.push_back(TrashFailureText::named(entry.name(), failure));
         }
     }
     return result;

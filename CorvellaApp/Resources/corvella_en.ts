@@ -2676,6 +2676,21 @@
     </message>
 </context>
 <context>
+    <name>corvella::TrashFailureText</name>
+    <message>
+        <source>%1 (already in a trash folder)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 (no trash folder can be made on its drive)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 (reached through a link)</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>corvella::UninstallChooser</name>
     <message>
         <source>Search Apps</source>

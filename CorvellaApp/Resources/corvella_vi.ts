@@ -2669,6 +2669,21 @@
     </message>
 </context>
 <context>
+    <name>corvella::TrashFailureText</name>
+    <message>
+        <source>%1 (already in a trash folder)</source>
+        <translation>%1 (đã nằm trong một thư mục thùng rác)</translation>
+    </message>
+    <message>
+        <source>%1 (no trash folder can be made on its drive)</source>
+        <translation>%1 (không thể tạo thư mục thùng rác trên ổ đĩa chứa nó)</translation>
+    </message>
+    <message>
+        <source>%1 (reached through a link)</source>
+        <translation>%1 (phải đi qua một liên kết)</translation>
+    </message>
+</context>
+<context>
     <name>corvella::UninstallChooser</name>
     <message>
         <source>Search Apps</source>

@@ -1,7 +1,9 @@
 #include "Host/Linux/LinuxFileTree.h"
 
+#include "CorvellaCore/Cleanup/AppRemoval.h"
 #include "Host/Linux/LinuxPaths.h"
 #include "Host/Linux/OwnedDescriptor.h"
+#include "Host/Linux/SafeWalk.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -9,25 +11,37 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
+#include <map>
+#include <mutex>
+#include <set>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace corvella::host {
 
 namespace {
 
+using SafeWalk::Reach;
+
 [[noreturn]] void fail(int error, const std::string& what) {
     throw std::system_error(error, std::generic_category(), what);
 }
 
+[[noreturn]] void refuse(TrashRefusal refusal, const std::string& what) {
+    throw std::system_error(make_error_code(refusal), what);
+}
+
 constexpr int folderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 
-int openFolder(const std::filesystem::path& folder) {
-    return ::open(folder.c_str(), folderFlags);
+bool isPlainName(const std::string& name) {
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
 }
 
 // Calls `each(name, type)` for every child of the open folder; takes the descriptor over.
@@ -47,14 +61,33 @@ template <typename Each> bool forEachChild(int fd, Each&& each) {
     return true;
 }
 
+// The names of the children of the open folder (which stays open); none with errno set when it
+// cannot be listed.
+std::optional<std::vector<std::string>> childrenOf(int folder) {
+    const int listing = ::dup(folder);
+    if (listing < 0)
+        return std::nullopt;
+    std::vector<std::string> names;
+    if (!forEachChild(listing, [&](const char* name, unsigned char) { names.emplace_back(name); }))
+        return std::nullopt;
+    return names;
+}
+
 std::int64_t allocated(const struct stat& status) {
     return static_cast<std::int64_t>(status.st_blocks) * 512;
 }
 
+// The allocated bytes below the open folder, its subfolders entered only on its own file system
+// and never through a link.
 std::int64_t sizeBelow(int folder) {
     std::int64_t total = 0;
-    forEachChild(folder, [&](const char* name, unsigned char type) {
-        if (type == DT_UNKNOWN) {
+    const int listing = ::dup(folder);
+    if (listing < 0)
+        return 0;
+    forEachChild(listing, [&](const char* name, unsigned char type) {
+        if (type != DT_DIR) {
+            if (type != DT_REG && type != DT_UNKNOWN)
+                return;
             struct stat status {};
             if (::fstatat(folder, name, &status, AT_SYMLINK_NOFOLLOW) != 0)
                 return;
@@ -64,66 +97,47 @@ std::int64_t sizeBelow(int folder) {
             }
             if (!S_ISDIR(status.st_mode))
                 return;
-            type = DT_DIR;
         }
-        if (type == DT_REG) {
-            struct stat status {};
-            if (::fstatat(folder, name, &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(status.st_mode))
-                total += allocated(status);
-        } else if (type == DT_DIR) {
-            const int child = ::openat(folder, name, folderFlags);
-            if (child >= 0)
-                total += sizeBelow(child);
-        }
+        const OwnedDescriptor child = SafeWalk::openChild(folder, name);
+        if (child.valid())
+            total += sizeBelow(child.get());
     });
     return total;
 }
 
-// Removes the child of `folder` and everything below it on the device `device`. Records the
-// first failure in `error` and goes on with the rest.
-void removeBelow(int folder, const char* name, dev_t device, int& error) {
+// Removes the child of `folder` and everything below it, each folder entered from the one above
+// through no link and on the same file system. Records the first failure in `error` and goes on
+// with the rest.
+void removeBelow(int folder, const std::string& name, int& error) {
+    const auto note = [&error](int failure) {
+        if (failure != ENOENT && !error)
+            error = failure;
+    };
     struct stat status {};
-    if (::fstatat(folder, name, &status, AT_SYMLINK_NOFOLLOW) != 0) {
-        if (errno != ENOENT && !error)
-            error = errno;
+    if (::fstatat(folder, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
+        note(errno);
         return;
     }
-    if (S_ISDIR(status.st_mode)) {
-        if (status.st_dev != device) {
-            if (!error)
-                error = EXDEV;
-            return;
-        }
-        const int child = ::openat(folder, name, folderFlags);
-        if (child < 0) {
-            if (errno != ENOENT && !error)
-                error = errno;
-            return;
-        }
-        struct stat opened {};
-        // The folder may have been swapped between the look and the opening.
-        if (::fstat(child, &opened) != 0 || opened.st_dev != device || opened.st_ino != status.st_ino) {
-            ::close(child);
-            if (!error)
-                error = EXDEV;
-            return;
-        }
-        std::vector<std::string> children;
-        const int listing = ::dup(child);
-        const bool listed = listing >= 0 && forEachChild(listing, [&](const char* childName, unsigned char) {
-                                children.emplace_back(childName);
-                            });
-        if (!listed && !error)
-            error = EIO;
-        for (const std::string& childName : children)
-            removeBelow(child, childName.c_str(), device, error);
-        ::close(child);
-        if (::unlinkat(folder, name, AT_REMOVEDIR) != 0 && errno != ENOENT && !error)
-            error = errno;
+    if (!S_ISDIR(status.st_mode)) {
+        if (::unlinkat(folder, name.c_str(), 0) != 0)
+            note(errno);
         return;
     }
-    if (::unlinkat(folder, name, 0) != 0 && errno != ENOENT && !error)
-        error = errno;
+    // A folder turned into a link meanwhile gives ELOOP, a mount point EXDEV: neither is entered.
+    const OwnedDescriptor child = SafeWalk::openChild(folder, name);
+    if (!child.valid()) {
+        note(errno);
+        return;
+    }
+    const auto children = childrenOf(child.get());
+    if (!children) {
+        note(errno ? errno : EIO);
+        return;
+    }
+    for (const std::string& childName : *children)
+        removeBelow(child.get(), childName, error);
+    if (::unlinkat(folder, name.c_str(), AT_REMOVEDIR) != 0)
+        note(errno);
 }
 
 FileTree::Kind kindOf(mode_t mode) {
@@ -204,16 +218,14 @@ struct Walker {
     }
 };
 
-void makeFolder(const std::filesystem::path& folder) {
-    std::error_code ignored;
-    std::filesystem::create_directories(folder, ignored);
-    ::chmod(folder.c_str(), 0700);
+std::string percentEncoded(const std::string& path) {
+    return QByteArray::fromStdString(path).toPercentEncoding("/").toStdString();
 }
 
-std::string trashInfo(const std::filesystem::path& original) {
-    const QByteArray encoded = QByteArray(original.c_str()).toPercentEncoding("/");
+std::string trashInfo(const std::string& recordedPath) {
     const QString date = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
-    return "[Trash Info]\nPath=" + encoded.toStdString() + "\nDeletionDate=" + date.toStdString() + "\n";
+    return "[Trash Info]\nPath=" + percentEncoded(recordedPath) + "\nDeletionDate=" + date.toStdString() +
+           "\n";
 }
 
 bool writeAll(int fd, const std::string& text) {
@@ -228,6 +240,162 @@ bool writeAll(int fd, const std::string& text) {
         done += static_cast<std::size_t>(n);
     }
     return true;
+}
+
+// A trash folder made ready to receive an item.
+struct TrashFolders {
+    OwnedDescriptor files;
+    OwnedDescriptor info;
+    std::string recordedPath; // the item's `Path` in its record
+};
+
+std::string identityOf(int fd) {
+    struct stat status {};
+    if (::fstat(fd, &status) != 0)
+        return {};
+    return std::to_string(status.st_dev) + ":" + std::to_string(status.st_ino);
+}
+
+// The records of moves under way in this process, by "<info folder identity>/<record name>".
+std::mutex reservedMutex;
+std::set<std::string>& reservedRecords() {
+    static std::set<std::string> records;
+    return records;
+}
+
+// A record name held for a move under way, so that no sweep of this process takes it.
+class Reservation {
+public:
+    Reservation(const std::string& folder, const std::string& record) : key_(folder + "/" + record) {
+        std::lock_guard lock(reservedMutex);
+        reservedRecords().insert(key_);
+    }
+    ~Reservation() {
+        std::lock_guard lock(reservedMutex);
+        reservedRecords().erase(key_);
+    }
+    Reservation(const Reservation&) = delete;
+    Reservation& operator=(const Reservation&) = delete;
+
+private:
+    std::string key_;
+};
+
+bool isReserved(const std::string& folder, const std::string& record) {
+    std::lock_guard lock(reservedMutex);
+    return reservedRecords().contains(folder + "/" + record);
+}
+
+// When this process last swept each trash, by the identity of its info folder.
+std::mutex sweptMutex;
+std::map<std::string, std::time_t>& lastSweeps() {
+    static std::map<std::string, std::time_t> sweeps;
+    return sweeps;
+}
+
+// Removes the records of `info` whose item in `files` is gone: what a move ended between its
+// record and its rename leaves behind. Only records older than the grace period go, and none of
+// a move of this process under way, so another program's move (which writes its record just
+// before it moves its item) is never robbed of its name.
+void sweepRecords(int info, int files) {
+    const std::string folder = identityOf(info);
+    const auto names = childrenOf(info);
+    if (!names)
+        return;
+    const std::time_t now = std::time(nullptr);
+    constexpr std::string_view suffix = ".trashinfo";
+    for (const std::string& name : *names) {
+        if (name.size() <= suffix.size() || !name.ends_with(suffix))
+            continue;
+        const std::string item = name.substr(0, name.size() - suffix.size());
+        struct stat status {};
+        if (::fstatat(files, item.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 || errno != ENOENT)
+            continue;
+        if (::fstatat(info, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(status.st_mode) ||
+            static_cast<double>(now - status.st_mtime) < LinuxFileTree::recordGraceSeconds ||
+            isReserved(folder, name))
+            continue;
+        ::unlinkat(info, name.c_str(), 0);
+    }
+}
+
+// Sweeps the trash unless this process did within the grace period: a record younger than that
+// would be kept anyway.
+void sweepRecordsWhenDue(int info, int files) {
+    const std::string folder = identityOf(info);
+    const std::time_t now = std::time(nullptr);
+    {
+        std::lock_guard lock(sweptMutex);
+        auto& sweeps = lastSweeps();
+        const auto last = sweeps.find(folder);
+        if (last != sweeps.end() &&
+            static_cast<double>(now - last->second) < LinuxFileTree::recordGraceSeconds)
+            return;
+        sweeps[folder] = now;
+    }
+    sweepRecords(info, files);
+}
+
+std::string errorText(int error) {
+    return std::generic_category().message(error);
+}
+
+// The trash of the file system whose top folder is `top` (at `topPath`): `$top/.Trash/$uid` when
+// `$top/.Trash` is a real folder with the sticky bit, else `$top/.Trash-$uid`, each made 0700
+// where missing and used only when it is the user's own folder.
+OwnedDescriptor volumeTrash(int top, const std::filesystem::path& topPath) {
+    const uid_t uid = ::getuid();
+    const std::string own = std::to_string(uid);
+    std::string why;
+    const auto usable = [&](OwnedDescriptor folder, const std::string& name) -> OwnedDescriptor {
+        if (!folder.valid()) {
+            why += name + ": " + errorText(errno) + "; ";
+            return folder;
+        }
+        struct stat status {};
+        if (::fstat(folder.get(), &status) != 0 || status.st_uid != uid) {
+            why += name + ": not the user's own folder; ";
+            return OwnedDescriptor();
+        }
+        return folder;
+    };
+    struct stat shared {};
+    if (::fstatat(top, ".Trash", &shared, AT_SYMLINK_NOFOLLOW) == 0) {
+        if (S_ISLNK(shared.st_mode)) {
+            why += ".Trash: a symbolic link; ";
+        } else if (!S_ISDIR(shared.st_mode) || !(shared.st_mode & S_ISVTX)) {
+            why += ".Trash: not a folder with the sticky bit; ";
+        } else {
+            const OwnedDescriptor folder = SafeWalk::openChild(top, ".Trash");
+            if (!folder.valid()) {
+                why += ".Trash: " + errorText(errno) + "; ";
+            } else {
+                OwnedDescriptor mine = usable(SafeWalk::makeChild(folder.get(), own), ".Trash/" + own);
+                if (mine.valid())
+                    return mine;
+            }
+        }
+    }
+    const std::string name = ".Trash-" + own;
+    OwnedDescriptor mine = usable(SafeWalk::makeChild(top, name), name);
+    if (mine.valid())
+        return mine;
+    why.resize(why.size() - 2);
+    refuse(TrashRefusal::noTrashOnVolume,
+           "no trash folder can be used on the file system at " + topPath.string() + " (" + why + ")");
+}
+
+// The `files/` and `info/` folders of an open trash folder, made where missing.
+void openTrashFolders(int trash, TrashFolders& folders, const std::filesystem::path& shownAs, bool onVolume) {
+    folders.files = SafeWalk::makeChild(trash, "files");
+    folders.info = folders.files.valid() ? SafeWalk::makeChild(trash, "info") : OwnedDescriptor();
+    if (folders.files.valid() && folders.info.valid())
+        return;
+    const int error = errno;
+    if (onVolume)
+        refuse(TrashRefusal::noTrashOnVolume,
+               "no trash folder can be used at " + shownAs.string() + " (" + errorText(error) + ")");
+    fail(error, "open the Trash " + shownAs.string());
 }
 
 } // namespace
@@ -256,25 +424,31 @@ std::optional<std::filesystem::path> LinuxFileTree::resolved(const std::filesyst
 }
 
 std::vector<std::string> LinuxFileTree::listNames(const std::filesystem::path& folder) const {
-    const int fd = openFolder(folder);
-    if (fd < 0)
+    const OwnedDescriptor fd = SafeWalk::openFolder(folder, Reach::item);
+    if (!fd.valid())
         fail(errno, "list " + folder.string());
-    std::vector<std::string> names;
-    if (!forEachChild(fd, [&](const char* name, unsigned char) { names.emplace_back(name); }))
+    const auto names = childrenOf(fd.get());
+    if (!names)
         fail(errno, "list " + folder.string());
-    return names;
+    return *names;
 }
 
 std::int64_t LinuxFileTree::allocatedSize(const std::filesystem::path& path) const {
+    auto steps = SafeWalk::stepsOf(path);
+    if (!steps || steps->empty())
+        return 0;
+    const std::string name = steps->back();
+    steps->pop_back();
+    const OwnedDescriptor parent = SafeWalk::openFolder(SafeWalk::pathOf(*steps), Reach::item);
     struct stat status {};
-    if (::lstat(path.c_str(), &status) != 0)
+    if (!parent.valid() || ::fstatat(parent.get(), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0)
         return 0;
     if (S_ISREG(status.st_mode))
         return allocated(status);
     if (!S_ISDIR(status.st_mode))
         return 0;
-    const int fd = openFolder(path);
-    return fd < 0 ? 0 : sizeBelow(fd);
+    const OwnedDescriptor folder = SafeWalk::openChild(parent.get(), name);
+    return folder.valid() ? sizeBelow(folder.get()) : 0;
 }
 
 std::optional<FileTree::Status> LinuxFileTree::status(const std::filesystem::path& path) const {
@@ -298,7 +472,7 @@ std::optional<FileTree::Status> LinuxFileTree::status(const std::filesystem::pat
 
 bool LinuxFileTree::walk(const std::filesystem::path& root, const WalkOptions& options,
                          const std::function<WalkStep(const WalkItem&)>& visit) const {
-    const int fd = openFolder(root);
+    const int fd = ::open(root.c_str(), folderFlags);
     if (fd < 0)
         return false;
     Walker walker{options, visit, root.string()};
@@ -310,27 +484,75 @@ bool LinuxFileTree::walk(const std::filesystem::path& root, const WalkOptions& o
     return true;
 }
 
+void LinuxFileTree::checkLocation(const std::filesystem::path& path) const {
+    if (SafeWalk::openFolder(path, Reach::location).valid())
+        return;
+    if (errno != ENOTDIR)
+        fail(errno, "reach " + path.string());
+    // Not a folder: its own folder must be reached so, and the item must not be a link.
+    auto steps = SafeWalk::stepsOf(path);
+    if (!steps || steps->empty())
+        fail(ENOTDIR, "reach " + path.string());
+    const std::string name = steps->back();
+    steps->pop_back();
+    const OwnedDescriptor parent = SafeWalk::openFolder(SafeWalk::pathOf(*steps), Reach::location);
+    if (!parent.valid())
+        fail(errno, "reach " + path.string());
+    struct stat status {};
+    if (::fstatat(parent.get(), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0)
+        fail(errno, "reach " + path.string());
+    if (S_ISLNK(status.st_mode))
+        fail(ELOOP, "reach " + path.string());
+}
+
 void LinuxFileTree::moveToTrash(const std::filesystem::path& folder, const std::string& name) {
-    if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos)
+    if (!isPlainName(name))
         fail(EINVAL, "move to the Trash: " + name);
-    OwnedDescriptor from(openFolder(folder));
+    const auto folderSteps = SafeWalk::stepsOf(folder);
+    if (!folderSteps)
+        fail(EINVAL, "move to the Trash: " + folder.string());
+    const std::filesystem::path itemPath = SafeWalk::pathOf(*folderSteps) / name;
+    if (isInsideTrash(itemPath))
+        refuse(TrashRefusal::alreadyInTrash, "move to the Trash: " + itemPath.string());
+    const OwnedDescriptor from = SafeWalk::openFolder(folder, Reach::item);
     if (!from.valid())
         fail(errno, "open " + folder.string());
     struct stat status {};
     if (::fstatat(from.get(), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0)
-        fail(errno, "move to the Trash: " + (folder / name).string());
+        fail(errno, "move to the Trash: " + itemPath.string());
 
-    const std::filesystem::path trash = trashDirectory();
-    makeFolder(trash / "files");
-    makeFolder(trash / "info");
-    OwnedDescriptor files(openFolder(trash / "files"));
-    OwnedDescriptor info(openFolder(trash / "info"));
-    if (!files.valid() || !info.valid())
-        fail(errno, "open the Trash " + trash.string());
+    // The home Trash takes what lies on its own file system; any other file system has its own.
+    const std::filesystem::path home = trashDirectory();
+    std::vector<std::string> belowAnchor;
+    const OwnedDescriptor homeAnchor = SafeWalk::anchorOf(home, belowAnchor);
+    TrashFolders trash;
+    if (homeAnchor.valid() && SafeWalk::mountOf(homeAnchor.get()) == SafeWalk::mountOf(from.get())) {
+        const OwnedDescriptor folderOfTrash = SafeWalk::makeFolder(home);
+        if (!folderOfTrash.valid())
+            fail(errno, "open the Trash " + home.string());
+        openTrashFolders(folderOfTrash.get(), trash, home, false);
+        trash.recordedPath = itemPath.string();
+    } else {
+        const SafeWalk::Top top = SafeWalk::topOf(from.get());
+        if (!top.folder.valid() || top.steps > folderSteps->size())
+            fail(errno ? errno : EIO, "find the top of the file system of " + folder.string());
+        const std::vector<std::string> topSteps(folderSteps->begin(),
+                                                folderSteps->end() - static_cast<std::ptrdiff_t>(top.steps));
+        const std::filesystem::path topPath = SafeWalk::pathOf(topSteps);
+        const OwnedDescriptor volume = volumeTrash(top.folder.get(), topPath);
+        openTrashFolders(volume.get(), trash, topPath, true);
+        // Relative to the top folder, as the trash of a file system keeps it.
+        std::string relative;
+        for (std::size_t i = topSteps.size(); i < folderSteps->size(); ++i)
+            relative += (*folderSteps)[i] + "/";
+        trash.recordedPath = relative + name;
+    }
+    sweepRecordsWhenDue(trash.info.get(), trash.files.get());
 
-    const std::string info_text = trashInfo(folder / name);
-    // The first free name: "name", then "name 2", "name 3", ... The record is claimed first, so
-    // two programs trashing the same name at once never share one.
+    const std::string infoText = trashInfo(trash.recordedPath);
+    const std::string infoFolder = identityOf(trash.info.get());
+    // The first free name: "name", then "name 2", "name 3", ... The record is written first and so
+    // claims the name: two programs trashing the same name at once never share one.
     for (int attempt = 1; attempt < 10000; ++attempt) {
         std::string chosen = name;
         if (attempt > 1) {
@@ -342,43 +564,110 @@ void LinuxFileTree::moveToTrash(const std::filesystem::path& folder, const std::
         const std::string record = chosen + ".trashinfo";
         if (record.size() > NAME_MAX)
             fail(ENAMETOOLONG, "move to the Trash: " + name);
-        const int fd = ::openat(info.get(), record.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        const Reservation held(infoFolder, record);
+        const int fd = ::openat(trash.info.get(), record.c_str(),
+                                O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd < 0) {
             if (errno == EEXIST)
                 continue;
             fail(errno, "write the Trash record of " + name);
         }
-        const bool written = writeAll(fd, info_text);
+        const bool written = writeAll(fd, infoText);
         ::close(fd);
         if (!written) {
             const int error = errno;
-            ::unlinkat(info.get(), record.c_str(), 0);
+            ::unlinkat(trash.info.get(), record.c_str(), 0);
             fail(error, "write the Trash record of " + name);
         }
-        if (::renameat2(from.get(), name.c_str(), files.get(), chosen.c_str(), RENAME_NOREPLACE) == 0)
+        if (::renameat2(from.get(), name.c_str(), trash.files.get(), chosen.c_str(), RENAME_NOREPLACE) == 0)
             return;
         const int error = errno;
-        ::unlinkat(info.get(), record.c_str(), 0);
+        ::unlinkat(trash.info.get(), record.c_str(), 0);
         if (error == EEXIST)
             continue;
-        fail(error, "move " + (folder / name).string() + " to the Trash");
+        fail(error, "move " + itemPath.string() + " to the Trash");
     }
     fail(EEXIST, "move to the Trash: " + name);
 }
 
 void LinuxFileTree::removePermanently(const std::filesystem::path& folder, const std::string& name) {
-    if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos)
+    if (!isPlainName(name))
         fail(EINVAL, "remove " + name);
-    OwnedDescriptor parent(openFolder(folder));
+    const OwnedDescriptor parent = SafeWalk::openFolder(folder, Reach::item);
     if (!parent.valid())
         fail(errno, "open " + folder.string());
-    struct stat status {};
-    if (::fstat(parent.get(), &status) != 0)
-        fail(errno, "open " + folder.string());
     int error = 0;
-    removeBelow(parent.get(), name.c_str(), status.st_dev, error);
+    removeBelow(parent.get(), name, error);
     if (error)
         fail(error, "remove " + (folder / name).string());
+}
+
+int LinuxFileTree::emptyTrash(const std::filesystem::path& trash) {
+    const OwnedDescriptor folder = SafeWalk::openFolder(trash, Reach::location);
+    if (!folder.valid())
+        fail(errno, "open the Trash " + trash.string());
+    int failures = 0;
+    // A part that is not there has nothing to empty; one that cannot be opened counts as a failure.
+    const auto part = [&](const char* name) {
+        OwnedDescriptor opened = SafeWalk::openChild(folder.get(), name);
+        if (!opened.valid() && errno != ENOENT)
+            ++failures;
+        return opened;
+    };
+    const auto removeEach = [&](int from, const std::function<void(const std::string&)>& removed) {
+        const auto names = childrenOf(from);
+        if (!names) {
+            ++failures;
+            return;
+        }
+        for (const std::string& name : *names) {
+            int error = 0;
+            removeBelow(from, name, error);
+            if (error)
+                ++failures;
+            else if (removed)
+                removed(name);
+        }
+    };
+    const OwnedDescriptor files = part("files");
+    const OwnedDescriptor info = part("info");
+    if (files.valid()) {
+        removeEach(files.get(), [&](const std::string& name) {
+            if (info.valid() && ::unlinkat(info.get(), (name + ".trashinfo").c_str(), 0) != 0 &&
+                errno != ENOENT)
+                ++failures;
+        });
+    }
+    if (const OwnedDescriptor expunged = part("expunged"); expunged.valid())
+        removeEach(expunged.get(), {});
+    if (files.valid() && info.valid())
+        sweepRecords(info.get(), files.get());
+    return failures;
+}
+
+bool LinuxFileTree::isInsideTrash(const std::filesystem::path& path) const {
+    const auto steps = SafeWalk::stepsOf(path);
+    if (!steps)
+        return false;
+    const auto trashSteps = SafeWalk::stepsOf(trashDirectory());
+    if (!trashSteps)
+        return false;
+    const std::string home = SafeWalk::pathOf(*trashSteps).string();
+    if (AppRemoval::isInTrash(SafeWalk::pathOf(*steps).string() + "/", {home}))
+        return true;
+    // The home Trash under another name (a linked folder on its way): the same folder.
+    struct stat trash {};
+    if (::stat(home.c_str(), &trash) != 0)
+        return false;
+    std::string prefix;
+    for (const std::string& step : *steps) {
+        prefix += "/" + step;
+        struct stat status {};
+        if (step == "Trash" && ::lstat(prefix.c_str(), &status) == 0 && status.st_dev == trash.st_dev &&
+            status.st_ino == trash.st_ino)
+            return true;
+    }
+    return false;
 }
 
 } // namespace corvella::host

@@ -4,10 +4,17 @@
 
 namespace corvella::host {
 
-// Folder trees through openat/fstatat and the freedesktop Trash of `$XDG_DATA_HOME/Trash` (its
-// `files/` and `info/*.trashinfo`), read from the environment at each call.
+// Folder trees through descriptors (openat2, else openat one step at a time) and the freedesktop
+// Trash: the home Trash of `$XDG_DATA_HOME/Trash` (its `files/` and `info/*.trashinfo`), read from
+// the environment at each call, and a file system's own `$top/.Trash/$uid` or `$top/.Trash-$uid`
+// for what lies on another file system.
 class LinuxFileTree final : public FileTree {
 public:
+    // How old a record whose item is missing must be before it is taken for what a move ended
+    // between its record and its rename left behind, and removed. Every program writes its record
+    // just before it moves its item, so a younger one may belong to a move under way.
+    static constexpr double recordGraceSeconds = 120;
+
     bool exists(const std::filesystem::path& path) const override;
     bool isSymbolicLink(const std::filesystem::path& path) const override;
     std::optional<std::filesystem::path> resolved(const std::filesystem::path& path) const override;
@@ -18,6 +25,9 @@ public:
               const std::function<WalkStep(const WalkItem&)>& visit) const override;
     void moveToTrash(const std::filesystem::path& folder, const std::string& name) override;
     void removePermanently(const std::filesystem::path& folder, const std::string& name) override;
+    void checkLocation(const std::filesystem::path& path) const override;
+    int emptyTrash(const std::filesystem::path& trash) override;
+    bool isInsideTrash(const std::filesystem::path& path) const override;
 
     // The user's Trash folder.
     static std::filesystem::path trashDirectory();

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <stdexcept>
 
@@ -46,6 +47,9 @@ public:
     }
     void moveToTrash(const fs::path&, const std::string&) override { throw std::runtime_error("none"); }
     void removePermanently(const fs::path&, const std::string&) override { throw std::runtime_error("none"); }
+    void checkLocation(const fs::path&) const override { throw std::runtime_error("none"); }
+    int emptyTrash(const fs::path&) override { throw std::runtime_error("none"); }
+    bool isInsideTrash(const fs::path&) const override { return false; }
 };
 
 // A cleanup model over a temporary home folder; its work off the main thread waits until run.
@@ -76,6 +80,8 @@ protected:
             &used,
             [this] {
                 ++fileManagerCalls;
+                if (fileManagerEffect)
+                    fileManagerEffect();
                 return fileManagerAnswer;
             },
             [this](const std::string& path) { revealed.push_back(path); },
@@ -117,6 +123,7 @@ protected:
     std::deque<std::function<void()>> pending;
     int fileManagerCalls = 0;
     bool fileManagerAnswer = true;
+    std::function<void()> fileManagerEffect; // what the file manager does to the Trash when asked
     std::vector<std::string> revealed;
     host::SimulatedAppBundles bundles;
     std::optional<std::string> chosenApplication;

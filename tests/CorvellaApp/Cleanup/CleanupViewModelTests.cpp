@@ -137,6 +137,66 @@ TEST_F(CleanupViewModelTest, AnUnreadableTrashIsLeftToTheFileManager) {
                                       " to the Trash. The file manager emptied the Trash.");
 }
 
+TEST_F(CleanupViewModelTest, TheFileManagerIsBelievedOnlyWhenTheTrashIsEmptyAfterwards) {
+    // No "files" folder: the Trash cannot be listed, and the file manager is asked.
+    fs::create_directories(home() / ".local/share/Trash");
+    auto m = model({trashLocation()});
+    m->loadJunkTargetsIfNeeded();
+    settle();
+    m->measureJunk();
+    settle();
+    ASSERT_FALSE(m->trashIsReadable());
+
+    const struct {
+        const char* label;
+        std::function<void()> effect;
+        bool emptied;
+    } cases[] = {
+        {"it answers success but leaves items", [&] { make(".local/share/Trash/files/left.bin"); }, false},
+        {"it answers success and the Trash is empty",
+         [&] {
+             fs::remove_all(home() / ".local/share/Trash/files");
+             fs::create_directories(home() / ".local/share/Trash/files");
+         },
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        fileManagerAnswer = true;
+        fileManagerEffect = c.effect;
+        m->setJunkSelection({at(".local/share/Trash")});
+        m->cleanSelected();
+        settle();
+        ASSERT_TRUE(m->statusMessage());
+        EXPECT_EQ(*m->statusMessage() == "The file manager emptied the Trash.", c.emptied)
+            << *m->statusMessage();
+        // The next clean asks the file manager again.
+        fs::remove_all(home() / ".local/share/Trash/files");
+        m->measureJunk();
+        settle();
+    }
+}
+
+TEST_F(CleanupViewModelTest, ATrashReachedThroughALinkIsSkippedAndNeverHandedToTheFileManager) {
+    // The file manager would follow the link and empty the folder it leads to.
+    temp.write("elsewhere/files/precious", "precious");
+    fs::create_directories(home() / ".local/share");
+    fs::create_directory_symlink(temp.path() / "elsewhere", home() / ".local/share/Trash");
+    auto m = model({trashLocation()});
+    m->loadJunkTargetsIfNeeded();
+    settle();
+    m->measureJunk();
+    settle();
+    EXPECT_TRUE(m->trashIsReadable());
+    EXPECT_EQ(m->junkSizes().at(at(".local/share/Trash")), 0);
+    m->setJunkSelection({at(".local/share/Trash")});
+    m->cleanSelected();
+    settle();
+    EXPECT_EQ(fileManagerCalls, 0);
+    EXPECT_EQ(m->statusMessage(), "Freed 0 KB. Not fully cleared: Trash.");
+    EXPECT_TRUE(fs::exists(temp.path() / "elsewhere/files/precious"));
+}
+
 TEST_F(CleanupViewModelTest, ReportsWhatTheCleanDid) {
     fs::create_directories(home() / ".local/share/Trash/files");
     fs::create_directories(home() / ".local/share/Trash/info");

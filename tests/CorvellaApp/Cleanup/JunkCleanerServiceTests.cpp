@@ -1,16 +1,22 @@
 #include "CorvellaApp/Cleanup/JunkCleanerService.h"
 
 #include "Host/Linux/LinuxFileTree.h"
+#include "tests/support/MountNamespace.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TemporaryDirectory.h"
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
 #include <fstream>
 #include <mutex>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 namespace corvella {
 namespace {
@@ -73,8 +79,45 @@ protected:
     }
 
     test::TemporaryDirectory temp;
+    test::ScopedEnvironment homeVariable{"HOME", (temp.path() / "home").string()};
     test::ScopedEnvironment dataHome{"XDG_DATA_HOME", (temp.path() / "home/.local/share").string()};
     host::LinuxFileTree files;
+};
+
+// The real folder tree, with a hook run right after a folder was listed: the moment between the
+// look at a location and the work on its items.
+class HookedTree final : public host::FileTree {
+public:
+    explicit HookedTree(host::FileTree& inner) : inner_(inner) {}
+    std::function<void(const fs::path&)> afterListing;
+
+    bool exists(const fs::path& path) const override { return inner_.exists(path); }
+    bool isSymbolicLink(const fs::path& path) const override { return inner_.isSymbolicLink(path); }
+    std::optional<fs::path> resolved(const fs::path& path) const override { return inner_.resolved(path); }
+    std::vector<std::string> listNames(const fs::path& folder) const override {
+        auto names = inner_.listNames(folder);
+        if (afterListing)
+            afterListing(folder);
+        return names;
+    }
+    std::int64_t allocatedSize(const fs::path& path) const override { return inner_.allocatedSize(path); }
+    std::optional<Status> status(const fs::path& path) const override { return inner_.status(path); }
+    bool walk(const fs::path& root, const WalkOptions& options,
+              const std::function<WalkStep(const WalkItem&)>& visit) const override {
+        return inner_.walk(root, options, visit);
+    }
+    void moveToTrash(const fs::path& folder, const std::string& name) override {
+        inner_.moveToTrash(folder, name);
+    }
+    void removePermanently(const fs::path& folder, const std::string& name) override {
+        inner_.removePermanently(folder, name);
+    }
+    void checkLocation(const fs::path& path) const override { inner_.checkLocation(path); }
+    int emptyTrash(const fs::path& trash) override { return inner_.emptyTrash(trash); }
+    bool isInsideTrash(const fs::path& path) const override { return inner_.isInsideTrash(path); }
+
+private:
+    host::FileTree& inner_;
 };
 
 TEST_F(JunkCleanerServiceTest, ListsTheBuiltInLocationsThatExistOnceAndOverridesUnchanged) {
@@ -112,7 +155,7 @@ TEST_F(JunkCleanerServiceTest, MovesTheContentsToTheTrashAndKeepsTheFolder) {
     make("cache/sub/file");
     auto cleaner = service(std::vector<JunkTarget>{target("Cache", "cache")});
     const auto result = cleaner->clean({(home() / "cache").string()}, {{(home() / "cache").string(), 1234}});
-    EXPECT_EQ(result, (JunkCleanerService::CleanResult{1234, {}}));
+    EXPECT_EQ(result, (JunkCleanerService::CleanResult{1234, {}, {}}));
     EXPECT_TRUE(fs::is_directory(home() / "cache"));
     EXPECT_TRUE(fs::is_empty(home() / "cache"));
     EXPECT_EQ(sortedNames(trash() / "files"), (std::vector<std::string>{".hidden", "sub"}));
@@ -129,7 +172,7 @@ TEST_F(JunkCleanerServiceTest, EmptiesOnlyTheRealTrashForGoodAndCleansItFirst) {
     auto cleaner = service(std::vector<JunkTarget>{trashTarget(), target("Logs", "logs"), fake});
     const auto result = cleaner->clean({trashTarget().path, (home() / "logs").string(), fake.path},
                                        {{trashTarget().path, 100}, {(home() / "logs").string(), 7}});
-    EXPECT_EQ(result, (JunkCleanerService::CleanResult{107, {}}));
+    EXPECT_EQ(result, (JunkCleanerService::CleanResult{107, {}, {}}));
     // The Trash keeps its three folders; what the same clean moved in after emptying stays there.
     EXPECT_EQ(sortedNames(trash()), (std::vector<std::string>{"expunged", "files", "info"}));
     EXPECT_EQ(sortedNames(trash() / "files"), (std::vector<std::string>{"keep", "today.log"}));
@@ -145,7 +188,10 @@ TEST_F(JunkCleanerServiceTest, ATrashReachedThroughALinkIsNeitherEmptiedNorMoved
     fs::create_directory_symlink(home() / "elsewhere", home() / ".local/share");
     auto cleaner = service(std::vector<JunkTarget>{trashTarget()});
     const auto result = cleaner->clean({trashTarget().path}, {{trashTarget().path, 50}});
-    EXPECT_EQ(result, (JunkCleanerService::CleanResult{0, {"Trash"}}));
+    EXPECT_EQ(
+        result,
+        (JunkCleanerService::CleanResult{
+            0, {"Trash"}, {{"Trash", std::make_error_code(std::errc::too_many_symbolic_link_levels)}}}));
     EXPECT_TRUE(fs::exists(home() / "elsewhere/Trash/files/precious"));
 }
 
@@ -153,8 +199,10 @@ TEST_F(JunkCleanerServiceTest, ALinkedLocationIsSkippedAndItsTargetUntouched) {
     make("real/keep");
     fs::create_directory_symlink(home() / "real", home() / "linked");
     auto cleaner = service(std::vector<JunkTarget>{target("Linked", "linked")});
-    EXPECT_EQ(cleaner->clean({(home() / "linked").string()}, {}),
-              (JunkCleanerService::CleanResult{0, {"Linked"}}));
+    EXPECT_EQ(
+        cleaner->clean({(home() / "linked").string()}, {}),
+        (JunkCleanerService::CleanResult{
+            0, {"Linked"}, {{"Linked", std::make_error_code(std::errc::too_many_symbolic_link_levels)}}}));
     EXPECT_TRUE(fs::exists(home() / "real/keep"));
     EXPECT_FALSE(fs::exists(trash()));
 }
@@ -183,7 +231,7 @@ TEST_F(JunkCleanerServiceTest, AChildThatRefusesLeavesAPartialClean) {
         make("cache/a", 8192);
         auto cleaner = service(std::vector<JunkTarget>{target("Cache", "cache")}, discard);
         EXPECT_EQ(cleaner->clean({path}, {{path, c.known}}),
-                  (JunkCleanerService::CleanResult{c.freed, {"Cache"}}));
+                  (JunkCleanerService::CleanResult{c.freed, {"Cache"}, {}}));
         EXPECT_EQ(sortedNames(home() / "cache"), (std::vector<std::string>{"stuck"}));
     }
 }
@@ -195,7 +243,7 @@ TEST_F(JunkCleanerServiceTest, NestedAndUnknownPathsAreNotCleanedByThemselves) {
     const std::string caches = (home() / ".cache").string();
     const std::string yarn = caches + "/yarn";
     EXPECT_EQ(cleaner->clean({caches, yarn}, {{caches, 40}, {yarn, 30}}),
-              (JunkCleanerService::CleanResult{40, {}}));
+              (JunkCleanerService::CleanResult{40, {}, {}}));
     EXPECT_EQ(cleaner->clean({home().string(), "/"}, {{home().string(), 99}}),
               (JunkCleanerService::CleanResult{}));
     EXPECT_TRUE(fs::exists(home() / ".local/share/Trash"));
@@ -205,7 +253,7 @@ TEST_F(JunkCleanerServiceTest, NestedAndUnknownPathsAreNotCleanedByThemselves) {
 TEST_F(JunkCleanerServiceTest, AMissingLocationIsSkippedAndAnUnreadableTrashIsReported) {
     auto cleaner = service(std::vector<JunkTarget>{target("Gone", "gone")});
     EXPECT_EQ(cleaner->clean({(home() / "gone").string()}, {{(home() / "gone").string(), 5}}),
-              (JunkCleanerService::CleanResult{0, {"Gone"}}));
+              (JunkCleanerService::CleanResult{0, {"Gone"}, {}}));
     EXPECT_FALSE(cleaner->trashIsReadable());
 }
 
@@ -234,6 +282,166 @@ TEST_F(JunkCleanerServiceTest, ASymlinkFarmPointingOutOfEveryLocationLeavesTheOu
     EXPECT_TRUE(result.skipped.empty()) << result.skipped.front();
     EXPECT_EQ(snapshot(outside), before);
     EXPECT_EQ(cleaner->directorySize((trash() / "files").string()), 0) << "links only";
+}
+
+TEST_F(JunkCleanerServiceTest, ALocationBehindALinkedFolderIsSkippedAndWhatTheLinkReachesKept) {
+    const fs::path outside = temp.path() / "elsewhere";
+    temp.write("elsewhere/npm/_cacache/index-v5/aa", "precious");
+    temp.write("elsewhere/cache/yarn/pkg", "precious too");
+    temp.write("elsewhere/pnpm/store/v3/file", "precious three");
+    fs::create_directories(home() / ".local/share");
+    fs::create_directory_symlink(outside / "npm", home() / ".npm");
+    fs::create_directory_symlink(outside / "cache", home() / ".cache");
+    fs::create_directory_symlink(outside / "pnpm", home() / ".local/share/pnpm");
+    const auto before = snapshot(outside);
+    auto cleaner = service();
+    std::set<std::string> names;
+    std::set<std::string> paths;
+    std::map<std::string, std::int64_t> known;
+    for (const JunkTarget& t : cleaner->targets()) {
+        names.insert(t.name);
+        paths.insert(t.path);
+        known[t.path] = 100;
+        EXPECT_EQ(cleaner->directorySize(t.path), 0) << t.name << ": nothing of it would be freed";
+    }
+    ASSERT_EQ(names, (std::set<std::string>{"App caches", "npm cache", "pnpm store", "Yarn cache"}));
+
+    const auto result = cleaner->clean(paths, known);
+    EXPECT_EQ(result.freedBytes, 0);
+    EXPECT_EQ(std::set<std::string>(result.skipped.begin(), result.skipped.end()),
+              (std::set<std::string>{"App caches", "npm cache", "pnpm store"}));
+    const std::error_code loop = std::make_error_code(std::errc::too_many_symbolic_link_levels);
+    EXPECT_EQ(result.refusedWays, (std::map<std::string, std::error_code>{
+                                      {"App caches", loop}, {"npm cache", loop}, {"pnpm store", loop}}));
+
+    EXPECT_EQ(snapshot(outside), before);
+    EXPECT_FALSE(fs::exists(trash() / "files"));
+}
+
+TEST_F(JunkCleanerServiceTest, AFolderSwappedForALinkDuringTheCleanChangesNothingOutside) {
+    const struct {
+        const char* label;
+        const char* swapped; // below the home folder, turned into a link once the location is listed
+    } cases[] = {
+        {"the location's parent", ".cache"},
+        {"the location itself", ".cache/yarn"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        fs::remove_all(home());
+        fs::remove_all(temp.path() / "outside");
+        for (const char* name : {"a", "b", "c"}) {
+            make(fs::path(".cache/yarn") / name);
+            temp.write((fs::path("outside/yarn") / name).string(), "precious");
+            temp.write((fs::path("outside") / name).string(), "precious");
+        }
+        const fs::path outside =
+            temp.path() / (c.swapped == std::string(".cache") ? "outside" : "outside/yarn");
+        const auto before = snapshot(temp.path() / "outside");
+        HookedTree tree(files);
+        const std::string location = (home() / ".cache/yarn").string();
+        bool swapped = false;
+        tree.afterListing = [&](const fs::path& folder) {
+            if (folder != location || swapped)
+                return;
+            swapped = true;
+            fs::rename(home() / c.swapped, home() / (std::string(c.swapped) + ".real"));
+            fs::create_directory_symlink(outside, home() / c.swapped);
+        };
+        JunkCleanerService cleaner(tree, folders(),
+                                   std::vector<JunkTarget>{target("Yarn cache", ".cache/yarn")});
+        const auto result = cleaner.clean({location}, {{location, 30}});
+        EXPECT_EQ(result.skipped, (std::vector<std::string>{"Yarn cache"}));
+        EXPECT_EQ(snapshot(temp.path() / "outside"), before);
+    }
+}
+
+TEST_F(JunkCleanerServiceTest, TheTrashSwappedForALinkWhileItIsEmptiedLosesNothingOutside) {
+    // The outside folder looks like a Trash, so that any path resolved through the link meets
+    // files of the same names.
+    constexpr int count = 3000;
+    const fs::path outside = temp.path() / "outside";
+    const auto touchAll = [](const fs::path& folder, const std::string& suffix) {
+        fs::create_directories(folder);
+        for (int i = 0; i < count; ++i)
+            ::close(::open((folder / ("f" + std::to_string(i) + suffix)).c_str(),
+                           O_CREAT | O_WRONLY | O_CLOEXEC, 0644));
+    };
+    touchAll(outside / "files", "");
+    touchAll(outside / "info", ".trashinfo");
+    const auto fill = [&] { touchAll(trash() / "files", ""); };
+    const auto left = [&] {
+        return std::distance(fs::directory_iterator(trash() / "files"), fs::directory_iterator());
+    };
+    auto cleaner = service(std::vector<JunkTarget>{trashTarget()});
+    const std::string path = trashTarget().path;
+    for (int run = 0; run < 3; ++run) {
+        SCOPED_TRACE(run);
+        fill();
+        // Until a clean has got under way (one that met the link at its start is only skipped).
+        for (int attempt = 0; attempt < 200 && left() == count; ++attempt) {
+            std::atomic<bool> stop{false};
+            std::jthread flipper([&] {
+                const fs::path aside = home() / ".local/share/Trash.real";
+                while (!stop) {
+                    std::error_code ignored;
+                    fs::rename(trash(), aside, ignored);
+                    fs::create_directory_symlink(outside, trash(), ignored);
+                    fs::remove(trash(), ignored);
+                    fs::rename(aside, trash(), ignored);
+                }
+            });
+            cleaner->clean({path}, {{path, 1}});
+            stop = true;
+        }
+        EXPECT_LT(left(), count) << "no clean got under way";
+        ASSERT_EQ(std::distance(fs::directory_iterator(outside / "files"), fs::directory_iterator()), count);
+        ASSERT_EQ(std::distance(fs::directory_iterator(outside / "info"), fs::directory_iterator()), count);
+        fs::remove_all(trash());
+    }
+}
+
+TEST_F(JunkCleanerServiceTest, ABindMountInsideTheTrashSurvivesEmptying) {
+    const auto run = test::runInOwnMountNamespace([&] {
+        const fs::path precious = temp.path() / "x/dir";
+        temp.write("x/dir/keep", "precious");
+        temp.write("x/dir/sub/deeper", "precious too");
+        fillTrash();
+        test::bindMount(precious, trash() / "files/m");
+        const auto before = snapshot(precious);
+        auto cleaner = service(std::vector<JunkTarget>{trashTarget()});
+        const auto result = cleaner->clean({trashTarget().path}, {{trashTarget().path, 100}});
+        EXPECT_EQ(result.skipped, (std::vector<std::string>{"Trash"}));
+        EXPECT_EQ(snapshot(precious), before);
+        EXPECT_EQ(sortedNames(trash() / "files"), (std::vector<std::string>{"m"}));
+    });
+    if (run == test::NamespaceRun::unavailable)
+        GTEST_SKIP() << "no mount namespace of the test's own";
+    EXPECT_EQ(run, test::NamespaceRun::passed);
+}
+
+TEST_F(JunkCleanerServiceTest, ALocationOnAFileSystemMountedOnTheWayIsSkipped) {
+    const auto run = test::runInOwnMountNamespace([&] {
+        test::mountTmpfs(home() / ".gradle");
+        make(".gradle/caches/modules/x", 4096);
+        make(".npm/_cacache/y", 4096);
+        auto cleaner = service();
+        ASSERT_EQ(cleaner->targets().size(), 2u);
+        const std::string gradle = (home() / ".gradle/caches").string();
+        const std::string npm = (home() / ".npm/_cacache").string();
+        EXPECT_EQ(cleaner->directorySize(gradle), 0);
+        const auto result = cleaner->clean({gradle, npm}, {{gradle, 10}, {npm, 20}});
+        EXPECT_EQ(result.freedBytes, 20);
+        EXPECT_EQ(result.skipped, (std::vector<std::string>{"Gradle cache"}));
+        EXPECT_EQ(result.refusedWays,
+                  (std::map<std::string, std::error_code>{
+                      {"Gradle cache", std::make_error_code(std::errc::cross_device_link)}}));
+        EXPECT_TRUE(fs::exists(home() / ".gradle/caches/modules/x"));
+        EXPECT_EQ(sortedNames(trash() / "files"), (std::vector<std::string>{"y"}));
+    });
+    if (run == test::NamespaceRun::unavailable)
+        GTEST_SKIP() << "no mount namespace of the test's own";
+    EXPECT_EQ(run, test::NamespaceRun::passed);
 }
 
 } // namespace

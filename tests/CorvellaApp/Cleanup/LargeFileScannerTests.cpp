@@ -1,7 +1,9 @@
 #include "CorvellaApp/Cleanup/LargeFileScanner.h"
 
+#include "CorvellaApp/UI/AppLocale.h"
 #include "Host/Linux/LinuxFileTree.h"
 #include "tests/support/ScopedEnvironment.h"
+#include "tests/support/SimulatedHostFixture.h"
 #include "tests/support/TemporaryDirectory.h"
 
 #include <gtest/gtest.h>
@@ -40,6 +42,9 @@ public:
     }
     void moveToTrash(const fs::path&, const std::string&) override { throw std::runtime_error("none"); }
     void removePermanently(const fs::path&, const std::string&) override { throw std::runtime_error("none"); }
+    void checkLocation(const fs::path&) const override { throw std::runtime_error("none"); }
+    int emptyTrash(const fs::path&) override { throw std::runtime_error("none"); }
+    bool isInsideTrash(const fs::path&) const override { return false; }
 };
 
 class LargeFileScannerTest : public ::testing::Test {
@@ -166,6 +171,28 @@ TEST_F(LargeFileScannerTest, TrashesOnlyUnchangedFindsOutsidePackages) {
     EXPECT_TRUE(fs::exists(temp.path() / "data/Trash/files/Found.app/Contents/x"));
 }
 
+TEST_F(LargeFileScannerTest, AFindInsideATrashStaysAndTheReportSaysWhy) {
+    make("keep/ok.bin", 9000);
+    temp.write("data/Trash/files/old.iso", std::string(9000, 'x'));
+    const auto found = [&](const fs::path& path) {
+        const auto status = files.status(path);
+        EXPECT_TRUE(status.has_value()) << path;
+        return LargeFileEntry{path.string(), status->allocatedBytes, Date{status->modified}, status->inode};
+    };
+    const auto result = LargeFileScanner(files).moveToTrash(
+        {found(temp.path() / "data/Trash/files/old.iso"), found(root() / "keep/ok.bin")});
+    EXPECT_EQ(result.failedNames, std::vector<std::string>{"old.iso (already in a trash folder)"});
+    EXPECT_EQ(result.trashedPaths, std::set<std::string>{at("keep/ok.bin")});
+    EXPECT_TRUE(fs::exists(temp.path() / "data/Trash/files/old.iso"));
+    EXPECT_FALSE(fs::exists(temp.path() / "data/Trash/files/old 2.iso"));
+
+    test::simulatedHost().userDefaults.set(AppLocale::preferenceKey, std::string("vi"));
+    EXPECT_EQ(
+        LargeFileScanner(files).moveToTrash({found(temp.path() / "data/Trash/files/old.iso")}).failedNames,
+        std::vector<std::string>{"old.iso (đã nằm trong một thư mục thùng rác)"});
+    test::simulatedHost().userDefaults.set(AppLocale::preferenceKey, std::string("en"));
+}
+
 TEST_F(LargeFileScannerTest, PackagesAreFoldersWithAPackageExtension) {
     make("Downloads/Tool.APP/Contents/Resources/icon", 1);
     make("Downloads/notes.app", 1); // a file, not a package
@@ -249,6 +276,9 @@ public:
     }
     void moveToTrash(const fs::path&, const std::string&) override { throw std::runtime_error("none"); }
     void removePermanently(const fs::path&, const std::string&) override { throw std::runtime_error("none"); }
+    void checkLocation(const fs::path&) const override { throw std::runtime_error("none"); }
+    int emptyTrash(const fs::path&) override { throw std::runtime_error("none"); }
+    bool isInsideTrash(const fs::path&) const override { return false; }
 
 private:
     const Item* find(const std::string& path) const {

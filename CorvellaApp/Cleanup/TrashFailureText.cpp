@@ -1,0 +1,37 @@
+#include "CorvellaApp/Cleanup/TrashFailureText.h"
+
+#include "CorvellaApp/UI/AppLocale.h"
+#include "Host/FileTree.h"
+
+#include <QCoreApplication>
+
+#include <system_error>
+
+namespace corvella::TrashFailureText {
+
+namespace {
+
+constexpr const char* context = "corvella::TrashFailureText";
+
+const char* reasonOf(const std::error_code& code) {
+    if (code == host::TrashRefusal::alreadyInTrash)
+        return QT_TRANSLATE_NOOP("corvella::TrashFailureText", "%1 (already in a trash folder)");
+    if (code == host::TrashRefusal::noTrashOnVolume)
+        return QT_TRANSLATE_NOOP("corvella::TrashFailureText",
+                                 "%1 (no trash folder can be made on its drive)");
+    if (code == std::errc::too_many_symbolic_link_levels)
+        return QT_TRANSLATE_NOOP("corvella::TrashFailureText", "%1 (reached through a link)");
+    return nullptr;
+}
+
+} // namespace
+
+std::string named(const std::string& name, const std::exception& failure) {
+    const auto* system = dynamic_cast<const std::system_error*>(&failure);
+    const char* reason = system ? reasonOf(system->code()) : nullptr;
+    if (!reason)
+        return name;
+    return AppLocale::text(context, reason).arg(QString::fromStdString(name)).toStdString();
+}
+
+} // namespace corvella::TrashFailureText
