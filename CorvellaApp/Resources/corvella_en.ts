@@ -833,6 +833,14 @@
         <source>%1 is part of the system or is Corvella itself, so it isn&apos;t removed here.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>%1 isn&apos;t an application bundle. Only application bundles can be uninstalled here.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Files left by an app that could not be moved were kept.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>corvella::CleanupWidgets</name>

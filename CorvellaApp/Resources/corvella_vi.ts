@@ -832,6 +832,14 @@
         <source>%1 is part of the system or is Corvella itself, so it isn&apos;t removed here.</source>
         <translation>%1 là một phần của hệ thống hoặc chính là Corvella, nên không được gỡ ở đây.</translation>
     </message>
+    <message>
+        <source>%1 isn&apos;t an application bundle. Only application bundles can be uninstalled here.</source>
+        <translation>%1 không phải là gói ứng dụng. Tại đây chỉ có thể gỡ cài đặt các gói ứng dụng.</translation>
+    </message>
+    <message>
+        <source>Files left by an app that could not be moved were kept.</source>
+        <translation>Các tệp của ứng dụng không di chuyển được vẫn được giữ lại.</translation>
+    </message>
 </context>
 <context>
     <name>corvella::CleanupWidgets</name>
