@@ -82,7 +82,8 @@ CleanupViewModel& CleanupViewModel::shared() {
                                                                 host::LinuxFileTree::trashDirectory().string()});
         Services services{
             std::make_shared<JunkCleanerService>(files, std::move(folders)),
-            std::make_shared<LargeFileScanner>(files),
+            std::make_shared<LargeFileScanner>(
+                files, std::vector<std::string>{host::LinuxFileTree::trashDirectory().string()}),
             std::make_shared<DeveloperToolsCleaner>(commands),
             &files,
             [fileManagerTrash] { return fileManagerTrash->empty(); },

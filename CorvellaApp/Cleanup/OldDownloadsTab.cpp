@@ -160,7 +160,8 @@ void OldDownloadsTab::refreshList() {
                                                       QLocale::ShortFormat)));
             item->setText(2, bytesText(entry.sizeBytes));
             item->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
-            item->setData(0, Qt::UserRole, QString::fromStdString(entry.path));
+            // The path's own bytes, whatever its name's encoding.
+            item->setData(0, Qt::UserRole, QByteArray::fromStdString(entry.path));
             item->setSelected(model_.downloadSelection().contains(entry.path));
         }
     }
@@ -170,7 +171,7 @@ void OldDownloadsTab::refreshList() {
 void OldDownloadsTab::pushSelection() {
     CleanupViewModel::PathSet selection;
     for (QTreeWidgetItem* item : list_->selectedItems())
-        selection.insert(item->data(0, Qt::UserRole).toString().toStdString());
+        selection.insert(item->data(0, Qt::UserRole).toByteArray().toStdString());
     model_.setDownloadSelection(std::move(selection));
 }
 

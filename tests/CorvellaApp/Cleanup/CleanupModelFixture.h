@@ -105,7 +105,7 @@ protected:
         JunkTarget::Folders folders{home().string(), at(".cache"), at(".local/share")};
         CleanupViewModel::Services services{
             std::make_shared<JunkCleanerService>(used, folders, std::move(targets)),
-            std::make_shared<LargeFileScanner>(used),
+            std::make_shared<LargeFileScanner>(used, std::vector<std::string>{at(".local/share/Trash")}),
             std::make_shared<DeveloperToolsCleaner>(commands),
             &used,
             [this] {

@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTabBar>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -193,6 +194,41 @@ TEST_F(CleanupViewTest, TheLargeFilesTabScansWithTheChosenThresholdAndAsksBefore
     answer(tab, "confirmCancel");
     EXPECT_TRUE(pending.empty()) << "cancelled: nothing asked of the scanner";
     EXPECT_EQ(m->scanResults().size(), 3u);
+}
+
+TEST_F(CleanupViewTest, AFileWhoseNameIsNotUtf8IsShownSelectedAndMovedByItsBytes) {
+    fs::create_directories(home() / ".local/share/Trash/files");
+    // Latin-1 bytes, as an old archive or another system may leave them.
+    const std::string name = "caf\xe9 \xff.bin";
+    const fs::path file = make("Downloads/" + name, 1200000);
+    make("Downloads/caf\xef\xbf\xbd \xef\xbf\xbd.bin", 1200000); // the name as it is shown, in UTF-8
+    auto m = model({});
+    m->loadScanRoots();
+    LargeFilesTab tab(*m, home().string());
+    tab.show();
+    m->setMinimumMB(1);
+    m->startScan();
+    settle();
+    ASSERT_EQ(m->scanResults().size(), 2u);
+
+    auto* list = child<QTreeWidget>(tab, "largeFilesList");
+    QTreeWidgetItem* row = nullptr;
+    for (int i = 0; i < list->topLevelItemCount(); ++i) {
+        if (list->topLevelItem(i)->data(0, Qt::UserRole).toByteArray().toStdString() == file.string())
+            row = list->topLevelItem(i);
+    }
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->text(0), QString::fromUtf8("caf\uFFFD \uFFFD.bin")) << "shown with replacement characters";
+    row->setSelected(true);
+    EXPECT_EQ(m->fileSelection(), test::PathSet{file.string()});
+
+    child<QPushButton>(tab, "trashFiles")->click();
+    answer(tab, "confirmAction");
+    settle();
+    EXPECT_FALSE(fs::exists(file));
+    EXPECT_TRUE(fs::exists(home() / ".local/share/Trash/files" / name));
+    EXPECT_TRUE(fs::exists(home() / "Downloads/caf\xef\xbf\xbd \xef\xbf\xbd.bin")) << "the look-alike stays";
+    ASSERT_EQ(m->scanResults().size(), 1u);
 }
 
 TEST_F(CleanupViewTest, ChangingTheAgeSearchesAgainOnlyAfterAFirstSearch) {
