@@ -214,9 +214,8 @@ void LargeFilesTab::refreshState() {
         QString::fromStdString(model_.currentFolder()), Qt::ElideMiddle, std::max(200, width() - 80)));
     if (model_.scanErrorMessage()) {
         failure_->setText(QString::fromStdString(*model_.scanErrorMessage()) + QLatin1Char(' ') +
-                          tr("The desktop may ask for permission the first time an app reads Desktop, Documents "
-                             "or Downloads — grant it in the system settings › Privacy & Security › Files and "
-                             "Folders."));
+                          tr("Check that the folder still exists and that your user may read it: a folder of "
+                             "another user, or one without read permission, cannot be searched."));
     }
     summary_->setText(tr("%n file(s) · %1", nullptr, static_cast<int>(model_.scanResults().size()))
                           .arg(bytesText(model_.matchedBytes())));

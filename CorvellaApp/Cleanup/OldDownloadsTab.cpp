@@ -135,8 +135,10 @@ void OldDownloadsTab::refresh() {
     spinner_->setVisible(model_.isScanningDownloads());
     area_->setCurrentIndex(static_cast<int>(CleanupViewRules::downloadsState(model_)));
     if (model_.downloadsError()) {
-        failure_->setText(tr("%1 Allow Corvella in the system settings › Privacy & Security › Files and Folders.")
-                              .arg(QString::fromStdString(*model_.downloadsError())));
+        failure_->setText(
+            tr("%1 Check that the Downloads folder exists and that your user may read it: a folder "
+               "of another user, or one without read permission, cannot be listed.")
+                .arg(QString::fromStdString(*model_.downloadsError())));
     }
     const auto& entries = model_.oldDownloads();
     const std::int64_t total = std::accumulate(entries.begin(), entries.end(), std::int64_t{0},

@@ -119,10 +119,13 @@ TEST_F(CleanupViewModelTest, AnUnreadableTrashIsLeftToTheFileManager) {
         m->setJunkSelection({at(".local/share/Trash")});
         m->cleanSelected();
         settle();
-        EXPECT_EQ(m->statusMessage(),
-                  answer ? "The file manager emptied the Trash."
-                         : "The file manager didn't empty the Trash. Allow Corvella to control the file manager in "
-                           "the system settings › Privacy & Security › Automation.");
+        EXPECT_EQ(
+            m->statusMessage(),
+            answer
+                ? "The file manager emptied the Trash."
+                : "The file manager didn't empty the Trash. Corvella can't read the Trash folder: check "
+                  "that it belongs to your user and that you may open it, or empty the Trash from the file "
+                  "manager.");
         EXPECT_TRUE(m->junkSelection().empty());
         EXPECT_TRUE(fs::exists(home() / ".cache/a.bin")) << "the cleaner was not asked";
     }
