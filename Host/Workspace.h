@@ -97,6 +97,10 @@ public:
     // where the file manager can do that, otherwise by opening the folder that holds it. False
     // when nothing could be shown. May block for a few seconds while the file manager starts.
     virtual bool revealInFileManager(const std::string& path) = 0;
+    // Opens the folder at the absolute `path` in the desktop's file manager, showing what it
+    // holds. False when nothing could be shown. May block for a few seconds while the file manager
+    // starts.
+    virtual bool openFolder(const std::string& path) = 0;
 };
 
 } // namespace corvella::host

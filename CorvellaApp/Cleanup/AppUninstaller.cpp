@@ -196,15 +196,31 @@ std::vector<AppUninstaller::OrphanGroup> AppUninstaller::orphans(const std::stri
 
 AppUninstaller::TrashResult AppUninstaller::moveToTrash(const std::vector<Item>& items) const {
     TrashResult result;
-    for (const auto& item : items) {
+    const auto move = [&](const Item& item) {
         const std::filesystem::path path(item.path);
         try {
             files_.moveToTrash(path.parent_path(), path.filename().string());
             result.movedBytes += item.bytes;
+            return true;
         } catch (const std::exception& failure) {
             result.failedPaths.push_back(
                 TrashFailureText::named(CleanupText::tildePath(item.path, home_), failure));
+            return false;
         }
+    };
+    // An application that stays installed still uses what it keeps in the Library.
+    bool bundleStays = false;
+    for (const auto& item : items) {
+        if (item.isAppBundle && !move(item))
+            bundleStays = true;
+    }
+    for (const auto& item : items) {
+        if (item.isAppBundle)
+            continue;
+        if (bundleStays)
+            result.keptPaths.push_back(CleanupText::tildePath(item.path, home_));
+        else
+            move(item);
     }
     return result;
 }

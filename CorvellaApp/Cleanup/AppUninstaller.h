@@ -51,6 +51,9 @@ public:
     struct TrashResult {
         std::int64_t movedBytes = 0;
         std::vector<std::string> failedPaths; // home folder shown as "~"
+        // What the application left, kept because its bundle could not be moved (home folder
+        // shown as "~").
+        std::vector<std::string> keptPaths;
         bool operator==(const TrashResult&) const = default;
     };
 
@@ -77,6 +80,9 @@ public:
     std::vector<Item> leftovers(const std::string& bundleID, const std::string& name, const std::string& library) const;
     // Largest first.
     std::vector<OrphanGroup> orphans(const std::string& library) const;
+    // Moves one application's items to the Trash: its bundle first, then what it left, in the
+    // given order. When the bundle cannot be moved, the application stays installed and what it
+    // left stays with it (`keptPaths`). A failure of one leftover does not stop the others.
     TrashResult moveToTrash(const std::vector<Item>& items) const;
 
     // The copies of `bundleID` other than `exceptPath` that still count as installed. While one

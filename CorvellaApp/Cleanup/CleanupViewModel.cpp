@@ -27,9 +27,11 @@ const char* const movedText = QT_TRANSLATE_NOOP("corvella::CleanupViewModel", "M
 const char* const notClearedText = QT_TRANSLATE_NOOP("corvella::CleanupViewModel", "Not fully cleared: %1.");
 const char* const fileManagerEmptiedText =
     QT_TRANSLATE_NOOP("corvella::CleanupViewModel", "The file manager emptied the Trash.");
-const char* const fileManagerRefusedText = QT_TRANSLATE_NOOP(
-    "corvella::CleanupViewModel", "The file manager didn't empty the Trash. Allow Corvella to control the file "
-                                  "manager in the system settings › Privacy & Security › Automation.");
+const char* const fileManagerRefusedText =
+    QT_TRANSLATE_NOOP("corvella::CleanupViewModel",
+                      "The file manager didn't empty the Trash. Corvella can't read the Trash folder: "
+                      "check that it belongs to your user and that you may open it, or empty the Trash "
+                      "from the file manager.");
 const char* const movedFailedText =
     QT_TRANSLATE_NOOP("corvella::CleanupViewModel", "Moved %1 to the Trash. Could not move: %2");
 
@@ -82,7 +84,8 @@ CleanupViewModel& CleanupViewModel::shared() {
                                                                 host::LinuxFileTree::trashDirectory().string()});
         Services services{
             std::make_shared<JunkCleanerService>(files, std::move(folders)),
-            std::make_shared<LargeFileScanner>(files),
+            std::make_shared<LargeFileScanner>(
+                files, std::vector<std::string>{host::LinuxFileTree::trashDirectory().string()}),
             std::make_shared<DeveloperToolsCleaner>(commands),
             &files,
             [fileManagerTrash] { return fileManagerTrash->empty(); },

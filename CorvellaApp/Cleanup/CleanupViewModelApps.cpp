@@ -15,6 +15,8 @@ constexpr const char* context = "corvella::CleanupViewModel";
 const char* const movedText = QT_TRANSLATE_NOOP("corvella::CleanupViewModel", "Moved %1 to the Trash.");
 const char* const skippedText = QT_TRANSLATE_NOOP("corvella::CleanupViewModel", "Skipped because open: %1.");
 const char* const failedText = QT_TRANSLATE_NOOP("corvella::CleanupViewModel", "Could not move: %1");
+const char* const keptText = QT_TRANSLATE_NOOP("corvella::CleanupViewModel",
+                                               "Files left by an app that could not be moved were kept.");
 
 QString text(const char* english) {
     return AppLocale::text(context, english);
@@ -218,6 +220,7 @@ void CleanupViewModel::uninstallSelectedApps(std::function<void()> done) {
         std::int64_t movedBytes = 0;
         std::vector<std::string> skipped;
         std::vector<std::string> failed;
+        bool keptLeftovers = false;
     };
     runOffMain(
         [uninstaller = services_.uninstaller, bundles = services_.bundles, chosen] {
@@ -238,6 +241,7 @@ void CleanupViewModel::uninstallSelectedApps(std::function<void()> done) {
                 const auto result = uninstaller->moveToTrash(items);
                 outcome.movedBytes += result.movedBytes;
                 outcome.failed.insert(outcome.failed.end(), result.failedPaths.begin(), result.failedPaths.end());
+                outcome.keptLeftovers = outcome.keptLeftovers || !result.keptPaths.empty();
             }
             return outcome;
         },
@@ -247,6 +251,8 @@ void CleanupViewModel::uninstallSelectedApps(std::function<void()> done) {
                 report += QLatin1Char(' ') + text(skippedText).arg(joined(outcome.skipped, outcome.skipped.size()));
             if (!outcome.failed.empty())
                 report += QLatin1Char(' ') + text(failedText).arg(joined(outcome.failed, 3));
+            if (outcome.keptLeftovers)
+                report += QLatin1Char(' ') + text(keptText);
             setStatusMessage(report.toStdString());
             setAppSelection({});
             setIsUninstallingApps(false);

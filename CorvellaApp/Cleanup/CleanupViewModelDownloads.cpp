@@ -1,5 +1,6 @@
 #include "CorvellaApp/Cleanup/CleanupViewModel.h"
 
+#include "Host/FileTree.h"
 #include "Host/Host.h"
 
 namespace corvella {
@@ -50,8 +51,12 @@ void CleanupViewModel::scanDownloads(std::function<void()> done) {
     setIsScanningDownloads(true);
     host::Clock* clock = &host::current().clock;
     runOffMain(
-        [scanner = services_.scanner, folder = services_.userFolders.downloads, days = downloadsAge_, clock] {
-            return scanner->oldItems(folder, days, [clock] { return clock->now(); });
+        [scanner = services_.scanner, files = services_.files, folder = services_.userFolders.downloads,
+         days = downloadsAge_, clock] {
+            // A Downloads folder kept elsewhere behind a link is searched where it really is, so
+            // what is found is moved from there and never through the link.
+            const auto real = files ? files->resolved(folder) : std::nullopt;
+            return scanner->oldItems(real ? real->string() : folder, days, [clock] { return clock->now(); });
         },
         [this, done = std::move(done)](LargeFileScanner::Outcome outcome) {
             setOldDownloads(std::move(outcome.entries));

@@ -89,8 +89,18 @@ void CleanupViewModel::loadScanRoots() {
         return;
     std::vector<ScanRoot> kept;
     for (ScanRoot& root : ScanRoot::presets(services_.userFolders)) {
-        // Something at the path, a link counting only when what it points to is there.
-        if (services_.files && services_.files->resolved(root.path))
+        // A folder reached through a link (a Desktop kept on another disk) is offered as the
+        // folder it leads to, resolved now: the search never walks through a link, and the user
+        // sees where the files really are. One folder offered under two titles is offered once.
+        const auto real = services_.files ? services_.files->resolved(root.path) : std::nullopt;
+        if (!real)
+            continue;
+        const auto status = services_.files->status(*real);
+        if (!status || status->kind != host::FileTree::Kind::directory)
+            continue;
+        root.path = real->string();
+        if (std::none_of(kept.begin(), kept.end(),
+                         [&](const ScanRoot& other) { return other.path == root.path; }))
             kept.push_back(std::move(root));
     }
     if (kept.empty())

@@ -17,9 +17,14 @@ constexpr const char* context = "corvella::CleanupViewModel";
 
 const char* const linkReason = QT_TRANSLATE_NOOP("corvella::CleanupViewModel",
                                                  "%1 is a link or sits inside another app, so it isn't removed here.");
+const char* const notBundleReason =
+    QT_TRANSLATE_NOOP("corvella::CleanupViewModel",
+                      "%1 isn't an application bundle. Only application bundles can be uninstalled here.");
 const char* const systemReason = QT_TRANSLATE_NOOP(
     "corvella::CleanupViewModel", "%1 is part of the system or is Corvella itself, so it isn't removed here.");
 const char* const skippedText = QT_TRANSLATE_NOOP("corvella::CleanupViewModel", "Skipped because open: %1.");
+const char* const keptText = QT_TRANSLATE_NOOP("corvella::CleanupViewModel",
+                                               "Files left by an app that could not be moved were kept.");
 
 QString text(const char* english) {
     return AppLocale::text(context, english);
@@ -28,7 +33,7 @@ QString text(const char* english) {
 // Why an application is not reviewed: the English reason and the name it names.
 struct Refusal {
     const char* reason;
-    std::string stem;
+    std::string name;
 };
 
 bool endsWithApp(const std::string& name) {
@@ -68,7 +73,10 @@ std::variant<Refusal, CleanupViewModel::UninstallApp> examine(const std::string&
     const std::string real = ((resolvedParent ? *resolvedParent : parent) / bundlePath.filename()).string();
     const auto info = bundles ? bundles->readPropertyList(real + "/Contents/Info.plist") : std::nullopt;
     const std::optional<std::string> bundleID = info ? textValue(*info, "CFBundleIdentifier") : std::nullopt;
-    if (!info || AppLeftovers::isProtected(bundleID, real) || AppLeftovers::isProtected(bundleID, lexical.string()) ||
+    // An application bundle is a folder named "….app" whose Contents/Info.plist names it.
+    if (!endsWithApp(bundlePath.filename().string()) || !bundleID)
+        return Refusal{notBundleReason, bundlePath.filename().string()};
+    if (AppLeftovers::isProtected(bundleID, real) || AppLeftovers::isProtected(bundleID, lexical.string()) ||
         AppLeftovers::isOwnIdentifier(*bundleID))
         return Refusal{systemReason, stem};
     return CleanupViewModel::UninstallApp{bundlePath.string(), *bundleID,
@@ -174,7 +182,7 @@ void CleanupViewModel::prepareUninstall(const std::string& path, std::function<v
                    if (const auto* refusal = std::get_if<Refusal>(&outcome)) {
                        setUninstallApp(std::nullopt);
                        setUninstallRefusal(
-                           text(refusal->reason).arg(QString::fromStdString(refusal->stem)).toStdString());
+                           text(refusal->reason).arg(QString::fromStdString(refusal->name)).toStdString());
                        if (done)
                            done();
                        return;
@@ -318,7 +326,10 @@ void CleanupViewModel::uninstallSelected(std::function<void()> done) {
                     done();
                 return;
             }
-            setStatusMessage(trashReport(outcome.result.movedBytes, outcome.result.failedPaths));
+            std::string report = trashReport(outcome.result.movedBytes, outcome.result.failedPaths);
+            if (!outcome.result.keptPaths.empty())
+                report += " " + text(keptText).toStdString();
+            setStatusMessage(std::move(report));
             // A review opened while the items moved stays open.
             if (generation == reviewGeneration_)
                 clearUninstall();

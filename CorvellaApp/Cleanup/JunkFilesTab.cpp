@@ -4,6 +4,7 @@
 #include "CorvellaApp/Cleanup/CleanupViewRules.h"
 #include "CorvellaApp/Cleanup/CleanupWidgets.h"
 #include "CorvellaApp/Cleanup/DeveloperToolsSection.h"
+#include "CorvellaApp/Cleanup/JunkTargetText.h"
 #include "CorvellaApp/UI/CaptionLabel.h"
 #include "CorvellaCore/Domain/ByteCountText.h"
 
@@ -144,7 +145,7 @@ void JunkFilesTab::rebuildRows() {
             nameLine->addWidget(CleanupWidgets::makePermanentBadge(row));
         nameLine->addStretch();
         texts->addLayout(nameLine);
-        texts->addWidget(makeCaptionLabel(QString::fromStdString(target.detail), row));
+        texts->addWidget(makeCaptionLabel(JunkTargetText::detail(target, home_), row));
         line->addLayout(texts, 1);
         auto* size = new QLabel(row);
         size->setObjectName(QStringLiteral("junkSize"));

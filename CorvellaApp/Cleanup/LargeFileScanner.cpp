@@ -3,6 +3,7 @@
 #include "CorvellaApp/Cleanup/TrashFailureText.h"
 #include "CorvellaCore/System/OldDownloads.h"
 #include "CorvellaCore/System/ScanRoot.h"
+#include "CorvellaCore/System/TrashFolders.h"
 
 #include <QCoreApplication>
 
@@ -36,7 +37,8 @@ std::string parentOf(const std::string& path) {
 
 } // namespace
 
-LargeFileScanner::LargeFileScanner(host::FileTree& files) : files_(files) {}
+LargeFileScanner::LargeFileScanner(host::FileTree& files, std::vector<std::string> trashFolders)
+    : files_(files), trashFolders_(std::move(trashFolders)) {}
 
 std::string LargeFileScanner::couldNotOpenText() {
     return QCoreApplication::translate("corvella::LargeFileScanner", "Could not open that folder.")
@@ -59,10 +61,17 @@ LargeFileScanner::scan(const std::string& root, std::int64_t minimumBytes, bool 
     Outcome outcome;
     using Step = host::FileTree::WalkStep;
     using Kind = host::FileTree::Kind;
+    // The Trash as configured and where it really is: the walk meets it under either name.
+    std::vector<std::string> trashes = trashFolders_;
+    for (const std::string& trash : trashFolders_) {
+        if (const auto real = files_.resolved(trash))
+            trashes.push_back(real->string());
+    }
     const bool opened = files_.walk(root, {}, [&](const host::FileTree::WalkItem& item) {
         if (cancelled.load(std::memory_order_relaxed))
             return Step::stop;
-        if (ScanRoot::isExcluded(item.path))
+        // What lies in a trash is the Trash's own: moving it again would orphan its record.
+        if (ScanRoot::isExcluded(item.path) || TrashFolders::isInsideTrash(item.path, trashes))
             return Step::skipDescendants;
         if (!includeHidden && item.name.starts_with('.'))
             return Step::skipDescendants;
@@ -135,7 +144,8 @@ LargeFileScanner::Outcome LargeFileScanner::oldItems(const std::string& folder, 
         } else if (status->kind != host::FileTree::Kind::regular) {
             bytes = 0;
         }
-        outcome.entries.push_back(LargeFileEntry{path, bytes, Date{*added}, status->inode});
+        outcome.entries.push_back(LargeFileEntry{path, bytes, Date{*added}, status->inode,
+                                                 status->kind == host::FileTree::Kind::symbolicLink});
     }
     std::stable_sort(outcome.entries.begin(), outcome.entries.end(),
                      [](const LargeFileEntry& a, const LargeFileEntry& b) { return a.modified < b.modified; });
@@ -161,7 +171,8 @@ LargeFileScanner::FolderSummary LargeFileScanner::folderSummary(const std::strin
 
 bool LargeFileScanner::isUnchanged(const LargeFileEntry& entry, Freshness freshness) const {
     const auto status = files_.status(entry.path);
-    if (!status || status->kind == host::FileTree::Kind::symbolicLink)
+    // A link found as a link is still that link; nothing else may have become one meanwhile.
+    if (!status || (status->kind == host::FileTree::Kind::symbolicLink) != entry.isSymbolicLink)
         return false;
     if (entry.inode != 0 && status->inode != entry.inode)
         return false;

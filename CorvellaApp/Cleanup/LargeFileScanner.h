@@ -47,10 +47,12 @@ public:
     // date of its contents (large files), or the date it came into its folder (old downloads).
     enum class Freshness { contents, arrival };
 
-    explicit LargeFileScanner(host::FileTree& files);
+    // `trashFolders`: the user's own Trash, whose items a search never offers (nor those of any
+    // volume's trash).
+    explicit LargeFileScanner(host::FileTree& files, std::vector<std::string> trashFolders = {});
 
-    // Walks below `root`: hidden items only with `includeHidden`, never into a package, an
-    // excluded system location or through a link. Stops early, with what it has, once `cancelled`
+    // Walks below `root`: hidden items only with `includeHidden`, never into a package, a trash
+    // folder, an excluded system location or through a link. Stops early, with what it has, once `cancelled`
     // is set. `onProgress` is called on this thread every `progressInterval` counted items.
     Outcome scan(const std::string& root, std::int64_t minimumBytes, bool includeHidden,
                  const std::atomic<bool>& cancelled,
@@ -60,11 +62,13 @@ public:
     // `now()` (asked afresh for each child), oldest first. A folder counts only when nothing inside
     // it changed within those days either; its size is that of every file inside it. An entry's
     // `modified` is the date it came into the folder: its status-change date (a move into the
-    // folder sets it), else its birth date. `scannedFiles` counts the children listed.
+    // folder sets it), else its birth date. `scannedFiles` counts the children listed. A link is
+    // listed as itself (size 0), never followed.
     Outcome oldItems(const std::string& folder, int days, const std::function<Date()>& now) const;
 
     // Moves each entry to the Trash unless it lies inside a package, is gone, or is no longer what
-    // was found under its path.
+    // was found under its path (the same inode, still a link or still not one). A link goes as
+    // itself.
     TrashResult moveToTrash(const std::vector<LargeFileEntry>& entries,
                             Freshness freshness = Freshness::contents);
 
@@ -86,6 +90,7 @@ private:
     bool isUnchanged(const LargeFileEntry& entry, Freshness freshness) const;
 
     host::FileTree& files_;
+    const std::vector<std::string> trashFolders_;
 };
 
 } // namespace corvella

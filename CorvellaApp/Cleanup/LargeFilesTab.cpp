@@ -3,6 +3,7 @@
 #include "CorvellaApp/Cleanup/CleanupViewModel.h"
 #include "CorvellaApp/Cleanup/CleanupViewRules.h"
 #include "CorvellaApp/Cleanup/CleanupWidgets.h"
+#include "CorvellaCore/Cleanup/CleanupText.h"
 #include "CorvellaCore/Domain/ByteCountText.h"
 
 #include <QCheckBox>
@@ -145,7 +146,7 @@ LargeFilesTab::LargeFilesTab(CleanupViewModel& model, const std::string& homeDir
     column->addWidget(area_, 1);
 
     connect(folder_, &QComboBox::activated, this, [this](int index) {
-        model_.setSelectedRootPath(folder_->itemData(index).toString().toStdString());
+        model_.setSelectedRootPath(folder_->itemData(index).toByteArray().toStdString());
     });
     connect(threshold_, &QComboBox::activated, this,
             [this](int index) { model_.setMinimumMB(threshold_->itemData(index).toInt()); });
@@ -173,15 +174,20 @@ LargeFilesTab::LargeFilesTab(CleanupViewModel& model, const std::string& homeDir
 void LargeFilesTab::refreshRoots() {
     const QSignalBlocker blocker(folder_);
     folder_->clear();
-    for (const ScanRoot& root : model_.scanRoots())
-        folder_->addItem(tr(root.title.c_str()), QString::fromStdString(root.path));
+    for (const ScanRoot& root : model_.scanRoots()) {
+        // Paths are kept as their bytes; the tooltip shows where the folder really is.
+        folder_->addItem(tr(root.title.c_str()), QByteArray::fromStdString(root.path));
+        folder_->setItemData(folder_->count() - 1,
+                             QString::fromStdString(CleanupText::tildePath(root.path, home_)),
+                             Qt::ToolTipRole);
+    }
     refreshControls();
 }
 
 void LargeFilesTab::refreshControls() {
     {
         const QSignalBlocker blocker(folder_);
-        folder_->setCurrentIndex(folder_->findData(QString::fromStdString(model_.selectedRootPath())));
+        folder_->setCurrentIndex(folder_->findData(QByteArray::fromStdString(model_.selectedRootPath())));
     }
     {
         const QSignalBlocker blocker(threshold_);
@@ -208,9 +214,8 @@ void LargeFilesTab::refreshState() {
         QString::fromStdString(model_.currentFolder()), Qt::ElideMiddle, std::max(200, width() - 80)));
     if (model_.scanErrorMessage()) {
         failure_->setText(QString::fromStdString(*model_.scanErrorMessage()) + QLatin1Char(' ') +
-                          tr("The desktop may ask for permission the first time an app reads Desktop, Documents "
-                             "or Downloads — grant it in the system settings › Privacy & Security › Files and "
-                             "Folders."));
+                          tr("Check that the folder still exists and that your user may read it: a folder of "
+                             "another user, or one without read permission, cannot be searched."));
     }
     summary_->setText(tr("%n file(s) · %1", nullptr, static_cast<int>(model_.scanResults().size()))
                           .arg(bytesText(model_.matchedBytes())));
@@ -231,7 +236,9 @@ void LargeFilesTab::refreshResults() {
                                              QLocale::ShortFormat));
             item->setText(3, bytesText(entry.sizeBytes));
             item->setTextAlignment(3, Qt::AlignRight | Qt::AlignVCenter);
-            item->setData(0, Qt::UserRole, QString::fromStdString(entry.path));
+            // The path's own bytes: a name that is not valid UTF-8 is shown with replacement
+            // characters but selected and moved as it is.
+            item->setData(0, Qt::UserRole, QByteArray::fromStdString(entry.path));
             item->setSelected(model_.fileSelection().contains(entry.path));
         }
     }
@@ -244,7 +251,7 @@ void LargeFilesTab::refreshResults() {
 void LargeFilesTab::pushSelection() {
     CleanupViewModel::PathSet selection;
     for (QTreeWidgetItem* item : list_->selectedItems())
-        selection.insert(item->data(0, Qt::UserRole).toString().toStdString());
+        selection.insert(item->data(0, Qt::UserRole).toByteArray().toStdString());
     model_.setFileSelection(std::move(selection));
 }
 

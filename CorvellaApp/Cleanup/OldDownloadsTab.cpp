@@ -135,8 +135,10 @@ void OldDownloadsTab::refresh() {
     spinner_->setVisible(model_.isScanningDownloads());
     area_->setCurrentIndex(static_cast<int>(CleanupViewRules::downloadsState(model_)));
     if (model_.downloadsError()) {
-        failure_->setText(tr("%1 Allow Corvella in the system settings › Privacy & Security › Files and Folders.")
-                              .arg(QString::fromStdString(*model_.downloadsError())));
+        failure_->setText(
+            tr("%1 Check that the Downloads folder exists and that your user may read it: a folder "
+               "of another user, or one without read permission, cannot be listed.")
+                .arg(QString::fromStdString(*model_.downloadsError())));
     }
     const auto& entries = model_.oldDownloads();
     const std::int64_t total = std::accumulate(entries.begin(), entries.end(), std::int64_t{0},
@@ -160,7 +162,8 @@ void OldDownloadsTab::refreshList() {
                                                       QLocale::ShortFormat)));
             item->setText(2, bytesText(entry.sizeBytes));
             item->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
-            item->setData(0, Qt::UserRole, QString::fromStdString(entry.path));
+            // The path's own bytes, whatever its name's encoding.
+            item->setData(0, Qt::UserRole, QByteArray::fromStdString(entry.path));
             item->setSelected(model_.downloadSelection().contains(entry.path));
         }
     }
@@ -170,7 +173,7 @@ void OldDownloadsTab::refreshList() {
 void OldDownloadsTab::pushSelection() {
     CleanupViewModel::PathSet selection;
     for (QTreeWidgetItem* item : list_->selectedItems())
-        selection.insert(item->data(0, Qt::UserRole).toString().toStdString());
+        selection.insert(item->data(0, Qt::UserRole).toByteArray().toStdString());
     model_.setDownloadSelection(std::move(selection));
 }
 

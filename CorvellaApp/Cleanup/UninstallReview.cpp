@@ -166,12 +166,13 @@ void UninstallReview::askToTrash() {
     if (!trash_->isEnabled())
         return;
     const int count = static_cast<int>(model_.uninstallSelection().size());
-    CleanupWidgets::confirm(this,
-                            tr("Move %n item(s), %1, to the Trash?", nullptr, count)
-                                .arg(UninstallRules::bytes(model_.selectedUninstallBytes())),
-                            tr("They stay recoverable from the Trash until you empty it. The system may ask for your "
-                               "password if the app was installed for all users."),
-                            tr("Move to Trash"), [this] { model_.uninstallSelected(); });
+    CleanupWidgets::confirm(
+        this,
+        tr("Move %n item(s), %1, to the Trash?", nullptr, count)
+            .arg(UninstallRules::bytes(model_.selectedUninstallBytes())),
+        tr("They stay recoverable from the Trash until you empty it. An app installed by another "
+           "user, in a folder you may not change, stays where it is, and so does what it left."),
+        tr("Move to Trash"), [this] { model_.uninstallSelected(); });
 }
 
 } // namespace corvella

@@ -798,7 +798,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>The file manager didn&apos;t empty the Trash. Allow Corvella to control the file manager in the system settings › Privacy &amp; Security › Automation.</source>
+        <source>The file manager didn&apos;t empty the Trash. Corvella can&apos;t read the Trash folder: check that it belongs to your user and that you may open it, or empty the Trash from the file manager.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -831,6 +831,14 @@
     </message>
     <message>
         <source>%1 is part of the system or is Corvella itself, so it isn&apos;t removed here.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 isn&apos;t an application bundle. Only application bundles can be uninstalled here.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Files left by an app that could not be moved were kept.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1662,6 +1670,41 @@
     </message>
 </context>
 <context>
+    <name>corvella::JunkTargetText</name>
+    <message>
+        <source>Permanently empties %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 — apps rebuild these on demand</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Build cache, regenerated on the next build</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Symbols for every iOS version this computer has connected to</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Past archives — check before deleting</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cloned package checkouts, re-fetched on demand</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 — restored by the next build</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Downloaded bottles, re-fetched on demand</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>corvella::KeepAwakeSection</name>
     <message>
         <source>Keep Awake</source>
@@ -1786,7 +1829,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>The desktop may ask for permission the first time an app reads Desktop, Documents or Downloads — grant it in the system settings › Privacy &amp; Security › Files and Folders.</source>
+        <source>Check that the folder still exists and that your user may read it: a folder of another user, or one without read permission, cannot be searched.</source>
         <translation type="unfinished"></translation>
     </message>
     <message numerus="yes">
@@ -1989,7 +2032,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>%1 Allow Corvella in the system settings › Privacy &amp; Security › Files and Folders.</source>
+        <source>%1 Check that the Downloads folder exists and that your user may read it: a folder of another user, or one without read permission, cannot be listed.</source>
         <translation type="unfinished"></translation>
     </message>
     <message numerus="yes">
@@ -2832,7 +2875,7 @@
         </translation>
     </message>
     <message>
-        <source>They stay recoverable from the Trash until you empty it. The system may ask for your password if the app was installed for all users.</source>
+        <source>They stay recoverable from the Trash until you empty it. An app installed by another user, in a folder you may not change, stays where it is, and so does what it left.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>

@@ -797,8 +797,8 @@
         <translation>Trình quản lý tệp đã dọn sạch Thùng rác.</translation>
     </message>
     <message>
-        <source>The file manager didn&apos;t empty the Trash. Allow Corvella to control the file manager in the system settings › Privacy &amp; Security › Automation.</source>
-        <translation>Trình quản lý tệp chưa dọn sạch Thùng rác. Hãy cho phép Corvella điều khiển trình quản lý tệp trong cài đặt hệ thống › Quyền riêng tư &amp; Bảo mật › Tự động hóa.</translation>
+        <source>The file manager didn&apos;t empty the Trash. Corvella can&apos;t read the Trash folder: check that it belongs to your user and that you may open it, or empty the Trash from the file manager.</source>
+        <translation>Trình quản lý tệp chưa dọn sạch Thùng rác. Corvella không đọc được thư mục Thùng rác: hãy kiểm tra rằng thư mục đó thuộc về người dùng của bạn và bạn có quyền mở nó, hoặc dọn sạch Thùng rác từ trình quản lý tệp.</translation>
     </message>
     <message>
         <source>Moved %1 to the Trash. Could not move: %2</source>
@@ -831,6 +831,14 @@
     <message>
         <source>%1 is part of the system or is Corvella itself, so it isn&apos;t removed here.</source>
         <translation>%1 là một phần của hệ thống hoặc chính là Corvella, nên không được gỡ ở đây.</translation>
+    </message>
+    <message>
+        <source>%1 isn&apos;t an application bundle. Only application bundles can be uninstalled here.</source>
+        <translation>%1 không phải là gói ứng dụng. Tại đây chỉ có thể gỡ cài đặt các gói ứng dụng.</translation>
+    </message>
+    <message>
+        <source>Files left by an app that could not be moved were kept.</source>
+        <translation>Các tệp của ứng dụng không di chuyển được vẫn được giữ lại.</translation>
     </message>
 </context>
 <context>
@@ -1660,6 +1668,41 @@
     </message>
 </context>
 <context>
+    <name>corvella::JunkTargetText</name>
+    <message>
+        <source>Permanently empties %1</source>
+        <translation>Xoá vĩnh viễn nội dung của %1</translation>
+    </message>
+    <message>
+        <source>%1 — apps rebuild these on demand</source>
+        <translation>%1 — ứng dụng sẽ tạo lại khi cần</translation>
+    </message>
+    <message>
+        <source>Build cache, regenerated on the next build</source>
+        <translation>Bộ nhớ đệm bản dựng, được tạo lại ở lần dựng kế tiếp</translation>
+    </message>
+    <message>
+        <source>Symbols for every iOS version this computer has connected to</source>
+        <translation>Ký hiệu của mọi phiên bản iOS từng kết nối với máy tính này</translation>
+    </message>
+    <message>
+        <source>Past archives — check before deleting</source>
+        <translation>Các bản lưu trữ cũ — hãy kiểm tra trước khi xoá</translation>
+    </message>
+    <message>
+        <source>Cloned package checkouts, re-fetched on demand</source>
+        <translation>Các gói đã sao chép về, sẽ được tải lại khi cần</translation>
+    </message>
+    <message>
+        <source>%1 — restored by the next build</source>
+        <translation>%1 — sẽ được khôi phục ở lần dựng kế tiếp</translation>
+    </message>
+    <message>
+        <source>Downloaded bottles, re-fetched on demand</source>
+        <translation>Các gói bottle đã tải về, sẽ được tải lại khi cần</translation>
+    </message>
+</context>
+<context>
     <name>corvella::KeepAwakeSection</name>
     <message>
         <source>Keep Awake</source>
@@ -1784,8 +1827,8 @@
         <translation>Đã quét %1 mục</translation>
     </message>
     <message>
-        <source>The desktop may ask for permission the first time an app reads Desktop, Documents or Downloads — grant it in the system settings › Privacy &amp; Security › Files and Folders.</source>
-        <translation>Môi trường máy tính có thể hỏi quyền vào lần đầu một ứng dụng đọc Màn hình nền, Tài liệu hoặc Tải về — hãy cấp quyền trong cài đặt hệ thống › Quyền riêng tư &amp; Bảo mật › Tệp và Thư mục.</translation>
+        <source>Check that the folder still exists and that your user may read it: a folder of another user, or one without read permission, cannot be searched.</source>
+        <translation>Hãy kiểm tra rằng thư mục vẫn còn và người dùng của bạn có quyền đọc nó: không thể tìm trong thư mục của người dùng khác hoặc thư mục không cho phép đọc.</translation>
     </message>
     <message numerus="yes">
         <source>%n file(s) · %1</source>
@@ -1984,8 +2027,8 @@
         <translation>Mọi thứ trong Tải về đều được thêm gần đây hơn.</translation>
     </message>
     <message>
-        <source>%1 Allow Corvella in the system settings › Privacy &amp; Security › Files and Folders.</source>
-        <translation>%1 Hãy cho phép Corvella trong cài đặt hệ thống › Quyền riêng tư &amp; Bảo mật › Tệp và Thư mục.</translation>
+        <source>%1 Check that the Downloads folder exists and that your user may read it: a folder of another user, or one without read permission, cannot be listed.</source>
+        <translation>%1 Hãy kiểm tra rằng thư mục Tải về có tồn tại và người dùng của bạn có quyền đọc nó: không thể liệt kê thư mục của người dùng khác hoặc thư mục không cho phép đọc.</translation>
     </message>
     <message numerus="yes">
         <source>%n item(s) · %1</source>
@@ -2822,8 +2865,8 @@
         </translation>
     </message>
     <message>
-        <source>They stay recoverable from the Trash until you empty it. The system may ask for your password if the app was installed for all users.</source>
-        <translation>Bạn vẫn khôi phục được chúng từ Thùng rác cho đến khi dọn sạch Thùng rác. Hệ thống có thể hỏi mật khẩu của bạn nếu ứng dụng được cài cho mọi người dùng.</translation>
+        <source>They stay recoverable from the Trash until you empty it. An app installed by another user, in a folder you may not change, stays where it is, and so does what it left.</source>
+        <translation>Bạn vẫn khôi phục được chúng từ Thùng rác cho đến khi dọn sạch Thùng rác. Ứng dụng do người dùng khác cài đặt, trong thư mục bạn không được thay đổi, sẽ ở nguyên chỗ cũ, cùng với những gì nó để lại.</translation>
     </message>
     <message>
         <source>Move to Trash</source>

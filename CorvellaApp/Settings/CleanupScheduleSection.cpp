@@ -178,9 +178,11 @@ void CleanupScheduleSection::addLocations(QWidget* parent) {
     heading->setFont(font);
     layout->addWidget(heading);
     const std::string home = dependencies_.homeDirectory.toStdString();
-    const JunkTarget::Folders folders{home, dependencies_.cacheDirectory.toStdString(),
-                                      dependencies_.dataDirectory.toStdString()};
-    for (const JunkTarget& target : JunkTarget::defaults(folders)) {
+    // Only the locations that exist here, as the junk list shows them: a location this system has
+    // no place for is never offered.
+    const std::vector<JunkTarget> existing =
+        dependencies_.cleanupLocations ? dependencies_.cleanupLocations() : std::vector<JunkTarget>{};
+    for (const JunkTarget& target : existing) {
         if (!target.isEligibleForScheduledCleaning())
             continue;
         auto* row = new QWidget(block);

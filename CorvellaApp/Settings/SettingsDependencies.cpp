@@ -1,6 +1,7 @@
 #include "CorvellaApp/Settings/SettingsDependencies.h"
 
 #include "CorvellaApp/App/AppUpdater.h"
+#include "CorvellaApp/Cleanup/CleanupViewModel.h"
 #include "CorvellaApp/MenuBar/HotKeyManager.h"
 #include "CorvellaApp/MenuBar/MenuBarPreferences.h"
 #include "CorvellaApp/Platform/Permissions.h"
@@ -26,8 +27,7 @@ SettingsDependencies SettingsDependencies::shared() {
         host.mainQueue,
         host.clock,
         QString::fromStdString(host.paths.homeDirectory().string()),
-        QString::fromStdString(host.paths.cachesDirectory().string()),
-        QString::fromStdString(host.paths.applicationSupportDirectory().string()),
+        [] { return CleanupViewModel::shared().services().cleaner->targets(); },
         QLocale::system(),
         [] { ThemePreference::apply(); },
         [] { AppLocale::installTranslator(); },

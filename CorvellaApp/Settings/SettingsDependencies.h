@@ -1,9 +1,12 @@
 #pragma once
 
+#include "CorvellaCore/System/JunkTarget.h"
+
 #include <QLocale>
 #include <QString>
 
 #include <functional>
+#include <vector>
 
 namespace corvella {
 
@@ -35,11 +38,11 @@ struct SettingsDependencies {
     HotKeyManager* hotKeys;
     host::MainQueue& mainQueue;
     host::Clock& clock;
-    // The user's home folder, under which the cleanable locations lie.
+    // The user's home folder, written "~" in the paths of the cleanable locations.
     QString homeDirectory;
-    // The user's caches and data folders ($XDG_CACHE_HOME, $XDG_DATA_HOME), which hold most of them.
-    QString cacheDirectory;
-    QString dataDirectory;
+    // The cleanable locations that exist here, as the junk cleaner lists them; a schedule is offered
+    // only those.
+    std::function<std::vector<JunkTarget>()> cleanupLocations;
     // The system's own locale: the default language when none is chosen, the weekday names and
     // the relative date of the last cleanup run.
     QLocale systemLocale;

@@ -11,7 +11,8 @@ enum class Base { home, cache, data };
 
 struct BuiltIn {
     std::string_view name;
-    // The line under the title; "{}" stands for the location's path as shown to the user.
+    // The line under the title, in English; "%1" stands for the location's path as shown to the
+    // user. The English wording is also the key of its translation.
     std::string_view detail;
     Base base;
     std::string_view relativePath;
@@ -19,25 +20,25 @@ struct BuiltIn {
 };
 
 constexpr std::array<BuiltIn, 16> builtIns{{
-    {"Trash", "Permanently empties {}", Base::data, "Trash", true},
-    {"App caches", "{} \u2014 apps rebuild these on demand", Base::cache, "", false},
-    {"Logs", "{}", Base::home, "Library/Logs", false},
+    {"Trash", "Permanently empties %1", Base::data, "Trash", true},
+    {"App caches", "%1 \u2014 apps rebuild these on demand", Base::cache, "", false},
+    {"Logs", "%1", Base::home, "Library/Logs", false},
     {"Xcode DerivedData", "Build cache, regenerated on the next build", Base::home,
      "Library/Developer/Xcode/DerivedData", false},
     {"Xcode iOS DeviceSupport", "Symbols for every iOS version this computer has connected to", Base::home,
      "Library/Developer/Xcode/iOS DeviceSupport", false},
     {"Xcode Archives", "Past archives \u2014 check before deleting", Base::home,
      "Library/Developer/Xcode/Archives", false},
-    {"Simulator caches", "{}", Base::home, "Library/Developer/CoreSimulator/Caches", false},
+    {"Simulator caches", "%1", Base::home, "Library/Developer/CoreSimulator/Caches", false},
     {"SwiftPM cache", "Cloned package checkouts, re-fetched on demand", Base::cache, "org.swift.swiftpm",
      false},
-    {"NuGet packages", "{} \u2014 restored by the next build", Base::home, ".nuget/packages", false},
-    {"npm cache", "{}", Base::home, ".npm/_cacache", false},
-    {"Yarn cache", "{}", Base::cache, "yarn", false},
-    {"pnpm store", "{}", Base::data, "pnpm/store", false},
-    {"pip cache", "{}", Base::cache, "pip", false},
-    {"Gradle cache", "{}", Base::home, ".gradle/caches", false},
-    {"CocoaPods cache", "{}", Base::home, "Library/Caches/CocoaPods", false},
+    {"NuGet packages", "%1 \u2014 restored by the next build", Base::home, ".nuget/packages", false},
+    {"npm cache", "%1", Base::home, ".npm/_cacache", false},
+    {"Yarn cache", "%1", Base::cache, "yarn", false},
+    {"pnpm store", "%1", Base::data, "pnpm/store", false},
+    {"pip cache", "%1", Base::cache, "pip", false},
+    {"Gradle cache", "%1", Base::home, ".gradle/caches", false},
+    {"CocoaPods cache", "%1", Base::home, "Library/Caches/CocoaPods", false},
     {"Homebrew cache", "Downloaded bottles, re-fetched on demand", Base::cache, "Homebrew", false},
 }};
 
@@ -72,6 +73,27 @@ std::string JunkTarget::displayPath(const std::string& homeDirectory) const {
     return result;
 }
 
+std::optional<JunkTarget::DetailText> JunkTarget::detailText(const std::string& homeDirectory) const {
+    for (const BuiltIn& b : builtIns) {
+        if (b.name != name)
+            continue;
+        DetailText text{std::string(b.detail), displayPath(homeDirectory)};
+        std::string filled = text.format;
+        if (const std::size_t slot = filled.find("%1"); slot != std::string::npos)
+            filled.replace(slot, 2, text.path);
+        if (filled == detail)
+            return text;
+    }
+    return std::nullopt;
+}
+
+std::vector<std::string> JunkTarget::builtInDetailFormats() {
+    std::vector<std::string> formats;
+    for (const BuiltIn& b : builtIns)
+        formats.emplace_back(b.detail);
+    return formats;
+}
+
 JunkTarget::Folders JunkTarget::foldersOf(const std::string& homeDirectory) {
     return Folders{homeDirectory, homeDirectory + "/.cache", homeDirectory + "/.local/share"};
 }
@@ -85,7 +107,7 @@ std::vector<JunkTarget> JunkTarget::defaults(const Folders& folders) {
         if (!b.relativePath.empty())
             target.path += "/" + std::string(b.relativePath);
         target.detail = std::string(b.detail);
-        if (const std::size_t slot = target.detail.find("{}"); slot != std::string::npos)
+        if (const std::size_t slot = target.detail.find("%1"); slot != std::string::npos)
             target.detail.replace(slot, 2, target.displayPath(folders.home));
         targets.push_back(std::move(target));
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -26,6 +27,17 @@ struct JunkTarget {
     // `path` with every occurrence of `homeDirectory` replaced by "~"; unchanged when the home
     // folder is empty. A plain text replacement over the whole path.
     std::string displayPath(const std::string& homeDirectory) const;
+    // The line under the title as its English wording, with "%1" standing for `path`: the
+    // location's folder as shown to the user (`displayPath`). The wording is the key of its
+    // translation. Absent when the detail is not one of the built-in ones (it is then shown as it is).
+    struct DetailText {
+        std::string format;
+        std::string path;
+        bool operator==(const DetailText&) const = default;
+    };
+    std::optional<DetailText> detailText(const std::string& homeDirectory) const;
+    // The English wording of every built-in detail, in the order of the built-in locations.
+    static std::vector<std::string> builtInDetailFormats();
     // A schedule may clean the location only when cleaning moves it to the Trash.
     bool isEligibleForScheduledCleaning() const { return !deletesPermanently; }
 

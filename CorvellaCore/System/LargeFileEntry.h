@@ -15,6 +15,9 @@ struct LargeFileEntry {
     // The file's inode number when it was found (0: not known), so that something put under the
     // same path later is never taken for it.
     std::uint64_t inode = 0;
+    // The entry is a symbolic link (an old download): it is moved as the link, never what it
+    // points to.
+    bool isSymbolicLink = false;
 
     // The date given to a file whose file system has none.
     static constexpr Date distantPast{-62135596800.0};

@@ -1,6 +1,6 @@
 #include "Host/Linux/LinuxFileTree.h"
 
-#include "CorvellaCore/Cleanup/AppRemoval.h"
+#include "CorvellaCore/System/TrashFolders.h"
 #include "Host/Linux/LinuxPaths.h"
 #include "Host/Linux/OwnedDescriptor.h"
 #include "Host/Linux/SafeWalk.h"
@@ -653,7 +653,7 @@ bool LinuxFileTree::isInsideTrash(const std::filesystem::path& path) const {
     if (!trashSteps)
         return false;
     const std::string home = SafeWalk::pathOf(*trashSteps).string();
-    if (AppRemoval::isInTrash(SafeWalk::pathOf(*steps).string() + "/", {home}))
+    if (TrashFolders::isInsideTrash(SafeWalk::pathOf(*steps).string(), {home}))
         return true;
     // The home Trash under another name (a linked folder on its way): the same folder.
     struct stat trash {};

@@ -72,7 +72,7 @@ private:
     LinuxWindowServer windowServer_;
     LinuxSymbolicHotKeysLoader symbolicHotKeys_;
     LinuxGlobalHotKeys globalHotKeys_;
-    LinuxLoginItems loginItems_;
+    LinuxLoginItems loginItems_{[this](const std::string& path) { return workspace_.openFolder(path); }};
     LinuxSystemSettings systemSettings_;
     LinuxScreenCapture screenCapture_{mainQueue_};
     LinuxProcesses processes_;

@@ -74,13 +74,23 @@ std::string quoteExecArgument(const std::string& argument) {
 
 } // namespace
 
-LinuxLoginItems::LinuxLoginItems()
-    : LinuxLoginItems(configDirectory() / "autostart", ownExecutable(), ownArguments()) {}
+LinuxLoginItems::LinuxLoginItems(OpenFolder openFolder)
+    : LinuxLoginItems(configDirectory() / "autostart", ownExecutable(), ownArguments(),
+                      std::move(openFolder)) {}
 
 LinuxLoginItems::LinuxLoginItems(std::filesystem::path autostartDirectory, std::filesystem::path executable,
-                                 std::vector<std::string> arguments)
+                                 std::vector<std::string> arguments, OpenFolder openFolder)
     : autostartDirectory_(std::move(autostartDirectory)), executable_(std::move(executable)),
-      arguments_(std::move(arguments)) {}
+      arguments_(std::move(arguments)), openFolder_(std::move(openFolder)) {}
+
+void LinuxLoginItems::openLoginItemsSettings() {
+    if (!openFolder_)
+        return;
+    std::error_code error;
+    std::filesystem::create_directories(autostartDirectory_, error);
+    // A folder that could not be made is still asked for: the file manager then says what is wrong.
+    openFolder_(autostartDirectory_.string());
+}
 
 std::string LinuxLoginItems::entryText(const std::filesystem::path& executable) {
     return "[Desktop Entry]\n"

@@ -8,7 +8,6 @@
 #include <QCoreApplication>
 #include <QDBusMessage>
 #include <QDesktopServices>
-#include <QFileInfo>
 #include <QTimer>
 #include <QUrl>
 
@@ -207,6 +206,12 @@ std::string processKey(const std::filesystem::path& processFolder, const Process
     return stat.startTime + '\0' + std::filesystem::read_symlink(processFolder / "exe", error).string();
 }
 
+// The file URL of a path, its bytes percent-encoded as they are: a name that is not valid UTF-8
+// keeps its bytes.
+std::string fileUrl(const std::string& path) {
+    return "file://" + QByteArray::fromStdString(path).toPercentEncoding("/").toStdString();
+}
+
 } // namespace
 
 LinuxWorkspace::LinuxWorkspace(LinuxWorkspaceFiles files, FrontProcess frontProcess,
@@ -215,7 +220,7 @@ LinuxWorkspace::LinuxWorkspace(LinuxWorkspaceFiles files, FrontProcess frontProc
       openFolder_(std::move(openFolder)) {
     if (!openFolder_) {
         openFolder_ = [](const std::string& folderUrl) {
-            return QDesktopServices::openUrl(QUrl(QString::fromStdString(folderUrl)));
+            return QDesktopServices::openUrl(QUrl::fromEncoded(QByteArray::fromStdString(folderUrl)));
         };
     }
     givenFrontProcess_ = static_cast<bool>(frontProcess_);
@@ -674,21 +679,32 @@ void LinuxWorkspace::poll() {
     }
 }
 
-bool LinuxWorkspace::revealInFileManager(const std::string& path) {
-    const QString file = QString::fromStdString(path);
+bool LinuxWorkspace::askFileManager(const char* method, const std::string& url) const {
     const QDBusConnection bus = sessionBus_ ? *sessionBus_ : QDBusConnection::sessionBus();
-    if (bus.isConnected()) {
-        QDBusMessage call = QDBusMessage::createMethodCall(
-            QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
-            QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
-        call << QStringList{QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded)} << QString();
-        // Long enough for a file manager that is started for the call.
-        const QDBusMessage reply = bus.call(call, QDBus::Block, 10000);
-        if (reply.type() == QDBusMessage::ReplyMessage)
-            return true;
-    }
-    const QString folder = QFileInfo(file).absolutePath();
-    return openFolder_(QUrl::fromLocalFile(folder).toString(QUrl::FullyEncoded).toStdString());
+    if (!bus.isConnected())
+        return false;
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
+        QStringLiteral("org.freedesktop.FileManager1"), QString::fromLatin1(method));
+    call << QStringList{QString::fromLatin1(url)} << QString();
+    // Long enough for a file manager that is started for the call.
+    const QDBusMessage reply = bus.call(call, QDBus::Block, 10000);
+    return reply.type() == QDBusMessage::ReplyMessage;
+}
+
+bool LinuxWorkspace::revealInFileManager(const std::string& path) {
+    if (askFileManager("ShowItems", fileUrl(path)))
+        return true;
+    const std::size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string(".")
+                               : slash == 0               ? "/"
+                                                          : path.substr(0, slash);
+    return openFolder_(fileUrl(folder));
+}
+
+bool LinuxWorkspace::openFolder(const std::string& path) {
+    const std::string url = fileUrl(path);
+    return askFileManager("ShowFolders", url) || openFolder_(url);
 }
 
 Subscription LinuxWorkspace::observeActivations(ApplicationObserver activated) {

@@ -61,8 +61,9 @@ struct LinuxWorkspaceFiles {
 // nothing. Activations are reported as the focused window changes to one of another application,
 // on X11 only.
 // A file is revealed through the file manager's org.freedesktop.FileManager1.ShowItems on the
-// session bus, which selects it; when no file manager answers there, the folder that holds it is
-// opened with the desktop's default handler for folders.
+// session bus, which selects it, and a folder opened through its ShowFolders; when no file manager
+// answers there, the folder is opened with the desktop's default handler for folders. Paths are
+// bytes: a name that is not valid UTF-8 reaches the file manager unchanged, percent-encoded.
 class LinuxWorkspace final : public Workspace {
 public:
     // The process of the focused window, when the desktop can tell.
@@ -85,11 +86,14 @@ public:
     Subscription observeLaunches(ApplicationObserver launched) override;
     Subscription observeTerminations(ApplicationObserver terminated) override;
     bool revealInFileManager(const std::string& path) override;
+    bool openFolder(const std::string& path) override;
     void deferFirstLook(Deferral defer) override;
     Subscription observeActivations(ApplicationObserver activated) override;
     bool tellsActivations() const override;
 
 private:
+    // Asks the file manager on the session bus; true when it answered.
+    bool askFileManager(const char* method, const std::string& url) const;
     struct DesktopEntry {
         std::string id;
         std::string name;

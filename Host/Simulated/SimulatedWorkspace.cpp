@@ -42,6 +42,11 @@ bool SimulatedWorkspace::revealInFileManager(const std::string& path) {
     return revealSucceeds;
 }
 
+bool SimulatedWorkspace::openFolder(const std::string& path) {
+    openedFolders.push_back(path);
+    return revealSucceeds;
+}
+
 Subscription SimulatedWorkspace::observeLaunches(ApplicationObserver launched) {
     return launches_.add(std::move(launched));
 }

@@ -24,6 +24,8 @@ public:
     bool tellsActivations() const override { return activationsTold; }
     // Records the path and answers `revealSucceeds`.
     bool revealInFileManager(const std::string& path) override;
+    // Records the path and answers `revealSucceeds`.
+    bool openFolder(const std::string& path) override;
 
     // Starts an application with a new process identifier and tells the observers; returns it.
     RunningApplication launch(const std::string& bundleIdentifier, const std::string& name = {});
@@ -47,6 +49,7 @@ public:
 
     // The paths the program asked to be shown in the file manager, oldest first.
     std::vector<std::string> revealedPaths;
+    std::vector<std::string> openedFolders;
     bool revealSucceeds = true;
     // False plays a desktop that cannot tell which application is in front.
     bool activationsTold = true;

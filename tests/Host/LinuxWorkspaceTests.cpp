@@ -1,4 +1,5 @@
 #include "Host/Linux/LinuxActiveWindow.h"
+#include "Host/Linux/LinuxLoginItems.h"
 #include "Host/Linux/LinuxWorkspace.h"
 #include "tests/support/EventLoopWait.h"
 #include "tests/support/PrivateBus.h"
@@ -36,9 +37,11 @@ class FakeFileManager final : public QObject {
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.FileManager1")
 public:
     std::vector<QStringList> shown;
+    std::vector<QStringList> opened;
 
 public slots:
     void ShowItems(const QStringList& uris, const QString&) { shown.push_back(uris); }
+    void ShowFolders(const QStringList& uris, const QString&) { opened.push_back(uris); }
 };
 
 using test::waitFor;
@@ -763,6 +766,64 @@ TEST(LinuxWorkspaceTest, RevealsAFileThroughTheFileManagerElseOpensItsFolder) {
     }
     QDBusConnection::disconnectFromBus(QStringLiteral("corvella-reveal-client"));
     QDBusConnection::disconnectFromBus(QStringLiteral("corvella-reveal-fm"));
+}
+
+TEST(LinuxWorkspaceTest, OpensTheAutostartFolderAsTheLoginItemsAndKeepsTheBytesOfEveryName) {
+    test::PrivateBus bus;
+    if (bus.address().isEmpty())
+        GTEST_SKIP() << "dbus-daemon is not available";
+    test::TemporaryDirectory folder;
+    const std::filesystem::path autostart = folder.path() / "config dir/autostart";
+    QDBusConnection client =
+        QDBusConnection::connectToBus(bus.address(), QStringLiteral("corvella-open-client"));
+    QDBusConnection service =
+        QDBusConnection::connectToBus(bus.address(), QStringLiteral("corvella-open-fm"));
+    ASSERT_TRUE(client.isConnected());
+    ASSERT_TRUE(service.isConnected());
+    {
+        std::vector<std::string> openedFolders;
+        host::LinuxWorkspace workspace(
+            {}, [] { return std::optional<std::int64_t>(); }, client,
+            [&](const std::string& url) {
+                openedFolders.push_back(url);
+                return true;
+            });
+        host::LinuxLoginItems loginItems(autostart, "/usr/bin/corvella", {},
+                                         [&](const std::string& path) { return workspace.openFolder(path); });
+        const std::string autostartUrl =
+            "file://" + QByteArray::fromStdString(autostart.string()).toPercentEncoding("/").toStdString();
+
+        // No file manager on the bus: the desktop's handler for folders opens it, made first.
+        loginItems.openLoginItemsSettings();
+        EXPECT_TRUE(std::filesystem::is_directory(autostart));
+        EXPECT_EQ(openedFolders, std::vector<std::string>{autostartUrl});
+
+        QThread serviceThread;
+        serviceThread.start();
+        FakeFileManager fileManager;
+        fileManager.moveToThread(&serviceThread);
+        ASSERT_TRUE(service.registerObject(QStringLiteral("/org/freedesktop/FileManager1"), &fileManager,
+                                           QDBusConnection::ExportAllSlots));
+        ASSERT_TRUE(service.registerService(QStringLiteral("org.freedesktop.FileManager1")));
+
+        loginItems.openLoginItemsSettings();
+        EXPECT_EQ(fileManager.opened,
+                  std::vector<QStringList>{QStringList{QString::fromStdString(autostartUrl)}});
+        EXPECT_NE(autostartUrl.find("config%20dir/autostart"), std::string::npos);
+
+        // A name that is not UTF-8 reaches the file manager with its own bytes.
+        EXPECT_TRUE(workspace.revealInFileManager("/home/u/caf\xe9 \xff.bin"));
+        EXPECT_EQ(fileManager.shown,
+                  std::vector<QStringList>{QStringList{QStringLiteral("file:///home/u/caf%E9%20%FF.bin")}});
+        EXPECT_EQ(openedFolders.size(), 1u);
+
+        service.unregisterService(QStringLiteral("org.freedesktop.FileManager1"));
+        service.unregisterObject(QStringLiteral("/org/freedesktop/FileManager1"));
+        serviceThread.quit();
+        serviceThread.wait();
+    }
+    QDBusConnection::disconnectFromBus(QStringLiteral("corvella-open-client"));
+    QDBusConnection::disconnectFromBus(QStringLiteral("corvella-open-fm"));
 }
 
 TEST(LinuxWorkspaceTest, WithoutASessionBusTheFolderIsOpenedAndAFailureIsReported) {

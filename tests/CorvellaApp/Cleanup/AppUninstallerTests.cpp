@@ -268,11 +268,36 @@ TEST_F(AppUninstallerTest, MoveToTrashGoesOnPastAFailure) {
                                   {(library() / "Caches/missing").string(), 22, false, false},
                                   {third.string(), 33, false, false}};
     const auto result = uninstaller().moveToTrash(items);
-    EXPECT_EQ(result, (AppUninstaller::TrashResult{44, {"~/Library/Caches/missing"}}));
+    EXPECT_EQ(result, (AppUninstaller::TrashResult{44, {"~/Library/Caches/missing"}, {}}));
     EXPECT_FALSE(fs::exists(first));
     EXPECT_FALSE(fs::exists(third));
     EXPECT_TRUE(fs::exists(trash() + "/files/one"));
     EXPECT_TRUE(fs::exists(trash() + "/files/three/data"));
+}
+
+TEST_F(AppUninstallerTest, WhatAnAppLeftStaysWhenItsBundleCannotBeMoved) {
+    const auto data = leftoverFolder("Application Support", "com.example.editor", 100);
+    const auto prefs = leftover("Preferences", "com.example.editor.plist", 100);
+    // The bundle is listed after a leftover and cannot be moved (it is gone): nothing moves.
+    const std::vector<Item> items{{data.string(), 11, false, false},
+                                  {(userApps() / "Editor.app").string(), 22, true, false},
+                                  {prefs.string(), 33, false, false}};
+    const auto result = uninstaller().moveToTrash(items);
+    EXPECT_EQ(result, (AppUninstaller::TrashResult{0,
+                                                   {"~/Applications/Editor.app"},
+                                                   {"~/Library/Application Support/com.example.editor",
+                                                    "~/Library/Preferences/com.example.editor.plist"}}));
+    EXPECT_TRUE(fs::exists(data));
+    EXPECT_TRUE(fs::exists(prefs));
+
+    // Once the bundle moves, so does what it left.
+    const auto app = bundle(userApps(), "Editor.app", "com.example.editor");
+    const auto moved = uninstaller().moveToTrash(items);
+    EXPECT_EQ(moved.movedBytes, 66);
+    EXPECT_TRUE(moved.failedPaths.empty());
+    EXPECT_TRUE(moved.keptPaths.empty());
+    EXPECT_FALSE(fs::exists(app));
+    EXPECT_FALSE(fs::exists(data));
 }
 
 TEST_F(AppUninstallerTest, ALinkedEntryMovesAsTheLinkItself) {

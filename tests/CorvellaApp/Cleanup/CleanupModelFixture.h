@@ -14,7 +14,9 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <set>
 #include <stdexcept>
+#include <system_error>
 
 namespace corvella::test {
 
@@ -52,6 +54,38 @@ public:
     bool isInsideTrash(const fs::path&) const override { return false; }
 };
 
+// The real file tree, except that moving one of `refused` to the Trash fails as it does for an item
+// in a folder the user may not change (a bundle installed by another user).
+class RefusingTree final : public FileTree {
+public:
+    explicit RefusingTree(FileTree& real) : real_(real) {}
+    std::set<std::string> refused;
+
+    bool exists(const fs::path& path) const override { return real_.exists(path); }
+    bool isSymbolicLink(const fs::path& path) const override { return real_.isSymbolicLink(path); }
+    std::optional<fs::path> resolved(const fs::path& path) const override { return real_.resolved(path); }
+    std::vector<std::string> listNames(const fs::path& folder) const override {
+        return real_.listNames(folder);
+    }
+    std::int64_t allocatedSize(const fs::path& path) const override { return real_.allocatedSize(path); }
+    std::optional<Status> status(const fs::path& path) const override { return real_.status(path); }
+    bool walk(const fs::path& root, const WalkOptions& options,
+              const std::function<WalkStep(const WalkItem&)>& visit) const override {
+        return real_.walk(root, options, visit);
+    }
+    void moveToTrash(const fs::path& folder, const std::string& name) override {
+        if (refused.contains((folder / name).string()))
+            throw std::system_error(EACCES, std::generic_category(), "move " + (folder / name).string());
+        real_.moveToTrash(folder, name);
+    }
+    void removePermanently(const fs::path& folder, const std::string& name) override {
+        real_.removePermanently(folder, name);
+    }
+
+private:
+    FileTree& real_;
+};
+
 // A cleanup model over a temporary home folder; its work off the main thread waits until run.
 class CleanupViewModelTest : public ::testing::Test {
 protected:
@@ -75,7 +109,7 @@ protected:
         JunkTarget::Folders folders{home().string(), at(".cache"), at(".local/share")};
         CleanupViewModel::Services services{
             std::make_shared<JunkCleanerService>(used, folders, std::move(targets)),
-            std::make_shared<LargeFileScanner>(used),
+            std::make_shared<LargeFileScanner>(used, std::vector<std::string>{at(".local/share/Trash")}),
             std::make_shared<DeveloperToolsCleaner>(commands),
             &used,
             [this] {

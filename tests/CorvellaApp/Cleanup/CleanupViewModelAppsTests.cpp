@@ -218,6 +218,36 @@ TEST_F(CleanupAppsTest, BatchReportsAtMostThreeFailuresAndNothingWithoutTicks) {
                                       root + "/A.app, " + root + "/B.app, " + root + "/C.app");
 }
 
+TEST_F(CleanupAppsTest, BatchKeepsWhatAnAppLeftWhenItsBundleCannotBeMoved) {
+    const auto foo = bundle(userApps(), "Foo.app", "com.example.foo");
+    const auto bar = bundle(userApps(), "Bar.app", "com.example.bar");
+    const auto fooData = leftover("Application Support/com.example.foo/data", 20000);
+    const auto barData = leftover("Application Support/com.example.bar/data", 20000);
+    const auto barCaches = leftover("Caches/com.example.bar/cache", 30000);
+    // Bar's bundle belongs to another user: it cannot be moved, so Bar stays installed.
+    test::RefusingTree tree(files);
+    tree.refused.insert(bar.string());
+    auto m = model({}, &tree);
+    m->loadInstalledApps();
+    settle();
+    m->setAppSelection({foo.string(), bar.string()});
+    const std::int64_t expected = sizeOf(foo) + sizeOf(fooData.parent_path());
+    m->uninstallSelectedApps();
+    settle();
+
+    EXPECT_EQ(m->statusMessage(),
+              "Moved " + CleanupViewModel::reportBytes(expected) +
+                  " to the Trash. Could not move: ~/Applications/Bar.app Files left by an app "
+                  "that could not be moved were kept.");
+    EXPECT_FALSE(fs::exists(foo));
+    EXPECT_FALSE(fs::exists(fooData));
+    EXPECT_TRUE(fs::exists(bar));
+    EXPECT_TRUE(fs::exists(barData));
+    EXPECT_TRUE(fs::exists(barCaches));
+    EXPECT_FALSE(fs::exists(trashed("com.example.bar")));
+    EXPECT_EQ(names(m->shownApps()), (std::vector<std::string>{"Bar"}));
+}
+
 // --- Reviewing one application ------------------------------------------------------------------
 
 TEST_F(CleanupAppsTest, RefusesLinksNestedBundlesAndProtectedAppsWithoutTouchingAnything) {
@@ -231,7 +261,11 @@ TEST_F(CleanupAppsTest, RefusesLinksNestedBundlesAndProtectedAppsWithoutTouching
     const auto own = bundle(userApps(), "Corvella.app", "com.morvantelsie.corvella");
     const auto ownHelper = bundle(userApps(), "Helper2.app", "com.morvantelsie.corvella.helper");
     fs::create_directories(userApps() / "Empty.app");
+    fs::create_directories(userApps() / "fooapp");
+    const auto anonymous = test::makeBundle(userApps(), "Anonymous.app", Dict{{"CFBundleName", "Anonymous"}});
+    const auto plainFolder = bundle(userApps(), "Tool", "com.example.tool");
     leftover("Application Support/com.example.inner/data");
+    leftover("Application Support/com.example.tool/data");
 
     const std::string link = "Link is a link or sits inside another app, so it isn't removed here.";
     struct Case {
@@ -245,9 +279,17 @@ TEST_F(CleanupAppsTest, RefusesLinksNestedBundlesAndProtectedAppsWithoutTouching
         {nestedUpper.string(), "Helper is a link or sits inside another app, so it isn't removed here."},
         {system.string(), "Finder is part of the system or is Corvella itself, so it isn't removed here."},
         {own.string(), "Corvella is part of the system or is Corvella itself, so it isn't removed here."},
-        {ownHelper.string(), "Helper2 is part of the system or is Corvella itself, so it isn't removed here."},
+        {ownHelper.string(),
+         "Helper2 is part of the system or is Corvella itself, so it isn't removed here."},
+        // Not application bundles: no Info.plist naming one, or a folder not named "….app".
         {(userApps() / "Empty.app").string(),
-         "Empty is part of the system or is Corvella itself, so it isn't removed here."},
+         "Empty.app isn't an application bundle. Only application bundles can be uninstalled here."},
+        {anonymous.string(),
+         "Anonymous.app isn't an application bundle. Only application bundles can be uninstalled here."},
+        {(userApps() / "fooapp").string(),
+         "fooapp isn't an application bundle. Only application bundles can be uninstalled here."},
+        {plainFolder.string(),
+         "Tool isn't an application bundle. Only application bundles can be uninstalled here."},
     };
     auto m = appsModel();
     for (const auto& c : cases) {
@@ -293,6 +335,27 @@ TEST_F(CleanupAppsTest, ReviewTicksBundleAndIdentifierItemsAndMovesOnlyWhatIsTic
     EXPECT_FALSE(fs::exists(dataFolder));
     EXPECT_TRUE(fs::exists(byName));
     EXPECT_EQ(names(m->installedApps()), (std::vector<std::string>{"Editor Pro"})); // reloaded
+}
+
+TEST_F(CleanupAppsTest, TheReviewKeepsTheTickedLeftoversWhenTheBundleCannotBeMoved) {
+    const auto app = bundle(userApps(), "Editor.app", "com.example.editor");
+    const auto data = leftover("Application Support/com.example.editor/data", 20000);
+    const auto prefs = leftover("Preferences/com.example.editor.plist", 300);
+    test::RefusingTree tree(files);
+    tree.refused.insert(app.string());
+    auto m = model({}, &tree);
+    m->prepareUninstall(app.string());
+    settle();
+    ASSERT_EQ(m->uninstallSelection().size(), 3u);
+    m->uninstallSelected();
+    settle();
+    EXPECT_EQ(m->statusMessage(),
+              "Moved " + CleanupViewModel::reportBytes(0) +
+                  " to the Trash. Could not move: ~/Applications/Editor.app Files left by an "
+                  "app that could not be moved were kept.");
+    EXPECT_TRUE(fs::exists(app));
+    EXPECT_TRUE(fs::exists(data));
+    EXPECT_TRUE(fs::exists(prefs));
 }
 
 TEST_F(CleanupAppsTest, AnOpenAppIsNeitherMovedNorItsDataWhileItRuns) {

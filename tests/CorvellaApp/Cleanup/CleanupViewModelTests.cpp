@@ -119,10 +119,13 @@ TEST_F(CleanupViewModelTest, AnUnreadableTrashIsLeftToTheFileManager) {
         m->setJunkSelection({at(".local/share/Trash")});
         m->cleanSelected();
         settle();
-        EXPECT_EQ(m->statusMessage(),
-                  answer ? "The file manager emptied the Trash."
-                         : "The file manager didn't empty the Trash. Allow Corvella to control the file manager in "
-                           "the system settings › Privacy & Security › Automation.");
+        EXPECT_EQ(
+            m->statusMessage(),
+            answer
+                ? "The file manager emptied the Trash."
+                : "The file manager didn't empty the Trash. Corvella can't read the Trash folder: check "
+                  "that it belongs to your user and that you may open it, or empty the Trash from the file "
+                  "manager.");
         EXPECT_TRUE(m->junkSelection().empty());
         EXPECT_TRUE(fs::exists(home() / ".cache/a.bin")) << "the cleaner was not asked";
     }
@@ -263,6 +266,40 @@ TEST_F(CleanupViewModelTest, OffersTheFoldersThatExistAndKeepsTheUsersChoice) {
     withDownloads->setSelectedRootPath(at("Documents"));
     withDownloads->loadScanRoots();
     EXPECT_EQ(withDownloads->selectedRootPath(), at("Documents"));
+}
+
+TEST_F(CleanupViewModelTest, APresetFolderBehindALinkIsOfferedAsTheFolderItLeadsTo) {
+    const fs::path desk = temp.path() / "disk/Desktop";
+    temp.write("disk/Desktop/film.bin", std::string(8192, 'x'));
+    fs::create_directories(home() / "Downloads");
+    fs::create_directory_symlink(desk, home() / "Desktop");
+    fs::create_directory_symlink(home(), home() / "Documents"); // the home folder again
+    fs::create_symlink(home() / "nothing", home() / "Videos");  // leads nowhere
+    temp.write("home/Library", "a file, not a folder");
+    auto m = model({});
+    m->loadScanRoots();
+    std::vector<std::pair<std::string, std::string>> offered;
+    for (const ScanRoot& root : m->scanRoots())
+        offered.emplace_back(root.title, root.path);
+    EXPECT_EQ(offered, (std::vector<std::pair<std::string, std::string>>{
+                           {"Home", fs::canonical(home()).string()},
+                           {"Downloads", fs::canonical(home() / "Downloads").string()},
+                           {"Desktop", fs::canonical(desk).string()}}));
+
+    // The folder it leads to is searched and its finds are moved from there.
+    m->setSelectedRootPath(fs::canonical(desk).string());
+    m->setMinimumMB(0);
+    m->startScan();
+    settle();
+    EXPECT_EQ(m->scanErrorMessage(), std::nullopt);
+    ASSERT_EQ(m->scanResults().size(), 1u);
+    EXPECT_EQ(m->scanResults()[0].path, fs::canonical(desk / "film.bin").string());
+    m->setFileSelection({m->scanResults()[0].path});
+    m->trashSelectedFiles();
+    settle();
+    EXPECT_TRUE(m->scanResults().empty());
+    EXPECT_FALSE(fs::exists(desk / "film.bin"));
+    EXPECT_TRUE(fs::is_symlink(home() / "Desktop")) << "the link itself stays";
 }
 
 TEST_F(CleanupViewModelTest, ARestartedSearchDropsTheOldOnesProgressAndOutcome) {
@@ -410,6 +447,51 @@ TEST_F(CleanupViewModelTest, TrashesTheTickedOldDownloadsThatAreStillWhatWasFoun
     elsewhere->scanDownloads();
     settle();
     EXPECT_EQ(elsewhere->downloadsError(), "Could not open that folder.");
+}
+
+TEST_F(CleanupViewModelTest, AnOldLinkInDownloadsGoesToTheTrashAsTheLinkItself) {
+    fs::create_directories(home() / ".local/share/Trash/files");
+    const fs::path target = temp.write("elsewhere/report.pdf", std::string(4096, 'x'));
+    // Downloads itself lives elsewhere, behind a link.
+    fs::create_directories(temp.path() / "disk/Downloads");
+    fs::create_directory_symlink(temp.path() / "disk/Downloads", home() / "Downloads");
+    const fs::path downloads = fs::canonical(home() / "Downloads");
+    fs::create_symlink(target, downloads / "report-link");
+    fs::create_symlink(target, downloads / "swapped-link");
+    fs::create_symlink(target, downloads / "became-a-file");
+    auto& clock = test::simulatedHost().clock;
+    clock.setNow(Date{static_cast<double>(::time(nullptr))}.addingSeconds(31 * 86400.0));
+    auto m = model({trashLocation()});
+    m->scanDownloads();
+    settle();
+    EXPECT_EQ(m->downloadsError(), std::nullopt);
+    ASSERT_EQ(m->oldDownloads().size(), 3u);
+    PathSet all;
+    for (const auto& entry : m->oldDownloads()) {
+        EXPECT_TRUE(entry.isSymbolicLink) << entry.path;
+        EXPECT_EQ(fs::path(entry.path).parent_path(), downloads);
+        all.insert(entry.path);
+    }
+
+    // Before the move one link is replaced by another, one by a file: neither is what was found.
+    fs::remove(downloads / "swapped-link");
+    fs::create_symlink(temp.path() / "elsewhere", downloads / "swapped-link");
+    fs::remove(downloads / "became-a-file");
+    temp.write("disk/Downloads/became-a-file", "new");
+    std::vector<std::string> refused;
+    for (const auto& entry : m->oldDownloads()) {
+        if (entry.name() != "report-link")
+            refused.push_back(entry.name());
+    }
+    m->setDownloadSelection(all);
+    m->trashSelectedDownloads();
+    settle();
+    EXPECT_EQ(m->statusMessage(), "Moved " + CleanupViewModel::reportBytes(0) +
+                                      " to the Trash. Could not move: " + refused[0] + ", " + refused[1]);
+    EXPECT_TRUE(fs::is_symlink(home() / ".local/share/Trash/files/report-link"));
+    EXPECT_FALSE(fs::exists(downloads / "report-link"));
+    EXPECT_TRUE(fs::exists(target)) << "what the link points to stays";
+    EXPECT_EQ(m->oldDownloads().size(), 2u);
 }
 
 TEST_F(CleanupViewModelTest, RunsOneDeveloperToolAtATimeAndReadsTheStatusAfterIt) {

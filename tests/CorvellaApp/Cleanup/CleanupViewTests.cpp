@@ -2,8 +2,10 @@
 
 #include "CorvellaApp/Cleanup/CleanupViewRules.h"
 #include "CorvellaApp/Cleanup/JunkFilesTab.h"
+#include "CorvellaApp/Cleanup/JunkTargetText.h"
 #include "CorvellaApp/Cleanup/LargeFilesTab.h"
 #include "CorvellaApp/Cleanup/OldDownloadsTab.h"
+#include "CorvellaApp/UI/AppLocale.h"
 #include "tests/CorvellaApp/Cleanup/CleanupModelFixture.h"
 
 #include <QApplication>
@@ -14,6 +16,7 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTabBar>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -159,6 +162,42 @@ TEST_F(CleanupViewTest, TheJunkTabCleansOnlyAfterTheConfirmation) {
         EXPECT_FALSE(tick->isChecked());
 }
 
+TEST_F(CleanupViewTest, TheLocationsDetailsAreShownInTheChosenLanguage) {
+    const JunkTarget::Folders folders{home().string(), at(".cache"), at(".local/share")};
+    const auto builtIns = JunkTarget::defaults(folders);
+    const JunkTarget own{"Mine", "Kept by me", at("mine"), JunkTarget::Mode::contents, false};
+    auto m = model({builtIns[0], builtIns[1], builtIns[3], own});
+    m->loadJunkTargetsIfNeeded();
+    settle();
+    const auto captions = [](QWidget& tab) {
+        QStringList texts;
+        for (QLabel* label : tab.findChildren<QLabel*>())
+            texts << label->text();
+        return texts;
+    };
+    auto& defaults = test::simulatedHost().userDefaults;
+    defaults.set(AppLocale::preferenceKey, std::string("vi"));
+    {
+        JunkFilesTab tab(*m, home().string());
+        const QStringList texts = captions(tab);
+        EXPECT_TRUE(texts.contains(QStringLiteral("Xoá vĩnh viễn nội dung của ~/.local/share/Trash")))
+            << texts.join('|').toStdString();
+        EXPECT_TRUE(texts.contains(QStringLiteral("~/.cache — ứng dụng sẽ tạo lại khi cần")));
+        EXPECT_TRUE(texts.contains(QStringLiteral("Bộ nhớ đệm bản dựng, được tạo lại ở lần dựng kế tiếp")));
+        EXPECT_TRUE(texts.contains(QStringLiteral("Kept by me"))) << "a location of its own keeps its detail";
+    }
+    // Every built-in wording has its translation.
+    for (const std::string& format : JunkTarget::builtInDetailFormats()) {
+        if (format != "%1") {
+            EXPECT_NE(AppLocale::text("corvella::JunkTargetText", format.c_str()).toStdString(), format);
+        }
+    }
+    defaults.set(AppLocale::preferenceKey, std::string("en"));
+    EXPECT_EQ(JunkTargetText::detail(builtIns[0], home().string()),
+              QStringLiteral("Permanently empties ~/.local/share/Trash"));
+    EXPECT_EQ(JunkTargetText::detail(builtIns[9], home().string()), QStringLiteral("~/.npm/_cacache"));
+}
+
 TEST_F(CleanupViewTest, TheLargeFilesTabScansWithTheChosenThresholdAndAsksBeforeTrashing) {
     test::ScriptedTree tree;
     for (int i = 0; i < 3; ++i)
@@ -193,6 +232,65 @@ TEST_F(CleanupViewTest, TheLargeFilesTabScansWithTheChosenThresholdAndAsksBefore
     answer(tab, "confirmCancel");
     EXPECT_TRUE(pending.empty()) << "cancelled: nothing asked of the scanner";
     EXPECT_EQ(m->scanResults().size(), 3u);
+}
+
+TEST_F(CleanupViewTest, AFileWhoseNameIsNotUtf8IsShownSelectedAndMovedByItsBytes) {
+    fs::create_directories(home() / ".local/share/Trash/files");
+    // Latin-1 bytes, as an old archive or another system may leave them.
+    const std::string name = "caf\xe9 \xff.bin";
+    const fs::path file = make("Downloads/" + name, 1200000);
+    make("Downloads/caf\xef\xbf\xbd \xef\xbf\xbd.bin", 1200000); // the name as it is shown, in UTF-8
+    auto m = model({});
+    m->loadScanRoots();
+    LargeFilesTab tab(*m, home().string());
+    tab.show();
+    m->setMinimumMB(1);
+    m->startScan();
+    settle();
+    ASSERT_EQ(m->scanResults().size(), 2u);
+
+    auto* list = child<QTreeWidget>(tab, "largeFilesList");
+    QTreeWidgetItem* row = nullptr;
+    for (int i = 0; i < list->topLevelItemCount(); ++i) {
+        if (list->topLevelItem(i)->data(0, Qt::UserRole).toByteArray().toStdString() == file.string())
+            row = list->topLevelItem(i);
+    }
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->text(0), QString::fromUtf8("caf\uFFFD \uFFFD.bin")) << "shown with replacement characters";
+    row->setSelected(true);
+    EXPECT_EQ(m->fileSelection(), test::PathSet{file.string()});
+
+    child<QPushButton>(tab, "trashFiles")->click();
+    answer(tab, "confirmAction");
+    settle();
+    EXPECT_FALSE(fs::exists(file));
+    EXPECT_TRUE(fs::exists(home() / ".local/share/Trash/files" / name));
+    EXPECT_TRUE(fs::exists(home() / "Downloads/caf\xef\xbf\xbd \xef\xbf\xbd.bin")) << "the look-alike stays";
+    ASSERT_EQ(m->scanResults().size(), 1u);
+}
+
+TEST_F(CleanupViewTest, AFolderThatCannotBeOpenedIsExplainedInTermsOfItsOwnerAndPermissions) {
+    auto m = model({}, nullptr, at("missing"));
+    LargeFilesTab largeFiles(*m, home().string());
+    OldDownloadsTab downloads(*m);
+    m->setSelectedRootPath(at("missing"));
+    m->startScan();
+    m->scanDownloads();
+    settle();
+    const auto description = [this](QWidget& tab, const char* area) {
+        auto* stack = child<QStackedWidget>(tab, area);
+        return stack->currentWidget()->findChild<QLabel*>(QStringLiteral("placeholderDescription"))->text();
+    };
+    EXPECT_EQ(description(largeFiles, "largeFilesArea"),
+              QStringLiteral(
+                  "Could not open that folder. Check that the folder still exists and that your user may "
+                  "read it: a folder of another user, or one without read permission, cannot be "
+                  "searched."));
+    EXPECT_EQ(description(downloads, "downloadsArea"),
+              QStringLiteral(
+                  "Could not open that folder. Check that the Downloads folder exists and that your user "
+                  "may read it: a folder of another user, or one without read permission, cannot be "
+                  "listed."));
 }
 
 TEST_F(CleanupViewTest, ChangingTheAgeSearchesAgainOnlyAfterAFirstSearch) {

@@ -140,6 +140,30 @@ TEST_F(LargeFileScannerTest, ReportsProgressEveryFourThousandItemsAndStopsWhenCa
     EXPECT_EQ(stopped.errorMessage, std::nullopt);
 }
 
+TEST_F(LargeFileScannerTest, NeverOffersWhatLiesInATrash) {
+    // The search starts above the home Trash and two volumes' trashes.
+    make(".local/share/Trash/files/clip.mp4", 16384);
+    make(".local/share/Trash/info/clip.mp4.trashinfo", 16384);
+    make("media/disk/.Trash-1000/files/clip.mp4", 16384);
+    make("media/disk/.Trash-0/files/other.mp4", 16384);
+    make("media/disk/.Trash/1000/files/clip.mp4", 16384);
+    make("media/disk/.Trash/notes.bin", 16384);
+    make(".local/share/Trashy/kept.bin", 16384);
+    make("Videos/clip.mp4", 16384);
+    // The Trash is named through a link, as $XDG_DATA_HOME may be.
+    fs::create_directory_symlink(root() / ".local/share", temp.path() / "data-link");
+    LargeFileScanner scanner(files, {(temp.path() / "data-link/Trash").string()});
+    const auto outcome = scanner.scan(root().string(), 8192, true, notCancelled, {});
+    std::set<std::string> found;
+    for (const auto& entry : outcome.entries)
+        found.insert(fs::relative(entry.path, root()).string());
+    EXPECT_EQ(found, (std::set<std::string>{"media/disk/.Trash/notes.bin", ".local/share/Trashy/kept.bin",
+                                            "Videos/clip.mp4"}));
+
+    // Started inside a trash, it finds nothing.
+    EXPECT_TRUE(scanner.scan(at("media/disk/.Trash-1000"), 0, true, notCancelled, {}).entries.empty());
+}
+
 TEST_F(LargeFileScannerTest, TrashesOnlyUnchangedFindsOutsidePackages) {
     make("keep/ok.bin", 9000);
     make("Tool.app/Contents/inner.bin", 9000);

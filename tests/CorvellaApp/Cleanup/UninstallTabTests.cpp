@@ -313,6 +313,11 @@ TEST_F(UninstallTabTest, TheReviewWaitsForTheAppToEndAndMovesOnlyWhenConfirmed) 
     trash->click();
     EXPECT_EQ(confirmation(*view)->text(), QStringLiteral("Move 2 item(s), %1, to the Trash?")
                                                .arg(UninstallRules::bytes(m->selectedUninstallBytes())));
+    // No password is ever asked here: a bundle the user may not change simply stays.
+    EXPECT_EQ(
+        confirmation(*view)->informativeText(),
+        QStringLiteral("They stay recoverable from the Trash until you empty it. An app installed by another "
+                       "user, in a folder you may not change, stays where it is, and so does what it left."));
     answer(*view, "confirmCancel");
     settle();
     EXPECT_TRUE(fs::exists(app));

@@ -1,8 +1,11 @@
+#include "CorvellaApp/Cleanup/JunkCleanerService.h"
 #include "CorvellaApp/Settings/CleanupScheduleSection.h"
 #include "CorvellaApp/Settings/Stepper.h"
 #include "CorvellaCore/Data/PulseKiteSettingsImporter.h"
+#include "Host/Linux/LinuxFileTree.h"
 #include "tests/CorvellaApp/Settings/SettingsPageFixture.h"
 #include "tests/support/DatabaseRows.h"
+#include "tests/support/TemporaryDirectory.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -131,6 +134,24 @@ TEST_F(CleanupScheduleSectionTest, LocationTogglesStoreTheSortedSelectionAndKeep
     EXPECT_FALSE(shown("settingsCleanupNoLocation"));
     location(logs)->click();
     EXPECT_EQ(targets(), "/home/tester/.local/share/Trash\n/home/tester/Library/Logs");
+}
+
+TEST_F(CleanupScheduleSectionTest, OnlyTheLocationsThatExistHereAreOffered) {
+    // A home with caches, an npm cache and a Trash, and none of the places the other platform's
+    // tools keep (logs, Xcode, simulators, CocoaPods).
+    test::TemporaryDirectory temp;
+    const std::string home = temp.path().string();
+    for (const char* folder : {".cache/pip", ".npm/_cacache", ".local/share/Trash/files"})
+        std::filesystem::create_directories(temp.path() / folder);
+    host::LinuxFileTree files;
+    JunkCleanerService cleaner(files, JunkTarget::foldersOf(home));
+    cleanupLocations = cleaner.targets();
+    scheduleOn();
+    std::vector<std::string> offered;
+    for (QCheckBox* toggle : page->findChildren<QCheckBox*>(QStringLiteral("settingsCleanupTarget")))
+        offered.push_back(toggle->property("path").toString().toStdString());
+    EXPECT_EQ(offered,
+              (std::vector<std::string>{home + "/.cache", home + "/.npm/_cacache", home + "/.cache/pip"}));
 }
 
 TEST_F(CleanupScheduleSectionTest, TheLastRunLineNamesWhatWasNotFullyCleared) {

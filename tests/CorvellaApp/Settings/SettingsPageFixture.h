@@ -48,8 +48,7 @@ protected:
                                     simulated.mainQueue,
                                     simulated.clock,
                                     QStringLiteral("/home/tester"),
-                                    QStringLiteral("/home/tester/.cache"),
-                                    QStringLiteral("/home/tester/.local/share"),
+                                    [this] { return cleanupLocations; },
                                     systemLocale,
                                     [this] { ++themeApplied; },
                                     [this] {
@@ -82,6 +81,9 @@ protected:
     }
 
     host::SimulatedHost& simulated = simulatedHost();
+    // The locations the junk cleaner finds: by default every built-in one.
+    std::vector<JunkTarget> cleanupLocations = JunkTarget::defaults(
+        JunkTarget::Folders{"/home/tester", "/home/tester/.cache", "/home/tester/.local/share"});
     std::shared_ptr<DatabaseQueue> queue = AppDatabase::inMemory(DatabaseQueue::openInMemory()).dbQueue();
     int permissionRequests = 0;
     SettingsViewModel viewModel{queue, [this] { ++permissionRequests; }};

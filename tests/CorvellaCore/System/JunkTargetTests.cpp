@@ -72,6 +72,34 @@ TEST(JunkTargetTest, CachesAndTheTrashFollowTheXdgFolders) {
               (JunkTarget::Folders{"/home/a", "/home/a/.cache", "/home/a/.local/share"}));
 }
 
+TEST(JunkTargetTest, TheBuiltInDetailsComeAsTheirWordingAndTheShownFolder) {
+    const std::string home = "/home/a";
+    const auto targets = JunkTarget::defaults(JunkTarget::Folders{home, home + "/.cache", home + "/data"});
+    const auto formats = JunkTarget::builtInDetailFormats();
+    ASSERT_EQ(formats.size(), targets.size());
+    for (std::size_t i = 0; i < targets.size(); ++i) {
+        const auto text = targets[i].detailText(home);
+        ASSERT_TRUE(text) << targets[i].name;
+        EXPECT_EQ(text->format, formats[i]);
+        EXPECT_EQ(text->path, targets[i].displayPath(home));
+        std::string filled = text->format;
+        if (const auto slot = filled.find("%1"); slot != std::string::npos)
+            filled.replace(slot, 2, text->path);
+        EXPECT_EQ(filled, targets[i].detail) << targets[i].name;
+    }
+    EXPECT_EQ(targets[0].detailText(home),
+              (JunkTarget::DetailText{"Permanently empties %1", "~/data/Trash"}));
+    EXPECT_EQ(targets[3].detailText(home)->format, "Build cache, regenerated on the next build");
+
+    // A location of its own, or a built-in name with another detail, is shown as it is.
+    EXPECT_EQ((JunkTarget{"Mine", "Kept by me", "/x", JunkTarget::Mode::contents, false}.detailText(home)),
+              std::nullopt);
+    EXPECT_EQ(
+        (JunkTarget{"Trash", "Empties the bin", "/elsewhere", JunkTarget::Mode::contents, true}.detailText(
+            home)),
+        std::nullopt);
+}
+
 TEST(JunkTargetTest, OnlyTheCachesChildrenAreNestedAmongTheDefaults) {
     EXPECT_EQ(names(JunkTarget::withoutNested(JunkTarget::defaults("/home/a"))),
               (std::vector<std::string>{"Trash", "App caches", "Logs", "Xcode DerivedData",
