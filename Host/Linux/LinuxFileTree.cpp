@@ -653,7 +653,7 @@ bool LinuxFileTree::isInsideTrash(const std::filesystem::path& path) const {
     if (!trashSteps)
         return false;
     const std::string home = SafeWalk::pathOf(*trashSteps).string();
-    if (TrashFolders::isInsideTrash(SafeWalk::pathOf(*steps).string(), {home}))
+    if (corvella::TrashFolders::isInsideTrash(SafeWalk::pathOf(*steps).string(), {home}))
         return true;
     // The home Trash under another name (a linked folder on its way): the same folder.
     struct stat trash {};

@@ -81,6 +81,9 @@ public:
     void removePermanently(const fs::path& folder, const std::string& name) override {
         real_.removePermanently(folder, name);
     }
+    void checkLocation(const fs::path& path) const override { real_.checkLocation(path); }
+    int emptyTrash(const fs::path& trash) override { return real_.emptyTrash(trash); }
+    bool isInsideTrash(const fs::path& path) const override { return real_.isInsideTrash(path); }
 
 private:
     FileTree& real_;
