@@ -25,6 +25,9 @@ constexpr const char* context = "corvella::CleanupViewModel";
 const char* const freedText = QT_TRANSLATE_NOOP("corvella::CleanupViewModel", "Freed %1.");
 const char* const movedText = QT_TRANSLATE_NOOP("corvella::CleanupViewModel", "Moved %1 to the Trash.");
 const char* const notClearedText = QT_TRANSLATE_NOOP("corvella::CleanupViewModel", "Not fully cleared: %1.");
+const char* const refusedWayText =
+    QT_TRANSLATE_NOOP("corvella::CleanupViewModel",
+                      "Left untouched because a link or another file system lies on the way: %1.");
 const char* const fileManagerEmptiedText =
     QT_TRANSLATE_NOOP("corvella::CleanupViewModel", "The file manager emptied the Trash.");
 const char* const fileManagerRefusedText =
@@ -325,6 +328,15 @@ void CleanupViewModel::finishClean(const PathSet& paths, const std::optional<Jun
                                 .arg(QString::fromStdString(joined(result->skipped, result->skipped.size())))
                                 .toStdString();
         }
+        // A location reached through a link or across a mount was not even opened: say why, so the
+        // user knows the folder there is not the one Corvella cleans.
+        std::vector<std::string> refused;
+        for (const std::string& name : result->skipped) {
+            if (result->refusedWays.contains(name))
+                refused.push_back(name);
+        }
+        if (!refused.empty())
+            report += " " + text(refusedWayText).arg(QString::fromStdString(joined(refused, refused.size()))).toStdString();
         if (fileManagerAnswer)
             report += " " + fileManagerText;
         setStatusMessage(std::move(report));

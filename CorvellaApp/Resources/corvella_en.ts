@@ -794,6 +794,10 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>Left untouched because a link or another file system lies on the way: %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>The file manager emptied the Trash.</source>
         <translation type="unfinished"></translation>
     </message>

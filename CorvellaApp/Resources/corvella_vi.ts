@@ -793,6 +793,10 @@
         <translation>Chưa dọn hết: %1.</translation>
     </message>
     <message>
+        <source>Left untouched because a link or another file system lies on the way: %1.</source>
+        <translation>Không đụng đến vì có một liên kết hoặc một hệ thống tệp khác trên đường dẫn: %1.</translation>
+    </message>
+    <message>
         <source>The file manager emptied the Trash.</source>
         <translation>Trình quản lý tệp đã dọn sạch Thùng rác.</translation>
     </message>

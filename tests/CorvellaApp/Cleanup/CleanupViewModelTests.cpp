@@ -196,7 +196,8 @@ TEST_F(CleanupViewModelTest, ATrashReachedThroughALinkIsSkippedAndNeverHandedToT
     m->cleanSelected();
     settle();
     EXPECT_EQ(fileManagerCalls, 0);
-    EXPECT_EQ(m->statusMessage(), "Freed 0 KB. Not fully cleared: Trash.");
+    EXPECT_EQ(m->statusMessage(), "Freed 0 KB. Not fully cleared: Trash. Left untouched because a link or "
+                                  "another file system lies on the way: Trash.");
     EXPECT_TRUE(fs::exists(temp.path() / "elsewhere/files/precious"));
 }
 
@@ -219,7 +220,11 @@ TEST_F(CleanupViewModelTest, ReportsWhatTheCleanDid) {
         {{at(".local/share/Trash")}, false, "Freed ", "."},
         {{at(".cache")}, false, "Moved ", " to the Trash."},
         {{at("empty")}, false, "Moved 0 KB to the Trash.", "Moved 0 KB to the Trash."},
-        {{at(".cache"), at("logs")}, true, "Moved ", " to the Trash. Not fully cleared: Logs."},
+        {{at(".cache"), at("logs")},
+         true,
+         "Moved ",
+         " to the Trash. Not fully cleared: Logs. Left untouched because a link or another file system lies on "
+         "the way: Logs."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(*c.selection.begin());
