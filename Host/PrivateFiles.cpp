@@ -1,7 +1,11 @@
 #include "Host/PrivateFiles.h"
 
+#include "Host/Linux/OwnedDescriptor.h"
+
 #include <cerrno>
+#include <dirent.h>
 #include <fcntl.h>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,16 +14,73 @@ namespace corvella::host::PrivateFiles {
 namespace {
 
 constexpr mode_t othersRights = S_IRWXG | S_IRWXO;
+// Deeper than anything the program makes; a tree deeper still is not walked to its end.
+constexpr int maximumDepth = 64;
 
-// Takes the group's and others' rights from what `path` names, which must be of `type` and this
-// user's.
-bool tighten(const std::filesystem::path& path, mode_t type) {
+// What `name` in `folder` names, itself and not a link's target, opened without being read: a
+// device or a pipe opened this way is not woken.
+int openItself(int folder, const char* name) {
+    return ::openat(folder, name, O_PATH | O_NOFOLLOW | O_CLOEXEC);
+}
+
+// Takes the group's and others' rights from what `descriptor` (opened by `openItself`) names, which
+// must be of `type` and this user's.
+bool tighten(int descriptor, mode_t type) {
     struct stat info {};
-    if (::stat(path.c_str(), &info) != 0 || (info.st_mode & S_IFMT) != type || info.st_uid != ::geteuid())
+    if (::fstat(descriptor, &info) != 0 || (info.st_mode & S_IFMT) != type || info.st_uid != ::geteuid())
         return false;
     if ((info.st_mode & othersRights) == 0)
         return true;
-    return ::chmod(path.c_str(), info.st_mode & ~othersRights & 07777) == 0;
+    // A descriptor opened only to name a thing cannot change it; its entry in /proc names exactly the
+    // thing opened (checked above not to be a link), whatever its path names by now.
+    const std::string opened = "/proc/self/fd/" + std::to_string(descriptor);
+    return ::chmod(opened.c_str(), info.st_mode & ~othersRights & 07777) == 0;
+}
+
+bool tighten(const std::filesystem::path& path, mode_t type) {
+    const OwnedDescriptor opened(openItself(AT_FDCWD, path.c_str()));
+    return opened.valid() && tighten(opened.get(), type);
+}
+
+// Tightens the folder opened at `folder` (by `openItself`) and everything inside it.
+bool tightenFolderAndBelow(int folder, int depth) {
+    if (!tighten(folder, S_IFDIR))
+        return false; // not the user's: what it holds is not theirs to change either
+    if (depth >= maximumDepth)
+        return false;
+    OwnedDescriptor readable(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!readable.valid())
+        return false;
+    DIR* listing = ::fdopendir(readable.get());
+    if (listing == nullptr)
+        return false;
+    readable.release(); // closed with the listing
+    const int listed = ::dirfd(listing);
+    bool tightened = true;
+    for (;;) {
+        errno = 0;
+        const dirent* entry = ::readdir(listing);
+        if (entry == nullptr) {
+            tightened = tightened && errno == 0;
+            break;
+        }
+        const std::string_view name = entry->d_name;
+        if (name == "." || name == "..")
+            continue;
+        const OwnedDescriptor item(openItself(listed, entry->d_name));
+        struct stat info {};
+        if (!item.valid() || ::fstat(item.get(), &info) != 0) {
+            tightened = false;
+            continue;
+        }
+        if (S_ISDIR(info.st_mode))
+            tightened = tightenFolderAndBelow(item.get(), depth + 1) && tightened;
+        else if (S_ISREG(info.st_mode))
+            tightened = tighten(item.get(), S_IFREG) && tightened;
+        // Links, pipes, sockets and devices are left as they are.
+    }
+    ::closedir(listing);
+    return tightened;
 }
 
 } // namespace
@@ -29,7 +90,7 @@ bool makeFolder(const std::filesystem::path& folder) {
         return false;
     const std::filesystem::path parent = folder.parent_path();
     struct stat info {};
-    if (::stat(folder.c_str(), &info) != 0) {
+    if (::lstat(folder.c_str(), &info) != 0) {
         // The folders above are made the same way, as the XDG base-directory rules ask for the
         // base folders; those that exist are left as they are.
         if (!parent.empty() && parent != folder && ::stat(parent.c_str(), &info) != 0 && !makeFolder(parent))
@@ -42,19 +103,50 @@ bool makeFolder(const std::filesystem::path& folder) {
 
 bool makeFile(const std::filesystem::path& file, bool create) {
     if (create) {
-        const int descriptor =
-            ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
-        if (descriptor >= 0) {
-            ::close(descriptor);
+        // O_EXCL: a link in the file's place, even one to nothing, counts as there.
+        const OwnedDescriptor made(
+            ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR));
+        if (made.valid())
             return true;
-        }
         if (errno != EEXIST)
             return false;
     }
     struct stat info {};
-    if (!create && ::stat(file.c_str(), &info) != 0 && errno == ENOENT)
+    if (!create && ::lstat(file.c_str(), &info) != 0 && errno == ENOENT)
         return true; // nothing to tighten
     return tighten(file, S_IFREG);
+}
+
+bool writeNewFile(const std::filesystem::path& file, std::string_view contents) {
+    OwnedDescriptor made(
+        ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR));
+    if (!made.valid())
+        return false;
+    bool written = true;
+    for (std::size_t done = 0; done < contents.size();) {
+        const ssize_t wrote = ::write(made.get(), contents.data() + done, contents.size() - done);
+        if (wrote < 0 && errno == EINTR)
+            continue;
+        if (wrote <= 0) {
+            written = false;
+            break;
+        }
+        done += static_cast<std::size_t>(wrote);
+    }
+    written = ::close(made.release()) == 0 && written;
+    if (!written)
+        ::unlink(file.c_str());
+    return written;
+}
+
+bool tightenAll(const std::filesystem::path& place) {
+    const OwnedDescriptor opened(openItself(AT_FDCWD, place.c_str()));
+    struct stat info {};
+    if (!opened.valid() || ::fstat(opened.get(), &info) != 0)
+        return false;
+    if (S_ISDIR(info.st_mode))
+        return tightenFolderAndBelow(opened.get(), 0);
+    return tighten(opened.get(), S_IFREG);
 }
 
 } // namespace corvella::host::PrivateFiles

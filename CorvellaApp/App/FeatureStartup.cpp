@@ -2,6 +2,7 @@
 
 #include "CorvellaApp/AlwaysOnTop/AlwaysOnTopController.h"
 #include "CorvellaApp/App/AppNavigationState.h"
+#include "CorvellaApp/App/DeferredStarts.h"
 #include "CorvellaApp/App/LaunchTimes.h"
 #include "CorvellaApp/Cleanup/AppRemovalWatcher.h"
 #include "CorvellaApp/Clipboard/ClipboardStore.h"
@@ -70,38 +71,12 @@ void run(Features& features) {
     features.startMemoryRelief();
 }
 
-namespace {
-
-struct Deferred {
-    std::vector<std::function<void()>> work;
-    bool released = false;
-};
-
-Deferred& deferred() {
-    static Deferred* const held = new Deferred;
-    return *held;
-}
-
-} // namespace
-
 void deferUntilWindowShown(std::function<void()> work) {
-    Deferred& held = deferred();
-    if (held.released)
-        work();
-    else
-        held.work.push_back(std::move(work));
+    DeferredStarts::shared().defer(std::move(work));
 }
 
 void runDeferred() {
-    Deferred& held = deferred();
-    if (held.released)
-        return;
-    held.released = true;
-    // Work run here may hand over more, which then runs at once.
-    std::vector<std::function<void()>> work = std::move(held.work);
-    held.work.clear();
-    for (std::function<void()>& step : work)
-        step();
+    DeferredStarts::shared().run();
 }
 
 namespace {

@@ -47,12 +47,9 @@ public:
 // Runs the starts in their order.
 void run(Features& features);
 
-// Work a start can leave until the launch has shown its first window (or, launched at login,
-// until the launch has finished): the first look at what is already running, the first read of
-// the keyring. Held in the order handed over until `runDeferred`; handed over after that, it runs
-// at once.
+// Hands work over to the launch's deferred starts (DeferredStarts::shared()).
 void deferUntilWindowShown(std::function<void()> work);
-// Runs the work held so far, in its order; once only, later calls do nothing.
+// Runs the launch's deferred starts held so far, in their order; once only.
 void runDeferred();
 
 // The application's own features, through their shared instances.

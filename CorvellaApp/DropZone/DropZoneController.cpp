@@ -6,6 +6,7 @@
 #include "CorvellaCore/DropZone/DropZoneHotZone.h"
 #include "CorvellaCore/DropZone/DropZonePlacement.h"
 #include "Host/Host.h"
+#include "Host/PrivateFiles.h"
 
 #include <QBuffer>
 #include <QDesktopServices>
@@ -18,7 +19,7 @@
 #include <QUuid>
 #include <QWidget>
 
-#include <fstream>
+#include <string_view>
 
 namespace corvella {
 
@@ -103,9 +104,15 @@ void DropZoneController::start() {
     started_ = true;
     if (dependencies_.settings.loadIfNeeded)
         dependencies_.settings.loadIfNeeded();
-    // Nothing of the previous run's shelf survives: the shelf lives in memory only.
+    // Nothing of the previous run's shelf survives: the shelf lives in memory only. The folder
+    // above, which an earlier version left open, is made the user's alone, and so is whatever
+    // could not be removed.
     std::error_code ignored;
+    if (std::filesystem::exists(cacheFolder_.parent_path(), ignored))
+        host::PrivateFiles::makeFolder(cacheFolder_.parent_path());
     std::filesystem::remove_all(cacheFolder_, ignored);
+    if (std::filesystem::exists(std::filesystem::symlink_status(cacheFolder_, ignored)))
+        host::PrivateFiles::tightenAll(cacheFolder_);
     if (dependencies_.settings.observe) {
         settingsObservation_ = dependencies_.settings.observe([this, alive = std::weak_ptr<int>(lifetime_)] {
             mainQueue_.post([this, alive] {
@@ -256,11 +263,17 @@ void DropZoneController::setTargeted(bool targeted) {
 }
 
 std::optional<std::filesystem::path> DropZoneController::newCacheFolder() {
+    // What is dropped may be private: the cache and every drop folder in it are the user's alone,
+    // made so from the start, and what an earlier version left more open in it is tightened.
+    std::error_code error;
+    if (std::filesystem::exists(cacheFolder_.parent_path(), error))
+        host::PrivateFiles::makeFolder(cacheFolder_.parent_path());
+    if (!host::PrivateFiles::makeFolder(cacheFolder_))
+        return std::nullopt;
+    host::PrivateFiles::tightenAll(cacheFolder_);
     const std::string name = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().toStdString();
     const std::filesystem::path folder = cacheFolder_ / name;
-    std::error_code error;
-    std::filesystem::create_directories(folder, error);
-    if (error)
+    if (!host::PrivateFiles::makeFolder(folder))
         return std::nullopt;
     return folder;
 }
@@ -293,8 +306,11 @@ bool DropZoneController::accept(const QMimeData& data) {
                     if (!written)
                         return;
                     queue->post([this, alive, path = written->string()] {
-                        if (alive.lock())
-                            add({ShelfItem::file(path)});
+                        if (!alive.lock())
+                            return;
+                        // Written by the dragging program with rights of its choosing.
+                        host::PrivateFiles::tightenAll(path);
+                        add({ShelfItem::file(path)});
                     });
                 });
             }
@@ -317,10 +333,8 @@ bool DropZoneController::accept(const QMimeData& data) {
                 const QString name = AppLocale::text("corvella::DropZoneController",
                                                                QT_TRANSLATE_NOOP("corvella::DropZoneController", "Picture")) + QStringLiteral(".png");
                 const std::filesystem::path path = *folder / name.toStdString();
-                std::ofstream out(path, std::ios::binary | std::ios::trunc);
-                out.write(png.constData(), png.size());
-                out.close();
-                if (!out)
+                if (!host::PrivateFiles::writeNewFile(
+                        path, std::string_view(png.constData(), static_cast<std::size_t>(png.size()))))
                     return false;
                 add({ShelfItem::file(path.string())});
                 return true;

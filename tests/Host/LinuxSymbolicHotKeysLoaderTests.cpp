@@ -1,6 +1,7 @@
 // The desktop's shortcuts through the desktop settings module, loaded on first use: never outside
 // GNOME, absent when the module cannot be loaded, and the module's own answers once it is.
 #include "Host/Linux/LinuxSymbolicHotKeysLoader.h"
+#include "tests/support/FreshProcess.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TemporaryDirectory.h"
 
@@ -38,7 +39,12 @@ void expectAbsent(LinuxSymbolicHotKeysLoader& hotKeys) {
 
 } // namespace
 
+// A module once loaded stays for the rest of the process: whether one is loaded is checked in a
+// process where no earlier test loaded it.
+
 TEST(LinuxSymbolicHotKeysLoaderTest, OutsideGnomeOrWithoutAUsableModuleTheShortcutsAreAbsent) {
+    if (corvella::test::ranInFreshProcess(mapped("corvella-desktop-settings.so")))
+        return;
     corvella::test::TemporaryDirectory folder;
     const auto notAModule = folder.file("corvella-desktop-settings.so");
     std::ofstream(notAModule) << "not a library";
@@ -63,6 +69,8 @@ TEST(LinuxSymbolicHotKeysLoaderTest, OutsideGnomeOrWithoutAUsableModuleTheShortc
 }
 
 TEST(LinuxSymbolicHotKeysLoaderTest, OnGnomeTheModuleIsLoadedOnFirstUseAndTurnsTheShortcutsOffAndOn) {
+    if (corvella::test::ranInFreshProcess(mapped("corvella-desktop-settings.so")))
+        return;
     corvella::test::TemporaryDirectory directory;
     const auto schemas = directory.path() / "schemas";
     std::filesystem::create_directories(schemas);

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+#include <sys/stat.h>
 
 using namespace corvella;
 
@@ -68,6 +70,89 @@ TEST(PrivateFilesTest, ThePlaceOfAnotherKindIsRefused) {
     EXPECT_FALSE(host::PrivateFiles::makeFile(root.path(), true));
     EXPECT_FALSE(host::PrivateFiles::makeFile(file / "below", true));
     EXPECT_FALSE(host::PrivateFiles::makeFolder({}));
+}
+
+// A link in the place of the program's folder or file is left as it is, and so is its target:
+// following it would change the rights of whatever it points at.
+TEST(PrivateFilesTest, ALinkInThePlaceIsNeitherFollowedNorChanged) {
+    test::TemporaryDirectory root;
+    const std::filesystem::path folder = root.file("elsewhere");
+    std::filesystem::create_directory(folder);
+    std::filesystem::permissions(folder, std::filesystem::perms(0755));
+    const std::filesystem::path file = root.write("elsewhere/notes.txt", "mine");
+    std::filesystem::permissions(file, std::filesystem::perms(0644));
+    std::filesystem::create_directory_symlink(folder, root.file("folder-link"));
+    std::filesystem::create_symlink(file, root.file("file-link"));
+    std::filesystem::create_symlink(root.file("nothing"), root.file("dangling"));
+
+    EXPECT_FALSE(host::PrivateFiles::makeFolder(root.file("folder-link")));
+    EXPECT_FALSE(host::PrivateFiles::makeFile(root.file("file-link"), /*create=*/false));
+    EXPECT_FALSE(host::PrivateFiles::makeFile(root.file("file-link"), /*create=*/true));
+    EXPECT_FALSE(host::PrivateFiles::makeFile(root.file("dangling"), /*create=*/true));
+    EXPECT_FALSE(host::PrivateFiles::makeFolder(root.file("dangling")));
+    EXPECT_FALSE(host::PrivateFiles::writeNewFile(root.file("dangling"), "x"));
+    EXPECT_FALSE(host::PrivateFiles::tightenAll(root.file("folder-link")));
+    EXPECT_FALSE(host::PrivateFiles::tightenAll(root.file("file-link")));
+
+    EXPECT_EQ(test::permissionsOf(folder), 0755);
+    EXPECT_EQ(test::permissionsOf(file), 0644);
+    EXPECT_FALSE(std::filesystem::exists(root.file("nothing")));
+    EXPECT_TRUE(std::filesystem::is_symlink(root.file("dangling")));
+}
+
+TEST(PrivateFilesTest, ANewFileIsTheUsersAloneFromTheStartAndNeverReplacesOne) {
+    const test::ScopedUmask noMask(0);
+    test::TemporaryDirectory root;
+    const std::string contents(100000, 'p');
+    ASSERT_TRUE(host::PrivateFiles::writeNewFile(root.file("Picture.png"), contents));
+    EXPECT_EQ(test::permissionsOf(root.file("Picture.png")), 0600);
+    EXPECT_EQ(std::filesystem::file_size(root.file("Picture.png")), contents.size());
+
+    const std::filesystem::path existing = root.write("kept.txt", "kept");
+    EXPECT_FALSE(host::PrivateFiles::writeNewFile(existing, "replaced"));
+    EXPECT_EQ(std::filesystem::file_size(existing), 4u);
+    EXPECT_FALSE(host::PrivateFiles::writeNewFile(root.file("missing/Picture.png"), "x"));
+}
+
+// An earlier version's tree is tightened throughout, walking from descriptors: links inside it and
+// their targets are left as they are, and so are pipes.
+TEST(PrivateFilesTest, ATreeIsTightenedThroughoutWithoutFollowingItsLinks) {
+    test::TemporaryDirectory root;
+    const std::filesystem::path tree = root.file("DropZone");
+    const std::filesystem::path outside = root.file("outside");
+    std::filesystem::create_directories(tree / "A1" / "inner");
+    std::filesystem::create_directories(outside);
+    root.write("DropZone/A1/Picture.png", "png");
+    root.write("DropZone/A1/inner/deep.txt", "deep");
+    const std::filesystem::path target = root.write("outside/mine.txt", "mine");
+    std::filesystem::create_symlink(target, tree / "A1" / "mine-link");
+    std::filesystem::create_directory_symlink(outside, tree / "B2");
+    ASSERT_EQ(::mkfifo((tree / "A1" / "pipe").c_str(), 0644), 0);
+    for (const std::filesystem::path& folder : {tree, tree / "A1", tree / "A1" / "inner", outside})
+        std::filesystem::permissions(folder, std::filesystem::perms(0755));
+    for (const std::filesystem::path& file :
+         {tree / "A1" / "Picture.png", tree / "A1" / "inner" / "deep.txt", target})
+        std::filesystem::permissions(file, std::filesystem::perms(0644));
+    std::filesystem::permissions(tree / "A1" / "pipe", std::filesystem::perms(0644));
+
+    EXPECT_TRUE(host::PrivateFiles::tightenAll(tree));
+    for (const std::filesystem::path& folder : {tree, tree / "A1", tree / "A1" / "inner"})
+        EXPECT_EQ(test::permissionsOf(folder), 0700) << folder;
+    for (const std::filesystem::path& file :
+         {tree / "A1" / "Picture.png", tree / "A1" / "inner" / "deep.txt"})
+        EXPECT_EQ(test::permissionsOf(file), 0600) << file;
+    EXPECT_EQ(test::permissionsOf(outside), 0755);
+    EXPECT_EQ(test::permissionsOf(target), 0644);
+    EXPECT_EQ(test::permissionsOf(tree / "A1" / "pipe"), 0644);
+    EXPECT_EQ(std::filesystem::file_size(tree / "A1" / "inner" / "deep.txt"), 4u);
+
+    // One file is tightened alone; nothing is made where nothing is.
+    const std::filesystem::path single = root.write("single.txt", "x");
+    std::filesystem::permissions(single, std::filesystem::perms(0666));
+    EXPECT_TRUE(host::PrivateFiles::tightenAll(single));
+    EXPECT_EQ(test::permissionsOf(single), 0600);
+    EXPECT_FALSE(host::PrivateFiles::tightenAll(root.file("absent")));
+    EXPECT_FALSE(std::filesystem::exists(root.file("absent")));
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QLocale>
+#include <QPalette>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -46,8 +47,10 @@ class HostPerTest : public ::testing::EmptyTestEventListener {
     void OnTestStart(const ::testing::TestInfo&) override { installFreshHost(); }
     void OnTestEnd(const ::testing::TestInfo&) override {
         removeHost();
-        // A test that chose a language leaves the views' locale as every test starts with it.
+        // A test that chose a language leaves the views' locale as every test starts with it, and
+        // one that chose a light or dark look the desktop's own palette.
         QLocale::setDefault(QLocale::c());
+        QApplication::setPalette(QPalette());
     }
 };
 

@@ -1,5 +1,6 @@
 #include "CorvellaApp/App/AppDelegate.h"
 #include "CorvellaApp/App/ApplicationEnvironment.h"
+#include "CorvellaApp/App/DeferredStarts.h"
 #include "CorvellaApp/App/ExtractionEntry.h"
 #include "CorvellaApp/App/FeatureStartup.h"
 #include "CorvellaApp/App/LaunchEnvironment.h"
@@ -275,21 +276,22 @@ TEST(FeatureStartupTest, StartsTheStatusItemFirstThenTheFeaturesInTheirOrderAfte
                                      "startMemoryRelief"}));
 }
 
-TEST(FeatureStartupTest, WorkDeferredUntilTheWindowShowsRunsInItsOrderOnceThenAtOnce) {
+TEST(DeferredStartsTest, WorkDeferredUntilTheWindowShowsRunsInItsOrderOnceThenAtOnce) {
     Calls ran;
-    FeatureStartup::deferUntilWindowShown([&ran] { ran.push_back("first look"); });
-    FeatureStartup::deferUntilWindowShown([&ran] {
+    DeferredStarts starts;
+    starts.defer([&ran] { ran.push_back("first look"); });
+    starts.defer([&ran, &starts] {
         ran.push_back("keyring");
         // Handed over while the held work runs: at once.
-        FeatureStartup::deferUntilWindowShown([&ran] { ran.push_back("handed over while running"); });
+        starts.defer([&ran] { ran.push_back("handed over while running"); });
     });
     EXPECT_TRUE(ran.empty());
 
-    FeatureStartup::runDeferred();
+    starts.run();
     EXPECT_EQ(ran, (Calls{"first look", "keyring", "handed over while running"}));
 
-    FeatureStartup::runDeferred(); // nothing is run twice
-    FeatureStartup::deferUntilWindowShown([&ran] { ran.push_back("after"); });
+    starts.run(); // nothing is run twice
+    starts.defer([&ran] { ran.push_back("after"); });
     EXPECT_EQ(ran, (Calls{"first look", "keyring", "handed over while running", "after"}));
 }
 

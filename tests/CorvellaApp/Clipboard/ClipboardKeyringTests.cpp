@@ -83,10 +83,13 @@ protected:
         EXPECT_FALSE(store->isOpen());
         EXPECT_TRUE(store->items().empty());
         EXPECT_FALSE(store->watcher().isRunning());
-        ASSERT_TRUE(store->failure());
-        EXPECT_TRUE(std::none_of(store->failure()->begin(), store->failure()->end(),
-                                 [](char c) { return c >= '0' && c <= '9'; }))
-            << "no raw status: " << *store->failure();
+        // failure() answers a copy each time: the text is held once, so that both ends of the
+        // range are of the same string.
+        const std::optional<std::string> failure = store->failure();
+        ASSERT_TRUE(failure);
+        EXPECT_TRUE(
+            std::none_of(failure->begin(), failure->end(), [](char c) { return c >= '0' && c <= '9'; }))
+            << "no raw status: " << *failure;
         EXPECT_EQ(rowCount(), rows);
     }
 };

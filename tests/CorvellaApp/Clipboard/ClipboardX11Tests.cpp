@@ -119,7 +119,8 @@ std::optional<QByteArray> xclipOutput(const QStringList& arguments) {
 // An xclip that owns the clipboard with `data` as `type` until another program takes it.
 class XclipCopy {
 public:
-    XclipCopy(const QByteArray& data, const QString& type) {
+    XclipCopy(host::Pasteboard& pasteboard, const QByteArray& data, const QString& type)
+        : pasteboard_(pasteboard) {
         process_.start(QStringLiteral("xclip"),
                        {QStringLiteral("-quiet"), QStringLiteral("-selection"), QStringLiteral("clipboard"),
                         QStringLiteral("-t"), type, QStringLiteral("-i")});
@@ -128,14 +129,20 @@ public:
             process_.closeWriteChannel();
         }
     }
+    // Still running, xclip still owns the clipboard: the change its end makes is waited for here,
+    // so that it is not reported later, during another test, as that test's copy (whose own change
+    // would then not have reached this program yet when it writes to the clipboard).
     ~XclipCopy() {
         if (process_.state() != QProcess::NotRunning) {
+            const auto before = pasteboard_.changeCount();
             process_.kill();
             process_.waitForFinished(waitMilliseconds);
+            waitUntil([&] { return pasteboard_.changeCount() != before; });
         }
     }
 
 private:
+    host::Pasteboard& pasteboard_;
     QProcess process_;
 };
 
@@ -179,7 +186,7 @@ protected:
 TEST_F(ClipboardOnX11Test, ACopyOfAnotherProgramIsRecordedAndAChosenItemPastesBack) {
     {
         const auto before = pasteboard.changeCount();
-        XclipCopy copy("copied by another program", QStringLiteral("UTF8_STRING"));
+        XclipCopy copy(pasteboard, "copied by another program", QStringLiteral("UTF8_STRING"));
         ASSERT_TRUE(changeSeen(before));
         ASSERT_EQ(store->items().size(), 1u);
         EXPECT_EQ(store->items()[0].preview.text, "copied by another program");
@@ -203,7 +210,7 @@ TEST_F(ClipboardOnX11Test, ACopyOfAnotherProgramIsRecordedAndAChosenItemPastesBa
 
 TEST_F(ClipboardOnX11Test, ACopyAPasswordManagerMarksAsSecretIsNeverRecorded) {
     const auto before = pasteboard.changeCount();
-    XclipCopy copy("secret", QStringLiteral("x-kde-passwordManagerHint"));
+    XclipCopy copy(pasteboard, "secret", QStringLiteral("x-kde-passwordManagerHint"));
     ASSERT_TRUE(changeSeen(before));
     EXPECT_TRUE(store->items().empty());
 }

@@ -1,5 +1,6 @@
 #include "CorvellaApp/DropZone/DropZoneController.h"
 #include "tests/CorvellaApp/DropZone/DropZoneTestSupport.h"
+#include "tests/support/FileModes.h"
 
 #include <gtest/gtest.h>
 
@@ -35,11 +36,15 @@ TEST_F(DropZoneControllerTest, StartEmptiesTheCacheAndFollowsTheSettingsWithOneM
     const std::filesystem::path leftover = f.controller->cacheFolder() / "OLD" / "Picture.png";
     std::filesystem::create_directories(leftover.parent_path());
     std::ofstream(leftover) << "x";
+    // The folder above the cache, as an earlier version left it.
+    const std::filesystem::path above = f.controller->cacheFolder().parent_path();
+    std::filesystem::permissions(above, std::filesystem::perms(0755));
     f.settings.dropZoneShake = false;
     f.settings.dropZoneTopEdge = false;
     f.controller->start();
     EXPECT_EQ(f.loads, 1);
     EXPECT_FALSE(std::filesystem::exists(f.controller->cacheFolder()));
+    EXPECT_EQ(test::permissionsOf(above), 0700);
     EXPECT_EQ(f.simulated.dragMonitor.monitorCount(), 0u);
 
     f.changeSettings([](AppSettings& s) { s.dropZoneShake = true; });

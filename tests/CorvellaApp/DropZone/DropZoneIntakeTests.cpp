@@ -1,9 +1,13 @@
 #include "CorvellaApp/DropZone/DropZoneController.h"
+#include "CorvellaApp/DropZone/DropZonePanel.h"
 #include "tests/CorvellaApp/DropZone/DropZoneTestSupport.h"
+#include "tests/support/FileModes.h"
 
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QCoreApplication>
+#include <QDragEnterEvent>
 #include <QImage>
 #include <QMimeData>
 
@@ -112,6 +116,54 @@ TEST_F(DropZoneIntakeTest, APictureThatCannotBeWrittenIsRefused) {
     data.setText(QStringLiteral("alt"));
     EXPECT_TRUE(f.controller->accept(data));
     EXPECT_EQ(items(), (std::vector{ShelfItem::plainText("alt")}));
+}
+
+// What is dropped may be private: a dropped picture and a promised file are the user's alone, in
+// folders of the user's alone, and what an earlier version left open in the cache is tightened
+// without following the links in it.
+TEST_F(DropZoneIntakeTest, DropsAreTheUsersAloneAndAnEarlierOpenCacheIsTightened) {
+    const test::ScopedUmask usualMask;
+    const fs::path cache = f.controller->cacheFolder();
+    const fs::path earlier = writeFile(cache / "OLD" / "Picture.png", "old");
+    const fs::path mine = writeFile(home() / "mine.txt");
+    fs::create_symlink(mine, cache / "OLD" / "mine-link");
+    fs::create_directory_symlink(home(), cache / "LINKED");
+    for (const fs::path& folder : {cache.parent_path(), cache, earlier.parent_path(), home()})
+        fs::permissions(folder, fs::perms(0755));
+    for (const fs::path& file : {earlier, mine})
+        fs::permissions(file, fs::perms(0644));
+
+    DropZonePanel panel(*f.controller);
+    panel.show();
+    QMimeData picture;
+    picture.setData(QStringLiteral("image/png"), pngBytes());
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &picture, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&panel, &enter);
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &picture, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&panel, &drop);
+    ASSERT_TRUE(drop.isAccepted());
+    ASSERT_EQ(items().size(), 1u);
+    const fs::path copy = items().front().text;
+    EXPECT_EQ(test::permissionsOf(copy), 0600);
+    EXPECT_EQ(test::permissionsOf(copy.parent_path()), 0700);
+
+    f.simulated.filePromises.files = {{"Notes.txt", std::string("notes")}};
+    QMimeData promised;
+    promised.setData(host::SimulatedFilePromises::marker, "1");
+    ASSERT_TRUE(f.controller->accept(promised));
+    f.simulated.mainQueue.runUntilIdle();
+    ASSERT_EQ(items().size(), 2u);
+    const fs::path notes = items().back().text;
+    EXPECT_EQ(notes.filename(), "Notes.txt");
+    EXPECT_EQ(test::permissionsOf(notes), 0600);
+    EXPECT_EQ(test::permissionsOf(notes.parent_path()), 0700);
+
+    for (const fs::path& folder : {cache.parent_path(), cache, earlier.parent_path()})
+        EXPECT_EQ(test::permissionsOf(folder), 0700) << folder;
+    EXPECT_EQ(test::permissionsOf(earlier), 0600);
+    EXPECT_EQ(test::permissionsOf(mine), 0644);
+    EXPECT_EQ(test::permissionsOf(home()), 0755);
+    EXPECT_TRUE(fs::is_symlink(cache / "OLD" / "mine-link"));
 }
 
 TEST_F(DropZoneIntakeTest, PromisedFilesArriveInOneDropFolderAfterTheDropIsTaken) {

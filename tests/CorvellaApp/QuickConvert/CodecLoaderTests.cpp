@@ -2,6 +2,7 @@
 #include "CorvellaApp/QuickConvert/CodecLoader.h"
 #include "CorvellaApp/QuickConvert/QuickConverter.h"
 #include "tests/CorvellaApp/QuickConvert/MediaFixtures.h"
+#include "tests/support/FreshProcess.h"
 #include "tests/support/SimulatedHostFixture.h"
 #include "tests/support/TemporaryDirectory.h"
 
@@ -48,7 +49,12 @@ std::string vtableFileOf(const void* object) {
     return fileHolding(*static_cast<void* const*>(object));
 }
 
+// A module once loaded stays for the rest of the process: whether one is loaded is checked in a
+// process where no earlier test loaded it.
+
 TEST(CodecLoaderTest, LoadsTheModuleOnFirstUseAndConvertsThroughIt) {
+    if (test::ranInFreshProcess(mapped("corvella-codecs.so")))
+        return;
     test::TemporaryDirectory folder;
     QImage picture(30, 10, QImage::Format_RGB32);
     picture.fill(Qt::red);
@@ -109,6 +115,8 @@ TEST(CodecLoaderTest, ConversionsStartingAtOnceLoadTheModuleOnce) {
 }
 
 TEST(CodecLoaderTest, WhenNoModuleLoadsEveryConversionFailsWithTheMessageAndTheReasonIsLogged) {
+    if (test::ranInFreshProcess(mapped("corvella-codecs.so")))
+        return;
     test::TemporaryDirectory folder;
     const fs::path notALibrary = folder.write("corvella-codecs.so", "plain text, no library\n");
     // A real library without the entry point (a module built against another interface looks so).

@@ -25,8 +25,6 @@ protected:
     }
     static QColor window() { return QApplication::palette().color(QPalette::Window); }
     static QColor darkWindow() { return ThemePreference::darkPalette().color(QPalette::Window); }
-
-    void TearDown() override { ThemePreference::apply(ThemePreference::system); }
 };
 
 } // namespace
