@@ -23,6 +23,8 @@
 
 #include <malloc.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <thread>
 #include <vector>
@@ -60,6 +62,22 @@ std::jthread loadFontsAndImageFormats() {
     });
 }
 
+// Qt ends the program with an abort when no platform can start: when the X server that DISPLAY
+// names is gone, or goes away while Qt connects to it (a session torn down during a start). That is
+// no fault of the program: it ends with a message and status 1 instead. Every other message goes to
+// the handler that was in place.
+QtMessageHandler previousMessageHandler = nullptr;
+
+void endWithoutAPlatform(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (type == QtFatalMsg &&
+        message.startsWith(QLatin1String("This application failed to start because no Qt platform plugin"))) {
+        std::fputs("corvella: no display could be opened; Corvella needs a desktop session to start.\n",
+                   stderr);
+        std::_Exit(1);
+    }
+    previousMessageHandler(type, context, message);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -73,7 +91,9 @@ int main(int argc, char** argv) {
     // The style's icons and the icon theme's pictures are PNG files: read as such, they leave the
     // other image formats' modules unloaded until a picture of theirs is read.
     corvella::installPngImagePlugin();
+    previousMessageHandler = qInstallMessageHandler(endWithoutAPlatform);
     QApplication app(argc, argv);
+    qInstallMessageHandler(previousMessageHandler);
     corvella::LaunchTimes::mark("application made");
     QApplication::setOrganizationName("morvantelsie");
     QApplication::setApplicationName("Corvella");

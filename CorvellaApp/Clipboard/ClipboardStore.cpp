@@ -123,6 +123,8 @@ ClipboardStore::ClipboardStore(Dependencies dependencies, QObject* parent)
       clock_(dependencies_.clock ? *dependencies_.clock : host::current().clock),
       keyboardEvents_(dependencies_.keyboardEvents ? *dependencies_.keyboardEvents
                                                    : host::current().keyboardEvents),
+      accessibility_(dependencies_.accessibility ? *dependencies_.accessibility
+                                                 : host::current().accessibility),
       watcher_(&pasteboard_, dependencies_.workspace ? dependencies_.workspace : &host::current().workspace,
                &mainQueue_) {}
 
@@ -150,10 +152,6 @@ ClipboardStore& ClipboardStore::shared() {
 
 void ClipboardStore::setSettingsSource(ClipboardSettingsSource settings) {
     dependencies_.settings = std::move(settings);
-}
-
-void ClipboardStore::setPasteAllowed(std::function<bool()> pasteAllowed) {
-    dependencies_.pasteAllowed = std::move(pasteAllowed);
 }
 
 AppSettings ClipboardStore::settings() const {
@@ -496,8 +494,12 @@ void ClipboardStore::choose(const ClipboardItem& item, bool plainText, const std
 }
 
 void ClipboardStore::pressPaste() {
-    if (dependencies_.pasteAllowed && !dependencies_.pasteAllowed())
+    // A synthetic keystroke needs the Accessibility permission; without it the item stays on the
+    // pasteboard for the user to paste.
+    if (!accessibility_.isProcessTrusted()) {
+        logInfo("paste not pressed: the Accessibility permission is missing");
         return;
+    }
     keyboardEvents_.pressPaste();
 }
 

@@ -23,6 +23,7 @@ class DatabaseQueue;
 class LocalizationBundle;
 
 namespace host {
+class Accessibility;
 class Clock;
 class KeyboardEvents;
 class Keychain;
@@ -35,7 +36,8 @@ class Workspace;
 // records every copy the watcher reads unless recording is off or an excluded application was in
 // front, prunes by the retention settings, publishes the items and the key failure, and writes a
 // chosen item back to the pasteboard with the marker that keeps it from being recorded again,
-// optionally pressing the paste keystroke in the application in front. Main thread only.
+// optionally pressing the paste keystroke in the application in front (only with the
+// Accessibility permission, which synthetic keystrokes need). Main thread only.
 //
 // The list is kept in memory and changed in place by each operation (a recorded copy is inserted
 // or moved to the top, pruned rows dropped), so one change never decrypts the whole history
@@ -62,9 +64,6 @@ public:
         // main thread, one job at a time in order; inline when absent. The shared store gives
         // it a worker thread of its own.
         std::function<void(std::function<void()>)> runDatabaseWork;
-        // Whether a synthetic keystroke may be sent (the accessibility permission); always when
-        // absent.
-        std::function<bool()> pasteAllowed;
         // The current host's services when absent.
         host::Keychain* keychain = nullptr;
         host::Pasteboard* pasteboard = nullptr;
@@ -72,6 +71,7 @@ public:
         host::MainQueue* mainQueue = nullptr;
         host::Clock* clock = nullptr;
         host::KeyboardEvents* keyboardEvents = nullptr;
+        host::Accessibility* accessibility = nullptr;
     };
 
     explicit ClipboardStore(Dependencies dependencies, QObject* parent = nullptr);
@@ -81,7 +81,6 @@ public:
     // never destroyed. Its settings are the defaults until `setSettingsSource` wires the model.
     static ClipboardStore& shared();
     void setSettingsSource(ClipboardSettingsSource settings);
-    void setPasteAllowed(std::function<bool()> pasteAllowed);
     const ClipboardSettingsSource& settingsSource() const { return dependencies_.settings; }
 
     // Why the history key could not be had: the keyring's status, when the history was opening or
@@ -164,6 +163,7 @@ private:
     host::MainQueue& mainQueue_;
     host::Clock& clock_;
     host::KeyboardEvents& keyboardEvents_;
+    host::Accessibility& accessibility_;
     ClipboardHistory history_;
     std::optional<KeyFailure> failure_;
     std::optional<ClipboardRepository> repository_;

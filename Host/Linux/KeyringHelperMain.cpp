@@ -3,14 +3,24 @@
 // and their bus connection live only as long as the call: the program itself never loads them.
 // Reads one request on standard input (until its end) and writes one answer on standard output
 // (KeyringHelperProtocol); anything else is a usage error, with exit status 2 and no answer.
+//
+// The helper never outlives the program that started it: it is killed when its parent ends, and
+// it does not start at all when the parent has already gone (the other end of its output is
+// closed). Nor does it wait without end when its parent lives on but nobody answers: it ends by
+// itself once `requestTimeLimit` passes without a whole request, and once the call's
+// `callTimeLimit` is over.
 #include "Host/Linux/KeyringHelperProtocol.h"
 #include "Host/Linux/LinuxKeychain.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <poll.h>
 #include <string.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -47,8 +57,21 @@ bool writeAll(int fd, const SecretBytes& bytes) {
     return true;
 }
 
+// Whether the reader of the helper's output has gone: the program's end of the socket is closed
+// (a hang-up), or the pipe has no reader left (an error).
+bool readerGone() {
+    pollfd output{STDOUT_FILENO, 0, 0};
+    return ::poll(&output, 1, 0) == 1 && (output.revents & (POLLHUP | POLLERR)) != 0;
+}
+
+// Ends the helper (SIGALRM, left at its default action) once `limit` has passed.
+void endAfter(std::chrono::seconds limit) {
+    ::alarm(static_cast<unsigned>(limit.count()));
+}
+
 KeychainLookup answer(const KeyringHelperProtocol::Request& request) {
-    LinuxKeychain keychain(request.promptTimeLimit);
+    LinuxKeychain keychain(std::min<std::chrono::milliseconds>(
+        request.promptTimeLimit, KeyringHelperProtocol::longestPromptTimeLimit));
     switch (request.call) {
     case KeyringHelperProtocol::Call::copy:
         return keychain.copyGenericPassword(request.service, request.account);
@@ -68,6 +91,18 @@ int main(int argc, char**) {
                    stderr);
         return 2;
     }
+    // Ends with the program that started it. A parent that ended before this took effect has
+    // already closed its end of the helper's output.
+    if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || readerGone())
+        return 1;
+    // The watchdog's signal ends the helper whatever the parent left it with.
+    std::signal(SIGALRM, SIG_DFL);
+    sigset_t alarmOnly;
+    sigemptyset(&alarmOnly);
+    sigaddset(&alarmOnly, SIGALRM);
+    ::sigprocmask(SIG_UNBLOCK, &alarmOnly, nullptr);
+    endAfter(KeyringHelperProtocol::requestTimeLimit);
+
     std::vector<std::uint8_t> input;
     const bool read = readAll(STDIN_FILENO, input);
     auto request = read ? KeyringHelperProtocol::decodeRequest(input) : std::nullopt;
@@ -77,6 +112,7 @@ int main(int argc, char**) {
         std::fputs("corvella-keyring: the request could not be read\n", stderr);
         return 2;
     }
+    endAfter(KeyringHelperProtocol::callTimeLimit(request->promptTimeLimit));
     const SecretBytes encoded = KeyringHelperProtocol::encode(answer(*request));
     return writeAll(STDOUT_FILENO, encoded) ? 0 : 1;
 }

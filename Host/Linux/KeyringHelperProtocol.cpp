@@ -1,5 +1,6 @@
 #include "Host/Linux/KeyringHelperProtocol.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <string_view>
@@ -153,6 +154,12 @@ std::optional<KeychainLookup> decodeAnswer(std::span<const std::uint8_t> bytes) 
     if (answer.data && !answer.result.ok())
         return std::nullopt;
     return answer;
+}
+
+std::chrono::seconds callTimeLimit(std::chrono::milliseconds promptTimeLimit) {
+    const auto limit = std::clamp<std::chrono::milliseconds>(promptTimeLimit, std::chrono::milliseconds(0),
+                                                             longestPromptTimeLimit);
+    return std::chrono::ceil<std::chrono::seconds>(limit) + ownGracePeriod;
 }
 
 } // namespace corvella::host::KeyringHelperProtocol

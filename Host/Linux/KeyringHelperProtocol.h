@@ -18,6 +18,20 @@ namespace corvella::host::KeyringHelperProtocol {
 // The file name of the helper (next to the program, or in the installed helper folder).
 inline constexpr const char* helperFileName = "corvella-keyring";
 
+// How long the helper waits for its request: the program writes it as soon as the helper starts.
+inline constexpr std::chrono::seconds requestTimeLimit{5};
+// The longest prompt time limit the helper takes from a request; a longer one is cut to this.
+inline constexpr std::chrono::minutes longestPromptTimeLimit{10};
+// How long the helper may take beyond its prompt time limit before it ends by itself. Longer than
+// the program's own grace period (LinuxKeyringClient), so that while the program still waits it
+// is the program that stops the helper and reports the keyring as locked; this bound only ends a
+// helper that nobody waits for any more.
+inline constexpr std::chrono::seconds ownGracePeriod{60};
+
+// The longest the helper lives once it has a request with this prompt time limit: the limit (at
+// most `longestPromptTimeLimit`) and `ownGracePeriod`, in whole seconds.
+std::chrono::seconds callTimeLimit(std::chrono::milliseconds promptTimeLimit);
+
 enum class Call : std::uint8_t { copy = 1, add = 2, remove = 3 };
 
 struct Request {

@@ -2,6 +2,7 @@
 
 #include "CorvellaCore/Cleanup/CleanupText.h"
 #include "CorvellaCore/Cleanup/PropertyListReader.h"
+#include "Host/Host.h"
 
 #include <cerrno>
 #include <csignal>
@@ -65,7 +66,15 @@ std::optional<PropertyValue::Dictionary> LinuxAppBundles::readPropertyList(const
             break;
     }
     close(fd);
-    return PropertyListReader::dictionary(bytes);
+    auto reading = PropertyListReader::read(bytes);
+    if (!reading.value) {
+        current().log.error(LogCategory::appRemoval,
+                            "property list " + path + " not read: " + reading.refusal);
+        return std::nullopt;
+    }
+    if (const auto* dictionary = reading.value->dictionary())
+        return *dictionary;
+    return std::nullopt;
 }
 
 std::vector<std::string> LinuxAppBundles::applicationPaths(const std::string& bundleID) const {

@@ -1,6 +1,8 @@
+#include "Host/Linux/KeyringHelperProtocol.h"
 #include "Host/Linux/LinuxKeychain.h"
 #include "Host/Linux/LinuxKeyringClient.h"
 #include "Host/Simulated/SimulatedKeychain.h"
+#include "tests/support/EventLoopWait.h"
 #include "tests/support/PrivateBus.h"
 #include "tests/support/PrivateKeyring.h"
 #include "tests/support/ScopedEnvironment.h"
@@ -20,13 +22,19 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <future>
 #include <optional>
+#include <spawn.h>
+#include <sstream>
 #include <string>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 using namespace corvella;
@@ -115,6 +123,8 @@ public:
     bool unlockAnswersWithTheCollection = false;
     // The prompts dismissed by the caller.
     int dismissedPrompts = 0;
+    // The prompts the caller asked to show.
+    int shownPrompts = 0;
     // Whether the last item was created with "replace an item of the same attributes".
     bool createdWithReplace = false;
 
@@ -191,8 +201,10 @@ public:
         if (member == QStringLiteral("Unlock") && promptNeverAnswered)
             return reply(message, {QVariant::fromValue(QList<QDBusObjectPath>{}),
                                    QVariant::fromValue(QDBusObjectPath(promptPath))});
-        if (member == QStringLiteral("Prompt"))
+        if (member == QStringLiteral("Prompt")) {
+            ++shownPrompts;
             return reply(message, {}); // and no Completed signal ever follows
+        }
         if (member == QStringLiteral("Dismiss")) {
             ++dismissedPrompts;
             reply(message, {});
@@ -612,6 +624,143 @@ TEST(LinuxKeyringClientTest, AHelperThatNeverAnswersIsStoppedAndTheCallFailsAsLo
     // The helper itself was stopped, not left behind.
     std::this_thread::sleep_for(std::chrono::milliseconds(2500));
     EXPECT_FALSE(std::filesystem::exists(marker));
+}
+
+namespace {
+
+// The processes whose parent is `parent`, read from /proc.
+std::vector<pid_t> childrenOf(pid_t parent) {
+    std::vector<pid_t> children;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename();
+        if (name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        std::ifstream stat(entry.path() / "stat");
+        std::string line;
+        std::getline(stat, line);
+        const auto nameEnd = line.rfind(')');
+        if (nameEnd == std::string::npos)
+            continue;
+        std::istringstream rest(line.substr(nameEnd + 1));
+        char state = 0;
+        pid_t parentOfEntry = 0;
+        rest >> state >> parentOfEntry;
+        if (parentOfEntry == parent)
+            children.push_back(static_cast<pid_t>(std::stol(name)));
+    }
+    return children;
+}
+
+// Whether `pid` still runs: neither gone nor ended and left unreaped.
+bool isRunning(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line))
+        return false;
+    const auto nameEnd = line.rfind(')');
+    return nameEnd != std::string::npos && nameEnd + 2 < line.size() && line[nameEnd + 2] != 'Z' &&
+           line[nameEnd + 2] != 'X';
+}
+
+} // namespace
+
+// The helper ends with the program that started it: a program killed while its helper waits on
+// an unlock prompt nobody answers (minutes before the prompt's own time limit) leaves no helper
+// behind. The program is a child of the test that makes the call and is then killed.
+TEST(LinuxKeyringClientTest, TheHelperEndsWithTheProgramThatStartedIt) {
+    test::PrivateBus bus;
+    if (bus.address().isEmpty())
+        GTEST_SKIP() << "dbus-daemon is not available";
+    test::ScopedEnvironment address("DBUS_SESSION_BUS_ADDRESS", bus.address().toStdString());
+    QDBusConnection connection =
+        QDBusConnection::connectToBus(bus.address(), QStringLiteral("corvella-test-orphaned-helper"));
+    ASSERT_TRUE(connection.isConnected());
+    FakeSecretService fake(connection);
+    ASSERT_TRUE(connection.registerVirtualObject(QStringLiteral("/org/freedesktop/secrets"), &fake,
+                                                 QDBusConnection::SubPath));
+    ASSERT_TRUE(connection.registerService(QStringLiteral("org.freedesktop.secrets")));
+    fake.items.push_back(
+        {QStringLiteral("/org/freedesktop/secrets/collection/login/1"),
+         {{QStringLiteral("xdg:schema"), QStringLiteral("com.morvantelsie.corvella.GenericPassword")},
+          {QStringLiteral("service"), QString::fromStdString(service)},
+          {QStringLiteral("account"), QString::fromStdString(account)}},
+         QStringLiteral("key"),
+         QByteArray(32, '\x07'),
+         true});
+    fake.promptNeverAnswered = true;
+
+    const pid_t program = ::fork();
+    ASSERT_GE(program, 0);
+    if (program == 0) {
+        host::LinuxKeyringClient keychain({builtHelper}, std::chrono::minutes(5));
+        (void)keychain.copyGenericPassword(service, account);
+        ::_exit(0);
+    }
+    std::optional<pid_t> helper;
+    const bool prompting = test::waitFor(
+        [&] {
+            if (!helper) {
+                const auto children = childrenOf(program);
+                if (!children.empty())
+                    helper = children.front();
+            }
+            return helper && fake.shownPrompts > 0;
+        },
+        30000);
+    ::kill(program, SIGKILL);
+    ::waitpid(program, nullptr, 0);
+    ASSERT_TRUE(prompting) << "the helper never showed the prompt";
+
+    const bool ended = test::waitFor([&] { return !isRunning(*helper); }, 10000);
+    if (!ended)
+        ::kill(*helper, SIGKILL);
+    EXPECT_TRUE(ended) << "the helper outlived the program that started it";
+
+    connection.unregisterService(QStringLiteral("org.freedesktop.secrets"));
+    connection.unregisterObject(QStringLiteral("/org/freedesktop/secrets"), QDBusConnection::UnregisterTree);
+    QDBusConnection::disconnectFromBus(QStringLiteral("corvella-test-orphaned-helper"));
+}
+
+// A helper whose request never comes to an end (a program that lives on but stopped writing)
+// does not wait for it without end: it ends by itself.
+TEST(LinuxKeyringClientTest, AHelperWhoseRequestNeverEndsStopsByItself) {
+    int input[2];
+    int output[2];
+    ASSERT_EQ(::pipe2(input, O_CLOEXEC), 0);
+    ASSERT_EQ(::pipe2(output, O_CLOEXEC), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, input[0], STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
+    const std::string program = builtHelper.string();
+    char* const arguments[] = {const_cast<char*>(program.c_str()), nullptr};
+    pid_t helper = -1;
+    const int spawned = ::posix_spawn(&helper, program.c_str(), &actions, nullptr, arguments, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(input[0]);
+    ::close(output[1]);
+    ASSERT_EQ(spawned, 0);
+    // Part of a request, and then nothing more, with the input kept open.
+    ASSERT_EQ(::write(input[1], "CVK1", 4), 4);
+
+    int status = 0;
+    QElapsedTimer waited;
+    waited.start();
+    const auto limit =
+        std::chrono::milliseconds(host::KeyringHelperProtocol::requestTimeLimit).count() + 10000;
+    pid_t ended = 0;
+    while ((ended = ::waitpid(helper, &status, WNOHANG)) == 0 && waited.elapsed() < limit)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (ended == 0) {
+        ::kill(helper, SIGKILL);
+        ::waitpid(helper, &status, 0);
+    }
+    ::close(input[1]);
+    ::close(output[0]);
+    ASSERT_NE(ended, 0) << "the helper still waited for its request";
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGALRM) << "status " << status;
+    EXPECT_GE(waited.elapsed(),
+              std::chrono::milliseconds(host::KeyringHelperProtocol::requestTimeLimit).count() - 500);
 }
 
 // The helper takes one request on its input; started by hand, it refuses and answers nothing.

@@ -1,4 +1,5 @@
 #include "Host/Linux/KeyringHelperProtocol.h"
+#include "Host/Linux/LinuxKeyringClient.h"
 
 #include <gtest/gtest.h>
 
@@ -95,4 +96,17 @@ TEST(KeyringHelperProtocolTest, AnswersKeepTheStatusTheTextAndTheData) {
     const SecretBytes record =
         Protocol::encode(host::KeychainLookup{{KeychainStatus::itemNotFound, ""}, bytesOf({1, 2})});
     EXPECT_FALSE(Protocol::decodeAnswer(view(record)));
+}
+
+// The helper's own bound leaves the user the whole prompt time limit (cut to ten minutes) and
+// lies beyond the program's grace period, so a program still waiting stops the helper first.
+TEST(KeyringHelperProtocolTest, TheHelpersOwnBoundFollowsThePromptTimeLimit) {
+    using std::chrono::milliseconds;
+    using std::chrono::seconds;
+    EXPECT_EQ(Protocol::callTimeLimit(milliseconds(0)), seconds(60));
+    EXPECT_EQ(Protocol::callTimeLimit(milliseconds(-5)), seconds(60));
+    EXPECT_EQ(Protocol::callTimeLimit(milliseconds(1500)), seconds(62));
+    EXPECT_EQ(Protocol::callTimeLimit(std::chrono::minutes(3)), seconds(240));
+    EXPECT_EQ(Protocol::callTimeLimit(std::chrono::hours(5)), seconds(660));
+    EXPECT_GT(Protocol::ownGracePeriod, host::LinuxKeyringClient::gracePeriod);
 }

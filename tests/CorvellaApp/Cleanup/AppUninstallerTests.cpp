@@ -6,6 +6,7 @@
 #include "Host/Simulated/SimulatedAppBundles.h"
 #include "tests/support/PropertyListFiles.h"
 #include "tests/support/ScopedEnvironment.h"
+#include "tests/support/SimulatedHostFixture.h"
 #include "tests/support/TemporaryDirectory.h"
 
 #include <gtest/gtest.h>
@@ -335,6 +336,39 @@ TEST(LinuxAppBundlesTest, FindsCopiesReadsListsAndRunningBundles) {
     // This test's own process runs from no bundle.
     for (const auto& running : bundles.runningBundles())
         EXPECT_NE(running.pid, static_cast<std::int32_t>(getpid()));
+}
+
+// A bundle whose Info.plist the property-list library cannot take (a binary list whose identifier,
+// in UTF-16, holds a NUL character: the library asserts on it and would end the program) is
+// skipped with a line in the log; the other bundles are still found.
+TEST(LinuxAppBundlesTest, ABundleWithAListThatCannotBeReadIsSkippedAndLogged) {
+    test::TemporaryDirectory temp;
+    const auto root = temp.path() / "Applications";
+    test::makeBundle(root, "Editor.app", Dict{{"CFBundleIdentifier", "com.example.editor"}},
+                     test::PlistFormat::binary);
+    // { "CFBundleIdentifier": "com.example.editor<NUL>" }, objects at 8, 11 and 32.
+    std::string trap = "bplist00";
+    trap += "\xd1\x01\x02";
+    trap += "\x5f\x10\x12"
+            "CFBundleIdentifier";
+    trap += "\x6f\x10\x13";
+    for (const char c : std::string("com.example.editor"))
+        trap += std::string{'\0', c};
+    trap += std::string(2, '\0');
+    const auto table = trap.size();
+    trap += std::string{8, 11, 32};
+    trap += std::string(6, '\0') + "\x01\x01" + std::string(7, '\0') + "\x03" + std::string(8, '\0') +
+            std::string(7, '\0') + static_cast<char>(table);
+    fs::create_directories(root / "Trap.app/Contents");
+    std::ofstream(root / "Trap.app/Contents/Info.plist", std::ios::binary) << trap;
+
+    host::LinuxAppBundles bundles({root.string()});
+    EXPECT_EQ(bundles.applicationPaths("com.example.editor"),
+              std::vector<std::string>{(root / "Editor.app").string()});
+    EXPECT_FALSE(bundles.readPropertyList((root / "Trap.app/Contents/Info.plist").string()));
+    EXPECT_TRUE(test::simulatedHost().log.contains(
+        host::LogCategory::appRemoval, "property list " + (root / "Trap.app/Contents/Info.plist").string() +
+                                           " not read: a string in it holds a NUL character"));
 }
 
 } // namespace

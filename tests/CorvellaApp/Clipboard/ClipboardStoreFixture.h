@@ -27,6 +27,8 @@ protected:
     std::function<void(std::function<void()>)> databaseWork;
 
     ClipboardStore& openStore() {
+        // The paste keystroke needs the Accessibility permission, which an X11 session grants.
+        simulated.accessibility.trusted = true;
         ClipboardStore::Dependencies dependencies;
         dependencies.settings.current = [this] { return settings; };
         dependencies.settings.set = [this](const AppSettings& next) { changeSettings(next); };

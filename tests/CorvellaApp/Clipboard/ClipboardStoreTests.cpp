@@ -37,7 +37,12 @@ protected:
     std::unique_ptr<ClipboardStore> store;
     host::RunningApplication editor = simulated.workspace.launch("org.example.Editor");
 
-    ClipboardStoreTest() { simulated.workspace.activate(editor.processIdentifier); }
+    // The desktop grants the Accessibility permission (as an X11 session does) unless a test
+    // takes it away.
+    ClipboardStoreTest() {
+        simulated.workspace.activate(editor.processIdentifier);
+        simulated.accessibility.trusted = true;
+    }
 
     ClipboardStore& makeStore(bool withDatabase = true) {
         ClipboardStore::Dependencies dependencies;
@@ -190,6 +195,29 @@ TEST_F(ClipboardStoreTest, ChoosingWritesTheItemWithTheMarkerAndPastesAMomentLat
     EXPECT_EQ(simulated.pasteboard.contents(),
               (std::vector<PasteboardData>{entry(PasteboardType::string, bytes("plain")),
                                            entry(PasteboardMarkers::fromHistory, {})}));
+    simulated.mainQueue.advance(1);
+    EXPECT_EQ(simulated.keyboardEvents.pastes, 1);
+}
+
+// The paste keystroke is a synthetic keystroke, which needs the Accessibility permission: without
+// it the chosen item is only written to the pasteboard; once the permission is granted the
+// keystroke follows again.
+TEST_F(ClipboardStoreTest, WithoutTheAccessibilityPermissionTheItemIsWrittenButNotPasted) {
+    openStore();
+    copyText("chosen");
+    simulated.accessibility.trusted = false;
+    store->choose(store->items()[0], false, close());
+    simulated.mainQueue.advance(1);
+    EXPECT_EQ(closes, 1);
+    EXPECT_EQ(simulated.pasteboard.contents(),
+              (std::vector<PasteboardData>{entry(PasteboardType::string, bytes("chosen")),
+                                           entry(PasteboardMarkers::fromHistory, {})}));
+    EXPECT_EQ(simulated.keyboardEvents.pastes, 0);
+    EXPECT_TRUE(
+        simulated.log.contains("clipboard", "paste not pressed: the Accessibility permission is missing"));
+
+    simulated.accessibility.trusted = true;
+    store->choose(store->items()[0], false, close());
     simulated.mainQueue.advance(1);
     EXPECT_EQ(simulated.keyboardEvents.pastes, 1);
 }
