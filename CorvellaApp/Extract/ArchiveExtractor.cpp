@@ -9,6 +9,7 @@
 #include "CorvellaCore/Extract/ZipDirectory.h"
 #include "CorvellaCore/Extract/ZipNames.h"
 #include "Host/Host.h"
+#include "Host/ReadableFile.h"
 
 #include <QLocale>
 #include <QUuid>
@@ -46,14 +47,29 @@ fs::path canonicalOrSelf(const fs::path& path) {
     return error ? path : resolved;
 }
 
-std::string header(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
-        return {};
-    std::string bytes(ArchiveFormats::headerLength, '\0');
-    file.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    bytes.resize(static_cast<std::size_t>(std::max<std::streamsize>(file.gcount(), 0)));
-    return bytes;
+std::string header(const host::ReadableFile& file) {
+    return file.read(0, ArchiveFormats::headerLength).value_or(std::string());
+}
+
+// Why a part could not be opened, as the user reads it. `chosen` is the file handed over.
+ExtractFailure unopened(host::ReadableFile::Problem problem, const std::string& name,
+                        const fs::path& chosen) {
+    switch (problem) {
+    case host::ReadableFile::Problem::missing: {
+        // The file handed over is itself gone: that, not a missing part, is what the user needs
+        // to hear.
+        std::error_code error;
+        if (name == chosen.filename().native() || !fs::exists(chosen, error))
+            return ExtractFailure::missingFile(chosen.filename().native());
+        return ExtractFailure::missingPart(name);
+    }
+    case host::ReadableFile::Problem::notAFile:
+        return ExtractFailure::notAFile(name);
+    case host::ReadableFile::Problem::none:
+    case host::ReadableFile::Problem::unreadable:
+        break;
+    }
+    return ExtractFailure::notAnArchive();
 }
 
 std::vector<std::string> folderListing(const fs::path& folder) {
@@ -413,25 +429,12 @@ std::optional<std::uint64_t> listedSize(ArchiveFormat format, bool isSplit, cons
 // The unpacked size the archive's own directory gives, read straight from the file: a ZIP
 // archive's central directory or a 7z archive's header, a few reads at the file's end instead of
 // a listing run.
-std::optional<std::uint64_t> directorySize(ArchiveFormat format, const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::error_code error;
-    const auto fileSize = fs::file_size(path, error);
-    if (!file || error)
-        return std::nullopt;
-    const auto read = [&file](std::uint64_t offset, std::size_t length) {
-        std::string bytes(length, '\0');
-        file.clear();
-        if (!file.seekg(static_cast<std::streamoff>(offset)))
-            return std::optional<std::string>();
-        file.read(bytes.data(), static_cast<std::streamsize>(length));
-        bytes.resize(static_cast<std::size_t>(std::max<std::streamsize>(file.gcount(), 0)));
-        return std::optional<std::string>(std::move(bytes));
-    };
+std::optional<std::uint64_t> directorySize(ArchiveFormat format, const host::ReadableFile& file) {
+    const auto read = [&file](std::uint64_t offset, std::size_t length) { return file.read(offset, length); };
     if (format == ArchiveFormat::zip)
-        return ZipDirectory::unpackedSize(fileSize, read);
+        return ZipDirectory::unpackedSize(file.size(), read);
     if (format == ArchiveFormat::sevenZip)
-        return SevenZipDirectory::unpackedSize(fileSize, read);
+        return SevenZipDirectory::unpackedSize(file.size(), read);
     return std::nullopt;
 }
 
@@ -443,7 +446,8 @@ std::optional<std::uint64_t> directorySize(ArchiveFormat format, const std::stri
 // unreadable size, a failed run) extraction goes ahead as it would without the check, and 7-Zip's
 // own failure still stands behind it.
 void ensureRoom(ArchiveFormat format, bool isSplit, const std::string& first,
-                const std::vector<std::string>& readable, const fs::path& target, std::stop_token stop) {
+                const host::ReadableFile& firstFile, const std::vector<std::string>& readable,
+                const fs::path& target, std::stop_token stop) {
     switch (format) {
     case ArchiveFormat::zip:
     case ArchiveFormat::sevenZip:
@@ -458,7 +462,7 @@ void ensureRoom(ArchiveFormat format, bool isSplit, const std::string& first,
         return;
     std::optional<std::uint64_t> size;
     if (!isSplit && readable.size() == 1)
-        size = directorySize(format, first);
+        size = directorySize(format, firstFile);
     if (!size)
         size = listedSize(format, isSplit, first, readable, stop);
     if (size && *size > static_cast<std::uint64_t>(*available))
@@ -593,13 +597,29 @@ Result extract(const fs::path& archive, const std::optional<fs::path>& into,
     const ArchiveVolumes volumes =
         ArchiveVolumes::resolve(archive.filename().native(), folderListing(folder));
     const fs::path firstPath = folder / volumes.first;
-    if (!existsWithoutFollowing(firstPath))
-        throw Failure::sevenZip(ExtractFailure::missingPart(volumes.first));
-    auto format = ArchiveFormats::detect(header(firstPath));
+    // Every part is opened here before anything else reads it, and only a regular file is taken:
+    // a FIFO would otherwise hold the reading thread for good, where no stop reaches it.
+    const host::ReadableFile firstFile = host::ReadableFile::open(firstPath);
+    if (!firstFile.isOpen())
+        throw Failure::sevenZip(unopened(firstFile.problem(), volumes.first, archive));
+    std::optional<host::ReadableFile> secondFile;
+    for (std::size_t i = 0; i < volumes.parts.size(); ++i) {
+        if (volumes.parts[i] == volumes.first)
+            continue;
+        host::ReadableFile part = host::ReadableFile::open(folder / volumes.parts[i]);
+        if (part.problem() == host::ReadableFile::Problem::missing)
+            throw Failure::sevenZip(ExtractFailure::missingPart(volumes.parts[i]));
+        if (part.problem() == host::ReadableFile::Problem::notAFile)
+            throw Failure::sevenZip(ExtractFailure::notAFile(volumes.parts[i]));
+        if (i == 1)
+            secondFile = std::move(part);
+    }
+    auto format = ArchiveFormats::detect(header(firstFile));
     // A split ZIP set is opened through its head, the ".zip", but that is its last volume and
     // starts in the middle of the data: the set's own start is its first numbered volume.
-    if (!format && !volumes.isSplit && volumes.parts.size() > 1 && volumes.parts.front() == volumes.first) {
-        const auto start = ArchiveFormats::detect(header(folder / volumes.parts[1]));
+    if (!format && !volumes.isSplit && volumes.parts.size() > 1 && volumes.parts.front() == volumes.first &&
+        secondFile) {
+        const auto start = ArchiveFormats::detect(header(*secondFile));
         if (start == ArchiveFormat::zip)
             format = start;
     }
@@ -614,8 +634,8 @@ Result extract(const fs::path& archive, const std::optional<fs::path>& into,
     for (const std::string& name : volumes.parts)
         readableParts.push_back(canonicalOrSelf(folder / name).native());
     try {
-        ensureRoom(*format, volumes.isSplit, canonicalOrSelf(firstPath).native(), readableParts, target,
-                   stop);
+        ensureRoom(*format, volumes.isSplit, canonicalOrSelf(firstPath).native(), firstFile, readableParts,
+                   target, stop);
     } catch (const SevenZipProcess::Cancelled&) {
         throw Failure::cancelled();
     }

@@ -55,6 +55,8 @@ struct Result {
 // which must not be the main thread; `progress` is called from reading threads and `password`
 // once per password prompt (see SevenZipProcess). A stop requested through `stop` cancels.
 // `preferredLanguages` guide the recovery of legacy ZIP names; none means the user's own.
+// Only regular files are opened, and never in a way that waits: a part that is a folder, a FIFO,
+// a socket or a device fails the call before anything reads it.
 // Throws only Failure.
 Result extract(const std::filesystem::path& archive, const std::optional<std::filesystem::path>& into,
                const SevenZipProcess::Progress& progress, const SevenZipProcess::PasswordSource& password,

@@ -5,6 +5,7 @@
 
 #include "tests/support/ExtendedAttributeNames.h"
 #include "tests/support/SimulatedHostFixture.h"
+#include "tests/support/SpecialFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -56,19 +57,26 @@ std::string read(const fs::path& path) {
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
-// Every entry below `folder` (links not followed) with its kind and, for files, contents.
-std::map<std::string, std::string> listing(const fs::path& folder) {
+// Every entry below `folder` (links not followed, `skipped` not entered) with its kind and, for
+// files, contents.
+std::map<std::string, std::string> listing(const fs::path& folder, const fs::path& skipped = {}) {
     std::map<std::string, std::string> entries;
     std::error_code error;
     for (fs::recursive_directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        if (it->path() == skipped) {
+            it.disable_recursion_pending();
+            continue;
+        }
         const auto type = it->symlink_status().type();
         const std::string relative = it->path().lexically_relative(folder).native();
         if (type == fs::file_type::symlink)
             entries[relative] = "-> " + fs::read_symlink(it->path()).native();
         else if (type == fs::file_type::directory)
             entries[relative] = "/";
-        else
+        else if (type == fs::file_type::regular)
             entries[relative] = read(it->path());
+        else
+            entries[relative] = "(no file)";
     }
     return entries;
 }
@@ -175,11 +183,7 @@ protected:
     }
 
     // Everything around the destination folder (the user's other files).
-    std::map<std::string, std::string> outsideView() const {
-        auto all = listing(outside);
-        std::erase_if(all, [](const auto& entry) { return entry.first.starts_with("home/Downloads"); });
-        return all;
-    }
+    std::map<std::string, std::string> outsideView() const { return listing(outside, destination); }
 
     void TearDown() override {
         // Nothing outside the destination changes, and no staging folder is ever left behind.
@@ -643,6 +647,65 @@ TEST_F(ArchiveExtractorTest, EarlyFailuresCreateNothing) {
     EXPECT_EQ(failureOf(archive), Failure::cannotWrite());
     test::simulatedHost().fileOperations.readOnly = false;
     EXPECT_EQ(listing(destination).size(), 3u);
+}
+
+// Whatever the user hands over, the call ends at once: only regular files are read, a link to one
+// counts as the file, and what is no file is named in the failure before anything reads it.
+TEST_F(ArchiveExtractorTest, WhatIsNoFileFailsAtOnceWithoutWaitingOnIt) {
+    write(source / "a.txt", "from archive");
+    pack("good.zip", "-tzip");
+    write(source / "b.bin", std::to_string(std::rand()) + std::string(3000, 'b'));
+    pack("set.7z", "-v1k -mx0");
+    ASSERT_TRUE(fs::exists(destination / "set.7z.003"));
+    fs::remove(destination / "set.7z.002");
+    ASSERT_TRUE(test::makeFifo(destination / "set.7z.002"));
+    ASSERT_TRUE(test::makeFifo(destination / "fifo.zip"));
+    fs::create_directory(destination / "folder.zip");
+    ASSERT_TRUE(test::makeSocket(destination / "socket.zip"));
+    fs::create_symlink("/dev/null", destination / "device.zip");
+    fs::create_symlink("good.zip", destination / "link.zip");
+    write(destination / "empty.zip", "");
+    ASSERT_TRUE(test::makeSparse(destination / "sparse.zip", std::uintmax_t(10) << 30));
+
+    const std::pair<const char*, ExtractFailure> cases[] = {
+        {"fifo.zip", ExtractFailure::notAFile("fifo.zip")},
+        {"folder.zip", ExtractFailure::notAFile("folder.zip")},
+        {"socket.zip", ExtractFailure::notAFile("socket.zip")},
+        {"device.zip", ExtractFailure::notAFile("device.zip")},
+        // Any part of a set, not only the one 7-Zip is given.
+        {"set.7z.001", ExtractFailure::notAFile("set.7z.002")},
+        {"empty.zip", ExtractFailure::notAnArchive()},
+        {"sparse.zip", ExtractFailure::notAnArchive()},
+    };
+    const std::vector<fs::path> fifos{destination / "fifo.zip", destination / "set.7z.002"};
+    for (const auto& [name, failure] : cases) {
+        SCOPED_TRACE(name);
+        const bool inTime = test::endsWithin(
+            std::chrono::seconds(20),
+            [&, name = name, failure = failure] {
+                EXPECT_EQ(failureOf(destination / name), Failure::sevenZip(failure));
+            },
+            fifos);
+        EXPECT_TRUE(inTime) << "the extraction waited on what is no file";
+    }
+    EXPECT_TRUE(sevenZipRuns().empty()) << "7-Zip was started";
+    EXPECT_EQ(extract(destination / "link.zip").item, destination / "a.txt");
+    EXPECT_EQ(read(destination / "a.txt"), "from archive");
+}
+
+// A file that is not there is named as such; only a set that lacks one of its parts says so.
+TEST_F(ArchiveExtractorTest, AMissingFileIsNotAMissingPart) {
+    write(destination / "Movie.part2.rar", "Rar!\x1A\x07\x01\x00 rest");
+    EXPECT_EQ(failureOf(destination / "nonexistent.zip"),
+              Failure::sevenZip(ExtractFailure::missingFile("nonexistent.zip")));
+    EXPECT_EQ(failureOf(destination / "nonexistent.part1.rar"),
+              Failure::sevenZip(ExtractFailure::missingFile("nonexistent.part1.rar")));
+    fs::create_symlink("gone.7z", destination / "dangling.7z");
+    EXPECT_EQ(failureOf(destination / "dangling.7z"),
+              Failure::sevenZip(ExtractFailure::missingFile("dangling.7z")));
+    EXPECT_EQ(failureOf(destination / "Movie.part2.rar"),
+              Failure::sevenZip(ExtractFailure::missingPart("Movie.part1.rar")));
+    fs::remove(destination / "dangling.7z");
 }
 
 TEST_F(ArchiveExtractorTest, LateFailuresRemoveTheStagingFolder) {
