@@ -1,11 +1,13 @@
 #pragma once
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <future>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -74,6 +76,36 @@ inline bool endsWithin(std::chrono::seconds limit, const std::function<void()>& 
     thread.join();
     ended.get();
     return inTime;
+}
+
+// The same for a call that must stay on this thread (it uses the main queue or widgets): a watchdog
+// lets the readers waiting on `fifos` go once `limit` has passed.
+inline bool endsWithinHere(std::chrono::seconds limit, const std::function<void()>& call,
+                           const std::vector<std::filesystem::path>& fifos) {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool ended = false;
+    bool late = false;
+    std::thread watchdog([&] {
+        std::unique_lock lock(mutex);
+        if (changed.wait_for(lock, limit, [&] { return ended; }))
+            return;
+        late = true;
+        while (!ended) {
+            lock.unlock();
+            releaseReaders(fifos);
+            lock.lock();
+            changed.wait_for(lock, std::chrono::milliseconds(100), [&] { return ended; });
+        }
+    });
+    call();
+    {
+        std::lock_guard lock(mutex);
+        ended = true;
+    }
+    changed.notify_all();
+    watchdog.join();
+    return !late;
 }
 
 } // namespace corvella::test
