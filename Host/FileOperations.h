@@ -7,6 +7,16 @@
 
 namespace corvella::host {
 
+// The space of the volume that holds a folder, in bytes.
+struct VolumeSpace {
+    // What the current user may still write.
+    std::int64_t available = 0;
+    // The volume's whole size.
+    std::int64_t capacity = 0;
+
+    bool operator==(const VolumeSpace&) const = default;
+};
+
 // File operations that must not be fooled by what is already on disk.
 class FileOperations {
 public:
@@ -21,9 +31,9 @@ public:
                                         const std::filesystem::path& relative) = 0;
     // True when the current user may create entries in the folder.
     virtual bool isWritableFolder(const std::filesystem::path& folder) const = 0;
-    // The bytes the current user may still write on the volume that holds `folder`; none when it
-    // cannot be told.
-    virtual std::optional<std::int64_t> availableSpace(const std::filesystem::path& folder) const = 0;
+    // The space of the volume that holds `folder`; none when it cannot be told. Cheap enough to
+    // ask several times a second.
+    virtual std::optional<VolumeSpace> volumeSpace(const std::filesystem::path& folder) const = 0;
     // Takes an advisory lock on the folder (not through a symbolic link) and holds it for as long
     // as the returned handle lives, across processes; none when another holder has it or the
     // folder cannot be opened. The lock goes with the process that holds it.

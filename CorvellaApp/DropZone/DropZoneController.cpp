@@ -7,6 +7,7 @@
 #include "CorvellaCore/DropZone/DropZonePlacement.h"
 #include "Host/Host.h"
 #include "Host/PrivateFiles.h"
+#include "Host/ReadableFile.h"
 
 #include <QBuffer>
 #include <QDesktopServices>
@@ -378,7 +379,12 @@ void DropZoneController::loadThumbnail(const ShelfItem& item) {
     mainQueue_.post([this, alive = std::weak_ptr<int>(lifetime_), key = item.text, path] {
         if (!alive.lock())
             return;
-        QImageReader reader(path);
+        // Only a regular file is read, through the descriptor it was checked on: a FIFO named like
+        // a picture would otherwise hold the main thread for good.
+        const host::ReadableFile file = host::ReadableFile::open(path.toStdString());
+        if (!file.isOpen())
+            return;
+        QImageReader reader(QString::fromStdString(file.reopenPath()));
         if (!reader.canRead())
             return;
         const QSize size = reader.size();

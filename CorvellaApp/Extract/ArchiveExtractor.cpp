@@ -1,5 +1,6 @@
 #include "CorvellaApp/Extract/ArchiveExtractor.h"
 
+#include "CorvellaApp/Extract/SpaceWatch.h"
 #include "CorvellaCore/Extract/AppleDouble.h"
 #include "CorvellaCore/Extract/ArchiveVolumes.h"
 #include "CorvellaCore/Extract/ExtractNaming.h"
@@ -9,6 +10,7 @@
 #include "CorvellaCore/Extract/ZipDirectory.h"
 #include "CorvellaCore/Extract/ZipNames.h"
 #include "Host/Host.h"
+#include "Host/ReadableFile.h"
 
 #include <QLocale>
 #include <QUuid>
@@ -46,14 +48,29 @@ fs::path canonicalOrSelf(const fs::path& path) {
     return error ? path : resolved;
 }
 
-std::string header(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
-        return {};
-    std::string bytes(ArchiveFormats::headerLength, '\0');
-    file.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    bytes.resize(static_cast<std::size_t>(std::max<std::streamsize>(file.gcount(), 0)));
-    return bytes;
+std::string header(const host::ReadableFile& file) {
+    return file.read(0, ArchiveFormats::headerLength).value_or(std::string());
+}
+
+// Why a part could not be opened, as the user reads it. `chosen` is the file handed over.
+ExtractFailure unopened(host::ReadableFile::Problem problem, const std::string& name,
+                        const fs::path& chosen) {
+    switch (problem) {
+    case host::ReadableFile::Problem::missing: {
+        // The file handed over is itself gone: that, not a missing part, is what the user needs
+        // to hear.
+        std::error_code error;
+        if (name == chosen.filename().native() || !fs::exists(chosen, error))
+            return ExtractFailure::missingFile(chosen.filename().native());
+        return ExtractFailure::missingPart(name);
+    }
+    case host::ReadableFile::Problem::notAFile:
+        return ExtractFailure::notAFile(name);
+    case host::ReadableFile::Problem::none:
+    case host::ReadableFile::Problem::unreadable:
+        break;
+    }
+    return ExtractFailure::notAnArchive();
 }
 
 std::vector<std::string> folderListing(const fs::path& folder) {
@@ -323,7 +340,8 @@ std::vector<std::string> userLanguages() {
 SevenZipProcess::Outcome runHelper(ArchiveFormat format, bool isSplit, const std::string& first,
                                    const std::vector<std::string>& readable, const std::string& output,
                                    const SevenZipProcess::Progress& progress,
-                                   const SevenZipProcess::PasswordSource& password, std::stop_token stop) {
+                                   const SevenZipProcess::PasswordSource& password, std::stop_token stop,
+                                   std::stop_token kill) {
     const std::string type(ArchiveFormats::sevenZipType(format));
     if (ArchiveFormats::isStream(format) && ExtractNaming::holdsTar(first) && !isSplit) {
         // Two processes joined by a pipe: the outer stream is decompressed into the tar reader,
@@ -333,10 +351,11 @@ SevenZipProcess::Outcome runHelper(ArchiveFormat format, bool isSplit, const std
         SevenZipProcess tar(SevenZip::tarArguments(output), {}, output, pipe, nullptr);
         std::stop_source tarStop;
         std::stop_callback forward(stop, [&tarStop] { tarStop.request_stop(); });
-        auto second = std::async(std::launch::async, [&] { return tar.run({}, {}, tarStop.get_token()); });
+        auto second =
+            std::async(std::launch::async, [&] { return tar.run({}, {}, tarStop.get_token(), kill); });
         SevenZipProcess::Outcome one;
         try {
-            one = stream.run(progress, {}, stop);
+            one = stream.run(progress, {}, stop, kill);
         } catch (...) {
             tarStop.request_stop();
             try {
@@ -358,7 +377,7 @@ SevenZipProcess::Outcome runHelper(ArchiveFormat format, bool isSplit, const std
     SevenZipProcess process(
         SevenZip::extractArguments(isSplit ? type + ".split" : type, first, output, threads), readable,
         output);
-    return process.run(progress, password, stop);
+    return process.run(progress, password, stop, kill);
 }
 
 // The unpacked size of the archive's entries as 7-Zip's listing gives it; none when the listing
@@ -413,37 +432,25 @@ std::optional<std::uint64_t> listedSize(ArchiveFormat format, bool isSplit, cons
 // The unpacked size the archive's own directory gives, read straight from the file: a ZIP
 // archive's central directory or a 7z archive's header, a few reads at the file's end instead of
 // a listing run.
-std::optional<std::uint64_t> directorySize(ArchiveFormat format, const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::error_code error;
-    const auto fileSize = fs::file_size(path, error);
-    if (!file || error)
-        return std::nullopt;
-    const auto read = [&file](std::uint64_t offset, std::size_t length) {
-        std::string bytes(length, '\0');
-        file.clear();
-        if (!file.seekg(static_cast<std::streamoff>(offset)))
-            return std::optional<std::string>();
-        file.read(bytes.data(), static_cast<std::streamsize>(length));
-        bytes.resize(static_cast<std::size_t>(std::max<std::streamsize>(file.gcount(), 0)));
-        return std::optional<std::string>(std::move(bytes));
-    };
+std::optional<std::uint64_t> directorySize(ArchiveFormat format, const host::ReadableFile& file) {
+    const auto read = [&file](std::uint64_t offset, std::size_t length) { return file.read(offset, length); };
     if (format == ArchiveFormat::zip)
-        return ZipDirectory::unpackedSize(fileSize, read);
+        return ZipDirectory::unpackedSize(file.size(), read);
     if (format == ArchiveFormat::sevenZip)
-        return SevenZipDirectory::unpackedSize(fileSize, read);
+        return SevenZipDirectory::unpackedSize(file.size(), read);
     return std::nullopt;
 }
 
-// Fails with "no space" before anything is written when the archive's listed contents are larger
-// than the free space of the volume that receives them. Only formats with a directory of entries
+// Fails with "no space" before anything is written when the archive's listed contents do not fit
+// above the reserve of the volume that receives them. Only formats with a directory of entries
 // are measured, where that directory is read and not the data: a single-file ZIP or 7z archive by
 // reading its directory ourselves, the others (and a directory that does not read cleanly, such
 // as an encrypted one) through 7-Zip's listing. Where no total comes (an encrypted directory, an
 // unreadable size, a failed run) extraction goes ahead as it would without the check, and 7-Zip's
 // own failure still stands behind it.
 void ensureRoom(ArchiveFormat format, bool isSplit, const std::string& first,
-                const std::vector<std::string>& readable, const fs::path& target, std::stop_token stop) {
+                const host::ReadableFile& firstFile, const std::vector<std::string>& readable,
+                std::int64_t available, std::int64_t reserve, std::stop_token stop) {
     switch (format) {
     case ArchiveFormat::zip:
     case ArchiveFormat::sevenZip:
@@ -453,15 +460,12 @@ void ensureRoom(ArchiveFormat format, bool isSplit, const std::string& first,
     default:
         return;
     }
-    const auto available = host::current().fileOperations.availableSpace(target);
-    if (!available)
-        return;
     std::optional<std::uint64_t> size;
     if (!isSplit && readable.size() == 1)
-        size = directorySize(format, first);
+        size = directorySize(format, firstFile);
     if (!size)
         size = listedSize(format, isSplit, first, readable, stop);
-    if (size && *size > static_cast<std::uint64_t>(*available))
+    if (size && !ExtractReserve::fits(*size, available, reserve))
         throw Failure::sevenZip(ExtractFailure::noSpace());
 }
 
@@ -586,20 +590,37 @@ std::optional<fs::path> moveOut(const fs::path& staging, const fs::path& target,
 
 Result extract(const fs::path& archive, const std::optional<fs::path>& into,
                const SevenZipProcess::Progress& progress, const SevenZipProcess::PasswordSource& password,
-               std::stop_token stop, std::optional<std::vector<std::string>> preferredLanguages) {
+               std::stop_token stop, std::optional<std::vector<std::string>> preferredLanguages,
+               const SpaceRule& space) {
     // Asked beside the checks below rather than after them, where nobody asked it earlier.
     SevenZipProcess::prepareConfinement();
     const fs::path folder = archive.parent_path().empty() ? fs::path(".") : archive.parent_path();
     const ArchiveVolumes volumes =
         ArchiveVolumes::resolve(archive.filename().native(), folderListing(folder));
     const fs::path firstPath = folder / volumes.first;
-    if (!existsWithoutFollowing(firstPath))
-        throw Failure::sevenZip(ExtractFailure::missingPart(volumes.first));
-    auto format = ArchiveFormats::detect(header(firstPath));
+    // Every part is opened here before anything else reads it, and only a regular file is taken:
+    // a FIFO would otherwise hold the reading thread for good, where no stop reaches it.
+    const host::ReadableFile firstFile = host::ReadableFile::open(firstPath);
+    if (!firstFile.isOpen())
+        throw Failure::sevenZip(unopened(firstFile.problem(), volumes.first, archive));
+    std::optional<host::ReadableFile> secondFile;
+    for (std::size_t i = 0; i < volumes.parts.size(); ++i) {
+        if (volumes.parts[i] == volumes.first)
+            continue;
+        host::ReadableFile part = host::ReadableFile::open(folder / volumes.parts[i]);
+        if (part.problem() == host::ReadableFile::Problem::missing)
+            throw Failure::sevenZip(ExtractFailure::missingPart(volumes.parts[i]));
+        if (part.problem() == host::ReadableFile::Problem::notAFile)
+            throw Failure::sevenZip(ExtractFailure::notAFile(volumes.parts[i]));
+        if (i == 1)
+            secondFile = std::move(part);
+    }
+    auto format = ArchiveFormats::detect(header(firstFile));
     // A split ZIP set is opened through its head, the ".zip", but that is its last volume and
     // starts in the middle of the data: the set's own start is its first numbered volume.
-    if (!format && !volumes.isSplit && volumes.parts.size() > 1 && volumes.parts.front() == volumes.first) {
-        const auto start = ArchiveFormats::detect(header(folder / volumes.parts[1]));
+    if (!format && !volumes.isSplit && volumes.parts.size() > 1 && volumes.parts.front() == volumes.first &&
+        secondFile) {
+        const auto start = ArchiveFormats::detect(header(*secondFile));
         if (start == ArchiveFormat::zip)
             format = start;
     }
@@ -610,14 +631,25 @@ Result extract(const fs::path& archive, const std::optional<fs::path>& into,
     auto& system = host::current();
     if (!system.fileOperations.isWritableFolder(target))
         throw Failure::cannotWrite();
+    // The volume keeps its reserve: an extraction that would start below it fails at once.
+    const std::optional<host::VolumeSpace> volume = system.fileOperations.volumeSpace(target);
+    const std::int64_t reserve = volume && space.reserve ? space.reserve(volume->capacity) : 0;
+    if (volume && volume->available <= reserve) {
+        system.log.error(host::LogCategory::extract, "not extracting: " + std::to_string(volume->available) +
+                                                         " bytes free, " + std::to_string(reserve) +
+                                                         " kept in reserve");
+        throw Failure::sevenZip(ExtractFailure::noSpace());
+    }
     std::vector<std::string> readableParts;
     for (const std::string& name : volumes.parts)
         readableParts.push_back(canonicalOrSelf(folder / name).native());
-    try {
-        ensureRoom(*format, volumes.isSplit, canonicalOrSelf(firstPath).native(), readableParts, target,
-                   stop);
-    } catch (const SevenZipProcess::Cancelled&) {
-        throw Failure::cancelled();
+    if (volume) {
+        try {
+            ensureRoom(*format, volumes.isSplit, canonicalOrSelf(firstPath).native(), firstFile,
+                       readableParts, volume->available, reserve, stop);
+        } catch (const SevenZipProcess::Cancelled&) {
+            throw Failure::cancelled();
+        }
     }
     removeStaleStaging(target);
     const fs::path staging = target / stagingName();
@@ -641,9 +673,27 @@ Result extract(const fs::path& archive, const std::optional<fs::path>& into,
         std::error_code ignored;
         fs::remove_all(staging, ignored);
     };
+    // While 7-Zip writes, the volume is watched: archives that list no size, or lie about it,
+    // are stopped before they take the reserve.
+    std::stop_source outOfSpace;
+    std::unique_ptr<SpaceWatch> watch;
+    if (volume)
+        watch = std::make_unique<SpaceWatch>(target, reserve, space.interval,
+                                             [&outOfSpace] { outOfSpace.request_stop(); });
+    const auto ranOutOfSpace = [&] {
+        const bool exhausted = watch && watch->isExhausted();
+        watch.reset();
+        if (exhausted)
+            system.log.error(host::LogCategory::extract,
+                             "stopped 7-Zip: the volume would have gone below its reserve of " +
+                                 std::to_string(reserve) + " bytes");
+        return exhausted;
+    };
     try {
-        const auto outcome =
-            runHelper(*format, volumes.isSplit, first, readable, output, progress, password, stop);
+        const auto outcome = runHelper(*format, volumes.isSplit, first, readable, output, progress, password,
+                                       stop, outOfSpace.get_token());
+        if (ranOutOfSpace())
+            throw Failure::sevenZip(ExtractFailure::noSpace());
         const auto failure =
             SevenZip::failure(outcome.status, outcome.errors, readable, outcome.passwordPrompts > 0);
         if (failure && failure->kind != ExtractFailure::Kind::damaged)
@@ -656,16 +706,20 @@ Result extract(const fs::path& archive, const std::optional<fs::path>& into,
         auto item = moveOut(staging, target, volumes.first);
         return Result{std::move(item), std::move(parts), failure.has_value()};
     } catch (const Failure&) {
+        watch.reset();
         cleanUp();
         throw;
     } catch (const SevenZipProcess::Cancelled&) {
+        const bool exhausted = ranOutOfSpace();
         cleanUp();
-        throw Failure::cancelled();
+        throw exhausted ? Failure::sevenZip(ExtractFailure::noSpace()) : Failure::cancelled();
     } catch (const std::exception& other) {
+        watch.reset();
         cleanUp();
         system.log.error(host::LogCategory::extract, std::string("extraction failed: ") + other.what());
         throw Failure::sevenZip(ExtractFailure::other(other.what()));
     } catch (...) {
+        watch.reset();
         cleanUp();
         system.log.error(host::LogCategory::extract, "extraction failed with an unknown error");
         throw Failure::sevenZip(ExtractFailure::other({}));

@@ -3,9 +3,13 @@
 #include "CorvellaApp/Extract/SevenZipProcess.h"
 #include "CorvellaCore/Extract/ArchiveFormat.h"
 #include "CorvellaCore/Extract/ExtractFailure.h"
+#include "CorvellaCore/Extract/ExtractReserve.h"
 
+#include <chrono>
+#include <cstdint>
 #include <exception>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <stop_token>
 #include <string>
@@ -51,15 +55,27 @@ struct Result {
     bool operator==(const Result&) const = default;
 };
 
+// How an extraction keeps the volume it writes to from filling up: the reserve it leaves free on a
+// volume of a given size, and how often it looks while 7-Zip writes (see SpaceWatch).
+struct SpaceRule {
+    std::function<std::int64_t(std::int64_t capacity)> reserve = &ExtractReserve::forVolume;
+    std::chrono::milliseconds interval{100};
+};
+
 // Extracts `archive` into `into` (the archive's own folder when none). Blocks the calling thread,
 // which must not be the main thread; `progress` is called from reading threads and `password`
 // once per password prompt (see SevenZipProcess). A stop requested through `stop` cancels.
 // `preferredLanguages` guide the recovery of legacy ZIP names; none means the user's own.
+// Only regular files are opened, and never in a way that waits: a part that is a folder, a FIFO,
+// a socket or a device fails the call before anything reads it. The destination's volume never
+// goes below the reserve of `space`: an archive that would start there, or whose listed size does
+// not fit above it, fails at once, and 7-Zip is stopped while it writes before it gets there.
 // Throws only Failure.
 Result extract(const std::filesystem::path& archive, const std::optional<std::filesystem::path>& into,
                const SevenZipProcess::Progress& progress, const SevenZipProcess::PasswordSource& password,
                std::stop_token stop = {},
-               std::optional<std::vector<std::string>> preferredLanguages = std::nullopt);
+               std::optional<std::vector<std::string>> preferredLanguages = std::nullopt,
+               const SpaceRule& space = {});
 
 // The staging folder's name: ".Corvella-" and a new upper-case UUID.
 std::string stagingName();

@@ -46,6 +46,10 @@ std::string describe(const ExtractFailure& failure) {
         return "not an archive";
     case ExtractFailure::Kind::damaged:
         return "damaged";
+    case ExtractFailure::Kind::missingFile:
+        return "missing file " + failure.text;
+    case ExtractFailure::Kind::notAFile:
+        return "not a file: " + failure.text;
     }
     return "unknown";
 }
@@ -153,6 +157,11 @@ QString ExtractController::message(const ExtractFailure& failure) {
         return tr("This isn't an archive Corvella can open.");
     case ExtractFailure::Kind::damaged:
         return tr("The archive is damaged.");
+    case ExtractFailure::Kind::missingFile:
+        return tr("%1 isn't there. It may have been moved or deleted.")
+            .arg(QString::fromStdString(failure.text));
+    case ExtractFailure::Kind::notAFile:
+        return tr("%1 isn't a file Corvella can open.").arg(QString::fromStdString(failure.text));
     case ExtractFailure::Kind::wrongPassword:
         break;
     }

@@ -107,7 +107,7 @@ struct SevenZipProcess::State {
     std::shared_ptr<host::Pipe> output;
     std::shared_ptr<host::Pipe> errorsPipe = host::Pipe::make();
 
-    void stop() {
+    void stop(bool atOnce = false) {
         std::shared_ptr<host::ChildProcess> running;
         {
             std::lock_guard lock(mutex);
@@ -116,7 +116,10 @@ struct SevenZipProcess::State {
         }
         input->closeWrite();
         if (running && running->isRunning()) {
-            running->terminate();
+            if (atOnce)
+                running->kill();
+            else
+                running->terminate();
             {
                 std::lock_guard lock(mutex);
                 terminated = true;
@@ -198,7 +201,7 @@ void SevenZipProcess::stop() {
 }
 
 SevenZipProcess::Outcome SevenZipProcess::run(const Progress& progress, const PasswordSource& password,
-                                              std::stop_token stop) {
+                                              std::stop_token stop, std::stop_token kill) {
     const std::shared_ptr<State> state = state_;
     host::Pipe& stdinPipe = givenInput_ ? *givenInput_ : *state->input;
     host::Pipe& stdoutPipe = givenOutput_ ? *givenOutput_ : *state->output;
@@ -247,6 +250,7 @@ SevenZipProcess::Outcome SevenZipProcess::run(const Progress& progress, const Pa
     if (stoppedEarly)
         state->stop();
     std::stop_callback onStop(stop, [state] { state->stop(); });
+    std::stop_callback onKill(kill, [state] { state->stop(true); });
 
     const bool progressOnErrors = givenOutput_ != nullptr;
     std::thread outputReader;
@@ -282,7 +286,7 @@ SevenZipProcess::Outcome SevenZipProcess::run(const Progress& progress, const Pa
     std::lock_guard lock(state->mutex);
     if (state->unusablePassword)
         throw UnusablePassword();
-    if (stop.stop_requested() || state->stopped)
+    if (stop.stop_requested() || kill.stop_requested() || state->stopped)
         throw Cancelled();
     return {status, state->errors.text(), state->errors.prompts(), state->errors.refusedLinks()};
 }

@@ -62,8 +62,13 @@ public:
 
     // Starts the program and blocks until it has ended and all its output was read. Throws the
     // launch error (std::system_error), Cancelled, or UnusablePassword. Call it once, off the
-    // main thread; a stop requested through `stop` ends the run like `stop()`.
-    Outcome run(const Progress& progress, const PasswordSource& password, std::stop_token stop = {});
+    // main thread; a stop requested through `stop` ends the run like `stop()`. One requested
+    // through `kill` ends it at once, where nothing the program would still do is worth waiting
+    // for (it is filling the disk): standard input is closed and the program's whole process group
+    // gets SIGKILL now, which takes a confined program's sandbox down with it, and once more 2 s
+    // later for what bubblewrap was still setting up.
+    Outcome run(const Progress& progress, const PasswordSource& password, std::stop_token stop = {},
+                std::stop_token kill = {});
     // Ends the run early: closes standard input, sends SIGTERM, and SIGKILL 2 s later when the
     // program is still running (sent by the run itself, which needs no main thread for it). Safe
     // from any thread, at any time, more than once.

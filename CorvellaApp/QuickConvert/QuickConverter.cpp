@@ -5,6 +5,7 @@
 #include "CorvellaApp/UI/AppLocale.h"
 #include "CorvellaCore/QuickConvert/QuickConvert.h"
 #include "CorvellaCore/QuickConvert/WebPEncoder.h"
+#include "Host/ReadableFile.h"
 
 #include <QColorSpace>
 #include <QPainter>
@@ -15,6 +16,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <fcntl.h>
+#include <filesystem>
 #include <mutex>
 #include <thread>
 #include <unistd.h>
@@ -37,8 +39,27 @@ const char* english(Failure failure) {
     case Failure::convertersMissing:
         return QT_TRANSLATE_NOOP("corvella::QuickConverter",
                                  "Corvella's converters couldn't be loaded. Reinstalling Corvella may fix this.");
+    case Failure::notAFile:
+        return QT_TRANSLATE_NOOP("corvella::QuickConverter", "%1 isn't a file Corvella can open.");
     }
     return "";
+}
+
+// Opens the source for the codecs to read, or throws why it cannot be read.
+host::ReadableFile openSource(const std::string& source) {
+    host::ReadableFile file = host::ReadableFile::open(source);
+    switch (file.problem()) {
+    case host::ReadableFile::Problem::none:
+        return file;
+    case host::ReadableFile::Problem::notAFile: {
+        const QString name = QString::fromStdString(std::filesystem::path(source).filename().string());
+        throw ConversionError(Failure::notAFile, description(Failure::notAFile, name));
+    }
+    case host::ReadableFile::Problem::missing:
+    case host::ReadableFile::Problem::unreadable:
+        break;
+    }
+    throw ConversionError(Failure::unreadable);
 }
 
 // Takes a free name beside `source` by creating the file; throws unwritable when none can be made.
@@ -95,8 +116,9 @@ std::optional<std::vector<std::uint8_t>> encodeWebP(QImage& picture, int quality
 
 } // namespace
 
-QString description(Failure failure) {
-    return AppLocale::text(context, english(failure));
+QString description(Failure failure, const QString& name) {
+    const QString text = AppLocale::text(context, english(failure));
+    return failure == Failure::notAFile ? text.arg(name) : text;
 }
 
 ConversionError::ConversionError(Failure failure) : ConversionError(failure, description(failure)) {}
@@ -128,14 +150,17 @@ std::optional<QImage> onWhite(const QImage& image) {
 }
 
 std::string convertImage(const std::string& source, const ImageOptions& options, ImageCodec& codec) {
-    const std::optional<QSize> size = codec.pixelSize(source);
+    // Held open while the codec reads the file through it.
+    const host::ReadableFile file = openSource(source);
+    const std::string& input = file.reopenPath();
+    const std::optional<QSize> size = codec.pixelSize(input);
     if (!size || size->width() <= 0 || size->height() <= 0)
         throw ConversionError(Failure::unreadable);
     // A bitmap beyond the 32-bit sizes of the encoders is refused before anything is allocated.
     if (!WebPEncoder::fitsEncoder(size->width(), size->height()))
         throw ConversionError(Failure::unreadable);
     const int side = QuickConvert::longestSide(size->width(), size->height(), options.maxDimension);
-    std::optional<QImage> picture = codec.thumbnail(source, side);
+    std::optional<QImage> picture = codec.thumbnail(input, side);
     if (!picture || picture->isNull())
         throw ConversionError(Failure::unreadable);
     if (options.format == ImageFormat::jpeg) {
@@ -158,7 +183,7 @@ std::string convertImage(const std::string& source, const ImageOptions& options,
 
     ImageMetadata metadata;
     if (options.keepMetadata)
-        metadata = codec.metadata(source);
+        metadata = codec.metadata(input);
     const std::optional<int> quality =
         usesQuality(options.format) ? std::optional<int>(options.quality) : std::nullopt;
     const std::string path = reserve(source, fileExtension(options.format));
@@ -171,7 +196,8 @@ std::string convertImage(const std::string& source, const ImageOptions& options,
 
 std::string convertVideo(const std::string& source, VideoPreset preset, const std::function<void(double)>& progress,
                          std::stop_token stop, VideoExport& exporter) {
-    switch (exporter.check(source, preset)) {
+    const host::ReadableFile file = openSource(source);
+    switch (exporter.check(file.reopenPath(), preset)) {
     case VideoExport::Compatibility::compatible: break;
     case VideoExport::Compatibility::incompatible:
         throw ConversionError(preset == VideoPreset::mp4Copy ? Failure::unsupportedInMP4 : Failure::unreadable);
@@ -193,7 +219,7 @@ std::string convertVideo(const std::string& source, VideoPreset preset, const st
             wake.wait_for(lock, std::chrono::milliseconds(300), [&] { return ended; });
         }
     });
-    const VideoExport::Result result = exporter.run(source, path, preset, fraction, stop);
+    const VideoExport::Result result = exporter.run(file.reopenPath(), path, preset, fraction, stop);
     {
         std::lock_guard lock(mutex);
         ended = true;

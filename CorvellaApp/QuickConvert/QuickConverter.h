@@ -33,10 +33,12 @@ struct ImageOptions {
 };
 
 // convertersMissing: the module with the picture and video converters could not be loaded.
-enum class Failure { unreadable, unwritable, unsupportedInMP4, cancelled, convertersMissing };
+// notAFile: a folder, FIFO, socket or device stands at the source's path.
+enum class Failure { unreadable, unwritable, unsupportedInMP4, cancelled, convertersMissing, notAFile };
 
-// The text the user reads for a failure, in the interface language.
-QString description(Failure failure);
+// The text the user reads for a failure, in the interface language; `name` is the source's file
+// name, for the texts that show it.
+QString description(Failure failure, const QString& name = {});
 
 // What a conversion throws: one of the failures above, or the exporter's own description.
 class ConversionError : public Error {
@@ -52,8 +54,12 @@ private:
     QString text_;
 };
 
+// Only a regular file is read as a source, and never in a way that waits on it: anything else
+// fails with notAFile before any library opens it, and the libraries read the file that was
+// checked, whatever takes its name meanwhile.
+
 // Converts the picture at `source`; returns the new file's path. Throws `ConversionError`
-// (unreadable or unwritable). Safe to run on many threads at once.
+// (unreadable, unwritable or notAFile). Safe to run on many threads at once.
 std::string convertImage(const std::string& source, const ImageOptions& options, ImageCodec& codec);
 
 // Converts the video or sound file at `source`; returns the new file's path. `progress` is called

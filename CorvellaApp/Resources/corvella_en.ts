@@ -1481,6 +1481,14 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>%1 isn&apos;t there. It may have been moved or deleted.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 isn&apos;t a file Corvella can open.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Corvella can&apos;t write to this folder.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -2425,6 +2433,10 @@
     </message>
     <message>
         <source>Corvella&apos;s converters couldn&apos;t be loaded. Reinstalling Corvella may fix this.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 isn&apos;t a file Corvella can open.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

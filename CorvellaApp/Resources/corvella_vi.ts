@@ -1479,6 +1479,14 @@
         <translation>Tệp nén bị hỏng.</translation>
     </message>
     <message>
+        <source>%1 isn&apos;t there. It may have been moved or deleted.</source>
+        <translation>Không tìm thấy %1. Có thể tệp đã bị di chuyển hoặc bị xóa.</translation>
+    </message>
+    <message>
+        <source>%1 isn&apos;t a file Corvella can open.</source>
+        <translation>%1 không phải là tệp mà Corvella có thể mở.</translation>
+    </message>
+    <message>
         <source>Corvella can&apos;t write to this folder.</source>
         <translation>Corvella không thể ghi vào thư mục này.</translation>
     </message>
@@ -2419,6 +2427,10 @@
     <message>
         <source>Corvella&apos;s converters couldn&apos;t be loaded. Reinstalling Corvella may fix this.</source>
         <translation>Không tải được bộ chuyển đổi của Corvella. Cài đặt lại Corvella có thể khắc phục lỗi này.</translation>
+    </message>
+    <message>
+        <source>%1 isn&apos;t a file Corvella can open.</source>
+        <translation>%1 không phải là tệp mà Corvella có thể mở.</translation>
     </message>
 </context>
 <context>

@@ -12,7 +12,9 @@ struct ExtractFailure {
         wrongPassword,
         noSpace,
         notAnArchive,
-        damaged, // data or headers are corrupt; what was extracted is kept
+        damaged,     // data or headers are corrupt; what was extracted is kept
+        missingFile, // the file handed over is not there; `text` is its file name
+        notAFile,    // a folder, FIFO, socket or device stands where a part should be; `text` is its name
     };
 
     Kind kind = Kind::other;
@@ -26,6 +28,8 @@ struct ExtractFailure {
     static ExtractFailure noSpace() { return {Kind::noSpace, {}}; }
     static ExtractFailure notAnArchive() { return {Kind::notAnArchive, {}}; }
     static ExtractFailure damaged() { return {Kind::damaged, {}}; }
+    static ExtractFailure missingFile(std::string name) { return {Kind::missingFile, std::move(name)}; }
+    static ExtractFailure notAFile(std::string name) { return {Kind::notAFile, std::move(name)}; }
 };
 
 } // namespace corvella

@@ -59,13 +59,16 @@ bool LinuxFileOperations::isWritableFolder(const std::filesystem::path& folder) 
     return ::access(folder.c_str(), W_OK) == 0;
 }
 
-std::optional<std::int64_t> LinuxFileOperations::availableSpace(const std::filesystem::path& folder) const {
+std::optional<VolumeSpace> LinuxFileOperations::volumeSpace(const std::filesystem::path& folder) const {
     struct statvfs volume {};
     if (::statvfs(folder.c_str(), &volume) != 0)
         return std::nullopt;
-    const auto bytes = static_cast<unsigned long long>(volume.f_bavail) * volume.f_frsize;
-    constexpr auto largest = static_cast<unsigned long long>(INT64_MAX);
-    return static_cast<std::int64_t>(bytes > largest ? largest : bytes);
+    const auto bytes = [&volume](unsigned long long blocks) {
+        constexpr auto largest = static_cast<unsigned long long>(INT64_MAX);
+        const unsigned long long size = volume.f_frsize;
+        return static_cast<std::int64_t>(size != 0 && blocks > largest / size ? largest : blocks * size);
+    };
+    return VolumeSpace{bytes(volume.f_bavail), bytes(volume.f_blocks)};
 }
 
 std::shared_ptr<void> LinuxFileOperations::lockFolder(const std::filesystem::path& folder) {

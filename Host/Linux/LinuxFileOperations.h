@@ -10,7 +10,7 @@ public:
     bool removeEmptyFileBeneath(const std::filesystem::path& root,
                                 const std::filesystem::path& relative) override;
     bool isWritableFolder(const std::filesystem::path& folder) const override;
-    std::optional<std::int64_t> availableSpace(const std::filesystem::path& folder) const override;
+    std::optional<VolumeSpace> volumeSpace(const std::filesystem::path& folder) const override;
     std::shared_ptr<void> lockFolder(const std::filesystem::path& folder) override;
 };
 

@@ -18,10 +18,13 @@ public:
     std::shared_ptr<void> lockFolder(const std::filesystem::path& folder) override {
         return real_.lockFolder(folder);
     }
-    std::optional<std::int64_t> availableSpace(const std::filesystem::path& folder) const override {
-        if (const std::int64_t space = freeSpace; space >= 0)
-            return space;
-        return real_.availableSpace(folder);
+    std::optional<VolumeSpace> volumeSpace(const std::filesystem::path& folder) const override {
+        std::optional<VolumeSpace> space = real_.volumeSpace(folder);
+        if (const std::int64_t available = freeSpace; available >= 0)
+            space = VolumeSpace{available, space ? space->capacity : 0};
+        if (const std::int64_t capacity = volumeSize; capacity >= 0 && space)
+            space->capacity = capacity;
+        return space;
     }
 
     // When not 0, every move fails with this error number.
@@ -30,6 +33,8 @@ public:
     std::atomic<bool> readOnly{false};
     // When not negative, the free space of every volume, in bytes.
     std::atomic<std::int64_t> freeSpace{-1};
+    // When not negative, the size of every volume, in bytes.
+    std::atomic<std::int64_t> volumeSize{-1};
 
 private:
     LinuxFileOperations real_;

@@ -2,6 +2,7 @@
 #include "CorvellaApp/DropZone/DropZonePanel.h"
 #include "tests/CorvellaApp/DropZone/DropZoneTestSupport.h"
 #include "tests/support/FileModes.h"
+#include "tests/support/SpecialFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -266,6 +267,29 @@ TEST_F(DropZoneIntakeTest, AddingBookmarksFilesOnceAndLoadsTheirPictures) {
     const auto lines = f.simulated.log.lines();
     EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
                             [](const auto& line) { return line.message == "added 1 item(s)"; }));
+}
+
+// A FIFO, a folder or a device named like a picture gets the file manager's icon and no picture:
+// the shelf never reads it, so it never waits on it.
+TEST_F(DropZoneIntakeTest, WhatIsNoFileGetsNoPictureAndHoldsNothingUp) {
+    fs::create_directories(home());
+    const fs::path fifo = home() / "f.png";
+    ASSERT_TRUE(test::makeFifo(fifo));
+    fs::create_directory(home() / "d.png");
+    fs::create_symlink("/dev/zero", home() / "z.png");
+    const std::vector<ShelfItem> added{ShelfItem::file(fifo.string()),
+                                       ShelfItem::file((home() / "d.png").string()),
+                                       ShelfItem::file((home() / "z.png").string())};
+    const bool inTime = test::endsWithinHere(std::chrono::seconds(10),
+                                             [&] {
+                                                 f.controller->add(added);
+                                                 f.simulated.mainQueue.runUntilIdle();
+                                             },
+                                             {fifo});
+    EXPECT_TRUE(inTime) << "the shelf waited on what is no file";
+    EXPECT_EQ(items(), added);
+    for (const ShelfItem& item : added)
+        EXPECT_EQ(f.controller->thumbnails().count(item.text), 1u) << item.text;
 }
 
 TEST_F(DropZoneIntakeTest, RefreshFollowsMovedFilesAndDropsGoneOnes) {

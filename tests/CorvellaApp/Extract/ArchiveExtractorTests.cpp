@@ -5,14 +5,19 @@
 
 #include "tests/support/ExtendedAttributeNames.h"
 #include "tests/support/SimulatedHostFixture.h"
+#include "tests/support/SpecialFiles.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <set>
 #include <sys/xattr.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace std::string_literals;
@@ -56,19 +61,26 @@ std::string read(const fs::path& path) {
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
-// Every entry below `folder` (links not followed) with its kind and, for files, contents.
-std::map<std::string, std::string> listing(const fs::path& folder) {
+// Every entry below `folder` (links not followed, `skipped` not entered) with its kind and, for
+// files, contents.
+std::map<std::string, std::string> listing(const fs::path& folder, const fs::path& skipped = {}) {
     std::map<std::string, std::string> entries;
     std::error_code error;
     for (fs::recursive_directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        if (it->path() == skipped) {
+            it.disable_recursion_pending();
+            continue;
+        }
         const auto type = it->symlink_status().type();
         const std::string relative = it->path().lexically_relative(folder).native();
         if (type == fs::file_type::symlink)
             entries[relative] = "-> " + fs::read_symlink(it->path()).native();
         else if (type == fs::file_type::directory)
             entries[relative] = "/";
-        else
+        else if (type == fs::file_type::regular)
             entries[relative] = read(it->path());
+        else
+            entries[relative] = "(no file)";
     }
     return entries;
 }
@@ -175,11 +187,7 @@ protected:
     }
 
     // Everything around the destination folder (the user's other files).
-    std::map<std::string, std::string> outsideView() const {
-        auto all = listing(outside);
-        std::erase_if(all, [](const auto& entry) { return entry.first.starts_with("home/Downloads"); });
-        return all;
-    }
+    std::map<std::string, std::string> outsideView() const { return listing(outside, destination); }
 
     void TearDown() override {
         // Nothing outside the destination changes, and no staging folder is ever left behind.
@@ -645,6 +653,65 @@ TEST_F(ArchiveExtractorTest, EarlyFailuresCreateNothing) {
     EXPECT_EQ(listing(destination).size(), 3u);
 }
 
+// Whatever the user hands over, the call ends at once: only regular files are read, a link to one
+// counts as the file, and what is no file is named in the failure before anything reads it.
+TEST_F(ArchiveExtractorTest, WhatIsNoFileFailsAtOnceWithoutWaitingOnIt) {
+    write(source / "a.txt", "from archive");
+    pack("good.zip", "-tzip");
+    write(source / "b.bin", std::to_string(std::rand()) + std::string(3000, 'b'));
+    pack("set.7z", "-v1k -mx0");
+    ASSERT_TRUE(fs::exists(destination / "set.7z.003"));
+    fs::remove(destination / "set.7z.002");
+    ASSERT_TRUE(test::makeFifo(destination / "set.7z.002"));
+    ASSERT_TRUE(test::makeFifo(destination / "fifo.zip"));
+    fs::create_directory(destination / "folder.zip");
+    ASSERT_TRUE(test::makeSocket(destination / "socket.zip"));
+    fs::create_symlink("/dev/null", destination / "device.zip");
+    fs::create_symlink("good.zip", destination / "link.zip");
+    write(destination / "empty.zip", "");
+    ASSERT_TRUE(test::makeSparse(destination / "sparse.zip", std::uintmax_t(10) << 30));
+
+    const std::pair<const char*, ExtractFailure> cases[] = {
+        {"fifo.zip", ExtractFailure::notAFile("fifo.zip")},
+        {"folder.zip", ExtractFailure::notAFile("folder.zip")},
+        {"socket.zip", ExtractFailure::notAFile("socket.zip")},
+        {"device.zip", ExtractFailure::notAFile("device.zip")},
+        // Any part of a set, not only the one 7-Zip is given.
+        {"set.7z.001", ExtractFailure::notAFile("set.7z.002")},
+        {"empty.zip", ExtractFailure::notAnArchive()},
+        {"sparse.zip", ExtractFailure::notAnArchive()},
+    };
+    const std::vector<fs::path> fifos{destination / "fifo.zip", destination / "set.7z.002"};
+    for (const auto& [name, failure] : cases) {
+        SCOPED_TRACE(name);
+        const bool inTime = test::endsWithin(
+            std::chrono::seconds(20),
+            [&, name = name, failure = failure] {
+                EXPECT_EQ(failureOf(destination / name), Failure::sevenZip(failure));
+            },
+            fifos);
+        EXPECT_TRUE(inTime) << "the extraction waited on what is no file";
+    }
+    EXPECT_TRUE(sevenZipRuns().empty()) << "7-Zip was started";
+    EXPECT_EQ(extract(destination / "link.zip").item, destination / "a.txt");
+    EXPECT_EQ(read(destination / "a.txt"), "from archive");
+}
+
+// A file that is not there is named as such; only a set that lacks one of its parts says so.
+TEST_F(ArchiveExtractorTest, AMissingFileIsNotAMissingPart) {
+    write(destination / "Movie.part2.rar", "Rar!\x1A\x07\x01\x00 rest");
+    EXPECT_EQ(failureOf(destination / "nonexistent.zip"),
+              Failure::sevenZip(ExtractFailure::missingFile("nonexistent.zip")));
+    EXPECT_EQ(failureOf(destination / "nonexistent.part1.rar"),
+              Failure::sevenZip(ExtractFailure::missingFile("nonexistent.part1.rar")));
+    fs::create_symlink("gone.7z", destination / "dangling.7z");
+    EXPECT_EQ(failureOf(destination / "dangling.7z"),
+              Failure::sevenZip(ExtractFailure::missingFile("dangling.7z")));
+    EXPECT_EQ(failureOf(destination / "Movie.part2.rar"),
+              Failure::sevenZip(ExtractFailure::missingPart("Movie.part1.rar")));
+    fs::remove(destination / "dangling.7z");
+}
+
 TEST_F(ArchiveExtractorTest, LateFailuresRemoveTheStagingFolder) {
     write(source / "a.txt", std::string(200000, 'a'));
     write(source / "b.txt", "b");
@@ -689,7 +756,8 @@ TEST_F(ArchiveExtractorTest, LateFailuresRemoveTheStagingFolder) {
 
 namespace {
 
-// Archives with a directory of entries are measured before anything is written; the rest are not.
+// Archives with a directory of entries are measured before anything is written, against the
+// space above the volume's reserve; the rest are not.
 TEST_F(ArchiveExtractorTest, ContentsLargerThanTheFreeSpaceFailAtOnceWhereTheListingIsCheap) {
     write(source / "big.txt", std::string(5000, 'x'));
     write(source / "small.txt", "s");
@@ -698,8 +766,17 @@ TEST_F(ArchiveExtractorTest, ContentsLargerThanTheFreeSpaceFailAtOnceWhereTheLis
     const auto encrypted = pack("secret.7z", "-pabc -mhe=on");
     shell("cd " + quoted(source) + " && tar czf " + quoted(destination / "big.tgz") + " big.txt small.txt");
     auto& files = test::simulatedHost().fileOperations;
+    // A small volume, which keeps its last tenth free: 1000 bytes.
+    files.volumeSize = 10000;
 
-    files.freeSpace = 5000;
+    // At the reserve nothing starts, not even 7-Zip's listing.
+    files.freeSpace = 1000;
+    for (const auto& archive : {zip, destination / "big.tgz"})
+        EXPECT_EQ(failureOf(archive), Failure::sevenZip(ExtractFailure::noSpace())) << archive;
+    EXPECT_TRUE(sevenZipRuns().empty());
+
+    // The 5001 bytes listed would leave less than the reserve.
+    files.freeSpace = 6000;
     for (const auto& archive : {zip, sevenZip})
         EXPECT_EQ(failureOf(archive), Failure::sevenZip(ExtractFailure::noSpace())) << archive;
     EXPECT_FALSE(fs::exists(destination / "big"));
@@ -708,7 +785,7 @@ TEST_F(ArchiveExtractorTest, ContentsLargerThanTheFreeSpaceFailAtOnceWhereTheLis
     EXPECT_EQ(extract(destination / "big.tgz").item, destination / "big");
     EXPECT_EQ(extract(encrypted, "abc").item, destination / "secret");
 
-    files.freeSpace = 5001;
+    files.freeSpace = 6001;
     EXPECT_EQ(extract(zip).item, destination / "big 2");
     EXPECT_EQ(read(destination / "big 2" / "big.txt"), std::string(5000, 'x'));
     EXPECT_EQ(extract(sevenZip).item, destination / "big 3");
@@ -795,6 +872,119 @@ TEST_F(ArchiveExtractorTest, StagingFoldersLeftByAKilledRunGoAtTheNextRun) {
     fs::remove_all(held);
     fs::remove(linked);
     fs::remove_all(destination / ".Corvella-notes");
+}
+
+} // namespace
+
+namespace {
+
+// Set, in the run of a test inside a mount namespace of its own, to the small volume mounted there.
+constexpr const char* smallVolumeVariable = "CORVELLA_TEST_SMALL_VOLUME";
+
+// Whether any process still runs with `text` in its command line.
+bool anyProcessMentions(const std::string& text) {
+    std::error_code error;
+    for (fs::directory_iterator it("/proc", error), end; !error && it != end; it.increment(error)) {
+        const std::string pid = it->path().filename().native();
+        if (pid.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        if (read(it->path() / "cmdline").find(text) != std::string::npos)
+            return true;
+    }
+    return false;
+}
+
+// Archives that list no size fill the volume they go to only down to its reserve: 7-Zip is stopped,
+// its whole sandbox with it, the staging folder goes, and nothing else is touched. On a 64 MiB
+// tmpfs of the test's own, in a mount namespace of its own (the test runs itself again there).
+TEST_F(ArchiveExtractorTest, ArchivesThatListNoSizeStopBeforeTheVolumesReserve) {
+    const char* mounted = std::getenv(smallVolumeVariable);
+    if (!mounted) {
+        const fs::path volume = folder.path() / "volume";
+        fs::create_directory(volume);
+        const std::string mount = "mount -t tmpfs -o size=64m tmpfs " + quoted(volume);
+        if (std::system(("unshare -rm sh -c " + quoted(fs::path(mount)) + " >/dev/null 2>&1").c_str()) != 0)
+            GTEST_SKIP() << "this system gives the test no mount namespace of its own";
+        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        const fs::path program = fs::read_symlink("/proc/self/exe");
+        const fs::path log = folder.path() / "inner.log";
+        const std::string command =
+            std::string(smallVolumeVariable) + "=" + quoted(volume) + " unshare -rm sh -c " +
+            quoted(fs::path(mount + " && exec \"$0\" --gtest_filter=" + test->test_suite_name() + "." +
+                            test->name())) +
+            " " + quoted(program) + " >" + quoted(log) + " 2>&1";
+        EXPECT_EQ(std::system(command.c_str()), 0) << read(log);
+        EXPECT_NE(read(log).find("[  PASSED  ] 1 test"), std::string::npos) << read(log);
+        return;
+    }
+    const fs::path volume = mounted;
+    auto& files = test::simulatedHost().fileOperations;
+    const auto capacity = files.volumeSpace(volume).value_or(host::VolumeSpace{}).capacity;
+    ASSERT_EQ(capacity, 64 << 20);
+
+    // Made here, on the test's own disk: 128 MiB of zeros in a gzip stream and in a compressed tar,
+    // neither of which lists its size.
+    shell("head -c 128M /dev/zero | gzip -1 > " + quoted(destination / "zeros.gz"));
+    shell("python3 - " + quoted(destination / "zeros.tar.gz") +
+          " <<'PY'\nimport sys, tarfile\nclass Zeros:\n    def __init__(self, n): self.n = n\n"
+          "    def read(self, size=-1):\n        size = self.n if size < 0 else min(size, self.n)\n"
+          "        self.n -= size\n        return bytes(size)\n"
+          "with tarfile.open(sys.argv[1], 'w:gz', compresslevel=1) as t:\n"
+          "    i = tarfile.TarInfo('zeros.bin'); i.size = 128 << 20; t.addfile(i, Zeros(i.size))\nPY");
+
+    // Half the volume is kept, looked at every 5 ms, so that the test runs fast and holds on a busy
+    // machine; the rule itself is ExtractReserve's, tested on its own.
+    const ArchiveExtractor::SpaceRule rule{[](std::int64_t size) { return size / 2; },
+                                           std::chrono::milliseconds(5)};
+    const std::int64_t reserve = capacity / 2;
+    for (const char* name : {"zeros.gz", "zeros.tar.gz"}) {
+        SCOPED_TRACE(name);
+        std::atomic<bool> running = true;
+        std::atomic<std::int64_t> lowest = capacity;
+        std::thread sampler([&] {
+            while (running) {
+                if (const auto space = files.volumeSpace(volume); space && space->available < lowest)
+                    lowest = space->available;
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+            }
+        });
+        std::optional<Failure> failure;
+        try {
+            ArchiveExtractor::extract(destination / name, volume, {}, {}, {}, std::vector<std::string>{},
+                                      rule);
+        } catch (const Failure& caught) {
+            failure = caught;
+        }
+        running = false;
+        sampler.join();
+        EXPECT_EQ(failure, Failure::sevenZip(ExtractFailure::noSpace()));
+        // Half the reserve is left as allowance for a busy machine: the volume was never full.
+        EXPECT_GE(lowest, reserve / 2) << "the volume went down to " << lowest << " bytes free";
+        EXPECT_TRUE(fs::is_empty(volume)) << "the staging folder stayed";
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (anyProcessMentions((volume / ".Corvella-").native()) &&
+               std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        EXPECT_FALSE(anyProcessMentions((volume / ".Corvella-").native())) << "7-Zip still runs";
+    }
+
+    // The volume's own rule keeps a tenth of this small volume, and takes archives above it.
+    write(source / "a.txt", "fits");
+    const auto small = pack("small.zip", "-tzip");
+    const auto placed = ArchiveExtractor::extract(small, volume, {}, {}, {}, std::vector<std::string>{});
+    EXPECT_EQ(placed.item, volume / "a.txt");
+    fs::remove(volume / "a.txt");
+    // Below it, an archive fails at once, before 7-Zip starts.
+    shell("head -c 59M /dev/zero > " + quoted(volume / "ballast"));
+    const std::size_t runs = sevenZipRuns().size();
+    try {
+        ArchiveExtractor::extract(small, volume, {}, {}, {}, std::vector<std::string>{});
+        ADD_FAILURE() << "extracted below the reserve";
+    } catch (const Failure& failure) {
+        EXPECT_EQ(failure, Failure::sevenZip(ExtractFailure::noSpace()));
+    }
+    EXPECT_EQ(sevenZipRuns().size(), runs);
+    EXPECT_EQ(listing(volume).size(), 1u);
 }
 
 } // namespace

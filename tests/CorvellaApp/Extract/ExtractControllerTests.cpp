@@ -284,6 +284,9 @@ TEST_F(ExtractControllerTest, FailureTexts) {
         {ExtractFailure::noSpace(), "There isn't enough free space on the disk."},
         {ExtractFailure::notAnArchive(), "This isn't an archive Corvella can open."},
         {ExtractFailure::damaged(), "The archive is damaged."},
+        {ExtractFailure::missingFile("nonexistent.zip"),
+         "nonexistent.zip isn't there. It may have been moved or deleted."},
+        {ExtractFailure::notAFile("f.zip"), "f.zip isn't a file Corvella can open."},
     };
     for (const auto& [failure, text] : cases)
         EXPECT_EQ(ExtractController::message(failure), text);

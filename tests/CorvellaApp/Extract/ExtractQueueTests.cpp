@@ -3,6 +3,7 @@
 
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/SimulatedHostFixture.h"
+#include "tests/support/SpecialFiles.h"
 #include "tests/support/TemporaryDirectory.h"
 
 #include <gtest/gtest.h>
@@ -192,7 +193,7 @@ TEST_F(ExtractQueueTest, BadInputEndsInAClearRowStateWithNothingWritten) {
     const std::vector<QString> messages = {
         "This isn't an archive Corvella can open.",
         "",
-        "",
+        "gone.zip isn't there. It may have been moved or deleted.",
         "There isn't enough free space on the disk.",
     };
     for (std::size_t row = 0; row < 4; ++row)
@@ -200,10 +201,41 @@ TEST_F(ExtractQueueTest, BadInputEndsInAClearRowStateWithNothingWritten) {
                                                     controller.items()[row].state.damaged))
             << row;
     EXPECT_EQ(controller.items()[0].state.message, messages[0]);
+    EXPECT_EQ(controller.items()[2].state.message, messages[2]);
     EXPECT_EQ(controller.items()[3].state.message, messages[3]);
     EXPECT_FALSE(fs::exists(downloads / "f.txt"));
     EXPECT_FALSE(fs::exists(downloads / "g.txt"));
     EXPECT_EQ(closed, 0) << "a batch with failures keeps the window open";
+}
+
+// A FIFO handed over as an archive fails its own row at once; the queue goes on with what comes
+// after it, and so does the next run.
+TEST_F(ExtractQueueTest, AFifoFailsItsRowAndTheArchiveQueuedAfterItIsExtracted) {
+    const fs::path fifo = downloads / "f.zip";
+    ASSERT_TRUE(test::makeFifo(fifo));
+    const fs::path good = pack("good.zip", {{"a.txt", "alpha"}}, "-tzip");
+    controller.open({fifo}, false);
+    controller.open({good}, false);
+    const bool ended = waitUntil([this] { return !controller.workerRunning(); });
+    if (!ended) {
+        // Let the reader that waits on the FIFO go, so that the test ends.
+        test::releaseReaders({fifo});
+        FAIL() << "the queue waits on the FIFO";
+    }
+    ASSERT_EQ(controller.items().size(), 2u);
+    EXPECT_EQ(controller.items()[0].state, State::failed("f.zip isn't a file Corvella can open."));
+    EXPECT_EQ(kindOf(1), Kind::done);
+    EXPECT_EQ(read(downloads / "a.txt"), "alpha");
+    EXPECT_EQ(closed, 0) << "a batch with failures keeps the window open";
+
+    fs::create_directory(downloads / "folder.zip");
+    const fs::path next = pack("next.zip", {{"n.txt", "next"}}, "-tzip");
+    controller.windowWillClose();
+    controller.open({downloads / "folder.zip", next}, false);
+    ASSERT_TRUE(waitUntil([this] { return !controller.workerRunning(); }));
+    ASSERT_EQ(controller.items().size(), 2u);
+    EXPECT_EQ(controller.items()[0].state, State::failed("folder.zip isn't a file Corvella can open."));
+    EXPECT_EQ(read(downloads / "n.txt"), "next");
 }
 
 } // namespace

@@ -148,6 +148,24 @@ TEST_F(SevenZipProcessTest, AHelperThatIgnoresTerminationIsKilledTwoSecondsLater
     EXPECT_EQ(test::simulatedHost().mainQueue.pendingCount(), 0u);
 }
 
+// A kill does not give the helper its two seconds: where it fills the disk, nothing it would still
+// do is worth the wait. It ends at once, with what it started in its group.
+TEST_F(SevenZipProcessTest, AKillEndsTheHelperAndItsGroupWithoutTheGrace) {
+    fakeHelper("trap '' TERM; (exec sleep 30) & printf ' 50%%'; exec sleep 30");
+    std::stop_source kill;
+    std::chrono::steady_clock::time_point asked;
+    SevenZipProcess process({"x"}, {}, std::nullopt);
+    const auto progress = [&](const SevenZipProgress&) {
+        if (!kill.stop_requested()) {
+            asked = std::chrono::steady_clock::now();
+            kill.request_stop();
+        }
+    };
+    EXPECT_THROW(process.run(progress, {}, {}, kill.get_token()), SevenZipProcess::Cancelled);
+    EXPECT_LT(std::chrono::steady_clock::now() - asked,
+              std::chrono::duration<double>(SevenZipProcess::killDelay));
+}
+
 // Stopped while it sets up, bubblewrap dies of the terminate request but can leave its sandbox's
 // first process behind, in its group, deaf to the request and holding the output pipes. The
 // helper here does the same: it leaves a process that ignores SIGTERM in its group, then dies of

@@ -1,7 +1,10 @@
 #include "CorvellaApp/QuickConvert/FfmpegVideoExport.h"
 #include "CorvellaApp/QuickConvert/LinuxImageCodec.h"
 #include "CorvellaApp/QuickConvert/QuickConverter.h"
+#include "CorvellaApp/UI/AppLocale.h"
 #include "tests/CorvellaApp/QuickConvert/MediaFixtures.h"
+#include "tests/support/SimulatedHostFixture.h"
+#include "tests/support/SpecialFiles.h"
 #include "tests/support/TemporaryDirectory.h"
 
 #include <QColorSpace>
@@ -383,6 +386,117 @@ TEST_F(QuickConverterImageTest, BadInputFailsCleanly) {
     EXPECT_EQ(filesIn(folder.path()), (std::set<std::string>{"cut.png", "huge.png", "whole.png", "x.png"}));
 }
 
+// The text a conversion fails with, or empty when it succeeds.
+QString failureText(const std::function<void()>& call) {
+    try {
+        call();
+    } catch (const ConversionError& error) {
+        return error.text();
+    }
+    return {};
+}
+
+// What stands in a folder as a picture or a video but is no file to read, and regular files that
+// hold nothing: each fails at once with its text, and nothing is made beside it.
+struct NoPicture {
+    const char* name;
+    QString text;
+};
+
+void makeNoFiles(const test::TemporaryDirectory& folder, const std::string& extension) {
+    ASSERT_TRUE(test::makeFifo(folder.file("fifo." + extension)));
+    fs::create_directory(folder.file("folder." + extension));
+    ASSERT_TRUE(test::makeSocket(folder.file("socket." + extension)));
+    fs::create_symlink("/dev/null", folder.file("device." + extension));
+    folder.write("empty." + extension, "");
+    ASSERT_TRUE(test::makeSparse(folder.file("sparse." + extension), std::uintmax_t(10) << 30));
+}
+
+std::vector<NoPicture> noFileCases(const std::string& extension) {
+    const auto name = [&extension](const char* stem) {
+        return QString::fromStdString(stem + ("." + extension));
+    };
+    return {
+        {"fifo", name("fifo") + " isn't a file Corvella can open."},
+        {"folder", name("folder") + " isn't a file Corvella can open."},
+        {"socket", name("socket") + " isn't a file Corvella can open."},
+        {"device", name("device") + " isn't a file Corvella can open."},
+        {"empty", "Couldn't read this file."},
+        {"sparse", "Couldn't read this file."},
+    };
+}
+
+TEST_F(QuickConverterImageTest, WhatIsNoFileFailsAtOnceWithoutWaitingOnIt) {
+    makeNoFiles(folder, "png");
+    QImage image(8, 8, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    writePicture(folder.file("photo.png"), image, "png");
+    fs::create_symlink("photo.png", folder.file("link.png"));
+    const std::set<std::string> before = filesIn(folder.path());
+    for (const NoPicture& c : noFileCases("png")) {
+        SCOPED_TRACE(c.name);
+        const std::string source = folder.file(c.name + std::string(".png")).string();
+        for (const ImageFormat format : {ImageFormat::webp, ImageFormat::jpeg}) {
+            const bool inTime = test::endsWithin(
+                std::chrono::seconds(20),
+                [&] {
+                    EXPECT_EQ(failureText([&] { QuickConverter::convertImage(source, {format}, codec); }),
+                              c.text);
+                },
+                {folder.file("fifo.png")});
+            EXPECT_TRUE(inTime) << "the conversion waited on what is no file";
+        }
+    }
+    EXPECT_EQ(filesIn(folder.path()), before);
+    // A link to a picture is as good as the picture; the new file goes beside the link.
+    EXPECT_EQ(QuickConverter::convertImage(folder.file("link.png").string(), {ImageFormat::jpeg}, codec),
+              folder.file("link.jpg").string());
+    test::simulatedHost().userDefaults.set(AppLocale::preferenceKey, std::string("vi"));
+    EXPECT_EQ(QuickConverter::description(Failure::notAFile, "fifo.png"),
+              "fifo.png không phải là tệp mà Corvella có thể mở.");
+}
+
+// The codec reads the picture that was checked: a FIFO put in its place while the codec is at work
+// is never opened.
+TEST_F(QuickConverterImageTest, ACodecNeverReadsWhatTakesThePicturesPlace) {
+    QImage image(8, 8, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    const fs::path photo = folder.file("photo.png");
+    writePicture(photo, image, "png");
+    struct SwappingCodec final : ImageCodec {
+        ImageCodec& real;
+        fs::path photo;
+        std::vector<std::string> paths;
+        SwappingCodec(ImageCodec& codec, fs::path picture) : real(codec), photo(std::move(picture)) {}
+        std::optional<QSize> pixelSize(const std::string& path) override {
+            // The picture is swapped for a FIFO before anything reads it.
+            const fs::path fifo = photo.parent_path() / "swap";
+            EXPECT_TRUE(test::makeFifo(fifo));
+            fs::rename(photo, photo.parent_path() / "moved.png");
+            fs::rename(fifo, photo);
+            paths.push_back(path);
+            return real.pixelSize(path);
+        }
+        std::optional<QImage> thumbnail(const std::string& path, int side) override {
+            paths.push_back(path);
+            return real.thumbnail(path, side);
+        }
+        ImageMetadata metadata(const std::string& path) override { return real.metadata(path); }
+        bool write(const std::string& path, ImageFormat format, const QImage& picture,
+                   std::optional<int> quality, const ImageMetadata* metadata) override {
+            return real.write(path, format, picture, quality, metadata);
+        }
+    } swapping(codec, photo);
+    std::string made;
+    const bool inTime = test::endsWithin(
+        std::chrono::seconds(20),
+        [&] { made = QuickConverter::convertImage(photo.string(), {ImageFormat::png}, swapping); }, {photo});
+    ASSERT_TRUE(inTime) << "the codec opened the FIFO";
+    EXPECT_EQ(QImage(QString::fromStdString(made)).pixel(4, 4), QColor(Qt::blue).rgb());
+    ASSERT_EQ(swapping.paths.size(), 2u);
+    EXPECT_NE(swapping.paths[0], photo.string());
+}
+
 TEST_F(QuickConverterImageTest, UnwritableFolderLeavesNothing) {
     QImage image(8, 8, QImage::Format_RGB32);
     image.fill(Qt::red);
@@ -583,6 +697,24 @@ TEST_F(QuickConverterRealVideoTest, IncompatibleSourcesAndSound) {
     EXPECT_EQ(failureOf([&] { convert(folder.file("fake.mp4"), VideoPreset::mp4Copy); }), Failure::unreadable);
     EXPECT_EQ(filesIn(folder.path()),
               (std::set<std::string>{"fake.mp4", "master.mkv", "master.mp4", "tone.m4a", "tone.wav"}));
+}
+
+TEST_F(QuickConverterRealVideoTest, WhatIsNoFileFailsAtOnceWithoutWaitingOnIt) {
+    makeNoFiles(folder, "mp4");
+    ASSERT_TRUE(test::writeClip(folder.file("clip.mov"), "mpeg4", "", 64, 48, 3));
+    fs::create_symlink("clip.mov", folder.file("link.mov"));
+    const std::set<std::string> before = filesIn(folder.path());
+    for (const NoPicture& c : noFileCases("mp4")) {
+        SCOPED_TRACE(c.name);
+        const fs::path source = folder.file(c.name + std::string(".mp4"));
+        const bool inTime = test::endsWithin(
+            std::chrono::seconds(20),
+            [&] { EXPECT_EQ(failureText([&] { convert(source, VideoPreset::mp4Copy); }), c.text); },
+            {folder.file("fifo.mp4")});
+        EXPECT_TRUE(inTime) << "the conversion waited on what is no file";
+    }
+    EXPECT_EQ(filesIn(folder.path()), before);
+    EXPECT_EQ(convert(folder.file("link.mov"), VideoPreset::mp4Copy), folder.file("link.mp4"));
 }
 
 TEST_F(QuickConverterRealVideoTest, StopEndsTheExportAndRemovesItsFile) {

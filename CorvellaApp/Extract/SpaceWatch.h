@@ -1,0 +1,43 @@
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+namespace corvella {
+
+// Keeps a running extraction from bringing its volume below the reserve (see ExtractReserve):
+// looks at the free space of the volume that holds `folder` every `interval` on a thread of its
+// own, and calls `exhausted` once, on that thread, as soon as the space left above `reserve` would
+// not last at the pace the volume is filling. It costs nothing when no extraction runs: the thread
+// lives only as long as the watch.
+class SpaceWatch {
+public:
+    SpaceWatch(std::filesystem::path folder, std::int64_t reserve, std::chrono::milliseconds interval,
+               std::function<void()> exhausted);
+    // Ends the watch and waits for its thread.
+    ~SpaceWatch();
+    SpaceWatch(const SpaceWatch&) = delete;
+    SpaceWatch& operator=(const SpaceWatch&) = delete;
+
+    // Whether the watch found the volume too full and called `exhausted`.
+    bool isExhausted() const { return exhausted_; }
+
+private:
+    const std::filesystem::path folder_;
+    const std::int64_t reserve_;
+    const std::chrono::milliseconds interval_;
+    const std::function<void()> onExhausted_;
+    std::atomic<bool> exhausted_{false};
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool ending_ = false;
+    std::thread thread_;
+};
+
+} // namespace corvella
