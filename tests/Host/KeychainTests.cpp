@@ -305,6 +305,56 @@ void expectEveryCallFailsAsNotAvailable(const test::TemporaryDirectory& home) {
     EXPECT_TRUE(std::filesystem::is_empty(home.path()));
 }
 
+// A stand-in Secret Service on a private bus of its own, which the session bus address names while
+// it lives. `ready` is false when the bus could not be started (the test skips) and the stand-in
+// is not served on it otherwise (the test fails).
+class SecretServiceOnBus {
+public:
+    explicit SecretServiceOnBus(const QString& connectionName)
+        : connectionName_(connectionName),
+          address_("DBUS_SESSION_BUS_ADDRESS", bus_.address().toStdString()),
+          connection_(QDBusConnection::connectToBus(bus_.address(), connectionName)),
+          fake_(connection_) {
+        served_ = !bus_.address().isEmpty() && connection_.isConnected() &&
+                  connection_.registerVirtualObject(QStringLiteral("/org/freedesktop/secrets"), &fake_,
+                                                    QDBusConnection::SubPath) &&
+                  connection_.registerService(QStringLiteral("org.freedesktop.secrets"));
+    }
+    ~SecretServiceOnBus() {
+        connection_.unregisterService(QStringLiteral("org.freedesktop.secrets"));
+        connection_.unregisterObject(QStringLiteral("/org/freedesktop/secrets"), QDBusConnection::UnregisterTree);
+        QDBusConnection::disconnectFromBus(connectionName_);
+    }
+    SecretServiceOnBus(const SecretServiceOnBus&) = delete;
+    SecretServiceOnBus& operator=(const SecretServiceOnBus&) = delete;
+
+    bool hasBus() const { return !bus_.address().isEmpty(); }
+    bool served() const { return served_; }
+    FakeSecretService& fake() { return fake_; }
+
+    // The item of `service` and `account` in the login collection, locked behind an unlock prompt
+    // nobody answers.
+    void holdALockedItemNobodyUnlocks() {
+        fake_.items.push_back(
+            {QStringLiteral("/org/freedesktop/secrets/collection/login/1"),
+             {{QStringLiteral("xdg:schema"), QStringLiteral("com.morvantelsie.corvella.GenericPassword")},
+              {QStringLiteral("service"), QString::fromStdString(service)},
+              {QStringLiteral("account"), QString::fromStdString(account)}},
+             QStringLiteral("key"),
+             QByteArray(32, '\x07'),
+             true});
+        fake_.promptNeverAnswered = true;
+    }
+
+private:
+    const QString connectionName_;
+    test::PrivateBus bus_;
+    test::ScopedEnvironment address_;
+    QDBusConnection connection_;
+    FakeSecretService fake_;
+    bool served_ = false;
+};
+
 } // namespace
 
 // With no session bus at all (as on a headless machine), every call fails truthfully at once:
@@ -338,17 +388,11 @@ TEST(LinuxKeychainTest, ABusWithoutASecretServiceFailsAsNotAvailable) {
 }
 
 TEST(LinuxKeychainTest, StoresReadsAndDeletesThroughTheSecretService) {
-    test::PrivateBus bus;
-    if (bus.address().isEmpty())
+    SecretServiceOnBus standIn(QStringLiteral("corvella-test-secret-service"));
+    if (!standIn.hasBus())
         GTEST_SKIP() << "dbus-daemon is not available";
-    test::ScopedEnvironment address("DBUS_SESSION_BUS_ADDRESS", bus.address().toStdString());
-    QDBusConnection connection =
-        QDBusConnection::connectToBus(bus.address(), QStringLiteral("corvella-test-secret-service"));
-    ASSERT_TRUE(connection.isConnected());
-    FakeSecretService fake(connection);
-    ASSERT_TRUE(connection.registerVirtualObject(QStringLiteral("/org/freedesktop/secrets"), &fake,
-                                                 QDBusConnection::SubPath));
-    ASSERT_TRUE(connection.registerService(QStringLiteral("org.freedesktop.secrets")));
+    ASSERT_TRUE(standIn.served());
+    FakeSecretService& fake = standIn.fake();
 
     host::LinuxKeychain keychain;
     auto lookup = besideTheEventLoop([&] { return keychain.copyGenericPassword(service, account); });
@@ -413,34 +457,17 @@ TEST(LinuxKeychainTest, StoresReadsAndDeletesThroughTheSecretService) {
     EXPECT_NE(result.message.find("refused by the stand-in"), std::string::npos) << result.message;
     EXPECT_TRUE(fake.items.empty());
 
-    connection.unregisterService(QStringLiteral("org.freedesktop.secrets"));
-    connection.unregisterObject(QStringLiteral("/org/freedesktop/secrets"), QDBusConnection::UnregisterTree);
-    QDBusConnection::disconnectFromBus(QStringLiteral("corvella-test-secret-service"));
 }
 
 // A prompt nobody answers (a desktop whose prompter never shows, a user away) ends after the time
 // limit as a locked keyring, and the prompt is dismissed.
 TEST(LinuxKeychainTest, AnUnlockPromptLeftUnansweredEndsAsLockedAfterTheTimeLimit) {
-    test::PrivateBus bus;
-    if (bus.address().isEmpty())
+    SecretServiceOnBus standIn(QStringLiteral("corvella-test-silent-prompt"));
+    if (!standIn.hasBus())
         GTEST_SKIP() << "dbus-daemon is not available";
-    test::ScopedEnvironment address("DBUS_SESSION_BUS_ADDRESS", bus.address().toStdString());
-    QDBusConnection connection =
-        QDBusConnection::connectToBus(bus.address(), QStringLiteral("corvella-test-silent-prompt"));
-    ASSERT_TRUE(connection.isConnected());
-    FakeSecretService fake(connection);
-    ASSERT_TRUE(connection.registerVirtualObject(QStringLiteral("/org/freedesktop/secrets"), &fake,
-                                                 QDBusConnection::SubPath));
-    ASSERT_TRUE(connection.registerService(QStringLiteral("org.freedesktop.secrets")));
-    fake.items.push_back(
-        {QStringLiteral("/org/freedesktop/secrets/collection/login/1"),
-         {{QStringLiteral("xdg:schema"), QStringLiteral("com.morvantelsie.corvella.GenericPassword")},
-          {QStringLiteral("service"), QString::fromStdString(service)},
-          {QStringLiteral("account"), QString::fromStdString(account)}},
-         QStringLiteral("key"),
-         QByteArray(32, '\x07'),
-         true});
-    fake.promptNeverAnswered = true;
+    ASSERT_TRUE(standIn.served());
+    FakeSecretService& fake = standIn.fake();
+    standIn.holdALockedItemNobodyUnlocks();
 
     host::LinuxKeychain keychain(std::chrono::seconds(1));
     const auto lookup = besideTheEventLoop([&] { return keychain.copyGenericPassword(service, account); });
@@ -449,9 +476,6 @@ TEST(LinuxKeychainTest, AnUnlockPromptLeftUnansweredEndsAsLockedAfterTheTimeLimi
     EXPECT_FALSE(lookup.data);
     EXPECT_EQ(fake.dismissedPrompts, 1);
 
-    connection.unregisterService(QStringLiteral("org.freedesktop.secrets"));
-    connection.unregisterObject(QStringLiteral("/org/freedesktop/secrets"), QDBusConnection::UnregisterTree);
-    QDBusConnection::disconnectFromBus(QStringLiteral("corvella-test-silent-prompt"));
 }
 
 // A secret service that the bus cannot start is no secret service.
@@ -488,17 +512,11 @@ std::filesystem::path helperScript(const test::TemporaryDirectory& folder, const
 // The program's keyring calls go through the helper program, and come back as the binding's own
 // answers: what is stored, read and deleted, and the statuses of a refusal.
 TEST(LinuxKeyringClientTest, CallsGoThroughTheHelperToTheSecretService) {
-    test::PrivateBus bus;
-    if (bus.address().isEmpty())
+    SecretServiceOnBus standIn(QStringLiteral("corvella-test-helper-service"));
+    if (!standIn.hasBus())
         GTEST_SKIP() << "dbus-daemon is not available";
-    test::ScopedEnvironment address("DBUS_SESSION_BUS_ADDRESS", bus.address().toStdString());
-    QDBusConnection connection =
-        QDBusConnection::connectToBus(bus.address(), QStringLiteral("corvella-test-helper-service"));
-    ASSERT_TRUE(connection.isConnected());
-    FakeSecretService fake(connection);
-    ASSERT_TRUE(connection.registerVirtualObject(QStringLiteral("/org/freedesktop/secrets"), &fake,
-                                                 QDBusConnection::SubPath));
-    ASSERT_TRUE(connection.registerService(QStringLiteral("org.freedesktop.secrets")));
+    ASSERT_TRUE(standIn.served());
+    FakeSecretService& fake = standIn.fake();
 
     test::TemporaryDirectory folder;
     // The first candidate that exists is the one started.
@@ -538,9 +556,6 @@ TEST(LinuxKeyringClientTest, CallsGoThroughTheHelperToTheSecretService) {
     EXPECT_EQ(result.status, KeychainStatus::authFailed) << result.message;
     EXPECT_NE(result.message.find("refused by the stand-in"), std::string::npos) << result.message;
 
-    connection.unregisterService(QStringLiteral("org.freedesktop.secrets"));
-    connection.unregisterObject(QStringLiteral("/org/freedesktop/secrets"), QDBusConnection::UnregisterTree);
-    QDBusConnection::disconnectFromBus(QStringLiteral("corvella-test-helper-service"));
 }
 
 // Without a session bus the helper answers as the binding does, and nothing it starts on the way
@@ -668,26 +683,12 @@ bool isRunning(pid_t pid) {
 // an unlock prompt nobody answers (minutes before the prompt's own time limit) leaves no helper
 // behind. The program is a child of the test that makes the call and is then killed.
 TEST(LinuxKeyringClientTest, TheHelperEndsWithTheProgramThatStartedIt) {
-    test::PrivateBus bus;
-    if (bus.address().isEmpty())
+    SecretServiceOnBus standIn(QStringLiteral("corvella-test-orphaned-helper"));
+    if (!standIn.hasBus())
         GTEST_SKIP() << "dbus-daemon is not available";
-    test::ScopedEnvironment address("DBUS_SESSION_BUS_ADDRESS", bus.address().toStdString());
-    QDBusConnection connection =
-        QDBusConnection::connectToBus(bus.address(), QStringLiteral("corvella-test-orphaned-helper"));
-    ASSERT_TRUE(connection.isConnected());
-    FakeSecretService fake(connection);
-    ASSERT_TRUE(connection.registerVirtualObject(QStringLiteral("/org/freedesktop/secrets"), &fake,
-                                                 QDBusConnection::SubPath));
-    ASSERT_TRUE(connection.registerService(QStringLiteral("org.freedesktop.secrets")));
-    fake.items.push_back(
-        {QStringLiteral("/org/freedesktop/secrets/collection/login/1"),
-         {{QStringLiteral("xdg:schema"), QStringLiteral("com.morvantelsie.corvella.GenericPassword")},
-          {QStringLiteral("service"), QString::fromStdString(service)},
-          {QStringLiteral("account"), QString::fromStdString(account)}},
-         QStringLiteral("key"),
-         QByteArray(32, '\x07'),
-         true});
-    fake.promptNeverAnswered = true;
+    ASSERT_TRUE(standIn.served());
+    FakeSecretService& fake = standIn.fake();
+    standIn.holdALockedItemNobodyUnlocks();
 
     const pid_t program = ::fork();
     ASSERT_GE(program, 0);
@@ -716,9 +717,6 @@ TEST(LinuxKeyringClientTest, TheHelperEndsWithTheProgramThatStartedIt) {
         ::kill(*helper, SIGKILL);
     EXPECT_TRUE(ended) << "the helper outlived the program that started it";
 
-    connection.unregisterService(QStringLiteral("org.freedesktop.secrets"));
-    connection.unregisterObject(QStringLiteral("/org/freedesktop/secrets"), QDBusConnection::UnregisterTree);
-    QDBusConnection::disconnectFromBus(QStringLiteral("corvella-test-orphaned-helper"));
 }
 
 // A helper whose request never comes to an end (a program that lives on but stopped writing)

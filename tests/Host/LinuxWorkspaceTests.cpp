@@ -44,6 +44,36 @@ public slots:
     void ShowFolders(const QStringList& uris, const QString&) { opened.push_back(uris); }
 };
 
+// The stand-in file manager served on `connection` while it lives. The binding's calls block, so
+// it answers from a thread of its own.
+class ServedFileManager {
+public:
+    explicit ServedFileManager(QDBusConnection connection) : connection_(std::move(connection)) {
+        thread_.start();
+        manager_.moveToThread(&thread_);
+        served_ = connection_.registerObject(QStringLiteral("/org/freedesktop/FileManager1"), &manager_,
+                                             QDBusConnection::ExportAllSlots) &&
+                  connection_.registerService(QStringLiteral("org.freedesktop.FileManager1"));
+    }
+    ~ServedFileManager() {
+        connection_.unregisterService(QStringLiteral("org.freedesktop.FileManager1"));
+        connection_.unregisterObject(QStringLiteral("/org/freedesktop/FileManager1"));
+        thread_.quit();
+        thread_.wait();
+    }
+    ServedFileManager(const ServedFileManager&) = delete;
+    ServedFileManager& operator=(const ServedFileManager&) = delete;
+
+    bool served() const { return served_; }
+    const FakeFileManager& manager() const { return manager_; }
+
+private:
+    QDBusConnection connection_;
+    QThread thread_;
+    FakeFileManager manager_;
+    bool served_ = false;
+};
+
 using test::waitFor;
 
 std::string desktopFile(const std::string& name, const std::string& exec, const std::string& extra = {}) {
@@ -744,25 +774,15 @@ TEST(LinuxWorkspaceTest, RevealsAFileThroughTheFileManagerElseOpensItsFolder) {
         EXPECT_TRUE(workspace.revealInFileManager("/home/u/Data/corvella db.sqlite"));
         EXPECT_EQ(openedFolders, std::vector<std::string>{"file:///home/u/Data"});
 
-        // The binding's call blocks, so the stand-in answers from a thread of its own.
-        QThread serviceThread;
-        serviceThread.start();
-        FakeFileManager fileManager;
-        fileManager.moveToThread(&serviceThread);
-        ASSERT_TRUE(service.registerObject(QStringLiteral("/org/freedesktop/FileManager1"), &fileManager,
-                                           QDBusConnection::ExportAllSlots));
-        ASSERT_TRUE(service.registerService(QStringLiteral("org.freedesktop.FileManager1")));
+        ServedFileManager served(service);
+        ASSERT_TRUE(served.served());
+        const FakeFileManager& fileManager = served.manager();
 
         EXPECT_TRUE(workspace.revealInFileManager("/home/u/Data/corvella db.sqlite"));
         ASSERT_EQ(fileManager.shown.size(), 1u);
         EXPECT_EQ(fileManager.shown[0],
                   QStringList{QStringLiteral("file:///home/u/Data/corvella%20db.sqlite")});
         EXPECT_EQ(openedFolders.size(), 1u); // the file manager selected it; no folder opened
-
-        service.unregisterService(QStringLiteral("org.freedesktop.FileManager1"));
-        service.unregisterObject(QStringLiteral("/org/freedesktop/FileManager1"));
-        serviceThread.quit();
-        serviceThread.wait();
     }
     QDBusConnection::disconnectFromBus(QStringLiteral("corvella-reveal-client"));
     QDBusConnection::disconnectFromBus(QStringLiteral("corvella-reveal-fm"));
@@ -798,13 +818,9 @@ TEST(LinuxWorkspaceTest, OpensTheAutostartFolderAsTheLoginItemsAndKeepsTheBytesO
         EXPECT_TRUE(std::filesystem::is_directory(autostart));
         EXPECT_EQ(openedFolders, std::vector<std::string>{autostartUrl});
 
-        QThread serviceThread;
-        serviceThread.start();
-        FakeFileManager fileManager;
-        fileManager.moveToThread(&serviceThread);
-        ASSERT_TRUE(service.registerObject(QStringLiteral("/org/freedesktop/FileManager1"), &fileManager,
-                                           QDBusConnection::ExportAllSlots));
-        ASSERT_TRUE(service.registerService(QStringLiteral("org.freedesktop.FileManager1")));
+        ServedFileManager served(service);
+        ASSERT_TRUE(served.served());
+        const FakeFileManager& fileManager = served.manager();
 
         loginItems.openLoginItemsSettings();
         EXPECT_EQ(fileManager.opened,
@@ -816,11 +832,6 @@ TEST(LinuxWorkspaceTest, OpensTheAutostartFolderAsTheLoginItemsAndKeepsTheBytesO
         EXPECT_EQ(fileManager.shown,
                   std::vector<QStringList>{QStringList{QStringLiteral("file:///home/u/caf%E9%20%FF.bin")}});
         EXPECT_EQ(openedFolders.size(), 1u);
-
-        service.unregisterService(QStringLiteral("org.freedesktop.FileManager1"));
-        service.unregisterObject(QStringLiteral("/org/freedesktop/FileManager1"));
-        serviceThread.quit();
-        serviceThread.wait();
     }
     QDBusConnection::disconnectFromBus(QStringLiteral("corvella-open-client"));
     QDBusConnection::disconnectFromBus(QStringLiteral("corvella-open-fm"));
