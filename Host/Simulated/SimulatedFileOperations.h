@@ -32,9 +32,13 @@ public:
     // When true, every folder reads as not writable.
     std::atomic<bool> readOnly{false};
     // When not negative, the free space of every volume, in bytes.
-    std::atomic<std::int64_t> freeSpace{-1};
+    std::atomic<std::int64_t> freeSpace{roomyVolumeFreeSpace};
     // When not negative, the size of every volume, in bytes.
-    std::atomic<std::int64_t> volumeSize{-1};
+    std::atomic<std::int64_t> volumeSize{roomyVolumeSize};
+    // Every volume reads as a roomy one until a test says otherwise, so that no test depends on
+    // how full the machine's own disk is; -1 in both reads the real volume.
+    static constexpr std::int64_t roomyVolumeSize = std::int64_t(1) << 40;
+    static constexpr std::int64_t roomyVolumeFreeSpace = std::int64_t(512) << 30;
 
 private:
     LinuxFileOperations real_;

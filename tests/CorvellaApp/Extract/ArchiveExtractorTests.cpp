@@ -919,6 +919,9 @@ TEST_F(ArchiveExtractorTest, ArchivesThatListNoSizeStopBeforeTheVolumesReserve) 
     }
     const fs::path volume = mounted;
     auto& files = test::simulatedHost().fileOperations;
+    // The small volume's own figures, not the roomy ones tests see by default.
+    files.freeSpace = -1;
+    files.volumeSize = -1;
     const auto capacity = files.volumeSpace(volume).value_or(host::VolumeSpace{}).capacity;
     ASSERT_EQ(capacity, 64 << 20);
 
