@@ -61,11 +61,12 @@ std::optional<std::uint32_t> storedUInt32(const host::UserDefaults& defaults, co
     return std::nullopt;
 }
 
+// Keys without a character of their own, named as the desktop's shortcut texts name them.
 constexpr std::array<std::pair<std::uint32_t, const char*>, 21> fixedNames{{
-    {49, "Space"},   {36, "\u21A9"},  {48, "\u21E5"},  {53, "\u238B"}, {51, "\u232B"}, {126, "\u2191"},
-    {125, "\u2193"}, {123, "\u2190"}, {124, "\u2192"}, {122, "F1"},    {120, "F2"},    {99, "F3"},
-    {118, "F4"},     {96, "F5"},      {97, "F6"},      {98, "F7"},     {100, "F8"},    {101, "F9"},
-    {109, "F10"},    {103, "F11"},    {111, "F12"},
+    {49, "Space"},  {36, "Return"}, {48, "Tab"},  {53, "Esc"},  {51, "Backspace"}, {126, "Up"},
+    {125, "Down"},  {123, "Left"},  {124, "Right"}, {122, "F1"}, {120, "F2"},       {99, "F3"},
+    {118, "F4"},    {96, "F5"},     {97, "F6"},   {98, "F7"},   {100, "F8"},       {101, "F9"},
+    {109, "F10"},   {103, "F11"},   {111, "F12"},
 }};
 
 } // namespace
@@ -99,15 +100,17 @@ HotKey HotKey::load(HotKeyAction action, const host::UserDefaults& defaults) {
 }
 
 std::string HotKey::displayString(host::GlobalHotKeys& layout) const {
+    // As a Linux desktop writes a shortcut: Shift, Ctrl, Alt, Super (the key the Command modifier
+    // is grabbed as), then the key, joined by "+".
     std::string text;
-    if (carbonModifiers & controlKey)
-        text += "\u2303";
-    if (carbonModifiers & optionKey)
-        text += "\u2325";
     if (carbonModifiers & shiftKey)
-        text += "\u21E7";
+        text += "Shift+";
+    if (carbonModifiers & controlKey)
+        text += "Ctrl+";
+    if (carbonModifiers & optionKey)
+        text += "Alt+";
     if (carbonModifiers & cmdKey)
-        text += "\u2318";
+        text += "Super+";
     return text + keyName(keyCode, layout);
 }
 

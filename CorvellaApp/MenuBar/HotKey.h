@@ -29,7 +29,8 @@ struct HotKey {
     // The shortcut stored for `action`, or its default when either number is missing or is not a
     // number that converts exactly to an unsigned 32-bit integer.
     static HotKey load(HotKeyAction action, const host::UserDefaults& defaults);
-    // The modifier symbols in the order ⌃⌥⇧⌘, then the key's name, with no separators.
+    // As a Linux desktop writes the shortcut: the modifiers in the order Shift, Ctrl, Alt, Super,
+    // then the key's name, joined by "+" (Ctrl+Alt+D, Shift+Super+V).
     std::string displayString(host::GlobalHotKeys& layout) const;
     // The same, named through the current host's keyboard layout.
     std::string displayString() const;

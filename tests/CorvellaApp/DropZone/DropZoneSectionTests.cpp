@@ -53,7 +53,7 @@ TEST(DropZoneSectionTest, TheButtonClosesTheMenuBarPanelThenShowsOrHidesTheShelf
 TEST(DropZoneSectionTest, TheHintNamesTheShelfShortcut) {
     test::DropZoneFixture f;
     const QString defaultHint =
-        QString::fromUtf8("Shake a file as you drag it, drag it onto the notch, or press \u2303\u2325Z.");
+        QString::fromUtf8("Shake a file as you drag it, drag it onto the notch, or press Ctrl+Alt+Z.");
     DropZoneSection withoutManager({.dropZone = *f.controller}, {});
     auto* hint = withoutManager.findChild<QLabel*>(QStringLiteral("shortcutHint_dropZone"));
     ASSERT_TRUE(hint);
@@ -67,7 +67,7 @@ TEST(DropZoneSectionTest, TheHintNamesTheShelfShortcut) {
     EXPECT_EQ(hint->text(), defaultHint);
     manager.update(HotKeyAction::dropZone, HotKey{.keyCode = 6, .carbonModifiers = HotKey::cmdKey});
     EXPECT_EQ(hint->text(),
-              QString::fromUtf8("Shake a file as you drag it, drag it onto the notch, or press \u2318Z."));
+              QString::fromUtf8("Shake a file as you drag it, drag it onto the notch, or press Super+Z."));
 }
 
 } // namespace

@@ -80,15 +80,15 @@ TEST(HotKeyTest, DisplayStringsPutModifiersInTheirOrderBeforeTheKeyName) {
         const char* text;
     };
     const Case cases[] = {
-        {{2, control | option}, "⌃⌥D"},
-        {{9, shift | cmd}, "⇧⌘V"},
-        {{36, cmd | shift}, "⇧⌘↩"},
-        {{50, control}, "⌃Key 50"},
-        {{49, cmd | shift | option | control}, "⌃⌥⇧⌘Space"},
-        {{53, 0}, "⎋"},
-        {{111, option}, "⌥F12"},
-        {{39, control}, "⌃\xC3\x84"},
-        {{70000, control}, "⌃Key 70000"},
+        {{2, control | option}, "Ctrl+Alt+D"},
+        {{9, shift | cmd}, "Shift+Super+V"},
+        {{36, cmd | shift}, "Shift+Super+Return"},
+        {{50, control}, "Ctrl+Key 50"},
+        {{49, cmd | shift | option | control}, "Shift+Ctrl+Alt+Super+Space"},
+        {{53, 0}, "Esc"},
+        {{111, option}, "Alt+F12"},
+        {{39, control}, "Ctrl+\xC3\x84"},
+        {{70000, control}, "Ctrl+Key 70000"},
         {{4294967295u, 0}, "Key 4294967295"},
     };
     for (const Case& c : cases)

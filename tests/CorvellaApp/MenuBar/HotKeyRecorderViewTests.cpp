@@ -73,7 +73,7 @@ TEST(KeyEventCodesTest, ModifierFlagsBecomeTheMask) {
 }
 
 TEST_F(HotKeyRecorderViewTest, RecordsAComboWithControlOptionOrCommand) {
-    EXPECT_EQ(button()->text(), QString::fromUtf8("⇧⌘V"));
+    EXPECT_EQ(button()->text(), QStringLiteral("Shift+Super+V"));
     EXPECT_GE(button()->minimumWidth(), 110);
     EXPECT_TRUE(cancel()->isHidden());
     QTest::mouseClick(button(), Qt::LeftButton);
@@ -90,7 +90,7 @@ TEST_F(HotKeyRecorderViewTest, RecordsAComboWithControlOptionOrCommand) {
     type(Qt::Key_K, Qt::ControlModifier | Qt::AltModifier);
     EXPECT_FALSE(view->isRecording());
     EXPECT_EQ(manager.hotKey(HotKeyAction::clipboardPanel), (HotKey{40, 0x1800}));
-    EXPECT_EQ(button()->text(), QString::fromUtf8("⌃⌥K"));
+    EXPECT_EQ(button()->text(), QStringLiteral("Ctrl+Alt+K"));
     EXPECT_EQ(field->text(), QStringLiteral("aA"));
 
     // Not recording any more: keys pass.
@@ -129,5 +129,5 @@ TEST_F(HotKeyRecorderViewTest, TheWarningShowsWhileTheSystemRefusesTheShortcut) 
     view->start();
     type(Qt::Key_J, Qt::ControlModifier);
     EXPECT_TRUE(warning()->isHidden());
-    EXPECT_EQ(button()->text(), QString::fromUtf8("⌃J"));
+    EXPECT_EQ(button()->text(), QStringLiteral("Ctrl+J"));
 }

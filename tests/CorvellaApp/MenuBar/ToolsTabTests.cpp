@@ -431,9 +431,9 @@ TEST_F(ToolsTabTest, AHintNamesTheRecordedShortcutOrElseTheDefault) {
     // No manager yet: the default shortcut of the action.
     ShortcutHintLabel withoutManager(sentence, HotKeyAction::pinWindow, nullptr);
     EXPECT_EQ(withoutManager.text(),
-              QString::fromUtf8("Press \u2303\u2325T to keep the window you're using above the others."));
+              QString::fromUtf8("Press Ctrl+Alt+T to keep the window you're using above the others."));
     ShortcutHintLabel dropZone(QStringLiteral("or press %1."), HotKeyAction::dropZone, nullptr);
-    EXPECT_EQ(dropZone.text(), QString::fromUtf8("or press \u2303\u2325Z."));
+    EXPECT_EQ(dropZone.text(), QString::fromUtf8("or press Ctrl+Alt+Z."));
 
     // A shortcut recorded anew shows at once, in place.
     HotKeyManager manager({host.userDefaults, host.globalHotKeys, host.mainQueue}, [](HotKeyAction) {});
@@ -443,11 +443,11 @@ TEST_F(ToolsTabTest, AHintNamesTheRecordedShortcutOrElseTheDefault) {
     manager.update(HotKeyAction::pinWindow,
                    HotKey{.keyCode = 17, .carbonModifiers = HotKey::cmdKey | HotKey::shiftKey});
     EXPECT_EQ(hint.text(),
-              QString::fromUtf8("Press \u21E7\u2318T to keep the window you're using above the others."));
+              QString::fromUtf8("Press Shift+Super+T to keep the window you're using above the others."));
     // Another action's change leaves it alone.
     manager.update(HotKeyAction::dropZone, HotKey{.keyCode = 17, .carbonModifiers = HotKey::controlKey});
     EXPECT_EQ(hint.text(),
-              QString::fromUtf8("Press \u21E7\u2318T to keep the window you're using above the others."));
+              QString::fromUtf8("Press Shift+Super+T to keep the window you're using above the others."));
 }
 
 TEST_F(ToolsTabTest, TheSectionsComeOutInVietnamese) {
