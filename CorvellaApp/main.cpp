@@ -1,15 +1,16 @@
 // The corvella executable: the watchdog check, then the application with its host, its single
 // running copy and its launch sequence.
 #include "CorvellaApp/App/AppDelegate.h"
+#include "CorvellaApp/App/AppShellCommands.h"
 #include "CorvellaApp/App/ApplicationEnvironment.h"
-#include "CorvellaApp/App/ExtractionEntry.h"
+#include "CorvellaApp/Shell/ExtractionEntry.h"
 #include "CorvellaApp/App/InstanceChannel.h"
 #include "CorvellaApp/App/LaunchTimes.h"
 #include "CorvellaApp/App/StartupHooks.h"
 #include "CorvellaApp/Extract/ExtractController.h"
 #include "CorvellaApp/QuickConvert/QuickConvertController.h"
-#include "CorvellaApp/UI/AppLocale.h"
-#include "CorvellaApp/UI/PngImagePlugin.h"
+#include "CorvellaApp/Shell/AppLocale.h"
+#include "CorvellaApp/App/PngImagePlugin.h"
 #include "CorvellaCore/Data/AppDatabase.h"
 #include "Host/Host.h"
 #include "Host/Linux/LinuxHost.h"
@@ -127,6 +128,7 @@ int main(int argc, char** argv) {
     corvella::AppLocale::installTranslator();
     // Files handed over from now on, this launch's own included, go to the extraction queue.
     corvella::ExtractionEntry::install(&corvella::ExtractController::shared());
+    corvella::ShellCommands::install(&corvella::AppShellCommands::shared());
 
     corvella::LaunchTimes::mark("translator and extraction entry");
     corvella::ApplicationEnvironment environment;

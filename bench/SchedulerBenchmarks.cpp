@@ -4,9 +4,9 @@
 // file on disk, with the minute's history point written once in four ticks as in the program.
 #include "CorvellaApp/System/SystemStatsService.h"
 #include "CorvellaCore/Data/AppDatabase.h"
-#include "CorvellaCore/Data/SettingsRepository.h"
+#include "CorvellaCore/Settings/SettingsRepository.h"
 #include "CorvellaCore/Domain/EnglishAlertText.h"
-#include "CorvellaCore/Domain/Scheduler.h"
+#include "CorvellaCore/Scheduler/Scheduler.h"
 #include "Host/Linux/LinuxClock.h"
 #include "Host/Linux/LinuxSystemReadings.h"
 

@@ -18,13 +18,16 @@ function(corvella_add_areas)
 endfunction()
 
 # corvella_include_root(<name> <folders...>): a folder in the build tree that holds a link to each
-# named top-level folder of the repository and nothing else. A target whose include path is that
-# folder can include from those layers only; anything else fails to compile.
+# named folder of the repository (a layer, "CorvellaCore", or a room of one, "CorvellaApp/Shell")
+# and nothing else. A target whose include path is that folder can include from those folders
+# only; anything else fails to compile.
 function(corvella_include_root name)
     set(root "${PROJECT_BINARY_DIR}/include/${name}")
     file(REMOVE_RECURSE "${root}")
     file(MAKE_DIRECTORY "${root}")
     foreach(folder IN LISTS ARGN)
+        get_filename_component(parent "${root}/${folder}" DIRECTORY)
+        file(MAKE_DIRECTORY "${parent}")
         file(CREATE_LINK "${PROJECT_SOURCE_DIR}/${folder}" "${root}/${folder}" SYMBOLIC)
     endforeach()
 endfunction()

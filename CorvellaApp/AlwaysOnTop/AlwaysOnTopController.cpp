@@ -2,8 +2,8 @@
 
 #include "CorvellaApp/AlwaysOnTop/CapturedWindowStreams.h"
 #include "CorvellaApp/AlwaysOnTop/WindowMirror.h"
-#include "CorvellaApp/App/SidebarSection.h"
-#include "CorvellaApp/MenuBar/ShowMainWindowTab.h"
+#include "CorvellaApp/Shell/SidebarSection.h"
+#include "CorvellaApp/Shell/ShowMainWindowTab.h"
 #include "CorvellaApp/Platform/Permissions.h"
 #include "CorvellaApp/Platform/PrivateAPIs.h"
 #include "CorvellaApp/Platform/StageManager.h"

@@ -1,11 +1,11 @@
 #include "CorvellaApp/AlwaysOnTop/AlwaysOnTopSection.h"
 
 #include "CorvellaApp/AlwaysOnTop/AlwaysOnTopController.h"
-#include "CorvellaApp/MenuBar/ElidedLabel.h"
-#include "CorvellaApp/MenuBar/ShortcutHintLabel.h"
-#include "CorvellaApp/MenuBar/ToolsSectionHeader.h"
+#include "CorvellaApp/Widgets/ElidedLabel.h"
+#include "CorvellaApp/Widgets/ShortcutHintLabel.h"
+#include "CorvellaApp/Widgets/ToolsSectionHeader.h"
 #include "CorvellaApp/Platform/Permissions.h"
-#include "CorvellaApp/UI/SymbolIcon.h"
+#include "CorvellaApp/Widgets/SymbolIcon.h"
 #include "CorvellaCore/AlwaysOnTop/AlwaysOnTop.h"
 #include "Host/Workspace.h"
 

@@ -1,10 +1,10 @@
 #include "CorvellaApp/AlwaysOnTop/AlwaysOnTopToolsSection.h"
 
-#include "CorvellaApp/MenuBar/HotKeyManager.h"
-#include "CorvellaApp/MenuBar/HotKeyRecorderView.h"
+#include "CorvellaApp/Shortcuts/HotKeyManager.h"
+#include "CorvellaApp/Shortcuts/HotKeyRecorderView.h"
 #include "CorvellaApp/Platform/Permissions.h"
-#include "CorvellaApp/Settings/SettingsRowParts.h"
-#include "CorvellaApp/UI/CaptionLabel.h"
+#include "CorvellaApp/Widgets/SettingsRowParts.h"
+#include "CorvellaApp/Widgets/CaptionLabel.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

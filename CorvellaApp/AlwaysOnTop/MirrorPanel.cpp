@@ -1,6 +1,6 @@
 #include "CorvellaApp/AlwaysOnTop/MirrorPanel.h"
 
-#include "CorvellaApp/UI/SymbolIcon.h"
+#include "CorvellaApp/Widgets/SymbolIcon.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -1,6 +1,6 @@
 #include "CorvellaApp/App/AppDatabaseLocation.h"
 
-#include "CorvellaCore/Data/PulseKiteSettingsImporter.h"
+#include "CorvellaCore/Settings/PulseKiteSettingsImporter.h"
 #include "Host/Host.h"
 #include "Host/PrivateFiles.h"
 

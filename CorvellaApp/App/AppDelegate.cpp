@@ -2,7 +2,7 @@
 
 #include "CorvellaApp/App/AppDatabaseLocation.h"
 #include "CorvellaApp/App/LaunchTimes.h"
-#include "CorvellaApp/UI/AppLocale.h"
+#include "CorvellaApp/Shell/AppLocale.h"
 #include "Host/Host.h"
 
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "CorvellaApp/App/LaunchEnvironment.h"
-#include "CorvellaApp/UI/MainWindow.h"
+#include "CorvellaApp/App/MainWindow.h"
 #include "Host/Subscription.h"
 
 #include <QList>

@@ -1,6 +1,6 @@
 #include "CorvellaApp/App/AppScheduler.h"
 
-#include "CorvellaApp/App/LocalizedAlertText.h"
+#include "CorvellaApp/Shell/LocalizedAlertText.h"
 #include "CorvellaApp/Cleanup/ScheduledCleanupRunner.h"
 #include "CorvellaApp/System/SystemStatsService.h"
 #include "Host/Host.h"

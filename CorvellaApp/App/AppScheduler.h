@@ -2,9 +2,9 @@
 
 #include "CorvellaCore/Data/AppDatabase.h"
 #include "CorvellaCore/Domain/AlertTextLocalizing.h"
-#include "CorvellaCore/Domain/CleanupRunning.h"
-#include "CorvellaCore/Domain/NotificationSending.h"
-#include "CorvellaCore/Domain/Scheduler.h"
+#include "CorvellaCore/Scheduler/CleanupRunning.h"
+#include "CorvellaCore/Scheduler/NotificationSending.h"
+#include "CorvellaCore/Scheduler/Scheduler.h"
 #include "CorvellaCore/System/SystemStatsProvider.h"
 #include "Host/MainQueue.h"
 

@@ -1,7 +1,7 @@
 #include "CorvellaApp/App/FeatureStartup.h"
 
 #include "CorvellaApp/AlwaysOnTop/AlwaysOnTopController.h"
-#include "CorvellaApp/App/AppNavigationState.h"
+#include "CorvellaApp/Shell/AppNavigationState.h"
 #include "CorvellaApp/App/DeferredStarts.h"
 #include "CorvellaApp/App/LaunchTimes.h"
 #include "CorvellaApp/Cleanup/AppRemovalWatcher.h"
@@ -19,7 +19,7 @@
 #include "CorvellaApp/Switcher/WindowFocusHistory.h"
 #include "CorvellaApp/System/IdleQuitController.h"
 #include "CorvellaApp/System/MemoryReliefController.h"
-#include "CorvellaApp/UI/SettingsViewModel.h"
+#include "CorvellaApp/Shell/SettingsViewModel.h"
 
 #include <utility>
 #include <vector>

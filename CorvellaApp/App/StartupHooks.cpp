@@ -1,6 +1,6 @@
 #include "CorvellaApp/App/StartupHooks.h"
 
-#include "CorvellaApp/Platform/HotKeyWatchdog.h"
+#include "CorvellaApp/Shortcuts/HotKeyWatchdog.h"
 #include "CorvellaApp/System/LoginItemManager.h"
 
 namespace corvella::StartupHooks {

@@ -1,7 +1,7 @@
 #include "CorvellaApp/App/WindowPresenter.h"
 
 #include "CorvellaApp/App/AppDelegate.h"
-#include "CorvellaApp/App/AppNavigationState.h"
+#include "CorvellaApp/Shell/AppNavigationState.h"
 #include "CorvellaApp/App/ApplicationShell.h"
 #include "CorvellaApp/App/HideInsteadOfCloseDelegate.h"
 #include "CorvellaApp/App/LaunchTimes.h"
@@ -15,7 +15,7 @@
 #include "CorvellaApp/ColorPicker/ColorPickerController.h"
 #include "CorvellaApp/Dock/DockClickController.h"
 #include "CorvellaApp/Dock/DockWindowsView.h"
-#include "CorvellaApp/MenuBar/HotKeyManager.h"
+#include "CorvellaApp/Shortcuts/HotKeyManager.h"
 #include "CorvellaApp/Platform/Permissions.h"
 #include "CorvellaApp/Platform/StageManager.h"
 #include "CorvellaApp/Settings/SettingsView.h"
@@ -23,8 +23,8 @@
 #include "CorvellaApp/System/SystemView.h"
 #include "CorvellaApp/System/SystemViewModel.h"
 #include "CorvellaApp/Tools/ToolsView.h"
-#include "CorvellaApp/UI/MainWindow.h"
-#include "CorvellaApp/UI/SettingsViewModel.h"
+#include "CorvellaApp/App/MainWindow.h"
+#include "CorvellaApp/Shell/SettingsViewModel.h"
 #include "CorvellaCore/Data/AppDatabase.h"
 #include "Host/Host.h"
 

@@ -2,7 +2,7 @@
 
 #include "CorvellaApp/Cleanup/AppRemovalWatcher.h"
 #include "CorvellaApp/Cleanup/BackgroundItemsRows.h"
-#include "CorvellaApp/UI/AppLocale.h"
+#include "CorvellaApp/Shell/AppLocale.h"
 #include "Host/Host.h"
 #include "Host/Linux/LinuxAppBundles.h"
 #include "Host/Linux/LinuxChildProcesses.h"

@@ -1,8 +1,8 @@
 #include "CorvellaApp/Cleanup/BackgroundItemsTab.h"
 
 #include "CorvellaApp/Cleanup/BackgroundItemRow.h"
-#include "CorvellaApp/UI/CaptionLabel.h"
-#include "CorvellaApp/UI/SymbolIcon.h"
+#include "CorvellaApp/Widgets/CaptionLabel.h"
+#include "CorvellaApp/Widgets/SymbolIcon.h"
 #include "Host/Host.h"
 
 #include <QFrame>

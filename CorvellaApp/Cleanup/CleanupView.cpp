@@ -4,7 +4,7 @@
 #include "CorvellaApp/Cleanup/JunkFilesTab.h"
 #include "CorvellaApp/Cleanup/LargeFilesTab.h"
 #include "CorvellaApp/Cleanup/OldDownloadsTab.h"
-#include "CorvellaApp/UI/SymbolIcon.h"
+#include "CorvellaApp/Widgets/SymbolIcon.h"
 
 #include <QCoreApplication>
 #include <QFrame>

@@ -1,7 +1,7 @@
 #include "CorvellaApp/Cleanup/CleanupViewModel.h"
 
 #include "CorvellaApp/Cleanup/FileManagerTrash.h"
-#include "CorvellaApp/UI/AppLocale.h"
+#include "CorvellaApp/Shell/AppLocale.h"
 #include "CorvellaCore/Domain/ByteCountText.h"
 #include "Host/Host.h"
 #include "Host/Linux/LinuxAppBundles.h"

@@ -1,6 +1,6 @@
 #include "CorvellaApp/Cleanup/CleanupViewModel.h"
 
-#include "CorvellaApp/UI/AppLocale.h"
+#include "CorvellaApp/Shell/AppLocale.h"
 #include "CorvellaCore/Cleanup/AppLeftovers.h"
 #include "CorvellaCore/Cleanup/CleanupText.h"
 #include "Host/AppBundles.h"

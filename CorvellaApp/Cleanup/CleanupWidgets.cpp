@@ -1,6 +1,6 @@
 #include "CorvellaApp/Cleanup/CleanupWidgets.h"
 
-#include "CorvellaApp/UI/SymbolIcon.h"
+#include "CorvellaApp/Widgets/SymbolIcon.h"
 
 #include <QCoreApplication>
 #include <QMessageBox>

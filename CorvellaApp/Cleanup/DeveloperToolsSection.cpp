@@ -3,7 +3,7 @@
 #include "CorvellaApp/Cleanup/CleanupViewModel.h"
 #include "CorvellaApp/Cleanup/CleanupViewRules.h"
 #include "CorvellaApp/Cleanup/CleanupWidgets.h"
-#include "CorvellaApp/UI/CaptionLabel.h"
+#include "CorvellaApp/Widgets/CaptionLabel.h"
 
 #include <QFrame>
 #include <QGroupBox>

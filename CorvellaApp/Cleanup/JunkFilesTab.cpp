@@ -5,7 +5,7 @@
 #include "CorvellaApp/Cleanup/CleanupWidgets.h"
 #include "CorvellaApp/Cleanup/DeveloperToolsSection.h"
 #include "CorvellaApp/Cleanup/JunkTargetText.h"
-#include "CorvellaApp/UI/CaptionLabel.h"
+#include "CorvellaApp/Widgets/CaptionLabel.h"
 #include "CorvellaCore/Domain/ByteCountText.h"
 
 #include <QCheckBox>

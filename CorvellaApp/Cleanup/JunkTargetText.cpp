@@ -1,6 +1,6 @@
 #include "CorvellaApp/Cleanup/JunkTargetText.h"
 
-#include "CorvellaApp/UI/AppLocale.h"
+#include "CorvellaApp/Shell/AppLocale.h"
 
 namespace corvella::JunkTargetText {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "CorvellaApp/Cleanup/JunkCleanerService.h"
-#include "CorvellaCore/Domain/CleanupRunning.h"
+#include "CorvellaCore/Scheduler/CleanupRunning.h"
 
 #include <memory>
 

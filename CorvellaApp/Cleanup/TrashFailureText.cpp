@@ -1,6 +1,6 @@
 #include "CorvellaApp/Cleanup/TrashFailureText.h"
 
-#include "CorvellaApp/UI/AppLocale.h"
+#include "CorvellaApp/Shell/AppLocale.h"
 #include "Host/FileTree.h"
 
 #include <QCoreApplication>

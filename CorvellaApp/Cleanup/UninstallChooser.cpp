@@ -5,8 +5,8 @@
 #include "CorvellaApp/Cleanup/CleanupWidgets.h"
 #include "CorvellaApp/Cleanup/UninstallRow.h"
 #include "CorvellaApp/Cleanup/UninstallRules.h"
-#include "CorvellaApp/UI/SettingsViewModel.h"
-#include "CorvellaApp/UI/SymbolIcon.h"
+#include "CorvellaApp/Shell/SettingsViewModel.h"
+#include "CorvellaApp/Widgets/SymbolIcon.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -5,7 +5,7 @@
 #include "CorvellaApp/Cleanup/CleanupWidgets.h"
 #include "CorvellaApp/Cleanup/UninstallRow.h"
 #include "CorvellaApp/Cleanup/UninstallRules.h"
-#include "CorvellaApp/UI/SymbolIcon.h"
+#include "CorvellaApp/Widgets/SymbolIcon.h"
 #include "CorvellaCore/Cleanup/CleanupText.h"
 
 #include <QFileIconProvider>

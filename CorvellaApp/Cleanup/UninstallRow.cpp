@@ -1,7 +1,7 @@
 #include "CorvellaApp/Cleanup/UninstallRow.h"
 
 #include "CorvellaApp/Cleanup/CleanupWidgets.h"
-#include "CorvellaApp/UI/SymbolIcon.h"
+#include "CorvellaApp/Widgets/SymbolIcon.h"
 
 #include <QCheckBox>
 #include <QContextMenuEvent>

@@ -3,7 +3,7 @@
 #include "CorvellaApp/Clipboard/ClipboardRow.h"
 #include "CorvellaApp/Clipboard/ClipboardRowsView.h"
 #include "CorvellaApp/Clipboard/ClipboardStore.h"
-#include "CorvellaApp/UI/NativeSearchField.h"
+#include "CorvellaApp/Widgets/NativeSearchField.h"
 #include "CorvellaCore/Clipboard/ClipboardHistory.h"
 #include "Host/Host.h"
 

@@ -2,7 +2,7 @@
 
 #include "CorvellaApp/Clipboard/ClipboardListView.h"
 #include "CorvellaApp/Clipboard/ClipboardStore.h"
-#include "CorvellaApp/MenuBar/MenuBarPanel.h"
+#include "CorvellaApp/Widgets/MenuBarPanel.h"
 #include "Host/Host.h"
 #include "Host/KeyboardEvents.h"
 

@@ -1,10 +1,10 @@
 #include "CorvellaApp/Clipboard/ClipboardSettingsView.h"
 
 #include "CorvellaApp/Clipboard/ClipboardStore.h"
-#include "CorvellaApp/Clipboard/ExcludedAppsList.h"
-#include "CorvellaApp/MenuBar/HotKeyManager.h"
-#include "CorvellaApp/MenuBar/HotKeyRecorderView.h"
-#include "CorvellaApp/UI/CaptionLabel.h"
+#include "CorvellaApp/Widgets/ExcludedAppsList.h"
+#include "CorvellaApp/Shortcuts/HotKeyManager.h"
+#include "CorvellaApp/Shortcuts/HotKeyRecorderView.h"
+#include "CorvellaApp/Widgets/CaptionLabel.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -2,7 +2,7 @@
 
 #include "CorvellaApp/Clipboard/ClipboardDatabaseWorker.h"
 #include "CorvellaApp/Clipboard/ClipboardKeyStore.h"
-#include "CorvellaApp/UI/AppLocale.h"
+#include "CorvellaApp/Shell/AppLocale.h"
 #include "CorvellaCore/Clipboard/ClipboardRecording.h"
 #include "CorvellaCore/Clipboard/PasteboardMarkers.h"
 #include "CorvellaCore/Data/AppDatabase.h"

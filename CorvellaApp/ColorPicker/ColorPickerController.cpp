@@ -1,7 +1,7 @@
 #include "CorvellaApp/ColorPicker/ColorPickerController.h"
 
 #include "CorvellaApp/ColorPicker/ClipboardTextWriter.h"
-#include "CorvellaApp/UI/AppLocale.h"
+#include "CorvellaApp/Shell/AppLocale.h"
 #include "CorvellaCore/ColorPicker/ColorHistoryStore.h"
 #include "CorvellaCore/ColorPicker/ColorPaletteStore.h"
 #include "CorvellaCore/Data/AppDatabase.h"

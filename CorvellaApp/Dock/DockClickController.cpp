@@ -5,7 +5,7 @@
 #include "CorvellaApp/Platform/AX.h"
 #include "CorvellaApp/Platform/Permissions.h"
 #include "CorvellaApp/Platform/StageManager.h"
-#include "CorvellaApp/UI/SettingsViewModel.h"
+#include "CorvellaApp/Shell/SettingsViewModel.h"
 #include "CorvellaCore/Dock/DockClickDecision.h"
 #include "CorvellaCore/Dock/DockClickLog.h"
 

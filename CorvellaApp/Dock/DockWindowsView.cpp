@@ -1,12 +1,12 @@
 #include "CorvellaApp/Dock/DockWindowsView.h"
 
-#include "CorvellaApp/Clipboard/ExcludedAppsList.h"
+#include "CorvellaApp/Widgets/ExcludedAppsList.h"
 #include "CorvellaApp/Dock/DockClickController.h"
 #include "CorvellaApp/Platform/Permissions.h"
 #include "CorvellaApp/Platform/StageManager.h"
-#include "CorvellaApp/Settings/SettingsRowParts.h"
-#include "CorvellaApp/UI/CaptionLabel.h"
-#include "CorvellaApp/UI/SettingsViewModel.h"
+#include "CorvellaApp/Widgets/SettingsRowParts.h"
+#include "CorvellaApp/Widgets/CaptionLabel.h"
+#include "CorvellaApp/Shell/SettingsViewModel.h"
 
 #include <QCheckBox>
 #include <QColor>

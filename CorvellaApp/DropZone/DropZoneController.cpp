@@ -1,7 +1,7 @@
 #include "CorvellaApp/DropZone/DropZoneController.h"
 
 #include "CorvellaApp/DropZone/DropZonePanel.h"
-#include "CorvellaApp/UI/AppLocale.h"
+#include "CorvellaApp/Shell/AppLocale.h"
 #include "CorvellaCore/DropZone/DropZoneCachePaths.h"
 #include "CorvellaCore/DropZone/DropZoneHotZone.h"
 #include "CorvellaCore/DropZone/DropZonePlacement.h"

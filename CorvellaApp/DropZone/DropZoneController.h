@@ -1,7 +1,7 @@
 #pragma once
 
 #include "CorvellaApp/DropZone/ShelfItemMenu.h"
-#include "CorvellaCore/Data/AppSettings.h"
+#include "CorvellaCore/Settings/AppSettings.h"
 #include "CorvellaCore/DropZone/DropShelf.h"
 #include "CorvellaCore/DropZone/DropZoneGeometry.h"
 #include "CorvellaCore/DropZone/ShakeDetector.h"

@@ -1,8 +1,8 @@
 #include "CorvellaApp/DropZone/DropZoneSection.h"
 
 #include "CorvellaApp/DropZone/DropZoneController.h"
-#include "CorvellaApp/MenuBar/ShortcutHintLabel.h"
-#include "CorvellaApp/MenuBar/ToolsSectionHeader.h"
+#include "CorvellaApp/Widgets/ShortcutHintLabel.h"
+#include "CorvellaApp/Widgets/ToolsSectionHeader.h"
 
 #include <QPushButton>
 #include <QVBoxLayout>

@@ -3,7 +3,7 @@
 #include "CorvellaApp/DropZone/DropZoneController.h"
 #include "CorvellaApp/DropZone/DropZoneTileText.h"
 #include "CorvellaApp/DropZone/ShelfDragView.h"
-#include "CorvellaApp/UI/SymbolIcon.h"
+#include "CorvellaApp/Widgets/SymbolIcon.h"
 #include "Host/Host.h"
 
 #include <QEvent>

@@ -2,7 +2,7 @@
 
 #include "CorvellaApp/DropZone/DropZoneController.h"
 #include "CorvellaApp/DropZone/DropZoneTileText.h"
-#include "CorvellaApp/UI/SymbolIcon.h"
+#include "CorvellaApp/Widgets/SymbolIcon.h"
 #include "Host/Host.h"
 
 #include <QApplication>

@@ -1,8 +1,8 @@
 #include "CorvellaApp/DropZone/ShelfItemMenu.h"
 
-#include "CorvellaApp/App/ExtractionEntry.h"
+#include "CorvellaApp/Shell/ExtractionEntry.h"
 #include "CorvellaApp/DropZone/DropZoneController.h"
-#include "CorvellaApp/UI/AppLocale.h"
+#include "CorvellaApp/Shell/AppLocale.h"
 #include "CorvellaCore/Extract/ExtractNaming.h"
 
 #include <QMenu>

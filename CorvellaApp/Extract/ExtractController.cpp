@@ -1,8 +1,8 @@
 #include "CorvellaApp/Extract/ExtractController.h"
 
-#include "CorvellaApp/DropZone/DropZoneController.h"
 #include "CorvellaApp/Extract/ExtractWindow.h"
-#include "CorvellaApp/UI/SettingsViewModel.h"
+#include "CorvellaApp/Shell/SettingsViewModel.h"
+#include "CorvellaApp/Shell/ShellCommands.h"
 #include "CorvellaCore/Extract/ArchiveVolumes.h"
 #include "Host/Host.h"
 
@@ -472,7 +472,7 @@ ExtractController& ExtractController::shared() {
             std::vector<ShelfItem> items;
             for (const std::filesystem::path& path : paths)
                 items.push_back(ShelfItem::file(path.string()));
-            DropZoneController::shared().add(items);
+            ShellCommands::shared().placeOnShelf(items);
         };
         made->dependencies_ = std::move(dependencies);
         return made;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CorvellaApp/App/ExtractionEntry.h"
+#include "CorvellaApp/Shell/ExtractionEntry.h"
 #include "CorvellaApp/Extract/ArchiveExtractor.h"
 #include "CorvellaApp/Extract/SevenZipProcess.h"
 #include "CorvellaCore/Extract/ExtractFailure.h"

@@ -1,8 +1,8 @@
 #include "CorvellaApp/Extract/ExtractSection.h"
 
 #include "CorvellaApp/Extract/ArchiveDefaults.h"
-#include "CorvellaApp/UI/CaptionLabel.h"
-#include "CorvellaApp/UI/SettingsViewModel.h"
+#include "CorvellaApp/Widgets/CaptionLabel.h"
+#include "CorvellaApp/Shell/SettingsViewModel.h"
 
 #include <QCheckBox>
 #include <QEvent>

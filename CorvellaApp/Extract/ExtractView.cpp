@@ -1,7 +1,7 @@
 #include "CorvellaApp/Extract/ExtractView.h"
 
 #include "CorvellaApp/Extract/PasswordField.h"
-#include "CorvellaApp/UI/SymbolIcon.h"
+#include "CorvellaApp/Widgets/SymbolIcon.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CorvellaCore/Data/AppSettings.h"
+#include "CorvellaCore/Settings/AppSettings.h"
 #include "CorvellaCore/KeepAwake/BatteryLevel.h"
 #include "CorvellaCore/KeepAwake/KeepAwakeReason.h"
 #include "CorvellaCore/KeepAwake/KeepAwakeSession.h"

@@ -1,8 +1,8 @@
 #include "CorvellaApp/MenuBar/AppList.h"
 
-#include "CorvellaApp/UI/ApplicationIcon.h"
-#include "CorvellaApp/UI/CaptionLabel.h"
-#include "CorvellaApp/UI/SymbolIcon.h"
+#include "CorvellaApp/Widgets/ApplicationIcon.h"
+#include "CorvellaApp/Widgets/CaptionLabel.h"
+#include "CorvellaApp/Widgets/SymbolIcon.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

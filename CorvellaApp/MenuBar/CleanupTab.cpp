@@ -3,8 +3,8 @@
 #include "CorvellaApp/Cleanup/CleanupViewModel.h"
 #include "CorvellaApp/Cleanup/CleanupViewRules.h"
 #include "CorvellaApp/Cleanup/CleanupWidgets.h"
-#include "CorvellaApp/UI/CaptionLabel.h"
-#include "CorvellaApp/UI/SymbolIcon.h"
+#include "CorvellaApp/Widgets/CaptionLabel.h"
+#include "CorvellaApp/Widgets/SymbolIcon.h"
 #include "CorvellaCore/Domain/ByteCountText.h"
 #include "CorvellaCore/MenuBar/PanelCleanupFigures.h"
 

@@ -2,8 +2,8 @@
 
 #include "CorvellaApp/ColorPicker/ColorPickerController.h"
 #include "CorvellaApp/ColorPicker/ColorSwatch.h"
-#include "CorvellaApp/MenuBar/ElidedLabel.h"
-#include "CorvellaApp/MenuBar/ToolsSectionHeader.h"
+#include "CorvellaApp/Widgets/ElidedLabel.h"
+#include "CorvellaApp/Widgets/ToolsSectionHeader.h"
 #include "CorvellaCore/MenuBar/ToolsTabText.h"
 
 #include <QGridLayout>

@@ -2,8 +2,8 @@
 
 #include "CorvellaApp/KeepAwake/KeepAwakeController.h"
 #include "CorvellaApp/KeepAwake/KeepAwakeDurationLabel.h"
-#include "CorvellaApp/MenuBar/MiniSwitch.h"
-#include "CorvellaApp/MenuBar/ToolsSectionHeader.h"
+#include "CorvellaApp/Widgets/MiniSwitch.h"
+#include "CorvellaApp/Widgets/ToolsSectionHeader.h"
 #include "CorvellaCore/KeepAwake/KeepAwakePolicy.h"
 #include "CorvellaCore/MenuBar/ToolsTabText.h"
 #include "Host/Clock.h"

@@ -4,7 +4,7 @@
 #include "CorvellaApp/MenuBar/MenuBarPreferences.h"
 #include "CorvellaApp/MenuBar/QuickTogglesView.h"
 #include "CorvellaApp/Platform/Permissions.h"
-#include "CorvellaApp/UI/SymbolIcon.h"
+#include "CorvellaApp/Widgets/SymbolIcon.h"
 
 #include <QButtonGroup>
 #include <QCoreApplication>

@@ -5,7 +5,7 @@
 #include "CorvellaApp/MenuBar/MenuBarPreferences.h"
 #include "CorvellaApp/Platform/Permissions.h"
 #include "CorvellaApp/Platform/StageManager.h"
-#include "CorvellaApp/UI/SettingsViewModel.h"
+#include "CorvellaApp/Shell/SettingsViewModel.h"
 
 namespace corvella {
 

@@ -1,7 +1,7 @@
 #include "CorvellaApp/MenuBar/MenuBarPanelView.h"
 
 #include "CorvellaApp/MenuBar/MenuBarPanelContent.h"
-#include "CorvellaApp/UI/AppLocale.h"
+#include "CorvellaApp/Shell/AppLocale.h"
 
 #include <QVBoxLayout>
 

@@ -5,8 +5,8 @@
 #include "CorvellaApp/MenuBar/QuickToggleButton.h"
 #include "CorvellaApp/Platform/Permissions.h"
 #include "CorvellaApp/Platform/StageManager.h"
-#include "CorvellaApp/UI/SettingsViewModel.h"
-#include "CorvellaApp/UI/SymbolIcon.h"
+#include "CorvellaApp/Shell/SettingsViewModel.h"
+#include "CorvellaApp/Widgets/SymbolIcon.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

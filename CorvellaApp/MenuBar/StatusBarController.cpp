@@ -1,8 +1,7 @@
 #include "CorvellaApp/MenuBar/StatusBarController.h"
 
 #include "CorvellaApp/AlwaysOnTop/AlwaysOnTopController.h"
-#include "CorvellaApp/App/AppUpdater.h"
-#include "CorvellaApp/App/WindowPresenter.h"
+#include "CorvellaApp/Shell/AppUpdater.h"
 #include "CorvellaApp/Cleanup/CleanupViewModel.h"
 #include "CorvellaApp/Clipboard/ClipboardPanelController.h"
 #include "CorvellaApp/Clipboard/ClipboardStore.h"
@@ -10,13 +9,14 @@
 #include "CorvellaApp/DropZone/DropZoneController.h"
 #include "CorvellaApp/KeepAwake/KeepAwakeController.h"
 #include "CorvellaApp/MenuBar/CleanupTab.h"
-#include "CorvellaApp/MenuBar/HotKeyManager.h"
-#include "CorvellaApp/MenuBar/MenuBarPanel.h"
+#include "CorvellaApp/Shortcuts/HotKeyManager.h"
+#include "CorvellaApp/Widgets/MenuBarPanel.h"
 #include "CorvellaApp/MenuBar/MenuBarPanelActions.h"
 #include "CorvellaApp/MenuBar/MenuBarPanelView.h"
 #include "CorvellaApp/MenuBar/MenuBarPreferences.h"
 #include "CorvellaApp/MenuBar/OverviewTab.h"
-#include "CorvellaApp/MenuBar/ShowMainWindowTab.h"
+#include "CorvellaApp/Shell/ShowMainWindowTab.h"
+#include "CorvellaApp/Shell/ShellCommands.h"
 #include "CorvellaApp/MenuBar/StatusIconPainter.h"
 #include "CorvellaApp/MenuBar/StatusItem.h"
 #include "CorvellaApp/MenuBar/StatusMenu.h"
@@ -133,10 +133,10 @@ StatusBarController& StatusBarController::shared() {
             .toggleDropZone = [] { DropZoneController::shared().toggle(); },
             .isDropZoneVisible = [] { return DropZoneController::shared().isPanelVisible(); },
             .togglePinWindow = [] { AlwaysOnTopController::shared().toggleFrontWindow(); },
-            .showMainWindow = [] { WindowPresenter::shared().showMainWindow(); },
-            .showSettings = [] { WindowPresenter::shared().showSettings(); },
+            .showMainWindow = [] { ShellCommands::shared().showMainWindow(); },
+            .showSettings = [] { ShellCommands::shared().showSettings(); },
             .checkForUpdates =
-                [] { AppUpdater::shared().checkForUpdates(WindowPresenter::shared().mainWindow()); },
+                [] { AppUpdater::shared().checkForUpdates(ShellCommands::shared().mainWindow()); },
             .terminate = [] { QCoreApplication::quit(); },
         };
         auto* controller = new StatusBarController(std::move(dependencies), std::move(features));

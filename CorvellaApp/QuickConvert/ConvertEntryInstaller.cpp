@@ -1,6 +1,6 @@
 #include "CorvellaApp/QuickConvert/ConvertEntryInstaller.h"
 
-#include "CorvellaApp/UI/AppLocale.h"
+#include "CorvellaApp/Shell/AppLocale.h"
 #include "CorvellaCore/QuickConvert/ConvertDesktopEntry.h"
 #include "Host/Host.h"
 

@@ -1,9 +1,9 @@
 #include "CorvellaApp/QuickConvert/QuickConvertController.h"
 
-#include "CorvellaApp/DropZone/DropZoneController.h"
 #include "CorvellaApp/QuickConvert/CodecLoader.h"
 #include "CorvellaApp/QuickConvert/QuickConvertWindow.h"
-#include "CorvellaApp/UI/SettingsViewModel.h"
+#include "CorvellaApp/Shell/SettingsViewModel.h"
+#include "CorvellaApp/Shell/ShellCommands.h"
 #include "Host/Host.h"
 
 #include <QThreadPool>
@@ -249,7 +249,7 @@ QuickConvertController& QuickConvertController::shared() {
             std::vector<ShelfItem> items;
             for (const std::string& file : files)
                 items.push_back(ShelfItem::file(file));
-            DropZoneController::shared().add(items);
+            ShellCommands::shared().placeOnShelf(items);
         };
         made->dependencies_ = std::move(dependencies);
         return made;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "CorvellaApp/QuickConvert/QuickConverter.h"
-#include "CorvellaCore/Data/AppSettings.h"
+#include "CorvellaCore/Settings/AppSettings.h"
 #include "CorvellaCore/QuickConvert/ConvertKind.h"
 
 #include <QObject>

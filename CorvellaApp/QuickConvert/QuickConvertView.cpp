@@ -1,8 +1,8 @@
 #include "CorvellaApp/QuickConvert/QuickConvertView.h"
 
-#include "CorvellaApp/UI/CaptionLabel.h"
-#include "CorvellaApp/UI/SettingsViewModel.h"
-#include "CorvellaApp/UI/SymbolIcon.h"
+#include "CorvellaApp/Widgets/CaptionLabel.h"
+#include "CorvellaApp/Shell/SettingsViewModel.h"
+#include "CorvellaApp/Widgets/SymbolIcon.h"
 #include "CorvellaCore/QuickConvert/ConvertWindowState.h"
 #include "CorvellaCore/QuickConvert/QuickConvert.h"
 #include "Host/Host.h"

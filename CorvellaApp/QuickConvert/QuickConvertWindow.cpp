@@ -2,7 +2,7 @@
 
 #include "CorvellaApp/QuickConvert/QuickConvertController.h"
 #include "CorvellaApp/QuickConvert/QuickConvertView.h"
-#include "CorvellaApp/UI/SettingsViewModel.h"
+#include "CorvellaApp/Shell/SettingsViewModel.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>

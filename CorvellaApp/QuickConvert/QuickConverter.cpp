@@ -2,7 +2,7 @@
 
 #include "CorvellaApp/QuickConvert/ImageCodec.h"
 #include "CorvellaApp/QuickConvert/VideoExport.h"
-#include "CorvellaApp/UI/AppLocale.h"
+#include "CorvellaApp/Shell/AppLocale.h"
 #include "CorvellaCore/QuickConvert/QuickConvert.h"
 #include "CorvellaCore/QuickConvert/WebPEncoder.h"
 #include "Host/ReadableFile.h"

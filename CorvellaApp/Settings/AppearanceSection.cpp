@@ -1,8 +1,8 @@
 #include "CorvellaApp/Settings/AppearanceSection.h"
 
 #include "CorvellaApp/Settings/SettingsDependencies.h"
-#include "CorvellaApp/UI/AppLocale.h"
-#include "CorvellaApp/UI/ThemePreference.h"
+#include "CorvellaApp/Shell/AppLocale.h"
+#include "CorvellaApp/Shell/ThemePreference.h"
 #include "Host/UserDefaults.h"
 
 #include <QAbstractButton>

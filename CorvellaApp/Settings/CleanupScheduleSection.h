@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CorvellaCore/Data/SchedulerStateStore.h"
+#include "CorvellaCore/Scheduler/SchedulerStateStore.h"
 #include "CorvellaCore/Domain/Date.h"
 
 #include <QGroupBox>

@@ -1,11 +1,11 @@
 #include "CorvellaApp/Settings/MenuBarSection.h"
 
-#include "CorvellaApp/MenuBar/HotKeyRecorderView.h"
+#include "CorvellaApp/Shortcuts/HotKeyRecorderView.h"
 #include "CorvellaApp/MenuBar/MenuBarPreferences.h"
 #include "CorvellaApp/Settings/SettingsDependencies.h"
-#include "CorvellaApp/Settings/SettingsRowParts.h"
-#include "CorvellaApp/UI/CaptionLabel.h"
-#include "CorvellaApp/UI/SymbolIcon.h"
+#include "CorvellaApp/Widgets/SettingsRowParts.h"
+#include "CorvellaApp/Widgets/CaptionLabel.h"
+#include "CorvellaApp/Widgets/SymbolIcon.h"
 
 #include <QComboBox>
 #include <QCoreApplication>

@@ -1,9 +1,9 @@
 #include "CorvellaApp/Settings/PermissionsSection.h"
 
 #include "CorvellaApp/Platform/Permissions.h"
-#include "CorvellaApp/Settings/SettingsRowParts.h"
-#include "CorvellaApp/UI/CaptionLabel.h"
-#include "CorvellaApp/UI/SymbolIcon.h"
+#include "CorvellaApp/Widgets/SettingsRowParts.h"
+#include "CorvellaApp/Widgets/CaptionLabel.h"
+#include "CorvellaApp/Widgets/SymbolIcon.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -8,7 +8,7 @@
 #include "CorvellaApp/Settings/SystemAlertsSection.h"
 #include "CorvellaApp/Settings/ThirdPartySection.h"
 #include "CorvellaApp/Settings/UpdatesSection.h"
-#include "CorvellaApp/UI/SettingsViewModel.h"
+#include "CorvellaApp/Shell/SettingsViewModel.h"
 
 #include <QEvent>
 #include <QScrollArea>

@@ -1,7 +1,7 @@
 #include "CorvellaApp/Settings/Stepper.h"
 
-#include "CorvellaApp/Settings/SettingsRowParts.h"
-#include "CorvellaApp/UI/SymbolIcon.h"
+#include "CorvellaApp/Widgets/SettingsRowParts.h"
+#include "CorvellaApp/Widgets/SymbolIcon.h"
 
 #include <QEvent>
 #include <QToolButton>

@@ -1,8 +1,8 @@
 #include "CorvellaApp/Settings/UpdatesSection.h"
 
-#include "CorvellaApp/App/AppUpdater.h"
-#include "CorvellaApp/Settings/SettingsRowParts.h"
-#include "CorvellaApp/UI/CaptionLabel.h"
+#include "CorvellaApp/Shell/AppUpdater.h"
+#include "CorvellaApp/Widgets/SettingsRowParts.h"
+#include "CorvellaApp/Widgets/CaptionLabel.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

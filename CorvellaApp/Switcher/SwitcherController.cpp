@@ -1,6 +1,6 @@
 #include "CorvellaApp/Switcher/SwitcherController.h"
 
-#include "CorvellaApp/Platform/HotKeyWatchdog.h"
+#include "CorvellaApp/Shortcuts/HotKeyWatchdog.h"
 #include "CorvellaApp/Platform/Permissions.h"
 #include "CorvellaApp/Platform/StageManager.h"
 #include "CorvellaApp/Switcher/DesktopHistory.h"
@@ -9,7 +9,7 @@
 #include "CorvellaApp/Switcher/ThumbnailCache.h"
 #include "CorvellaApp/Switcher/WindowFocuser.h"
 #include "CorvellaApp/Switcher/WindowInventory.h"
-#include "CorvellaApp/UI/SettingsViewModel.h"
+#include "CorvellaApp/Shell/SettingsViewModel.h"
 #include "CorvellaCore/Switcher/WindowDescriptions.h"
 
 #include <QCoreApplication>

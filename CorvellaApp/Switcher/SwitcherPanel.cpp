@@ -1,6 +1,6 @@
 #include "CorvellaApp/Switcher/SwitcherPanel.h"
 
-#include "CorvellaApp/UI/ApplicationIcon.h"
+#include "CorvellaApp/Widgets/ApplicationIcon.h"
 #include "CorvellaApp/Switcher/SwitcherState.h"
 #include "CorvellaApp/Switcher/SwitcherTile.h"
 #include "CorvellaApp/Switcher/ThumbnailCache.h"

@@ -1,6 +1,6 @@
 #include "CorvellaApp/System/IdleQuitController.h"
 
-#include "CorvellaApp/UI/SettingsViewModel.h"
+#include "CorvellaApp/Shell/SettingsViewModel.h"
 #include "CorvellaCore/Memory/IdleQuit.h"
 #include "Host/Host.h"
 

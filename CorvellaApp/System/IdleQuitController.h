@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CorvellaCore/Data/AppSettings.h"
+#include "CorvellaCore/Settings/AppSettings.h"
 #include "CorvellaCore/Domain/Date.h"
 #include "Host/MainQueue.h"
 #include "Host/Subscription.h"

@@ -1,6 +1,6 @@
 #include "CorvellaApp/System/IdleQuitList.h"
 
-#include "CorvellaApp/Clipboard/ApplicationChooser.h"
+#include "CorvellaApp/Widgets/ApplicationChooser.h"
 #include "CorvellaCore/Memory/IdleQuit.h"
 #include "Host/Host.h"
 

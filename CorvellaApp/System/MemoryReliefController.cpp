@@ -1,8 +1,8 @@
 #include "CorvellaApp/System/MemoryReliefController.h"
 
-#include "CorvellaApp/Notifications/NotificationManager.h"
-#include "CorvellaApp/UI/AppLocale.h"
-#include "CorvellaApp/UI/SettingsViewModel.h"
+#include "CorvellaApp/Shell/NotificationManager.h"
+#include "CorvellaApp/Shell/AppLocale.h"
+#include "CorvellaApp/Shell/SettingsViewModel.h"
 #include "Host/Host.h"
 
 #include <QThreadPool>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CorvellaCore/Data/AppSettings.h"
+#include "CorvellaCore/Settings/AppSettings.h"
 #include "CorvellaCore/Domain/Date.h"
 #include "CorvellaCore/Memory/MemoryRelief.h"
 #include "Host/Subscription.h"

@@ -2,7 +2,7 @@
 
 #include "CorvellaApp/System/ProcessActions.h"
 #include "CorvellaApp/System/SystemViewModel.h"
-#include "CorvellaApp/UI/SymbolIcon.h"
+#include "CorvellaApp/Widgets/SymbolIcon.h"
 #include "CorvellaCore/System/SignalAction.h"
 #include "CorvellaCore/System/SystemCardText.h"
 

@@ -1,7 +1,7 @@
 #include "CorvellaApp/System/StatCard.h"
 
 #include "CorvellaApp/System/StatBar.h"
-#include "CorvellaApp/UI/SymbolIcon.h"
+#include "CorvellaApp/Widgets/SymbolIcon.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #include "CorvellaApp/System/SystemHistoryCard.h"
 
 #include "CorvellaApp/System/HistoryChartView.h"
-#include "CorvellaApp/UI/SymbolIcon.h"
+#include "CorvellaApp/Widgets/SymbolIcon.h"
 #include "CorvellaCore/System/SystemHistoryStore.h"
 #include "Host/Clock.h"
 

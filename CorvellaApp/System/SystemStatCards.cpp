@@ -4,7 +4,7 @@
 #include "CorvellaApp/System/StatBar.h"
 #include "CorvellaApp/System/StatCard.h"
 #include "CorvellaApp/System/SystemViewModel.h"
-#include "CorvellaApp/UI/SymbolIcon.h"
+#include "CorvellaApp/Widgets/SymbolIcon.h"
 #include "CorvellaCore/System/SystemCardText.h"
 
 #include <QDateTime>

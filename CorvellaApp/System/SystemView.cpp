@@ -6,7 +6,7 @@
 #include "CorvellaApp/System/SystemHistoryCard.h"
 #include "CorvellaApp/System/SystemStatCards.h"
 #include "CorvellaApp/System/SystemViewModel.h"
-#include "CorvellaApp/UI/NativeSearchField.h"
+#include "CorvellaApp/Widgets/NativeSearchField.h"
 #include "CorvellaCore/System/SystemCardRules.h"
 #include "Host/Clock.h"
 #include "Host/Host.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CorvellaApp/MenuBar/HotKeyAction.h"
+#include "CorvellaApp/Shortcuts/HotKeyAction.h"
 
 #include <QPointer>
 #include <QString>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CorvellaCore/Data/AppSettings.h"
+#include "CorvellaCore/Settings/AppSettings.h"
 
 #include <array>
 #include <string_view>

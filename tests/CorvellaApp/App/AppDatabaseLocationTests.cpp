@@ -1,6 +1,6 @@
 #include "CorvellaApp/App/AppDatabaseLocation.h"
 #include "CorvellaApp/App/AppDatabaseOpener.h"
-#include "CorvellaCore/Data/SettingsRepository.h"
+#include "CorvellaCore/Settings/SettingsRepository.h"
 #include "tests/support/FileModes.h"
 #include "tests/support/SimulatedHostFixture.h"
 #include "tests/support/TemporaryDirectory.h"

@@ -1,7 +1,7 @@
 #include "CorvellaApp/App/AppDelegate.h"
 #include "CorvellaApp/App/ApplicationEnvironment.h"
 #include "CorvellaApp/App/DeferredStarts.h"
-#include "CorvellaApp/App/ExtractionEntry.h"
+#include "CorvellaApp/Shell/ExtractionEntry.h"
 #include "CorvellaApp/App/FeatureStartup.h"
 #include "CorvellaApp/App/LaunchEnvironment.h"
 #include "CorvellaCore/Data/DatabaseQueue.h"

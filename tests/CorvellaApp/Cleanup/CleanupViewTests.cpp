@@ -5,7 +5,7 @@
 #include "CorvellaApp/Cleanup/JunkTargetText.h"
 #include "CorvellaApp/Cleanup/LargeFilesTab.h"
 #include "CorvellaApp/Cleanup/OldDownloadsTab.h"
-#include "CorvellaApp/UI/AppLocale.h"
+#include "CorvellaApp/Shell/AppLocale.h"
 #include "tests/CorvellaApp/Cleanup/CleanupModelFixture.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include "CorvellaApp/Cleanup/LargeFileScanner.h"
 
-#include "CorvellaApp/UI/AppLocale.h"
+#include "CorvellaApp/Shell/AppLocale.h"
 #include "Host/Linux/LinuxFileTree.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/SimulatedHostFixture.h"

@@ -1,7 +1,7 @@
 // The clipboard history over the real desktop keyring: gnome-keyring-daemon on a private bus, a
 // real database file, and the store started, stopped and started again as the program would be.
 #include "CorvellaApp/Clipboard/ClipboardStore.h"
-#include "CorvellaApp/UI/AppLocale.h"
+#include "CorvellaApp/Shell/AppLocale.h"
 #include "CorvellaCore/Data/AppDatabase.h"
 #include "Host/Linux/LinuxKeychain.h"
 #include "tests/support/PrivateKeyring.h"

@@ -1,6 +1,6 @@
 #include "CorvellaApp/Clipboard/ClipboardKeyStore.h"
 #include "CorvellaApp/Clipboard/ClipboardStore.h"
-#include "CorvellaApp/UI/AppLocale.h"
+#include "CorvellaApp/Shell/AppLocale.h"
 #include "CorvellaCore/Clipboard/PasteboardMarkers.h"
 #include "CorvellaCore/Data/AppDatabase.h"
 #include "tests/support/PasteboardData.h"

@@ -1,6 +1,6 @@
 #include "CorvellaApp/Clipboard/ClipboardListView.h"
 #include "CorvellaApp/Clipboard/ClipboardPanelController.h"
-#include "CorvellaApp/MenuBar/MenuBarPanel.h"
+#include "CorvellaApp/Widgets/MenuBarPanel.h"
 #include "CorvellaCore/Clipboard/PasteboardMarkers.h"
 #include "tests/CorvellaApp/Clipboard/ClipboardStoreFixture.h"
 

@@ -1,5 +1,5 @@
-#include "CorvellaApp/Clipboard/ApplicationChooser.h"
-#include "CorvellaApp/Clipboard/ExcludedAppsList.h"
+#include "CorvellaApp/Widgets/ApplicationChooser.h"
+#include "CorvellaApp/Widgets/ExcludedAppsList.h"
 #include "tests/support/SimulatedHostFixture.h"
 
 #include <QApplication>

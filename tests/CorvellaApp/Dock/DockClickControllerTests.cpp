@@ -2,7 +2,7 @@
 #include "CorvellaApp/Dock/DockClickController.h"
 #include "CorvellaApp/Platform/Permissions.h"
 #include "CorvellaApp/Platform/StageManager.h"
-#include "CorvellaApp/UI/SettingsViewModel.h"
+#include "CorvellaApp/Shell/SettingsViewModel.h"
 #include "CorvellaCore/Data/AppDatabase.h"
 #include "CorvellaCore/Data/DatabaseQueue.h"
 #include "tests/CorvellaApp/Dock/SimulatedDock.h"

@@ -1,6 +1,6 @@
 #include "CorvellaApp/DropZone/DropZoneController.h"
 #include "CorvellaApp/DropZone/DropZoneSection.h"
-#include "CorvellaApp/MenuBar/HotKeyManager.h"
+#include "CorvellaApp/Shortcuts/HotKeyManager.h"
 #include "CorvellaApp/MenuBar/ToolsTab.h"
 #include "tests/CorvellaApp/DropZone/DropZoneTestSupport.h"
 

@@ -1,6 +1,6 @@
 #include "CorvellaApp/Extract/ArchiveDefaults.h"
 #include "CorvellaApp/Extract/ExtractSection.h"
-#include "CorvellaApp/UI/SettingsViewModel.h"
+#include "CorvellaApp/Shell/SettingsViewModel.h"
 #include "CorvellaCore/Data/AppDatabase.h"
 #include "CorvellaCore/Data/DatabaseQueue.h"
 #include "CorvellaCore/Extract/ArchiveDesktopEntry.h"

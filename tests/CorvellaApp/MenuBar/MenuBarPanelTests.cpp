@@ -1,5 +1,5 @@
-#include "CorvellaApp/MenuBar/MenuBarPanel.h"
-#include "CorvellaApp/UI/NativeSearchField.h"
+#include "CorvellaApp/Widgets/MenuBarPanel.h"
+#include "CorvellaApp/Widgets/NativeSearchField.h"
 
 #include <QLabel>
 #include <QSignalSpy>

@@ -1,4 +1,4 @@
-#include "CorvellaApp/App/AppNavigationState.h"
+#include "CorvellaApp/Shell/AppNavigationState.h"
 #include "CorvellaApp/Clipboard/ClipboardListView.h"
 #include "CorvellaApp/KeepAwake/KeepAwakeController.h"
 #include "CorvellaApp/MenuBar/MenuBarPanelContent.h"
@@ -6,11 +6,11 @@
 #include "CorvellaApp/MenuBar/MenuBarPreferences.h"
 #include "CorvellaApp/MenuBar/QuickToggleButton.h"
 #include "CorvellaApp/MenuBar/QuickTogglesView.h"
-#include "CorvellaApp/MenuBar/ShowMainWindowTab.h"
+#include "CorvellaApp/Shell/ShowMainWindowTab.h"
 #include "CorvellaApp/Platform/Permissions.h"
 #include "CorvellaApp/Platform/StageManager.h"
-#include "CorvellaApp/UI/AppLocale.h"
-#include "CorvellaApp/UI/SettingsViewModel.h"
+#include "CorvellaApp/Shell/AppLocale.h"
+#include "CorvellaApp/Shell/SettingsViewModel.h"
 #include "tests/CorvellaApp/Clipboard/ClipboardStoreFixture.h"
 
 #include <QApplication>

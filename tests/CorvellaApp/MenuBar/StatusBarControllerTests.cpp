@@ -1,7 +1,7 @@
 // The status item, its panel and menu, and the dispatch of the global shortcuts, over a fake item.
 #include "CorvellaApp/KeepAwake/KeepAwakeController.h"
-#include "CorvellaApp/MenuBar/HotKeyManager.h"
-#include "CorvellaApp/MenuBar/MenuBarPanel.h"
+#include "CorvellaApp/Shortcuts/HotKeyManager.h"
+#include "CorvellaApp/Widgets/MenuBarPanel.h"
 #include "CorvellaApp/MenuBar/MenuBarPreferences.h"
 #include "CorvellaApp/MenuBar/StatusBarController.h"
 #include "CorvellaApp/Platform/Permissions.h"

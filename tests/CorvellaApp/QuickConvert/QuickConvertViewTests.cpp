@@ -1,6 +1,6 @@
 #include "CorvellaApp/QuickConvert/QuickConvertView.h"
 
-#include "CorvellaApp/UI/SettingsViewModel.h"
+#include "CorvellaApp/Shell/SettingsViewModel.h"
 #include "tests/support/SimulatedHostFixture.h"
 
 #include <QCheckBox>

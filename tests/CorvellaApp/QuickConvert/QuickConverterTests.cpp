@@ -1,7 +1,7 @@
 #include "CorvellaApp/QuickConvert/FfmpegVideoExport.h"
 #include "CorvellaApp/QuickConvert/LinuxImageCodec.h"
 #include "CorvellaApp/QuickConvert/QuickConverter.h"
-#include "CorvellaApp/UI/AppLocale.h"
+#include "CorvellaApp/Shell/AppLocale.h"
 #include "tests/CorvellaApp/QuickConvert/MediaFixtures.h"
 #include "tests/support/SimulatedHostFixture.h"
 #include "tests/support/SpecialFiles.h"

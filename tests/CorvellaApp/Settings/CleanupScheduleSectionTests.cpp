@@ -1,7 +1,7 @@
 #include "CorvellaApp/Cleanup/JunkCleanerService.h"
 #include "CorvellaApp/Settings/CleanupScheduleSection.h"
 #include "CorvellaApp/Settings/Stepper.h"
-#include "CorvellaCore/Data/PulseKiteSettingsImporter.h"
+#include "CorvellaCore/Settings/PulseKiteSettingsImporter.h"
 #include "Host/Linux/LinuxFileTree.h"
 #include "tests/CorvellaApp/Settings/SettingsPageFixture.h"
 #include "tests/support/DatabaseRows.h"

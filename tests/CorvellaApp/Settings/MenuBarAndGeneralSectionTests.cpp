@@ -1,5 +1,5 @@
-#include "CorvellaApp/MenuBar/HotKeyManager.h"
-#include "CorvellaApp/MenuBar/HotKeyRecorderView.h"
+#include "CorvellaApp/Shortcuts/HotKeyManager.h"
+#include "CorvellaApp/Shortcuts/HotKeyRecorderView.h"
 #include "tests/CorvellaApp/Settings/SettingsPageFixture.h"
 
 #include <QCheckBox>

@@ -1,7 +1,7 @@
 #include "CorvellaApp/Settings/LicenseSheet.h"
 #include "CorvellaApp/Settings/ThirdPartyNotices.h"
-#include "CorvellaApp/UI/ThemePreference.h"
-#include "CorvellaCore/Data/SchedulerStateStore.h"
+#include "CorvellaApp/Shell/ThemePreference.h"
+#include "CorvellaCore/Scheduler/SchedulerStateStore.h"
 #include "tests/CorvellaApp/Settings/SettingsPageFixture.h"
 
 #include <QCheckBox>

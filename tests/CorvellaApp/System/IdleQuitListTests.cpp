@@ -1,4 +1,4 @@
-#include "CorvellaApp/Clipboard/ApplicationChooser.h"
+#include "CorvellaApp/Widgets/ApplicationChooser.h"
 #include "CorvellaApp/System/IdleQuitList.h"
 #include "tests/support/SimulatedHostFixture.h"
 

@@ -1,0 +1,39 @@
+#include "CorvellaApp/Shell/AppNavigationState.h"
+
+#include "Host/Host.h"
+
+namespace corvella {
+
+AppNavigationState::AppNavigationState(QObject* parent) : QObject(parent) {}
+
+AppNavigationState& AppNavigationState::shared() {
+    static AppNavigationState* const instance = new AppNavigationState;
+    return *instance;
+}
+
+void AppNavigationState::setSidebarSelection(SidebarSection section) {
+    if (section == sidebarSelection_)
+        return;
+    sidebarSelection_ = section;
+    emit sidebarSelectionChanged(section);
+}
+
+void AppNavigationState::handleNotificationRoute(const std::string& route) {
+    if (route.starts_with(uninstallRoutePrefix)) {
+        setSidebarSelection(SidebarSection::cleanup);
+        const std::string bundleIdentifier = route.substr(uninstallRoutePrefix.size());
+        LeftoversHandler handler = leftoversHandler_;
+        if (!handler) {
+            host::current().log.info(host::LogCategory::app,
+                                     "no cleanup model to show the leftovers of " + bundleIdentifier);
+            return;
+        }
+        host::current().mainQueue.post([handler, bundleIdentifier] { handler(bundleIdentifier); });
+    } else if (route == systemRoute) {
+        setSidebarSelection(SidebarSection::system);
+    } else if (route == cleanupRoute) {
+        setSidebarSelection(SidebarSection::cleanup);
+    }
+}
+
+} // namespace corvella

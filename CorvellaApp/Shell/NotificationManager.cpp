@@ -1,0 +1,88 @@
+#include "CorvellaApp/Shell/NotificationManager.h"
+
+#include "CorvellaApp/Shell/ShellCommands.h"
+#include "CorvellaApp/Shell/AppLocale.h"
+#include "Host/Host.h"
+
+#include <QCoreApplication>
+#include <QUuid>
+
+namespace corvella {
+
+namespace {
+
+const char* const viewDetailsTitle = QT_TRANSLATE_NOOP("NotificationManager", "View Details");
+
+} // namespace
+
+NotificationManager::NotificationManager(host::Notifications& center, std::function<void()> showMainWindow)
+    : center_(center), showMainWindow_(std::move(showMainWindow)) {
+    std::weak_ptr<int> alive = lifetime_;
+    center_.setResponseHandler([this, alive](const host::NotificationResponse& response) {
+        if (!alive.expired())
+            didReceive(response);
+    });
+    registerCategory();
+}
+
+void NotificationManager::registerCategory() {
+    const std::string title = AppLocale::text("NotificationManager", viewDetailsTitle).toStdString();
+    if (registeredActionTitle_ == title)
+        return;
+    registeredActionTitle_ = title;
+    center_.setCategories({host::NotificationCategory{
+        categoryIdentifier, {host::NotificationAction{viewDetailsActionIdentifier, title, true}}}});
+}
+
+NotificationManager::~NotificationManager() {
+    center_.setResponseHandler({});
+}
+
+NotificationManager& NotificationManager::shared() {
+    static NotificationManager* const instance = new NotificationManager(
+        host::current().notifications, [] { ShellCommands::shared().showMainWindow(); });
+    return *instance;
+}
+
+std::shared_ptr<NotificationSending> NotificationManager::sharedSender() {
+    // Not owned: the shared manager is never destroyed.
+    return std::shared_ptr<NotificationSending>(&shared(), [](NotificationSending*) {});
+}
+
+void NotificationManager::notify(const std::string& title, const std::string& body,
+                                 const std::optional<std::string>& route) {
+    // The button speaks the language chosen now, like the texts the caller made.
+    registerCategory();
+    host::NotificationRequest request;
+    request.identifier = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().toStdString();
+    request.title = title;
+    request.body = body;
+    request.categoryIdentifier = categoryIdentifier;
+    if (route)
+        request.userInfo[routeKey] = *route;
+    center_.add(request, [title](const std::optional<std::string>& error) {
+        if (error)
+            host::current().log.error(host::LogCategory::app,
+                                      "notification not shown: " + title + ": " + *error);
+    });
+}
+
+void NotificationManager::didReceive(const host::NotificationResponse& response) {
+    if (response.actionIdentifier != host::Notifications::defaultActionIdentifier &&
+        response.actionIdentifier != viewDetailsActionIdentifier)
+        return;
+    std::optional<std::string> route;
+    if (const auto found = response.userInfo.find(routeKey); found != response.userInfo.end())
+        route = found->second;
+    std::weak_ptr<int> alive = lifetime_;
+    host::current().mainQueue.post([this, alive, route] {
+        if (alive.expired())
+            return;
+        if (showMainWindow_)
+            showMainWindow_();
+        if (route && onRouteSelected)
+            onRouteSelected(*route);
+    });
+}
+
+} // namespace corvella

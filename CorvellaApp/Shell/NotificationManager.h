@@ -1,0 +1,58 @@
+#pragma once
+
+#include "CorvellaCore/Scheduler/NotificationSending.h"
+#include "Host/Notifications.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace corvella {
+
+// Posts every user notification of the program, in one category with one "View Details" button,
+// and turns a click on one into its route. Main thread only.
+class NotificationManager final : public NotificationSending {
+public:
+    static constexpr const char* categoryIdentifier = "CORVELLA_ALERT";
+    static constexpr const char* viewDetailsActionIdentifier = "VIEW_DETAILS";
+    static constexpr const char* routeKey = "route";
+
+    // Registers the category (the button's title in the language in effect now) and becomes the
+    // receiver of the user's responses. `showMainWindow` brings the main window forward.
+    // Each notification registers the category again when the language has changed since.
+    NotificationManager(host::Notifications& center, std::function<void()> showMainWindow);
+    ~NotificationManager() override;
+    NotificationManager(const NotificationManager&) = delete;
+    NotificationManager& operator=(const NotificationManager&) = delete;
+
+    // The one manager of the application, made on first use and never destroyed.
+    static NotificationManager& shared();
+    // The same manager as a poster for those that keep one (the scheduler).
+    static std::shared_ptr<NotificationSending> sharedSender();
+
+    // Shows a notification at once under a new upper-case UUID; a route travels with it. A
+    // notification the desktop refuses is logged, never reported to the caller.
+    void notify(const std::string& title, const std::string& body,
+                const std::optional<std::string>& route) override;
+
+    // Called with the route of a clicked notification; set by the launch sequence.
+    std::function<void(const std::string& route)> onRouteSelected;
+
+    // A click on the notification or its "View Details" button shows the main window and then,
+    // on a later turn of the main queue, follows the route. Other actions do nothing.
+    void didReceive(const host::NotificationResponse& response);
+
+private:
+    // Registers the one category with the button titled in the selected language, unless it
+    // already is.
+    void registerCategory();
+
+    host::Notifications& center_;
+    std::string registeredActionTitle_;
+    std::function<void()> showMainWindow_;
+    // Work handed to the main queue checks this before touching the manager.
+    std::shared_ptr<int> lifetime_ = std::make_shared<int>(0);
+};
+
+} // namespace corvella

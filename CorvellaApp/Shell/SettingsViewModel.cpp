@@ -1,0 +1,125 @@
+#include "CorvellaApp/Shell/SettingsViewModel.h"
+
+#include "CorvellaApp/Shell/NotificationManager.h"
+#include "CorvellaCore/Data/AppDatabase.h"
+#include "CorvellaCore/Settings/PulseKiteSettingsImporter.h"
+#include "CorvellaCore/Settings/SettingsRepository.h"
+#include "Host/Host.h"
+
+#include <exception>
+
+namespace corvella {
+
+SettingsViewModel::SettingsViewModel(std::shared_ptr<DatabaseQueue> dbQueue,
+                                     AuthorizationRequest requestNotificationAuthorization, QObject* parent)
+    : QObject(parent), dbQueue_(std::move(dbQueue)),
+      requestNotificationAuthorization_(std::move(requestNotificationAuthorization)) {}
+
+SettingsViewModel& SettingsViewModel::shared() {
+    static SettingsViewModel* const instance = [] {
+        const AppDatabase::Opened& opened = AppDatabase::opened();
+        std::shared_ptr<DatabaseQueue> queue = opened.ok() ? opened.database->dbQueue() : nullptr;
+        return new SettingsViewModel(std::move(queue), [] {
+            // The manager registers the notification category before the first question.
+            NotificationManager::shared();
+            host::current().notifications.requestAuthorization({});
+        });
+    }();
+    return *instance;
+}
+
+void SettingsViewModel::loadIfNeeded() {
+    if (isLoaded_)
+        return;
+    AppSettings loaded = AppSettings::defaults();
+    if (dbQueue_) {
+        try {
+            loaded = SettingsRepository{dbQueue_}.load();
+            storedRecordRead_ = true;
+        } catch (const std::exception& error) {
+            host::current().log.error(host::LogCategory::app,
+                                      std::string("settings could not be read; the defaults are used and "
+                                                  "changes are kept until Corvella quits: ") +
+                                          error.what());
+        }
+    }
+    setSettings(loaded); // not loaded yet: writes nothing
+    std::optional<Date> importDate;
+    if (dbQueue_) {
+        try {
+            importDate = PulseKiteSettingsImporter::importDate(dbQueue_);
+        } catch (const std::exception&) {
+            importDate.reset();
+        }
+    }
+    setPulseKiteImportDate(importDate);
+    isLoaded_ = true;
+    emit isLoadedChanged(true);
+    refreshLastRun();
+}
+
+void SettingsViewModel::refreshLastRun() {
+    std::optional<SchedulerStateStore::CleanupRun> run;
+    if (dbQueue_) {
+        try {
+            run = SchedulerStateStore{dbQueue_}.lastCleanupRun();
+        } catch (const std::exception&) {
+            run.reset();
+        }
+    }
+    setLastCleanupRun(std::move(run));
+}
+
+void SettingsViewModel::setSettings(const AppSettings& settings) {
+    if (settings == settings_)
+        return;
+    const AppSettings before = settings_;
+    settings_ = settings;
+    emit settingsChanged();
+    if (!isLoaded_)
+        return;
+    write(settings_);
+    if (leadsToNotifications(before, settings_) && requestNotificationAuthorization_)
+        requestNotificationAuthorization_();
+}
+
+void SettingsViewModel::write(const AppSettings& settings) {
+    if (!dbQueue_)
+        return;
+    if (!storedRecordRead_) {
+        host::current().log.error(host::LogCategory::app,
+                                  "settings change kept in memory: the stored settings were never read, so "
+                                  "writing would replace them");
+        return;
+    }
+    try {
+        SettingsRepository{dbQueue_}.update(settings);
+    } catch (const std::exception& error) {
+        // The value stays in memory; the next change writes the whole record again.
+        host::current().log.error(host::LogCategory::app, std::string("settings not saved: ") + error.what());
+    }
+}
+
+bool SettingsViewModel::leadsToNotifications(const AppSettings& before, const AppSettings& after) {
+    return (!before.cleanupScheduleEnabled && after.cleanupScheduleEnabled) ||
+           (before.systemTempAlertThresholdCelsius == 0 && after.systemTempAlertThresholdCelsius >= 1) ||
+           (before.batteryLowAlertThresholdPercent == 0 && after.batteryLowAlertThresholdPercent >= 1) ||
+           (!before.removedAppAlerts && after.removedAppAlerts) ||
+           (!before.memoryPressureAlerts && after.memoryPressureAlerts);
+}
+
+void SettingsViewModel::setLastCleanupRun(std::optional<SchedulerStateStore::CleanupRun> run) {
+    if (run == lastCleanupRun_)
+        return;
+    lastCleanupRun_ = std::move(run);
+    emit lastCleanupRunChanged();
+}
+
+void SettingsViewModel::setPulseKiteImportDate(std::optional<Date> date) {
+    if (date == pulseKiteImportDate_)
+        return;
+    pulseKiteImportDate_ = date;
+    emit pulseKiteImportDateChanged();
+}
+
+} // namespace corvella

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "CorvellaCore/Settings/AppSettings.h"
+#include "CorvellaCore/Scheduler/SchedulerStateStore.h"
+#include "CorvellaCore/Domain/Date.h"
+
+#include <QObject>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace corvella {
+
+class DatabaseQueue;
+
+// The whole configuration in memory, the one place where it changes. Every feature reads it and
+// every settings view binds to it; each differing change after the first load is written whole
+// to the database. Main thread only.
+class SettingsViewModel : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(bool isLoaded READ isLoaded NOTIFY isLoadedChanged)
+    Q_PROPERTY(corvella::AppSettings settings READ settings WRITE setSettings NOTIFY settingsChanged)
+
+public:
+    // Asks the user for permission to post notifications; the answer is not awaited.
+    using AuthorizationRequest = std::function<void()>;
+
+    // `dbQueue` is the opened database's queue, none when opening it failed.
+    SettingsViewModel(std::shared_ptr<DatabaseQueue> dbQueue,
+                      AuthorizationRequest requestNotificationAuthorization, QObject* parent = nullptr);
+
+    // The one settings model of the application, over the production database, made on first
+    // use and never destroyed.
+    static SettingsViewModel& shared();
+
+    bool isLoaded() const { return isLoaded_; }
+    const AppSettings& settings() const { return settings_; }
+    // Before the first load the new value lives in memory only (the load replaces it). After it,
+    // a record that differs from the current one is written whole, and switching on a setting
+    // that leads to notifications asks for permission to post them.
+    void setSettings(const AppSettings& settings);
+    // Changes some fields of the current record, as one assignment.
+    template <class Change> void update(Change&& change) {
+        AppSettings next = settings_;
+        std::forward<Change>(change)(next);
+        setSettings(next);
+    }
+
+    const std::optional<SchedulerStateStore::CleanupRun>& lastCleanupRun() const { return lastCleanupRun_; }
+    const std::optional<Date>& pulseKiteImportDate() const { return pulseKiteImportDate_; }
+
+    // Reads the stored record once; later calls do nothing. Without a database, or when the read
+    // fails, the defaults are used.
+    void loadIfNeeded();
+    // Reads the record of the last scheduled cleanup again.
+    void refreshLastRun();
+
+    // False when the stored record could not be read: changes then stay in memory for the run,
+    // so rows that were never read are not overwritten with defaults.
+    bool savesChanges() const { return dbQueue_ && storedRecordRead_; }
+
+    // Whether going from `before` to `after` switches on a setting that leads to notifications.
+    static bool leadsToNotifications(const AppSettings& before, const AppSettings& after);
+
+signals:
+    void isLoadedChanged(bool loaded);
+    void settingsChanged();
+    void lastCleanupRunChanged();
+    void pulseKiteImportDateChanged();
+
+private:
+    void setLastCleanupRun(std::optional<SchedulerStateStore::CleanupRun> run);
+    void setPulseKiteImportDate(std::optional<Date> date);
+    void write(const AppSettings& settings);
+
+    std::shared_ptr<DatabaseQueue> dbQueue_;
+    AuthorizationRequest requestNotificationAuthorization_;
+    bool isLoaded_ = false;
+    bool storedRecordRead_ = false;
+    AppSettings settings_ = AppSettings::defaults();
+    std::optional<SchedulerStateStore::CleanupRun> lastCleanupRun_;
+    std::optional<Date> pulseKiteImportDate_;
+};
+
+} // namespace corvella

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "CorvellaCore/DropZone/ShelfItem.h"
+
+#include <vector>
+
+class QWidget;
+
+namespace corvella {
+
+// What a feature may ask of the application around it: its main window, its menu commands and the
+// shelf of the drop zone. The application installs its own commands at launch (App/); features
+// reach them through `shared()` and never include the application's rooms. Main thread only.
+class ShellCommands {
+public:
+    virtual ~ShellCommands() = default;
+
+    // The main window made when missing, shown, raised and active.
+    virtual void showMainWindow() = 0;
+    // The main window on its settings page.
+    virtual void showSettings() = 0;
+    // The main window, or none before it was first made: the parent of the program's alerts.
+    virtual QWidget* mainWindow() const = 0;
+    // "Check for Updates…".
+    virtual void checkForUpdates() = 0;
+    // "Quit Corvella", which ends a keep-awake session first.
+    virtual void quit() = 0;
+    // Puts `items` on the drop zone's shelf, shown.
+    virtual void placeOnShelf(const std::vector<ShelfItem>& items) = 0;
+
+    // The installed commands, or a stand-in that does nothing and says so in the log.
+    static ShellCommands& shared();
+    // Installs `commands` (kept alive by the caller); none puts the stand-in back.
+    static void install(ShellCommands* commands);
+};
+
+} // namespace corvella

@@ -1,0 +1,94 @@
+#include "CorvellaApp/Shortcuts/HotKeyManager.h"
+
+#include "Host/GlobalHotKeys.h"
+#include "Host/MainQueue.h"
+#include "Host/UserDefaults.h"
+
+#include <QPointer>
+
+namespace corvella {
+
+namespace {
+
+// The manager started last. A guarded pointer, so a press that arrives after it is gone reaches
+// nobody.
+QPointer<HotKeyManager>& currentManager() {
+    static QPointer<HotKeyManager> manager;
+    return manager;
+}
+
+} // namespace
+
+HotKeyManager::HotKeyManager(Dependencies dependencies, std::function<void(HotKeyAction)> onPress,
+                             QObject* parent)
+    : QObject(parent), dependencies_(dependencies), onPress_(std::move(onPress)) {
+    for (HotKeyAction action : allCases<HotKeyAction>())
+        hotKeys_[action] = HotKey::load(action, dependencies_.defaults);
+}
+
+HotKeyManager::~HotKeyManager() = default;
+
+HotKeyManager* HotKeyManager::current() {
+    return currentManager().data();
+}
+
+HotKey HotKeyManager::hotKey(HotKeyAction action) const {
+    const auto found = hotKeys_.find(action);
+    return found == hotKeys_.end() ? HotKey::defaultFor(action) : found->second;
+}
+
+void HotKeyManager::start() {
+    currentManager() = this;
+    if (!handlerInstalled_) {
+        host::MainQueue& mainQueue = dependencies_.mainQueue;
+        dependencies_.hotKeys.installHandler([&mainQueue](const host::HotKeyIdentifier& identifier) {
+            // The signature is not compared: only our own registrations reach this handler.
+            if (const auto action = HotKeyActions::fromIdentifier(identifier.id))
+                mainQueue.post([action = *action] {
+                    if (HotKeyManager* manager = current(); manager && manager->onPress_)
+                        manager->onPress_(action);
+                });
+            return true;
+        });
+        handlerInstalled_ = true;
+    }
+    for (HotKeyAction action : allCases<HotKeyAction>())
+        registerAction(action);
+}
+
+void HotKeyManager::update(HotKeyAction action, HotKey hotKey) {
+    if (hotKeys_[action] != hotKey) {
+        hotKeys_[action] = hotKey;
+        emit hotKeysChanged();
+    }
+    dependencies_.defaults.set(HotKeyActions::keyCodeSetting(action), std::int64_t{hotKey.keyCode});
+    dependencies_.defaults.set(HotKeyActions::modifiersSetting(action), std::int64_t{hotKey.carbonModifiers});
+    registerAction(action);
+}
+
+void HotKeyManager::registerAction(HotKeyAction action) {
+    if (const auto old = registrations_.find(action); old != registrations_.end()) {
+        dependencies_.hotKeys.unregisterHotKey(old->second);
+        registrations_.erase(old);
+    }
+    const HotKey shortcut = hotKey(action);
+    const auto registration = dependencies_.hotKeys.registerHotKey(
+        shortcut.keyCode, shortcut.carbonModifiers, {signature, HotKeyActions::identifier(action)});
+    HotKeyActionSet failed = failed_;
+    if (registration.status != 0) {
+        failed.insert(action);
+    } else {
+        registrations_[action] = registration.reference;
+        failed.erase(action);
+    }
+    setFailed(std::move(failed));
+}
+
+void HotKeyManager::setFailed(HotKeyActionSet failed) {
+    if (failed == failed_)
+        return;
+    failed_ = std::move(failed);
+    emit failedChanged();
+}
+
+} // namespace corvella

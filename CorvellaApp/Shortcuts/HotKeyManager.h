@@ -1,0 +1,74 @@
+#pragma once
+
+#include "CorvellaApp/Shortcuts/HotKey.h"
+#include "CorvellaApp/Shortcuts/HotKeyAction.h"
+
+#include <QObject>
+
+#include <functional>
+#include <map>
+#include <set>
+
+namespace corvella {
+
+namespace host {
+class GlobalHotKeys;
+class MainQueue;
+class UserDefaults;
+} // namespace host
+
+using HotKeyMap = std::map<HotKeyAction, HotKey>;
+using HotKeyActionSet = std::set<HotKeyAction>;
+
+// The six global shortcuts: registers them with the system, keeps them in the user defaults, turns a
+// press into a call of `onPress` on a later turn of the main queue, and remembers which shortcuts the
+// system refused. Main thread only.
+class HotKeyManager : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(corvella::HotKeyMap hotKeys READ hotKeys NOTIFY hotKeysChanged)
+    Q_PROPERTY(corvella::HotKeyActionSet failed READ failed NOTIFY failedChanged)
+
+public:
+    // The signature the shortcuts are registered under: the four characters "CVHK".
+    static constexpr std::uint32_t signature = 0x4356484B;
+
+    struct Dependencies {
+        host::UserDefaults& defaults;
+        host::GlobalHotKeys& hotKeys;
+        host::MainQueue& mainQueue;
+    };
+
+    // Loads every action's shortcut; registers nothing yet.
+    HotKeyManager(Dependencies dependencies, std::function<void(HotKeyAction)> onPress,
+                  QObject* parent = nullptr);
+    ~HotKeyManager() override;
+
+    // The manager that presses reach: the one started last, if it still exists.
+    static HotKeyManager* current();
+
+    const HotKeyMap& hotKeys() const { return hotKeys_; }
+    const HotKeyActionSet& failed() const { return failed_; }
+    HotKey hotKey(HotKeyAction action) const;
+
+    // Makes this manager the current one, installs its press handler once and registers all six.
+    void start();
+    // Stores a new shortcut for `action` and registers it in place of the old one.
+    void update(HotKeyAction action, HotKey hotKey);
+
+signals:
+    void hotKeysChanged();
+    void failedChanged();
+
+private:
+    void registerAction(HotKeyAction action);
+    void setFailed(HotKeyActionSet failed);
+
+    Dependencies dependencies_;
+    std::function<void(HotKeyAction)> onPress_;
+    HotKeyMap hotKeys_;
+    HotKeyActionSet failed_;
+    std::map<HotKeyAction, std::uint64_t> registrations_;
+    bool handlerInstalled_ = false;
+};
+
+} // namespace corvella

@@ -1,0 +1,137 @@
+#include "CorvellaApp/Shortcuts/HotKeyRecorderView.h"
+
+#include "CorvellaApp/Shortcuts/HotKeyManager.h"
+#include "CorvellaApp/Shortcuts/KeyEventCodes.h"
+#include "Host/MainQueue.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QStyle>
+#include <QVBoxLayout>
+
+namespace corvella {
+
+HotKeyRecorderView::HotKeyRecorderView(const QString& title, HotKeyAction action, HotKeyManager& manager,
+                                       host::MainQueue& mainQueue, QWidget* parent)
+    : QWidget(parent), action_(action), manager_(manager), mainQueue_(mainQueue) {
+    setObjectName(QStringLiteral("hotKeyRecorder_%1").arg(QString::fromUtf8(toString(action).data())));
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    title_ = new QLabel(title, this);
+    title_->setObjectName(QStringLiteral("hotKeyRecorderTitle"));
+    row->addWidget(title_);
+    row->addStretch();
+
+    auto* content = new QVBoxLayout;
+    content->setSpacing(4);
+    content->setAlignment(Qt::AlignRight);
+    auto* buttons = new QHBoxLayout;
+    buttons->setAlignment(Qt::AlignVCenter);
+    button_ = new QPushButton(this);
+    button_->setObjectName(QStringLiteral("hotKeyRecordButton"));
+    button_->setMinimumWidth(minimumButtonWidth);
+    cancel_ = new QPushButton(tr("Cancel"), this);
+    cancel_->setObjectName(QStringLiteral("hotKeyCancelButton"));
+    buttons->addWidget(button_);
+    buttons->addWidget(cancel_);
+    content->addLayout(buttons);
+
+    warning_ = new QWidget(this);
+    warning_->setObjectName(QStringLiteral("hotKeyWarning"));
+    auto* warningRow = new QHBoxLayout(warning_);
+    warningRow->setContentsMargins(0, 0, 0, 0);
+    auto* icon = new QLabel(warning_);
+    const QIcon warningIcon = QIcon::fromTheme(QStringLiteral("dialog-warning"),
+                                               style()->standardIcon(QStyle::SP_MessageBoxWarning));
+    icon->setPixmap(warningIcon.pixmap(16, 16));
+    auto* text = new QLabel(
+        tr("Another app already uses this shortcut, so it does nothing here. Choose a different one."),
+        warning_);
+    text->setObjectName(QStringLiteral("hotKeyWarningText"));
+    text->setWordWrap(true);
+    text->setStyleSheet(QStringLiteral("color: orange;"));
+    warningRow->addWidget(icon);
+    warningRow->addWidget(text, 1);
+    content->addWidget(warning_);
+    row->addLayout(content);
+
+    connect(button_, &QPushButton::clicked, this, [this] { recording_ ? stop() : start(); });
+    connect(cancel_, &QPushButton::clicked, this, &HotKeyRecorderView::stop);
+    connect(&manager_, &HotKeyManager::hotKeysChanged, this, &HotKeyRecorderView::render);
+    connect(&manager_, &HotKeyManager::failedChanged, this, &HotKeyRecorderView::render);
+    render();
+}
+
+HotKeyRecorderView::~HotKeyRecorderView() {
+    if (monitorInstalled_)
+        qApp->removeEventFilter(this);
+}
+
+void HotKeyRecorderView::render() {
+    button_->setText(recording_ ? tr("Press keys…")
+                                : QString::fromStdString(manager_.hotKey(action_).displayString()));
+    cancel_->setVisible(recording_);
+    warning_->setVisible(manager_.failed().contains(action_));
+}
+
+void HotKeyRecorderView::start() {
+    recording_ = true;
+    if (!monitorInstalled_) {
+        qApp->installEventFilter(this);
+        monitorInstalled_ = true;
+    }
+    render();
+}
+
+void HotKeyRecorderView::stop() {
+    recording_ = false;
+    if (monitorInstalled_) {
+        qApp->removeEventFilter(this);
+        monitorInstalled_ = false;
+    }
+    render();
+}
+
+void HotKeyRecorderView::hideEvent(QHideEvent* event) {
+    stop();
+    QWidget::hideEvent(event);
+}
+
+bool HotKeyRecorderView::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride)
+        return QWidget::eventFilter(watched, event);
+    auto* key = static_cast<QKeyEvent*>(event);
+    const auto code = KeyEventCodes::virtualKeyCode(*key);
+    const bool escape = key->key() == Qt::Key_Escape || code == escapeKeyCode;
+    const bool qualifies = escape || (code && KeyEventCodes::hasCommandOptionOrControl(key->modifiers()));
+    if (!qualifies)
+        return false; // passed on unchanged; recording goes on
+    if (event->type() == QEvent::ShortcutOverride) {
+        // Claim the key so no shortcut of the application fires; the key press follows.
+        event->accept();
+        return true;
+    }
+    QPointer<HotKeyRecorderView> self(this);
+    if (escape) {
+        mainQueue_.post([self] {
+            if (self)
+                self->stop();
+        });
+    } else {
+        const HotKey recorded{*code, KeyEventCodes::carbonModifiers(key->modifiers())};
+        mainQueue_.post([self, recorded] {
+            if (!self)
+                return;
+            self->manager_.update(self->action_, recorded);
+            self->stop();
+        });
+    }
+    return true;
+}
+
+} // namespace corvella

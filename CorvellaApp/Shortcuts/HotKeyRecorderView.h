@@ -1,0 +1,55 @@
+#pragma once
+
+#include "CorvellaApp/Shortcuts/HotKeyAction.h"
+
+#include <QWidget>
+
+class QLabel;
+class QPushButton;
+
+namespace corvella {
+
+namespace host {
+class MainQueue;
+}
+
+class HotKeyManager;
+
+// A settings row that gives one global action a new shortcut: a click on the button starts
+// recording, the next key press with Control, Option or Command becomes the shortcut, and Esc or
+// "Cancel" ends recording without a change. Under the button it warns while the system refuses the
+// action's shortcut. Keys are seen only while a window of the application has the keyboard.
+class HotKeyRecorderView : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr int minimumButtonWidth = 110;
+    static constexpr std::uint32_t escapeKeyCode = 53;
+
+    HotKeyRecorderView(const QString& title, HotKeyAction action, HotKeyManager& manager,
+                       host::MainQueue& mainQueue, QWidget* parent = nullptr);
+    ~HotKeyRecorderView() override;
+
+    bool isRecording() const { return recording_; }
+    void start();
+    void stop();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    void render();
+
+    HotKeyAction action_;
+    HotKeyManager& manager_;
+    host::MainQueue& mainQueue_;
+    bool recording_ = false;
+    bool monitorInstalled_ = false;
+    QLabel* title_;
+    QPushButton* button_;
+    QPushButton* cancel_;
+    QWidget* warning_;
+};
+
+} // namespace corvella

@@ -1,0 +1,33 @@
+#include "CorvellaApp/Widgets/MenuBarPanel.h"
+
+#include <QKeyEvent>
+#include <QVBoxLayout>
+
+namespace corvella {
+
+MenuBarPanel::MenuBarPanel(QSize size, QWidget* root, QWidget* parent)
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), root_(root) {
+    setObjectName(QStringLiteral("menuBarPanel"));
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    setAttribute(Qt::WA_X11NetWmWindowTypeUtility);
+    setAutoFillBackground(true);
+    resize(size);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    if (root_)
+        layout->addWidget(root_);
+}
+
+void MenuBarPanel::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        if (onClose)
+            onClose();
+        event->accept(); // not passed on, whether or not an owner listens
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+} // namespace corvella

@@ -1,0 +1,331 @@
+#include "CorvellaApp/Shell/AppNavigationState.h"
+#include "CorvellaApp/App/ApplicationShell.h"
+#include "CorvellaApp/App/WindowPresenter.h"
+#include "CorvellaApp/Shell/NotificationManager.h"
+#include "CorvellaApp/App/ContentView.h"
+#include "CorvellaApp/App/MainWindow.h"
+#include "CorvellaApp/Widgets/SymbolIcon.h"
+#include "tests/support/SimulatedHostFixture.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QPainter>
+#include <QListWidget>
+#include <QPointer>
+#include <QProxyStyle>
+#include <QSignalSpy>
+#include <QSplitter>
+#include <QStyleFactory>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace corvella;
+
+namespace {
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    MainWindowTest() {
+        test::simulatedHost();
+        presenter = std::make_unique<WindowPresenter>(shell, navigation, [this] {
+            ++windowsMade;
+            return new MainWindow(navigation, MainWindow::Commands{});
+        });
+    }
+    ~MainWindowTest() override {
+        presenter.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    MainWindow* window() const { return static_cast<MainWindow*>(presenter->mainWindow()); }
+    QListWidget* sidebar() const { return window()->findChild<QListWidget*>(QStringLiteral("sidebar")); }
+    QWidget* page() const { return window()->contentView()->currentPage(); }
+
+    ApplicationShell shell;
+    AppNavigationState navigation;
+    int windowsMade = 0;
+    std::unique_ptr<WindowPresenter> presenter;
+};
+
+TEST_F(MainWindowTest, ShowingMakesTheWindowWhenNoneExistsAndReusesItAfterwards) {
+    EXPECT_EQ(presenter->mainWindow(), nullptr);
+    shell.setActivationPolicy(ApplicationShell::ActivationPolicy::accessory);
+    presenter->showMainWindow();
+    ASSERT_NE(window(), nullptr);
+    EXPECT_EQ(window()->objectName(), QStringLiteral("main"));
+    EXPECT_TRUE(window()->isVisible());
+    EXPECT_EQ(shell.activationPolicy(), ApplicationShell::ActivationPolicy::regular);
+
+    presenter->showMainWindow();
+    EXPECT_EQ(windowsMade, 1);
+}
+
+TEST_F(MainWindowTest, ClosingHidesInsteadAndShowingBringsTheSameWindowBackOnItsPage) {
+    presenter->showMainWindow();
+    QPointer<QWidget> first = window();
+    navigation.setSidebarSelection(SidebarSection::clipboard);
+
+    EXPECT_FALSE(first->close()); // the close is refused
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(first);
+    EXPECT_FALSE(first->isVisible());
+    EXPECT_TRUE(shell.isHidden());
+    EXPECT_EQ(shell.activationPolicy(), ApplicationShell::ActivationPolicy::accessory);
+
+    presenter->showMainWindow();
+    EXPECT_EQ(window(), first.data());
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_FALSE(shell.isHidden());
+    EXPECT_EQ(shell.activationPolicy(), ApplicationShell::ActivationPolicy::regular);
+    EXPECT_EQ(sidebar()->currentRow(), 1);
+    EXPECT_EQ(page()->objectName(), QStringLiteral("page_clipboard"));
+    EXPECT_EQ(windowsMade, 1);
+}
+
+TEST_F(MainWindowTest, HidingTheMainWindowLeavesTheApplicationAndItsOtherWindowsUnhidden) {
+    presenter->showMainWindow();
+    QWidget extraction;
+    extraction.show();
+
+    presenter->hideMainWindow();
+    EXPECT_FALSE(window()->isVisible());
+    EXPECT_TRUE(extraction.isVisible());
+    EXPECT_FALSE(shell.isHidden());
+    EXPECT_EQ(shell.activationPolicy(), ApplicationShell::ActivationPolicy::accessory);
+}
+
+TEST_F(MainWindowTest, HidingTheApplicationPutsItsWindowsAwayAndUnhidingBringsBackOnlyThose) {
+    presenter->showMainWindow();
+    QWidget other;
+    other.show();
+    QWidget alreadyHidden;
+
+    shell.hide();
+    EXPECT_FALSE(window()->isVisible());
+    EXPECT_FALSE(other.isVisible());
+    shell.unhide();
+    EXPECT_TRUE(window()->isVisible());
+    EXPECT_TRUE(other.isVisible());
+    EXPECT_FALSE(alreadyHidden.isVisible());
+}
+
+TEST_F(MainWindowTest, ShowSettingsSelectsTheSettingsPageOnce) {
+    QSignalSpy spy(&navigation, &AppNavigationState::sidebarSelectionChanged);
+    presenter->showSettings();
+    presenter->showSettings();
+    EXPECT_TRUE(window()->isVisible());
+    EXPECT_EQ(navigation.sidebarSelection(), SidebarSection::settings);
+    EXPECT_EQ(spy.count(), 1);
+    EXPECT_EQ(page()->objectName(), QStringLiteral("page_settings"));
+}
+
+TEST_F(MainWindowTest, TheSidebarListsTheSixPagesInOrder) {
+    presenter->showMainWindow();
+    const QStringList titles{"Dock & Windows", "Clipboard", "Tools", "System", "Cleanup", "Settings"};
+    ASSERT_EQ(sidebar()->count(), titles.size());
+    for (int row = 0; row < sidebar()->count(); ++row) {
+        EXPECT_EQ(sidebar()->item(row)->text(), titles[row]);
+        EXPECT_FALSE(sidebar()->item(row)->icon().isNull());
+    }
+    EXPECT_EQ(sidebar()->currentRow(), 0);
+    EXPECT_EQ(ContentView::symbol(SidebarSection::dockWindows), std::string("dock.rectangle"));
+    EXPECT_EQ(ContentView::symbol(SidebarSection::settings), std::string("gearshape"));
+}
+
+TEST_F(MainWindowTest, AssigningThePageFromOutsideMovesTheHighlightThePageAndTheFocus) {
+    presenter->showMainWindow();
+    QApplication::setActiveWindow(window());
+    QWidget* before = page();
+    QPointer<QWidget> oldPage = before;
+
+    navigation.setSidebarSelection(SidebarSection::settings);
+    EXPECT_EQ(sidebar()->currentRow(), 5);
+    EXPECT_EQ(page()->objectName(), QStringLiteral("page_settings"));
+    EXPECT_TRUE(oldPage.isNull());
+    EXPECT_EQ(window()->focusWidget(), sidebar());
+    EXPECT_EQ(sidebar()->item(5)->data(ContentView::iconToneRole).toString(), QStringLiteral("primary"));
+    EXPECT_EQ(sidebar()->item(0)->data(ContentView::iconToneRole).toString(), QStringLiteral("secondary"));
+}
+
+TEST_F(MainWindowTest, TheSelectedRowShowsItsSymbolAndTheOthersItsDisabledLookAtEverySize) {
+    presenter->showMainWindow();
+    for (const QSize size : {QSize(16, 16), QSize(32, 32), QSize(48, 48)}) {
+        for (int row = 0; row < sidebar()->count(); ++row) {
+            const SidebarSection section = allSidebarSections[static_cast<std::size_t>(row)];
+            const QIcon source = symbolIcon(ContentView::symbol(section));
+            const bool selected = row == sidebar()->currentRow();
+            const QImage expected = source.pixmap(size, selected ? QIcon::Normal : QIcon::Disabled).toImage();
+            // Whatever mode the row is drawn in, a secondary icon keeps its disabled look.
+            for (const QIcon::Mode mode : {QIcon::Normal, QIcon::Selected}) {
+                if (selected && mode != QIcon::Normal)
+                    continue;
+                const QImage shown = sidebar()->item(row)->icon().pixmap(size, mode).toImage();
+                EXPECT_EQ(shown, expected) << "row " << row << " at " << size.width() << " px, mode " << mode;
+            }
+        }
+    }
+}
+
+TEST(SymbolIconTest, ADimmedNullIconStaysNull) {
+    EXPECT_TRUE(dimmedIcon(QIcon()).isNull());
+    EXPECT_FALSE(dimmedIcon(symbolIcon("gearshape")).isNull());
+}
+
+// Counts the built-in icons the application's style makes.
+class CountingStyle final : public QProxyStyle {
+public:
+    QIcon standardIcon(StandardPixmap icon, const QStyleOption* option, const QWidget* widget) const override {
+        ++made;
+        return QProxyStyle::standardIcon(icon, option, widget);
+    }
+    mutable int made = 0;
+};
+
+TEST(SymbolIconTest, TheIconIsLookedUpWhenFirstDrawnAndOnceForEveryCopy) {
+    // No theme has the symbols' names, so each one comes from the style.
+    const QString theme = QIcon::themeName();
+    const QString styleName = QApplication::style()->name();
+    QIcon::setThemeName(QStringLiteral("corvella-no-such-theme"));
+    const std::unique_ptr<QStyle> plain(QStyleFactory::create(styleName));
+    const auto builtIn = [&plain](QStyle::StandardPixmap which, int size) {
+        return plain->standardIcon(which).pixmap(QSize(size, size)).toImage();
+    };
+    auto* style = new CountingStyle;
+    QApplication::setStyle(style); // the application owns it from here
+
+    const QIcon icon = symbolIcon("gearshape");
+    const QIcon copy = icon;
+    const QIcon dimmed = dimmedIcon(icon);
+    EXPECT_FALSE(icon.isNull());
+    EXPECT_FALSE(dimmed.isNull());
+    EXPECT_EQ(style->made, 0);
+
+    EXPECT_EQ(icon.pixmap(QSize(32, 32)).toImage(), builtIn(QStyle::SP_FileDialogInfoView, 32));
+    EXPECT_EQ(copy.pixmap(QSize(16, 16)).toImage(), builtIn(QStyle::SP_FileDialogInfoView, 16));
+    EXPECT_EQ(style->made, 1);
+
+    // A symbol the table does not know is a plain file's icon.
+    EXPECT_EQ(symbolIcon("no.such.symbol").pixmap(QSize(32, 32)).toImage(), builtIn(QStyle::SP_FileIcon, 32));
+
+    QApplication::setStyle(styleName);
+    QIcon::setThemeName(theme);
+}
+
+TEST(SymbolIconTest, FromTheStyleTheSymbolLooksAsTheStyleIconAtEverySizeModeAndScale) {
+    // No theme has the symbols' names, so each one comes from the style.
+    const QString theme = QIcon::themeName();
+    QIcon::setThemeName(QStringLiteral("corvella-no-such-theme"));
+    const QIcon builtIn = QApplication::style()->standardIcon(QStyle::SP_FileDialogInfoView);
+    const QIcon symbol = symbolIcon("gearshape");
+
+    // The style's icon has pictures of 16, 32 and 128 pixels: sizes below, between and above them.
+    for (const int side : {12, 16, 24, 32, 33, 48, 64, 128, 200})
+        for (const QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled, QIcon::Selected})
+            for (const qreal scale : {1.0, 2.0}) {
+                const QSize size(side, side);
+                EXPECT_EQ(symbol.pixmap(size, scale, mode).toImage(), builtIn.pixmap(size, scale, mode).toImage())
+                    << side << " px, mode " << mode << ", scale " << scale;
+                EXPECT_EQ(symbol.actualSize(size, mode), builtIn.actualSize(size, mode)) << side << " px";
+            }
+
+    // Drawn straight into a picture, as a view draws it.
+    const auto painted = [](const QIcon& icon, int side) {
+        QImage canvas(side, side, QImage::Format_ARGB32_Premultiplied);
+        canvas.fill(Qt::transparent);
+        QPainter painter(&canvas);
+        icon.paint(&painter, canvas.rect());
+        painter.end();
+        return canvas;
+    };
+    for (const int side : {20, 64})
+        EXPECT_EQ(painted(symbol, side), painted(builtIn, side)) << side << " px";
+
+    QIcon::setThemeName(theme);
+}
+
+TEST_F(MainWindowTest, ChoosingARowSelectsItsPageAndEachVisitBuildsThePageAnew) {
+    presenter->showMainWindow();
+    sidebar()->setCurrentRow(4);
+    EXPECT_EQ(navigation.sidebarSelection(), SidebarSection::cleanup);
+    QPointer<QWidget> firstCleanupPage = page();
+    EXPECT_EQ(firstCleanupPage->objectName(), QStringLiteral("page_cleanup"));
+
+    sidebar()->setCurrentRow(3);
+    sidebar()->setCurrentRow(4);
+    EXPECT_TRUE(firstCleanupPage.isNull());
+    EXPECT_EQ(page()->objectName(), QStringLiteral("page_cleanup"));
+}
+
+TEST_F(MainWindowTest, AClickBelowTheLastRowKeepsThePage) {
+    presenter->showMainWindow();
+    window()->resize(900, 700);
+    navigation.setSidebarSelection(SidebarSection::tools);
+    QWidget* toolsPage = page();
+
+    QListWidget* list = sidebar();
+    const QRect lastRow = list->visualItemRect(list->item(list->count() - 1));
+    const QPoint below(lastRow.center().x(), lastRow.bottom() + 40);
+    ASSERT_LT(below.y(), list->viewport()->height());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, below);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                      list->visualItemRect(list->item(2)).center());
+
+    EXPECT_EQ(navigation.sidebarSelection(), SidebarSection::tools);
+    EXPECT_EQ(list->currentRow(), 2);
+    EXPECT_FALSE(list->selectedItems().isEmpty());
+    EXPECT_EQ(page(), toolsPage);
+}
+
+TEST_F(MainWindowTest, TheWindowCannotBeMadeSmallerThanItsMinimum) {
+    presenter->showMainWindow();
+    window()->resize(300, 200);
+    QCoreApplication::processEvents();
+    EXPECT_GE(window()->contentView()->width(), 760);
+    EXPECT_GE(window()->contentView()->height(), 480);
+    auto* splitter = window()->findChild<QSplitter*>(QStringLiteral("splitView"));
+    splitter->setSizes({50, 900});
+    EXPECT_GE(sidebar()->width(), 170);
+}
+
+TEST_F(MainWindowTest, ClickingANotificationBringsTheClosedWindowBackOnTheRoutedPage) {
+    host::SimulatedHost& host = test::simulatedHost();
+    NotificationManager notifications(host.notifications, [this] { presenter->showMainWindow(); });
+    notifications.onRouteSelected = [this](const std::string& route) {
+        navigation.handleNotificationRoute(route);
+    };
+    presenter->showMainWindow();
+    window()->close();
+    ASSERT_TRUE(shell.isHidden());
+
+    notifications.notify("Battery low", "9% left", std::string("/system"));
+    host.notifications.clickLast("VIEW_DETAILS");
+    host.mainQueue.runUntilIdle();
+    EXPECT_TRUE(window()->isVisible());
+    EXPECT_FALSE(shell.isHidden());
+    EXPECT_EQ(navigation.sidebarSelection(), SidebarSection::system);
+    EXPECT_EQ(page()->objectName(), QStringLiteral("page_system"));
+    EXPECT_EQ(windowsMade, 1);
+}
+
+TEST_F(MainWindowTest, TheMenuOffersUpdatesSettingsAndQuitWithTheirShortcuts) {
+    int updates = 0, settings = 0, quits = 0;
+    MainWindow main(navigation, {[&] { ++updates; }, [&] { ++settings; }, [&] { ++quits; }});
+    auto* check = main.findChild<QAction*>(QStringLiteral("checkForUpdatesAction"));
+    auto* settingsAction = main.findChild<QAction*>(QStringLiteral("settingsAction"));
+    auto* quit = main.findChild<QAction*>(QStringLiteral("quitAction"));
+    ASSERT_TRUE(check && settingsAction && quit);
+    EXPECT_EQ(check->text(), QStringLiteral("Check for Updates…"));
+    EXPECT_EQ(settingsAction->text(), QStringLiteral("Settings…"));
+    EXPECT_EQ(settingsAction->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Comma));
+    EXPECT_EQ(quit->text(), QStringLiteral("Quit Corvella"));
+    EXPECT_EQ(quit->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
+    check->trigger();
+    settingsAction->trigger();
+    quit->trigger();
+    EXPECT_EQ(updates + settings + quits, 3);
+}
+
+} // namespace

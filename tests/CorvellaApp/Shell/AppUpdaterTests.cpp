@@ -1,0 +1,64 @@
+#include "CorvellaApp/Shell/AppUpdater.h"
+#include "CorvellaApp/Shell/AppLocale.h"
+#include "tests/support/SimulatedHostFixture.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QSignalSpy>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+namespace corvella {
+namespace {
+
+TEST(AppUpdaterTest, AutomaticCheckFlagIsKeptInTheUserDefaults) {
+    auto& defaults = test::simulatedHost().userDefaults;
+    AppUpdater updater;
+    QSignalSpy changed(&updater, &AppUpdater::automaticallyChecksForUpdatesChanged);
+
+    EXPECT_TRUE(updater.automaticallyChecksForUpdates());
+    updater.setAutomaticallyChecksForUpdates(true);
+    EXPECT_EQ(changed.count(), 0);
+
+    updater.setAutomaticallyChecksForUpdates(false);
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(defaults.boolean(AppUpdater::automaticChecksKey), false);
+    // A second updater (the next launch) reads the same value.
+    EXPECT_FALSE(AppUpdater().automaticallyChecksForUpdates());
+}
+
+TEST(AppUpdaterTest, ACheckReportsThatNoUpdateSourceIsConfigured) {
+    AppUpdater updater;
+    updater.start();
+    updater.start();
+    EXPECT_TRUE(updater.isStarted());
+
+    QSignalSpy finished(&updater, &AppUpdater::updateCheckFinished);
+    QWidget window;
+    EXPECT_EQ(updater.checkForUpdates(&window), AppUpdater::CheckOutcome::noUpdateSource);
+    ASSERT_EQ(finished.count(), 1);
+    EXPECT_TRUE(finished.at(0).at(1).toString().contains("no update source is configured"));
+
+    // The user is told, never left guessing.
+    auto* box = window.findChild<QMessageBox*>("updateCheckResult");
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->text(), AppUpdater::outcomeText(AppUpdater::CheckOutcome::noUpdateSource));
+    box->close();
+}
+
+TEST(AppUpdaterTest, TheReportSpeaksTheLanguageChosenAtTheCheck) {
+    // Chosen after the start: the views' translations are still the English ones.
+    test::simulatedHost().userDefaults.set(AppLocale::preferenceKey, std::string("vi"));
+    AppUpdater updater;
+    QWidget window;
+    updater.checkForUpdates(&window);
+    auto* box = window.findChild<QMessageBox*>("updateCheckResult");
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->windowTitle(), QStringLiteral("Kiểm tra cập nhật"));
+    EXPECT_TRUE(box->text().startsWith(QStringLiteral("Corvella không thể kiểm tra bản cập nhật")))
+        << box->text().toStdString();
+    box->close();
+}
+
+} // namespace
+} // namespace corvella

@@ -1,0 +1,133 @@
+#include "CorvellaApp/Shortcuts/HotKeyManager.h"
+#include "CorvellaApp/Shortcuts/HotKeyRecorderView.h"
+#include "CorvellaApp/Shortcuts/KeyEventCodes.h"
+#include "tests/support/SimulatedHostFixture.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace corvella;
+
+namespace {
+
+class HotKeyRecorderViewTest : public ::testing::Test {
+protected:
+    host::SimulatedHost& sim = test::simulatedHost();
+    HotKeyManager manager{{sim.userDefaults, sim.globalHotKeys, sim.mainQueue}, [](HotKeyAction) {}};
+    QWidget window;
+    QLineEdit* field = new QLineEdit(&window);
+    HotKeyRecorderView* view = new HotKeyRecorderView(
+        QStringLiteral("Clipboard panel"), HotKeyAction::clipboardPanel, manager, sim.mainQueue, &window);
+
+    void SetUp() override {
+        manager.start();
+        window.show();
+        field->setFocus();
+    }
+    QPushButton* button() const {
+        return view->findChild<QPushButton*>(QStringLiteral("hotKeyRecordButton"));
+    }
+    QPushButton* cancel() const {
+        return view->findChild<QPushButton*>(QStringLiteral("hotKeyCancelButton"));
+    }
+    QWidget* warning() const { return view->findChild<QWidget*>(QStringLiteral("hotKeyWarning")); }
+    void type(char character, Qt::KeyboardModifiers modifiers) {
+        QTest::keyClick(field, character, modifiers);
+        sim.mainQueue.runUntilIdle();
+    }
+    void type(Qt::Key key, Qt::KeyboardModifiers modifiers) {
+        QTest::keyClick(field, key, modifiers);
+        sim.mainQueue.runUntilIdle();
+    }
+};
+
+} // namespace
+
+TEST(KeyEventCodesTest, ModifierFlagsBecomeTheMask) {
+    struct Case {
+        Qt::KeyboardModifiers modifiers;
+        std::uint32_t mask;
+        bool records;
+    };
+    const Case cases[] = {
+        {Qt::NoModifier, 0, false},
+        {Qt::ShiftModifier, 0x0200, false},
+        {Qt::ControlModifier | Qt::AltModifier, 0x1800, true},
+        {Qt::MetaModifier | Qt::ShiftModifier, 0x0300, true},
+        {Qt::MetaModifier | Qt::AltModifier | Qt::ControlModifier | Qt::ShiftModifier, 0x1B00, true},
+        {Qt::KeypadModifier | Qt::ControlModifier, 0x1000, true},
+        {Qt::KeypadModifier, 0, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(KeyEventCodes::carbonModifiers(c.modifiers), c.mask);
+        EXPECT_EQ(KeyEventCodes::hasCommandOptionOrControl(c.modifiers), c.records);
+    }
+    // A physical key code wins over the key Qt names (X11 reports the input layer's code + 8).
+    QKeyEvent fromScanCode(QEvent::KeyPress, Qt::Key_Q, Qt::ControlModifier, 30 + 8, 0, 0);
+    EXPECT_EQ(KeyEventCodes::virtualKeyCode(fromScanCode), 0u); // the key where A is on a US layout
+    QKeyEvent modifierOnly(QEvent::KeyPress, Qt::Key_Control, Qt::ControlModifier);
+    EXPECT_FALSE(KeyEventCodes::virtualKeyCode(modifierOnly));
+}
+
+TEST_F(HotKeyRecorderViewTest, RecordsAComboWithControlOptionOrCommand) {
+    EXPECT_EQ(button()->text(), QStringLiteral("Shift+Super+V"));
+    EXPECT_GE(button()->minimumWidth(), 110);
+    EXPECT_TRUE(cancel()->isHidden());
+    QTest::mouseClick(button(), Qt::LeftButton);
+    EXPECT_TRUE(view->isRecording());
+    EXPECT_EQ(button()->text(), QString::fromUtf8("Press keys…"));
+    EXPECT_FALSE(cancel()->isHidden());
+
+    // A alone and Shift-A go to the focused field; recording goes on.
+    type('a', Qt::NoModifier);
+    type('A', Qt::ShiftModifier);
+    EXPECT_EQ(field->text(), QStringLiteral("aA"));
+    EXPECT_TRUE(view->isRecording());
+
+    type(Qt::Key_K, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_FALSE(view->isRecording());
+    EXPECT_EQ(manager.hotKey(HotKeyAction::clipboardPanel), (HotKey{40, 0x1800}));
+    EXPECT_EQ(button()->text(), QStringLiteral("Ctrl+Alt+K"));
+    EXPECT_EQ(field->text(), QStringLiteral("aA"));
+
+    // Not recording any more: keys pass.
+    type('b', Qt::NoModifier);
+    EXPECT_EQ(field->text(), QStringLiteral("aAb"));
+}
+
+TEST_F(HotKeyRecorderViewTest, EscCancelsWhateverModifiersAreHeld) {
+    for (Qt::KeyboardModifiers modifiers : {Qt::KeyboardModifiers(Qt::NoModifier),
+                                            Qt::KeyboardModifiers(Qt::MetaModifier | Qt::ShiftModifier)}) {
+        view->start();
+        type(Qt::Key_Escape, modifiers);
+        EXPECT_FALSE(view->isRecording());
+        EXPECT_EQ(manager.hotKey(HotKeyAction::clipboardPanel), (HotKey{9, 0x0300}));
+    }
+    // Cancel, a second click on the button and hiding the row also end recording.
+    view->start();
+    QTest::mouseClick(cancel(), Qt::LeftButton);
+    EXPECT_FALSE(view->isRecording());
+    view->start();
+    QTest::mouseClick(button(), Qt::LeftButton);
+    EXPECT_FALSE(view->isRecording());
+    view->start();
+    view->hide();
+    EXPECT_FALSE(view->isRecording());
+    type(Qt::Key_K, Qt::ControlModifier);
+    EXPECT_EQ(manager.hotKey(HotKeyAction::clipboardPanel), (HotKey{9, 0x0300}));
+}
+
+TEST_F(HotKeyRecorderViewTest, TheWarningShowsWhileTheSystemRefusesTheShortcut) {
+    EXPECT_TRUE(warning()->isHidden());
+    sim.globalHotKeys.taken = {{40, 0x1000}};
+    view->start();
+    type(Qt::Key_K, Qt::ControlModifier);
+    EXPECT_FALSE(warning()->isHidden());
+    view->start();
+    type(Qt::Key_J, Qt::ControlModifier);
+    EXPECT_TRUE(warning()->isHidden());
+    EXPECT_EQ(button()->text(), QStringLiteral("Ctrl+J"));
+}
