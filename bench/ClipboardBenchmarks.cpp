@@ -13,6 +13,7 @@
 #include "CorvellaApp/Clipboard/ClipboardKeyStore.h"
 #include "CorvellaApp/Clipboard/ClipboardListView.h"
 #include "CorvellaApp/Clipboard/ClipboardStore.h"
+#include "CorvellaApp/Shell/SettingsViewModel.h"
 #include "CorvellaCore/Clipboard/ClipboardHistory.h"
 #include "CorvellaCore/Clipboard/ClipboardRepository.h"
 #include "CorvellaCore/Clipboard/ClipboardSearch.h"
@@ -198,15 +199,18 @@ struct RecordingDesk {
     ScratchFolder folder;
     host::SimulatedHost sim;
     AppDatabase database{folder.path / "bench.db"};
-    AppSettings settings = AppSettings::defaults();
+    // The settings, in memory: a settings model without a database.
+    SettingsViewModel settings{nullptr, {}};
     std::deque<std::function<void()>> held;
     std::unique_ptr<ClipboardStore> store;
     int copies = 0;
 
     RecordingDesk() {
         host::install(&sim.host());
-        settings.clipboardMaxItems = itemCount;
-        settings.clipboardMaxDays = 0;
+        settings.update([](AppSettings& record) {
+            record.clipboardMaxItems = itemCount;
+            record.clipboardMaxDays = 0;
+        });
         const SecretBytes key = ClipboardCrypto::newKey();
         sim.keychain.setItem(std::string(ClipboardKeyStore::service), std::string(ClipboardKeyStore::account), key);
         const ClipboardRepository repository{database.dbQueue(), ClipboardCrypto(key)};
@@ -217,11 +221,10 @@ struct RecordingDesk {
                            start.addingSeconds(i));
         }
         ClipboardStore::Dependencies dependencies;
-        dependencies.settings.current = [this] { return settings; };
         dependencies.dbQueue = database.dbQueue();
         dependencies.runDetached = [](std::function<void()> work) { work(); };
         dependencies.runDatabaseWork = [this](std::function<void()> work) { held.push_back(std::move(work)); };
-        store = std::make_unique<ClipboardStore>(std::move(dependencies));
+        store = std::make_unique<ClipboardStore>(settings, std::move(dependencies));
         store->start();
         sim.mainQueue.runUntilIdle();
         sim.workspace.activate(sim.workspace.launch("org.example.Editor").processIdentifier);

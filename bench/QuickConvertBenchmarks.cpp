@@ -18,6 +18,7 @@
 #include "CorvellaApp/QuickConvert/LinuxImageCodec.h"
 #include "CorvellaApp/QuickConvert/QuickConvertController.h"
 #include "CorvellaApp/QuickConvert/QuickConverter.h"
+#include "CorvellaApp/Shell/SettingsViewModel.h"
 #include "Host/Host.h"
 #include "Host/Linux/LinuxHost.h"
 
@@ -110,6 +111,19 @@ void makeVideo() {
         throw std::runtime_error("ffmpeg could not make the sample video");
 }
 
+// The conversion choices of the runs, kept in memory by a settings model without a database.
+SettingsSource& conversionSettings() {
+    static SettingsViewModel* const model = [] {
+        auto* made = new SettingsViewModel(nullptr, {});
+        made->update([](AppSettings& settings) {
+            settings.convertImageFormat = ImageFormat::webp;
+            settings.convertQuality = 85;
+        });
+        return made;
+    }();
+    return *model;
+}
+
 // The conversion queue as the program sets it up: pictures on the shared thread pool, their
 // outcomes handed back to the main thread.
 std::unique_ptr<QuickConvertController> makeQueue() {
@@ -128,14 +142,8 @@ std::unique_ptr<QuickConvertController> makeQueue() {
     };
     dependencies.convertVideo = [](auto&&...) {};
     dependencies.activeProcessors = processors;
-    dependencies.settings = [] {
-        AppSettings settings = AppSettings::defaults();
-        settings.convertImageFormat = ImageFormat::webp;
-        settings.convertQuality = 85;
-        return settings;
-    };
     QThreadPool::globalInstance()->setMaxThreadCount(processors());
-    auto controller = std::make_unique<QuickConvertController>(std::move(dependencies));
+    auto controller = std::make_unique<QuickConvertController>(conversionSettings(), std::move(dependencies));
     controller->open(setup().jpegs, false);
     return controller;
 }

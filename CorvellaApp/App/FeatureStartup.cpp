@@ -19,7 +19,6 @@
 #include "CorvellaApp/Switcher/WindowFocusHistory.h"
 #include "CorvellaApp/System/IdleQuitController.h"
 #include "CorvellaApp/System/MemoryReliefController.h"
-#include "CorvellaApp/Shell/SettingsViewModel.h"
 
 #include <utility>
 #include <vector>
@@ -81,13 +80,6 @@ void runDeferred() {
 
 namespace {
 
-// Calls `changed` after every change of the settings, until the subscription ends.
-host::Subscription observeSettings(SettingsViewModel& model, std::function<void()> changed) {
-    const QMetaObject::Connection connection =
-        QObject::connect(&model, &SettingsViewModel::settingsChanged, std::move(changed));
-    return host::Subscription([connection] { QObject::disconnect(connection); });
-}
-
 class SharedFeatures final : public Features {
 public:
     void startStatusItem() override { StatusBarController::shared().start(); }
@@ -103,17 +95,7 @@ public:
     void startSwitcher() override { SwitcherController::shared().start(); }
 
     void startClipboard() override {
-        SettingsViewModel& model = SettingsViewModel::shared();
         ClipboardStore& clipboard = ClipboardStore::shared();
-        clipboard.setSettingsSource({
-            .loadIfNeeded = [&model] { model.loadIfNeeded(); },
-            .current = [&model] { return model.settings(); },
-            .set = [&model](const AppSettings& settings) { model.setSettings(settings); },
-            .observe =
-                [&model](std::function<void()> changed) {
-                    return observeSettings(model, std::move(changed));
-                },
-        });
         // Reading the key from the keyring (which may start the keyring's service) waits until the
         // main window is up, unless that window opens on the history.
         if (AppNavigationState::shared().sidebarSelection() == SidebarSection::clipboard)
@@ -122,26 +104,12 @@ public:
             deferUntilWindowShown([&clipboard] { clipboard.start(); });
     }
 
-    void startKeepAwake() override {
-        SettingsViewModel& model = SettingsViewModel::shared();
-        KeepAwakeController& keepAwake = KeepAwakeController::shared();
-        keepAwake.setSettingsSource({
-            .loadIfNeeded = [&model] { model.loadIfNeeded(); },
-            .current = [&model] { return model.settings(); },
-            .observe =
-                [&model](std::function<void()> changed) {
-                    return observeSettings(model, std::move(changed));
-                },
-        });
-        keepAwake.start();
-    }
+    void startKeepAwake() override { KeepAwakeController::shared().start(); }
 
     void startColorPicker() override {
         ColorPickerController& colorPicker = ColorPickerController::shared();
         // A pick must not sample the panel that covers the screen.
         colorPicker.setPanelCloser([] { StatusBarController::shared().closePanel(); });
-        colorPicker.setCopyFormatSource(
-            [] { return SettingsViewModel::shared().settings().colorPickerFormat; });
         colorPicker.start();
     }
 
@@ -149,19 +117,7 @@ public:
 
     void startAppRemovalWatcher() override { AppRemovalWatcher::shared().start(); }
 
-    void startDropZone() override {
-        SettingsViewModel& model = SettingsViewModel::shared();
-        DropZoneController& dropZone = DropZoneController::shared();
-        dropZone.setSettingsSource({
-            .loadIfNeeded = [&model] { model.loadIfNeeded(); },
-            .current = [&model] { return model.settings(); },
-            .observe =
-                [&model](std::function<void()> changed) {
-                    return observeSettings(model, std::move(changed));
-                },
-        });
-        dropZone.start();
-    }
+    void startDropZone() override { DropZoneController::shared().start(); }
 
     void makeQuickConvert() override {
         QuickConvertController& quickConvert = QuickConvertController::shared();

@@ -1,11 +1,9 @@
 #include "CorvellaApp/Cleanup/AppRemovalWatcher.h"
 
-#include "CorvellaApp/Shell/NotificationManager.h"
 #include "CorvellaApp/Shell/AppLocale.h"
+#include "CorvellaApp/Shell/NotificationManager.h"
+#include "CorvellaApp/Shell/SettingsSource.h"
 #include "CorvellaCore/Cleanup/AppLeftovers.h"
-#include "CorvellaCore/Data/AppDatabase.h"
-#include "CorvellaCore/Settings/AppSettings.h"
-#include "CorvellaCore/Settings/SettingsRepository.h"
 #include "CorvellaCore/Domain/ByteCountText.h"
 #include "Host/Host.h"
 #include "Host/Linux/LinuxAppBundles.h"
@@ -110,24 +108,15 @@ AppRemovalWatcher& AppRemovalWatcher::shared() {
                                   home,
                                   {host::LinuxFileTree::trashDirectory().string()},
                                   [](std::function<void()> work) { QThreadPool::globalInstance()->start(std::move(work)); }};
-        Notice notice{
-            [] {
-                // Read afresh: the setting may have changed since the settings page loaded it.
-                const auto& opened = AppDatabase::opened();
-                if (!opened.ok())
-                    return AppSettings::defaults().removedAppAlerts;
-                try {
-                    return SettingsRepository{opened.database->dbQueue()}.load().removedAppAlerts;
-                } catch (const std::exception&) {
-                    return AppSettings::defaults().removedAppAlerts;
-                }
-            },
-            // The desktop's notification service never asks the user first.
-            [] { return false; },
-            [](std::function<void(bool)> completion) { host::current().notifications.requestAuthorization(completion); },
-            [](const std::string& title, const std::string& body, const std::string& route) {
-                NotificationManager::shared().notify(title, body, route);
-            }};
+        Notice notice{SettingsSource::shared(),
+                      // The desktop's notification service never asks the user first.
+                      [] { return false; },
+                      [](std::function<void(bool)> completion) {
+                          host::current().notifications.requestAuthorization(completion);
+                      },
+                      [](const std::string& title, const std::string& body, const std::string& route) {
+                          NotificationManager::shared().notify(title, body, route);
+                      }};
         return new AppRemovalWatcher(std::move(dependencies), std::move(notice));
     }();
     return *instance;
@@ -262,7 +251,8 @@ void AppRemovalWatcher::finishRemoval(const App& app, const std::string& path,
 }
 
 void AppRemovalWatcher::notify(const App& app, std::int64_t bytes) {
-    if (!notice_.alertsEnabled())
+    notice_.settings.loadIfNeeded();
+    if (!notice_.settings.settings().removedAppAlerts)
         return;
     auto post = [send = notice_.post, title = noticeTitle(app.name), body = noticeBody(bytes),
                  route = "/cleanup/uninstall/" + app.bundleID] { send(title, body, route); };

@@ -19,6 +19,8 @@
 
 namespace corvella {
 
+class SettingsSource;
+
 // Notices when an application bundle is removed from the application folders while the program
 // runs, waits long enough to tell a removal from a move or an update, measures what it left in the
 // user's Library, and, when that is worth it, remembers it and tells the user. Main thread only;
@@ -49,7 +51,8 @@ public:
 
     // How the user is told, each read at the moment of telling.
     struct Notice {
-        std::function<bool()> alertsEnabled;
+        // Whether to tell at all: the removed-application alerts of the settings.
+        SettingsSource& settings;
         std::function<bool()> authorizationUndetermined;
         std::function<void(std::function<void(bool granted)>)> requestAuthorization;
         std::function<void(const std::string& title, const std::string& body, const std::string& route)> post;

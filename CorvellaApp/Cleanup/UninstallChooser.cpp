@@ -5,7 +5,7 @@
 #include "CorvellaApp/Cleanup/CleanupWidgets.h"
 #include "CorvellaApp/Cleanup/UninstallRow.h"
 #include "CorvellaApp/Cleanup/UninstallRules.h"
-#include "CorvellaApp/Shell/SettingsViewModel.h"
+#include "CorvellaApp/Shell/SettingsSource.h"
 #include "CorvellaApp/Widgets/SymbolIcon.h"
 
 #include <QCheckBox>
@@ -41,7 +41,7 @@ QFrame* divider(QWidget* parent) {
 
 } // namespace
 
-UninstallChooser::UninstallChooser(CleanupViewModel& model, SettingsViewModel* settings,
+UninstallChooser::UninstallChooser(CleanupViewModel& model, SettingsSource* settings,
                                    std::function<void(const std::string&)> reveal, QWidget* parent)
     : QWidget(parent), model_(model), settings_(settings), reveal_(std::move(reveal)) {
     setObjectName(QStringLiteral("uninstallChooser"));
@@ -144,7 +144,7 @@ UninstallChooser::UninstallChooser(CleanupViewModel& model, SettingsViewModel* s
             settings_->update([on](AppSettings& s) { s.removedAppAlerts = on; });
     });
     if (settings_)
-        connect(settings_, &SettingsViewModel::settingsChanged, this, &UninstallChooser::refreshAlerts);
+        connect(settings_, &SettingsSource::settingsChanged, this, &UninstallChooser::refreshAlerts);
     for (auto signal : {&CleanupViewModel::isLoadingAppsChanged, &CleanupViewModel::isUninstallingAppsChanged,
                         &CleanupViewModel::appQueryChanged, &CleanupViewModel::appSortChanged,
                         &CleanupViewModel::uninstallRefusalChanged})

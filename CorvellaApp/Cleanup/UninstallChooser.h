@@ -18,7 +18,7 @@ class QVBoxLayout;
 namespace corvella {
 
 class CleanupViewModel;
-class SettingsViewModel;
+class SettingsSource;
 class UninstallRow;
 
 // The Uninstall tab's list of installed applications: search, order, ticks for a batch uninstall
@@ -28,8 +28,8 @@ class UninstallChooser : public QWidget {
     Q_OBJECT
 
 public:
-    UninstallChooser(CleanupViewModel& model, SettingsViewModel* settings, std::function<void(const std::string&)> reveal,
-                     QWidget* parent = nullptr);
+    UninstallChooser(CleanupViewModel& model, SettingsSource* settings,
+                     std::function<void(const std::string&)> reveal, QWidget* parent = nullptr);
 
     bool isDropTargeted() const { return dropTargeted_; }
 
@@ -49,7 +49,7 @@ private:
     void setDropTargeted(bool targeted);
 
     CleanupViewModel& model_;
-    SettingsViewModel* settings_;
+    SettingsSource* settings_;
     std::function<void(const std::string&)> reveal_;
     QLineEdit* search_ = nullptr;
     QComboBox* sort_ = nullptr;

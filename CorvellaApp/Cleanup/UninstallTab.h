@@ -17,7 +17,7 @@ class Workspace;
 }
 
 class CleanupViewModel;
-class SettingsViewModel;
+class SettingsSource;
 class UninstallChooser;
 class UninstallOrphanList;
 class UninstallReview;
@@ -32,7 +32,7 @@ public:
     struct Dependencies {
         CleanupViewModel& model;
         // The setting of the removal notice; none hides its checkbox.
-        SettingsViewModel* settings = nullptr;
+        SettingsSource* settings = nullptr;
         std::string homeDirectory;
         // Shows a file in the file manager.
         std::function<void(const std::string& path)> reveal;

@@ -3,6 +3,7 @@
 #include "CorvellaApp/Clipboard/ClipboardRow.h"
 #include "CorvellaApp/Clipboard/ClipboardRowsView.h"
 #include "CorvellaApp/Clipboard/ClipboardStore.h"
+#include "CorvellaApp/Shell/SettingsSource.h"
 #include "CorvellaApp/Widgets/NativeSearchField.h"
 #include "CorvellaCore/Clipboard/ClipboardHistory.h"
 #include "Host/Host.h"
@@ -225,13 +226,11 @@ ClipboardListView::ClipboardListView(ClipboardStore& store, std::function<void()
         menu->setAttribute(Qt::WA_DeleteOnClose);
         menu->popup(rows_->viewport()->mapToGlobal(position));
     });
-    if (const auto& observe = store_.settingsSource().observe) {
-        QPointer<ClipboardListView> self(this);
-        settingsObservation_ = observe([self] {
-            if (self)
-                self->render();
-        });
-    }
+    QPointer<ClipboardListView> self(this);
+    settingsObservation_ = store_.settingsSource().observe([self] {
+        if (self)
+            self->render();
+    });
     render();
 }
 

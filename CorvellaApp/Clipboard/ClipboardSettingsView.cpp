@@ -1,10 +1,11 @@
 #include "CorvellaApp/Clipboard/ClipboardSettingsView.h"
 
 #include "CorvellaApp/Clipboard/ClipboardStore.h"
-#include "CorvellaApp/Widgets/ExcludedAppsList.h"
+#include "CorvellaApp/Shell/SettingsSource.h"
 #include "CorvellaApp/Shortcuts/HotKeyManager.h"
 #include "CorvellaApp/Shortcuts/HotKeyRecorderView.h"
 #include "CorvellaApp/Widgets/CaptionLabel.h"
+#include "CorvellaApp/Widgets/ExcludedAppsList.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -14,7 +15,6 @@
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
-#include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QStyle>
@@ -135,22 +135,22 @@ ClipboardSettingsView::ClipboardSettingsView(ClipboardStore& store, HotKeyManage
 
     connect(recordToggle_, &QCheckBox::toggled, this, [this](bool on) {
         store_.settingsSource().update([on](AppSettings& settings) { settings.clipboardEnabled = on; });
-        settingsChanged();
+        render();
     });
     connect(pasteToggle_, &QCheckBox::toggled, this, [this](bool on) {
         store_.settingsSource().update([on](AppSettings& settings) { settings.clipboardPasteDirectly = on; });
-        settingsChanged();
+        render();
     });
     connect(keep_, &QComboBox::activated, this, [this](int index) {
         const auto value = keep_->itemData(index).toLongLong();
         store_.settingsSource().update(
             [value](AppSettings& settings) { settings.clipboardMaxItems = value; });
-        settingsChanged();
+        render();
     });
     connect(for_, &QComboBox::activated, this, [this](int index) {
         const auto value = for_->itemData(index).toLongLong();
         store_.settingsSource().update([value](AppSettings& settings) { settings.clipboardMaxDays = value; });
-        settingsChanged();
+        render();
     });
     connect(clearButton_, &QPushButton::clicked, this, [this] {
         confirmingClear_ = true;
@@ -168,23 +168,14 @@ ClipboardSettingsView::ClipboardSettingsView(ClipboardStore& store, HotKeyManage
     connect(&store_, &ClipboardStore::itemsChanged, this, &ClipboardSettingsView::render);
     connect(&store_, &ClipboardStore::failureChanged, this, &ClipboardSettingsView::render);
     connect(&store_, &ClipboardStore::openChanged, this, &ClipboardSettingsView::render);
-    if (const auto& observe = store_.settingsSource().observe) {
-        QPointer<ClipboardSettingsView> self(this);
-        settingsObservation_ = observe([self] {
-            if (self)
-                self->settingsChanged();
-        });
-    }
+    // The store prunes by changed limits itself, before the page renders them.
+    connect(&store_.settingsSource(), &SettingsSource::settingsChanged, this, &ClipboardSettingsView::render);
     render();
 }
 
 void ClipboardSettingsView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (const auto& load = store_.settingsSource().loadIfNeeded)
-        load();
-    // The limits present when the page comes on screen are no change.
-    const AppSettings settings = store_.settingsSource().settings();
-    limits_ = std::pair{settings.clipboardMaxItems, settings.clipboardMaxDays};
+    store_.settingsSource().loadIfNeeded();
     render();
 }
 
@@ -195,20 +186,8 @@ void ClipboardSettingsView::hideEvent(QHideEvent* event) {
     render();
 }
 
-void ClipboardSettingsView::settingsChanged() {
-    const AppSettings settings = store_.settingsSource().settings();
-    const std::pair limits{settings.clipboardMaxItems, settings.clipboardMaxDays};
-    if (limits_ && *limits_ != limits) {
-        limits_ = limits;
-        store_.refresh();
-    } else if (!limits_ && isVisible()) {
-        limits_ = limits;
-    }
-    render();
-}
-
 void ClipboardSettingsView::render() {
-    const AppSettings settings = store_.settingsSource().settings();
+    const AppSettings& settings = store_.settingsSource().settings();
     const QSignalBlocker blockRecord(recordToggle_);
     const QSignalBlocker blockPaste(pasteToggle_);
     recordToggle_->setChecked(settings.clipboardEnabled);

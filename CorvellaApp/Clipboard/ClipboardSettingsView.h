@@ -1,7 +1,5 @@
 #pragma once
 
-#include "Host/Subscription.h"
-
 #include <QString>
 #include <QWidget>
 
@@ -29,8 +27,8 @@ class MainQueue;
 // The clipboard page of the main window: recording, the panel's shortcut, pasting, the two
 // retention limits, the applications never recorded, why the keyring is asked (until the history
 // has opened), the history key's failure, and clearing the history after a confirmation. The
-// settings are those of the store's settings source; a change of a retention limit prunes the
-// stored history at once.
+// settings are those of the store's settings source; the store prunes the stored history at once
+// when a retention limit changes.
 class ClipboardSettingsView : public QWidget {
     Q_OBJECT
 
@@ -54,13 +52,9 @@ protected:
 
 private:
     void render();
-    void settingsChanged();
 
     ClipboardStore& store_;
     bool confirmingClear_ = false;
-    // The limits last seen, so only a real change prunes.
-    std::optional<std::pair<std::int64_t, std::int64_t>> limits_;
-    host::Subscription settingsObservation_;
 
     QCheckBox* recordToggle_;
     QCheckBox* pasteToggle_;

@@ -3,6 +3,7 @@
 #include "CorvellaApp/Clipboard/ClipboardDatabaseWorker.h"
 #include "CorvellaApp/Clipboard/ClipboardKeyStore.h"
 #include "CorvellaApp/Shell/AppLocale.h"
+#include "CorvellaApp/Shell/SettingsSource.h"
 #include "CorvellaCore/Clipboard/ClipboardRecording.h"
 #include "CorvellaCore/Clipboard/PasteboardMarkers.h"
 #include "CorvellaCore/Data/AppDatabase.h"
@@ -115,8 +116,16 @@ struct ClipboardStore::RecordResult {
     std::optional<std::string> pruneError;
 };
 
-ClipboardStore::ClipboardStore(Dependencies dependencies, QObject* parent)
-    : QObject(parent), dependencies_(std::move(dependencies)),
+namespace {
+
+std::pair<std::int64_t, std::int64_t> retentionLimits(const AppSettings& settings) {
+    return {settings.clipboardMaxItems, settings.clipboardMaxDays};
+}
+
+} // namespace
+
+ClipboardStore::ClipboardStore(SettingsSource& settings, Dependencies dependencies, QObject* parent)
+    : QObject(parent), settings_(settings), dependencies_(std::move(dependencies)),
       keychain_(dependencies_.keychain ? *dependencies_.keychain : host::current().keychain),
       pasteboard_(dependencies_.pasteboard ? *dependencies_.pasteboard : host::current().pasteboard),
       mainQueue_(dependencies_.mainQueue ? *dependencies_.mainQueue : host::current().mainQueue),
@@ -126,7 +135,11 @@ ClipboardStore::ClipboardStore(Dependencies dependencies, QObject* parent)
       accessibility_(dependencies_.accessibility ? *dependencies_.accessibility
                                                  : host::current().accessibility),
       watcher_(&pasteboard_, dependencies_.workspace ? dependencies_.workspace : &host::current().workspace,
-               &mainQueue_) {}
+               &mainQueue_),
+      limits_(retentionLimits(settings_.settings())) {
+    // Ends with the store.
+    settingsObservation_ = settings_.observe([this] { settingsChanged(); });
+}
 
 ClipboardStore::~ClipboardStore() {
     watcher_.stop();
@@ -141,7 +154,7 @@ ClipboardStore& ClipboardStore::shared() {
         // Never destroyed, like the store; a copy still being written at quit is finished first.
         auto* worker = new ClipboardDatabaseWorker;
         dependencies.runDatabaseWork = [worker](std::function<void()> work) { worker->run(std::move(work)); };
-        auto* store = new ClipboardStore(std::move(dependencies));
+        auto* store = new ClipboardStore(SettingsSource::shared(), std::move(dependencies));
         if (auto* application = QCoreApplication::instance())
             QObject::connect(application, &QCoreApplication::aboutToQuit, store,
                              [worker] { worker->waitUntilIdle(); });
@@ -150,12 +163,18 @@ ClipboardStore& ClipboardStore::shared() {
     return *instance;
 }
 
-void ClipboardStore::setSettingsSource(ClipboardSettingsSource settings) {
-    dependencies_.settings = std::move(settings);
+const AppSettings& ClipboardStore::settings() const {
+    return settings_.settings();
 }
 
-AppSettings ClipboardStore::settings() const {
-    return dependencies_.settings.settings();
+void ClipboardStore::settingsChanged() {
+    const auto limits = retentionLimits(settings());
+    if (limits == limits_)
+        return;
+    limits_ = limits;
+    // A history still opening prunes by the new limits when it opens.
+    if (repository_)
+        refresh();
 }
 
 void ClipboardStore::setItems(std::vector<ClipboardItem> items) {

@@ -1,11 +1,12 @@
 #pragma once
 
-#include "CorvellaApp/Clipboard/ClipboardSettingsSource.h"
 #include "CorvellaApp/Clipboard/PasteboardWatcher.h"
 #include "CorvellaCore/Clipboard/ClipboardHistory.h"
 #include "CorvellaCore/Clipboard/ClipboardItem.h"
 #include "CorvellaCore/Clipboard/ClipboardRepository.h"
+#include "CorvellaCore/Settings/AppSettings.h"
 #include "Host/Pasteboard.h"
+#include "Host/Subscription.h"
 
 #include <QObject>
 #include <QString>
@@ -21,6 +22,7 @@ namespace corvella {
 
 class DatabaseQueue;
 class LocalizationBundle;
+class SettingsSource;
 
 namespace host {
 class Accessibility;
@@ -34,7 +36,8 @@ class Workspace;
 
 // The clipboard history: opens it with the key from the keyring (read off the main thread),
 // records every copy the watcher reads unless recording is off or an excluded application was in
-// front, prunes by the retention settings, publishes the items and the key failure, and writes a
+// front, prunes by the retention settings (at once when they change), publishes the items and the
+// key failure, and writes a
 // chosen item back to the pasteboard with the marker that keeps it from being recorded again,
 // optionally pressing the paste keystroke in the application in front (only with the
 // Accessibility permission, which synthetic keystrokes need). Main thread only.
@@ -53,7 +56,6 @@ public:
     static constexpr double pasteDelay = 0.15;
 
     struct Dependencies {
-        ClipboardSettingsSource settings;
         // The application database's queue; none when it did not open, and then the history
         // stays off.
         std::shared_ptr<DatabaseQueue> dbQueue;
@@ -74,14 +76,14 @@ public:
         host::Accessibility* accessibility = nullptr;
     };
 
-    explicit ClipboardStore(Dependencies dependencies, QObject* parent = nullptr);
+    // `settings` is where the store and the clipboard's views read and change the settings.
+    ClipboardStore(SettingsSource& settings, Dependencies dependencies, QObject* parent = nullptr);
     ~ClipboardStore() override;
 
-    // The one store of the application, over the production database, made on first use and
-    // never destroyed. Its settings are the defaults until `setSettingsSource` wires the model.
+    // The one store of the application, over the production database and the application's
+    // settings, made on first use and never destroyed.
     static ClipboardStore& shared();
-    void setSettingsSource(ClipboardSettingsSource settings);
-    const ClipboardSettingsSource& settingsSource() const { return dependencies_.settings; }
+    SettingsSource& settingsSource() const { return settings_; }
 
     // Why the history key could not be had: the keyring's status, when the history was opening or
     // when its key was being deleted to clear it.
@@ -139,7 +141,9 @@ private:
     struct KeyResult;
     struct RecordResult;
 
-    AppSettings settings() const;
+    const AppSettings& settings() const;
+    // Prunes at once when a retention limit changed while the history is open.
+    void settingsChanged();
     void setItems(std::vector<ClipboardItem> items);
     void setFailure(std::optional<KeyFailure> failure);
     void setRepository(std::optional<ClipboardRepository> repository);
@@ -157,6 +161,7 @@ private:
     bool use(const ClipboardItem& item, bool plainText);
     void pressPaste();
 
+    SettingsSource& settings_;
     Dependencies dependencies_;
     host::Keychain& keychain_;
     host::Pasteboard& pasteboard_;
@@ -169,6 +174,9 @@ private:
     std::optional<ClipboardRepository> repository_;
     PasteboardWatcher watcher_;
     bool loading_ = false;
+    // The retention limits last seen (items, days), so only a real change prunes.
+    std::pair<std::int64_t, std::int64_t> limits_;
+    host::Subscription settingsObservation_;
     // A key read that belongs to an earlier generation is dropped when it ends.
     std::uint64_t generation_ = 0;
     std::shared_ptr<int> lifetime_ = std::make_shared<int>(0);

@@ -2,6 +2,7 @@
 
 #include "CorvellaApp/ColorPicker/ClipboardTextWriter.h"
 #include "CorvellaApp/Shell/AppLocale.h"
+#include "CorvellaApp/Shell/SettingsSource.h"
 #include "CorvellaCore/ColorPicker/ColorHistoryStore.h"
 #include "CorvellaCore/ColorPicker/ColorPaletteStore.h"
 #include "CorvellaCore/Data/AppDatabase.h"
@@ -35,6 +36,7 @@ ColorPickerController& ColorPickerController::shared() {
         if (opened.ok())
             dependencies.dbQueue = opened.database->dbQueue();
         dependencies.copyText = clipboardTextWriter();
+        dependencies.copyFormat = [] { return SettingsSource::shared().settings().colorPickerFormat; };
         return new ColorPickerController(std::move(dependencies));
     }();
     return *instance;
@@ -42,10 +44,6 @@ ColorPickerController& ColorPickerController::shared() {
 
 void ColorPickerController::setPanelCloser(std::function<void()> closePanel) {
     dependencies_.closePanel = std::move(closePanel);
-}
-
-void ColorPickerController::setCopyFormatSource(std::function<ColorFormat()> copyFormat) {
-    dependencies_.copyFormat = std::move(copyFormat);
 }
 
 void ColorPickerController::setHistory(const ColorHistory& history) {

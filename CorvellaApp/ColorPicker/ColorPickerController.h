@@ -44,12 +44,12 @@ public:
     explicit ColorPickerController(Dependencies dependencies, QObject* parent = nullptr);
     ~ColorPickerController() override;
 
-    // The one controller of the application, made on first use and never destroyed.
+    // The one controller of the application, with the copy format of the application's settings,
+    // made on first use and never destroyed.
     static ColorPickerController& shared();
 
-    // Late wiring of the neighbours that are made after the controller.
+    // Late wiring of the panel, which is made after the controller.
     void setPanelCloser(std::function<void()> closePanel);
-    void setCopyFormatSource(std::function<ColorFormat()> copyFormat);
 
     const ColorHistory& history() const { return history_; }
     const std::vector<ColorPalette>& palettes() const { return palettes_; }

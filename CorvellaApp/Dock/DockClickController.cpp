@@ -5,7 +5,7 @@
 #include "CorvellaApp/Platform/AX.h"
 #include "CorvellaApp/Platform/Permissions.h"
 #include "CorvellaApp/Platform/StageManager.h"
-#include "CorvellaApp/Shell/SettingsViewModel.h"
+#include "CorvellaApp/Shell/SettingsSource.h"
 #include "CorvellaCore/Dock/DockClickDecision.h"
 #include "CorvellaCore/Dock/DockClickLog.h"
 
@@ -47,7 +47,7 @@ DockClickController& DockClickController::shared() {
     static DockClickController* const instance = [] {
         host::Host& host = host::current();
         return new DockClickController({
-            .settings = SettingsViewModel::shared(),
+            .settings = SettingsSource::shared(),
             .permissions = Permissions::shared(),
             .stageManager = StageManager::shared(),
             .history = AppActivationHistory::shared(),
@@ -71,7 +71,7 @@ void DockClickController::start() {
         if (const std::optional<std::int32_t> pid = pidOf(app.processIdentifier))
             minimizer_.forget(*pid);
     });
-    connect(&dependencies_.settings, &SettingsViewModel::settingsChanged, this,
+    connect(&dependencies_.settings, &SettingsSource::settingsChanged, this,
             &DockClickController::trackSettings);
     connect(&dependencies_.permissions, &Permissions::accessibilityChanged, this,
             &DockClickController::trackSettings);

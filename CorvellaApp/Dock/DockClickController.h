@@ -13,7 +13,7 @@ namespace corvella {
 
 class AppActivationHistory;
 class Permissions;
-class SettingsViewModel;
+class SettingsSource;
 class StageManager;
 
 // Turns a click on the Dock icon of the application already in front into minimizing its visible
@@ -35,7 +35,7 @@ public:
     static constexpr double actionDelay = 0.25;
 
     struct Dependencies {
-        SettingsViewModel& settings;
+        SettingsSource& settings;
         Permissions& permissions;
         StageManager& stageManager;
         AppActivationHistory& history;

@@ -4,9 +4,9 @@
 #include "CorvellaApp/Dock/DockClickController.h"
 #include "CorvellaApp/Platform/Permissions.h"
 #include "CorvellaApp/Platform/StageManager.h"
-#include "CorvellaApp/Widgets/SettingsRowParts.h"
+#include "CorvellaApp/Shell/SettingsSource.h"
 #include "CorvellaApp/Widgets/CaptionLabel.h"
-#include "CorvellaApp/Shell/SettingsViewModel.h"
+#include "CorvellaApp/Widgets/SettingsRowParts.h"
 
 #include <QCheckBox>
 #include <QColor>
@@ -62,7 +62,7 @@ DockWindowsView::Visibility DockWindowsView::visibility(const AppSettings& setti
     };
 }
 
-DockWindowsView::DockWindowsView(SettingsViewModel& viewModel, Permissions& permissions,
+DockWindowsView::DockWindowsView(SettingsSource& viewModel, Permissions& permissions,
                                  StageManager& stageManager, DockClickController* dockClick, QWidget* parent)
     : QWidget(parent), viewModel_(viewModel), permissions_(permissions), stageManager_(stageManager),
       dockClick_(dockClick) {
@@ -164,7 +164,7 @@ DockWindowsView::DockWindowsView(SettingsViewModel& viewModel, Permissions& perm
     connect(screenRecordingAllow_, &QPushButton::clicked, this,
             [this] { permissions_.requestScreenRecording(); });
 
-    connect(&viewModel_, &SettingsViewModel::settingsChanged, this, &DockWindowsView::render);
+    connect(&viewModel_, &SettingsSource::settingsChanged, this, &DockWindowsView::render);
     connect(&permissions_, &Permissions::accessibilityChanged, this, &DockWindowsView::render);
     connect(&permissions_, &Permissions::screenRecordingChanged, this, &DockWindowsView::render);
     connect(&stageManager_, &StageManager::isOnChanged, this, &DockWindowsView::render);

@@ -15,13 +15,14 @@ namespace corvella {
 class DockClickController;
 class ExcludedAppsList;
 class Permissions;
-class SettingsViewModel;
+class SettingsSource;
 class StageManager;
 
 // The Dock and windows page of the main window: the Dock click, the applications that keep the
 // usual Dock click, and the window switcher, with a notice wherever a missing permission, Stage
 // Manager or this desktop keeps a feature from working. Every control writes one field of the
-// settings model at once; the page keeps nothing of its own. Main thread only.
+// settings at once, through the settings source; the page keeps nothing of its own. Main thread
+// only.
 class DockWindowsView : public QWidget {
     Q_OBJECT
 
@@ -45,7 +46,7 @@ public:
 
     // Without a Dock-click controller the page cannot tell whether the Dock click works here, and
     // shows no notice for it.
-    DockWindowsView(SettingsViewModel& viewModel, Permissions& permissions, StageManager& stageManager,
+    DockWindowsView(SettingsSource& viewModel, Permissions& permissions, StageManager& stageManager,
                     DockClickController* dockClick, QWidget* parent = nullptr);
 
 protected:
@@ -58,7 +59,7 @@ private:
     void retranslate();
     void render();
 
-    SettingsViewModel& viewModel_;
+    SettingsSource& viewModel_;
     Permissions& permissions_;
     StageManager& stageManager_;
     DockClickController* dockClick_;

@@ -2,6 +2,7 @@
 
 #include "CorvellaApp/DropZone/DropZonePanel.h"
 #include "CorvellaApp/Shell/AppLocale.h"
+#include "CorvellaApp/Shell/SettingsSource.h"
 #include "CorvellaCore/DropZone/DropZoneCachePaths.h"
 #include "CorvellaCore/DropZone/DropZoneHotZone.h"
 #include "CorvellaCore/DropZone/DropZonePlacement.h"
@@ -64,8 +65,8 @@ std::filesystem::path DropZoneController::cacheFolder(const std::filesystem::pat
     return cachesDirectory / "com.morvantelsie.corvella" / "DropZone";
 }
 
-DropZoneController::DropZoneController(Dependencies dependencies, QObject* parent)
-    : QObject(parent), dependencies_(std::move(dependencies)),
+DropZoneController::DropZoneController(SettingsSource& settings, Dependencies dependencies, QObject* parent)
+    : QObject(parent), settings_(settings), dependencies_(std::move(dependencies)),
       dragMonitor_(dependencies_.dragMonitor ? *dependencies_.dragMonitor : host::current().dragMonitor),
       fileBookmarks_(dependencies_.bookmarks ? *dependencies_.bookmarks : host::current().fileBookmarks),
       filePromises_(dependencies_.filePromises ? *dependencies_.filePromises : host::current().filePromises),
@@ -83,16 +84,13 @@ DropZoneController::~DropZoneController() {
 }
 
 DropZoneController& DropZoneController::shared() {
-    static DropZoneController* const controller = new DropZoneController(Dependencies{});
+    static DropZoneController* const controller =
+        new DropZoneController(SettingsSource::shared(), Dependencies{});
     return *controller;
 }
 
-void DropZoneController::setSettingsSource(SettingsSource settings) {
-    dependencies_.settings = std::move(settings);
-}
-
-AppSettings DropZoneController::currentSettings() const {
-    return dependencies_.settings.current ? dependencies_.settings.current() : AppSettings{};
+const AppSettings& DropZoneController::currentSettings() const {
+    return settings_.settings();
 }
 
 void DropZoneController::info(const std::string& message) {
@@ -103,8 +101,7 @@ void DropZoneController::start() {
     if (started_)
         return;
     started_ = true;
-    if (dependencies_.settings.loadIfNeeded)
-        dependencies_.settings.loadIfNeeded();
+    settings_.loadIfNeeded();
     // Nothing of the previous run's shelf survives: the shelf lives in memory only. The folder
     // above, which an earlier version left open, is made the user's alone, and so is whatever
     // could not be removed.
@@ -114,14 +111,12 @@ void DropZoneController::start() {
     std::filesystem::remove_all(cacheFolder_, ignored);
     if (std::filesystem::exists(std::filesystem::symlink_status(cacheFolder_, ignored)))
         host::PrivateFiles::tightenAll(cacheFolder_);
-    if (dependencies_.settings.observe) {
-        settingsObservation_ = dependencies_.settings.observe([this, alive = std::weak_ptr<int>(lifetime_)] {
-            mainQueue_.post([this, alive] {
-                if (alive.lock())
-                    trackSettings();
-            });
+    settingsObservation_ = settings_.observe([this, alive = std::weak_ptr<int>(lifetime_)] {
+        mainQueue_.post([this, alive] {
+            if (alive.lock())
+                trackSettings();
         });
-    }
+    });
     trackSettings();
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "CorvellaApp/DropZone/ShelfItemMenu.h"
-#include "CorvellaCore/Settings/AppSettings.h"
 #include "CorvellaCore/DropZone/DropShelf.h"
 #include "CorvellaCore/DropZone/DropZoneGeometry.h"
 #include "CorvellaCore/DropZone/ShakeDetector.h"
@@ -29,6 +28,9 @@ class QMimeData;
 
 namespace corvella {
 
+class SettingsSource;
+struct AppSettings;
+
 namespace host {
 class Log;
 class MainQueue;
@@ -45,17 +47,7 @@ class DropZoneController : public QObject {
     Q_PROPERTY(bool isTargeted READ isTargeted WRITE setTargeted NOTIFY isTargetedChanged)
 
 public:
-    // Where the controller reads the settings: the shared settings model in the application.
-    struct SettingsSource {
-        std::function<void()> loadIfNeeded;
-        // The defaults when absent.
-        std::function<AppSettings()> current;
-        // Calls the given function after every change of the record until the subscription ends.
-        std::function<host::Subscription(std::function<void()>)> observe;
-    };
-
     struct Dependencies {
-        SettingsSource settings;
         // The current host's services when absent.
         host::DragMonitor* dragMonitor = nullptr;
         host::FileBookmarks* bookmarks = nullptr;
@@ -80,13 +72,13 @@ public:
     // The cache folder below a caches folder.
     static std::filesystem::path cacheFolder(const std::filesystem::path& cachesDirectory);
 
-    explicit DropZoneController(Dependencies dependencies, QObject* parent = nullptr);
+    // `settings` is where the controller reads the settings; start() loads them.
+    DropZoneController(SettingsSource& settings, Dependencies dependencies, QObject* parent = nullptr);
     ~DropZoneController() override;
 
-    // The one controller of the application, made on first use and never destroyed.
+    // The one controller of the application, over the application's settings, made on first use
+    // and never destroyed.
     static DropZoneController& shared();
-    // Late wiring of the settings model; call before start().
-    void setSettingsSource(SettingsSource settings);
 
     // Loads the settings, empties the cache folder of the previous run and follows the summoning
     // settings. Later calls do nothing.
@@ -134,7 +126,7 @@ signals:
     void panelVisibleChanged(bool visible);
 
 private:
-    AppSettings currentSettings() const;
+    const AppSettings& currentSettings() const;
     void trackSettings();
     void showBelow(const DropZoneRect& hotRect, const DropZoneScreen& screen, bool byDrag);
     void showAround(DropZonePoint point, bool byDrag);
@@ -146,6 +138,7 @@ private:
     std::optional<std::filesystem::path> newCacheFolder();
     void info(const std::string& message);
 
+    SettingsSource& settings_;
     Dependencies dependencies_;
     host::DragMonitor& dragMonitor_;
     host::FileBookmarks& fileBookmarks_;

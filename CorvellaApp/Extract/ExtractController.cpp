@@ -1,7 +1,7 @@
 #include "CorvellaApp/Extract/ExtractController.h"
 
 #include "CorvellaApp/Extract/ExtractWindow.h"
-#include "CorvellaApp/Shell/SettingsViewModel.h"
+#include "CorvellaApp/Shell/SettingsSource.h"
 #include "CorvellaApp/Shell/ShellCommands.h"
 #include "CorvellaCore/Extract/ArchiveVolumes.h"
 #include "Host/Host.h"
@@ -457,9 +457,9 @@ ExtractController& ExtractController::shared() {
             ExtractWindow::shared(*made).chooseFolder(archive, std::move(chosen));
         };
         dependencies.trashArchives = [] {
-            SettingsViewModel& model = SettingsViewModel::shared();
-            model.loadIfNeeded();
-            return model.settings().extractTrashArchives;
+            SettingsSource& settings = SettingsSource::shared();
+            settings.loadIfNeeded();
+            return settings.settings().extractTrashArchives;
         };
         dependencies.moveToTrash = &ExtractController::moveToTrash;
         dependencies.reveal = [](const std::vector<std::filesystem::path>& paths) {

@@ -1,8 +1,8 @@
 #include "CorvellaApp/Extract/ExtractSection.h"
 
 #include "CorvellaApp/Extract/ArchiveDefaults.h"
+#include "CorvellaApp/Shell/SettingsSource.h"
 #include "CorvellaApp/Widgets/CaptionLabel.h"
-#include "CorvellaApp/Shell/SettingsViewModel.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -20,7 +20,7 @@ ExtractSection::Defaults ExtractSection::systemDefaults() {
     };
 }
 
-ExtractSection::ExtractSection(SettingsViewModel& viewModel, Defaults defaults, QWidget* parent)
+ExtractSection::ExtractSection(SettingsSource& viewModel, Defaults defaults, QWidget* parent)
     : QGroupBox(parent), viewModel_(viewModel), defaults_(std::move(defaults)),
       self_(std::make_shared<ExtractSection*>(this)) {
     setObjectName(QStringLiteral("toolsExtractSection"));
@@ -57,7 +57,7 @@ ExtractSection::ExtractSection(SettingsViewModel& viewModel, Defaults defaults, 
     connect(trashArchives_, &QCheckBox::toggled, this, [this](bool on) {
         viewModel_.update([on](AppSettings& settings) { settings.extractTrashArchives = on; });
     });
-    connect(&viewModel_, &SettingsViewModel::settingsChanged, this, &ExtractSection::render);
+    connect(&viewModel_, &SettingsSource::settingsChanged, this, &ExtractSection::render);
 
     isDefault_ = defaults_.areCorvella();
     retranslate();

@@ -10,7 +10,7 @@ class QPushButton;
 
 namespace corvella {
 
-class SettingsViewModel;
+class SettingsSource;
 
 // The tools page's "Extract" section: whether the program opens the archive types it claims, a
 // button that makes it so, the setting that moves an archive to the Trash after extracting it, and
@@ -28,7 +28,7 @@ public:
     // The desktop's own default applications.
     static Defaults systemDefaults();
 
-    ExtractSection(SettingsViewModel& viewModel, Defaults defaults, QWidget* parent = nullptr);
+    ExtractSection(SettingsSource& viewModel, Defaults defaults, QWidget* parent = nullptr);
     ~ExtractSection() override;
 
     bool isDefault() const { return isDefault_; }
@@ -42,7 +42,7 @@ private:
     void render();
     void retranslate();
 
-    SettingsViewModel& viewModel_;
+    SettingsSource& viewModel_;
     Defaults defaults_;
     bool isDefault_ = false;
     QLabel* status_;

@@ -1,5 +1,6 @@
 #include "CorvellaApp/KeepAwake/KeepAwakeController.h"
 
+#include "CorvellaApp/Shell/SettingsSource.h"
 #include "CorvellaCore/Data/AppDatabase.h"
 #include "CorvellaCore/KeepAwake/KeepAwakePolicy.h"
 #include "CorvellaCore/KeepAwake/KeepAwakeSessionRecord.h"
@@ -14,8 +15,8 @@
 
 namespace corvella {
 
-KeepAwakeController::KeepAwakeController(Dependencies dependencies, QObject* parent)
-    : QObject(parent), dependencies_(std::move(dependencies)),
+KeepAwakeController::KeepAwakeController(SettingsSource& settings, Dependencies dependencies, QObject* parent)
+    : QObject(parent), settings_(settings), dependencies_(std::move(dependencies)),
       power_(dependencies_.power ? *dependencies_.power : host::current().power),
       workspace_(dependencies_.workspace ? *dependencies_.workspace : host::current().workspace) {}
 
@@ -33,17 +34,13 @@ KeepAwakeController& KeepAwakeController::shared() {
         Dependencies dependencies;
         if (opened.ok())
             dependencies.dbQueue = opened.database->dbQueue();
-        return new KeepAwakeController(std::move(dependencies));
+        return new KeepAwakeController(SettingsSource::shared(), std::move(dependencies));
     }();
     return *instance;
 }
 
-void KeepAwakeController::setSettingsSource(SettingsSource settings) {
-    dependencies_.settings = std::move(settings);
-}
-
-AppSettings KeepAwakeController::currentSettings() const {
-    return dependencies_.settings.current ? dependencies_.settings.current() : AppSettings::defaults();
+const AppSettings& KeepAwakeController::currentSettings() const {
+    return settings_.settings();
 }
 
 std::optional<std::int64_t> KeepAwakeController::bootIdentity() const {
@@ -75,8 +72,7 @@ void KeepAwakeController::start() {
     if (started_)
         return;
     started_ = true;
-    if (dependencies_.settings.loadIfNeeded)
-        dependencies_.settings.loadIfNeeded();
+    settings_.loadIfNeeded();
     if (dependencies_.keepsRecord && dependencies_.dbQueue)
         resume();
 
@@ -97,14 +93,12 @@ void KeepAwakeController::start() {
             restartEndWait();
     }));
     // Every settings change leads to one decision, on a later turn of the main queue.
-    if (dependencies_.settings.observe) {
-        subscriptions_.push_back(dependencies_.settings.observe([this, alive] {
-            host::current().mainQueue.post([this, alive] {
-                if (!alive.expired())
-                    update();
-            });
-        }));
-    }
+    subscriptions_.push_back(settings_.observe([this, alive] {
+        host::current().mainQueue.post([this, alive] {
+            if (!alive.expired())
+                update();
+        });
+    }));
     update();
 }
 

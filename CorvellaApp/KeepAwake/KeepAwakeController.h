@@ -1,6 +1,5 @@
 #pragma once
 
-#include "CorvellaCore/Settings/AppSettings.h"
 #include "CorvellaCore/KeepAwake/BatteryLevel.h"
 #include "CorvellaCore/KeepAwake/KeepAwakeReason.h"
 #include "CorvellaCore/KeepAwake/KeepAwakeSession.h"
@@ -11,7 +10,6 @@
 #include <QObject>
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -19,6 +17,8 @@
 namespace corvella {
 
 class DatabaseQueue;
+class SettingsSource;
+struct AppSettings;
 
 namespace host {
 class Workspace;
@@ -37,19 +37,7 @@ public:
     // The name under which the assertion is held.
     static constexpr const char* assertionName = "Corvella Keep Awake";
 
-    // Where the controller reads the settings: the shared settings model in the application.
-    struct SettingsSource {
-        // Loads the settings once; called by start(). May be absent.
-        std::function<void()> loadIfNeeded;
-        // The settings record as it is now; the defaults when absent.
-        std::function<AppSettings()> current;
-        // Calls the given function after every change of the record, until the subscription ends.
-        // May be absent (then settings changes are noticed only at the other triggers).
-        std::function<host::Subscription(std::function<void()>)> observe;
-    };
-
     struct Dependencies {
-        SettingsSource settings;
         // The application database's queue; none when the database did not open, and then
         // sessions live in memory only.
         std::shared_ptr<DatabaseQueue> dbQueue;
@@ -60,14 +48,13 @@ public:
         host::Workspace* workspace = nullptr;
     };
 
-    explicit KeepAwakeController(Dependencies dependencies, QObject* parent = nullptr);
+    // `settings` is where the controller reads the settings; start() loads them.
+    KeepAwakeController(SettingsSource& settings, Dependencies dependencies, QObject* parent = nullptr);
     ~KeepAwakeController() override;
 
-    // The one controller of the application, made on first use and never destroyed. Its settings
-    // are the defaults until `setSettingsSource` wires the shared settings model.
+    // The one controller of the application, over the application's settings, made on first use
+    // and never destroyed.
     static KeepAwakeController& shared();
-    // Late wiring of the settings model; call before start().
-    void setSettingsSource(SettingsSource settings);
 
     const std::optional<KeepAwakeSession>& session() const { return session_; }
     const std::optional<KeepAwakeReason>& reason() const { return reason_; }
@@ -100,7 +87,7 @@ private:
         bool allowsDisplaySleep;
     };
 
-    AppSettings currentSettings() const;
+    const AppSettings& currentSettings() const;
     std::optional<std::int64_t> bootIdentity() const;
     void setSession(std::optional<KeepAwakeSession> session);
     void setReason(std::optional<KeepAwakeReason> reason);
@@ -115,6 +102,7 @@ private:
     void restartEndWait();
     void log(const std::string& message);
 
+    SettingsSource& settings_;
     Dependencies dependencies_;
     host::Power& power_;
     host::Workspace& workspace_;

@@ -5,12 +5,12 @@
 #include "CorvellaApp/MenuBar/MenuBarPreferences.h"
 #include "CorvellaApp/Platform/Permissions.h"
 #include "CorvellaApp/Platform/StageManager.h"
-#include "CorvellaApp/Shell/SettingsViewModel.h"
+#include "CorvellaApp/Shell/SettingsSource.h"
 
 namespace corvella {
 
 MenuBarPanelModels MenuBarPanelModels::shared() {
-    return {MenuBarPreferences::shared(), MenuBarNavigation::shared(), SettingsViewModel::shared(),
+    return {MenuBarPreferences::shared(), MenuBarNavigation::shared(), SettingsSource::shared(),
             Permissions::shared(),        StageManager::shared(),      ClipboardStore::shared(),
             KeepAwakeController::shared()};
 }

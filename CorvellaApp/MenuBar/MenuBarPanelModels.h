@@ -7,14 +7,14 @@ class KeepAwakeController;
 class MenuBarNavigation;
 class MenuBarPreferences;
 class Permissions;
-class SettingsViewModel;
+class SettingsSource;
 class StageManager;
 
 // The shared models the menu-bar panel reads and changes.
 struct MenuBarPanelModels {
     MenuBarPreferences& preferences;
     MenuBarNavigation& navigation;
-    SettingsViewModel& settings;
+    SettingsSource& settings;
     Permissions& permissions;
     StageManager& stageManager;
     ClipboardStore& clipboard;

@@ -5,7 +5,7 @@
 #include "CorvellaApp/MenuBar/QuickToggleButton.h"
 #include "CorvellaApp/Platform/Permissions.h"
 #include "CorvellaApp/Platform/StageManager.h"
-#include "CorvellaApp/Shell/SettingsViewModel.h"
+#include "CorvellaApp/Shell/SettingsSource.h"
 #include "CorvellaApp/Widgets/SymbolIcon.h"
 
 #include <QEvent>
@@ -47,7 +47,7 @@ QuickTogglesView::QuickTogglesView(MenuBarPanelModels models, QWidget* parent)
     }
     row->addStretch(1);
 
-    connect(&models_.settings, &SettingsViewModel::settingsChanged, this, &QuickTogglesView::render);
+    connect(&models_.settings, &SettingsSource::settingsChanged, this, &QuickTogglesView::render);
     connect(&models_.permissions, &Permissions::accessibilityChanged, this, &QuickTogglesView::render);
     connect(&models_.stageManager, &StageManager::isOnChanged, this, &QuickTogglesView::render);
     connect(&models_.clipboard, &ClipboardStore::failureChanged, this, &QuickTogglesView::render);

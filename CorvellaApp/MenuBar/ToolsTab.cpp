@@ -12,7 +12,7 @@
 #include "CorvellaApp/Shell/ShowMainWindowTab.h"
 #include "CorvellaApp/MenuBar/StatusBarController.h"
 #include "CorvellaApp/Platform/Permissions.h"
-#include "CorvellaApp/Shell/SettingsViewModel.h"
+#include "CorvellaApp/Shell/SettingsSource.h"
 #include "Host/Host.h"
 
 #include <QFrame>
@@ -46,7 +46,7 @@ ToolsTab::Dependencies ToolsTab::sharedDependencies() {
     return Dependencies{
         .keepAwake = KeepAwakeController::shared(),
         .colorPicker = ColorPickerController::shared(),
-        .copyFormat = [] { return SettingsViewModel::shared().settings().colorPickerFormat; },
+        .copyFormat = [] { return SettingsSource::shared().settings().colorPickerFormat; },
         .workspace = host.workspace,
         .mainQueue = host.mainQueue,
         .clock = host.clock,

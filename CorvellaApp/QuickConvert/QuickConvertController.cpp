@@ -2,7 +2,7 @@
 
 #include "CorvellaApp/QuickConvert/CodecLoader.h"
 #include "CorvellaApp/QuickConvert/QuickConvertWindow.h"
-#include "CorvellaApp/Shell/SettingsViewModel.h"
+#include "CorvellaApp/Shell/SettingsSource.h"
 #include "CorvellaApp/Shell/ShellCommands.h"
 #include "Host/Host.h"
 
@@ -13,8 +13,9 @@
 
 namespace corvella {
 
-QuickConvertController::QuickConvertController(Dependencies dependencies, QObject* parent)
-    : QObject(parent), dependencies_(std::move(dependencies)),
+QuickConvertController::QuickConvertController(SettingsSource& settings, Dependencies dependencies,
+                                               QObject* parent)
+    : QObject(parent), settings_(settings), dependencies_(std::move(dependencies)),
       self_(std::make_shared<QuickConvertController*>(this)) {}
 
 QuickConvertController::~QuickConvertController() {
@@ -61,7 +62,7 @@ void QuickConvertController::open(const std::vector<std::filesystem::path>& file
 void QuickConvertController::convert() {
     if (isRunning_)
         return;
-    const AppSettings settings = dependencies_.settings ? dependencies_.settings() : AppSettings{};
+    const AppSettings& settings = settings_.settings();
     options_ = {settings.convertImageFormat, static_cast<int>(settings.convertMaxDimension),
                 static_cast<int>(settings.convertQuality), settings.convertKeepMetadata};
     preset_ = settings.convertVideoPreset;
@@ -207,7 +208,7 @@ void QuickConvertController::finish() {
 
 QuickConvertController& QuickConvertController::shared() {
     static QuickConvertController* const controller = [] {
-        auto* made = new QuickConvertController({});
+        auto* made = new QuickConvertController(SettingsSource::shared(), {});
         Dependencies dependencies;
         dependencies.convertImage = [](const std::string& source, const QuickConverter::ImageOptions& options,
                                        Completion completion) {
@@ -242,7 +243,6 @@ QuickConvertController& QuickConvertController::shared() {
         dependencies.activeProcessors = [] {
             return std::max(1, host::current().childProcesses.activeProcessorCount());
         };
-        dependencies.settings = [] { return SettingsViewModel::shared().settings(); };
         dependencies.showWindow = [made] { QuickConvertWindow::shared(*made).present(); };
         dependencies.closeWindow = [made] { QuickConvertWindow::shared(*made).close(); };
         dependencies.addToShelf = [](const std::vector<std::string>& files) {

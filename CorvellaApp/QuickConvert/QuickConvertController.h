@@ -1,7 +1,6 @@
 #pragma once
 
 #include "CorvellaApp/QuickConvert/QuickConverter.h"
-#include "CorvellaCore/Settings/AppSettings.h"
 #include "CorvellaCore/QuickConvert/ConvertKind.h"
 
 #include <QObject>
@@ -18,6 +17,8 @@
 #include <vector>
 
 namespace corvella {
+
+class SettingsSource;
 
 // The conversion queue behind the "Quick Convert" window: takes a list of files, converts its
 // pictures (several at once, one per processor) and then its videos (one at a time) with the
@@ -74,8 +75,6 @@ public:
                            std::stop_token stop, Completion completion)>
             convertVideo;
         std::function<int()> activeProcessors;
-        // The conversion choices, read once when a run starts.
-        std::function<AppSettings()> settings;
         // Makes the window on first use, centres it and brings it to the front.
         std::function<void()> showWindow;
         // Closes the window; the window then calls windowWillClose().
@@ -83,10 +82,11 @@ public:
         std::function<void(const std::vector<std::string>&)> addToShelf;
     };
 
-    explicit QuickConvertController(Dependencies dependencies, QObject* parent = nullptr);
+    // `settings` gives the conversion choices, read once when a run starts.
+    QuickConvertController(SettingsSource& settings, Dependencies dependencies, QObject* parent = nullptr);
     ~QuickConvertController() override;
 
-    // The program's queue, with the real engine and the window.
+    // The program's queue, with the real engine, the window and the application's settings.
     static QuickConvertController& shared();
 
     // Lists the files (unless a run is under way) and shows the window.
@@ -123,6 +123,7 @@ private:
     void record(std::size_t index, Outcome outcome);
     void finish();
 
+    SettingsSource& settings_;
     Dependencies dependencies_;
     std::vector<Item> items_;
     std::uint64_t nextId_ = 1;

@@ -1,7 +1,7 @@
 #include "CorvellaApp/QuickConvert/QuickConvertView.h"
 
+#include "CorvellaApp/Shell/SettingsSource.h"
 #include "CorvellaApp/Widgets/CaptionLabel.h"
-#include "CorvellaApp/Shell/SettingsViewModel.h"
 #include "CorvellaApp/Widgets/SymbolIcon.h"
 #include "CorvellaCore/QuickConvert/ConvertWindowState.h"
 #include "CorvellaCore/QuickConvert/QuickConvert.h"
@@ -91,7 +91,8 @@ int QuickConvertView::quality(double position) {
     return static_cast<int>(std::lround(position));
 }
 
-QuickConvertView::QuickConvertView(QuickConvertController& controller, SettingsViewModel& settings, QWidget* parent)
+QuickConvertView::QuickConvertView(QuickConvertController& controller, SettingsSource& settings,
+                                   QWidget* parent)
     : QWidget(parent), controller_(controller), settings_(settings) {
     setObjectName("quickConvertView");
     setFixedWidth(contentWidth);
@@ -244,7 +245,7 @@ QuickConvertView::QuickConvertView(QuickConvertController& controller, SettingsV
         refreshState();
     });
     connect(&controller_, &QuickConvertController::isRunningChanged, this, &QuickConvertView::refreshState);
-    connect(&settings_, &SettingsViewModel::settingsChanged, this, &QuickConvertView::refreshChoices);
+    connect(&settings_, &SettingsSource::settingsChanged, this, &QuickConvertView::refreshChoices);
     refreshRows();
     refreshChoices();
     refreshState();

@@ -18,7 +18,7 @@ class QVBoxLayout;
 
 namespace corvella {
 
-class SettingsViewModel;
+class SettingsSource;
 
 // The content of the "Quick Convert" window: the files with their progress or result, the
 // choices for pictures and videos before a run, and the buttons that start, stop and close it.
@@ -27,7 +27,7 @@ class QuickConvertView final : public QWidget {
     Q_OBJECT
 
 public:
-    QuickConvertView(QuickConvertController& controller, SettingsViewModel& settings, QWidget* parent = nullptr);
+    QuickConvertView(QuickConvertController& controller, SettingsSource& settings, QWidget* parent = nullptr);
 
     static QString formatLabel(ImageFormat format);
     static QString presetLabel(VideoPreset preset);
@@ -53,7 +53,7 @@ private:
     QWidget* makeStatus(const QuickConvertController::State& state, QWidget* parent);
 
     QuickConvertController& controller_;
-    SettingsViewModel& settings_;
+    SettingsSource& settings_;
     QScrollArea* scroll_ = nullptr;
     QWidget* list_ = nullptr;
     QVBoxLayout* rows_ = nullptr;

@@ -2,7 +2,7 @@
 
 #include "CorvellaApp/QuickConvert/QuickConvertController.h"
 #include "CorvellaApp/QuickConvert/QuickConvertView.h"
-#include "CorvellaApp/Shell/SettingsViewModel.h"
+#include "CorvellaApp/Shell/SettingsSource.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -11,7 +11,7 @@
 
 namespace corvella {
 
-QuickConvertWindow::QuickConvertWindow(QuickConvertController& controller, SettingsViewModel& settings,
+QuickConvertWindow::QuickConvertWindow(QuickConvertController& controller, SettingsSource& settings,
                                        QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint |
                           Qt::MSWindowsFixedSizeDialogHint),
@@ -26,7 +26,7 @@ QuickConvertWindow::QuickConvertWindow(QuickConvertController& controller, Setti
 }
 
 QuickConvertWindow& QuickConvertWindow::shared(QuickConvertController& controller) {
-    static QuickConvertWindow* const window = new QuickConvertWindow(controller, SettingsViewModel::shared());
+    static QuickConvertWindow* const window = new QuickConvertWindow(controller, SettingsSource::shared());
     return *window;
 }
 

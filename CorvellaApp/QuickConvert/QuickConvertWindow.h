@@ -6,7 +6,7 @@ namespace corvella {
 
 class QuickConvertController;
 class QuickConvertView;
-class SettingsViewModel;
+class SettingsSource;
 
 // The "Quick Convert" window: titled and closable, sized by its content, made once and kept.
 // Closing it stops a run.
@@ -14,7 +14,8 @@ class QuickConvertWindow final : public QWidget {
     Q_OBJECT
 
 public:
-    QuickConvertWindow(QuickConvertController& controller, SettingsViewModel& settings, QWidget* parent = nullptr);
+    QuickConvertWindow(QuickConvertController& controller, SettingsSource& settings,
+                       QWidget* parent = nullptr);
 
     // The program's window for the shared queue, made on first use.
     static QuickConvertWindow& shared(QuickConvertController& controller);

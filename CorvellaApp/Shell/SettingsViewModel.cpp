@@ -12,7 +12,7 @@ namespace corvella {
 
 SettingsViewModel::SettingsViewModel(std::shared_ptr<DatabaseQueue> dbQueue,
                                      AuthorizationRequest requestNotificationAuthorization, QObject* parent)
-    : QObject(parent), dbQueue_(std::move(dbQueue)),
+    : SettingsSource(parent), dbQueue_(std::move(dbQueue)),
       requestNotificationAuthorization_(std::move(requestNotificationAuthorization)) {}
 
 SettingsViewModel& SettingsViewModel::shared() {

@@ -1,10 +1,9 @@
 #pragma once
 
-#include "CorvellaCore/Settings/AppSettings.h"
-#include "CorvellaCore/Scheduler/SchedulerStateStore.h"
+#include "CorvellaApp/Shell/SettingsSource.h"
 #include "CorvellaCore/Domain/Date.h"
-
-#include <QObject>
+#include "CorvellaCore/Scheduler/SchedulerStateStore.h"
+#include "CorvellaCore/Settings/AppSettings.h"
 
 #include <functional>
 #include <memory>
@@ -14,13 +13,13 @@ namespace corvella {
 
 class DatabaseQueue;
 
-// The whole configuration in memory, the one place where it changes. Every feature reads it and
-// every settings view binds to it; each differing change after the first load is written whole
-// to the database. Main thread only.
-class SettingsViewModel : public QObject {
+// The whole configuration in memory, the one place where it changes: the application's settings
+// source, through which every feature and view reads and changes it. Each differing change after
+// the first load is written whole to the database. The settings pages also read the record of the
+// last scheduled cleanup and of the settings import here. Main thread only.
+class SettingsViewModel : public SettingsSource {
     Q_OBJECT
     Q_PROPERTY(bool isLoaded READ isLoaded NOTIFY isLoadedChanged)
-    Q_PROPERTY(corvella::AppSettings settings READ settings WRITE setSettings NOTIFY settingsChanged)
 
 public:
     // Asks the user for permission to post notifications; the answer is not awaited.
@@ -35,24 +34,18 @@ public:
     static SettingsViewModel& shared();
 
     bool isLoaded() const { return isLoaded_; }
-    const AppSettings& settings() const { return settings_; }
+    const AppSettings& settings() const override { return settings_; }
     // Before the first load the new value lives in memory only (the load replaces it). After it,
     // a record that differs from the current one is written whole, and switching on a setting
     // that leads to notifications asks for permission to post them.
-    void setSettings(const AppSettings& settings);
-    // Changes some fields of the current record, as one assignment.
-    template <class Change> void update(Change&& change) {
-        AppSettings next = settings_;
-        std::forward<Change>(change)(next);
-        setSettings(next);
-    }
+    void setSettings(const AppSettings& settings) override;
 
     const std::optional<SchedulerStateStore::CleanupRun>& lastCleanupRun() const { return lastCleanupRun_; }
     const std::optional<Date>& pulseKiteImportDate() const { return pulseKiteImportDate_; }
 
     // Reads the stored record once; later calls do nothing. Without a database, or when the read
     // fails, the defaults are used.
-    void loadIfNeeded();
+    void loadIfNeeded() override;
     // Reads the record of the last scheduled cleanup again.
     void refreshLastRun();
 
@@ -65,7 +58,6 @@ public:
 
 signals:
     void isLoadedChanged(bool loaded);
-    void settingsChanged();
     void lastCleanupRunChanged();
     void pulseKiteImportDateChanged();
 

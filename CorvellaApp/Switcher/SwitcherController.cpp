@@ -9,7 +9,7 @@
 #include "CorvellaApp/Switcher/ThumbnailCache.h"
 #include "CorvellaApp/Switcher/WindowFocuser.h"
 #include "CorvellaApp/Switcher/WindowInventory.h"
-#include "CorvellaApp/Shell/SettingsViewModel.h"
+#include "CorvellaApp/Shell/SettingsSource.h"
 #include "CorvellaCore/Switcher/WindowDescriptions.h"
 
 #include <QCoreApplication>
@@ -50,7 +50,7 @@ SwitcherController& SwitcherController::shared() {
     static SwitcherController* const instance = [] {
         host::Host& host = host::current();
         return new SwitcherController({
-            .settings = SettingsViewModel::shared(),
+            .settings = SettingsSource::shared(),
             .permissions = Permissions::shared(),
             .stageManager = StageManager::shared(),
             .thumbnails = ThumbnailCache::shared(),
@@ -99,7 +99,7 @@ void SwitcherController::start() {
         setSystemCommandTab(true);
 
     dependencies_.settings.loadIfNeeded();
-    connect(&dependencies_.settings, &SettingsViewModel::settingsChanged, this, &SwitcherController::reconcile);
+    connect(&dependencies_.settings, &SettingsSource::settingsChanged, this, &SwitcherController::reconcile);
     connect(&dependencies_.permissions, &Permissions::accessibilityChanged, this, &SwitcherController::reconcile);
     reconcile();
 

@@ -17,7 +17,7 @@
 namespace corvella {
 
 class Permissions;
-class SettingsViewModel;
+class SettingsSource;
 class StageManager;
 class SwitcherState;
 class ThumbnailCache;
@@ -61,7 +61,7 @@ public:
     using PanelFactory = std::function<std::unique_ptr<Panel>(std::function<void(int)> onPick)>;
 
     struct Dependencies {
-        SettingsViewModel& settings;
+        SettingsSource& settings;
         Permissions& permissions;
         StageManager& stageManager;
         ThumbnailCache& thumbnails;

@@ -1,10 +1,8 @@
 #include "CorvellaApp/System/IdleQuitController.h"
 
-#include "CorvellaApp/Shell/SettingsViewModel.h"
+#include "CorvellaApp/Shell/SettingsSource.h"
 #include "CorvellaCore/Memory/IdleQuit.h"
 #include "Host/Host.h"
-
-#include <QObject>
 
 #include <algorithm>
 
@@ -27,15 +25,8 @@ IdleQuitController::~IdleQuitController() {
 IdleQuitController& IdleQuitController::shared() {
     static IdleQuitController* const instance = [] {
         host::Host& host = host::current();
-        SettingsViewModel& model = SettingsViewModel::shared();
         return new IdleQuitController({
-            .settings = {.current = [&model] { return model.settings(); },
-                         .observe =
-                             [&model](std::function<void()> changed) {
-                                 const QMetaObject::Connection connection = QObject::connect(
-                                     &model, &SettingsViewModel::settingsChanged, std::move(changed));
-                                 return host::Subscription([connection] { QObject::disconnect(connection); });
-                             }},
+            .settings = SettingsSource::shared(),
             .workspace = host.workspace,
             .processSignals = host.processSignals,
             .power = host.power,
@@ -87,14 +78,12 @@ void IdleQuitController::start(const Later& later) {
             schedule();
     }));
     // Any change of the settings, not only of the rules, sets the wait again on a later turn.
-    if (dependencies_.settings.observe) {
-        subscriptions_.push_back(dependencies_.settings.observe([this, alive] {
-            dependencies_.mainQueue.post([this, alive] {
-                if (!alive.expired())
-                    schedule();
-            });
-        }));
-    }
+    subscriptions_.push_back(dependencies_.settings.observe([this, alive] {
+        dependencies_.mainQueue.post([this, alive] {
+            if (!alive.expired())
+                schedule();
+        });
+    }));
     const Date started = now();
     if (!later) {
         noteRunning(started);
@@ -163,8 +152,7 @@ void IdleQuitController::activated(const host::RunningApplication& app) {
 void IdleQuitController::schedule() {
     wait_.cancel();
     wait_ = {};
-    const AppSettings settings =
-        dependencies_.settings.current ? dependencies_.settings.current() : AppSettings{};
+    const AppSettings& settings = dependencies_.settings.settings();
     if (settings.quitIdleApps.empty())
         return;
     followFront();
@@ -182,8 +170,7 @@ void IdleQuitController::schedule() {
 
 void IdleQuitController::quitDueApps() {
     wait_ = {};
-    const AppSettings settings =
-        dependencies_.settings.current ? dependencies_.settings.current() : AppSettings{};
+    const AppSettings& settings = dependencies_.settings.settings();
     if (!settings.quitIdleApps.empty()) {
         followFront();
         const std::vector<std::string> due =

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "CorvellaCore/Settings/AppSettings.h"
 #include "CorvellaCore/Domain/Date.h"
 #include "Host/MainQueue.h"
 #include "Host/Subscription.h"
@@ -14,6 +13,8 @@
 #include <vector>
 
 namespace corvella {
+
+class SettingsSource;
 
 namespace host {
 class Clock;
@@ -37,15 +38,9 @@ struct RunningApplication;
 // front, idle quitting stays off. Main thread only.
 class IdleQuitController {
 public:
-    struct SettingsSource {
-        // The settings record as it is now; the defaults when absent.
-        std::function<AppSettings()> current;
-        // Calls the function after every change of the settings, until the subscription ends.
-        std::function<host::Subscription(std::function<void()>)> observe;
-    };
-
     struct Dependencies {
-        SettingsSource settings;
+        // Where the rules are read, at every decision.
+        SettingsSource& settings;
         host::Workspace& workspace;
         host::ProcessSignals& processSignals;
         host::Power& power;

@@ -1,8 +1,8 @@
 #include "CorvellaApp/System/MemoryReliefController.h"
 
-#include "CorvellaApp/Shell/NotificationManager.h"
 #include "CorvellaApp/Shell/AppLocale.h"
-#include "CorvellaApp/Shell/SettingsViewModel.h"
+#include "CorvellaApp/Shell/NotificationManager.h"
+#include "CorvellaApp/Shell/SettingsSource.h"
 #include "Host/Host.h"
 
 #include <QThreadPool>
@@ -29,10 +29,8 @@ MemoryReliefController::~MemoryReliefController() = default;
 MemoryReliefController& MemoryReliefController::shared() {
     static MemoryReliefController* const instance = [] {
         host::Host& host = host::current();
-        SettingsViewModel& model = SettingsViewModel::shared();
         return new MemoryReliefController({
-            .settings = {.loadIfNeeded = [&model] { model.loadIfNeeded(); },
-                         .current = [&model] { return model.settings(); }},
+            .settings = SettingsSource::shared(),
             .memory = host.memoryMonitor,
             .workspace = host.workspace,
             .notifications = host.notifications,
@@ -53,13 +51,12 @@ void MemoryReliefController::start() {
     if (started_)
         return;
     started_ = true;
-    if (dependencies_.settings.loadIfNeeded)
-        dependencies_.settings.loadIfNeeded();
+    dependencies_.settings.loadIfNeeded();
     pressure_ = dependencies_.memory.observePressure([this] { memoryRanShort(); });
 }
 
 void MemoryReliefController::memoryRanShort() {
-    const AppSettings settings = dependencies_.settings.current ? dependencies_.settings.current() : AppSettings{};
+    const AppSettings& settings = dependencies_.settings.settings();
     if (!settings.memoryPressureAlerts || measuring_)
         return;
     const Date now = dependencies_.clock.now();
@@ -110,7 +107,7 @@ void MemoryReliefController::finish(std::vector<AppMemory> measured, std::option
     if (suggested.empty())
         return;
     // Checked again: the setting may have been switched off while measuring.
-    const AppSettings settings = dependencies_.settings.current ? dependencies_.settings.current() : AppSettings{};
+    const AppSettings& settings = dependencies_.settings.settings();
     if (!settings.memoryPressureAlerts)
         return;
     lastNotified_ = dependencies_.clock.now();

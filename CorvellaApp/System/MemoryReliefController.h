@@ -1,6 +1,5 @@
 #pragma once
 
-#include "CorvellaCore/Settings/AppSettings.h"
 #include "CorvellaCore/Domain/Date.h"
 #include "CorvellaCore/Memory/MemoryRelief.h"
 #include "Host/Subscription.h"
@@ -12,6 +11,8 @@
 #include <vector>
 
 namespace corvella {
+
+class SettingsSource;
 
 namespace host {
 class Clock;
@@ -28,19 +29,14 @@ class Workspace;
 // only; the measurement runs off it.
 class MemoryReliefController {
 public:
-    struct SettingsSource {
-        // Loads the settings once; called by start(). May be absent.
-        std::function<void()> loadIfNeeded;
-        // The settings record as it is now; the defaults when absent.
-        std::function<AppSettings()> current;
-    };
     // Runs work off the main thread.
     using Executor = std::function<void(std::function<void()>)>;
     // Posts a notice with its title, body and the route a click follows.
     using Notify = std::function<void(const std::string& title, const std::string& body, const std::string& route)>;
 
     struct Dependencies {
-        SettingsSource settings;
+        // Loaded by start(); read at every report of pressure.
+        SettingsSource& settings;
         host::MemoryMonitor& memory;
         host::Workspace& workspace;
         host::Notifications& notifications;

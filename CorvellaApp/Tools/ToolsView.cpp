@@ -11,8 +11,8 @@
 #include "CorvellaApp/Shortcuts/HotKeyRecorderView.h"
 #include "CorvellaApp/Platform/Permissions.h"
 #include "CorvellaApp/System/IdleQuitList.h"
+#include "CorvellaApp/Shell/SettingsSource.h"
 #include "CorvellaApp/Widgets/CaptionLabel.h"
-#include "CorvellaApp/Shell/SettingsViewModel.h"
 #include "CorvellaCore/ColorPicker/ColorFormat.h"
 #include "CorvellaCore/KeepAwake/KeepAwakePolicy.h"
 
@@ -76,9 +76,8 @@ std::optional<int> ToolsView::optionIndex(const std::vector<Option>& options, st
     return std::nullopt;
 }
 
-ToolsView::ToolsView(SettingsViewModel& viewModel, ColorPickerController& colorPicker,
-                     Permissions& permissions, HotKeyManager* hotKeys, host::MainQueue& mainQueue,
-                     QWidget* parent)
+ToolsView::ToolsView(SettingsSource& viewModel, ColorPickerController& colorPicker, Permissions& permissions,
+                     HotKeyManager* hotKeys, host::MainQueue& mainQueue, QWidget* parent)
     : QWidget(parent), viewModel_(viewModel), colorPicker_(colorPicker), permissions_(permissions),
       hotKeys_(hotKeys), mainQueue_(mainQueue) {
     setObjectName(QStringLiteral("toolsView"));
@@ -134,7 +133,7 @@ ToolsView::ToolsView(SettingsViewModel& viewModel, ColorPickerController& colorP
         viewModel_.update(
             [percent](AppSettings& settings) { settings.keepAwakeBatteryMinimumPercent = percent; });
     });
-    connect(&viewModel_, &SettingsViewModel::settingsChanged, this, &ToolsView::render);
+    connect(&viewModel_, &SettingsSource::settingsChanged, this, &ToolsView::render);
     connect(&colorPicker_, &ColorPickerController::historyChanged, this, &ToolsView::render);
 
     retranslate();

@@ -26,7 +26,7 @@ class IdleQuitList;
 class HotKeyManager;
 class HotKeyRecorderView;
 class Permissions;
-class SettingsViewModel;
+class SettingsSource;
 
 namespace host {
 class MainQueue;
@@ -53,7 +53,7 @@ public:
     static std::optional<int> optionIndex(const std::vector<Option>& options, std::int64_t value);
 
     // Without a hot-key manager the shortcut rows are left out.
-    ToolsView(SettingsViewModel& viewModel, ColorPickerController& colorPicker, Permissions& permissions,
+    ToolsView(SettingsSource& viewModel, ColorPickerController& colorPicker, Permissions& permissions,
               HotKeyManager* hotKeys, host::MainQueue& mainQueue, QWidget* parent = nullptr);
 
     // Whether idle quitting can run on this desktop; when it cannot, its section says so.
@@ -82,7 +82,7 @@ private:
     void retranslate();
     void render();
 
-    SettingsViewModel& viewModel_;
+    SettingsSource& viewModel_;
     ColorPickerController& colorPicker_;
     Permissions& permissions_;
     QPointer<HotKeyManager> hotKeys_;

@@ -5,6 +5,7 @@
 #include "Host/Simulated/SimulatedAppBundles.h"
 #include "Host/Simulated/SimulatedFolderWatch.h"
 #include "tests/support/EventLoopWait.h"
+#include "tests/support/FakeSettingsSource.h"
 #include "tests/support/PropertyListFiles.h"
 #include "tests/support/SimulatedHostFixture.h"
 #include "tests/support/TemporaryDirectory.h"
@@ -40,14 +41,15 @@ protected:
         AppRemovalWatcher::Dependencies deps{folderWatch, host.mainQueue, host.clock, files, bundles, host.log,
                                              home().string(), {(home() / ".local/share/Trash").string()},
                                              [](std::function<void()> work) { work(); }};
-        AppRemovalWatcher::Notice notice{[this] { return alertsOn; }, [this] { return undetermined; },
-                                         [this](std::function<void(bool)> done) {
-                                             ++authorizationRequests;
-                                             done(grant);
-                                         },
-                                         [this](const std::string& t, const std::string& b, const std::string& r) {
-                                             posted.push_back({t, b, r});
-                                         }};
+        AppRemovalWatcher::Notice notice{
+            settings, [this] { return undetermined; },
+            [this](std::function<void(bool)> done) {
+                ++authorizationRequests;
+                done(grant);
+            },
+            [this](const std::string& t, const std::string& b, const std::string& r) {
+                posted.push_back({t, b, r});
+            }};
         auto watcher = std::make_unique<AppRemovalWatcher>(std::move(deps), std::move(notice));
         // The roots are fixed at "/Applications" and the home's; the test's system folder stands in
         // through a watched subfolder of the user's one.
@@ -75,7 +77,9 @@ protected:
     host::SimulatedFolderWatch folderWatch;
     host::LinuxFileTree files;
     host::SimulatedAppBundles bundles;
-    bool alertsOn = true;
+    test::FakeSettingsSource settings;
+    // The removed-application alerts, on as by default.
+    bool& alertsOn = settings.current.removedAppAlerts;
     bool undetermined = false;
     bool grant = true;
     int authorizationRequests = 0;

@@ -4,6 +4,7 @@
 #include "CorvellaApp/Shell/AppLocale.h"
 #include "CorvellaCore/Data/AppDatabase.h"
 #include "Host/Linux/LinuxKeychain.h"
+#include "tests/support/FakeSettingsSource.h"
 #include "tests/support/PrivateKeyring.h"
 #include "tests/support/SimulatedHostFixture.h"
 #include "tests/support/TemporaryDirectory.h"
@@ -28,6 +29,7 @@ protected:
     test::TemporaryDirectory folder;
     host::LinuxKeychain keychain;
     const std::string password = "correct horse";
+    test::FakeSettingsSource settings;
     std::unique_ptr<ClipboardStore> store;
 
     void SetUp() override {
@@ -41,12 +43,10 @@ protected:
     ClipboardStore& startStore() {
         store.reset();
         ClipboardStore::Dependencies dependencies;
-        dependencies.settings.current = [] { return AppSettings::defaults(); };
-        dependencies.settings.set = [](const AppSettings&) {};
         dependencies.dbQueue = AppDatabase(folder.databasePath()).dbQueue();
         dependencies.runDetached = [](std::function<void()> work) { work(); };
         dependencies.keychain = &keychain;
-        store = std::make_unique<ClipboardStore>(std::move(dependencies));
+        store = std::make_unique<ClipboardStore>(settings, std::move(dependencies));
         store->start();
         simulated.mainQueue.runUntilIdle();
         return *store;

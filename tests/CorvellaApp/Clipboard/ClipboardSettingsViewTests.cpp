@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
 
@@ -64,6 +65,43 @@ TEST_F(ClipboardSettingsViewTest, LoweringKeepPrunesAtOnceAndEverKeepsEveryAge) 
     EXPECT_TRUE(store->items().front().isPinned);
 }
 
+// A limit is changed through the settings source and saved there once; the store prunes by it at
+// once, whichever part of the program changed it, and a change of anything else prunes nothing.
+TEST_F(ClipboardSettingsViewTest, AChangedLimitIsSavedOnceAndPrunesTheStoreAtOnce) {
+    settings.clipboardMaxItems = 1000;
+    settings.clipboardMaxDays = 0;
+    openStore();
+    for (int i = 0; i < 130; ++i)
+        addText("item " + std::to_string(i), i * 86400.0);
+    store->refresh();
+    ASSERT_EQ(store->items().size(), 130u);
+    QSignalSpy itemsChanged(store.get(), &ClipboardStore::itemsChanged);
+
+    // With no clipboard page made.
+    AppSettings lowered = settings;
+    lowered.clipboardMaxItems = 100;
+    changeSettings(lowered);
+    EXPECT_EQ(settingsSource.saves, 1);
+    EXPECT_EQ(store->items().size(), 100u);
+    EXPECT_EQ(itemsChanged.count(), 1);
+
+    // On the page, with the history list open too.
+    showPage();
+    ClipboardListView list(*store, [] {});
+    for (int i = 0; i < 20; ++i)
+        addText("old " + std::to_string(i), 200 * 86400.0 + i);
+    choose(child<QComboBox>("clipboardForPicker"), 2); // 90 days
+    EXPECT_EQ(settings.clipboardMaxDays, 90);
+    EXPECT_EQ(settingsSource.saves, 2);
+    EXPECT_EQ(store->items().size(), 91u) << "up to 90 days old; the older rows added since are gone too";
+    EXPECT_EQ(itemsChanged.count(), 2);
+
+    addText("new");
+    child<QCheckBox>("clipboardPasteToggle")->click();
+    EXPECT_EQ(settingsSource.saves, 3);
+    EXPECT_EQ(store->items().size(), 91u) << "no limit changed: the new row waits for the next refresh";
+}
+
 TEST_F(ClipboardSettingsViewTest, PickersShowTheStoredLimitsAndNothingForOthers) {
     settings.clipboardMaxItems = 250;
     settings.clipboardMaxDays = 90;
@@ -115,9 +153,7 @@ TEST_F(ClipboardSettingsViewTest, WhyTheKeyringIsAskedShowsUntilTheHistoryOpens)
     EXPECT_FALSE(notice->isVisible());
 
     // Without a database the keyring is never asked, so there is nothing to explain.
-    ClipboardStore::Dependencies dependencies;
-    dependencies.settings.current = [this] { return settings; };
-    ClipboardStore withoutDatabase(std::move(dependencies));
+    ClipboardStore withoutDatabase(settingsSource, {});
     ClipboardSettingsView other(withoutDatabase, nullptr, simulated.mainQueue);
     other.show();
     EXPECT_FALSE(other.findChild<QLabel*>(QStringLiteral("clipboardKeyringNotice"))->isVisible());

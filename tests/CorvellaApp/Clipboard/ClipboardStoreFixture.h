@@ -4,6 +4,7 @@
 #include "CorvellaApp/Clipboard/ClipboardStore.h"
 #include "CorvellaCore/Data/AppDatabase.h"
 #include "Host/Simulated/SimulatedHost.h"
+#include "tests/support/FakeSettingsSource.h"
 #include "tests/support/SimulatedHostFixture.h"
 
 #include <gtest/gtest.h>
@@ -15,13 +16,14 @@
 namespace corvella::test {
 
 // An open clipboard store over an in-memory database on the simulated host, with settings kept in
-// the fixture and observable like the settings model's.
+// the fixture's settings source.
 class ClipboardStoreFixture : public ::testing::Test {
 protected:
     host::SimulatedHost& simulated = simulatedHost();
     std::shared_ptr<DatabaseQueue> dbQueue = AppDatabase::inMemory(DatabaseQueue::openInMemory()).dbQueue();
-    AppSettings settings = AppSettings::defaults();
-    host::ObserverList<> settingsObservers;
+    FakeSettingsSource settingsSource;
+    // The source's record: set directly, it changes without a signal.
+    AppSettings& settings = settingsSource.current;
     std::unique_ptr<ClipboardStore> store;
     // Runs the store's database work for a recorded copy; inline when empty.
     std::function<void(std::function<void()>)> databaseWork;
@@ -30,25 +32,16 @@ protected:
         // The paste keystroke needs the Accessibility permission, which an X11 session grants.
         simulated.accessibility.trusted = true;
         ClipboardStore::Dependencies dependencies;
-        dependencies.settings.current = [this] { return settings; };
-        dependencies.settings.set = [this](const AppSettings& next) { changeSettings(next); };
-        dependencies.settings.observe = [this](std::function<void()> observer) {
-            return settingsObservers.add(std::move(observer));
-        };
         dependencies.dbQueue = dbQueue;
         dependencies.runDetached = [](std::function<void()> work) { work(); };
         dependencies.runDatabaseWork = databaseWork;
-        store = std::make_unique<ClipboardStore>(std::move(dependencies));
+        store = std::make_unique<ClipboardStore>(settingsSource, std::move(dependencies));
         store->start();
         simulated.mainQueue.runUntilIdle();
         return *store;
     }
-    void changeSettings(const AppSettings& next) {
-        if (next == settings)
-            return;
-        settings = next;
-        settingsObservers.notify();
-    }
+    // Changes the settings as the settings model does, with a signal.
+    void changeSettings(const AppSettings& next) { settingsSource.setSettings(next); }
     ClipboardRepository repository() const {
         return ClipboardRepository{
             dbQueue, ClipboardCrypto(*simulated.keychain.item(std::string(ClipboardKeyStore::service),

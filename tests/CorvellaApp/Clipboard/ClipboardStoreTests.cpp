@@ -3,6 +3,7 @@
 #include "CorvellaApp/Shell/AppLocale.h"
 #include "CorvellaCore/Clipboard/PasteboardMarkers.h"
 #include "CorvellaCore/Data/AppDatabase.h"
+#include "tests/support/FakeSettingsSource.h"
 #include "tests/support/PasteboardData.h"
 #include "tests/support/SimulatedHostFixture.h"
 
@@ -29,7 +30,8 @@ class ClipboardStoreTest : public ::testing::Test {
 protected:
     host::SimulatedHost& simulated = test::simulatedHost();
     std::shared_ptr<DatabaseQueue> dbQueue = AppDatabase::inMemory(DatabaseQueue::openInMemory()).dbQueue();
-    AppSettings settings = AppSettings::defaults();
+    test::FakeSettingsSource settingsSource;
+    AppSettings& settings = settingsSource.current;
     // Key reads held back until the test lets them run; run at once unless `holdKeyReads`.
     std::vector<std::function<void()>> heldKeyReads;
     bool holdKeyReads = false;
@@ -46,8 +48,6 @@ protected:
 
     ClipboardStore& makeStore(bool withDatabase = true) {
         ClipboardStore::Dependencies dependencies;
-        dependencies.settings.current = [this] { return settings; };
-        dependencies.settings.set = [this](const AppSettings& next) { settings = next; };
         if (withDatabase)
             dependencies.dbQueue = dbQueue;
         dependencies.runDetached = [this](std::function<void()> work) {
@@ -56,7 +56,7 @@ protected:
             else
                 work();
         };
-        store = std::make_unique<ClipboardStore>(std::move(dependencies));
+        store = std::make_unique<ClipboardStore>(settingsSource, std::move(dependencies));
         return *store;
     }
     ClipboardStore& openStore() {

@@ -8,6 +8,7 @@
 #include "Host/Linux/LinuxPasteboard.h"
 #include "Host/Simulated/SimulatedHost.h"
 #include "tests/support/EventLoopWait.h"
+#include "tests/support/FakeSettingsSource.h"
 #include "tests/support/HermeticSession.h"
 
 #include <QApplication>
@@ -155,11 +156,10 @@ protected:
             GTEST_SKIP() << "xclip is not installed";
         host::install(&simulated.host());
         ClipboardStore::Dependencies dependencies;
-        dependencies.settings.current = [] { return AppSettings::defaults(); };
         dependencies.dbQueue = AppDatabase::inMemory(DatabaseQueue::openInMemory()).dbQueue();
         dependencies.runDetached = [](std::function<void()> work) { work(); };
         dependencies.pasteboard = &pasteboard;
-        store = std::make_unique<ClipboardStore>(std::move(dependencies));
+        store = std::make_unique<ClipboardStore>(settings, std::move(dependencies));
         store->start();
         simulated.mainQueue.runUntilIdle();
         ASSERT_TRUE(store->isOpen());
@@ -178,6 +178,7 @@ protected:
     QTemporaryDir folder;
     host::SimulatedHost simulated{folder.path().toStdString()};
     host::LinuxPasteboard pasteboard;
+    test::FakeSettingsSource settings;
     std::unique_ptr<ClipboardStore> store;
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CorvellaApp/DropZone/DropZoneController.h"
+#include "tests/support/FakeSettingsSource.h"
 #include "tests/support/SimulatedHostFixture.h"
 
 #include <QUrl>
@@ -18,33 +19,22 @@ struct DropZoneFixture {
         simulated.dragMonitor.screenList = {{{0, 0, 1440, 900}, {0, 0, 1440, 875}, std::nullopt, std::nullopt, 0}};
         DropZoneController::Dependencies dependencies;
         dependencies.dragMonitor = dragMonitor;
-        dependencies.settings = {
-            .loadIfNeeded = [this] { ++loads; },
-            .current = [this] { return settings; },
-            .observe =
-                [this](std::function<void()> changed) {
-                    observers.push_back(std::move(changed));
-                    return host::Subscription([] {});
-                },
-        };
         dependencies.openUrl = [this](const QUrl& url) {
             opened.push_back(url);
             return true;
         };
-        controller = std::make_unique<DropZoneController>(std::move(dependencies));
+        controller = std::make_unique<DropZoneController>(settingsSource, std::move(dependencies));
     }
 
     void changeSettings(const std::function<void(AppSettings&)>& change) {
-        change(settings);
-        for (const auto& observer : observers)
-            observer();
+        settingsSource.update(change);
         simulatedHost().mainQueue.runUntilIdle();
     }
 
     host::SimulatedHost& simulated = simulatedHost();
-    AppSettings settings;
-    int loads = 0;
-    std::vector<std::function<void()>> observers;
+    FakeSettingsSource settingsSource;
+    AppSettings& settings = settingsSource.current;
+    int& loads = settingsSource.loads;
     std::vector<QUrl> opened;
     std::unique_ptr<DropZoneController> controller;
 };

@@ -2,8 +2,8 @@
 #include "CorvellaCore/Data/AppDatabase.h"
 #include "CorvellaCore/Data/DatabaseQueue.h"
 #include "CorvellaCore/KeepAwake/KeepAwakeSessionStore.h"
-#include "Host/ObserverList.h"
 #include "tests/support/DatabaseRows.h"
+#include "tests/support/FakeSettingsSource.h"
 #include "tests/support/SimulatedHostFixture.h"
 
 #include <QSignalSpy>
@@ -29,21 +29,15 @@ class KeepAwakeControllerTest : public ::testing::Test {
 protected:
     std::unique_ptr<KeepAwakeController> makeController(bool keepsRecord = true, bool withDatabase = true) {
         KeepAwakeController::Dependencies dependencies;
-        dependencies.settings.loadIfNeeded = [this] { ++settingsLoads; };
-        dependencies.settings.current = [this] { return settings; };
-        dependencies.settings.observe = [this](std::function<void()> changed) {
-            return settingsObservers.add(std::move(changed));
-        };
         if (withDatabase)
             dependencies.dbQueue = queue;
         dependencies.keepsRecord = keepsRecord;
-        return std::make_unique<KeepAwakeController>(std::move(dependencies));
+        return std::make_unique<KeepAwakeController>(settingsSource, std::move(dependencies));
     }
 
     // Changes the settings as the settings model does, and lets the controller react.
     template <class Change> void changeSettings(Change&& change) {
-        change(settings);
-        settingsObservers.notify();
+        settingsSource.update(std::forward<Change>(change));
         host.mainQueue.runUntilIdle();
     }
 
@@ -73,9 +67,9 @@ protected:
 
     host::SimulatedHost& host = test::simulatedHost();
     std::shared_ptr<DatabaseQueue> queue = AppDatabase::inMemory(DatabaseQueue::openInMemory()).dbQueue();
-    AppSettings settings;
-    host::ObserverList<> settingsObservers;
-    int settingsLoads = 0;
+    test::FakeSettingsSource settingsSource;
+    AppSettings& settings = settingsSource.current;
+    int& settingsLoads = settingsSource.loads;
 };
 
 } // namespace

@@ -35,12 +35,6 @@ namespace {
 
 using Kind = QuickToggleKind;
 
-host::Subscription observe(SettingsViewModel& model, std::function<void()> changed) {
-    const QMetaObject::Connection connection =
-        QObject::connect(&model, &SettingsViewModel::settingsChanged, std::move(changed));
-    return host::Subscription([connection] { QObject::disconnect(connection); });
-}
-
 // The panel over models of its own on the simulated host: settings in an in-memory database,
 // the clipboard store and keep awake reading those settings as they do in the application.
 class MenuBarPanelViewTest : public test::ClipboardStoreFixture {
@@ -74,27 +68,14 @@ protected:
 
     void openModels() {
         ClipboardStore::Dependencies dependencies;
-        dependencies.settings = {
-            .loadIfNeeded = [this] { settingsModel.loadIfNeeded(); },
-            .current = [this] { return settingsModel.settings(); },
-            .set = [this](const AppSettings& next) { settingsModel.setSettings(next); },
-            .observe =
-                [this](std::function<void()> changed) { return observe(settingsModel, std::move(changed)); },
-        };
         dependencies.dbQueue = dbQueue;
         dependencies.runDetached = [](std::function<void()> work) { work(); };
-        store = std::make_unique<ClipboardStore>(std::move(dependencies));
+        store = std::make_unique<ClipboardStore>(settingsModel, std::move(dependencies));
         store->start();
 
         KeepAwakeController::Dependencies keepAwakeDependencies;
-        keepAwakeDependencies.settings = {
-            .loadIfNeeded = [this] { settingsModel.loadIfNeeded(); },
-            .current = [this] { return settingsModel.settings(); },
-            .observe =
-                [this](std::function<void()> changed) { return observe(settingsModel, std::move(changed)); },
-        };
         keepAwakeDependencies.keepsRecord = false;
-        keepAwake = std::make_unique<KeepAwakeController>(std::move(keepAwakeDependencies));
+        keepAwake = std::make_unique<KeepAwakeController>(settingsModel, std::move(keepAwakeDependencies));
         keepAwake->start();
 
         permissions = std::make_unique<Permissions>(Permissions::Dependencies{

@@ -8,6 +8,7 @@
 #include "CorvellaApp/Platform/StageManager.h"
 #include "CorvellaApp/System/MenuBarStatsViewModel.h"
 #include "tests/CorvellaApp/MenuBar/FakeStatusItem.h"
+#include "tests/support/FakeSettingsSource.h"
 #include "tests/support/SimulatedHostFixture.h"
 
 #include <QAction>
@@ -45,9 +46,8 @@ class StatusBarControllerTest : public ::testing::Test {
 protected:
     StatusBarControllerTest() {
         KeepAwakeController::Dependencies keepAwakeDependencies;
-        keepAwakeDependencies.settings.current = [this] { return settings; };
         keepAwakeDependencies.keepsRecord = false;
-        keepAwake = std::make_unique<KeepAwakeController>(std::move(keepAwakeDependencies));
+        keepAwake = std::make_unique<KeepAwakeController>(settingsSource, std::move(keepAwakeDependencies));
         keepAwake->start();
     }
 
@@ -106,7 +106,8 @@ protected:
     }
 
     host::SimulatedHost& sim = test::simulatedHost();
-    AppSettings settings;
+    test::FakeSettingsSource settingsSource;
+    AppSettings& settings = settingsSource.current;
     MenuBarPreferences preferences{sim.userDefaults};
     std::unique_ptr<Permissions> permissions = std::make_unique<Permissions>(
         Permissions::Dependencies{sim.accessibility, sim.screenCapture, sim.systemSettings, sim.mainQueue});

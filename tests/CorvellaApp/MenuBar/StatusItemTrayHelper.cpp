@@ -9,6 +9,7 @@
 #include "CorvellaApp/Platform/Permissions.h"
 #include "CorvellaApp/Platform/StageManager.h"
 #include "CorvellaApp/System/MenuBarStatsViewModel.h"
+#include "CorvellaApp/Shell/SettingsViewModel.h"
 #include "Host/Host.h"
 #include "Host/Simulated/SimulatedHost.h"
 
@@ -47,9 +48,11 @@ int main(int argc, char** argv) {
     Permissions permissions(
         {simulated.accessibility, simulated.screenCapture, simulated.systemSettings, simulated.mainQueue});
     StageManager stageManager(simulated.systemSettings);
+    // The default settings, in memory.
+    SettingsViewModel settings(nullptr, {});
     KeepAwakeController::Dependencies keepAwakeDependencies;
     keepAwakeDependencies.keepsRecord = false;
-    KeepAwakeController keepAwake(std::move(keepAwakeDependencies));
+    KeepAwakeController keepAwake(settings, std::move(keepAwakeDependencies));
     MenuBarStatsViewModel stats(
         {std::make_shared<SteadyStats>(), simulated.mainQueue, [](std::function<void()> work) { work(); }});
     StatusBarController controller(

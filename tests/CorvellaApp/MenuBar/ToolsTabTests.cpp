@@ -12,6 +12,7 @@
 #include "CorvellaCore/ColorPicker/ColorPaletteStore.h"
 #include "CorvellaCore/Data/AppDatabase.h"
 #include "CorvellaCore/Data/DatabaseQueue.h"
+#include "tests/support/FakeSettingsSource.h"
 #include "tests/support/SimulatedHostFixture.h"
 
 #include <QApplication>
@@ -71,9 +72,8 @@ class ToolsTabTest : public ::testing::Test {
 protected:
     ToolsTabTest() {
         KeepAwakeController::Dependencies keepAwakeDependencies;
-        keepAwakeDependencies.settings.current = [this] { return settings; };
         keepAwakeDependencies.keepsRecord = false;
-        keepAwake = std::make_unique<KeepAwakeController>(std::move(keepAwakeDependencies));
+        keepAwake = std::make_unique<KeepAwakeController>(settingsSource, std::move(keepAwakeDependencies));
 
         ColorPickerController::Dependencies colorDependencies;
         colorDependencies.dbQueue = queue;
@@ -107,7 +107,8 @@ protected:
 
     host::SimulatedHost& host = test::simulatedHost();
     std::shared_ptr<DatabaseQueue> queue = AppDatabase::inMemory(DatabaseQueue::openInMemory()).dbQueue();
-    AppSettings settings;
+    test::FakeSettingsSource settingsSource;
+    AppSettings& settings = settingsSource.current;
     std::unique_ptr<KeepAwakeController> keepAwake;
     std::unique_ptr<ColorPickerController> colorPicker;
     std::vector<std::string> copies;

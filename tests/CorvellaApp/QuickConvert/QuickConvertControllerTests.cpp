@@ -1,5 +1,6 @@
 #include "CorvellaApp/QuickConvert/QuickConvertController.h"
 
+#include "tests/support/FakeSettingsSource.h"
 #include "tests/support/SimulatedHostFixture.h"
 
 #include <QSignalSpy>
@@ -30,7 +31,7 @@ struct VideoRun {
 // The queue on a scripted engine: every conversion waits until the test ends it.
 class QuickConvertControllerTest : public ::testing::Test {
 protected:
-    QuickConvertControllerTest() : controller(dependencies()) {}
+    QuickConvertControllerTest() : controller(settingsSource, dependencies()) {}
 
     QuickConvertController::Dependencies dependencies() {
         QuickConvertController::Dependencies made;
@@ -43,7 +44,6 @@ protected:
             videos.push_back({source, preset, std::move(progress), stop, std::move(completion)});
         };
         made.activeProcessors = [this] { return processors; };
-        made.settings = [this] { return settings; };
         made.showWindow = [this] { ++shown; };
         made.closeWindow = [this] {
             ++closed;
@@ -77,7 +77,8 @@ protected:
     }
 
     int processors = 8;
-    AppSettings settings = AppSettings::defaults();
+    test::FakeSettingsSource settingsSource;
+    AppSettings& settings = settingsSource.current;
     std::vector<ImageRun> images;
     std::vector<VideoRun> videos;
     int shown = 0;

@@ -37,7 +37,7 @@ TEST(QuickConvertViewTest, Labels) {
 
 class QuickConvertViewWidgetTest : public ::testing::Test {
 protected:
-    QuickConvertViewWidgetTest() : controller(dependencies()), view(controller, settings) {}
+    QuickConvertViewWidgetTest() : controller(settings, dependencies()), view(controller, settings) {}
 
     QuickConvertController::Dependencies dependencies() {
         QuickConvertController::Dependencies made;
@@ -48,7 +48,6 @@ protected:
         made.convertVideo = [](const std::string&, VideoPreset, std::function<void(double)>, std::stop_token,
                                QuickConvertController::Completion) {};
         made.activeProcessors = [] { return 4; };
-        made.settings = [this] { return settings.settings(); };
         return made;
     }
 

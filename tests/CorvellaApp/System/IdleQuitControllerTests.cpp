@@ -1,5 +1,5 @@
 #include "CorvellaApp/System/IdleQuitController.h"
-#include "Host/ObserverList.h"
+#include "tests/support/FakeSettingsSource.h"
 #include "tests/support/SimulatedHostFixture.h"
 
 #include <gtest/gtest.h>
@@ -20,8 +20,7 @@ protected:
 
     // Replaces the settings and tells the controller, as the settings model does.
     void changeSettings(const std::function<void(AppSettings&)>& change) {
-        change(settings);
-        settingsObservers.notify();
+        settingsSource.update(change);
         host.mainQueue.runUntilIdle();
     }
     void setRules(std::map<std::string, std::int64_t> rules) {
@@ -44,14 +43,11 @@ protected:
     }
 
     host::SimulatedHost& host = test::simulatedHost();
-    AppSettings settings;
-    host::ObserverList<> settingsObservers;
+    test::FakeSettingsSource settingsSource;
+    AppSettings& settings = settingsSource.current;
     host::RunningApplication mail, editor;
     IdleQuitController controller{{
-        .settings = {
-            .current = [this] { return settings; },
-            .observe =
-                [this](std::function<void()> changed) { return settingsObservers.add(std::move(changed)); }},
+        .settings = settingsSource,
         .workspace = host.workspace,
         .processSignals = host.processSignals,
         .power = host.power,

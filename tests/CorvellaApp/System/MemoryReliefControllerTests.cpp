@@ -1,4 +1,5 @@
 #include "CorvellaApp/System/MemoryReliefController.h"
+#include "tests/support/FakeSettingsSource.h"
 #include "tests/support/SimulatedHostFixture.h"
 
 #include <gtest/gtest.h>
@@ -53,12 +54,13 @@ protected:
     void later(double minutes) { host.clock.setNow(host.clock.now().addingSeconds(minutes * 60)); }
 
     host::SimulatedHost& host = test::simulatedHost();
-    AppSettings settings;
+    test::FakeSettingsSource settingsSource;
+    AppSettings& settings = settingsSource.current;
     std::vector<std::function<void()>> pending;
     std::vector<Notice> notices;
     host::RunningApplication browser, editor, front;
     MemoryReliefController controller{{
-        .settings = {.loadIfNeeded = {}, .current = [this] { return settings; }},
+        .settings = settingsSource,
         .memory = host.memoryMonitor,
         .workspace = host.workspace,
         .notifications = host.notifications,

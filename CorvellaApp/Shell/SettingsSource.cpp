@@ -1,0 +1,17 @@
+#include "CorvellaApp/Shell/SettingsSource.h"
+
+#include "CorvellaApp/Shell/SettingsViewModel.h"
+
+namespace corvella {
+
+SettingsSource& SettingsSource::shared() {
+    return SettingsViewModel::shared();
+}
+
+host::Subscription SettingsSource::observe(std::function<void()> changed) {
+    const QMetaObject::Connection connection =
+        QObject::connect(this, &SettingsSource::settingsChanged, std::move(changed));
+    return host::Subscription([connection] { QObject::disconnect(connection); });
+}
+
+} // namespace corvella

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "CorvellaCore/Settings/AppSettings.h"
+#include "Host/Subscription.h"
+
+#include <QObject>
+
+#include <functional>
+#include <utility>
+
+namespace corvella {
+
+// The one way a feature or a view reads and changes the settings: the record as it is now, a
+// change that is saved, and a signal after every change. The settings model is the application's
+// source; tests hand their own. Main thread only.
+class SettingsSource : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(corvella::AppSettings settings READ settings WRITE setSettings NOTIFY settingsChanged)
+
+public:
+    // The application's source, the settings model over the production database: made on first
+    // use and never destroyed. Tests hand their own source instead.
+    static SettingsSource& shared();
+
+    // Reads the stored record once; later calls do nothing. Before it the record is the defaults.
+    virtual void loadIfNeeded() = 0;
+    virtual const AppSettings& settings() const = 0;
+    // Replaces the record. A record that differs from the current one is announced and saved;
+    // the same record changes nothing.
+    virtual void setSettings(const AppSettings& settings) = 0;
+
+    // Changes some fields of the current record, as one assignment.
+    template <class Change> void update(Change&& change) {
+        AppSettings next = settings();
+        std::forward<Change>(change)(next);
+        setSettings(next);
+    }
+
+    // Calls `changed` after every change of the record, until the subscription ends.
+    host::Subscription observe(std::function<void()> changed);
+
+signals:
+    void settingsChanged();
+
+protected:
+    explicit SettingsSource(QObject* parent = nullptr) : QObject(parent) {}
+};
+
+} // namespace corvella
