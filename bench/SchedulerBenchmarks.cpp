@@ -3,6 +3,8 @@
 // temperature and battery alerts, the check of a scheduled cleanup that is off) over a database
 // file on disk, with the minute's history point written once in four ticks as in the program.
 #include "CorvellaApp/System/SystemStatsService.h"
+#include "CorvellaApp/Shell/SettingsSnapshot.h"
+#include "CorvellaApp/Shell/SettingsViewModel.h"
 #include "CorvellaCore/Data/AppDatabase.h"
 #include "CorvellaCore/Settings/SettingsRepository.h"
 #include "CorvellaCore/Domain/EnglishAlertText.h"
@@ -73,9 +75,11 @@ void BM_SchedulerTick(benchmark::State& state) {
     host::LinuxClock clock;
     auto sampler = std::make_shared<SystemStatsService>(readings, clock);
     sampler->snapshotLight(); // the once-only look-ups happen here, as in the program's first tick
+    // The ticks read the settings model's record in memory, as in the program.
+    SettingsViewModel model(database.queue(), {});
     auto scheduler = Scheduler::create(
-        database.queue(), std::make_shared<SilentNotifier>(), sampler, std::make_shared<IdleCleanup>(),
-        std::make_shared<EnglishAlertText>(),
+        database.queue(), std::make_shared<SettingsSnapshot>(model), std::make_shared<SilentNotifier>(),
+        sampler, std::make_shared<IdleCleanup>(), std::make_shared<EnglishAlertText>(),
         [&clock] { return clock.now(); }, [](std::function<void()> work) { work(); });
     double at = 1'800'000'000; // whole minutes from here
     for (auto _ : state) {

@@ -3,6 +3,8 @@
 #include "CorvellaApp/Shell/LocalizedAlertText.h"
 #include "CorvellaApp/Cleanup/ScheduledCleanupRunner.h"
 #include "CorvellaApp/System/SystemStatsService.h"
+#include "CorvellaApp/Shell/SettingsSnapshot.h"
+#include "CorvellaApp/Shell/SettingsSource.h"
 #include "Host/Host.h"
 
 #include <QThreadPool>
@@ -67,9 +69,9 @@ std::shared_ptr<AppScheduler> AppScheduler::make(const AppDatabase::Opened& open
         return nullptr;
     host::Clock& clock = host::current().clock;
     auto scheduler = Scheduler::create(
-        opened.database->dbQueue(), std::move(services.notifier), std::move(services.statsProvider),
-        std::move(services.cleanupRunner), std::move(services.alertText), [&clock] { return clock.now(); },
-        services.executor);
+        opened.database->dbQueue(), std::move(services.settings), std::move(services.notifier),
+        std::move(services.statsProvider), std::move(services.cleanupRunner), std::move(services.alertText),
+        [&clock] { return clock.now(); }, services.executor);
     scheduler->setFailureLog([](const std::string& message) {
         host::current().log.error(host::LogCategory::app, "scheduler: " + message);
     });
@@ -80,6 +82,8 @@ std::shared_ptr<AppScheduler> AppScheduler::make(const AppDatabase::Opened& open
 AppScheduler* AppScheduler::shared() {
     static std::shared_ptr<AppScheduler>* instance = [] {
         Services services{
+            // The ticks follow the settings model, as the rest of the program does.
+            std::make_shared<SettingsSnapshot>(SettingsSource::shared()),
             mainThreadNotifier(),
             // The scheduler's own sampler, separate from those of the other views of the machine.
             std::make_shared<SystemStatsService>(host::current().systemReadings, host::current().clock),

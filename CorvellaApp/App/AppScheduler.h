@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CorvellaCore/Data/AppDatabase.h"
+#include "CorvellaCore/Settings/SettingsReading.h"
 #include "CorvellaCore/Domain/AlertTextLocalizing.h"
 #include "CorvellaCore/Scheduler/CleanupRunning.h"
 #include "CorvellaCore/Scheduler/NotificationSending.h"
@@ -31,6 +32,7 @@ public:
     using Executor = std::function<void(std::function<void()>)>;
 
     struct Services {
+        std::shared_ptr<const SettingsReading> settings;    // read on the ticks' thread
         std::shared_ptr<NotificationSending> notifier;      // called on the main thread
         std::shared_ptr<SystemStatsProvider> statsProvider; // optional: no history, no alerts
         std::shared_ptr<CleanupRunning> cleanupRunner;      // optional: no scheduled cleanup
@@ -41,8 +43,9 @@ public:
     // The scheduler over the opened database, or nothing when opening it failed.
     static std::shared_ptr<AppScheduler> make(const AppDatabase::Opened& opened, Services services);
 
-    // The process-wide instance, made on first use from the production database with this
-    // machine's services; absent (nullptr) when the database could not be opened. Never destroyed.
+    // The process-wide instance, made on first use (on the main thread) from the production
+    // database, the application's settings and this machine's services; absent (nullptr) when the
+    // database could not be opened. Never destroyed.
     static AppScheduler* shared();
     // The notification poster the shared scheduler posts through. Until one is set, notifications
     // are written to the log instead of being shown.

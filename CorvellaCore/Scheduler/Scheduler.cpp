@@ -51,25 +51,27 @@ std::set<std::string> splitPaths(const std::string& text) {
 } // namespace
 
 std::shared_ptr<Scheduler> Scheduler::create(std::shared_ptr<DatabaseQueue> dbQueue,
+                                             std::shared_ptr<const SettingsReading> settings,
                                              std::shared_ptr<NotificationSending> notifier,
                                              std::shared_ptr<SystemStatsProvider> statsProvider,
                                              std::shared_ptr<CleanupRunning> cleanupRunner,
                                              std::shared_ptr<const AlertTextLocalizing> alertText,
                                              CurrentTime currentTime, TaskStarter startTask) {
     return std::shared_ptr<Scheduler>(new Scheduler(
-        std::move(dbQueue), std::move(notifier), std::move(statsProvider), std::move(cleanupRunner),
-        std::move(alertText), std::move(currentTime), std::move(startTask)));
+        std::move(dbQueue), std::move(settings), std::move(notifier), std::move(statsProvider),
+        std::move(cleanupRunner), std::move(alertText), std::move(currentTime), std::move(startTask)));
 }
 
-Scheduler::Scheduler(std::shared_ptr<DatabaseQueue> dbQueue, std::shared_ptr<NotificationSending> notifier,
+Scheduler::Scheduler(std::shared_ptr<DatabaseQueue> dbQueue, std::shared_ptr<const SettingsReading> settings,
+                     std::shared_ptr<NotificationSending> notifier,
                      std::shared_ptr<SystemStatsProvider> statsProvider,
                      std::shared_ptr<CleanupRunning> cleanupRunner,
                      std::shared_ptr<const AlertTextLocalizing> alertText, CurrentTime currentTime,
                      TaskStarter startTask)
-    : settingsRepo_{dbQueue}, stateStore_{dbQueue}, historyStore_{dbQueue}, notifier_(std::move(notifier)),
-      alertText_(std::move(alertText)), statsProvider_(std::move(statsProvider)),
-      cleanupRunner_(std::move(cleanupRunner)), currentTime_(std::move(currentTime)),
-      startTask_(std::move(startTask)) {}
+    : settings_(std::move(settings)), stateStore_{dbQueue}, historyStore_{dbQueue},
+      notifier_(std::move(notifier)), alertText_(std::move(alertText)),
+      statsProvider_(std::move(statsProvider)), cleanupRunner_(std::move(cleanupRunner)),
+      currentTime_(std::move(currentTime)), startTask_(std::move(startTask)) {}
 
 bool Scheduler::tick(Date now) {
     bool expected = false;
@@ -77,7 +79,7 @@ bool Scheduler::tick(Date now) {
         return false;
     FlagReset reset(tickInFlight_);
 
-    TickSettings tickSettings(settingsRepo_);
+    TickSettings tickSettings(*settings_);
     if (statsProvider_) {
         const SystemStats stats = statsProvider_->snapshotLight();
         recordHistory(stats, now);
@@ -91,7 +93,7 @@ const AppSettings* Scheduler::TickSettings::get() {
     if (!read_) {
         read_ = true;
         try {
-            settings_ = repository_.load();
+            settings_ = source_.current();
         } catch (const std::exception& error) {
             error_ = error.what();
         }

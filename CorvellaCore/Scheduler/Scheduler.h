@@ -1,7 +1,7 @@
 #pragma once
 
 #include "CorvellaCore/Scheduler/SchedulerStateStore.h"
-#include "CorvellaCore/Settings/SettingsRepository.h"
+#include "CorvellaCore/Settings/SettingsReading.h"
 #include "CorvellaCore/Domain/AlertTextLocalizing.h"
 #include "CorvellaCore/Scheduler/CleanupRunning.h"
 #include "CorvellaCore/Domain/Date.h"
@@ -24,9 +24,9 @@ class DatabaseQueue;
 
 // The program's periodic background worker. Each tick takes a light reading, folds it into the
 // per-minute history, posts the temperature and low-battery alerts the user asked for (once per
-// episode), and starts the scheduled cleanup when one is due. It reads the settings from the
-// database on every tick (once, for all of the tick's checks), so it always acts on the last saved
-// configuration.
+// episode), and starts the scheduled cleanup when one is due. It reads the settings it is handed
+// on every tick (once, for all of the tick's checks), so it always acts on the configuration of
+// the moment.
 //
 // Ticks run synchronously on the caller's thread, one at a time: a tick that arrives while
 // another is running is dropped, not queued. The scheduled cleanup runs as a separate task that
@@ -48,9 +48,10 @@ public:
     // thread of the tick that met it).
     using FailureLog = std::function<void(const std::string&)>;
 
-    // Without a stats provider there is no history and there are no alerts; without a cleanup
-    // runner there is no scheduled cleanup.
+    // `settings` is read from the ticks' thread. Without a stats provider there is no history and
+    // there are no alerts; without a cleanup runner there is no scheduled cleanup.
     static std::shared_ptr<Scheduler> create(std::shared_ptr<DatabaseQueue> dbQueue,
+                                             std::shared_ptr<const SettingsReading> settings,
                                              std::shared_ptr<NotificationSending> notifier,
                                              std::shared_ptr<SystemStatsProvider> statsProvider,
                                              std::shared_ptr<CleanupRunning> cleanupRunner,
@@ -72,7 +73,8 @@ public:
     const SystemSampleAverager& averager() const { return averager_; }
 
 private:
-    Scheduler(std::shared_ptr<DatabaseQueue> dbQueue, std::shared_ptr<NotificationSending> notifier,
+    Scheduler(std::shared_ptr<DatabaseQueue> dbQueue, std::shared_ptr<const SettingsReading> settings,
+              std::shared_ptr<NotificationSending> notifier,
               std::shared_ptr<SystemStatsProvider> statsProvider,
               std::shared_ptr<CleanupRunning> cleanupRunner,
               std::shared_ptr<const AlertTextLocalizing> alertText, CurrentTime currentTime,
@@ -82,13 +84,13 @@ private:
     // failed is kept as well; each check it stops reports it.
     class TickSettings {
     public:
-        explicit TickSettings(const SettingsRepository& repository) : repository_(repository) {}
+        explicit TickSettings(const SettingsReading& source) : source_(source) {}
         // Null when the settings could not be read; `error` says why.
         const AppSettings* get();
         const std::string& error() const { return error_; }
 
     private:
-        const SettingsRepository& repository_;
+        const SettingsReading& source_;
         bool read_ = false;
         std::optional<AppSettings> settings_;
         std::string error_;
@@ -105,7 +107,7 @@ private:
     void logFailure(const std::string& what, const std::exception& error) const;
     void logFailure(const std::string& sentence) const;
 
-    SettingsRepository settingsRepo_;
+    std::shared_ptr<const SettingsReading> settings_;
     SchedulerStateStore stateStore_;
     SystemHistoryStore historyStore_;
     SystemSampleAverager averager_;

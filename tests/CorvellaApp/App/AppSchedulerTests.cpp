@@ -1,5 +1,7 @@
 #include "CorvellaApp/App/AppScheduler.h"
+#include "CorvellaApp/Shell/SettingsSnapshot.h"
 #include "CorvellaCore/Domain/EnglishAlertText.h"
+#include "tests/support/FakeSettingsSource.h"
 #include "tests/support/SimulatedHostFixture.h"
 #include "tests/support/TemporaryDirectory.h"
 
@@ -40,8 +42,12 @@ protected:
             executor = [](std::function<void()> work) { work(); };
         else
             executor = [this](std::function<void()> work) { pending.push_back(std::move(work)); };
-        return AppScheduler::Services{std::make_shared<SilentNotifier>(), provider, nullptr,
-                                      std::make_shared<EnglishAlertText>(), executor};
+        return AppScheduler::Services{.settings = std::make_shared<SettingsSnapshot>(settings),
+                                      .notifier = std::make_shared<SilentNotifier>(),
+                                      .statsProvider = provider,
+                                      .cleanupRunner = nullptr,
+                                      .alertText = std::make_shared<EnglishAlertText>(),
+                                      .executor = executor};
     }
 
     void runPending() {
@@ -53,6 +59,7 @@ protected:
     host::SimulatedMainQueue& mainQueue() { return test::simulatedHost().mainQueue; }
 
     test::TemporaryDirectory directory;
+    test::FakeSettingsSource settings;
     std::shared_ptr<CountingProvider> provider = std::make_shared<CountingProvider>();
     std::vector<std::function<void()>> pending;
 };

@@ -93,6 +93,16 @@ SystemStats battery(std::optional<double> percent, std::optional<bool> charging)
     return stats;
 }
 
+// The settings as stored, read from the database at every tick.
+class StoredSettings final : public SettingsReading {
+public:
+    explicit StoredSettings(std::shared_ptr<DatabaseQueue> queue) : repository_{std::move(queue)} {}
+    AppSettings current() const override { return repository_.load(); }
+
+private:
+    SettingsRepository repository_;
+};
+
 class SchedulerTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -104,8 +114,9 @@ protected:
     std::shared_ptr<Scheduler> make(bool withProvider = true, bool withRunner = true,
                                     bool deferTasks = false) {
         return Scheduler::create(
-            queue, notifier, withProvider ? provider : nullptr, withRunner ? runner : nullptr,
-            std::make_shared<EnglishAlertText>(), [this] { return Date{clockNow}; },
+            queue, std::make_shared<StoredSettings>(queue), notifier, withProvider ? provider : nullptr,
+            withRunner ? runner : nullptr, std::make_shared<EnglishAlertText>(),
+            [this] { return Date{clockNow}; },
             [this, deferTasks](std::function<void()> task) {
                 if (deferTasks)
                     deferred.push_back(std::move(task));
