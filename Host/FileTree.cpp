@@ -2,6 +2,36 @@
 
 namespace corvella::host {
 
+FileTree::Listing FileTree::Listing::of(std::vector<std::string> names) {
+    return {Outcome::listed, std::move(names), {}};
+}
+
+FileTree::Listing FileTree::Listing::refused(std::error_code error) {
+    const bool absent = error == std::errc::no_such_file_or_directory || error == std::errc::not_a_directory;
+    return {absent ? Outcome::absent : Outcome::failed, {}, error};
+}
+
+std::string FileTree::Listing::description() const {
+    switch (outcome) {
+    case Outcome::listed:
+        return "listed";
+    case Outcome::absent:
+        return "absent";
+    case Outcome::failed:
+        break;
+    }
+    return "failed: " + error.message();
+}
+
+FileTree::Listing FileTree::list(const std::filesystem::path& folder) const {
+    // A binding that lists through descriptors answers this itself; this serves the others.
+    try {
+        return Listing::of(listNames(folder));
+    } catch (const std::system_error& error) {
+        return Listing::refused(error.code());
+    }
+}
+
 const std::error_category& trashRefusalCategory() {
     static const struct Category final : std::error_category {
         const char* name() const noexcept override { return "trash"; }

@@ -49,6 +49,28 @@ public:
         bool readFolders = false; // also read the status of folders (slower)
     };
 
+    // What listing one folder found.
+    struct Listing {
+        enum class Outcome {
+            listed, // `names` holds the folder's children
+            absent, // no folder is there: it, or a folder on the way, does not exist or is no folder
+            failed, // the folder could not be listed; `error` says why
+        };
+        Outcome outcome = Outcome::listed;
+        // The names of the folder's direct children, hidden ones included, in the folder's own order.
+        std::vector<std::string> names;
+        // The system's reason, where the outcome is not `listed`.
+        std::error_code error;
+
+        static Listing of(std::vector<std::string> names);
+        // Absent for ENOENT and ENOTDIR, failed for every other reason.
+        static Listing refused(std::error_code error);
+        bool isListed() const { return outcome == Outcome::listed; }
+        // "listed", "absent" or "failed: <the system's reason>", for the log.
+        std::string description() const;
+        bool operator==(const Listing&) const = default;
+    };
+
     virtual ~FileTree() = default;
 
     // Something (a link included, not followed) exists at the path.
@@ -60,6 +82,9 @@ public:
     // The names of the folder's direct children, hidden ones included, in the folder's own order.
     // Throws std::system_error when it cannot be listed (ELOOP, EXDEV: see above).
     virtual std::vector<std::string> listNames(const std::filesystem::path& folder) const = 0;
+    // The folder's children as `listNames` gives them, or, without throwing, that no folder is
+    // there or why it could not be listed: for a caller to whom a missing folder is an answer.
+    virtual Listing list(const std::filesystem::path& folder) const;
     // The allocated bytes of the regular files at and below the path. Links are neither counted
     // nor followed, other file systems not entered, folders that cannot be read are skipped; 0 when
     // nothing can be read or the way to the path is refused.

@@ -424,13 +424,20 @@ std::optional<std::filesystem::path> LinuxFileTree::resolved(const std::filesyst
 }
 
 std::vector<std::string> LinuxFileTree::listNames(const std::filesystem::path& folder) const {
+    Listing listing = list(folder);
+    if (!listing.isListed())
+        throw std::system_error(listing.error, "list " + folder.string());
+    return std::move(listing.names);
+}
+
+FileTree::Listing LinuxFileTree::list(const std::filesystem::path& folder) const {
     const OwnedDescriptor fd = SafeWalk::openFolder(folder, Reach::item);
     if (!fd.valid())
-        fail(errno, "list " + folder.string());
-    const auto names = childrenOf(fd.get());
+        return Listing::refused({errno, std::generic_category()});
+    auto names = childrenOf(fd.get());
     if (!names)
-        fail(errno, "list " + folder.string());
-    return *names;
+        return Listing::refused({errno ? errno : EIO, std::generic_category()});
+    return Listing::of(std::move(*names));
 }
 
 std::int64_t LinuxFileTree::allocatedSize(const std::filesystem::path& path) const {

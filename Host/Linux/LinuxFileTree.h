@@ -19,6 +19,7 @@ public:
     bool isSymbolicLink(const std::filesystem::path& path) const override;
     std::optional<std::filesystem::path> resolved(const std::filesystem::path& path) const override;
     std::vector<std::string> listNames(const std::filesystem::path& folder) const override;
+    Listing list(const std::filesystem::path& folder) const override;
     std::int64_t allocatedSize(const std::filesystem::path& path) const override;
     std::optional<Status> status(const std::filesystem::path& path) const override;
     bool walk(const std::filesystem::path& root, const WalkOptions& options,

@@ -93,6 +93,56 @@ TEST_F(LinuxFileTreeTest, ListsHiddenChildrenAndRefusesALinkedFolder) {
     EXPECT_EQ(files.resolved(temp.path() / "linked"), files.resolved(temp.path() / "folder"));
 }
 
+// Listing without throwing tells a folder that is not there from one that cannot be listed, and
+// says why; listing with a throw gives the same reason.
+TEST_F(LinuxFileTreeTest, AListingSaysListedAbsentOrFailedWithTheReason) {
+    make("folder/.hidden");
+    make("folder/shown");
+    make("file");
+    fs::create_directories(temp.path() / "empty");
+    fs::create_directory_symlink(temp.path() / "folder", temp.path() / "linked");
+    using Outcome = FileTree::Listing::Outcome;
+    struct Case {
+        std::string relative;
+        Outcome outcome;
+        std::errc error;
+        std::vector<std::string> names;
+    };
+    const std::vector<Case> cases{
+        {"folder", Outcome::listed, {}, {".hidden", "shown"}},
+        {"empty", Outcome::listed, {}, {}},
+        {"missing", Outcome::absent, std::errc::no_such_file_or_directory, {}},
+        {"missing/below", Outcome::absent, std::errc::no_such_file_or_directory, {}},
+        {"file", Outcome::absent, std::errc::not_a_directory, {}},
+        {"file/below", Outcome::absent, std::errc::not_a_directory, {}},
+        {"linked", Outcome::failed, std::errc::too_many_symbolic_link_levels, {}},
+        {"linked/sub", Outcome::failed, std::errc::too_many_symbolic_link_levels, {}},
+    };
+    for (const Case& expected : cases) {
+        SCOPED_TRACE(expected.relative);
+        const fs::path folder = temp.path() / expected.relative;
+        FileTree::Listing listing = files.list(folder);
+        std::sort(listing.names.begin(), listing.names.end());
+        EXPECT_EQ(listing.outcome, expected.outcome);
+        EXPECT_EQ(listing.names, expected.names);
+        if (expected.outcome == Outcome::listed) {
+            EXPECT_FALSE(listing.error);
+            EXPECT_EQ(listing.description(), "listed");
+            continue;
+        }
+        EXPECT_EQ(listing.error, std::make_error_code(expected.error));
+        EXPECT_EQ(listing.description(), expected.outcome == Outcome::absent
+                                             ? std::string("absent")
+                                             : "failed: " + std::make_error_code(expected.error).message());
+        try {
+            files.listNames(folder);
+            ADD_FAILURE() << "listed";
+        } catch (const std::system_error& error) {
+            EXPECT_EQ(error.code(), listing.error);
+        }
+    }
+}
+
 TEST_F(LinuxFileTreeTest, MovesToTheFreedesktopTrashWithItsRecord) {
     const std::string odd = std::string("new\nline \xff.txt");
     make("from/report.tar.gz", 3);
