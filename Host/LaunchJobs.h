@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace corvella::host {
@@ -13,8 +14,15 @@ namespace corvella::host {
 class LaunchJobs {
 public:
     struct Result {
+        Result() = default;
+        Result(int status, std::string output, std::string startFailure = {})
+            : status(status), output(std::move(output)), startFailure(std::move(startFailure)) {}
+
         int status = -1;
         std::string output; // standard output, UTF-8 with invalid bytes replaced
+        // Why the tool, which is there, could not be started (the system's reason); empty when it
+        // started or there is no tool.
+        std::string startFailure;
         bool operator==(const Result&) const = default;
     };
 
@@ -23,8 +31,8 @@ public:
 
     virtual ~LaunchJobs() = default;
 
-    // Runs the control tool with these arguments; status -1 and no output when it cannot be
-    // started or had to be killed.
+    // Runs the control tool with these arguments; status -1 and no output when there is no tool,
+    // when it cannot be started (`startFailure` says why) or had to be killed.
     virtual Result launchctl(const std::vector<std::string>& arguments) = 0;
     // Nothing is at the path: the system says it does not exist (or a part of it is no folder).
     // A path that cannot be looked at (no permission) is not gone.

@@ -34,6 +34,7 @@ inline constexpr std::string_view dropZone = "drop-zone";
 inline constexpr std::string_view quickConvert = "quick-convert";
 inline constexpr std::string_view extract = "extract";
 inline constexpr std::string_view appRemoval = "app-removal";
+inline constexpr std::string_view cleanup = "cleanup";
 inline constexpr std::string_view memory = "memory";
 } // namespace LogCategory
 

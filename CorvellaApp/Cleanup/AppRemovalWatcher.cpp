@@ -18,12 +18,13 @@
 namespace corvella {
 namespace {
 
-std::vector<std::string> listed(const host::FileTree& files, const std::string& folder) {
-    try {
-        return files.listNames(folder);
-    } catch (const std::exception&) {
-        return {};
-    }
+// The names in an application folder; none where it is not there, and none with a line in the log
+// where it cannot be listed.
+std::vector<std::string> listed(const host::FileTree& files, const std::string& folder, host::Log& log) {
+    host::FileTree::Listing listing = files.list(folder);
+    if (listing.outcome == host::FileTree::Listing::Outcome::failed)
+        log.error(host::LogCategory::appRemoval, "listing an application folder " + listing.description());
+    return std::move(listing.names);
 }
 
 } // namespace
@@ -32,9 +33,10 @@ std::vector<std::string> AppRemovalWatcher::roots(const std::string& home) {
     return {"/Applications", home + "/Applications"};
 }
 
-std::vector<std::string> AppRemovalWatcher::appPaths(const std::string& root, const host::FileTree& files) {
+std::vector<std::string> AppRemovalWatcher::appPaths(const std::string& root, const host::FileTree& files,
+                                                     host::Log& log) {
     std::vector<std::string> result;
-    for (const auto& name : listed(files, root)) {
+    for (const auto& name : listed(files, root, log)) {
         if (name.starts_with("."))
             continue;
         const auto path = root + "/" + name;
@@ -47,7 +49,7 @@ std::vector<std::string> AppRemovalWatcher::appPaths(const std::string& root, co
         }
         if (status->kind != host::FileTree::Kind::directory)
             continue;
-        for (const auto& child : listed(files, path)) {
+        for (const auto& child : listed(files, path, log)) {
             const auto childPath = path + "/" + child;
             if (child.ends_with(".app") && !files.isSymbolicLink(childPath))
                 result.push_back(childPath);
@@ -76,10 +78,10 @@ std::optional<AppRemovalWatcher::App> AppRemovalWatcher::app(const std::string& 
 }
 
 AppRemoval::Index AppRemovalWatcher::index(const std::vector<std::string>& roots, const host::FileTree& files,
-                                           const host::AppBundles& bundles) {
+                                           const host::AppBundles& bundles, host::Log& log) {
     AppRemoval::Index result;
     for (const auto& root : roots) {
-        for (const auto& path : appPaths(root, files)) {
+        for (const auto& path : appPaths(root, files, log)) {
             if (auto found = app(path, bundles))
                 result.emplace(path, std::move(*found));
         }
@@ -89,7 +91,7 @@ AppRemoval::Index AppRemovalWatcher::index(const std::vector<std::string>& roots
 
 AppRemovalWatcher::AppRemovalWatcher(Dependencies dependencies, Notice notice)
     : deps_(std::move(dependencies)), notice_(std::move(notice)), roots_(roots(deps_.home)),
-      uninstaller_(std::make_shared<AppUninstaller>(deps_.files, deps_.bundles, deps_.home, roots_,
+      uninstaller_(std::make_shared<AppUninstaller>(deps_.files, deps_.bundles, deps_.log, deps_.home, roots_,
                                                     deps_.trashFolders)) {}
 
 AppRemovalWatcher& AppRemovalWatcher::shared() {
@@ -127,8 +129,8 @@ void AppRemovalWatcher::start() {
         return;
     std::weak_ptr<int> alive = lifetime_;
     deps_.runInBackground([this, alive, roots = roots_, &files = deps_.files, &bundles = deps_.bundles,
-                           &queue = deps_.queue] {
-        auto found = index(roots, files, bundles);
+                           &log = deps_.log, &queue = deps_.queue] {
+        auto found = index(roots, files, bundles, log);
         queue.post([this, alive, found = std::move(found)] {
             if (alive.expired())
                 return;
@@ -147,13 +149,7 @@ std::vector<std::string> AppRemovalWatcher::watchedFolders() const {
     std::vector<std::string> folders;
     for (const auto& root : roots_) {
         folders.push_back(root);
-        std::vector<std::string> names;
-        try {
-            names = deps_.files.listNames(root);
-        } catch (const std::exception&) {
-            continue;
-        }
-        for (const auto& name : names) {
+        for (const auto& name : listed(deps_.files, root, deps_.log)) {
             const auto path = root + "/" + name;
             const auto status = deps_.files.status(path);
             if (!name.ends_with(".app") && status && status->kind == host::FileTree::Kind::directory)
@@ -176,7 +172,7 @@ void AppRemovalWatcher::changed(const std::vector<std::string>& folders) {
 }
 
 void AppRemovalWatcher::rescan(const std::string& root) {
-    const auto paths = appPaths(root, deps_.files);
+    const auto paths = appPaths(root, deps_.files, deps_.log);
     const std::set<std::string> present(paths.begin(), paths.end());
     for (const auto& path : present) {
         if (apps_.contains(path))

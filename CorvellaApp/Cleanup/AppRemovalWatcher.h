@@ -82,12 +82,15 @@ public:
     static std::vector<std::string> roots(const std::string& home);
     // The bundle paths directly in `root` and one folder below it. Hidden names are passed over at
     // the top; links to bundles are never taken, so a link is never mistaken for the application.
-    static std::vector<std::string> appPaths(const std::string& root, const host::FileTree& files);
+    // A folder that is not there holds none; one that cannot be listed holds none either, and the
+    // log says so.
+    static std::vector<std::string> appPaths(const std::string& root, const host::FileTree& files,
+                                             host::Log& log);
     // The application at `path`; none without a readable identifier, or when it is protected.
     static std::optional<App> app(const std::string& path, const host::AppBundles& bundles);
     // Every application of the roots, by path.
     static AppRemoval::Index index(const std::vector<std::string>& roots, const host::FileTree& files,
-                                   const host::AppBundles& bundles);
+                                   const host::AppBundles& bundles, host::Log& log);
 
 private:
     void changed(const std::vector<std::string>& folders);

@@ -21,17 +21,20 @@ std::int64_t AppUninstaller::OrphanGroup::totalBytes() const {
     return total;
 }
 
-AppUninstaller::AppUninstaller(host::FileTree& files, host::AppBundles& bundles, std::string home,
-                               std::vector<std::string> roots, std::vector<std::string> trashFolders)
-    : files_(files), bundles_(bundles), home_(std::move(home)), roots_(std::move(roots)),
+AppUninstaller::AppUninstaller(host::FileTree& files, host::AppBundles& bundles, host::Log& log,
+                               std::string home, std::vector<std::string> roots,
+                               std::vector<std::string> trashFolders)
+    : files_(files), bundles_(bundles), log_(log), home_(std::move(home)), roots_(std::move(roots)),
       trashFolders_(std::move(trashFolders)) {}
 
 std::vector<std::string> AppUninstaller::listed(const std::string& folder) const {
-    try {
-        return files_.listNames(folder);
-    } catch (const std::exception&) {
-        return {};
-    }
+    host::FileTree::Listing listing = files_.list(folder);
+    // A Library folder an application never made is no news; one that cannot be read hides what
+    // applications left in it.
+    if (listing.outcome == host::FileTree::Listing::Outcome::failed)
+        log_.error(host::LogCategory::cleanup,
+                   "listing " + CleanupText::tildePath(folder, home_) + " " + listing.description());
+    return std::move(listing.names);
 }
 
 std::int64_t AppUninstaller::size(const std::string& path) const {
@@ -42,7 +45,7 @@ std::int64_t AppUninstaller::size(const std::string& path) const {
 
 std::vector<AppUninstaller::InstalledApp> AppUninstaller::installedApps() const {
     std::vector<InstalledApp> result;
-    for (const auto& [path, app] : AppRemovalWatcher::index(roots_, files_, bundles_)) {
+    for (const auto& [path, app] : AppRemovalWatcher::index(roots_, files_, bundles_, log_)) {
         InstalledApp installed{path, app.bundleID, app.name, std::nullopt, std::nullopt, std::nullopt, std::nullopt};
         if (const auto info = bundles_.readPropertyList(path + "/Contents/Info.plist")) {
             if (const auto found = info->find("CFBundleShortVersionString"); found != info->end() && found->second.text())
@@ -109,7 +112,7 @@ std::vector<AppUninstaller::Item> AppUninstaller::leftovers(const std::string& b
             const auto key = AppRemoval::vendorKey(bundleID);
             const auto id = CleanupText::lowerCased(bundleID);
             makerShares = false;
-            for (const auto& [path, app] : AppRemovalWatcher::index(roots_, files_, bundles_)) {
+            for (const auto& [path, app] : AppRemovalWatcher::index(roots_, files_, bundles_, log_)) {
                 if (CleanupText::lowerCased(app.bundleID) != id && AppRemoval::vendorKey(app.bundleID) == key) {
                     makerShares = true;
                     break;
@@ -151,7 +154,7 @@ std::vector<std::string> AppUninstaller::otherLiveCopies(const std::string& bund
 }
 
 std::vector<AppUninstaller::OrphanGroup> AppUninstaller::orphans(const std::string& library) const {
-    const auto vendorMap = AppRemoval::vendors(AppRemovalWatcher::index(roots_, files_, bundles_));
+    const auto vendorMap = AppRemoval::vendors(AppRemovalWatcher::index(roots_, files_, bundles_, log_));
     std::map<std::string, bool> installedCache;
     const auto isInstalled = [&](const std::string& candidate) {
         const auto key = CleanupText::lowerCased(candidate);

@@ -4,6 +4,7 @@
 #include "CorvellaCore/Domain/Date.h"
 #include "Host/AppBundles.h"
 #include "Host/FileTree.h"
+#include "Host/Log.h"
 
 #include <cstdint>
 #include <functional>
@@ -64,8 +65,9 @@ public:
     static constexpr int maximumConcurrentMeasurements = 4;
 
     // `home`: the user's home folder; `roots`: the application folders; `trashFolders`: the user's
-    // own trash folders, whose copies never count as installed.
-    AppUninstaller(host::FileTree& files, host::AppBundles& bundles, std::string home,
+    // own trash folders, whose copies never count as installed. A folder that cannot be listed is
+    // passed over with a line in `log`.
+    AppUninstaller(host::FileTree& files, host::AppBundles& bundles, host::Log& log, std::string home,
                    std::vector<std::string> roots, std::vector<std::string> trashFolders = {});
 
     std::string library() const { return home_ + "/Library"; }
@@ -99,6 +101,7 @@ private:
 
     host::FileTree& files_;
     host::AppBundles& bundles_;
+    host::Log& log_;
     const std::string home_;
     const std::vector<std::string> roots_;
     const std::vector<std::string> trashFolders_;

@@ -30,9 +30,9 @@ BackgroundItemsModel& BackgroundItemsModel::shared() {
         // One piece of the service's work at a time, in order.
         static QThreadPool pool;
         pool.setMaxThreadCount(1);
-        return new BackgroundItemsModel(std::make_shared<BackgroundItemsService>(files, bundles, jobs, home), files,
-                                        host.mainQueue,
-                                        [](std::function<void()> work) { pool.start(std::move(work)); });
+        return new BackgroundItemsModel(
+            std::make_shared<BackgroundItemsService>(files, bundles, jobs, host.log, home), files,
+            host.mainQueue, [](std::function<void()> work) { pool.start(std::move(work)); });
     }();
     return *instance;
 }

@@ -12,9 +12,9 @@ using Scope = LaunchItem::Scope;
 } // namespace
 
 BackgroundItemsService::BackgroundItemsService(host::FileTree& files, host::AppBundles& bundles,
-                                               host::LaunchJobs& jobs, std::string home,
+                                               host::LaunchJobs& jobs, host::Log& log, std::string home,
                                                std::string systemRoot)
-    : files_(files), bundles_(bundles), jobs_(jobs), home_(std::move(home)),
+    : files_(files), bundles_(bundles), jobs_(jobs), log_(log), home_(std::move(home)),
       systemRoot_(std::move(systemRoot)) {}
 
 std::string BackgroundItemsService::userDomain() const { return "gui/" + std::to_string(jobs_.realUserID()); }
@@ -23,15 +23,25 @@ std::string BackgroundItemsService::serviceTarget(const LaunchItem& item) const 
     return userDomain() + "/" + item.label;
 }
 
+std::vector<std::string> BackgroundItemsService::listed(const std::string& folder) const {
+    host::FileTree::Listing listing = files_.list(folder);
+    // Most folders of agents are never made; one that cannot be read hides the agents in it.
+    if (listing.outcome == host::FileTree::Listing::Outcome::failed)
+        log_.error(host::LogCategory::cleanup,
+                   "listing a folder of background items " + listing.description());
+    return std::move(listing.names);
+}
+
+host::LaunchJobs::Result BackgroundItemsService::launchctl(const std::vector<std::string>& arguments) {
+    host::LaunchJobs::Result result = jobs_.launchctl(arguments);
+    if (!result.startFailure.empty())
+        log_.error(host::LogCategory::cleanup, "the job control tool did not start: " + result.startFailure);
+    return result;
+}
+
 std::vector<LaunchItem> BackgroundItemsService::items(const std::string& directory, Scope scope) const {
-    std::vector<std::string> names;
-    try {
-        names = files_.listNames(directory);
-    } catch (const std::exception&) {
-        return {};
-    }
     std::vector<LaunchItem> result;
-    for (const auto& name : names) {
+    for (const auto& name : listed(directory)) {
         if (!name.ends_with(".plist"))
             continue;
         const auto path = directory + "/" + name;
@@ -72,12 +82,7 @@ std::vector<BackgroundItemsService::Row> BackgroundItemsService::load() {
 
     std::vector<LaunchItem> inApps;
     for (const auto& root : {systemRoot_ + "/Applications", home_ + "/Applications"}) {
-        std::vector<std::string> names;
-        try {
-            names = files_.listNames(root);
-        } catch (const std::exception&) {
-        }
-        for (const auto& name : names) {
+        for (const auto& name : listed(root)) {
             if (!name.ends_with(".app"))
                 continue;
             const auto base = root + "/" + name + "/Contents/Library";
@@ -86,10 +91,11 @@ std::vector<BackgroundItemsService::Row> BackgroundItemsService::load() {
         }
     }
 
-    const auto userLoaded = LaunchItems::loadedServices(jobs_.launchctl({"print", userDomain()}).output);
-    const auto systemLoaded = LaunchItems::loadedServices(jobs_.launchctl({"print", "system"}).output);
-    const auto userDisabled = LaunchItems::disabledServices(jobs_.launchctl({"print-disabled", userDomain()}).output);
-    const auto systemDisabled = LaunchItems::disabledServices(jobs_.launchctl({"print-disabled", "system"}).output);
+    const auto userLoaded = LaunchItems::loadedServices(launchctl({"print", userDomain()}).output);
+    const auto systemLoaded = LaunchItems::loadedServices(launchctl({"print", "system"}).output);
+    const auto userDisabled =
+        LaunchItems::disabledServices(launchctl({"print-disabled", userDomain()}).output);
+    const auto systemDisabled = LaunchItems::disabledServices(launchctl({"print-disabled", "system"}).output);
 
     std::vector<LaunchItem> candidates = std::move(standalone);
     for (auto& item : inApps) {
@@ -132,21 +138,21 @@ bool BackgroundItemsService::setEnabled(bool enabled, const LaunchItem& item) {
     if (item.scope != Scope::userAgent || !LaunchItems::isValidLabel(item.label))
         return false;
     if (enabled) {
-        if (jobs_.launchctl({"enable", serviceTarget(item)}).status != 0)
+        if (launchctl({"enable", serviceTarget(item)}).status != 0)
             return false;
-        jobs_.launchctl({"bootstrap", userDomain(), item.plistPath});
+        launchctl({"bootstrap", userDomain(), item.plistPath});
         return true;
     }
-    if (jobs_.launchctl({"disable", serviceTarget(item)}).status != 0)
+    if (launchctl({"disable", serviceTarget(item)}).status != 0)
         return false;
-    jobs_.launchctl({"bootout", serviceTarget(item)});
+    launchctl({"bootout", serviceTarget(item)});
     return true;
 }
 
 void BackgroundItemsService::unload(const LaunchItem& item) {
     if (LaunchItem::isDaemon(item.scope) || !LaunchItems::isValidLabel(item.label))
         return;
-    jobs_.launchctl({"bootout", serviceTarget(item)});
+    launchctl({"bootout", serviceTarget(item)});
 }
 
 } // namespace corvella

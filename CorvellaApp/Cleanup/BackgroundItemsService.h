@@ -4,6 +4,7 @@
 #include "Host/AppBundles.h"
 #include "Host/FileTree.h"
 #include "Host/LaunchJobs.h"
+#include "Host/Log.h"
 
 #include <cstdint>
 #include <optional>
@@ -15,7 +16,8 @@ namespace corvella {
 // Finds the background agents and daemons installed for the user or the whole machine, asks the
 // job control tool which are loaded, running or switched off, and switches the user's own agents.
 // It keeps no state and never writes a file; callers run it off the main thread, one call at a
-// time.
+// time. A folder that cannot be listed, and a tool that cannot be started, are passed over with a
+// line in the log.
 class BackgroundItemsService {
 public:
     struct Row {
@@ -34,7 +36,7 @@ public:
     // `home`: the user's home folder; `systemRoot`: where "/Library" and "/Applications" lie ("" for
     // the machine's own).
     BackgroundItemsService(host::FileTree& files, host::AppBundles& bundles, host::LaunchJobs& jobs,
-                           std::string home, std::string systemRoot = "");
+                           host::Log& log, std::string home, std::string systemRoot = "");
 
     std::vector<Row> load();
     // Switches one of the user's own agents; true when the tool accepted it.
@@ -50,10 +52,14 @@ public:
 private:
     std::string userDomain() const;
     std::string serviceTarget(const LaunchItem& item) const;
+    // The folder's names; none where it is not there or cannot be listed.
+    std::vector<std::string> listed(const std::string& folder) const;
+    host::LaunchJobs::Result launchctl(const std::vector<std::string>& arguments);
 
     host::FileTree& files_;
     host::AppBundles& bundles_;
     host::LaunchJobs& jobs_;
+    host::Log& log_;
     const std::string home_;
     const std::string systemRoot_;
 };

@@ -82,9 +82,9 @@ CleanupViewModel& CleanupViewModel::shared() {
         static host::LinuxCommandRunner commands;
         auto fileManagerTrash = std::make_shared<FileManagerTrash>(host.childProcesses);
         static host::LinuxAppBundles bundles(AppRemovalWatcher::roots(home));
-        auto uninstaller = std::make_shared<AppUninstaller>(files, bundles, home, AppRemovalWatcher::roots(home),
-                                                            std::vector<std::string>{
-                                                                host::LinuxFileTree::trashDirectory().string()});
+        auto uninstaller = std::make_shared<AppUninstaller>(
+            files, bundles, host.log, home, AppRemovalWatcher::roots(home),
+            std::vector<std::string>{host::LinuxFileTree::trashDirectory().string()});
         Services services{
             std::make_shared<JunkCleanerService>(files, std::move(folders)),
             std::make_shared<LargeFileScanner>(

@@ -2,10 +2,13 @@
 
 #include <QString>
 #include <cerrno>
+#include <charconv>
 #include <chrono>
 #include <fstream>
 #include <future>
+#include <limits>
 #include <sys/stat.h>
+#include <system_error>
 #include <thread>
 #include <unistd.h>
 
@@ -23,8 +26,8 @@ LaunchJobs::Result LinuxLaunchJobs::launchctl(const std::vector<std::string>& ar
     try {
         output = Pipe::make();
         child = processes_.start(ProcessLaunch{toolPath_, arguments, -1, output->writeEnd(), -1, true});
-    } catch (const std::exception&) {
-        return {};
+    } catch (const std::system_error& error) {
+        return {-1, {}, error.what()};
     }
     output->closeWrite();
     // The reader ends when the tool closes its output, also when it is killed.
@@ -71,11 +74,17 @@ std::optional<std::int64_t> LinuxLaunchJobs::physicalFootprint(std::int32_t pid)
     while (std::getline(status, line)) {
         if (!line.starts_with("VmRSS:"))
             continue;
-        try {
-            return std::stoll(line.substr(6)) * 1024;
-        } catch (const std::exception&) {
+        // "VmRSS:" then blanks, the number of KiB and " kB".
+        const std::size_t digits = line.find_first_not_of(" \t", 6);
+        if (digits == std::string::npos)
             return std::nullopt;
-        }
+        std::int64_t kibibytes = 0;
+        const char* end = line.data() + line.size();
+        const auto [stop, error] = std::from_chars(line.data() + digits, end, kibibytes);
+        if (error != std::errc() || stop == line.data() + digits || kibibytes < 0 ||
+            kibibytes > std::numeric_limits<std::int64_t>::max() / 1024)
+            return std::nullopt;
+        return kibibytes * 1024;
     }
     return std::nullopt;
 }

@@ -4,6 +4,7 @@
 #include "Host/Linux/LinuxAppBundles.h"
 #include "Host/Linux/LinuxFileTree.h"
 #include "Host/Simulated/SimulatedAppBundles.h"
+#include "Host/Simulated/SimulatedLog.h"
 #include "tests/support/PropertyListFiles.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/SimulatedHostFixture.h"
@@ -54,13 +55,16 @@ protected:
         write(library() / folder / entry / "data", bytes);
         return library() / folder / entry;
     }
-    AppUninstaller uninstaller() { return AppUninstaller(files, bundles, home().string(), roots(), {trash()}); }
+    AppUninstaller uninstaller() {
+        return AppUninstaller(files, bundles, log, home().string(), roots(), {trash()});
+    }
     std::int64_t sizeOf(const fs::path& path) { return files.allocatedSize(path); }
 
     test::TemporaryDirectory temp;
     test::ScopedEnvironment dataHome{"XDG_DATA_HOME", (temp.path() / "home/.local/share").string()};
     host::LinuxFileTree files;
     host::SimulatedAppBundles bundles;
+    host::SimulatedLog log;
 };
 
 TEST_F(AppUninstallerTest, ApplicationPathsTakeTwoLevelsAndNeverALink) {
@@ -73,12 +77,12 @@ TEST_F(AppUninstallerTest, ApplicationPathsTakeTwoLevelsAndNeverALink) {
     fs::create_directory_symlink(systemApps() / "Editor.app", systemApps() / "Link.app");
     fs::create_directory_symlink(systemApps() / "Editor.app", systemApps() / "Utilities/Inner.app");
 
-    auto paths = AppRemovalWatcher::appPaths(systemApps().string(), files);
+    auto paths = AppRemovalWatcher::appPaths(systemApps().string(), files, log);
     std::sort(paths.begin(), paths.end());
     const auto root = systemApps().string();
     EXPECT_EQ(paths, (std::vector<std::string>{root + "/Editor.app", root + "/Utilities/.Hidden.app",
                                                root + "/Utilities/Tool.app"}));
-    EXPECT_TRUE(AppRemovalWatcher::appPaths((temp.path() / "missing").string(), files).empty());
+    EXPECT_TRUE(AppRemovalWatcher::appPaths((temp.path() / "missing").string(), files, log).empty());
 }
 
 TEST_F(AppUninstallerTest, IndexReadsBothFormsAndNeverTheProtectedOnes) {
@@ -91,7 +95,7 @@ TEST_F(AppUninstallerTest, IndexReadsBothFormsAndNeverTheProtectedOnes) {
     test::writePlist(systemApps() / "NumberID.app/Contents/Info.plist", Dict{{"CFBundleIdentifier", 5}});
     write(systemApps() / "Broken.app/Contents/Info.plist", 40);
 
-    const auto index = AppRemovalWatcher::index(roots(), files, bundles);
+    const auto index = AppRemovalWatcher::index(roots(), files, bundles, log);
     EXPECT_EQ(index, (AppRemoval::Index{
                          {(systemApps() / "Editor.app").string(), {"com.example.Editor", "Éditeur"}},
                          {(userApps() / "Viewer.app").string(), {"com.example.viewer", "Viewer"}},
@@ -312,6 +316,36 @@ TEST_F(AppUninstallerTest, ALinkedEntryMovesAsTheLinkItself) {
     EXPECT_EQ(u.moveToTrash(items).failedPaths, std::vector<std::string>{});
     EXPECT_TRUE(fs::exists(outside / "data"));
     EXPECT_TRUE(fs::is_symlink(trash() + "/files/com.example.editor"));
+}
+
+// A folder that is not there is no news; one that is there but cannot be listed (here a link on
+// the way, which the file tree never follows) hides what lies in it, and the log says so.
+TEST_F(AppUninstallerTest, AFolderThatCannotBeListedIsPassedOverWithALineInTheLog) {
+    const auto outside = temp.path() / "outside";
+    bundle(outside, "Editor.app", "com.example.editor", "Editor");
+    write(outside / "Caches/com.example.editor", 100);
+    fs::create_directories(library());
+    fs::create_directory_symlink(outside / "Caches", library() / "Caches");
+    fs::create_directories(systemApps());
+    fs::create_directory_symlink(outside, systemApps() / "Linked");
+
+    auto u = uninstaller();
+    EXPECT_TRUE(u.leftovers("com.example.editor", "Editor", library().string()).empty());
+    const auto lines = log.lines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].level, host::LogLevel::error);
+    EXPECT_EQ(lines[0].category, host::LogCategory::cleanup);
+    EXPECT_EQ(lines[0].message, "listing ~/Library/Caches failed: " +
+                                    std::make_error_code(std::errc::too_many_symbolic_link_levels).message());
+
+    log.clear();
+    EXPECT_TRUE(AppRemovalWatcher::appPaths((systemApps() / "Linked").string(), files, log).empty());
+    EXPECT_TRUE(log.contains(host::LogCategory::appRemoval, "listing an application folder failed: "));
+    log.clear();
+    // The link itself is passed over as a link; it is never listed.
+    EXPECT_TRUE(AppRemovalWatcher::appPaths(systemApps().string(), files, log).empty());
+    EXPECT_TRUE(AppRemovalWatcher::appPaths((temp.path() / "missing").string(), files, log).empty());
+    EXPECT_TRUE(log.lines().empty());
 }
 
 TEST(LinuxAppBundlesTest, FindsCopiesReadsListsAndRunningBundles) {

@@ -1,11 +1,12 @@
 #include "CorvellaApp/Cleanup/BackgroundItemsService.h"
 
+#include "Host/Linux/LinuxChildProcesses.h"
 #include "Host/Linux/LinuxFileTree.h"
 #include "Host/Linux/LinuxLaunchJobs.h"
 #include "Host/Simulated/SimulatedAppBundles.h"
-#include "Host/Linux/LinuxChildProcesses.h"
 #include "Host/Simulated/SimulatedChildProcesses.h"
 #include "Host/Simulated/SimulatedLaunchJobs.h"
+#include "Host/Simulated/SimulatedLog.h"
 #include "tests/support/PropertyListFiles.h"
 #include "tests/support/TemporaryDirectory.h"
 
@@ -36,7 +37,7 @@ protected:
         return path.string();
     }
     BackgroundItemsService service() {
-        return BackgroundItemsService(files, bundles, jobs, home().string(), root().string());
+        return BackgroundItemsService(files, bundles, jobs, log, home().string(), root().string());
     }
     void loaded(const std::string& domain, const std::string& lines) {
         jobs.script({"print", domain}, {0, "x = {\n\tservices = {\n" + lines + "\t}\n}\n"});
@@ -52,6 +53,7 @@ protected:
     host::LinuxFileTree files;
     host::SimulatedAppBundles bundles;
     host::SimulatedLaunchJobs jobs;
+    host::SimulatedLog log;
 };
 
 TEST_F(BackgroundItemsServiceTest, LoadListsStandaloneItemsAndOnlyTheLoadedOnesOfApps) {
@@ -100,6 +102,27 @@ TEST_F(BackgroundItemsServiceTest, LoadListsStandaloneItemsAndOnlyTheLoadedOnesO
     EXPECT_EQ(toolAgent.ownerPath, tool.string());
     EXPECT_EQ(toolAgent.ownerName, "Tool");
     EXPECT_EQ(rows[5].pid, 77);
+}
+
+// Folders of agents that were never made are no news; a folder that cannot be listed (a link on
+// the way) and a tool that does not start hide what they hold, and the log says so.
+TEST_F(BackgroundItemsServiceTest, WhatCannotBeListedOrStartedIsPassedOverWithALineInTheLog) {
+    job(temp.path() / "elsewhere/a.plist", "sample.linked");
+    fs::create_directories(home() / "Library");
+    fs::create_directory_symlink(temp.path() / "elsewhere", home() / "Library/LaunchAgents");
+    jobs.script({"print", "system"}, {-1, "", "start: Resource temporarily unavailable"});
+
+    EXPECT_TRUE(service().load().empty());
+    std::vector<std::string> messages;
+    for (const auto& line : log.lines()) {
+        EXPECT_EQ(line.level, host::LogLevel::error);
+        EXPECT_EQ(line.category, host::LogCategory::cleanup);
+        messages.push_back(line.message);
+    }
+    EXPECT_EQ(messages, (std::vector<std::string>{
+                            "listing a folder of background items failed: " +
+                                std::make_error_code(std::errc::too_many_symbolic_link_levels).message(),
+                            "the job control tool did not start: start: Resource temporarily unavailable"}));
 }
 
 TEST_F(BackgroundItemsServiceTest, OwnerPrefersTheFirstResolvableIdentifierThenTheBundlesOfPaths) {
@@ -181,6 +204,41 @@ TEST(LinuxLaunchJobsTest, NoToolMeansNothingLoadedAndGoneOnlyWhenTheSystemSaysSo
     }
     EXPECT_GT(jobs.physicalFootprint(static_cast<std::int32_t>(getpid())).value_or(0), 0);
     EXPECT_EQ(jobs.realUserID(), getuid());
+}
+
+TEST(LinuxLaunchJobsTest, AToolThatCannotBeStartedSaysWhy) {
+    host::SimulatedChildProcesses processes;
+    processes.setExecutable("/opt/tool", true);
+    processes.failLaunchesWith(EAGAIN);
+    host::LinuxLaunchJobs jobs(processes, "/opt/tool");
+    const auto result = jobs.launchctl({"print", "system"});
+    EXPECT_EQ(result.status, -1);
+    EXPECT_EQ(result.output, "");
+    EXPECT_NE(
+        result.startFailure.find(std::make_error_code(std::errc::resource_unavailable_try_again).message()),
+        std::string::npos)
+        << result.startFailure;
+}
+
+TEST(LinuxLaunchJobsTest, TheFootprintIsTheResidentSetOfTheStatusFile) {
+    test::TemporaryDirectory temp;
+    host::SimulatedChildProcesses processes;
+    host::LinuxLaunchJobs jobs(processes, "/opt/tool", temp.path().string());
+    const std::vector<std::pair<std::string, std::optional<std::int64_t>>> cases{
+        {"Name:\tx\nVmRSS:\t    2048 kB\n", 2048 * 1024},
+        {"VmRSS:0 kB\n", 0},
+        {"VmRSS:\t kB\n", std::nullopt},
+        {"VmRSS:\t-5 kB\n", std::nullopt},
+        {"VmRSS:\t99999999999999999999 kB\n", std::nullopt},
+        {"VmRSS:\t9007199254740993 kB\n", std::nullopt}, // more bytes than 64 bits hold
+        {"Name:\tx\n", std::nullopt},
+    };
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].first);
+        temp.write(std::to_string(i + 1) + "/status", cases[i].first);
+        EXPECT_EQ(jobs.physicalFootprint(static_cast<std::int32_t>(i + 1)), cases[i].second);
+    }
+    EXPECT_EQ(jobs.physicalFootprint(999), std::nullopt);
 }
 
 TEST(LinuxLaunchJobsTest, RunsTheToolReadsItsOutputAndKillsItPastItsTimeLimit) {

@@ -92,9 +92,10 @@ TEST(BackgroundItemsRowsTest, SortsByOwnerElseLabelNumbersByValueTiesInOrder) {
 class BackgroundItemsModelTest : public ::testing::Test {
 protected:
     BackgroundItemsModelTest()
-        : service(std::make_shared<BackgroundItemsService>(files, bundles, jobs, home().string(),
-                                                           (temp.path() / "root").string())),
-          model(service, files, test::simulatedHost().mainQueue, [](std::function<void()> work) { work(); }) {}
+        : service(std::make_shared<BackgroundItemsService>(files, bundles, jobs, test::simulatedHost().log,
+                                                           home().string(), (temp.path() / "root").string())),
+          model(service, files, test::simulatedHost().mainQueue, [](std::function<void()> work) { work(); }) {
+    }
     fs::path home() const { return temp.path() / "home"; }
     fs::path agent(const std::string& file, const std::string& label, const std::string& program) {
         const auto path = home() / "Library/LaunchAgents" / file;

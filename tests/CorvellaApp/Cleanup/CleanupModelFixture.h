@@ -126,7 +126,7 @@ protected:
             std::move(userFolders),
         };
         services.uninstaller = std::make_shared<AppUninstaller>(
-            used, bundles, home().string(),
+            used, bundles, test::simulatedHost().log, home().string(),
             std::vector<std::string>{(temp.path() / "Applications").string(), at("Applications")},
             std::vector<std::string>{at(".local/share/Trash")});
         services.bundles = &bundles;
