@@ -109,11 +109,15 @@ void KeepAwakeController::resume() {
     std::optional<std::string> stored;
     try {
         stored = store.load();
-        // Without the identity of this boot no record can be told to belong to it.
+    } catch (const std::exception& error) {
+        // Taken as a stale record: it is cleared below, and no session is carried on.
+        host::current().log.error(host::LogCategory::keepAwake,
+                                  std::string("the stored session could not be read: ") + error.what());
+    }
+    // Without the identity of this boot no record can be told to belong to it.
+    if (stored) {
         if (const auto boot = bootIdentity())
             resumed = KeepAwakeSessionRecord::decode(*stored, *boot, host::current().clock.now());
-    } catch (const std::exception&) {
-        resumed.reset();
     }
     if (resumed) {
         setSession(resumed);

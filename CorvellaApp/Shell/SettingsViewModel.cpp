@@ -48,8 +48,11 @@ void SettingsViewModel::loadIfNeeded() {
     if (dbQueue_) {
         try {
             importDate = PulseKiteSettingsImporter::importDate(dbQueue_);
-        } catch (const std::exception&) {
-            importDate.reset();
+        } catch (const std::exception& error) {
+            // Shown as never imported.
+            host::current().log.error(host::LogCategory::app,
+                                      std::string("the date of the settings import could not be read: ") +
+                                          error.what());
         }
     }
     setPulseKiteImportDate(importDate);
@@ -63,8 +66,11 @@ void SettingsViewModel::refreshLastRun() {
     if (dbQueue_) {
         try {
             run = SchedulerStateStore{dbQueue_}.lastCleanupRun();
-        } catch (const std::exception&) {
-            run.reset();
+        } catch (const std::exception& error) {
+            // Shown as no run yet.
+            host::current().log.error(host::LogCategory::app,
+                                      std::string("the last scheduled cleanup could not be read: ") +
+                                          error.what());
         }
     }
     setLastCleanupRun(std::move(run));

@@ -346,6 +346,18 @@ TEST_F(KeepAwakeControllerTest, AStaleOrDamagedRecordIsClearedNotResumed) {
     }
 }
 
+TEST_F(KeepAwakeControllerTest, ARecordThatCannotBeReadIsLoggedAndNothingIsResumed) {
+    storeRecord(boot() + "|-");
+    test::execute(*queue, "ALTER TABLE app_settings RENAME TO app_settings_away");
+    auto controller = makeController();
+    controller->start();
+    test::execute(*queue, "ALTER TABLE app_settings_away RENAME TO app_settings");
+    EXPECT_FALSE(controller->session());
+    const auto lines = logLines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_TRUE(lines.front().starts_with("error: the stored session could not be read: ")) << lines.front();
+}
+
 TEST_F(KeepAwakeControllerTest, WithoutARecordTheStartWritesNothing) {
     auto controller = makeController();
     controller->start();

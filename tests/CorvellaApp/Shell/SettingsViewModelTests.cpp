@@ -184,6 +184,22 @@ TEST_F(SettingsViewModelTest, AfterAFailedLoadAChangeNeverOverwritesTheRowsThatW
     EXPECT_TRUE(test::simulatedHost().log.contains(host::LogCategory::app, "kept in memory"));
 }
 
+TEST_F(SettingsViewModelTest, AnImportDateOrLastRunThatCannotBeReadIsLoggedAndShownAsNone) {
+    execute(*queue, std::string("INSERT INTO app_settings(key, value) VALUES ('") +
+                        PulseKiteSettingsImporter::importedAtKey + "', '1700000000')");
+    SchedulerStateStore{queue}.recordCleanupRun({Date{1'700'000'100}, 10, 1, {}});
+    execute(*queue, "ALTER TABLE app_settings RENAME TO app_settings_away");
+    auto model = makeModel(queue);
+    model->loadIfNeeded();
+    execute(*queue, "ALTER TABLE app_settings_away RENAME TO app_settings");
+
+    EXPECT_FALSE(model->pulseKiteImportDate());
+    EXPECT_FALSE(model->lastCleanupRun());
+    const auto& log = test::simulatedHost().log;
+    EXPECT_TRUE(log.contains(host::LogCategory::app, "the date of the settings import could not be read: "));
+    EXPECT_TRUE(log.contains(host::LogCategory::app, "the last scheduled cleanup could not be read: "));
+}
+
 TEST_F(SettingsViewModelTest, AFailedWriteKeepsTheValueAndTheNextChangeWritesAgain) {
     auto model = makeModel(queue);
     model->loadIfNeeded();
