@@ -72,7 +72,13 @@ void ColorPickerController::start() {
                                       std::string("the color history could not be read: ") + error.what());
         }
         try {
-            palettes = ColorPaletteStore{dependencies_.dbQueue}.load();
+            if (auto stored = ColorPaletteStore{dependencies_.dbQueue}.read())
+                palettes = std::move(*stored);
+            else
+                host::current().log.error(
+                    host::LogCategory::colorPicker,
+                    "the stored palettes are not readable; none are shown, and the next "
+                    "change of a palette replaces them");
         } catch (const std::exception& error) {
             palettes = {};
             host::current().log.error(host::LogCategory::colorPicker,

@@ -33,37 +33,43 @@ std::string ColorPaletteStore::encode(const std::vector<ColorPalette>& palettes)
     return escaped;
 }
 
-std::vector<ColorPalette> ColorPaletteStore::decode(std::string_view text) {
-    try {
-        const nlohmann::json array = nlohmann::json::parse(text);
-        if (!array.is_array())
-            return {};
-        std::vector<ColorPalette> palettes;
-        for (const nlohmann::json& record : array) {
-            if (!record.is_object())
-                return {};
-            const auto id = ColorPalette::canonicalId(record.at("id").get<std::string>());
-            if (!id)
-                return {};
-            const auto name = record.at("name").get<std::string>();
-            const auto colorTexts = record.at("colors").get<std::vector<std::string>>();
-            std::vector<PickedColor> colors;
-            for (const std::string& colorText : colorTexts) {
-                if (const auto color = PickedColor::fromHex(colorText))
-                    colors.push_back(*color);
-            }
-            palettes.emplace_back(*id, name, colors);
+std::optional<std::vector<ColorPalette>> ColorPaletteStore::decode(std::string_view text) {
+    const nlohmann::json array = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
+    if (!array.is_array())
+        return std::nullopt;
+    std::vector<ColorPalette> palettes;
+    for (const nlohmann::json& record : array) {
+        if (!record.is_object())
+            return std::nullopt;
+        const auto id = record.find("id");
+        const auto name = record.find("name");
+        const auto colorTexts = record.find("colors");
+        if (id == record.end() || !id->is_string() || name == record.end() || !name->is_string() ||
+            colorTexts == record.end() || !colorTexts->is_array())
+            return std::nullopt;
+        const auto canonical = ColorPalette::canonicalId(id->get_ref<const std::string&>());
+        if (!canonical)
+            return std::nullopt;
+        std::vector<PickedColor> colors;
+        for (const nlohmann::json& colorText : *colorTexts) {
+            if (!colorText.is_string())
+                return std::nullopt;
+            if (const auto color = PickedColor::fromHex(colorText.get_ref<const std::string&>()))
+                colors.push_back(*color);
         }
-        return palettes;
-    } catch (const nlohmann::json::exception&) {
-        return {};
+        palettes.emplace_back(*canonical, name->get_ref<const std::string&>(), colors);
     }
+    return palettes;
 }
 
-std::vector<ColorPalette> ColorPaletteStore::load() const {
+std::optional<std::vector<ColorPalette>> ColorPaletteStore::read() const {
     const std::string text =
         dbQueue->read([](SQLite::Database& db) { return AppSettingsStore::get(db, key, "[]"); });
     return decode(text);
+}
+
+std::vector<ColorPalette> ColorPaletteStore::load() const {
+    return read().value_or(std::vector<ColorPalette>{});
 }
 
 void ColorPaletteStore::save(const std::vector<ColorPalette>& palettes) const {

@@ -5,6 +5,7 @@
 #include "CorvellaCore/ColorPicker/ColorPaletteStore.h"
 #include "CorvellaCore/Data/AppDatabase.h"
 #include "CorvellaCore/Data/DatabaseQueue.h"
+#include "tests/support/DatabaseRows.h"
 #include "tests/support/SimulatedHostFixture.h"
 
 #include <QSignalSpy>
@@ -70,6 +71,22 @@ TEST_F(ColorPickerControllerTest, AFailedLoadGivesEmptyLists) {
     controller->start();
     EXPECT_TRUE(controller->history().isEmpty());
     EXPECT_TRUE(controller->palettes().empty());
+}
+
+// A palettes row this version cannot decode shows no palettes, stays as it is, and the log says
+// so; an empty list is no news.
+TEST_F(ColorPickerControllerTest, AnUndecodablePalettesRowIsLoggedAndLeftAlone) {
+    test::setSettingsRow(*queue, ColorPaletteStore::key, "[{\"id\":1}]");
+    auto controller = makeController(queue);
+    controller->start();
+    EXPECT_TRUE(controller->palettes().empty());
+    EXPECT_TRUE(host.log.contains(host::LogCategory::colorPicker, "the stored palettes are not readable"));
+    EXPECT_EQ(test::settingsRow(*queue, ColorPaletteStore::key), "[{\"id\":1}]");
+
+    host.log.clear();
+    test::setSettingsRow(*queue, ColorPaletteStore::key, "[]");
+    controller->start();
+    EXPECT_TRUE(host.log.lines().empty());
 }
 
 TEST_F(ColorPickerControllerTest, APickCopiesRecordsAndLogs) {

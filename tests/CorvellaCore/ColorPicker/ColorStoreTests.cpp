@@ -176,6 +176,23 @@ TEST_F(ColorStoreTest, MissingOrMalformedPaletteRowsLoadAsNoPalettes) {
     }
 }
 
+TEST_F(ColorStoreTest, ReadingTellsARowThatCannotBeDecodedFromNoPalettes) {
+    EXPECT_EQ(palettes.read(), std::vector<ColorPalette>{}); // no row
+    setRow("color_palettes", "[]");
+    EXPECT_EQ(palettes.read(), std::vector<ColorPalette>{});
+    const std::string id = "6f1c2a9e-3b4d-4e5f-8a7b-0c1d2e3f4a5b";
+    for (const std::string& text : {std::string(""), std::string("not json"), std::string("{}"),
+                                    R"([{"id":")" + id + R"(","name":"A","colors":"#FFFFFF"}])",
+                                    R"([{"id":")" + id + R"(","name":"A","colors":[]},3])"}) {
+        setRow("color_palettes", text);
+        EXPECT_EQ(palettes.read(), std::nullopt) << text;
+        EXPECT_EQ(ColorPaletteStore::decode(text), std::nullopt) << text;
+    }
+    EXPECT_EQ(
+        ColorPaletteStore::decode(R"([{"id":")" + id + R"(","name":"A","colors":["#fff","#FFFFFF"]}])"),
+        (std::vector<ColorPalette>{ColorPalette("6F1C2A9E-3B4D-4E5F-8A7B-0C1D2E3F4A5B", "A", {white})}));
+}
+
 TEST_F(ColorStoreTest, PaletteRecordsAreReadLeniently) {
     // Keys in any order, unknown keys ignored, a lower-case id, unreadable and repeated colors.
     setRow(
