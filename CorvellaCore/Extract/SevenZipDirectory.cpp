@@ -39,9 +39,6 @@ enum Property : std::uint8_t {
     encodedHeader = 0x17,
 };
 
-// Thrown inside the parser when the header does not read as one.
-struct Malformed {};
-
 std::uint64_t little(std::string_view bytes, std::size_t at, std::size_t length) {
     std::uint64_t value = 0;
     for (std::size_t i = length; i-- > 0;)
@@ -53,18 +50,28 @@ std::uint32_t crc32(std::string_view bytes) {
     return lzma_crc32(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), 0);
 }
 
+// Reads a header's bytes. Reading past their end, or meeting what no header holds, marks the
+// cursor failed; from then on every read gives zero or nothing, so the parser runs to its end
+// without a check at each step and looks at `failed()` where it decides.
 class Cursor {
 public:
     explicit Cursor(std::string_view bytes) : bytes_(bytes) {}
 
+    bool failed() const { return failed_; }
+    void fail() { failed_ = true; }
+
     std::uint8_t byte() {
-        if (at_ >= bytes_.size())
-            throw Malformed{};
+        if (failed_ || at_ >= bytes_.size()) {
+            fail();
+            return 0;
+        }
         return static_cast<std::uint8_t>(bytes_[at_++]);
     }
     std::string_view take(std::uint64_t length) {
-        if (length > bytes_.size() - at_)
-            throw Malformed{};
+        if (failed_ || length > bytes_.size() - at_) {
+            fail();
+            return {};
+        }
         const std::string_view piece = bytes_.substr(at_, static_cast<std::size_t>(length));
         at_ += static_cast<std::size_t>(length);
         return piece;
@@ -87,19 +94,23 @@ public:
     // than the header holds.
     std::uint64_t count() {
         const std::uint64_t value = number();
-        if (value > bytes_.size() - at_ + 1)
-            throw Malformed{};
+        if (failed_ || value > bytes_.size() - at_ + 1) {
+            fail();
+            return 0;
+        }
         return value;
     }
     void expect(std::uint8_t property) {
         if (byte() != property)
-            throw Malformed{};
+            fail();
     }
     void skipDigests(std::uint64_t items) {
         std::uint64_t defined = items;
         if (byte() == 0) {
             defined = 0;
             const std::string_view bits = take((items + 7) / 8);
+            if (failed_)
+                return;
             for (std::uint64_t i = 0; i < items; ++i)
                 defined += (static_cast<std::uint8_t>(bits[i / 8]) >> (7 - i % 8)) & 1;
         }
@@ -109,6 +120,7 @@ public:
 private:
     std::string_view bytes_;
     std::size_t at_ = 0;
+    bool failed_ = false;
 };
 
 struct Coder {
@@ -130,24 +142,31 @@ struct Streams {
     std::vector<Folder> folders;
 };
 
+// A folder's coders and outputs; the cursor fails where they are not ones 7-Zip writes.
 Folder readFolder(Cursor& cursor) {
     Folder folder;
     const std::uint64_t coders = cursor.count();
-    if (coders == 0 || coders > mostCoderStreams)
-        throw Malformed{};
+    if (coders == 0 || coders > mostCoderStreams) {
+        cursor.fail();
+        return folder;
+    }
     std::uint64_t inputs = 0, outputs = 0;
-    for (std::uint64_t i = 0; i < coders; ++i) {
+    for (std::uint64_t i = 0; i < coders && !cursor.failed(); ++i) {
         const std::uint8_t flags = cursor.byte();
         // Alternative methods were never written by any version; nothing to read them by.
-        if (flags & 0xC0)
-            throw Malformed{};
+        if (flags & 0xC0) {
+            cursor.fail();
+            return folder;
+        }
         Coder coder;
         coder.id = std::string(cursor.take(flags & 0x0F));
         if (flags & 0x10) {
             inputs += cursor.count();
             outputs += cursor.count();
-            if (inputs > mostCoderStreams || outputs > mostCoderStreams)
-                throw Malformed{};
+            if (inputs > mostCoderStreams || outputs > mostCoderStreams) {
+                cursor.fail();
+                return folder;
+            }
         } else {
             ++inputs;
             ++outputs;
@@ -156,15 +175,20 @@ Folder readFolder(Cursor& cursor) {
             coder.properties = std::string(cursor.take(cursor.number()));
         folder.coders.push_back(std::move(coder));
     }
-    if (outputs == 0 || inputs < outputs - 1 || inputs > mostCoderStreams || outputs > mostCoderStreams)
-        throw Malformed{};
+    if (cursor.failed() || outputs == 0 || inputs < outputs - 1 || inputs > mostCoderStreams ||
+        outputs > mostCoderStreams) {
+        cursor.fail();
+        return folder;
+    }
     // Every output but the folder's own feeds another coder.
     std::vector<bool> bound(static_cast<std::size_t>(outputs), false);
     for (std::uint64_t i = 0; i + 1 < outputs; ++i) {
         cursor.number();
         const std::uint64_t output = cursor.number();
-        if (output >= outputs || bound[static_cast<std::size_t>(output)])
-            throw Malformed{};
+        if (cursor.failed() || output >= outputs || bound[static_cast<std::size_t>(output)]) {
+            cursor.fail();
+            return folder;
+        }
         bound[static_cast<std::size_t>(output)] = true;
     }
     const std::uint64_t packed = inputs - (outputs - 1);
@@ -180,6 +204,7 @@ Folder readFolder(Cursor& cursor) {
     return folder;
 }
 
+// The streams' positions, sizes and folders; the cursor fails where they do not read as such.
 Streams readStreams(Cursor& cursor) {
     Streams streams;
     std::uint8_t property = cursor.byte();
@@ -188,12 +213,12 @@ Streams readStreams(Cursor& cursor) {
         const std::uint64_t count = cursor.count();
         for (property = cursor.byte(); property != end; property = cursor.byte()) {
             if (property == size) {
-                for (std::uint64_t i = 0; i < count; ++i)
+                for (std::uint64_t i = 0; i < count && !cursor.failed(); ++i)
                     streams.packSizes.push_back(cursor.number());
             } else if (property == crc) {
                 cursor.skipDigests(count);
             } else {
-                throw Malformed{};
+                cursor.fail();
             }
         }
         property = cursor.byte();
@@ -203,12 +228,12 @@ Streams readStreams(Cursor& cursor) {
         const std::uint64_t count = cursor.count();
         // Folders kept in another stream: never written by 7-Zip itself.
         if (cursor.byte() != 0)
-            throw Malformed{};
-        for (std::uint64_t i = 0; i < count; ++i)
+            cursor.fail();
+        for (std::uint64_t i = 0; i < count && !cursor.failed(); ++i)
             streams.folders.push_back(readFolder(cursor));
         cursor.expect(codersUnpackSize);
         for (Folder& current : streams.folders) {
-            for (std::uint64_t output = 0; output < current.outputs; ++output) {
+            for (std::uint64_t output = 0; output < current.outputs && !cursor.failed(); ++output) {
                 const std::uint64_t value = cursor.number();
                 if (output == current.ownOutput)
                     current.unpackSize = value;
@@ -218,7 +243,7 @@ Streams readStreams(Cursor& cursor) {
             if (property == crc)
                 cursor.skipDigests(count);
             else
-                throw Malformed{};
+                cursor.fail();
         }
         property = cursor.byte();
     }
@@ -285,15 +310,30 @@ std::uint64_t add(std::uint64_t total, std::uint64_t value) {
                : total + value;
 }
 
-// Throws Malformed where the bytes end before what they hold does, so that a header's beginning
-// that already gives the sizes is enough.
-std::optional<std::uint64_t> sizeFrom(const std::string& headerBytes, std::uint64_t fileSize,
-                                      const Reader& read, int depth = 0) {
+// What one header says: the unpacked size of its entries, none where that cannot be told with
+// certainty, or that the bytes do not read as a header. Bytes that end before what they hold are
+// the latter, so that a header's beginning that already gives the sizes is enough.
+struct HeaderSize {
+    std::optional<std::uint64_t> size;
+    bool malformed = false;
+
+    static HeaderSize unknown() { return {}; }
+    static HeaderSize notAHeader() { return {std::nullopt, true}; }
+};
+
+HeaderSize sizeFrom(const std::string& headerBytes, std::uint64_t fileSize, const Reader& read,
+                    int depth = 0) {
     // A packed header unpacks to a header, which could in principle be packed again.
     if (depth > 3)
-        return std::nullopt;
+        return HeaderSize::unknown();
     Cursor cursor(headerBytes);
+    // The size read so far, unless the bytes ran out or met what no header holds on the way.
+    const auto answer = [&cursor](std::optional<std::uint64_t> size) {
+        return cursor.failed() ? HeaderSize::notAHeader() : HeaderSize{size};
+    };
     const std::uint8_t kind = cursor.byte();
+    if (cursor.failed())
+        return HeaderSize::notAHeader();
     if (kind == header) {
         std::uint8_t property = cursor.byte();
         if (property == archiveProperties) {
@@ -303,27 +343,30 @@ std::optional<std::uint64_t> sizeFrom(const std::string& headerBytes, std::uint6
         }
         // Streams kept beside the header were never written by 7-Zip itself.
         if (property == additionalStreamsInfo)
-            return std::nullopt;
+            return answer(std::nullopt);
         if (property != mainStreamsInfo)
-            return property == filesInfo || property == end ? std::optional<std::uint64_t>(0) : std::nullopt;
+            return answer(property == filesInfo || property == end ? std::optional<std::uint64_t>(0)
+                                                                   : std::nullopt);
         std::uint64_t total = 0;
         for (const Folder& current : readStreams(cursor).folders)
             total = add(total, current.unpackSize);
-        return total;
+        return answer(total);
     }
     if (kind != encodedHeader)
-        return std::nullopt;
+        return HeaderSize::unknown();
     const Streams streams = readStreams(cursor);
+    if (cursor.failed())
+        return HeaderSize::notAHeader();
     if (streams.folders.size() != 1 || streams.packSizes.size() != 1 ||
         streams.folders.front().coders.size() != 1)
-        return std::nullopt;
+        return HeaderSize::unknown();
     const std::uint64_t at = signatureHeaderLength + streams.packPosition;
     const std::uint64_t length = streams.packSizes.front();
     if (streams.packPosition > fileSize || length > largestHeader || at > fileSize || length > fileSize - at)
-        return std::nullopt;
+        return HeaderSize::unknown();
     const auto packed = read(at, static_cast<std::size_t>(length));
     if (!packed || packed->size() != length)
-        return std::nullopt;
+        return HeaderSize::unknown();
     const Coder& coder = streams.folders.front().coders.front();
     const std::uint64_t unpackedSize = streams.folders.front().unpackSize;
     // The sizes come before the entries' names and times, the bulk of a large header: its
@@ -333,14 +376,12 @@ std::optional<std::uint64_t> sizeFrom(const std::string& headerBytes, std::uint6
         const auto beginning = decode(coder, *packed, length);
         if (!beginning)
             break;
-        try {
-            return sizeFrom(*beginning, fileSize, read, depth + 1);
-        } catch (const Malformed&) {
-        }
+        if (const HeaderSize sized = sizeFrom(*beginning, fileSize, read, depth + 1); !sized.malformed)
+            return sized;
     }
     const auto unpacked = decode(coder, *packed, unpackedSize);
     if (!unpacked)
-        return std::nullopt;
+        return HeaderSize::unknown();
     return sizeFrom(*unpacked, fileSize, read, depth + 1);
 }
 
@@ -363,11 +404,7 @@ std::optional<std::uint64_t> unpackedSize(std::uint64_t fileSize, const Reader& 
     auto headerBytes = read(signatureHeaderLength + offset, static_cast<std::size_t>(length));
     if (!headerBytes || headerBytes->size() != length || crc32(*headerBytes) != little(startHeader, 16, 4))
         return std::nullopt;
-    try {
-        return sizeFrom(*headerBytes, fileSize, read);
-    } catch (const Malformed&) {
-        return std::nullopt;
-    }
+    return sizeFrom(*headerBytes, fileSize, read).size;
 }
 
 } // namespace corvella::SevenZipDirectory
