@@ -1,19 +1,20 @@
 #pragma once
 
+#include "Host/Linux/LinuxX11Connection.h"
+#include "Host/Subscription.h"
+
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 
-class QSocketNotifier;
-struct xcb_connection_t;
-
 namespace corvella::host {
 
 // The process behind the window that has the focus, on an X11 desktop: the root window's
-// _NET_ACTIVE_WINDOW and that window's _NET_WM_PID, over a connection of its own to the display
-// of $DISPLAY. Where no X11 display is there, or the session is a Wayland one (whose windows X11
-// cannot see), or the window names no process, there is no answer.
+// _NET_ACTIVE_WINDOW and that window's _NET_WM_PID, over the program's shared connection to the
+// display (`LinuxX11Connection`). Where the session is no X11 one (`isX11Session`: a Wayland
+// session's windows X11 cannot see), its display cannot be reached, or the window names no
+// process, there is no answer.
 class LinuxActiveWindow {
 public:
     LinuxActiveWindow();
@@ -29,9 +30,8 @@ public:
     // when it names none) each time the root window's _NET_ACTIVE_WINDOW changes, and
     // `clientListChanged` (when given) each time the window manager's list of managed windows
     // (the root's _NET_CLIENT_LIST) changes, until this object goes away. False, and nothing is
-    // ever called, where there is no X11 display. A watching object reads events from its
-    // connection, so it is asked for nothing else: what it knows is in watchedProcess() and
-    // hasClientList(), kept current by the events.
+    // ever called, where there is no X11 display. Main thread only. What a watching object knows
+    // is in watchedProcess() and hasClientList(), kept current by the events.
     bool watch(std::function<void(std::optional<std::int64_t>)> changed,
                std::function<void()> clientListChanged = {});
     // While watching: the process of the focused window, as of the last change.
@@ -46,12 +46,12 @@ public:
 
 private:
     bool connect();
-    void readEvents();
+    void readEvents(const LinuxX11Connection::Events& events);
     bool readActiveWindowKept();
     std::optional<std::uint32_t> cardinalProperty(std::uint32_t window, std::uint32_t property,
                                                   std::uint32_t type);
 
-    xcb_connection_t* connection_ = nullptr;
+    std::shared_ptr<LinuxX11Connection> connection_;
     bool unavailable_ = false;
     std::uint32_t root_ = 0;
     std::uint32_t activeWindowAtom_ = 0;
@@ -62,8 +62,9 @@ private:
     std::optional<std::int64_t> watchedProcess_;
     bool clientListPresent_ = false;
     std::function<void()> clientListChanged_;
-    std::unique_ptr<QSocketNotifier> notifier_;
     std::function<void(std::optional<std::int64_t>)> changed_;
+    // Ends before the connection is let go.
+    Subscription watching_;
 };
 
 } // namespace corvella::host

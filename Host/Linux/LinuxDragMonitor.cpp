@@ -1,5 +1,7 @@
 #include "Host/Linux/LinuxDragMonitor.h"
 
+#include "Host/Linux/LinuxX11Session.h"
+
 #include <QCursor>
 #include <QGuiApplication>
 #include <QScreen>
@@ -11,8 +13,6 @@
 #include <X11/extensions/Xfixes.h>
 
 #include <array>
-#include <cstdlib>
-#include <cstring>
 #include <map>
 
 namespace corvella::host {
@@ -22,10 +22,14 @@ namespace {
 // The largest list of types read from a drag's owner, in 32-bit units.
 constexpr long maximumTypes = 1024;
 
-bool isWaylandSession() {
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    const char* sessionType = std::getenv("XDG_SESSION_TYPE");
-    return (wayland && *wayland) || (sessionType && std::strcmp(sessionType, "wayland") == 0);
+// A connection of the drag watch's own to `name`, else to the display of this X11 session.
+Display* openDisplay(const std::optional<std::string>& name) {
+    if (name)
+        return XOpenDisplay(name->c_str());
+    // A Wayland compositor tells no other program about the pointer or the drag.
+    if (!isX11Session())
+        return nullptr;
+    return XOpenDisplay(x11DisplayName()->c_str());
 }
 
 // An owner that vanished or sent nonsense must not end the program: X errors during the few calls
@@ -261,22 +265,17 @@ LinuxDragMonitor::~LinuxDragMonitor() = default;
 std::function<void()> LinuxDragMonitor::openAhead() {
     if (triedToOpen_)
         return [] {};
-    return openedAhead_.prepare([name = displayName_]() -> Display* {
-        if (!name && isWaylandSession())
-            return nullptr;
-        return XOpenDisplay(name ? name->c_str() : nullptr);
-    });
+    return openedAhead_.prepare([name = displayName_] { return openDisplay(name); });
 }
 
 LinuxDragMonitor::Connection* LinuxDragMonitor::connection() const {
     if (triedToOpen_)
         return connection_.get();
     triedToOpen_ = true;
-    // A Wayland compositor tells no other program about the pointer or the drag.
-    if (!displayName_ && isWaylandSession())
+    if (!displayName_ && !isX11Session())
         return nullptr;
     const std::optional<Display*> ahead = openedAhead_.take();
-    Display* display = ahead ? *ahead : XOpenDisplay(displayName_ ? displayName_->c_str() : nullptr);
+    Display* display = ahead ? *ahead : openDisplay(displayName_);
     if (!display)
         return nullptr;
     auto connection = std::make_unique<Connection>();

@@ -12,7 +12,11 @@ struct _XDisplay;
 
 namespace corvella::host {
 
-// The drag watch on an X11 desktop, through a connection of our own to the X server:
+// The drag watch on an X11 desktop, through a connection of its own to the X server, not the
+// program's shared one (`LinuxX11Connection`): its events come through the XInput2 and XFixes
+// libraries of Xlib, which read them from Xlib's own event queue, while the shared connection's
+// events are read by xcb; and the raw pointer events, many a second, are asked for only while
+// someone watches and then reach no other binding:
 // - the left button's presses, drags and releases everywhere come from the XInput2 extension's raw
 //   events, which the server sends whoever asks, whatever window has the pointer or a grab;
 // - a drag begins when a program takes the selection through which drag-and-drop data travels
@@ -20,14 +24,15 @@ namespace corvella::host {
 //   the owner's answer to a request for the selection's TARGETS.
 // The pointer and the screens come from the toolkit when it shows on that same X display, else
 // from the X server (the whole root window as one screen).
-// On a Wayland session, without a reachable X display, or without either extension it answers
-// absent: no events, no drags, and only explicit requests show the shelf.
+// Outside an X11 session (`isX11Session`: Wayland included), without a reachable X display, or
+// without either extension it answers absent: no events, no drags, and only explicit requests show
+// the shelf.
 // The connection is opened on first use, or ahead of it on another thread through `openAhead`.
 // Main thread only otherwise.
 class LinuxDragMonitor final : public DragMonitor {
 public:
-    // `displayName`: the X11 display to use; absent for the one `DISPLAY` names, and then only
-    // outside a Wayland session.
+    // `displayName`: the X11 display to use; absent for the one of this session, and then only in an
+    // X11 session.
     explicit LinuxDragMonitor(std::optional<std::string> displayName = std::nullopt);
     ~LinuxDragMonitor() override;
     LinuxDragMonitor(const LinuxDragMonitor&) = delete;

@@ -1,5 +1,8 @@
 #include "Host/Linux/LinuxEwmhWindows.h"
 
+#include "Host/Linux/LinuxX11Connection.h"
+#include "Host/Linux/LinuxX11Session.h"
+
 #include <xcb/xcb.h>
 
 #include <algorithm>
@@ -23,51 +26,32 @@ constexpr std::uint32_t maximumClients = 65536;
 
 LinuxEwmhWindows::LinuxEwmhWindows() = default;
 
-LinuxEwmhWindows::~LinuxEwmhWindows() {
-    if (connection_)
-        xcb_disconnect(connection_);
-}
+LinuxEwmhWindows::~LinuxEwmhWindows() = default;
 
 bool LinuxEwmhWindows::connect() {
-    if (connection_ && xcb_connection_has_error(connection_)) {
+    if (shared_ && shared_->isBroken()) {
         // The display went away; look for it again.
-        xcb_disconnect(connection_);
+        shared_.reset();
         connection_ = nullptr;
     }
-    if (connection_)
+    if (shared_)
         return true;
     if (unavailable_)
         return false;
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    const char* display = std::getenv("DISPLAY");
-    if ((wayland && *wayland) || !display || !*display) {
+    if (!isX11Session()) {
         unavailable_ = true;
         return false;
     }
-    int screenNumber = 0;
-    xcb_connection_t* connection = xcb_connect(nullptr, &screenNumber);
-    if (xcb_connection_has_error(connection)) {
-        xcb_disconnect(connection);
+    shared_ = LinuxX11Connection::current();
+    if (!shared_)
         return false;
-    }
-    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
-    for (int i = 0; i < screenNumber && screens.rem > 0; ++i)
-        xcb_screen_next(&screens);
-    if (screens.rem == 0) {
-        xcb_disconnect(connection);
-        unavailable_ = true;
-        return false;
-    }
-    connection_ = connection;
-    root_ = screens.data->root;
+    connection_ = shared_->get();
+    root_ = shared_->root();
     return true;
 }
 
 std::uint32_t LinuxEwmhWindows::atom(const char* name) {
-    const xcb_intern_atom_cookie_t cookie =
-        xcb_intern_atom(connection_, 0, static_cast<std::uint16_t>(std::strlen(name)), name);
-    const Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(connection_, cookie, nullptr));
-    return reply ? reply->atom : static_cast<std::uint32_t>(XCB_ATOM_NONE);
+    return shared_->atom(name);
 }
 
 std::optional<std::vector<std::uint32_t>> LinuxEwmhWindows::cardinals(std::uint32_t window,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -9,10 +10,13 @@ struct xcb_connection_t;
 
 namespace corvella::host {
 
+class LinuxX11Connection;
+
 // Other applications' windows on an X11 desktop, as the window manager publishes them through its
-// EWMH properties on the root window and on each client window, over a connection of its own to the
-// display of $DISPLAY. Without an X11 display (or under Wayland, whose windows X11 cannot see) or
-// without a window manager that keeps the client list, there is nothing to read.
+// EWMH properties on the root window and on each client window, over the program's shared
+// connection to the display (`LinuxX11Connection`). Without an X11 session (`isX11Session`: under
+// Wayland X11 cannot see the windows), without a reachable display or without a window manager that
+// keeps the client list, there is nothing to read.
 class LinuxEwmhWindows {
 public:
     // A desktop that shows the window on every desktop.
@@ -71,6 +75,8 @@ private:
     std::optional<std::string> text(std::uint32_t window, std::uint32_t property, std::uint32_t type);
     std::optional<Window> readWindow(std::uint32_t id);
 
+    std::shared_ptr<LinuxX11Connection> shared_;
+    // The shared connection's, while it is held.
     xcb_connection_t* connection_ = nullptr;
     bool unavailable_ = false;
     std::uint32_t root_ = 0;

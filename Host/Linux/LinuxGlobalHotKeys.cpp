@@ -1,6 +1,7 @@
 #include "Host/Linux/LinuxGlobalHotKeys.h"
 
 #include "CorvellaCore/Domain/KeyCodes.h"
+#include "Host/Linux/LinuxX11Session.h"
 
 #include <QSocketNotifier>
 
@@ -34,6 +35,12 @@ unsigned x11Modifiers(std::uint32_t modifiers) {
     if (modifiers & controlKey)
         mask |= ControlMask;
     return mask;
+}
+
+// A connection of the shortcuts' own to `name`, else to the display this session names.
+Display* openDisplay(const std::optional<std::string>& name) {
+    const std::optional<std::string> display = name ? name : x11DisplayName();
+    return display ? XOpenDisplay(display->c_str()) : nullptr;
 }
 
 // Xlib reports a refused grab asynchronously, through the process-wide error handler; we install
@@ -129,7 +136,7 @@ bool LinuxGlobalHotKeys::isAvailable() {
     if (!triedToOpen_) {
         triedToOpen_ = true;
         const std::optional<Display*> ahead = openedAhead_.take();
-        Display* display = ahead ? *ahead : XOpenDisplay(displayName_ ? displayName_->c_str() : nullptr);
+        Display* display = ahead ? *ahead : openDisplay(displayName_);
         if (display) {
             connection_ = std::make_unique<Connection>();
             connection_->display = display;
@@ -149,8 +156,7 @@ bool LinuxGlobalHotKeys::isAvailable() {
 std::function<void()> LinuxGlobalHotKeys::openAhead() {
     if (triedToOpen_)
         return [] {};
-    return openedAhead_.prepare(
-        [name = displayName_] { return XOpenDisplay(name ? name->c_str() : nullptr); });
+    return openedAhead_.prepare([name = displayName_] { return openDisplay(name); });
 }
 
 void LinuxGlobalHotKeys::installHandler(Handler handler) {

@@ -14,13 +14,18 @@ struct _XDisplay;
 
 namespace corvella::host {
 
-// Global shortcuts on X11: each registration grabs its key on the root window of a connection of our
+// Global shortcuts on X11: each registration grabs its key on the root window of a connection of its
 // own (also with Caps Lock and Num Lock held, so those never stop a shortcut), and presses are read
-// on the main thread. Without an X11 display every registration is refused and no key has a name.
-// The connection is opened on first use, or ahead of it on another thread through `openAhead`.
+// on the main thread. The connection is not the program's shared one (`LinuxX11Connection`): X11
+// grabs belong to the client that makes them, so the shortcuts' grabs stay apart from the switcher's
+// keyboard tap (a key one holds is refused to the other, and letting go of it never lets go of the
+// other's). Without an X11 display every registration is refused and no key has a name. Only a
+// named display is asked for (`x11DisplayName`), not an X11 session: under Wayland a shortcut still
+// works while an X11 window has the keyboard. The connection is opened on first use, or ahead of it
+// on another thread through `openAhead`.
 class LinuxGlobalHotKeys final : public GlobalHotKeys {
 public:
-    // `displayName`: the X11 display to use; absent for the one `DISPLAY` names.
+    // `displayName`: the X11 display to use; absent for the one of this session (`x11DisplayName`).
     explicit LinuxGlobalHotKeys(std::optional<std::string> displayName = std::nullopt);
     ~LinuxGlobalHotKeys() override;
     LinuxGlobalHotKeys(const LinuxGlobalHotKeys&) = delete;

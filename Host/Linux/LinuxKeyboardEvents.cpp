@@ -1,15 +1,15 @@
 #include "Host/Linux/LinuxKeyboardEvents.h"
 
-#include <QString>
-#include <QtGlobal>
+#include "Host/Linux/LinuxX11Connection.h"
 
-#include <X11/XKBlib.h>
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
+#include <xcb/xcb.h>
+#include <xcb/xtest.h>
+
 #include <X11/keysym.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -17,53 +17,103 @@ namespace corvella::host {
 
 namespace {
 
-struct DisplayCloser {
-    void operator()(Display* display) const { XCloseDisplay(display); }
+struct FreeReply {
+    void operator()(void* reply) const { std::free(reply); }
 };
-using DisplayPointer = std::unique_ptr<Display, DisplayCloser>;
+template <class T> using Reply = std::unique_ptr<T, FreeReply>;
 
-bool isWaylandSession() {
-    return qEnvironmentVariable("XDG_SESSION_TYPE") == QLatin1String("wayland") ||
-           qEnvironmentVariableIsSet("WAYLAND_DISPLAY");
-}
+// The rows of the server's modifier map, as the core protocol numbers them.
+constexpr int lockRow = 1;
+constexpr int controlRow = 2;
 
-DisplayPointer openDisplay() {
-    if (isWaylandSession() || qEnvironmentVariableIsEmpty("DISPLAY"))
+// The shared connection to a server that offers XTest; none otherwise.
+std::shared_ptr<LinuxX11Connection> connectionWithTest() {
+    std::shared_ptr<LinuxX11Connection> shared = LinuxX11Connection::current();
+    if (!shared)
         return nullptr;
-    return DisplayPointer(XOpenDisplay(nullptr));
+    const xcb_query_extension_reply_t* test = xcb_get_extension_data(shared->get(), &xcb_test_id);
+    if (!test || !test->present)
+        return nullptr;
+    return shared;
 }
 
-DisplayPointer openDisplayWithTest() {
-    DisplayPointer display = openDisplay();
-    if (!display)
-        return nullptr;
-    int eventBase = 0, errorBase = 0, major = 0, minor = 0;
-    if (!XTestQueryExtension(display.get(), &eventBase, &errorBase, &major, &minor))
-        return nullptr;
-    return display;
-}
+// The server's keyboard mapping: the key symbols of each key code, column by column.
+class KeyboardMapping {
+public:
+    explicit KeyboardMapping(xcb_connection_t* connection) {
+        const xcb_setup_t* setup = xcb_get_setup(connection);
+        first_ = setup->min_keycode;
+        const auto count = static_cast<std::uint8_t>(setup->max_keycode - setup->min_keycode + 1);
+        const Reply<xcb_get_keyboard_mapping_reply_t> reply(xcb_get_keyboard_mapping_reply(
+            connection, xcb_get_keyboard_mapping(connection, first_, count), nullptr));
+        if (!reply)
+            return;
+        perKey_ = reply->keysyms_per_keycode;
+        const xcb_keysym_t* symbols = xcb_get_keyboard_mapping_keysyms(reply.get());
+        symbols_.assign(symbols, symbols + xcb_get_keyboard_mapping_keysyms_length(reply.get()));
+    }
 
-bool isHeld(const char (&keys)[32], KeyCode code) {
-    return (static_cast<unsigned char>(keys[code / 8]) >> (code % 8)) & 1;
-}
+    // The first key that has `symbol`, looked for in the first column of every key, then the
+    // second, and so on; 0 when none has it.
+    xcb_keycode_t keycodeOf(xcb_keysym_t symbol) const {
+        if (perKey_ == 0)
+            return 0;
+        const std::size_t keys = symbols_.size() / perKey_;
+        for (std::size_t column = 0; column < perKey_; ++column) {
+            for (std::size_t key = 0; key < keys; ++key) {
+                if (symbols_[key * perKey_ + column] == symbol)
+                    return static_cast<xcb_keycode_t>(first_ + key);
+            }
+        }
+        return 0;
+    }
+
+    // The symbol in the first column of the key.
+    xcb_keysym_t firstSymbol(xcb_keycode_t code) const {
+        if (code < first_ || perKey_ == 0)
+            return XCB_NO_SYMBOL;
+        const std::size_t at = std::size_t(code - first_) * perKey_;
+        return at < symbols_.size() ? symbols_[at] : XCB_NO_SYMBOL;
+    }
+
+private:
+    xcb_keycode_t first_ = 0;
+    std::size_t perKey_ = 0;
+    std::vector<xcb_keysym_t> symbols_;
+};
+
+// Which keys are down now, one bit per key code.
+struct HeldKeys {
+    std::uint8_t bits[32] = {};
+
+    explicit HeldKeys(xcb_connection_t* connection) {
+        const Reply<xcb_query_keymap_reply_t> reply(
+            xcb_query_keymap_reply(connection, xcb_query_keymap(connection), nullptr));
+        if (reply)
+            std::copy(std::begin(reply->keys), std::end(reply->keys), std::begin(bits));
+    }
+    bool contains(xcb_keycode_t code) const { return (bits[code / 8] >> (code % 8)) & 1; }
+};
 
 // The keys held down now that add a modifier other than Control to a keystroke. Lock keys are left
 // alone: pressing one again would flip its lock.
-std::vector<KeyCode> heldModifiersButControl(Display* display) {
-    char keys[32] = {};
-    XQueryKeymap(display, keys);
-    XModifierKeymap* map = XGetModifierMapping(display);
+std::vector<xcb_keycode_t> heldModifiersButControl(xcb_connection_t* connection, const HeldKeys& keys,
+                                                   const KeyboardMapping& mapping) {
+    const Reply<xcb_get_modifier_mapping_reply_t> map(
+        xcb_get_modifier_mapping_reply(connection, xcb_get_modifier_mapping(connection), nullptr));
     if (!map)
         return {};
-    std::vector<KeyCode> held;
+    const xcb_keycode_t* codes = xcb_get_modifier_mapping_keycodes(map.get());
+    const int perModifier = map->keycodes_per_modifier;
+    std::vector<xcb_keycode_t> held;
     for (int modifier = 0; modifier < 8; ++modifier) {
-        if (modifier == ControlMapIndex || modifier == LockMapIndex)
+        if (modifier == controlRow || modifier == lockRow)
             continue;
-        for (int i = 0; i < map->max_keypermod; ++i) {
-            const KeyCode code = map->modifiermap[modifier * map->max_keypermod + i];
-            if (code == 0 || !isHeld(keys, code))
+        for (int i = 0; i < perModifier; ++i) {
+            const xcb_keycode_t code = codes[modifier * perModifier + i];
+            if (code == 0 || !keys.contains(code))
                 continue;
-            const KeySym symbol = XkbKeycodeToKeysym(display, code, 0, 0);
+            const xcb_keysym_t symbol = mapping.firstSymbol(code);
             if (symbol == XK_Num_Lock || symbol == XK_Caps_Lock || symbol == XK_Shift_Lock ||
                 symbol == XK_Scroll_Lock)
                 continue;
@@ -71,90 +121,97 @@ std::vector<KeyCode> heldModifiersButControl(Display* display) {
                 held.push_back(code);
         }
     }
-    XFreeModifiermap(map);
     return held;
+}
+
+void fakeKey(xcb_connection_t* connection, xcb_keycode_t code, bool press) {
+    xcb_test_fake_input(connection, press ? XCB_KEY_PRESS : XCB_KEY_RELEASE, code, XCB_CURRENT_TIME, XCB_NONE,
+                        0, 0, 0);
 }
 
 } // namespace
 
 bool LinuxKeyboardEvents::isAvailable() const {
     if (!available_)
-        available_ = openDisplayWithTest() != nullptr;
+        available_ = connectionWithTest() != nullptr;
     return *available_;
 }
 
 bool LinuxKeyboardEvents::pressPaste() {
     if (!isAvailable())
         return false;
-    DisplayPointer display = openDisplayWithTest();
-    if (!display)
+    const std::shared_ptr<LinuxX11Connection> shared = connectionWithTest();
+    if (!shared)
         return false;
-    const KeyCode control = XKeysymToKeycode(display.get(), XK_Control_L);
-    const KeyCode v = XKeysymToKeycode(display.get(), XK_v);
+    xcb_connection_t* connection = shared->get();
+    const KeyboardMapping mapping(connection);
+    const xcb_keycode_t control = mapping.keycodeOf(XK_Control_L);
+    const xcb_keycode_t v = mapping.keycodeOf(XK_v);
     if (control == 0 || v == 0)
         return false;
     // The server adds synthetic keys to what the user holds: a user still holding Alt or Shift
     // would send Ctrl+Alt+V or Ctrl+Shift+V. Those keys are let go for the keystroke and held
     // again after it, as the user still holds them.
-    const std::vector<KeyCode> held = heldModifiersButControl(display.get());
-    char keys[32] = {};
-    XQueryKeymap(display.get(), keys);
-    const bool controlHeld = isHeld(keys, control);
-    for (KeyCode code : held)
-        XTestFakeKeyEvent(display.get(), code, False, CurrentTime);
+    const HeldKeys keys(connection);
+    const std::vector<xcb_keycode_t> held = heldModifiersButControl(connection, keys, mapping);
+    const bool controlHeld = keys.contains(control);
+    for (const xcb_keycode_t code : held)
+        fakeKey(connection, code, false);
     if (!controlHeld)
-        XTestFakeKeyEvent(display.get(), control, True, CurrentTime);
-    XTestFakeKeyEvent(display.get(), v, True, CurrentTime);
-    XTestFakeKeyEvent(display.get(), v, False, CurrentTime);
+        fakeKey(connection, control, true);
+    fakeKey(connection, v, true);
+    fakeKey(connection, v, false);
     if (!controlHeld)
-        XTestFakeKeyEvent(display.get(), control, False, CurrentTime);
-    for (KeyCode code : held)
-        XTestFakeKeyEvent(display.get(), code, True, CurrentTime);
-    XSync(display.get(), False);
+        fakeKey(connection, control, false);
+    for (const xcb_keycode_t code : held)
+        fakeKey(connection, code, true);
+    shared->sync();
     return true;
 }
 
 std::optional<std::uint64_t> LinuxKeyboardEvents::focusedWindow() const {
-    DisplayPointer display = openDisplay();
-    if (!display)
+    const std::shared_ptr<LinuxX11Connection> shared = LinuxX11Connection::current();
+    if (!shared)
         return std::nullopt;
-    const Atom activeWindow = XInternAtom(display.get(), "_NET_ACTIVE_WINDOW", True);
-    if (activeWindow == None)
+    const std::uint32_t activeWindow = shared->atom("_NET_ACTIVE_WINDOW");
+    if (activeWindow == XCB_ATOM_NONE)
         return std::nullopt;
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, remaining = 0;
-    unsigned char* data = nullptr;
-    std::optional<std::uint64_t> window;
-    if (XGetWindowProperty(display.get(), DefaultRootWindow(display.get()), activeWindow, 0, 1, False,
-                           XA_WINDOW, &type, &format, &count, &remaining, &data) == Success &&
-        type == XA_WINDOW && format == 32 && count == 1 && data) {
-        // Xlib hands 32-bit items over as longs.
-        const unsigned long value = *reinterpret_cast<const unsigned long*>(data);
-        if (value != None)
-            window = value;
-    }
-    if (data)
-        XFree(data);
+    xcb_connection_t* connection = shared->get();
+    xcb_generic_error_t* error = nullptr;
+    const Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+        connection, xcb_get_property(connection, 0, shared->root(), activeWindow, XCB_ATOM_WINDOW, 0, 1),
+        &error));
+    std::free(error);
+    if (!reply || reply->type != XCB_ATOM_WINDOW || reply->format != 32 ||
+        xcb_get_property_value_length(reply.get()) != 4)
+        return std::nullopt;
+    const std::uint32_t window = *static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
+    if (window == XCB_WINDOW_NONE)
+        return std::nullopt;
     return window;
 }
 
 bool LinuxKeyboardEvents::giveFocusBack(std::uint64_t window) {
-    DisplayPointer display = openDisplay();
-    if (!display || window == None)
+    const std::shared_ptr<LinuxX11Connection> shared = LinuxX11Connection::current();
+    if (!shared || window == XCB_WINDOW_NONE || window > std::numeric_limits<std::uint32_t>::max())
         return false;
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = static_cast<Window>(window);
-    event.xclient.message_type = XInternAtom(display.get(), "_NET_ACTIVE_WINDOW", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = 2; // asked for by the user, as a pager or task bar would
-    event.xclient.data.l[1] = CurrentTime;
-    event.xclient.data.l[2] = None;
-    const Status sent = XSendEvent(display.get(), DefaultRootWindow(display.get()), False,
-                                   SubstructureRedirectMask | SubstructureNotifyMask, &event);
-    XSync(display.get(), False);
-    return sent != 0;
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = static_cast<std::uint32_t>(window);
+    message.type = shared->atom("_NET_ACTIVE_WINDOW");
+    message.data.data32[0] = 2; // asked for by the user, as a pager or task bar would
+    message.data.data32[1] = XCB_CURRENT_TIME;
+    message.data.data32[2] = XCB_WINDOW_NONE;
+    xcb_connection_t* connection = shared->get();
+    const xcb_void_cookie_t sent =
+        xcb_send_event_checked(connection, 0, shared->root(),
+                               XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                               reinterpret_cast<const char*>(&message));
+    xcb_generic_error_t* error = xcb_request_check(connection, sent);
+    const bool accepted = error == nullptr;
+    std::free(error);
+    return accepted;
 }
 
 } // namespace corvella::host

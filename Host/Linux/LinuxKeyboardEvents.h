@@ -7,9 +7,10 @@
 
 namespace corvella::host {
 
-// Synthetic keystrokes through the X server's XTest extension, on the display of $DISPLAY. A
-// Wayland session lets no program type into another, so there (and without an X server that
-// offers XTest) nothing is available and nothing is pressed.
+// Synthetic keystrokes through the X server's XTest extension, over the program's shared
+// connection to the display (`LinuxX11Connection`). A Wayland session lets no program type into
+// another, so there (`isX11Session`), and without a reachable X server that offers XTest, nothing is
+// available and nothing is pressed.
 class LinuxKeyboardEvents final : public KeyboardEvents {
 public:
     bool isAvailable() const override;

@@ -40,6 +40,12 @@ std::uint64_t flagsOf(unsigned mask) {
     return flags;
 }
 
+// A connection of the tap's own to `name`, else to the display of this session.
+Display* openDisplay(const std::optional<std::string>& name) {
+    const std::optional<std::string> display = name ? name : x11DisplayName();
+    return display ? XOpenDisplay(display->c_str()) : nullptr;
+}
+
 // Xlib reports a refused grab asynchronously, through the process-wide error handler; ours is
 // installed only around our own grabs and we synchronise before removing it.
 bool grabFailed = false;
@@ -169,7 +175,7 @@ bool LinuxKeyboardTap::connect() {
     if (!displayName_ && !isReachableX11Session())
         return false;
     const std::optional<Display*> ahead = openedAhead_.take();
-    Display* display = ahead ? *ahead : XOpenDisplay(displayName_ ? displayName_->c_str() : nullptr);
+    Display* display = ahead ? *ahead : openDisplay(displayName_);
     if (!display)
         return false;
     connection_ = std::make_unique<Connection>();
@@ -191,7 +197,7 @@ std::function<void()> LinuxKeyboardTap::openAhead() {
     return openedAhead_.prepare([name = displayName_]() -> Display* {
         if (!name && !isReachableX11Session())
             return nullptr;
-        return XOpenDisplay(name ? name->c_str() : nullptr);
+        return openDisplay(name);
     });
 }
 

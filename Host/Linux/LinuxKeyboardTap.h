@@ -13,17 +13,22 @@ struct _XDisplay;
 
 namespace corvella::host {
 
-// The switcher's keyboard on X11, over a connection of our own. X11 lets no client watch the keys
+// The switcher's keyboard on X11, over a connection of its own, not the program's shared one
+// (`LinuxX11Connection`): X11 grabs belong to the client that makes them, so the tap's grabs stay
+// apart from the global shortcuts' (a key one holds is refused to the other, as it would be to
+// another program, and letting go of it never lets go of the other's), and while the whole keyboard
+// is grabbed every key comes to the tap alone. X11 lets no client watch the keys
 // that go to other clients, so a tap takes its trigger instead: the trigger key with its modifier,
 // with and without Shift (also with Caps Lock and Num Lock), is grabbed on the root window, and
 // while `setCapturesAllKeys` is on the whole keyboard is grabbed. Grabbed events reach only this
 // program: whatever the callback answers, a grabbed event goes to no other application. A trigger
 // another client holds already leaves the tap unmade. Modifier keys are reported as modifier changes.
-// Command is the Control key (as the program's texts name it: Ctrl+Tab) and Option is Alt (Mod1). Without an X11 display (Wayland
-// included) no tap can be made. X11 has no secure keyboard entry. Main thread only.
+// Command is the Control key (as the program's texts name it: Ctrl+Tab) and Option is Alt (Mod1). Without a
+// reachable X11 session (`isReachableX11Session`; Wayland included) no tap can be made. X11 has no secure
+// keyboard entry. Main thread only.
 class LinuxKeyboardTap final : public KeyboardTap {
 public:
-    // `displayName`: the X11 display to use; absent for the one `DISPLAY` names.
+    // `displayName`: the X11 display to use; absent for the one of this session (`x11DisplayName`).
     explicit LinuxKeyboardTap(std::optional<std::string> displayName = std::nullopt);
     ~LinuxKeyboardTap() override;
     LinuxKeyboardTap(const LinuxKeyboardTap&) = delete;

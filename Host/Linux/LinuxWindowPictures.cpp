@@ -1,6 +1,6 @@
 #include "Host/Linux/LinuxWindowPictures.h"
 
-#include "Host/Linux/LinuxX11Session.h"
+#include "Host/Linux/LinuxX11Connection.h"
 
 #include <QImage>
 
@@ -19,21 +19,16 @@ struct FreeReply {
 };
 template <class T> using Reply = std::unique_ptr<T, FreeReply>;
 
-struct Disconnect {
-    void operator()(xcb_connection_t* connection) const { xcb_disconnect(connection); }
-};
-
 } // namespace
 
 std::optional<WindowPicture> capture(std::uint32_t windowID, const ScreenCapture::PictureSize& pictureSize) {
-    if (!isReachableX11Session())
+    const std::shared_ptr<LinuxX11Connection> shared = LinuxX11Connection::current();
+    if (!shared)
         return std::nullopt;
-    const std::unique_ptr<xcb_connection_t, Disconnect> connection(xcb_connect(nullptr, nullptr));
-    if (xcb_connection_has_error(connection.get()))
-        return std::nullopt;
+    xcb_connection_t* connection = shared->get();
     xcb_generic_error_t* error = nullptr;
     const Reply<xcb_get_geometry_reply_t> geometry(
-        xcb_get_geometry_reply(connection.get(), xcb_get_geometry(connection.get(), windowID), &error));
+        xcb_get_geometry_reply(connection, xcb_get_geometry(connection, windowID), &error));
     std::free(error);
     if (!geometry || geometry->width == 0 || geometry->height == 0)
         return std::nullopt;
@@ -45,8 +40,8 @@ std::optional<WindowPicture> capture(std::uint32_t windowID, const ScreenCapture
         return std::nullopt;
     error = nullptr;
     const Reply<xcb_get_image_reply_t> image(
-        xcb_get_image_reply(connection.get(),
-                            xcb_get_image(connection.get(), XCB_IMAGE_FORMAT_Z_PIXMAP, windowID, 0, 0,
+        xcb_get_image_reply(connection,
+                            xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, windowID, 0, 0,
                                           geometry->width, geometry->height, ~0u),
                             &error));
     std::free(error); // an unmapped window or one that went away meanwhile

@@ -1,12 +1,30 @@
 #pragma once
 
+#include <optional>
+#include <string>
+
 namespace corvella::host {
 
-// Whether this process runs in an X11 session that it can reach: the session is not a Wayland one
-// (WAYLAND_DISPLAY is unset or empty and XDG_SESSION_TYPE is not "wayland") and a connection to the
-// X display that DISPLAY names works now (one connection is kept open and made again once the
-// server has closed it). On such a session the X server lets every client read
-// other windows and their pictures and send synthetic input.
+// Whether this process runs in an X11 session: the one answer every X11 binding goes by.
+//
+// The environment tells the kind of session: DISPLAY names the X display, and a Wayland session
+// sets WAYLAND_DISPLAY (not empty) or XDG_SESSION_TYPE "wayland". A Wayland session may run an X
+// server for older programs, but the windows, the focus and the keys of the desktop are not there.
+
+// The X display the environment names; absent when DISPLAY is unset or empty.
+std::optional<std::string> x11DisplayName();
+
+// The session is a Wayland one: WAYLAND_DISPLAY is set and not empty, or XDG_SESSION_TYPE is
+// "wayland".
+bool isWaylandSession();
+
+// An X11 session as the environment describes it: a display is named and the session is not a
+// Wayland one.
+bool isX11Session();
+
+// An X11 session whose display can be reached now: `isX11Session`, and the program's shared
+// connection to that display (`LinuxX11Connection`) works. On such a session the X server lets every
+// client read other windows and their pictures and send synthetic input.
 bool isReachableX11Session();
 
 } // namespace corvella::host
