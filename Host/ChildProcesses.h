@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 namespace corvella::host {
@@ -49,6 +50,24 @@ struct ProcessLaunch {
     bool newSession = true;
 };
 
+// Where a confined child may read and write. Besides what is named here it reads only the
+// system's own folders and its program's folder; it has no network, and process, IPC and host-name
+// namespaces of its own.
+struct Confinement {
+    // Absolute paths it may read.
+    std::vector<std::string> readable;
+    // The one absolute path it may write, if any.
+    std::optional<std::string> writable;
+
+    bool operator==(const Confinement&) const = default;
+};
+
+// Why a child cannot be confined on this machine.
+enum class ConfinementRefusal {
+    missing,      // the machine has nothing to confine a child with
+    notPermitted, // it has, but may not make its namespaces here (as in some containers)
+};
+
 // A started child process.
 class ChildProcess {
 public:
@@ -80,6 +99,22 @@ public:
     virtual bool isExecutable(const std::filesystem::path& path) const = 0;
     virtual std::uint64_t physicalMemory() const = 0;
     virtual int activeProcessorCount() const = 0;
+
+    // Has the one check of whether children can be confined here made now, off this thread,
+    // unless it was made already: the first confined launch then need not wait for it.
+    virtual void prepareConfinement() {}
+    // The launch that runs `program` with `arguments` confined as `confinement` says; its
+    // standard streams and session are the caller's to set. Or why this machine cannot confine
+    // it, and the caller decides whether it runs unconfined. Waits for the check of
+    // `prepareConfinement` when it has no answer yet.
+    virtual std::variant<ProcessLaunch, ConfinementRefusal>
+    confined(const std::filesystem::path& program, const std::vector<std::string>& arguments,
+             const Confinement& confinement) {
+        (void)program;
+        (void)arguments;
+        (void)confinement;
+        return ConfinementRefusal::missing;
+    }
 };
 
 } // namespace corvella::host

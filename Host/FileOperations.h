@@ -4,6 +4,10 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
 
 namespace corvella::host {
 
@@ -17,7 +21,25 @@ struct VolumeSpace {
     bool operator==(const VolumeSpace&) const = default;
 };
 
-// File operations that must not be fooled by what is already on disk.
+// One entry of a folder as its listing gives it.
+struct FolderEntry {
+    // The entry's own kind (a link is a link, whatever it leads to); `unknown` when it could not
+    // be read (the entry went away while the folder was listed, or may not be looked at).
+    enum class Kind { regular, directory, symbolicLink, other, unknown };
+
+    std::string name;
+    Kind kind = Kind::unknown;
+
+    bool operator==(const FolderEntry&) const = default;
+};
+
+// How `FileOperations::createFile` ended.
+enum class FileCreation { created, exists, failed };
+
+// File operations that must not be fooled by what is already on disk, on the paths the user
+// handed over and the folders the program writes into. Links on the way to a path are followed,
+// as the path was given; the last step of a path is followed only where a call says so. Every
+// call is safe from any thread.
 class FileOperations {
 public:
     virtual ~FileOperations() = default;
@@ -29,6 +51,10 @@ public:
     // symbolic link is followed. True when something was removed.
     virtual bool removeEmptyFileBeneath(const std::filesystem::path& root,
                                         const std::filesystem::path& relative) = 0;
+    // True when `relative` below the folder `root` is an empty regular file, reached through real
+    // folders only (the rules of `removeEmptyFileBeneath`).
+    virtual bool isEmptyFileBeneath(const std::filesystem::path& root,
+                                    const std::filesystem::path& relative) const = 0;
     // True when the current user may create entries in the folder.
     virtual bool isWritableFolder(const std::filesystem::path& folder) const = 0;
     // The space of the volume that holds `folder`; none when it cannot be told. Cheap enough to
@@ -38,6 +64,38 @@ public:
     // as the returned handle lives, across processes; none when another holder has it or the
     // folder cannot be opened. The lock goes with the process that holds it.
     virtual std::shared_ptr<void> lockFolder(const std::filesystem::path& folder) = 0;
+
+    // The entries of `folder` (hidden ones included, "." and ".." never) in the folder's own
+    // order. When the listing cannot start or stops early, `error` says why and the entries read
+    // before are returned; otherwise `error` is cleared. Each entry's kind comes from the listing
+    // where the file system gives it, so that most entries cost no further look.
+    virtual std::vector<FolderEntry> listFolder(const std::filesystem::path& folder,
+                                                std::error_code& error) const = 0;
+    // What the symbolic link at `link` holds, as written in it; none when `link` is no link or
+    // cannot be read.
+    virtual std::optional<std::filesystem::path> linkTarget(const std::filesystem::path& link) const = 0;
+
+    // Creates an empty file at `file`, with the rights the user's file creation mask leaves, only
+    // when nothing is there (not even a link, which is never followed).
+    virtual FileCreation createFile(const std::filesystem::path& file) = 0;
+    // Writes `contents` over the whole of the existing file at `file`, never through a link in its
+    // place. False when it cannot be opened or written whole.
+    virtual bool overwriteFile(const std::filesystem::path& file, std::string_view contents) = 0;
+    // Makes `file` hold `contents`: written whole beside it under a name of its own, then renamed
+    // over it, so that a reader sees the old file or the new one and never a part. Missing folders
+    // above it are made. False when it cannot be written; nothing is left behind then.
+    virtual bool replaceFile(const std::filesystem::path& file, std::string_view contents) = 0;
+    // Makes the folder `folder` (the folder above must exist). False when it cannot be made or
+    // something is in its place already.
+    virtual bool makeFolder(const std::filesystem::path& folder) = 0;
+    // Removes the file, link (not what it leads to) or empty folder at `path`. False when nothing
+    // was removed; `error` says why when something was in the way (it is cleared when nothing was
+    // there).
+    virtual bool remove(const std::filesystem::path& path, std::error_code& error) = 0;
+    // Removes what is at `path` with everything below it, never following a link (a link is
+    // removed itself). What cannot be removed stays, and the answer is false; nothing at `path`
+    // counts as removed.
+    virtual bool removeAll(const std::filesystem::path& path) = 0;
 };
 
 } // namespace corvella::host

@@ -10,6 +10,7 @@
 #include "Host/ExtendedAttributes.h"
 #include "Host/FileBookmarks.h"
 #include "Host/FileOperations.h"
+#include "Host/FileTree.h"
 #include "Host/GlobalHotKeys.h"
 #include "Host/KeyboardEvents.h"
 #include "Host/Keychain.h"
@@ -49,6 +50,7 @@ struct Host {
     ChildProcesses& childProcesses;
     ExtendedAttributes& extendedAttributes;
     FileOperations& fileOperations;
+    FileTree& fileTree;
     Power& power;
     Workspace& workspace;
     Keychain& keychain;

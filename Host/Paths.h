@@ -6,6 +6,9 @@
 
 namespace corvella::host {
 
+// Folders of the user's own that the desktop names.
+enum class UserFolder { downloads, desktop, documents, videos };
+
 // Where the program keeps and finds its files.
 class Paths {
 public:
@@ -21,6 +24,9 @@ public:
     virtual std::filesystem::path executablePath() const = 0;
     // The bundle identifier of the running program; absent when the program has none.
     virtual std::optional<std::string> bundleIdentifier() const = 0;
+    // Where the user keeps `folder` (on Linux as the XDG user folders name it, else its usual
+    // name in the home folder); absent when the desktop names none.
+    virtual std::optional<std::filesystem::path> userFolder(UserFolder folder) const = 0;
 };
 
 } // namespace corvella::host

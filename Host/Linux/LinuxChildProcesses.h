@@ -1,11 +1,13 @@
 #pragma once
 
 #include "Host/ChildProcesses.h"
+#include "Host/Linux/LinuxConfinement.h"
 
 namespace corvella::host {
 
 // Child processes through posix_spawn, watched and signalled through a pidfd so that a signal can
-// never reach another process that later took the same process identifier.
+// never reach another process that later took the same process identifier; confined by
+// bubblewrap where it can make its namespaces (see LinuxConfinement).
 class LinuxChildProcesses final : public ChildProcesses {
 public:
     std::shared_ptr<ChildProcess> start(const ProcessLaunch& launch) override;
@@ -13,6 +15,15 @@ public:
     bool isExecutable(const std::filesystem::path& path) const override;
     std::uint64_t physicalMemory() const override;
     int activeProcessorCount() const override;
+    void prepareConfinement() override { confinement_.prepare(); }
+    std::variant<ProcessLaunch, ConfinementRefusal> confined(const std::filesystem::path& program,
+                                                             const std::vector<std::string>& arguments,
+                                                             const Confinement& confinement) override {
+        return confinement_.confined(program, arguments, confinement);
+    }
+
+private:
+    LinuxConfinement confinement_{*this};
 };
 
 } // namespace corvella::host

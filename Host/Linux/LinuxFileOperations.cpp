@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <filesystem>
+#include <string>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -19,40 +21,98 @@ void LinuxFileOperations::moveWithoutReplacing(const std::filesystem::path& from
                                 "rename " + from.string() + " to " + to.string());
 }
 
-bool LinuxFileOperations::removeEmptyFileBeneath(const std::filesystem::path& root,
-                                                 const std::filesystem::path& relative) {
+namespace {
+
+// The folder that holds the last step of `relative` below `root`, opened from `root` one step at
+// a time without following a link, so that the way can never leave the root; -1 when there is no
+// such way. `last` receives the last step's name.
+int folderHoldingLastStep(const std::filesystem::path& root, const std::filesystem::path& relative,
+                          std::string& last) {
     if (relative.empty() || relative.is_absolute())
-        return false;
+        return -1;
     std::vector<std::string> steps;
     for (const auto& step : relative) {
         const std::string& text = step.native();
         if (text == "..")
-            return false;
+            return -1;
         if (!text.empty() && text != ".")
             steps.push_back(text);
     }
     if (steps.empty())
-        return false;
+        return -1;
 
     int folder = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder < 0)
-        return false;
-    // Each folder on the way is opened from the one before without following a link, so the
-    // walk can never leave the root.
+        return -1;
     for (std::size_t i = 0; i + 1 < steps.size(); ++i) {
         const int next = ::openat(folder, steps[i].c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         ::close(folder);
         if (next < 0)
-            return false;
+            return -1;
         folder = next;
     }
+    last = steps.back();
+    return folder;
+}
+
+bool isEmptyFileIn(int folder, const std::string& name) {
     struct stat status {};
-    bool removed = false;
-    if (::fstatat(folder, steps.back().c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
-        S_ISREG(status.st_mode) && status.st_size == 0)
-        removed = ::unlinkat(folder, steps.back().c_str(), 0) == 0;
+    return ::fstatat(folder, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(status.st_mode) &&
+           status.st_size == 0;
+}
+
+FolderEntry::Kind kindOf(std::filesystem::file_type type) {
+    switch (type) {
+    case std::filesystem::file_type::regular:
+        return FolderEntry::Kind::regular;
+    case std::filesystem::file_type::directory:
+        return FolderEntry::Kind::directory;
+    case std::filesystem::file_type::symlink:
+        return FolderEntry::Kind::symbolicLink;
+    case std::filesystem::file_type::none:
+    case std::filesystem::file_type::not_found:
+        return FolderEntry::Kind::unknown;
+    default:
+        break;
+    }
+    return FolderEntry::Kind::other;
+}
+
+bool writeWhole(int descriptor, std::string_view contents) {
+    std::size_t done = 0;
+    while (done < contents.size()) {
+        const ssize_t written = ::write(descriptor, contents.data() + done, contents.size() - done);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        done += static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+} // namespace
+
+bool LinuxFileOperations::removeEmptyFileBeneath(const std::filesystem::path& root,
+                                                 const std::filesystem::path& relative) {
+    std::string name;
+    const int folder = folderHoldingLastStep(root, relative, name);
+    if (folder < 0)
+        return false;
+    const bool removed = isEmptyFileIn(folder, name) && ::unlinkat(folder, name.c_str(), 0) == 0;
     ::close(folder);
     return removed;
+}
+
+bool LinuxFileOperations::isEmptyFileBeneath(const std::filesystem::path& root,
+                                             const std::filesystem::path& relative) const {
+    std::string name;
+    const int folder = folderHoldingLastStep(root, relative, name);
+    if (folder < 0)
+        return false;
+    const bool empty = isEmptyFileIn(folder, name);
+    ::close(folder);
+    return empty;
 }
 
 bool LinuxFileOperations::isWritableFolder(const std::filesystem::path& folder) const {
@@ -85,6 +145,78 @@ std::shared_ptr<void> LinuxFileOperations::lockFolder(const std::filesystem::pat
         ::close(*lockDescriptor);
         delete lockDescriptor;
     });
+}
+
+std::vector<FolderEntry> LinuxFileOperations::listFolder(const std::filesystem::path& folder,
+                                                         std::error_code& error) const {
+    std::vector<FolderEntry> entries;
+    std::filesystem::directory_iterator it(folder, error);
+    for (std::filesystem::directory_iterator end; !error && it != end; it.increment(error)) {
+        // The listing's own kind where the file system gives one; a look at the entry otherwise.
+        std::error_code statusError;
+        const std::filesystem::file_status status = it->symlink_status(statusError);
+        entries.push_back({it->path().filename().native(),
+                           statusError ? FolderEntry::Kind::unknown : kindOf(status.type())});
+    }
+    return entries;
+}
+
+std::optional<std::filesystem::path>
+LinuxFileOperations::linkTarget(const std::filesystem::path& link) const {
+    std::error_code error;
+    std::filesystem::path target = std::filesystem::read_symlink(link, error);
+    if (error)
+        return std::nullopt;
+    return target;
+}
+
+FileCreation LinuxFileOperations::createFile(const std::filesystem::path& file) {
+    const int descriptor = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (descriptor >= 0) {
+        ::close(descriptor);
+        return FileCreation::created;
+    }
+    return errno == EEXIST ? FileCreation::exists : FileCreation::failed;
+}
+
+bool LinuxFileOperations::overwriteFile(const std::filesystem::path& file, std::string_view contents) {
+    const int descriptor = ::open(file.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOFOLLOW);
+    if (descriptor < 0)
+        return false;
+    const bool written = writeWhole(descriptor, contents);
+    return ::close(descriptor) == 0 && written;
+}
+
+bool LinuxFileOperations::replaceFile(const std::filesystem::path& file, std::string_view contents) {
+    std::error_code error;
+    std::filesystem::create_directories(file.parent_path(), error);
+    // A name of this process's own beside the file, so that two copies never write into one.
+    const std::filesystem::path temporary = file.string() + "." + std::to_string(::getpid()) + ".tmp";
+    const int descriptor =
+        ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666);
+    if (descriptor < 0)
+        return false;
+    const bool written = writeWhole(descriptor, contents);
+    if (::close(descriptor) != 0 || !written || ::rename(temporary.c_str(), file.c_str()) != 0) {
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool LinuxFileOperations::makeFolder(const std::filesystem::path& folder) {
+    std::error_code error;
+    return std::filesystem::create_directory(folder, error) && !error;
+}
+
+bool LinuxFileOperations::remove(const std::filesystem::path& path, std::error_code& error) {
+    return std::filesystem::remove(path, error);
+}
+
+bool LinuxFileOperations::removeAll(const std::filesystem::path& path) {
+    std::error_code error;
+    std::filesystem::remove_all(path, error);
+    return !error;
 }
 
 } // namespace corvella::host

@@ -19,6 +19,7 @@ LinuxHost::LinuxHost()
             .childProcesses = childProcesses_,
             .extendedAttributes = extendedAttributes_,
             .fileOperations = fileOperations_,
+            .fileTree = fileTree_,
             .power = power_,
             .workspace = workspace_,
             .keychain = keychain_,

@@ -11,6 +11,7 @@
 #include "Host/Linux/LinuxDefaultApplications.h"
 #include "Host/Linux/LinuxFileBookmarks.h"
 #include "Host/Linux/LinuxFileOperations.h"
+#include "Host/Linux/LinuxFileTree.h"
 #include "Host/Linux/LinuxGlobalHotKeys.h"
 #include "Host/Linux/LinuxKeyboardEvents.h"
 #include "Host/Linux/LinuxKeyringClient.h"
@@ -65,6 +66,7 @@ private:
     LinuxChildProcesses childProcesses_;
     LinuxExtendedAttributes extendedAttributes_;
     LinuxFileOperations fileOperations_;
+    LinuxFileTree fileTree_;
     LinuxPower power_;
     LinuxWorkspace workspace_;
     LinuxKeyringClient keychain_;

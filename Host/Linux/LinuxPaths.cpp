@@ -1,5 +1,7 @@
 #include "Host/Linux/LinuxPaths.h"
 
+#include <QStandardPaths>
+
 #include <pwd.h>
 #include <unistd.h>
 
@@ -54,6 +56,28 @@ std::filesystem::path LinuxPaths::executablePath() const {
 
 std::optional<std::string> LinuxPaths::bundleIdentifier() const {
     return environment("CORVELLA_BUNDLE_IDENTIFIER");
+}
+
+std::optional<std::filesystem::path> LinuxPaths::userFolder(UserFolder folder) const {
+    QStandardPaths::StandardLocation location = QStandardPaths::DownloadLocation;
+    switch (folder) {
+    case UserFolder::downloads:
+        location = QStandardPaths::DownloadLocation;
+        break;
+    case UserFolder::desktop:
+        location = QStandardPaths::DesktopLocation;
+        break;
+    case UserFolder::documents:
+        location = QStandardPaths::DocumentsLocation;
+        break;
+    case UserFolder::videos:
+        location = QStandardPaths::MoviesLocation;
+        break;
+    }
+    const QString path = QStandardPaths::writableLocation(location);
+    if (path.isEmpty())
+        return std::nullopt;
+    return std::filesystem::path(path.toStdString());
 }
 
 } // namespace corvella::host

@@ -4,7 +4,7 @@
 
 namespace corvella::host {
 
-// XDG base directories. The bundle identifier is taken from the environment variable
+// XDG base directories and user folders. The bundle identifier is taken from the environment variable
 // CORVELLA_BUNDLE_IDENTIFIER when it is set and not empty; a plain build has none.
 class LinuxPaths final : public Paths {
 public:
@@ -13,6 +13,7 @@ public:
     std::filesystem::path homeDirectory() const override;
     std::filesystem::path executablePath() const override;
     std::optional<std::string> bundleIdentifier() const override;
+    std::optional<std::filesystem::path> userFolder(UserFolder folder) const override;
 };
 
 } // namespace corvella::host

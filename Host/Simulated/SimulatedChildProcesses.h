@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Host/Linux/LinuxChildProcesses.h"
+#include "Host/Linux/LinuxConfinement.h"
 
 #include <map>
 #include <mutex>
@@ -8,7 +9,8 @@
 namespace corvella::host {
 
 // Real child processes, with a record of every launch and a few things a test can script: the
-// machine's size, where a program is found, and a launch that fails.
+// machine's size, where a program is found (bubblewrap included, which the real confinement then
+// uses), and a launch that fails.
 class SimulatedChildProcesses final : public ChildProcesses {
 public:
     std::shared_ptr<ChildProcess> start(const ProcessLaunch& launch) override;
@@ -16,6 +18,12 @@ public:
     bool isExecutable(const std::filesystem::path& path) const override;
     std::uint64_t physicalMemory() const override { return memory; }
     int activeProcessorCount() const override { return processors; }
+    void prepareConfinement() override { confinement_.prepare(); }
+    std::variant<ProcessLaunch, ConfinementRefusal> confined(const std::filesystem::path& program,
+                                                             const std::vector<std::string>& arguments,
+                                                             const Confinement& confinement) override {
+        return confinement_.confined(program, arguments, confinement);
+    }
 
     // Every launch asked for, in order.
     std::vector<ProcessLaunch> launches() const;
@@ -36,6 +44,7 @@ private:
     int launchError_ = 0;
     std::map<std::string, std::optional<std::filesystem::path>> placed_;
     std::map<std::filesystem::path, bool> executable_;
+    LinuxConfinement confinement_{*this};
 };
 
 } // namespace corvella::host

@@ -14,6 +14,10 @@ public:
                                 const std::filesystem::path& relative) override {
         return real_.removeEmptyFileBeneath(root, relative);
     }
+    bool isEmptyFileBeneath(const std::filesystem::path& root,
+                            const std::filesystem::path& relative) const override {
+        return real_.isEmptyFileBeneath(root, relative);
+    }
     bool isWritableFolder(const std::filesystem::path& folder) const override;
     std::shared_ptr<void> lockFolder(const std::filesystem::path& folder) override {
         return real_.lockFolder(folder);
@@ -26,6 +30,25 @@ public:
             space->capacity = capacity;
         return space;
     }
+    std::vector<FolderEntry> listFolder(const std::filesystem::path& folder,
+                                        std::error_code& error) const override {
+        return real_.listFolder(folder, error);
+    }
+    std::optional<std::filesystem::path> linkTarget(const std::filesystem::path& link) const override {
+        return real_.linkTarget(link);
+    }
+    FileCreation createFile(const std::filesystem::path& file) override { return real_.createFile(file); }
+    bool overwriteFile(const std::filesystem::path& file, std::string_view contents) override {
+        return real_.overwriteFile(file, contents);
+    }
+    bool replaceFile(const std::filesystem::path& file, std::string_view contents) override {
+        return real_.replaceFile(file, contents);
+    }
+    bool makeFolder(const std::filesystem::path& folder) override { return real_.makeFolder(folder); }
+    bool remove(const std::filesystem::path& path, std::error_code& error) override {
+        return real_.remove(path, error);
+    }
+    bool removeAll(const std::filesystem::path& path) override { return real_.removeAll(path); }
 
     // When not 0, every move fails with this error number.
     std::atomic<int> moveError{0};

@@ -12,6 +12,7 @@ SimulatedHost::SimulatedHost(const std::filesystem::path& root)
                          .childProcesses = childProcesses,
                          .extendedAttributes = extendedAttributes,
                          .fileOperations = fileOperations,
+                         .fileTree = fileTree,
                          .power = power,
                          .workspace = workspace,
                          .keychain = keychain,

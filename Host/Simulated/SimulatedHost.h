@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Host/Host.h"
+#include "Host/Linux/LinuxFileTree.h"
 #include "Host/Simulated/SimulatedAccessibility.h"
 #include "Host/Simulated/SimulatedAppearance.h"
 #include "Host/Simulated/SimulatedChildProcesses.h"
@@ -58,6 +59,9 @@ public:
     SimulatedChildProcesses childProcesses;
     SimulatedExtendedAttributes extendedAttributes;
     SimulatedFileOperations fileOperations;
+    // The real file tree: tests work on folders of their own, and its Trash is the one
+    // `$XDG_DATA_HOME` names.
+    LinuxFileTree fileTree;
     SimulatedPower power;
     SimulatedWorkspace workspace;
     SimulatedKeychain keychain;

@@ -2,6 +2,8 @@
 
 #include "Host/Paths.h"
 
+#include <map>
+
 namespace corvella::host {
 
 // Folders for tests, all under one root folder that the test owns.
@@ -14,6 +16,11 @@ public:
     std::filesystem::path homeDirectory() const override { return home; }
     std::filesystem::path executablePath() const override { return executable; }
     std::optional<std::string> bundleIdentifier() const override { return bundleId; }
+    std::optional<std::filesystem::path> userFolder(UserFolder folder) const override {
+        const auto found = userFolders.find(folder);
+        return found == userFolders.end() ? std::nullopt
+                                          : std::optional<std::filesystem::path>(found->second);
+    }
 
     void setRoot(const std::filesystem::path& root);
 
@@ -22,6 +29,8 @@ public:
     std::filesystem::path caches;
     std::filesystem::path executable;
     std::optional<std::string> bundleId;
+    // The user folders the desktop names; none until a test names them.
+    std::map<UserFolder, std::filesystem::path> userFolders;
 };
 
 } // namespace corvella::host
