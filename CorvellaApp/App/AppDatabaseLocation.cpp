@@ -5,7 +5,6 @@
 #include "Host/PrivateFiles.h"
 
 #include <string>
-#include <system_error>
 
 namespace corvella::AppDatabaseLocation {
 
@@ -17,8 +16,7 @@ std::filesystem::path productionPath() {
     std::filesystem::path folder = paths.applicationSupportDirectory() / folderName;
     // The clipboard history's metadata and the settings are the user's alone. A folder that cannot
     // be made shows when the database is opened; one that cannot be tightened is only logged.
-    std::error_code error;
-    if (!host::PrivateFiles::makeFolder(folder) && std::filesystem::exists(folder, error))
+    if (!host::PrivateFiles::makeFolder(folder) && host::current().fileTree.resolved(folder))
         host::current().log.info(host::LogCategory::app,
                                  "the data folder is not this user's alone and could not be made so: " +
                                      folder.string());

@@ -20,8 +20,7 @@ void AppDatabaseOpener::makePrivate(const std::filesystem::path& path) {
     bool tightened = host::PrivateFiles::makeFile(path, /*create=*/true);
     for (const char* suffix : {"-journal", "-wal", "-shm"})
         tightened = host::PrivateFiles::makeFile(path.string() + suffix, /*create=*/false) && tightened;
-    std::error_code error;
-    if (!tightened && std::filesystem::exists(path, error))
+    if (!tightened && host::current().fileTree.resolved(path))
         host::current().log.info(host::LogCategory::app,
                                  "the database is not this user's alone and could not be made so: " +
                                      path.string());

@@ -1,18 +1,16 @@
 #pragma once
 
+#include "Host/LaunchChannel.h"
+
 #include <QObject>
 #include <QString>
 #include <QStringList>
 
-#include <sys/types.h>
-
-class QSocketNotifier;
-
 namespace corvella {
 
-// Keeps Corvella to one running copy per user. A second launch hands its files (as URLs) to the
-// running copy and ends; a second launch without files asks the running copy to show its main
-// window.
+// Keeps Corvella to one running copy per user, over the host's launch channel. A second launch
+// hands its files (as URLs) to the running copy and ends; a second launch without files asks the
+// running copy to show its main window.
 class InstanceChannel : public QObject {
     Q_OBJECT
 public:
@@ -54,19 +52,9 @@ signals:
     void convertRequested(const QStringList& urls);
 
 private:
-    void acceptPending();
     void deliver(const QByteArray& message);
-    void closeListener();
 
-    QString serverName_;
-    int listener_ = -1;
-    QSocketNotifier* listenerNotifier_ = nullptr;
-    // The socket file this copy made, to remove it when this copy ends unless another has put
-    // its own there since.
-    QByteArray socketPath_;
-    dev_t socketDevice_ = 0;
-    ino_t socketInode_ = 0;
-    int silenceLimitMs_ = -1;
+    host::LaunchChannel channel_;
 };
 
 } // namespace corvella

@@ -10,7 +10,6 @@
 
 #include <QCoreApplication>
 #include <QFileDialog>
-#include <QStandardPaths>
 #include <QThreadPool>
 
 #include <algorithm>
@@ -42,9 +41,9 @@ QString text(const char* english) {
     return AppLocale::text(context, english);
 }
 
-std::string userFolder(QStandardPaths::StandardLocation location, const std::string& fallback) {
-    const QString path = QStandardPaths::writableLocation(location);
-    return path.isEmpty() ? fallback : path.toStdString();
+std::string userFolder(host::UserFolder folder, const std::string& fallback) {
+    const auto path = host::current().paths.userFolder(folder);
+    return path ? path->string() : fallback;
 }
 
 std::string joined(const std::vector<std::string>& names, std::size_t count) {
@@ -75,10 +74,10 @@ CleanupViewModel& CleanupViewModel::shared() {
         JunkTarget::Folders folders{home, host.paths.cachesDirectory().string(),
                                     host.paths.applicationSupportDirectory().string()};
         ScanRoot::UserFolders defaults = ScanRoot::foldersOf(home);
-        ScanRoot::UserFolders userFolders{home, userFolder(QStandardPaths::DownloadLocation, defaults.downloads),
-                                          userFolder(QStandardPaths::DesktopLocation, defaults.desktop),
-                                          userFolder(QStandardPaths::DocumentsLocation, defaults.documents),
-                                          userFolder(QStandardPaths::MoviesLocation, defaults.videos)};
+        ScanRoot::UserFolders userFolders{home, userFolder(host::UserFolder::downloads, defaults.downloads),
+                                          userFolder(host::UserFolder::desktop, defaults.desktop),
+                                          userFolder(host::UserFolder::documents, defaults.documents),
+                                          userFolder(host::UserFolder::videos, defaults.videos)};
         static host::LinuxCommandRunner commands;
         auto fileManagerTrash = std::make_shared<FileManagerTrash>(host.childProcesses);
         static host::LinuxAppBundles bundles(AppRemovalWatcher::roots(home));

@@ -105,11 +105,11 @@ void DropZoneController::start() {
     // Nothing of the previous run's shelf survives: the shelf lives in memory only. The folder
     // above, which an earlier version left open, is made the user's alone, and so is whatever
     // could not be removed.
-    std::error_code ignored;
-    if (std::filesystem::exists(cacheFolder_.parent_path(), ignored))
+    host::Host& system = host::current();
+    if (system.fileTree.resolved(cacheFolder_.parent_path()))
         host::PrivateFiles::makeFolder(cacheFolder_.parent_path());
-    std::filesystem::remove_all(cacheFolder_, ignored);
-    if (std::filesystem::exists(std::filesystem::symlink_status(cacheFolder_, ignored)))
+    system.fileOperations.removeAll(cacheFolder_);
+    if (system.fileTree.exists(cacheFolder_))
         host::PrivateFiles::tightenAll(cacheFolder_);
     settingsObservation_ = settings_.observe([this, alive = std::weak_ptr<int>(lifetime_)] {
         mainQueue_.post([this, alive] {
@@ -261,8 +261,7 @@ void DropZoneController::setTargeted(bool targeted) {
 std::optional<std::filesystem::path> DropZoneController::newCacheFolder() {
     // What is dropped may be private: the cache and every drop folder in it are the user's alone,
     // made so from the start, and what an earlier version left more open in it is tightened.
-    std::error_code error;
-    if (std::filesystem::exists(cacheFolder_.parent_path(), error))
+    if (host::current().fileTree.resolved(cacheFolder_.parent_path()))
         host::PrivateFiles::makeFolder(cacheFolder_.parent_path());
     if (!host::PrivateFiles::makeFolder(cacheFolder_))
         return std::nullopt;
@@ -417,13 +416,14 @@ void DropZoneController::forget(const std::vector<ShelfItem>& items) {
         if (!folder)
             continue;
         const std::filesystem::path file = std::filesystem::path(item.text).lexically_normal();
+        host::Host& system = host::current();
         std::error_code error;
-        const auto status = std::filesystem::symlink_status(file, error);
-        if (!error && !std::filesystem::is_directory(status))
-            std::filesystem::remove(file, error);
-        error.clear();
-        if (std::filesystem::is_empty(*folder, error) && !error)
-            std::filesystem::remove(*folder, error);
+        if (const auto status = system.fileTree.status(file);
+            status && status->kind != host::FileTree::Kind::directory)
+            system.fileOperations.remove(file, error);
+        // The drop folder goes once nothing is left in it.
+        if (system.fileOperations.listFolder(*folder, error).empty() && !error)
+            system.fileOperations.remove(*folder, error);
     }
     if (thumbnailsChangedNow)
         emit thumbnailsChanged();
@@ -439,8 +439,7 @@ void DropZoneController::refreshFiles() {
         std::optional<std::string> resolved;
         if (const auto bookmark = bookmarks_.find(item.text); bookmark != bookmarks_.end())
             resolved = fileBookmarks_.resolve(bookmark->second);
-        std::error_code error;
-        if (resolved && std::filesystem::exists(std::filesystem::symlink_status(*resolved, error))) {
+        if (resolved && host::current().fileTree.exists(*resolved)) {
             if (*resolved == item.text)
                 continue;
             shelf_.replace(item, ShelfItem::file(*resolved));

@@ -20,7 +20,6 @@
 #include <array>
 #include <condition_variable>
 #include <deque>
-#include <fstream>
 #include <functional>
 #include <future>
 #include <mutex>
@@ -38,14 +37,11 @@ namespace {
 constexpr std::uintmax_t largestAppleDouble = 64ull << 20;
 
 bool existsWithoutFollowing(const fs::path& path) {
-    std::error_code error;
-    return fs::symlink_status(path, error).type() != fs::file_type::not_found && !error;
+    return host::current().fileTree.exists(path);
 }
 
 fs::path canonicalOrSelf(const fs::path& path) {
-    std::error_code error;
-    fs::path resolved = fs::canonical(path, error);
-    return error ? path : resolved;
+    return host::current().fileTree.resolved(path).value_or(path);
 }
 
 std::string header(const host::ReadableFile& file) {
@@ -59,8 +55,7 @@ ExtractFailure unopened(host::ReadableFile::Problem problem, const std::string& 
     case host::ReadableFile::Problem::missing: {
         // The file handed over is itself gone: that, not a missing part, is what the user needs
         // to hear.
-        std::error_code error;
-        if (name == chosen.filename().native() || !fs::exists(chosen, error))
+        if (name == chosen.filename().native() || !host::current().fileTree.resolved(chosen))
             return ExtractFailure::missingFile(chosen.filename().native());
         return ExtractFailure::missingPart(name);
     }
@@ -76,8 +71,8 @@ ExtractFailure unopened(host::ReadableFile::Problem problem, const std::string& 
 std::vector<std::string> folderListing(const fs::path& folder) {
     std::vector<std::string> names;
     std::error_code error;
-    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
-        names.push_back(it->path().filename().native());
+    for (host::FolderEntry& entry : host::current().fileOperations.listFolder(folder, error))
+        names.push_back(std::move(entry.name));
     if (error)
         return {};
     return names;
@@ -171,34 +166,32 @@ Survey survey(const fs::path& root, bool collectUnusualNames,
         for (const fs::path& item : items)
             mark(item);
     };
+    const host::FileOperations& files = host::current().fileOperations;
     std::function<void(const fs::path&, std::size_t)> list = [&](const fs::path& folder, std::size_t depth) {
         Survey here;
         std::vector<fs::path> marked;
         std::error_code error;
-        fs::directory_iterator it(folder, error);
-        for (fs::directory_iterator end; !error && it != end; it.increment(error)) {
-            std::error_code statusError;
-            const bool isLink = it->is_symlink(statusError);
-            if (statusError)
+        // What could be listed is worked on, even when the listing stopped early.
+        for (const host::FolderEntry& entry : files.listFolder(folder, error)) {
+            if (entry.kind == host::FolderEntry::Kind::unknown)
                 continue;
-            // Not a link, so the followed kind is the entry's own.
-            const bool isFolder = !isLink && it->is_directory(statusError);
-            if (statusError)
-                continue;
-            const std::string name = it->path().filename().native();
+            const bool isLink = entry.kind == host::FolderEntry::Kind::symbolicLink;
+            const bool isFolder = entry.kind == host::FolderEntry::Kind::directory;
+            const std::string& name = entry.name;
+            fs::path path = folder / name;
             if (name.starts_with("._")) {
-                here.appleDoubles.push_back(it->path());
+                here.appleDoubles.push_back(path);
             } else if (isLink) {
-                here.links.push_back(it->path());
+                here.links.push_back(path);
             } else if (mark) {
-                marked.push_back(it->path());
+                marked.push_back(path);
                 if (marked.size() == markedTogether)
                     queue.add([&markAll, part = std::exchange(marked, {})] { markAll(part); });
             }
             if (collectUnusualNames && !isAscii(name))
-                here.unusualNames.push_back({it->path(), depth});
+                here.unusualNames.push_back({path, depth});
             if (isFolder)
-                queue.add([&list, path = it->path(), depth] { list(path, depth + 1); });
+                queue.add([&list, path = std::move(path), depth] { list(path, depth + 1); });
         }
         markAll(marked);
         std::lock_guard lock(mutex);
@@ -235,47 +228,32 @@ fs::path beneathOutput(const std::string& printedPath) {
     return relative;
 }
 
-// True when `relative` below `root` is an empty regular file reached through real folders only.
-bool isEmptyFileBeneath(const fs::path& root, const fs::path& relative) {
-    fs::path path = root;
-    std::error_code error;
-    for (auto step = relative.begin(); step != relative.end(); ++step) {
-        path /= *step;
-        const auto status = fs::symlink_status(path, error);
-        if (error)
-            return false;
-        const bool last = std::next(step) == relative.end();
-        if (!last && status.type() != fs::file_type::directory)
-            return false;
-        if (last)
-            return status.type() == fs::file_type::regular && fs::file_size(path, error) == 0 && !error;
-    }
-    return false;
-}
-
 // `quarantine` is the archive's own marker, which the companion already carries and which stands
 // over any marker the AppleDouble holds.
 void mergeAppleDouble(const fs::path& appleDouble, const std::optional<std::string>& quarantine) {
     const std::string name = appleDouble.filename().native();
     const std::string companionName = name.substr(2);
     const fs::path companion = appleDouble.parent_path() / companionName;
-    std::error_code error;
+    host::Host& system = host::current();
     // Only an existing entry of the same folder, never "." or ".." (the folder itself or its
     // parent outside the staging tree), and never through a link.
     const bool usable = !companionName.empty() && companionName != "." && companionName != ".." &&
-                        existsWithoutFollowing(companion) &&
-                        fs::symlink_status(companion, error).type() != fs::file_type::symlink;
-    const auto type = fs::symlink_status(appleDouble, error).type();
-    if (usable && type == fs::file_type::regular && fs::file_size(appleDouble, error) <= largestAppleDouble &&
-        !error) {
-        std::ifstream file(appleDouble, std::ios::binary);
-        const std::string data((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-        for (const auto& [attribute, value] : AppleDouble::attributes(data)) {
-            if (!(quarantine && attribute == quarantineAttribute))
-                host::current().extendedAttributes.setValue(companion, attribute, value);
+                        existsWithoutFollowing(companion) && !system.fileTree.isSymbolicLink(companion);
+    const auto status = system.fileTree.status(appleDouble);
+    if (usable && status && status->kind == host::FileTree::Kind::regular) {
+        // Read from the file that was checked, and only when it is small enough to be one.
+        const host::ReadableFile file = host::ReadableFile::open(appleDouble);
+        const std::optional<std::string> data =
+            file.isOpen() && file.size() <= largestAppleDouble ? file.read(0, file.size()) : std::nullopt;
+        if (data) {
+            for (const auto& [attribute, value] : AppleDouble::attributes(*data)) {
+                if (!(quarantine && attribute == quarantineAttribute))
+                    system.extendedAttributes.setValue(companion, attribute, value);
+            }
         }
     }
-    fs::remove(appleDouble, error);
+    std::error_code error;
+    system.fileOperations.remove(appleDouble, error);
 }
 
 // The name as 7-Zip would have shown it: UTF-8 when the stored bytes are UTF-8, else the bytes
@@ -491,18 +469,14 @@ void removeStaleStaging(const fs::path& folder) {
     auto& files = host::current().fileOperations;
     std::vector<fs::path> stale;
     std::error_code error;
-    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-        std::error_code ignored;
-        if (ExtractNaming::isStagingName(it->path().filename().native()) &&
-            it->symlink_status(ignored).type() == fs::file_type::directory)
-            stale.push_back(it->path());
+    for (const host::FolderEntry& entry : files.listFolder(folder, error)) {
+        if (ExtractNaming::isStagingName(entry.name) && entry.kind == host::FolderEntry::Kind::directory)
+            stale.push_back(folder / entry.name);
     }
     for (const fs::path& path : stale) {
         // A folder whose lock can be taken has no run behind it any more.
-        if (const auto lock = files.lockFolder(path)) {
-            std::error_code ignored;
-            fs::remove_all(path, ignored);
-        }
+        if (const auto lock = files.lockFolder(path))
+            files.removeAll(path);
     }
 }
 
@@ -511,7 +485,8 @@ void removePlaceholder(const fs::path& staging, const std::vector<std::string>& 
     std::optional<fs::path> placeholder;
     for (const std::string& printed : printedPaths) {
         const fs::path relative = beneathOutput(printed);
-        if (relative.empty() || relative == placeholder || !isEmptyFileBeneath(root, relative))
+        if (relative.empty() || relative == placeholder ||
+            !host::current().fileOperations.isEmptyFileBeneath(root, relative))
             continue;
         if (placeholder)
             return;
@@ -522,12 +497,12 @@ void removePlaceholder(const fs::path& staging, const std::vector<std::string>& 
 }
 
 bool linkStaysInside(const fs::path& link, const fs::path& root) {
-    std::error_code error;
-    const fs::path target = fs::read_symlink(link, error);
-    if (error || target.native().starts_with("/"))
+    host::Host& system = host::current();
+    const std::optional<fs::path> target = system.fileOperations.linkTarget(link);
+    if (!target || target->native().starts_with("/"))
         return false;
-    const fs::path resolved = fs::canonical(link, error);
-    return !error && isUnder(resolved, root);
+    const std::optional<fs::path> resolved = system.fileTree.resolved(link);
+    return resolved && isUnder(*resolved, root);
 }
 
 void prepare(const fs::path& staging, ArchiveFormat format, const std::optional<std::string>& quarantine,
@@ -544,7 +519,7 @@ void prepare(const fs::path& staging, ArchiveFormat format, const std::optional<
     for (const fs::path& link : found.links) {
         if (!linkStaysInside(link, root)) {
             std::error_code error;
-            fs::remove(link, error);
+            host::current().fileOperations.remove(link, error);
         }
     }
     QtConcurrent::blockingMap(found.appleDoubles,
@@ -559,27 +534,25 @@ void prepare(const fs::path& staging, ArchiveFormat format, const std::optional<
 
 std::optional<fs::path> moveOut(const fs::path& staging, const fs::path& target,
                                 const std::string& archiveName) {
-    std::vector<fs::path> entries;
+    auto& files = host::current().fileOperations;
     std::error_code error;
-    for (fs::directory_iterator it(staging, error), end; !error && it != end; it.increment(error))
-        entries.push_back(it->path());
+    const std::vector<host::FolderEntry> entries = files.listFolder(staging, error);
     if (error)
         throw std::system_error(error, "list " + staging.string());
     const auto exists = [](const std::string& path) { return existsWithoutFollowing(path); };
 
     if (entries.empty()) {
-        if (!fs::remove(staging, error) || error)
+        if (!files.remove(staging, error) || error)
             throw std::system_error(error, "remove " + staging.string());
         return std::nullopt;
     }
-    auto& files = host::current().fileOperations;
     if (entries.size() == 1) {
-        const fs::path& item = entries.front();
-        const bool isFolder = fs::symlink_status(item, error).type() == fs::file_type::directory;
+        const fs::path item = staging / entries.front().name;
+        const bool isFolder = entries.front().kind == host::FolderEntry::Kind::directory;
         const fs::path wanted = target / item.filename();
         const fs::path final = ExtractNaming::uniquePath(wanted.native(), isFolder, exists);
         files.moveWithoutReplacing(item, final);
-        fs::remove(staging, error);
+        files.remove(staging, error);
         return final;
     }
     const fs::path wanted = target / ExtractNaming::folderName(archiveName);
@@ -653,8 +626,7 @@ Result extract(const fs::path& archive, const std::optional<fs::path>& into,
     }
     removeStaleStaging(target);
     const fs::path staging = target / stagingName();
-    std::error_code error;
-    if (!fs::create_directory(staging, error) || error)
+    if (!system.fileOperations.makeFolder(staging))
         throw Failure::cannotWrite();
     // Held while the staging folder is in use, so that a later run can tell it from one a killed
     // run left behind.
@@ -669,10 +641,8 @@ Result extract(const fs::path& archive, const std::optional<fs::path>& into,
     const std::string output = canonicalOrSelf(staging).native();
     const std::string first = canonicalOrSelf(firstPath).native();
 
-    const auto cleanUp = [&] {
-        std::error_code ignored;
-        fs::remove_all(staging, ignored);
-    };
+    // What cannot be removed of the staging folder is left for the next run to take away.
+    const auto cleanUp = [&] { system.fileOperations.removeAll(staging); };
     // While 7-Zip writes, the volume is watched: archives that list no size, or lie about it,
     // are stopped before they take the reserve.
     std::stop_source outOfSpace;

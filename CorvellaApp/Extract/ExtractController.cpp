@@ -6,8 +6,6 @@
 #include "CorvellaCore/Extract/ArchiveVolumes.h"
 #include "Host/Host.h"
 
-#include <QFile>
-
 #include <algorithm>
 #include <set>
 #include <system_error>
@@ -172,9 +170,9 @@ std::string ExtractController::firstPart(const std::filesystem::path& archive) {
     const std::filesystem::path folder = archive.parent_path();
     std::vector<std::string> siblings;
     std::error_code error;
-    for (std::filesystem::directory_iterator it(folder.empty() ? "." : folder, error), end; !error && it != end;
-         it.increment(error))
-        siblings.push_back(it->path().filename().string());
+    for (const host::FolderEntry& entry :
+         host::current().fileOperations.listFolder(folder.empty() ? "." : folder, error))
+        siblings.push_back(entry.name);
     if (error)
         siblings.clear();
     const ArchiveVolumes volumes = ArchiveVolumes::resolve(archive.filename().string(), siblings);
@@ -425,11 +423,18 @@ ExtractController::ExtractFunction ExtractController::pipeline() {
 }
 
 std::optional<std::string> ExtractController::moveToTrash(const std::vector<std::filesystem::path>& files) {
+    host::FileTree& tree = host::current().fileTree;
     std::optional<std::string> error;
     for (const std::filesystem::path& part : files) {
-        QFile file(QString::fromStdString(part.string()));
-        if (!file.moveToTrash() && !error)
-            error = part.filename().string() + ": " + file.errorString().toStdString();
+        // The archive's folder as it really is, so that a link on the way to it (a downloads
+        // folder kept on another disk) does not keep the archive out of the Trash.
+        const std::filesystem::path folder = part.parent_path().empty() ? "." : part.parent_path();
+        try {
+            tree.moveToTrash(tree.resolved(folder).value_or(folder), part.filename().string());
+        } catch (const std::system_error& failure) {
+            if (!error)
+                error = part.filename().string() + ": " + failure.what();
+        }
     }
     return error;
 }

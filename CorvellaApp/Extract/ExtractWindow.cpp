@@ -2,12 +2,12 @@
 
 #include "CorvellaApp/Extract/ExtractController.h"
 #include "CorvellaApp/Extract/ExtractView.h"
+#include "Host/Host.h"
 
 #include <QCloseEvent>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QScreen>
-#include <QStandardPaths>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -63,9 +63,8 @@ void ExtractWindow::chooseFolder(const std::filesystem::path& archive,
     dialog->setLabelText(QFileDialog::Accept, tr("Extract Here"));
     dialog->setWindowTitle(tr("Corvella can't write next to %1. Choose where to put its contents.")
                                .arg(QString::fromStdString(archive.filename().string())));
-    const QString downloads = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
-    if (!downloads.isEmpty())
-        dialog->setDirectory(downloads);
+    if (const auto downloads = host::current().paths.userFolder(host::UserFolder::downloads))
+        dialog->setDirectory(QString::fromStdString(downloads->string()));
     // Exactly one answer, whichever way the dialog ends.
     auto reply = std::make_shared<std::function<void(std::optional<std::filesystem::path>)>>(std::move(chosen));
     connect(dialog, &QFileDialog::fileSelected, this, [reply](const QString& folder) {

@@ -6,75 +6,12 @@
 #include <algorithm>
 #include <array>
 #include <condition_variable>
-#include <future>
-#include <map>
 #include <mutex>
 #include <thread>
 
 namespace corvella {
 
 namespace {
-
-namespace fs = std::filesystem;
-
-fs::path canonicalOrSelf(const fs::path& path) {
-    std::error_code error;
-    fs::path resolved = fs::canonical(path, error);
-    return error ? path : resolved;
-}
-
-// What this machine's root folder holds of the system, looked at once.
-const std::vector<SevenZip::SystemEntry>& systemEntries() {
-    static const std::vector<SevenZip::SystemEntry> entries = [] {
-        std::vector<SevenZip::SystemEntry> found;
-        for (const std::string_view name : SevenZip::systemEntryPaths) {
-            const fs::path path(name);
-            std::error_code error;
-            const auto type = fs::symlink_status(path, error).type();
-            if (error)
-                continue;
-            if (type == fs::file_type::directory) {
-                found.push_back({path.native(), std::nullopt});
-            } else if (type == fs::file_type::symlink) {
-                if (fs::path target = fs::read_symlink(path, error); !error)
-                    found.push_back({path.native(), target.native()});
-            }
-        }
-        return found;
-    }();
-    return entries;
-}
-
-// Whether bubblewrap at `launcher` can make its namespaces on this machine (some containers forbid
-// them): a confined run of `true` tells. Asked once per launcher for the life of the process, on a
-// thread of its own, so that whoever knows early that 7-Zip will run can have it asked then.
-std::shared_future<bool> confinementCheck(const fs::path& launcher, host::ChildProcesses& processes) {
-    static std::mutex mutex;
-    static std::map<fs::path, std::shared_future<bool>> answers;
-    std::lock_guard lock(mutex);
-    if (const auto known = answers.find(launcher); known != answers.end())
-        return known->second;
-    std::shared_future<bool> answer;
-    if (const auto probe = processes.findExecutable("true")) {
-        const std::string program = canonicalOrSelf(*probe).string();
-        std::vector<std::string> arguments =
-            SevenZip::confinementArguments(program, systemEntries(), {}, std::nullopt);
-        arguments.push_back(program);
-        answer = std::async(std::launch::async, [&processes, launch = host::ProcessLaunch{launcher, arguments}] {
-                     try {
-                         return processes.start(launch)->waitForExit() == 0;
-                     } catch (const std::exception&) {
-                         return false;
-                     }
-                 }).share();
-    } else {
-        std::promise<bool> none;
-        none.set_value(false);
-        answer = none.get_future().share();
-    }
-    answers.emplace(launcher, answer);
-    return answer;
-}
 
 // Reads a pipe to its end, handing over each chunk.
 template <typename Handler> void drain(host::Pipe& pipe, Handler&& handle) {
@@ -164,9 +101,7 @@ std::filesystem::path SevenZipProcess::helperPath() {
 }
 
 void SevenZipProcess::prepareConfinement() {
-    host::ChildProcesses& processes = host::current().childProcesses;
-    if (const auto launcher = processes.findExecutable("bwrap"))
-        confinementCheck(*launcher, processes);
+    host::current().childProcesses.prepareConfinement();
 }
 
 SevenZipProcess::SevenZipProcess(std::vector<std::string> arguments, std::vector<std::string> readable,
@@ -176,17 +111,20 @@ SevenZipProcess::SevenZipProcess(std::vector<std::string> arguments, std::vector
     : givenInput_(std::move(standardInput)), givenOutput_(std::move(standardOutput)),
       state_(std::make_shared<State>()) {
     host::Host& system = host::current();
-    const std::string helper = canonicalOrSelf(helperPath()).string();
-    const auto launcher = system.childProcesses.findExecutable("bwrap");
-    if (launcher && confinementCheck(*launcher, system.childProcesses).get()) {
-        executable_ = *launcher;
-        launchArguments_ = SevenZip::confinementArguments(helper, systemEntries(), readable, writable);
-        launchArguments_.push_back(helper);
-        launchArguments_.insert(launchArguments_.end(), arguments.begin(), arguments.end());
+    const std::filesystem::path found = helperPath();
+    const std::filesystem::path helper = system.fileTree.resolved(found).value_or(found);
+    auto confined = system.childProcesses.confined(
+        helper, arguments,
+        host::Confinement{.readable = std::move(readable), .writable = std::move(writable)});
+    if (auto* launch = std::get_if<host::ProcessLaunch>(&confined)) {
+        executable_ = std::move(launch->executable);
+        launchArguments_ = std::move(launch->arguments);
     } else {
         system.log.error(host::LogCategory::extract,
-                         launcher ? "bubblewrap cannot confine 7-Zip here; 7-Zip runs unconfined"
-                                  : "bubblewrap is missing; 7-Zip runs unconfined");
+                         std::get<host::ConfinementRefusal>(confined) ==
+                                 host::ConfinementRefusal::notPermitted
+                             ? "bubblewrap cannot confine 7-Zip here; 7-Zip runs unconfined"
+                             : "bubblewrap is missing; 7-Zip runs unconfined");
         executable_ = helper;
         launchArguments_ = std::move(arguments);
     }

@@ -3,13 +3,9 @@
 #include "CorvellaApp/Shell/AppLocale.h"
 #include "CorvellaCore/QuickConvert/ConvertDesktopEntry.h"
 #include "Host/Host.h"
+#include "Host/ReadableFile.h"
 
 #include <QCoreApplication>
-
-#include <fstream>
-#include <sstream>
-#include <system_error>
-#include <unistd.h>
 
 namespace corvella::ConvertEntryInstaller {
 
@@ -18,30 +14,11 @@ bool install(const std::filesystem::path& applicationsFolder, const std::string&
     const std::string text = ConvertDesktopEntry::text(
         executable, title, AppLocale::bundle(AppLocale::vi).text("corvella::QuickConvertWindow", title).toStdString());
     const std::filesystem::path path = applicationsFolder / std::string(ConvertDesktopEntry::fileName);
-    {
-        std::ifstream current(path, std::ios::binary);
-        std::stringstream existing;
-        existing << current.rdbuf();
-        if (current && existing.str() == text)
-            return true;
-    }
-    std::error_code error;
-    std::filesystem::create_directories(applicationsFolder, error);
-    const std::filesystem::path temporary = path.string() + "." + std::to_string(::getpid()) + ".tmp";
-    {
-        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-        file << text;
-        if (!file.flush()) {
-            std::filesystem::remove(temporary, error);
-            return false;
-        }
-    }
-    std::filesystem::rename(temporary, path, error);
-    if (error) {
-        std::filesystem::remove(temporary, error);
-        return false;
-    }
-    return true;
+    // An entry that reads the same already is left as it is.
+    if (const host::ReadableFile current = host::ReadableFile::open(path);
+        current.isOpen() && current.size() == text.size() && current.read(0, text.size()) == text)
+        return true;
+    return host::current().fileOperations.replaceFile(path, text);
 }
 
 void install() {

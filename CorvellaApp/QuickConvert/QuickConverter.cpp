@@ -5,21 +5,18 @@
 #include "CorvellaApp/Shell/AppLocale.h"
 #include "CorvellaCore/QuickConvert/QuickConvert.h"
 #include "CorvellaCore/QuickConvert/WebPEncoder.h"
+#include "Host/Host.h"
 #include "Host/ReadableFile.h"
 
 #include <QColorSpace>
 #include <QPainter>
 
 #include <atomic>
-#include <cerrno>
 #include <chrono>
 #include <condition_variable>
-#include <cstdio>
-#include <fcntl.h>
 #include <filesystem>
 #include <mutex>
 #include <thread>
-#include <unistd.h>
 
 namespace corvella::QuickConverter {
 
@@ -64,35 +61,33 @@ host::ReadableFile openSource(const std::string& source) {
 
 // Takes a free name beside `source` by creating the file; throws unwritable when none can be made.
 std::string reserve(const std::string& source, std::string_view extension) {
-    const auto path = QuickConvert::reserveOutputPath(source, extension, [](const std::string& candidate) {
-        switch (createExclusively(candidate)) {
-        case Created::created: return QuickConvert::Creation::created;
-        case Created::exists: return QuickConvert::Creation::exists;
-        case Created::failed: break;
-        }
-        return QuickConvert::Creation::failed;
-    });
+    host::FileOperations& files = host::current().fileOperations;
+    const auto path =
+        QuickConvert::reserveOutputPath(source, extension, [&files](const std::string& candidate) {
+            switch (files.createFile(candidate)) {
+            case host::FileCreation::created:
+                return QuickConvert::Creation::created;
+            case host::FileCreation::exists:
+                return QuickConvert::Creation::exists;
+            case host::FileCreation::failed:
+                break;
+            }
+            return QuickConvert::Creation::failed;
+        });
     if (!path)
         throw ConversionError(Failure::unwritable);
     return *path;
 }
 
 bool writeAll(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0)
-        return false;
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t written = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0) {
-            ::close(fd);
-            return false;
-        }
-        done += static_cast<std::size_t>(written);
-    }
-    return ::close(fd) == 0;
+    return host::current().fileOperations.overwriteFile(
+        path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
+
+// Removes what a conversion that did not finish left under its name.
+void discard(const std::string& path) {
+    std::error_code ignored;
+    host::current().fileOperations.remove(path, ignored);
 }
 
 // Encodes the picture to WebP over its own pixels: an opaque picture as the decoder left it when
@@ -125,15 +120,6 @@ ConversionError::ConversionError(Failure failure) : ConversionError(failure, des
 
 ConversionError::ConversionError(Failure failure, QString text)
     : Error(text.toStdString()), failure_(failure), text_(std::move(text)) {}
-
-Created createExclusively(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0) {
-        ::close(fd);
-        return Created::created;
-    }
-    return errno == EEXIST ? Created::exists : Created::failed;
-}
 
 std::optional<QImage> onWhite(const QImage& image) {
     if (!image.hasAlphaChannel())
@@ -175,7 +161,7 @@ std::string convertImage(const std::string& source, const ImageOptions& options,
             throw ConversionError(Failure::unreadable);
         const std::string path = reserve(source, fileExtension(options.format));
         if (!writeAll(path, *bytes)) {
-            std::remove(path.c_str());
+            discard(path);
             throw ConversionError(Failure::unwritable);
         }
         return path;
@@ -188,7 +174,7 @@ std::string convertImage(const std::string& source, const ImageOptions& options,
         usesQuality(options.format) ? std::optional<int>(options.quality) : std::nullopt;
     const std::string path = reserve(source, fileExtension(options.format));
     if (!codec.write(path, options.format, *picture, quality, options.keepMetadata ? &metadata : nullptr)) {
-        std::remove(path.c_str());
+        discard(path);
         throw ConversionError(Failure::unwritable);
     }
     return path;
@@ -229,10 +215,12 @@ std::string convertVideo(const std::string& source, VideoPreset preset, const st
 
     switch (result.status) {
     case VideoExport::Status::completed: progress(1.0); return path;
-    case VideoExport::Status::cancelled: std::remove(path.c_str()); throw ConversionError(Failure::cancelled);
+    case VideoExport::Status::cancelled:
+        discard(path);
+        throw ConversionError(Failure::cancelled);
     case VideoExport::Status::failed: break;
     }
-    std::remove(path.c_str());
+    discard(path);
     if (result.error)
         throw ConversionError(Failure::unwritable, *result.error);
     throw ConversionError(Failure::unwritable);

@@ -72,10 +72,6 @@ std::string convertVideo(const std::string& source, VideoPreset preset, const st
 // The picture on opaque white, for formats without alpha; none when it has no alpha.
 std::optional<QImage> onWhite(const QImage& image);
 
-// Creates a new, empty file at `path` only when nothing is there (O_EXCL).
-enum class Created { created, exists, failed };
-Created createExclusively(const std::string& path);
-
 } // namespace QuickConverter
 
 } // namespace corvella

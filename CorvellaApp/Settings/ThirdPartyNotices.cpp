@@ -1,6 +1,6 @@
 #include "CorvellaApp/Settings/ThirdPartyNotices.h"
 
-#include <QFile>
+#include <QResource>
 
 namespace corvella {
 
@@ -23,10 +23,10 @@ int ThirdPartyNotices::readCount() {
 }
 
 QString ThirdPartyNotices::read(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const QResource resource(path);
+    if (!resource.isValid())
         return {};
-    return QString::fromUtf8(file.readAll());
+    return QString::fromUtf8(resource.uncompressedData());
 }
 
 } // namespace corvella

@@ -16,7 +16,7 @@ public:
     // How many times the resource has been read in this process.
     static int readCount();
 
-    // The UTF-8 text of the file at `path`; empty when it is missing or cannot be read.
+    // The UTF-8 text of the resource at `path` (":/..."); empty when there is none.
     static QString read(const QString& path);
 };
 

@@ -284,6 +284,8 @@ TEST(InstanceChannelTest, ALaunchThatStaysSilentIsHungUpOnWithoutHoldingUpOthers
     ASSERT_TRUE(waitFor(opened));
     EXPECT_EQ(opened.takeFirst().at(0).toStringList(), urls);
 
+    // The silences are timed on the main queue: past the limit in its time, nothing else.
+    test::simulatedHost().mainQueue.advance(0.5);
     EXPECT_TRUE(test::waitFor([&] { return silent.hungUpOn(); }));
     EXPECT_TRUE(test::waitFor([&] { return halfway.hungUpOn(); }));
     // What came before the silence is not taken for a message.
