@@ -14,10 +14,10 @@
 // their mean times, which other work on the machine skews least; the command for the figures is
 //   QuickConvertBenchmarks --full --benchmark_filter=Beside
 // It needs `cwebp` (package webp) and `ffmpeg` (package ffmpeg) on the PATH.
-#include "CorvellaApp/QuickConvert/FfmpegVideoExport.h"
-#include "CorvellaApp/QuickConvert/LinuxImageCodec.h"
 #include "CorvellaApp/QuickConvert/QuickConvertController.h"
 #include "CorvellaApp/QuickConvert/QuickConverter.h"
+#include "CorvellaCodecs/FfmpegVideoExport.h"
+#include "CorvellaCodecs/LinuxImageCodec.h"
 #include "CorvellaApp/Shell/SettingsViewModel.h"
 #include "Host/Host.h"
 #include "Host/Linux/LinuxHost.h"

@@ -1,9 +1,9 @@
 #include "CorvellaApp/QuickConvert/QuickConvertController.h"
 
-#include "CorvellaApp/QuickConvert/CodecLoader.h"
 #include "CorvellaApp/QuickConvert/QuickConvertWindow.h"
 #include "CorvellaApp/Shell/SettingsSource.h"
 #include "CorvellaApp/Shell/ShellCommands.h"
+#include "CorvellaCodecs/CodecLoader.h"
 #include "Host/Host.h"
 
 #include <QThreadPool>
@@ -215,7 +215,8 @@ QuickConvertController& QuickConvertController::shared() {
             QThreadPool::globalInstance()->start([source, options, completion = std::move(completion)]() mutable {
                 Outcome outcome;
                 try {
-                    outcome = QuickConverter::convertImage(source, options, CodecLoader::shared().images());
+                    outcome = QuickConverter::convertImage(source, options,
+                                                           QuickConverter::imageCodec(CodecLoader::shared()));
                 } catch (const QuickConverter::ConversionError& error) {
                     outcome = error.text();
                 }
@@ -232,8 +233,11 @@ QuickConvertController& QuickConvertController::shared() {
                 Outcome outcome;
                 try {
                     outcome = QuickConverter::convertVideo(
-                        source, preset, [&queue, progress](double fraction) { queue.post([progress, fraction] { progress(fraction); }); },
-                        stop, CodecLoader::shared().videos());
+                        source, preset,
+                        [&queue, progress](double fraction) {
+                            queue.post([progress, fraction] { progress(fraction); });
+                        },
+                        stop, QuickConverter::videoExport(CodecLoader::shared()));
                 } catch (const QuickConverter::ConversionError& error) {
                     outcome = error.text();
                 }

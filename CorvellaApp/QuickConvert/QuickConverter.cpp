@@ -1,8 +1,9 @@
 #include "CorvellaApp/QuickConvert/QuickConverter.h"
 
-#include "CorvellaApp/QuickConvert/ImageCodec.h"
-#include "CorvellaApp/QuickConvert/VideoExport.h"
 #include "CorvellaApp/Shell/AppLocale.h"
+#include "CorvellaCodecs/CodecLoader.h"
+#include "CorvellaCodecs/ImageCodec.h"
+#include "CorvellaCodecs/VideoExport.h"
 #include "CorvellaCore/QuickConvert/QuickConvert.h"
 #include "CorvellaCore/QuickConvert/WebPEncoder.h"
 #include "Host/Host.h"
@@ -121,6 +122,18 @@ ConversionError::ConversionError(Failure failure) : ConversionError(failure, des
 ConversionError::ConversionError(Failure failure, QString text)
     : Error(text.toStdString()), failure_(failure), text_(std::move(text)) {}
 
+ImageCodec& imageCodec(CodecLoader& loader) {
+    if (ImageCodec* codec = loader.images())
+        return *codec;
+    throw ConversionError(Failure::convertersMissing);
+}
+
+VideoExport& videoExport(CodecLoader& loader) {
+    if (VideoExport* exporter = loader.videos())
+        return *exporter;
+    throw ConversionError(Failure::convertersMissing);
+}
+
 std::optional<QImage> onWhite(const QImage& image) {
     if (!image.hasAlphaChannel())
         return std::nullopt;
@@ -168,8 +181,9 @@ std::string convertImage(const std::string& source, const ImageOptions& options,
     }
 
     ImageMetadata metadata;
+    // Details that cannot be read are left out of the new file; the codec has told why.
     if (options.keepMetadata)
-        metadata = codec.metadata(input);
+        metadata = codec.metadata(input).value_or(ImageMetadata());
     const std::optional<int> quality =
         usesQuality(options.format) ? std::optional<int>(options.quality) : std::nullopt;
     const std::string path = reserve(source, fileExtension(options.format));

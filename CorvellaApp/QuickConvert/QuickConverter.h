@@ -14,6 +14,7 @@
 
 namespace corvella {
 
+class CodecLoader;
 class ImageCodec;
 class VideoExport;
 
@@ -68,6 +69,11 @@ std::string convertImage(const std::string& source, const ImageOptions& options,
 // off the main thread.
 std::string convertVideo(const std::string& source, VideoPreset preset, const std::function<void(double)>& progress,
                          std::stop_token stop, VideoExport& exporter);
+
+// The loader's picture codec and media export, loading the codec module on the first call. Throw
+// `ConversionError` (converters missing) when it cannot be loaded.
+ImageCodec& imageCodec(CodecLoader& loader);
+VideoExport& videoExport(CodecLoader& loader);
 
 // The picture on opaque white, for formats without alpha; none when it has no alpha.
 std::optional<QImage> onWhite(const QImage& image);

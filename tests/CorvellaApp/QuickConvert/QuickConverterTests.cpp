@@ -1,8 +1,8 @@
-#include "CorvellaApp/QuickConvert/FfmpegVideoExport.h"
-#include "CorvellaApp/QuickConvert/LinuxImageCodec.h"
 #include "CorvellaApp/QuickConvert/QuickConverter.h"
 #include "CorvellaApp/Shell/AppLocale.h"
-#include "tests/CorvellaApp/QuickConvert/MediaFixtures.h"
+#include "CorvellaCodecs/FfmpegVideoExport.h"
+#include "CorvellaCodecs/LinuxImageCodec.h"
+#include "tests/CorvellaCodecs/MediaFixtures.h"
 #include "tests/support/SimulatedHostFixture.h"
 #include "tests/support/SpecialFiles.h"
 #include "tests/support/TemporaryDirectory.h"
@@ -481,7 +481,9 @@ TEST_F(QuickConverterImageTest, ACodecNeverReadsWhatTakesThePicturesPlace) {
             paths.push_back(path);
             return real.thumbnail(path, side);
         }
-        ImageMetadata metadata(const std::string& path) override { return real.metadata(path); }
+        std::optional<ImageMetadata> metadata(const std::string& path) override {
+            return real.metadata(path);
+        }
         bool write(const std::string& path, ImageFormat format, const QImage& picture,
                    std::optional<int> quality, const ImageMetadata* metadata) override {
             return real.write(path, format, picture, quality, metadata);

@@ -1,7 +1,7 @@
-#include "CorvellaApp/QuickConvert/CodecLibrary.h"
-#include "CorvellaApp/QuickConvert/CodecLoader.h"
 #include "CorvellaApp/QuickConvert/QuickConverter.h"
-#include "tests/CorvellaApp/QuickConvert/MediaFixtures.h"
+#include "CorvellaCodecs/CodecLibrary.h"
+#include "CorvellaCodecs/CodecLoader.h"
+#include "tests/CorvellaCodecs/MediaFixtures.h"
 #include "tests/support/FreshProcess.h"
 #include "tests/support/SimulatedHostFixture.h"
 #include "tests/support/TemporaryDirectory.h"
@@ -69,14 +69,17 @@ TEST(CodecLoaderTest, LoadsTheModuleOnFirstUseAndConvertsThroughIt) {
 
     QuickConverter::ImageOptions options;
     options.format = ImageFormat::jpeg;
-    const std::string made = QuickConverter::convertImage(source.string(), options, loader.images());
+    const std::string made =
+        QuickConverter::convertImage(source.string(), options, QuickConverter::imageCodec(loader));
 
     EXPECT_TRUE(loader.tried());
     EXPECT_TRUE(mapped("corvella-codecs.so"));
     // The codec used is the module's own, not the copy this test program links.
-    EXPECT_EQ(QFileInfo(QString::fromStdString(vtableFileOf(&loader.images()))).canonicalFilePath(),
+    ASSERT_NE(loader.images(), nullptr);
+    ASSERT_NE(loader.videos(), nullptr);
+    EXPECT_EQ(QFileInfo(QString::fromStdString(vtableFileOf(loader.images()))).canonicalFilePath(),
               QFileInfo(builtModule).canonicalFilePath());
-    EXPECT_EQ(QFileInfo(QString::fromStdString(vtableFileOf(&loader.videos()))).canonicalFilePath(),
+    EXPECT_EQ(QFileInfo(QString::fromStdString(vtableFileOf(loader.videos()))).canonicalFilePath(),
               QFileInfo(builtModule).canonicalFilePath());
     QImageReader reader(QString::fromStdString(made));
     EXPECT_EQ(reader.format(), "jpeg");
@@ -85,15 +88,16 @@ TEST(CodecLoaderTest, LoadsTheModuleOnFirstUseAndConvertsThroughIt) {
     // The media export works from the module too: a sound file becomes an M4A.
     const fs::path sound = folder.file("tone.wav");
     ASSERT_TRUE(test::writeWave(sound, 0.2));
-    EXPECT_EQ(loader.videos().check(sound.string(), VideoPreset::audioM4A),
+    EXPECT_EQ(loader.videos()->check(sound.string(), VideoPreset::audioM4A),
               VideoExport::Compatibility::compatible);
     const std::string exported = QuickConverter::convertVideo(
-        sound.string(), VideoPreset::audioM4A, [](double) {}, {}, loader.videos());
+        sound.string(), VideoPreset::audioM4A, [](double) {}, {}, QuickConverter::videoExport(loader));
     EXPECT_EQ(fs::path(exported).extension(), ".m4a");
     EXPECT_GT(fs::file_size(exported), 0u);
 
     // Loaded once: later calls give the same library.
-    EXPECT_EQ(&loader.library(), &loader.library());
+    EXPECT_NE(loader.library(), nullptr);
+    EXPECT_EQ(loader.library(), loader.library());
     EXPECT_TRUE(
         test::simulatedHost().log.contains(host::LogCategory::quickConvert, "loaded the converters from"));
 }
@@ -104,14 +108,27 @@ TEST(CodecLoaderTest, ConversionsStartingAtOnceLoadTheModuleOnce) {
     {
         std::vector<std::jthread> threads;
         for (std::size_t i = 0; i < seen.size(); ++i)
-            threads.emplace_back([&loader, &seen, i] { seen[i] = &loader.images(); });
+            threads.emplace_back([&loader, &seen, i] { seen[i] = loader.images(); });
     }
     for (ImageCodec* codec : seen)
         EXPECT_EQ(codec, seen.front());
+    EXPECT_NE(seen.front(), nullptr);
     int loads = 0;
     for (const auto& line : test::simulatedHost().log.lines())
         loads += line.message.find("loaded the converters from") != std::string::npos;
     EXPECT_EQ(loads, 1);
+}
+
+// What the module's codecs report while they work reaches the program's log.
+TEST(CodecLoaderTest, WhatTheModulesCodecsReportReachesTheLog) {
+    test::TemporaryDirectory folder;
+    CodecLoader loader({builtModule});
+    ImageCodec* codec = loader.images();
+    ASSERT_NE(codec, nullptr);
+    const fs::path text = folder.write("notes.png", "this is text, not a picture");
+    EXPECT_EQ(codec->metadata(text.string()), std::nullopt);
+    EXPECT_TRUE(test::simulatedHost().log.contains(host::LogCategory::quickConvert,
+                                                   "couldn't read the details of " + text.string()));
 }
 
 TEST(CodecLoaderTest, WhenNoModuleLoadsEveryConversionFailsWithTheMessageAndTheReasonIsLogged) {
@@ -132,22 +149,24 @@ TEST(CodecLoaderTest, WhenNoModuleLoadsEveryConversionFailsWithTheMessageAndTheR
         {"nowhere to look", {}, "no place to look"},
         {"missing file", {QString::fromStdString(folder.file("none.so").string())}, "none.so: not found"},
         {"not a library", {QString::fromStdString(notALibrary.string())}, notALibrary.string()},
-        {"no entry point", {withoutEntry}, "corvella_codec_library_v1"},
+        {"no entry point", {withoutEntry}, codecLibraryEntryName},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         test::simulatedHost().log.clear();
         CodecLoader loader(c.candidates);
         for (int attempt = 0; attempt < 2; ++attempt) {
+            EXPECT_EQ(loader.images(), nullptr);
+            EXPECT_EQ(loader.videos(), nullptr);
             try {
-                loader.images();
+                QuickConverter::imageCodec(loader);
                 ADD_FAILURE() << "the loader gave a codec";
             } catch (const ConversionError& error) {
                 EXPECT_EQ(error.failure(), Failure::convertersMissing);
                 EXPECT_EQ(error.text(), QuickConverter::description(Failure::convertersMissing));
                 EXPECT_FALSE(error.text().isEmpty());
             }
-            EXPECT_THROW(loader.videos(), ConversionError);
+            EXPECT_THROW(QuickConverter::videoExport(loader), ConversionError);
         }
         // Logged once, with the reason, and not tried again on the next file.
         const auto lines = test::simulatedHost().log.lines();

@@ -1,9 +1,8 @@
-#include "CorvellaApp/QuickConvert/LinuxImageCodec.h"
+#include "CorvellaCodecs/LinuxImageCodec.h"
 
 #include "CorvellaCore/QuickConvert/QuickConvert.h"
 
 #include <QColorSpace>
-#include <QFile>
 #include <QImageReader>
 #include <QImageWriter>
 #include <QScopeGuard>
@@ -100,17 +99,19 @@ std::optional<QImage> heifPicture(const std::string& path, QByteArray& profile) 
     return picture;
 }
 
-// The ICC profile embedded in a picture file other than HEIF; empty when it has none.
-QByteArray embeddedProfile(const std::string& path) {
+// The ICC profile embedded in a picture file other than HEIF: empty when it has none, none when
+// the file's profile cannot be read (`problem` says why).
+std::optional<QByteArray> embeddedProfile(const std::string& path, std::string& problem) {
     try {
         auto image = Exiv2::ImageFactory::open(path);
         image->readMetadata();
         if (!image->iccProfileDefined())
-            return {};
+            return QByteArray();
         const Exiv2::DataBuf* icc = image->iccProfile();
         return QByteArray(reinterpret_cast<const char*>(icc->pData_), static_cast<qsizetype>(icc->size_));
-    } catch (const std::exception&) {
-        return {};
+    } catch (const std::exception& error) {
+        problem = error.what();
+        return std::nullopt;
     }
 }
 
@@ -242,7 +243,8 @@ bool writeHeif(const std::string& path, heif_compression_format compression, con
     return heif_context_write_to_file(heif.context, path.c_str()).code == heif_error_Ok;
 }
 
-bool writeMetadata(const std::string& path, const ImageMetadata& metadata) {
+// Writes the details into the picture file at `path`; why it could not, when it could not.
+std::optional<std::string> writeMetadata(const std::string& path, const ImageMetadata& metadata) {
     try {
         auto image = Exiv2::ImageFactory::open(path);
         image->readMetadata();
@@ -262,9 +264,9 @@ bool writeMetadata(const std::string& path, const ImageMetadata& metadata) {
             image->setXmpData(xmp);
         }
         image->writeMetadata();
-        return true;
-    } catch (const std::exception&) {
-        return false;
+        return std::nullopt;
+    } catch (const std::exception& error) {
+        return std::string(error.what());
     }
 }
 
@@ -284,6 +286,21 @@ LinuxImageCodec::LinuxImageCodec() {
 LinuxImageCodec& LinuxImageCodec::shared() {
     static LinuxImageCodec* const codec = new LinuxImageCodec;
     return *codec;
+}
+
+void LinuxImageCodec::setReport(Report report) {
+    std::lock_guard lock(reportMutex_);
+    report_ = std::move(report);
+}
+
+void LinuxImageCodec::report(const std::string& problem) {
+    Report told;
+    {
+        std::lock_guard lock(reportMutex_);
+        told = report_;
+    }
+    if (told)
+        told(problem);
 }
 
 std::optional<QSize> LinuxImageCodec::pixelSize(const std::string& path) {
@@ -324,23 +341,31 @@ std::optional<QImage> LinuxImageCodec::thumbnail(const std::string& path, int lo
             reader.setScaledSize(QSize(width, height));
         if (!reader.read(&image) || image.isNull())
             return std::nullopt;
-        // The decoder keeps only the profiles it understands; the file holds every kind.
-        if (!(image.colorSpace().isValid() && image.colorSpace() == QColorSpace(QColorSpace::SRgb)))
-            profile = embeddedProfile(path);
+        // The decoder keeps only the profiles it understands; the file holds every kind. A
+        // profile that cannot be read leaves the colours in the space the decoder recognised.
+        if (!(image.colorSpace().isValid() && image.colorSpace() == QColorSpace(QColorSpace::SRgb))) {
+            std::string problem;
+            if (std::optional<QByteArray> embedded = embeddedProfile(path, problem))
+                profile = std::move(*embedded);
+            else
+                report("couldn't read the colour profile of " + path + ": " + problem);
+        }
     }
     toSRGB(image, profile);
     return image;
 }
 
-ImageMetadata LinuxImageCodec::metadata(const std::string& path) {
+std::optional<ImageMetadata> LinuxImageCodec::metadata(const std::string& path) {
     try {
         if (isHeif(path)) {
             HeifContext heif;
-            if (!heif.open(path))
-                return {};
+            if (!heif.open(path)) {
+                report("couldn't read the details of " + path + ": not a readable HEIF file");
+                return std::nullopt;
+            }
             const std::vector<std::uint8_t> block = heifExif(heif.handle);
             if (block.empty())
-                return {};
+                return ImageMetadata();
             Exiv2::ExifData exif;
             Exiv2::ExifParser::decode(exif, block.data(), static_cast<std::uint32_t>(block.size()));
             Exiv2::XmpData xmp;
@@ -349,8 +374,9 @@ ImageMetadata LinuxImageCodec::metadata(const std::string& path) {
         auto image = Exiv2::ImageFactory::open(path);
         image->readMetadata();
         return encodeMetadata(image->exifData(), image->iptcData(), image->xmpData());
-    } catch (const std::exception&) {
-        return {};
+    } catch (const std::exception& error) {
+        report("couldn't read the details of " + path + ": " + error.what());
+        return std::nullopt;
     }
 }
 
@@ -368,7 +394,13 @@ bool LinuxImageCodec::write(const std::string& path, ImageFormat format, const Q
             writer.setQuality(*quality);
         if (!writer.write(image))
             return false;
-        return !metadata || metadata->empty() || writeMetadata(path, *metadata);
+        if (!metadata || metadata->empty())
+            return true;
+        if (const std::optional<std::string> problem = writeMetadata(path, *metadata)) {
+            report("couldn't write the details into " + path + ": " + *problem);
+            return false;
+        }
+        return true;
     }
     case ImageFormat::webp:
         return false;

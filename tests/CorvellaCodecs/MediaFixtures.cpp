@@ -1,4 +1,4 @@
-#include "tests/CorvellaApp/QuickConvert/MediaFixtures.h"
+#include "tests/CorvellaCodecs/MediaFixtures.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>

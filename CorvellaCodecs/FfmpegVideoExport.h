@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CorvellaApp/QuickConvert/VideoExport.h"
+#include "CorvellaCodecs/VideoExport.h"
 
 namespace corvella {
 

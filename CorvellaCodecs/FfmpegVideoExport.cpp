@@ -1,4 +1,4 @@
-#include "CorvellaApp/QuickConvert/FfmpegVideoExport.h"
+#include "CorvellaCodecs/FfmpegVideoExport.h"
 
 #include "CorvellaCore/QuickConvert/QuickConvert.h"
 

@@ -1,9 +1,9 @@
 // The entry point of the codec module: the system's picture codec and media export behind one
 // exported function, the only symbol the module shows to the program that loads it.
 
-#include "CorvellaApp/QuickConvert/CodecLibrary.h"
-#include "CorvellaApp/QuickConvert/FfmpegVideoExport.h"
-#include "CorvellaApp/QuickConvert/LinuxImageCodec.h"
+#include "CorvellaCodecs/CodecLibrary.h"
+#include "CorvellaCodecs/FfmpegVideoExport.h"
+#include "CorvellaCodecs/LinuxImageCodec.h"
 
 #include <QtGlobal>
 
@@ -14,12 +14,13 @@ class SystemCodecLibrary final : public CodecLibrary {
 public:
     ImageCodec& images() override { return LinuxImageCodec::shared(); }
     VideoExport& videos() override { return FfmpegVideoExport::shared(); }
+    void setReport(Report report) override { LinuxImageCodec::shared().setReport(std::move(report)); }
 };
 
 } // namespace
 } // namespace corvella
 
-extern "C" Q_DECL_EXPORT corvella::CodecLibrary* corvella_codec_library_v1() {
+extern "C" Q_DECL_EXPORT corvella::CodecLibrary* corvella_codec_library_v2() {
     static corvella::SystemCodecLibrary* const library = new corvella::SystemCodecLibrary;
     return library;
 }

@@ -1,7 +1,6 @@
-#include "CorvellaApp/QuickConvert/CodecLoader.h"
+#include "CorvellaCodecs/CodecLoader.h"
 
-#include "CorvellaApp/QuickConvert/CodecLibrary.h"
-#include "CorvellaApp/QuickConvert/QuickConverter.h"
+#include "CorvellaCodecs/CodecLibrary.h"
 #include "Host/Host.h"
 
 #include <QCoreApplication>
@@ -65,6 +64,9 @@ void CodecLoader::load() {
             module_ = std::move(module);
             log.info(host::LogCategory::quickConvert,
                      "loaded the converters from " + candidate.toStdString());
+            library_->setReport([](const std::string& problem) {
+                host::current().log.info(host::LogCategory::quickConvert, problem);
+            });
             return;
         }
         reasons << candidate + QStringLiteral(": the module gave no converters");
@@ -75,22 +77,22 @@ void CodecLoader::load() {
               "couldn't load the converters: " + reasons.join(QStringLiteral("; ")).toStdString());
 }
 
-CodecLibrary& CodecLoader::library() {
+CodecLibrary* CodecLoader::library() {
     std::call_once(once_, [this] {
         tried_ = true;
         load();
     });
-    if (!library_)
-        throw QuickConverter::ConversionError(QuickConverter::Failure::convertersMissing);
-    return *library_;
+    return library_;
 }
 
-ImageCodec& CodecLoader::images() {
-    return library().images();
+ImageCodec* CodecLoader::images() {
+    CodecLibrary* loaded = library();
+    return loaded ? &loaded->images() : nullptr;
 }
 
-VideoExport& CodecLoader::videos() {
-    return library().videos();
+VideoExport* CodecLoader::videos() {
+    CodecLibrary* loaded = library();
+    return loaded ? &loaded->videos() : nullptr;
 }
 
 CodecLoader& CodecLoader::shared() {

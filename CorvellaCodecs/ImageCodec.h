@@ -35,8 +35,9 @@ public:
     // The first picture decoded from the full image, turned upright, converted to sRGB and made
     // no larger than `longestSide` on its longer side; none when it cannot be decoded.
     virtual std::optional<QImage> thumbnail(const std::string& path, int longestSide) = 0;
-    // The source's details without its orientation (the thumbnail is upright already).
-    virtual ImageMetadata metadata(const std::string& path) = 0;
+    // The source's details without its orientation (the thumbnail is upright already); empty
+    // for a picture without any, none when they cannot be read.
+    virtual std::optional<ImageMetadata> metadata(const std::string& path) = 0;
     // Writes `image` into the existing, empty file at `path` in `format` (never WebP, which the
     // engine encodes itself), lossy at `quality` when given, with `metadata` when given. False
     // when the file cannot be written; the caller then removes it.

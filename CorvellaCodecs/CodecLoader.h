@@ -26,12 +26,13 @@ public:
     CodecLoader(const CodecLoader&) = delete;
     CodecLoader& operator=(const CodecLoader&) = delete;
 
-    // The module's library, loaded on the first call. Throws `QuickConverter::ConversionError`
-    // (converters missing) when no candidate loads, after logging why; a failed load is not
-    // tried again.
-    CodecLibrary& library();
-    ImageCodec& images();
-    VideoExport& videos();
+    // The module's library, loaded on the first call; none when no candidate loads (why is
+    // logged then), and a failed load is not tried again. What the codecs report while they work
+    // goes to the log as well.
+    CodecLibrary* library();
+    // The module's picture codec and media export; none when it could not be loaded.
+    ImageCodec* images();
+    VideoExport* videos();
 
     // Whether a load has been tried yet (successful or not).
     bool tried() const { return tried_; }
