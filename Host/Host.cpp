@@ -19,6 +19,8 @@ Host& current() {
     return *host;
 }
 
+bool isInstalled() { return installedHost.load(std::memory_order_acquire) != nullptr; }
+
 void install(Host* host) { installedHost.store(host, std::memory_order_release); }
 
 } // namespace corvella::host

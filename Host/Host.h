@@ -5,6 +5,7 @@
 #include "Host/ChildProcesses.h"
 #include "Host/DefaultApplications.h"
 #include "Host/DragMonitor.h"
+#include "Host/Executor.h"
 #include "Host/FilePromises.h"
 #include "Host/Clock.h"
 #include "Host/ExtendedAttributes.h"
@@ -76,10 +77,14 @@ struct Host {
     MemoryMonitor& memoryMonitor;
     DefaultApplications& defaultApplications;
     FilePromises& filePromises;
+    // Every way work leaves the main thread.
+    Executor& executor;
 };
 
 // The installed host. Calling it before `install` is a programming error and aborts.
 Host& current();
+// Whether a host is installed now.
+bool isInstalled();
 // Installs `host` as the current one; the caller keeps it alive while it is installed.
 void install(Host* host);
 

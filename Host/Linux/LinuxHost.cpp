@@ -44,7 +44,8 @@ LinuxHost::LinuxHost()
             .processSignals = processSignals_,
             .memoryMonitor = memoryMonitor_,
             .defaultApplications = defaultApplications_,
-            .filePromises = filePromises_} {
+            .filePromises = filePromises_,
+            .executor = executor_} {
     installKeyboardTap(&keyboardTap_);
     // In the order the launch needs them: the session bus (the theme), the check for a reachable
     // display (the permissions, the first feature), the shortcuts, the switcher's keyboard, the drag
@@ -65,6 +66,7 @@ LinuxHost::LinuxHost()
 }
 
 LinuxHost::~LinuxHost() {
+    executor_.shutdown();
     if (&currentKeyboardTap() == &keyboardTap_)
         installKeyboardTap(nullptr);
 }

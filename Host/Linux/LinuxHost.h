@@ -6,6 +6,7 @@
 #include "Host/Linux/LinuxChildProcesses.h"
 #include "Host/Linux/LinuxClock.h"
 #include "Host/Linux/LinuxDragMonitor.h"
+#include "Host/Linux/LinuxExecutor.h"
 #include "Host/Linux/LinuxFilePromises.h"
 #include "Host/Linux/LinuxExtendedAttributes.h"
 #include "Host/Linux/LinuxDefaultApplications.h"
@@ -50,6 +51,8 @@ class LinuxHost {
 public:
     // Also installs its keyboard tap as the current one, until it goes away.
     LinuxHost();
+    // Asks the executor's work to stop, lets its lanes finish what was handed to them and waits for
+    // them, before any service goes.
     ~LinuxHost();
     LinuxHost(const LinuxHost&) = delete;
     LinuxHost& operator=(const LinuxHost&) = delete;
@@ -93,6 +96,8 @@ private:
     LinuxMemoryMonitor memoryMonitor_;
     LinuxDefaultApplications defaultApplications_;
     LinuxFilePromises filePromises_;
+    // Shut down first thing in the destructor: no work outlives the services it may use.
+    LinuxExecutor executor_{log_};
     Host host_;
     // Last: joined before the services it opens connections for go away.
     std::jthread openingAhead_;

@@ -37,6 +37,7 @@ SimulatedHost::SimulatedHost(const std::filesystem::path& root)
                          .processSignals = processSignals,
                          .memoryMonitor = memoryMonitor,
                          .defaultApplications = defaultApplications,
-                         .filePromises = filePromises} {}
+                         .filePromises = filePromises,
+                         .executor = executor} {}
 
 } // namespace corvella::host

@@ -8,6 +8,7 @@
 #include "Host/Simulated/SimulatedClock.h"
 #include "Host/Simulated/SimulatedDesktop.h"
 #include "Host/Simulated/SimulatedDragMonitor.h"
+#include "Host/Simulated/SimulatedExecutor.h"
 #include "Host/Simulated/SimulatedExtendedAttributes.h"
 #include "Host/Simulated/SimulatedDefaultApplications.h"
 #include "Host/Simulated/SimulatedFileBookmarks.h"
@@ -89,6 +90,8 @@ public:
     SimulatedMemoryMonitor memoryMonitor;
     SimulatedDefaultApplications defaultApplications;
     SimulatedFilePromises filePromises;
+    // Last, so it goes first: no work outlives the services it may use.
+    SimulatedExecutor executor{log};
 
 private:
     Host host_;

@@ -1,0 +1,80 @@
+#include "Host/Executor.h"
+
+#include "Host/Log.h"
+
+#include <pthread.h>
+
+#include <algorithm>
+#include <atomic>
+#include <exception>
+#include <optional>
+#include <thread>
+
+namespace corvella::host {
+
+namespace {
+
+// A thread's name is what `top -H` and a debugger show: at most 15 bytes.
+void nameThisThread(const std::string& name) {
+    const std::string shown = name.substr(0, 15);
+    pthread_setname_np(pthread_self(), shown.c_str());
+}
+
+} // namespace
+
+struct Companion::State {
+    std::jthread thread;
+    // Declared after the thread, so it goes first: no stop is forwarded to a thread being joined.
+    std::optional<std::stop_callback<std::function<void()>>> forward;
+};
+
+Companion::Companion(std::string name, Work work, std::stop_token alsoStop, Log& log)
+    : state_(std::make_unique<State>()) {
+    state_->thread = std::jthread([name = std::move(name), work = std::move(work), &log](std::stop_token stop) {
+        nameThisThread(name);
+        try {
+            work(stop);
+        } catch (const std::exception& error) {
+            log.error(LogCategory::app, name + " ended with an exception: " + error.what());
+        } catch (...) {
+            log.error(LogCategory::app, name + " ended with an exception");
+        }
+    });
+    if (alsoStop.stop_possible())
+        state_->forward.emplace(alsoStop, [source = state_->thread.get_stop_source()]() mutable {
+            source.request_stop();
+        });
+}
+
+Companion::Companion() = default;
+Companion::Companion(Companion&&) noexcept = default;
+Companion& Companion::operator=(Companion&&) noexcept = default;
+Companion::~Companion() = default;
+
+bool Companion::joinable() const { return state_ && state_->thread.joinable(); }
+
+void Companion::requestStop() {
+    if (state_)
+        state_->thread.request_stop();
+}
+
+void Companion::join() {
+    if (joinable())
+        state_->thread.join();
+}
+
+void forEachIndex(Executor& executor, std::size_t count, const std::function<void(std::size_t)>& each,
+                  std::size_t width) {
+    if (count == 0)
+        return;
+    if (width == 0)
+        width = executor.poolSize();
+    width = std::clamp<std::size_t>(width, 1, count);
+    std::atomic<std::size_t> next{0};
+    executor.fanOut(width - 1, [&] {
+        for (std::size_t i = next.fetch_add(1); i < count; i = next.fetch_add(1))
+            each(i);
+    });
+}
+
+} // namespace corvella::host
