@@ -23,26 +23,33 @@ void nameThisThread(const std::string& name) {
 } // namespace
 
 struct Companion::State {
-    std::jthread thread;
-    // Declared after the thread, so it goes first: no stop is forwarded to a thread being joined.
+    ~State() {
+        forward.reset();
+        stop.request_stop();
+        if (thread.joinable())
+            thread.join();
+    }
+
+    std::stop_source stop;
+    // Made before the thread starts, so a stop asked for already is one the work sees.
     std::optional<std::stop_callback<std::function<void()>>> forward;
+    std::thread thread;
 };
 
 Companion::Companion(std::string name, Work work, std::stop_token alsoStop, Log& log)
     : state_(std::make_unique<State>()) {
-    state_->thread = std::jthread([name = std::move(name), work = std::move(work), &log](std::stop_token stop) {
-        nameThisThread(name);
-        try {
-            work(stop);
-        } catch (const std::exception& error) {
-            log.error(LogCategory::app, name + " ended with an exception: " + error.what());
-        } catch (...) {
-            log.error(LogCategory::app, name + " ended with an exception");
-        }
-    });
     if (alsoStop.stop_possible())
-        state_->forward.emplace(alsoStop, [source = state_->thread.get_stop_source()]() mutable {
-            source.request_stop();
+        state_->forward.emplace(alsoStop, [source = state_->stop]() mutable { source.request_stop(); });
+    state_->thread =
+        std::thread([name = std::move(name), work = std::move(work), &log, stop = state_->stop.get_token()] {
+            nameThisThread(name);
+            try {
+                work(stop);
+            } catch (const std::exception& error) {
+                log.error(LogCategory::app, name + " ended with an exception: " + error.what());
+            } catch (...) {
+                log.error(LogCategory::app, name + " ended with an exception");
+            }
         });
 }
 
@@ -51,11 +58,13 @@ Companion::Companion(Companion&&) noexcept = default;
 Companion& Companion::operator=(Companion&&) noexcept = default;
 Companion::~Companion() = default;
 
-bool Companion::joinable() const { return state_ && state_->thread.joinable(); }
+bool Companion::joinable() const {
+    return state_ && state_->thread.joinable();
+}
 
 void Companion::requestStop() {
     if (state_)
-        state_->thread.request_stop();
+        state_->stop.request_stop();
 }
 
 void Companion::join() {

@@ -113,7 +113,9 @@ void runThenDeliver(Lane& lane, MainQueue& mainQueue, Make make, Deliver deliver
 // The runner the program's classes take for work off the main thread, on `lane` (which must outlive
 // it, as the pool does).
 inline std::function<void(std::function<void()>)> runnerOn(Lane& lane) {
-    return [&lane](std::function<void()> work) { lane.post([work = std::move(work)](std::stop_token) { work(); }); };
+    return [&lane](std::function<void()> work) {
+        lane.post([work = std::move(work)](std::stop_token) { work(); });
+    };
 }
 // The same on a serial lane, which the runner keeps.
 inline std::function<void(std::function<void()>)> runnerOn(std::shared_ptr<SerialLane> lane) {

@@ -31,7 +31,10 @@ public:
         running_.push_back({std::move(thread), std::move(ended)});
     }
 
-    void joinAll() {
+    // Joins every thread; those that have not ended by `deadline` are left to end with the process.
+    // Returns how many were left.
+    std::size_t joinAll(std::chrono::steady_clock::time_point deadline) {
+        std::size_t left = 0;
         while (true) {
             std::list<Running> all;
             {
@@ -39,16 +42,24 @@ public:
                 all.swap(running_);
             }
             if (all.empty())
-                return;
-            for (Running& entry : all)
-                entry.thread.join();
+                return left;
+            for (Running& entry : all) {
+                while (!entry.ended->load() && std::chrono::steady_clock::now() < deadline)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                if (entry.ended->load()) {
+                    entry.thread.join();
+                } else {
+                    entry.thread.detach();
+                    ++left;
+                }
+            }
         }
     }
 
     std::size_t running() const {
         std::lock_guard lock(mutex_);
-        return static_cast<std::size_t>(
-            std::count_if(running_.begin(), running_.end(), [](const Running& entry) { return !entry.ended->load(); }));
+        return static_cast<std::size_t>(std::count_if(
+            running_.begin(), running_.end(), [](const Running& entry) { return !entry.ended->load(); }));
     }
 
 private:
@@ -116,15 +127,19 @@ public:
         idle_.wait(lock, [this] { return entries_.empty() && busy_ == 0; });
     }
 
-    // Takes no more threads; those there are run what is queued and end. Waits for them, unless
-    // called from one of them.
-    void close() {
+    // Takes no more threads; those there are run what is queued and end. Waits for them until
+    // `deadline`, unless called from one of them.
+    void
+    close(std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max()) {
         std::unique_lock lock(mutex_);
         closing_ = true;
         wake_.notify_all();
         if (servedQueue == this)
             return;
-        idle_.wait(lock, [this] { return running_ == 0; });
+        if (deadline == std::chrono::steady_clock::time_point::max())
+            idle_.wait(lock, [this] { return running_ == 0; });
+        else
+            idle_.wait_until(lock, deadline, [this] { return running_ == 0; });
     }
 
 private:
@@ -219,7 +234,8 @@ public:
 
     void post(Work work, std::stop_token stop) override {
         if (!queue_->post(std::move(work), std::move(stop)))
-            log_.error(LogCategory::app, "work handed to " + queue_->name() + " after it shut down was dropped");
+            log_.error(LogCategory::app,
+                       "work handed to " + queue_->name() + " after it shut down was dropped");
     }
     void waitUntilIdle() override { queue_->waitUntilIdle(); }
 
@@ -231,16 +247,21 @@ private:
 LinuxExecutor::LinuxExecutor(Log& log, std::size_t poolSize, std::chrono::milliseconds idleLife)
     : log_(log), poolSize_(poolSize > 0 ? poolSize : std::max(1u, std::thread::hardware_concurrency())),
       idleLife_(idleLife), threads_(std::make_shared<Threads>()),
-      poolQueue_(std::make_shared<Queue>("corvella-pool", poolSize_, idleLife_, stopping_.get_token(), threads_,
-                                         log_)),
+      poolQueue_(std::make_shared<Queue>("corvella-pool", poolSize_, idleLife_, stopping_.get_token(),
+                                         threads_, log_)),
       pool_(std::make_unique<PoolLane>(poolQueue_, log_)) {}
 
-LinuxExecutor::~LinuxExecutor() { shutdown(); }
+LinuxExecutor::~LinuxExecutor() {
+    shutdown();
+}
 
-Lane& LinuxExecutor::pool() { return *pool_; }
+Lane& LinuxExecutor::pool() {
+    return *pool_;
+}
 
 std::shared_ptr<SerialLane> LinuxExecutor::serialLane(std::string name) {
-    auto queue = std::make_shared<Queue>(std::move(name), 1, idleLife_, stopping_.get_token(), threads_, log_);
+    auto queue =
+        std::make_shared<Queue>(std::move(name), 1, idleLife_, stopping_.get_token(), threads_, log_);
     bool closed = false;
     {
         std::lock_guard lock(mutex_);
@@ -308,9 +329,11 @@ Companion LinuxExecutor::companion(std::string name, Work work) {
     return Companion(std::move(name), std::move(work), stopping_.get_token(), log_);
 }
 
-void LinuxExecutor::requestStop() { stopping_.request_stop(); }
+void LinuxExecutor::requestStop() {
+    stopping_.request_stop();
+}
 
-void LinuxExecutor::shutdown() {
+void LinuxExecutor::shutdown(std::optional<std::chrono::milliseconds> grace) {
     std::vector<std::shared_ptr<Queue>> lanes;
     {
         std::lock_guard lock(mutex_);
@@ -322,13 +345,20 @@ void LinuxExecutor::shutdown() {
                 lanes.push_back(std::move(queue));
     }
     requestStop();
+    const auto deadline =
+        grace ? std::chrono::steady_clock::now() + *grace : std::chrono::steady_clock::time_point::max();
     // The lanes first: what is left of their work may still share itself out over the pool.
     for (const auto& queue : lanes)
-        queue->close();
-    poolQueue_->close();
-    threads_->joinAll();
+        queue->close(deadline);
+    poolQueue_->close(deadline);
+    if (const std::size_t left = threads_->joinAll(deadline); left > 0)
+        log_.error(LogCategory::app,
+                   std::to_string(left) +
+                       " thread(s) still ran work when the executor shut down; they end with the process");
 }
 
-std::size_t LinuxExecutor::threadCount() const { return threads_->running(); }
+std::size_t LinuxExecutor::threadCount() const {
+    return threads_->running();
+}
 
 } // namespace corvella::host

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <stop_token>
 #include <vector>
 
@@ -35,8 +36,11 @@ public:
     void requestStop() override;
 
     // Asks all work to stop, lets every lane run what was handed to it (its token stopped) and
-    // waits for every thread. Work handed over afterwards is dropped, with a line in the log.
-    void shutdown();
+    // waits for every thread, for at most `grace` when one is given: a thread still busy then (work
+    // that does not hear its token, such as a keyring call waiting for its prompt) is left to end
+    // with the process, and the log says so. Work handed over afterwards is dropped, with a line in
+    // the log.
+    void shutdown(std::optional<std::chrono::milliseconds> grace = std::nullopt);
     // Threads of the pool and the lanes that are running now.
     std::size_t threadCount() const;
 

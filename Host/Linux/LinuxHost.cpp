@@ -66,7 +66,7 @@ LinuxHost::LinuxHost()
 }
 
 LinuxHost::~LinuxHost() {
-    executor_.shutdown();
+    executor_.shutdown(quitGrace);
     if (&currentKeyboardTap() == &keyboardTap_)
         installKeyboardTap(nullptr);
 }

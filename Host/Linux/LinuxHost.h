@@ -52,8 +52,13 @@ public:
     // Also installs its keyboard tap as the current one, until it goes away.
     LinuxHost();
     // Asks the executor's work to stop, lets its lanes finish what was handed to them and waits for
-    // them, before any service goes.
+    // them (at most `quitGrace`), before any service goes.
     ~LinuxHost();
+
+    // How long the end of the program waits for work still under way: an extraction told to stop
+    // needs 7-Zip's kill delay and its clean-up; work that does not hear its token (a keyring call
+    // waiting for its prompt) ends with the process instead of holding up the quit.
+    static constexpr std::chrono::seconds quitGrace{5};
     LinuxHost(const LinuxHost&) = delete;
     LinuxHost& operator=(const LinuxHost&) = delete;
 

@@ -14,7 +14,8 @@ namespace corvella::host {
 // Runs its work on the thread that hands it over; work handed over while a piece runs waits for it.
 class SimulatedExecutor::InlineLane final : public SerialLane {
 public:
-    InlineLane(std::string name, std::stop_token stopping, Log& log, std::shared_ptr<std::atomic<std::size_t>> runs)
+    InlineLane(std::string name, std::stop_token stopping, Log& log,
+               std::shared_ptr<std::atomic<std::size_t>> runs)
         : name_(std::move(name)), stopping_(std::move(stopping)), log_(log), runs_(std::move(runs)) {}
 
     void post(Work work, std::stop_token stop) override {
@@ -108,7 +109,9 @@ SimulatedExecutor::SimulatedExecutor(Log& log)
 
 SimulatedExecutor::~SimulatedExecutor() = default;
 
-Lane& SimulatedExecutor::pool() { return *pool_; }
+Lane& SimulatedExecutor::pool() {
+    return *pool_;
+}
 
 std::size_t SimulatedExecutor::poolSize() const {
     std::lock_guard lock(mutex_);
@@ -165,6 +168,8 @@ std::vector<std::string> SimulatedExecutor::lanesMade() const {
     return lanesMade_;
 }
 
-std::size_t SimulatedExecutor::inlineRuns() const { return *inlineRuns_; }
+std::size_t SimulatedExecutor::inlineRuns() const {
+    return *inlineRuns_;
+}
 
 } // namespace corvella::host
