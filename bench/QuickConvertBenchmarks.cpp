@@ -26,7 +26,6 @@
 #include <QEventLoop>
 #include <QImage>
 #include <QImageWriter>
-#include <QThreadPool>
 #include <benchmark/benchmark.h>
 
 #include <charconv>
@@ -124,25 +123,26 @@ SettingsSource& conversionSettings() {
     return *model;
 }
 
-// The conversion queue as the program sets it up: pictures on the shared thread pool, their
-// outcomes handed back to the main thread.
+// The conversion queue as the program sets it up: pictures on the executor's pool, their outcomes
+// handed back to the main thread.
 std::unique_ptr<QuickConvertController> makeQueue() {
     QuickConvertController::Dependencies dependencies;
     dependencies.convertImage = [](const std::string& source, const QuickConverter::ImageOptions& options,
                                    QuickConvertController::Completion completion) {
-        QThreadPool::globalInstance()->start([source, options, completion = std::move(completion)] {
-            QuickConvertController::Outcome outcome;
-            try {
-                outcome = QuickConverter::convertImage(source, options, LinuxImageCodec::shared());
-            } catch (const QuickConverter::ConversionError& error) {
-                outcome = error.text();
-            }
-            host::current().mainQueue.post([completion, outcome] { completion(outcome); });
-        });
+        host::Host& system = host::current();
+        host::runThenDeliver(
+            system.executor.pool(), system.mainQueue,
+            [source, options](std::stop_token) -> QuickConvertController::Outcome {
+                try {
+                    return QuickConverter::convertImage(source, options, LinuxImageCodec::shared());
+                } catch (const QuickConverter::ConversionError& error) {
+                    return error.text();
+                }
+            },
+            std::move(completion));
     };
     dependencies.convertVideo = [](auto&&...) {};
     dependencies.activeProcessors = processors;
-    QThreadPool::globalInstance()->setMaxThreadCount(processors());
     auto controller = std::make_unique<QuickConvertController>(conversionSettings(), std::move(dependencies));
     controller->open(setup().jpegs, false);
     return controller;

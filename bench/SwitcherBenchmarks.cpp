@@ -9,6 +9,7 @@
 #include "CorvellaApp/Switcher/WindowInventory.h"
 #include "CorvellaCore/Switcher/SwitcherList.h"
 #include "CorvellaCore/Switcher/SwitcherSpaces.h"
+#include "Host/Linux/LinuxExecutor.h"
 #include "Host/Simulated/SimulatedHost.h"
 
 #include <benchmark/benchmark.h>
@@ -113,8 +114,11 @@ void twentyThumbnails(benchmark::State& state) {
         ids.push_back(id);
     }
     capture.setWindowSizes(sizes);
+    // The program's executor on this machine's threads.
+    host::SimulatedLog log;
+    host::LinuxExecutor executor(log);
     for (auto _ : state)
-        benchmark::DoNotOptimize(ThumbnailCache::capture(capture, ids));
+        benchmark::DoNotOptimize(ThumbnailCache::capture(executor, capture, ids));
 }
 BENCHMARK(twentyThumbnails)->Unit(benchmark::kMillisecond)->UseRealTime();
 

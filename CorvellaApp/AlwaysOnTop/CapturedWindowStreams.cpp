@@ -1,12 +1,7 @@
 #include "CorvellaApp/AlwaysOnTop/CapturedWindowStreams.h"
 
 #include "CorvellaApp/Switcher/WindowPictureImage.h"
-#include "Host/MainQueue.h"
-#include "Host/ScreenCapture.h"
-#include "Host/WindowServer.h"
-
-#include <QThreadPool>
-
+#include "Host/Host.h"
 
 namespace corvella {
 
@@ -49,7 +44,7 @@ struct CapturedWindowStreams::State {
 CapturedWindowStreams::CapturedWindowStreams(Dependencies dependencies, Executor executor)
     : dependencies_(dependencies), executor_(std::move(executor)), state_(std::make_shared<State>()) {
     if (!executor_)
-        executor_ = [](std::function<void()> work) { QThreadPool::globalInstance()->start(std::move(work)); };
+        executor_ = host::runnerOn(host::current().executor.pool());
 }
 
 CapturedWindowStreams::~CapturedWindowStreams() {

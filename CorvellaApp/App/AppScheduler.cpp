@@ -7,8 +7,6 @@
 #include "CorvellaApp/Shell/SettingsSource.h"
 #include "Host/Host.h"
 
-#include <QThreadPool>
-
 #include <exception>
 #include <mutex>
 
@@ -52,14 +50,9 @@ private:
 };
 
 AppScheduler::Executor workerExecutor() {
-    // Never destroyed, like the scheduler it serves. Several threads, so a wake tick meets a loop
-    // tick in flight and is dropped instead of waiting behind it.
-    static QThreadPool* pool = [] {
-        auto* p = new QThreadPool;
-        p->setMaxThreadCount(4);
-        return p;
-    }();
-    return [](std::function<void()> work) { pool->start(std::move(work)); };
+    // The pool: several threads, so a wake tick meets a loop tick in flight and is dropped instead
+    // of waiting behind it.
+    return host::runnerOn(host::current().executor.pool());
 }
 
 } // namespace

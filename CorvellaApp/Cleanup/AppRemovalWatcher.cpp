@@ -11,7 +11,6 @@
 #include "Host/Linux/LinuxFolderWatch.h"
 
 #include <QCoreApplication>
-#include <QThreadPool>
 #include <algorithm>
 #include <filesystem>
 
@@ -109,7 +108,7 @@ AppRemovalWatcher& AppRemovalWatcher::shared() {
                                   host.log,
                                   home,
                                   {host::LinuxFileTree::trashDirectory().string()},
-                                  [](std::function<void()> work) { QThreadPool::globalInstance()->start(std::move(work)); }};
+                                  host::runnerOn(host.executor.pool())};
         Notice notice{SettingsSource::shared(),
                       // The desktop's notification service never asks the user first.
                       [] { return false; },

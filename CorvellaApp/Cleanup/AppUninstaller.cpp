@@ -5,12 +5,11 @@
 #include "CorvellaCore/Cleanup/AppLeftovers.h"
 #include "CorvellaCore/Cleanup/CleanupText.h"
 #include "CorvellaCore/Cleanup/OrphanLeftovers.h"
+#include "Host/Host.h"
 
 #include <algorithm>
-#include <atomic>
 #include <filesystem>
 #include <map>
-#include <thread>
 
 namespace corvella {
 
@@ -78,24 +77,16 @@ void AppUninstaller::measure(const std::vector<InstalledApp>& apps, const std::s
                 plan[i].push_back(library + "/" + folder + "/" + entry);
         }
     }
-    std::atomic<std::size_t> next{0};
-    const auto work = [&] {
-        while (true) {
-            const auto i = next.fetch_add(1);
-            if (i >= apps.size())
-                return;
+    host::forEachIndex(
+        host::current().executor, apps.size(),
+        [&](std::size_t i) {
             const auto appBytes = size(apps[i].path);
             std::int64_t leftoverBytes = 0;
             for (const auto& path : plan[i])
                 leftoverBytes += size(path);
             onEach(apps[i].path, appBytes, leftoverBytes);
-        }
-    };
-    const auto workers = std::min<std::size_t>(apps.size(), maximumConcurrentMeasurements);
-    std::vector<std::jthread> threads;
-    threads.reserve(workers);
-    for (std::size_t i = 0; i < workers; ++i)
-        threads.emplace_back(work);
+        },
+        maximumConcurrentMeasurements);
 }
 
 std::vector<AppUninstaller::Item> AppUninstaller::leftovers(const std::string& bundleID, const std::string& name,

@@ -74,7 +74,8 @@ public:
     const std::string& home() const { return home_; }
 
     std::vector<InstalledApp> installedApps() const;
-    // Calls `onEach` once per application, from worker threads, as the measurements finish.
+    // Calls `onEach` once per application, from threads of the executor's pool (the calling thread
+    // among them), as the measurements finish.
     void measure(const std::vector<InstalledApp>& apps, const std::string& library, const MeasureReport& onEach) const;
     // The bundle first, then its leftovers.
     std::vector<Item> items(const std::string& appPath, const std::string& bundleID, const std::string& name,

@@ -10,7 +10,6 @@
 #include "Host/Linux/LinuxLaunchJobs.h"
 
 #include <QCoreApplication>
-#include <QThreadPool>
 #include <filesystem>
 
 namespace corvella {
@@ -28,11 +27,9 @@ BackgroundItemsModel& BackgroundItemsModel::shared() {
         static host::LinuxChildProcesses processes;
         static host::LinuxLaunchJobs jobs(processes);
         // One piece of the service's work at a time, in order.
-        static QThreadPool pool;
-        pool.setMaxThreadCount(1);
         return new BackgroundItemsModel(
             std::make_shared<BackgroundItemsService>(files, bundles, jobs, host.log, home), files,
-            host.mainQueue, [](std::function<void()> work) { pool.start(std::move(work)); });
+            host.mainQueue, host::runnerOn(host.executor.serialLane("background-items")));
     }();
     return *instance;
 }

@@ -10,7 +10,6 @@
 
 #include <QCoreApplication>
 #include <QFileDialog>
-#include <QThreadPool>
 
 #include <algorithm>
 #include <mutex>
@@ -92,7 +91,7 @@ CleanupViewModel& CleanupViewModel::shared() {
             &files,
             [fileManagerTrash] { return fileManagerTrash->empty(); },
             [](const std::string& path) { host::current().workspace.revealInFileManager(path); },
-            [](std::function<void()> work) { QThreadPool::globalInstance()->start(std::move(work)); },
+            host::runnerOn(host.executor.pool()),
             std::move(userFolders),
             std::move(uninstaller),
             &bundles,

@@ -1,8 +1,10 @@
 #include "CorvellaApp/Cleanup/JunkCleanerService.h"
 
+#include "Host/Host.h"
+
 #include <algorithm>
+#include <mutex>
 #include <system_error>
-#include <thread>
 
 namespace corvella {
 
@@ -49,14 +51,15 @@ std::vector<JunkTarget> JunkCleanerService::targets() {
 
 void JunkCleanerService::measureAll(const std::function<void(const Measurement&)>& onMeasured) {
     std::mutex deliver;
-    std::vector<std::jthread> workers;
-    for (const JunkTarget& target : targets()) {
-        workers.emplace_back([this, &deliver, &onMeasured, path = target.path] {
-            const Measurement measured{path, directorySize(path)};
+    const std::vector<JunkTarget> all = targets();
+    host::forEachIndex(
+        host::current().executor, all.size(),
+        [&](std::size_t i) {
+            const Measurement measured{all[i].path, directorySize(all[i].path)};
             std::lock_guard lock(deliver);
             onMeasured(measured);
-        });
-    }
+        },
+        all.size());
 }
 
 JunkCleanerService::CleanResult

@@ -50,8 +50,8 @@ public:
     // The locations this service works on, decided at the first call and then kept.
     std::vector<JunkTarget> targets();
 
-    // Measures every location at once, one thread per location; `onMeasured` is called from those
-    // threads, one call at a time, in the order they finish. Returns when all are measured.
+    // Measures the locations at once, as many as the executor's pool runs; `onMeasured` is called
+    // from its threads, one call at a time, in the order they finish. Returns when all are measured.
     void measureAll(const std::function<void(const Measurement&)>& onMeasured);
 
     // Cleans the locations of `targets()` named in `paths` (others are ignored), nested ones taken

@@ -3,8 +3,6 @@
 #include "Host/Host.h"
 #include "Host/Linux/LinuxFileTree.h"
 
-#include <thread>
-
 namespace corvella {
 
 ScheduledCleanupRunner::ScheduledCleanupRunner(std::shared_ptr<JunkCleanerService> service)
@@ -26,13 +24,10 @@ std::vector<JunkTarget> ScheduledCleanupRunner::availableTargets() {
 CleanupRunning::Result ScheduledCleanupRunner::clean(const std::vector<JunkTarget>& targets) {
     // Every location measured at once; a later entry with the same path has the last word.
     std::vector<std::int64_t> sizes(targets.size(), 0);
-    {
-        std::vector<std::jthread> workers;
-        workers.reserve(targets.size());
-        for (std::size_t i = 0; i < targets.size(); ++i)
-            workers.emplace_back(
-                [this, &sizes, &targets, i] { sizes[i] = service_->directorySize(targets[i].path); });
-    }
+    host::forEachIndex(
+        host::current().executor, targets.size(),
+        [this, &sizes, &targets](std::size_t i) { sizes[i] = service_->directorySize(targets[i].path); },
+        targets.size());
     std::set<std::string> paths;
     std::map<std::string, std::int64_t> known;
     for (std::size_t i = 0; i < targets.size(); ++i) {

@@ -1,6 +1,5 @@
 #include "CorvellaApp/Clipboard/ClipboardStore.h"
 
-#include "CorvellaApp/Clipboard/ClipboardDatabaseWorker.h"
 #include "CorvellaApp/Clipboard/ClipboardKeyStore.h"
 #include "CorvellaApp/Shell/AppLocale.h"
 #include "CorvellaApp/Shell/SettingsSource.h"
@@ -13,7 +12,6 @@
 #include <QUrl>
 
 #include <exception>
-#include <thread>
 #include <utility>
 
 namespace corvella {
@@ -97,10 +95,6 @@ KeyError describe(const std::exception_ptr& error) {
     }
 }
 
-void runOnNewThread(std::function<void()> work) {
-    std::thread(std::move(work)).detach();
-}
-
 } // namespace
 
 struct ClipboardStore::KeyResult {
@@ -151,13 +145,14 @@ ClipboardStore& ClipboardStore::shared() {
         Dependencies dependencies;
         if (opened.ok())
             dependencies.dbQueue = opened.database->dbQueue();
-        // Never destroyed, like the store; a copy still being written at quit is finished first.
-        auto* worker = new ClipboardDatabaseWorker;
-        dependencies.runDatabaseWork = [worker](std::function<void()> work) { worker->run(std::move(work)); };
+        // Kept, like the store, for the life of the program; a copy still being written at quit is
+        // finished first.
+        std::shared_ptr<host::SerialLane> lane = host::current().executor.serialLane("clipboard-db");
+        dependencies.runDatabaseWork = host::runnerOn(lane);
         auto* store = new ClipboardStore(SettingsSource::shared(), std::move(dependencies));
         if (auto* application = QCoreApplication::instance())
             QObject::connect(application, &QCoreApplication::aboutToQuit, store,
-                             [worker] { worker->waitUntilIdle(); });
+                             [lane] { lane->waitUntilIdle(); });
         return store;
     }();
     return *instance;
@@ -243,7 +238,8 @@ void ClipboardStore::start() {
     mainQueue_.post([this, alive, generation] {
         if (alive.expired() || generation != generation_)
             return;
-        auto run = dependencies_.runDetached ? dependencies_.runDetached : runOnNewThread;
+        auto run = dependencies_.runDetached ? dependencies_.runDetached
+                                             : host::runnerOn(host::current().executor.pool());
         host::Keychain& keychain = keychain_;
         host::MainQueue& mainQueue = mainQueue_;
         run([this, alive, generation, &keychain, &mainQueue] {

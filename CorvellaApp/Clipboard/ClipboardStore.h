@@ -59,12 +59,12 @@ public:
         // The application database's queue; none when it did not open, and then the history
         // stays off.
         std::shared_ptr<DatabaseQueue> dbQueue;
-        // Runs the key's read off the main thread; a new detached thread when absent. Tests run it
-        // inline or hold it back.
+        // Runs the key's read off the main thread; on the executor's pool when absent. Tests run
+        // it inline or hold it back.
         std::function<void(std::function<void()>)> runDetached;
         // Runs the database work of a recorded copy (its write and the pruning after it) off the
         // main thread, one job at a time in order; inline when absent. The shared store gives
-        // it a worker thread of its own.
+        // it a serial lane of the executor.
         std::function<void(std::function<void()>)> runDatabaseWork;
         // The current host's services when absent.
         host::Keychain* keychain = nullptr;

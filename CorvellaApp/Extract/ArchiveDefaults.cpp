@@ -4,8 +4,6 @@
 #include "CorvellaCore/Extract/ArchiveDesktopEntry.h"
 #include "Host/Host.h"
 
-#include <thread>
-
 namespace corvella::ArchiveDefaults {
 
 std::vector<std::string> types() {
@@ -37,10 +35,10 @@ void makeCorvella(host::DefaultApplications& applications, const std::vector<std
 
 void makeCorvellaInBackground(std::function<void()> done) {
     host::Host& system = host::current();
-    std::thread([&system, done = std::move(done)]() mutable {
-        makeCorvella(system.defaultApplications, types(), system.log);
-        system.mainQueue.post(std::move(done));
-    }).detach();
+    host::runThenDeliver(
+        system.executor.pool(), system.mainQueue,
+        [&system](std::stop_token) { makeCorvella(system.defaultApplications, types(), system.log); },
+        std::move(done));
 }
 
 void installDesktopEntry() {

@@ -25,8 +25,8 @@ bool areCorvella();
 // logged and skipped, and the next one is still asked for.
 void makeCorvella(host::DefaultApplications& applications, const std::vector<std::string>& types,
                   host::Log& log);
-// Runs `makeCorvella` for the claimed types on a worker thread and calls `done` on the main thread
-// when it has finished.
+// Runs `makeCorvella` for the claimed types on the executor's pool and calls `done` on the main
+// thread when it has finished.
 void makeCorvellaInBackground(std::function<void()> done);
 
 // Keeps the program's desktop entry in the user's application folder current with the running

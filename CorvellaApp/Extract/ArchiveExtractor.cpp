@@ -14,17 +14,15 @@
 
 #include <QLocale>
 #include <QUuid>
-#include <QtConcurrent/QtConcurrentMap>
 
 #include <algorithm>
 #include <array>
 #include <condition_variable>
 #include <deque>
+#include <exception>
 #include <functional>
-#include <future>
 #include <mutex>
 #include <system_error>
-#include <thread>
 #include <utility>
 
 namespace corvella::ArchiveExtractor {
@@ -97,7 +95,8 @@ bool isAscii(const std::string& bytes) {
                        [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
-// Runs tasks, which may add further tasks, on a few threads until none is left.
+// Runs tasks, which may add further tasks, on a few threads of the executor's pool until none is
+// left.
 class TaskQueue {
 public:
     void add(std::function<void()> task) {
@@ -110,16 +109,9 @@ public:
     }
 
     // Blocks until every task, those added while it runs included, has ended. The calling thread
-    // is one of the `threads`.
-    void run(int threads) {
-        std::vector<std::jthread> helpers;
-        try {
-            for (int i = 1; i < threads; ++i)
-                helpers.emplace_back([this] { work(); });
-        } catch (const std::system_error&) {
-            // No more threads to be had: those there are do the work.
-        }
-        work();
+    // is one of the `threads`; pool threads that are busy elsewhere leave the work to the others.
+    void run(host::Executor& executor, int threads) {
+        executor.fanOut(static_cast<std::size_t>(std::max(threads, 1) - 1), [this] { work(); });
     }
 
 private:
@@ -203,7 +195,8 @@ Survey survey(const fs::path& root, bool collectUnusualNames,
         append(found.unusualNames, here.unusualNames);
     };
     queue.add([&list, &root] { list(root, 1); });
-    queue.run(std::max(1, host::current().childProcesses.activeProcessorCount()));
+    host::Host& system = host::current();
+    queue.run(system.executor, std::max(1, system.childProcesses.activeProcessorCount()));
     // The folders were listed in no set order; names are weighed in one.
     std::sort(found.unusualNames.begin(), found.unusualNames.end(),
               [](const UnusualName& a, const UnusualName& b) { return a.path < b.path; });
@@ -329,22 +322,29 @@ SevenZipProcess::Outcome runHelper(ArchiveFormat format, bool isSplit, const std
         SevenZipProcess tar(SevenZip::tarArguments(output), {}, output, pipe, nullptr);
         std::stop_source tarStop;
         std::stop_callback forward(stop, [&tarStop] { tarStop.request_stop(); });
-        auto second =
-            std::async(std::launch::async, [&] { return tar.run({}, {}, tarStop.get_token(), kill); });
+        // Stage two reads what stage one writes, so it runs beside it.
+        SevenZipProcess::Outcome two;
+        std::exception_ptr twoFailed;
+        host::Companion second = host::current().executor.companion("7zz-tar", [&](std::stop_token) {
+            try {
+                two = tar.run({}, {}, tarStop.get_token(), kill);
+            } catch (...) {
+                twoFailed = std::current_exception();
+            }
+        });
         SevenZipProcess::Outcome one;
         try {
             one = stream.run(progress, {}, stop, kill);
         } catch (...) {
+            // Stage two was stopped because stage one failed; stage one's error is the one that is
+            // reported.
             tarStop.request_stop();
-            try {
-                second.get();
-            } catch (...) {
-                // Stage two was stopped because stage one failed; stage one's error is the one
-                // that is reported.
-            }
+            second.join();
             throw;
         }
-        SevenZipProcess::Outcome two = second.get();
+        second.join();
+        if (twoFailed)
+            std::rethrow_exception(twoFailed);
         if (one.status != 0)
             return {one.status, one.errors + two.errors, one.passwordPrompts + two.passwordPrompts,
                     one.refusedLinks + two.refusedLinks};
@@ -371,37 +371,38 @@ std::optional<std::uint64_t> listedSize(ArchiveFormat format, bool isSplit, cons
     SevenZipProcess lister(SevenZip::listArguments(isSplit ? type + ".split" : type, first), readable,
                            std::nullopt, noInput, pipe);
     ListingTotal total;
-    auto reading = std::async(std::launch::async, [&pipe, &total] {
-        std::array<char, 16384> buffer;
-        std::string line;
-        while (true) {
-            const auto count = pipe->read(buffer.data(), buffer.size());
-            if (count <= 0)
-                break;
-            for (const char c : std::string_view(buffer.data(), static_cast<std::size_t>(count))) {
-                if (c != '\n') {
-                    // A line longer than any the listing has is cut; it is no size line anyway.
-                    if (line.size() < 4096)
-                        line += c;
-                    continue;
+    host::Companion reading =
+        host::current().executor.companion("7zz-listing", [&pipe, &total](std::stop_token) {
+            std::array<char, 16384> buffer;
+            std::string line;
+            while (true) {
+                const auto count = pipe->read(buffer.data(), buffer.size());
+                if (count <= 0)
+                    break;
+                for (const char c : std::string_view(buffer.data(), static_cast<std::size_t>(count))) {
+                    if (c != '\n') {
+                        // A line longer than any the listing has is cut; it is no size line anyway.
+                        if (line.size() < 4096)
+                            line += c;
+                        continue;
+                    }
+                    total.addLine(line);
+                    line.clear();
                 }
-                total.addLine(line);
-                line.clear();
             }
-        }
-        total.addLine(line);
-    });
+            total.addLine(line);
+        });
     SevenZipProcess::Outcome outcome;
     try {
         // A listing that needs a password fails, and the check is skipped.
         outcome = lister.run({}, {}, stop);
     } catch (...) {
-        reading.get();
+        reading.join();
         if (stop.stop_requested())
             throw SevenZipProcess::Cancelled();
         return std::nullopt;
     }
-    reading.get();
+    reading.join();
     if (outcome.status != 0)
         return std::nullopt;
     return total.total();
@@ -522,8 +523,8 @@ void prepare(const fs::path& staging, ArchiveFormat format, const std::optional<
             host::current().fileOperations.remove(link, error);
         }
     }
-    QtConcurrent::blockingMap(found.appleDoubles,
-                              [&quarantine](const fs::path& path) { mergeAppleDouble(path, quarantine); });
+    host::forEachIndex(host::current().executor, found.appleDoubles.size(),
+                       [&](std::size_t i) { mergeAppleDouble(found.appleDoubles[i], quarantine); });
     if (format == ArchiveFormat::zip) {
         // Links that left the tree and merged companions are gone, and weigh nothing.
         std::erase_if(found.unusualNames,

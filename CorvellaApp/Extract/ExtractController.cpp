@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <set>
 #include <system_error>
-#include <thread>
 
 namespace corvella {
 
@@ -403,22 +402,23 @@ void ExtractController::setWorkerRunning(bool running) {
 }
 
 ExtractController::ExtractFunction ExtractController::pipeline() {
-    return [](const std::filesystem::path& archive, const std::optional<std::filesystem::path>& into,
-              SevenZipProcess::Progress progress, SevenZipProcess::PasswordSource password, std::stop_token stop,
-              Completion completion) {
-        host::MainQueue& mainQueue = host::current().mainQueue;
-        std::thread([&mainQueue, archive, into, progress = std::move(progress), password = std::move(password),
-                     stop, completion = std::move(completion)]() mutable {
-            std::optional<Outcome> outcome;
-            try {
-                outcome = ArchiveExtractor::extract(archive, into, progress, password, stop);
-            } catch (const ArchiveExtractor::Failure& failure) {
-                outcome = failure;
-            }
-            mainQueue.post([completion = std::move(completion), outcome = std::move(*outcome)]() mutable {
-                completion(std::move(outcome));
-            });
-        }).detach();
+    // One extraction at a time, on a lane of its own; quitting stops the one under way.
+    host::Host& system = host::current();
+    return [&mainQueue = system.mainQueue, lane = system.executor.serialLane("extraction")](
+               const std::filesystem::path& archive, const std::optional<std::filesystem::path>& into,
+               SevenZipProcess::Progress progress, SevenZipProcess::PasswordSource password,
+               std::stop_token stop, Completion completion) {
+        host::runThenDeliver(
+            *lane, mainQueue,
+            [archive, into, progress = std::move(progress),
+             password = std::move(password)](std::stop_token token) -> Outcome {
+                try {
+                    return ArchiveExtractor::extract(archive, into, progress, password, token);
+                } catch (const ArchiveExtractor::Failure& failure) {
+                    return failure;
+                }
+            },
+            std::move(completion), stop);
     };
 }
 

@@ -24,7 +24,7 @@ namespace corvella {
 // one at a time and in the order it was handed in. Around each run it asks for passwords (the
 // last good one first, silently), for another folder when the archive's own cannot be written,
 // moves the archive to the Trash when the setting asks for it, and reveals the results when a
-// batch ended well. Lives on the main thread; the pipeline runs on a worker thread.
+// batch ended well. Lives on the main thread; the pipeline runs on a serial lane of the executor.
 class ExtractController final : public QObject, public ExtractionEntry {
     Q_OBJECT
     Q_PROPERTY(bool workerRunning READ workerRunning NOTIFY workerRunningChanged)

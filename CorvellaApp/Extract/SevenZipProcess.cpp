@@ -7,7 +7,6 @@
 #include <array>
 #include <condition_variable>
 #include <mutex>
-#include <thread>
 
 namespace corvella {
 
@@ -171,11 +170,13 @@ SevenZipProcess::Outcome SevenZipProcess::run(const Progress& progress, const Pa
         state->process = process;
         stoppedEarly = state->stopped;
     }
-    std::thread watch([state, process] { state->watch(process); });
+    host::Executor& executor = host::current().executor;
+    host::Companion watch =
+        executor.companion("7zz-watch", [state, process](std::stop_token) { state->watch(process); });
     // However the run ends, its watch ends with it.
     struct EndWatch {
         State& state;
-        std::thread& watch;
+        host::Companion& watch;
         ~EndWatch() {
             {
                 std::lock_guard lock(state.mutex);
@@ -191,9 +192,9 @@ SevenZipProcess::Outcome SevenZipProcess::run(const Progress& progress, const Pa
     std::stop_callback onKill(kill, [state] { state->stop(true); });
 
     const bool progressOnErrors = givenOutput_ != nullptr;
-    std::thread outputReader;
+    host::Companion outputReader;
     if (!givenOutput_) {
-        outputReader = std::thread([state, &progress] {
+        outputReader = executor.companion("7zz-output", [state, &progress](std::stop_token) {
             drain(*state->output, [&](const std::string& chunk) {
                 if (auto value = SevenZip::progress(SevenZip::decoded(chunk)); value && progress)
                     progress(*value);
@@ -213,8 +214,7 @@ SevenZipProcess::Outcome SevenZipProcess::run(const Progress& progress, const Pa
         }
         answerPrompts(prompts, password);
     });
-    if (outputReader.joinable())
-        outputReader.join();
+    outputReader.join();
     const int status = process->waitForExit();
     state->input->closeWrite();
     state->errorsPipe->closeRead();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Host/Executor.h"
+
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -7,15 +9,14 @@
 #include <filesystem>
 #include <functional>
 #include <mutex>
-#include <thread>
 
 namespace corvella {
 
 // Keeps a running extraction from bringing its volume below the reserve (see ExtractReserve):
 // looks at the free space of the volume that holds `folder` every `interval` on a thread of its
-// own, and calls `exhausted` once, on that thread, as soon as the space left above `reserve` would
-// not last at the pace the volume is filling. It costs nothing when no extraction runs: the thread
-// lives only as long as the watch.
+// own (a companion of the executor), and calls `exhausted` once, on that thread, as soon as the space left
+// above `reserve` would not last at the pace the volume is filling. It costs nothing when no extraction runs:
+// the thread lives only as long as the watch.
 class SpaceWatch {
 public:
     SpaceWatch(std::filesystem::path folder, std::int64_t reserve, std::chrono::milliseconds interval,
@@ -35,9 +36,9 @@ private:
     const std::function<void()> onExhausted_;
     std::atomic<bool> exhausted_{false};
     std::mutex mutex_;
-    std::condition_variable changed_;
-    bool ending_ = false;
-    std::thread thread_;
+    std::condition_variable_any changed_;
+    // Last: it goes first, while what it uses is still there.
+    host::Companion watch_;
 };
 
 } // namespace corvella

@@ -6,10 +6,7 @@
 #include "CorvellaCodecs/CodecLoader.h"
 #include "Host/Host.h"
 
-#include <QThreadPool>
-
 #include <algorithm>
-#include <thread>
 
 namespace corvella {
 
@@ -210,39 +207,43 @@ QuickConvertController& QuickConvertController::shared() {
     static QuickConvertController* const controller = [] {
         auto* made = new QuickConvertController(SettingsSource::shared(), {});
         Dependencies dependencies;
-        dependencies.convertImage = [](const std::string& source, const QuickConverter::ImageOptions& options,
-                                       Completion completion) {
-            QThreadPool::globalInstance()->start([source, options, completion = std::move(completion)]() mutable {
-                Outcome outcome;
-                try {
-                    outcome = QuickConverter::convertImage(source, options,
-                                                           QuickConverter::imageCodec(CodecLoader::shared()));
-                } catch (const QuickConverter::ConversionError& error) {
-                    outcome = error.text();
-                }
-                host::current().mainQueue.post([completion = std::move(completion), outcome = std::move(outcome)] {
-                    completion(outcome);
-                });
-            });
+        host::Host& system = host::current();
+        // Pictures share the pool; videos, one at a time, have a lane of their own.
+        dependencies.convertImage = [&system](const std::string& source,
+                                              const QuickConverter::ImageOptions& options,
+                                              Completion completion) {
+            host::runThenDeliver(
+                system.executor.pool(), system.mainQueue,
+                [source, options](std::stop_token) -> Outcome {
+                    try {
+                        return QuickConverter::convertImage(source, options,
+                                                            QuickConverter::imageCodec(CodecLoader::shared()));
+                    } catch (const QuickConverter::ConversionError& error) {
+                        return error.text();
+                    }
+                },
+                std::move(completion));
         };
-        dependencies.convertVideo = [](const std::string& source, VideoPreset preset,
-                                       std::function<void(double)> progress, std::stop_token stop,
-                                       Completion completion) {
-            std::thread([source, preset, progress = std::move(progress), stop, completion = std::move(completion)] {
-                host::MainQueue& queue = host::current().mainQueue;
-                Outcome outcome;
-                try {
-                    outcome = QuickConverter::convertVideo(
-                        source, preset,
-                        [&queue, progress](double fraction) {
-                            queue.post([progress, fraction] { progress(fraction); });
-                        },
-                        stop, QuickConverter::videoExport(CodecLoader::shared()));
-                } catch (const QuickConverter::ConversionError& error) {
-                    outcome = error.text();
-                }
-                queue.post([completion, outcome = std::move(outcome)] { completion(outcome); });
-            }).detach();
+        dependencies.convertVideo = [&system, lane = system.executor.serialLane("video-export")](
+                                        const std::string& source, VideoPreset preset,
+                                        std::function<void(double)> progress, std::stop_token stop,
+                                        Completion completion) {
+            host::MainQueue& queue = system.mainQueue;
+            host::runThenDeliver(
+                *lane, queue,
+                [source, preset, progress = std::move(progress), &queue](std::stop_token token) -> Outcome {
+                    try {
+                        return QuickConverter::convertVideo(
+                            source, preset,
+                            [&queue, progress](double fraction) {
+                                queue.post([progress, fraction] { progress(fraction); });
+                            },
+                            token, QuickConverter::videoExport(CodecLoader::shared()));
+                    } catch (const QuickConverter::ConversionError& error) {
+                        return error.text();
+                    }
+                },
+                std::move(completion), stop);
         };
         dependencies.activeProcessors = [] {
             return std::max(1, host::current().childProcesses.activeProcessorCount());

@@ -17,7 +17,6 @@
 #include <condition_variable>
 #include <filesystem>
 #include <mutex>
-#include <thread>
 
 namespace corvella::QuickConverter {
 
@@ -208,23 +207,19 @@ std::string convertVideo(const std::string& source, VideoPreset preset, const st
     // The reporter samples the export's progress at once and then every 0.3 s until it ends.
     std::atomic<double> fraction{0.0};
     std::mutex mutex;
-    std::condition_variable wake;
-    bool ended = false;
-    std::thread reporter([&] {
-        std::unique_lock lock(mutex);
-        while (!ended) {
-            lock.unlock();
-            progress(fraction.load());
-            lock.lock();
-            wake.wait_for(lock, std::chrono::milliseconds(300), [&] { return ended; });
-        }
-    });
+    std::condition_variable_any wake;
+    host::Companion reporter =
+        host::current().executor.companion("video-progress", [&](std::stop_token ended) {
+            std::unique_lock lock(mutex);
+            while (!ended.stop_requested()) {
+                lock.unlock();
+                progress(fraction.load());
+                lock.lock();
+                wake.wait_for(lock, ended, std::chrono::milliseconds(300), [] { return false; });
+            }
+        });
     const VideoExport::Result result = exporter.run(file.reopenPath(), path, preset, fraction, stop);
-    {
-        std::lock_guard lock(mutex);
-        ended = true;
-    }
-    wake.notify_all();
+    reporter.requestStop();
     reporter.join();
 
     switch (result.status) {

@@ -4,31 +4,14 @@
 #include "CorvellaCore/Switcher/WindowPixels.h"
 #include "Host/Host.h"
 
-#include <QThreadPool>
-#include <QtConcurrent/QtConcurrentMap>
-
 #include <algorithm>
 
 namespace corvella {
 
-namespace {
-
-// Each capture waits on the X server rather than on a processor, so more run at once than there are cores.
-QThreadPool& capturePool() {
-    static QThreadPool* pool = [] {
-        auto* made = new QThreadPool;
-        made->setMaxThreadCount(16);
-        return made;
-    }();
-    return *pool;
-}
-
-} // namespace
-
 ThumbnailCache::ThumbnailCache(Executor executor, QObject* parent)
     : QObject(parent), executor_(std::move(executor)), self_(std::make_shared<ThumbnailCache*>(this)) {
     if (!executor_)
-        executor_ = [](std::function<void()> work) { QThreadPool::globalInstance()->start(std::move(work)); };
+        executor_ = host::runnerOn(host::current().executor.pool());
 }
 
 ThumbnailCache::~ThumbnailCache() = default;
@@ -38,24 +21,25 @@ ThumbnailCache& ThumbnailCache::shared() {
     return *cache;
 }
 
-std::map<std::uint32_t, QImage> ThumbnailCache::capture(host::ScreenCapture& screenCapture,
+std::map<std::uint32_t, QImage> ThumbnailCache::capture(host::Executor& executor,
+                                                        host::ScreenCapture& screenCapture,
                                                         const std::vector<std::uint32_t>& windowIDs) {
     const auto pictureSize = [](WindowSize points) { return WindowPixels::thumbnailSize(points); };
-    const QList<std::uint32_t> ids(windowIDs.begin(), windowIDs.end());
-    const QList<QImage> images =
-        QtConcurrent::blockingMapped<QList<QImage>>(&capturePool(), ids, [&](std::uint32_t id) -> QImage {
-            const auto picture = screenCapture.captureWindow(id, pictureSize);
-            return picture ? windowPictureImage(*picture) : QImage();
-        });
+    std::vector<QImage> images(windowIDs.size());
+    host::forEachIndex(executor, windowIDs.size(), [&](std::size_t i) {
+        if (const auto picture = screenCapture.captureWindow(windowIDs[i], pictureSize))
+            images[i] = windowPictureImage(*picture);
+    });
     std::map<std::uint32_t, QImage> result;
-    for (qsizetype i = 0; i < ids.size(); ++i)
+    for (std::size_t i = 0; i < windowIDs.size(); ++i)
         if (!images[i].isNull())
-            result.emplace(ids[i], images[i]);
+            result.emplace(windowIDs[i], std::move(images[i]));
     return result;
 }
 
 void ThumbnailCache::refresh(const std::vector<std::uint32_t>& windowIDs) {
-    host::ScreenCapture& screenCapture = host::current().screenCapture;
+    host::Host& system = host::current();
+    host::ScreenCapture& screenCapture = system.screenCapture;
     if (!screenCapture.preflight())
         return;
     std::vector<std::uint32_t> wanted;
@@ -65,9 +49,10 @@ void ThumbnailCache::refresh(const std::vector<std::uint32_t>& windowIDs) {
     if (wanted.empty())
         return;
     inFlight_.insert(wanted.begin(), wanted.end());
-    host::MainQueue& mainQueue = host::current().mainQueue;
-    executor_([wanted, &screenCapture, &mainQueue, weakSelf = std::weak_ptr<ThumbnailCache*>(self_)] {
-        auto pictures = capture(screenCapture, wanted);
+    host::MainQueue& mainQueue = system.mainQueue;
+    executor_([wanted, &executor = system.executor, &screenCapture, &mainQueue,
+               weakSelf = std::weak_ptr<ThumbnailCache*>(self_)] {
+        auto pictures = capture(executor, screenCapture, wanted);
         mainQueue.post([wanted, weakSelf, pictures = std::move(pictures)]() mutable {
             if (const auto self = weakSelf.lock())
                 (*self)->store(wanted, std::move(pictures));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Host/Executor.h"
 #include "Host/ScreenCapture.h"
 
 #include <QImage>
@@ -38,9 +39,10 @@ public:
     // Drops every picture whose window is not in `windowIDs`; pictures being taken still arrive.
     void keepOnly(const std::set<std::uint32_t>& windowIDs);
 
-    // The pictures of `windowIDs`, one capture per window in parallel; windows without a picture are
-    // left out. Blocks its caller: never on the main thread.
-    static std::map<std::uint32_t, QImage> capture(host::ScreenCapture& screenCapture,
+    // The pictures of `windowIDs`, one capture per window, as many at once as the executor's pool
+    // runs; windows without a picture are left out. Blocks its caller: never on the main thread.
+    static std::map<std::uint32_t, QImage> capture(host::Executor& executor,
+                                                   host::ScreenCapture& screenCapture,
                                                    const std::vector<std::uint32_t>& windowIDs);
 
 signals:

@@ -5,7 +5,6 @@
 #include "CorvellaApp/Shell/SettingsSource.h"
 #include "Host/Host.h"
 
-#include <QThreadPool>
 #include <QtGlobal>
 
 namespace corvella {
@@ -37,7 +36,7 @@ MemoryReliefController& MemoryReliefController::shared() {
             .clock = host.clock,
             .mainQueue = host.mainQueue,
             .log = host.log,
-            .background = [](std::function<void()> work) { QThreadPool::globalInstance()->start(std::move(work)); },
+            .background = host::runnerOn(host.executor.pool()),
             .notify =
                 [](const std::string& title, const std::string& body, const std::string& route) {
                     NotificationManager::shared().notify(title, body, route);

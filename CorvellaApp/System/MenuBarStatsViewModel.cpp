@@ -3,8 +3,6 @@
 #include "CorvellaApp/System/SystemStatsService.h"
 #include "Host/Host.h"
 
-#include <QThreadPool>
-
 namespace corvella {
 
 MenuBarStatsViewModel::MenuBarStatsViewModel(Dependencies dependencies, QObject* parent)
@@ -17,17 +15,13 @@ MenuBarStatsViewModel::~MenuBarStatsViewModel() {
 
 MenuBarStatsViewModel& MenuBarStatsViewModel::shared() {
     static MenuBarStatsViewModel* const instance = [] {
-        // One thread of its own, idle between readings; never destroyed, like the model.
-        static QThreadPool* const pool = [] {
-            auto* made = new QThreadPool;
-            made->setMaxThreadCount(1);
-            return made;
-        }();
         host::Host& host = host::current();
+        // A serial lane of its own, idle between readings; kept, like the model, for the life of
+        // the program.
         return new MenuBarStatsViewModel({
             .statsProvider = std::make_shared<SystemStatsService>(host.systemReadings, host.clock),
             .mainQueue = host.mainQueue,
-            .executor = [](std::function<void()> work) { pool->start(std::move(work)); },
+            .executor = host::runnerOn(host.executor.serialLane("menu-bar-stats")),
         });
     }();
     return *instance;

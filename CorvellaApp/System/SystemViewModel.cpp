@@ -5,8 +5,6 @@
 #include "CorvellaApp/System/SystemStatsService.h"
 #include "Host/Host.h"
 
-#include <QThreadPool>
-
 #include <algorithm>
 
 namespace corvella {
@@ -31,18 +29,13 @@ SystemViewModel::~SystemViewModel() {
 SystemViewModel& SystemViewModel::shared() {
     static SystemViewModel* const instance = [] {
         host::Host& host = host::current();
-        // One thread: the samplers' calls run one at a time, in order.
-        static QThreadPool* const pool = [] {
-            auto* made = new QThreadPool;
-            made->setMaxThreadCount(1);
-            return made;
-        }();
         // Its own samplers: their loads, rates and shares compare with their own previous readings.
         auto network = std::make_shared<SystemNetworkReader>(host.networkInterfaces, host.clock);
         return new SystemViewModel(
             std::make_shared<SystemStatsService>(host.systemReadings, host.clock, network),
             std::make_shared<ProcessListService>(host.processTable, host.clock),
-            [](std::function<void()> work) { pool->start(std::move(work)); });
+            // A serial lane: the samplers' calls run one at a time, in order.
+            host::runnerOn(host.executor.serialLane("system-readings")));
     }();
     return *instance;
 }

@@ -1,5 +1,5 @@
-#include "CorvellaApp/Clipboard/ClipboardDatabaseWorker.h"
 #include "CorvellaApp/Clipboard/ClipboardListView.h"
+#include "Host/Linux/LinuxExecutor.h"
 #include "tests/CorvellaApp/Clipboard/ClipboardStoreFixture.h"
 
 #include <QApplication>
@@ -152,8 +152,9 @@ TEST_F(ClipboardHistoryUpdateTest, WorkForAClearedHistoryWritesNothingAndChanges
 }
 
 TEST_F(ClipboardHistoryUpdateTest, CopiesWrittenOnTheWorkerThreadReachTheListInOrder) {
-    std::optional<ClipboardDatabaseWorker> worker(std::in_place);
-    databaseWork = [&worker](std::function<void()> work) { worker->run(std::move(work)); };
+    // The database's serial lane, as the shared store has it, on a thread of its own.
+    std::optional<host::LinuxExecutor> executor(std::in_place, simulated.log);
+    databaseWork = host::runnerOn(executor->serialLane("clipboard-db"));
     openStore();
     const std::vector<std::string> texts{"one", "two", "three", "two", "four"};
     for (const auto& text : texts)
@@ -163,7 +164,7 @@ TEST_F(ClipboardHistoryUpdateTest, CopiesWrittenOnTheWorkerThreadReachTheListInO
         simulated.mainQueue.runUntilIdle();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    worker.reset(); // every queued job has run
+    executor.reset(); // every queued job has run
     simulated.mainQueue.runUntilIdle();
     EXPECT_EQ(previews(), (std::vector<std::string>{"four", "two", "three", "one"}));
     EXPECT_EQ(store->items(), repository().items());
@@ -343,30 +344,4 @@ TEST_F(ClipboardHistoryUpdateTest, AChangeKeepsTheRowWidgetsNearTheViewOnly) {
     EXPECT_GT(tint.blue(), tint.red());
     rows->scrollToBottom();
     expectRowsInViewMade("scrolled to the bottom again");
-}
-
-TEST(ClipboardDatabaseWorkerTest, RunsJobsInOrderOffTheCallingThreadAndWaitsForThemOnRequest) {
-    std::vector<int> order;
-    std::vector<std::thread::id> threads;
-    {
-        ClipboardDatabaseWorker worker;
-        for (int job = 0; job < 50; ++job)
-            worker.run([&order, &threads, job] {
-                order.push_back(job);
-                threads.push_back(std::this_thread::get_id());
-            });
-        worker.run([] { throw std::runtime_error("a failing job ends nothing"); });
-        worker.run([&order] { order.push_back(50); });
-        worker.waitUntilIdle();
-        ASSERT_EQ(order.size(), 51u) << "every job queued before the wait has run";
-        worker.waitUntilIdle(); // idle already: returns at once
-        worker.run([&order] { order.push_back(51); });
-    } // the destructor runs what is still queued
-    ASSERT_EQ(order.size(), 52u);
-    for (std::size_t i = 0; i < order.size(); ++i)
-        EXPECT_EQ(order[i], static_cast<int>(i));
-    for (const auto& thread : threads) {
-        EXPECT_NE(thread, std::this_thread::get_id());
-        EXPECT_EQ(thread, threads.front());
-    }
 }

@@ -56,6 +56,8 @@ protected:
     }
 
     ExtractController::Dependencies dependencies() {
+        // The pipeline asks the main thread for passwords while 7zz runs: it needs threads of its own.
+        test::simulatedHost().executor.runOnThreads();
         ExtractController::Dependencies made;
         made.extract = ExtractController::pipeline();
         made.showWindow = [] {};

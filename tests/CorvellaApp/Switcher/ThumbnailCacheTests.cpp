@@ -120,6 +120,7 @@ TEST_F(ThumbnailCacheTest, ACacheGoneBeforeItsPicturesArriveStoresNothing) {
 }
 
 TEST_F(ThumbnailCacheTest, CapturesRunOnWorkerThreads) {
+    host.executor.runOnThreads();
     ThumbnailCache threaded;
     threaded.refresh({1, 2, 3});
     ASSERT_TRUE(QTest::qWaitFor(
