@@ -92,7 +92,8 @@ TEST(LinuxExecutorTest, ASerialLaneRunsItsWorkInOrderOnOneThreadOffTheCallersAnd
         EXPECT_NE(thread, std::this_thread::get_id());
         EXPECT_EQ(thread, threads.front());
     }
-    EXPECT_TRUE(log.contains(host::LogCategory::app, "test-lane ended with an exception: a failing job ends nothing"));
+    EXPECT_TRUE(log.contains(host::LogCategory::app,
+                             "test-lane ended with an exception: a failing job ends nothing"));
 }
 
 TEST(LinuxExecutorTest, ResultsComeBackOnTheMainThroughTheMainQueue) {
@@ -126,7 +127,8 @@ TEST(LinuxExecutorTest, ResultsComeBackOnTheMainThroughTheMainQueue) {
 
     // Work that returns nothing has its delivery called with nothing.
     bool done = false;
-    host::runThenDeliver(executor.pool(), sim.mainQueue, [](std::stop_token) {}, [&] { done = true; });
+    host::runThenDeliver(
+        executor.pool(), sim.mainQueue, [](std::stop_token) {}, [&] { done = true; });
     ASSERT_TRUE(eventually([&] {
         sim.mainQueue.runUntilIdle();
         return done;
@@ -142,11 +144,13 @@ TEST(LinuxExecutorTest, ShutdownStopsRunningWorkRunsWhatWasHandedOverAndDropsWha
     const auto lane = executor->serialLane("test-lane");
     // Two pieces hold the pool and one the lane; more wait behind them.
     for (int i = 0; i < 2; ++i)
-        executor->pool().post([&](std::stop_token stop) { stoppedWhileWaiting += gate.waitAt(stop) ? 1 : 0; });
+        executor->pool().post(
+            [&](std::stop_token stop) { stoppedWhileWaiting += gate.waitAt(stop) ? 1 : 0; });
     lane->post([&](std::stop_token stop) { stoppedWhileWaiting += gate.waitAt(stop) ? 1 : 0; });
     gate.waitForArrivals(3);
     for (int i = 0; i < 3; ++i)
-        executor->pool().post([&](std::stop_token stop) { queuedRanStopped += stop.stop_requested() ? 1 : 0; });
+        executor->pool().post(
+            [&](std::stop_token stop) { queuedRanStopped += stop.stop_requested() ? 1 : 0; });
     lane->post([&](std::stop_token stop) { queuedRanStopped += stop.stop_requested() ? 1 : 0; });
 
     executor->shutdown();
@@ -159,6 +163,29 @@ TEST(LinuxExecutorTest, ShutdownStopsRunningWorkRunsWhatWasHandedOverAndDropsWha
     lane->post([&](std::stop_token) { ran = true; });
     EXPECT_FALSE(ran);
     EXPECT_TRUE(log.contains(host::LogCategory::app, "after it shut down was dropped"));
+}
+
+TEST(LinuxExecutorTest, AShutdownWithAGraceLeavesWorkThatDoesNotHearItsTokenToTheProcess) {
+    host::SimulatedLog log;
+    std::atomic<bool> started{false};
+    std::atomic<bool> release{false};
+    std::atomic<bool> ended{false};
+    {
+        host::LinuxExecutor executor(log, 2);
+        executor.pool().post([&](std::stop_token) {
+            started = true;
+            while (!release)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            ended = true;
+        });
+        ASSERT_TRUE(eventually([&] { return started.load(); }));
+        executor.shutdown(std::chrono::milliseconds(50));
+        EXPECT_FALSE(ended) << "the shutdown did not wait for the work to end";
+        EXPECT_TRUE(
+            log.contains(host::LogCategory::app, "1 thread(s) still ran work when the executor shut down"));
+    }
+    release = true;
+    EXPECT_TRUE(eventually([&] { return ended.load(); }));
 }
 
 TEST(LinuxExecutorTest, TheCallersTokenAndTheExecutorsBothStopTheWork) {
@@ -279,9 +306,8 @@ TEST(SimulatedExecutorTest, AStopRequestReachesWorkHandedOverLaterAndCompanions)
     EXPECT_TRUE(sim.executor.isStopRequested());
 
     std::atomic<bool> companionStopped{false};
-    host::Companion companion = sim.executor.companion("test-companion", [&](std::stop_token stop) {
-        companionStopped = stop.stop_requested();
-    });
+    host::Companion companion = sim.executor.companion(
+        "test-companion", [&](std::stop_token stop) { companionStopped = stop.stop_requested(); });
     companion.join();
     EXPECT_TRUE(companionStopped);
 }
@@ -292,8 +318,8 @@ TEST(SimulatedExecutorTest, OnThreadsTheWorkRunsOffTheCaller) {
     std::atomic<std::thread::id> ranOn;
     bool delivered = false;
     host::runThenDeliver(
-        sim.executor.pool(), sim.host().mainQueue, [&](std::stop_token) { ranOn = std::this_thread::get_id(); },
-        [&] { delivered = true; });
+        sim.executor.pool(), sim.host().mainQueue,
+        [&](std::stop_token) { ranOn = std::this_thread::get_id(); }, [&] { delivered = true; });
     ASSERT_TRUE(eventually([&] {
         sim.mainQueue.runUntilIdle();
         return delivered;
