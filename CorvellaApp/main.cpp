@@ -3,6 +3,7 @@
 #include "CorvellaApp/App/AppDelegate.h"
 #include "CorvellaApp/App/AppShellCommands.h"
 #include "CorvellaApp/App/ApplicationEnvironment.h"
+#include "CorvellaApp/App/CorvellaApplication.h"
 #include "CorvellaApp/Shell/ExtractionEntry.h"
 #include "CorvellaApp/App/InstanceChannel.h"
 #include "CorvellaApp/App/LaunchTimes.h"
@@ -27,7 +28,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -49,11 +49,11 @@ std::vector<std::filesystem::path> filesFrom(const QStringList& texts) {
 
 // The first text the main window measures reads the font configuration and lists every font,
 // some 10 to 30 ms; the first picture it reads lists the image-format modules and what each one
-// reads (without loading them), a few more. Both may be done from any thread: done on a thread of
-// its own beside the launch, the window finds them done (or waits only for what is left). The PNG
-// reader is asked for by name, so no image-format module is loaded.
-std::jthread loadFontsAndImageFormats() {
-    return std::jthread([] {
+// reads (without loading them), a few more. Both may be done from any thread: done on the pool
+// beside the launch, the window finds them done (or waits only for what is left). The PNG reader is
+// asked for by name, so no image-format module is loaded.
+void loadFontsAndImageFormats(corvella::host::Executor& executor) {
+    executor.pool().post([](std::stop_token) {
         (void)QFontDatabase::families();
         QBuffer empty;
         empty.open(QIODevice::ReadOnly);
@@ -93,7 +93,7 @@ int main(int argc, char** argv) {
     // other image formats' modules unloaded until a picture of theirs is read.
     corvella::installPngImagePlugin();
     previousMessageHandler = qInstallMessageHandler(endWithoutAPlatform);
-    QApplication app(argc, argv);
+    corvella::CorvellaApplication app(argc, argv);
     qInstallMessageHandler(previousMessageHandler);
     corvella::LaunchTimes::mark("application made");
     QApplication::setOrganizationName("morvantelsie");
@@ -112,18 +112,21 @@ int main(int argc, char** argv) {
         return 0; // the running copy shows its window or takes the files
 
     corvella::LaunchTimes::mark("single-instance channel");
-    const std::jthread fontsAndImageFormats = loadFontsAndImageFormats();
     corvella::host::LinuxHost linuxHost;
     corvella::host::install(&linuxHost.host());
+    loadFontsAndImageFormats(linuxHost.host().executor);
+    // Work under way hears of the quit at once; the host waits for it when it goes.
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &app,
+                     [&linuxHost] { linuxHost.host().executor.requestStop(); });
     corvella::LaunchTimes::mark("host made");
     if (launch == corvella::InstanceChannel::Launch::failed)
         linuxHost.host().log.error(
             corvella::host::LogCategory::app,
             "cannot open the single-instance channel; a second launch starts another copy");
 
-    // The database opens (and is brought up to date) on a thread of its own while the translator,
-    // the extraction entry and the theme are set up; the launch waits for it where it needs it.
-    const std::jthread database([] { (void)corvella::AppDatabase::opened(); });
+    // The database opens (and is brought up to date) on the pool while the translator, the
+    // extraction entry and the theme are set up; the launch waits for it where it needs it.
+    linuxHost.host().executor.pool().post([](std::stop_token) { (void)corvella::AppDatabase::opened(); });
 
     corvella::AppLocale::installTranslator();
     // Files handed over from now on, this launch's own included, go to the extraction queue.
