@@ -1,87 +1,127 @@
-// Rules that the application's own sources keep, checked on the sources in the repository: what a
-// line of CorvellaApp/ may not hold, one row per rule.
+// Rules that every source file of the application keeps, checked on the sources in the repository:
+// one row per forbidden include or use, each failure naming the file and the line.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <regex>
 #include <string>
 #include <vector>
 
-namespace corvella {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct ForbiddenLine {
-    // The row's name in the test's output.
+struct ForbiddenUse {
+    // The row's name in the test's name.
     const char* name;
-    // Text that every line matching `pattern` holds, to pass over the others quickly.
-    const char* text;
-    // What no line may match.
+    // Lines without this text are not looked at further.
+    const char* hint;
+    // What a line that breaks the rule matches (ECMAScript), after its `//` comment is cut off.
     const char* pattern;
-    // What to do instead, for whoever breaks the rule.
-    const char* instead;
+    // Why, and what to do instead.
+    const char* why;
+    // A line that breaks the rule and one that keeps it, so the pattern itself is checked.
+    const char* breaking;
+    const char* keeping;
 };
 
-void PrintTo(const ForbiddenLine& rule, std::ostream* out) {
+const ForbiddenUse forbiddenUses[] = {
+    // The application reaches the operating system through Host alone: these headers are for Host's
+    // bindings, and the application asks the Host service that fits instead.
+    {"FstreamHeader", "fstream", R"(^\s*#\s*include\s*<fstream>)",
+     "read with host::ReadableFile, write through host::FileOperations", "#include <fstream>",
+     "#include <filesystem>"},
+    {"FcntlHeader", "fcntl", R"(^\s*#\s*include\s*<fcntl\.h>)",
+     "open and create files through host::FileOperations", "#include <fcntl.h>", "#include <functional>"},
+    {"UnistdHeader", "unistd", R"(^\s*#\s*include\s*<unistd\.h>)", "ask the Host service that fits",
+     "  #include <unistd.h>", "#include \"Host/Host.h\""},
+    {"QFileHeader", "QFile", R"(^\s*#\s*include\s*<QFile>)",
+     "read resources with QResource, files through host::ReadableFile and host::FileOperations",
+     "#include <QFile>", "#include <QFileDialog>"},
+    {"QStandardPathsHeader", "QStandardPaths", R"(^\s*#\s*include\s*<QStandardPaths>)",
+     "ask host::Paths for the folder", "#include <QStandardPaths>", "#include \"Host/Paths.h\""},
+    {"QTimerHeader", "QTimer", R"(^\s*#\s*include\s*<QTimer>)",
+     "schedule on host::MainQueue (postAfter, repeating), so that tests run in virtual time",
+     "#include <QTimer>", "#include <QTimeZone>"},
+    {"DetachedThread", "detach", R"((\.|->)\s*detach\s*\(\s*\))",
+     "a detached thread outlives every owner and is cut off at quit: hand the work to host::Executor (a "
+     "lane, or a "
+     "companion when it must run beside its caller)",
+     "    std::thread([] {}).detach();", "    host::current().executor.pool().post(work);"},
+    {"GlobalThreadPool", "globalInstance", R"(QThreadPool\s*::\s*globalInstance\b)",
+     "the global pool is nobody's to stop at quit: use the executor's pool (host::Executor::pool)",
+     "    QThreadPool::globalInstance()->start(work);", "    QThreadPool pool;"},
+    {"ConcurrentRunWithoutAPool", "QtConcurrent",
+     R"(QtConcurrent\s*::\s*run\s*\((?!\s*&?\s*[\w:.>-]*[Pp]ool\b))",
+     "QtConcurrent::run without a pool runs on the global pool: use the executor's lanes",
+     "    auto done = QtConcurrent::run([] { return 1; });",
+     "    auto done = QtConcurrent::run( &pool, [] { return 1; });"},
+    {"ConcurrentMapWithoutAPool", "QtConcurrent",
+     R"(QtConcurrent\s*::\s*(map|mapped|mappedReduced|filter|filtered|filteredReduced|blockingMap|blockingMapped|blockingMappedReduced|blockingFilter|blockingFiltered|blockingFilteredReduced)\s*(<[^()]*>)?\s*\((?!\s*&?\s*[\w:.>-]*[Pp]ool\b))",
+     "QtConcurrent's map and filter without a pool run on the global pool: use host::forEachIndex",
+     "    QtConcurrent::blockingMap(items, [](Item&) {});",
+     "    QtConcurrent::blockingMapped<QList<int>>(&capturePool(), ids, work);"},
+};
+
+struct SourceLine {
+    std::string file;
+    std::size_t number;
+    std::string text;
+};
+
+// Every line of every source file under the application's folder, its `//` comment cut off.
+const std::vector<SourceLine>& appSourceLines() {
+    static const std::vector<SourceLine> lines = [] {
+        const fs::path root(CORVELLA_APP_SOURCE_DIR);
+        std::vector<fs::path> files;
+        for (const auto& entry : fs::recursive_directory_iterator(root)) {
+            const std::string extension = entry.path().extension().string();
+            if (entry.is_regular_file() && (extension == ".h" || extension == ".cpp" || extension == ".hpp"))
+                files.push_back(entry.path());
+        }
+        std::sort(files.begin(), files.end());
+        std::vector<SourceLine> all;
+        for (const fs::path& file : files) {
+            const std::string name = "CorvellaApp/" + file.lexically_relative(root).generic_string();
+            std::ifstream in(file);
+            std::string text;
+            for (std::size_t number = 1; std::getline(in, text); ++number) {
+                if (const auto comment = text.find("//"); comment != std::string::npos)
+                    text.erase(comment);
+                all.push_back({name, number, text});
+            }
+        }
+        return all;
+    }();
+    return lines;
+}
+
+// A row reads as its name in gtest's messages.
+void PrintTo(const ForbiddenUse& rule, std::ostream* out) {
     *out << rule.name;
 }
 
-// The application reaches the operating system through Host alone: these headers are for Host's
-// bindings, and the application asks the Host service that fits instead.
-constexpr ForbiddenLine forbiddenLines[] = {
-    {"fstream", "<fstream>", R"(^\s*#\s*include\s*<fstream>)",
-     "read with host::ReadableFile, write through host::FileOperations"},
-    {"fcntl", "<fcntl.h>", R"(^\s*#\s*include\s*<fcntl\.h>)",
-     "open and create files through host::FileOperations"},
-    {"unistd", "<unistd.h>", R"(^\s*#\s*include\s*<unistd\.h>)", "ask the Host service that fits"},
-    {"QFile", "<QFile>", R"(^\s*#\s*include\s*<QFile>)",
-     "read resources with QResource, files through host::ReadableFile and host::FileOperations"},
-    {"QStandardPaths", "<QStandardPaths>", R"(^\s*#\s*include\s*<QStandardPaths>)",
-     "ask host::Paths for the folder"},
-    {"QTimer", "<QTimer>", R"(^\s*#\s*include\s*<QTimer>)",
-     "schedule on host::MainQueue (postAfter, repeating), so that tests run in virtual time"},
-};
+class AppSourceRulesTest : public ::testing::TestWithParam<ForbiddenUse> {};
 
-// Every source file of the application, by its path from the repository root.
-std::vector<fs::path> applicationSources() {
-    const fs::path root(CORVELLA_SOURCE_DIR);
-    std::vector<fs::path> sources;
-    for (const auto& entry : fs::recursive_directory_iterator(root / "CorvellaApp")) {
-        const fs::path& path = entry.path();
-        if (entry.is_regular_file() && (path.extension() == ".h" || path.extension() == ".cpp"))
-            sources.push_back(path.lexically_relative(root));
-    }
-    std::sort(sources.begin(), sources.end());
-    return sources;
-}
-
-class AppSourceRulesTest : public ::testing::TestWithParam<ForbiddenLine> {};
-
-TEST_P(AppSourceRulesTest, NoLineOfTheApplicationBreaksTheRule) {
-    const ForbiddenLine& rule = GetParam();
+TEST_P(AppSourceRulesTest, NoSourceFileOfTheApplicationUsesIt) {
+    const ForbiddenUse& rule = GetParam();
     const std::regex pattern(rule.pattern);
-    const std::vector<fs::path> sources = applicationSources();
-    ASSERT_FALSE(sources.empty()) << "no sources found under " << CORVELLA_SOURCE_DIR << "/CorvellaApp";
-    for (const fs::path& source : sources) {
-        std::ifstream file(fs::path(CORVELLA_SOURCE_DIR) / source);
-        ASSERT_TRUE(file) << "cannot read " << source.string();
-        std::string line;
-        for (int number = 1; std::getline(file, line); ++number) {
-            if (line.find(rule.text) == std::string::npos)
-                continue;
-            EXPECT_FALSE(std::regex_search(line, pattern))
-                << source.string() << ":" << number << ": " << line << "\n    instead: " << rule.instead;
-        }
+    ASSERT_TRUE(std::regex_search(rule.breaking, pattern)) << "the pattern misses what it forbids";
+    ASSERT_FALSE(std::regex_search(rule.keeping, pattern)) << "the pattern forbids what is allowed";
+
+    const std::vector<SourceLine>& lines = appSourceLines();
+    ASSERT_GT(lines.size(), 1000u) << "the application's sources were not found at "
+                                   << CORVELLA_APP_SOURCE_DIR;
+    for (const SourceLine& line : lines) {
+        if (line.text.find(rule.hint) != std::string::npos && std::regex_search(line.text, pattern))
+            ADD_FAILURE() << line.file << ":" << line.number << ": " << line.text << "\n  " << rule.why;
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(ForbiddenLines, AppSourceRulesTest, ::testing::ValuesIn(forbiddenLines),
-                         [](const ::testing::TestParamInfo<ForbiddenLine>& row) {
-                             return std::string(row.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(Forbidden, AppSourceRulesTest, ::testing::ValuesIn(forbiddenUses),
+                         [](const ::testing::TestParamInfo<ForbiddenUse>& info) { return info.param.name; });
 
 } // namespace
-} // namespace corvella
