@@ -79,7 +79,7 @@ void ApplicationEnvironment::runDeferredStarts() {
 
 void ApplicationEnvironment::connectNotificationRoutes() {
     AppNavigationState::shared().setLeftoversHandler(
-        [](const std::string& bundleID) { CleanupViewModel::shared().showLeftovers(bundleID); });
+        [](const std::string& bundleID) { CleanupViewModel::shared().uninstall().showLeftovers(bundleID); });
     NotificationManager::shared().onRouteSelected = [](const std::string& route) {
         AppNavigationState::shared().handleNotificationRoute(route);
     };

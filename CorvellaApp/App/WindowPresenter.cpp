@@ -58,7 +58,7 @@ QWidget* makePage(SidebarSection section) {
                                        return new BackgroundItemsTab(BackgroundItemsModel::shared(), parent);
                                    if (tab == CleanupView::Tab::uninstall)
                                        return new UninstallTab(
-                                           {model, &SettingsViewModel::shared(),
+                                           {model.uninstall(), &SettingsViewModel::shared(),
                                             host::current().paths.homeDirectory().string(),
                                             [](const std::string& path) {
                                                 host::current().workspace.revealInFileManager(path);

@@ -57,8 +57,9 @@ CleanupView::CleanupView(CleanupViewModel& model, std::string homeDirectory, Tab
 
     connect(tabs_, &QTabBar::currentChanged, this,
             [this](int index) { selectTab(CleanupViewRules::allTabs[static_cast<std::size_t>(index)]); });
-    connect(&model_, &CleanupViewModel::statusMessageChanged, this, &CleanupView::refreshReport);
-    connect(&model_, &CleanupViewModel::opensUninstallTabChanged, this, &CleanupView::followUninstallRequest);
+    connect(&model_.report(), &CleanupReport::statusMessageChanged, this, &CleanupView::refreshReport);
+    connect(&model_.uninstall(), &UninstallModel::opensUninstallTabChanged, this,
+            &CleanupView::followUninstallRequest);
     tab_ = Tab::backgroundItems; // anything but the first, so that selecting it builds it
     selectTab(Tab::junk);
     // A request raised before the page was built counts too.
@@ -67,7 +68,7 @@ CleanupView::CleanupView(CleanupViewModel& model, std::string homeDirectory, Tab
 }
 
 CleanupView::~CleanupView() {
-    model_.cancelScan();
+    model_.largeFiles().cancelScan();
 }
 
 void CleanupView::selectTab(Tab tab) {
@@ -81,13 +82,13 @@ void CleanupView::selectTab(Tab tab) {
     delete content_;
     switch (tab) {
     case Tab::junk:
-        content_ = new JunkFilesTab(model_, home_, this);
+        content_ = new JunkFilesTab(model_.junk(), model_.developerTools(), home_, this);
         break;
     case Tab::largeFiles:
-        content_ = new LargeFilesTab(model_, home_, this);
+        content_ = new LargeFilesTab(model_.largeFiles(), home_, this);
         break;
     case Tab::oldDownloads:
-        content_ = new OldDownloadsTab(model_, this);
+        content_ = new OldDownloadsTab(model_.oldDownloads(), this);
         break;
     case Tab::uninstall:
     case Tab::backgroundItems:
@@ -102,29 +103,29 @@ void CleanupView::selectTab(Tab tab) {
 void CleanupView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     QPointer<CleanupView> self(this);
-    model_.loadJunkTargetsIfNeeded([self] {
+    model_.junk().loadJunkTargetsIfNeeded([self] {
         if (!self)
             return;
-        self->model_.loadScanRoots();
-        if (self->model_.junkSizes().empty())
-            self->model_.measureJunk();
+        self->model_.largeFiles().loadScanRoots();
+        if (self->model_.junk().junkSizes().empty())
+            self->model_.junk().measureJunk();
     });
 }
 
 void CleanupView::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
-    model_.cancelScan();
+    model_.largeFiles().cancelScan();
 }
 
 void CleanupView::followUninstallRequest() {
-    if (!model_.opensUninstallTab())
+    if (!model_.uninstall().opensUninstallTab())
         return;
     selectTab(Tab::uninstall);
-    model_.setOpensUninstallTab(false);
+    model_.uninstall().setOpensUninstallTab(false);
 }
 
 void CleanupView::refreshReport() {
-    const auto& message = model_.statusMessage();
+    const auto& message = model_.report().statusMessage();
     reportDivider_->setVisible(message.has_value());
     report_->setVisible(message.has_value());
     reportText_->setText(message ? QString::fromStdString(*message) : QString());

@@ -16,10 +16,10 @@ namespace corvella {
 class CleanupViewModel;
 
 // The main window's cleanup page: the tab bar at the top centre, the chosen tab filling the page,
-// and the model's report line at the bottom while there is one. Showing the page loads the junk
-// locations and the large-file folders and measures the locations the first time; leaving it
-// stops a large-file search. When the model asks for the Uninstall tab (a clicked notice about a
-// removed application), the page switches to it.
+// each tab over its own model, and the shared report line at the bottom while there is one.
+// Showing the page loads the junk locations and the large-file folders and measures the locations
+// the first time; leaving it stops a large-file search. When the uninstall model asks for the
+// Uninstall tab (a clicked notice about a removed application), the page switches to it.
 class CleanupView : public QWidget {
     Q_OBJECT
 

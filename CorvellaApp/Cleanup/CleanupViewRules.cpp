@@ -1,10 +1,13 @@
 #include "CorvellaApp/Cleanup/CleanupViewRules.h"
 
+#include "CorvellaApp/Cleanup/JunkFilesModel.h"
+#include "CorvellaApp/Cleanup/OldDownloadsModel.h"
+
 #include <QCoreApplication>
 
 namespace corvella::CleanupViewRules {
 
-CleanupViewModel::PathSet ticked(CleanupViewModel::PathSet selection, const std::string& path, bool on) {
+std::set<std::string> ticked(std::set<std::string> selection, const std::string& path, bool on) {
     if (on)
         selection.insert(path);
     else
@@ -28,7 +31,8 @@ const char* tabTitle(Tab tab) {
     return "";
 }
 
-std::int64_t junkTotal(const std::vector<JunkTarget>& targets, const CleanupViewModel::SizeTable& sizes) {
+std::int64_t junkTotal(const std::vector<JunkTarget>& targets,
+                       const std::map<std::string, std::int64_t>& sizes) {
     std::int64_t total = 0;
     for (const JunkTarget& target : JunkTarget::withoutNested(targets)) {
         if (const auto size = sizes.find(target.path); size != sizes.end())
@@ -37,7 +41,7 @@ std::int64_t junkTotal(const std::vector<JunkTarget>& targets, const CleanupView
     return total;
 }
 
-bool junkCleanEnabled(const CleanupViewModel& model) {
+bool junkCleanEnabled(const JunkFilesModel& model) {
     return !model.junkSelection().empty() && !model.isMeasuring() && !model.isCleaning();
 }
 
@@ -53,7 +57,7 @@ LargeFilesState largeFilesState(bool isScanning, bool hasError, bool hasResults,
     return LargeFilesState::nothingFound;
 }
 
-DownloadsState downloadsState(const CleanupViewModel& model) {
+DownloadsState downloadsState(const OldDownloadsModel& model) {
     if (model.downloadsError())
         return DownloadsState::failed;
     if (!model.oldDownloads().empty())
@@ -64,8 +68,8 @@ DownloadsState downloadsState(const CleanupViewModel& model) {
 }
 
 std::vector<DeveloperRow> developerRows(const std::optional<DeveloperToolsCleaner::Status>& status,
-                                        const std::optional<CleanupViewModel::DeveloperTool>& running) {
-    using Tool = CleanupViewModel::DeveloperTool;
+                                        const std::optional<DeveloperToolsCleaner::Tool>& running) {
+    using Tool = DeveloperToolsCleaner::Tool;
     std::vector<DeveloperRow> rows;
     if (!status)
         return rows;

@@ -1,13 +1,21 @@
 #pragma once
 
-#include "CorvellaApp/Cleanup/CleanupViewModel.h"
+#include "CorvellaApp/Cleanup/DeveloperToolsCleaner.h"
+#include "CorvellaCore/System/JunkTarget.h"
 
 #include <QString>
 
 #include <cstdint>
+#include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
+
+namespace corvella {
+class JunkFilesModel;
+class OldDownloadsModel;
+} // namespace corvella
 
 namespace corvella::CleanupViewRules {
 
@@ -19,14 +27,15 @@ inline constexpr Tab allTabs[] = {Tab::junk, Tab::largeFiles, Tab::oldDownloads,
 const char* tabTitle(Tab tab);
 
 // A selection with `path` ticked (`on`) or unticked.
-CleanupViewModel::PathSet ticked(CleanupViewModel::PathSet selection, const std::string& path, bool on);
+std::set<std::string> ticked(std::set<std::string> selection, const std::string& path, bool on);
 
 // --- Junk files -------------------------------------------------------------------------------
 // The size of every location, a nested one counted inside the one holding it, an unmeasured one
 // as 0.
-std::int64_t junkTotal(const std::vector<JunkTarget>& targets, const CleanupViewModel::SizeTable& sizes);
+std::int64_t junkTotal(const std::vector<JunkTarget>& targets,
+                       const std::map<std::string, std::int64_t>& sizes);
 // Cleaning can start: something is ticked and nothing is measured or cleaned.
-bool junkCleanEnabled(const CleanupViewModel& model);
+bool junkCleanEnabled(const JunkFilesModel& model);
 
 // --- Large files ------------------------------------------------------------------------------
 // What the results area shows, the first that holds.
@@ -43,17 +52,17 @@ inline constexpr Threshold thresholds[] = {{"20 MB", 20}, {"50 MB", 50}, {"100 M
 // --- Old downloads ----------------------------------------------------------------------------
 enum class DownloadsState { failed, list, notSearched, nothingOld };
 // What the results area shows, the first that holds: an error beats the list.
-DownloadsState downloadsState(const CleanupViewModel& model);
+DownloadsState downloadsState(const OldDownloadsModel& model);
 
 // --- Developer tools --------------------------------------------------------------------------
 struct DeveloperRow {
-    CleanupViewModel::DeveloperTool tool;
+    DeveloperToolsCleaner::Tool tool;
     bool isRunning = false; // this row's tool runs: a spinner instead of the button
     bool enabled = false;   // its button can be pressed
     bool operator==(const DeveloperRow&) const = default;
 };
 // The rows the section shows, in order; none hides the whole section. A divider goes between two.
 std::vector<DeveloperRow> developerRows(const std::optional<DeveloperToolsCleaner::Status>& status,
-                                        const std::optional<CleanupViewModel::DeveloperTool>& running);
+                                        const std::optional<DeveloperToolsCleaner::Tool>& running);
 
 } // namespace corvella::CleanupViewRules

@@ -14,6 +14,9 @@ namespace corvella {
 // at a time and block; callers run them off the main thread.
 class DeveloperToolsCleaner {
 public:
+    // The tools whose cleanup can run.
+    enum class Tool { simulators, homebrew };
+
     struct Status {
         std::optional<std::int64_t> unavailableSimulators; // only with the full developer tools
         bool hasHomebrew = false;

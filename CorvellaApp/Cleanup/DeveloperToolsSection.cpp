@@ -1,8 +1,8 @@
 #include "CorvellaApp/Cleanup/DeveloperToolsSection.h"
 
-#include "CorvellaApp/Cleanup/CleanupViewModel.h"
 #include "CorvellaApp/Cleanup/CleanupViewRules.h"
 #include "CorvellaApp/Cleanup/CleanupWidgets.h"
+#include "CorvellaApp/Cleanup/DeveloperToolsModel.h"
 #include "CorvellaApp/Widgets/CaptionLabel.h"
 
 #include <QFrame>
@@ -14,7 +14,7 @@
 
 namespace corvella {
 
-DeveloperToolsSection::DeveloperToolsSection(CleanupViewModel& model, QWidget* parent)
+DeveloperToolsSection::DeveloperToolsSection(DeveloperToolsModel& model, QWidget* parent)
     : QWidget(parent), model_(model) {
     setObjectName(QStringLiteral("developerToolsSection"));
     auto* column = new QVBoxLayout(this);
@@ -31,8 +31,9 @@ DeveloperToolsSection::DeveloperToolsSection(CleanupViewModel& model, QWidget* p
     rows_->setSpacing(0);
     column->addWidget(box);
 
-    connect(&model_, &CleanupViewModel::developerStatusChanged, this, &DeveloperToolsSection::rebuild);
-    connect(&model_, &CleanupViewModel::runningDeveloperToolChanged, this, &DeveloperToolsSection::rebuild);
+    connect(&model_, &DeveloperToolsModel::developerStatusChanged, this, &DeveloperToolsSection::rebuild);
+    connect(&model_, &DeveloperToolsModel::runningDeveloperToolChanged, this,
+            &DeveloperToolsSection::rebuild);
     rebuild();
 }
 
@@ -45,7 +46,7 @@ void DeveloperToolsSection::showEvent(QShowEvent* event) {
 }
 
 void DeveloperToolsSection::rebuild() {
-    using Tool = CleanupViewModel::DeveloperTool;
+    using Tool = DeveloperToolsModel::DeveloperTool;
     while (QLayoutItem* item = rows_->takeAt(0)) {
         delete item->widget();
         delete item;

@@ -6,7 +6,7 @@ class QVBoxLayout;
 
 namespace corvella {
 
-class CleanupViewModel;
+class DeveloperToolsModel;
 
 // The developer tools block of the junk tab: one row per tool that has something to say, each
 // with its "Clean…" button behind a confirmation. Hidden while there is no such tool (always on a
@@ -15,7 +15,7 @@ class DeveloperToolsSection : public QWidget {
     Q_OBJECT
 
 public:
-    explicit DeveloperToolsSection(CleanupViewModel& model, QWidget* parent = nullptr);
+    explicit DeveloperToolsSection(DeveloperToolsModel& model, QWidget* parent = nullptr);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -23,7 +23,7 @@ protected:
 private:
     void rebuild();
 
-    CleanupViewModel& model_;
+    DeveloperToolsModel& model_;
     QVBoxLayout* rows_ = nullptr;
     bool asked_ = false;
 };

@@ -1,9 +1,9 @@
 #include "CorvellaApp/Cleanup/JunkFilesTab.h"
 
-#include "CorvellaApp/Cleanup/CleanupViewModel.h"
 #include "CorvellaApp/Cleanup/CleanupViewRules.h"
 #include "CorvellaApp/Cleanup/CleanupWidgets.h"
 #include "CorvellaApp/Cleanup/DeveloperToolsSection.h"
+#include "CorvellaApp/Cleanup/JunkFilesModel.h"
 #include "CorvellaApp/Cleanup/JunkTargetText.h"
 #include "CorvellaApp/Widgets/CaptionLabel.h"
 #include "CorvellaCore/Domain/ByteCountText.h"
@@ -42,7 +42,8 @@ QFont scaled(QFont font, double factor, QFont::Weight weight) {
 
 } // namespace
 
-JunkFilesTab::JunkFilesTab(CleanupViewModel& model, const std::string& homeDirectory, QWidget* parent)
+JunkFilesTab::JunkFilesTab(JunkFilesModel& model, DeveloperToolsModel& developerTools,
+                           const std::string& homeDirectory, QWidget* parent)
     : QWidget(parent), model_(model), home_(homeDirectory) {
     setObjectName(QStringLiteral("junkFilesTab"));
     auto* outer = new QVBoxLayout(this);
@@ -97,17 +98,17 @@ JunkFilesTab::JunkFilesTab(CleanupViewModel& model, const std::string& homeDirec
     rowsLayout_->setContentsMargins(10, 0, 10, 0);
     rowsLayout_->setSpacing(0);
     column->addWidget(box);
-    column->addWidget(new DeveloperToolsSection(model_, content));
+    column->addWidget(new DeveloperToolsSection(developerTools, content));
     column->addStretch();
 
     connect(remeasure_, &QPushButton::clicked, this, [this] { model_.measureJunk(); });
     connect(clean_, &QPushButton::clicked, this, &JunkFilesTab::askToClean);
-    connect(&model_, &CleanupViewModel::junkTargetsChanged, this, &JunkFilesTab::rebuildRows);
-    connect(&model_, &CleanupViewModel::junkSizesChanged, this, &JunkFilesTab::refreshSizes);
-    connect(&model_, &CleanupViewModel::trashIsReadableChanged, this, &JunkFilesTab::refreshSizes);
-    connect(&model_, &CleanupViewModel::junkSelectionChanged, this, &JunkFilesTab::refreshTicks);
-    connect(&model_, &CleanupViewModel::isMeasuringChanged, this, &JunkFilesTab::refreshHeader);
-    connect(&model_, &CleanupViewModel::isCleaningChanged, this, &JunkFilesTab::refreshHeader);
+    connect(&model_, &JunkFilesModel::junkTargetsChanged, this, &JunkFilesTab::rebuildRows);
+    connect(&model_, &JunkFilesModel::junkSizesChanged, this, &JunkFilesTab::refreshSizes);
+    connect(&model_, &JunkFilesModel::trashIsReadableChanged, this, &JunkFilesTab::refreshSizes);
+    connect(&model_, &JunkFilesModel::junkSelectionChanged, this, &JunkFilesTab::refreshTicks);
+    connect(&model_, &JunkFilesModel::isMeasuringChanged, this, &JunkFilesTab::refreshHeader);
+    connect(&model_, &JunkFilesModel::isCleaningChanged, this, &JunkFilesTab::refreshHeader);
     rebuildRows();
 }
 

@@ -12,7 +12,8 @@ class QVBoxLayout;
 
 namespace corvella {
 
-class CleanupViewModel;
+class DeveloperToolsModel;
+class JunkFilesModel;
 
 // The cleanup page's junk tab: the reclaimable total, one row per junk location with its tick and
 // size, re-measuring, and cleaning the ticked locations after a confirmation. The developer tools
@@ -21,7 +22,8 @@ class JunkFilesTab : public QWidget {
     Q_OBJECT
 
 public:
-    JunkFilesTab(CleanupViewModel& model, const std::string& homeDirectory, QWidget* parent = nullptr);
+    JunkFilesTab(JunkFilesModel& model, DeveloperToolsModel& developerTools, const std::string& homeDirectory,
+                 QWidget* parent = nullptr);
 
 private:
     struct Row {
@@ -35,7 +37,7 @@ private:
     void refreshHeader();
     void askToClean();
 
-    CleanupViewModel& model_;
+    JunkFilesModel& model_;
     std::string home_;
     QLabel* total_ = nullptr;
     QPushButton* remeasure_ = nullptr;

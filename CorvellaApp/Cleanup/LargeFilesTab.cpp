@@ -1,8 +1,8 @@
 #include "CorvellaApp/Cleanup/LargeFilesTab.h"
 
-#include "CorvellaApp/Cleanup/CleanupViewModel.h"
 #include "CorvellaApp/Cleanup/CleanupViewRules.h"
 #include "CorvellaApp/Cleanup/CleanupWidgets.h"
+#include "CorvellaApp/Cleanup/LargeFilesModel.h"
 #include "CorvellaCore/Cleanup/CleanupText.h"
 #include "CorvellaCore/Domain/ByteCountText.h"
 
@@ -49,7 +49,7 @@ QWidget* labelled(const QString& title, QWidget* control, int width, QWidget* pa
 
 } // namespace
 
-LargeFilesTab::LargeFilesTab(CleanupViewModel& model, const std::string& homeDirectory, QWidget* parent)
+LargeFilesTab::LargeFilesTab(LargeFilesModel& model, const std::string& homeDirectory, QWidget* parent)
     : QWidget(parent), model_(model), home_(homeDirectory) {
     setObjectName(QStringLiteral("largeFilesTab"));
     auto* column = new QVBoxLayout(this);
@@ -157,16 +157,16 @@ LargeFilesTab::LargeFilesTab(CleanupViewModel& model, const std::string& homeDir
     connect(trash_, &QPushButton::clicked, this, &LargeFilesTab::askToTrash);
     connect(list_, &QTreeWidget::itemSelectionChanged, this, &LargeFilesTab::pushSelection);
 
-    connect(&model_, &CleanupViewModel::scanRootsChanged, this, &LargeFilesTab::refreshRoots);
-    connect(&model_, &CleanupViewModel::selectedRootPathChanged, this, &LargeFilesTab::refreshControls);
-    connect(&model_, &CleanupViewModel::minimumMBChanged, this, &LargeFilesTab::refreshControls);
-    connect(&model_, &CleanupViewModel::includeHiddenChanged, this, &LargeFilesTab::refreshControls);
-    for (auto signal : {&CleanupViewModel::isScanningChanged, &CleanupViewModel::scannedFilesChanged,
-                        &CleanupViewModel::currentFolderChanged, &CleanupViewModel::scanErrorMessageChanged,
-                        &CleanupViewModel::hasScannedChanged, &CleanupViewModel::matchedBytesChanged})
+    connect(&model_, &LargeFilesModel::scanRootsChanged, this, &LargeFilesTab::refreshRoots);
+    connect(&model_, &LargeFilesModel::selectedRootPathChanged, this, &LargeFilesTab::refreshControls);
+    connect(&model_, &LargeFilesModel::minimumMBChanged, this, &LargeFilesTab::refreshControls);
+    connect(&model_, &LargeFilesModel::includeHiddenChanged, this, &LargeFilesTab::refreshControls);
+    for (auto signal : {&LargeFilesModel::isScanningChanged, &LargeFilesModel::scannedFilesChanged,
+                        &LargeFilesModel::currentFolderChanged, &LargeFilesModel::scanErrorMessageChanged,
+                        &LargeFilesModel::hasScannedChanged, &LargeFilesModel::matchedBytesChanged})
         connect(&model_, signal, this, &LargeFilesTab::refreshState);
-    connect(&model_, &CleanupViewModel::scanResultsChanged, this, &LargeFilesTab::refreshResults);
-    connect(&model_, &CleanupViewModel::fileSelectionChanged, this, &LargeFilesTab::refreshResults);
+    connect(&model_, &LargeFilesModel::scanResultsChanged, this, &LargeFilesTab::refreshResults);
+    connect(&model_, &LargeFilesModel::fileSelectionChanged, this, &LargeFilesTab::refreshResults);
     refreshRoots();
     refreshResults();
 }
@@ -249,7 +249,7 @@ void LargeFilesTab::refreshResults() {
 }
 
 void LargeFilesTab::pushSelection() {
-    CleanupViewModel::PathSet selection;
+    LargeFilesModel::PathSet selection;
     for (QTreeWidgetItem* item : list_->selectedItems())
         selection.insert(item->data(0, Qt::UserRole).toByteArray().toStdString());
     model_.setFileSelection(std::move(selection));

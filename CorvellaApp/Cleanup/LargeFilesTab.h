@@ -13,7 +13,7 @@ class QTreeWidget;
 
 namespace corvella {
 
-class CleanupViewModel;
+class LargeFilesModel;
 
 // The cleanup page's large files tab: the folder, the size threshold and the hidden-files switch,
 // the search with its progress and stop, and the finds, which can be shown in the file manager
@@ -22,7 +22,7 @@ class LargeFilesTab : public QWidget {
     Q_OBJECT
 
 public:
-    LargeFilesTab(CleanupViewModel& model, const std::string& homeDirectory, QWidget* parent = nullptr);
+    LargeFilesTab(LargeFilesModel& model, const std::string& homeDirectory, QWidget* parent = nullptr);
 
 private:
     void refreshRoots();
@@ -32,7 +32,7 @@ private:
     void pushSelection();
     void askToTrash();
 
-    CleanupViewModel& model_;
+    LargeFilesModel& model_;
     std::string home_;
     QComboBox* folder_ = nullptr;
     QComboBox* threshold_ = nullptr;

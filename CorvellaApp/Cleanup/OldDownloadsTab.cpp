@@ -1,8 +1,8 @@
 #include "CorvellaApp/Cleanup/OldDownloadsTab.h"
 
-#include "CorvellaApp/Cleanup/CleanupViewModel.h"
 #include "CorvellaApp/Cleanup/CleanupViewRules.h"
 #include "CorvellaApp/Cleanup/CleanupWidgets.h"
+#include "CorvellaApp/Cleanup/OldDownloadsModel.h"
 #include "CorvellaCore/Domain/ByteCountText.h"
 #include "CorvellaCore/System/OldDownloads.h"
 
@@ -32,7 +32,7 @@ QString bytesText(std::int64_t bytes) {
 
 } // namespace
 
-OldDownloadsTab::OldDownloadsTab(CleanupViewModel& model, QWidget* parent) : QWidget(parent), model_(model) {
+OldDownloadsTab::OldDownloadsTab(OldDownloadsModel& model, QWidget* parent) : QWidget(parent), model_(model) {
     setObjectName(QStringLiteral("oldDownloadsTab"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -111,18 +111,19 @@ OldDownloadsTab::OldDownloadsTab(CleanupViewModel& model, QWidget* parent) : QWi
     });
     connect(find_, &QPushButton::clicked, this, [this] { model_.scanDownloads(); });
     connect(selectAll, &QPushButton::clicked, this, [this] {
-        CleanupViewModel::PathSet all;
+        OldDownloadsModel::PathSet all;
         for (const LargeFileEntry& entry : model_.oldDownloads())
             all.insert(entry.path);
         model_.setDownloadSelection(std::move(all));
     });
     connect(trash_, &QPushButton::clicked, this, &OldDownloadsTab::askToTrash);
     connect(list_, &QTreeWidget::itemSelectionChanged, this, &OldDownloadsTab::pushSelection);
-    for (auto signal : {&CleanupViewModel::downloadsAgeChanged, &CleanupViewModel::isScanningDownloadsChanged,
-                        &CleanupViewModel::hasScannedDownloadsChanged, &CleanupViewModel::downloadsErrorChanged})
+    for (auto signal :
+         {&OldDownloadsModel::downloadsAgeChanged, &OldDownloadsModel::isScanningDownloadsChanged,
+          &OldDownloadsModel::hasScannedDownloadsChanged, &OldDownloadsModel::downloadsErrorChanged})
         connect(&model_, signal, this, &OldDownloadsTab::refresh);
-    connect(&model_, &CleanupViewModel::oldDownloadsChanged, this, &OldDownloadsTab::refreshList);
-    connect(&model_, &CleanupViewModel::downloadSelectionChanged, this, &OldDownloadsTab::refreshList);
+    connect(&model_, &OldDownloadsModel::oldDownloadsChanged, this, &OldDownloadsTab::refreshList);
+    connect(&model_, &OldDownloadsModel::downloadSelectionChanged, this, &OldDownloadsTab::refreshList);
     refreshList();
 }
 
@@ -171,7 +172,7 @@ void OldDownloadsTab::refreshList() {
 }
 
 void OldDownloadsTab::pushSelection() {
-    CleanupViewModel::PathSet selection;
+    OldDownloadsModel::PathSet selection;
     for (QTreeWidgetItem* item : list_->selectedItems())
         selection.insert(item->data(0, Qt::UserRole).toByteArray().toStdString());
     model_.setDownloadSelection(std::move(selection));

@@ -10,7 +10,7 @@ class QTreeWidget;
 
 namespace corvella {
 
-class CleanupViewModel;
+class OldDownloadsModel;
 
 // The cleanup page's old downloads tab: the age, the search (only when Find is pressed, or when the
 // age changes after a first search), and the old items, which can be moved to the Trash after a
@@ -19,7 +19,7 @@ class OldDownloadsTab : public QWidget {
     Q_OBJECT
 
 public:
-    explicit OldDownloadsTab(CleanupViewModel& model, QWidget* parent = nullptr);
+    explicit OldDownloadsTab(OldDownloadsModel& model, QWidget* parent = nullptr);
 
 private:
     void refresh();
@@ -27,7 +27,7 @@ private:
     void pushSelection();
     void askToTrash();
 
-    CleanupViewModel& model_;
+    OldDownloadsModel& model_;
     QComboBox* age_ = nullptr;
     QPushButton* find_ = nullptr;
     QWidget* spinner_ = nullptr;

@@ -1,8 +1,8 @@
 #include "CorvellaApp/Cleanup/UninstallChooser.h"
 
-#include "CorvellaApp/Cleanup/CleanupViewModel.h"
 #include "CorvellaApp/Cleanup/CleanupViewRules.h"
 #include "CorvellaApp/Cleanup/CleanupWidgets.h"
+#include "CorvellaApp/Cleanup/UninstallModel.h"
 #include "CorvellaApp/Cleanup/UninstallRow.h"
 #include "CorvellaApp/Cleanup/UninstallRules.h"
 #include "CorvellaApp/Shell/SettingsSource.h"
@@ -41,7 +41,7 @@ QFrame* divider(QWidget* parent) {
 
 } // namespace
 
-UninstallChooser::UninstallChooser(CleanupViewModel& model, SettingsSource* settings,
+UninstallChooser::UninstallChooser(UninstallModel& model, SettingsSource* settings,
                                    std::function<void(const std::string&)> reveal, QWidget* parent)
     : QWidget(parent), model_(model), settings_(settings), reveal_(std::move(reveal)) {
     setObjectName(QStringLiteral("uninstallChooser"));
@@ -136,7 +136,7 @@ UninstallChooser::UninstallChooser(CleanupViewModel& model, SettingsSource* sett
     connect(search_, &QLineEdit::textChanged, this,
             [this](const QString& text) { model_.setAppQuery(text.toStdString()); });
     connect(sort_, &QComboBox::activated, this, [this](int index) {
-        model_.setAppSort(static_cast<CleanupViewModel::AppSort>(sort_->itemData(index).toInt()));
+        model_.setAppSort(static_cast<UninstallModel::AppSort>(sort_->itemData(index).toInt()));
     });
     connect(batch_, &QPushButton::clicked, this, &UninstallChooser::askToUninstall);
     connect(alerts_, &QCheckBox::toggled, this, [this](bool on) {
@@ -145,12 +145,12 @@ UninstallChooser::UninstallChooser(CleanupViewModel& model, SettingsSource* sett
     });
     if (settings_)
         connect(settings_, &SettingsSource::settingsChanged, this, &UninstallChooser::refreshAlerts);
-    for (auto signal : {&CleanupViewModel::isLoadingAppsChanged, &CleanupViewModel::isUninstallingAppsChanged,
-                        &CleanupViewModel::appQueryChanged, &CleanupViewModel::appSortChanged,
-                        &CleanupViewModel::uninstallRefusalChanged})
+    for (auto signal : {&UninstallModel::isLoadingAppsChanged, &UninstallModel::isUninstallingAppsChanged,
+                        &UninstallModel::appQueryChanged, &UninstallModel::appSortChanged,
+                        &UninstallModel::uninstallRefusalChanged})
         connect(&model_, signal, this, &UninstallChooser::refresh);
-    for (auto signal : {&CleanupViewModel::installedAppsChanged, &CleanupViewModel::appQueryChanged,
-                        &CleanupViewModel::appSortChanged, &CleanupViewModel::appSelectionChanged})
+    for (auto signal : {&UninstallModel::installedAppsChanged, &UninstallModel::appQueryChanged,
+                        &UninstallModel::appSortChanged, &UninstallModel::appSelectionChanged})
         connect(&model_, signal, this, &UninstallChooser::refreshRows);
     // The drop outline lies over everything else and lets every click through.
     outline_ = new QWidget(this);

@@ -17,7 +17,7 @@ class QVBoxLayout;
 
 namespace corvella {
 
-class CleanupViewModel;
+class UninstallModel;
 class SettingsSource;
 class UninstallRow;
 
@@ -28,7 +28,7 @@ class UninstallChooser : public QWidget {
     Q_OBJECT
 
 public:
-    UninstallChooser(CleanupViewModel& model, SettingsSource* settings,
+    UninstallChooser(UninstallModel& model, SettingsSource* settings,
                      std::function<void(const std::string&)> reveal, QWidget* parent = nullptr);
 
     bool isDropTargeted() const { return dropTargeted_; }
@@ -48,7 +48,7 @@ private:
     void askToUninstall();
     void setDropTargeted(bool targeted);
 
-    CleanupViewModel& model_;
+    UninstallModel& model_;
     SettingsSource* settings_;
     std::function<void(const std::string&)> reveal_;
     QLineEdit* search_ = nullptr;

@@ -1,8 +1,8 @@
 #include "CorvellaApp/Cleanup/UninstallOrphanList.h"
 
-#include "CorvellaApp/Cleanup/CleanupViewModel.h"
 #include "CorvellaApp/Cleanup/CleanupViewRules.h"
 #include "CorvellaApp/Cleanup/CleanupWidgets.h"
+#include "CorvellaApp/Cleanup/UninstallModel.h"
 #include "CorvellaApp/Cleanup/UninstallRow.h"
 #include "CorvellaApp/Cleanup/UninstallRules.h"
 #include "CorvellaCore/Cleanup/CleanupText.h"
@@ -23,7 +23,7 @@ enum Page { spinnerPage, groupsPage, emptyPage };
 
 } // namespace
 
-UninstallOrphanList::UninstallOrphanList(CleanupViewModel& model, std::string homeDirectory,
+UninstallOrphanList::UninstallOrphanList(UninstallModel& model, std::string homeDirectory,
                                          std::function<void(const std::string&)> reveal, QWidget* parent)
     : QWidget(parent), model_(model), home_(std::move(homeDirectory)), reveal_(std::move(reveal)) {
     setObjectName(QStringLiteral("uninstallOrphans"));
@@ -90,9 +90,9 @@ UninstallOrphanList::UninstallOrphanList(CleanupViewModel& model, std::string ho
         model_.setOrphanSelection({});
     });
     connect(trash_, &QPushButton::clicked, this, &UninstallOrphanList::askToTrash);
-    connect(&model_, &CleanupViewModel::isFindingOrphansChanged, this, &UninstallOrphanList::refresh);
-    connect(&model_, &CleanupViewModel::orphanGroupsChanged, this, &UninstallOrphanList::refreshGroups);
-    connect(&model_, &CleanupViewModel::orphanSelectionChanged, this, &UninstallOrphanList::refreshTicks);
+    connect(&model_, &UninstallModel::isFindingOrphansChanged, this, &UninstallOrphanList::refresh);
+    connect(&model_, &UninstallModel::orphanGroupsChanged, this, &UninstallOrphanList::refreshGroups);
+    connect(&model_, &UninstallModel::orphanSelectionChanged, this, &UninstallOrphanList::refreshTicks);
     refreshGroups();
 }
 

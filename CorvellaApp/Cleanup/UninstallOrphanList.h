@@ -12,7 +12,7 @@ class QVBoxLayout;
 
 namespace corvella {
 
-class CleanupViewModel;
+class UninstallModel;
 class UninstallRow;
 
 // The Uninstall tab's list of what removed applications left in the Library, grouped by
@@ -22,7 +22,7 @@ class UninstallOrphanList : public QWidget {
     Q_OBJECT
 
 public:
-    UninstallOrphanList(CleanupViewModel& model, std::string homeDirectory,
+    UninstallOrphanList(UninstallModel& model, std::string homeDirectory,
                         std::function<void(const std::string&)> reveal, QWidget* parent = nullptr);
 
 private:
@@ -31,7 +31,7 @@ private:
     void refreshTicks();
     void askToTrash();
 
-    CleanupViewModel& model_;
+    UninstallModel& model_;
     std::string home_;
     std::function<void(const std::string&)> reveal_;
     QPushButton* trash_ = nullptr;

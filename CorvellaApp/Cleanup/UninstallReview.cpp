@@ -1,8 +1,8 @@
 #include "CorvellaApp/Cleanup/UninstallReview.h"
 
-#include "CorvellaApp/Cleanup/CleanupViewModel.h"
 #include "CorvellaApp/Cleanup/CleanupViewRules.h"
 #include "CorvellaApp/Cleanup/CleanupWidgets.h"
+#include "CorvellaApp/Cleanup/UninstallModel.h"
 #include "CorvellaApp/Cleanup/UninstallRow.h"
 #include "CorvellaApp/Cleanup/UninstallRules.h"
 #include "CorvellaApp/Widgets/SymbolIcon.h"
@@ -20,7 +20,7 @@
 
 namespace corvella {
 
-UninstallReview::UninstallReview(CleanupViewModel& model, std::string homeDirectory,
+UninstallReview::UninstallReview(UninstallModel& model, std::string homeDirectory,
                                  std::function<void(const std::string&)> reveal, QWidget* parent)
     : QWidget(parent), model_(model), home_(std::move(homeDirectory)), reveal_(std::move(reveal)) {
     setObjectName(QStringLiteral("uninstallReview"));
@@ -93,11 +93,12 @@ UninstallReview::UninstallReview(CleanupViewModel& model, std::string homeDirect
     connect(cancel, &QPushButton::clicked, this, [this] { model_.clearUninstall(); });
     connect(trash_, &QPushButton::clicked, this, &UninstallReview::askToTrash);
     connect(quit_, &QPushButton::clicked, this, [this] { model_.quitUninstallApp(); });
-    for (auto signal : {&CleanupViewModel::uninstallAppChanged, &CleanupViewModel::isFindingLeftoversChanged,
-                        &CleanupViewModel::uninstallAppIsRunningChanged, &CleanupViewModel::uninstallSelectionChanged})
+    for (auto signal :
+         {&UninstallModel::uninstallAppChanged, &UninstallModel::isFindingLeftoversChanged,
+          &UninstallModel::uninstallAppIsRunningChanged, &UninstallModel::uninstallSelectionChanged})
         connect(&model_, signal, this, &UninstallReview::refresh);
-    connect(&model_, &CleanupViewModel::uninstallItemsChanged, this, &UninstallReview::refreshRows);
-    connect(&model_, &CleanupViewModel::uninstallSelectionChanged, this, &UninstallReview::refreshTicks);
+    connect(&model_, &UninstallModel::uninstallItemsChanged, this, &UninstallReview::refreshRows);
+    connect(&model_, &UninstallModel::uninstallSelectionChanged, this, &UninstallReview::refreshTicks);
     refreshRows();
 }
 

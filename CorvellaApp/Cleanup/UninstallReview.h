@@ -13,7 +13,7 @@ class QVBoxLayout;
 
 namespace corvella {
 
-class CleanupViewModel;
+class UninstallModel;
 class UninstallRow;
 
 // The Uninstall tab's review of one application: the application, a warning while it is open with
@@ -24,7 +24,7 @@ class UninstallReview : public QWidget {
     Q_OBJECT
 
 public:
-    UninstallReview(CleanupViewModel& model, std::string homeDirectory,
+    UninstallReview(UninstallModel& model, std::string homeDirectory,
                     std::function<void(const std::string&)> reveal, QWidget* parent = nullptr);
 
     void applicationEnded();
@@ -35,7 +35,7 @@ private:
     void refreshTicks();
     void askToTrash();
 
-    CleanupViewModel& model_;
+    UninstallModel& model_;
     std::string home_;
     std::function<void(const std::string&)> reveal_;
     QLabel* icon_ = nullptr;

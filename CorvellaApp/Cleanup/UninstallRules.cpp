@@ -63,7 +63,7 @@ QString sizeTooltip(const AppUninstaller::InstalledApp& app) {
         .arg(bytes(app.appBytes.value_or(0)), bytes(app.leftoverBytes.value_or(0)));
 }
 
-QString subtitle(const CleanupViewModel::UninstallApp& app) {
+QString subtitle(const UninstallModel::UninstallApp& app) {
     const QString id = QString::fromStdString(app.bundleID);
     if (app.isRemoved)
         return QCoreApplication::translate("corvella::UninstallTab", "Removed · %1").arg(id);

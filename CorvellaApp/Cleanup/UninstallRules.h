@@ -1,7 +1,7 @@
 #pragma once
 
 #include "CorvellaApp/Cleanup/AppUninstaller.h"
-#include "CorvellaApp/Cleanup/CleanupViewModel.h"
+#include "CorvellaApp/Cleanup/UninstallModel.h"
 
 #include <QList>
 #include <QtGlobal>
@@ -35,16 +35,16 @@ std::optional<QString> sizeText(const AppUninstaller::InstalledApp& app);
 QString sizeTooltip(const AppUninstaller::InstalledApp& app);
 // The sort choices in the order they are offered, with their English titles.
 struct SortChoice {
-    CleanupViewModel::AppSort sort;
+    UninstallModel::AppSort sort;
     const char* title;
 };
 inline constexpr SortChoice sortChoices[] = {
-    {CleanupViewModel::AppSort::name, QT_TRANSLATE_NOOP("corvella::UninstallChooser", "Name")},
-    {CleanupViewModel::AppSort::size, QT_TRANSLATE_NOOP("corvella::UninstallChooser", "Size")},
-    {CleanupViewModel::AppSort::lastUsed, QT_TRANSLATE_NOOP("corvella::UninstallChooser", "Last Opened")}};
+    {UninstallModel::AppSort::name, QT_TRANSLATE_NOOP("corvella::UninstallChooser", "Name")},
+    {UninstallModel::AppSort::size, QT_TRANSLATE_NOOP("corvella::UninstallChooser", "Size")},
+    {UninstallModel::AppSort::lastUsed, QT_TRANSLATE_NOOP("corvella::UninstallChooser", "Last Opened")}};
 
 // --- Review of one application ------------------------------------------------------------------
-QString subtitle(const CleanupViewModel::UninstallApp& app);
+QString subtitle(const UninstallModel::UninstallApp& app);
 // What an item is, and whether that deserves a warning colour.
 struct KindLine {
     QString text;

@@ -1,7 +1,7 @@
 #include "CorvellaApp/Cleanup/UninstallTab.h"
 
-#include "CorvellaApp/Cleanup/CleanupViewModel.h"
 #include "CorvellaApp/Cleanup/UninstallChooser.h"
+#include "CorvellaApp/Cleanup/UninstallModel.h"
 #include "CorvellaApp/Cleanup/UninstallOrphanList.h"
 #include "CorvellaApp/Cleanup/UninstallReview.h"
 #include "CorvellaApp/Cleanup/UninstallRules.h"
@@ -34,9 +34,9 @@ UninstallTab::UninstallTab(Dependencies dependencies, QWidget* parent)
                 review->applicationEnded();
         });
     }
-    connect(&model_, &CleanupViewModel::uninstallAppIsRunningChanged, this, &UninstallTab::followRunningApp);
-    connect(&model_, &CleanupViewModel::orphanGroupsChanged, this, &UninstallTab::refresh);
-    connect(&model_, &CleanupViewModel::uninstallAppChanged, this, &UninstallTab::refresh);
+    connect(&model_, &UninstallModel::uninstallAppIsRunningChanged, this, &UninstallTab::followRunningApp);
+    connect(&model_, &UninstallModel::orphanGroupsChanged, this, &UninstallTab::refresh);
+    connect(&model_, &UninstallModel::uninstallAppChanged, this, &UninstallTab::refresh);
     refresh();
     followRunningApp();
 }

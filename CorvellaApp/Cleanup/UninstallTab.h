@@ -16,9 +16,9 @@ namespace host {
 class Workspace;
 }
 
-class CleanupViewModel;
 class SettingsSource;
 class UninstallChooser;
+class UninstallModel;
 class UninstallOrphanList;
 class UninstallReview;
 
@@ -30,7 +30,7 @@ class UninstallTab : public QWidget {
 
 public:
     struct Dependencies {
-        CleanupViewModel& model;
+        UninstallModel& model;
         // The setting of the removal notice; none hides its checkbox.
         SettingsSource* settings = nullptr;
         std::string homeDirectory;
@@ -55,7 +55,7 @@ private:
     void refresh();
     void followRunningApp();
 
-    CleanupViewModel& model_;
+    UninstallModel& model_;
     QStackedWidget* faces_ = nullptr;
     UninstallChooser* chooser_ = nullptr;
     UninstallReview* review_ = nullptr;

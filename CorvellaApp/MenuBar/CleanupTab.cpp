@@ -1,8 +1,9 @@
 #include "CorvellaApp/MenuBar/CleanupTab.h"
 
-#include "CorvellaApp/Cleanup/CleanupViewModel.h"
+#include "CorvellaApp/Cleanup/CleanupReport.h"
 #include "CorvellaApp/Cleanup/CleanupViewRules.h"
 #include "CorvellaApp/Cleanup/CleanupWidgets.h"
+#include "CorvellaApp/Cleanup/JunkFilesModel.h"
 #include "CorvellaApp/Widgets/CaptionLabel.h"
 #include "CorvellaApp/Widgets/SymbolIcon.h"
 #include "CorvellaCore/Domain/ByteCountText.h"
@@ -36,8 +37,9 @@ QString locationName(const std::string& name) {
 
 } // namespace
 
-CleanupTab::CleanupTab(CleanupViewModel& model, std::function<void()> openCleanupPage, QWidget* parent)
-    : QWidget(parent), model_(model) {
+CleanupTab::CleanupTab(JunkFilesModel& model, CleanupReport& report, std::function<void()> openCleanupPage,
+                       QWidget* parent)
+    : QWidget(parent), model_(model), report_(report) {
     setObjectName(QStringLiteral("cleanupTab"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(padding, padding, padding, padding);
@@ -155,13 +157,14 @@ CleanupTab::CleanupTab(CleanupViewModel& model, std::function<void()> openCleanu
     bottom_->addWidget(confirmation);
     column->addWidget(bottom_);
 
-    connect(&model_, &CleanupViewModel::junkTargetsChanged, this, &CleanupTab::rebuildRows);
-    connect(&model_, &CleanupViewModel::junkSizesChanged, this, &CleanupTab::rebuildRows);
-    connect(&model_, &CleanupViewModel::junkSelectionChanged, this, &CleanupTab::rebuildRows);
-    for (auto signal : {&CleanupViewModel::isMeasuringChanged, &CleanupViewModel::isCleaningChanged,
-                        &CleanupViewModel::statusMessageChanged, &CleanupViewModel::junkSelectionChanged,
-                        &CleanupViewModel::junkSizesChanged, &CleanupViewModel::junkTargetsChanged})
+    connect(&model_, &JunkFilesModel::junkTargetsChanged, this, &CleanupTab::rebuildRows);
+    connect(&model_, &JunkFilesModel::junkSizesChanged, this, &CleanupTab::rebuildRows);
+    connect(&model_, &JunkFilesModel::junkSelectionChanged, this, &CleanupTab::rebuildRows);
+    for (auto signal : {&JunkFilesModel::isMeasuringChanged, &JunkFilesModel::isCleaningChanged,
+                        &JunkFilesModel::junkSelectionChanged, &JunkFilesModel::junkSizesChanged,
+                        &JunkFilesModel::junkTargetsChanged})
         connect(&model_, signal, this, &CleanupTab::refresh);
+    connect(&report_, &CleanupReport::statusMessageChanged, this, &CleanupTab::refresh);
     retranslate();
     rebuildRows();
 }
@@ -218,8 +221,8 @@ void CleanupTab::refresh() {
     total_->setCurrentIndex(model_.isMeasuring() ? 1 : 0);
     totalText_->setText(bytesText(CleanupViewRules::junkTotal(model_.junkTargets(), model_.junkSizes())));
 
-    status_->setVisible(model_.statusMessage().has_value());
-    statusText_->setText(QString::fromStdString(model_.statusMessage().value_or(std::string())));
+    status_->setVisible(report_.statusMessage().has_value());
+    statusText_->setText(QString::fromStdString(report_.statusMessage().value_or(std::string())));
 
     bottom_->setCurrentIndex(isConfirming_ ? 1 : 0);
     moveToTrash_->setEnabled(CleanupViewRules::junkCleanEnabled(model_));

@@ -12,7 +12,8 @@ class QVBoxLayout;
 
 namespace corvella {
 
-class CleanupViewModel;
+class CleanupReport;
+class JunkFilesModel;
 
 // The panel's quick junk cleaning: how much junk there is, the locations holding something
 // (largest first) to tick, and "Move to Trash…" with an inline confirmation; the report of the
@@ -23,7 +24,8 @@ class CleanupTab final : public QWidget {
     Q_OBJECT
 
 public:
-    CleanupTab(CleanupViewModel& model, std::function<void()> openCleanupPage, QWidget* parent = nullptr);
+    CleanupTab(JunkFilesModel& model, CleanupReport& report, std::function<void()> openCleanupPage,
+               QWidget* parent = nullptr);
 
     bool isConfirming() const { return isConfirming_; }
 
@@ -37,7 +39,8 @@ private:
     void setConfirming(bool confirming);
     void retranslate();
 
-    CleanupViewModel& model_;
+    JunkFilesModel& model_;
+    CleanupReport& report_;
     bool isConfirming_ = false;
     QLabel* heading_;
     QStackedWidget* total_;

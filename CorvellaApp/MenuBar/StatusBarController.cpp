@@ -114,7 +114,8 @@ StatusBarController& StatusBarController::shared() {
                         case MenuBarTab::tools:
                             return new ToolsTab(ToolsTab::sharedDependencies(), std::move(close));
                         case MenuBarTab::cleanup:
-                            return new CleanupTab(CleanupViewModel::shared(),
+                            return new CleanupTab(CleanupViewModel::shared().junk(),
+                                                  CleanupViewModel::shared().report(),
                                                   [] { showMainWindowTab(SidebarSection::cleanup); });
                         case MenuBarTab::clipboard:
                             break;

@@ -22,7 +22,7 @@ namespace corvella::test {
 
 namespace fs = std::filesystem;
 using host::FileTree;
-using PathSet = CleanupViewModel::PathSet;
+using PathSet = std::set<std::string>;
 
 // A tree that exists only as a list of regular files, walked in the given order.
 class ScriptedTree final : public FileTree {
@@ -89,7 +89,7 @@ private:
     FileTree& real_;
 };
 
-// A cleanup model over a temporary home folder; its work off the main thread waits until run.
+// The cleanup models over a temporary home folder; their work off the main thread waits until run.
 class CleanupViewModelTest : public ::testing::Test {
 protected:
     fs::path home() const { return temp.path() / "home"; }
@@ -102,9 +102,15 @@ protected:
     }
     JunkTarget trashLocation() const { return location("Trash", ".local/share/Trash", true); }
 
-    // A model over the given locations; work off the main thread waits in `pending` until run.
+    // The cleanup models over the given locations; work off the main thread waits in `pending` until
+    // run.
     std::unique_ptr<CleanupViewModel> model(std::vector<JunkTarget> targets, FileTree* tree = nullptr,
                                             const std::string& downloads = {}) {
+        return std::make_unique<CleanupViewModel>(services(std::move(targets), tree, downloads));
+    }
+    // The services such models work with, for a tab's model made on its own.
+    CleanupViewModel::Services services(std::vector<JunkTarget> targets, FileTree* tree = nullptr,
+                                        const std::string& downloads = {}) {
         FileTree& used = tree ? *tree : files;
         ScanRoot::UserFolders userFolders = ScanRoot::foldersOf(home().string());
         if (!downloads.empty())
@@ -139,7 +145,7 @@ protected:
                 return found->second;
             return std::nullopt;
         };
-        return std::make_unique<CleanupViewModel>(std::move(services));
+        return services;
     }
     // Runs the waiting work and what it posts until nothing is left.
     void settle() {

@@ -12,7 +12,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using App = AppUninstaller::InstalledApp;
-using AppSort = CleanupViewModel::AppSort;
+using AppSort = UninstallModel::AppSort;
 using Dict = PropertyValue::Dictionary;
 using test::PathSet;
 
@@ -88,20 +88,21 @@ TEST(CleanupAppsOrder, FiltersByNameOnlyAndSortsStably) {
         {"\nMail", {}},           // only spaces and tabs are trimmed
     };
     for (const auto& c : cases)
-        EXPECT_EQ(names(CleanupViewModel::filteredAndSorted(apps, c.query, AppSort::name)), c.expected) << c.query;
+        EXPECT_EQ(names(UninstallModel::filteredAndSorted(apps, c.query, AppSort::name)), c.expected)
+            << c.query;
 }
 
 TEST(CleanupAppsOrder, SortsBySizeAndLastOpened) {
     // Size: measured at 0 beats unmeasured; leftovers alone do not measure a row; ties keep order.
     const std::vector<App> bySize{row("A"), row("B", 0), row("C", std::nullopt, 900), row("D", 100, 50),
                                   row("E", 150), row("F")};
-    EXPECT_EQ(names(CleanupViewModel::filteredAndSorted(bySize, "", AppSort::size)),
+    EXPECT_EQ(names(UninstallModel::filteredAndSorted(bySize, "", AppSort::size)),
               (std::vector<std::string>{"D", "E", "B", "A", "C", "F"}));
 
     // Last opened: never recorded first, then oldest to newest; equal dates keep their order.
     const std::vector<App> byUse{row("A", {}, {}, 300), row("B"), row("C", {}, {}, 100), row("D", {}, {}, 300),
                                  row("E")};
-    EXPECT_EQ(names(CleanupViewModel::filteredAndSorted(byUse, "", AppSort::lastUsed)),
+    EXPECT_EQ(names(UninstallModel::filteredAndSorted(byUse, "", AppSort::lastUsed)),
               (std::vector<std::string>{"B", "E", "C", "A", "D"}));
 }
 
@@ -112,25 +113,25 @@ TEST_F(CleanupAppsTest, LoadsMeasuresAndKeepsSizesAcrossReloads) {
     leftover("Application Support/com.example.editor/data", 20000);
     leftover("Caches/Editor/cache", 30000); // by name: not counted
     auto m = appsModel();
-    m->setAppSelection({editor.string(), "/gone.app"});
+    m->uninstall().setAppSelection({editor.string(), "/gone.app"});
 
-    m->loadInstalledApps();
-    m->loadInstalledApps(); // refused: a load runs
-    EXPECT_TRUE(m->isLoadingApps());
+    m->uninstall().loadInstalledApps();
+    m->uninstall().loadInstalledApps(); // refused: a load runs
+    EXPECT_TRUE(m->uninstall().isLoadingApps());
     EXPECT_EQ(pending.size(), 1u);
     settle();
-    EXPECT_FALSE(m->isLoadingApps());
-    EXPECT_FALSE(m->isMeasuringApps());
-    ASSERT_EQ(m->installedApps().size(), 2u);
-    EXPECT_EQ(m->appSelection(), PathSet{editor.string()});
+    EXPECT_FALSE(m->uninstall().isLoadingApps());
+    EXPECT_FALSE(m->uninstall().isMeasuringApps());
+    ASSERT_EQ(m->uninstall().installedApps().size(), 2u);
+    EXPECT_EQ(m->uninstall().appSelection(), PathSet{editor.string()});
 
-    auto shown = m->shownApps();
+    auto shown = m->uninstall().shownApps();
     ASSERT_EQ(names(shown), (std::vector<std::string>{"Editor", "Picture Viewer"}));
     EXPECT_EQ(shown[0].version, "2.1");
     EXPECT_EQ(shown[0].appBytes, sizeOf(editor));
     EXPECT_EQ(shown[0].leftoverBytes, sizeOf(home() / "Library/Application Support/com.example.editor"));
     EXPECT_EQ(shown[1].appBytes, sizeOf(viewer));
-    EXPECT_EQ(m->selectedAppsBytes(), *CleanupViewModel::rowSize(shown[0]));
+    EXPECT_EQ(m->uninstall().selectedAppsBytes(), *UninstallModel::rowSize(shown[0]));
 
     // A reload keeps what was measured for the same path, measures only the new one and drops the
     // ticks of what is gone.
@@ -138,14 +139,14 @@ TEST_F(CleanupAppsTest, LoadsMeasuresAndKeepsSizesAcrossReloads) {
     temp.write(fs::relative(editor / "Contents/Resources/big", temp.path()).string(), std::string(100000, 'y'));
     fs::remove_all(viewer);
     const auto tool = bundle(userApps(), "Tool.app", "com.example.tool");
-    m->setAppSelection({editor.string(), viewer.string()});
-    m->loadInstalledApps();
+    m->uninstall().setAppSelection({editor.string(), viewer.string()});
+    m->uninstall().loadInstalledApps();
     settle();
-    shown = m->shownApps();
+    shown = m->uninstall().shownApps();
     ASSERT_EQ(names(shown), (std::vector<std::string>{"Editor", "Tool"}));
     EXPECT_EQ(shown[0].appBytes, editorBytes);
     EXPECT_EQ(shown[1].appBytes, sizeOf(tool));
-    EXPECT_EQ(m->appSelection(), PathSet{editor.string()});
+    EXPECT_EQ(m->uninstall().appSelection(), PathSet{editor.string()});
 }
 
 TEST_F(CleanupAppsTest, BatchSkipsTheOpenAppAndLeavesNameMatchesAndSharedData) {
@@ -164,21 +165,21 @@ TEST_F(CleanupAppsTest, BatchSkipsTheOpenAppAndLeavesNameMatchesAndSharedData) {
     bundles.setRunning({{4242, viewer.string()}});
 
     auto m = appsModel();
-    m->loadInstalledApps();
+    m->uninstall().loadInstalledApps();
     settle();
-    m->setAppSelection({editor.string(), viewer.string(), player.string()});
+    m->uninstall().setAppSelection({editor.string(), viewer.string(), player.string()});
     const std::int64_t expected = sizeOf(editor) + sizeOf(editorData.parent_path()) + sizeOf(editorPrefs) +
                                   sizeOf(player);
-    QSignalSpy busy(m.get(), &CleanupViewModel::isUninstallingAppsChanged);
-    m->uninstallSelectedApps();
-    EXPECT_TRUE(m->isUninstallingApps());
+    QSignalSpy busy(&m->uninstall(), &UninstallModel::isUninstallingAppsChanged);
+    m->uninstall().uninstallSelectedApps();
+    EXPECT_TRUE(m->uninstall().isUninstallingApps());
     settle();
 
-    EXPECT_FALSE(m->isUninstallingApps());
+    EXPECT_FALSE(m->uninstall().isUninstallingApps());
     EXPECT_EQ(busy.count(), 2);
-    EXPECT_EQ(m->statusMessage(), "Moved " + CleanupViewModel::reportBytes(expected) +
-                                      " to the Trash. Skipped because open: Viewer.");
-    EXPECT_TRUE(m->appSelection().empty());
+    EXPECT_EQ(m->report().statusMessage(), "Moved " + CleanupReport::reportBytes(expected) +
+                                               " to the Trash. Skipped because open: Viewer.");
+    EXPECT_TRUE(m->uninstall().appSelection().empty());
     EXPECT_FALSE(fs::exists(editor));
     EXPECT_TRUE(fs::exists(trashed("Editor.app")));
     EXPECT_FALSE(fs::exists(editorData));
@@ -188,7 +189,7 @@ TEST_F(CleanupAppsTest, BatchSkipsTheOpenAppAndLeavesNameMatchesAndSharedData) {
     EXPECT_TRUE(fs::exists(viewerData));
     EXPECT_FALSE(fs::exists(player));
     EXPECT_TRUE(fs::exists(playerData));
-    EXPECT_EQ(names(m->shownApps()), (std::vector<std::string>{"Viewer"}));
+    EXPECT_EQ(names(m->uninstall().shownApps()), (std::vector<std::string>{"Viewer"}));
     EXPECT_TRUE(bundles.terminated().empty());
 }
 
@@ -197,11 +198,11 @@ TEST_F(CleanupAppsTest, BatchReportsAtMostThreeFailuresAndNothingWithoutTicks) {
     for (const char* name : {"A", "B", "C", "D", "E"})
         apps.push_back(bundle(systemApps(), std::string(name) + ".app", std::string("com.example.") + name));
     auto m = appsModel();
-    m->loadInstalledApps();
+    m->uninstall().loadInstalledApps();
     settle();
 
-    QSignalSpy status(m.get(), &CleanupViewModel::statusMessageChanged);
-    m->uninstallSelectedApps();
+    QSignalSpy status(&m->report(), &CleanupReport::statusMessageChanged);
+    m->uninstall().uninstallSelectedApps();
     EXPECT_TRUE(pending.empty());
     EXPECT_EQ(status.count(), 0);
 
@@ -210,12 +211,13 @@ TEST_F(CleanupAppsTest, BatchReportsAtMostThreeFailuresAndNothingWithoutTicks) {
         all.insert(app.string());
         fs::remove_all(app); // gone before the move: each one fails
     }
-    m->setAppSelection(all);
-    m->uninstallSelectedApps();
+    m->uninstall().setAppSelection(all);
+    m->uninstall().uninstallSelectedApps();
     settle();
     const std::string root = systemApps().string();
-    EXPECT_EQ(m->statusMessage(), "Moved " + CleanupViewModel::reportBytes(0) + " to the Trash. Could not move: " +
-                                      root + "/A.app, " + root + "/B.app, " + root + "/C.app");
+    EXPECT_EQ(m->report().statusMessage(), "Moved " + CleanupReport::reportBytes(0) +
+                                               " to the Trash. Could not move: " + root + "/A.app, " + root +
+                                               "/B.app, " + root + "/C.app");
 }
 
 TEST_F(CleanupAppsTest, BatchKeepsWhatAnAppLeftWhenItsBundleCannotBeMoved) {
@@ -228,15 +230,15 @@ TEST_F(CleanupAppsTest, BatchKeepsWhatAnAppLeftWhenItsBundleCannotBeMoved) {
     test::RefusingTree tree(files);
     tree.refused.insert(bar.string());
     auto m = model({}, &tree);
-    m->loadInstalledApps();
+    m->uninstall().loadInstalledApps();
     settle();
-    m->setAppSelection({foo.string(), bar.string()});
+    m->uninstall().setAppSelection({foo.string(), bar.string()});
     const std::int64_t expected = sizeOf(foo) + sizeOf(fooData.parent_path());
-    m->uninstallSelectedApps();
+    m->uninstall().uninstallSelectedApps();
     settle();
 
-    EXPECT_EQ(m->statusMessage(),
-              "Moved " + CleanupViewModel::reportBytes(expected) +
+    EXPECT_EQ(m->report().statusMessage(),
+              "Moved " + CleanupReport::reportBytes(expected) +
                   " to the Trash. Could not move: ~/Applications/Bar.app Files left by an app "
                   "that could not be moved were kept.");
     EXPECT_FALSE(fs::exists(foo));
@@ -245,7 +247,7 @@ TEST_F(CleanupAppsTest, BatchKeepsWhatAnAppLeftWhenItsBundleCannotBeMoved) {
     EXPECT_TRUE(fs::exists(barData));
     EXPECT_TRUE(fs::exists(barCaches));
     EXPECT_FALSE(fs::exists(trashed("com.example.bar")));
-    EXPECT_EQ(names(m->shownApps()), (std::vector<std::string>{"Bar"}));
+    EXPECT_EQ(names(m->uninstall().shownApps()), (std::vector<std::string>{"Bar"}));
 }
 
 // --- Reviewing one application ------------------------------------------------------------------
@@ -293,12 +295,12 @@ TEST_F(CleanupAppsTest, RefusesLinksNestedBundlesAndProtectedAppsWithoutTouching
     };
     auto m = appsModel();
     for (const auto& c : cases) {
-        m->prepareUninstall(c.path);
+        m->uninstall().prepareUninstall(c.path);
         settle();
-        EXPECT_FALSE(m->uninstallApp()) << c.path;
-        EXPECT_TRUE(m->uninstallItems().empty()) << c.path;
-        EXPECT_EQ(m->uninstallRefusal(), c.refusal) << c.path;
-        EXPECT_FALSE(m->isFindingLeftovers());
+        EXPECT_FALSE(m->uninstall().uninstallApp()) << c.path;
+        EXPECT_TRUE(m->uninstall().uninstallItems().empty()) << c.path;
+        EXPECT_EQ(m->uninstall().uninstallRefusal(), c.refusal) << c.path;
+        EXPECT_FALSE(m->uninstall().isFindingLeftovers());
     }
     EXPECT_FALSE(fs::exists(home() / ".local/share/Trash/files"));
 }
@@ -308,33 +310,34 @@ TEST_F(CleanupAppsTest, ReviewTicksBundleAndIdentifierItemsAndMovesOnlyWhatIsTic
     const auto data = leftover("Application Support/com.example.editor/data", 20000);
     const auto byName = leftover("Caches/Editor Pro/cache", 8000);
     auto m = appsModel();
-    m->setOrphanGroups(std::vector<AppUninstaller::OrphanGroup>{});
-    m->prepareUninstall(app.string());
-    EXPECT_FALSE(m->orphanGroups());
+    m->uninstall().setOrphanGroups(std::vector<AppUninstaller::OrphanGroup>{});
+    m->uninstall().prepareUninstall(app.string());
+    EXPECT_FALSE(m->uninstall().orphanGroups());
     settle();
 
-    ASSERT_TRUE(m->uninstallApp());
-    EXPECT_EQ(*m->uninstallApp(),
-              (CleanupViewModel::UninstallApp{app.string(), "com.example.editor", "Editor Pro", "2.1", false}));
-    ASSERT_EQ(m->uninstallItems().size(), 3u);
-    EXPECT_TRUE(m->uninstallItems()[0].isAppBundle);
+    ASSERT_TRUE(m->uninstall().uninstallApp());
+    EXPECT_EQ(*m->uninstall().uninstallApp(),
+              (UninstallModel::UninstallApp{app.string(), "com.example.editor", "Editor Pro", "2.1", false}));
+    ASSERT_EQ(m->uninstall().uninstallItems().size(), 3u);
+    EXPECT_TRUE(m->uninstall().uninstallItems()[0].isAppBundle);
     const std::string dataFolder = data.parent_path().string();
-    EXPECT_EQ(m->uninstallSelection(), (PathSet{app.string(), dataFolder}));
-    EXPECT_FALSE(m->uninstallAppIsRunning());
+    EXPECT_EQ(m->uninstall().uninstallSelection(), (PathSet{app.string(), dataFolder}));
+    EXPECT_FALSE(m->uninstall().uninstallAppIsRunning());
 
     // The bundle unticked: the leftovers move, the application stays.
-    m->setUninstallSelection({dataFolder});
-    EXPECT_EQ(m->selectedUninstallBytes(), sizeOf(dataFolder));
+    m->uninstall().setUninstallSelection({dataFolder});
+    EXPECT_EQ(m->uninstall().selectedUninstallBytes(), sizeOf(dataFolder));
     const auto expected = sizeOf(dataFolder);
-    m->uninstallSelected();
+    m->uninstall().uninstallSelected();
     settle();
-    EXPECT_EQ(m->statusMessage(), "Moved " + CleanupViewModel::reportBytes(expected) + " to the Trash.");
-    EXPECT_FALSE(m->uninstallApp());
-    EXPECT_TRUE(m->uninstallItems().empty());
+    EXPECT_EQ(m->report().statusMessage(),
+              "Moved " + CleanupReport::reportBytes(expected) + " to the Trash.");
+    EXPECT_FALSE(m->uninstall().uninstallApp());
+    EXPECT_TRUE(m->uninstall().uninstallItems().empty());
     EXPECT_TRUE(fs::exists(app));
     EXPECT_FALSE(fs::exists(dataFolder));
     EXPECT_TRUE(fs::exists(byName));
-    EXPECT_EQ(names(m->installedApps()), (std::vector<std::string>{"Editor Pro"})); // reloaded
+    EXPECT_EQ(names(m->uninstall().installedApps()), (std::vector<std::string>{"Editor Pro"})); // reloaded
 }
 
 TEST_F(CleanupAppsTest, TheReviewKeepsTheTickedLeftoversWhenTheBundleCannotBeMoved) {
@@ -344,13 +347,13 @@ TEST_F(CleanupAppsTest, TheReviewKeepsTheTickedLeftoversWhenTheBundleCannotBeMov
     test::RefusingTree tree(files);
     tree.refused.insert(app.string());
     auto m = model({}, &tree);
-    m->prepareUninstall(app.string());
+    m->uninstall().prepareUninstall(app.string());
     settle();
-    ASSERT_EQ(m->uninstallSelection().size(), 3u);
-    m->uninstallSelected();
+    ASSERT_EQ(m->uninstall().uninstallSelection().size(), 3u);
+    m->uninstall().uninstallSelected();
     settle();
-    EXPECT_EQ(m->statusMessage(),
-              "Moved " + CleanupViewModel::reportBytes(0) +
+    EXPECT_EQ(m->report().statusMessage(),
+              "Moved " + CleanupReport::reportBytes(0) +
                   " to the Trash. Could not move: ~/Applications/Editor.app Files left by an "
                   "app that could not be moved were kept.");
     EXPECT_TRUE(fs::exists(app));
@@ -362,27 +365,27 @@ TEST_F(CleanupAppsTest, AnOpenAppIsNeitherMovedNorItsDataWhileItRuns) {
     const auto app = bundle(userApps(), "Editor.app", "com.example.editor");
     const auto data = leftover("Application Support/com.example.editor/data");
     auto m = appsModel();
-    m->prepareUninstall(app.string());
+    m->uninstall().prepareUninstall(app.string());
     settle();
-    ASSERT_EQ(m->uninstallSelection().size(), 2u);
+    ASSERT_EQ(m->uninstall().uninstallSelection().size(), 2u);
 
     // Started after the review opened: the model checks again before moving.
     bundles.setRunning({{77, app.string()}, {78, (temp.path() / "Other.app").string()}});
-    m->uninstallSelected();
+    m->uninstall().uninstallSelected();
     settle();
     EXPECT_TRUE(fs::exists(app));
     EXPECT_TRUE(fs::exists(data));
-    EXPECT_EQ(m->statusMessage(), "Skipped because open: Editor.");
-    EXPECT_TRUE(m->uninstallAppIsRunning());
-    ASSERT_TRUE(m->uninstallApp());
+    EXPECT_EQ(m->report().statusMessage(), "Skipped because open: Editor.");
+    EXPECT_TRUE(m->uninstall().uninstallAppIsRunning());
+    ASSERT_TRUE(m->uninstall().uninstallApp());
 
-    m->quitUninstallApp();
+    m->uninstall().quitUninstallApp();
     settle();
     EXPECT_EQ(bundles.terminated(), std::vector<std::int32_t>{77});
     bundles.setRunning({});
-    m->refreshUninstallAppIsRunning();
+    m->uninstall().refreshUninstallAppIsRunning();
     settle();
-    EXPECT_FALSE(m->uninstallAppIsRunning());
+    EXPECT_FALSE(m->uninstall().uninstallAppIsRunning());
 }
 
 TEST_F(CleanupAppsTest, ALiveCopyKeepsTheIdentifierLeftoversUnticked) {
@@ -393,15 +396,15 @@ TEST_F(CleanupAppsTest, ALiveCopyKeepsTheIdentifierLeftoversUnticked) {
         bundles.registerCopy("com.example.editor", path.string());
     leftover("Application Support/com.example.editor/data");
     auto m = appsModel();
-    m->prepareUninstall(app.string());
+    m->uninstall().prepareUninstall(app.string());
     settle();
-    EXPECT_EQ(m->uninstallItems().size(), 2u);
-    EXPECT_EQ(m->uninstallSelection(), PathSet{app.string()});
+    EXPECT_EQ(m->uninstall().uninstallItems().size(), 2u);
+    EXPECT_EQ(m->uninstall().uninstallSelection(), PathSet{app.string()});
 
     fs::remove_all(copy); // only the copy in the Trash is left: it does not count
-    m->prepareUninstall(app.string());
+    m->uninstall().prepareUninstall(app.string());
     settle();
-    EXPECT_EQ(m->uninstallSelection().size(), 2u);
+    EXPECT_EQ(m->uninstall().uninstallSelection().size(), 2u);
 }
 
 TEST_F(CleanupAppsTest, ALateListingOfAnEarlierReviewIsDropped) {
@@ -409,46 +412,46 @@ TEST_F(CleanupAppsTest, ALateListingOfAnEarlierReviewIsDropped) {
     const auto second = bundle(userApps(), "Second.app", "com.example.second");
     leftover("Application Support/com.example.first/data");
     auto m = appsModel();
-    m->prepareUninstall(first.string());
+    m->uninstall().prepareUninstall(first.string());
     runOnce(); // the first review opens; its listing waits
-    ASSERT_EQ(m->uninstallApp()->name, "First");
-    ASSERT_TRUE(m->isFindingLeftovers());
+    ASSERT_EQ(m->uninstall().uninstallApp()->name, "First");
+    ASSERT_TRUE(m->uninstall().isFindingLeftovers());
     auto firstListing = std::move(pending);
     pending.clear();
 
-    m->prepareUninstall(second.string());
+    m->uninstall().prepareUninstall(second.string());
     settle();
     for (auto& work : firstListing)
         pending.push_back(std::move(work));
     settle();
 
-    EXPECT_EQ(m->uninstallApp()->name, "Second");
-    ASSERT_EQ(m->uninstallItems().size(), 1u);
-    EXPECT_EQ(m->uninstallItems()[0].path, second.string());
-    EXPECT_EQ(m->uninstallSelection(), PathSet{second.string()});
-    EXPECT_FALSE(m->isFindingLeftovers());
+    EXPECT_EQ(m->uninstall().uninstallApp()->name, "Second");
+    ASSERT_EQ(m->uninstall().uninstallItems().size(), 1u);
+    EXPECT_EQ(m->uninstall().uninstallItems()[0].path, second.string());
+    EXPECT_EQ(m->uninstall().uninstallSelection(), PathSet{second.string()});
+    EXPECT_FALSE(m->uninstall().isFindingLeftovers());
 
     // Closed meanwhile: a late listing neither reopens nor stays busy.
-    m->prepareUninstall(first.string());
+    m->uninstall().prepareUninstall(first.string());
     runOnce();
-    m->clearUninstall();
+    m->uninstall().clearUninstall();
     settle();
-    EXPECT_FALSE(m->uninstallApp());
-    EXPECT_TRUE(m->uninstallItems().empty());
-    EXPECT_FALSE(m->isFindingLeftovers());
+    EXPECT_FALSE(m->uninstall().uninstallApp());
+    EXPECT_TRUE(m->uninstall().uninstallItems().empty());
+    EXPECT_FALSE(m->uninstall().isFindingLeftovers());
 }
 
 TEST_F(CleanupAppsTest, ChoosingAnAppReviewsIt) {
     const auto app = bundle(userApps(), "Editor.app", "com.example.editor");
     auto m = appsModel();
-    m->chooseAppToUninstall(); // cancelled
+    m->uninstall().chooseAppToUninstall(); // cancelled
     settle();
-    EXPECT_FALSE(m->uninstallApp());
+    EXPECT_FALSE(m->uninstall().uninstallApp());
     chosenApplication = app.string();
-    m->chooseAppToUninstall();
+    m->uninstall().chooseAppToUninstall();
     settle();
-    ASSERT_TRUE(m->uninstallApp());
-    EXPECT_EQ(m->uninstallApp()->bundleID, "com.example.editor");
+    ASSERT_TRUE(m->uninstall().uninstallApp());
+    EXPECT_EQ(m->uninstall().uninstallApp()->bundleID, "com.example.editor");
 }
 
 // --- A removed application ------------------------------------------------------------------
@@ -458,27 +461,27 @@ TEST_F(CleanupAppsTest, ShowsTheLeftoversOfARemovedAppOnlyWhenRemembered) {
     const auto prefs = leftover("Preferences/com.example.gone.plist", 300);
     const auto byName = leftover("Logs/Gone App/log", 300);
     auto m = appsModel();
-    QSignalSpy opens(m.get(), &CleanupViewModel::opensUninstallTabChanged);
-    m->showLeftovers("com.example.gone");
+    QSignalSpy opens(&m->uninstall(), &UninstallModel::opensUninstallTabChanged);
+    m->uninstall().showLeftovers("com.example.gone");
     settle();
     EXPECT_EQ(opens.count(), 0);
-    EXPECT_FALSE(m->uninstallApp());
+    EXPECT_FALSE(m->uninstall().uninstallApp());
 
     const std::string oldPath = (userApps() / "Gone.app").string();
     removedApps["com.example.gone"] = {AppRemoval::App{"com.example.gone", "Gone App"}, oldPath};
-    m->setOrphanGroups(std::vector<AppUninstaller::OrphanGroup>{});
-    m->showLeftovers("com.example.gone");
-    EXPECT_TRUE(m->opensUninstallTab());
-    EXPECT_FALSE(m->orphanGroups());
-    EXPECT_TRUE(m->isFindingLeftovers());
+    m->uninstall().setOrphanGroups(std::vector<AppUninstaller::OrphanGroup>{});
+    m->uninstall().showLeftovers("com.example.gone");
+    EXPECT_TRUE(m->uninstall().opensUninstallTab());
+    EXPECT_FALSE(m->uninstall().orphanGroups());
+    EXPECT_TRUE(m->uninstall().isFindingLeftovers());
     settle();
-    EXPECT_EQ(*m->uninstallApp(),
-              (CleanupViewModel::UninstallApp{oldPath, "com.example.gone", "Gone App", std::nullopt, true}));
-    ASSERT_EQ(m->uninstallItems().size(), 3u);
-    EXPECT_EQ(m->uninstallSelection(), (PathSet{data.parent_path().string(), prefs.string()}));
-    EXPECT_FALSE(m->isFindingLeftovers());
+    EXPECT_EQ(*m->uninstall().uninstallApp(),
+              (UninstallModel::UninstallApp{oldPath, "com.example.gone", "Gone App", std::nullopt, true}));
+    ASSERT_EQ(m->uninstall().uninstallItems().size(), 3u);
+    EXPECT_EQ(m->uninstall().uninstallSelection(), (PathSet{data.parent_path().string(), prefs.string()}));
+    EXPECT_FALSE(m->uninstall().isFindingLeftovers());
 
-    m->uninstallSelected();
+    m->uninstall().uninstallSelected();
     settle();
     EXPECT_FALSE(fs::exists(data));
     EXPECT_FALSE(fs::exists(prefs));
@@ -495,42 +498,43 @@ TEST_F(CleanupAppsTest, FindsOrphansTicksNothingAndReportsFailures) {
     leftover("Caches/com.example.editor/cache"); // installed: not listed
     leftover("Application Support/com.morvantelsie.corvella/corvella.db"); // our own: never
     auto m = appsModel();
-    EXPECT_EQ(m->selectedOrphanBytes(), 0);
-    m->prepareUninstall(app.string());
+    EXPECT_EQ(m->uninstall().selectedOrphanBytes(), 0);
+    m->uninstall().prepareUninstall(app.string());
     settle();
-    ASSERT_TRUE(m->uninstallApp());
+    ASSERT_TRUE(m->uninstall().uninstallApp());
 
-    m->findOrphans();
-    EXPECT_FALSE(m->uninstallApp());
-    ASSERT_TRUE(m->orphanGroups());
-    EXPECT_TRUE(m->orphanGroups()->empty());
-    EXPECT_TRUE(m->isFindingOrphans());
+    m->uninstall().findOrphans();
+    EXPECT_FALSE(m->uninstall().uninstallApp());
+    ASSERT_TRUE(m->uninstall().orphanGroups());
+    EXPECT_TRUE(m->uninstall().orphanGroups()->empty());
+    EXPECT_TRUE(m->uninstall().isFindingOrphans());
     settle();
-    EXPECT_FALSE(m->isFindingOrphans());
-    ASSERT_EQ(m->orphanGroups()->size(), 1u);
-    EXPECT_EQ((*m->orphanGroups())[0].bundleID, "com.example.gone");
-    EXPECT_EQ((*m->orphanGroups())[0].items.size(), 2u);
-    EXPECT_TRUE(m->orphanSelection().empty());
+    EXPECT_FALSE(m->uninstall().isFindingOrphans());
+    ASSERT_EQ(m->uninstall().orphanGroups()->size(), 1u);
+    EXPECT_EQ((*m->uninstall().orphanGroups())[0].bundleID, "com.example.gone");
+    EXPECT_EQ((*m->uninstall().orphanGroups())[0].items.size(), 2u);
+    EXPECT_TRUE(m->uninstall().orphanSelection().empty());
 
-    QSignalSpy status(m.get(), &CleanupViewModel::statusMessageChanged);
-    m->trashSelectedOrphans();
+    QSignalSpy status(&m->report(), &CleanupReport::statusMessageChanged);
+    m->uninstall().trashSelectedOrphans();
     EXPECT_TRUE(pending.empty());
     EXPECT_EQ(status.count(), 0);
 
     // One ticked item gone meanwhile, one stale tick from nowhere.
-    m->setOrphanSelection({gone.parent_path().string(), gonePrefs.string(), "/nowhere"});
-    EXPECT_EQ(m->selectedOrphanBytes(), sizeOf(gone.parent_path()) + sizeOf(gonePrefs));
+    m->uninstall().setOrphanSelection({gone.parent_path().string(), gonePrefs.string(), "/nowhere"});
+    EXPECT_EQ(m->uninstall().selectedOrphanBytes(), sizeOf(gone.parent_path()) + sizeOf(gonePrefs));
     const auto moved = sizeOf(gone.parent_path());
     fs::remove(gonePrefs);
-    m->trashSelectedOrphans();
+    m->uninstall().trashSelectedOrphans();
     settle();
-    EXPECT_EQ(m->statusMessage(), "Moved " + CleanupViewModel::reportBytes(moved) +
-                                      " to the Trash. Could not move: ~/Library/Preferences/com.example.gone.plist");
+    EXPECT_EQ(m->report().statusMessage(),
+              "Moved " + CleanupReport::reportBytes(moved) +
+                  " to the Trash. Could not move: ~/Library/Preferences/com.example.gone.plist");
     EXPECT_FALSE(fs::exists(gone));
-    ASSERT_TRUE(m->orphanGroups());
-    EXPECT_TRUE(m->orphanGroups()->empty());
-    EXPECT_TRUE(m->orphanSelection().empty());
-    EXPECT_FALSE(m->isFindingOrphans());
+    ASSERT_TRUE(m->uninstall().orphanGroups());
+    EXPECT_TRUE(m->uninstall().orphanGroups()->empty());
+    EXPECT_TRUE(m->uninstall().orphanSelection().empty());
+    EXPECT_FALSE(m->uninstall().isFindingOrphans());
 }
 
 } // namespace

@@ -25,27 +25,28 @@ TEST_F(CleanupViewModelTest, MeasuresEveryLocationAndRefusesASecondMeasurementMe
     make(".cache/yarn/b.bin", 4096);
     fs::create_directories(home() / ".local/share/Trash/files");
     auto m = model({location("App caches", ".cache"), location("Yarn", ".cache/yarn"), trashLocation()});
-    m->loadJunkTargetsIfNeeded();
+    m->junk().loadJunkTargetsIfNeeded();
     settle();
-    ASSERT_EQ(m->junkTargets().size(), 3u);
+    ASSERT_EQ(m->junk().junkTargets().size(), 3u);
 
-    m->setJunkSelection({at(".cache")});
-    m->cleanSelected(); // leaves a report behind
+    m->junk().setJunkSelection({at(".cache")});
+    m->junk().cleanSelected(); // leaves a report behind
     settle();
-    ASSERT_TRUE(m->statusMessage());
+    ASSERT_TRUE(m->report().statusMessage());
 
-    QSignalSpy measuring(m.get(), &CleanupViewModel::isMeasuringChanged);
-    m->measureJunk();
-    EXPECT_TRUE(m->isMeasuring());
-    EXPECT_EQ(m->statusMessage(), std::nullopt) << "a measurement starts with no report";
-    m->measureJunk();
+    QSignalSpy measuring(&m->junk(), &JunkFilesModel::isMeasuringChanged);
+    m->junk().measureJunk();
+    EXPECT_TRUE(m->junk().isMeasuring());
+    EXPECT_EQ(m->report().statusMessage(), std::nullopt) << "a measurement starts with no report";
+    m->junk().measureJunk();
     EXPECT_EQ(pending.size(), 1u) << "the second call is refused";
     settle();
-    EXPECT_FALSE(m->isMeasuring());
+    EXPECT_FALSE(m->junk().isMeasuring());
     EXPECT_EQ(measuring.count(), 2);
-    EXPECT_EQ(m->junkSizes().at(at(".cache")), 0) << "cleaned";
-    EXPECT_EQ(m->junkSizes().at(at(".local/share/Trash")), files.allocatedSize(home() / ".local/share/Trash"));
-    EXPECT_TRUE(m->trashIsReadable());
+    EXPECT_EQ(m->junk().junkSizes().at(at(".cache")), 0) << "cleaned";
+    EXPECT_EQ(m->junk().junkSizes().at(at(".local/share/Trash")),
+              files.allocatedSize(home() / ".local/share/Trash"));
+    EXPECT_TRUE(m->junk().trashIsReadable());
 }
 
 TEST_F(CleanupViewModelTest, TotalsTheSelectionCountingANestedLocationOnce) {
@@ -54,51 +55,51 @@ TEST_F(CleanupViewModelTest, TotalsTheSelectionCountingANestedLocationOnce) {
     make("logs/c.bin", 4096);
     auto m = model({location("App caches", ".cache"), location("Yarn", ".cache/yarn"), location("Logs", "logs"),
                     location("Unmeasured", "nothing")});
-    m->loadJunkTargetsIfNeeded();
+    m->junk().loadJunkTargetsIfNeeded();
     settle();
-    m->measureJunk();
+    m->junk().measureJunk();
     settle();
-    const std::int64_t caches = m->junkSizes().at(at(".cache"));
-    const std::int64_t logs = m->junkSizes().at(at("logs"));
-    ASSERT_GT(caches, m->junkSizes().at(at(".cache/yarn")));
+    const std::int64_t caches = m->junk().junkSizes().at(at(".cache"));
+    const std::int64_t logs = m->junk().junkSizes().at(at("logs"));
+    ASSERT_GT(caches, m->junk().junkSizes().at(at(".cache/yarn")));
 
     const struct {
-        CleanupViewModel::PathSet selection;
+        PathSet selection;
         std::int64_t total;
     } cases[] = {
         {{}, 0},
         {{at(".cache"), at(".cache/yarn")}, caches},
-        {{at(".cache/yarn"), at("logs")}, m->junkSizes().at(at(".cache/yarn")) + logs},
+        {{at(".cache/yarn"), at("logs")}, m->junk().junkSizes().at(at(".cache/yarn")) + logs},
         {{at("logs"), at("not a location"), at("nothing")}, logs},
     };
     for (const auto& c : cases) {
-        m->setJunkSelection(c.selection);
-        EXPECT_EQ(m->selectedJunkBytes(), c.total);
+        m->junk().setJunkSelection(c.selection);
+        EXPECT_EQ(m->junk().selectedJunkBytes(), c.total);
     }
 }
 
 TEST_F(CleanupViewModelTest, EmptyOrRepeatedCleansChangeNothing) {
     make(".cache/a.bin");
     auto m = model({location("App caches", ".cache")});
-    m->loadJunkTargetsIfNeeded();
+    m->junk().loadJunkTargetsIfNeeded();
     settle();
-    m->measureJunk();
+    m->junk().measureJunk();
     settle();
 
-    QSignalSpy status(m.get(), &CleanupViewModel::statusMessageChanged);
-    m->cleanSelected();
+    QSignalSpy status(&m->report(), &CleanupReport::statusMessageChanged);
+    m->junk().cleanSelected();
     EXPECT_TRUE(pending.empty());
-    EXPECT_FALSE(m->isCleaning());
+    EXPECT_FALSE(m->junk().isCleaning());
 
-    m->setJunkSelection({at(".cache")});
-    m->cleanSelected();
-    EXPECT_TRUE(m->isCleaning());
-    m->cleanSelected();
+    m->junk().setJunkSelection({at(".cache")});
+    m->junk().cleanSelected();
+    EXPECT_TRUE(m->junk().isCleaning());
+    m->junk().cleanSelected();
     EXPECT_EQ(pending.size(), 1u) << "a clean under way refuses another";
     settle();
-    EXPECT_FALSE(m->isCleaning());
+    EXPECT_FALSE(m->junk().isCleaning());
     EXPECT_EQ(status.count(), 1);
-    EXPECT_TRUE(m->junkSelection().empty());
+    EXPECT_TRUE(m->junk().junkSelection().empty());
     EXPECT_FALSE(fs::exists(home() / ".cache/a.bin"));
 }
 
@@ -107,48 +108,48 @@ TEST_F(CleanupViewModelTest, AnUnreadableTrashIsLeftToTheFileManager) {
     // No "files" folder: the Trash cannot be listed.
     fs::create_directories(home() / ".local/share/Trash");
     auto m = model({location("App caches", ".cache"), trashLocation()});
-    m->loadJunkTargetsIfNeeded();
+    m->junk().loadJunkTargetsIfNeeded();
     settle();
-    m->measureJunk();
+    m->junk().measureJunk();
     settle();
-    ASSERT_FALSE(m->trashIsReadable());
-    EXPECT_FALSE(m->junkSizes().contains(at(".local/share/Trash"))) << "never measured as nothing";
+    ASSERT_FALSE(m->junk().trashIsReadable());
+    EXPECT_FALSE(m->junk().junkSizes().contains(at(".local/share/Trash"))) << "never measured as nothing";
 
     for (const bool answer : {true, false}) {
         fileManagerAnswer = answer;
-        m->setJunkSelection({at(".local/share/Trash")});
-        m->cleanSelected();
+        m->junk().setJunkSelection({at(".local/share/Trash")});
+        m->junk().cleanSelected();
         settle();
         EXPECT_EQ(
-            m->statusMessage(),
+            m->report().statusMessage(),
             answer
                 ? "The file manager emptied the Trash."
                 : "The file manager didn't empty the Trash. Corvella can't read the Trash folder: check "
                   "that it belongs to your user and that you may open it, or empty the Trash from the file "
                   "manager.");
-        EXPECT_TRUE(m->junkSelection().empty());
+        EXPECT_TRUE(m->junk().junkSelection().empty());
         EXPECT_TRUE(fs::exists(home() / ".cache/a.bin")) << "the cleaner was not asked";
     }
     EXPECT_EQ(fileManagerCalls, 2);
 
     fileManagerAnswer = true;
-    const std::int64_t caches = m->junkSizes().at(at(".cache"));
-    m->setJunkSelection({at(".local/share/Trash"), at(".cache")});
-    m->cleanSelected();
+    const std::int64_t caches = m->junk().junkSizes().at(at(".cache"));
+    m->junk().setJunkSelection({at(".local/share/Trash"), at(".cache")});
+    m->junk().cleanSelected();
     settle();
-    EXPECT_EQ(m->statusMessage(), "Moved " + CleanupViewModel::reportBytes(caches) +
-                                      " to the Trash. The file manager emptied the Trash.");
+    EXPECT_EQ(m->report().statusMessage(), "Moved " + CleanupReport::reportBytes(caches) +
+                                               " to the Trash. The file manager emptied the Trash.");
 }
 
 TEST_F(CleanupViewModelTest, TheFileManagerIsBelievedOnlyWhenTheTrashIsEmptyAfterwards) {
     // No "files" folder: the Trash cannot be listed, and the file manager is asked.
     fs::create_directories(home() / ".local/share/Trash");
     auto m = model({trashLocation()});
-    m->loadJunkTargetsIfNeeded();
+    m->junk().loadJunkTargetsIfNeeded();
     settle();
-    m->measureJunk();
+    m->junk().measureJunk();
     settle();
-    ASSERT_FALSE(m->trashIsReadable());
+    ASSERT_FALSE(m->junk().trashIsReadable());
 
     const struct {
         const char* label;
@@ -167,15 +168,15 @@ TEST_F(CleanupViewModelTest, TheFileManagerIsBelievedOnlyWhenTheTrashIsEmptyAfte
         SCOPED_TRACE(c.label);
         fileManagerAnswer = true;
         fileManagerEffect = c.effect;
-        m->setJunkSelection({at(".local/share/Trash")});
-        m->cleanSelected();
+        m->junk().setJunkSelection({at(".local/share/Trash")});
+        m->junk().cleanSelected();
         settle();
-        ASSERT_TRUE(m->statusMessage());
-        EXPECT_EQ(*m->statusMessage() == "The file manager emptied the Trash.", c.emptied)
-            << *m->statusMessage();
+        ASSERT_TRUE(m->report().statusMessage());
+        EXPECT_EQ(*m->report().statusMessage() == "The file manager emptied the Trash.", c.emptied)
+            << *m->report().statusMessage();
         // The next clean asks the file manager again.
         fs::remove_all(home() / ".local/share/Trash/files");
-        m->measureJunk();
+        m->junk().measureJunk();
         settle();
     }
 }
@@ -186,18 +187,19 @@ TEST_F(CleanupViewModelTest, ATrashReachedThroughALinkIsSkippedAndNeverHandedToT
     fs::create_directories(home() / ".local/share");
     fs::create_directory_symlink(temp.path() / "elsewhere", home() / ".local/share/Trash");
     auto m = model({trashLocation()});
-    m->loadJunkTargetsIfNeeded();
+    m->junk().loadJunkTargetsIfNeeded();
     settle();
-    m->measureJunk();
+    m->junk().measureJunk();
     settle();
-    EXPECT_TRUE(m->trashIsReadable());
-    EXPECT_EQ(m->junkSizes().at(at(".local/share/Trash")), 0);
-    m->setJunkSelection({at(".local/share/Trash")});
-    m->cleanSelected();
+    EXPECT_TRUE(m->junk().trashIsReadable());
+    EXPECT_EQ(m->junk().junkSizes().at(at(".local/share/Trash")), 0);
+    m->junk().setJunkSelection({at(".local/share/Trash")});
+    m->junk().cleanSelected();
     settle();
     EXPECT_EQ(fileManagerCalls, 0);
-    EXPECT_EQ(m->statusMessage(), "Freed 0 KB. Not fully cleared: Trash. Left untouched because a link or "
-                                  "another file system lies on the way: Trash.");
+    EXPECT_EQ(m->report().statusMessage(),
+              "Freed 0 KB. Not fully cleared: Trash. Left untouched because a link or "
+              "another file system lies on the way: Trash.");
     EXPECT_TRUE(fs::exists(temp.path() / "elsewhere/files/precious"));
 }
 
@@ -212,7 +214,7 @@ TEST_F(CleanupViewModelTest, ReportsWhatTheCleanDid) {
         fs::create_directories(home() / "empty");
     };
     const struct {
-        CleanupViewModel::PathSet selection;
+        PathSet selection;
         bool brokenLogs;
         std::string start;
         std::string end;
@@ -235,16 +237,16 @@ TEST_F(CleanupViewModelTest, ReportsWhatTheCleanDid) {
         }
         auto m = model({location("App caches", ".cache"), location("Logs", "logs"), location("Empty", "empty"),
                         trashLocation()});
-        m->loadJunkTargetsIfNeeded();
+        m->junk().loadJunkTargetsIfNeeded();
         settle();
-        m->measureJunk();
+        m->junk().measureJunk();
         settle();
-        m->setJunkSelection(c.selection);
-        m->cleanSelected();
+        m->junk().setJunkSelection(c.selection);
+        m->junk().cleanSelected();
         settle();
-        ASSERT_TRUE(m->statusMessage());
-        EXPECT_TRUE(m->statusMessage()->starts_with(c.start)) << *m->statusMessage();
-        EXPECT_TRUE(m->statusMessage()->ends_with(c.end)) << *m->statusMessage();
+        ASSERT_TRUE(m->report().statusMessage());
+        EXPECT_TRUE(m->report().statusMessage()->starts_with(c.start)) << *m->report().statusMessage();
+        EXPECT_TRUE(m->report().statusMessage()->ends_with(c.end)) << *m->report().statusMessage();
         if (c.brokenLogs) {
             EXPECT_TRUE(fs::exists(home() / "real-logs/b.bin"));
             fs::remove(home() / "logs");
@@ -255,22 +257,22 @@ TEST_F(CleanupViewModelTest, ReportsWhatTheCleanDid) {
 
 TEST_F(CleanupViewModelTest, OffersTheFoldersThatExistAndKeepsTheUsersChoice) {
     auto m = model({});
-    m->loadScanRoots();
-    EXPECT_TRUE(m->scanRoots().empty()) << "no folder yet";
-    EXPECT_EQ(m->selectedRootPath(), "");
+    m->largeFiles().loadScanRoots();
+    EXPECT_TRUE(m->largeFiles().scanRoots().empty()) << "no folder yet";
+    EXPECT_EQ(m->largeFiles().selectedRootPath(), "");
 
     fs::create_directories(home() / "Documents");
-    m->loadScanRoots();
-    ASSERT_EQ(m->scanRoots().size(), 2u);
-    EXPECT_EQ(m->selectedRootPath(), home().string()) << "no Downloads: the first one";
+    m->largeFiles().loadScanRoots();
+    ASSERT_EQ(m->largeFiles().scanRoots().size(), 2u);
+    EXPECT_EQ(m->largeFiles().selectedRootPath(), home().string()) << "no Downloads: the first one";
 
     auto withDownloads = model({});
     fs::create_directories(home() / "Downloads");
-    withDownloads->loadScanRoots();
-    EXPECT_EQ(withDownloads->selectedRootPath(), at("Downloads"));
-    withDownloads->setSelectedRootPath(at("Documents"));
-    withDownloads->loadScanRoots();
-    EXPECT_EQ(withDownloads->selectedRootPath(), at("Documents"));
+    withDownloads->largeFiles().loadScanRoots();
+    EXPECT_EQ(withDownloads->largeFiles().selectedRootPath(), at("Downloads"));
+    withDownloads->largeFiles().setSelectedRootPath(at("Documents"));
+    withDownloads->largeFiles().loadScanRoots();
+    EXPECT_EQ(withDownloads->largeFiles().selectedRootPath(), at("Documents"));
 }
 
 TEST_F(CleanupViewModelTest, APresetFolderBehindALinkIsOfferedAsTheFolderItLeadsTo) {
@@ -282,9 +284,9 @@ TEST_F(CleanupViewModelTest, APresetFolderBehindALinkIsOfferedAsTheFolderItLeads
     fs::create_symlink(home() / "nothing", home() / "Videos");  // leads nowhere
     temp.write("home/Library", "a file, not a folder");
     auto m = model({});
-    m->loadScanRoots();
+    m->largeFiles().loadScanRoots();
     std::vector<std::pair<std::string, std::string>> offered;
-    for (const ScanRoot& root : m->scanRoots())
+    for (const ScanRoot& root : m->largeFiles().scanRoots())
         offered.emplace_back(root.title, root.path);
     EXPECT_EQ(offered, (std::vector<std::pair<std::string, std::string>>{
                            {"Home", fs::canonical(home()).string()},
@@ -292,17 +294,17 @@ TEST_F(CleanupViewModelTest, APresetFolderBehindALinkIsOfferedAsTheFolderItLeads
                            {"Desktop", fs::canonical(desk).string()}}));
 
     // The folder it leads to is searched and its finds are moved from there.
-    m->setSelectedRootPath(fs::canonical(desk).string());
-    m->setMinimumMB(0);
-    m->startScan();
+    m->largeFiles().setSelectedRootPath(fs::canonical(desk).string());
+    m->largeFiles().setMinimumMB(0);
+    m->largeFiles().startScan();
     settle();
-    EXPECT_EQ(m->scanErrorMessage(), std::nullopt);
-    ASSERT_EQ(m->scanResults().size(), 1u);
-    EXPECT_EQ(m->scanResults()[0].path, fs::canonical(desk / "film.bin").string());
-    m->setFileSelection({m->scanResults()[0].path});
-    m->trashSelectedFiles();
+    EXPECT_EQ(m->largeFiles().scanErrorMessage(), std::nullopt);
+    ASSERT_EQ(m->largeFiles().scanResults().size(), 1u);
+    EXPECT_EQ(m->largeFiles().scanResults()[0].path, fs::canonical(desk / "film.bin").string());
+    m->largeFiles().setFileSelection({m->largeFiles().scanResults()[0].path});
+    m->largeFiles().trashSelectedFiles();
     settle();
-    EXPECT_TRUE(m->scanResults().empty());
+    EXPECT_TRUE(m->largeFiles().scanResults().empty());
     EXPECT_FALSE(fs::exists(desk / "film.bin"));
     EXPECT_TRUE(fs::is_symlink(home() / "Desktop")) << "the link itself stays";
 }
@@ -312,56 +314,56 @@ TEST_F(CleanupViewModelTest, ARestartedSearchDropsTheOldOnesProgressAndOutcome) 
     for (int i = 0; i < 4001; ++i)
         tree.files.emplace_back("/t/d" + std::to_string(i / 1000) + "/f" + std::to_string(i), 200 * 1048576);
     auto m = model({}, &tree);
-    m->startScan();
-    EXPECT_FALSE(m->isScanning()) << "no folder, no search";
+    m->largeFiles().startScan();
+    EXPECT_FALSE(m->largeFiles().isScanning()) << "no folder, no search";
 
-    m->setSelectedRootPath("/t");
-    m->startScan();
-    EXPECT_TRUE(m->isScanning());
-    EXPECT_EQ(m->currentFolder(), "/t");
-    const auto first = m->scanGeneration();
+    m->largeFiles().setSelectedRootPath("/t");
+    m->largeFiles().startScan();
+    EXPECT_TRUE(m->largeFiles().isScanning());
+    EXPECT_EQ(m->largeFiles().currentFolder(), "/t");
+    const auto first = m->largeFiles().scanGeneration();
     // The first search finishes off the main thread; its reports still wait for the main thread.
     pending.front()();
     pending.pop_front();
-    m->setMinimumMB(300);
-    m->startScan();
-    EXPECT_EQ(m->scanGeneration(), first + 1);
+    m->largeFiles().setMinimumMB(300);
+    m->largeFiles().startScan();
+    EXPECT_EQ(m->largeFiles().scanGeneration(), first + 1);
     test::simulatedHost().mainQueue.runUntilIdle();
-    EXPECT_EQ(m->scannedFiles(), 0) << "the old progress is ignored";
-    EXPECT_TRUE(m->scanResults().empty()) << "the old outcome is dropped";
-    EXPECT_TRUE(m->isScanning());
-    EXPECT_EQ(m->currentFolder(), "/t");
+    EXPECT_EQ(m->largeFiles().scannedFiles(), 0) << "the old progress is ignored";
+    EXPECT_TRUE(m->largeFiles().scanResults().empty()) << "the old outcome is dropped";
+    EXPECT_TRUE(m->largeFiles().isScanning());
+    EXPECT_EQ(m->largeFiles().currentFolder(), "/t");
     settle();
-    EXPECT_FALSE(m->isScanning());
-    EXPECT_TRUE(m->hasScanned());
-    EXPECT_TRUE(m->scanResults().empty()) << "300 MB taken at the start";
-    EXPECT_EQ(m->scannedFiles(), 4001);
+    EXPECT_FALSE(m->largeFiles().isScanning());
+    EXPECT_TRUE(m->largeFiles().hasScanned());
+    EXPECT_TRUE(m->largeFiles().scanResults().empty()) << "300 MB taken at the start";
+    EXPECT_EQ(m->largeFiles().scannedFiles(), 4001);
 
-    m->setMinimumMB(200);
-    m->startScan();
+    m->largeFiles().setMinimumMB(200);
+    m->largeFiles().startScan();
     settle();
-    EXPECT_EQ(m->scanResults().size(), LargeFileScanner::maximumEntries);
-    EXPECT_EQ(m->matchedBytes(), 4001LL * 200 * 1048576);
+    EXPECT_EQ(m->largeFiles().scanResults().size(), LargeFileScanner::maximumEntries);
+    EXPECT_EQ(m->largeFiles().matchedBytes(), 4001LL * 200 * 1048576);
 }
 
 TEST_F(CleanupViewModelTest, AStoppedSearchKeepsNothingAndFailuresEndTheSearch) {
     make("Downloads/a.bin", 8192);
     auto m = model({});
-    m->loadScanRoots();
-    m->setMinimumMB(0);
-    m->startScan();
-    m->cancelScan();
+    m->largeFiles().loadScanRoots();
+    m->largeFiles().setMinimumMB(0);
+    m->largeFiles().startScan();
+    m->largeFiles().cancelScan();
     settle();
-    EXPECT_FALSE(m->isScanning());
-    EXPECT_EQ(m->currentFolder(), "");
-    EXPECT_TRUE(m->scanResults().empty());
-    EXPECT_FALSE(m->hasScanned());
+    EXPECT_FALSE(m->largeFiles().isScanning());
+    EXPECT_EQ(m->largeFiles().currentFolder(), "");
+    EXPECT_TRUE(m->largeFiles().scanResults().empty());
+    EXPECT_FALSE(m->largeFiles().hasScanned());
 
-    m->setSelectedRootPath(at("missing"));
-    m->startScan();
+    m->largeFiles().setSelectedRootPath(at("missing"));
+    m->largeFiles().startScan();
     settle();
-    EXPECT_TRUE(m->hasScanned());
-    EXPECT_EQ(m->scanErrorMessage(), "Could not open that folder.");
+    EXPECT_TRUE(m->largeFiles().hasScanned());
+    EXPECT_EQ(m->largeFiles().scanErrorMessage(), "Could not open that folder.");
 }
 
 TEST_F(CleanupViewModelTest, TrashesTheSelectedFilesAndKeepsWhatCouldNotMove) {
@@ -371,36 +373,60 @@ TEST_F(CleanupViewModelTest, TrashesTheSelectedFilesAndKeepsWhatCouldNotMove) {
     make("Downloads/c.bin", 16384);
     make("Downloads/d.bin", 4096);
     auto m = model({location("App caches", ".cache"), trashLocation()});
-    m->loadJunkTargetsIfNeeded();
-    m->loadScanRoots();
-    m->setMinimumMB(0);
-    m->startScan();
+    m->junk().loadJunkTargetsIfNeeded();
+    m->largeFiles().loadScanRoots();
+    m->largeFiles().setMinimumMB(0);
+    m->largeFiles().startScan();
     settle();
-    ASSERT_EQ(m->scanResults().size(), 4u);
+    ASSERT_EQ(m->largeFiles().scanResults().size(), 4u);
 
-    m->trashSelectedFiles();
+    m->largeFiles().trashSelectedFiles();
     EXPECT_TRUE(pending.empty()) << "nothing selected, nothing done";
-    EXPECT_EQ(m->statusMessage(), std::nullopt);
+    EXPECT_EQ(m->report().statusMessage(), std::nullopt);
 
     fs::remove(home() / "Downloads/b.bin"); // gone meanwhile
-    m->setFileSelection({at("Downloads/a.bin"), at("Downloads/b.bin"), at("Downloads/c.bin")});
+    m->largeFiles().setFileSelection({at("Downloads/a.bin"), at("Downloads/b.bin"), at("Downloads/c.bin")});
     const std::int64_t moved = files.allocatedSize(home() / "Downloads/a.bin") +
                                files.allocatedSize(home() / "Downloads/c.bin");
-    m->trashSelectedFiles();
+    m->largeFiles().trashSelectedFiles();
     settle();
-    ASSERT_EQ(m->scanResults().size(), 2u);
-    EXPECT_EQ(m->scanResults()[0].path, at("Downloads/b.bin"));
-    EXPECT_TRUE(m->fileSelection().empty());
-    EXPECT_EQ(m->matchedBytes(), m->scanResults()[0].sizeBytes + m->scanResults()[1].sizeBytes);
-    EXPECT_EQ(m->statusMessage(),
-              "Moved " + CleanupViewModel::reportBytes(moved) + " to the Trash. Could not move: b.bin");
+    ASSERT_EQ(m->largeFiles().scanResults().size(), 2u);
+    EXPECT_EQ(m->largeFiles().scanResults()[0].path, at("Downloads/b.bin"));
+    EXPECT_TRUE(m->largeFiles().fileSelection().empty());
+    EXPECT_EQ(m->largeFiles().matchedBytes(),
+              m->largeFiles().scanResults()[0].sizeBytes + m->largeFiles().scanResults()[1].sizeBytes);
+    EXPECT_EQ(m->report().statusMessage(),
+              "Moved " + CleanupReport::reportBytes(moved) + " to the Trash. Could not move: b.bin");
     EXPECT_TRUE(fs::exists(home() / ".local/share/Trash/files/a.bin"));
-    EXPECT_EQ(m->junkSizes().at(at(".local/share/Trash")), files.allocatedSize(home() / ".local/share/Trash"))
+    EXPECT_EQ(m->junk().junkSizes().at(at(".local/share/Trash")),
+              files.allocatedSize(home() / ".local/share/Trash"))
         << "the Trash measured again";
 
-    m->setFileSelection({at("Downloads/d.bin")});
-    m->revealSelectedFiles();
+    m->largeFiles().setFileSelection({at("Downloads/d.bin")});
+    m->largeFiles().revealSelectedFiles();
     EXPECT_EQ(revealed, std::vector<std::string>{at("Downloads/d.bin")});
+}
+
+TEST_F(CleanupViewModelTest, ATabsModelMadeOnItsOwnReportsItsMovesAndFinishesWithoutTheJunkLocations) {
+    fs::create_directories(home() / ".local/share/Trash/files");
+    make("Downloads/a.bin", 8192);
+    CleanupReport report;
+    LargeFilesModel largeFiles(services({trashLocation()}), report);
+    largeFiles.loadScanRoots();
+    largeFiles.setMinimumMB(0);
+    largeFiles.startScan();
+    settle();
+    ASSERT_EQ(largeFiles.scanResults().size(), 1u);
+
+    const std::int64_t moved = files.allocatedSize(home() / "Downloads/a.bin");
+    largeFiles.setFileSelection({at("Downloads/a.bin")});
+    bool finished = false;
+    largeFiles.trashSelectedFiles([&] { finished = true; });
+    settle();
+    EXPECT_TRUE(finished) << "no Trash to measure again: done at once";
+    EXPECT_EQ(report.statusMessage(), "Moved " + CleanupReport::reportBytes(moved) + " to the Trash.");
+    EXPECT_TRUE(fs::exists(home() / ".local/share/Trash/files/a.bin"));
+    EXPECT_TRUE(largeFiles.scanResults().empty());
 }
 
 TEST_F(CleanupViewModelTest, TrashesTheTickedOldDownloadsThatAreStillWhatWasFound) {
@@ -409,49 +435,50 @@ TEST_F(CleanupViewModelTest, TrashesTheTickedOldDownloadsThatAreStillWhatWasFoun
         make(std::string("Downloads/") + name, 4096);
     auto& clock = test::simulatedHost().clock;
     auto m = model({trashLocation()});
-    m->loadJunkTargetsIfNeeded();
+    m->junk().loadJunkTargetsIfNeeded();
     settle();
 
     clock.setNow(Date{static_cast<double>(::time(nullptr))});
-    m->scanDownloads();
-    EXPECT_TRUE(m->isScanningDownloads());
+    m->oldDownloads().scanDownloads();
+    EXPECT_TRUE(m->oldDownloads().isScanningDownloads());
     settle();
-    EXPECT_TRUE(m->hasScannedDownloads());
-    EXPECT_TRUE(m->oldDownloads().empty()) << "everything came in just now";
+    EXPECT_TRUE(m->oldDownloads().hasScannedDownloads());
+    EXPECT_TRUE(m->oldDownloads().oldDownloads().empty()) << "everything came in just now";
 
     clock.setNow(clock.now().addingSeconds(31 * 86400.0));
-    m->scanDownloads();
+    m->oldDownloads().scanDownloads();
     settle();
-    ASSERT_EQ(m->oldDownloads().size(), 4u);
-    EXPECT_EQ(m->downloadsError(), std::nullopt);
+    ASSERT_EQ(m->oldDownloads().oldDownloads().size(), 4u);
+    EXPECT_EQ(m->oldDownloads().downloadsError(), std::nullopt);
 
-    m->trashSelectedDownloads();
+    m->oldDownloads().trashSelectedDownloads();
     EXPECT_TRUE(pending.empty()) << "nothing ticked, nothing done";
 
     PathSet all;
-    for (const auto& entry : m->oldDownloads())
+    for (const auto& entry : m->oldDownloads().oldDownloads())
         all.insert(entry.path);
-    m->setDownloadSelection(all);
-    EXPECT_EQ(m->selectedDownloadBytes(), files.allocatedSize(home() / "Downloads"));
+    m->oldDownloads().setDownloadSelection(all);
+    EXPECT_EQ(m->oldDownloads().selectedDownloadBytes(), files.allocatedSize(home() / "Downloads"));
     fs::remove(home() / "Downloads/b.bin");               // gone meanwhile
     fs::remove(home() / "Downloads/d.bin");               // downloaded again under the same name
     make("Downloads/d.bin", 4096);
-    m->trashSelectedDownloads();
+    m->oldDownloads().trashSelectedDownloads();
     settle();
     std::vector<std::string> left;
-    for (const auto& entry : m->oldDownloads())
+    for (const auto& entry : m->oldDownloads().oldDownloads())
         left.push_back(fs::path(entry.path).filename().string());
     EXPECT_EQ(left, (std::vector<std::string>{"b.bin", "d.bin"}));
-    EXPECT_TRUE(m->downloadSelection().empty());
-    EXPECT_EQ(m->statusMessage(), "Moved " + CleanupViewModel::reportBytes(files.allocatedSize(
-                                                 home() / ".local/share/Trash/files")) +
-                                      " to the Trash. Could not move: b.bin, d.bin");
+    EXPECT_TRUE(m->oldDownloads().downloadSelection().empty());
+    EXPECT_EQ(m->report().statusMessage(),
+              "Moved " +
+                  CleanupReport::reportBytes(files.allocatedSize(home() / ".local/share/Trash/files")) +
+                  " to the Trash. Could not move: b.bin, d.bin");
     EXPECT_TRUE(fs::exists(home() / "Downloads/d.bin")) << "the new download stays";
 
     auto elsewhere = model({}, nullptr, at("missing"));
-    elsewhere->scanDownloads();
+    elsewhere->oldDownloads().scanDownloads();
     settle();
-    EXPECT_EQ(elsewhere->downloadsError(), "Could not open that folder.");
+    EXPECT_EQ(elsewhere->oldDownloads().downloadsError(), "Could not open that folder.");
 }
 
 TEST_F(CleanupViewModelTest, AnOldLinkInDownloadsGoesToTheTrashAsTheLinkItself) {
@@ -467,12 +494,12 @@ TEST_F(CleanupViewModelTest, AnOldLinkInDownloadsGoesToTheTrashAsTheLinkItself) 
     auto& clock = test::simulatedHost().clock;
     clock.setNow(Date{static_cast<double>(::time(nullptr))}.addingSeconds(31 * 86400.0));
     auto m = model({trashLocation()});
-    m->scanDownloads();
+    m->oldDownloads().scanDownloads();
     settle();
-    EXPECT_EQ(m->downloadsError(), std::nullopt);
-    ASSERT_EQ(m->oldDownloads().size(), 3u);
+    EXPECT_EQ(m->oldDownloads().downloadsError(), std::nullopt);
+    ASSERT_EQ(m->oldDownloads().oldDownloads().size(), 3u);
     PathSet all;
-    for (const auto& entry : m->oldDownloads()) {
+    for (const auto& entry : m->oldDownloads().oldDownloads()) {
         EXPECT_TRUE(entry.isSymbolicLink) << entry.path;
         EXPECT_EQ(fs::path(entry.path).parent_path(), downloads);
         all.insert(entry.path);
@@ -484,49 +511,52 @@ TEST_F(CleanupViewModelTest, AnOldLinkInDownloadsGoesToTheTrashAsTheLinkItself) 
     fs::remove(downloads / "became-a-file");
     temp.write("disk/Downloads/became-a-file", "new");
     std::vector<std::string> refused;
-    for (const auto& entry : m->oldDownloads()) {
+    for (const auto& entry : m->oldDownloads().oldDownloads()) {
         if (entry.name() != "report-link")
             refused.push_back(entry.name());
     }
-    m->setDownloadSelection(all);
-    m->trashSelectedDownloads();
+    m->oldDownloads().setDownloadSelection(all);
+    m->oldDownloads().trashSelectedDownloads();
     settle();
-    EXPECT_EQ(m->statusMessage(), "Moved " + CleanupViewModel::reportBytes(0) +
-                                      " to the Trash. Could not move: " + refused[0] + ", " + refused[1]);
+    EXPECT_EQ(m->report().statusMessage(), "Moved " + CleanupReport::reportBytes(0) +
+                                               " to the Trash. Could not move: " + refused[0] + ", " +
+                                               refused[1]);
     EXPECT_TRUE(fs::is_symlink(home() / ".local/share/Trash/files/report-link"));
     EXPECT_FALSE(fs::exists(downloads / "report-link"));
     EXPECT_TRUE(fs::exists(target)) << "what the link points to stays";
-    EXPECT_EQ(m->oldDownloads().size(), 2u);
+    EXPECT_EQ(m->oldDownloads().oldDownloads().size(), 2u);
 }
 
 TEST_F(CleanupViewModelTest, RunsOneDeveloperToolAtATimeAndReadsTheStatusAfterIt) {
     commands.executables = {"/usr/local/bin/brew"};
     commands.answers["/usr/local/bin/brew cleanup"] = "would free approximately 3MB";
     auto m = model({});
-    m->checkDeveloperTools();
+    m->developerTools().checkDeveloperTools();
     settle();
-    ASSERT_TRUE(m->developerStatus());
-    EXPECT_EQ(*m->developerStatus(), (DeveloperToolsCleaner::Status{std::nullopt, true, "3MB"}));
+    ASSERT_TRUE(m->developerTools().developerStatus());
+    EXPECT_EQ(*m->developerTools().developerStatus(),
+              (DeveloperToolsCleaner::Status{std::nullopt, true, "3MB"}));
 
     // The simulator cleanup outlives its time-out: the runner answers nothing.
-    m->run(CleanupViewModel::DeveloperTool::simulators);
-    EXPECT_EQ(m->runningDeveloperTool(), CleanupViewModel::DeveloperTool::simulators);
-    m->run(CleanupViewModel::DeveloperTool::homebrew);
+    m->developerTools().run(DeveloperToolsModel::DeveloperTool::simulators);
+    EXPECT_EQ(m->developerTools().runningDeveloperTool(), DeveloperToolsModel::DeveloperTool::simulators);
+    m->developerTools().run(DeveloperToolsModel::DeveloperTool::homebrew);
     EXPECT_EQ(pending.size(), 1u) << "refused while a tool runs";
     pending.front()();
     pending.pop_front();
     test::simulatedHost().mainQueue.runUntilIdle();
-    EXPECT_EQ(m->statusMessage(), "The tool reported an error; nothing may have changed.");
-    EXPECT_EQ(m->runningDeveloperTool(), CleanupViewModel::DeveloperTool::simulators)
+    EXPECT_EQ(m->report().statusMessage(), "The tool reported an error; nothing may have changed.");
+    EXPECT_EQ(m->developerTools().runningDeveloperTool(), DeveloperToolsModel::DeveloperTool::simulators)
         << "still running until the status is in";
     commands.answers["/usr/local/bin/brew cleanup"] = "nothing left";
     settle();
-    EXPECT_EQ(m->runningDeveloperTool(), std::nullopt);
-    EXPECT_EQ(*m->developerStatus(), (DeveloperToolsCleaner::Status{std::nullopt, true, std::nullopt}));
+    EXPECT_EQ(m->developerTools().runningDeveloperTool(), std::nullopt);
+    EXPECT_EQ(*m->developerTools().developerStatus(),
+              (DeveloperToolsCleaner::Status{std::nullopt, true, std::nullopt}));
 
-    m->run(CleanupViewModel::DeveloperTool::homebrew);
+    m->developerTools().run(DeveloperToolsModel::DeveloperTool::homebrew);
     settle();
-    EXPECT_EQ(m->statusMessage(), "Done.");
+    EXPECT_EQ(m->report().statusMessage(), "Done.");
 }
 
 TEST(CleanupViewModelReportTest, NamesAtMostThreeFailures) {
@@ -539,8 +569,8 @@ TEST(CleanupViewModelReportTest, NamesAtMostThreeFailures) {
         {{"a", "b", "c", "d", "e"}, "Moved 2 MB to the Trash. Could not move: a, b, c"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(CleanupViewModel::trashReport(2'000'000, c.failed), c.report);
-    EXPECT_EQ(CleanupViewModel::trashReport(-5, {}), "Moved 0 KB to the Trash.");
+        EXPECT_EQ(CleanupReport::trashReport(2'000'000, c.failed), c.report);
+    EXPECT_EQ(CleanupReport::trashReport(-5, {}), "Moved 0 KB to the Trash.");
 }
 
 } // namespace

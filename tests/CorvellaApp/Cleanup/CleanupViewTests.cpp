@@ -25,7 +25,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using Rules = CleanupViewRules::LargeFilesState;
-using Tool = CleanupViewModel::DeveloperTool;
+using Tool = DeveloperToolsModel::DeveloperTool;
 using Row = CleanupViewRules::DeveloperRow;
 
 class CleanupViewTest : public test::CleanupViewModelTest {
@@ -87,9 +87,9 @@ TEST_F(CleanupViewTest, TheFirstShowingLoadsAndMeasuresOnceAndLeavingStopsASearc
         CleanupView page(*m, home().string());
         page.show();
         settle();
-        EXPECT_EQ(m->junkTargets().size(), 2u);
-        EXPECT_EQ(m->selectedRootPath(), at("Downloads"));
-        EXPECT_EQ(m->junkSizes().size(), 2u);
+        EXPECT_EQ(m->junk().junkTargets().size(), 2u);
+        EXPECT_EQ(m->largeFiles().selectedRootPath(), at("Downloads"));
+        EXPECT_EQ(m->junk().junkSizes().size(), 2u);
         EXPECT_FALSE(page.findChild<QWidget*>(QStringLiteral("reportLine"))->isVisibleTo(&page));
     }
     {
@@ -97,17 +97,17 @@ TEST_F(CleanupViewTest, TheFirstShowingLoadsAndMeasuresOnceAndLeavingStopsASearc
         page.show();
         QApplication::processEvents();
         test::simulatedHost().mainQueue.runUntilIdle();
-        EXPECT_FALSE(m->isMeasuring()) << "a second visit measures nothing";
+        EXPECT_FALSE(m->junk().isMeasuring()) << "a second visit measures nothing";
 
         page.selectTab(CleanupView::Tab::largeFiles);
-        m->setMinimumMB(0);
-        m->startScan();
-        ASSERT_TRUE(m->isScanning());
+        m->largeFiles().setMinimumMB(0);
+        m->largeFiles().startScan();
+        ASSERT_TRUE(m->largeFiles().isScanning());
         page.hide();
-        EXPECT_FALSE(m->isScanning());
+        EXPECT_FALSE(m->largeFiles().isScanning());
 
-        m->setJunkSelection({at(".cache")});
-        m->cleanSelected();
+        m->junk().setJunkSelection({at(".cache")});
+        m->junk().cleanSelected();
         settle();
         for (CleanupView::Tab tab : CleanupViewRules::allTabs) {
             page.selectTab(tab);
@@ -122,15 +122,15 @@ TEST_F(CleanupViewTest, TheJunkTabCleansOnlyAfterTheConfirmation) {
     make(".cache/yarn/b.bin", 4096);
     auto m = model({location("App caches", ".cache"), location("Yarn cache", ".cache/yarn"), location("Logs", "logs")});
     fs::create_directories(home() / "logs");
-    m->loadJunkTargetsIfNeeded();
+    m->junk().loadJunkTargetsIfNeeded();
     settle();
-    JunkFilesTab tab(*m, home().string());
+    JunkFilesTab tab(m->junk(), m->developerTools(), home().string());
     tab.show();
-    m->measureJunk();
+    m->junk().measureJunk();
     EXPECT_TRUE(child<QLabel>(tab, "junkTotal")->property("redacted").toBool()) << "while measuring";
     settle();
     EXPECT_EQ(child<QLabel>(tab, "junkTotal")->text().toStdString(),
-              CleanupViewModel::reportBytes(m->junkSizes().at(at(".cache"))));
+              CleanupReport::reportBytes(m->junk().junkSizes().at(at(".cache"))));
     EXPECT_EQ(tab.findChildren<QWidget*>(QStringLiteral("junkDivider")).size(), 2);
 
     auto* clean = child<QPushButton>(tab, "cleanSelected");
@@ -139,25 +139,25 @@ TEST_F(CleanupViewTest, TheJunkTabCleansOnlyAfterTheConfirmation) {
     ASSERT_EQ(ticks.size(), 3);
     ticks[0]->click();
     ticks[1]->click();
-    EXPECT_EQ(m->junkSelection(), (test::PathSet{at(".cache"), at(".cache/yarn")}));
+    EXPECT_EQ(m->junk().junkSelection(), (test::PathSet{at(".cache"), at(".cache/yarn")}));
     ASSERT_TRUE(clean->isEnabled());
 
     clean->click();
     ASSERT_NE(confirmation(tab), nullptr);
     EXPECT_EQ(confirmation(tab)->text().toStdString(),
-              "Clean " + CleanupViewModel::reportBytes(m->selectedJunkBytes()) + "?");
+              "Clean " + CleanupReport::reportBytes(m->junk().selectedJunkBytes()) + "?");
     answer(tab, "confirmCancel");
     settle();
     EXPECT_TRUE(fs::exists(home() / ".cache/a.bin")) << "cancelled: nothing moved";
-    EXPECT_FALSE(m->isCleaning());
+    EXPECT_FALSE(m->junk().isCleaning());
 
     clean->click();
     answer(tab, "confirmAction");
-    EXPECT_TRUE(m->isCleaning());
+    EXPECT_TRUE(m->junk().isCleaning());
     EXPECT_FALSE(clean->isEnabled());
     settle();
     EXPECT_FALSE(fs::exists(home() / ".cache/a.bin"));
-    EXPECT_TRUE(m->junkSelection().empty());
+    EXPECT_TRUE(m->junk().junkSelection().empty());
     for (QCheckBox* tick : tab.findChildren<QCheckBox*>(QStringLiteral("junkTick")))
         EXPECT_FALSE(tick->isChecked());
 }
@@ -167,7 +167,7 @@ TEST_F(CleanupViewTest, TheLocationsDetailsAreShownInTheChosenLanguage) {
     const auto builtIns = JunkTarget::defaults(folders);
     const JunkTarget own{"Mine", "Kept by me", at("mine"), JunkTarget::Mode::contents, false};
     auto m = model({builtIns[0], builtIns[1], builtIns[3], own});
-    m->loadJunkTargetsIfNeeded();
+    m->junk().loadJunkTargetsIfNeeded();
     settle();
     const auto captions = [](QWidget& tab) {
         QStringList texts;
@@ -178,7 +178,7 @@ TEST_F(CleanupViewTest, TheLocationsDetailsAreShownInTheChosenLanguage) {
     auto& defaults = test::simulatedHost().userDefaults;
     defaults.set(AppLocale::preferenceKey, std::string("vi"));
     {
-        JunkFilesTab tab(*m, home().string());
+        JunkFilesTab tab(m->junk(), m->developerTools(), home().string());
         const QStringList texts = captions(tab);
         EXPECT_TRUE(texts.contains(QStringLiteral("Xoá vĩnh viễn nội dung của ~/.local/share/Trash")))
             << texts.join('|').toStdString();
@@ -203,20 +203,20 @@ TEST_F(CleanupViewTest, TheLargeFilesTabScansWithTheChosenThresholdAndAsksBefore
     for (int i = 0; i < 3; ++i)
         tree.files.emplace_back("/t/f" + std::to_string(i), 500'000'000);
     auto m = model({}, &tree);
-    LargeFilesTab tab(*m, home().string());
+    LargeFilesTab tab(m->largeFiles(), home().string());
     tab.show();
     auto* scan = child<QPushButton>(tab, "scan");
     EXPECT_FALSE(scan->isEnabled()) << "no folder";
     auto* area = child<QStackedWidget>(tab, "largeFilesArea");
     EXPECT_EQ(area->currentIndex(), static_cast<int>(Rules::notScanned));
 
-    m->setSelectedRootPath("/t");
+    m->largeFiles().setSelectedRootPath("/t");
     EXPECT_TRUE(scan->isEnabled());
     auto* threshold = child<QComboBox>(tab, "scanThreshold");
     threshold->setCurrentIndex(threshold->findData(1024));
     emit threshold->activated(threshold->currentIndex());
-    EXPECT_EQ(m->minimumMB(), 1024);
-    m->setMinimumMB(100);
+    EXPECT_EQ(m->largeFiles().minimumMB(), 1024);
+    m->largeFiles().setMinimumMB(100);
     scan->click();
     EXPECT_EQ(area->currentIndex(), static_cast<int>(Rules::scanning));
     settle();
@@ -225,13 +225,13 @@ TEST_F(CleanupViewTest, TheLargeFilesTabScansWithTheChosenThresholdAndAsksBefore
 
     auto* trash = child<QPushButton>(tab, "trashFiles");
     EXPECT_FALSE(trash->isEnabled());
-    m->setFileSelection({"/t/f0", "/t/f1", "/t/f2"});
+    m->largeFiles().setFileSelection({"/t/f0", "/t/f1", "/t/f2"});
     ASSERT_TRUE(trash->isEnabled());
     trash->click();
     EXPECT_EQ(confirmation(tab)->text(), QStringLiteral("Move 3 file(s) to the Trash?"));
     answer(tab, "confirmCancel");
     EXPECT_TRUE(pending.empty()) << "cancelled: nothing asked of the scanner";
-    EXPECT_EQ(m->scanResults().size(), 3u);
+    EXPECT_EQ(m->largeFiles().scanResults().size(), 3u);
 }
 
 TEST_F(CleanupViewTest, AFileWhoseNameIsNotUtf8IsShownSelectedAndMovedByItsBytes) {
@@ -241,13 +241,13 @@ TEST_F(CleanupViewTest, AFileWhoseNameIsNotUtf8IsShownSelectedAndMovedByItsBytes
     const fs::path file = make("Downloads/" + name, 1200000);
     make("Downloads/caf\xef\xbf\xbd \xef\xbf\xbd.bin", 1200000); // the name as it is shown, in UTF-8
     auto m = model({});
-    m->loadScanRoots();
-    LargeFilesTab tab(*m, home().string());
+    m->largeFiles().loadScanRoots();
+    LargeFilesTab tab(m->largeFiles(), home().string());
     tab.show();
-    m->setMinimumMB(1);
-    m->startScan();
+    m->largeFiles().setMinimumMB(1);
+    m->largeFiles().startScan();
     settle();
-    ASSERT_EQ(m->scanResults().size(), 2u);
+    ASSERT_EQ(m->largeFiles().scanResults().size(), 2u);
 
     auto* list = child<QTreeWidget>(tab, "largeFilesList");
     QTreeWidgetItem* row = nullptr;
@@ -258,7 +258,7 @@ TEST_F(CleanupViewTest, AFileWhoseNameIsNotUtf8IsShownSelectedAndMovedByItsBytes
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(row->text(0), QString::fromUtf8("caf\uFFFD \uFFFD.bin")) << "shown with replacement characters";
     row->setSelected(true);
-    EXPECT_EQ(m->fileSelection(), test::PathSet{file.string()});
+    EXPECT_EQ(m->largeFiles().fileSelection(), test::PathSet{file.string()});
 
     child<QPushButton>(tab, "trashFiles")->click();
     answer(tab, "confirmAction");
@@ -266,16 +266,16 @@ TEST_F(CleanupViewTest, AFileWhoseNameIsNotUtf8IsShownSelectedAndMovedByItsBytes
     EXPECT_FALSE(fs::exists(file));
     EXPECT_TRUE(fs::exists(home() / ".local/share/Trash/files" / name));
     EXPECT_TRUE(fs::exists(home() / "Downloads/caf\xef\xbf\xbd \xef\xbf\xbd.bin")) << "the look-alike stays";
-    ASSERT_EQ(m->scanResults().size(), 1u);
+    ASSERT_EQ(m->largeFiles().scanResults().size(), 1u);
 }
 
 TEST_F(CleanupViewTest, AFolderThatCannotBeOpenedIsExplainedInTermsOfItsOwnerAndPermissions) {
     auto m = model({}, nullptr, at("missing"));
-    LargeFilesTab largeFiles(*m, home().string());
-    OldDownloadsTab downloads(*m);
-    m->setSelectedRootPath(at("missing"));
-    m->startScan();
-    m->scanDownloads();
+    LargeFilesTab largeFiles(m->largeFiles(), home().string());
+    OldDownloadsTab downloads(m->oldDownloads());
+    m->largeFiles().setSelectedRootPath(at("missing"));
+    m->largeFiles().startScan();
+    m->oldDownloads().scanDownloads();
     settle();
     const auto description = [this](QWidget& tab, const char* area) {
         auto* stack = child<QStackedWidget>(tab, area);
@@ -296,14 +296,14 @@ TEST_F(CleanupViewTest, AFolderThatCannotBeOpenedIsExplainedInTermsOfItsOwnerAnd
 TEST_F(CleanupViewTest, ChangingTheAgeSearchesAgainOnlyAfterAFirstSearch) {
     fs::create_directories(home() / "Downloads");
     auto m = model({});
-    OldDownloadsTab tab(*m);
+    OldDownloadsTab tab(m->oldDownloads());
     tab.show();
     auto* age = child<QComboBox>(tab, "downloadsAge");
     auto* area = child<QStackedWidget>(tab, "downloadsArea");
     EXPECT_EQ(area->currentIndex(), static_cast<int>(CleanupViewRules::DownloadsState::notSearched));
     age->setCurrentIndex(age->findData(90));
     emit age->activated(age->currentIndex());
-    EXPECT_EQ(m->downloadsAge(), 90);
+    EXPECT_EQ(m->oldDownloads().downloadsAge(), 90);
     EXPECT_TRUE(pending.empty()) << "no search before the first Find";
 
     child<QPushButton>(tab, "findDownloads")->click();

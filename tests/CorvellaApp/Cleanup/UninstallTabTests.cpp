@@ -28,7 +28,7 @@ namespace {
 namespace fs = std::filesystem;
 using Face = UninstallRules::Face;
 using Item = AppUninstaller::Item;
-using UninstallApp = CleanupViewModel::UninstallApp;
+using UninstallApp = UninstallModel::UninstallApp;
 using test::PathSet;
 
 // --- Derived values ---------------------------------------------------------------------------
@@ -138,7 +138,7 @@ protected:
         temp.write(fs::relative(path / "Contents/MacOS/main", temp.path()).string(), std::string(9000, 'x'));
         return path;
     }
-    std::unique_ptr<UninstallTab> tab(CleanupViewModel& m) {
+    std::unique_ptr<UninstallTab> tab(UninstallModel& m) {
         auto made = std::make_unique<UninstallTab>(UninstallTab::Dependencies{
             m, nullptr, home().string(), [this](const std::string& path) { revealed.push_back(path); },
             &test::simulatedHost().workspace, &test::simulatedHost().mainQueue});
@@ -167,10 +167,10 @@ protected:
 
 TEST_F(UninstallTabTest, WithoutBundlesTheChooserShowsItsEmptyState) {
     auto m = model({});
-    auto view = tab(*m);
+    auto view = tab(m->uninstall());
     EXPECT_EQ(view->currentFace(), view->chooser());
     auto* area = child<QStackedWidget>(*view, "appsArea");
-    EXPECT_TRUE(m->isLoadingApps()); // showing the chooser loads the list
+    EXPECT_TRUE(m->uninstall().isLoadingApps()); // showing the chooser loads the list
     EXPECT_EQ(area->currentIndex(), 0);
     settle();
     const auto* title = area->currentWidget()->findChild<QLabel*>(QStringLiteral("placeholderTitle"));
@@ -183,39 +183,39 @@ TEST_F(UninstallTabTest, TicksDriveTheBatchAndOnlyAConfirmedBatchMoves) {
     const auto editor = bundle("Editor.app", "com.example.editor");
     const auto viewer = bundle("Viewer.app", "com.example.viewer");
     auto m = model({});
-    auto view = tab(*m);
+    auto view = tab(m->uninstall());
     settle();
     auto shown = rows(view->chooser());
     ASSERT_EQ(shown.size(), 2u);
     for (auto* row : shown)
         row->tick()->click();
-    EXPECT_EQ(m->appSelection(), (PathSet{editor.string(), viewer.string()}));
+    EXPECT_EQ(m->uninstall().appSelection(), (PathSet{editor.string(), viewer.string()}));
     auto* batch = child<QPushButton>(*view, "uninstallApps");
     EXPECT_EQ(batch->text(), QStringLiteral("Uninstall 2 Apps…"));
     ASSERT_TRUE(batch->isEnabled());
 
     // A search hides a row but keeps its tick.
-    m->setAppQuery("edit");
+    m->uninstall().setAppQuery("edit");
     EXPECT_EQ(rows(view->chooser()).size(), 1u);
     EXPECT_EQ(batch->text(), QStringLiteral("Uninstall 2 Apps…"));
-    m->setAppQuery("");
+    m->uninstall().setAppQuery("");
 
     batch->click();
     ASSERT_NE(confirmation(*view), nullptr);
     EXPECT_EQ(confirmation(*view)->text(),
               QStringLiteral("Move 2 app(s) and what they left, %1, to the Trash?")
-                  .arg(UninstallRules::bytes(m->selectedAppsBytes())));
+                  .arg(UninstallRules::bytes(m->uninstall().selectedAppsBytes())));
     answer(*view, "confirmCancel");
     settle();
     EXPECT_TRUE(fs::exists(editor));
-    EXPECT_EQ(m->appSelection().size(), 2u);
+    EXPECT_EQ(m->uninstall().appSelection().size(), 2u);
 
     batch->click();
     answer(*view, "confirmAction");
     settle();
     EXPECT_FALSE(fs::exists(editor));
     EXPECT_FALSE(fs::exists(viewer));
-    EXPECT_TRUE(m->appSelection().empty());
+    EXPECT_TRUE(m->uninstall().appSelection().empty());
 }
 
 TEST_F(UninstallTabTest, ADroppedAppOpensItsReviewAndARefusalStaysOnTheChooser) {
@@ -223,7 +223,7 @@ TEST_F(UninstallTabTest, ADroppedAppOpensItsReviewAndARefusalStaysOnTheChooser) 
     const auto inner = test::makeBundle(outer / "Contents", "Inner.app",
                                         PropertyValue::Dictionary{{"CFBundleIdentifier", "com.example.inner"}});
     auto m = model({});
-    auto view = tab(*m);
+    auto view = tab(m->uninstall());
     settle();
     const auto drop = [&](const std::vector<fs::path>& paths) {
         QMimeData data;
@@ -260,10 +260,10 @@ TEST_F(UninstallTabTest, TheReviewWaitsForTheAppToEndAndMovesOnlyWhenConfirmed) 
     const auto app = bundle("Editor.app", "com.example.editor");
     make("Library/Caches/Editor/cache"); // by name: unticked
     auto m = model({});
-    auto view = tab(*m);
+    auto view = tab(m->uninstall());
     settle();
     bundles.setRunning({{41, app.string()}});
-    m->prepareUninstall(app.string());
+    m->uninstall().prepareUninstall(app.string());
     auto* trash = child<QPushButton>(*view, "trashReview");
     // The review opens; its listing still waits.
     auto examine = std::move(pending);
@@ -271,7 +271,7 @@ TEST_F(UninstallTabTest, TheReviewWaitsForTheAppToEndAndMovesOnlyWhenConfirmed) 
     for (auto& work : examine)
         work();
     test::simulatedHost().mainQueue.runUntilIdle();
-    EXPECT_TRUE(m->isFindingLeftovers());
+    EXPECT_TRUE(m->uninstall().isFindingLeftovers());
     EXPECT_FALSE(trash->isEnabled());
     settle();
 
@@ -297,7 +297,7 @@ TEST_F(UninstallTabTest, TheReviewWaitsForTheAppToEndAndMovesOnlyWhenConfirmed) 
 
     // Open again; it ends without the desktop telling: the review looks again every two seconds.
     bundles.setRunning({{43, app.string()}});
-    m->refreshUninstallAppIsRunning();
+    m->uninstall().refreshUninstallAppIsRunning();
     settle();
     EXPECT_TRUE(warning->isVisible());
     bundles.setRunning({});
@@ -309,10 +309,11 @@ TEST_F(UninstallTabTest, TheReviewWaitsForTheAppToEndAndMovesOnlyWhenConfirmed) 
     EXPECT_FALSE(warning->isVisible());
 
     items[1]->tick()->click(); // tick the name match as well
-    EXPECT_EQ(m->uninstallSelection().size(), 2u);
+    EXPECT_EQ(m->uninstall().uninstallSelection().size(), 2u);
     trash->click();
-    EXPECT_EQ(confirmation(*view)->text(), QStringLiteral("Move 2 item(s), %1, to the Trash?")
-                                               .arg(UninstallRules::bytes(m->selectedUninstallBytes())));
+    EXPECT_EQ(confirmation(*view)->text(),
+              QStringLiteral("Move 2 item(s), %1, to the Trash?")
+                  .arg(UninstallRules::bytes(m->uninstall().selectedUninstallBytes())));
     // No password is ever asked here: a bundle the user may not change simply stays.
     EXPECT_EQ(
         confirmation(*view)->informativeText(),
@@ -337,9 +338,9 @@ TEST_F(UninstallTabTest, TheOrphanListTicksNothingAndClosesWithDone) {
     make("Library/Application Support/com.example.viewer/data");
     make("Library/Preferences/org.other.tool.plist");
     auto m = model({});
-    auto view = tab(*m);
+    auto view = tab(m->uninstall());
     settle();
-    m->findOrphans();
+    m->uninstall().findOrphans();
     EXPECT_EQ(view->currentFace(), view->orphanList());
     auto* trash = child<QPushButton>(*view, "trashOrphans");
     EXPECT_FALSE(trash->isEnabled());
@@ -362,8 +363,8 @@ TEST_F(UninstallTabTest, TheOrphanListTicksNothingAndClosesWithDone) {
     EXPECT_TRUE(fs::exists(home() / "Library/Application Support/com.example.viewer"));
 
     child<QPushButton>(*view, "orphansDone")->click();
-    EXPECT_FALSE(m->orphanGroups());
-    EXPECT_TRUE(m->orphanSelection().empty());
+    EXPECT_FALSE(m->uninstall().orphanGroups());
+    EXPECT_TRUE(m->uninstall().orphanSelection().empty());
     EXPECT_EQ(view->currentFace(), view->chooser());
 }
 
@@ -371,7 +372,7 @@ TEST_F(UninstallTabTest, TheRemovalNoticeCheckboxEditsTheSettingAndAsksForPermis
     int permissionRequests = 0;
     SettingsViewModel settings(nullptr, [&] { ++permissionRequests; });
     auto m = model({});
-    UninstallTab view({*m, &settings, home().string(), {}, nullptr, nullptr});
+    UninstallTab view({m->uninstall(), &settings, home().string(), {}, nullptr, nullptr});
     view.show(); // showing the chooser loads the settings
     settle();
     EXPECT_TRUE(settings.isLoaded());
@@ -395,21 +396,21 @@ TEST_F(UninstallTabTest, ARemovalNoticeOpensTheUninstallTabOnTheRemovedAppsLefto
                                        (apps() / "Gone.app").string()};
     auto m = model({});
     AppNavigationState navigation;
-    navigation.setLeftoversHandler([&](const std::string& id) { m->showLeftovers(id); });
+    navigation.setLeftoversHandler([&](const std::string& id) { m->uninstall().showLeftovers(id); });
     const auto factory = [this](CleanupView::Tab tab, CleanupViewModel& model, QWidget* parent) -> QWidget* {
         if (tab != CleanupView::Tab::uninstall)
             return nullptr;
-        return new UninstallTab({model, nullptr, home().string(), {}, nullptr, nullptr}, parent);
+        return new UninstallTab({model.uninstall(), nullptr, home().string(), {}, nullptr, nullptr}, parent);
     };
 
     // Raised before the page exists: the page opens on the tab.
     navigation.handleNotificationRoute("/cleanup/uninstall/com.example.gone");
     EXPECT_EQ(navigation.sidebarSelection(), SidebarSection::cleanup);
     settle();
-    EXPECT_TRUE(m->opensUninstallTab());
+    EXPECT_TRUE(m->uninstall().opensUninstallTab());
     CleanupView page(*m, home().string(), factory);
     EXPECT_EQ(page.currentTab(), CleanupView::Tab::uninstall);
-    EXPECT_FALSE(m->opensUninstallTab());
+    EXPECT_FALSE(m->uninstall().opensUninstallTab());
     auto* shown = page.findChild<UninstallTab*>();
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ(shown->currentFace(), shown->review());
@@ -420,7 +421,7 @@ TEST_F(UninstallTabTest, ARemovalNoticeOpensTheUninstallTabOnTheRemovedAppsLefto
     navigation.handleNotificationRoute("/cleanup/uninstall/com.example.gone");
     settle();
     EXPECT_EQ(page.currentTab(), CleanupView::Tab::uninstall);
-    EXPECT_FALSE(m->opensUninstallTab());
+    EXPECT_FALSE(m->uninstall().opensUninstallTab());
 
     // An identifier nobody remembers, or the bare route, only selects the page.
     page.selectTab(CleanupView::Tab::junk);

@@ -1,4 +1,5 @@
-#include "CorvellaApp/Cleanup/CleanupViewModel.h"
+#include "CorvellaApp/Cleanup/CleanupReport.h"
+#include "CorvellaApp/Cleanup/JunkFilesModel.h"
 #include "CorvellaApp/MenuBar/CleanupTab.h"
 #include "CorvellaCore/Domain/ByteCountText.h"
 
@@ -40,9 +41,9 @@ protected:
         return JunkTarget{name, "", at(relative), JunkTarget::Mode::contents, permanent};
     }
 
-    std::unique_ptr<CleanupViewModel> makeModel(std::vector<JunkTarget> targets) {
+    std::unique_ptr<JunkFilesModel> makeModel(std::vector<JunkTarget> targets) {
         JunkTarget::Folders folders{home().string(), at(".cache"), at(".local/share")};
-        CleanupViewModel::Services services{
+        CleanupServices services{
             std::make_shared<JunkCleanerService>(files, folders, std::move(targets)),
             std::make_shared<LargeFileScanner>(files),
             std::make_shared<DeveloperToolsCleaner>(commands),
@@ -52,7 +53,7 @@ protected:
             [](std::function<void()> work) { work(); },
             ScanRoot::foldersOf(home().string()),
         };
-        return std::make_unique<CleanupViewModel>(std::move(services));
+        return std::make_unique<JunkFilesModel>(std::move(services), report);
     }
 
     void showAndSettle(CleanupTab& tab) {
@@ -75,12 +76,13 @@ protected:
     test::ScopedEnvironment dataHome{"XDG_DATA_HOME", (temp.path() / "home/.local/share").string()};
     host::LinuxFileTree files;
     test::ScriptedCommands commands;
-    std::unique_ptr<CleanupViewModel> model;
+    CleanupReport report;
+    std::unique_ptr<JunkFilesModel> model;
 };
 
 TEST_F(CleanupTabTest, ShowingLoadsAndMeasuresOnceAndListsWhatHoldsSomething) {
     bool opened = false;
-    CleanupTab tab(*model, [&] { opened = true; });
+    CleanupTab tab(*model, report, [&] { opened = true; });
     EXPECT_TRUE(rowNames(tab).isEmpty());
     showAndSettle(tab);
     ASSERT_FALSE(model->junkSizes().empty());
@@ -100,14 +102,14 @@ TEST_F(CleanupTabTest, ShowingLoadsAndMeasuresOnceAndListsWhatHoldsSomething) {
     model->setJunkSelection({at("logs")});
     showAndSettle(tab);
     EXPECT_FALSE(model->isMeasuring());
-    EXPECT_EQ(model->junkSelection(), (CleanupViewModel::PathSet{at("logs")}));
+    EXPECT_EQ(model->junkSelection(), (JunkFilesModel::PathSet{at("logs")}));
 
     button(tab, "cleanupTabFindLargeFiles")->click();
     EXPECT_TRUE(opened);
 }
 
 TEST_F(CleanupTabTest, MovingToTheTrashAsksFirstAndCancelKeepsTheSelection) {
-    CleanupTab tab(*model, {});
+    CleanupTab tab(*model, report, {});
     showAndSettle(tab);
     EXPECT_FALSE(button(tab, "cleanupTabMoveToTrash")->isEnabled());
 
@@ -120,7 +122,7 @@ TEST_F(CleanupTabTest, MovingToTheTrashAsksFirstAndCancelKeepsTheSelection) {
         if (box->text() == "Logs")
             box->click();
     }
-    EXPECT_EQ(model->junkSelection(), (CleanupViewModel::PathSet{at("logs")}));
+    EXPECT_EQ(model->junkSelection(), (JunkFilesModel::PathSet{at("logs")}));
     button(tab, "cleanupTabMoveToTrash")->click();
     EXPECT_TRUE(tab.isConfirming());
     EXPECT_EQ(tab.findChild<QLabel*>("cleanupTabWarning")->text(), "Everything selected goes to the Trash.");
@@ -131,7 +133,7 @@ TEST_F(CleanupTabTest, MovingToTheTrashAsksFirstAndCancelKeepsTheSelection) {
 
     button(tab, "cleanupTabCancel")->click();
     EXPECT_FALSE(tab.isConfirming());
-    EXPECT_EQ(model->junkSelection(), (CleanupViewModel::PathSet{at("logs")}));
+    EXPECT_EQ(model->junkSelection(), (JunkFilesModel::PathSet{at("logs")}));
     EXPECT_TRUE(fs::exists(home() / "logs/l"));
 
     model->setJunkSelection({at("logs"), at(".local/share/Trash")});
@@ -141,7 +143,7 @@ TEST_F(CleanupTabTest, MovingToTheTrashAsksFirstAndCancelKeepsTheSelection) {
 }
 
 TEST_F(CleanupTabTest, ConfirmingCleansTheSelectionAndShowsTheReport) {
-    CleanupTab tab(*model, {});
+    CleanupTab tab(*model, report, {});
     showAndSettle(tab);
     EXPECT_TRUE(tab.findChild<QWidget*>("cleanupTabStatus")->isHidden());
     model->setJunkSelection({at("logs")});

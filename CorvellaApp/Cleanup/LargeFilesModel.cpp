@@ -1,4 +1,4 @@
-#include "CorvellaApp/Cleanup/CleanupViewModel.h"
+#include "CorvellaApp/Cleanup/LargeFilesModel.h"
 
 #include "Host/FileTree.h"
 
@@ -7,84 +7,94 @@
 
 namespace corvella {
 
-void CleanupViewModel::setSelectedRootPath(std::string path) {
+LargeFilesModel::LargeFilesModel(CleanupServices services, CleanupReport& report,
+                                 CleanupReport::TrashRemeasure remeasureTrash, QObject* parent)
+    : QObject(parent), services_(std::move(services)), report_(report),
+      remeasureTrash_(std::move(remeasureTrash)), runner_(services_.executor) {}
+
+LargeFilesModel::~LargeFilesModel() {
+    if (scanTask_)
+        scanTask_->store(true);
+}
+
+void LargeFilesModel::setSelectedRootPath(std::string path) {
     if (path == selectedRootPath_)
         return;
     selectedRootPath_ = std::move(path);
     emit selectedRootPathChanged();
 }
 
-void CleanupViewModel::setMinimumMB(int megabytes) {
+void LargeFilesModel::setMinimumMB(int megabytes) {
     if (megabytes == minimumMB_)
         return;
     minimumMB_ = megabytes;
     emit minimumMBChanged();
 }
 
-void CleanupViewModel::setIncludeHidden(bool include) {
+void LargeFilesModel::setIncludeHidden(bool include) {
     if (include == includeHidden_)
         return;
     includeHidden_ = include;
     emit includeHiddenChanged();
 }
 
-void CleanupViewModel::setFileSelection(PathSet selection) {
+void LargeFilesModel::setFileSelection(PathSet selection) {
     if (selection == fileSelection_)
         return;
     fileSelection_ = std::move(selection);
     emit fileSelectionChanged();
 }
 
-void CleanupViewModel::setScanResults(std::vector<LargeFileEntry> results) {
+void LargeFilesModel::setScanResults(std::vector<LargeFileEntry> results) {
     if (results == scanResults_)
         return;
     scanResults_ = std::move(results);
     emit scanResultsChanged();
 }
 
-void CleanupViewModel::setIsScanning(bool value) {
+void LargeFilesModel::setIsScanning(bool value) {
     if (value == isScanning_)
         return;
     isScanning_ = value;
     emit isScanningChanged();
 }
 
-void CleanupViewModel::setScannedFiles(qint64 value) {
+void LargeFilesModel::setScannedFiles(qint64 value) {
     if (value == scannedFiles_)
         return;
     scannedFiles_ = value;
     emit scannedFilesChanged();
 }
 
-void CleanupViewModel::setCurrentFolder(std::string folder) {
+void LargeFilesModel::setCurrentFolder(std::string folder) {
     if (folder == currentFolder_)
         return;
     currentFolder_ = std::move(folder);
     emit currentFolderChanged();
 }
 
-void CleanupViewModel::setMatchedBytes(qint64 value) {
+void LargeFilesModel::setMatchedBytes(qint64 value) {
     if (value == matchedBytes_)
         return;
     matchedBytes_ = value;
     emit matchedBytesChanged();
 }
 
-void CleanupViewModel::setScanErrorMessage(std::optional<std::string> message) {
+void LargeFilesModel::setScanErrorMessage(std::optional<std::string> message) {
     if (message == scanErrorMessage_)
         return;
     scanErrorMessage_ = std::move(message);
     emit scanErrorMessageChanged();
 }
 
-void CleanupViewModel::setHasScanned(bool value) {
+void LargeFilesModel::setHasScanned(bool value) {
     if (value == hasScanned_)
         return;
     hasScanned_ = value;
     emit hasScannedChanged();
 }
 
-void CleanupViewModel::loadScanRoots() {
+void LargeFilesModel::loadScanRoots() {
     if (!scanRoots_.empty())
         return;
     std::vector<ScanRoot> kept;
@@ -105,15 +115,15 @@ void CleanupViewModel::loadScanRoots() {
     }
     if (kept.empty())
         return;
-    const auto downloads =
-        std::find_if(kept.begin(), kept.end(), [](const ScanRoot& root) { return root.title == "Downloads"; });
+    const auto downloads = std::find_if(kept.begin(), kept.end(),
+                                        [](const ScanRoot& root) { return root.title == "Downloads"; });
     std::string chosen = downloads != kept.end() ? downloads->path : kept.front().path;
     scanRoots_ = std::move(kept);
     emit scanRootsChanged();
     setSelectedRootPath(std::move(chosen));
 }
 
-void CleanupViewModel::startScan() {
+void LargeFilesModel::startScan() {
     if (selectedRootPath_.empty())
         return;
     cancelScan();
@@ -132,12 +142,12 @@ void CleanupViewModel::startScan() {
     auto stop = std::make_shared<std::atomic<bool>>(false);
     scanTask_ = stop;
 
-    std::weak_ptr<int> alive = alive_;
-    runOffMain(
+    std::weak_ptr<int> alive = runner_.alive();
+    runner_.run(
         [this, alive, stop, generation, root, minimumBytes, hidden, scanner = services_.scanner] {
             return scanner->scan(root, minimumBytes, hidden, *stop,
                                  [this, alive, generation](const LargeFileScanner::Progress& progress) {
-                                     postIfAlive(alive, [this, generation, progress] {
+                                     OffMainRunner::post(alive, [this, generation, progress] {
                                          if (generation != scanGeneration_)
                                              return;
                                          setScannedFiles(progress.scannedFiles);
@@ -158,7 +168,7 @@ void CleanupViewModel::startScan() {
         });
 }
 
-void CleanupViewModel::cancelScan() {
+void LargeFilesModel::cancelScan() {
     if (scanTask_)
         scanTask_->store(true);
     scanTask_.reset();
@@ -166,7 +176,7 @@ void CleanupViewModel::cancelScan() {
     setCurrentFolder({});
 }
 
-void CleanupViewModel::revealSelectedFiles() {
+void LargeFilesModel::revealSelectedFiles() {
     if (!services_.reveal)
         return;
     for (const LargeFileEntry& entry : scanResults_) {
@@ -175,7 +185,7 @@ void CleanupViewModel::revealSelectedFiles() {
     }
 }
 
-void CleanupViewModel::trashSelectedFiles(std::function<void()> done) {
+void LargeFilesModel::trashSelectedFiles(std::function<void()> done) {
     std::vector<LargeFileEntry> chosen;
     for (const LargeFileEntry& entry : scanResults_) {
         if (fileSelection_.contains(entry.path))
@@ -186,21 +196,25 @@ void CleanupViewModel::trashSelectedFiles(std::function<void()> done) {
             done();
         return;
     }
-    runOffMain([scanner = services_.scanner, chosen] { return scanner->moveToTrash(chosen); },
-               [this, done = std::move(done)](LargeFileScanner::TrashResult result) mutable {
-                   std::vector<LargeFileEntry> remaining;
-                   for (const LargeFileEntry& entry : scanResults_) {
-                       if (!result.trashedPaths.contains(entry.path))
-                           remaining.push_back(entry);
-                   }
-                   setScanResults(std::move(remaining));
-                   setFileSelection({});
-                   setMatchedBytes(std::accumulate(
-                       scanResults_.begin(), scanResults_.end(), std::int64_t{0},
-                       [](std::int64_t sum, const LargeFileEntry& entry) { return sum + entry.sizeBytes; }));
-                   setStatusMessage(trashReport(result.freedBytes, result.failedNames));
-                   remeasureTrash(std::move(done));
-               });
+    runner_.run([scanner = services_.scanner, chosen] { return scanner->moveToTrash(chosen); },
+                [this, done = std::move(done)](LargeFileScanner::TrashResult result) mutable {
+                    std::vector<LargeFileEntry> remaining;
+                    for (const LargeFileEntry& entry : scanResults_) {
+                        if (!result.trashedPaths.contains(entry.path))
+                            remaining.push_back(entry);
+                    }
+                    setScanResults(std::move(remaining));
+                    setFileSelection({});
+                    setMatchedBytes(std::accumulate(
+                        scanResults_.begin(), scanResults_.end(), std::int64_t{0},
+                        [](std::int64_t sum, const LargeFileEntry& entry) { return sum + entry.sizeBytes; }));
+                    report_.setStatusMessage(
+                        CleanupReport::trashReport(result.freedBytes, result.failedNames));
+                    if (remeasureTrash_)
+                        remeasureTrash_(std::move(done));
+                    else if (done)
+                        done();
+                });
 }
 
 } // namespace corvella

@@ -1,56 +1,61 @@
-#include "CorvellaApp/Cleanup/CleanupViewModel.h"
+#include "CorvellaApp/Cleanup/OldDownloadsModel.h"
 
 #include "Host/FileTree.h"
 #include "Host/Host.h"
 
 namespace corvella {
 
-void CleanupViewModel::setDownloadsAge(int days) {
+OldDownloadsModel::OldDownloadsModel(CleanupServices services, CleanupReport& report,
+                                     CleanupReport::TrashRemeasure remeasureTrash, QObject* parent)
+    : QObject(parent), services_(std::move(services)), report_(report),
+      remeasureTrash_(std::move(remeasureTrash)), runner_(services_.executor) {}
+
+void OldDownloadsModel::setDownloadsAge(int days) {
     if (days == downloadsAge_)
         return;
     downloadsAge_ = days;
     emit downloadsAgeChanged();
 }
 
-void CleanupViewModel::setDownloadSelection(PathSet selection) {
+void OldDownloadsModel::setDownloadSelection(PathSet selection) {
     if (selection == downloadSelection_)
         return;
     downloadSelection_ = std::move(selection);
     emit downloadSelectionChanged();
 }
 
-void CleanupViewModel::setOldDownloads(std::vector<LargeFileEntry> entries) {
+void OldDownloadsModel::setOldDownloads(std::vector<LargeFileEntry> entries) {
     if (entries == oldDownloads_)
         return;
     oldDownloads_ = std::move(entries);
     emit oldDownloadsChanged();
 }
 
-void CleanupViewModel::setIsScanningDownloads(bool value) {
+void OldDownloadsModel::setIsScanningDownloads(bool value) {
     if (value == isScanningDownloads_)
         return;
     isScanningDownloads_ = value;
     emit isScanningDownloadsChanged();
 }
 
-void CleanupViewModel::setHasScannedDownloads(bool value) {
+void OldDownloadsModel::setHasScannedDownloads(bool value) {
     if (value == hasScannedDownloads_)
         return;
     hasScannedDownloads_ = value;
     emit hasScannedDownloadsChanged();
 }
 
-void CleanupViewModel::setDownloadsError(std::optional<std::string> message) {
+void OldDownloadsModel::setDownloadsError(std::optional<std::string> message) {
     if (message == downloadsError_)
         return;
     downloadsError_ = std::move(message);
     emit downloadsErrorChanged();
 }
 
-void CleanupViewModel::scanDownloads(std::function<void()> done) {
+void OldDownloadsModel::scanDownloads(std::function<void()> done) {
     setIsScanningDownloads(true);
     host::Clock* clock = &host::current().clock;
-    runOffMain(
+    runner_.run(
         [scanner = services_.scanner, files = services_.files, folder = services_.userFolders.downloads,
          days = downloadsAge_, clock] {
             // A Downloads folder kept elsewhere behind a link is searched where it really is, so
@@ -69,7 +74,7 @@ void CleanupViewModel::scanDownloads(std::function<void()> done) {
         });
 }
 
-std::int64_t CleanupViewModel::selectedDownloadBytes() const {
+std::int64_t OldDownloadsModel::selectedDownloadBytes() const {
     std::int64_t total = 0;
     for (const LargeFileEntry& entry : oldDownloads_) {
         if (downloadSelection_.contains(entry.path))
@@ -78,7 +83,7 @@ std::int64_t CleanupViewModel::selectedDownloadBytes() const {
     return total;
 }
 
-void CleanupViewModel::trashSelectedDownloads(std::function<void()> done) {
+void OldDownloadsModel::trashSelectedDownloads(std::function<void()> done) {
     std::vector<LargeFileEntry> chosen;
     for (const LargeFileEntry& entry : oldDownloads_) {
         if (downloadSelection_.contains(entry.path))
@@ -89,7 +94,7 @@ void CleanupViewModel::trashSelectedDownloads(std::function<void()> done) {
             done();
         return;
     }
-    runOffMain(
+    runner_.run(
         [scanner = services_.scanner, chosen] {
             // Something put under the same name since the search is not what the user chose.
             return scanner->moveToTrash(chosen, LargeFileScanner::Freshness::arrival);
@@ -102,8 +107,11 @@ void CleanupViewModel::trashSelectedDownloads(std::function<void()> done) {
             }
             setOldDownloads(std::move(remaining));
             setDownloadSelection({});
-            setStatusMessage(trashReport(result.freedBytes, result.failedNames));
-            remeasureTrash(std::move(done));
+            report_.setStatusMessage(CleanupReport::trashReport(result.freedBytes, result.failedNames));
+            if (remeasureTrash_)
+                remeasureTrash_(std::move(done));
+            else if (done)
+                done();
         });
 }
 
