@@ -9,7 +9,9 @@
 // - one recorded copy at 10,000 items: what the main thread spends on it now (the watcher's look,
 //   handing the write to the database worker, and putting the new item in place in the list),
 //   what the worker spends, and the whole of it on the main thread the way a copy was recorded
-//   before (write, prune, and the whole history decrypted and listed again).
+//   before (write, prune, and the whole history decrypted and listed again);
+// - the panel's list over the 10,000 items: opening it, a recorded copy coming in, and typing a
+//   word into its search field, each timed to the end of the repaint that follows.
 #include "CorvellaApp/Clipboard/ClipboardKeyStore.h"
 #include "CorvellaApp/Clipboard/ClipboardListView.h"
 #include "CorvellaApp/Clipboard/ClipboardStore.h"
@@ -20,8 +22,8 @@
 #include "CorvellaCore/Data/AppDatabase.h"
 #include "Host/Simulated/SimulatedHost.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
-#include <QListWidget>
 
 #include <benchmark/benchmark.h>
 
@@ -191,6 +193,16 @@ void BM_FoldTenThousandPreviews(benchmark::State& state) {
 }
 BENCHMARK(BM_FoldTenThousandPreviews)->Unit(benchmark::kMillisecond);
 
+// The one application of the benchmarks that show the list, on the offscreen platform.
+QApplication* offscreenApplication() {
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    static int argc = 1;
+    static char name[] = "ClipboardBenchmarks";
+    static char* argv[] = {name, nullptr};
+    static QApplication* const application = new QApplication(argc, argv);
+    return application;
+}
+
 // A history of 10,000 text items in a database file, opened by a store on the simulated desktop
 // whose database work is held until the benchmark runs it, so the main thread's share and the
 // worker's share of one recorded copy are timed apart. The limit is 10,000 items, so every copy
@@ -304,11 +316,7 @@ BENCHMARK(BM_RecordCopyWorkerAtTenThousandItems)->Unit(benchmark::kMillisecond)-
 // while the copy comes in, and is laid out again; 2: on screen, and each copy is of an item from
 // the middle of the history, whose row moves to the top.
 void BM_RecordCopyMainThreadWithTheList(benchmark::State& state) {
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    static int argc = 1;
-    static char name[] = "ClipboardBenchmarks";
-    static char* argv[] = {name, nullptr};
-    static QApplication* application = new QApplication(argc, argv);
+    QApplication* application = offscreenApplication();
     RecordingDesk desk;
     QWidget window;
     window.resize(380, 460);
@@ -319,7 +327,7 @@ void BM_RecordCopyMainThreadWithTheList(benchmark::State& state) {
         window.hide();
         QApplication::processEvents();
     }
-    auto* rows = list->findChild<QListWidget*>(QStringLiteral("clipboardRows"));
+    auto* rows = list->findChild<QAbstractItemView*>(QStringLiteral("clipboardRows"));
     for (auto _ : state) {
         state.PauseTiming();
         if (state.range(0) == 2)
@@ -334,14 +342,80 @@ void BM_RecordCopyMainThreadWithTheList(benchmark::State& state) {
         desk.sim.mainQueue.runUntilIdle();
         QApplication::processEvents();
         state.PauseTiming();
-        // Row widgets taken away are deleted when control returns to the event loop.
+        // What the list deleted later goes when control returns to the event loop.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         state.ResumeTiming();
     }
-    state.counters["rows"] = static_cast<double>(rows->count());
+    state.counters["rows"] = static_cast<double>(rows->model()->rowCount());
     benchmark::DoNotOptimize(application);
 }
 BENCHMARK(BM_RecordCopyMainThreadWithTheList)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(100);
+
+// Opening the panel's list over the 10,000 items, timed to the end of its first paint. Argument 0:
+// the list is made and shown, as at the panel's first opening; 1: a list made before and hidden is
+// shown again, as at every later opening.
+void BM_OpenTheListAtTenThousandItems(benchmark::State& state) {
+    QApplication* application = offscreenApplication();
+    RecordingDesk desk;
+    std::unique_ptr<QWidget> window;
+    const auto make = [&] {
+        window = std::make_unique<QWidget>();
+        window->resize(380, 460);
+        new ClipboardListView(*desk.store, [] {}, window.get());
+    };
+    if (state.range(0) == 1) {
+        make();
+        window->show();
+        QApplication::processEvents();
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (state.range(0) == 0) {
+            window.reset();
+            QApplication::processEvents();
+        } else {
+            window->hide();
+            QApplication::processEvents();
+        }
+        state.ResumeTiming();
+        if (state.range(0) == 0)
+            make();
+        window->show();
+        QApplication::processEvents();
+    }
+    benchmark::DoNotOptimize(application);
+}
+BENCHMARK(BM_OpenTheListAtTenThousandItems)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(30);
+
+// Typing "invoice" into the search field of the shown list over the 10,000 items and deleting it
+// again, one keystroke at a time, each timed to the end of the repaint that follows: the history's
+// search and the list taking its rows out and putting them back.
+void BM_TypeIntoTheListAtTenThousandItems(benchmark::State& state) {
+    QApplication* application = offscreenApplication();
+    RecordingDesk desk;
+    QWidget window;
+    window.resize(380, 460);
+    auto* list = new ClipboardListView(*desk.store, [] {}, &window);
+    window.show();
+    QApplication::processEvents();
+    const QString word = QStringLiteral("invoice");
+    std::vector<QString> keystrokes;
+    for (qsizetype length = 1; length <= word.size(); ++length)
+        keystrokes.push_back(word.left(length));
+    for (qsizetype length = word.size() - 1; length >= 0; --length)
+        keystrokes.push_back(word.left(length));
+    std::size_t next = 0;
+    for (auto _ : state) {
+        list->setQuery(keystrokes[next]);
+        QApplication::processEvents();
+        state.PauseTiming();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        next = (next + 1) % keystrokes.size();
+        state.ResumeTiming();
+    }
+    benchmark::DoNotOptimize(application);
+}
+BENCHMARK(BM_TypeIntoTheListAtTenThousandItems)->Unit(benchmark::kMillisecond)->Iterations(140);
 
 // A copy recorded the way it was before, all on the main thread: the write and the pruning, then
 // the whole history read, decrypted and compared with the list held.
