@@ -1,6 +1,7 @@
 #include "CorvellaApp/Clipboard/ClipboardListView.h"
 
-#include "CorvellaApp/Clipboard/ClipboardRow.h"
+#include "CorvellaApp/Clipboard/ClipboardListModel.h"
+#include "CorvellaApp/Clipboard/ClipboardRowDelegate.h"
 #include "CorvellaApp/Clipboard/ClipboardRowsView.h"
 #include "CorvellaApp/Clipboard/ClipboardStore.h"
 #include "CorvellaApp/Shell/SettingsSource.h"
@@ -14,22 +15,19 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QIcon>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QListWidget>
 #include <QMenu>
-#include <QPixmap>
-#include <QScrollBar>
+#include <QPointer>
 #include <QStackedWidget>
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <functional>
-#include <memory>
 
 namespace corvella {
 
@@ -55,44 +53,6 @@ QFont scaledFont(const QFont& base, double factor) {
         font.setPointSizeF(font.pointSizeF() * factor);
     return font;
 }
-
-// The positions of the rows wanted after a change, by id, in one block of memory: a change of a
-// long list looks each of its rows up once, and a table of nodes would cost a memory allocation
-// per row.
-class PositionsById {
-public:
-    explicit PositionsById(std::size_t count) {
-        const std::size_t size = std::bit_ceil(std::max<std::size_t>(16, count + count / 2));
-        shift_ = 64 - std::countr_zero(size);
-        slots_.resize(size);
-    }
-    void insert(std::int64_t id, std::size_t position) {
-        std::size_t slot = slotOf(id);
-        while (slots_[slot].position != empty)
-            slot = (slot + 1) & (slots_.size() - 1);
-        slots_[slot] = {id, static_cast<std::uint32_t>(position)};
-    }
-    std::optional<std::size_t> find(std::int64_t id) const {
-        for (std::size_t slot = slotOf(id);; slot = (slot + 1) & (slots_.size() - 1)) {
-            if (slots_[slot].position == empty)
-                return std::nullopt;
-            if (slots_[slot].id == id)
-                return slots_[slot].position;
-        }
-    }
-
-private:
-    static constexpr std::uint32_t empty = 0xFFFFFFFF;
-    struct Slot {
-        std::int64_t id = 0;
-        std::uint32_t position = empty;
-    };
-    std::size_t slotOf(std::int64_t id) const {
-        return static_cast<std::size_t>((static_cast<std::uint64_t>(id) * 0x9E3779B97F4A7C15ULL) >> shift_);
-    }
-    std::vector<Slot> slots_;
-    int shift_ = 0;
-};
 
 } // namespace
 
@@ -137,16 +97,24 @@ ClipboardListView::ClipboardListView(ClipboardStore& store, std::function<void()
     messageLayout->addStretch();
     content_->addWidget(message);
 
+    model_ = new ClipboardListModel(store_.history(), this);
+    delegate_ = new ClipboardRowDelegate(
+        [](Date then) { return relativeTime(then, host::current().clock.now()); }, this);
     rows_ = new ClipboardRowsView(content_);
     rows_->setObjectName(QStringLiteral("clipboardRows"));
+    rows_->setModel(model_);
+    rows_->setRowDelegate(delegate_);
+    // The list's selection is the keyboard's: a click chooses its row, it does not select it.
     rows_->setSelectionMode(QAbstractItemView::NoSelection);
     rows_->setFocusPolicy(Qt::NoFocus);
+    rows_->setAutoScroll(false);
     rows_->setSpacing(1);
     rows_->setContextMenuPolicy(Qt::CustomContextMenu);
     rows_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    rows_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // A new width lays the rows out again: their texts wrap anew.
+    rows_->setResizeMode(QListView::Adjust);
     content_->addWidget(rows_);
-    rows_->viewport()->installEventFilter(this);
-    connect(rows_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { makeRowsInView(); });
     layout->addWidget(content_, 1);
     layout->addWidget(divider(this));
 
@@ -193,7 +161,10 @@ ClipboardListView::ClipboardListView(ClipboardStore& store, std::function<void()
     layout->addWidget(footer_);
 
     connect(search_, &NativeSearchField::textUpdated, this, &ClipboardListView::setQuery);
-    connect(&store_, &ClipboardStore::itemsChanged, this, &ClipboardListView::render);
+    connect(&store_, &ClipboardStore::itemsChanged, this, [this] {
+        model_->update();
+        render();
+    });
     connect(&store_, &ClipboardStore::failureChanged, this, &ClipboardListView::render);
     connect(recordToggle_, &QCheckBox::toggled, this, [this](bool on) {
         if (on != recordingOn())
@@ -213,13 +184,13 @@ ClipboardListView::ClipboardListView(ClipboardStore& store, std::function<void()
         confirmingClear_ = false;
         renderFooter();
     });
-    connect(rows_, &QListWidget::itemClicked, this, [this](QListWidgetItem* row) {
-        if (const auto item = shownItem(rows_->row(row)))
+    connect(rows_, &QAbstractItemView::clicked, this, [this](const QModelIndex& row) {
+        if (const auto item = shownItem(row.row()))
             choose(*item, QGuiApplication::queryKeyboardModifiers().testFlag(Qt::AltModifier));
     });
-    connect(rows_, &QListWidget::customContextMenuRequested, this, [this](const QPoint& position) {
-        QListWidgetItem* row = rows_->itemAt(position);
-        const auto item = shownItem(row ? rows_->row(row) : -1);
+    connect(rows_, &QWidget::customContextMenuRequested, this, [this](const QPoint& position) {
+        const QModelIndex row = rows_->indexAt(position);
+        const auto item = shownItem(row.isValid() ? row.row() : -1);
         if (!item)
             return;
         QMenu* menu = makeMenu(*item, this);
@@ -284,17 +255,18 @@ QString ClipboardListView::relativeTime(Date then, Date now) {
     return years == 1 ? tr("last year") : tr("%1 years ago").arg(years);
 }
 
+const QString& ClipboardListView::query() const {
+    return model_->query();
+}
+
 std::vector<ClipboardItem> ClipboardListView::filteredItems() const {
-    return store_.history().filter(query_.toStdString());
+    return store_.history().filter(query().toStdString());
 }
 
 std::optional<ClipboardItem> ClipboardListView::shownItem(int index) const {
-    if (index < 0 || index >= static_cast<int>(shownRows_.size()))
-        return std::nullopt;
-    const ClipboardItem* item = store_.history().find(shownRows_[static_cast<std::size_t>(index)].id);
-    if (!item)
-        return std::nullopt;
-    return *item;
+    if (const ClipboardItem* item = model_->item(index))
+        return *item;
+    return std::nullopt;
 }
 
 bool ClipboardListView::recordingOn() const {
@@ -303,9 +275,10 @@ bool ClipboardListView::recordingOn() const {
 
 void ClipboardListView::setQuery(const QString& query) {
     search_->updateText(query);
-    if (query == query_)
+    if (query == model_->query())
         return;
-    query_ = query;
+    // The rows that match no more go, the rows that match now come; the others stay.
+    model_->setQuery(query);
     selected_ = 0;
     render();
 }
@@ -338,9 +311,8 @@ void ClipboardListView::showMessage(const QString& iconName, const QString& titl
 }
 
 void ClipboardListView::renderContent() {
-    const ClipboardHistory& history = store_.history();
-    const std::vector<std::size_t> positions = history.matching(query_.toStdString());
-    switch (contentFor(store_.failure().has_value(), history.items().empty(), positions.empty())) {
+    switch (
+        contentFor(store_.failure().has_value(), store_.history().items().empty(), model_->rowCount() == 0)) {
     case Content::failure:
         showMessage(QStringLiteral("dialog-warning"),
                     tr("The clipboard history can't open its key in the keyring."), store_.failure());
@@ -355,292 +327,28 @@ void ClipboardListView::renderContent() {
         content_->setCurrentIndex(1);
         break;
     }
-    renderRows(positions);
-}
-
-void ClipboardListView::renderRows(const std::vector<std::size_t>& positions) {
-    const std::vector<ClipboardItem>& items = store_.history().items();
-    std::vector<const ClipboardItem*> wanted;
-    wanted.reserve(positions.size());
-    for (const std::size_t position : positions)
-        wanted.push_back(&items[position]);
-    const auto sourceOf = [](const ClipboardItem& item) -> std::size_t {
-        return item.sourceApp ? item.sourceApp->size() + 1 : 0;
-    };
-    const auto shows = [&sourceOf](const ShownRow& row, const ClipboardItem& item) {
-        return row.id == item.id && row.lastUsed == item.lastUsed.secondsSince1970 &&
-               row.isPinned == item.isPinned && row.sourceApp == sourceOf(item);
-    };
-    if (wanted.size() == shownRows_.size() && rows_->count() == static_cast<int>(wanted.size()) &&
-        std::equal(shownRows_.begin(), shownRows_.end(), wanted.begin(),
-                   [&shows](const ShownRow& row, const ClipboardItem* item) { return shows(row, *item); })) {
-        renderSelection();
-        return;
-    }
-
-    // A change of the history or of the query touches only the rows it concerns: the rows whose
-    // item is gone or changed are taken out, then the missing ones are made where they belong.
-    // Unchanged items keep their order among themselves; a row that would stand out of that order
-    // is made anew all the same.
-    PositionsById wantedAt(wanted.size());
-    for (std::size_t i = 0; i < wanted.size(); ++i)
-        wantedAt.insert(wanted[i]->id, i);
-    // Taking rows out and putting them in moves the scroll bar, which asks for the rows in view;
-    // the row widgets are placed once, by the layout that follows.
-    changingRows_ = true;
-    rows_->holdRowWidgets(true);
-    std::vector<bool> keep(shownRows_.size(), false);
-    std::size_t keptCount = 0;
-    std::size_t keptUpTo = 0; // one past the wanted position of the last row kept
-    for (std::size_t i = 0; i < shownRows_.size(); ++i) {
-        const auto found = wantedAt.find(shownRows_[i].id);
-        keep[i] = found && *found >= keptUpTo && shows(shownRows_[i], *wanted[*found]);
-        if (keep[i]) {
-            keptUpTo = *found + 1;
-            ++keptCount;
-        }
-    }
-    for (std::size_t i = shownRows_.size(); i-- > 0;) {
-        if (!keep[i])
-            delete rows_->takeItem(static_cast<int>(i));
-    }
-    std::vector<ShownRow> kept;
-    std::vector<int> keptHeights;
-    std::vector<bool> keptMade;
-    kept.reserve(keptCount);
-    keptHeights.reserve(keptCount);
-    keptMade.reserve(keptCount);
-    for (std::size_t i = 0; i < shownRows_.size(); ++i) {
-        if (keep[i]) {
-            kept.push_back(shownRows_[i]);
-            keptHeights.push_back(rowHeights_[i]);
-            keptMade.push_back(rowMade_[i]);
-        }
-    }
-
-    std::vector<ShownRow> shown;
-    std::vector<int> heights;
-    std::vector<bool> made;
-    shown.reserve(wanted.size());
-    heights.reserve(wanted.size());
-    made.reserve(wanted.size());
-    std::size_t next = 0;
-    for (std::size_t j = 0; j < wanted.size(); ++j) {
-        const ClipboardItem& item = *wanted[j];
-        if (next < kept.size() && kept[next].id == item.id) {
-            shown.push_back(kept[next]);
-            heights.push_back(keptHeights[next]);
-            made.push_back(keptMade[next]);
-            ++next;
-            continue;
-        }
-        shown.push_back({item.id, item.lastUsed.secondsSince1970, sourceOf(item), item.isPinned});
-        auto* row = new QListWidgetItem;
-        if (rowHeightGuess_ == 0)
-            rowHeightGuess_ = std::unique_ptr<ClipboardRow>(makeRow(item))->sizeHint().height();
-        row->setSizeHint(QSize(0, rowHeightGuess_));
-        rows_->insertItem(static_cast<int>(j), row);
-        heights.push_back(rowHeightGuess_);
-        made.push_back(false);
-    }
-    shownRows_ = std::move(shown);
-    rowHeights_ = std::move(heights);
-    rowMade_ = std::move(made);
-
-    if (rows_->isVisible() && !shownRows_.empty()) {
-        // The rows the view will show, known from the rows' heights before the list is laid out:
-        // their widgets are made now, so the list is laid out once for the change and its new
-        // widgets, and the widgets of rows far from the view go.
-        const int height = rows_->viewport()->height();
-        const int top = rows_->verticalScrollBar()->value();
-        const auto [first, last] = rowsReaching(rowHeights_, rows_->spacing(), top, top + height - 1);
-        if (first >= 0) {
-            const int count = static_cast<int>(shownRows_.size());
-            for (int index = first; index <= std::min(last + 3, count - 1); ++index)
-                makeRowWidget(index, *wanted[static_cast<std::size_t>(index)]);
-            const int span = last - first + 1;
-            dropRowWidgetsOutside(first - span - 3, last + span + 3);
-        }
-    }
-    rows_->holdRowWidgets(false);
-    changingRows_ = false;
-    makeRowsInView();
     renderSelection();
 }
 
-std::pair<int, int> ClipboardListView::rowsReaching(const std::vector<int>& heights, int spacing, int top,
-                                                    int bottom) {
-    int y = 0;
-    int first = -1;
-    for (int index = 0; index < static_cast<int>(heights.size()); ++index) {
-        const int next = y + heights[static_cast<std::size_t>(index)] + 2 * spacing;
-        if (first < 0 && next > top)
-            first = index;
-        if (first >= 0 && next > bottom)
-            return {first, index};
-        y = next;
-    }
-    if (first < 0)
-        return {-1, -1};
-    return {first, static_cast<int>(heights.size()) - 1};
-}
-
-void ClipboardListView::dropRowWidgetsOutside(int first, int last) {
-    for (int index = 0; index < static_cast<int>(rowMade_.size()); ++index) {
-        if (!rowMade_[static_cast<std::size_t>(index)] || (index >= first && index <= last))
-            continue;
-        QListWidgetItem* row = rows_->item(index);
-        if (QWidget* widget = rows_->itemWidget(row)) {
-            widget->hide();
-            rows_->removeItemWidget(row); // deleted once control returns to the event loop
-        }
-        rowMade_[static_cast<std::size_t>(index)] = false;
-    }
-}
-
-bool ClipboardListView::makeRowWidget(int index, const ClipboardItem& item) {
-    if (rowMade_[static_cast<std::size_t>(index)])
-        return false;
-    QListWidgetItem* row = rows_->item(index);
-    QWidget* widget = makeRow(item);
-    const QSize hint = widget->sizeHint();
-    if (row->sizeHint() != hint)
-        row->setSizeHint(hint);
-    rows_->setItemWidget(row, widget);
-    rowHeights_[static_cast<std::size_t>(index)] = hint.height();
-    rowMade_[static_cast<std::size_t>(index)] = true;
-    return true;
-}
-
-void ClipboardListView::makeRowsInView() {
-    if (changingRows_ || !rows_->isVisible() || rows_->count() == 0 ||
-        rows_->count() != static_cast<int>(shownRows_.size()))
-        return;
-    const QRect area = rows_->viewport()->rect();
-    const QModelIndex top = rows_->indexAt(QPoint(area.left() + 1, area.top() + 1));
-    const int first = top.isValid() ? top.row() : 0;
-    // The rows reaching into view, and three beyond for the next step of scrolling. Their places
-    // are added up from the first one's, so the list is laid out once, not once per new row.
-    int y = rows_->visualItemRect(rows_->item(first)).top();
-    int beyond = 3;
-    bool made = false;
-    for (int index = first; index < rows_->count() && beyond > 0; ++index) {
-        if (!rowMade_[static_cast<std::size_t>(index)]) {
-            if (const ClipboardItem* item = store_.history().find(shownRows_[static_cast<std::size_t>(index)].id))
-                made = makeRowWidget(index, *item) || made;
-        }
-        if (y > area.bottom())
-            --beyond;
-        y += rowHeights_[static_cast<std::size_t>(index)] + 2 * rows_->spacing();
-    }
-    if (made)
-        renderSelection(false);
-}
-
-QPixmap ClipboardListView::iconPicture(const QString& name, int size,
-                                       std::optional<QStyle::StandardPixmap> fallback) {
-    const QString key = name + QLatin1Char('@') + QString::number(size);
-    const auto found = iconPictures_.constFind(key);
-    if (found != iconPictures_.constEnd())
-        return *found;
-    QPixmap picture;
-    if (QIcon::hasThemeIcon(name))
-        picture = QIcon::fromTheme(name).pixmap(size, size);
-    else if (fallback)
-        picture = QApplication::style()->standardIcon(*fallback).pixmap(size, size);
-    iconPictures_.insert(key, picture);
-    return picture;
-}
-
-ClipboardRow* ClipboardListView::makeRow(const ClipboardItem& item) {
-    auto* row = new ClipboardRow;
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(6, 6, 6, 6);
-    layout->setSpacing(8);
-    layout->setAlignment(Qt::AlignTop);
-
-    auto* thumbnail = new QLabel(row);
-    thumbnail->setObjectName(QStringLiteral("clipboardRowThumbnail"));
-    thumbnail->setFixedSize(32, 32);
-    thumbnail->setAlignment(Qt::AlignCenter);
-    QPixmap picture;
-    if (item.preview.thumbnail) {
-        const auto& bytes = *item.preview.thumbnail;
-        picture.loadFromData(bytes.data(), static_cast<uint>(bytes.size()));
-    }
-    if (!picture.isNull()) {
-        thumbnail->setPixmap(picture.scaled(32, 32, Qt::KeepAspectRatio, Qt::SmoothTransformation));
-        thumbnail->setProperty("symbol", QStringLiteral("thumbnail"));
-    } else {
-        const bool files = item.kind == ClipboardKind::files;
-        thumbnail->setPixmap(files ? iconPicture(QStringLiteral("text-x-generic"), 24, QStyle::SP_FileIcon)
-                                   : iconPicture(QStringLiteral("format-justify-left"), 24,
-                                                 QStyle::SP_FileDialogDetailedView));
-        thumbnail->setProperty("symbol", files ? QStringLiteral("doc") : QStringLiteral("text.alignleft"));
-    }
-    layout->addWidget(thumbnail, 0, Qt::AlignTop);
-
-    auto* texts = new QVBoxLayout;
-    texts->setSpacing(2);
-    auto* preview = new QLabel(row);
-    preview->setObjectName(QStringLiteral("clipboardRowText"));
-    const QString text = QString::fromStdString(item.preview.text).trimmed();
-    // At most two lines: the label wraps, and is kept to two lines' height.
-    preview->setText(text.left(400));
-    preview->setWordWrap(true);
-    preview->setTextFormat(Qt::PlainText);
-    preview->setMaximumHeight(preview->fontMetrics().lineSpacing() * 2 + 2);
-    texts->addWidget(preview);
-    auto* caption = new QHBoxLayout;
-    caption->setSpacing(4);
-    if (item.sourceApp) {
-        const QPixmap appIcon = iconPicture(QString::fromStdString(*item.sourceApp), 12, std::nullopt);
-        if (!appIcon.isNull()) {
-            auto* icon = new QLabel(row);
-            icon->setObjectName(QStringLiteral("clipboardRowAppIcon"));
-            icon->setPixmap(appIcon);
-            caption->addWidget(icon);
-        }
-    }
-    auto* when = new QLabel(relativeTime(item.lastUsed, host::current().clock.now()), row);
-    when->setObjectName(QStringLiteral("clipboardRowTime"));
-    when->setFont(scaledFont(font(), 0.8));
-    when->setForegroundRole(QPalette::PlaceholderText);
-    caption->addWidget(when);
-    caption->addStretch();
-    texts->addLayout(caption);
-    layout->addLayout(texts, 1);
-
-    if (item.isPinned) {
-        auto* pin = new QLabel(QStringLiteral("📌"), row);
-        pin->setObjectName(QStringLiteral("clipboardRowPin"));
-        pin->setStyleSheet(QStringLiteral("color: orange;"));
-        layout->addWidget(pin, 0, Qt::AlignTop);
-    }
-    row->setAccessibleName(text.left(200));
-    row->setAccessibleDescription(item.isPinned ? tr("Pinned") : QString());
-    return row;
-}
-
 void ClipboardListView::renderSelection(bool scroll) {
-    const bool inside = selected_ >= 0 && selected_ < rows_->count();
-    auto* target = inside ? static_cast<ClipboardRow*>(rows_->itemWidget(rows_->item(selected_))) : nullptr;
-    if (target != highlighted_) {
-        if (highlighted_)
-            highlighted_->setSelected(false);
-        if (target)
-            target->setSelected(true);
-        highlighted_ = target;
-    }
+    const bool inside = selected_ >= 0 && selected_ < model_->rowCount();
+    const QModelIndex row = inside ? model_->index(selected_) : QModelIndex();
+    QItemSelectionModel* selection = rows_->selectionModel();
+    if (!inside)
+        selection->clearSelection();
+    else if (!selection->isSelected(row) || selection->selectedIndexes().size() != 1)
+        selection->select(row, QItemSelectionModel::ClearAndSelect);
     if (!scroll || !rows_->isVisible())
         return;
     // Scrolling lays out the whole list first, so it is done only when the selection reaches
     // another row.
     const std::optional<std::int64_t> selectedId =
-        inside ? std::optional(shownRows_[static_cast<std::size_t>(selected_)].id) : std::nullopt;
+        inside ? std::optional(model_->item(selected_)->id) : std::nullopt;
     if (selectedId && selectedId != scrolledTo_) {
-        rows_->scrollToItem(rows_->item(selected_));
-        makeRowsInView();
+        // Rows coming into view take their own heights as they do, which can move the selected
+        // row again: a few rounds settle it.
+        for (int round = 0; round < 3 && !rows_->viewport()->rect().contains(rows_->visualRect(row)); ++round)
+            rows_->scrollTo(row);
     }
     scrolledTo_ = selectedId;
 }
@@ -695,7 +403,6 @@ void ClipboardListView::showEvent(QShowEvent* event) {
         keysInstalled_ = true;
     }
     scrolledTo_.reset();
-    makeRowsInView();
     renderSelection();
 }
 
@@ -708,9 +415,16 @@ void ClipboardListView::hideEvent(QHideEvent* event) {
 }
 
 void ClipboardListView::changeEvent(QEvent* event) {
-    // Rows made from now on draw their icons in the new style or theme.
-    if (event->type() == QEvent::StyleChange || event->type() == QEvent::ThemeChange)
-        iconPictures_.clear();
+    // The rows are drawn with the icons of the new style or theme.
+    if (event->type() == QEvent::StyleChange || event->type() == QEvent::ThemeChange) {
+        delegate_->forgetPictures();
+        rows_->doItemsLayout();
+        rows_->viewport()->update();
+    }
+    if (event->type() == QEvent::FontChange) {
+        delegate_->forgetHeights();
+        rows_->doItemsLayout();
+    }
     if (event->type() == QEvent::LanguageChange) {
         search_->setPlaceholderText(tr("Search"));
         recordToggle_->setText(tr("Record copies"));
@@ -718,21 +432,14 @@ void ClipboardListView::changeEvent(QEvent* event) {
         clearButton_->setAccessibleName(tr("Clear History…"));
         cancelButton_->setText(tr("Cancel"));
         deleteAllButton_->setText(tr("Delete All"));
-        // Every row is made again in the new language.
-        rows_->clear();
-        shownRows_.clear();
-        rowHeights_.clear();
-        rowMade_.clear();
-        highlighted_ = nullptr;
-        scrolledTo_.reset();
+        // Every row is drawn again in the new language.
+        rows_->viewport()->update();
         render();
     }
     QWidget::changeEvent(event);
 }
 
 bool ClipboardListView::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == rows_->viewport() && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
-        makeRowsInView();
     if (event->type() != QEvent::KeyPress)
         return QWidget::eventFilter(watched, event);
     auto* target = qobject_cast<QWidget*>(watched);
@@ -743,7 +450,7 @@ bool ClipboardListView::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool ClipboardListView::handleKey(QKeyEvent* key) {
-    const int count = static_cast<int>(shownRows_.size());
+    const int count = model_->rowCount();
     switch (key->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter: {

@@ -1,29 +1,41 @@
 #pragma once
 
-#include <QListWidget>
+#include <QListView>
+
+#include <utility>
+#include <vector>
 
 namespace corvella {
 
-// The rows of the clipboard list. Qt places the row widgets again each time a row is taken out or
-// put in, and each placing first lays out every row of the list; while a change of many rows is
-// held, the widgets keep their places until the one layout the change asks for places them.
-class ClipboardRowsView : public QListWidget {
+class ClipboardRowDelegate;
+
+// The rows of the clipboard list, drawn by a `ClipboardRowDelegate`. Before each layout, and
+// whenever the list is scrolled, the rows about to be shown get their text laid out at the list's
+// width, so they come into view at their own height; the rows far from the view keep the height
+// their delegate guesses until they are scrolled to.
+class ClipboardRowsView : public QListView {
     Q_OBJECT
 
 public:
-    using QListWidget::QListWidget;
+    explicit ClipboardRowsView(QWidget* parent = nullptr);
 
-    // Holds (or lets go of) the placing of the row widgets. Letting go leaves a layout due when
-    // a placing was put off, so the widgets are placed before they are next painted or asked for.
-    void holdRowWidgets(bool hold);
-    bool holdsRowWidgets() const { return held_; }
+    void setRowDelegate(ClipboardRowDelegate* delegate);
 
-protected:
-    void updateEditorGeometries() override;
+    // The first and last of rows stacked from the top, each `spacing` pixels clear of its
+    // neighbours and of the top, that reach into the band of the list's content from `top` to
+    // `bottom` (in pixels): the rows in view, known from the rows' heights also while the list
+    // waits for its layout. (-1, -1) when no row does.
+    static std::pair<int, int> rowsReaching(const std::vector<int>& heights, int spacing, int top,
+                                            int bottom);
+
+    void doItemsLayout() override;
 
 private:
-    bool held_ = false;
-    bool placingPutOff_ = false;
+    // Lays out the text of the rows in view and of a few beyond; true when a row's height changed.
+    bool measureRowsInView();
+
+    ClipboardRowDelegate* delegate_ = nullptr;
+    bool measuring_ = false;
 };
 
 } // namespace corvella

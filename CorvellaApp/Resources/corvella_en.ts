@@ -858,6 +858,13 @@
     </message>
 </context>
 <context>
+    <name>corvella::ClipboardListModel</name>
+    <message>
+        <source>Pinned</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>corvella::ClipboardListView</name>
     <message>
         <source>Search</source>
@@ -941,10 +948,6 @@
     </message>
     <message>
         <source>No matches.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Pinned</source>
         <translation type="unfinished"></translation>
     </message>
     <message>

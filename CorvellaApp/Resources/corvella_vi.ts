@@ -857,6 +857,13 @@
     </message>
 </context>
 <context>
+    <name>corvella::ClipboardListModel</name>
+    <message>
+        <source>Pinned</source>
+        <translation>Đã ghim</translation>
+    </message>
+</context>
+<context>
     <name>corvella::ClipboardListView</name>
     <message>
         <source>Search</source>
@@ -941,10 +948,6 @@
     <message>
         <source>No matches.</source>
         <translation>Không có kết quả.</translation>
-    </message>
-    <message>
-        <source>Pinned</source>
-        <translation>Đã ghim</translation>
     </message>
     <message>
         <source>%1 items</source>

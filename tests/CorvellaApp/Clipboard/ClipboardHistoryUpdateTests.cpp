@@ -1,11 +1,13 @@
 #include "CorvellaApp/Clipboard/ClipboardListView.h"
+#include "CorvellaApp/Clipboard/ClipboardRowDelegate.h"
 #include "Host/Linux/LinuxExecutor.h"
 #include "tests/CorvellaApp/Clipboard/ClipboardStoreFixture.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
-#include <QLabel>
+#include <QImage>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QPersistentModelIndex>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -170,61 +172,92 @@ TEST_F(ClipboardHistoryUpdateTest, CopiesWrittenOnTheWorkerThreadReachTheListInO
     EXPECT_EQ(store->items(), repository().items());
 }
 
-// The shown list follows a change row by row: the rows of unchanged items stay the very widgets
-// they were, and the search applies to the rows that come in.
+namespace {
+
+// The rows of a shown list as its view has them.
+struct ShownRows {
+    QAbstractItemView* view;
+    const ClipboardRowDelegate* delegate;
+
+    explicit ShownRows(ClipboardListView* list)
+        : view(list->findChild<QAbstractItemView*>(QStringLiteral("clipboardRows"))),
+          delegate(qobject_cast<const ClipboardRowDelegate*>(view->itemDelegate())) {}
+    int count() const { return view->model()->rowCount(); }
+    QModelIndex at(int row) const { return view->model()->index(row, 0); }
+    QString text(int row) const { return at(row).data(Qt::DisplayRole).toString(); }
+    bool isSelected(int row) const { return view->selectionModel()->isSelected(at(row)); }
+    int selectedCount() const { return static_cast<int>(view->selectionModel()->selectedIndexes().size()); }
+    bool inView(int row) const { return view->viewport()->rect().intersects(view->visualRect(at(row))); }
+    // Whether the row's text has been laid out to find its height.
+    bool laidOut(int row) const { return delegate->isMeasured(at(row)); }
+    int laidOutCount() const {
+        int count = 0;
+        for (int row = 0; row < this->count(); ++row)
+            count += laidOut(row) ? 1 : 0;
+        return count;
+    }
+    std::vector<QPersistentModelIndex> held() const {
+        std::vector<QPersistentModelIndex> indexes;
+        for (int row = 0; row < count(); ++row)
+            indexes.emplace_back(at(row));
+        return indexes;
+    }
+    // The row as it is drawn.
+    QImage picture(int row) const { return view->viewport()->grab(view->visualRect(at(row))).toImage(); }
+};
+
+} // namespace
+
+// The shown list follows a change row by row: the rows of unchanged items stay the very rows they
+// were (indexes held on them follow them), and the search applies to the rows that come in.
 TEST_F(ClipboardHistoryUpdateTest, TheShownListMakesOnlyTheRowsAChangeConcerns) {
     openStore();
     for (const char* text : {"alpha", "beta", "gamma"})
         copyAndStore(text);
     QWidget window;
-    auto* list = new ClipboardListView(*store, [] {}, &window);
+    auto* list = new ClipboardListView(
+        *store, [] {}, &window);
     window.show();
-    auto* rows = list->findChild<QListWidget*>(QStringLiteral("clipboardRows"));
-    const auto widgets = [rows] {
-        std::vector<QWidget*> out;
-        for (int i = 0; i < rows->count(); ++i)
-            out.push_back(rows->itemWidget(rows->item(i)));
-        return out;
-    };
-    const auto selectedRows = [&widgets] {
-        int count = 0;
-        for (QWidget* widget : widgets())
-            count += widget->property("selected").toBool() ? 1 : 0;
-        return count;
-    };
-    const std::vector<QWidget*> before = widgets(); // gamma, beta, alpha
+    const ShownRows rows(list);
+    const std::vector<QPersistentModelIndex> before = rows.held(); // gamma, beta, alpha
 
     copyAndStore("delta");
-    std::vector<QWidget*> after = widgets();
-    ASSERT_EQ(after.size(), 4u);
-    EXPECT_EQ(std::vector<QWidget*>(after.begin() + 1, after.end()), before);
-    EXPECT_TRUE(after[0]->property("selected").toBool()) << "the selection stays on the first row";
-    EXPECT_EQ(selectedRows(), 1);
+    ASSERT_EQ(rows.count(), 4);
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        ASSERT_TRUE(before[i].isValid());
+        EXPECT_EQ(before[i].row(), static_cast<int>(i) + 1);
+    }
+    EXPECT_EQ(rows.text(0), "delta");
+    EXPECT_TRUE(rows.isSelected(0)) << "the selection stays on the first row";
+    EXPECT_EQ(rows.selectedCount(), 1);
 
     copyAndStore("alpha"); // moves to the top: its row is made anew, the others stay
-    after = widgets();
-    ASSERT_EQ(after.size(), 4u);
-    EXPECT_EQ(after[2], before[0]);
-    EXPECT_EQ(after[3], before[1]);
-    EXPECT_EQ(selectedRows(), 1);
+    ASSERT_EQ(rows.count(), 4);
+    EXPECT_EQ(before[0].row(), 2);
+    EXPECT_EQ(before[1].row(), 3);
+    EXPECT_FALSE(before[2].isValid()) << "the row of the item that moved was taken out";
+    EXPECT_EQ(rows.text(0), "alpha");
+    EXPECT_EQ(rows.selectedCount(), 1);
 
     list->setQuery(QStringLiteral("ALPHA"));
-    EXPECT_EQ(rows->count(), 1);
+    EXPECT_EQ(rows.count(), 1);
     copyAndStore("alphabet");
     copyAndStore("omega");
     EXPECT_EQ(list->filteredItems().size(), 2u);
-    ASSERT_EQ(rows->count(), 2);
+    ASSERT_EQ(rows.count(), 2);
     list->setQuery(QString());
-    ASSERT_EQ(rows->count(), 6);
+    ASSERT_EQ(rows.count(), 6);
     EXPECT_EQ(list->filteredItems(), store->items());
+    for (int row = 0; row < rows.count(); ++row)
+        EXPECT_EQ(rows.text(row).toStdString(), store->items()[static_cast<std::size_t>(row)].preview.text);
 
     store->deleteItem(store->items()[2]);
-    EXPECT_EQ(rows->count(), 5);
-    EXPECT_EQ(selectedRows(), 1);
+    EXPECT_EQ(rows.count(), 5);
+    EXPECT_EQ(rows.selectedCount(), 1);
 }
 
-// A long history gets row widgets only for the rows in view; scrolling and moving the selection
-// make the rows they reach, and the selected row is the one highlighted.
+// A long history gets its rows' texts laid out only for the rows in view; scrolling and moving the
+// selection lay out the rows they reach, and the selected row is the one highlighted.
 TEST_F(ClipboardHistoryUpdateTest, RowsAreMadeAsTheyComeIntoView) {
     openStore();
     for (int i = 0; i < 60; ++i)
@@ -232,44 +265,39 @@ TEST_F(ClipboardHistoryUpdateTest, RowsAreMadeAsTheyComeIntoView) {
     store->refresh();
     QWidget window;
     window.resize(380, 300);
-    auto* list = new ClipboardListView(*store, [] {}, &window);
+    auto* list = new ClipboardListView(
+        *store, [] {}, &window);
     list->resize(380, 300);
     window.show();
     QApplication::setActiveWindow(&window);
-    auto* rows = list->findChild<QListWidget*>(QStringLiteral("clipboardRows"));
-    ASSERT_EQ(rows->count(), 60);
-    const auto made = [rows] {
-        int count = 0;
-        for (int i = 0; i < rows->count(); ++i)
-            count += rows->itemWidget(rows->item(i)) ? 1 : 0;
-        return count;
-    };
-    EXPECT_GT(made(), 0);
-    EXPECT_LT(made(), 30);
-    ASSERT_TRUE(rows->itemWidget(rows->item(0)));
-    EXPECT_TRUE(rows->itemWidget(rows->item(0))->property("selected").toBool());
+    const ShownRows rows(list);
+    ASSERT_EQ(rows.count(), 60);
+    QApplication::processEvents();
+    EXPECT_GT(rows.laidOutCount(), 0);
+    EXPECT_LT(rows.laidOutCount(), 30);
+    EXPECT_TRUE(rows.laidOut(0));
+    EXPECT_TRUE(rows.isSelected(0));
 
-    rows->scrollToBottom();
-    EXPECT_TRUE(rows->itemWidget(rows->item(59))) << "the last row is made when scrolled to";
-    rows->scrollToTop();
+    rows.view->scrollToBottom();
+    EXPECT_TRUE(rows.laidOut(59)) << "the last row is laid out when scrolled to";
+    EXPECT_TRUE(rows.inView(59));
+    rows.view->scrollToTop();
 
     auto* search = list->findChild<QLineEdit*>(QStringLiteral("clipboardSearchField"));
     for (int i = 0; i < 45; ++i)
         QTest::keyClick(search, Qt::Key_Down);
     ASSERT_EQ(list->selected(), 45);
-    QWidget* selected = rows->itemWidget(rows->item(45));
-    ASSERT_TRUE(selected) << "moving the selection makes the row it reaches";
-    EXPECT_TRUE(selected->property("selected").toBool());
-    EXPECT_FALSE(rows->itemWidget(rows->item(0))->property("selected").toBool());
-    EXPECT_TRUE(rows->viewport()->rect().intersects(rows->visualItemRect(rows->item(45))));
-    const auto* text = selected->findChild<QLabel*>(QStringLiteral("clipboardRowText"));
-    ASSERT_TRUE(text);
-    EXPECT_EQ(text->text(), "text 14"); // the newest first
+    EXPECT_TRUE(rows.laidOut(45)) << "moving the selection lays out the row it reaches";
+    EXPECT_TRUE(rows.isSelected(45));
+    EXPECT_FALSE(rows.isSelected(0));
+    EXPECT_EQ(rows.selectedCount(), 1);
+    EXPECT_TRUE(rows.inView(45));
+    EXPECT_EQ(rows.text(45), "text 14"); // the newest first
 }
 
-// A change of a long list keeps the widgets of the rows near the view and takes the others away;
-// every row in view has its widget, showing its own item, at once after the change; the highlight
-// is drawn on the selected row only.
+// A change of a long list lays out the rows in view at once: every row in view shows its own item
+// at its own height right after the change, no row has a widget of its own, and the highlight is
+// drawn on the selected row only.
 TEST_F(ClipboardHistoryUpdateTest, AChangeKeepsTheRowWidgetsNearTheViewOnly) {
     openStore();
     for (int i = 0; i < 120; ++i) {
@@ -283,65 +311,62 @@ TEST_F(ClipboardHistoryUpdateTest, AChangeKeepsTheRowWidgetsNearTheViewOnly) {
     store->refresh();
     QWidget window;
     window.resize(380, 300);
-    auto* list = new ClipboardListView(*store, [] {}, &window);
+    auto* list = new ClipboardListView(
+        *store, [] {}, &window);
     list->resize(380, 300);
     window.show();
     QApplication::setActiveWindow(&window);
-    auto* rows = list->findChild<QListWidget*>(QStringLiteral("clipboardRows"));
-    const auto rowText = [rows](int index) -> QString {
-        QWidget* widget = rows->itemWidget(rows->item(index));
-        const auto* text = widget ? widget->findChild<QLabel*>(QStringLiteral("clipboardRowText")) : nullptr;
-        return text ? text->text() : QString();
-    };
-    const auto inView = [rows](int index) {
-        return rows->viewport()->rect().intersects(rows->visualItemRect(rows->item(index)));
-    };
+    const ShownRows rows(list);
+    QStyleOptionViewItem option;
+    option.initFrom(rows.view);
+    option.widget = rows.view;
+    option.font = rows.view->font();
     const auto expectRowsInViewMade = [&](const char* when) {
         int seen = 0;
-        for (int index = 0; index < rows->count(); ++index) {
-            if (!inView(index))
+        for (int index = 0; index < rows.count(); ++index) {
+            if (!rows.inView(index))
                 continue;
             ++seen;
-            EXPECT_EQ(rowText(index).toStdString(), store->items()[static_cast<std::size_t>(index)].preview.text)
+            EXPECT_EQ(rows.text(index).toStdString(),
+                      store->items()[static_cast<std::size_t>(index)].preview.text)
+                << when << ": row " << index;
+            EXPECT_TRUE(rows.laidOut(index)) << when << ": row " << index;
+            EXPECT_EQ(rows.view->visualRect(rows.at(index)).height(),
+                      rows.delegate->sizeHint(option, rows.at(index)).height())
                 << when << ": row " << index;
         }
         EXPECT_GT(seen, 2) << when;
     };
 
-    rows->scrollToBottom();
-    ASSERT_TRUE(rows->itemWidget(rows->item(rows->count() - 1)));
-    rows->scrollToTop();
-    QWidget* secondRow = rows->itemWidget(rows->item(1));
-    ASSERT_TRUE(secondRow);
+    rows.view->scrollToBottom();
+    ASSERT_TRUE(rows.laidOut(rows.count() - 1));
+    rows.view->scrollToTop();
+    const QPersistentModelIndex secondRow(rows.at(1));
+    EXPECT_EQ(rows.text(2).toStdString(), store->items()[2].preview.text);
+    EXPECT_GT(rows.view->visualRect(rows.at(2)).height(), rows.view->visualRect(rows.at(1)).height())
+        << "the text of row 2 has thirty words more than that of row 1: it takes two lines";
 
     copyAndStore("a new copy");
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    ASSERT_EQ(rows->count(), 121);
-    EXPECT_EQ(rows->verticalScrollBar()->value(), 0);
+    ASSERT_EQ(rows.count(), 121);
+    EXPECT_EQ(rows.view->verticalScrollBar()->value(), 0);
     expectRowsInViewMade("after a copy");
-    EXPECT_EQ(rows->itemWidget(rows->item(2)), secondRow) << "a row in view keeps its widget";
-    EXPECT_FALSE(rows->itemWidget(rows->item(rows->count() - 1))) << "a row far below the view lost its widget";
-    int made = 0;
-    for (int index = 0; index < rows->count(); ++index)
-        made += rows->itemWidget(rows->item(index)) ? 1 : 0;
-    EXPECT_LT(made, 40);
+    EXPECT_EQ(secondRow.row(), 2) << "a row in view stays the row it was";
+    for (int index = 0; index < rows.count(); ++index)
+        EXPECT_EQ(rows.view->indexWidget(rows.at(index)), nullptr);
+    EXPECT_TRUE(rows.view->viewport()->findChildren<QWidget*>().isEmpty()) << "no row has a widget";
 
     // A row from the middle copied again moves to the top.
     copyAndStore("text 61");
     expectRowsInViewMade("after a move to the top");
-    EXPECT_EQ(rowText(0), "text 61");
-    QWidget* selected = rows->itemWidget(rows->item(0));
-    ASSERT_TRUE(selected);
-    EXPECT_TRUE(selected->property("selected").toBool());
-    QWidget* other = rows->itemWidget(rows->item(1));
-    ASSERT_TRUE(other);
-    EXPECT_FALSE(other->property("selected").toBool());
+    EXPECT_EQ(rows.text(0), "text 61");
+    EXPECT_TRUE(rows.isSelected(0));
+    EXPECT_FALSE(rows.isSelected(1));
     // The highlight: a blue tint drawn inside the selected row, none inside the others.
-    const QImage highlighted = selected->grab().toImage();
-    const QImage plain = other->grab().toImage();
+    const QImage highlighted = rows.picture(0);
+    const QImage plain = rows.picture(1);
     const QColor tint = highlighted.pixelColor(highlighted.width() - 3, highlighted.height() / 2);
     EXPECT_NE(tint, plain.pixelColor(plain.width() - 3, plain.height() / 2));
     EXPECT_GT(tint.blue(), tint.red());
-    rows->scrollToBottom();
+    rows.view->scrollToBottom();
     expectRowsInViewMade("scrolled to the bottom again");
 }

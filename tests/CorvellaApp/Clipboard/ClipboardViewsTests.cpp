@@ -1,5 +1,7 @@
+#include "CorvellaApp/Clipboard/ClipboardListModel.h"
 #include "CorvellaApp/Clipboard/ClipboardListView.h"
 #include "CorvellaApp/Clipboard/ClipboardPanelController.h"
+#include "CorvellaApp/Clipboard/ClipboardRowsView.h"
 #include "CorvellaApp/Widgets/MenuBarPanel.h"
 #include "CorvellaCore/Clipboard/PasteboardMarkers.h"
 #include "tests/CorvellaApp/Clipboard/ClipboardStoreFixture.h"
@@ -91,16 +93,16 @@ TEST(ClipboardListViewRulesTest, TheRowsInViewFollowFromTheRowsHeightsAsTheListL
                 last = row;
             }
         }
-        EXPECT_EQ(ClipboardListView::rowsReaching(heights, list.spacing(), scrollBar->value(),
+        EXPECT_EQ(ClipboardRowsView::rowsReaching(heights, list.spacing(), scrollBar->value(),
                                                   scrollBar->value() + viewHeight - 1),
                   std::make_pair(first, last))
             << "scrolled to " << value;
     }
     const int total = std::accumulate(heights.begin(), heights.end(), 0) + 2 * static_cast<int>(heights.size());
-    EXPECT_EQ(ClipboardListView::rowsReaching(heights, 1, total, total + 100), std::make_pair(-1, -1));
-    EXPECT_EQ(ClipboardListView::rowsReaching(heights, 1, total - 1, total + 100),
+    EXPECT_EQ(ClipboardRowsView::rowsReaching(heights, 1, total, total + 100), std::make_pair(-1, -1));
+    EXPECT_EQ(ClipboardRowsView::rowsReaching(heights, 1, total - 1, total + 100),
               std::make_pair(static_cast<int>(heights.size()) - 1, static_cast<int>(heights.size()) - 1));
-    EXPECT_EQ(ClipboardListView::rowsReaching({}, 1, 0, 100), std::make_pair(-1, -1));
+    EXPECT_EQ(ClipboardRowsView::rowsReaching({}, 1, 0, 100), std::make_pair(-1, -1));
 }
 
 namespace {
@@ -151,7 +153,7 @@ TEST_F(ClipboardListViewTest, MessagesFollowTheHistoryTheSearchAndTheRecordToggl
     addText("beta", 10);
     store->refresh();
     EXPECT_TRUE(showsRows());
-    EXPECT_EQ(child<QListWidget>("clipboardRows")->count(), 2);
+    EXPECT_EQ(child<QAbstractItemView>("clipboardRows")->model()->rowCount(), 2);
     QTest::keyClicks(search(), "zzz");
     EXPECT_FALSE(showsRows());
     EXPECT_EQ(message(), "No matches.");
@@ -211,8 +213,9 @@ TEST_F(ClipboardListViewTest, ReturnEnterAndClicksChooseTheSelectedRow) {
     EXPECT_EQ(simulated.pasteboard.contents()[0].bytes, (std::vector<std::uint8_t>{'p', 'l', 'a', 'i', 'n'}));
     EXPECT_EQ(closes, 2);
 
-    auto* rows = child<QListWidget>("clipboardRows");
-    rows->itemClicked(rows->item(1));
+    auto* rows = child<QAbstractItemView>("clipboardRows");
+    QTest::mouseClick(rows->viewport(), Qt::LeftButton, {},
+                      rows->visualRect(rows->model()->index(1, 0)).center());
     EXPECT_EQ(simulated.pasteboard.contents().size(), 3u) << "a click pastes every form";
     EXPECT_EQ(closes, 3);
 }
@@ -275,9 +278,9 @@ TEST_F(ClipboardListViewTest, APictureWithoutThumbnailShowsTheTextSymbol) {
     makeList();
     addPicture("no thumbnail");
     store->refresh();
-    auto* thumbnail = child<QLabel>("clipboardRowThumbnail");
-    ASSERT_TRUE(thumbnail);
-    EXPECT_EQ(thumbnail->property("symbol").toString(), "text.alignleft");
+    ASSERT_EQ(list->rows().rowCount(), 1);
+    EXPECT_EQ(list->rows().data(list->rows().index(0), ClipboardListModel::symbolRole).toString(),
+              "text.alignleft");
 }
 
 TEST_F(ClipboardListViewTest, ClearingAsksFirstAndRemovesPinnedItemsToo) {

@@ -1,0 +1,307 @@
+#include "CorvellaApp/Clipboard/ClipboardRowDelegate.h"
+
+#include "CorvellaApp/Clipboard/ClipboardListModel.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QIcon>
+#include <QListView>
+#include <QPainter>
+#include <QTextLayout>
+
+#include <algorithm>
+
+namespace corvella {
+
+namespace {
+
+constexpr QChar ellipsis(0x2026);
+
+QString pinMark() {
+    return QStringLiteral("📌");
+}
+
+QFont scaledFont(const QFont& base, double factor) {
+    QFont font = base;
+    if (font.pointSizeF() > 0)
+        font.setPointSizeF(font.pointSizeF() * factor);
+    return font;
+}
+
+QFont timeFont(const QFont& base) {
+    return scaledFont(base, 0.8);
+}
+
+QString withoutTrailingBlanks(QString text) {
+    qsizetype end = text.size();
+    while (end > 0 && text.at(end - 1).isSpace())
+        --end;
+    text.truncate(end);
+    return text;
+}
+
+// The height of a row's text: one line, or two lines and two pixels.
+int textHeight(bool twoLines, const QFontMetrics& metrics) {
+    return twoLines ? 2 * metrics.lineSpacing() + 2 : metrics.height();
+}
+
+} // namespace
+
+ClipboardRowDelegate::ClipboardRowDelegate(TimeText timeText, QObject* parent)
+    : QStyledItemDelegate(parent), timeText_(std::move(timeText)) {}
+
+ClipboardRowDelegate::Lines ClipboardRowDelegate::lines(const QString& text, const QFont& font, int width) {
+    Lines shown;
+    QString laidOut = text;
+    laidOut.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    QTextLayout layout(laidOut, font);
+    QTextOption wrapping;
+    wrapping.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(wrapping);
+    layout.beginLayout();
+    QTextLine first = layout.createLine();
+    QTextLine second;
+    QTextLine third;
+    if (first.isValid()) {
+        first.setLineWidth(width);
+        second = layout.createLine();
+        if (second.isValid()) {
+            second.setLineWidth(width);
+            third = layout.createLine();
+        }
+    }
+    layout.endLayout();
+    if (!first.isValid())
+        return shown;
+    const QFontMetrics metrics(font);
+    // A word longer than the line stays whole on it; it ends in "…" where the line does.
+    const auto fitted = [&metrics, width](const QString& line) {
+        return metrics.elidedText(line, Qt::ElideRight, width);
+    };
+    shown.first = fitted(withoutTrailingBlanks(text.mid(first.textStart(), first.textLength())));
+    if (!second.isValid())
+        return shown;
+    if (!third.isValid()) {
+        shown.second = fitted(withoutTrailingBlanks(text.mid(second.textStart(), second.textLength())));
+        return shown;
+    }
+    // The text goes on: the second line ends in "…", at its own end when it ends a line of the
+    // text, else where the width ends.
+    shown.more = true;
+    const QString rest = text.mid(second.textStart());
+    const qsizetype lineEnd = rest.indexOf(QLatin1Char('\n'));
+    shown.second = fitted(lineEnd >= 0 ? withoutTrailingBlanks(rest.left(lineEnd)) + ellipsis : rest);
+    return shown;
+}
+
+int ClipboardRowDelegate::rowWidth(const QStyleOptionViewItem& option) {
+    if (const auto* view = qobject_cast<const QListView*>(option.widget))
+        return view->viewport()->width() - 2 * view->spacing();
+    return option.rect.width();
+}
+
+int ClipboardRowDelegate::textWidth(int rowWidth, bool pinned) const {
+    int width = rowWidth - 2 * margin - ClipboardListModel::symbolSize - gap;
+    if (pinned)
+        width -= sizes_.pinWidth + gap;
+    return std::max(1, width);
+}
+
+int ClipboardRowDelegate::heightFor(int lineCount, bool appIcon) const {
+    const int caption = appIcon ? std::max(appIconSize, sizes_.timeHeight) : sizes_.timeHeight;
+    return 2 * margin +
+           std::max({ClipboardListModel::symbolSize,
+                     (lineCount > 1 ? sizes_.twoLinesHeight : sizes_.lineHeight) + captionGap + caption,
+                     sizes_.lineHeight});
+}
+
+bool ClipboardRowDelegate::hasAppIcon(const QModelIndex& index) const {
+    const QString app = index.data(ClipboardListModel::sourceAppRole).toString();
+    return !app.isEmpty() && !picture(app, appIconSize, std::nullopt).isNull();
+}
+
+void ClipboardRowDelegate::keepHeightsFor(int width, const QFont& font) const {
+    if (width == heightsWidth_ && font == heightsFont_)
+        return;
+    heights_.clear();
+    heightsWidth_ = width;
+    if (font != heightsFont_ || sizes_.lineHeight == 0) {
+        const QFontMetrics metrics(font);
+        sizes_.lineHeight = metrics.height();
+        sizes_.twoLinesHeight = textHeight(true, metrics);
+        sizes_.lineSpacing = metrics.lineSpacing();
+        sizes_.averageCharWidth = metrics.averageCharWidth();
+        sizes_.pinWidth = metrics.horizontalAdvance(pinMark());
+        sizes_.timeHeight = QFontMetrics(timeFont(font)).height();
+    }
+    heightsFont_ = font;
+}
+
+QSize ClipboardRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    // Called for every row at each layout of the list: what it needs is read off the item itself.
+    const auto* rows = qobject_cast<const ClipboardListModel*>(index.model());
+    const ClipboardItem* item = rows ? rows->item(index.row()) : nullptr;
+    if (!item)
+        return QStyledItemDelegate::sizeHint(option, index);
+    keepHeightsFor(rowWidth(option), option.font);
+    const auto found = heights_.constFind(item->id);
+    if (found != heights_.constEnd() && found->pinned == item->isPinned)
+        return {0, found->height};
+    // Not laid out yet: a text longer than the line, counted in average characters, takes two
+    // lines; an item copied from an application is guessed to show its icon.
+    const auto length = static_cast<qint64>(std::min<std::size_t>(item->preview.text.size(), 1 << 20));
+    const bool twoLines = length * sizes_.averageCharWidth > textWidth(heightsWidth_, item->isPinned);
+    const int height = heightFor(twoLines ? 2 : 1, item->sourceApp.has_value());
+    heights_.insert(item->id, {height, false, item->isPinned});
+    return {0, height};
+}
+
+bool ClipboardRowDelegate::measure(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    const int width = rowWidth(option);
+    keepHeightsFor(width, option.font);
+    const qint64 id = index.data(ClipboardListModel::itemIdRole).toLongLong();
+    const bool pinned = index.data(ClipboardListModel::pinnedRole).toBool();
+    const auto found = heights_.constFind(id);
+    if (found != heights_.constEnd() && found->measured && found->pinned == pinned)
+        return false;
+    const Lines shown = lines(index.data(Qt::DisplayRole).toString(), option.font, textWidth(width, pinned));
+    const int height = heightFor(shown.second.isEmpty() ? 1 : 2, hasAppIcon(index));
+    const bool changed = found == heights_.constEnd() || found->height != height;
+    heights_.insert(id, {height, true, pinned});
+    return changed;
+}
+
+bool ClipboardRowDelegate::isMeasured(const QModelIndex& index) const {
+    const auto found = heights_.constFind(index.data(ClipboardListModel::itemIdRole).toLongLong());
+    return found != heights_.constEnd() && found->measured &&
+           found->pinned == index.data(ClipboardListModel::pinnedRole).toBool();
+}
+
+void ClipboardRowDelegate::forgetPictures() {
+    pictures_.clear();
+    forgetHeights();
+}
+
+void ClipboardRowDelegate::forgetHeights() {
+    heights_.clear();
+    heightsWidth_ = -1;
+}
+
+QPixmap ClipboardRowDelegate::picture(const QString& name, int size,
+                                      std::optional<QStyle::StandardPixmap> fallback) const {
+    const QString key = name + QLatin1Char('@') + QString::number(size);
+    const auto found = pictures_.constFind(key);
+    if (found != pictures_.constEnd())
+        return *found;
+    QPixmap drawn;
+    if (QIcon::hasThemeIcon(name))
+        drawn = QIcon::fromTheme(name).pixmap(size, size);
+    else if (fallback)
+        drawn = QApplication::style()->standardIcon(*fallback).pixmap(size, size);
+    pictures_.insert(key, drawn);
+    return drawn;
+}
+
+void ClipboardRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                                 const QModelIndex& index) const {
+    const QRect row = option.rect;
+    const QFont& font = option.font;
+    const QFontMetrics metrics(font);
+    const QPalette::ColorGroup group =
+        option.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
+    painter->save();
+    painter->setClipRect(row);
+    if (option.state & QStyle::State_Selected) {
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(QColor(10, 132, 255, 51));
+        painter->drawRoundedRect(QRectF(row), cornerRadius, cornerRadius);
+        painter->setRenderHint(QPainter::Antialiasing, false);
+    }
+    const QRect content = row.adjusted(margin, margin, -margin, -margin);
+
+    // The thumbnail, or the symbol of the item's kind, in a square at the top left.
+    const QRect symbolBox(content.topLeft(),
+                          QSize(ClipboardListModel::symbolSize, ClipboardListModel::symbolSize));
+    const QImage thumbnail = index.data(ClipboardListModel::thumbnailRole).value<QImage>();
+    if (!thumbnail.isNull()) {
+        QRect place(QPoint(), thumbnail.size());
+        place.moveCenter(symbolBox.center());
+        painter->drawImage(place.topLeft(), thumbnail);
+    } else {
+        const bool files = index.data(ClipboardListModel::symbolRole).toString() == QLatin1String("doc");
+        const QPixmap symbol =
+            files ? picture(QStringLiteral("text-x-generic"), symbolIconSize, QStyle::SP_FileIcon)
+                  : picture(QStringLiteral("format-justify-left"), symbolIconSize,
+                            QStyle::SP_FileDialogDetailedView);
+        if (!symbol.isNull()) {
+            QRect place(QPoint(), symbol.deviceIndependentSize().toSize());
+            place.moveCenter(symbolBox.center());
+            painter->drawPixmap(place.topLeft(), symbol);
+        }
+    }
+
+    // The pin mark at the top right.
+    const bool pinned = index.data(ClipboardListModel::pinnedRole).toBool();
+    int textRight = content.right();
+    painter->setFont(font);
+    if (pinned) {
+        const int width = metrics.horizontalAdvance(pinMark());
+        const QRect mark(content.right() - width + 1, content.top(), width, metrics.height());
+        painter->setPen(QColor(QStringLiteral("orange")));
+        painter->drawText(mark, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, pinMark());
+        textRight = mark.left() - gap - 1;
+    }
+
+    // The text on its lines, then the caption under it. A text and caption lower than the symbol
+    // share the height left over between them.
+    const int textLeft = symbolBox.right() + 1 + gap;
+    const int textWidth = std::max(1, textRight - textLeft + 1);
+    const Lines shown = lines(index.data(Qt::DisplayRole).toString(), font, textWidth);
+    const bool twoLines = !shown.second.isEmpty();
+    const QFont captionFont = timeFont(font);
+    const int timeHeight = QFontMetrics(captionFont).height();
+    const QString app = index.data(ClipboardListModel::sourceAppRole).toString();
+    const QPixmap appIcon = app.isEmpty() ? QPixmap() : picture(app, appIconSize, std::nullopt);
+    int captionHeight = appIcon.isNull() ? timeHeight : std::max(appIconSize, timeHeight);
+    int linesHeight = textHeight(twoLines, metrics);
+    const int leftOver =
+        std::max(0, ClipboardListModel::symbolSize - (linesHeight + captionGap + captionHeight));
+    linesHeight += leftOver / 2;
+    captionHeight += leftOver - leftOver / 2;
+
+    painter->setPen(option.palette.color(group, QPalette::Text));
+    const int flags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine;
+    // The lines stand in the middle of their height.
+    const int firstTop =
+        content.top() +
+        (linesHeight - (twoLines ? metrics.height() + metrics.lineSpacing() : metrics.height())) / 2;
+    painter->drawText(QRect(textLeft, firstTop, textWidth, metrics.height()), flags, shown.first);
+    if (twoLines)
+        painter->drawText(QRect(textLeft, firstTop + metrics.lineSpacing(), textWidth, metrics.height()),
+                          flags, shown.second);
+
+    const QRect caption(textLeft, content.top() + linesHeight + captionGap, textWidth, captionHeight);
+    int timeLeft = caption.left();
+    if (!appIcon.isNull()) {
+        const QSize size = appIcon.deviceIndependentSize().toSize();
+        painter->drawPixmap(caption.left(), caption.top() + (caption.height() - size.height()) / 2, appIcon);
+        timeLeft += size.width() + 4;
+    }
+    painter->setFont(captionFont);
+    painter->setPen(option.palette.color(group, QPalette::PlaceholderText));
+    const double lastUsed = index.data(ClipboardListModel::lastUsedRole).toDouble();
+    painter->drawText(QRect(timeLeft, caption.top(), caption.right() - timeLeft + 1, caption.height()), flags,
+                      timeText_ ? timeText_(Date::fromSecondsSince1970(lastUsed)) : QString());
+    painter->restore();
+
+    // A row drawn at another height than its text needs is laid out again.
+    keepHeightsFor(rowWidth(option), font);
+    const int height = heightFor(twoLines ? 2 : 1, !appIcon.isNull());
+    const qint64 id = index.data(ClipboardListModel::itemIdRole).toLongLong();
+    heights_.insert(id, {height, true, pinned});
+    if (height != row.height())
+        emit const_cast<ClipboardRowDelegate*>(this)->sizeHintChanged(index);
+}
+
+} // namespace corvella
