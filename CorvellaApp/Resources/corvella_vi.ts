@@ -2275,22 +2275,6 @@
         <translation>Bộ nhớ</translation>
     </message>
     <message>
-        <source>pid %1</source>
-        <translation>pid %1</translation>
-    </message>
-    <message>
-        <source>Active</source>
-        <translation>Đang dùng</translation>
-    </message>
-    <message>
-        <source>Hidden</source>
-        <translation>Đang ẩn</translation>
-    </message>
-    <message>
-        <source>Background</source>
-        <translation>Chạy nền</translation>
-    </message>
-    <message>
         <source>No processes found.</source>
         <translation>Không tìm thấy tiến trình nào.</translation>
     </message>
@@ -2305,6 +2289,25 @@
     <message>
         <source>Force Quit…</source>
         <translation>Buộc thoát…</translation>
+    </message>
+</context>
+<context>
+    <name>corvella::ProcessTableModel</name>
+    <message>
+        <source>pid %1</source>
+        <translation>pid %1</translation>
+    </message>
+    <message>
+        <source>Active</source>
+        <translation>Đang dùng</translation>
+    </message>
+    <message>
+        <source>Hidden</source>
+        <translation>Đang ẩn</translation>
+    </message>
+    <message>
+        <source>Background</source>
+        <translation>Chạy nền</translation>
     </message>
 </context>
 <context>

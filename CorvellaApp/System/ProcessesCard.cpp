@@ -1,18 +1,23 @@
 #include "CorvellaApp/System/ProcessesCard.h"
 
 #include "CorvellaApp/System/ProcessActions.h"
+#include "CorvellaApp/System/ProcessRowDelegate.h"
+#include "CorvellaApp/System/ProcessTableModel.h"
 #include "CorvellaApp/System/SystemViewModel.h"
 #include "CorvellaApp/Widgets/SymbolIcon.h"
 #include "CorvellaCore/System/SignalAction.h"
-#include "CorvellaCore/System/SystemCardText.h"
 
 #include <QButtonGroup>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QTableView>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace corvella {
 
@@ -23,10 +28,6 @@ constexpr int cpuWidth = 56;
 constexpr int memoryWidth = 150;
 constexpr ProcessSortKey columnKeys[4] = {ProcessSortKey::name, ProcessSortKey::status, ProcessSortKey::cpu,
                                           ProcessSortKey::memory};
-
-QString figure(double value, int decimals) {
-    return QString::fromStdString(SystemCardText::fixed(value, decimals));
-}
 
 void placeCell(QHBoxLayout* layout, QWidget* cell, int column) {
     switch (column) {
@@ -57,7 +58,8 @@ QFrame* divider(QWidget* parent) {
 
 } // namespace
 
-ProcessesCard::ProcessesCard(SystemViewModel& model, ProcessActions& actions, std::int32_t ownPid, QWidget* parent)
+ProcessesCard::ProcessesCard(SystemViewModel& model, ProcessActions& actions, std::int32_t ownPid,
+                             QWidget* parent)
     : QGroupBox(parent), model_(model), actions_(actions), ownPid_(ownPid) {
     setObjectName(QStringLiteral("processesCard"));
     auto* layout = new QVBoxLayout(this);
@@ -121,16 +123,54 @@ ProcessesCard::ProcessesCard(SystemViewModel& model, ProcessActions& actions, st
     }
     list->addLayout(header);
     list->addWidget(divider(this));
-    rows_ = new QWidget(this);
-    rowsLayout_ = new QVBoxLayout(rows_);
-    rowsLayout_->setContentsMargins(0, 0, 0, 0);
-    rowsLayout_->setSpacing(0);
-    empty_ = new QLabel(rows_);
+    // The rows: a table without frame, grid, headers or scroll bars of its own, as tall as its
+    // rows, on the card's background; the page scrolls.
+    rowsModel_ = new ProcessTableModel(this);
+    rows_ = new QTableView(this);
+    rows_->setObjectName(QStringLiteral("processRows"));
+    rows_->setModel(rowsModel_);
+    rows_->setItemDelegate(new ProcessRowDelegate(rows_));
+    rows_->setFrameShape(QFrame::NoFrame);
+    rows_->setShowGrid(false);
+    rows_->setSelectionMode(QAbstractItemView::NoSelection);
+    rows_->setFocusPolicy(Qt::NoFocus);
+    rows_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    rows_->setAutoScroll(false);
+    rows_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    rows_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    rows_->setWordWrap(false);
+    rows_->viewport()->setAutoFillBackground(false);
+    rows_->setContextMenuPolicy(Qt::CustomContextMenu);
+    rows_->horizontalHeader()->hide();
+    rows_->horizontalHeader()->setMinimumSectionSize(0);
+    rows_->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    rows_->horizontalHeader()->setSectionResizeMode(ProcessTableModel::nameColumn, QHeaderView::Stretch);
+    rows_->horizontalHeader()->resizeSection(ProcessTableModel::detailColumn,
+                                             ProcessRowDelegate::columnGap + statusWidth);
+    rows_->horizontalHeader()->resizeSection(ProcessTableModel::cpuColumn,
+                                             ProcessRowDelegate::columnGap + cpuWidth);
+    rows_->horizontalHeader()->resizeSection(ProcessTableModel::memoryColumn,
+                                             ProcessRowDelegate::columnGap + memoryWidth);
+    rows_->verticalHeader()->hide();
+    rows_->verticalHeader()->setMinimumSectionSize(0);
+    rows_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    rows_->verticalHeader()->setDefaultSectionSize(ProcessRowDelegate::rowHeight(rows_->font()));
+    rows_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    connect(rows_, &QTableView::customContextMenuRequested, this, [this](QPoint at) {
+        const QModelIndex index = rows_->indexAt(at);
+        if (!index.isValid())
+            return;
+        if (QMenu* menu = rowMenu(index.row())) {
+            menu->setAttribute(Qt::WA_DeleteOnClose);
+            menu->popup(rows_->viewport()->mapToGlobal(at));
+        }
+    });
+    list->addWidget(rows_);
+    empty_ = new QLabel(this);
     empty_->setObjectName(QStringLiteral("processesEmpty"));
     empty_->setContentsMargins(0, 8, 0, 8);
     empty_->setForegroundRole(QPalette::PlaceholderText);
-    rowsLayout_->addWidget(empty_);
-    list->addWidget(rows_);
+    list->addWidget(empty_);
     layout->addLayout(list);
 
     connect(&model_, &SystemViewModel::topAppsChanged, this, [this] {
@@ -174,8 +214,8 @@ void ProcessesCard::render() {
 }
 
 void ProcessesCard::renderHeader() {
-    const QString titles[4] = {showsAll_ ? tr("Process") : tr("App"), showsAll_ ? tr("PID") : tr("Status"), tr("CPU"),
-                               tr("Memory")};
+    const QString titles[4] = {showsAll_ ? tr("Process") : tr("App"), showsAll_ ? tr("PID") : tr("Status"),
+                               tr("CPU"), tr("Memory")};
     for (int column = 0; column < 4; ++column) {
         columns_[column]->setText(titles[column]);
         columns_[column]->setIcon(columnKeys[column] == sort_.key
@@ -185,96 +225,32 @@ void ProcessesCard::renderHeader() {
     }
 }
 
-ProcessesCard::Row ProcessesCard::makeRow(int index) {
-    Row row;
-    row.holder = new QWidget(rows_);
-    row.holder->setObjectName(QStringLiteral("processRow"));
-    row.holder->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(row.holder, &QWidget::customContextMenuRequested, this, [this, index, holder = row.holder](QPoint at) {
-        if (QMenu* menu = rowMenu(index)) {
-            menu->setAttribute(Qt::WA_DeleteOnClose);
-            menu->popup(holder->mapToGlobal(at));
-        }
-    });
-    auto* layout = new QHBoxLayout(row.holder);
-    layout->setContentsMargins(0, 4, 0, 4);
-    layout->setSpacing(8);
-    row.name = new QLabel(row.holder);
-    row.name->setObjectName(QStringLiteral("rowName"));
-    placeCell(layout, row.name, 0);
-    row.second = new QLabel(row.holder);
-    row.second->setForegroundRole(QPalette::PlaceholderText);
-    placeCell(layout, row.second, 1);
-    row.cpu = new QLabel(row.holder);
-    row.cpu->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    placeCell(layout, row.cpu, 2);
-    row.memory = new QLabel(row.holder);
-    row.memory->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    placeCell(layout, row.memory, 3);
-    row.divider = divider(rows_);
-    rowsLayout_->addWidget(row.holder);
-    rowsLayout_->addWidget(row.divider);
-    return row;
-}
-
-void ProcessesCard::fillRow(Row& row, const QString& name, const QString& second, const QString& cpu,
-                            const QString& memory) {
-    row.name->setText(name);
-    row.second->setText(second);
-    row.cpu->setText(cpu);
-    row.memory->setText(memory);
-}
-
 void ProcessesCard::renderRows() {
     const std::string filter = filter_.toStdString();
-    shownApps_.clear();
-    shownProcesses_.clear();
     if (showsAll_)
-        shownProcesses_ = ProcessTable::filteredSorted(model_.allProcesses(), filter, sort_);
+        rowsModel_->showProcesses(ProcessTable::filteredSorted(model_.allProcesses(), filter, sort_));
     else
-        shownApps_ = ProcessTable::filteredSorted(model_.topApps(), filter, sort_);
-    const std::size_t count = showsAll_ ? shownProcesses_.size() : shownApps_.size();
-
-    while (rowWidgets_.size() < count)
-        rowWidgets_.push_back(makeRow(static_cast<int>(rowWidgets_.size())));
-    while (rowWidgets_.size() > count) {
-        delete rowWidgets_.back().holder;
-        delete rowWidgets_.back().divider;
-        rowWidgets_.pop_back();
-    }
-    static const char* const states[] = {QT_TR_NOOP("Active"), QT_TR_NOOP("Hidden"), QT_TR_NOOP("Background")};
-    for (std::size_t i = 0; i < count; ++i) {
-        Row& row = rowWidgets_[i];
-        if (showsAll_) {
-            const ProcessUsage& process = shownProcesses_[i];
-            fillRow(row, QString::fromStdString(process.name), tr("pid %1").arg(process.pid),
-                    figure(process.cpuPercent, 1) + QStringLiteral("%"),
-                    figure(process.memoryMB, 0) + QStringLiteral(" MB"));
-        } else {
-            const AppUsage& app = shownApps_[i];
-            fillRow(row, QString::fromStdString(app.name), tr(states[static_cast<int>(app.status)]),
-                    figure(app.cpuPercent, 1) + QStringLiteral("%"),
-                    figure(app.memoryMB, 0) + QStringLiteral(" MB (") + figure(app.memoryPercent, 1) +
-                        QStringLiteral("%)"));
-        }
-        row.divider->setVisible(i + 1 < count);
-    }
+        rowsModel_->showApps(ProcessTable::filteredSorted(model_.topApps(), filter, sort_));
+    const int count = rowsModel_->rowCount();
+    // As tall as the rows; the divider under the last one is left out.
+    rows_->setFixedHeight(std::max(0, count * rows_->verticalHeader()->defaultSectionSize() -
+                                          ProcessRowDelegate::dividerHeight));
+    rows_->setVisible(count > 0);
     empty_->setText(showsAll_ ? tr("No processes found.") : tr("No apps found."));
     empty_->setVisible(count == 0);
 }
 
 QMenu* ProcessesCard::rowMenu(int index) {
-    if (index < 0)
+    if (index < 0 || index >= rowsModel_->rowCount())
         return nullptr;
-    const auto at = static_cast<std::size_t>(index);
     auto* menu = new QMenu(this);
     menu->setObjectName(QStringLiteral("processRowMenu"));
     QAction* quit = menu->addAction(tr("Quit…"));
     quit->setObjectName(QStringLiteral("quitRow"));
     QAction* forceQuit = menu->addAction(tr("Force Quit…"));
     forceQuit->setObjectName(QStringLiteral("forceQuitRow"));
-    if (showsAll_ && at < shownProcesses_.size()) {
-        const ProcessUsage process = shownProcesses_[at];
+    if (const ProcessUsage* shown = showsAll_ ? rowsModel_->process(index) : nullptr) {
+        const ProcessUsage process = *shown;
         const bool enabled = ProcessTable::canSignal(process.pid, process.name, ownPid_);
         quit->setEnabled(enabled);
         forceQuit->setEnabled(enabled);
@@ -284,10 +260,11 @@ QMenu* ProcessesCard::rowMenu(int index) {
                 [this, process] { actions_.confirmSignal(SignalAction::killSignal, process, window()); });
         return menu;
     }
-    if (!showsAll_ && at < shownApps_.size()) {
-        const AppUsage app = shownApps_[at];
+    if (const AppUsage* shown = showsAll_ ? nullptr : rowsModel_->app(index)) {
+        const AppUsage app = *shown;
         connect(quit, &QAction::triggered, this, [this, app] { actions_.confirmQuit(app, false, window()); });
-        connect(forceQuit, &QAction::triggered, this, [this, app] { actions_.confirmQuit(app, true, window()); });
+        connect(forceQuit, &QAction::triggered, this,
+                [this, app] { actions_.confirmQuit(app, true, window()); });
         return menu;
     }
     delete menu;

@@ -6,29 +6,29 @@
 #include <QString>
 
 #include <cstdint>
-#include <vector>
 
-class QFrame;
 class QLabel;
 class QMenu;
 class QPushButton;
-class QVBoxLayout;
+class QTableView;
 
 namespace corvella {
 
 class ProcessActions;
+class ProcessTableModel;
 class SystemViewModel;
 
 // The processes card of the system page: the running applications or every process, filtered by
 // the page's filter text and sorted by the chosen column. The card starts on the applications,
-// sorted by processor load, highest first. Rows are updated in place on each reading, so the page
-// keeps its scroll position and an open row menu stays valid; each row's context menu offers to quit
-// or force quit its application or process.
+// sorted by processor load, highest first. The rows are a table model that each reading changes in
+// place, so the page keeps its scroll position and an open row menu stays valid; each row's context
+// menu offers to quit or force quit its application or process.
 class ProcessesCard : public QGroupBox {
     Q_OBJECT
 
 public:
-    ProcessesCard(SystemViewModel& model, ProcessActions& actions, std::int32_t ownPid, QWidget* parent = nullptr);
+    ProcessesCard(SystemViewModel& model, ProcessActions& actions, std::int32_t ownPid,
+                  QWidget* parent = nullptr);
 
     void setFilter(const QString& filter);
     void setShowsAllProcesses(bool all);
@@ -45,16 +45,6 @@ private:
     void render();
     void renderHeader();
     void renderRows();
-    struct Row {
-        QWidget* holder = nullptr;
-        QLabel* name = nullptr;
-        QLabel* second = nullptr;
-        QLabel* cpu = nullptr;
-        QLabel* memory = nullptr;
-        QFrame* divider = nullptr;
-    };
-    Row makeRow(int index);
-    void fillRow(Row& row, const QString& name, const QString& second, const QString& cpu, const QString& memory);
 
     SystemViewModel& model_;
     ProcessActions& actions_;
@@ -67,13 +57,9 @@ private:
     QPushButton* appsButton_;
     QPushButton* allButton_;
     QPushButton* columns_[4];
-    QWidget* rows_;
-    QVBoxLayout* rowsLayout_;
-    std::vector<Row> rowWidgets_;
+    ProcessTableModel* rowsModel_;
+    QTableView* rows_;
     QLabel* empty_;
-    // What the rows show now, in their order.
-    std::vector<AppUsage> shownApps_;
-    std::vector<ProcessUsage> shownProcesses_;
 };
 
 } // namespace corvella

@@ -1,3 +1,4 @@
+#include "CorvellaApp/System/ProcessTableModel.h"
 #include "CorvellaApp/System/ProcessesCard.h"
 #include "CorvellaApp/System/StatCard.h"
 #include "CorvellaApp/System/SystemView.h"
@@ -8,7 +9,10 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPersistentModelIndex>
 #include <QPushButton>
+#include <QSignalSpy>
+#include <QTableView>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -59,10 +63,13 @@ protected:
         return label ? label->text() : QString();
     }
 
+    QTableView* processRows() const { return view.processesCard()->findChild<QTableView*>("processRows"); }
+
     QStringList rowNames() const {
         QStringList names;
-        for (QLabel* label : view.processesCard()->findChildren<QLabel*>("rowName"))
-            names << label->text();
+        const QAbstractItemModel* rows = processRows()->model();
+        for (int row = 0; row < rows->rowCount(); ++row)
+            names << rows->index(row, ProcessTableModel::nameColumn).data().toString();
         return names;
     }
 
@@ -172,13 +179,32 @@ TEST_F(SystemViewTest, ProcessRowsStayInPlaceAcrossReadingsAndOfferTheirQuitEntr
     processes->listing = {{300, "bash", 2.0, 10}, {1, "systemd", 8.0, 300}, {4242, "corvella", 1.0, 90}};
     showAndLoad();
     view.processesCard()->findChild<QPushButton*>("showAllProcesses")->click();
-    const QList<QWidget*> before = view.processesCard()->findChildren<QWidget*>("processRow");
-    ASSERT_EQ(before.size(), 3);
+    QAbstractItemModel* rows = processRows()->model();
+    ASSERT_EQ(rows->rowCount(), 3);
+    std::vector<QPersistentModelIndex> before;
+    for (int row = 0; row < 3; ++row)
+        before.emplace_back(rows->index(row, 0));
+    QSignalSpy reset(rows, &QAbstractItemModel::modelReset);
+    QSignalSpy inserted(rows, &QAbstractItemModel::rowsInserted);
+    QSignalSpy removed(rows, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy reordered(rows, &QAbstractItemModel::layoutChanged);
+    QSignalSpy changed(rows, &QAbstractItemModel::dataChanged);
 
-    // The next reading changes figures but not the rows' widgets.
+    ASSERT_EQ(rowNames(), (QStringList{"systemd", "bash", "corvella"}));
+
+    // The next reading changes figures but not the rows: the busier process moves up with its
+    // row, in one change of the order, and the row whose figure changed is told so.
     processes->listing[0].cpuPercent = 50;
     host.mainQueue.advance(2);
-    EXPECT_EQ(view.processesCard()->findChildren<QWidget*>("processRow"), before);
+    EXPECT_EQ(before[0].row(), 1);
+    EXPECT_EQ(before[1].row(), 0);
+    EXPECT_EQ(before[2].row(), 2);
+    EXPECT_EQ(reset.count() + inserted.count() + removed.count(), 0);
+    EXPECT_EQ(reordered.count(), 1);
+    ASSERT_EQ(changed.count(), 1);
+    EXPECT_EQ(changed[0][0].toModelIndex().row(), 0);
+    EXPECT_EQ(changed[0][1].toModelIndex().row(), 0);
+    EXPECT_EQ(rows->index(0, ProcessTableModel::cpuColumn).data().toString(), "50.0%");
     EXPECT_EQ(rowNames(), (QStringList{"bash", "systemd", "corvella"}));
 
     struct Case {
@@ -196,7 +222,9 @@ TEST_F(SystemViewTest, ProcessRowsStayInPlaceAcrossReadingsAndOfferTheirQuitEntr
     // A shorter list drops rows from the end and hides the last divider.
     processes->listing.resize(1);
     host.mainQueue.advance(2);
-    EXPECT_EQ(view.processesCard()->findChildren<QWidget*>("processRow").size(), 1);
+    EXPECT_EQ(rows->rowCount(), 1);
+    EXPECT_EQ(before[1].row(), 0);
+    EXPECT_FALSE(before[0].isValid());
     EXPECT_FALSE(view.processesCard()->findChild<QLabel*>("processesEmpty")->isVisible());
 
     // The menu acts on its row: a quit entry opens the confirmation for that process.
