@@ -2,6 +2,8 @@
 #include "CorvellaApp/Shell/SettingsSnapshot.h"
 #include "CorvellaCore/Domain/EnglishAlertText.h"
 #include "tests/support/FakeSettingsSource.h"
+#include "tests/support/RecordingNotifier.h"
+#include "tests/support/ScriptedStats.h"
 #include "tests/support/SimulatedHostFixture.h"
 #include "tests/support/TemporaryDirectory.h"
 
@@ -11,23 +13,6 @@
 
 namespace corvella {
 namespace {
-
-class CountingProvider final : public SystemStatsProvider {
-public:
-    SystemStats snapshot() override {
-        ++calls;
-        if (during)
-            std::exchange(during, nullptr)();
-        return SystemStats{};
-    }
-    int calls = 0;
-    std::function<void()> during;
-};
-
-class SilentNotifier final : public NotificationSending {
-public:
-    void notify(const std::string&, const std::string&, const std::optional<std::string>&) override {}
-};
 
 class AppSchedulerTest : public ::testing::Test {
 protected:
@@ -43,7 +28,7 @@ protected:
         else
             executor = [this](std::function<void()> work) { pending.push_back(std::move(work)); };
         return AppScheduler::Services{.settings = std::make_shared<SettingsSnapshot>(settings),
-                                      .notifier = std::make_shared<SilentNotifier>(),
+                                      .notifier = std::make_shared<test::RecordingNotifier>(),
                                       .statsProvider = provider,
                                       .cleanupRunner = nullptr,
                                       .alertText = std::make_shared<EnglishAlertText>(),
@@ -60,7 +45,7 @@ protected:
 
     test::TemporaryDirectory directory;
     test::FakeSettingsSource settings;
-    std::shared_ptr<CountingProvider> provider = std::make_shared<CountingProvider>();
+    std::shared_ptr<test::ScriptedStats> provider = std::make_shared<test::ScriptedStats>();
     std::vector<std::function<void()>> pending;
 };
 
@@ -153,17 +138,8 @@ TEST_F(AppSchedulerTest, ALoopOutlivedByItsTimerStops) {
 namespace corvella {
 namespace {
 
-class Collecting final : public NotificationSending {
-public:
-    void notify(const std::string& title, const std::string&,
-                const std::optional<std::string>& route) override {
-        posted.push_back(title + " " + route.value_or("-"));
-    }
-    std::vector<std::string> posted;
-};
-
 TEST(AppSchedulerNotifierTest, PostsFromAWorkerArriveOnTheMainQueueAtTheRegisteredSender) {
-    auto collecting = std::make_shared<Collecting>();
+    auto collecting = std::make_shared<test::RecordingNotifier>();
     AppScheduler::setNotificationSender(collecting);
     auto notifier = AppScheduler::mainThreadNotifier();
 
@@ -172,16 +148,18 @@ TEST(AppSchedulerNotifierTest, PostsFromAWorkerArriveOnTheMainQueueAtTheRegister
         notifier->notify("Scheduled cleanup finished", "", std::string("/cleanup"));
     });
     worker.join();
-    EXPECT_TRUE(collecting->posted.empty());
+    EXPECT_TRUE(collecting->posted().empty());
     test::simulatedHost().mainQueue.runUntilIdle();
-    EXPECT_EQ(collecting->posted,
-              (std::vector<std::string>{"Battery low /system", "Scheduled cleanup finished /cleanup"}));
+    EXPECT_EQ(collecting->posted(), (std::vector<test::RecordingNotifier::Posted>{
+                                        {"Battery low", "9%", "/system"},
+                                        {"Scheduled cleanup finished", "", "/cleanup"},
+                                    }));
 
     // Without a sender the notice goes to the log instead of vanishing.
     AppScheduler::setNotificationSender(nullptr);
     notifier->notify("Battery low", "9%", std::string("/system"));
     test::simulatedHost().mainQueue.runUntilIdle();
-    EXPECT_EQ(collecting->posted.size(), 2u);
+    EXPECT_EQ(collecting->posted().size(), 2u);
     EXPECT_TRUE(test::simulatedHost().log.contains("app", "notification not shown"));
 }
 

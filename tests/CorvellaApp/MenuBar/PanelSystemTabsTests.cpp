@@ -5,6 +5,8 @@
 #include "CorvellaApp/MenuBar/PanelStatBar.h"
 #include "CorvellaApp/MenuBar/SystemTab.h"
 #include "CorvellaApp/System/SystemViewModel.h"
+#include "tests/support/ScriptedProcessList.h"
+#include "tests/support/ScriptedStats.h"
 #include "tests/support/SimulatedHostFixture.h"
 
 #include <QAction>
@@ -21,19 +23,6 @@
 
 namespace corvella {
 namespace {
-
-class FixedStats final : public SystemStatsProvider {
-public:
-    SystemStats snapshot() override { return reading; }
-    SystemStats snapshotLight() override { return {}; }
-    SystemStats reading;
-};
-
-class FixedProcesses final : public ProcessListProvider {
-public:
-    std::vector<ProcessUsage> processUsages() override { return listing; }
-    std::vector<ProcessUsage> listing;
-};
 
 class PanelSystemTabsTest : public ::testing::Test {
 protected:
@@ -75,8 +64,9 @@ protected:
     AppList::QuitApp quit = [this](std::int32_t pid, bool force) { quits.emplace_back(pid, force); };
 
     host::SimulatedHost& host = test::simulatedHost();
-    std::shared_ptr<FixedStats> stats = std::make_shared<FixedStats>();
-    std::shared_ptr<FixedProcesses> processes = std::make_shared<FixedProcesses>();
+    std::shared_ptr<test::ScriptedStats> stats =
+        std::make_shared<test::ScriptedStats>(test::ScriptedStats::LightReadings::unread);
+    std::shared_ptr<test::ScriptedProcessList> processes = std::make_shared<test::ScriptedProcessList>();
     SystemViewModel model{stats, processes, [](std::function<void()> work) { work(); }};
 };
 
@@ -170,18 +160,18 @@ TEST_F(PanelSystemTabsTest, AConfirmationForAnApplicationThatLeftTheListQuitsNot
 }
 
 TEST_F(PanelSystemTabsTest, OverviewWaitsForTheFirstReadingThenShowsItsFigures) {
-    stats->reading.cpuPercent = 89.5;
-    stats->reading.cpuCores = {10, 71, 95, 0};
-    stats->reading.cpuTopology.levels = {{0, "Performance", 2}, {1, "Efficiency", 2}};
-    stats->reading.ramUsedMB = 11571;
-    stats->reading.ramTotalMB = 16384;
-    stats->reading.cpuTempCelsius = 84.9;
-    stats->reading.batteryPercent = 55.5;
-    stats->reading.diskUsedGB = 50;
-    stats->reading.diskTotalGB = 200;
-    stats->reading.networkConnected = true;
-    stats->reading.networkDownloadKbps = 1023.6;
-    stats->reading.networkUploadKbps = 1536;
+    stats->lastReading().cpuPercent = 89.5;
+    stats->lastReading().cpuCores = {10, 71, 95, 0};
+    stats->lastReading().cpuTopology.levels = {{0, "Performance", 2}, {1, "Efficiency", 2}};
+    stats->lastReading().ramUsedMB = 11571;
+    stats->lastReading().ramTotalMB = 16384;
+    stats->lastReading().cpuTempCelsius = 84.9;
+    stats->lastReading().batteryPercent = 55.5;
+    stats->lastReading().diskUsedGB = 50;
+    stats->lastReading().diskTotalGB = 200;
+    stats->lastReading().networkConnected = true;
+    stats->lastReading().networkDownloadKbps = 1023.6;
+    stats->lastReading().networkUploadKbps = 1536;
     launch({{5, 1}, {4, 1}, {3, 1}, {2, 1}});
 
     OverviewTab tab(model, quit);
@@ -217,7 +207,7 @@ TEST_F(PanelSystemTabsTest, OverviewWaitsForTheFirstReadingThenShowsItsFigures) 
 }
 
 TEST_F(PanelSystemTabsTest, OverviewLeavesOutWhatWasNotRead) {
-    stats->reading.cpuCores = {40};
+    stats->lastReading().cpuCores = {40};
     OverviewTab tab(model, quit);
     load();
     EXPECT_TRUE(tab.findChild<PanelCoreStrip*>()->isHidden());

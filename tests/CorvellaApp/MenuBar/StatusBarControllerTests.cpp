@@ -9,6 +9,7 @@
 #include "CorvellaApp/System/MenuBarStatsViewModel.h"
 #include "tests/CorvellaApp/MenuBar/FakeStatusItem.h"
 #include "tests/support/FakeSettingsSource.h"
+#include "tests/support/ScriptedStats.h"
 #include "tests/support/SimulatedHostFixture.h"
 
 #include <QAction>
@@ -26,21 +27,6 @@ using namespace corvella;
 namespace {
 
 using Calls = std::vector<std::string>;
-
-// Readings in the order given; the last one again once they run out.
-class ScriptedStats final : public SystemStatsProvider {
-public:
-    SystemStats snapshot() override {
-        SystemStats stats;
-        if (!values.empty())
-            stats.cpuPercent = values[std::min(next++, values.size() - 1)];
-        ++calls;
-        return stats;
-    }
-    std::vector<double> values;
-    std::size_t next = 0;
-    int calls = 0;
-};
 
 class StatusBarControllerTest : public ::testing::Test {
 protected:
@@ -113,7 +99,7 @@ protected:
         Permissions::Dependencies{sim.accessibility, sim.screenCapture, sim.systemSettings, sim.mainQueue});
     StageManager stageManager{sim.systemSettings};
     std::unique_ptr<KeepAwakeController> keepAwake;
-    std::shared_ptr<ScriptedStats> provider = std::make_shared<ScriptedStats>();
+    std::shared_ptr<test::ScriptedStats> provider = std::make_shared<test::ScriptedStats>();
     MenuBarStatsViewModel stats{{provider, sim.mainQueue, [](std::function<void()> work) { work(); }}};
     std::optional<QRect> screen = QRect(0, 28, 1920, 1052);
     bool hostAvailable = true;
@@ -157,7 +143,8 @@ TEST_F(StatusBarControllerTest, WithoutATrayTheLogSaysSoAndTheShortcutsStillWork
 }
 
 TEST_F(StatusBarControllerTest, TheIconModeStartsAndStopsTheSamplingAndRedrawsOnlyOnChange) {
-    provider->values = {10, 42.5, 60};
+    provider->readings = {test::ScriptedStats::load(10), test::ScriptedStats::load(42.5),
+                          test::ScriptedStats::load(60)};
     start();
     preferences.setIconMode(MenuBarIconMode::cpuChart);
     sim.mainQueue.runUntilIdle();

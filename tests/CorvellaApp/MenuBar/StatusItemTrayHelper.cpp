@@ -12,6 +12,7 @@
 #include "CorvellaApp/Shell/SettingsViewModel.h"
 #include "Host/Host.h"
 #include "Host/Simulated/SimulatedHost.h"
+#include "tests/support/ScriptedStats.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -22,19 +23,6 @@
 #include <set>
 
 using namespace corvella;
-
-namespace {
-
-class SteadyStats final : public SystemStatsProvider {
-public:
-    SystemStats snapshot() override {
-        SystemStats stats;
-        stats.cpuPercent = 37;
-        return stats;
-    }
-};
-
-} // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -53,8 +41,9 @@ int main(int argc, char** argv) {
     KeepAwakeController::Dependencies keepAwakeDependencies;
     keepAwakeDependencies.keepsRecord = false;
     KeepAwakeController keepAwake(settings, std::move(keepAwakeDependencies));
-    MenuBarStatsViewModel stats(
-        {std::make_shared<SteadyStats>(), simulated.mainQueue, [](std::function<void()> work) { work(); }});
+    auto steady = std::make_shared<test::ScriptedStats>();
+    steady->readings = {test::ScriptedStats::load(37)};
+    MenuBarStatsViewModel stats({steady, simulated.mainQueue, [](std::function<void()> work) { work(); }});
     StatusBarController controller(
         {
             .mainQueue = simulated.mainQueue,

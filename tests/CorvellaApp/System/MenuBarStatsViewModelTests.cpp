@@ -1,5 +1,6 @@
 // The processor history behind the status item's figures.
 #include "CorvellaApp/System/MenuBarStatsViewModel.h"
+#include "tests/support/ScriptedStats.h"
 #include "tests/support/SimulatedHostFixture.h"
 
 #include <QSignalSpy>
@@ -14,23 +15,19 @@ namespace {
 
 using Values = std::vector<double>;
 
-// Readings 1, 2, 3, … unless a fixed value is set.
-class CountingStats final : public SystemStatsProvider {
-public:
-    SystemStats snapshot() override {
-        SystemStats stats;
-        ++calls;
-        stats.cpuPercent = fixed.value_or(calls);
-        return stats;
-    }
-    std::optional<double> fixed;
-    int calls = 0;
-};
-
 class MenuBarStatsViewModelTest : public ::testing::Test {
 protected:
+    MenuBarStatsViewModelTest() { countFrom(1); }
+
+    // Lines up readings whose loads count on from `first`: first, first + 1, …
+    void countFrom(int first) {
+        provider->readings.clear();
+        for (int load = first; load < first + 100; ++load)
+            provider->readings.push_back(test::ScriptedStats::load(load));
+    }
+
     host::SimulatedHost& sim = test::simulatedHost();
-    std::shared_ptr<CountingStats> provider = std::make_shared<CountingStats>();
+    std::shared_ptr<test::ScriptedStats> provider = std::make_shared<test::ScriptedStats>();
     // Work handed to the executor waits here until the test runs it.
     std::deque<std::function<void()>> pending;
     bool inline_ = true;
@@ -95,7 +92,7 @@ TEST_F(MenuBarStatsViewModelTest, AReadingUnderWayWhenCancelledStillCountsButNon
 }
 
 TEST_F(MenuBarStatsViewModelTest, TheHistoryKeepsTheNewestTwentyFourAndEveryReadingIsAChange) {
-    provider->fixed = 5;
+    provider->readings = {test::ScriptedStats::load(5)};
     QSignalSpy changes(&model, &MenuBarStatsViewModel::cpuHistoryChanged);
     model.start();
     sim.mainQueue.runUntilIdle();
@@ -110,7 +107,7 @@ TEST_F(MenuBarStatsViewModelTest, TheHistoryKeepsTheNewestTwentyFourAndEveryRead
     EXPECT_EQ(history.back(), 25);
 
     // Far more than 24 readings through the loop.
-    provider->fixed.reset();
+    countFrom(provider->calls + 1);
     sim.mainQueue.advance(2 * 30);
     EXPECT_EQ(model.cpuHistory().size(), 24u);
     EXPECT_EQ(model.cpuHistory().back(), provider->calls);

@@ -1,4 +1,6 @@
 #include "CorvellaApp/System/SystemViewModel.h"
+#include "tests/support/ScriptedProcessList.h"
+#include "tests/support/ScriptedStats.h"
 #include "tests/support/SimulatedHostFixture.h"
 
 #include <QSignalSpy>
@@ -9,37 +11,6 @@
 
 namespace corvella {
 namespace {
-
-// Readings the test lines up; once they run out, the last one again. Counts the calls.
-class ScriptedStats final : public SystemStatsProvider {
-public:
-    SystemStats snapshot() override {
-        ++calls;
-        if (readings.size() > 1) {
-            SystemStats next = readings.front();
-            readings.pop_front();
-            return next;
-        }
-        return readings.empty() ? SystemStats{} : readings.front();
-    }
-    SystemStats snapshotLight() override {
-        ++lightCalls;
-        return {};
-    }
-    std::deque<SystemStats> readings;
-    int calls = 0;
-    int lightCalls = 0;
-};
-
-class ScriptedProcesses final : public ProcessListProvider {
-public:
-    std::vector<ProcessUsage> processUsages() override {
-        ++calls;
-        return listing;
-    }
-    std::vector<ProcessUsage> listing;
-    int calls = 0;
-};
 
 SystemStats reading(double cpu, std::uint64_t usedMB, std::uint64_t totalMB,
                     std::optional<double> temperature) {
@@ -54,8 +25,9 @@ SystemStats reading(double cpu, std::uint64_t usedMB, std::uint64_t totalMB,
 class SystemViewModelTest : public ::testing::Test {
 protected:
     host::SimulatedHost& host = test::simulatedHost();
-    std::shared_ptr<ScriptedStats> stats = std::make_shared<ScriptedStats>();
-    std::shared_ptr<ScriptedProcesses> processes = std::make_shared<ScriptedProcesses>();
+    std::shared_ptr<test::ScriptedStats> stats =
+        std::make_shared<test::ScriptedStats>(test::ScriptedStats::LightReadings::unread);
+    std::shared_ptr<test::ScriptedProcessList> processes = std::make_shared<test::ScriptedProcessList>();
     // Readings are taken at once on the calling thread; they land through the main queue.
     SystemViewModel model{stats, processes, [](std::function<void()> work) { work(); }};
 };

@@ -3,6 +3,8 @@
 #include "CorvellaApp/System/StatCard.h"
 #include "CorvellaApp/System/SystemView.h"
 #include "CorvellaApp/System/SystemViewModel.h"
+#include "tests/support/ScriptedProcessList.h"
+#include "tests/support/ScriptedStats.h"
 #include "tests/support/SimulatedHostFixture.h"
 
 #include <QLabel>
@@ -21,19 +23,6 @@
 
 namespace corvella {
 namespace {
-
-class FixedStats final : public SystemStatsProvider {
-public:
-    SystemStats snapshot() override { return reading; }
-    SystemStats snapshotLight() override { return {}; }
-    SystemStats reading;
-};
-
-class FixedProcesses final : public ProcessListProvider {
-public:
-    std::vector<ProcessUsage> processUsages() override { return listing; }
-    std::vector<ProcessUsage> listing;
-};
 
 class SystemViewTest : public ::testing::Test {
 protected:
@@ -74,8 +63,9 @@ protected:
     }
 
     host::SimulatedHost& host = test::simulatedHost();
-    std::shared_ptr<FixedStats> stats = std::make_shared<FixedStats>();
-    std::shared_ptr<FixedProcesses> processes = std::make_shared<FixedProcesses>();
+    std::shared_ptr<test::ScriptedStats> stats =
+        std::make_shared<test::ScriptedStats>(test::ScriptedStats::LightReadings::unread);
+    std::shared_ptr<test::ScriptedProcessList> processes = std::make_shared<test::ScriptedProcessList>();
     SystemViewModel model{stats, processes, [](std::function<void()> work) { work(); }};
     SystemView view{model, host.clock, 4242};
 };
@@ -94,14 +84,14 @@ TEST_F(SystemViewTest, SamplesOnlyWhileOnScreenAndShowsStandInsFirst) {
 }
 
 TEST_F(SystemViewTest, CardsPairIntoRowsWithAFillerForALoneLastCard) {
-    stats->reading.batteryPercent = 40.4;
+    stats->lastReading().batteryPercent = 40.4;
     showAndLoad();
     EXPECT_EQ(cardNames(), (std::vector<QString>{"cpuCard", "temperatureCard", "memoryCard", "diskCard",
                                                  "networkCard", "batteryCard", "uptimeCard", "cardFiller"}));
     EXPECT_EQ(card("batteryCard")->trailingText(), "40%");
 
-    stats->reading.batteryPercent.reset();
-    stats->reading.gpuName = "Graphics";
+    stats->lastReading().batteryPercent.reset();
+    stats->lastReading().gpuName = "Graphics";
     host.mainQueue.advance(SystemViewModel::refreshIntervalSeconds);
     host.mainQueue.runUntilIdle();
     EXPECT_EQ(cardNames(), (std::vector<QString>{"cpuCard", "temperatureCard", "gpuCard", "memoryCard", "diskCard",
@@ -110,12 +100,12 @@ TEST_F(SystemViewTest, CardsPairIntoRowsWithAFillerForALoneLastCard) {
 }
 
 TEST_F(SystemViewTest, TemperatureCardShowsStateWarningAndSensors) {
-    stats->reading.cpuTempCelsius = 89.6;
-    stats->reading.thermalStateRawValue = 2;
+    stats->lastReading().cpuTempCelsius = 89.6;
+    stats->lastReading().thermalStateRawValue = 2;
     for (int i = 0; i < 12; ++i)
-        stats->reading.temperatures.emplace_back("sensor " + std::to_string(i), 40 + i,
-                                                 TemperatureReading::Category::cpu);
-    stats->reading.fanRPMs = {std::numeric_limits<double>::quiet_NaN(), 1850.9};
+        stats->lastReading().temperatures.emplace_back("sensor " + std::to_string(i), 40 + i,
+                                                       TemperatureReading::Category::cpu);
+    stats->lastReading().fanRPMs = {std::numeric_limits<double>::quiet_NaN(), 1850.9};
     showAndLoad();
     EXPECT_EQ(card("temperatureCard")->trailingText(), "90°C");
     EXPECT_EQ(labelIn("temperatureCard", "thermalState"), "Thermal state: Serious");
@@ -129,12 +119,12 @@ TEST_F(SystemViewTest, TemperatureCardShowsStateWarningAndSensors) {
 }
 
 TEST_F(SystemViewTest, MemoryStorageAndBatteryShowOnlyTheirKnownParts) {
-    stats->reading.ramUsedMB = 512;
-    stats->reading.ramTotalMB = 1024;
-    stats->reading.volumes = {{"/", "System", 100, 50, true}, {"/media/usb", "USB", 0, 0, false}};
-    stats->reading.batteryPercent = 80;
-    stats->reading.batteryCharging = true;
-    stats->reading.batteryHealth = BatteryHealth{91, 300, BatteryHealth::Condition::normal, 125};
+    stats->lastReading().ramUsedMB = 512;
+    stats->lastReading().ramTotalMB = 1024;
+    stats->lastReading().volumes = {{"/", "System", 100, 50, true}, {"/media/usb", "USB", 0, 0, false}};
+    stats->lastReading().batteryPercent = 80;
+    stats->lastReading().batteryCharging = true;
+    stats->lastReading().batteryHealth = BatteryHealth{91, 300, BatteryHealth::Condition::normal, 125};
     showAndLoad();
     EXPECT_EQ(card("memoryCard")->trailingText(), "0.5 / 1.0 GB");
     EXPECT_TRUE(labelIn("memoryCard", "memoryBreakdown").isEmpty());
@@ -142,9 +132,9 @@ TEST_F(SystemViewTest, MemoryStorageAndBatteryShowOnlyTheirKnownParts) {
     EXPECT_EQ(card("diskCard")->findChildren<QWidget*>("volumeRow").size(), 2);
     EXPECT_EQ(labelIn("batteryCard", "batteryStatus"), "Charging · 2:05 until full");
 
-    stats->reading.ramAppMB = 300;
-    stats->reading.swapTotalMB = 1024;
-    stats->reading.batteryHealth.reset();
+    stats->lastReading().ramAppMB = 300;
+    stats->lastReading().swapTotalMB = 1024;
+    stats->lastReading().batteryHealth.reset();
     host.mainQueue.advance(SystemViewModel::refreshIntervalSeconds);
     host.mainQueue.runUntilIdle();
     EXPECT_EQ(labelIn("memoryCard", "memoryBreakdown"), "App 300 MB · Wired 0 MB · Compressed 0 MB");

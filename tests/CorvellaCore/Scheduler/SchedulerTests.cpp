@@ -6,12 +6,13 @@
 #include "CorvellaCore/Scheduler/Scheduler.h"
 #include "CorvellaCore/System/SystemHistoryStore.h"
 #include "tests/support/DatabaseRows.h"
+#include "tests/support/RecordingNotifier.h"
+#include "tests/support/ScriptedStats.h"
 #include "tests/support/TemporaryDirectory.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <future>
 #include <limits>
 #include <string>
@@ -25,47 +26,7 @@ namespace {
 constexpr double mondayMorning = 1797206400.0 + 9 * 3600;
 constexpr double day = 86400;
 
-struct Posted {
-    std::string title;
-    std::string body;
-    std::optional<std::string> route;
-    bool operator==(const Posted&) const = default;
-};
-
-class RecordingNotifier final : public NotificationSending {
-public:
-    void notify(const std::string& title, const std::string& body,
-                const std::optional<std::string>& route) override {
-        std::lock_guard lock(mutex);
-        posted.push_back({title, body, route});
-    }
-    std::vector<Posted> take() {
-        std::lock_guard lock(mutex);
-        return std::exchange(posted, {});
-    }
-    std::mutex mutex;
-    std::vector<Posted> posted;
-};
-
-// Hands out the queued readings in order, then repeats the last one.
-class ScriptedProvider final : public SystemStatsProvider {
-public:
-    SystemStats snapshot() override {
-        ++calls;
-        // Hooks run once; they are taken out before running so they may call back into us.
-        if (during)
-            std::exchange(during, nullptr)();
-        if (readings.size() > 1) {
-            SystemStats next = readings.front();
-            readings.pop_front();
-            return next;
-        }
-        return readings.empty() ? SystemStats{} : readings.front();
-    }
-    std::deque<SystemStats> readings;
-    std::function<void()> during;
-    std::atomic<int> calls = 0;
-};
+using Posted = test::RecordingNotifier::Posted;
 
 class FakeRunner final : public CleanupRunning {
 public:
@@ -148,8 +109,8 @@ protected:
     test::TemporaryDirectory directory;
     std::optional<AppDatabase> database;
     std::shared_ptr<DatabaseQueue> queue;
-    std::shared_ptr<RecordingNotifier> notifier = std::make_shared<RecordingNotifier>();
-    std::shared_ptr<ScriptedProvider> provider = std::make_shared<ScriptedProvider>();
+    std::shared_ptr<test::RecordingNotifier> notifier = std::make_shared<test::RecordingNotifier>();
+    std::shared_ptr<test::ScriptedStats> provider = std::make_shared<test::ScriptedStats>();
     std::shared_ptr<FakeRunner> runner = std::make_shared<FakeRunner>();
     std::vector<std::function<void()>> deferred;
     double clockNow = mondayMorning;
