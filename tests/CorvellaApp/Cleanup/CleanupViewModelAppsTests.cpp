@@ -1,5 +1,6 @@
 #include "CorvellaApp/Cleanup/CleanupViewModel.h"
 
+#include "Host/Simulated/SimulatedFileTree.h"
 #include "tests/CorvellaApp/Cleanup/CleanupModelFixture.h"
 #include "tests/support/PropertyListFiles.h"
 
@@ -227,8 +228,8 @@ TEST_F(CleanupAppsTest, BatchKeepsWhatAnAppLeftWhenItsBundleCannotBeMoved) {
     const auto barData = leftover("Application Support/com.example.bar/data", 20000);
     const auto barCaches = leftover("Caches/com.example.bar/cache", 30000);
     // Bar's bundle belongs to another user: it cannot be moved, so Bar stays installed.
-    test::RefusingTree tree(files);
-    tree.refused.insert(bar.string());
+    host::SimulatedFileTree tree;
+    tree.refuseMovingToTrash(bar.string());
     auto m = model({}, &tree);
     m->uninstall().loadInstalledApps();
     settle();
@@ -344,8 +345,8 @@ TEST_F(CleanupAppsTest, TheReviewKeepsTheTickedLeftoversWhenTheBundleCannotBeMov
     const auto app = bundle(userApps(), "Editor.app", "com.example.editor");
     const auto data = leftover("Application Support/com.example.editor/data", 20000);
     const auto prefs = leftover("Preferences/com.example.editor.plist", 300);
-    test::RefusingTree tree(files);
-    tree.refused.insert(app.string());
+    host::SimulatedFileTree tree;
+    tree.refuseMovingToTrash(app.string());
     auto m = model({}, &tree);
     m->uninstall().prepareUninstall(app.string());
     settle();

@@ -1,6 +1,7 @@
 #include "CorvellaApp/Cleanup/CleanupViewModel.h"
 
 #include "tests/CorvellaApp/Cleanup/CleanupModelFixture.h"
+#include "tests/support/ScriptedFileTree.h"
 
 #include <QSignalSpy>
 
@@ -17,7 +18,7 @@ namespace {
 
 using test::CleanupViewModelTest;
 using test::PathSet;
-using test::ScriptedTree;
+using test::ScriptedFileTree;
 namespace fs = std::filesystem;
 
 TEST_F(CleanupViewModelTest, MeasuresEveryLocationAndRefusesASecondMeasurementMeanwhile) {
@@ -310,9 +311,9 @@ TEST_F(CleanupViewModelTest, APresetFolderBehindALinkIsOfferedAsTheFolderItLeads
 }
 
 TEST_F(CleanupViewModelTest, ARestartedSearchDropsTheOldOnesProgressAndOutcome) {
-    ScriptedTree tree;
+    ScriptedFileTree tree;
     for (int i = 0; i < 4001; ++i)
-        tree.files.emplace_back("/t/d" + std::to_string(i / 1000) + "/f" + std::to_string(i), 200 * 1048576);
+        tree.addFile("/t/d" + std::to_string(i / 1000) + "/f" + std::to_string(i), 200 * 1048576);
     auto m = model({}, &tree);
     m->largeFiles().startScan();
     EXPECT_FALSE(m->largeFiles().isScanning()) << "no folder, no search";

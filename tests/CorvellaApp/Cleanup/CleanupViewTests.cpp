@@ -7,6 +7,7 @@
 #include "CorvellaApp/Cleanup/OldDownloadsTab.h"
 #include "CorvellaApp/Shell/AppLocale.h"
 #include "tests/CorvellaApp/Cleanup/CleanupModelFixture.h"
+#include "tests/support/ScriptedFileTree.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -199,9 +200,9 @@ TEST_F(CleanupViewTest, TheLocationsDetailsAreShownInTheChosenLanguage) {
 }
 
 TEST_F(CleanupViewTest, TheLargeFilesTabScansWithTheChosenThresholdAndAsksBeforeTrashing) {
-    test::ScriptedTree tree;
+    test::ScriptedFileTree tree;
     for (int i = 0; i < 3; ++i)
-        tree.files.emplace_back("/t/f" + std::to_string(i), 500'000'000);
+        tree.addFile("/t/f" + std::to_string(i), 500'000'000);
     auto m = model({}, &tree);
     LargeFilesTab tab(m->largeFiles(), home().string());
     tab.show();

@@ -1,6 +1,7 @@
 #include "CorvellaApp/Cleanup/JunkCleanerService.h"
 
 #include "Host/Linux/LinuxFileTree.h"
+#include "Host/Simulated/SimulatedFileTree.h"
 #include "tests/support/MountNamespace.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TemporaryDirectory.h"
@@ -82,42 +83,6 @@ protected:
     test::ScopedEnvironment homeVariable{"HOME", (temp.path() / "home").string()};
     test::ScopedEnvironment dataHome{"XDG_DATA_HOME", (temp.path() / "home/.local/share").string()};
     host::LinuxFileTree files;
-};
-
-// The real folder tree, with a hook run right after a folder was listed: the moment between the
-// look at a location and the work on its items.
-class HookedTree final : public host::FileTree {
-public:
-    explicit HookedTree(host::FileTree& inner) : inner_(inner) {}
-    std::function<void(const fs::path&)> afterListing;
-
-    bool exists(const fs::path& path) const override { return inner_.exists(path); }
-    bool isSymbolicLink(const fs::path& path) const override { return inner_.isSymbolicLink(path); }
-    std::optional<fs::path> resolved(const fs::path& path) const override { return inner_.resolved(path); }
-    std::vector<std::string> listNames(const fs::path& folder) const override {
-        auto names = inner_.listNames(folder);
-        if (afterListing)
-            afterListing(folder);
-        return names;
-    }
-    std::int64_t allocatedSize(const fs::path& path) const override { return inner_.allocatedSize(path); }
-    std::optional<Status> status(const fs::path& path) const override { return inner_.status(path); }
-    bool walk(const fs::path& root, const WalkOptions& options,
-              const std::function<WalkStep(const WalkItem&)>& visit) const override {
-        return inner_.walk(root, options, visit);
-    }
-    void moveToTrash(const fs::path& folder, const std::string& name) override {
-        inner_.moveToTrash(folder, name);
-    }
-    void removePermanently(const fs::path& folder, const std::string& name) override {
-        inner_.removePermanently(folder, name);
-    }
-    void checkLocation(const fs::path& path) const override { inner_.checkLocation(path); }
-    int emptyTrash(const fs::path& trash) override { return inner_.emptyTrash(trash); }
-    bool isInsideTrash(const fs::path& path) const override { return inner_.isInsideTrash(path); }
-
-private:
-    host::FileTree& inner_;
 };
 
 TEST_F(JunkCleanerServiceTest, ListsTheBuiltInLocationsThatExistOnceAndOverridesUnchanged) {
@@ -338,16 +303,17 @@ TEST_F(JunkCleanerServiceTest, AFolderSwappedForALinkDuringTheCleanChangesNothin
         const fs::path outside =
             temp.path() / (c.swapped == std::string(".cache") ? "outside" : "outside/yarn");
         const auto before = snapshot(temp.path() / "outside");
-        HookedTree tree(files);
+        // Right after the location was listed: between the look at it and the work on its items.
+        host::SimulatedFileTree tree;
         const std::string location = (home() / ".cache/yarn").string();
         bool swapped = false;
-        tree.afterListing = [&](const fs::path& folder) {
+        tree.afterListing([&](const fs::path& folder) {
             if (folder != location || swapped)
                 return;
             swapped = true;
             fs::rename(home() / c.swapped, home() / (std::string(c.swapped) + ".real"));
             fs::create_directory_symlink(outside, home() / c.swapped);
-        };
+        });
         JunkCleanerService cleaner(tree, folders(),
                                    std::vector<JunkTarget>{target("Yarn cache", ".cache/yarn")});
         const auto result = cleaner.clean({location}, {{location, 30}});

@@ -3,49 +3,16 @@
 #include "CorvellaApp/Shell/AppLocale.h"
 #include "Host/Linux/LinuxFileTree.h"
 #include "tests/support/ScopedEnvironment.h"
+#include "tests/support/ScriptedFileTree.h"
 #include "tests/support/SimulatedHostFixture.h"
 #include "tests/support/TemporaryDirectory.h"
 
 #include <gtest/gtest.h>
 
-#include <stdexcept>
-#include <system_error>
-
 namespace corvella {
 namespace {
 
 namespace fs = std::filesystem;
-using host::FileTree;
-
-// A tree that exists only as a list of regular files, walked in the given order.
-class ScriptedTree final : public FileTree {
-public:
-    std::vector<std::pair<std::string, std::int64_t>> files;
-
-    bool exists(const fs::path&) const override { return false; }
-    bool isSymbolicLink(const fs::path&) const override { return false; }
-    std::optional<fs::path> resolved(const fs::path&) const override { return std::nullopt; }
-    std::vector<std::string> listNames(const fs::path&) const override { throw std::runtime_error("none"); }
-    std::int64_t allocatedSize(const fs::path&) const override { return 0; }
-    std::optional<Status> status(const fs::path&) const override { return std::nullopt; }
-    bool walk(const fs::path&, const WalkOptions&,
-              const std::function<WalkStep(const WalkItem&)>& visit) const override {
-        for (const auto& [path, size] : files) {
-            Status status;
-            status.kind = Kind::regular;
-            status.allocatedBytes = size;
-            const std::string name = path.substr(path.rfind('/') + 1);
-            if (visit(WalkItem{path, name, status}) == WalkStep::stop)
-                break;
-        }
-        return true;
-    }
-    void moveToTrash(const fs::path&, const std::string&) override { throw std::runtime_error("none"); }
-    void removePermanently(const fs::path&, const std::string&) override { throw std::runtime_error("none"); }
-    void checkLocation(const fs::path&) const override { throw std::runtime_error("none"); }
-    int emptyTrash(const fs::path&) override { throw std::runtime_error("none"); }
-    bool isInsideTrash(const fs::path&) const override { return false; }
-};
 
 class LargeFileScannerTest : public ::testing::Test {
 protected:
@@ -104,11 +71,11 @@ TEST_F(LargeFileScannerTest, FindsBySizeSkippingHiddenItemsPackagesAndLinks) {
 }
 
 TEST_F(LargeFileScannerTest, KeepsTheFiveHundredLargestInWalkOrderAndCountsAll) {
-    ScriptedTree tree;
+    test::ScriptedFileTree tree;
     std::int64_t total = 0;
     for (int i = 0; i < 600; ++i) {
         const std::int64_t size = 1000 + (i % 3) * 1000; // 1000, 2000, 3000, ...
-        tree.files.emplace_back("/t/f" + std::to_string(i), size);
+        tree.addFile("/t/f" + std::to_string(i), size);
         total += size;
     }
     const auto outcome = LargeFileScanner(tree).scan("/t", 0, false, notCancelled, {});
@@ -123,9 +90,9 @@ TEST_F(LargeFileScannerTest, KeepsTheFiveHundredLargestInWalkOrderAndCountsAll) 
 }
 
 TEST_F(LargeFileScannerTest, ReportsProgressEveryFourThousandItemsAndStopsWhenCancelled) {
-    ScriptedTree tree;
+    test::ScriptedFileTree tree;
     for (int i = 0; i < 8001; ++i)
-        tree.files.emplace_back("/t/d" + std::to_string(i / 1000) + "/f" + std::to_string(i), 1);
+        tree.addFile("/t/d" + std::to_string(i / 1000) + "/f" + std::to_string(i), 1);
     std::vector<LargeFileScanner::Progress> seen;
     const auto outcome =
         LargeFileScanner(tree).scan("/t", 0, false, notCancelled, [&](const auto& p) { seen.push_back(p); });
@@ -247,91 +214,37 @@ TEST_F(LargeFileScannerTest, PackagesAreFoldersWithAPackageExtension) {
 namespace corvella {
 namespace {
 
-// A folder tree given as items with their status; children are listed in the order added.
-class DatedTree final : public host::FileTree {
-public:
-    struct Item {
-        std::string path;
-        Status status;
-    };
-    std::vector<Item> items;
-
-    void add(const std::string& path, Kind kind, double changed, std::optional<double> created = std::nullopt,
-             double modified = 0, std::int64_t bytes = 0) {
-        Status status;
+TEST(OldDownloadsSearchTest, ListsWhatCameInLongAgoOldestFirst) {
+    using Kind = host::FileTree::Kind;
+    constexpr double day = 86400;
+    const double now = 2'000'000'000;
+    test::ScriptedFileTree tree;
+    // An item arrived at `changed` (born at `created`), last changed inside at `modified`.
+    const auto add = [&tree](const std::string& path, Kind kind, double changed,
+                             std::optional<double> created = std::nullopt, double modified = 0,
+                             std::int64_t bytes = 0) {
+        host::FileTree::Status status;
         status.kind = kind;
         status.changed = changed;
         status.created = created;
         status.modified = modified;
         status.allocatedBytes = bytes;
-        status.inode = items.size() + 1;
-        items.push_back({path, status});
-    }
-
-    bool exists(const fs::path& path) const override { return find(path.string()) != nullptr; }
-    bool isSymbolicLink(const fs::path&) const override { return false; }
-    std::optional<fs::path> resolved(const fs::path& path) const override { return path; }
-    std::vector<std::string> listNames(const fs::path& folder) const override {
-        if (!find(folder.string()))
-            throw std::system_error(std::make_error_code(std::errc::no_such_file_or_directory));
-        std::vector<std::string> names;
-        for (const Item& item : items)
-            if (fs::path(item.path).parent_path() == folder)
-                names.push_back(fs::path(item.path).filename().string());
-        return names;
-    }
-    std::int64_t allocatedSize(const fs::path&) const override { return 0; }
-    std::optional<Status> status(const fs::path& path) const override {
-        const Item* item = find(path.string());
-        return item ? std::optional<Status>(item->status) : std::nullopt;
-    }
-    bool walk(const fs::path& root, const WalkOptions&,
-              const std::function<WalkStep(const WalkItem&)>& visit) const override {
-        if (!find(root.string()))
-            return false;
-        for (const Item& item : items) {
-            if (!item.path.starts_with(root.string() + "/"))
-                continue;
-            const std::string name = fs::path(item.path).filename().string();
-            if (visit(WalkItem{item.path, name, item.status}) == WalkStep::stop)
-                break;
-        }
-        return true;
-    }
-    void moveToTrash(const fs::path&, const std::string&) override { throw std::runtime_error("none"); }
-    void removePermanently(const fs::path&, const std::string&) override { throw std::runtime_error("none"); }
-    void checkLocation(const fs::path&) const override { throw std::runtime_error("none"); }
-    int emptyTrash(const fs::path&) override { throw std::runtime_error("none"); }
-    bool isInsideTrash(const fs::path&) const override { return false; }
-
-private:
-    const Item* find(const std::string& path) const {
-        for (const Item& item : items)
-            if (item.path == path)
-                return &item;
-        return nullptr;
-    }
-};
-
-TEST(OldDownloadsSearchTest, ListsWhatCameInLongAgoOldestFirst) {
-    using Kind = host::FileTree::Kind;
-    constexpr double day = 86400;
-    const double now = 2'000'000'000;
-    DatedTree tree;
-    tree.add("/d", Kind::directory, now);
-    tree.add("/d/exactly30.bin", Kind::regular, now - 30 * day, std::nullopt, 0, 100);
-    tree.add("/d/30andASecond.bin", Kind::regular, now - 30 * day - 1, std::nullopt, 0, 200);
-    tree.add("/d/bornLongAgo.bin", Kind::regular, 0, now - 40 * day, 0, 300); // no arrival date
-    tree.add("/d/undated.bin", Kind::regular, 0, std::nullopt, 0, 400);
-    tree.add("/d/.hidden.bin", Kind::regular, now - 99 * day, std::nullopt, 0, 500);
-    tree.add("/d/freshInside", Kind::directory, now - 100 * day);
-    tree.add("/d/freshInside/new.bin", Kind::regular, now - 2 * day, std::nullopt, now - 2 * day, 600);
-    tree.add("/d/oldInside", Kind::directory, now - 100 * day);
-    tree.add("/d/oldInside/sub", Kind::directory, now - 31 * day, std::nullopt, now - 31 * day);
-    tree.add("/d/oldInside/sub/a.bin", Kind::regular, now - 50 * day, std::nullopt, now - 50 * day, 700);
-    tree.add("/d/oldInside/.b.bin", Kind::regular, now - 60 * day, std::nullopt, now - 60 * day, 800);
-    tree.add("/d/onlyALink", Kind::directory, now - 45 * day);
-    tree.add("/d/onlyALink/fresh", Kind::symbolicLink, now, std::nullopt, now);
+        tree.add(path, status);
+    };
+    add("/d", Kind::directory, now);
+    add("/d/exactly30.bin", Kind::regular, now - 30 * day, std::nullopt, 0, 100);
+    add("/d/30andASecond.bin", Kind::regular, now - 30 * day - 1, std::nullopt, 0, 200);
+    add("/d/bornLongAgo.bin", Kind::regular, 0, now - 40 * day, 0, 300); // no arrival date
+    add("/d/undated.bin", Kind::regular, 0, std::nullopt, 0, 400);
+    add("/d/.hidden.bin", Kind::regular, now - 99 * day, std::nullopt, 0, 500);
+    add("/d/freshInside", Kind::directory, now - 100 * day);
+    add("/d/freshInside/new.bin", Kind::regular, now - 2 * day, std::nullopt, now - 2 * day, 600);
+    add("/d/oldInside", Kind::directory, now - 100 * day);
+    add("/d/oldInside/sub", Kind::directory, now - 31 * day, std::nullopt, now - 31 * day);
+    add("/d/oldInside/sub/a.bin", Kind::regular, now - 50 * day, std::nullopt, now - 50 * day, 700);
+    add("/d/oldInside/.b.bin", Kind::regular, now - 60 * day, std::nullopt, now - 60 * day, 800);
+    add("/d/onlyALink", Kind::directory, now - 45 * day);
+    add("/d/onlyALink/fresh", Kind::symbolicLink, now, std::nullopt, now);
 
     int asked = 0;
     const auto outcome = LargeFileScanner(tree).oldItems("/d", 30, [&] {

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "Host/FileTree.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace corvella::test {
+
+// A folder tree held in memory and built by the test, for trees no test could make on disk (many
+// large files, any dates): items with the status the test gives them, listed and walked in the
+// order added. A folder is there when it was added or when an added path lies below it, but a
+// walk visits only the items added. Nothing in it is a trash folder, and it cannot be changed:
+// moving, removing and emptying the Trash fail with ENOTSUP.
+class ScriptedFileTree final : public host::FileTree {
+public:
+    // Adds an item; without an inode number it gets the next one.
+    void add(const std::string& path, Status status);
+    // Adds a regular file of `bytes` allocated bytes.
+    void addFile(const std::string& path, std::int64_t bytes);
+
+    bool exists(const std::filesystem::path& path) const override;
+    bool isSymbolicLink(const std::filesystem::path& path) const override;
+    std::optional<std::filesystem::path> resolved(const std::filesystem::path& path) const override;
+    std::vector<std::string> listNames(const std::filesystem::path& folder) const override;
+    std::int64_t allocatedSize(const std::filesystem::path& path) const override;
+    std::optional<Status> status(const std::filesystem::path& path) const override;
+    bool walk(const std::filesystem::path& root, const WalkOptions& options,
+              const std::function<WalkStep(const WalkItem&)>& visit) const override;
+    void checkLocation(const std::filesystem::path& path) const override;
+    void moveToTrash(const std::filesystem::path& folder, const std::string& name) override;
+    void removePermanently(const std::filesystem::path& folder, const std::string& name) override;
+    int emptyTrash(const std::filesystem::path& trash) override;
+    bool isInsideTrash(const std::filesystem::path&) const override { return false; }
+
+private:
+    struct Item {
+        std::string path;
+        std::string name;
+        Status status;
+    };
+
+    const Item* find(const std::string& path) const;
+
+    std::vector<Item> items_;
+};
+
+} // namespace corvella::test
