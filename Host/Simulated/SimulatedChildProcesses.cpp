@@ -6,14 +6,16 @@ namespace corvella::host {
 
 std::shared_ptr<ChildProcess> SimulatedChildProcesses::start(const ProcessLaunch& launch) {
     int error = 0;
+    std::shared_ptr<ChildProcess> answer;
     {
         std::lock_guard lock(mutex_);
         launches_.push_back(launch);
         error = launchError_;
+        answer = answer_;
     }
     if (error != 0)
         throw std::system_error(error, std::generic_category(), launch.executable.string());
-    return real_.start(launch);
+    return answer ? answer : real_.start(launch);
 }
 
 std::optional<std::filesystem::path> SimulatedChildProcesses::findExecutable(const std::string& name) const {
@@ -34,6 +36,11 @@ bool SimulatedChildProcesses::isExecutable(const std::filesystem::path& path) co
     return real_.isExecutable(path);
 }
 
+void SimulatedChildProcesses::setExecutable(const std::filesystem::path& path, bool executable) {
+    std::lock_guard lock(mutex_);
+    executable_[path] = executable;
+}
+
 std::vector<ProcessLaunch> SimulatedChildProcesses::launches() const {
     std::lock_guard lock(mutex_);
     return launches_;
@@ -50,9 +57,9 @@ void SimulatedChildProcesses::placeExecutable(const std::string& name,
     placed_[name] = std::move(path);
 }
 
-void SimulatedChildProcesses::setExecutable(const std::filesystem::path& path, bool executable) {
+void SimulatedChildProcesses::answerLaunchesWith(std::shared_ptr<ChildProcess> child) {
     std::lock_guard lock(mutex_);
-    executable_[path] = executable;
+    answer_ = std::move(child);
 }
 
 } // namespace corvella::host

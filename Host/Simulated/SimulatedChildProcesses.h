@@ -10,7 +10,7 @@ namespace corvella::host {
 
 // Real child processes, with a record of every launch and a few things a test can script: the
 // machine's size, where a program is found (bubblewrap included, which the real confinement then
-// uses), and a launch that fails.
+// uses), a launch that fails, and a child that stands in for the program started.
 class SimulatedChildProcesses final : public ChildProcesses {
 public:
     std::shared_ptr<ChildProcess> start(const ProcessLaunch& launch) override;
@@ -33,6 +33,9 @@ public:
     void placeExecutable(const std::string& name, std::optional<std::filesystem::path> path);
     // Paths `isExecutable` answers for, instead of the real file system.
     void setExecutable(const std::filesystem::path& path, bool executable);
+    // Makes the next launches answer with this child instead of starting the program (null: start
+    // it). A failure set with `failLaunchesWith` comes first.
+    void answerLaunchesWith(std::shared_ptr<ChildProcess> child);
 
     std::uint64_t memory = 16ull << 30;
     int processors = 4;
@@ -45,6 +48,7 @@ private:
     std::map<std::string, std::optional<std::filesystem::path>> placed_;
     std::map<std::filesystem::path, bool> executable_;
     LinuxConfinement confinement_{*this};
+    std::shared_ptr<ChildProcess> answer_;
 };
 
 } // namespace corvella::host
