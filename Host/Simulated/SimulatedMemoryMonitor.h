@@ -18,7 +18,8 @@ public:
     void raisePressure();
     void setFootprints(std::vector<ProcessFootprint> footprints);
     int measurements() const { return measurements_; }
-    bool isObserved() const { return !observers_.isEmpty(); }
+    // How many listeners to the pressure reports there are.
+    std::size_t observerCount() const { return observers_.size(); }
 
 private:
     ObserverList<> observers_;

@@ -25,7 +25,6 @@ public:
     const std::vector<NotificationRequest>& requests() const { return requests_; }
     const std::vector<NotificationCategory>& categories() const { return categories_; }
     std::size_t authorizationRequestCount() const { return authorizationRequests_; }
-    bool hasResponseHandler() const { return static_cast<bool>(handler_); }
 
     bool available = true;
     bool grantsAuthorization = true;

@@ -2,13 +2,8 @@
 
 namespace corvella::host {
 
-SimulatedPaths::SimulatedPaths(std::filesystem::path root) { setRoot(root); }
-
-void SimulatedPaths::setRoot(const std::filesystem::path& root) {
-    home = root / "home";
-    applicationSupport = home / ".local/share";
-    caches = home / ".cache";
-    executable = root / "bin/corvella";
-}
+SimulatedPaths::SimulatedPaths(std::filesystem::path root)
+    : home(root / "home"), applicationSupport(home / ".local/share"), caches(home / ".cache"),
+      executable(root / "bin/corvella") {}
 
 } // namespace corvella::host

@@ -22,8 +22,6 @@ public:
                                           : std::optional<std::filesystem::path>(found->second);
     }
 
-    void setRoot(const std::filesystem::path& root);
-
     std::filesystem::path home;
     std::filesystem::path applicationSupport;
     std::filesystem::path caches;

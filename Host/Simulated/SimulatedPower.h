@@ -35,8 +35,6 @@ public:
     int createCount() const { return createCount_; }
     int releaseCount() const { return releaseCount_; }
 
-    // Replaces the power sources and tells the observers.
-    void setPowerSources(std::optional<std::vector<PowerSourceDescription>> sources);
     // A machine with one internal battery at `percent`, on battery or on its charger.
     void setInternalBattery(double percent, bool onBattery);
     void firePowerOff() const { powerOff_.notify(); }
@@ -49,6 +47,9 @@ public:
     std::optional<std::int64_t> boot = 1796900000;
 
 private:
+    // Replaces the power sources and tells the observers.
+    void setPowerSources(std::optional<std::vector<PowerSourceDescription>> sources);
+
     std::map<PowerAssertionID, Assertion> held_;
     PowerAssertionID nextID_ = 1;
     int createCount_ = 0;

@@ -82,11 +82,6 @@ void SimulatedSMCTransport::setFloat(const std::string& key, float value) {
                   static_cast<std::uint8_t>(bits >> 16), static_cast<std::uint8_t>(bits >> 24)}});
 }
 
-void SimulatedSMCTransport::removeKey(const std::string& key) {
-    std::lock_guard lock(mutex_);
-    keys_.erase(key);
-}
-
 void SimulatedSMCTransport::setCallFailure(const std::string& key, std::int32_t code) {
     std::lock_guard lock(mutex_);
     failures_[key] = code;

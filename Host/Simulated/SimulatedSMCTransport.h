@@ -30,7 +30,6 @@ public:
     void setKey(const std::string& key, Key value);
     // A key whose value is a little-endian "flt ".
     void setFloat(const std::string& key, float value);
-    void removeKey(const std::string& key);
     // Calls about that key fail with the code.
     void setCallFailure(const std::string& key, std::int32_t code);
 

@@ -36,10 +36,6 @@ bool SimulatedScreenColorSampler::cancel() {
     return complete(ColorSample::cancelled());
 }
 
-bool SimulatedScreenColorSampler::reportUnavailable(const std::string& detail) {
-    return complete(ColorSample::unavailable(detail));
-}
-
 bool SimulatedScreenColorSampler::isShown() const {
     std::lock_guard lock(mutex_);
     return static_cast<bool>(pending_);

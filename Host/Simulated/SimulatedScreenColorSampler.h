@@ -9,8 +9,7 @@
 namespace corvella::host {
 
 // A sampler that the test drives: `show` records the request and waits until the test picks a
-// color, cancels, or reports the sampler unavailable. With `available` false every `show`
-// completes at once as unavailable.
+// color or cancels. With `available` false every `show` completes at once as unavailable.
 class SimulatedScreenColorSampler final : public ScreenColorSampler {
 public:
     void show(Completion completion) override;
@@ -18,7 +17,6 @@ public:
     // Completes the sampler on screen; false when none is shown.
     bool pick(SampledColor color, bool shiftHeld = false);
     bool cancel();
-    bool reportUnavailable(const std::string& detail = "no sampler");
 
     bool isShown() const;
     // How many samplers were shown so far.

@@ -123,22 +123,6 @@ std::optional<PropertyValue> SimulatedSystemReadings::batteryServiceProperty(con
     return found == values.end() ? std::nullopt : std::optional(found->second);
 }
 
-void SimulatedSystemReadings::setProcessorTicks(std::optional<ProcessorTickCounts> ticks) {
-    update([&](Machine& machine) { machine.ticks = std::move(ticks); });
-}
-
-void SimulatedSystemReadings::setMemoryCounters(std::optional<MemoryCounters> counters) {
-    update([&](Machine& machine) { machine.memory = counters; });
-}
-
-void SimulatedSystemReadings::setProcessorTemperature(std::optional<double> celsius) {
-    update([&](Machine& machine) { machine.temperature = celsius; });
-}
-
-void SimulatedSystemReadings::setBattery(std::optional<BatteryCharge> charge) {
-    update([&](Machine& machine) { machine.battery = charge; });
-}
-
 void SimulatedSystemReadings::update(const std::function<void(Machine&)>& change) {
     std::lock_guard lock(mutex_);
     change(machine_);

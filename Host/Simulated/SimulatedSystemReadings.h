@@ -76,11 +76,6 @@ public:
                                                         std::string_view key) const override;
     SMCTransport& smcTransport() const override { return smc_; }
 
-    void setProcessorTicks(std::optional<ProcessorTickCounts> ticks);
-    void setMemoryCounters(std::optional<MemoryCounters> counters);
-    void setProcessorTemperature(std::optional<double> celsius);
-    void setBattery(std::optional<BatteryCharge> charge);
-
     // Changes the machine under the lock.
     void update(const std::function<void(Machine&)>& change);
     // How often the named call was made.

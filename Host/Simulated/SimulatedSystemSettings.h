@@ -21,13 +21,12 @@ public:
     }
     bool openPane(const std::string& url) override {
         openedPanes.push_back(url);
-        return canOpenPanes;
+        return true;
     }
 
     std::map<std::pair<std::string, std::string>, PropertyValue> values;
     std::vector<std::string> synchronized;
     std::vector<std::string> openedPanes;
-    bool canOpenPanes = true;
 };
 
 } // namespace corvella::host

@@ -28,9 +28,6 @@ public:
                                  const std::array<std::uint8_t, 248>& record) override;
     std::int32_t responsiblePid(std::int32_t pid) override;
 
-    // The managed-displays answer built from the desktop's displays.
-    PropertyValue displaysAnswer() const;
-
     std::set<Function> missing;
     std::int32_t connection = 7;
     // A scripted answer to `copyManagedDisplaySpaces` (absent inside: a null answer); when not set,
@@ -44,6 +41,9 @@ public:
     std::vector<std::pair<ProcessSerialNumber, std::array<std::uint8_t, 248>>> postedRecords;
 
 private:
+    // The managed-displays answer built from the desktop's displays.
+    PropertyValue displaysAnswer() const;
+
     SimulatedDesktop& desktop_;
 };
 

@@ -42,8 +42,7 @@ bool SimulatedWorkspace::revealInFileManager(const std::string& path) {
     return revealSucceeds;
 }
 
-bool SimulatedWorkspace::openFolder(const std::string& path) {
-    openedFolders.push_back(path);
+bool SimulatedWorkspace::openFolder(const std::string&) {
     return revealSucceeds;
 }
 

@@ -24,7 +24,7 @@ public:
     bool tellsActivations() const override { return activationsTold; }
     // Records the path and answers `revealSucceeds`.
     bool revealInFileManager(const std::string& path) override;
-    // Records the path and answers `revealSucceeds`.
+    // Answers `revealSucceeds`.
     bool openFolder(const std::string& path) override;
 
     // Starts an application with a new process identifier and tells the observers; returns it.
@@ -49,7 +49,6 @@ public:
 
     // The paths the program asked to be shown in the file manager, oldest first.
     std::vector<std::string> revealedPaths;
-    std::vector<std::string> openedFolders;
     bool revealSucceeds = true;
     // False plays a desktop that cannot tell which application is in front.
     bool activationsTold = true;

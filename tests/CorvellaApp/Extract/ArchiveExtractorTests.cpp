@@ -393,6 +393,16 @@ TEST_F(ArchiveExtractorTest, AppleDoublesMergeIntoTheirCompanionsAndNeverBeyond)
     EXPECT_TRUE(attributes.attributes(destination.parent_path()).empty());
     EXPECT_FALSE(fs::exists(destination / "._photo.jpg"));
     EXPECT_FALSE(fs::exists(destination / "._notes"));
+
+    // Where the file system keeps no attributes, the item still comes out whole and its companions
+    // still go.
+    attributes.unsupported = true;
+    fs::remove(destination / "photo.jpg");
+    const auto bare = extract(archive);
+    ASSERT_EQ(bare.item, destination / "photo.jpg");
+    EXPECT_EQ(read(*bare.item), "jpeg");
+    EXPECT_FALSE(fs::exists(destination / "._photo.jpg"));
+    EXPECT_FALSE(fs::exists(destination / "._notes"));
 }
 
 TEST_F(ArchiveExtractorTest, AttributeNamesChosenByTheArchiveStayInTheUserNamespace) {

@@ -78,6 +78,25 @@ TEST_F(PermissionsTest, RequestingAccessibilityOpensThePaneOnlyWhenNotTrusted) {
     EXPECT_EQ(sim.systemSettings.openedPanes, std::vector<std::string>{accessibilityPane});
 }
 
+TEST_F(PermissionsTest, TrustGrantedAtThePromptIsSeenAtTheNextPoll) {
+    sim.screenCapture.granted = true;
+    sim.accessibility.grantOnPrompt = true;
+    auto permissions = make();
+    QSignalSpy changes(permissions.get(), &Permissions::accessibilityChanged);
+
+    // The prompt answers with the trust from before it, so the pane opens too; the request
+    // refreshes nothing itself.
+    permissions->requestAccessibility();
+    EXPECT_EQ(sim.accessibility.promptCount, 1);
+    EXPECT_EQ(sim.systemSettings.openedPanes, std::vector<std::string>{accessibilityPane});
+    EXPECT_FALSE(permissions->accessibility());
+    EXPECT_EQ(changes.count(), 0);
+
+    sim.mainQueue.advance(2);
+    EXPECT_TRUE(permissions->accessibility());
+    EXPECT_EQ(changes.count(), 1);
+}
+
 TEST_F(PermissionsTest, RequestingScreenRecordingOpensItsPaneAfterTheContentQuery) {
     auto permissions = make();
     permissions->requestScreenRecording();

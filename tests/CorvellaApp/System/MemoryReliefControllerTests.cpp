@@ -75,6 +75,7 @@ protected:
 
 TEST_F(MemoryReliefControllerTest, NamesTheLargestAppsNotInFrontOnceInHalfAnHour) {
     controller.start(); // a second start adds no second listener
+    EXPECT_EQ(host.memoryMonitor.observerCount(), 1u);
     pressure();
     ASSERT_EQ(notices.size(), 1u);
     EXPECT_EQ(notices[0], (Notice{"Your computer is running short of memory",
