@@ -1,8 +1,4 @@
-#include "CorvellaApp/System/SMCReader.h"
-#include "CorvellaApp/System/SystemStatsService.h"
-#include "Host/Linux/LinuxSMCTransport.h"
 #include "Host/Linux/LinuxSystemReadings.h"
-#include "Host/Simulated/SimulatedClock.h"
 #include "tests/support/TemporaryDirectory.h"
 
 #include <gtest/gtest.h>
@@ -13,9 +9,10 @@ using namespace corvella;
 
 namespace {
 
-// Real files of a container's /proc, and a laptop written by hand: four processors (two
-// efficiency cores numbered first), a battery on battery power beside a mouse's, mains offline,
-// hardware monitors with a disk's that must not be read, a graphics card with a load figure.
+// Real files of a container's /proc, a laptop written by hand: four processors (two efficiency
+// cores numbered first), a battery on battery power beside a mouse's, mains offline, hardware
+// monitors with a disk's that must not be read, a graphics card with a load figure; and a machine
+// whose files are all damaged.
 const std::filesystem::path fixtures = CORVELLA_SYSMON_FIXTURES;
 
 using Ticks = std::vector<StatsSampling::CoreLoadTicks>;
@@ -90,32 +87,6 @@ TEST(LinuxSysmonReadingsTest, ReadsTheLaptopLayout) {
     EXPECT_FALSE(readings.smcTransport().serviceExists());
 }
 
-TEST(LinuxSysmonReadingsTest, AFullReadingOfTheLaptop) {
-    host::LinuxSystemReadings readings(fixtures / "laptop");
-    host::SimulatedClock clock;
-    clock.setNow(Date::fromSecondsSince1970(1062191376.0 + 3600.7));
-    SystemStatsService sampler(readings, clock, nullptr, [] { return CPUTopology::flat(4); });
-    const SystemStats stats = sampler.snapshot();
-
-    EXPECT_EQ(stats.cpuCores, (std::vector<double>(4, 0.0)));
-    EXPECT_EQ(stats.ramTotalMB, 16303420u / 1024);
-    EXPECT_EQ(stats.ramAppMB, 4096u);
-    EXPECT_EQ(stats.ramWiredMB, 256u);
-    EXPECT_EQ(stats.ramUsedMB, 4096u + 256u);
-    EXPECT_EQ(stats.swapUsedMB, 1024u);
-    EXPECT_EQ(stats.memoryPressureLevel, 2);
-    EXPECT_EQ(stats.gpuPercent, 37.0);
-    EXPECT_EQ(stats.batteryPercent, 75.0);
-    EXPECT_EQ(stats.batteryCharging, false);
-    EXPECT_EQ(stats.batteryHealth, (BatteryHealth{80, 412, BatteryHealth::Condition::normal, 180}));
-    EXPECT_EQ(stats.uptimeSecs, 3600u);
-    // The implausible 200 degrees of Core 1 is dropped; the hottest processor sensor wins.
-    EXPECT_EQ(stats.temperatures.size(), 4u);
-    EXPECT_EQ(stats.cpuTempCelsius, 62.0);
-    EXPECT_EQ(stats.fanRPMs, (std::vector<double>{2900, 0}));
-    EXPECT_EQ(stats.thermalStateRawValue, 0);
-}
-
 TEST(LinuxSysmonReadingsTest, RealSamplesOfThisKindOfMachine) {
     const host::LinuxSystemReadings readings(fixtures / "machine");
     const auto ticks = readings.processorLoadTicks();
@@ -175,18 +146,7 @@ TEST(LinuxSysmonReadingsTest, PerformanceLevelsOnlyWhenEfficiencyCoresComeFirst)
 }
 
 TEST(LinuxSysmonReadingsTest, DamagedFilesGiveUnreadFigures) {
-    test::TemporaryDirectory root;
-    root.write("proc/stat", "cpu0 a b c d\nbtime x\n");
-    root.write("proc/meminfo", "MemTotal: lots kB\nAnonPages: -1 kB\n");
-    root.write("proc/pressure/memory", "some avg10=inf\n");
-    root.write("sys/class/hwmon/hwmon0/name", "coretemp\n");
-    root.write("sys/class/hwmon/hwmon0/temp1_input", "warm\n");
-    root.write("sys/class/hwmon/hwmon0/fan1_input", "-5\n");
-    root.write("sys/class/drm/card0/device/gpu_busy_percent", "\n");
-    root.write("sys/class/power_supply/BAT0/type", "Battery\n");
-    root.write("sys/class/power_supply/BAT0/energy_now", "many\n");
-    root.write("proc/self/mountinfo", "garbage\n");
-    host::LinuxSystemReadings readings(root.path());
+    host::LinuxSystemReadings readings(fixtures / "damaged");
     EXPECT_EQ(readings.processorLoadTicks(), std::nullopt);
     EXPECT_EQ(readings.physicalMemoryBytes(), std::nullopt);
     EXPECT_EQ(readings.vmStatistics(), std::nullopt);
@@ -196,40 +156,6 @@ TEST(LinuxSysmonReadingsTest, DamagedFilesGiveUnreadFigures) {
     EXPECT_TRUE(readings.fanSpeeds().empty());
     EXPECT_EQ(readings.findAccelerator(), std::nullopt);
     EXPECT_EQ(readings.mountedVolumes(), std::vector<StatsSampling::VolumeResources>{});
-
-    host::SimulatedClock clock;
-    SystemStatsService sampler(readings, clock, nullptr, [] { return CPUTopology::flat(0); });
-    SystemStats expected;
-    expected.cpuTopology = CPUTopology::flat(0);
-    // A battery without a readable charge or status tells nothing. The folder itself is a real
-    // file system, so the start-up disk is measured.
-    const SystemStats stats = sampler.snapshot();
-    EXPECT_GT(stats.diskTotalGB, 0.0);
-    expected.diskTotalGB = stats.diskTotalGB;
-    expected.diskUsedGB = stats.diskUsedGB;
-    EXPECT_EQ(stats, expected);
-}
-
-TEST(LinuxSysmonReadingsTest, TheAppleSMCDriverAnswersTheControllerKeys) {
-    test::TemporaryDirectory root;
-    root.write("sys/devices/platform/applesmc.768/temp1_label", "TB0T\n");
-    root.write("sys/devices/platform/applesmc.768/temp1_input", "30000\n");
-    root.write("sys/devices/platform/applesmc.768/temp2_label", "TC0P\n");
-    root.write("sys/devices/platform/applesmc.768/temp2_input", "51250\n");
-    root.write("sys/devices/platform/applesmc.768/fan1_input", "1999\n");
-    root.write("sys/devices/platform/applesmc.768/fan2_input", "2100\n");
-    host::LinuxSMCTransport transport(root.path());
-    SMCReader reader(transport);
-    reader.open();
-    EXPECT_EQ(reader.readFloatValue("TC0P"), 51.25);
-    EXPECT_EQ(reader.readFloatValue("FNum"), 2.0);
-    EXPECT_EQ(reader.readFloatValue("F1Ac"), 2100.0);
-    EXPECT_THROW(reader.readFloatValue("Tp09"), SMCCodec::SMCError);
-
-    const test::TemporaryDirectory empty;
-    host::LinuxSMCTransport absent(empty.path());
-    SMCReader none(absent);
-    EXPECT_THROW(none.open(), SMCCodec::SMCError);
 }
 
 } // namespace

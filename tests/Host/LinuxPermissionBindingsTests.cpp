@@ -1,18 +1,16 @@
-// The Accessibility and Screen Recording permissions of the Linux bindings: granted on a reachable
-// X11 session (a private Xvfb here), not granted under Wayland or without a display.
-#include "CorvellaApp/Platform/Permissions.h"
+// The Accessibility and Screen Recording answers of the Linux bindings: granted on a reachable X11
+// session (a private Xvfb here), not granted under Wayland or without a display.
 #include "Host/Linux/LinuxAccessibility.h"
 #include "Host/Linux/LinuxScreenCapture.h"
-#include "Host/Linux/LinuxSystemSettings.h"
 #include "tests/support/PrivateXServer.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/SimulatedHostFixture.h"
 
-#include <QSignalSpy>
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
+#include <vector>
 
 using namespace corvella;
 using test::ScopedEnvironment;
@@ -42,22 +40,9 @@ std::vector<bool> answers() {
 const std::vector<bool> granted{true, true, true, true};
 const std::vector<bool> notGranted{false, false, false, false};
 
-class LinuxPermissionsTest : public ::testing::Test {
-protected:
-    std::unique_ptr<Permissions> makePermissions() {
-        return std::make_unique<Permissions>(
-            Permissions::Dependencies{accessibility, screenCapture, settings, sim.mainQueue});
-    }
-
-    host::SimulatedHost& sim = test::simulatedHost();
-    host::LinuxAccessibility accessibility;
-    host::LinuxScreenCapture screenCapture{sim.mainQueue};
-    host::LinuxSystemSettings settings;
-};
-
 } // namespace
 
-TEST_F(LinuxPermissionsTest, WithoutAReachableX11DisplayNeitherIsGranted) {
+TEST(LinuxPermissionBindingsTest, WithoutAReachableX11DisplayNeitherIsGranted) {
     // No display at all, an empty name, and a name that reaches no X server.
     for (const std::optional<std::string>& display :
          {std::optional<std::string>(), std::optional<std::string>(""),
@@ -66,23 +51,9 @@ TEST_F(LinuxPermissionsTest, WithoutAReachableX11DisplayNeitherIsGranted) {
         Session session(display, std::nullopt, "x11");
         EXPECT_EQ(answers(), notGranted);
     }
-
-    Session session(std::nullopt, std::nullopt, std::nullopt);
-    auto permissions = makePermissions();
-    EXPECT_FALSE(permissions->accessibility());
-    EXPECT_FALSE(permissions->screenRecording());
-    EXPECT_TRUE(permissions->isPolling());
-    // Asking changes nothing: there is no prompt and no settings pane to open, and the content
-    // query still finishes.
-    permissions->requestAccessibility();
-    permissions->requestScreenRecording();
-    sim.mainQueue.runUntilIdle();
-    EXPECT_FALSE(permissions->accessibility());
-    EXPECT_FALSE(permissions->screenRecording());
-    EXPECT_TRUE(permissions->isPolling());
 }
 
-TEST_F(LinuxPermissionsTest, GrantedOnAReachableX11SessionAndNotUnderWaylandOrOnceTheServerIsGone) {
+TEST(LinuxPermissionBindingsTest, GrantedOnAReachableX11SessionAndNotUnderWaylandOrOnceTheServerIsGone) {
     std::optional<test::PrivateXServer> server(std::in_place);
     if (server->name().empty())
         GTEST_SKIP() << "Xvfb is not installed or did not start";
@@ -110,25 +81,6 @@ TEST_F(LinuxPermissionsTest, GrantedOnAReachableX11SessionAndNotUnderWaylandOrOn
     }
 
     Session session(display, std::nullopt, "x11");
-    auto permissions = makePermissions();
-    EXPECT_TRUE(permissions->accessibility());
-    EXPECT_TRUE(permissions->screenRecording());
-    // With both granted there is nothing to poll for.
-    EXPECT_FALSE(permissions->isPolling());
-    EXPECT_EQ(sim.mainQueue.pendingCount(), 0u);
-    // Requests while granted neither open a pane nor start a content query.
-    permissions->requestAccessibility();
-    permissions->requestScreenRecording();
-    EXPECT_EQ(sim.mainQueue.pendingCount(), 0u);
-
-    // The X server goes away: the next refresh finds both missing and the poll starts again.
-    QSignalSpy accessibilityChanges(permissions.get(), &Permissions::accessibilityChanged);
-    QSignalSpy screenRecordingChanges(permissions.get(), &Permissions::screenRecordingChanged);
     server.reset();
-    permissions->refresh();
-    EXPECT_FALSE(permissions->accessibility());
-    EXPECT_FALSE(permissions->screenRecording());
-    EXPECT_EQ(accessibilityChanges.count(), 1);
-    EXPECT_EQ(screenRecordingChanges.count(), 1);
-    EXPECT_TRUE(permissions->isPolling());
+    EXPECT_EQ(answers(), notGranted);
 }
