@@ -32,39 +32,62 @@ template <class Decode> void expectOnlyTheWholeRecordDecodes(const SecretBytes& 
 
 } // namespace
 
-TEST(KeyringHelperProtocolTest, RequestsKeepEveryFieldAndRefuseDamagedRecords) {
-    struct Case {
-        Protocol::Call call;
-        std::string service;
-        std::string account;
-        SecretBytes data;
-        std::chrono::milliseconds limit;
-    };
-    const std::vector<Case> cases = {
-        {Protocol::Call::copy, "com.morvantelsie.corvella.clipboard", "history-key", {}, std::chrono::minutes(3)},
-        // Secret bytes of every value, zeros included, go through as they are.
-        {Protocol::Call::add, "s", "a", bytesOf({0, 1, 0xff, 0, 0x7f}), std::chrono::milliseconds(0)},
-        // Empty names and texts that are not ASCII.
-        {Protocol::Call::remove, "", "kh\xc3\xb3\x61", {}, std::chrono::milliseconds(1)},
-    };
-    for (const Case& sent : cases) {
-        Protocol::Request request;
-        request.call = sent.call;
-        request.service = sent.service;
-        request.account = sent.account;
-        request.data = sent.data;
-        request.promptTimeLimit = sent.limit;
-        const SecretBytes record = Protocol::encode(request);
-        const auto received = Protocol::decodeRequest(view(record));
-        ASSERT_TRUE(received);
-        EXPECT_EQ(received->call, sent.call);
-        EXPECT_EQ(received->service, sent.service);
-        EXPECT_EQ(received->account, sent.account);
-        EXPECT_EQ(received->data, sent.data);
-        EXPECT_EQ(received->promptTimeLimit, sent.limit);
-        expectOnlyTheWholeRecordDecodes(record, [](auto bytes) { return Protocol::decodeRequest(bytes).has_value(); });
-    }
+namespace {
 
+struct RequestCase {
+    const char* name;
+    Protocol::Call call;
+    std::string service;
+    std::string account;
+    SecretBytes data;
+    std::chrono::milliseconds limit;
+};
+
+class KeyringHelperRequestTest : public ::testing::TestWithParam<RequestCase> {};
+
+} // namespace
+
+TEST_P(KeyringHelperRequestTest, KeepsEveryFieldAndRefusesDamagedRecords) {
+    const RequestCase& sent = GetParam();
+    Protocol::Request request;
+    request.call = sent.call;
+    request.service = sent.service;
+    request.account = sent.account;
+    request.data = sent.data;
+    request.promptTimeLimit = sent.limit;
+    const SecretBytes record = Protocol::encode(request);
+    const auto received = Protocol::decodeRequest(view(record));
+    ASSERT_TRUE(received);
+    EXPECT_EQ(received->call, sent.call);
+    EXPECT_EQ(received->service, sent.service);
+    EXPECT_EQ(received->account, sent.account);
+    EXPECT_EQ(received->data, sent.data);
+    EXPECT_EQ(received->promptTimeLimit, sent.limit);
+    expectOnlyTheWholeRecordDecodes(record,
+                                    [](auto bytes) { return Protocol::decodeRequest(bytes).has_value(); });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Calls, KeyringHelperRequestTest,
+    ::testing::Values(RequestCase{"copy",
+                                  Protocol::Call::copy,
+                                  "com.morvantelsie.corvella.clipboard",
+                                  "history-key",
+                                  {},
+                                  std::chrono::minutes(3)},
+                      // Secret bytes of every value, zeros included, go through as they are.
+                      RequestCase{"addWithBytesOfEveryKind", Protocol::Call::add, "s", "a",
+                                  bytesOf({0, 1, 0xff, 0, 0x7f}), std::chrono::milliseconds(0)},
+                      // Empty names and texts that are not ASCII.
+                      RequestCase{"removeWithAnEmptyAndANonAsciiName",
+                                  Protocol::Call::remove,
+                                  "",
+                                  "kh\xc3\xb3\x61",
+                                  {},
+                                  std::chrono::milliseconds(1)}),
+    [](const ::testing::TestParamInfo<RequestCase>& info) { return std::string(info.param.name); });
+
+TEST(KeyringHelperProtocolTest, RequestsOfAnotherVersionOrOfAnUnknownCallAreRefused) {
     // Another version's tag, or a call this version does not know, is refused.
     Protocol::Request request;
     SecretBytes record = Protocol::encode(request);
@@ -75,23 +98,41 @@ TEST(KeyringHelperProtocolTest, RequestsKeepEveryFieldAndRefuseDamagedRecords) {
     EXPECT_FALSE(Protocol::decodeRequest(view(record)));
 }
 
-TEST(KeyringHelperProtocolTest, AnswersKeepTheStatusTheTextAndTheData) {
-    const std::vector<host::KeychainLookup> cases = {
-        {{}, bytesOf({7, 7, 0, 7})},
-        {{KeychainStatus::success, "made the default keyring first"}, std::nullopt},
-        {{KeychainStatus::itemNotFound, "The keyring item could not be found."}, std::nullopt},
-        {{KeychainStatus::interactionNotAllowed, "locked"}, std::nullopt},
-        {{KeychainStatus::decode, ""}, std::nullopt},
-    };
-    for (const host::KeychainLookup& sent : cases) {
-        const SecretBytes record = Protocol::encode(sent);
-        const auto received = Protocol::decodeAnswer(view(record));
-        ASSERT_TRUE(received);
-        EXPECT_EQ(received->result, sent.result);
-        EXPECT_EQ(received->data, sent.data);
-        expectOnlyTheWholeRecordDecodes(record, [](auto bytes) { return Protocol::decodeAnswer(bytes).has_value(); });
-    }
+namespace {
 
+struct AnswerCase {
+    const char* name;
+    host::KeychainLookup answer;
+};
+
+class KeyringHelperAnswerTest : public ::testing::TestWithParam<AnswerCase> {};
+
+} // namespace
+
+TEST_P(KeyringHelperAnswerTest, KeepsTheStatusTheTextAndTheData) {
+    const host::KeychainLookup& sent = GetParam().answer;
+    const SecretBytes record = Protocol::encode(sent);
+    const auto received = Protocol::decodeAnswer(view(record));
+    ASSERT_TRUE(received);
+    EXPECT_EQ(received->result, sent.result);
+    EXPECT_EQ(received->data, sent.data);
+    expectOnlyTheWholeRecordDecodes(record,
+                                    [](auto bytes) { return Protocol::decodeAnswer(bytes).has_value(); });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, KeyringHelperAnswerTest,
+    ::testing::Values(AnswerCase{"data", {{}, bytesOf({7, 7, 0, 7})}},
+                      AnswerCase{"successWithAText",
+                                 {{KeychainStatus::success, "made the default keyring first"}, std::nullopt}},
+                      AnswerCase{"notFound",
+                                 {{KeychainStatus::itemNotFound, "The keyring item could not be found."},
+                                  std::nullopt}},
+                      AnswerCase{"locked", {{KeychainStatus::interactionNotAllowed, "locked"}, std::nullopt}},
+                      AnswerCase{"undecodableWithoutAText", {{KeychainStatus::decode, ""}, std::nullopt}}),
+    [](const ::testing::TestParamInfo<AnswerCase>& info) { return std::string(info.param.name); });
+
+TEST(KeyringHelperProtocolTest, DataBesideAFailureIsRefused) {
     // Data beside a failure is no answer a keychain gives: it is refused rather than half-believed.
     const SecretBytes record =
         Protocol::encode(host::KeychainLookup{{KeychainStatus::itemNotFound, ""}, bytesOf({1, 2})});

@@ -705,6 +705,7 @@ TEST(LinuxWorkspaceTest, WithoutX11NoActivationIsReported) {
     desktop.addProcess(10, 1, "editor");
     for (const auto& [displayName, waylandName] : std::vector<std::pair<const char*, const char*>>{
              {nullptr, nullptr}, {test::unreachableDisplayName, "wayland-0"}}) {
+        SCOPED_TRACE(displayName ? "an unreachable display under Wayland" : "no display");
         ScopedEnvironment display("DISPLAY", displayName);
         ScopedEnvironment wayland("WAYLAND_DISPLAY", waylandName);
         host::LinuxWorkspace workspace(desktop.files(), [] { return std::int64_t{10}; });
@@ -842,6 +843,7 @@ TEST(LinuxWorkspaceTest, WithoutASessionBusTheFolderIsOpenedAndAFailureIsReporte
         QStringLiteral("unix:path=/nonexistent/corvella-test-bus"), QStringLiteral("corvella-reveal-no-bus"));
     ASSERT_FALSE(noBus.isConnected());
     for (const bool opens : {true, false}) {
+        SCOPED_TRACE(opens ? "the folder opens" : "the folder does not open");
         std::vector<std::string> openedFolders;
         host::LinuxWorkspace workspace(
             {}, [] { return std::optional<std::int64_t>(); }, noBus,

@@ -85,6 +85,7 @@ protected:
 
 TEST_F(ExtractSectionTest, StatusAndButtonFollowTheDefaultOpener) {
     for (const bool value : {true, false}) {
+        SCOPED_TRACE(value ? "the default opener" : "not the default opener");
         isDefault = value;
         section = std::make_unique<ExtractSection>(viewModel, defaults());
         EXPECT_EQ(status()->text(), value ? "Corvella opens RAR, 7z and other archives."

@@ -206,6 +206,7 @@ TEST_F(ToolsTabTest, DurationButtonsReplaceTheSessionAndTheEndTurnsTheSwitchOff)
         {60, "1 h", "1 hour"},        {120, "2 h", "2 hours"},      {240, "4 h", "4 hours"},
     };
     for (const auto& b : buttons) {
+        SCOPED_TRACE(b.title);
         auto* button =
             child<QPushButton>(&section, QStringLiteral("keepAwakeDuration_%1").arg(b.minutes).toLatin1());
         ASSERT_NE(button, nullptr);

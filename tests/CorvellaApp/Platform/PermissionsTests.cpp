@@ -5,6 +5,9 @@
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <string>
+
 using namespace corvella;
 
 namespace {
@@ -129,7 +132,9 @@ TEST(StageManagerTest, OnlyABooleanValueTurnsItOn) {
         {PropertyValue(1), false},     {PropertyValue(true), true}, {std::nullopt, false},
         {PropertyValue(false), false},
     };
-    for (const Case& c : cases) {
+    for (std::size_t step = 0; step < std::size(cases); ++step) {
+        SCOPED_TRACE("step " + std::to_string(step + 1));
+        const Case& c = cases[step];
         if (c.stored)
             sim.systemSettings.values[key] = *c.stored;
         else

@@ -60,6 +60,7 @@ TEST_F(PrivateAPIsTest, DisplaySpacesNeedsBothFunctionsAndAWellFormedAnswer) {
 
     sim.windowServer.managedDisplaySpacesAnswer.reset();
     for (Function missing : {Function::mainConnection, Function::copyManagedDisplaySpaces}) {
+        SCOPED_TRACE(missing == Function::mainConnection ? "no main connection" : "no display spaces");
         sim.windowServer.missing = {missing};
         sim.desktop.clearRequests();
         EXPECT_FALSE(PrivateAPIs::displaySpaces());

@@ -46,26 +46,40 @@ protected:
 
 } // namespace
 
-TEST(KeyEventCodesTest, ModifierFlagsBecomeTheMask) {
-    struct Case {
-        Qt::KeyboardModifiers modifiers;
-        std::uint32_t mask;
-        bool records;
-    };
-    const Case cases[] = {
-        {Qt::NoModifier, 0, false},
-        {Qt::ShiftModifier, 0x0200, false},
-        {Qt::ControlModifier | Qt::AltModifier, 0x1800, true},
-        {Qt::MetaModifier | Qt::ShiftModifier, 0x0300, true},
-        {Qt::MetaModifier | Qt::AltModifier | Qt::ControlModifier | Qt::ShiftModifier, 0x1B00, true},
-        {Qt::KeypadModifier | Qt::ControlModifier, 0x1000, true},
-        {Qt::KeypadModifier, 0, false},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(KeyEventCodes::carbonModifiers(c.modifiers), c.mask);
-        EXPECT_EQ(KeyEventCodes::hasCommandOptionOrControl(c.modifiers), c.records);
-    }
-    // A physical key code wins over the key Qt names (X11 reports the input layer's code + 8).
+namespace {
+
+struct ModifierCase {
+    const char* name;
+    Qt::KeyboardModifiers modifiers;
+    std::uint32_t mask;
+    bool records;
+};
+
+class KeyEventModifiersTest : public ::testing::TestWithParam<ModifierCase> {};
+
+} // namespace
+
+TEST_P(KeyEventModifiersTest, FlagsBecomeTheMask) {
+    const ModifierCase& c = GetParam();
+    EXPECT_EQ(KeyEventCodes::carbonModifiers(c.modifiers), c.mask);
+    EXPECT_EQ(KeyEventCodes::hasCommandOptionOrControl(c.modifiers), c.records);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modifiers, KeyEventModifiersTest,
+    ::testing::Values(ModifierCase{"none", Qt::NoModifier, 0, false},
+                      ModifierCase{"shift", Qt::ShiftModifier, 0x0200, false},
+                      ModifierCase{"controlAlt", Qt::ControlModifier | Qt::AltModifier, 0x1800, true},
+                      ModifierCase{"superShift", Qt::MetaModifier | Qt::ShiftModifier, 0x0300, true},
+                      ModifierCase{
+                          "all", Qt::MetaModifier | Qt::AltModifier | Qt::ControlModifier | Qt::ShiftModifier,
+                          0x1B00, true},
+                      ModifierCase{"keypadControl", Qt::KeypadModifier | Qt::ControlModifier, 0x1000, true},
+                      ModifierCase{"keypad", Qt::KeypadModifier, 0, false}),
+    [](const ::testing::TestParamInfo<ModifierCase>& info) { return std::string(info.param.name); });
+
+TEST(KeyEventCodesTest, APhysicalKeyCodeWinsOverTheKeyQtNames) {
+    // X11 reports the input layer's code + 8.
     QKeyEvent fromScanCode(QEvent::KeyPress, Qt::Key_Q, Qt::ControlModifier, 30 + 8, 0, 0);
     EXPECT_EQ(KeyEventCodes::virtualKeyCode(fromScanCode), 0u); // the key where A is on a US layout
     QKeyEvent modifierOnly(QEvent::KeyPress, Qt::Key_Control, Qt::ControlModifier);
@@ -101,6 +115,7 @@ TEST_F(HotKeyRecorderViewTest, RecordsAComboWithControlOptionOrCommand) {
 TEST_F(HotKeyRecorderViewTest, EscCancelsWhateverModifiersAreHeld) {
     for (Qt::KeyboardModifiers modifiers : {Qt::KeyboardModifiers(Qt::NoModifier),
                                             Qt::KeyboardModifiers(Qt::MetaModifier | Qt::ShiftModifier)}) {
+        SCOPED_TRACE(modifiers == Qt::NoModifier ? "alone" : "with Super and Shift");
         view->start();
         type(Qt::Key_Escape, modifiers);
         EXPECT_FALSE(view->isRecording());

@@ -222,6 +222,9 @@ TEST_F(ToolsViewTest, PinningWarnsOfEachMissingPermissionAndItsAllowButtonAsksFo
         bool screenRecording;
     };
     for (const Case c : {Case{false, false}, Case{true, false}, Case{false, true}, Case{true, true}}) {
+        SCOPED_TRACE(testing::Message()
+                     << "accessibility " << (c.accessibility ? "granted" : "missing") << ", screen recording "
+                     << (c.screenRecording ? "granted" : "missing"));
         sim.accessibility.trusted = c.accessibility;
         sim.screenCapture.granted = c.screenRecording;
         showPage();

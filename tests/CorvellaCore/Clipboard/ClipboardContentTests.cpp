@@ -126,27 +126,43 @@ TEST(ClipboardContentTest, ReadingRejectsWrongTypesBadBase64AndNonObjects) {
 TEST(ClipboardContentTest, TextThatIsNotUtf8CannotBeEncoded) {
     for (const std::string text :
          {"\xC3\x28", "\xED\xA0\x80" /* surrogate */, "\xC0\xAF" /* overlong */, "ok\xFF"}) {
+        SCOPED_TRACE(testing::PrintToString(text));
         EXPECT_THROW(ClipboardContent{.text = text}.toJson(), ClipboardError);
         EXPECT_THROW((ClipboardContent{.filePaths = std::vector<std::string>{"/ok", text}}.toJson()),
                      ClipboardError);
     }
 }
 
-TEST(Base64Test, EncodesWithPaddingAndDecodesStrictly) {
-    const std::vector<std::pair<std::string, std::string>> vectors{
-        {"", ""},
-        {"f", "Zg=="},
-        {"fo", "Zm8="},
-        {"foo", "Zm9v"},
-        {"foob", "Zm9vYg=="},
-        {"fooba", "Zm9vYmE="},
-        {"foobar", "Zm9vYmFy"},
-        {"\xFB\xFF", "+/8="},
-    };
-    for (const auto& [plain, encoded] : vectors) {
-        EXPECT_EQ(Base64::encode(bytes(plain)), encoded);
-        EXPECT_EQ(Base64::decode(encoded), bytes(plain));
-    }
+namespace {
+
+struct Base64Case {
+    const char* name;
+    std::string plain;
+    std::string encoded;
+};
+
+class Base64VectorTest : public ::testing::TestWithParam<Base64Case> {};
+
+} // namespace
+
+TEST_P(Base64VectorTest, EncodesWithPaddingAndDecodesBack) {
+    const Base64Case& c = GetParam();
+    EXPECT_EQ(Base64::encode(bytes(c.plain)), c.encoded);
+    EXPECT_EQ(Base64::decode(c.encoded), bytes(c.plain));
+}
+
+INSTANTIATE_TEST_SUITE_P(Vectors, Base64VectorTest,
+                         ::testing::Values(Base64Case{"empty", "", ""}, Base64Case{"f", "f", "Zg=="},
+                                           Base64Case{"fo", "fo", "Zm8="}, Base64Case{"foo", "foo", "Zm9v"},
+                                           Base64Case{"foob", "foob", "Zm9vYg=="},
+                                           Base64Case{"fooba", "fooba", "Zm9vYmE="},
+                                           Base64Case{"foobar", "foobar", "Zm9vYmFy"},
+                                           Base64Case{"highBytes", "\xFB\xFF", "+/8="}),
+                         [](const ::testing::TestParamInfo<Base64Case>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST(Base64Test, DecodesStrictly) {
     for (const char* bad : {"Zg", "Zg=", "Z===", "Zg==Zg==", "Zm9v\n", "-_8=", "Zh==", "Zm9=", "=Zg="})
         EXPECT_FALSE(Base64::decode(bad)) << bad;
 }

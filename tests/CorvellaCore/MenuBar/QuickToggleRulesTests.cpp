@@ -81,25 +81,34 @@ TEST(QuickToggleRulesTest, TheClipboardToggleShowsTheKeyFailureAndAwakeFollowsOn
     EXPECT_EQ(awake.symbol, "cup.and.saucer");
 }
 
-TEST(QuickToggleRulesTest, FlippingInvertsExactlyOneSettingAndAwakeLeavesTheRecordAlone) {
-    const struct {
-        Kind kind;
-        bool AppSettings::*field;
-    } cases[] = {
-        {Kind::dock, &AppSettings::dockClickEnabled},
-        {Kind::switcher, &AppSettings::switcherEnabled},
-        {Kind::clipboard, &AppSettings::clipboardEnabled},
-    };
-    for (const auto& c : cases) {
-        const AppSettings before = AppSettings::defaults();
-        AppSettings settings = before;
-        ASSERT_TRUE(QuickToggleRules::flip(c.kind, settings));
-        AppSettings expected = before;
-        expected.*c.field = !(before.*c.field);
-        EXPECT_EQ(settings, expected);
-        ASSERT_TRUE(QuickToggleRules::flip(c.kind, settings));
-        EXPECT_EQ(settings, before); // twice restores the first value
-    }
+struct FlipCase {
+    const char* name;
+    Kind kind;
+    bool AppSettings::*field;
+};
+
+class QuickToggleFlipTest : public ::testing::TestWithParam<FlipCase> {};
+
+TEST_P(QuickToggleFlipTest, InvertsExactlyOneSetting) {
+    const FlipCase& c = GetParam();
+    const AppSettings before = AppSettings::defaults();
+    AppSettings settings = before;
+    ASSERT_TRUE(QuickToggleRules::flip(c.kind, settings));
+    AppSettings expected = before;
+    expected.*c.field = !(before.*c.field);
+    EXPECT_EQ(settings, expected);
+    ASSERT_TRUE(QuickToggleRules::flip(c.kind, settings));
+    EXPECT_EQ(settings, before); // twice restores the first value
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Toggles, QuickToggleFlipTest,
+    ::testing::Values(FlipCase{"dock", Kind::dock, &AppSettings::dockClickEnabled},
+                      FlipCase{"switcher", Kind::switcher, &AppSettings::switcherEnabled},
+                      FlipCase{"clipboard", Kind::clipboard, &AppSettings::clipboardEnabled}),
+    [](const ::testing::TestParamInfo<FlipCase>& info) { return std::string(info.param.name); });
+
+TEST(QuickToggleRulesTest, FlippingAwakeLeavesTheRecordAlone) {
     AppSettings settings = AppSettings::defaults();
     EXPECT_FALSE(QuickToggleRules::flip(Kind::awake, settings));
     EXPECT_EQ(settings, AppSettings::defaults());
