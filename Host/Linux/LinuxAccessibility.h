@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Host/Accessibility.h"
-#include "Host/Linux/LinuxX11Session.h"
+#include "Host/Linux/LinuxX11Connection.h"
 
 #include <map>
 #include <memory>

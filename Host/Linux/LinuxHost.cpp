@@ -1,6 +1,6 @@
 #include "Host/Linux/LinuxHost.h"
 
-#include "Host/Linux/LinuxX11Session.h"
+#include "Host/Linux/LinuxX11Connection.h"
 
 #include <QDBusConnection>
 

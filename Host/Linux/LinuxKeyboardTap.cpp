@@ -1,6 +1,7 @@
 #include "Host/Linux/LinuxKeyboardTap.h"
 
 #include "CorvellaCore/Domain/KeyCodes.h"
+#include "Host/Linux/LinuxX11Connection.h"
 #include "Host/Linux/LinuxX11Session.h"
 
 #include <QSocketNotifier>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Host/Linux/LinuxWindowPictures.h"
-#include "Host/Linux/LinuxX11Session.h"
+#include "Host/Linux/LinuxX11Connection.h"
 #include "Host/MainQueue.h"
 #include "Host/ScreenCapture.h"
 

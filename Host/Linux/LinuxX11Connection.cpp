@@ -206,4 +206,8 @@ void LinuxX11Connection::deliver() {
     }
 }
 
+bool isReachableX11Session() {
+    return LinuxX11Connection::current() != nullptr;
+}
+
 } // namespace corvella::host

@@ -95,4 +95,9 @@ private:
     int nextHandler_ = 0;
 };
 
+// An X11 session whose display can be reached now: `isX11Session`, and the program's shared
+// connection to that display works. On such a session the X server lets every client read other
+// windows and their pictures and send synthetic input.
+bool isReachableX11Session();
+
 } // namespace corvella::host

@@ -1,7 +1,5 @@
 #include "Host/Linux/LinuxX11Session.h"
 
-#include "Host/Linux/LinuxX11Connection.h"
-
 #include <cstdlib>
 #include <cstring>
 
@@ -22,10 +20,6 @@ bool isWaylandSession() {
 
 bool isX11Session() {
     return !isWaylandSession() && x11DisplayName().has_value();
-}
-
-bool isReachableX11Session() {
-    return LinuxX11Connection::current() != nullptr;
 }
 
 } // namespace corvella::host

@@ -22,9 +22,4 @@ bool isWaylandSession();
 // Wayland one.
 bool isX11Session();
 
-// An X11 session whose display can be reached now: `isX11Session`, and the program's shared
-// connection to that display (`LinuxX11Connection`) works. On such a session the X server lets every
-// client read other windows and their pictures and send synthetic input.
-bool isReachableX11Session();
-
 } // namespace corvella::host
