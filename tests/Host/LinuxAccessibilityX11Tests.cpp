@@ -10,6 +10,8 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+// After the X headers, which must come after Qt's.
+#include "tests/support/WindowManagerStandIn.h"
 
 #include <string>
 #include <vector>
@@ -20,30 +22,6 @@ using corvella::test::ScopedEnvironment;
 
 namespace {
 
-class WindowManager {
-public:
-    explicit WindowManager(const std::string& name) : display_(XOpenDisplay(name.c_str())) {}
-    ~WindowManager() {
-        if (display_)
-            XCloseDisplay(display_);
-    }
-    bool ok() const { return display_ != nullptr; }
-    Window makeWindow(long pid) {
-        const Window window = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 100, 100, 0, 0, 0);
-        set(window, "_NET_WM_PID", XA_CARDINAL, pid);
-        return window;
-    }
-    void focus(Window window) { set(DefaultRootWindow(display_), "_NET_ACTIVE_WINDOW", XA_WINDOW, long(window)); }
-
-private:
-    void set(Window window, const char* property, Atom type, long value) {
-        XChangeProperty(display_, window, XInternAtom(display_, property, False), type, 32, PropModeReplace,
-                        reinterpret_cast<const unsigned char*>(&value), 1);
-        XSync(display_, False);
-    }
-    Display* display_;
-};
-
 } // namespace
 
 TEST(LinuxAccessibilityOnX11Test, ObserversLearnWhichWindowOfTheirProcessGetsTheFocus) {
@@ -53,11 +31,11 @@ TEST(LinuxAccessibilityOnX11Test, ObserversLearnWhichWindowOfTheirProcessGetsThe
     const ScopedEnvironment display("DISPLAY", server.name());
     const ScopedEnvironment wayland("WAYLAND_DISPLAY", std::nullopt);
     const ScopedEnvironment session("XDG_SESSION_TYPE", std::nullopt);
-    WindowManager manager(server.name());
+    corvella::test::WindowManagerStandIn manager(server.name());
     ASSERT_TRUE(manager.ok());
-    const Window mail = manager.makeWindow(4242);
-    const Window notes = manager.makeWindow(4343);
-    manager.focus(mail);
+    const Window mail = manager.window(4242);
+    const Window notes = manager.window(4343);
+    manager.activate(mail);
 
     std::vector<std::pair<AXElement, std::string>> seen;
     LinuxAccessibility accessibility;
@@ -72,7 +50,7 @@ TEST(LinuxAccessibilityOnX11Test, ObserversLearnWhichWindowOfTheirProcessGetsThe
     EXPECT_EQ(accessibility.addNotification(*observer, app, "AXTitleChanged"), AXError::notificationUnsupported);
     EXPECT_EQ(accessibility.copyAttributeValue(app, "AXFocusedWindow").error, AXError::noValue);
 
-    manager.focus(notes);
+    manager.activate(notes);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !seen.empty(); }, 10000));
     EXPECT_EQ(seen.front().first, (AXElement{4343, notes}));
     EXPECT_EQ(seen.front().second, "AXFocusedWindowChanged");
@@ -85,11 +63,11 @@ TEST(LinuxAccessibilityOnX11Test, ObserversLearnWhichWindowOfTheirProcessGetsThe
 
     // Another process's window tells this observer nothing; a removed observer hears nothing.
     seen.clear();
-    manager.focus(mail);
+    manager.activate(mail);
     QTest::qWait(200);
     EXPECT_TRUE(seen.empty());
     accessibility.removeObserver(*observer);
-    manager.focus(notes);
+    manager.activate(notes);
     QTest::qWait(200);
     EXPECT_TRUE(seen.empty());
 }

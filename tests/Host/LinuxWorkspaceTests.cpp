@@ -17,12 +17,15 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+// After the X headers, which must come after Qt's.
+#include "tests/support/WindowManagerStandIn.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -432,94 +435,13 @@ TEST(LinuxWorkspaceTest, FindsARealLaunchedApplicationOnThisMachine) {
     EXPECT_FALSE(workspace.application(pid));
 }
 
-// Sets an environment variable for the life of this object.
-class ScopedEnvironment {
-public:
-    ScopedEnvironment(const char* name, const char* value) : name_(name) {
-        const char* old = std::getenv(name);
-        if (old)
-            saved_ = old;
-        if (value)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-    ~ScopedEnvironment() {
-        if (saved_)
-            setenv(name_, saved_->c_str(), 1);
-        else
-            unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> saved_;
-};
-
-// A window manager's part on a private X server: windows that name their process, and the root
-// window's record of which one is active.
-class WindowManagerStandIn {
-public:
-    // `keepsActiveWindow` false: a window manager that does not keep _NET_ACTIVE_WINDOW and says so.
-    explicit WindowManagerStandIn(const std::string& name, bool keepsActiveWindow = true)
-        : display_(XOpenDisplay(name.c_str())) {
-        if (display_ && keepsActiveWindow)
-            advertise({"_NET_ACTIVE_WINDOW", "_NET_CLIENT_LIST"});
-        else if (display_)
-            advertise({"_NET_CLIENT_LIST"});
-    }
-    // The root's _NET_SUPPORTED: the hints it says it keeps.
-    void advertise(const std::vector<const char*>& hints) {
-        std::vector<long> atoms;
-        for (const char* hint : hints)
-            atoms.push_back(static_cast<long>(XInternAtom(display_, hint, False)));
-        XChangeProperty(display_, DefaultRootWindow(display_), XInternAtom(display_, "_NET_SUPPORTED", False),
-                        XA_ATOM, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(atoms.data()),
-                        static_cast<int>(atoms.size()));
-        XSync(display_, False);
-    }
-    ~WindowManagerStandIn() {
-        if (display_)
-            XCloseDisplay(display_);
-    }
-    bool ok() const { return display_ != nullptr; }
-    Window window(std::optional<long> pid) {
-        const Window window =
-            XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 10, 10, 0, 0, 0);
-        if (pid)
-            XChangeProperty(display_, window, XInternAtom(display_, "_NET_WM_PID", False), XA_CARDINAL, 32,
-                            PropModeReplace, reinterpret_cast<const unsigned char*>(&*pid), 1);
-        XSync(display_, False);
-        return window;
-    }
-    void activate(Window window) {
-        const long value = static_cast<long>(window);
-        XChangeProperty(display_, DefaultRootWindow(display_),
-                        XInternAtom(display_, "_NET_ACTIVE_WINDOW", False), XA_WINDOW, 32, PropModeReplace,
-                        reinterpret_cast<const unsigned char*>(&value), 1);
-        XSync(display_, False);
-    }
-    // The windows it manages, as the root's _NET_CLIENT_LIST.
-    void manage(const std::vector<Window>& windows) {
-        std::vector<long> values(windows.begin(), windows.end());
-        XChangeProperty(display_, DefaultRootWindow(display_),
-                        XInternAtom(display_, "_NET_CLIENT_LIST", False), XA_WINDOW, 32, PropModeReplace,
-                        reinterpret_cast<const unsigned char*>(values.data()),
-                        static_cast<int>(values.size()));
-        XSync(display_, False);
-    }
-
-private:
-    Display* display_;
-};
-
 TEST(LinuxWorkspaceTest, ReportsTheApplicationOfEachNewlyActiveX11Window) {
     test::PrivateXServer server;
     if (server.name().empty())
         GTEST_SKIP() << "Xvfb is not installed or did not start";
-    ScopedEnvironment display("DISPLAY", server.name().c_str());
-    ScopedEnvironment wayland("WAYLAND_DISPLAY", nullptr);
-    WindowManagerStandIn manager(server.name());
+    test::ScopedEnvironment display("DISPLAY", server.name());
+    test::ScopedEnvironment wayland("WAYLAND_DISPLAY", std::nullopt);
+    test::WindowManagerStandIn manager(server.name());
     ASSERT_TRUE(manager.ok());
     FakeDesktop desktop;
     desktop.addProcess(10, 1, "editor");
@@ -561,9 +483,9 @@ TEST(LinuxWorkspaceTest, TheFrontApplicationFollowsTheFocusNotificationsAndTheIn
     test::PrivateXServer server;
     if (server.name().empty())
         GTEST_SKIP() << "Xvfb is not installed or did not start";
-    ScopedEnvironment display("DISPLAY", server.name().c_str());
-    ScopedEnvironment wayland("WAYLAND_DISPLAY", nullptr);
-    WindowManagerStandIn manager(server.name());
+    test::ScopedEnvironment display("DISPLAY", server.name());
+    test::ScopedEnvironment wayland("WAYLAND_DISPLAY", std::nullopt);
+    test::WindowManagerStandIn manager(server.name());
     ASSERT_TRUE(manager.ok());
     FakeDesktop desktop;
     desktop.addProcess(10, 1, "editor");
@@ -604,9 +526,9 @@ TEST(LinuxWorkspaceTest, FollowsLaunchesThroughTheWindowListAndEndsThroughThePro
     test::PrivateXServer server;
     if (server.name().empty())
         GTEST_SKIP() << "Xvfb is not installed or did not start";
-    ScopedEnvironment display("DISPLAY", server.name().c_str());
-    ScopedEnvironment wayland("WAYLAND_DISPLAY", nullptr);
-    WindowManagerStandIn manager(server.name());
+    test::ScopedEnvironment display("DISPLAY", server.name());
+    test::ScopedEnvironment wayland("WAYLAND_DISPLAY", std::nullopt);
+    test::WindowManagerStandIn manager(server.name());
     ASSERT_TRUE(manager.ok());
     manager.manage({});
 
@@ -684,9 +606,9 @@ TEST(LinuxWorkspaceTest, ActivationsAreToldOnlyWhereTheWindowManagerKeepsTheActi
     test::PrivateXServer server;
     if (server.name().empty())
         GTEST_SKIP() << "Xvfb is not installed or did not start";
-    ScopedEnvironment display("DISPLAY", server.name().c_str());
-    ScopedEnvironment wayland("WAYLAND_DISPLAY", nullptr);
-    WindowManagerStandIn manager(server.name(), /*keepsActiveWindow=*/false);
+    test::ScopedEnvironment display("DISPLAY", server.name());
+    test::ScopedEnvironment wayland("WAYLAND_DISPLAY", std::nullopt);
+    test::WindowManagerStandIn manager(server.name(), /*keepsActiveWindow=*/false);
     ASSERT_TRUE(manager.ok());
     FakeDesktop desktop;
     host::LinuxWorkspace workspace(desktop.files(), [] { return std::nullopt; });
@@ -703,11 +625,12 @@ TEST(LinuxWorkspaceTest, ActivationsAreToldOnlyWhereTheWindowManagerKeepsTheActi
 TEST(LinuxWorkspaceTest, WithoutX11NoActivationIsReported) {
     FakeDesktop desktop;
     desktop.addProcess(10, 1, "editor");
-    for (const auto& [displayName, waylandName] : std::vector<std::pair<const char*, const char*>>{
-             {nullptr, nullptr}, {test::unreachableDisplayName, "wayland-0"}}) {
+    using Name = std::optional<std::string>;
+    for (const auto& [displayName, waylandName] : std::vector<std::pair<Name, Name>>{
+             {std::nullopt, std::nullopt}, {test::unreachableDisplayName, "wayland-0"}}) {
         SCOPED_TRACE(displayName ? "an unreachable display under Wayland" : "no display");
-        ScopedEnvironment display("DISPLAY", displayName);
-        ScopedEnvironment wayland("WAYLAND_DISPLAY", waylandName);
+        test::ScopedEnvironment display("DISPLAY", displayName);
+        test::ScopedEnvironment wayland("WAYLAND_DISPLAY", waylandName);
         host::LinuxWorkspace workspace(desktop.files(), [] { return std::int64_t{10}; });
         int calls = 0;
         host::Subscription subscription =

@@ -17,6 +17,8 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+// After the X headers, which must come after Qt's.
+#include "tests/support/WindowManagerStandIn.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -30,45 +32,7 @@ using namespace corvella;
 
 namespace {
 
-// A client of the server standing in for the window manager: it keeps the focused window and the
-// client list on the root window, and changes a property of the root when asked.
-class WindowManager {
-public:
-    explicit WindowManager(const std::string& name) : display_(XOpenDisplay(name.c_str())) {}
-    ~WindowManager() {
-        if (display_)
-            XCloseDisplay(display_);
-    }
-    bool ok() const { return display_ != nullptr; }
-    Window root() const { return DefaultRootWindow(display_); }
-    Window manageWindow(long pid) {
-        const Window window = XCreateSimpleWindow(display_, root(), 0, 0, 40, 30, 0, 0, 0);
-        XMapWindow(display_, window);
-        set(window, "_NET_WM_PID", XA_CARDINAL, pid);
-        set(root(), "_NET_CLIENT_LIST_STACKING", XA_WINDOW, long(window));
-        set(root(), "_NET_ACTIVE_WINDOW", XA_WINDOW, long(window));
-        return window;
-    }
-    void set(Window window, const char* property, Atom type, long value) {
-        XChangeProperty(display_, window, XInternAtom(display_, property, False), type, 32, PropModeReplace,
-                        reinterpret_cast<const unsigned char*>(&value), 1);
-        XSync(display_, False);
-    }
-
-private:
-    Display* display_;
-};
-
-// The environment of one kind of session, for one scope.
-struct Session {
-    test::ScopedEnvironment display;
-    test::ScopedEnvironment wayland;
-    test::ScopedEnvironment sessionType;
-    Session(const std::optional<std::string>& displayName, const std::optional<std::string>& waylandName,
-            const std::optional<std::string>& type)
-        : display("DISPLAY", displayName), wayland("WAYLAND_DISPLAY", waylandName),
-          sessionType("XDG_SESSION_TYPE", type) {}
-};
+using Session = test::ScopedSession;
 
 // The root property changes of `property` among the events.
 int changesOf(const host::LinuxX11Connection::Events& events, std::uint32_t root, std::uint32_t property) {
@@ -117,9 +81,11 @@ TEST(LinuxX11SessionTest, EveryBindingGoesByTheOneSessionCheck) {
     test::PrivateXServer server;
     if (server.name().empty())
         GTEST_SKIP() << "Xvfb is not installed or did not start";
-    WindowManager manager(server.name());
+    test::WindowManagerStandIn manager(server.name());
     ASSERT_TRUE(manager.ok());
-    const Window window = manager.manageWindow(4242);
+    const Window window = manager.window(4242, true);
+    manager.manage({window}, true);
+    manager.activate(window);
     const auto pictureSize = [](WindowSize) {
         return std::optional<WindowPixels::PixelSize>(WindowPixels::PixelSize{8, 6});
     };
@@ -176,7 +142,7 @@ TEST(LinuxX11ConnectionTest, OneConnectionServesEveryThreadAndEveryWatcher) {
     if (server.name().empty())
         GTEST_SKIP() << "Xvfb is not installed or did not start";
     const Session session(server.name(), std::nullopt, std::nullopt);
-    WindowManager manager(server.name());
+    test::WindowManagerStandIn manager(server.name());
     ASSERT_TRUE(manager.ok());
     const std::shared_ptr<host::LinuxX11Connection> shared = host::LinuxX11Connection::current();
     ASSERT_TRUE(shared);

@@ -32,4 +32,16 @@ private:
     std::optional<std::string> old_;
 };
 
+// The environment of one kind of desktop session, for one scope: the X display, the Wayland
+// display and the session type, each unset when absent.
+struct ScopedSession {
+    ScopedEnvironment display;
+    ScopedEnvironment wayland;
+    ScopedEnvironment sessionType;
+    ScopedSession(const std::optional<std::string>& displayName, const std::optional<std::string>& waylandName,
+                  const std::optional<std::string>& type)
+        : display("DISPLAY", displayName), wayland("WAYLAND_DISPLAY", waylandName),
+          sessionType("XDG_SESSION_TYPE", type) {}
+};
+
 } // namespace corvella::test

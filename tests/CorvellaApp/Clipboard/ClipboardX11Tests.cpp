@@ -10,6 +10,7 @@
 #include "tests/support/EventLoopWait.h"
 #include "tests/support/FakeSettingsSource.h"
 #include "tests/support/HermeticSession.h"
+#include "tests/support/PrivateXServer.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -25,17 +26,12 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
-#include <csignal>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <functional>
 #include <memory>
 #include <optional>
-#include <poll.h>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
 
 extern char** environ;
@@ -46,54 +42,7 @@ namespace {
 
 constexpr int waitMilliseconds = 5000;
 
-// An Xvfb server of this program alone; it tells its display number on a pipe when ready.
-class PrivateXServer {
-public:
-    PrivateXServer() {
-        const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
-        int fds[2];
-        if (xvfb.isEmpty() || pipe(fds) != 0)
-            return;
-        const std::string path = xvfb.toStdString();
-        const std::string fd = std::to_string(fds[1]);
-        std::vector<std::string> arguments{path, "-displayfd", fd,          "-screen",
-                                           "0",  "800x600x24", "-nolisten", "tcp"};
-        std::vector<char*> argv;
-        for (auto& argument : arguments)
-            argv.push_back(argument.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addclose(&actions, fds[0]);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        if (posix_spawn(&pid_, path.c_str(), &actions, nullptr, argv.data(), environ) != 0)
-            pid_ = 0;
-        posix_spawn_file_actions_destroy(&actions);
-        close(fds[1]);
-        std::string number;
-        pollfd ready{fds[0], POLLIN, 0};
-        while (pid_ != 0 && poll(&ready, 1, waitMilliseconds) == 1) {
-            char c = 0;
-            if (read(fds[0], &c, 1) != 1 || c == '\n')
-                break;
-            number += c;
-        }
-        close(fds[0]);
-        if (!number.empty())
-            name_ = ":" + number;
-    }
-    ~PrivateXServer() {
-        if (pid_ != 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-    const std::string& name() const { return name_; }
-
-private:
-    pid_t pid_ = 0;
-    std::string name_;
-};
+using test::PrivateXServer;
 
 PrivateXServer* server = nullptr;
 

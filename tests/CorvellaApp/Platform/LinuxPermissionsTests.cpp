@@ -20,16 +20,7 @@ using test::ScopedEnvironment;
 
 namespace {
 
-// The session as the environment describes it, for one scope.
-struct Session {
-    ScopedEnvironment display;
-    ScopedEnvironment wayland;
-    ScopedEnvironment sessionType;
-    Session(const std::optional<std::string>& displayName, const std::optional<std::string>& waylandName,
-            const std::optional<std::string>& type)
-        : display("DISPLAY", displayName), wayland("WAYLAND_DISPLAY", waylandName),
-          sessionType("XDG_SESSION_TYPE", type) {}
-};
+using Session = test::ScopedSession;
 
 class LinuxPermissionsTest : public ::testing::Test {
 protected:
