@@ -22,6 +22,24 @@ void nameThisThread(const std::string& name) {
 
 } // namespace
 
+void runGuarded(const Work& work, std::stop_token stop, std::stop_token stopping, Log& log,
+                const std::string& what) {
+    try {
+        if (!stop.stop_possible()) {
+            work(stopping);
+            return;
+        }
+        std::stop_source merged;
+        std::stop_callback fromCaller(stop, [&merged] { merged.request_stop(); });
+        std::stop_callback fromExecutor(stopping, [&merged] { merged.request_stop(); });
+        work(merged.get_token());
+    } catch (const std::exception& error) {
+        log.error(LogCategory::app, what + " ended with an exception: " + error.what());
+    } catch (...) {
+        log.error(LogCategory::app, what + " ended with an exception");
+    }
+}
+
 struct Companion::State {
     ~State() {
         forward.reset();
@@ -43,13 +61,7 @@ Companion::Companion(std::string name, Work work, std::stop_token alsoStop, Log&
     state_->thread =
         std::thread([name = std::move(name), work = std::move(work), &log, stop = state_->stop.get_token()] {
             nameThisThread(name);
-            try {
-                work(stop);
-            } catch (const std::exception& error) {
-                log.error(LogCategory::app, name + " ended with an exception: " + error.what());
-            } catch (...) {
-                log.error(LogCategory::app, name + " ended with an exception");
-            }
+            runGuarded(work, {}, stop, log, name);
         });
 }
 

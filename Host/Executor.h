@@ -86,6 +86,12 @@ public:
     virtual void requestStop() = 0;
 };
 
+// How a binding runs one piece of its work: with a token stopped when `stop` or `stopping` (the
+// executor's own stop) is, an exception that leaves it logged as "<what> ended with an exception"
+// and going no further.
+void runGuarded(const Work& work, std::stop_token stop, std::stop_token stopping, Log& log,
+                const std::string& what);
+
 // Calls `each(i)` for every `i` below `count`, spread over the calling thread and the pool, at most
 // `width` at once (0: as many as the pool runs); returns when every call has ended.
 void forEachIndex(Executor& executor, std::size_t count, const std::function<void(std::size_t)>& each,

@@ -57,20 +57,7 @@ private:
 
     void run(Entry& entry) {
         ++*runs_;
-        try {
-            if (!entry.stop.stop_possible()) {
-                entry.work(stopping_);
-                return;
-            }
-            std::stop_source merged;
-            std::stop_callback fromCaller(entry.stop, [&merged] { merged.request_stop(); });
-            std::stop_callback fromExecutor(stopping_, [&merged] { merged.request_stop(); });
-            entry.work(merged.get_token());
-        } catch (const std::exception& error) {
-            log_.error(LogCategory::app, "work on " + name_ + " ended with an exception: " + error.what());
-        } catch (...) {
-            log_.error(LogCategory::app, "work on " + name_ + " ended with an exception");
-        }
+        runGuarded(entry.work, entry.stop, stopping_, log_, "work on " + name_);
     }
 
     const std::string name_;
