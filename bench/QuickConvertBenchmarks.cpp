@@ -16,9 +16,9 @@
 // It needs `cwebp` (package webp) and `ffmpeg` (package ffmpeg) on the PATH.
 #include "CorvellaApp/QuickConvert/QuickConvertController.h"
 #include "CorvellaApp/QuickConvert/QuickConverter.h"
+#include "CorvellaApp/Shell/SettingsViewModel.h"
 #include "CorvellaCodecs/FfmpegVideoExport.h"
 #include "CorvellaCodecs/LinuxImageCodec.h"
-#include "CorvellaApp/Shell/SettingsViewModel.h"
 #include "Host/Host.h"
 #include "Host/Linux/LinuxHost.h"
 

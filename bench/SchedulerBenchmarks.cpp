@@ -2,13 +2,13 @@
 // settings from the database file, and a whole tick (a light reading of the machine, the
 // temperature and battery alerts, the check of a scheduled cleanup that is off) over a database
 // file on disk, with the minute's history point written once in four ticks as in the program.
-#include "CorvellaApp/System/SystemStatsService.h"
 #include "CorvellaApp/Shell/SettingsSnapshot.h"
 #include "CorvellaApp/Shell/SettingsViewModel.h"
+#include "CorvellaApp/System/SystemStatsService.h"
 #include "CorvellaCore/Data/AppDatabase.h"
-#include "CorvellaCore/Settings/SettingsRepository.h"
 #include "CorvellaCore/Domain/EnglishAlertText.h"
 #include "CorvellaCore/Scheduler/Scheduler.h"
+#include "CorvellaCore/Settings/SettingsRepository.h"
 #include "Host/Linux/LinuxClock.h"
 #include "Host/Linux/LinuxSystemReadings.h"
 

@@ -2,13 +2,13 @@
 
 #include "CorvellaApp/AlwaysOnTop/CapturedWindowStreams.h"
 #include "CorvellaApp/AlwaysOnTop/WindowMirror.h"
-#include "CorvellaApp/Shell/SidebarSection.h"
-#include "CorvellaApp/Shell/ShowMainWindowTab.h"
 #include "CorvellaApp/Platform/Permissions.h"
 #include "CorvellaApp/Platform/PrivateAPIs.h"
 #include "CorvellaApp/Platform/StageManager.h"
-#include "CorvellaApp/Switcher/WindowFocuser.h"
+#include "CorvellaApp/Shell/ShowMainWindowTab.h"
+#include "CorvellaApp/Shell/SidebarSection.h"
 #include "CorvellaApp/Switcher/WindowFocusHistory.h"
+#include "CorvellaApp/Switcher/WindowFocuser.h"
 #include "CorvellaCore/AlwaysOnTop/AlwaysOnTop.h"
 #include "Host/Host.h"
 

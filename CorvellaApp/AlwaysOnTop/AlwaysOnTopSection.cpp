@@ -1,11 +1,11 @@
 #include "CorvellaApp/AlwaysOnTop/AlwaysOnTopSection.h"
 
 #include "CorvellaApp/AlwaysOnTop/AlwaysOnTopController.h"
+#include "CorvellaApp/Platform/Permissions.h"
 #include "CorvellaApp/Widgets/ElidedLabel.h"
 #include "CorvellaApp/Widgets/ShortcutHintLabel.h"
-#include "CorvellaApp/Widgets/ToolsSectionHeader.h"
-#include "CorvellaApp/Platform/Permissions.h"
 #include "CorvellaApp/Widgets/SymbolIcon.h"
+#include "CorvellaApp/Widgets/ToolsSectionHeader.h"
 #include "CorvellaCore/AlwaysOnTop/AlwaysOnTop.h"
 #include "Host/Workspace.h"
 

@@ -1,10 +1,10 @@
 #include "CorvellaApp/AlwaysOnTop/AlwaysOnTopToolsSection.h"
 
+#include "CorvellaApp/Platform/Permissions.h"
 #include "CorvellaApp/Shortcuts/HotKeyManager.h"
 #include "CorvellaApp/Shortcuts/HotKeyRecorderView.h"
-#include "CorvellaApp/Platform/Permissions.h"
-#include "CorvellaApp/Widgets/SettingsRowParts.h"
 #include "CorvellaApp/Widgets/CaptionLabel.h"
+#include "CorvellaApp/Widgets/SettingsRowParts.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

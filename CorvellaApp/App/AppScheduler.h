@@ -1,11 +1,11 @@
 #pragma once
 
 #include "CorvellaCore/Data/AppDatabase.h"
-#include "CorvellaCore/Settings/SettingsReading.h"
 #include "CorvellaCore/Domain/AlertTextLocalizing.h"
 #include "CorvellaCore/Scheduler/CleanupRunning.h"
 #include "CorvellaCore/Scheduler/NotificationSending.h"
 #include "CorvellaCore/Scheduler/Scheduler.h"
+#include "CorvellaCore/Settings/SettingsReading.h"
 #include "CorvellaCore/System/SystemStatsProvider.h"
 #include "Host/MainQueue.h"
 

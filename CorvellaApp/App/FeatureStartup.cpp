@@ -1,7 +1,6 @@
 #include "CorvellaApp/App/FeatureStartup.h"
 
 #include "CorvellaApp/AlwaysOnTop/AlwaysOnTopController.h"
-#include "CorvellaApp/Shell/AppNavigationState.h"
 #include "CorvellaApp/App/DeferredStarts.h"
 #include "CorvellaApp/App/LaunchTimes.h"
 #include "CorvellaApp/Cleanup/AppRemovalWatcher.h"
@@ -15,6 +14,7 @@
 #include "CorvellaApp/MenuBar/StatusBarController.h"
 #include "CorvellaApp/QuickConvert/ConvertEntryInstaller.h"
 #include "CorvellaApp/QuickConvert/QuickConvertController.h"
+#include "CorvellaApp/Shell/AppNavigationState.h"
 #include "CorvellaApp/Switcher/SwitcherController.h"
 #include "CorvellaApp/Switcher/WindowFocusHistory.h"
 #include "CorvellaApp/System/IdleQuitController.h"

@@ -19,9 +19,9 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
-#include <QResizeEvent>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QToolButton>

@@ -4,9 +4,9 @@
 #include "CorvellaApp/Cleanup/UninstallModel.h"
 
 #include <QList>
-#include <QtGlobal>
 #include <QString>
 #include <QUrl>
+#include <QtGlobal>
 
 #include <cstdint>
 #include <optional>

@@ -1,11 +1,11 @@
 #include "CorvellaApp/Dock/DockWindowsView.h"
 
-#include "CorvellaApp/Widgets/ExcludedAppsList.h"
 #include "CorvellaApp/Dock/DockClickController.h"
 #include "CorvellaApp/Platform/Permissions.h"
 #include "CorvellaApp/Platform/StageManager.h"
 #include "CorvellaApp/Shell/SettingsSource.h"
 #include "CorvellaApp/Widgets/CaptionLabel.h"
+#include "CorvellaApp/Widgets/ExcludedAppsList.h"
 #include "CorvellaApp/Widgets/SettingsRowParts.h"
 
 #include <QCheckBox>

@@ -1,8 +1,8 @@
 #include "CorvellaApp/DropZone/ShelfItemMenu.h"
 
-#include "CorvellaApp/Shell/ExtractionEntry.h"
 #include "CorvellaApp/DropZone/DropZoneController.h"
 #include "CorvellaApp/Shell/AppLocale.h"
+#include "CorvellaApp/Shell/ExtractionEntry.h"
 #include "CorvellaCore/Extract/ExtractNaming.h"
 
 #include <QMenu>

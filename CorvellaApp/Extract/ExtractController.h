@@ -1,8 +1,8 @@
 #pragma once
 
-#include "CorvellaApp/Shell/ExtractionEntry.h"
 #include "CorvellaApp/Extract/ArchiveExtractor.h"
 #include "CorvellaApp/Extract/SevenZipProcess.h"
+#include "CorvellaApp/Shell/ExtractionEntry.h"
 #include "CorvellaCore/Extract/ExtractFailure.h"
 
 #include <QObject>

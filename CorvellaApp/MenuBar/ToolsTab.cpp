@@ -7,12 +7,12 @@
 #include "CorvellaApp/DropZone/DropZoneSection.h"
 #include "CorvellaApp/KeepAwake/KeepAwakeController.h"
 #include "CorvellaApp/MenuBar/ColorPickerSection.h"
-#include "CorvellaApp/Shortcuts/HotKeyManager.h"
 #include "CorvellaApp/MenuBar/KeepAwakeSection.h"
-#include "CorvellaApp/Shell/ShowMainWindowTab.h"
 #include "CorvellaApp/MenuBar/StatusBarController.h"
 #include "CorvellaApp/Platform/Permissions.h"
 #include "CorvellaApp/Shell/SettingsSource.h"
+#include "CorvellaApp/Shell/ShowMainWindowTab.h"
+#include "CorvellaApp/Shortcuts/HotKeyManager.h"
 #include "Host/Host.h"
 
 #include <QFrame>

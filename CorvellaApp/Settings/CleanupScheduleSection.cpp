@@ -1,10 +1,10 @@
 #include "CorvellaApp/Settings/CleanupScheduleSection.h"
 
 #include "CorvellaApp/Settings/SettingsDependencies.h"
-#include "CorvellaApp/Widgets/SettingsRowParts.h"
 #include "CorvellaApp/Settings/Stepper.h"
-#include "CorvellaApp/Widgets/CaptionLabel.h"
 #include "CorvellaApp/Shell/SettingsViewModel.h"
+#include "CorvellaApp/Widgets/CaptionLabel.h"
+#include "CorvellaApp/Widgets/SettingsRowParts.h"
 #include "CorvellaApp/Widgets/SymbolIcon.h"
 #include "CorvellaCore/Settings/CleanupTargetSelection.h"
 #include "CorvellaCore/Settings/PlainByteCount.h"

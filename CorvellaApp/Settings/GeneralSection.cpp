@@ -1,9 +1,9 @@
 #include "CorvellaApp/Settings/GeneralSection.h"
 
 #include "CorvellaApp/Settings/SettingsDependencies.h"
-#include "CorvellaApp/Widgets/SettingsRowParts.h"
 #include "CorvellaApp/System/LoginItemManager.h"
 #include "CorvellaApp/Widgets/CaptionLabel.h"
+#include "CorvellaApp/Widgets/SettingsRowParts.h"
 #include "Host/LoginItems.h"
 
 #include <QCheckBox>

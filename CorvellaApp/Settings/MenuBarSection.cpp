@@ -1,10 +1,10 @@
 #include "CorvellaApp/Settings/MenuBarSection.h"
 
-#include "CorvellaApp/Shortcuts/HotKeyRecorderView.h"
 #include "CorvellaApp/MenuBar/MenuBarPreferences.h"
 #include "CorvellaApp/Settings/SettingsDependencies.h"
-#include "CorvellaApp/Widgets/SettingsRowParts.h"
+#include "CorvellaApp/Shortcuts/HotKeyRecorderView.h"
 #include "CorvellaApp/Widgets/CaptionLabel.h"
+#include "CorvellaApp/Widgets/SettingsRowParts.h"
 #include "CorvellaApp/Widgets/SymbolIcon.h"
 
 #include <QComboBox>

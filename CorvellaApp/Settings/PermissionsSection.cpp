@@ -1,8 +1,8 @@
 #include "CorvellaApp/Settings/PermissionsSection.h"
 
 #include "CorvellaApp/Platform/Permissions.h"
-#include "CorvellaApp/Widgets/SettingsRowParts.h"
 #include "CorvellaApp/Widgets/CaptionLabel.h"
+#include "CorvellaApp/Widgets/SettingsRowParts.h"
 #include "CorvellaApp/Widgets/SymbolIcon.h"
 
 #include <QHBoxLayout>

@@ -2,10 +2,10 @@
 
 #include "CorvellaApp/Settings/NumberField.h"
 #include "CorvellaApp/Settings/SettingsDependencies.h"
-#include "CorvellaApp/Widgets/SettingsRowParts.h"
 #include "CorvellaApp/Settings/Stepper.h"
-#include "CorvellaApp/Widgets/CaptionLabel.h"
 #include "CorvellaApp/Shell/SettingsViewModel.h"
+#include "CorvellaApp/Widgets/CaptionLabel.h"
+#include "CorvellaApp/Widgets/SettingsRowParts.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

@@ -1,8 +1,8 @@
 #include "CorvellaApp/Settings/UpdatesSection.h"
 
 #include "CorvellaApp/Shell/AppUpdater.h"
-#include "CorvellaApp/Widgets/SettingsRowParts.h"
 #include "CorvellaApp/Widgets/CaptionLabel.h"
+#include "CorvellaApp/Widgets/SettingsRowParts.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

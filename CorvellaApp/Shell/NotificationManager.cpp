@@ -1,7 +1,7 @@
 #include "CorvellaApp/Shell/NotificationManager.h"
 
-#include "CorvellaApp/Shell/ShellCommands.h"
 #include "CorvellaApp/Shell/AppLocale.h"
+#include "CorvellaApp/Shell/ShellCommands.h"
 #include "Host/Host.h"
 
 #include <QCoreApplication>

@@ -1,15 +1,15 @@
 #include "CorvellaApp/Switcher/SwitcherController.h"
 
-#include "CorvellaApp/Shortcuts/HotKeyWatchdog.h"
 #include "CorvellaApp/Platform/Permissions.h"
 #include "CorvellaApp/Platform/StageManager.h"
+#include "CorvellaApp/Shell/SettingsSource.h"
+#include "CorvellaApp/Shortcuts/HotKeyWatchdog.h"
 #include "CorvellaApp/Switcher/DesktopHistory.h"
 #include "CorvellaApp/Switcher/SwitcherPanel.h"
 #include "CorvellaApp/Switcher/SwitcherState.h"
 #include "CorvellaApp/Switcher/ThumbnailCache.h"
 #include "CorvellaApp/Switcher/WindowFocuser.h"
 #include "CorvellaApp/Switcher/WindowInventory.h"
-#include "CorvellaApp/Shell/SettingsSource.h"
 #include "CorvellaCore/Switcher/WindowDescriptions.h"
 
 #include <QCoreApplication>

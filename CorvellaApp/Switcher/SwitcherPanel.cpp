@@ -1,9 +1,9 @@
 #include "CorvellaApp/Switcher/SwitcherPanel.h"
 
-#include "CorvellaApp/Widgets/ApplicationIcon.h"
 #include "CorvellaApp/Switcher/SwitcherState.h"
 #include "CorvellaApp/Switcher/SwitcherTile.h"
 #include "CorvellaApp/Switcher/ThumbnailCache.h"
+#include "CorvellaApp/Widgets/ApplicationIcon.h"
 #include "CorvellaCore/Switcher/SwitcherPanelLayout.h"
 #include "Host/Host.h"
 

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "CorvellaCore/Domain/AlertTextLocalizing.h"
+#include "CorvellaCore/Domain/Date.h"
+#include "CorvellaCore/Scheduler/CleanupRunning.h"
+#include "CorvellaCore/Scheduler/NotificationSending.h"
 #include "CorvellaCore/Scheduler/SchedulerStateStore.h"
 #include "CorvellaCore/Settings/SettingsReading.h"
-#include "CorvellaCore/Domain/AlertTextLocalizing.h"
-#include "CorvellaCore/Scheduler/CleanupRunning.h"
-#include "CorvellaCore/Domain/Date.h"
-#include "CorvellaCore/Scheduler/NotificationSending.h"
 #include "CorvellaCore/System/SystemHistoryStore.h"
 #include "CorvellaCore/System/SystemSampleAverager.h"
 #include "CorvellaCore/System/SystemStatsProvider.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "CorvellaCore/Settings/AppSettings.h"
 #include "CorvellaCore/Data/DatabaseQueue.h"
+#include "CorvellaCore/Settings/AppSettings.h"
 
 #include <memory>
 #include <string>

@@ -1,9 +1,9 @@
 #include "CorvellaApp/AlwaysOnTop/AlwaysOnTopController.h"
 #include "CorvellaApp/AlwaysOnTop/AlwaysOnTopSection.h"
-#include "CorvellaApp/Widgets/ElidedLabel.h"
-#include "CorvellaApp/Shortcuts/HotKeyManager.h"
 #include "CorvellaApp/Platform/Permissions.h"
 #include "CorvellaApp/Platform/StageManager.h"
+#include "CorvellaApp/Shortcuts/HotKeyManager.h"
+#include "CorvellaApp/Widgets/ElidedLabel.h"
 #include "tests/CorvellaApp/AlwaysOnTop/FakeWindowStreams.h"
 #include "tests/support/SimulatedHostFixture.h"
 

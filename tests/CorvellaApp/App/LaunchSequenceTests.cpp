@@ -1,9 +1,9 @@
 #include "CorvellaApp/App/AppDelegate.h"
 #include "CorvellaApp/App/ApplicationEnvironment.h"
 #include "CorvellaApp/App/DeferredStarts.h"
-#include "CorvellaApp/Shell/ExtractionEntry.h"
 #include "CorvellaApp/App/FeatureStartup.h"
 #include "CorvellaApp/App/LaunchEnvironment.h"
+#include "CorvellaApp/Shell/ExtractionEntry.h"
 #include "CorvellaCore/Data/DatabaseQueue.h"
 #include "tests/support/SimulatedHostFixture.h"
 

@@ -1,17 +1,17 @@
-#include "CorvellaApp/Shell/AppNavigationState.h"
 #include "CorvellaApp/App/ApplicationShell.h"
-#include "CorvellaApp/App/WindowPresenter.h"
-#include "CorvellaApp/Shell/NotificationManager.h"
 #include "CorvellaApp/App/ContentView.h"
 #include "CorvellaApp/App/MainWindow.h"
+#include "CorvellaApp/App/WindowPresenter.h"
+#include "CorvellaApp/Shell/AppNavigationState.h"
+#include "CorvellaApp/Shell/NotificationManager.h"
 #include "CorvellaApp/Widgets/SymbolIcon.h"
 #include "tests/support/SimulatedHostFixture.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
-#include <QPainter>
 #include <QListWidget>
+#include <QPainter>
 #include <QPointer>
 #include <QProxyStyle>
 #include <QSignalSpy>

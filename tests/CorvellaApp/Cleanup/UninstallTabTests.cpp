@@ -1,12 +1,12 @@
 #include "CorvellaApp/Cleanup/UninstallTab.h"
 
-#include "CorvellaApp/Shell/AppNavigationState.h"
 #include "CorvellaApp/Cleanup/CleanupView.h"
 #include "CorvellaApp/Cleanup/UninstallChooser.h"
 #include "CorvellaApp/Cleanup/UninstallOrphanList.h"
 #include "CorvellaApp/Cleanup/UninstallReview.h"
 #include "CorvellaApp/Cleanup/UninstallRow.h"
 #include "CorvellaApp/Cleanup/UninstallRules.h"
+#include "CorvellaApp/Shell/AppNavigationState.h"
 #include "CorvellaApp/Shell/SettingsViewModel.h"
 #include "tests/CorvellaApp/Cleanup/CleanupModelFixture.h"
 #include "tests/support/PropertyListFiles.h"

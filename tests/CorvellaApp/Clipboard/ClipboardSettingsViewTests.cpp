@@ -1,8 +1,8 @@
 #include "CorvellaApp/Clipboard/ClipboardListView.h"
 #include "CorvellaApp/Clipboard/ClipboardSettingsView.h"
-#include "CorvellaApp/Widgets/ExcludedAppsList.h"
-#include "CorvellaApp/Shortcuts/HotKeyManager.h"
 #include "CorvellaApp/Shell/AppLocale.h"
+#include "CorvellaApp/Shortcuts/HotKeyManager.h"
+#include "CorvellaApp/Widgets/ExcludedAppsList.h"
 #include "tests/CorvellaApp/Clipboard/ClipboardStoreFixture.h"
 
 #include <QCheckBox>

@@ -1,4 +1,3 @@
-#include "CorvellaApp/Widgets/ExcludedAppsList.h"
 #include "CorvellaApp/Dock/AppActivationHistory.h"
 #include "CorvellaApp/Dock/DockClickController.h"
 #include "CorvellaApp/Dock/DockWindowsView.h"
@@ -6,6 +5,7 @@
 #include "CorvellaApp/Platform/StageManager.h"
 #include "CorvellaApp/Shell/AppLocale.h"
 #include "CorvellaApp/Shell/SettingsViewModel.h"
+#include "CorvellaApp/Widgets/ExcludedAppsList.h"
 #include "CorvellaCore/Data/AppDatabase.h"
 #include "CorvellaCore/Data/DatabaseQueue.h"
 #include "tests/support/SimulatedHostFixture.h"

@@ -1,7 +1,7 @@
 #include "CorvellaApp/DropZone/DropZoneController.h"
 #include "CorvellaApp/DropZone/DropZoneSection.h"
-#include "CorvellaApp/Shortcuts/HotKeyManager.h"
 #include "CorvellaApp/MenuBar/ToolsTab.h"
+#include "CorvellaApp/Shortcuts/HotKeyManager.h"
 #include "tests/CorvellaApp/DropZone/DropZoneTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,3 @@
-#include "CorvellaApp/Shell/AppNavigationState.h"
 #include "CorvellaApp/Clipboard/ClipboardListView.h"
 #include "CorvellaApp/KeepAwake/KeepAwakeController.h"
 #include "CorvellaApp/MenuBar/MenuBarPanelContent.h"
@@ -6,11 +5,12 @@
 #include "CorvellaApp/MenuBar/MenuBarPreferences.h"
 #include "CorvellaApp/MenuBar/QuickToggleButton.h"
 #include "CorvellaApp/MenuBar/QuickTogglesView.h"
-#include "CorvellaApp/Shell/ShowMainWindowTab.h"
 #include "CorvellaApp/Platform/Permissions.h"
 #include "CorvellaApp/Platform/StageManager.h"
 #include "CorvellaApp/Shell/AppLocale.h"
+#include "CorvellaApp/Shell/AppNavigationState.h"
 #include "CorvellaApp/Shell/SettingsViewModel.h"
+#include "CorvellaApp/Shell/ShowMainWindowTab.h"
 #include "tests/CorvellaApp/Clipboard/ClipboardStoreFixture.h"
 
 #include <QApplication>

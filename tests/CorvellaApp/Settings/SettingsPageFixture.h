@@ -1,12 +1,12 @@
 #pragma once
 
-#include "CorvellaApp/Shell/AppUpdater.h"
 #include "CorvellaApp/MenuBar/MenuBarPreferences.h"
 #include "CorvellaApp/Platform/Permissions.h"
 #include "CorvellaApp/Settings/SettingsView.h"
-#include "CorvellaApp/System/LoginItemManager.h"
 #include "CorvellaApp/Shell/AppLocale.h"
+#include "CorvellaApp/Shell/AppUpdater.h"
 #include "CorvellaApp/Shell/SettingsViewModel.h"
+#include "CorvellaApp/System/LoginItemManager.h"
 #include "CorvellaCore/Data/AppDatabase.h"
 #include "CorvellaCore/Data/DatabaseQueue.h"
 #include "tests/support/SimulatedHostFixture.h"

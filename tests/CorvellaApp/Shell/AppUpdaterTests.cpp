@@ -1,5 +1,5 @@
-#include "CorvellaApp/Shell/AppUpdater.h"
 #include "CorvellaApp/Shell/AppLocale.h"
+#include "CorvellaApp/Shell/AppUpdater.h"
 #include "tests/support/SimulatedHostFixture.h"
 
 #include <QApplication>

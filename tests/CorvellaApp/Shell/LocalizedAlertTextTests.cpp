@@ -1,5 +1,5 @@
-#include "CorvellaApp/Shell/LocalizedAlertText.h"
 #include "CorvellaApp/Shell/AppLocale.h"
+#include "CorvellaApp/Shell/LocalizedAlertText.h"
 #include "CorvellaCore/Domain/EnglishAlertText.h"
 #include "tests/support/SimulatedHostFixture.h"
 

@@ -1,7 +1,7 @@
+#include "CorvellaApp/Shell/AppLocale.h"
 #include "CorvellaApp/Shell/AppNavigationState.h"
 #include "CorvellaApp/Shell/LocalizedAlertText.h"
 #include "CorvellaApp/Shell/NotificationManager.h"
-#include "CorvellaApp/Shell/AppLocale.h"
 #include "tests/support/SimulatedHostFixture.h"
 
 #include <QRegularExpression>

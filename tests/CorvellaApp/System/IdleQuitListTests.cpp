@@ -1,5 +1,5 @@
-#include "CorvellaApp/Widgets/ApplicationChooser.h"
 #include "CorvellaApp/System/IdleQuitList.h"
+#include "CorvellaApp/Widgets/ApplicationChooser.h"
 #include "tests/support/SimulatedHostFixture.h"
 
 #include <QComboBox>
