@@ -152,11 +152,20 @@ std::vector<FolderEntry> LinuxFileOperations::listFolder(const std::filesystem::
     std::vector<FolderEntry> entries;
     std::filesystem::directory_iterator it(folder, error);
     for (std::filesystem::directory_iterator end; !error && it != end; it.increment(error)) {
-        // The listing's own kind where the file system gives one; a look at the entry otherwise.
+        // The listing's own kind where the file system gives one (the entry's is_* questions read
+        // it without a system call; its symlink_status() would look at every entry again); a look
+        // at the entry otherwise, and for the rare kinds that are neither file, folder nor link.
         std::error_code statusError;
-        const std::filesystem::file_status status = it->symlink_status(statusError);
-        entries.push_back({it->path().filename().native(),
-                           statusError ? FolderEntry::Kind::unknown : kindOf(status.type())});
+        FolderEntry::Kind kind = FolderEntry::Kind::unknown;
+        if (it->is_symlink(statusError))
+            kind = FolderEntry::Kind::symbolicLink;
+        else if (!statusError && it->is_directory(statusError))
+            kind = FolderEntry::Kind::directory;
+        else if (!statusError && it->is_regular_file(statusError))
+            kind = FolderEntry::Kind::regular;
+        else if (!statusError)
+            kind = kindOf(it->symlink_status(statusError).type());
+        entries.push_back({it->path().filename().native(), statusError ? FolderEntry::Kind::unknown : kind});
     }
     return entries;
 }
