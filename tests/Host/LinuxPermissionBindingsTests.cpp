@@ -2,6 +2,7 @@
 // session (a private Xvfb here), not granted under Wayland or without a display.
 #include "Host/Linux/LinuxAccessibility.h"
 #include "Host/Linux/LinuxScreenCapture.h"
+#include "tests/support/EventLoopWait.h"
 #include "tests/support/PrivateXServer.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/SimulatedHostFixture.h"
@@ -73,5 +74,7 @@ TEST(LinuxPermissionBindingsTest, GrantedOnAReachableX11SessionAndNotUnderWaylan
 
     Session session(display, std::nullopt, "x11");
     server.reset();
+    // The shared connection learns that the server closed it from its reader thread.
+    EXPECT_TRUE(test::waitFor([] { return answers() == notGranted; }, 5000));
     EXPECT_EQ(answers(), notGranted);
 }

@@ -6,6 +6,7 @@
 #include "Host/Linux/LinuxScreenCapture.h"
 #include "Host/Linux/LinuxSystemSettings.h"
 #include "tests/support/PrivateXServer.h"
+#include "tests/support/EventLoopWait.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/SimulatedHostFixture.h"
 
@@ -75,6 +76,11 @@ TEST_F(LinuxPermissionsTest, GrantedOnAReachableX11SessionAndNotOnceTheServerIsG
     QSignalSpy accessibilityChanges(permissions.get(), &Permissions::accessibilityChanged);
     QSignalSpy screenRecordingChanges(permissions.get(), &Permissions::screenRecordingChanged);
     server.reset();
+    // The shared connection learns that the server closed it from its reader thread.
+    EXPECT_TRUE(test::waitFor([&] {
+        permissions->refresh();
+        return !permissions->accessibility();
+    }, 5000));
     permissions->refresh();
     EXPECT_FALSE(permissions->accessibility());
     EXPECT_FALSE(permissions->screenRecording());
