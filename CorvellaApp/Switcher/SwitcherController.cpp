@@ -365,7 +365,8 @@ void SwitcherController::checkSecureInput() {
             dependencies_.ensureWatchdog();
         if (hotKeys.canReadEnabled() && hotKeys.isEnabled(commandTabHotKey)) {
             dependencies_.log.info(host::LogCategory::switcher,
-                                   "system \u2318Tab was turned back on elsewhere; off again");
+                                   "the desktop's app switcher (Super+Tab) was turned back on elsewhere; "
+                                   "off again");
             if (hotKeys.setEnabled(commandTabHotKey, false) == 0)
                 hotKeys.setEnabled(commandShiftTabHotKey, false);
         }
@@ -380,7 +381,8 @@ void SwitcherController::checkSecureInput() {
     }
     secureInput_ = secure;
     dependencies_.log.info(host::LogCategory::switcher,
-                           std::string("secure input ") + (secure ? "on: system \u2318Tab back" : "off"));
+                           std::string("secure input ") +
+                               (secure ? "on: the desktop's app switcher (Super+Tab) back" : "off"));
     reconcile();
 }
 

@@ -81,9 +81,9 @@ TEST(LinuxGlobalHotKeysOnX11Test, GrabbedShortcutsReachTheNewestHandlerOncePerPr
         newer.push_back(identifier.id);
         return true;
     });
-    const auto togglePanel = hotKeys.registerHotKey(2, control | option, {signature, 1}); // ⌃⌥D
+    const auto togglePanel = hotKeys.registerHotKey(2, control | option, {signature, 1}); // Ctrl+Alt+D
     ASSERT_EQ(togglePanel.status, 0);
-    const auto pickColor = hotKeys.registerHotKey(8, control | option, {signature, 4}); // ⌃⌥C
+    const auto pickColor = hotKeys.registerHotKey(8, control | option, {signature, 4}); // Ctrl+Alt+C
     ASSERT_EQ(pickColor.status, 0);
     // The same combination twice is refused.
     EXPECT_NE(hotKeys.registerHotKey(2, control | option, {signature, 9}).status, 0);
@@ -92,7 +92,7 @@ TEST(LinuxGlobalHotKeysOnX11Test, GrabbedShortcutsReachTheNewestHandlerOncePerPr
     ASSERT_TRUE(QTest::qWaitFor([&] { return !newer.empty(); }, 10000));
     EXPECT_EQ(newer, std::vector<std::uint32_t>{1});
 
-    // Held down, the key repeats; that is still one press. ⌃⌥C afterwards marks the end.
+    // Held down, the key repeats; that is still one press. Ctrl+Alt+C afterwards marks the end.
     keyboard.press({XK_Control_L, XK_Alt_L}, XK_d, false);
     keyboard.press({XK_Control_L, XK_Alt_L}, XK_d, false);
     keyboard.press({XK_Control_L, XK_Alt_L}, XK_c);
@@ -123,8 +123,8 @@ TEST(LinuxGlobalHotKeysOnX11Test, ACombinationAnotherClientHoldsIsRefused) {
     other.grab(XK_t, ControlMask | Mod1Mask);
 
     LinuxGlobalHotKeys hotKeys(server.name());
-    EXPECT_NE(hotKeys.registerHotKey(17, control | option, {signature, 5}).status, 0); // ⌃⌥T
-    EXPECT_EQ(hotKeys.registerHotKey(6, control | option, {signature, 6}).status, 0);  // ⌃⌥Z
+    EXPECT_NE(hotKeys.registerHotKey(17, control | option, {signature, 5}).status, 0); // Ctrl+Alt+T
+    EXPECT_EQ(hotKeys.registerHotKey(6, control | option, {signature, 6}).status, 0);  // Ctrl+Alt+Z
     // An unknown key code is refused without asking the server.
     EXPECT_NE(hotKeys.registerHotKey(0xFFFF, control, {signature, 1}).status, 0);
 }
@@ -171,7 +171,7 @@ TEST(LinuxGlobalHotKeysOnX11Test, AConnectionOpenedAheadOnAnotherThreadServesThe
         pressed.push_back(identifier.id);
         return true;
     });
-    ASSERT_EQ(hotKeys.registerHotKey(2, control | option, {signature, 3}).status, 0); // ⌃⌥D
+    ASSERT_EQ(hotKeys.registerHotKey(2, control | option, {signature, 3}).status, 0); // Ctrl+Alt+D
     keyboard.press({XK_Control_L, XK_Alt_L}, XK_d);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !pressed.empty(); }, 10000));
     EXPECT_EQ(pressed, std::vector<std::uint32_t>{3});
