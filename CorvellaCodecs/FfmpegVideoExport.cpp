@@ -174,6 +174,11 @@ Codec openDecoder(const AVStream* stream) {
     if (!codec || avcodec_parameters_to_context(codec.get(), stream->codecpar) < 0)
         return nullptr;
     codec->pkt_timebase = stream->time_base;
+    // Decode on as many threads as the library finds useful, by frames and by slices, as the
+    // command-line tool does: left alone, the library decodes on the calling thread only, and the
+    // encoder's threads wait for it.
+    codec->thread_count = 0;
+    codec->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
     if (avcodec_open2(codec.get(), decoder, nullptr) < 0)
         return nullptr;
     return codec;

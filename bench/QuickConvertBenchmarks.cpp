@@ -1,7 +1,9 @@
 // Conversion next to the command-line tools that do the same job alone:
 // - photos to WebP at quality 85 through the conversion queue, with its concurrency (one picture per
 //   processor), beside `cwebp -q 85` on the same files with the same parallelism;
-// - a stream-copy remux of an MP4 with the "same quality" preset, beside `ffmpeg -i in -c copy out`.
+// - a stream-copy remux of an MP4 with the "same quality" preset, beside `ffmpeg -i in -c copy out`;
+// - H.264 transcodes of 1080p clips of 4, 8 and 16 seconds with the 1080p H.264 preset, beside
+//   `ffmpeg -c:v libx264 -preset fast` with the same settings (AAC at 160 kbit/s, fast start).
 //
 // The inputs are made when the program starts, in a temporary folder that goes away at the end.
 // The real case is 50 photos of 12 megapixels and a 1 GiB video; by default fewer photos and a
@@ -13,6 +15,8 @@
 // The "Beside" cases run ours and the tool in turns within each iteration and give the ratio of
 // their mean times, which other work on the machine skews least; the command for the figures is
 //   QuickConvertBenchmarks --full --benchmark_filter=Beside
+// and for the transcodes alone
+//   QuickConvertBenchmarks --benchmark_filter=TranscodeBeside
 // It needs `cwebp` (package webp) and `ffmpeg` (package ffmpeg) on the PATH.
 #include "CorvellaApp/QuickConvert/QuickConvertController.h"
 #include "CorvellaApp/QuickConvert/QuickConverter.h"
@@ -34,6 +38,7 @@
 #include <filesystem>
 #include <functional>
 #include <iostream>
+#include <map>
 #include <memory>
 #include <random>
 #include <string>
@@ -278,12 +283,84 @@ void BM_RemuxBesideFfmpegCopy(benchmark::State& state) {
     state.counters["MiB"] = static_cast<double>(fs::file_size(setup().video)) / (1024 * 1024);
 }
 
+// A 1080p H.264 clip with sound of the given length, made once per length.
+const fs::path& clipOf(int seconds) {
+    static std::map<int, fs::path> clips;
+    auto found = clips.find(seconds);
+    if (found != clips.end())
+        return found->second;
+    const fs::path path = setup().folder / ("clip" + std::to_string(seconds) + ".mp4");
+    const std::string command =
+        "ffmpeg -loglevel error -y -f lavfi -i testsrc2=size=1920x1080:rate=30 -f lavfi "
+        "-i sine=frequency=440:sample_rate=48000 -t " +
+        std::to_string(seconds) +
+        " -c:v libx264 -preset veryfast -crf 20 -pix_fmt yuv420p -c:a aac -shortest '" + path.string() + "'";
+    if (run(command) != 0)
+        throw std::runtime_error("ffmpeg could not make the sample clip");
+    return clips.emplace(seconds, path).first->second;
+}
+
+std::uintmax_t transcodeWithThePreset(const fs::path& clip) {
+    const std::string out = QuickConverter::convertVideo(
+        clip.string(), VideoPreset::h264_1080p, [](double) {}, {}, FfmpegVideoExport::shared());
+    const std::uintmax_t size = fs::file_size(out);
+    fs::remove(out);
+    return size;
+}
+
+std::uintmax_t transcodeWithFfmpeg(const fs::path& clip) {
+    const fs::path out = setup().folder / "transcoded-by-ffmpeg.mp4";
+    const std::string command = "ffmpeg -loglevel error -y -i '" + clip.string() +
+                                "' -map 0:v:0 -map 0:a:0 -c:v libx264 -preset fast -pix_fmt yuv420p -c:a aac "
+                                "-b:a 160k -ac 2 -movflags +faststart '" +
+                                out.string() + "'";
+    if (run(command) != 0)
+        return 0;
+    const std::uintmax_t size = fs::file_size(out);
+    fs::remove(out);
+    return size;
+}
+
+// Both in turns within each iteration, the first of the pair alternating, as for the photos; the
+// counters give each one's mean time, their ratio and the sizes of the two outputs.
+void BM_TranscodeBesideFfmpeg(benchmark::State& state) {
+    const fs::path& clip = clipOf(static_cast<int>(state.range(0)));
+    double presetTotal = 0, ffmpegTotal = 0;
+    std::uintmax_t presetBytes = 0, ffmpegBytes = 0;
+    int round = 0;
+    for (auto _ : state) {
+        const bool presetFirst = round++ % 2 == 0;
+        for (int step = 0; step < 2; ++step) {
+            const auto start = std::chrono::steady_clock::now();
+            if ((step == 0) == presetFirst) {
+                presetBytes = transcodeWithThePreset(clip);
+                presetTotal +=
+                    std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                        .count();
+            } else {
+                ffmpegBytes = transcodeWithFfmpeg(clip);
+                ffmpegTotal +=
+                    std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                        .count();
+            }
+        }
+    }
+    if (ffmpegBytes == 0)
+        state.SkipWithError("ffmpeg failed");
+    state.counters["preset_ms"] = presetTotal / round;
+    state.counters["ffmpeg_ms"] = ffmpegTotal / round;
+    state.counters["ratio"] = ffmpegTotal > 0 ? presetTotal / ffmpegTotal : 0;
+    state.counters["preset_bytes"] = static_cast<double>(presetBytes);
+    state.counters["ffmpeg_bytes"] = static_cast<double>(ffmpegBytes);
+}
+
 BENCHMARK(BM_PhotosToWebPThroughTheQueue)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_PhotosToWebPWithCwebp)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_PhotosQueueBesideCwebp)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(4);
 BENCHMARK(BM_RemuxWithTheSameQualityPreset)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_RemuxWithFfmpegCopy)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_RemuxBesideFfmpegCopy)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(4);
+BENCHMARK(BM_TranscodeBesideFfmpeg)
 
 bool takeNumber(std::string_view argument, std::string_view name, int& value) {
     if (!argument.starts_with(name))
