@@ -54,30 +54,45 @@ std::string_view valueOf(std::string_view line) {
 
 } // namespace
 
-std::optional<std::vector<std::string>> defaults(const std::string& text, const std::string& mimeType) {
+namespace {
+
+std::vector<std::string> identifiersIn(std::string_view value) {
+    std::vector<std::string> identifiers;
+    std::size_t start = 0;
+    while (start <= value.size()) {
+        auto end = value.find(';', start);
+        if (end == std::string_view::npos)
+            end = value.size();
+        const auto identifier = trimmed(value.substr(start, end - start));
+        if (!identifier.empty())
+            identifiers.emplace_back(identifier);
+        start = end + 1;
+    }
+    return identifiers;
+}
+
+} // namespace
+
+std::optional<std::vector<std::string>> listed(const std::string& text, std::string_view group,
+                                               const std::string& mimeType) {
     bool inGroup = false;
     for (const std::string_view line : lines(text)) {
         if (isGroupHeader(line)) {
-            inGroup = trimmed(line) == defaultsGroup;
+            inGroup = trimmed(line) == group;
             continue;
         }
-        if (!inGroup || keyOf(line) != std::string_view(mimeType))
-            continue;
-        std::vector<std::string> identifiers;
-        const std::string_view value = valueOf(line);
-        std::size_t start = 0;
-        while (start <= value.size()) {
-            auto end = value.find(';', start);
-            if (end == std::string_view::npos)
-                end = value.size();
-            const auto identifier = trimmed(value.substr(start, end - start));
-            if (!identifier.empty())
-                identifiers.emplace_back(identifier);
-            start = end + 1;
-        }
-        return identifiers;
+        if (inGroup && keyOf(line) == std::string_view(mimeType))
+            return identifiersIn(valueOf(line));
     }
     return std::nullopt;
+}
+
+std::optional<std::vector<std::string>> defaults(const std::string& text, const std::string& mimeType) {
+    return listed(text, defaultsGroup, mimeType);
+}
+
+std::vector<std::string> desktopEntryTypes(const std::string& text) {
+    return listed(text, "[Desktop Entry]", "MimeType").value_or(std::vector<std::string>{});
 }
 
 std::string withDefault(const std::string& text, const std::string& mimeType, const std::string& desktopId) {

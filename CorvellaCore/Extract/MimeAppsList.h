@@ -2,14 +2,23 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The freedesktop "mimeapps.list" file: which application opens which MIME type by default.
 namespace corvella::MimeAppsList {
 
-// The desktop-file identifiers the file's "[Default Applications]" group lists for `mimeType`, in
-// their order; none when the group has no entry for the type (a later repeat of the key is ignored).
+// The desktop-file identifiers the file's `group` ("[Default Applications]", "[Added Associations]",
+// "[Removed Associations]") lists for `mimeType`, in their order; none when the group has no entry
+// for the type (a later repeat of the key is ignored).
+std::optional<std::vector<std::string>> listed(const std::string& text, std::string_view group,
+                                               const std::string& mimeType);
+
+// What the file's "[Default Applications]" group lists for `mimeType`.
 std::optional<std::vector<std::string>> defaults(const std::string& text, const std::string& mimeType);
+
+// The MIME types a desktop entry's "MimeType" key names in its "[Desktop Entry]" group.
+std::vector<std::string> desktopEntryTypes(const std::string& text);
 
 // The file's text with `desktopId` as the one default of `mimeType`: an entry of the type in
 // "[Default Applications]" is replaced (later repeats removed), otherwise one is added to the group,

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <pwd.h>
+#include <set>
 #include <sstream>
 #include <system_error>
 #include <unistd.h>
@@ -116,12 +117,19 @@ bool LinuxDefaultApplications::isInstalled(const std::string& desktopId) const {
     });
 }
 
+// The default is found as the desktop finds it: the first installed application that a
+// "[Default Applications]" group names, in the files' order of precedence; else the first that an
+// "[Added Associations]" group names, in the same order; else the first installed application that
+// says it opens the type, the user's applications before the system's. An application a more
+// important file removes from the type is passed over in the later steps.
 std::optional<std::string> LinuxDefaultApplications::defaultApplication(const std::string& mimeType) const {
-    std::vector<fs::path> files;
+    std::vector<std::string> lists;
     const auto addFolder = [&](const fs::path& folder) {
         for (const std::string& desktop : desktops_)
-            files.push_back(folder / (desktop + "-mimeapps.list"));
-        files.push_back(folder / "mimeapps.list");
+            if (auto text = readFile(folder / (desktop + "-mimeapps.list")))
+                lists.push_back(std::move(*text));
+        if (auto text = readFile(folder / "mimeapps.list"))
+            lists.push_back(std::move(*text));
     };
     addFolder(configHome_);
     for (const fs::path& folder : configDirs_)
@@ -129,21 +137,75 @@ std::optional<std::string> LinuxDefaultApplications::defaultApplication(const st
     addFolder(dataHome_ / "applications");
     for (const fs::path& folder : dataDirs_)
         addFolder(folder / "applications");
-    for (const fs::path& file : files) {
-        const auto text = readFile(file);
-        if (!text)
-            continue;
-        const auto listed = MimeAppsList::defaults(*text, mimeType);
-        if (!listed)
-            continue;
-        for (const std::string& identifier : *listed)
-            if (isInstalled(identifier))
-                return identifier;
+
+    for (const std::string& text : lists)
+        if (const auto listed = MimeAppsList::defaults(text, mimeType))
+            for (const std::string& identifier : *listed)
+                if (isInstalled(identifier))
+                    return identifier;
+
+    std::set<std::string> removed;
+    for (const std::string& text : lists) {
+        if (const auto gone = MimeAppsList::listed(text, "[Removed Associations]", mimeType))
+            removed.insert(gone->begin(), gone->end());
+        if (const auto added = MimeAppsList::listed(text, "[Added Associations]", mimeType))
+            for (const std::string& identifier : *added)
+                if (!removed.contains(identifier) && isInstalled(identifier))
+                    return identifier;
     }
+
+    std::vector<fs::path> folders{dataHome_ / "applications"};
+    for (const fs::path& folder : dataDirs_)
+        folders.push_back(folder / "applications");
+    for (const fs::path& folder : folders)
+        if (auto found = declaringApplication(folder, mimeType, removed))
+            return found;
     return std::nullopt;
 }
 
-void LinuxDefaultApplications::setDefaultApplication(const std::string& mimeType, const std::string& desktopId) {
+// The application of one applications folder that says it opens `mimeType`: the first the folder's
+// "mimeinfo.cache" lists, or, without a cache, the entry with the highest "InitialPreference"
+// (the first by name among equals).
+std::optional<std::string>
+LinuxDefaultApplications::declaringApplication(const fs::path& folder, const std::string& mimeType,
+                                               const std::set<std::string>& removed) const {
+    if (const auto cache = readFile(folder / "mimeinfo.cache")) {
+        if (const auto listed = MimeAppsList::listed(*cache, "[MIME Cache]", mimeType))
+            for (const std::string& identifier : *listed)
+                if (!removed.contains(identifier) && isInstalled(identifier))
+                    return identifier;
+        return std::nullopt;
+    }
+    std::error_code error;
+    std::vector<fs::path> entries;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
+        if (it->path().extension() == ".desktop" && it->is_regular_file(error))
+            entries.push_back(it->path());
+    std::sort(entries.begin(), entries.end());
+    std::optional<std::string> best;
+    long bestPreference = -1;
+    for (const fs::path& entry : entries) {
+        const auto text = readFile(entry);
+        const std::string identifier = entry.filename().string();
+        if (!text || removed.contains(identifier))
+            continue;
+        const auto types = MimeAppsList::desktopEntryTypes(*text);
+        if (std::find(types.begin(), types.end(), mimeType) == types.end())
+            continue;
+        long preference = 0;
+        if (const auto value = MimeAppsList::listed(*text, "[Desktop Entry]", "InitialPreference");
+            value && !value->empty())
+            preference = std::strtol(value->front().c_str(), nullptr, 10);
+        if (preference > bestPreference) {
+            bestPreference = preference;
+            best = identifier;
+        }
+    }
+    return best;
+}
+
+void LinuxDefaultApplications::setDefaultApplication(const std::string& mimeType,
+                                                     const std::string& desktopId) {
     const fs::path file = configHome_ / "mimeapps.list";
     const std::string text = readFile(file).value_or(std::string());
     writeAtomically(file, MimeAppsList::withDefault(text, mimeType, desktopId));

@@ -3,13 +3,15 @@
 #include "Host/DefaultApplications.h"
 
 #include <filesystem>
+#include <set>
 #include <vector>
 
 namespace corvella::host {
 
 // Default applications as the freedesktop "mimeapps.list" files hold them: read in their order of
 // precedence (the desktop's own file and the user's file in the configuration folders, then the
-// data folders' application folders), written to the user's own file, atomically. Desktop entries
+// data folders' application folders), with the added associations and the applications that say
+// they open a type after the defaults; written to the user's own file, atomically. Desktop entries
 // go to the user's application folder. The folders come from the XDG variables when made.
 class LinuxDefaultApplications final : public DefaultApplications {
 public:
@@ -21,6 +23,9 @@ public:
 
 private:
     bool isInstalled(const std::string& desktopId) const;
+    std::optional<std::string> declaringApplication(const std::filesystem::path& folder,
+                                                    const std::string& mimeType,
+                                                    const std::set<std::string>& removed) const;
 
     std::filesystem::path configHome_;
     std::vector<std::filesystem::path> configDirs_;

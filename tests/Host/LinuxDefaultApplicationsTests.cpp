@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 
@@ -28,7 +30,16 @@ protected:
     test::ScopedEnvironment desktop{"XDG_CURRENT_DESKTOP", "Test"};
 
     void install(const std::string& desktopId) const {
-        folder.write("share/applications/" + desktopId, "[Desktop Entry]\nType=Application\nName=X\nExec=x\n");
+        folder.write("share/applications/" + desktopId,
+                     "[Desktop Entry]\nType=Application\nName=X\nExec=x\n");
+    }
+    // An application in `where` ("data" for the user's, "share" for the system's) that says it opens
+    // `types`; its program exists, as the desktop's own lookup asks.
+    void declare(const std::string& where, const std::string& desktopId, const std::string& types,
+                 const std::string& extra = {}) const {
+        folder.write(where + "/applications/" + desktopId,
+                     "[Desktop Entry]\nType=Application\nName=X\nExec=true\nMimeType=" + types + "\n" +
+                         extra);
     }
 };
 
@@ -44,7 +55,8 @@ TEST_F(LinuxDefaultApplicationsTest, ReadsTheFirstInstalledDefaultInPrecedenceOr
                  "[Default Applications]\napplication/zip=gone.desktop;user.desktop;\n"
                  "application/gzip=gone.desktop\n");
     // The current desktop's own file comes before the user's general one.
-    folder.write("config/test-mimeapps.list", "[Default Applications]\napplication/x-7z-compressed=desk.desktop\n");
+    folder.write("config/test-mimeapps.list",
+                 "[Default Applications]\napplication/x-7z-compressed=desk.desktop\n");
 
     host::LinuxDefaultApplications applications;
     EXPECT_EQ(applications.defaultApplication("application/zip"), "user.desktop");
@@ -52,6 +64,73 @@ TEST_F(LinuxDefaultApplicationsTest, ReadsTheFirstInstalledDefaultInPrecedenceOr
     EXPECT_EQ(applications.defaultApplication("application/x-tar"), "vendor.desktop");
     EXPECT_EQ(applications.defaultApplication("application/gzip"), "system.desktop");
     EXPECT_EQ(applications.defaultApplication("application/vnd.rar"), std::nullopt);
+}
+
+// Without a default anywhere, the added associations come next, then the applications that say they
+// open the type, the user's before the system's; a removed association is passed over.
+TEST_F(LinuxDefaultApplicationsTest, WithoutADefaultAddedAssociationsThenDeclaringApplicationsAnswer) {
+    declare("data", "corvella.desktop", "application/zip;application/x-7z-compressed;application/vnd.rar;");
+    declare("share", "roller.desktop", "application/zip;application/x-7z-compressed;application/x-tar;");
+    declare("data", "archiver.desktop", "application/x-tar;");
+    declare("data", "packer.desktop", "application/x-tar;", "InitialPreference=5\n");
+    declare("share", "viewer.desktop", "text/plain;");
+    declare("share", "editor.desktop", "text/plain;");
+    folder.write("share/applications/mimeinfo.cache",
+                 "[MIME Cache]\ntext/plain=gone.desktop;viewer.desktop;editor.desktop;\n");
+    folder.write("etc/mimeapps.list", "[Added Associations]\napplication/x-7z-compressed=roller.desktop;\n");
+    folder.write("config/mimeapps.list", "[Removed Associations]\ntext/plain=viewer.desktop;\n");
+
+    host::LinuxDefaultApplications applications;
+    const std::pair<const char*, std::optional<std::string>> cases[] = {
+        // Only declared: the user's own application comes first.
+        {"application/zip", "corvella.desktop"},
+        {"application/vnd.rar", "corvella.desktop"},
+        // An added association outranks a declaration.
+        {"application/x-7z-compressed", "roller.desktop"},
+        // A folder without a cache: the higher initial preference wins over the name order.
+        {"application/x-tar", "packer.desktop"},
+        // A folder with a cache: its order, less what is missing and what the user removed.
+        {"text/plain", "editor.desktop"},
+        {"image/png", std::nullopt},
+    };
+    for (const auto& [type, expected] : cases)
+        EXPECT_EQ(applications.defaultApplication(type), expected) << type;
+}
+
+// The answers agree with the desktop's own command-line lookup on the same folders.
+TEST_F(LinuxDefaultApplicationsTest, AgreesWithTheDesktopsCommandLineLookup) {
+    if (std::system("command -v xdg-mime >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "xdg-mime is not installed (package xdg-utils)";
+    declare("data", "corvella.desktop", "application/zip;application/x-7z-compressed;");
+    declare("share", "roller.desktop", "application/zip;application/x-tar;");
+    declare("share", "other.desktop", "application/gzip;");
+    folder.write("config/test-mimeapps.list",
+                 "[Default Applications]\napplication/gzip=gone.desktop;other.desktop\n");
+    folder.write("share/applications/mimeapps.list",
+                 "[Default Applications]\napplication/x-tar=roller.desktop\n");
+
+    host::LinuxDefaultApplications applications;
+    for (const char* type :
+         {"application/zip", "application/x-7z-compressed", "application/x-tar", "application/gzip"}) {
+        // A clean environment: the lookup asks the session bus and the display which desktop runs,
+        // and neither may be the user's.
+        const std::string command =
+            "env -i PATH=\"$PATH\" HOME='" + folder.path().string() + "' XDG_CONFIG_HOME='" +
+            folder.file("config").string() + "' XDG_CONFIG_DIRS='" + folder.file("etc").string() +
+            "' XDG_DATA_HOME='" + folder.file("data").string() + "' XDG_DATA_DIRS='" +
+            folder.file("share").string() + "' XDG_CURRENT_DESKTOP=Test DBUS_SESSION_BUS_ADDRESS=unix:path=" +
+            folder.file("no-bus").string() + " xdg-mime query default " + type + " 2>/dev/null";
+        std::string answer;
+        if (FILE* pipe = popen(command.c_str(), "r")) {
+            char buffer[256];
+            while (fgets(buffer, sizeof buffer, pipe))
+                answer += buffer;
+            pclose(pipe);
+        }
+        while (!answer.empty() && (answer.back() == '\n' || answer.back() == ' '))
+            answer.pop_back();
+        EXPECT_EQ(applications.defaultApplication(type).value_or(""), answer) << type;
+    }
 }
 
 TEST_F(LinuxDefaultApplicationsTest, SettingADefaultKeepsTheUsersOtherChoices) {
