@@ -1,5 +1,5 @@
 // Extracting a large archive of many small files through the whole extraction pipeline (staging
-// folder, 7-Zip reporting its progress, tidying, the quarantine marker on every item, placing)
+// folder, 7-Zip reporting its progress, tidying, the origin mark on every item, placing)
 // side by side with the same 7-Zip command alone, so that the pipeline's own overhead is known,
 // and with that command alone under the same bubblewrap confinement the pipeline uses where it can
 // (the pipeline itself runs confined wherever bubblewrap works, and then also measures the free
@@ -131,8 +131,8 @@ struct Sample {
                      " . >/dev/null")) {
                 throw std::runtime_error("7zz could not make the sample archive");
             }
-            host::current().extendedAttributes.setValue(archive, ArchiveExtractor::quarantineAttribute,
-                                                        "0083;00000000;Browser;");
+            host::current().extendedAttributes.setValue(archive, ArchiveExtractor::originAddressAttribute,
+                                                        "https://example.org/downloads/sample");
         }
         fs::remove_all(source);
         ::sync();
@@ -218,12 +218,11 @@ void timed(benchmark::State& state, const Sample& sample, const std::function<vo
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * sample.bytes));
 }
 
-// The tidying of a staging folder as the pipeline does it after 7-Zip, with the archive's marker to
+// The tidying of a staging folder as the pipeline does it after 7-Zip, with the archive's origin mark to
 // put on every item; 7-Zip fills the folder afresh, untimed, before each run.
 void tidy(benchmark::State& state, const Sample& sample, const Runs& runs, const fs::path& archive,
           ArchiveFormat format) {
-    const auto marker =
-        host::current().extendedAttributes.value(archive, ArchiveExtractor::quarantineAttribute, true);
+    const auto marks = ArchiveExtractor::originMarks(archive);
     const fs::path staging = sample.output / ArchiveExtractor::stagingName();
     for (auto _ : state) {
         state.PauseTiming();
@@ -235,7 +234,7 @@ void tidy(benchmark::State& state, const Sample& sample, const Runs& runs, const
         }
         ::sync();
         state.ResumeTiming();
-        ArchiveExtractor::prepare(staging, format, marker, {"en"});
+        ArchiveExtractor::prepare(staging, format, marks, {"en"});
         state.PauseTiming();
         removeOutput(sample.output);
         state.ResumeTiming();

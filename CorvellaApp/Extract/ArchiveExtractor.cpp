@@ -221,9 +221,9 @@ fs::path beneathOutput(const std::string& printedPath) {
     return relative;
 }
 
-// `quarantine` is the archive's own marker, which the companion already carries and which stands
-// over any marker the AppleDouble holds.
-void mergeAppleDouble(const fs::path& appleDouble, const std::optional<std::string>& quarantine) {
+// `marks` are the archive's own origin marks, which the companion already carries and which stand
+// over any the AppleDouble holds under the same names.
+void mergeAppleDouble(const fs::path& appleDouble, const ArchiveExtractor::OriginMarks& marks) {
     const std::string name = appleDouble.filename().native();
     const std::string companionName = name.substr(2);
     const fs::path companion = appleDouble.parent_path() / companionName;
@@ -240,7 +240,9 @@ void mergeAppleDouble(const fs::path& appleDouble, const std::optional<std::stri
             file.isOpen() && file.size() <= largestAppleDouble ? file.read(0, file.size()) : std::nullopt;
         if (data) {
             for (const auto& [attribute, value] : AppleDouble::attributes(*data)) {
-                if (!(quarantine && attribute == quarantineAttribute))
+                const bool marked = std::any_of(marks.begin(), marks.end(),
+                                                [&](const auto& mark) { return mark.first == attribute; });
+                if (!marked)
                     system.extendedAttributes.setValue(companion, attribute, value);
             }
         }
@@ -506,14 +508,25 @@ bool linkStaysInside(const fs::path& link, const fs::path& root) {
     return resolved && isUnder(*resolved, root);
 }
 
-void prepare(const fs::path& staging, ArchiveFormat format, const std::optional<std::string>& quarantine,
+OriginMarks originMarks(const fs::path& archive) {
+    OriginMarks marks;
+    auto& attributes = host::current().extendedAttributes;
+    for (const std::string_view name :
+         {originAddressAttribute, referrerAddressAttribute, quarantineAttribute})
+        if (auto value = attributes.value(archive, name, true))
+            marks.emplace_back(std::string(name), std::move(*value));
+    return marks;
+}
+
+void prepare(const fs::path& staging, ArchiveFormat format, const OriginMarks& marks,
              const std::vector<std::string>& preferredLanguages) {
     const fs::path root = canonicalOrSelf(staging);
-    // The marker goes on as each item is found; renaming an item afterwards keeps it.
+    // The marks go on as each item is found; renaming an item afterwards keeps them.
     std::function<void(const fs::path&)> mark;
-    if (quarantine) {
-        mark = [&quarantine](const fs::path& path) {
-            host::current().extendedAttributes.setValue(path, quarantineAttribute, *quarantine);
+    if (!marks.empty()) {
+        mark = [&marks](const fs::path& path) {
+            for (const auto& [name, value] : marks)
+                host::current().extendedAttributes.setValue(path, name, value);
         };
     }
     Survey found = survey(root, format == ArchiveFormat::zip, mark);
@@ -524,7 +537,7 @@ void prepare(const fs::path& staging, ArchiveFormat format, const std::optional<
         }
     }
     host::forEachIndex(host::current().executor, found.appleDoubles.size(),
-                       [&](std::size_t i) { mergeAppleDouble(found.appleDoubles[i], quarantine); });
+                       [&](std::size_t i) { mergeAppleDouble(found.appleDoubles[i], marks); });
     if (format == ArchiveFormat::zip) {
         // Links that left the tree and merged companions are gone, and weigh nothing.
         std::erase_if(found.unusualNames,
@@ -672,8 +685,8 @@ Result extract(const fs::path& archive, const std::optional<fs::path>& into,
 
         for (const auto& printedPaths : SevenZip::skippedLinks(outcome.refusedLinks))
             removePlaceholder(staging, printedPaths);
-        const auto quarantine = system.extendedAttributes.value(firstPath, quarantineAttribute, true);
-        prepare(staging, *format, quarantine, preferredLanguages ? *preferredLanguages : userLanguages());
+        prepare(staging, *format, originMarks(firstPath),
+                preferredLanguages ? *preferredLanguages : userLanguages());
         auto item = moveOut(staging, target, volumes.first);
         return Result{std::move(item), std::move(parts), failure.has_value()};
     } catch (const Failure&) {

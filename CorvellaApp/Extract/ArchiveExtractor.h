@@ -13,6 +13,7 @@
 #include <optional>
 #include <stop_token>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace corvella {
@@ -92,10 +93,14 @@ void removeStaleStaging(const std::filesystem::path& folder);
 void removePlaceholder(const std::filesystem::path& staging, const std::vector<std::string>& printedPaths);
 // True when the symbolic link resolves to a place inside `root`.
 bool linkStaysInside(const std::filesystem::path& link, const std::filesystem::path& root);
+// The marks of where an archive came from, as (attribute name, value), that its extracted items
+// carry: the address a browser downloaded it from and the page that linked it ("xdg.origin.url",
+// "xdg.referrer.url"), and the quarantine marker of archives that came with one.
+using OriginMarks = std::vector<std::pair<std::string, std::string>>;
+OriginMarks originMarks(const std::filesystem::path& archive);
 // Tidies the staging folder: links that leave it, AppleDouble companions, legacy ZIP names, and
-// the archive's quarantine marker on everything but links.
-void prepare(const std::filesystem::path& staging, ArchiveFormat format,
-             const std::optional<std::string>& quarantine,
+// the archive's origin marks on everything but links.
+void prepare(const std::filesystem::path& staging, ArchiveFormat format, const OriginMarks& marks,
              const std::vector<std::string>& preferredLanguages);
 // Moves the staging folder's contents beside the archive without replacing anything.
 std::optional<std::filesystem::path> moveOut(const std::filesystem::path& staging,
@@ -103,6 +108,8 @@ std::optional<std::filesystem::path> moveOut(const std::filesystem::path& stagin
                                              const std::string& archiveName);
 
 inline constexpr std::string_view quarantineAttribute = "com.apple.quarantine";
+inline constexpr std::string_view originAddressAttribute = "xdg.origin.url";
+inline constexpr std::string_view referrerAddressAttribute = "xdg.referrer.url";
 
 } // namespace ArchiveExtractor
 

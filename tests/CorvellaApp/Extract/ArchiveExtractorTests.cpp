@@ -436,37 +436,49 @@ TEST_F(ArchiveExtractorTest, AttributeNamesChosenByTheArchiveStayInTheUserNamesp
     EXPECT_EQ(attributes.value(*result.item, "com.apple.quarantine", false), "0081;archive");
 }
 
-TEST_F(ArchiveExtractorTest, TheQuarantineMarkerGoesOnEverythingButLinksAndTheGatheringFolder) {
+// A browser marks a download with the address it came from and the page that linked it; every
+// extracted item carries them, as it carries a quarantine marker the archive came with.
+TEST_F(ArchiveExtractorTest, TheArchivesOriginMarksGoOnEverythingButLinksAndTheGatheringFolder) {
     write(source / "dir" / "file.txt", "f");
     write(source / "top.txt", "t");
     fs::create_symlink("top.txt", source / "link");
     const auto archive = pack("q.7z");
     auto& attributes = test::simulatedHost().extendedAttributes;
-    ASSERT_TRUE(attributes.setValue(archive, "com.apple.quarantine", "0081;origin"));
+    ASSERT_TRUE(attributes.setValue(archive, "xdg.origin.url", "https://example.org/q.7z"));
+    ASSERT_TRUE(attributes.setValue(archive, "xdg.referrer.url", "https://example.org/"));
     const auto result = extract(archive);
     ASSERT_EQ(result.item, destination / "q");
-    for (const char* path : {"dir", "dir/file.txt", "top.txt"})
-        EXPECT_EQ(attributes.attributes(destination / "q" / path).count("com.apple.quarantine"), 1u) << path;
+    for (const char* path : {"dir", "dir/file.txt", "top.txt"}) {
+        EXPECT_EQ(attributes.value(destination / "q" / path, "xdg.origin.url", false), "https://example.org/q.7z")
+            << path;
+        EXPECT_EQ(attributes.value(destination / "q" / path, "xdg.referrer.url", false), "https://example.org/")
+            << path;
+    }
     EXPECT_TRUE(attributes.attributes(destination / "q" / "link").empty());
     EXPECT_TRUE(attributes.attributes(destination / "q").empty());
 
-    // The archive's marker stands over one an AppleDouble companion carries, and stays on items
-    // whose legacy names are recovered after they were marked.
+    // The archive's marks stand over those an AppleDouble companion carries under the same names,
+    // and stay on items whose legacy names are recovered after they were marked.
     fs::remove_all(source);
     write(source / "Caf\x82" / "R\x82sum\x82.txt", "r");
     write(source / "top.txt", "t");
     write(source / "._top.txt",
           appleDouble("TEXTabcd" + std::string(24, '\0'),
-                      {{"com.apple.quarantine", "0081;companion"}, {"com.example.tag", "red"}}));
+                      {{"com.apple.quarantine", "0081;companion"}, {"xdg.origin.url", "https://elsewhere/"},
+                       {"com.example.tag", "red"}}));
     const fs::path legacy = destination / "legacy.zip";
     shell("cd " + quoted(source) + " && zip -q -r " + quoted(legacy) + " .");
     ASSERT_TRUE(attributes.setValue(legacy, "com.apple.quarantine", "0081;origin"));
+    ASSERT_TRUE(attributes.setValue(legacy, "xdg.origin.url", "https://example.org/legacy.zip"));
     const auto legacyResult = extract(legacy);
     ASSERT_EQ(legacyResult.item, destination / "legacy");
-    for (const char* path : {"Caf\u00E9", "Caf\u00E9/R\u00E9sum\u00E9.txt", "top.txt"})
-        EXPECT_EQ(attributes.value(destination / "legacy" / path, "com.apple.quarantine", false),
-                  "0081;origin")
+    for (const char* path : {"Caf\u00E9", "Caf\u00E9/R\u00E9sum\u00E9.txt", "top.txt"}) {
+        EXPECT_EQ(attributes.value(destination / "legacy" / path, "com.apple.quarantine", false), "0081;origin")
             << path;
+        EXPECT_EQ(attributes.value(destination / "legacy" / path, "xdg.origin.url", false),
+                  "https://example.org/legacy.zip")
+            << path;
+    }
     EXPECT_EQ(attributes.value(destination / "legacy" / "top.txt", "com.example.tag", false), "red");
     EXPECT_FALSE(fs::exists(destination / "legacy" / "._top.txt"));
 }
@@ -483,13 +495,13 @@ TEST_F(ArchiveExtractorTest, EveryItemOfALargeFolderAndOfADeepTreeIsMarked) {
     }
     const auto archive = pack("wide and deep.7z");
     auto& attributes = test::simulatedHost().extendedAttributes;
-    ASSERT_TRUE(attributes.setValue(archive, "com.apple.quarantine", "0081;origin"));
+    ASSERT_TRUE(attributes.setValue(archive, "xdg.origin.url", "https://example.org/a.7z"));
     const auto result = extract(archive);
     ASSERT_EQ(result.item, destination / "wide and deep");
     std::size_t items = 0;
     for (const auto& entry : fs::recursive_directory_iterator(*result.item)) {
         ++items;
-        EXPECT_EQ(attributes.value(entry.path(), "com.apple.quarantine", false), "0081;origin")
+        EXPECT_EQ(attributes.value(entry.path(), "xdg.origin.url", false), "https://example.org/a.7z")
             << entry.path();
     }
     EXPECT_EQ(items, 1u + 300u + 8u * 2u);
