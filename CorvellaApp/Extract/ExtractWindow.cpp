@@ -6,16 +6,20 @@
 
 #include <QCloseEvent>
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace corvella {
 
 ExtractWindow::ExtractWindow(ExtractController& controller, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint |
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint |
                           Qt::MSWindowsFixedSizeDialogHint),
       controller_(controller) {
     setObjectName("extractWindow");
@@ -28,7 +32,33 @@ ExtractWindow::ExtractWindow(ExtractController& controller, QWidget* parent)
 }
 
 namespace {
+
 ExtractWindow* sharedWindow = nullptr;
+
+// Puts `widget` in a row of its own above everything the dialog's grid holds.
+void placeAbove(QDialog* dialog, QWidget* widget) {
+    auto* grid = qobject_cast<QGridLayout*>(dialog->layout());
+    if (!grid) {
+        widget->hide();
+        return;
+    }
+    struct Placed {
+        QLayoutItem* item;
+        int row, column, rows, columns;
+    };
+    std::vector<Placed> placed;
+    while (grid->count() > 0) {
+        Placed entry{};
+        grid->getItemPosition(0, &entry.row, &entry.column, &entry.rows, &entry.columns);
+        entry.item = grid->takeAt(0);
+        placed.push_back(entry);
+    }
+    const int columns = std::max(1, grid->columnCount());
+    grid->addWidget(widget, 0, 0, 1, columns);
+    for (const Placed& entry : placed)
+        grid->addItem(entry.item, entry.row + 1, entry.column, entry.rows, entry.columns);
+}
+
 } // namespace
 
 ExtractWindow& ExtractWindow::shared(ExtractController& controller) {
@@ -37,7 +67,9 @@ ExtractWindow& ExtractWindow::shared(ExtractController& controller) {
     return *sharedWindow;
 }
 
-ExtractWindow* ExtractWindow::existing() { return sharedWindow; }
+ExtractWindow* ExtractWindow::existing() {
+    return sharedWindow;
+}
 
 void ExtractWindow::present() {
     if (!isVisible()) {
@@ -60,13 +92,21 @@ void ExtractWindow::chooseFolder(const std::filesystem::path& archive,
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setFileMode(QFileDialog::Directory);
     dialog->setOption(QFileDialog::ShowDirsOnly);
+    // Qt's own chooser, so that the message can stand in it rather than in its title.
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
     dialog->setLabelText(QFileDialog::Accept, tr("Extract Here"));
-    dialog->setWindowTitle(tr("Corvella can't write next to %1. Choose where to put its contents.")
-                               .arg(QString::fromStdString(archive.filename().string())));
+    dialog->setWindowTitle(tr("Extract"));
+    auto* message = new QLabel(tr("Corvella can't write next to %1. Choose where to put its contents.")
+                                   .arg(QString::fromStdString(archive.filename().string())),
+                               dialog);
+    message->setObjectName("extractFolderChooserMessage");
+    message->setWordWrap(true);
+    placeAbove(dialog, message);
     if (const auto downloads = host::current().paths.userFolder(host::UserFolder::downloads))
         dialog->setDirectory(QString::fromStdString(downloads->string()));
     // Exactly one answer, whichever way the dialog ends.
-    auto reply = std::make_shared<std::function<void(std::optional<std::filesystem::path>)>>(std::move(chosen));
+    auto reply =
+        std::make_shared<std::function<void(std::optional<std::filesystem::path>)>>(std::move(chosen));
     connect(dialog, &QFileDialog::fileSelected, this, [reply](const QString& folder) {
         if (auto answer = std::exchange(*reply, nullptr))
             answer(std::filesystem::path(folder.toStdString()));
@@ -76,6 +116,10 @@ void ExtractWindow::chooseFolder(const std::filesystem::path& archive,
             answer(std::nullopt);
     });
     dialog->open();
+}
+
+void ExtractWindow::reject() {
+    close();
 }
 
 void ExtractWindow::closeEvent(QCloseEvent* event) {

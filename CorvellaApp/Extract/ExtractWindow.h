@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QWidget>
+#include <QDialog>
 
 #include <filesystem>
 #include <functional>
@@ -11,9 +11,10 @@ namespace corvella {
 class ExtractController;
 class ExtractView;
 
-// The "Extract" window: titled and closable, sized by its content, made once and kept. Closing
-// it stops the queue and empties its list.
-class ExtractWindow final : public QWidget {
+// The "Extract" window: titled and closable, sized by its content, made once and kept. A dialog
+// to the window manager (no minimise or maximise), without blocking anything; Return presses its
+// default button and Escape closes it. Closing it stops the queue and empties its list.
+class ExtractWindow final : public QDialog {
     Q_OBJECT
 
 public:
@@ -30,6 +31,9 @@ public:
     // when the user cancels.
     void chooseFolder(const std::filesystem::path& archive,
                       std::function<void(std::optional<std::filesystem::path>)> chosen);
+
+    // Escape closes the window as its close button does.
+    void reject() override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -29,7 +29,9 @@ PasswordField::PasswordField(bool wrong, QWidget* parent) : QWidget(parent) {
     controls->addWidget(skip);
     extract_ = new QPushButton(tr("Extract"), this);
     extract_->setObjectName("passwordExtract");
-    extract_->setDefault(true);
+    // Return in the entry answers through the entry; the button is not also the window's default,
+    // which would answer a second time.
+    extract_->setAutoDefault(false);
     extract_->setEnabled(false);
     controls->addWidget(extract_);
     layout->addLayout(controls);

@@ -13,7 +13,7 @@ namespace corvella {
 
 QuickConvertWindow::QuickConvertWindow(QuickConvertController& controller, SettingsSource& settings,
                                        QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint |
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint |
                           Qt::MSWindowsFixedSizeDialogHint),
       controller_(controller) {
     setObjectName("quickConvertWindow");
@@ -40,6 +40,10 @@ void QuickConvertWindow::present() {
     show();
     raise();
     activateWindow();
+}
+
+void QuickConvertWindow::reject() {
+    close();
 }
 
 void QuickConvertWindow::closeEvent(QCloseEvent* event) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QWidget>
+#include <QDialog>
 
 namespace corvella {
 
@@ -8,9 +8,10 @@ class QuickConvertController;
 class QuickConvertView;
 class SettingsSource;
 
-// The "Quick Convert" window: titled and closable, sized by its content, made once and kept.
-// Closing it stops a run.
-class QuickConvertWindow final : public QWidget {
+// The "Quick Convert" window: titled and closable, sized by its content, made once and kept. A
+// dialog to the window manager (no minimise or maximise), without blocking anything; Return
+// presses its default button and Escape closes it. Closing it stops a run.
+class QuickConvertWindow final : public QDialog {
     Q_OBJECT
 
 public:
@@ -22,6 +23,9 @@ public:
 
     // Centres the window, shows it, raises it and activates it.
     void present();
+
+    // Escape closes the window as its close button does.
+    void reject() override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

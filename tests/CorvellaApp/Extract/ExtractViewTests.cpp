@@ -1,8 +1,10 @@
 #include "CorvellaApp/Extract/ExtractView.h"
+#include "CorvellaApp/Extract/ExtractWindow.h"
 
 #include "tests/support/SimulatedHostFixture.h"
 #include "tests/support/TemporaryDirectory.h"
 
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -119,6 +121,57 @@ TEST_F(ExtractViewTest, ThePasswordPromptExtractsOnlyWithTextAndKeepsItThroughRe
     ASSERT_TRUE(answer.has_value());
     EXPECT_EQ(*answer, std::optional<std::string>("pass"));
     EXPECT_EQ(find<QLineEdit>("passwordEntry"), nullptr);
+}
+
+// The window is a dialog to the window manager: no minimise or maximise button, Return presses
+// the button that ends the work in front and Escape closes it. Return in the password entry answers
+// once, not a second time through a default button.
+TEST_F(ExtractViewTest, TheWindowIsADialogThatAnswersReturnAndEscape) {
+    ExtractWindow window(controller);
+    EXPECT_EQ(window.windowType(), Qt::Dialog);
+    EXPECT_FALSE(window.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+    EXPECT_FALSE(window.isModal());
+
+    window.present();
+    controller.open({file("a.zip")}, false);
+    int answers = 0;
+    password([&answers](std::optional<std::string>) { ++answers; });
+    settle();
+    auto* entry = window.findChild<QLineEdit*>("passwordEntry");
+    ASSERT_NE(entry, nullptr);
+    QTest::keyClicks(entry, "pass");
+    QTest::keyClick(entry, Qt::Key_Return);
+    settle();
+    EXPECT_EQ(answers, 1);
+    EXPECT_TRUE(window.isVisible());
+
+    completion(ArchiveExtractor::Result{.item = folder.path() / "a", .parts = {}, .damaged = false});
+    settle();
+    ASSERT_TRUE(window.findChild<QPushButton*>("extractDone")->isVisible());
+    QTest::keyClick(&window, Qt::Key_Return);
+    EXPECT_FALSE(window.isVisible());
+
+    window.present();
+    QTest::keyClick(&window, Qt::Key_Escape);
+    EXPECT_FALSE(window.isVisible());
+}
+
+// The folder chooser says why it is asking inside itself, above its folders.
+TEST_F(ExtractViewTest, TheFolderChooserShowsItsMessageInside) {
+    ExtractWindow window(controller);
+    window.present();
+    std::optional<std::optional<fs::path>> chosen;
+    window.chooseFolder(folder.path() / "Photos.zip", [&chosen](std::optional<fs::path> path) { chosen = path; });
+    auto* chooser = window.findChild<QFileDialog*>("extractFolderChooser");
+    ASSERT_NE(chooser, nullptr);
+    EXPECT_EQ(chooser->windowTitle(), "Extract");
+    auto* message = chooser->findChild<QLabel*>("extractFolderChooserMessage");
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(message->text(), "Corvella can't write next to Photos.zip. Choose where to put its contents.");
+    EXPECT_TRUE(message->isVisibleTo(chooser));
+    chooser->reject();
+    ASSERT_TRUE(chosen.has_value());
+    EXPECT_EQ(*chosen, std::nullopt);
 }
 
 TEST_F(ExtractViewTest, SkipAnswersWithNoPassword) {

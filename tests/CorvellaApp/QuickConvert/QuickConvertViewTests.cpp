@@ -1,4 +1,5 @@
 #include "CorvellaApp/QuickConvert/QuickConvertView.h"
+#include "CorvellaApp/QuickConvert/QuickConvertWindow.h"
 
 #include "CorvellaApp/Shell/SettingsViewModel.h"
 #include "tests/support/SimulatedHostFixture.h"
@@ -9,6 +10,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSlider>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -59,6 +61,20 @@ protected:
     QuickConvertView view;
     std::vector<std::pair<std::string, QuickConvertController::Completion>> pending;
 };
+
+// A dialog to the window manager: no minimise or maximise button; Return converts while the form is
+// shown and Escape closes the window.
+TEST_F(QuickConvertViewWidgetTest, TheWindowIsADialogThatAnswersReturnAndEscape) {
+    QuickConvertWindow window(controller, settings);
+    EXPECT_EQ(window.windowType(), Qt::Dialog);
+    EXPECT_FALSE(window.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+    controller.open({"/a/one.png"}, false);
+    window.present();
+    QTest::keyClick(&window, Qt::Key_Return);
+    EXPECT_EQ(pending.size(), 1u);
+    QTest::keyClick(&window, Qt::Key_Escape);
+    EXPECT_FALSE(window.isVisible());
+}
 
 TEST_F(QuickConvertViewWidgetTest, FormSectionsAndButtonsFollowTheQueue) {
     controller.open({"/a/doc.pdf"}, false);
