@@ -57,21 +57,35 @@ std::optional<ProcessorTicks> processorTicks(std::string_view stat) {
     return std::nullopt;
 }
 
-std::optional<std::uint64_t> startTicks(std::string_view stat) {
+namespace {
+
+// Field `wanted` (3 or later) of a stat line as a number, counted from the last ")".
+std::optional<std::uint64_t> statNumber(std::string_view stat, int wanted) {
     const std::size_t close = stat.rfind(')');
     if (close == std::string_view::npos || stat.find('(') > close)
         return std::nullopt;
     std::string_view rest = stat.substr(close + 1);
     constexpr int firstField = 3;
-    constexpr int startField = 22;
-    for (int field = firstField; field <= startField; ++field) {
+    for (int field = firstField; field <= wanted; ++field) {
         const std::string_view value = nextField(rest);
         if (value.empty())
             return std::nullopt;
-        if (field == startField)
+        if (field == wanted)
             return number(value);
     }
     return std::nullopt;
+}
+
+} // namespace
+
+std::optional<std::uint64_t> startTicks(std::string_view stat) {
+    constexpr int startField = 22;
+    return statNumber(stat, startField);
+}
+
+std::optional<std::uint64_t> statResidentPages(std::string_view stat) {
+    constexpr int residentField = 24;
+    return statNumber(stat, residentField);
 }
 
 std::optional<std::uint64_t> footprintBytes(std::string_view status) {

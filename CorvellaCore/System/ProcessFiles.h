@@ -31,6 +31,10 @@ std::optional<std::uint64_t> footprintBytes(std::string_view status);
 // The resident pages of /proc/<pid>/statm (its second field); absent for a malformed text.
 std::optional<std::uint64_t> residentPages(std::string_view statm);
 
+// The resident pages of a /proc/<pid>/stat line: field 24 (rss), the same count statm gives,
+// counted from the last ")" like `processorTicks`. Absent for a malformed line.
+std::optional<std::uint64_t> statResidentPages(std::string_view stat);
+
 // The name in /proc/<pid>/comm without its line break; absent when empty.
 std::optional<std::string> commandName(std::string_view comm);
 

@@ -48,12 +48,12 @@ std::optional<ProcessTable::TaskInfo> LinuxProcessTable::taskInfo(std::int32_t p
     if (pid <= 0)
         return std::nullopt;
     const std::filesystem::path folder = root_ / "proc" / std::to_string(pid);
+    // One read: the stat line holds the resident pages as well as the processor time.
     const std::optional<std::string> stat = readSmallFile(folder / "stat");
-    const std::optional<std::string> statm = readSmallFile(folder / "statm");
-    if (!stat || !statm)
+    if (!stat)
         return std::nullopt;
     const auto ticks = ProcessFiles::processorTicks(*stat);
-    const auto pages = ProcessFiles::residentPages(*statm);
+    const auto pages = ProcessFiles::statResidentPages(*stat);
     if (!ticks || !pages)
         return std::nullopt;
     return TaskInfo{ProcessFiles::nanoseconds(ticks->user, ticksPerSecond_) +

@@ -8,8 +8,8 @@ namespace corvella::host {
 
 // The processes of this Linux machine from /proc: the numeric folders of /proc in id order; the
 // processor time from fields 14 and 15 of /proc/<pid>/stat (user + system clock ticks, so a
-// resolution of one tick, 10 ms at the usual 100 ticks a second); the resident memory from the
-// second field of /proc/<pid>/statm times the page size; the name from /proc/<pid>/comm (at most
+// resolution of one tick, 10 ms at the usual 100 ticks a second); the resident memory from field 24
+// of the same line (the resident pages) times the page size; the name from /proc/<pid>/comm (at most
 // 15 characters, as the kernel keeps it). Processors: those online.
 class LinuxProcessTable final : public ProcessTable {
 public:

@@ -17,24 +17,22 @@ const std::uint64_t ticksPerSecond = static_cast<std::uint64_t>(::sysconf(_SC_CL
 const std::uint64_t pageSize = static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
 
 void writeProcess(const test::TemporaryDirectory& root, const std::string& pid, const std::string& stat,
-                  const std::string& statm, const std::string& comm) {
+                  const std::string& comm) {
     if (!stat.empty())
         root.write("proc/" + pid + "/stat", stat);
-    if (!statm.empty())
-        root.write("proc/" + pid + "/statm", statm);
     if (!comm.empty())
         root.write("proc/" + pid + "/comm", comm);
 }
 
 TEST(LinuxProcessTableTest, ReadsAMadeUpProcessTable) {
     test::TemporaryDirectory root;
-    // A name with a space and parentheses of its own, as a program may give itself.
+    // A name with a space and parentheses of its own, as a program may give itself; the resident
+    // pages are the stat line's 24th field.
     writeProcess(root, "1207",
-                 "1207 ((a) b)) S 1 1207 1207 0 -1 4194560 1 0 0 0 250 50 0 0 20 0 3 0 99 0 0\n",
-                 "70000 2560 100 1 0 400 0\n", "(a) b)\n");
-    writeProcess(root, "31", "31 (init) S 0 1 1 0 -1 0 0 0 0 0 1 2 0 0 20 0 1 0 5 0 0\n",
-                 "100 50 40 1 0 10 0\n", "init\n");
-    writeProcess(root, "9", "9 (gone) Z 1 9 9 0 -1 0 0 0 0 0 1 2", "", "");
+                 "1207 ((a) b)) S 1 1207 1207 0 -1 4194560 1 0 0 0 250 50 0 0 20 0 3 0 99 70000 2560 100\n",
+                 "(a) b)\n");
+    writeProcess(root, "31", "31 (init) S 0 1 1 0 -1 0 0 0 0 0 1 2 0 0 20 0 1 0 5 100 50 40\n", "init\n");
+    writeProcess(root, "9", "9 (gone) Z 1 9 9 0 -1 0 0 0 0 0 1 2", "");
     root.write("proc/self/stat", "not a process folder");
     root.write("proc/meminfo", "MemTotal: 1 kB\n");
     root.write("proc/0/stat", "0 (zero) S 0 0 0 0 -1 0 0 0 0 0 1 1 0 0\n");
@@ -46,7 +44,7 @@ TEST(LinuxProcessTableTest, ReadsAMadeUpProcessTable) {
               (host::ProcessTable::TaskInfo{300ull * 1'000'000'000 / ticksPerSecond, 2560 * pageSize}));
     EXPECT_EQ(table.processName(1207), "(a) b)");
     EXPECT_EQ(table.processName(31), "init");
-    // A process with a cut-short stat, no statm and no name cannot be read.
+    // A process with a cut-short stat and no name cannot be read.
     EXPECT_EQ(table.taskInfo(9), std::nullopt);
     EXPECT_EQ(table.processName(9), std::nullopt);
     EXPECT_EQ(table.taskInfo(4242), std::nullopt);

@@ -43,6 +43,14 @@ TEST(ProcessFilesTest, ReadsResidentPagesAndNames) {
     EXPECT_EQ(ProcessFiles::residentPages("765 many 1\n"), std::nullopt);
     EXPECT_EQ(ProcessFiles::residentPages(""), std::nullopt);
 
+    EXPECT_EQ(ProcessFiles::statResidentPages(catStat), 382u);
+    EXPECT_EQ(ProcessFiles::statResidentPages("42 (a) b) c) S 1 42 42 0 -1 0 0 0 0 0 1 2 0 0 20 0 1 0 100 4096 77\n"),
+              77u);
+    EXPECT_EQ(ProcessFiles::statResidentPages("42 (x) S 1 42 42 0 -1 0 0 0 0 0 1 2 0 0 20 0 1 0 100 4096\n"),
+              std::nullopt);
+    EXPECT_EQ(ProcessFiles::statResidentPages("42 (x) S 1 42 42 0 -1 0 0 0 0 0 1 2 0 0 20 0 1 0 100 4096 -1\n"),
+              std::nullopt);
+
     EXPECT_EQ(ProcessFiles::commandName("process_api\n"), "process_api");
     EXPECT_EQ(ProcessFiles::commandName("Web Content\n"), "Web Content");
     EXPECT_EQ(ProcessFiles::commandName("\n"), std::nullopt);
