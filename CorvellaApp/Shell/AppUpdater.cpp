@@ -61,12 +61,16 @@ AppUpdater::CheckOutcome AppUpdater::checkForUpdates(QWidget* parent) {
     const QString message = outcomeText(outcome);
     host::current().log.info(host::LogCategory::app, "update check: no update source is configured");
     emit updateCheckFinished(outcome, message);
+    auto* box = new QMessageBox(QMessageBox::Information, AppLocale::text(textContext, checkTitleText), message,
+                                QMessageBox::Ok, parent);
+    box->setObjectName(QStringLiteral("updateCheckResult"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
     if (parent) {
-        auto* box = new QMessageBox(QMessageBox::Information, AppLocale::text(textContext, checkTitleText),
-                                    message, QMessageBox::Ok, parent);
-        box->setObjectName(QStringLiteral("updateCheckResult"));
-        box->setAttribute(Qt::WA_DeleteOnClose);
         box->open();
+    } else {
+        box->show();
+        box->raise();
+        box->activateWindow();
     }
     return outcome;
 }

@@ -36,8 +36,9 @@ public:
     bool automaticallyChecksForUpdates() const;
     void setAutomaticallyChecksForUpdates(bool on);
 
-    // Looks for a newer version at once. Logs the outcome and emits `updateCheckFinished`; when
-    // `parent` is given, the outcome is also shown to the user in a window-modal message.
+    // Looks for a newer version at once, because the user asked. Logs the outcome, emits
+    // `updateCheckFinished` and shows the outcome in a message: window-modal on `parent` when one
+    // is given, otherwise on its own (after a launch at login no main window exists yet).
     CheckOutcome checkForUpdates(QWidget* parent = nullptr);
 
     // The sentence that tells the user the outcome of a check.

@@ -46,6 +46,19 @@ TEST(AppUpdaterTest, ACheckReportsThatNoUpdateSourceIsConfigured) {
     box->close();
 }
 
+// After a launch at login there is no main window yet: the outcome shows all the same.
+TEST(AppUpdaterTest, WithoutAWindowTheReportShowsOnItsOwn) {
+    AppUpdater updater;
+    EXPECT_EQ(updater.checkForUpdates(nullptr), AppUpdater::CheckOutcome::noUpdateSource);
+    QMessageBox* shown = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->objectName() == "updateCheckResult" && widget->isVisible())
+            shown = qobject_cast<QMessageBox*>(widget);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->text(), AppUpdater::outcomeText(AppUpdater::CheckOutcome::noUpdateSource));
+    delete shown;
+}
+
 TEST(AppUpdaterTest, TheReportSpeaksTheLanguageChosenAtTheCheck) {
     // Chosen after the start: the views' translations are still the English ones.
     test::simulatedHost().userDefaults.set(AppLocale::preferenceKey, std::string("vi"));
