@@ -37,6 +37,10 @@ public:
     virtual void registerMainApp() = 0;
     // Throws corvella::Error with the system's message when unregistration fails.
     virtual void unregisterMainApp() = 0;
+    // Points a registered login item at the program that runs now, when it names another (the
+    // program was moved or reinstalled elsewhere); nothing when none is registered. Throws
+    // corvella::Error with the system's message when the item cannot be updated.
+    virtual void keepCurrent() = 0;
     virtual void openLoginItemsSettings() = 0;
 
     // The event the application is handling at launch, if any.

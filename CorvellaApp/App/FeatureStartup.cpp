@@ -19,7 +19,10 @@
 #include "CorvellaApp/Switcher/WindowFocusHistory.h"
 #include "CorvellaApp/System/IdleQuitController.h"
 #include "CorvellaApp/System/MemoryReliefController.h"
+#include "CorvellaCore/Domain/Error.h"
+#include "Host/Host.h"
 
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -131,6 +134,14 @@ public:
     void installServices() override {
         ConvertEntryInstaller::install();
         ArchiveDefaults::installDesktopEntry();
+        // An "open at login" entry left by a copy of the program elsewhere starts this one.
+        try {
+            host::current().loginItems.keepCurrent();
+        } catch (const Error& error) {
+            host::current().log.error(host::LogCategory::app,
+                                      std::string("the login item could not be brought up to date: ") +
+                                          error.what());
+        }
     }
 
     void startMemoryRelief() override {

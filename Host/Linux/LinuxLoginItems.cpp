@@ -2,6 +2,7 @@
 
 #include "CorvellaCore/Domain/Error.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -123,11 +124,16 @@ void LinuxLoginItems::registerMainApp() {
     if (error)
         throw Error("Could not create the autostart folder " + autostartDirectory_.string() + ": " +
                     error.message());
-    // Write beside the entry and move it into place, so a failed write never leaves half an entry.
+    writeEntry(entryText(executable_));
+}
+
+// Writes beside the entry and moves it into place, so a failed write never leaves half an entry.
+void LinuxLoginItems::writeEntry(const std::string& text) {
+    std::error_code error;
     const auto temporary = autostartDirectory_ / (std::string(".") + entryName + ".new");
     {
         std::ofstream file(temporary, std::ios::trunc);
-        file << entryText(executable_);
+        file << text;
         file.flush();
         if (!file) {
             std::filesystem::remove(temporary, error);
@@ -140,6 +146,29 @@ void LinuxLoginItems::registerMainApp() {
         std::filesystem::remove(temporary, ignored);
         throw Error("Could not write the autostart entry " + entryPath().string() + ": " + error.message());
     }
+}
+
+void LinuxLoginItems::keepCurrent() {
+    if (executable_.empty() || status() != Status::enabled)
+        return;
+    std::ifstream file(entryPath());
+    std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::string entry = entryText(executable_);
+    const std::size_t ours = entry.find("Exec=");
+    const std::string command = entry.substr(ours, entry.find('\n', ours) - ours);
+    // The first "Exec=" line, which is the entry's own command: ours write it in the one group.
+    std::size_t line = text.starts_with("Exec=") ? 0 : text.find("\nExec=");
+    if (line == std::string::npos) {
+        writeEntry(entry);
+        return;
+    }
+    if (line != 0)
+        ++line;
+    const std::size_t end = std::min(text.find('\n', line), text.size());
+    if (text.compare(line, end - line, command) == 0)
+        return;
+    text.replace(line, end - line, command);
+    writeEntry(text);
 }
 
 void LinuxLoginItems::unregisterMainApp() {

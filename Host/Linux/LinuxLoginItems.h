@@ -31,6 +31,9 @@ public:
     Status status() override;
     void registerMainApp() override;
     void unregisterMainApp() override;
+    // Rewrites the command line of an enabled entry that starts another program; every other line
+    // of the entry (the user's own additions too) stays as it is.
+    void keepCurrent() override;
     // Opens the autostart folder in the file manager, made first when it is missing. Nothing
     // without a way to open folders.
     void openLoginItemsSettings() override;
@@ -43,6 +46,8 @@ public:
     static std::string entryText(const std::filesystem::path& executable);
 
 private:
+    void writeEntry(const std::string& text);
+
     std::filesystem::path autostartDirectory_;
     std::filesystem::path executable_;
     std::vector<std::string> arguments_;

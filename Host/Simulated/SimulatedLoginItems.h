@@ -14,6 +14,7 @@ public:
     Status status() override { return currentStatus; }
     void registerMainApp() override;
     void unregisterMainApp() override;
+    void keepCurrent() override { ++keepCurrentCalls; }
     void openLoginItemsSettings() override { ++settingsOpened; }
     std::optional<LaunchEvent> currentLaunchEvent() override { return launchEvent; }
     std::vector<LoginRecord> loginRecords() override { return records; }
@@ -27,6 +28,7 @@ public:
     std::optional<std::string> unregisterError;
     int registerCalls = 0;
     int unregisterCalls = 0;
+    int keepCurrentCalls = 0;
     int settingsOpened = 0;
 
     std::optional<LaunchEvent> launchEvent;

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <iterator>
 #include <sys/stat.h>
@@ -69,6 +70,35 @@ TEST(LinuxLoginItemsTest, WritesAndRemovesTheAutostartEntry) {
     items.unregisterMainApp();
     EXPECT_EQ(items.status(), LoginItems::Status::notRegistered);
     EXPECT_FALSE(std::filesystem::exists(autostart / "corvella.desktop"));
+}
+
+// An entry written by a copy of the program elsewhere is pointed at this one at start; the user's own
+// lines stay, and an entry that is current, turned off or missing is left alone.
+TEST(LinuxLoginItemsTest, AnEntryForAProgramThatMovedIsKeptCurrent) {
+    test::TemporaryDirectory folder;
+    const auto entry = folder.path() / "autostart" / "corvella.desktop";
+    LinuxLoginItems items(folder.path() / "autostart", "/opt/new/corvella", {"/opt/new/corvella"});
+    items.keepCurrent();
+    EXPECT_FALSE(std::filesystem::exists(entry));
+
+    folder.write("autostart/corvella.desktop", "[Desktop Entry]\nType=Application\nName=Corvella\n"
+                                               "Exec=/opt/old/corvella --launched-at-login\n"
+                                               "X-GNOME-Autostart-Delay=5\n");
+    items.keepCurrent();
+    EXPECT_EQ(readFile(entry), "[Desktop Entry]\nType=Application\nName=Corvella\n"
+                               "Exec=\"/opt/new/corvella\" --launched-at-login\n"
+                               "X-GNOME-Autostart-Delay=5\n");
+    EXPECT_EQ(items.status(), LoginItems::Status::enabled);
+
+    const auto written = std::filesystem::last_write_time(entry) - std::chrono::hours(1);
+    std::filesystem::last_write_time(entry, written);
+    items.keepCurrent();
+    EXPECT_EQ(std::filesystem::last_write_time(entry), written);
+
+    const std::string off = "[Desktop Entry]\nExec=/opt/old/corvella --launched-at-login\nHidden=true\n";
+    folder.write("autostart/corvella.desktop", off);
+    items.keepCurrent();
+    EXPECT_EQ(readFile(entry), off);
 }
 
 TEST(LinuxLoginItemsTest, QuotesReservedCharactersOfTheCommand) {
