@@ -136,6 +136,7 @@ SystemStats SystemStatsService::snapshotLight() {
 
     SystemStats stats;
     stats.cpuPercent = cpu.percent;
+    stats.cpuMeasured = cpu.measured;
     stats.cpuCores = std::move(cpu.cores);
     stats.cpuTopology = topology_();
     stats.ramUsedMB = memory.used;
@@ -152,6 +153,7 @@ SystemStats SystemStatsService::snapshot() {
     SystemStats stats;
     StatsSampling::CPUUsage cpu = cpuUsage();
     stats.cpuPercent = cpu.percent;
+    stats.cpuMeasured = cpu.measured;
     stats.cpuCores = std::move(cpu.cores);
 
     const StatsSampling::MemoryUsage memory = memoryUsage();

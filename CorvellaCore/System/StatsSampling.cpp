@@ -69,6 +69,7 @@ CPUUsage cpuLoad(const std::optional<std::vector<CoreLoadTicks>>& previous,
         totalSum += total;
     }
     usage.percent = totalSum > 0 ? busySum / totalSum * 100.0 : 0.0;
+    usage.measured = true;
     return usage;
 }
 

@@ -28,6 +28,8 @@ struct CoreLoadTicks {
 struct CPUUsage {
     double percent = 0;
     std::vector<double> cores;
+    // False when there were no earlier counters to measure from, and the figures are only zeros.
+    bool measured = false;
 
     bool operator==(const CPUUsage&) const = default;
 };

@@ -5,7 +5,7 @@
 namespace corvella {
 
 std::optional<SystemSample> SystemSampleAverager::add(const SystemStats& stats, Date at) {
-    if (!std::isfinite(at.secondsSince1970))
+    if (!std::isfinite(at.secondsSince1970) || !stats.cpuMeasured)
         return std::nullopt;
 
     const Date readingMinute{std::floor(at.secondsSince1970 / 60.0) * 60.0};

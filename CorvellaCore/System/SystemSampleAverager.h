@@ -23,6 +23,9 @@ struct SystemSampleAverager {
     // Adds a reading taken at `at`. When it falls in another minute (later or earlier) than the
     // one under way, that minute is finished and returned, and the reading starts the new one.
     //
+    // A reading whose processor load was not measured (no earlier reading to compare with) is
+    // ignored, so no false 0 % point is stored after each start.
+    //
     // Readings from a faulty sensor never poison a minute: a reading whose time is not finite is
     // ignored; a processor load that is not finite adds 0 (as a memory total of 0 does); a
     // temperature that is not finite is not counted, like an absent one.

@@ -20,6 +20,9 @@ namespace corvella {
 struct SystemStats {
     // Load of all logical processors together since the sampler's previous reading, 0 to 100.
     double cpuPercent = 0;
+    // False for a reading with no earlier one to measure the load from (the sampler's first, or the
+    // first after the number of processors changed): its load figures are zeros, not a measure.
+    bool cpuMeasured = true;
     // Load of each logical processor, in the order the host reports them: all zeros on a
     // sampler's first reading and after the number of processors changed, empty when the host's
     // counters could not be read.

@@ -50,6 +50,7 @@ TEST(LinuxSysmonSamplingTest, DamagedFilesGiveUnreadFigures) {
     SystemStatsService sampler(readings, clock, nullptr, [] { return CPUTopology::flat(0); });
     SystemStats expected;
     expected.cpuTopology = CPUTopology::flat(0);
+    expected.cpuMeasured = false;
     // A battery without a readable charge or status tells nothing. The folder itself is a real
     // file system, so the start-up disk is measured.
     const SystemStats stats = sampler.snapshot();

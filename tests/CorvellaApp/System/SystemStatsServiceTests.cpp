@@ -106,11 +106,14 @@ TEST(SystemStatsServiceTest, FullReadingFillsEveryFigure) {
     expected.uptimeSecs = 100;
     // Without a management controller the monitors' fans count, the implausible ones left out.
     expected.fanRPMs = {1200};
+    // The first reading has no earlier counters: its zeros are no measure of the load.
+    expected.cpuMeasured = false;
     EXPECT_EQ(first, expected);
 
     // 100 busy of 200 on the first processor, none on the second.
     f.readings.update([](Machine& m) { m.loadTicks = Ticks{{200, 0, 200, 0}, {0, 0, 400, 0}}; });
     const SystemStats second = sampler.snapshot();
+    EXPECT_TRUE(second.cpuMeasured);
     EXPECT_EQ(second.cpuCores, (std::vector<double>{50, 0}));
     EXPECT_DOUBLE_EQ(second.cpuPercent, 25);
     // The graphics name, the sensors and the battery entry are looked up once.
@@ -136,6 +139,7 @@ TEST(SystemStatsServiceTest, LightReadingTakesOnlyTheCheapFigures) {
     expected.cpuTempCelsius = 61.5;
     expected.batteryPercent = 62.5;
     expected.batteryCharging = true;
+    expected.cpuMeasured = false;
     EXPECT_EQ(light, expected);
     for (const char* expensive : {"thermalSensors", "mountedVolumes", "displayReport", "findAccelerator",
                                   "findBatteryService", "fileSystemStats", "swapUsage", "fanSpeeds"})
@@ -156,6 +160,7 @@ TEST(SystemStatsServiceTest, UnreadableSourcesLeaveTheirFieldsUnread) {
     SystemStatsService sampler(f.readings, f.clock, nullptr, [] { return CPUTopology::flat(2); });
     SystemStats expected;
     expected.cpuTopology = CPUTopology::flat(2);
+    expected.cpuMeasured = false;
     EXPECT_EQ(sampler.snapshot(), expected);
     EXPECT_EQ(sampler.snapshotLight(), expected);
 

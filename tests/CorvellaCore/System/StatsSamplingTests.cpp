@@ -19,18 +19,21 @@ TEST(StatsSamplingTest, ProcessorLoadAgainstThePreviousCounters) {
         CPUUsage expected;
     };
     const Case cases[] = {
-        {"first reading: one zero per processor", std::nullopt, Ticks(3), {0, {0, 0, 0}}},
-        {"the processor count changed", Ticks(2), Ticks(3), {0, {0, 0, 0}}},
+        {"first reading: one zero per processor, not measured",
+         std::nullopt,
+         Ticks(3),
+         {0, {0, 0, 0}, false}},
+        {"the processor count changed", Ticks(2), Ticks(3), {0, {0, 0, 0}, false}},
         {"per processor and weighted overall",
          Ticks{{0, 0, 0, 0}, {0, 0, 0, 0}},
          // 30 busy of 40, and 10 busy of 160: overall 40 of 200, not the mean of 75 and 6.25.
          Ticks{{10, 10, 10, 10}, {10, 0, 150, 0}},
-         {20.0, {75.0, 6.25}}},
-        {"counters that did not move", Ticks{{5, 5, 5, 5}}, Ticks{{5, 5, 5, 5}}, {0, {0}}},
+         {20.0, {75.0, 6.25}, true}},
+        {"counters that did not move", Ticks{{5, 5, 5, 5}}, Ticks{{5, 5, 5, 5}}, {0, {0}, true}},
         {"a counter that wrapped past 2^32 still gives its increase",
          Ticks{{0xFFFFFFF0u, 0, 0, 0}},
          Ticks{{0x10u, 0, 32, 0}},
-         {50.0, {50.0}}},
+         {50.0, {50.0}, true}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

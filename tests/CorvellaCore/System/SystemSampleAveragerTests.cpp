@@ -46,6 +46,21 @@ TEST(SystemSampleAveragerTest, AMinuteComesOutWhenTheNextMinuteBegins) {
     EXPECT_EQ(*next, (SystemSample{Date{noon + 60}, 90.0, 0.0, std::nullopt}));
 }
 
+// The first reading after a start has no earlier one to measure the load from: it is not a 0 %
+// point, and adds nothing.
+TEST(SystemSampleAveragerTest, AReadingWithoutABaselineAddsNothing) {
+    SystemSampleAverager averager;
+    SystemStats first = reading(0, 500, 1000, 40.0);
+    first.cpuMeasured = false;
+    EXPECT_EQ(averager.add(first, Date{noon + 5}), std::nullopt);
+    EXPECT_EQ(averager, SystemSampleAverager{});
+
+    EXPECT_EQ(averager.add(reading(30, 300, 1000, std::nullopt), Date{noon + 65}), std::nullopt);
+    const auto point = averager.add(reading(0, 0, 1000, std::nullopt), Date{noon + 125});
+    ASSERT_TRUE(point.has_value());
+    EXPECT_EQ(*point, (SystemSample{Date{noon + 60}, 30.0, 30.0, std::nullopt}));
+}
+
 TEST(SystemSampleAveragerTest, MinuteBoundariesUseFloorNotTruncation) {
     SystemSampleAverager averager;
     averager.add(reading(1, 0, 1, std::nullopt), Date{noon + 59.999});
