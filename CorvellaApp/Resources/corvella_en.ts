@@ -1123,6 +1123,10 @@
         <source>Palette %1</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Colors can&apos;t be picked on this desktop: it offers no color picker (a desktop portal), and it is not an X11 session.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>corvella::ColorPickerSection</name>

@@ -1122,6 +1122,10 @@
         <source>Palette %1</source>
         <translation>Bảng màu %1</translation>
     </message>
+    <message>
+        <source>Colors can&apos;t be picked on this desktop: it offers no color picker (a desktop portal), and it is not an X11 session.</source>
+        <translation>Không lấy được màu trên màn hình nền này: nó không có công cụ lấy màu (cổng desktop portal), và đây không phải phiên X11.</translation>
+    </message>
 </context>
 <context>
     <name>corvella::ColorPickerSection</name>
