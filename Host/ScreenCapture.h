@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CorvellaCore/Switcher/WindowPixels.h"
+#include "Host/Subscription.h"
 
 #include <cstdint>
 #include <functional>
@@ -41,6 +42,13 @@ public:
         (void)windowID;
         (void)pictureSize;
         return std::nullopt;
+    }
+    // Keeps the picture of window `windowID` whole while the subscription lasts, so that the
+    // pictures `captureWindow` takes show the window's own pixels also where other windows cover
+    // it. Empty where the system keeps every window's picture anyway, or cannot.
+    virtual Subscription keepWindowPicture(std::uint32_t windowID) {
+        (void)windowID;
+        return {};
     }
 };
 

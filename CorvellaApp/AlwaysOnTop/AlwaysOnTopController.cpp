@@ -181,41 +181,55 @@ void AlwaysOnTopController::start() {
 }
 
 void AlwaysOnTopController::toggleFrontWindow() {
-    const auto beep = [this] {
-        if (dependencies_.beep)
-            dependencies_.beep();
-    };
+    toggle(windowInFront());
+}
+
+std::optional<AlwaysOnTopController::FrontWindow> AlwaysOnTopController::windowInFront() const {
     host::Accessibility& accessibility = dependencies_.accessibility;
     const auto front = dependencies_.workspace.frontmostApplication();
     if (!front || front->processIdentifier == dependencies_.ownPid)
-        return beep();
+        return std::nullopt;
     const auto pid = std::int32_t(front->processIdentifier);
     const host::AXElement application = accessibility.applicationElement(pid);
     accessibility.setMessagingTimeout(application, messagingTimeout);
-    std::optional<host::AXElement> window;
-    std::uint32_t windowID = 0;
-    // The title when the window list is what names the window.
-    std::optional<std::string> listedTitle;
     const host::AXAttributeResult focused = accessibility.copyAttributeValue(application, "AXFocusedWindow");
     if (focused.error == host::AXError::apiDisabled) {
         // A desktop without an accessibility tree of other applications' windows (X11): the front
         // window of the front application is the first of its windows in the window list.
         const auto listed = frontListedWindow(dependencies_.windowServer, pid);
         if (!listed)
-            return beep();
-        windowID = listed->first;
-        listedTitle = listed->second;
-        window = host::AXElement{pid, windowID};
-    } else {
-        if (focused.error == host::AXError::success && focused.value)
-            if (const auto* element = std::get_if<host::AXElement>(&*focused.value))
-                window = *element;
-        if (!window)
-            return beep();
-        if (!accessibility.hasWindowNumberLookup() ||
-            accessibility.windowNumber(*window, windowID) != host::AXError::success)
-            return beep();
+            return std::nullopt;
+        return FrontWindow{.application = *front,
+                           .windowID = listed->first,
+                           .element = host::AXElement{pid, listed->first},
+                           .listedTitle = listed->second};
     }
+    std::optional<host::AXElement> window;
+    if (focused.error == host::AXError::success && focused.value)
+        if (const auto* element = std::get_if<host::AXElement>(&*focused.value))
+            window = *element;
+    if (!window)
+        return std::nullopt;
+    std::uint32_t windowID = 0;
+    if (!accessibility.hasWindowNumberLookup() ||
+        accessibility.windowNumber(*window, windowID) != host::AXError::success)
+        return std::nullopt;
+    return FrontWindow{.application = *front, .windowID = windowID, .element = *window, .listedTitle = {}};
+}
+
+void AlwaysOnTopController::toggle(const std::optional<FrontWindow>& frontWindow) {
+    const auto beep = [this] {
+        if (dependencies_.beep)
+            dependencies_.beep();
+    };
+    if (!frontWindow)
+        return beep();
+    host::Accessibility& accessibility = dependencies_.accessibility;
+    const host::RunningApplication* front = &frontWindow->application;
+    const auto pid = std::int32_t(front->processIdentifier);
+    const std::uint32_t windowID = frontWindow->windowID;
+    const std::optional<host::AXElement> window = frontWindow->element;
+    const std::optional<std::string>& listedTitle = frontWindow->listedTitle;
 
     const bool isPinned = std::ranges::any_of(pins_, [&](const Pin& pin) { return pin.windowID == windowID; });
     if (!isPinned &&

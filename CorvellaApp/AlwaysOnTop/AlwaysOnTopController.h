@@ -2,6 +2,7 @@
 
 #include "Host/Accessibility.h"
 #include "Host/Subscription.h"
+#include "Host/Workspace.h"
 
 #include <QObject>
 
@@ -9,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,6 +45,17 @@ public:
         // The window's title when pinned, or its application's name when the title is empty.
         std::string title;
         bool operator==(const Pin&) const = default;
+    };
+
+    // The focused window of the front application, as taken at one moment: a window of another
+    // application that a later toggle pins or unpins.
+    struct FrontWindow {
+        host::RunningApplication application;
+        std::uint32_t windowID = 0;
+        host::AXElement element;
+        // The title the window list gives, where the window list is what found the window.
+        std::optional<std::string> listedTitle;
+        bool operator==(const FrontWindow&) const = default;
     };
 
     // How long a read of another application's accessibility tree may wait.
@@ -89,6 +102,12 @@ public:
     // instead when there is no such window, it is one of this application, three windows are
     // pinned already, or a permission is missing (then the tools page opens too).
     void toggleFrontWindow();
+    // The window toggleFrontWindow() would take now; absent when there is none or it is one of
+    // this application. A view of ours that is about to take the front takes it first.
+    std::optional<FrontWindow> windowInFront() const;
+    // Pins or unpins a window taken earlier, as toggleFrontWindow() does with the present one;
+    // beeps when none was taken.
+    void toggle(const std::optional<FrontWindow>& window);
     // Closes the copy of `windowID` and drops its pin; a window that is not pinned changes nothing.
     void unpin(std::uint32_t windowID);
 

@@ -77,7 +77,12 @@ AlwaysOnTopSection::AlwaysOnTopSection(Dependencies dependencies, QWidget* paren
     rowsLayout_->setSpacing(4);
     column->addWidget(rows_);
 
-    connect(pinButton_, &QPushButton::clicked, this, [this] { dependencies_.alwaysOnTop.toggleFrontWindow(); });
+    connect(pinButton_, &QPushButton::clicked, this, [this] {
+        if (dependencies_.toggleWindowInFront)
+            dependencies_.toggleWindowInFront();
+        else
+            dependencies_.alwaysOnTop.toggleFrontWindow();
+    });
     connect(warning_, &QPushButton::clicked, this, [this] {
         if (dependencies_.showToolsPage)
             dependencies_.showToolsPage();

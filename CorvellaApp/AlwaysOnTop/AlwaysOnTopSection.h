@@ -34,6 +34,9 @@ public:
         host::Workspace& workspace;
         // Shows the main window on its tools page.
         std::function<void()> showToolsPage;
+        // What "Pin Window in Front" does: pins or unpins the window that was in front before the
+        // panel holding this section took the front. The controller's window in front when absent.
+        std::function<void()> toggleWindowInFront = {};
     };
 
     explicit AlwaysOnTopSection(Dependencies dependencies, QWidget* parent = nullptr);

@@ -75,10 +75,6 @@ void AlwaysOnTopToolsSection::retranslate() {
                 tr("Pin or unpin the window in front"), HotKeyAction::pinWindow, *hotKeys_, mainQueue_,
                 recorderHolder_));
     }
-    note_->setText(tr("The desktop doesn't let an app put another app's window above the one you are using, "
-                      "so Corvella shows a live copy of a pinned window above the others while you work in "
-                      "another window. Click the copy to use the window. A pinned window stays on its own "
-                      "desktop; up to three at a time, until Corvella quits."));
     accessibilityText_->setText(tr("This needs the Accessibility permission."));
     accessibilityAllow_->setText(tr("Allow…"));
     screenRecordingText_->setText(tr("The live copy needs the Screen Recording permission."));
@@ -86,13 +82,27 @@ void AlwaysOnTopToolsSection::retranslate() {
 }
 
 void AlwaysOnTopToolsSection::render() {
+    // Where other applications' windows can be reached (X11), the desktop would let them be raised;
+    // only where they cannot (Wayland) is that the reason for the copies.
+    if (permissions_.accessibility())
+        note_->setText(tr("Corvella shows a live copy of a pinned window above the others while you work in "
+                          "another window. Click the copy to use the window. A pinned window stays on its "
+                          "own desktop; up to three at a time, until Corvella quits."));
+    else
+        note_->setText(
+            tr("The desktop doesn't let an app put another app's window above the one you are using, "
+               "so Corvella shows a live copy of a pinned window above the others while you work in "
+               "another window. Click the copy to use the window. A pinned window stays on its own "
+               "desktop; up to three at a time, until Corvella quits."));
     accessibilityRow_->setVisible(!permissions_.accessibility());
     screenRecordingRow_->setVisible(!permissions_.screenRecording());
 }
 
 void AlwaysOnTopToolsSection::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::LanguageChange)
+    if (event->type() == QEvent::LanguageChange) {
         retranslate();
+        render();
+    }
     QGroupBox::changeEvent(event);
 }
 

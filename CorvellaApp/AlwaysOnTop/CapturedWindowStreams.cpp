@@ -94,6 +94,10 @@ void CapturedWindowStreams::stop(StreamId stream) {
     state_->streams.erase(found);
 }
 
+host::Subscription CapturedWindowStreams::keepPicture(std::uint32_t windowID) {
+    return dependencies_.screenCapture.keepWindowPicture(windowID);
+}
+
 void CapturedWindowStreams::tick(StreamId id) {
     const auto found = state_->streams.find(id);
     if (found == state_->streams.end() || found->second.capturing)

@@ -41,6 +41,7 @@ public:
     void start(std::uint32_t windowID, WindowPixels::PixelSize pixels, Handlers handlers,
                std::function<void(std::optional<StreamId> stream)> started) override;
     void stop(StreamId stream) override;
+    host::Subscription keepPicture(std::uint32_t windowID) override;
 
     // The streams running now.
     std::size_t streamCount() const;

@@ -11,7 +11,7 @@ WindowMirror::WindowMirror(std::uint32_t windowID, WindowStreams& streams, std::
                            std::function<void()> onWindowGone, QObject* parent)
     : QObject(parent), windowID_(windowID), streams_(streams),
       panel_(std::make_unique<MirrorPanel>(std::move(onClick))), onWindowGone_(std::move(onWindowGone)),
-      self_(std::make_shared<WindowMirror*>(this)) {}
+      keptPicture_(streams.keepPicture(windowID)), self_(std::make_shared<WindowMirror*>(this)) {}
 
 WindowMirror::~WindowMirror() {
     if (stream_)
@@ -71,6 +71,7 @@ void WindowMirror::close() {
     panel_->hide();
     wantsStream_ = false;
     stopStream();
+    keptPicture_.reset();
     panel_->close();
     closed_ = true;
 }

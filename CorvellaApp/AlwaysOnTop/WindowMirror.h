@@ -18,7 +18,9 @@ class MirrorPanel;
 // window's picture from a stream of that one window. The copy comes on screen only once it is
 // wanted there and a first picture has arrived; it streams only while the pin controller wants a
 // live picture. The window is looked up once, at the first start; when it cannot be captured, or
-// a held stream stops with an error, `onWindowGone` runs. Main thread only.
+// a held stream stops with an error, `onWindowGone` runs. From its making until it closes the copy
+// has the window's whole picture kept, so that its pictures show the window's own pixels where
+// other windows (the copy itself among them) cover it. Main thread only.
 class WindowMirror final : public QObject {
     Q_OBJECT
 public:
@@ -62,6 +64,7 @@ private:
     WindowStreams& streams_;
     std::unique_ptr<MirrorPanel> panel_;
     const std::function<void()> onWindowGone_;
+    host::Subscription keptPicture_;
     // The window was found among the windows that may be captured.
     bool found_ = false;
     std::optional<WindowStreams::StreamId> stream_;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CorvellaCore/Switcher/WindowPixels.h"
+#include "Host/Subscription.h"
 
 #include <QImage>
 
@@ -35,6 +36,9 @@ public:
     // Stops a stream; none of its handlers runs afterwards. A stream that has ended already is
     // ignored.
     virtual void stop(StreamId stream) = 0;
+    // Keeps the whole picture of `windowID`, also where other windows cover it, for its streams
+    // while the subscription lasts; empty where there is nothing to keep.
+    virtual host::Subscription keepPicture(std::uint32_t windowID) = 0;
 };
 
 } // namespace corvella

@@ -8,6 +8,9 @@
 #include "CorvellaCore/Data/AppDatabase.h"
 #include "Host/Host.h"
 
+#include <QCursor>
+#include <QToolTip>
+
 #include <algorithm>
 #include <exception>
 #include <utility>
@@ -18,6 +21,8 @@ namespace {
 
 // How long the sampler stays away between two picks of a Shift-held series.
 constexpr double keepPickingDelaySeconds = 0.1;
+// How long the notice that picking is not possible stays on screen.
+constexpr int noticeMilliseconds = 6000;
 
 // A new palette's name, in the language chosen when it is made.
 const char* const newPaletteName = QT_TRANSLATE_NOOP("corvella::ColorPickerController", "Palette %1");
@@ -37,6 +42,9 @@ ColorPickerController& ColorPickerController::shared() {
             dependencies.dbQueue = opened.database->dbQueue();
         dependencies.copyText = clipboardTextWriter();
         dependencies.copyFormat = [] { return SettingsSource::shared().settings().colorPickerFormat; };
+        dependencies.showNotice = [](const QString& text) {
+            QToolTip::showText(QCursor::pos(), text, nullptr, QRect(), noticeMilliseconds);
+        };
         return new ColorPickerController(std::move(dependencies));
     }();
     return *instance;
@@ -112,9 +120,14 @@ void ColorPickerController::showSampler() {
 }
 
 void ColorPickerController::finishPicking(const host::ColorSample& sample) {
-    if (sample.outcome == host::ColorSample::Outcome::unavailable)
+    if (sample.outcome == host::ColorSample::Outcome::unavailable) {
         host::current().log.error(host::LogCategory::colorPicker,
                                   "no screen color sampler: " + sample.detail);
+        // The user pressed a key or chose an item and waits for a sampler: say why none comes.
+        if (dependencies_.showNotice)
+            dependencies_.showNotice(tr("Colors can't be picked on this desktop: it offers no color picker "
+                                        "(a desktop portal), and it is not an X11 session."));
+    }
     if (sample.outcome != host::ColorSample::Outcome::picked || !sample.color) {
         isPicking_ = false;
         return;

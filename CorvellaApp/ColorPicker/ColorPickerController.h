@@ -39,6 +39,8 @@ public:
         std::function<void()> closePanel;
         // The screen color sampler; the current host's when absent.
         host::ScreenColorSampler* sampler = nullptr;
+        // Shows a short message on screen by the pointer, where the user looks while picking.
+        std::function<void(const QString&)> showNotice = {};
     };
 
     explicit ColorPickerController(Dependencies dependencies, QObject* parent = nullptr);
@@ -59,6 +61,7 @@ public:
     // Loads the history and the palettes; a failed load gives empty lists.
     void start();
     // Closes the menu-bar panel and shows the screen color sampler, unless a pick is under way.
+    // Where this desktop has no way to pick a color, a notice on screen says so.
     void pick();
     // Copies the color's text in `format`, or in the user's chosen format when none is given.
     void copy(const PickedColor& color, std::optional<ColorFormat> format = std::nullopt);

@@ -134,6 +134,12 @@ StatusBarController& StatusBarController::shared() {
             .toggleDropZone = [] { DropZoneController::shared().toggle(); },
             .isDropZoneVisible = [] { return DropZoneController::shared().isPanelVisible(); },
             .togglePinWindow = [] { AlwaysOnTopController::shared().toggleFrontWindow(); },
+            .takeWindowInFront =
+                []() -> std::function<void()> {
+                    return [window = AlwaysOnTopController::shared().windowInFront()] {
+                        AlwaysOnTopController::shared().toggle(window);
+                    };
+                },
             .showMainWindow = [] { ShellCommands::shared().showMainWindow(); },
             .showSettings = [] { ShellCommands::shared().showSettings(); },
             .checkForUpdates =
@@ -171,6 +177,7 @@ void StatusBarController::start() {
     // Desktops open the menu themselves on a right click, some without telling the item first.
     connect(menu_.get(), &QMenu::aboutToShow, this, [this] {
         closePanel();
+        takeWindowInFront();
         rebuildMenu();
     });
     rebuildMenu();
@@ -276,6 +283,11 @@ void StatusBarController::rebuildMenu() {
          .hasSession = keepAwake.session().has_value(),
          .dropZoneVisible = features_.isDropZoneVisible && features_.isDropZoneVisible()},
         {
+            .togglePinWindow =
+                [self] {
+                    if (self)
+                        self->togglePinWindowInFront();
+                },
             .pickColor = features_.pickColor,
             .toggleDropZone = features_.toggleDropZone,
             .startKeepAwake = [&keepAwake](std::int64_t minutes) { keepAwake.startSession(minutes); },
@@ -341,6 +353,7 @@ void StatusBarController::openPanel() {
     panel->move(static_cast<int>(std::lround(origin.x)), static_cast<int>(std::lround(origin.y)));
 
     call(features_.refreshClipboard);
+    takeWindowInFront();
     // The panel takes the keyboard; on this desktop that activates the application.
     panel->show();
     panel->raise();
@@ -404,6 +417,17 @@ void StatusBarController::dispatch(HotKeyAction action) {
                                    " shortcut was pressed, but this build has no such feature yet");
         return;
     }
+}
+
+void StatusBarController::takeWindowInFront() {
+    pinWindowInFront_ = features_.takeWindowInFront ? features_.takeWindowInFront() : std::function<void()>();
+}
+
+void StatusBarController::togglePinWindowInFront() {
+    if (pinWindowInFront_)
+        pinWindowInFront_();
+    else
+        call(features_.togglePinWindow);
 }
 
 void StatusBarController::quit() {

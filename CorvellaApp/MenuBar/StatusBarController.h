@@ -82,6 +82,9 @@ public:
         std::function<bool()> isDropZoneVisible;
         // Pins the window in front, or unpins it when it is pinned.
         std::function<void()> togglePinWindow;
+        // Takes the window in front now, before the panel or the menu covers it; the function
+        // given back pins that window, or unpins it when it is pinned.
+        std::function<std::function<void()>()> takeWindowInFront;
         std::function<void()> showMainWindow;
         std::function<void()> showSettings;
         std::function<void()> checkForUpdates;
@@ -123,6 +126,10 @@ public:
     // How many times the icon has been drawn.
     int renderCount() const { return renderCount_; }
 
+    // Pins or unpins the window that was in front when the panel or the menu last opened (the
+    // window in front now when neither has opened): what the panel's and the menu's pin do.
+    void togglePinWindowInFront();
+
     // What a press of the hot key for `action` does.
     void dispatch(HotKeyAction action);
     // "Quit Corvella": the keep-awake session ends before the application.
@@ -140,6 +147,7 @@ private:
     void scheduleRender();
     void renderIcon();
     void rebuildMenu();
+    void takeWindowInFront();
     MenuBarPanel* makePanel();
     std::optional<QRect> visibleAreaAt(QPoint point) const;
 
@@ -149,6 +157,8 @@ private:
     std::unique_ptr<HotKeyManager> hotKeys_;
     std::unique_ptr<QMenu> menu_;
     MenuBarPanel* panel_ = nullptr;
+    // Pins or unpins the window that was in front when the panel or the menu last opened.
+    std::function<void()> pinWindowInFront_;
     // Uptime of the last closing; none until the panel first closes.
     std::optional<double> lastClosedAt_;
     std::optional<StatusIcon::Model> iconModel_;

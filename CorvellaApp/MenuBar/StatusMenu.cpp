@@ -41,6 +41,9 @@ void populate(QMenu& menu, const State& state, const Actions& actions) {
         oldSubmenu->deleteLater();
     }
 
+    addItem(menu, "pinWindowItem",
+            QCoreApplication::translate("StatusMenu", "Pin or Unpin the Window in Front"),
+            actions.togglePinWindow);
     addItem(menu, "pickColorItem", QCoreApplication::translate("StatusMenu", "Pick Color"),
             actions.pickColor);
     if (actions.toggleDropZone)

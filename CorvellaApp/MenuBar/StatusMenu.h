@@ -21,6 +21,8 @@ struct State {
 };
 
 struct Actions {
+    // Pins the window in front, or unpins it when it is pinned.
+    std::function<void()> togglePinWindow;
     std::function<void()> pickColor;
     // Shows or hides the drop zone; without it the menu has no drop zone item.
     std::function<void()> toggleDropZone;
@@ -32,9 +34,9 @@ struct Actions {
     std::function<void()> quit;
 };
 
-// Empties `menu` and fills it: "Pick Color", "Show Drop Zone" or "Hide Drop Zone", "Keep Awake" with its lengths, "Show Corvella",
-// "Settings…", "Check for Updates…" and "Quit Corvella". A length's action carries its minutes as
-// its data.
+// Empties `menu` and fills it: "Pin or Unpin the Window in Front", "Pick Color", "Show Drop Zone" or "Hide
+// Drop Zone", "Keep Awake" with its lengths, "Show Corvella", "Settings…", "Check for Updates…" and "Quit
+// Corvella". A length's action carries its minutes as its data.
 void populate(QMenu& menu, const State& state, const Actions& actions);
 
 } // namespace StatusMenu

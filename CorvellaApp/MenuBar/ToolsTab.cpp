@@ -59,6 +59,8 @@ ToolsTab::Dependencies ToolsTab::sharedDependencies() {
                         .hotKeys = HotKeyManager::current(),
                         .workspace = host::current().workspace,
                         .showToolsPage = [] { showMainWindowTab(SidebarSection::tools); },
+                        // The panel has the front by now: the window in front is the one before it.
+                        .toggleWindowInFront = [] { StatusBarController::shared().togglePinWindowInFront(); },
                     },
                     parent);
             },

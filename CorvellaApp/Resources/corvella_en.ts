@@ -169,6 +169,10 @@
         <source>Show Drop Zone</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Pin or Unpin the Window in Front</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>SystemStatCards</name>
@@ -375,6 +379,10 @@
     </message>
     <message>
         <source>Pin or unpin the window in front</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Corvella shows a live copy of a pinned window above the others while you work in another window. Click the copy to use the window. A pinned window stays on its own desktop; up to three at a time, until Corvella quits.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -1113,6 +1121,10 @@
     <name>corvella::ColorPickerController</name>
     <message>
         <source>Palette %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Colors can&apos;t be picked on this desktop: it offers no color picker (a desktop portal), and it is not an X11 session.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -169,6 +169,10 @@
         <source>Show Drop Zone</source>
         <translation>Hiện Vùng thả</translation>
     </message>
+    <message>
+        <source>Pin or Unpin the Window in Front</source>
+        <translation>Ghim hoặc bỏ ghim cửa sổ phía trước</translation>
+    </message>
 </context>
 <context>
     <name>SystemStatCards</name>
@@ -375,6 +379,10 @@
     <message>
         <source>Pin or unpin the window in front</source>
         <translation>Ghim hoặc bỏ ghim cửa sổ phía trước</translation>
+    </message>
+    <message>
+        <source>Corvella shows a live copy of a pinned window above the others while you work in another window. Click the copy to use the window. A pinned window stays on its own desktop; up to three at a time, until Corvella quits.</source>
+        <translation>Corvella hiện một bản sao trực tiếp của cửa sổ đã ghim nằm trên các cửa sổ khác trong lúc bạn làm việc ở cửa sổ khác. Bấm vào bản sao để dùng cửa sổ đó. Cửa sổ đã ghim ở lại trên màn hình nền của nó; ghim được tối đa ba cửa sổ cùng lúc, cho đến khi Corvella thoát.</translation>
     </message>
     <message>
         <source>The desktop doesn&apos;t let an app put another app&apos;s window above the one you are using, so Corvella shows a live copy of a pinned window above the others while you work in another window. Click the copy to use the window. A pinned window stays on its own desktop; up to three at a time, until Corvella quits.</source>
@@ -1113,6 +1121,10 @@
     <message>
         <source>Palette %1</source>
         <translation>Bảng màu %1</translation>
+    </message>
+    <message>
+        <source>Colors can&apos;t be picked on this desktop: it offers no color picker (a desktop portal), and it is not an X11 session.</source>
+        <translation>Không lấy được màu trên màn hình nền này: nó không có công cụ lấy màu (cổng desktop portal), và đây không phải phiên X11.</translation>
     </message>
 </context>
 <context>

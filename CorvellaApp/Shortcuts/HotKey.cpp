@@ -100,15 +100,15 @@ HotKey HotKey::load(HotKeyAction action, const host::UserDefaults& defaults) {
 }
 
 std::string HotKey::displayString(host::GlobalHotKeys& layout) const {
-    // As a Linux desktop writes a shortcut: Shift, Ctrl, Alt, Super (the key the Command modifier
-    // is grabbed as), then the key, joined by "+".
+    // As the Linux desktops write a shortcut: Ctrl, Alt, Shift, Super (the key the Command modifier
+    // is grabbed as), then the key, joined by "+". The names are the keys' own in every language.
     std::string text;
-    if (carbonModifiers & shiftKey)
-        text += "Shift+";
     if (carbonModifiers & controlKey)
         text += "Ctrl+";
     if (carbonModifiers & optionKey)
         text += "Alt+";
+    if (carbonModifiers & shiftKey)
+        text += "Shift+";
     if (carbonModifiers & cmdKey)
         text += "Super+";
     return text + keyName(keyCode, layout);

@@ -29,8 +29,9 @@ struct HotKey {
     // The shortcut stored for `action`, or its default when either number is missing or is not a
     // number that converts exactly to an unsigned 32-bit integer.
     static HotKey load(HotKeyAction action, const host::UserDefaults& defaults);
-    // As a Linux desktop writes the shortcut: the modifiers in the order Shift, Ctrl, Alt, Super,
-    // then the key's name, joined by "+" (Ctrl+Alt+D, Shift+Super+V).
+    // As a Linux desktop writes the shortcut: the modifiers in the order Ctrl, Alt, Shift, Super,
+    // then the key's name, joined by "+" (Ctrl+Alt+D, Shift+Super+V, Ctrl+Shift+F5), in every
+    // language.
     std::string displayString(host::GlobalHotKeys& layout) const;
     // The same, named through the current host's keyboard layout.
     std::string displayString() const;

@@ -38,6 +38,7 @@
 #include "Host/Linux/LinuxUserDefaults.h"
 #include "Host/Linux/LinuxWindowServer.h"
 #include "Host/Linux/LinuxWorkspace.h"
+#include "Host/Linux/LinuxX11ColorSampler.h"
 
 #include <thread>
 
@@ -70,7 +71,8 @@ private:
     LinuxPaths paths_;
     LinuxUserDefaults userDefaults_;
     LinuxLog log_;
-    LinuxScreenColorSampler screenColorSampler_;
+    LinuxX11ColorSampler x11ColorSampler_;
+    LinuxScreenColorSampler screenColorSampler_{BusOnDemand::session(), &x11ColorSampler_};
     LinuxChildProcesses childProcesses_;
     LinuxExtendedAttributes extendedAttributes_;
     LinuxFileOperations fileOperations_;

@@ -11,7 +11,7 @@ namespace corvella::host {
 // permission is given exactly while such a session is reachable; under Wayland or without a
 // display it is not, and asking cannot change that (there is no prompt). The content query has
 // nothing to ask: it finishes at once, on a later turn of the main queue. Window pictures come
-// from the X server.
+// from the X server, which keeps a window's picture whole while it is asked to.
 class LinuxScreenCapture final : public ScreenCapture {
 public:
     explicit LinuxScreenCapture(MainQueue& mainQueue) : mainQueue_(mainQueue) {}
@@ -23,6 +23,9 @@ public:
     std::optional<WindowPicture> captureWindow(std::uint32_t windowID,
                                                const PictureSize& pictureSize) override {
         return LinuxWindowPictures::capture(windowID, pictureSize);
+    }
+    Subscription keepWindowPicture(std::uint32_t windowID) override {
+        return LinuxWindowPictures::keep(windowID);
     }
 
 private:

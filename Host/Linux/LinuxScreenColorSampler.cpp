@@ -54,12 +54,29 @@ bool shiftIsHeld() {
 
 } // namespace
 
-LinuxScreenColorSampler::LinuxScreenColorSampler(BusOnDemand connection)
-    : connection_(std::move(connection)), requests_(std::make_unique<QObject>()) {}
+LinuxScreenColorSampler::LinuxScreenColorSampler(BusOnDemand connection, ScreenColorSampler* fallback)
+    : connection_(std::move(connection)), fallback_(fallback), requests_(std::make_unique<QObject>()) {}
 
 LinuxScreenColorSampler::~LinuxScreenColorSampler() = default;
 
 void LinuxScreenColorSampler::show(Completion completion) {
+    if (fallback_) {
+        // The portal first; the fallback only where the portal cannot pick at all.
+        completion = [fallback = fallback_, completion = std::move(completion)](const ColorSample& sample) {
+            if (sample.outcome != ColorSample::Outcome::unavailable) {
+                completion(sample);
+                return;
+            }
+            fallback->show([completion, portal = sample.detail](const ColorSample& own) {
+                if (own.outcome == ColorSample::Outcome::unavailable)
+                    completion(ColorSample::unavailable("no desktop portal picks colors (" + portal +
+                                                        "), nor can the program's own sampler (" +
+                                                        own.detail + ")"));
+                else
+                    completion(own);
+            });
+        };
+    }
     if (!connection_.get().isConnected()) {
         completion(unavailable(QStringLiteral("no session bus")));
         return;

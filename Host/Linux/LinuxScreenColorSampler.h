@@ -16,17 +16,21 @@ class QDBusServiceWatcher;
 namespace corvella::host {
 
 // The screen color sampler of the desktop portal (org.freedesktop.portal.Screenshot.PickColor).
-// Where no portal answers on the session bus (no bus, no portal, or one without a color picker),
-// every request completes as unavailable: nothing is picked and nothing waits forever.
+// Where no portal answers on the session bus (no bus, no portal, or one without a color picker, or
+// one that cannot pick), the request goes to `fallback` (the program's own sampler of X11
+// desktops), and where there is none or it cannot run either, it completes as unavailable: nothing
+// is picked and nothing waits forever.
 class LinuxScreenColorSampler final : public ScreenColorSampler {
 public:
-    explicit LinuxScreenColorSampler(BusOnDemand connection = BusOnDemand::session());
+    explicit LinuxScreenColorSampler(BusOnDemand connection = BusOnDemand::session(),
+                                     ScreenColorSampler* fallback = nullptr);
     ~LinuxScreenColorSampler() override;
 
     void show(Completion completion) override;
 
 private:
     BusOnDemand connection_;
+    ScreenColorSampler* fallback_;
     std::unique_ptr<QObject> requests_; // parent of the requests under way
     unsigned serial_ = 0;
 };

@@ -53,6 +53,17 @@ private:
     QDBusConnection connection_;
 };
 
+// The program's own sampler as the portal's fallback: answers every request at once with `answer`.
+class FakeOwnSampler final : public host::ScreenColorSampler {
+public:
+    void show(Completion completion) override {
+        ++shown;
+        completion(answer);
+    }
+    host::ColorSample answer = host::ColorSample::picked({1, 0.5, 0}, true);
+    int shown = 0;
+};
+
 std::optional<host::ColorSample> showAndWait(host::LinuxScreenColorSampler& sampler) {
     std::optional<host::ColorSample> result;
     sampler.show([&](const host::ColorSample& sample) { result = sample; });
@@ -111,6 +122,64 @@ TEST(LinuxScreenColorSamplerTest, TalksToThePortalOnTheBus) {
     result = showAndWait(sampler);
     ASSERT_TRUE(result);
     EXPECT_EQ(result->outcome, host::ColorSample::Outcome::unavailable);
+
+    QDBusConnection::disconnectFromBus(QStringLiteral("corvella-test-client"));
+    QDBusConnection::disconnectFromBus(QStringLiteral("corvella-test-portal"));
+}
+
+TEST(LinuxScreenColorSamplerTest, ThePortalGoesFirstAndTheOwnSamplerOnlyWhereThePortalCannotPick) {
+    test::PrivateBus bus;
+    if (bus.address().isEmpty())
+        GTEST_SKIP() << "dbus-daemon is not available";
+    QDBusConnection client =
+        QDBusConnection::connectToBus(bus.address(), QStringLiteral("corvella-test-client"));
+    QDBusConnection portal =
+        QDBusConnection::connectToBus(bus.address(), QStringLiteral("corvella-test-portal"));
+    ASSERT_TRUE(client.isConnected());
+    ASSERT_TRUE(portal.isConnected());
+    FakeOwnSampler own;
+    host::LinuxScreenColorSampler sampler(client, &own);
+
+    // No portal on the bus: the own sampler picks, Shift and all.
+    auto result = showAndWait(sampler);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(*result, host::ColorSample::picked({1, 0.5, 0}, true));
+    EXPECT_EQ(own.shown, 1);
+
+    // Neither can pick: unavailable, saying why for both.
+    own.answer = host::ColorSample::unavailable("no X11 session");
+    result = showAndWait(sampler);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->outcome, host::ColorSample::Outcome::unavailable);
+    EXPECT_NE(result->detail.find("no X11 session"), std::string::npos) << result->detail;
+    EXPECT_EQ(own.shown, 2);
+    own.answer = host::ColorSample::picked({1, 0.5, 0}, false);
+
+    FakeScreenshotPortal fake(portal);
+    ASSERT_TRUE(portal.registerObject(QStringLiteral("/org/freedesktop/portal/desktop"), &fake,
+                                      QDBusConnection::ExportAllSlots));
+    ASSERT_TRUE(portal.registerService(QStringLiteral("org.freedesktop.portal.Desktop")));
+    const struct {
+        uint response;
+        host::ColorSample::Outcome outcome;
+        int ownShown;
+    } cases[] = {
+        {0, host::ColorSample::Outcome::picked, 0},    // the portal's color
+        {1, host::ColorSample::Outcome::cancelled, 0}, // Esc in the portal's picker ends the pick
+        {2, host::ColorSample::Outcome::picked, 1},    // no picker behind the portal: the own one
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.response);
+        own.shown = 0;
+        fake.response = c.response;
+        result = showAndWait(sampler);
+        ASSERT_TRUE(result);
+        EXPECT_EQ(result->outcome, c.outcome);
+        EXPECT_EQ(own.shown, c.ownShown);
+        if (c.response == 0) {
+            EXPECT_EQ(result->color, (host::SampledColor{0.2, 0.322, 0.839}));
+        }
+    }
 
     QDBusConnection::disconnectFromBus(QStringLiteral("corvella-test-client"));
     QDBusConnection::disconnectFromBus(QStringLiteral("corvella-test-portal"));

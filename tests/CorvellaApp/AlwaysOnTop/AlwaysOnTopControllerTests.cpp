@@ -372,3 +372,29 @@ TEST_F(AlwaysOnTopControllerTest, WithoutAnAccessibilityTreeTheWindowListNamesPl
     controller.toggleFrontWindow();
     EXPECT_EQ(beeps, 1);
 }
+
+// A panel of ours takes the front before its pin button is pressed: the window it pins is the one
+// in front before the panel opened, taken then.
+TEST_F(AlwaysOnTopControllerTest, AWindowTakenEarlierIsPinnedWhateverIsInFrontLater) {
+    focus(11);
+    const auto taken = controller.windowInFront();
+    ASSERT_TRUE(taken);
+    EXPECT_EQ(taken->windowID, 11u);
+    EXPECT_EQ(taken->application.processIdentifier, editor.processIdentifier);
+
+    focus(20);
+    controller.toggle(taken);
+    EXPECT_EQ(pinned(), (std::vector<std::uint32_t>{11}));
+    EXPECT_EQ(controller.pins().front().title, "Draft");
+    // The copy keeps the window's whole picture from its making until the window is unpinned.
+    EXPECT_EQ(streams.kept, (std::map<std::uint32_t, int>{{11, 1}}));
+    controller.toggle(taken);
+    EXPECT_TRUE(pinned().empty());
+    EXPECT_TRUE(streams.kept.empty());
+    EXPECT_EQ(beeps, 0);
+
+    // Nothing was in front to take: a beep.
+    controller.toggle(std::nullopt);
+    EXPECT_EQ(beeps, 1);
+    EXPECT_TRUE(pinned().empty());
+}

@@ -42,6 +42,7 @@ protected:
             .hotKeys = hotKeys,
             .workspace = sim.workspace,
             .showToolsPage = [this] { ++toolsPages; },
+            .toggleWindowInFront = toggleWindowInFront,
         });
         section->resize(320, 300);
         section->show();
@@ -67,6 +68,8 @@ protected:
     test::FakeWindowStreams streams;
     int beeps = 0;
     int toolsPages = 0;
+    // What the button does instead of pinning the window in front at the click, when set.
+    std::function<void()> toggleWindowInFront;
     host::RunningApplication editor;
     AlwaysOnTopController controller{{
         .workspace = sim.workspace,
@@ -139,4 +142,18 @@ TEST_F(AlwaysOnTopSectionTest, ALongTitleStaysOnOneLineAndAQuitApplicationLeaves
     EXPECT_TRUE(title->shownText().contains(QChar(0x2026)));
     // The row of a window whose application has no icon (or has quit) has none.
     EXPECT_EQ(child<QLabel>("pinIcon") != nullptr, !QIcon::fromTheme("text-editor").isNull());
+}
+
+// In the tray's panel the panel has the front by the time its button is clicked: the button pins
+// the window that was in front before the panel opened.
+TEST_F(AlwaysOnTopSectionTest, PinWindowInFrontCanPinTheWindowTakenBeforeThePanelOpened) {
+    sim.desktop.bringToFront(11);
+    sim.workspace.activate(editor.processIdentifier);
+    const auto taken = controller.windowInFront();
+    toggleWindowInFront = [&] { controller.toggle(taken); };
+    show();
+    sim.desktop.bringToFront(12);
+    QTest::mouseClick(child<QPushButton>("pinWindowButton"), Qt::LeftButton);
+    EXPECT_EQ(rowTitles(), (std::vector<QString>{"window 11"}));
+    EXPECT_EQ(beeps, 0);
 }

@@ -11,6 +11,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 using namespace corvella;
 using corvella::test::PrivateXServer;
@@ -70,5 +71,83 @@ TEST(CapturedWindowStreamsX11Test, AListedWindowStreamsItsPicturesUntilItGoes) {
     sim.mainQueue.advance(0.2);
     EXPECT_EQ(errors, 1);
     EXPECT_EQ(streams.streamCount(), 0u);
+    XCloseDisplay(client);
+}
+
+// Without a compositing manager the server keeps no picture of a covered window: the copy of a
+// pinned window would show no pixels of the window where anything covers it (the copy itself, once
+// it stands over the window), black here. Kept, the window's pictures are its own pixels; let go,
+// the server draws it to the screen alone again.
+TEST(CapturedWindowStreamsX11Test, AKeptWindowShowsItsOwnPixelsWhereAnotherWindowCoversIt) {
+    PrivateXServer server;
+    if (server.name().empty())
+        GTEST_SKIP() << "no Xvfb";
+    ScopedEnvironment display("DISPLAY", server.name());
+    ScopedEnvironment wayland("WAYLAND_DISPLAY", std::nullopt);
+    ScopedEnvironment session("XDG_SESSION_TYPE", std::nullopt);
+    Display* client = XOpenDisplay(server.name().c_str());
+    ASSERT_NE(client, nullptr);
+    const Window root = DefaultRootWindow(client);
+    const unsigned own = 0xCC2233;
+    const unsigned cover = 0x22AA44;
+    const Window window = XCreateSimpleWindow(client, root, 40, 40, 160, 120, 0, 0, own);
+    XMapWindow(client, window);
+    // Covers all of the window but its top-left corner.
+    const Window covering = XCreateSimpleWindow(client, root, 60, 60, 200, 160, 0, 0, cover);
+    XMapWindow(client, covering);
+    const Atom stacking = XInternAtom(client, "_NET_CLIENT_LIST_STACKING", False);
+    const long listed[] = {long(window), long(covering)};
+    XChangeProperty(client, root, stacking, XA_WINDOW, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(listed), 2);
+    XSync(client, False);
+
+    host::SimulatedHost& sim = test::simulatedHost();
+    host::LinuxWindowServer windowServer;
+    host::LinuxScreenCapture screenCapture(sim.mainQueue);
+    CapturedWindowStreams streams({screenCapture, windowServer, sim.mainQueue},
+                                  [](std::function<void()> work) { work(); });
+    // One picture of the whole window, pixel for pixel.
+    const auto picture = [&] {
+        QImage last;
+        std::optional<WindowStreams::StreamId> stream;
+        streams.start(std::uint32_t(window), {160, 120},
+                      {.frame = [&](const QImage& frame) { last = frame; }, .stoppedWithError = {}},
+                      [&](std::optional<WindowStreams::StreamId> made) { stream = made; });
+        sim.mainQueue.advance(0.1);
+        if (stream)
+            streams.stop(*stream);
+        return last;
+    };
+    const auto colors = [](const QImage& image) {
+        return std::pair{image.pixel(5, 5) & 0xFFFFFF, image.pixel(120, 90) & 0xFFFFFF};
+    };
+
+    const QImage before = picture();
+    ASSERT_FALSE(before.isNull());
+    EXPECT_EQ(colors(before).first, own);
+    EXPECT_NE(colors(before).second, own) << "a covered part has none of the window's pixels";
+
+    host::Subscription kept = streams.keepPicture(std::uint32_t(window));
+    ASSERT_TRUE(kept.isActive()) << "Xvfb has the Composite extension";
+    // The second keeper shares the first one's redirection.
+    host::Subscription alsoKept = streams.keepPicture(std::uint32_t(window));
+    XSync(client, False);
+    const QImage whole = picture();
+    ASSERT_FALSE(whole.isNull());
+    EXPECT_EQ(colors(whole), std::pair(own, own));
+    // The screen still shows the windows as they stand.
+    XImage* screen = XGetImage(client, root, 160, 130, 1, 1, AllPlanes, ZPixmap);
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(XGetPixel(screen, 0, 0) & 0xFFFFFF, (unsigned long)cover);
+    XDestroyImage(screen);
+
+    kept.reset();
+    EXPECT_EQ(colors(picture()), std::pair(own, own)) << "kept while another keeper holds it";
+    alsoKept.reset();
+    XSync(client, False);
+    EXPECT_NE(colors(picture()).second, own);
+
+    // A window that is not there cannot be kept.
+    EXPECT_FALSE(streams.keepPicture(std::uint32_t(window) + 999).isActive());
     XCloseDisplay(client);
 }

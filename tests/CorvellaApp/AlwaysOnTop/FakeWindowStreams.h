@@ -33,6 +33,15 @@ public:
         stopped.push_back(stream);
     }
 
+    // Counts the keepers of each window's picture.
+    host::Subscription keepPicture(std::uint32_t windowID) override {
+        ++kept[windowID];
+        return host::Subscription([this, windowID] {
+            if (--kept[windowID] == 0)
+                kept.erase(windowID);
+        });
+    }
+
     // Answers every pending lookup: found when the window is in `capturable`.
     void finishFinds() {
         auto pending = std::move(pendingFinds);
@@ -77,6 +86,7 @@ public:
     }
 
     std::set<std::uint32_t> capturable;
+    std::map<std::uint32_t, int> kept;
     int findCount = 0;
     std::vector<std::pair<std::uint32_t, std::function<void(bool)>>> pendingFinds;
     std::vector<PendingStart> pendingStarts;

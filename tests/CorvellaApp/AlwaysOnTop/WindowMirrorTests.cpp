@@ -178,3 +178,20 @@ TEST_F(WindowMirrorTest, ClosingHidesStopsAndEndsTheCopy) {
     EXPECT_FALSE(mirror.panel().isVisible());
     EXPECT_TRUE(streams.pendingFinds.empty() && streams.pendingStarts.empty());
 }
+
+TEST_F(WindowMirrorTest, KeepsTheWindowsWholePictureFromItsMakingUntilItCloses) {
+    EXPECT_EQ(streams.kept, (std::map<std::uint32_t, int>{{42, 1}}));
+    // Hidden or not streaming, the copy still stands for the window: its picture stays kept.
+    mirror.show({0, 0, 200, 100});
+    streams.finishAll();
+    mirror.hide();
+    mirror.setStreaming(false, {200, 100});
+    EXPECT_EQ(streams.kept, (std::map<std::uint32_t, int>{{42, 1}}));
+    mirror.close();
+    EXPECT_TRUE(streams.kept.empty());
+    {
+        WindowMirror dropped{7, streams, {}, {}};
+        EXPECT_EQ(streams.kept.count(7), 1u);
+    }
+    EXPECT_TRUE(streams.kept.empty()) << "a copy dropped without closing lets go too";
+}

@@ -31,6 +31,7 @@ protected:
         dependencies.copyFormat = [this] { return format; };
         dependencies.copyText = [this](const std::string& text) { copies.push_back(text); };
         dependencies.closePanel = [this] { ++panelClosings; };
+        dependencies.showNotice = [this](const QString& text) { notices.push_back(text); };
         return std::make_unique<ColorPickerController>(std::move(dependencies));
     }
 
@@ -40,6 +41,7 @@ protected:
     ColorFormat format = ColorFormat::hex;
     std::vector<std::string> copies;
     int panelClosings = 0;
+    std::vector<QString> notices;
 };
 
 } // namespace
@@ -159,8 +161,10 @@ TEST_F(ColorPickerControllerTest, CancellingOrNoSamplerLeavesEverythingUntouched
     EXPECT_TRUE(copies.empty());
     EXPECT_TRUE(controller->history().isEmpty());
     EXPECT_TRUE(host.log.lines().empty());
+    EXPECT_TRUE(notices.empty()) << "the user cancelled: nothing to say";
 
-    // Where the desktop offers no sampler, picking ends at once and says why in the log.
+    // Where the desktop offers no sampler, picking ends at once and says why, on screen and in the
+    // log.
     sampler.available = false;
     controller->pick();
     host.mainQueue.runUntilIdle();
@@ -168,6 +172,8 @@ TEST_F(ColorPickerControllerTest, CancellingOrNoSamplerLeavesEverythingUntouched
     EXPECT_TRUE(copies.empty());
     EXPECT_TRUE(controller->history().isEmpty());
     EXPECT_TRUE(host.log.contains(host::LogCategory::colorPicker, "no screen color sampler"));
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_TRUE(notices[0].startsWith(QStringLiteral("Colors can't be picked on this desktop")));
     // And a later pick() is not blocked.
     sampler.available = true;
     controller->pick();

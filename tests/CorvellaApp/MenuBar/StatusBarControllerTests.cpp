@@ -52,6 +52,9 @@ protected:
             .toggleDropZone = [this] { calls.push_back("toggleDropZone"); },
             .isDropZoneVisible = nullptr,
             .togglePinWindow = [this] { calls.push_back("togglePinWindow"); },
+            .takeWindowInFront = [this]() -> std::function<void()> {
+                return [this, taken = windowInFront] { calls.push_back("toggle " + taken); };
+            },
             .showMainWindow = [this] { calls.push_back("showMainWindow"); },
             .showSettings = [this] { calls.push_back("showSettings"); },
             .checkForUpdates = [this] { calls.push_back("checkForUpdates"); },
@@ -104,6 +107,8 @@ protected:
     std::optional<QRect> screen = QRect(0, 28, 1920, 1052);
     bool hostAvailable = true;
     test::FakeStatusItem* item = nullptr;
+    // The window in front, as the pin feature would take it.
+    std::string windowInFront = "none";
     Calls calls;
     std::unique_ptr<StatusBarController> controller;
 };
@@ -339,8 +344,9 @@ TEST_F(StatusBarControllerTest, TheMenuShowsKeepAwakeAsItIsNow) {
     start();
     QMenu& menu = *controller->menu();
     const Calls lengths{"Until turned off", "15 minutes", "30 minutes", "1 hour", "2 hours", "4 hours"};
-    EXPECT_EQ(titles(menu), (Calls{"Pick Color", "Show Drop Zone", "Keep Awake", "-", "Show Corvella", "Settings…",
-                                   "Check for Updates…", "-", "Quit Corvella"}));
+    EXPECT_EQ(titles(menu),
+              (Calls{"Pin or Unpin the Window in Front", "Pick Color", "Show Drop Zone", "Keep Awake", "-",
+                     "Show Corvella", "Settings…", "Check for Updates…", "-", "Quit Corvella"}));
     QMenu* keepAwakeMenu = menu.findChild<QMenu*>("keepAwakeMenu");
     ASSERT_NE(keepAwakeMenu, nullptr);
     EXPECT_EQ(titles(*keepAwakeMenu), lengths);
@@ -351,7 +357,7 @@ TEST_F(StatusBarControllerTest, TheMenuShowsKeepAwakeAsItIsNow) {
     keepAwake->startSession(30);
     sim.mainQueue.runUntilIdle();
     emit menu.aboutToShow();
-    EXPECT_EQ(titles(menu)[2], "[x] Keep Awake");
+    EXPECT_EQ(titles(menu)[3], "[x] Keep Awake");
     keepAwakeMenu = menu.findChild<QMenu*>("keepAwakeMenu");
     Calls expected{"Turn Off", "-"};
     expected.insert(expected.end(), lengths.begin(), lengths.end());
@@ -362,7 +368,7 @@ TEST_F(StatusBarControllerTest, TheMenuShowsKeepAwakeAsItIsNow) {
     sim.mainQueue.runUntilIdle();
     EXPECT_FALSE(keepAwake->session());
     emit menu.aboutToShow();
-    EXPECT_EQ(titles(menu)[2], "[x] Keep Awake");
+    EXPECT_EQ(titles(menu)[3], "[x] Keep Awake");
     keepAwakeMenu = menu.findChild<QMenu*>("keepAwakeMenu");
     EXPECT_EQ(titles(*keepAwakeMenu), lengths);
 
@@ -387,6 +393,34 @@ TEST_F(StatusBarControllerTest, MenuItemsReachTheirFeaturesAndQuitEndsTheSession
     keepAwake->startSession(0);
     menuItem(menu, "quitItem")->trigger();
     EXPECT_EQ(calls, (Calls{"terminate without a session"}));
+}
+
+// The menu and the panel cover the window the user means by the time a pin item or button is
+// chosen: they pin the window that was in front when they opened.
+TEST_F(StatusBarControllerTest, ThePinItemAndThePanelPinTheWindowInFrontBeforeTheyOpened) {
+    start();
+    QMenu& menu = *controller->menu();
+    windowInFront = "editor";
+    emit menu.aboutToShow();
+    windowInFront = "the menu";
+    ASSERT_FALSE(menu.actions().isEmpty());
+    EXPECT_EQ(menu.actions().first(), menuItem(menu, "pinWindowItem"));
+    menuItem(menu, "pinWindowItem")->trigger();
+    EXPECT_EQ(calls, (Calls{"toggle editor"}));
+
+    calls.clear();
+    windowInFront = "terminal";
+    controller->openPanel();
+    windowInFront = "the panel";
+    controller->togglePinWindowInFront();
+    controller->togglePinWindowInFront();
+    EXPECT_EQ(calls,
+              (Calls{"refreshClipboard", "startSystemSampling", "toggle terminal", "toggle terminal"}));
+
+    // The shortcut takes the window in front at the press.
+    calls.clear();
+    controller->dispatch(HotKeyAction::pinWindow);
+    EXPECT_EQ(calls, (Calls{"togglePinWindow"}));
 }
 
 TEST_F(StatusBarControllerTest, EveryShortcutReachesItsFeature) {

@@ -482,6 +482,14 @@ TEST_F(ToolsTabTest, TheSectionsComeOutInVietnamese) {
     keepAwake->stopSession();
     EXPECT_EQ(child<QLabel>(&tab, "keepAwakeStatus")->text(),
               QString::fromUtf8("Tắt: máy tính ngủ như thường lệ"));
+
+    // The shortcut keeps the keys' own names inside the Vietnamese sentence.
+    ShortcutHintLabel hint(
+        QCoreApplication::translate("corvella::AlwaysOnTopSection",
+                                    "Press %1 to keep the window you're using above the others."),
+        HotKeyAction::pinWindow, nullptr);
+    EXPECT_EQ(hint.text(),
+              QString::fromUtf8("Nhấn Ctrl+Alt+T để giữ cửa sổ bạn đang dùng nằm trên các cửa sổ khác."));
 }
 
 // The tab

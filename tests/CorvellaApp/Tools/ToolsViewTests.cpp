@@ -390,3 +390,23 @@ TEST_F(ToolsViewTest, AnOpenPageFollowsALanguageSwitch) {
               QStringLiteral("Chọn một màu"));
     page.reset();
 }
+
+// The copies stand in for raising another application's window only where the desktop gives no
+// reach to other windows at all (Wayland); the note says so only there, and follows a change.
+TEST_F(ToolsViewTest, ThePinNoteBlamesTheDesktopOnlyWhereOtherWindowsAreOutOfReach) {
+    const QString claim = QStringLiteral("The desktop doesn't let an app put another app's window above");
+    sim.accessibility.trusted = true;
+    sim.screenCapture.granted = true;
+    permissions.refresh();
+    sim.mainQueue.runUntilIdle();
+    showPage();
+    auto* note = child<QLabel>("toolsAlwaysOnTopNote");
+    ASSERT_TRUE(note);
+    EXPECT_FALSE(note->text().contains(claim));
+    EXPECT_TRUE(note->text().startsWith(QStringLiteral("Corvella shows a live copy of a pinned window")));
+
+    sim.accessibility.trusted = false;
+    permissions.refresh();
+    sim.mainQueue.runUntilIdle();
+    EXPECT_TRUE(note->text().startsWith(claim));
+}
