@@ -114,6 +114,81 @@ TEST(LinuxDragMonitorOnX11Test, CountsDragsAndReadsTheirTypesFromTheOwner) {
     EXPECT_EQ(monitor.dragTypes(), (std::vector<std::string>{"TARGETS", "image/png"}));
 }
 
+// Toolkits tell a drag's types in different ways: GTK answers TARGETS, Qt refuses it; both list more
+// than three types in XdndTypeList (Qt only after taking the selection) and name up to three in the
+// XdndEnter message sent to the drop target under the pointer.
+TEST(LinuxDragMonitorOnX11Test, LearnsTheTypesOfADragFromEveryKindOfSource) {
+    PrivateXServer server;
+    if (server.name().empty())
+        GTEST_SKIP() << "Xvfb is not installed";
+    using Toolkit = XDragSource::Toolkit;
+    const std::vector<std::string> two{"text/uri-list", "UTF8_STRING"};
+    const std::vector<std::string> five{"text/uri-list", "text/x-moz-url", "text/plain", "UTF8_STRING",
+                                        "STRING"};
+    struct Case {
+        const char* name;
+        Toolkit toolkit;
+        std::vector<std::string> offered;
+        bool typeListLater;
+        std::vector<std::string> learnt;
+        bool entersOurTarget;
+    };
+    const Case cases[] = {
+        {"answers TARGETS",
+         Toolkit::answersTargets,
+         two,
+         false,
+         {"TARGETS", "text/uri-list", "UTF8_STRING"},
+         false},
+        {"refuses TARGETS, types inline in XdndEnter", Toolkit::refusesTargets, two, false, two, true},
+        {"refuses TARGETS, lists its types after taking the selection", Toolkit::refusesTargets, five, true,
+         five, false},
+        {"lists its types before taking the selection", Toolkit::answersTargets, five, false, five, false},
+    };
+    LinuxDragMonitor monitor(server.name());
+    ASSERT_TRUE(monitor.isAvailable());
+    int releases = 0;
+    Subscription watching = monitor.monitorLeftMouse([&releases](const GlobalMouseEvent& event) {
+        if (event.type == Type::leftUp)
+            ++releases;
+    });
+    int x = 100;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        XDragSource source(server.name(), c.toolkit);
+        ASSERT_TRUE(source.ok());
+        const std::int64_t count = monitor.dragChangeCount();
+        source.moveTo(x, 200);
+        source.press();
+        source.moveTo(x + 2, 200);
+        source.beginDrag(c.offered, c.typeListLater);
+        bool entered = false;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                source.serve();
+                // Moving on, as the user does: the source looks for a target at every move.
+                source.moveTo(x += 1, 200);
+                entered = entered || source.target() != None;
+                return !monitor.dragTypes().empty();
+            },
+            waitMilliseconds));
+        EXPECT_EQ(monitor.dragChangeCount(), count + 1);
+        EXPECT_EQ(monitor.dragTypes(), c.learnt);
+        EXPECT_EQ(entered, c.entersOurTarget);
+        // Our target is gone as soon as the types are known: the drag goes on to what lies beneath.
+        QTest::qWait(50);
+        source.serve();
+        source.moveTo(x += 1, 200);
+        EXPECT_EQ(source.target(), None);
+        const int released = releases;
+        source.release();
+        source.endDrag();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return releases > released && monitor.dragTypes().empty(); },
+                                    waitMilliseconds));
+        x += 40;
+    }
+}
+
 TEST(LinuxDragMonitorTest, AnswersAbsentWithoutAnX11Display) {
     const auto expectAbsent = [](LinuxDragMonitor& monitor, const char* name) {
         EXPECT_FALSE(monitor.isAvailable()) << name;
