@@ -4,11 +4,13 @@
 #include "tests/support/PrivateXServer.h"
 #include "tests/support/ScopedEnvironment.h"
 // The toolkit before the X11 headers, whose macros clash with its names.
+#include <QProcess>
 #include <QTest>
 #include <gtest/gtest.h>
 
 #include "tests/support/XDragSource.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -187,6 +189,57 @@ TEST(LinuxDragMonitorOnX11Test, LearnsTheTypesOfADragFromEveryKindOfSource) {
                                     waitMilliseconds));
         x += 40;
     }
+}
+
+// A real Qt program drags a file: the drag is started by the pointer, moved through XTEST as a user
+// moves it (raw motion, unlike a warp), and its types are learnt although Qt refuses TARGETS.
+TEST(LinuxDragMonitorOnX11Test, LearnsTheTypesOfAQtProgramsDrag) {
+    PrivateXServer server;
+    if (server.name().empty())
+        GTEST_SKIP() << "Xvfb is not installed";
+    LinuxDragMonitor monitor(server.name());
+    ASSERT_TRUE(monitor.isAvailable());
+    Subscription watching = monitor.monitorLeftMouse([](const GlobalMouseEvent&) {});
+    XDragSource pointer(server.name());
+    ASSERT_TRUE(pointer.ok());
+
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), QString::fromStdString(server.name()));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(CORVELLA_TEST_QT_DRAG_SOURCE), {});
+    ASSERT_TRUE(program.waitForStarted(waitMilliseconds));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return program.readAllStandardOutput().contains("ready"); }, waitMilliseconds));
+
+    const std::int64_t count = monitor.dragChangeCount();
+    pointer.moveTo(50, 50);
+    pointer.press();
+    int x = 50;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            pointer.moveTo(x += 3, 60);
+            return !monitor.dragTypes().empty();
+        },
+        waitMilliseconds))
+        << "the drag's types were never learnt";
+    EXPECT_EQ(monitor.dragChangeCount(), count + 1);
+    const std::vector<std::string> types = monitor.dragTypes();
+    EXPECT_NE(std::find(types.begin(), types.end(), "text/uri-list"), types.end());
+    pointer.moveTo(x += 3, 60);
+    pointer.release();
+    QByteArray output;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            output += program.readAllStandardOutput();
+            return output.contains("dropped");
+        },
+        waitMilliseconds))
+        << "the drag never ended";
+    if (!program.waitForFinished(waitMilliseconds))
+        program.kill();
 }
 
 TEST(LinuxDragMonitorTest, AnswersAbsentWithoutAnX11Display) {

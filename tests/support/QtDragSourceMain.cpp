@@ -1,0 +1,52 @@
+// A Qt program that starts a drag of one file as soon as the left button is pressed and moved in
+// its window, as any Qt or KDE program does: the toolkit's own drag source, which refuses TARGETS
+// on the drag selection and names three types or fewer only in its XdndEnter messages. It prints
+// "ready" once its window is shown and "dropped <action>" when the drag ends, then quits.
+#include <QApplication>
+#include <QDrag>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QUrl>
+#include <QWidget>
+
+#include <cstdio>
+
+namespace {
+
+class Source final : public QWidget {
+protected:
+    void showEvent(QShowEvent*) override {
+        std::printf("ready\n");
+        std::fflush(stdout);
+    }
+    void mousePressEvent(QMouseEvent* event) override { pressedAt_ = event->position().toPoint(); }
+    void mouseMoveEvent(QMouseEvent* event) override {
+        if (started_ || !(event->buttons() & Qt::LeftButton) ||
+            (event->position().toPoint() - pressedAt_).manhattanLength() < QApplication::startDragDistance())
+            return;
+        started_ = true;
+        auto* drag = new QDrag(this);
+        auto* data = new QMimeData;
+        data->setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/dragged.txt"))});
+        drag->setMimeData(data);
+        const Qt::DropAction action = drag->exec(Qt::CopyAction | Qt::MoveAction);
+        std::printf("dropped %d\n", static_cast<int>(action));
+        std::fflush(stdout);
+        QApplication::quit();
+    }
+
+private:
+    QPoint pressedAt_;
+    bool started_ = false;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    Source source;
+    source.setWindowFlag(Qt::X11BypassWindowManagerHint);
+    source.setGeometry(0, 0, 200, 200);
+    source.show();
+    return QApplication::exec();
+}
