@@ -238,8 +238,8 @@ TEST(LinuxDragMonitorOnX11Test, LearnsTheTypesOfAQtProgramsDrag) {
         },
         waitMilliseconds))
         << "the drag never ended";
-    if (!program.waitForFinished(waitMilliseconds))
-        program.kill();
+    program.kill();
+    program.waitForFinished(waitMilliseconds);
 }
 
 TEST(LinuxDragMonitorTest, AnswersAbsentWithoutAnX11Display) {

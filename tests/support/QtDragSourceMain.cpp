@@ -1,11 +1,13 @@
 // A Qt program that starts a drag of one file as soon as the left button is pressed and moved in
 // its window, as any Qt or KDE program does: the toolkit's own drag source, which refuses TARGETS
 // on the drag selection and names three types or fewer only in its XdndEnter messages. It prints
-// "ready" once its window is shown and "dropped <action>" when the drag ends, then quits.
+// "ready" once its window is on the screen and "dropped <action>" when the drag ends, and quits a few
+// seconds later, once a receiver has had the time to read the data.
 #include <QApplication>
 #include <QDrag>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QTimer>
 #include <QUrl>
 #include <QWidget>
 
@@ -15,7 +17,11 @@ namespace {
 
 class Source final : public QWidget {
 protected:
-    void showEvent(QShowEvent*) override {
+    // Painted once the server has shown the window, and so can give it the pointer's button.
+    void paintEvent(QPaintEvent*) override {
+        if (painted_)
+            return;
+        painted_ = true;
         std::printf("ready\n");
         std::fflush(stdout);
     }
@@ -32,12 +38,13 @@ protected:
         const Qt::DropAction action = drag->exec(Qt::CopyAction | Qt::MoveAction);
         std::printf("dropped %d\n", static_cast<int>(action));
         std::fflush(stdout);
-        QApplication::quit();
+        QTimer::singleShot(5000, qApp, &QApplication::quit);
     }
 
 private:
     QPoint pressedAt_;
     bool started_ = false;
+    bool painted_ = false;
 };
 
 } // namespace
