@@ -1,7 +1,7 @@
-// A Qt program that starts a drag of one file as soon as the left button is pressed and moved in
-// its window, as any Qt or KDE program does: the toolkit's own drag source, which refuses TARGETS
-// on the drag selection and names three types or fewer only in its XdndEnter messages. It prints
-// "ready" once its window is on the screen and "dropped <action>" when the drag ends, and quits a few
+// A Qt program that starts a drag of one file (named by its first argument) as soon as the left button is
+// pressed and moved in its window, as any Qt or KDE program does: the toolkit's own drag source, which
+// refuses TARGETS on the drag selection and names three types or fewer only in its XdndEnter messages. It
+// prints "ready" once its window is on the screen and "dropped <action>" when the drag ends, and quits a few
 // seconds later, once a receiver has had the time to read the data.
 #include <QApplication>
 #include <QDrag>
@@ -12,10 +12,14 @@
 #include <QWidget>
 
 #include <cstdio>
+#include <utility>
 
 namespace {
 
 class Source final : public QWidget {
+public:
+    explicit Source(QString path) : path_(std::move(path)) {}
+
 protected:
     // Painted once the server has shown the window, and so can give it the pointer's button.
     void paintEvent(QPaintEvent*) override {
@@ -33,7 +37,7 @@ protected:
         started_ = true;
         auto* drag = new QDrag(this);
         auto* data = new QMimeData;
-        data->setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/dragged.txt"))});
+        data->setUrls({QUrl::fromLocalFile(path_)});
         drag->setMimeData(data);
         const Qt::DropAction action = drag->exec(Qt::CopyAction | Qt::MoveAction);
         std::printf("dropped %d\n", static_cast<int>(action));
@@ -42,6 +46,7 @@ protected:
     }
 
 private:
+    QString path_;
     QPoint pressedAt_;
     bool started_ = false;
     bool painted_ = false;
@@ -51,7 +56,8 @@ private:
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    Source source;
+    // The file dragged: the first argument, else a made-up one.
+    Source source(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("/tmp/dragged.txt"));
     source.setWindowFlag(Qt::X11BypassWindowManagerHint);
     source.setGeometry(0, 0, 200, 200);
     source.show();
