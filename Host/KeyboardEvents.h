@@ -5,6 +5,13 @@
 
 namespace corvella::host {
 
+// The keystroke that pastes the clipboard into a window.
+enum class PasteKey {
+    controlV,      // applications
+    controlShiftV, // terminal emulators, where Ctrl+V types a literal ^V
+    shiftInsert,   // xterm and the rxvt family: it pastes the primary selection
+};
+
 // Synthetic keystrokes sent to the application in front, as if the user had typed them.
 class KeyboardEvents {
 public:
@@ -12,9 +19,11 @@ public:
 
     // Whether keystrokes can be sent here at all.
     virtual bool isAvailable() const = 0;
-    // Presses and releases the platform's paste shortcut (Ctrl+V here) once. Returns false when
-    // nothing was sent.
-    virtual bool pressPaste() = 0;
+    // Presses and releases the paste keystroke `key` once. Returns false when nothing was sent.
+    virtual bool pressPaste(PasteKey key) = 0;
+    // The keystroke that pastes into the window that keystrokes go to now: Ctrl+V where the
+    // platform cannot tell.
+    virtual PasteKey pasteKeyOfFocusedWindow() const { return PasteKey::controlV; }
 
     // The window that keystrokes go to now, so that a window of ours that takes the keyboard for a
     // moment can give it back; absent where the platform cannot tell.

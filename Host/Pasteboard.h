@@ -47,6 +47,9 @@ public:
 
     // Replaces the whole contents by the given types, in their order, as one change.
     virtual void write(const std::vector<PasteboardData>& contents) = 0;
+    // Puts the contents on the selection that terminals paste with Shift+Insert or the middle
+    // button (X11's PRIMARY) as well; nothing where there is none. It is not watched.
+    virtual void writePrimarySelection(const std::vector<PasteboardData>& contents) { (void)contents; }
 };
 
 } // namespace corvella::host

@@ -1,6 +1,7 @@
 #include "CorvellaApp/Clipboard/ClipboardRowDelegate.h"
 
 #include "CorvellaApp/Clipboard/ClipboardListModel.h"
+#include "CorvellaApp/Widgets/SymbolIcon.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -16,10 +17,6 @@ namespace corvella {
 namespace {
 
 constexpr QChar ellipsis(0x2026);
-
-QString pinMark() {
-    return QStringLiteral("📌");
-}
 
 QFont scaledFont(const QFont& base, double factor) {
     QFont font = base;
@@ -131,7 +128,7 @@ void ClipboardRowDelegate::keepHeightsFor(int width, const QFont& font) const {
         sizes_.twoLinesHeight = textHeight(true, metrics);
         sizes_.lineSpacing = metrics.lineSpacing();
         sizes_.averageCharWidth = metrics.averageCharWidth();
-        sizes_.pinWidth = metrics.horizontalAdvance(pinMark());
+        sizes_.pinWidth = pinIconSize;
         sizes_.timeHeight = QFontMetrics(timeFont(font)).height();
     }
     heightsFont_ = font;
@@ -202,6 +199,22 @@ QPixmap ClipboardRowDelegate::picture(const QString& name, int size,
     return drawn;
 }
 
+QPixmap ClipboardRowDelegate::pinPicture() const {
+    const QString key = QStringLiteral("pin@") + QString::number(pinIconSize);
+    const auto found = pictures_.constFind(key);
+    if (found != pictures_.constEnd())
+        return *found;
+    // A symbol, drawn in the mark's colour whatever colour the theme draws it in.
+    QPixmap drawn = symbolIcon("pin").pixmap(pinIconSize, pinIconSize);
+    if (!drawn.isNull()) {
+        QPainter tint(&drawn);
+        tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        tint.fillRect(drawn.rect(), QColor(QStringLiteral("orange")));
+    }
+    pictures_.insert(key, drawn);
+    return drawn;
+}
+
 void ClipboardRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                                  const QModelIndex& index) const {
     const QRect row = option.rect;
@@ -246,10 +259,15 @@ void ClipboardRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
     int textRight = content.right();
     painter->setFont(font);
     if (pinned) {
-        const int width = metrics.horizontalAdvance(pinMark());
-        const QRect mark(content.right() - width + 1, content.top(), width, metrics.height());
-        painter->setPen(QColor(QStringLiteral("orange")));
-        painter->drawText(mark, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, pinMark());
+        // Beside the first line of text, centred on it.
+        const QRect mark(content.right() - pinIconSize + 1,
+                         content.top() + (metrics.height() - pinIconSize) / 2, pinIconSize, pinIconSize);
+        const QPixmap pin = pinPicture();
+        if (!pin.isNull()) {
+            QRect place(QPoint(), pin.deviceIndependentSize().toSize());
+            place.moveCenter(mark.center());
+            painter->drawPixmap(place.topLeft(), pin);
+        }
         textRight = mark.left() - gap - 1;
     }
 

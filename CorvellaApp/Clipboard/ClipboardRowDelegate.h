@@ -38,6 +38,7 @@ public:
     static constexpr int captionGap = 2;
     static constexpr int appIconSize = 12;
     static constexpr int symbolIconSize = 24;
+    static constexpr int pinIconSize = 14;
     static constexpr int cornerRadius = 6;
 
     explicit ClipboardRowDelegate(TimeText timeText, QObject* parent = nullptr);
@@ -91,6 +92,8 @@ private:
     // the sizes of a new font.
     void keepHeightsFor(int width, const QFont& font) const;
     QPixmap picture(const QString& name, int size, std::optional<QStyle::StandardPixmap> fallback) const;
+    // The pin mark: the "pin" symbol in orange.
+    QPixmap pinPicture() const;
 
     TimeText timeText_;
     mutable QHash<qint64, Known> heights_;

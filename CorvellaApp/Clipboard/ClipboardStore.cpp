@@ -465,7 +465,8 @@ bool ClipboardStore::use(const ClipboardItem& item, bool plainText) {
     }
     if (!content)
         return false;
-    pasteboard_.write(pasteboardContents(*content, plainText));
+    lastWritten_ = pasteboardContents(*content, plainText);
+    pasteboard_.write(lastWritten_);
     const Date now = clock_.now();
     try {
         const bool used = repository_->markUsed(item.id, now);
@@ -515,7 +516,12 @@ void ClipboardStore::pressPaste() {
         logInfo("paste not pressed: the Accessibility permission is missing");
         return;
     }
-    keyboardEvents_.pressPaste();
+    // A terminal takes Ctrl+Shift+V, and xterm pastes the primary selection with Shift+Insert:
+    // the item goes there too.
+    const host::PasteKey key = keyboardEvents_.pasteKeyOfFocusedWindow();
+    if (key != host::PasteKey::controlV)
+        pasteboard_.writePrimarySelection(lastWritten_);
+    keyboardEvents_.pressPaste(key);
 }
 
 void ClipboardStore::copy(const ClipboardItem& item) {

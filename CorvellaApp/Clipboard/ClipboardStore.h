@@ -160,6 +160,8 @@ private:
     void moveOrDrop(std::int64_t id, bool rowThere, const std::function<void(ClipboardItem&)>& update);
     bool use(const ClipboardItem& item, bool plainText);
     void pressPaste();
+    // What `use` last put on the pasteboard, for a terminal's primary selection.
+    std::vector<host::PasteboardData> lastWritten_;
 
     SettingsSource& settings_;
     Dependencies dependencies_;

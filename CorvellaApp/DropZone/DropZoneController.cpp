@@ -55,8 +55,9 @@ QImage pictureFrom(const QMimeData& data) {
 
 const std::set<std::string>& DropZoneController::draggedTypes() {
     static const std::set<std::string> types{
-        "text/uri-list", "text/x-moz-url", "image/png", "image/tiff", "text/plain",
-        "text/plain;charset=utf-8", "UTF8_STRING", "STRING", "XdndDirectSave0",
+        "text/uri-list", "text/x-moz-url", "image/png",
+        "image/tiff",    "text/plain",     "text/plain;charset=utf-8",
+        "UTF8_STRING",   "STRING",         "XdndDirectSave0",
     };
     return types;
 }
@@ -148,8 +149,9 @@ void DropZoneController::handle(const host::GlobalMouseEvent& event) {
         if (!isFileDrag_) {
             if (dragEvents_ <= typeCheckEvents && dragMonitor_.dragChangeCount() != changeCountAtMouseDown_) {
                 const std::vector<std::string> types = dragMonitor_.dragTypes();
-                isFileDrag_ = std::any_of(types.begin(), types.end(),
-                                          [](const std::string& type) { return draggedTypes().count(type) > 0; });
+                isFileDrag_ = std::any_of(types.begin(), types.end(), [](const std::string& type) {
+                    return draggedTypes().count(type) > 0;
+                });
             }
             if (!isFileDrag_)
                 return;
@@ -325,8 +327,10 @@ bool DropZoneController::accept(const QMimeData& data) {
             QBuffer buffer(&png);
             buffer.open(QIODevice::WriteOnly);
             if (picture.save(&buffer, "PNG") && !png.isEmpty()) {
-                const QString name = AppLocale::text("corvella::DropZoneController",
-                                                               QT_TRANSLATE_NOOP("corvella::DropZoneController", "Picture")) + QStringLiteral(".png");
+                const QString name =
+                    AppLocale::text("corvella::DropZoneController",
+                                    QT_TRANSLATE_NOOP("corvella::DropZoneController", "Picture")) +
+                    QStringLiteral(".png");
                 const std::filesystem::path path = *folder / name.toStdString();
                 if (!host::PrivateFiles::writeNewFile(
                         path, std::string_view(png.constData(), static_cast<std::size_t>(png.size()))))
@@ -367,31 +371,41 @@ void DropZoneController::add(const std::vector<ShelfItem>& items) {
 void DropZoneController::loadThumbnail(const ShelfItem& item) {
     if (item.kind != ShelfItem::Kind::file || thumbnails_.count(item.text))
         return;
-    const QString path = QString::fromStdString(item.text);
-    thumbnails_[item.text] = QFileIconProvider().icon(QFileInfo(path));
+    thumbnails_[item.text] = QFileIconProvider().icon(QFileInfo(QString::fromStdString(item.text)));
     emit thumbnailsChanged();
-    mainQueue_.post([this, alive = std::weak_ptr<int>(lifetime_), key = item.text, path] {
-        if (!alive.lock())
-            return;
-        // Only a regular file is read, through the descriptor it was checked on: a FIFO named like
-        // a picture would otherwise hold the main thread for good.
-        const host::ReadableFile file = host::ReadableFile::open(path.toStdString());
-        if (!file.isOpen())
-            return;
-        QImageReader reader(QString::fromStdString(file.reopenPath()));
-        if (!reader.canRead())
-            return;
-        const QSize size = reader.size();
-        if (size.isValid() && (size.width() > thumbnailPixels || size.height() > thumbnailPixels))
-            reader.setScaledSize(size.scaled(thumbnailPixels, thumbnailPixels, Qt::KeepAspectRatio));
-        const QImage image = reader.read();
-        const auto entry = thumbnails_.find(key);
-        // A file forgotten meanwhile gets no picture.
-        if (image.isNull() || entry == thumbnails_.end())
-            return;
-        entry->second = QIcon(QPixmap::fromImage(image));
-        emit thumbnailsChanged();
-    });
+    // Decoding a large picture takes long enough to stall the shelf: it is read on the pool, and
+    // the picture comes back to the main thread.
+    host::runThenDeliver(
+        host::current().executor.pool(), mainQueue_,
+        [path = item.text](std::stop_token stop) -> QImage {
+            if (stop.stop_requested())
+                return {};
+            // Only a regular file is read, through the descriptor it was checked on: a FIFO named
+            // like a picture would otherwise hold a pool thread for good.
+            const host::ReadableFile file = host::ReadableFile::open(path);
+            if (!file.isOpen())
+                return {};
+            QImageReader reader(QString::fromStdString(file.reopenPath()));
+            // A camera's picture stands as the camera was held (its EXIF orientation).
+            reader.setAutoTransform(true);
+            if (!reader.canRead())
+                return {};
+            // The stored size: the bound is square, so a quarter turn afterwards changes nothing.
+            const QSize size = reader.size();
+            if (size.isValid() && (size.width() > thumbnailPixels || size.height() > thumbnailPixels))
+                reader.setScaledSize(size.scaled(thumbnailPixels, thumbnailPixels, Qt::KeepAspectRatio));
+            return reader.read();
+        },
+        [this, alive = std::weak_ptr<int>(lifetime_), key = item.text](QImage image) {
+            if (!alive.lock())
+                return;
+            const auto entry = thumbnails_.find(key);
+            // A file forgotten meanwhile gets no picture.
+            if (image.isNull() || entry == thumbnails_.end())
+                return;
+            entry->second = QIcon(QPixmap::fromImage(image));
+            emit thumbnailsChanged();
+        });
 }
 
 void DropZoneController::remove(const std::vector<ShelfItem>& items) {

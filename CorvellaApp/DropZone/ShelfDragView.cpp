@@ -14,6 +14,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QUrl>
 
 namespace corvella {
@@ -21,11 +22,14 @@ namespace corvella {
 namespace {
 
 constexpr int pictureSize = 48;
+// How long the data of a finished drag stays for a receiver that reads it late.
+constexpr double dragDataSeconds = 60;
 
 QIcon pictureFor(const DropZoneController& controller, const ShelfItem& item) {
     switch (item.kind) {
     case ShelfItem::Kind::file:
-        if (const auto found = controller.thumbnails().find(item.text); found != controller.thumbnails().end())
+        if (const auto found = controller.thumbnails().find(item.text);
+            found != controller.thumbnails().end())
             return found->second;
         return QFileIconProvider().icon(QFileInfo(QString::fromStdString(item.text)));
     case ShelfItem::Kind::link:
@@ -73,24 +77,32 @@ std::unique_ptr<QMimeData> ShelfDragView::mimeData(const std::vector<ShelfItem>&
     return data;
 }
 
-void ShelfDragView::finishDrag(Qt::DropAction action) {
-    host::current().log.info(host::LogCategory::dropZone, "dragged " + std::to_string(items_.size()) +
-                                                               " item(s) out, operation " +
-                                                               std::to_string(static_cast<unsigned>(action)));
+namespace {
+
+void finish(DropZoneController& controller, const std::vector<ShelfItem>& items, Qt::DropAction action) {
+    host::current().log.info(host::LogCategory::dropZone, "dragged " + std::to_string(items.size()) +
+                                                              " item(s) out, operation " +
+                                                              std::to_string(static_cast<unsigned>(action)));
     if (action == Qt::MoveAction)
-        controller_.remove(items_);
+        controller.remove(items);
     else
-        controller_.refreshFiles();
+        controller.refreshFiles();
 }
 
-void ShelfDragView::startDrag(QPoint at) {
+} // namespace
+
+void ShelfDragView::finishDrag(Qt::DropAction action) {
+    finish(controller_, items_, action);
+}
+
+QDrag* ShelfDragView::makeDrag() {
     std::vector<ShelfItem> dragged;
     for (const ShelfItem& item : items_) {
         if (item.kind != ShelfItem::Kind::link || linkUrl(item).isValid())
             dragged.push_back(item);
     }
     if (dragged.empty())
-        return;
+        return nullptr;
     // The pictures fan out right and down from the pointer, stopping at the fifth.
     const int spread = 6 * std::min<int>(static_cast<int>(dragged.size()) - 1, 4);
     QPixmap pixmap(pictureSize + spread, pictureSize + spread);
@@ -103,13 +115,44 @@ void ShelfDragView::startDrag(QPoint at) {
                                            .pixmap(pictureSize, pictureSize));
         }
     }
+    // The same data whatever the receiver makes of it: a move carries what a copy does.
     auto* drag = new QDrag(this);
     drag->setMimeData(mimeData(dragged).release());
     drag->setPixmap(pixmap);
     drag->setHotSpot(QPoint(24, 24));
+    return drag;
+}
+
+void ShelfDragView::dragEnded(QDrag* drag, Qt::DropAction action) {
+    if (!drag) {
+        finishDrag(action);
+        return;
+    }
+    // A receiver in another program reads the data after the drop, and a move takes the items off
+    // the shelf, deleting this tile and any cached copy it shows. So the drag and its data go with
+    // the controller, and the items leave the shelf only once the toolkit lets go of the drag: the
+    // receiver is done with it (or, at the latest, a minute has passed).
+    drag->setParent(&controller_);
+    host::current().mainQueue.postAfter(dragDataSeconds, [kept = QPointer<QDrag>(drag)] {
+        if (kept)
+            kept->deleteLater();
+    });
+    if (action != Qt::MoveAction) {
+        finishDrag(action);
+        return;
+    }
+    connect(drag, &QObject::destroyed, &controller_,
+            [controller = &controller_, items = items_] { finish(*controller, items, Qt::MoveAction); });
+}
+
+void ShelfDragView::startDrag(QPoint at) {
     (void)at;
-    const Qt::DropAction action = drag->exec(Qt::CopyAction | Qt::LinkAction | Qt::MoveAction, Qt::CopyAction);
-    finishDrag(action);
+    const QPointer<QDrag> drag = makeDrag();
+    if (!drag)
+        return;
+    const Qt::DropAction action =
+        drag->exec(Qt::CopyAction | Qt::LinkAction | Qt::MoveAction, Qt::CopyAction);
+    dragEnded(drag, action);
 }
 
 bool ShelfDragView::showMenu(QPoint at) {

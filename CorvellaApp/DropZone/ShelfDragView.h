@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+class QDrag;
 class QMimeData;
 
 namespace corvella {
@@ -30,6 +31,12 @@ public:
     static std::unique_ptr<QMimeData> mimeData(const std::vector<ShelfItem>& items);
     // After a drag out: a move takes the items off the shelf; anything else follows the files.
     void finishDrag(Qt::DropAction action);
+    // The drag of this view's items (links that are not URLs left out); none when nothing is left.
+    QDrag* makeDrag();
+    // After `drag` (made by `makeDrag`; null when the toolkit already let go of it) ended with
+    // `action`: its data outlives this view for a receiver that reads it late, and a move takes the
+    // items off the shelf only once the toolkit lets go of the drag.
+    void dragEnded(QDrag* drag, Qt::DropAction action);
     // Shows the item menu at a point of this view; false with no items.
     bool showMenu(QPoint at);
 

@@ -21,6 +21,10 @@ namespace {
 
 // The largest list of types read from a drag's owner, in 32-bit units.
 constexpr long maximumTypes = 1024;
+// The side of the drop target shown under the pointer to hear a drag's types, in pixels.
+constexpr int probeSize = 48;
+// The XDND version the probe speaks.
+constexpr long xdndVersion = 5;
 
 // A connection of the drag watch's own to `name`, else to the display of this X11 session.
 Display* openDisplay(const std::optional<std::string>& name) {
@@ -71,11 +75,25 @@ struct LinuxDragMonitor::Connection {
     Window root = 0;
     // An unmapped window of our own that receives the answers about the drag's types.
     Window requestor = 0;
+    // A small drop target of our own, shown under the pointer for a moment when the drag's owner
+    // tells its types neither in XdndTypeList nor in answer to TARGETS: the source then names them
+    // in the XdndEnter message it sends to the target under the pointer, as to every target.
+    Window probe = 0;
+    bool probeShown = false;
+    // The window that owns the drag data now; its XdndTypeList property is watched.
+    Window owner = None;
     int inputOpcode = 0;
     int fixesEventBase = 0;
     Atom xdndSelection = 0;
     Atom targets = 0;
     Atom typesProperty = 0;
+    Atom typeList = 0;
+    Atom xdndAware = 0;
+    Atom xdndEnter = 0;
+    Atom xdndPosition = 0;
+    Atom xdndStatus = 0;
+    Atom xdndDrop = 0;
+    Atom xdndFinished = 0;
     // The pointer and the screens from the X server, not the toolkit (it shows elsewhere).
     bool ownGeometry = false;
     std::unique_ptr<QSocketNotifier> notifier;
@@ -99,6 +117,8 @@ struct LinuxDragMonitor::Connection {
         if (display) {
             if (requestor)
                 XDestroyWindow(display, requestor);
+            if (probe)
+                XDestroyWindow(display, probe);
             XCloseDisplay(display);
         }
     }
@@ -145,32 +165,15 @@ struct LinuxDragMonitor::Connection {
         }
     }
 
-    void readTypes(const XSelectionEvent& event) {
-        if (event.property == None)
-            return;
-        Atom actualType = None;
-        int format = 0;
-        unsigned long count = 0;
-        unsigned long remaining = 0;
-        unsigned char* data = nullptr;
-        const int status = XGetWindowProperty(display, requestor, event.property, 0, maximumTypes, True,
-                                              AnyPropertyType, &actualType, &format, &count, &remaining, &data);
-        if (status != Success || !data)
-            return;
-        std::vector<Atom> atoms;
-        if (format == 32 && (actualType == XA_ATOM || actualType == targets)) {
-            const auto* values = reinterpret_cast<const long*>(data);
-            for (unsigned long i = 0; i < count; ++i)
-                if (values[i] != None)
-                    atoms.push_back(static_cast<Atom>(values[i]));
-        }
-        XFree(data);
+    // The names of `atoms`, one at a time, so that a stray number costs only its own name.
+    std::vector<std::string> namesOf(const std::vector<Atom>& atoms) {
         std::vector<std::string> names;
         XSync(display, False);
         requestFailed = false;
         const auto previous = XSetErrorHandler(noteError);
         for (const Atom atom : atoms) {
-            // One at a time, so that a stray number costs only its own name.
+            if (atom == None)
+                continue;
             if (char* name = XGetAtomName(display, atom)) {
                 names.emplace_back(name);
                 XFree(name);
@@ -178,7 +181,149 @@ struct LinuxDragMonitor::Connection {
         }
         XSync(display, False);
         XSetErrorHandler(previous);
-        types = std::move(names);
+        return names;
+    }
+
+    // A list of atoms in `property` of `window`; absent when there is none (or the window is gone).
+    std::optional<std::vector<Atom>> atomList(Window window, Atom property, bool remove) {
+        Atom actualType = None;
+        int format = 0;
+        unsigned long count = 0;
+        unsigned long remaining = 0;
+        unsigned char* data = nullptr;
+        XSync(display, False);
+        requestFailed = false;
+        const auto previous = XSetErrorHandler(noteError);
+        const int status =
+            XGetWindowProperty(display, window, property, 0, maximumTypes, remove ? True : False,
+                               AnyPropertyType, &actualType, &format, &count, &remaining, &data);
+        XSync(display, False);
+        XSetErrorHandler(previous);
+        if (status != Success || requestFailed || !data) {
+            if (data)
+                XFree(data);
+            return std::nullopt;
+        }
+        std::optional<std::vector<Atom>> atoms;
+        if (format == 32 && (actualType == XA_ATOM || actualType == targets)) {
+            atoms.emplace();
+            const auto* values = reinterpret_cast<const long*>(data);
+            for (unsigned long i = 0; i < count; ++i)
+                if (values[i] != None)
+                    atoms->push_back(static_cast<Atom>(values[i]));
+        }
+        XFree(data);
+        return atoms;
+    }
+
+    void learnTypes(const std::vector<Atom>& atoms) {
+        types = namesOf(atoms);
+        if (!types.empty())
+            hideProbe();
+    }
+
+    // The answer to our TARGETS request. An owner that refuses it (Qt's does) still names its
+    // types to the drop target under the pointer.
+    void readTypes(const XSelectionEvent& event) {
+        if (!types.empty())
+            return;
+        std::optional<std::vector<Atom>> atoms;
+        if (event.property != None)
+            atoms = atomList(requestor, event.property, true);
+        if (atoms && !atoms->empty())
+            learnTypes(*atoms);
+        else
+            showProbe();
+    }
+
+    // The source's own list, which XDND sources set on their window when they offer more than
+    // three types.
+    bool readTypeList(Window window) {
+        const std::optional<std::vector<Atom>> atoms = atomList(window, typeList, false);
+        if (!atoms || atoms->empty())
+            return false;
+        learnTypes(*atoms);
+        return !types.empty();
+    }
+
+    void watchOwner(Window window) {
+        XSync(display, False);
+        requestFailed = false;
+        const auto previous = XSetErrorHandler(noteError);
+        if (owner != None)
+            XSelectInput(display, owner, NoEventMask);
+        owner = window;
+        if (owner != None)
+            XSelectInput(display, owner, PropertyChangeMask);
+        XSync(display, False);
+        XSetErrorHandler(previous);
+    }
+
+    void showProbe() {
+        if (probeShown || !leftDown || owner == None)
+            return;
+        Window rootReturn = 0;
+        Window child = 0;
+        int x = 0;
+        int y = 0;
+        int windowX = 0;
+        int windowY = 0;
+        unsigned int mask = 0;
+        XQueryPointer(display, root, &rootReturn, &child, &x, &y, &windowX, &windowY, &mask);
+        XMoveWindow(display, probe, x - probeSize / 2, y - probeSize / 2);
+        XMapRaised(display, probe);
+        XFlush(display);
+        probeShown = true;
+    }
+
+    void hideProbe() {
+        if (!probeShown)
+            return;
+        XUnmapWindow(display, probe);
+        XFlush(display);
+        probeShown = false;
+    }
+
+    void sendToSource(Window source, Atom type, long accept) {
+        XEvent reply{};
+        reply.xclient.type = ClientMessage;
+        reply.xclient.display = display;
+        reply.xclient.window = source;
+        reply.xclient.message_type = type;
+        reply.xclient.format = 32;
+        reply.xclient.data.l[0] = static_cast<long>(probe);
+        reply.xclient.data.l[1] = accept;
+        XSync(display, False);
+        requestFailed = false;
+        const auto previous = XSetErrorHandler(noteError);
+        XSendEvent(display, source, False, NoEventMask, &reply);
+        XSync(display, False);
+        XSetErrorHandler(previous);
+    }
+
+    // The XDND messages the probe receives as a drop target that takes nothing.
+    void handleDropMessage(const XClientMessageEvent& message) {
+        const auto source = static_cast<Window>(message.data.l[0]);
+        if (message.message_type == xdndEnter) {
+            if (source == owner && types.empty()) {
+                // Bit 0: more than three types, listed in the source's XdndTypeList; else up to
+                // three come inline.
+                if (!((message.data.l[1] & 1) && readTypeList(source))) {
+                    std::vector<Atom> inline_;
+                    for (int i = 2; i <= 4; ++i)
+                        inline_.push_back(static_cast<Atom>(message.data.l[i]));
+                    learnTypes(inline_);
+                }
+            }
+            hideProbe();
+        } else if (message.message_type == xdndPosition) {
+            // Nothing is taken here; with an empty rectangle the source asks again at the next move.
+            sendToSource(source, xdndStatus, 0);
+        } else if (message.message_type == xdndDrop) {
+            // Released over the probe: the drop is refused at once, so the source ends its drag.
+            sendToSource(source, xdndFinished, 0);
+            hideProbe();
+        }
     }
 
     void handle(XEvent& event) {
@@ -196,6 +341,7 @@ struct LinuxDragMonitor::Connection {
             case XI_RawButtonRelease:
                 if (raw->detail == leftButton && leftDown) {
                     leftDown = false;
+                    hideProbe();
                     send(GlobalMouseEvent::Type::leftUp, seconds(raw->time));
                 }
                 break;
@@ -215,8 +361,11 @@ struct LinuxDragMonitor::Connection {
                 return;
             ++changeCount;
             types.clear();
-            // The owner names the types of what it offers; its answer arrives as a SelectionNotify.
-            if (change.owner != None) {
+            hideProbe();
+            watchOwner(change.owner);
+            // The types come from the owner's XdndTypeList, which may also be set a moment later;
+            // else from its answer to TARGETS, which arrives as a SelectionNotify.
+            if (change.owner != None && !readTypeList(change.owner)) {
                 XDeleteProperty(display, requestor, typesProperty);
                 XConvertSelection(display, xdndSelection, targets, typesProperty, requestor,
                                   change.selection_timestamp);
@@ -227,7 +376,15 @@ struct LinuxDragMonitor::Connection {
         if (event.type == SelectionNotify && event.xselection.requestor == requestor &&
             event.xselection.selection == xdndSelection) {
             readTypes(event.xselection);
+            return;
         }
+        if (event.type == PropertyNotify && event.xproperty.window == owner && owner != None &&
+            event.xproperty.atom == typeList && event.xproperty.state == PropertyNewValue) {
+            readTypeList(owner);
+            return;
+        }
+        if (event.type == ClientMessage && event.xclient.window == probe && event.xclient.format == 32)
+            handleDropMessage(event.xclient);
     }
 
     void readEvents() {
@@ -302,6 +459,21 @@ LinuxDragMonitor::Connection* LinuxDragMonitor::connection() const {
     connection->xdndSelection = XInternAtom(display, "XdndSelection", False);
     connection->targets = XInternAtom(display, "TARGETS", False);
     connection->typesProperty = XInternAtom(display, "CORVELLA_DRAG_TYPES", False);
+    connection->typeList = XInternAtom(display, "XdndTypeList", False);
+    connection->xdndAware = XInternAtom(display, "XdndAware", False);
+    connection->xdndEnter = XInternAtom(display, "XdndEnter", False);
+    connection->xdndPosition = XInternAtom(display, "XdndPosition", False);
+    connection->xdndStatus = XInternAtom(display, "XdndStatus", False);
+    connection->xdndDrop = XInternAtom(display, "XdndDrop", False);
+    connection->xdndFinished = XInternAtom(display, "XdndFinished", False);
+    // An input-only window that draws nothing; the window manager leaves it alone.
+    XSetWindowAttributes probeAttributes{};
+    probeAttributes.override_redirect = True;
+    connection->probe = XCreateWindow(display, connection->root, -probeSize, -probeSize, probeSize, probeSize,
+                                      0, 0, InputOnly, CopyFromParent, CWOverrideRedirect, &probeAttributes);
+    const long version = xdndVersion;
+    XChangeProperty(display, connection->probe, connection->xdndAware, XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&version), 1);
     XFixesSelectSelectionInput(display, connection->requestor, connection->xdndSelection,
                                XFixesSetSelectionOwnerNotifyMask);
     XFlush(display);

@@ -20,8 +20,13 @@ namespace corvella::host {
 // - the left button's presses, drags and releases everywhere come from the XInput2 extension's raw
 //   events, which the server sends whoever asks, whatever window has the pointer or a grab;
 // - a drag begins when a program takes the selection through which drag-and-drop data travels
-//   ("XdndSelection"); the XFixes extension tells each change of its owner, and the data's types are
-//   the owner's answer to a request for the selection's TARGETS.
+//   ("XdndSelection"); the XFixes extension tells each change of its owner. The data's types are
+//   learnt as drop targets learn them: from the owner window's XdndTypeList property (set by a
+//   source that offers more than three), else from the owner's answer to a request for the
+//   selection's TARGETS (GTK answers it), else, where the owner refuses that (Qt does), from the
+//   XdndEnter message that names up to three types inline: a small input-only drop target of ours
+//   that takes nothing is shown under the pointer until the source has entered it, and is hidden
+//   again at once, so the drag goes on to the window beneath at the next move.
 // The pointer and the screens come from the toolkit when it shows on that same X display, else
 // from the X server (the whole root window as one screen).
 // Outside an X11 session (`isX11Session`: Wayland included), without a reachable X display, or

@@ -1,6 +1,7 @@
 #include "Host/Linux/LinuxKeyboardEvents.h"
 
 #include "Host/Linux/LinuxX11Connection.h"
+#include "Host/Linux/TerminalEmulators.h"
 
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
@@ -11,6 +12,8 @@
 #include <cstdlib>
 #include <limits>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace corvella::host {
@@ -23,6 +26,7 @@ struct FreeReply {
 template <class T> using Reply = std::unique_ptr<T, FreeReply>;
 
 // The rows of the server's modifier map, as the core protocol numbers them.
+constexpr int shiftRow = 0;
 constexpr int lockRow = 1;
 constexpr int controlRow = 2;
 
@@ -95,10 +99,10 @@ struct HeldKeys {
     bool contains(xcb_keycode_t code) const { return (bits[code / 8] >> (code % 8)) & 1; }
 };
 
-// The keys held down now that add a modifier other than Control to a keystroke. Lock keys are left
-// alone: pressing one again would flip its lock.
-std::vector<xcb_keycode_t> heldModifiersButControl(xcb_connection_t* connection, const HeldKeys& keys,
-                                                   const KeyboardMapping& mapping) {
+// The keys held down now that add a modifier the keystroke does not carry (`rows`: the rows of
+// the modifiers it carries). Lock keys are left alone: pressing one again would flip its lock.
+std::vector<xcb_keycode_t> heldModifiersBut(xcb_connection_t* connection, const HeldKeys& keys,
+                                            const KeyboardMapping& mapping, const std::vector<int>& rows) {
     const Reply<xcb_get_modifier_mapping_reply_t> map(
         xcb_get_modifier_mapping_reply(connection, xcb_get_modifier_mapping(connection), nullptr));
     if (!map)
@@ -107,7 +111,7 @@ std::vector<xcb_keycode_t> heldModifiersButControl(xcb_connection_t* connection,
     const int perModifier = map->keycodes_per_modifier;
     std::vector<xcb_keycode_t> held;
     for (int modifier = 0; modifier < 8; ++modifier) {
-        if (modifier == controlRow || modifier == lockRow)
+        if (modifier == lockRow || std::find(rows.begin(), rows.end(), modifier) != rows.end())
             continue;
         for (int i = 0; i < perModifier; ++i) {
             const xcb_keycode_t code = codes[modifier * perModifier + i];
@@ -124,6 +128,43 @@ std::vector<xcb_keycode_t> heldModifiersButControl(xcb_connection_t* connection,
     return held;
 }
 
+// A keystroke: modifier keys (with their rows) around one key.
+struct Keystroke {
+    std::vector<std::pair<xcb_keysym_t, int>> modifiers;
+    xcb_keysym_t key;
+};
+
+Keystroke keystrokeOf(PasteKey key) {
+    switch (key) {
+    case PasteKey::controlShiftV:
+        return {{{XK_Control_L, controlRow}, {XK_Shift_L, shiftRow}}, XK_v};
+    case PasteKey::shiftInsert:
+        return {{{XK_Shift_L, shiftRow}}, XK_Insert};
+    case PasteKey::controlV:
+        break;
+    }
+    return {{{XK_Control_L, controlRow}}, XK_v};
+}
+
+// The instance and class names of a window's WM_CLASS; empty when it has none.
+std::pair<std::string, std::string> windowClass(xcb_connection_t* connection, std::uint32_t window) {
+    xcb_generic_error_t* error = nullptr;
+    const Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+        connection, xcb_get_property(connection, 0, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 256),
+        &error));
+    std::free(error);
+    if (!reply || reply->format != 8)
+        return {};
+    const char* data = static_cast<const char*>(xcb_get_property_value(reply.get()));
+    const std::string value(data, static_cast<std::size_t>(xcb_get_property_value_length(reply.get())));
+    const std::size_t end = value.find('\0');
+    if (end == std::string::npos)
+        return {value, std::string()};
+    const std::size_t classEnd = value.find('\0', end + 1);
+    return {value.substr(0, end),
+            value.substr(end + 1, classEnd == std::string::npos ? std::string::npos : classEnd - end - 1)};
+}
+
 void fakeKey(xcb_connection_t* connection, xcb_keycode_t code, bool press) {
     xcb_test_fake_input(connection, press ? XCB_KEY_PRESS : XCB_KEY_RELEASE, code, XCB_CURRENT_TIME, XCB_NONE,
                         0, 0, 0);
@@ -137,7 +178,7 @@ bool LinuxKeyboardEvents::isAvailable() const {
     return *available_;
 }
 
-bool LinuxKeyboardEvents::pressPaste() {
+bool LinuxKeyboardEvents::pressPaste(PasteKey pasteKey) {
     if (!isAvailable())
         return false;
     const std::shared_ptr<LinuxX11Connection> shared = connectionWithTest();
@@ -145,28 +186,52 @@ bool LinuxKeyboardEvents::pressPaste() {
         return false;
     xcb_connection_t* connection = shared->get();
     const KeyboardMapping mapping(connection);
-    const xcb_keycode_t control = mapping.keycodeOf(XK_Control_L);
-    const xcb_keycode_t v = mapping.keycodeOf(XK_v);
-    if (control == 0 || v == 0)
+    const Keystroke keystroke = keystrokeOf(pasteKey);
+    const xcb_keycode_t key = mapping.keycodeOf(keystroke.key);
+    std::vector<xcb_keycode_t> modifiers;
+    std::vector<int> rows;
+    for (const auto& [symbol, row] : keystroke.modifiers) {
+        modifiers.push_back(mapping.keycodeOf(symbol));
+        rows.push_back(row);
+    }
+    if (key == 0 || std::find(modifiers.begin(), modifiers.end(), 0) != modifiers.end())
         return false;
-    // The server adds synthetic keys to what the user holds: a user still holding Alt or Shift
-    // would send Ctrl+Alt+V or Ctrl+Shift+V. Those keys are let go for the keystroke and held
-    // again after it, as the user still holds them.
+    // The server adds synthetic keys to what the user holds: a user still holding Alt would send
+    // Ctrl+Alt+V. Such keys are let go for the keystroke and held again after it, as the user
+    // still holds them; the keystroke's own modifiers that are held already stay held.
     const HeldKeys keys(connection);
-    const std::vector<xcb_keycode_t> held = heldModifiersButControl(connection, keys, mapping);
-    const bool controlHeld = keys.contains(control);
+    const std::vector<xcb_keycode_t> held = heldModifiersBut(connection, keys, mapping, rows);
+    std::vector<xcb_keycode_t> pressed;
+    for (const xcb_keycode_t code : modifiers) {
+        if (!keys.contains(code))
+            pressed.push_back(code);
+    }
     for (const xcb_keycode_t code : held)
         fakeKey(connection, code, false);
-    if (!controlHeld)
-        fakeKey(connection, control, true);
-    fakeKey(connection, v, true);
-    fakeKey(connection, v, false);
-    if (!controlHeld)
-        fakeKey(connection, control, false);
+    for (const xcb_keycode_t code : pressed)
+        fakeKey(connection, code, true);
+    fakeKey(connection, key, true);
+    fakeKey(connection, key, false);
+    for (auto code = pressed.rbegin(); code != pressed.rend(); ++code)
+        fakeKey(connection, *code, false);
     for (const xcb_keycode_t code : held)
         fakeKey(connection, code, true);
     shared->sync();
     return true;
+}
+
+PasteKey LinuxKeyboardEvents::pasteKeyOfFocusedWindow() const {
+    const std::optional<std::uint64_t> window = focusedWindow();
+    const std::shared_ptr<LinuxX11Connection> shared = LinuxX11Connection::current();
+    if (!window || !shared)
+        return PasteKey::controlV;
+    const auto [instance, className] = windowClass(shared->get(), static_cast<std::uint32_t>(*window));
+    if (instance.empty() && className.empty())
+        return PasteKey::controlV;
+    const bool terminal = TerminalEmulators::isKnownTerminal(instance, className) ||
+                          TerminalEmulators::desktopEntrySaysTerminal(
+                              instance, className, TerminalEmulators::applicationFolders());
+    return TerminalEmulators::pasteKeyFor(instance, className, terminal);
 }
 
 std::optional<std::uint64_t> LinuxKeyboardEvents::focusedWindow() const {

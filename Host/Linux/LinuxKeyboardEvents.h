@@ -14,10 +14,15 @@ namespace corvella::host {
 class LinuxKeyboardEvents final : public KeyboardEvents {
 public:
     bool isAvailable() const override;
-    // Ctrl+V: Control down, V down, V up, Control up, with the key codes of the current layout. The
-    // keystroke carries Control alone: modifier keys the user still holds (Shift, Alt, Super, ...;
-    // not the lock keys) are let go for it and held again after it.
-    bool pressPaste() override;
+    // Ctrl+V: Control down, V down, V up, Control up, with the key codes of the current layout (and
+    // so Ctrl+Shift+V and Shift+Insert). The keystroke carries its own modifiers alone: other
+    // modifier keys the user still holds (Alt, Super, ...; not the lock keys) are let go for it and
+    // held again after it.
+    bool pressPaste(PasteKey key) override;
+    // By the focused window's WM_CLASS: a terminal emulator we know by name, or one whose desktop
+    // entry (matched by StartupWMClass or desktop id) lists the TerminalEmulator category, takes
+    // Ctrl+Shift+V, or Shift+Insert for xterm and the rxvt family; everything else Ctrl+V.
+    PasteKey pasteKeyOfFocusedWindow() const override;
     // The root window's _NET_ACTIVE_WINDOW, as the window manager keeps it.
     std::optional<std::uint64_t> focusedWindow() const override;
     // A _NET_ACTIVE_WINDOW request to the window manager, on behalf of the user.

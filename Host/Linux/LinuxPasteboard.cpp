@@ -72,17 +72,32 @@ std::vector<std::string> LinuxPasteboard::filePaths() const {
     return paths;
 }
 
-void LinuxPasteboard::write(const std::vector<PasteboardData>& contents) {
-    QClipboard* board = clipboard();
-    if (!board)
-        return;
+namespace {
+
+QMimeData* mimeDataOf(const std::vector<PasteboardData>& contents) {
     auto* mime = new QMimeData;
     for (const auto& entry : contents) {
         mime->setData(QString::fromStdString(entry.type),
                       QByteArray(reinterpret_cast<const char*>(entry.bytes.data()),
                                  static_cast<qsizetype>(entry.bytes.size())));
     }
-    board->setMimeData(mime, QClipboard::Clipboard);
+    return mime;
+}
+
+} // namespace
+
+void LinuxPasteboard::write(const std::vector<PasteboardData>& contents) {
+    QClipboard* board = clipboard();
+    if (!board)
+        return;
+    board->setMimeData(mimeDataOf(contents), QClipboard::Clipboard);
+}
+
+void LinuxPasteboard::writePrimarySelection(const std::vector<PasteboardData>& contents) {
+    QClipboard* board = clipboard();
+    if (!board || !board->supportsSelection())
+        return;
+    board->setMimeData(mimeDataOf(contents), QClipboard::Selection);
 }
 
 } // namespace corvella::host

@@ -25,6 +25,8 @@ public:
     std::optional<std::vector<std::uint8_t>> data(std::string_view type) const override;
     std::vector<std::string> filePaths() const override;
     void write(const std::vector<PasteboardData>& contents) override;
+    // PRIMARY, where the toolkit's platform has it (X11).
+    void writePrimarySelection(const std::vector<PasteboardData>& contents) override;
 
 private:
     std::int64_t changeCount_ = 0;

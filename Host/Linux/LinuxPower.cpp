@@ -2,6 +2,7 @@
 
 #include "CorvellaCore/System/BatteryCharge.h"
 #include "Host/Linux/KernelFile.h"
+#include "Host/Linux/LinuxX11Connection.h"
 
 #include <QDBusMessage>
 #include <QDBusObjectPath>
@@ -36,6 +37,18 @@ constexpr int inhibitTimeoutMs = 5000;
 const QString screenSaverService = QStringLiteral("org.freedesktop.ScreenSaver");
 const QString screenSaverPath = QStringLiteral("/org/freedesktop/ScreenSaver");
 constexpr int screenSaverTimeoutMs = 2000;
+const QString portalService = QStringLiteral("org.freedesktop.portal.Desktop");
+const QString portalPath = QStringLiteral("/org/freedesktop/portal/desktop");
+const QString portalInhibit = QStringLiteral("org.freedesktop.portal.Inhibit");
+const QString portalRequest = QStringLiteral("org.freedesktop.portal.Request");
+// The portal may be started on demand by the first call.
+constexpr int portalTimeoutMs = 5000;
+const QString sessionManagerService = QStringLiteral("org.gnome.SessionManager");
+const QString sessionManagerPath = QStringLiteral("/org/gnome/SessionManager");
+constexpr int sessionManagerTimeoutMs = 2000;
+// The inhibit flag of the portal and of the session manager that keeps the session from being
+// marked idle: no automatic suspend, no blanking (4 would refuse suspending altogether).
+constexpr quint32 idleFlag = 8;
 
 // The first line of a small file, without its line end; absent when it cannot be read.
 std::optional<std::string> firstLine(const std::filesystem::path& path) {
@@ -174,30 +187,66 @@ LinuxPower::~LinuxPower() {
         releaseAssertion(held_.begin()->first);
     if (signalsConnected_) {
         bus_.get().disconnect(logindService, logindPath, logindManager, QStringLiteral("PrepareForShutdown"),
-                        signals_.get(), SLOT(onPrepareForShutdown(bool)));
+                              signals_.get(), SLOT(onPrepareForShutdown(bool)));
         bus_.get().disconnect(logindService, logindPath, logindManager, QStringLiteral("PrepareForSleep"),
-                        signals_.get(), SLOT(onPrepareForSleep(bool)));
+                              signals_.get(), SLOT(onPrepareForSleep(bool)));
         bus_.get().disconnect(logindService, logindPath, logindManager, QStringLiteral("SessionRemoved"),
-                        signals_.get(), SLOT(onSessionRemoved(QDBusMessage)));
+                              signals_.get(), SLOT(onSessionRemoved(QDBusMessage)));
     }
     deviceEventsNotifier_.reset();
     if (deviceEvents_ >= 0)
         ::close(deviceEvents_);
     delete poll_;
+    delete screenSaverResets_;
 }
 
-const char* LinuxPower::inhibitorKind(PowerAssertionType type) {
-    return type == PowerAssertionType::preventUserIdleSystemSleep ? "sleep" : "sleep:idle";
+bool LinuxPowerFiles::resetX11ScreenSaver() {
+    const std::shared_ptr<LinuxX11Connection> shared = LinuxX11Connection::current();
+    if (!shared)
+        return false;
+    xcb_force_screen_saver(shared->get(), XCB_SCREEN_SAVER_RESET);
+    shared->sync();
+    return !shared->isBroken();
 }
 
-std::optional<PowerAssertionID> LinuxPower::createAssertion(PowerAssertionType type,
-                                                            const std::string& name) {
+std::optional<LinuxPower::Inhibitor> LinuxPower::inhibitorOf(PowerAssertionID id) const {
+    const auto found = held_.find(id);
+    if (found == held_.end())
+        return std::nullopt;
+    return found->second.inhibitor;
+}
+
+std::optional<LinuxPower::Held> LinuxPower::inhibitIdle(const std::string& name) {
+    const QString who = QString::fromStdString(name);
+    if (sessionBus_.get().isConnected()) {
+        QDBusMessage portal = QDBusMessage::createMethodCall(portalService, portalPath, portalInhibit,
+                                                             QStringLiteral("Inhibit"));
+        portal << QString() << idleFlag << QVariantMap{{QStringLiteral("reason"), inhibitWhy}};
+        const QDBusReply<QDBusObjectPath> request =
+            sessionBus_.get().call(portal, QDBus::Block, portalTimeoutMs);
+        if (request.isValid() && !request.value().path().isEmpty()) {
+            Held held;
+            held.inhibitor = Inhibitor::portal;
+            held.portalRequest = request.value().path();
+            return held;
+        }
+        QDBusMessage manager = QDBusMessage::createMethodCall(
+            sessionManagerService, sessionManagerPath, sessionManagerService, QStringLiteral("Inhibit"));
+        manager << who << quint32(0) << inhibitWhy << idleFlag;
+        const QDBusReply<quint32> cookie =
+            sessionBus_.get().call(manager, QDBus::Block, sessionManagerTimeoutMs);
+        if (cookie.isValid()) {
+            Held held;
+            held.inhibitor = Inhibitor::sessionManager;
+            held.sessionManagerCookie = cookie.value();
+            return held;
+        }
+    }
     if (!bus_.get().isConnected())
         return std::nullopt;
     QDBusMessage call =
         QDBusMessage::createMethodCall(logindService, logindPath, logindManager, QStringLiteral("Inhibit"));
-    call << QString::fromLatin1(inhibitorKind(type)) << QString::fromStdString(name) << inhibitWhy
-         << QStringLiteral("block");
+    call << QStringLiteral("idle") << who << inhibitWhy << QStringLiteral("block");
     const QDBusReply<QDBusUnixFileDescriptor> reply = bus_.get().call(call, QDBus::Block, inhibitTimeoutMs);
     if (!reply.isValid() || !reply.value().isValid())
         return std::nullopt;
@@ -205,17 +254,56 @@ std::optional<PowerAssertionID> LinuxPower::createAssertion(PowerAssertionType t
     const int descriptor = ::fcntl(reply.value().fileDescriptor(), F_DUPFD_CLOEXEC, 0);
     if (descriptor < 0)
         return std::nullopt;
-    Held held{descriptor, std::nullopt};
-    if (type == PowerAssertionType::preventUserIdleDisplaySleep && sessionBus_.get().isConnected()) {
+    Held held;
+    held.inhibitor = Inhibitor::logind;
+    held.descriptor = descriptor;
+    return held;
+}
+
+void LinuxPower::holdScreenOn(Held& held, const std::string& name) {
+    if (sessionBus_.get().isConnected()) {
         QDBusMessage inhibit = QDBusMessage::createMethodCall(screenSaverService, screenSaverPath,
                                                               screenSaverService, QStringLiteral("Inhibit"));
         inhibit << QString::fromStdString(name) << inhibitWhy;
-        const QDBusReply<quint32> cookie = sessionBus_.get().call(inhibit, QDBus::Block, screenSaverTimeoutMs);
-        if (cookie.isValid())
+        const QDBusReply<quint32> cookie =
+            sessionBus_.get().call(inhibit, QDBus::Block, screenSaverTimeoutMs);
+        if (cookie.isValid()) {
             held.screenSaverCookie = cookie.value();
+            return;
+        }
     }
+    // No screen saver service (a plain X11 window manager): the X server blanks the screen by
+    // itself after its own idle time, unless it is reset before.
+    held.resetsScreenSaver = files_.resetScreenSaver && files_.resetScreenSaver();
+}
+
+void LinuxPower::updateScreenSaverResets() {
+    const bool wanted = std::any_of(held_.begin(), held_.end(),
+                                    [](const auto& entry) { return entry.second.resetsScreenSaver; });
+    if (wanted && !screenSaverResets_) {
+        screenSaverResets_ = new QTimer();
+        screenSaverResets_->setInterval(static_cast<int>(files_.screenSaverResetSeconds * 1000));
+        QObject::connect(screenSaverResets_, &QTimer::timeout, [this] {
+            if (files_.resetScreenSaver)
+                files_.resetScreenSaver();
+        });
+        screenSaverResets_->start();
+    } else if (!wanted && screenSaverResets_) {
+        delete screenSaverResets_;
+        screenSaverResets_ = nullptr;
+    }
+}
+
+std::optional<PowerAssertionID> LinuxPower::createAssertion(PowerAssertionType type,
+                                                            const std::string& name) {
+    std::optional<Held> held = inhibitIdle(name);
+    if (!held)
+        return std::nullopt;
+    if (type == PowerAssertionType::preventUserIdleDisplaySleep)
+        holdScreenOn(*held, name);
     const PowerAssertionID id = nextID_++;
-    held_[id] = held;
+    held_[id] = *held;
+    updateScreenSaverResets();
     return id;
 }
 
@@ -223,14 +311,36 @@ void LinuxPower::releaseAssertion(PowerAssertionID id) {
     const auto found = held_.find(id);
     if (found == held_.end())
         return;
-    ::close(found->second.descriptor);
-    if (found->second.screenSaverCookie && sessionBus_.get().isConnected()) {
+    const Held& held = found->second;
+    switch (held.inhibitor) {
+    case Inhibitor::portal:
+        if (sessionBus_.get().isConnected()) {
+            const QDBusMessage close = QDBusMessage::createMethodCall(portalService, held.portalRequest,
+                                                                      portalRequest, QStringLiteral("Close"));
+            sessionBus_.get().call(close, QDBus::Block, portalTimeoutMs);
+        }
+        break;
+    case Inhibitor::sessionManager:
+        if (sessionBus_.get().isConnected()) {
+            QDBusMessage uninhibit =
+                QDBusMessage::createMethodCall(sessionManagerService, sessionManagerPath,
+                                               sessionManagerService, QStringLiteral("Uninhibit"));
+            uninhibit << held.sessionManagerCookie;
+            sessionBus_.get().call(uninhibit, QDBus::Block, sessionManagerTimeoutMs);
+        }
+        break;
+    case Inhibitor::logind:
+        ::close(held.descriptor);
+        break;
+    }
+    if (held.screenSaverCookie && sessionBus_.get().isConnected()) {
         QDBusMessage uninhibit = QDBusMessage::createMethodCall(
             screenSaverService, screenSaverPath, screenSaverService, QStringLiteral("UnInhibit"));
-        uninhibit << *found->second.screenSaverCookie;
+        uninhibit << *held.screenSaverCookie;
         sessionBus_.get().call(uninhibit, QDBus::Block, screenSaverTimeoutMs);
     }
     held_.erase(found);
+    updateScreenSaverResets();
 }
 
 std::optional<std::vector<PowerSourceDescription>> LinuxPower::powerSources() const {
@@ -338,13 +448,13 @@ void LinuxPower::connectLogindSignals() {
         return;
     const bool shutdown =
         bus_.get().connect(logindService, logindPath, logindManager, QStringLiteral("PrepareForShutdown"),
-                     signals_.get(), SLOT(onPrepareForShutdown(bool)));
+                           signals_.get(), SLOT(onPrepareForShutdown(bool)));
     const bool sleep =
         bus_.get().connect(logindService, logindPath, logindManager, QStringLiteral("PrepareForSleep"),
-                     signals_.get(), SLOT(onPrepareForSleep(bool)));
+                           signals_.get(), SLOT(onPrepareForSleep(bool)));
     const bool sessionRemoved =
         bus_.get().connect(logindService, logindPath, logindManager, QStringLiteral("SessionRemoved"),
-                     signals_.get(), SLOT(onSessionRemoved(QDBusMessage)));
+                           signals_.get(), SLOT(onSessionRemoved(QDBusMessage)));
     signalsConnected_ = shutdown || sleep || sessionRemoved;
 
     // Which session is ours, so that its end counts as a log-out.

@@ -39,6 +39,14 @@ struct LinuxPowerFiles {
     // Our desktop session's logind id; XDG_SESSION_ID when absent. When it is empty (or
     // XDG_SESSION_ID is not set), logind is asked for the session of this process.
     std::optional<std::string> sessionId;
+    // Holds off the X server's own screen saver (and its display power saving) as user input would:
+    // the core protocol's ForceScreenSaver(Reset) on the X display of this session. Returns false
+    // where there is no X11 display to tell.
+    std::function<bool()> resetScreenSaver = resetX11ScreenSaver;
+    // How often that is repeated while a display must stay on and no screen saver service holds it.
+    double screenSaverResetSeconds = 30.0;
+
+    static bool resetX11ScreenSaver();
 };
 
 namespace detail {
@@ -61,13 +69,20 @@ public slots:
 };
 } // namespace detail
 
-// Power management through systemd-logind on the system bus. An assertion is a logind inhibitor
-// lock in "block" mode, held by the descriptor logind returns and released by closing it: "sleep"
-// while the display may sleep, "sleep:idle" while it must stay on (a display kept on keeps the
-// machine awake too). For a display kept on, the desktop's screen saver on the session bus is
-// also asked not to blank the screen (org.freedesktop.ScreenSaver.Inhibit) where one answers;
-// that part is a courtesy to desktops that do not follow logind's idle lock. Without a system bus
-// or logind, every assertion is refused. Power sources come from /sys/class/power_supply (batteries only),
+// Power management through the desktop's inhibitors. An assertion keeps the machine from going to
+// sleep when the user is idle, and never stops a suspend the user asks for: the first of these that
+// answers holds it,
+// 1. the desktop portal's org.freedesktop.portal.Inhibit on the session bus, flag 8 (idle), held
+//    until its request object is closed;
+// 2. the session manager's org.gnome.SessionManager.Inhibit, flag 8 (idle), held until Uninhibit
+//    with its cookie;
+// 3. a systemd-logind "idle" inhibitor lock in "block" mode on the system bus, held by the
+//    descriptor logind returns and released by closing it.
+// logind's "sleep" lock is never taken: in block mode it refuses the suspend the user asks for.
+// An assertion that keeps the display on also asks the desktop's screen saver on the session bus
+// not to blank the screen (org.freedesktop.ScreenSaver.Inhibit) and, where none answers, holds
+// off the X server's own screen saver by resetting it every 30 seconds. When none of the three
+// answers, the assertion is refused. Power sources come from /sys/class/power_supply (batteries only),
 // read again while observed whenever the kernel announces a power-supply device event (a supply
 // added, removed or changed), and also every 15 seconds while a battery is present, since not
 // every change of its charge is announced, or when no device events can be heard; the boot identity from the
@@ -90,8 +105,10 @@ public:
     Subscription observePowerOff(std::function<void()> poweringOff) override;
     Subscription observeWake(std::function<void()> woke) override;
 
-    // The logind inhibitor kinds of an assertion type: "sleep", or "sleep:idle".
-    static const char* inhibitorKind(PowerAssertionType type);
+    // How an assertion is held.
+    enum class Inhibitor { portal, sessionManager, logind };
+    // Which one holds the assertion `id`; absent when it is not held.
+    std::optional<Inhibitor> inhibitorOf(PowerAssertionID id) const;
 
 private:
     void pollPowerSources();
@@ -101,9 +118,16 @@ private:
     void connectLogindSignals();
 
     struct Held {
-        int descriptor;                           // the logind inhibitor
+        Inhibitor inhibitor = Inhibitor::logind;
+        QString portalRequest;                    // the portal's request object
+        quint32 sessionManagerCookie = 0;         // the session manager's inhibition
+        int descriptor = -1;                      // logind's lock
         std::optional<quint32> screenSaverCookie; // the screen saver's inhibition, if any
+        bool resetsScreenSaver = false;           // the X server's screen saver is held off
     };
+    std::optional<Held> inhibitIdle(const std::string& name);
+    void holdScreenOn(Held& held, const std::string& name);
+    void updateScreenSaverResets();
 
     BusOnDemand bus_;
     LinuxPowerFiles files_;
@@ -115,6 +139,7 @@ private:
     ObserverList<> powerSourceObservers_;
     std::shared_ptr<int> observerCount_ = std::make_shared<int>(0);
     QTimer* poll_ = nullptr;
+    QTimer* screenSaverResets_ = nullptr;
     int deviceEvents_ = -1;
     bool deviceEventsOpened_ = false;
     std::unique_ptr<QSocketNotifier> deviceEventsNotifier_;

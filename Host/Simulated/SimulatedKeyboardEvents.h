@@ -11,12 +11,14 @@ namespace corvella::host {
 class SimulatedKeyboardEvents final : public KeyboardEvents {
 public:
     bool isAvailable() const override { return available; }
-    bool pressPaste() override {
+    bool pressPaste(PasteKey key) override {
         if (!available)
             return false;
         ++pastes;
+        pasteKeys.push_back(key);
         return true;
     }
+    PasteKey pasteKeyOfFocusedWindow() const override { return focusedPasteKey; }
     std::optional<std::uint64_t> focusedWindow() const override { return focused; }
     bool giveFocusBack(std::uint64_t window) override {
         focusGivenBackTo.push_back(window);
@@ -25,8 +27,11 @@ public:
     }
 
     bool available = true;
-    // How many paste keystrokes were sent.
+    // How many paste keystrokes were sent, and which.
     int pastes = 0;
+    std::vector<PasteKey> pasteKeys;
+    // The paste keystroke of the focused window, as a test sets it.
+    PasteKey focusedPasteKey = PasteKey::controlV;
     // The window that has the keyboard, as a test sets it; absent as where it cannot be told.
     std::optional<std::uint64_t> focused;
     // Every window the keyboard was given back to, in order.

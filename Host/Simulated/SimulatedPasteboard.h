@@ -15,6 +15,7 @@ public:
     std::optional<std::vector<std::uint8_t>> data(std::string_view type) const override;
     std::vector<std::string> filePaths() const override { return filePaths_; }
     void write(const std::vector<PasteboardData>& contents) override;
+    void writePrimarySelection(const std::vector<PasteboardData>& contents) override { primary = contents; }
 
     // Replaces the contents as another application's copy would, with file paths offered as
     // their own list (the test adds a "text/uri-list" entry too when it wants one).
@@ -28,6 +29,8 @@ public:
     const std::vector<PasteboardData>& contents() const { return contents_; }
     // How many times the program wrote.
     int writeCount() const { return writes_; }
+    // What the program last put on the primary selection.
+    std::vector<PasteboardData> primary;
 
 private:
     std::vector<PasteboardData> contents_;

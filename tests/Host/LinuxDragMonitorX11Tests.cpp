@@ -4,11 +4,13 @@
 #include "tests/support/PrivateXServer.h"
 #include "tests/support/ScopedEnvironment.h"
 // The toolkit before the X11 headers, whose macros clash with its names.
+#include <QProcess>
 #include <QTest>
 #include <gtest/gtest.h>
 
 #include "tests/support/XDragSource.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -112,6 +114,132 @@ TEST(LinuxDragMonitorOnX11Test, CountsDragsAndReadsTheirTypesFromTheOwner) {
         waitMilliseconds));
     EXPECT_EQ(monitor.dragChangeCount(), 3);
     EXPECT_EQ(monitor.dragTypes(), (std::vector<std::string>{"TARGETS", "image/png"}));
+}
+
+// Toolkits tell a drag's types in different ways: GTK answers TARGETS, Qt refuses it; both list more
+// than three types in XdndTypeList (Qt only after taking the selection) and name up to three in the
+// XdndEnter message sent to the drop target under the pointer.
+TEST(LinuxDragMonitorOnX11Test, LearnsTheTypesOfADragFromEveryKindOfSource) {
+    PrivateXServer server;
+    if (server.name().empty())
+        GTEST_SKIP() << "Xvfb is not installed";
+    using Toolkit = XDragSource::Toolkit;
+    const std::vector<std::string> two{"text/uri-list", "UTF8_STRING"};
+    const std::vector<std::string> five{"text/uri-list", "text/x-moz-url", "text/plain", "UTF8_STRING",
+                                        "STRING"};
+    struct Case {
+        const char* name;
+        Toolkit toolkit;
+        std::vector<std::string> offered;
+        bool typeListLater;
+        std::vector<std::string> learnt;
+        bool entersOurTarget;
+    };
+    const Case cases[] = {
+        {"answers TARGETS",
+         Toolkit::answersTargets,
+         two,
+         false,
+         {"TARGETS", "text/uri-list", "UTF8_STRING"},
+         false},
+        {"refuses TARGETS, types inline in XdndEnter", Toolkit::refusesTargets, two, false, two, true},
+        {"refuses TARGETS, lists its types after taking the selection", Toolkit::refusesTargets, five, true,
+         five, false},
+        {"lists its types before taking the selection", Toolkit::answersTargets, five, false, five, false},
+    };
+    LinuxDragMonitor monitor(server.name());
+    ASSERT_TRUE(monitor.isAvailable());
+    int releases = 0;
+    Subscription watching = monitor.monitorLeftMouse([&releases](const GlobalMouseEvent& event) {
+        if (event.type == Type::leftUp)
+            ++releases;
+    });
+    int x = 100;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        XDragSource source(server.name(), c.toolkit);
+        ASSERT_TRUE(source.ok());
+        const std::int64_t count = monitor.dragChangeCount();
+        source.moveTo(x, 200);
+        source.press();
+        source.moveTo(x + 2, 200);
+        source.beginDrag(c.offered, c.typeListLater);
+        bool entered = false;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                source.serve();
+                // Moving on, as the user does: the source looks for a target at every move.
+                source.moveTo(x += 1, 200);
+                entered = entered || source.target() != None;
+                return !monitor.dragTypes().empty();
+            },
+            waitMilliseconds));
+        EXPECT_EQ(monitor.dragChangeCount(), count + 1);
+        EXPECT_EQ(monitor.dragTypes(), c.learnt);
+        EXPECT_EQ(entered, c.entersOurTarget);
+        // Our target is gone as soon as the types are known: the drag goes on to what lies beneath.
+        QTest::qWait(50);
+        source.serve();
+        source.moveTo(x += 1, 200);
+        EXPECT_EQ(source.target(), None);
+        const int released = releases;
+        source.release();
+        source.endDrag();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return releases > released && monitor.dragTypes().empty(); },
+                                    waitMilliseconds));
+        x += 40;
+    }
+}
+
+// A real Qt program drags a file: the drag is started by the pointer, moved through XTEST as a user
+// moves it (raw motion, unlike a warp), and its types are learnt although Qt refuses TARGETS.
+TEST(LinuxDragMonitorOnX11Test, LearnsTheTypesOfAQtProgramsDrag) {
+    PrivateXServer server;
+    if (server.name().empty())
+        GTEST_SKIP() << "Xvfb is not installed";
+    LinuxDragMonitor monitor(server.name());
+    ASSERT_TRUE(monitor.isAvailable());
+    Subscription watching = monitor.monitorLeftMouse([](const GlobalMouseEvent&) {});
+    XDragSource pointer(server.name());
+    ASSERT_TRUE(pointer.ok());
+
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), QString::fromStdString(server.name()));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(CORVELLA_TEST_QT_DRAG_SOURCE), {});
+    ASSERT_TRUE(program.waitForStarted(waitMilliseconds));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return program.readAllStandardOutput().contains("ready"); }, waitMilliseconds));
+
+    const std::int64_t count = monitor.dragChangeCount();
+    pointer.moveTo(50, 50);
+    pointer.press();
+    int x = 50;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            pointer.moveTo(x += 3, 60);
+            return !monitor.dragTypes().empty();
+        },
+        waitMilliseconds))
+        << "the drag's types were never learnt";
+    EXPECT_EQ(monitor.dragChangeCount(), count + 1);
+    const std::vector<std::string> types = monitor.dragTypes();
+    EXPECT_NE(std::find(types.begin(), types.end(), "text/uri-list"), types.end());
+    pointer.moveTo(x += 3, 60);
+    pointer.release();
+    QByteArray output;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            output += program.readAllStandardOutput();
+            return output.contains("dropped");
+        },
+        waitMilliseconds))
+        << "the drag never ended";
+    program.kill();
+    program.waitForFinished(waitMilliseconds);
 }
 
 TEST(LinuxDragMonitorTest, AnswersAbsentWithoutAnX11Display) {

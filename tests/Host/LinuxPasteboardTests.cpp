@@ -67,6 +67,6 @@ TEST(LinuxKeyboardEventsTest, NothingIsPressedWithoutAnXServer) {
     qputenv("DISPLAY", "");
     host::LinuxKeyboardEvents keyboard;
     EXPECT_FALSE(keyboard.isAvailable());
-    EXPECT_FALSE(keyboard.pressPaste());
+    EXPECT_FALSE(keyboard.pressPaste(host::PasteKey::controlV));
     qunsetenv("DISPLAY");
 }

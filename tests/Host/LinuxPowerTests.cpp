@@ -9,6 +9,7 @@
 #include <QDBusObjectPath>
 #include <QDBusUnixFileDescriptor>
 #include <QElapsedTimer>
+#include <QTest>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -80,6 +81,50 @@ public slots:
     void UnInhibit(uint cookie) { calls.push_back(QStringLiteral("UnInhibit ") + QString::number(cookie)); }
 };
 
+// A stand-in for the desktop portal's Inhibit interface: each inhibition is a request object,
+// closed to end it.
+class FakePortalRequest final : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.portal.Request")
+public:
+    int closes = 0;
+
+public slots:
+    void Close() { ++closes; }
+};
+
+class FakePortal final : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.portal.Inhibit")
+public:
+    static inline const QString requestPath = QStringLiteral("/org/freedesktop/portal/desktop/request/1_1/t");
+    std::vector<uint> flags;
+    std::vector<QString> reasons;
+
+public slots:
+    QDBusObjectPath Inhibit(const QString&, uint flag, const QVariantMap& options) {
+        flags.push_back(flag);
+        reasons.push_back(options.value(QStringLiteral("reason")).toString());
+        return QDBusObjectPath(requestPath);
+    }
+};
+
+// A stand-in for the GNOME session manager's inhibitors.
+class FakeSessionManager final : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.gnome.SessionManager")
+public:
+    std::vector<QString> calls;
+
+public slots:
+    uint Inhibit(const QString& application, uint, const QString&, uint flags) {
+        calls.push_back(QStringLiteral("Inhibit ") + application + QStringLiteral(" ") +
+                        QString::number(flags));
+        return 7;
+    }
+    void Uninhibit(uint cookie) { calls.push_back(QStringLiteral("Uninhibit ") + QString::number(cookie)); }
+};
+
 using test::waitFor;
 
 void writeFile(const test::TemporaryDirectory& folder, const std::string& name, const std::string& text) {
@@ -105,8 +150,9 @@ TEST(LinuxPowerTest, WithoutASystemBusEveryAssertionIsRefused) {
     QDBusConnection::disconnectFromBus(QStringLiteral("corvella-power-no-bus"));
 }
 
-// logind on the system bus, the screen saver on the session bus: each is asked on its own bus.
-TEST(LinuxPowerTest, HoldsALogindInhibitorUntilReleasedAndHearsShutdownAndWake) {
+// Without a portal or a session manager, logind's idle lock holds the machine awake; the screen
+// saver on the session bus, else the X server's own, is held off for a display kept on.
+TEST(LinuxPowerTest, HoldsLogindsIdleLockUntilReleasedAndHearsShutdownAndWake) {
     test::PrivateBusPair buses;
     if (!buses.isRunning())
         GTEST_SKIP() << "dbus-daemon is not available";
@@ -123,8 +169,15 @@ TEST(LinuxPowerTest, HoldsALogindInhibitorUntilReleasedAndHearsShutdownAndWake) 
     ASSERT_TRUE(sessionClient.isConnected());
     ASSERT_TRUE(sessionService.isConnected());
     {
-        host::LinuxPower power(client, {}, sessionClient);
-        // No logind on the bus yet: refused.
+        int screenSaverResets = 0;
+        host::LinuxPowerFiles files;
+        files.resetScreenSaver = [&screenSaverResets] {
+            ++screenSaverResets;
+            return true;
+        };
+        files.screenSaverResetSeconds = 0.02;
+        host::LinuxPower power(client, files, sessionClient);
+        // Nothing on either bus yet: refused.
         EXPECT_FALSE(power.createAssertion(host::PowerAssertionType::preventUserIdleSystemSleep,
                                            "Corvella Keep Awake"));
 
@@ -149,16 +202,18 @@ TEST(LinuxPowerTest, HoldsALogindInhibitorUntilReleasedAndHearsShutdownAndWake) 
         ASSERT_TRUE(system);
         ASSERT_TRUE(display);
         EXPECT_NE(*system, *display);
+        EXPECT_EQ(power.inhibitorOf(*system), host::LinuxPower::Inhibitor::logind);
         ASSERT_EQ(logind.inhibitors.size(), 2u);
-        EXPECT_EQ(logind.inhibitors[0].what, QStringLiteral("sleep"));
-        // A display kept on keeps the machine awake too, and the screen saver is asked to wait.
-        EXPECT_EQ(logind.inhibitors[1].what, QStringLiteral("sleep:idle"));
-        EXPECT_EQ(screenSaver.calls, std::vector<QString>{QStringLiteral("Inhibit Corvella Keep Awake")});
+        // Only idle sleep is held off, so a suspend the user asks for still goes through; the
+        // screen saver is asked to wait for the display kind only.
         for (const auto& inhibitor : logind.inhibitors) {
+            EXPECT_EQ(inhibitor.what, QStringLiteral("idle"));
             EXPECT_EQ(inhibitor.who, QStringLiteral("Corvella Keep Awake"));
             EXPECT_EQ(inhibitor.mode, QStringLiteral("block"));
             EXPECT_FALSE(inhibitor.why.isEmpty());
         }
+        EXPECT_EQ(screenSaver.calls, std::vector<QString>{QStringLiteral("Inhibit Corvella Keep Awake")});
+        EXPECT_EQ(screenSaverResets, 0) << "the screen saver service holds the screen";
         EXPECT_TRUE(logind.isHeld(0));
         EXPECT_TRUE(logind.isHeld(1));
 
@@ -172,7 +227,7 @@ TEST(LinuxPowerTest, HoldsALogindInhibitorUntilReleasedAndHearsShutdownAndWake) 
         EXPECT_EQ(screenSaver.calls, (std::vector<QString>{QStringLiteral("Inhibit Corvella Keep Awake"),
                                                            QStringLiteral("UnInhibit 42")}));
 
-        // Without a screen saver on the session bus the lock of logind still holds the display kind.
+        // Without a screen saver service the X server's own screen saver is reset until released.
         sessionService.unregisterService(QStringLiteral("org.freedesktop.ScreenSaver"));
         const auto withoutScreenSaver = power.createAssertion(
             host::PowerAssertionType::preventUserIdleDisplaySleep, "Corvella Keep Awake");
@@ -180,6 +235,12 @@ TEST(LinuxPowerTest, HoldsALogindInhibitorUntilReleasedAndHearsShutdownAndWake) 
         ASSERT_EQ(logind.inhibitors.size(), 3u);
         EXPECT_TRUE(logind.isHeld(2));
         EXPECT_EQ(screenSaver.calls.size(), 2u);
+        EXPECT_EQ(screenSaverResets, 1);
+        EXPECT_TRUE(waitFor([&] { return screenSaverResets >= 3; }));
+        power.releaseAssertion(*withoutScreenSaver);
+        const int resetsWhenReleased = screenSaverResets;
+        QTest::qWait(100);
+        EXPECT_EQ(screenSaverResets, resetsWhenReleased);
 
         int powerOffs = 0;
         int wakes = 0;
@@ -216,6 +277,99 @@ TEST(LinuxPowerTest, HoldsALogindInhibitorUntilReleasedAndHearsShutdownAndWake) 
     QDBusConnection::disconnectFromBus(QStringLiteral("corvella-power-logind"));
     QDBusConnection::disconnectFromBus(QStringLiteral("corvella-power-session-client"));
     QDBusConnection::disconnectFromBus(QStringLiteral("corvella-power-screensaver"));
+}
+
+// The desktop's own inhibitors come first: the portal, then the session manager; logind is asked
+// only when neither answers. Each is let go the way it was taken.
+TEST(LinuxPowerTest, TheFirstDesktopInhibitorThatAnswersHoldsTheAssertion) {
+    test::PrivateBusPair buses;
+    if (!buses.isRunning())
+        GTEST_SKIP() << "dbus-daemon is not available";
+    QDBusConnection client =
+        QDBusConnection::connectToBus(buses.system.address(), QStringLiteral("corvella-first-client"));
+    QDBusConnection service =
+        QDBusConnection::connectToBus(buses.system.address(), QStringLiteral("corvella-first-logind"));
+    QDBusConnection sessionClient = QDBusConnection::connectToBus(
+        buses.session.address(), QStringLiteral("corvella-first-session-client"));
+    QDBusConnection sessionService =
+        QDBusConnection::connectToBus(buses.session.address(), QStringLiteral("corvella-first-desktop"));
+    ASSERT_TRUE(client.isConnected() && service.isConnected());
+    ASSERT_TRUE(sessionClient.isConnected() && sessionService.isConnected());
+
+    QThread serviceThread;
+    serviceThread.start();
+    FakeLogind logind;
+    FakePortal portal;
+    FakePortalRequest request;
+    FakeSessionManager manager;
+    for (QObject* object : std::initializer_list<QObject*>{&logind, &portal, &request, &manager})
+        object->moveToThread(&serviceThread);
+    ASSERT_TRUE(service.registerObject(QStringLiteral("/org/freedesktop/login1"), &logind,
+                                       QDBusConnection::ExportAllSlots));
+    ASSERT_TRUE(service.registerService(QStringLiteral("org.freedesktop.login1")));
+    ASSERT_TRUE(sessionService.registerObject(QStringLiteral("/org/freedesktop/portal/desktop"), &portal,
+                                              QDBusConnection::ExportAllSlots));
+    ASSERT_TRUE(
+        sessionService.registerObject(FakePortal::requestPath, &request, QDBusConnection::ExportAllSlots));
+    ASSERT_TRUE(sessionService.registerObject(QStringLiteral("/org/gnome/SessionManager"), &manager,
+                                              QDBusConnection::ExportAllSlots));
+    ASSERT_TRUE(sessionService.registerService(QStringLiteral("org.freedesktop.portal.Desktop")));
+    ASSERT_TRUE(sessionService.registerService(QStringLiteral("org.gnome.SessionManager")));
+
+    int screenSaverResets = 0;
+    host::LinuxPowerFiles files;
+    files.resetScreenSaver = [&screenSaverResets] {
+        ++screenSaverResets;
+        return true;
+    };
+    {
+        host::LinuxPower power(client, files, sessionClient);
+        using Type = host::PowerAssertionType;
+        for (const Type type : {Type::preventUserIdleSystemSleep, Type::preventUserIdleDisplaySleep}) {
+            const auto id = power.createAssertion(type, "Corvella Keep Awake");
+            ASSERT_TRUE(id);
+            EXPECT_EQ(power.inhibitorOf(*id), host::LinuxPower::Inhibitor::portal);
+            power.releaseAssertion(*id);
+        }
+        // Both kinds ask the portal to keep the session from going idle, never to refuse a suspend.
+        EXPECT_EQ(portal.flags, (std::vector<uint>{8, 8}));
+        EXPECT_FALSE(portal.reasons.at(0).isEmpty());
+        EXPECT_EQ(request.closes, 2);
+        // No screen saver service answers here: the X server's own is held off for the display.
+        EXPECT_EQ(screenSaverResets, 1);
+
+        // Without a portal the session manager holds it, with the same flag.
+        sessionService.unregisterService(QStringLiteral("org.freedesktop.portal.Desktop"));
+        const auto id = power.createAssertion(Type::preventUserIdleSystemSleep, "Corvella Keep Awake");
+        ASSERT_TRUE(id);
+        EXPECT_EQ(power.inhibitorOf(*id), host::LinuxPower::Inhibitor::sessionManager);
+        power.releaseAssertion(*id);
+        EXPECT_EQ(manager.calls, (std::vector<QString>{QStringLiteral("Inhibit Corvella Keep Awake 8"),
+                                                       QStringLiteral("Uninhibit 7")}));
+        EXPECT_TRUE(logind.inhibitors.empty()) << "logind is not asked while the desktop answers";
+
+        // Without either, logind's idle lock.
+        sessionService.unregisterService(QStringLiteral("org.gnome.SessionManager"));
+        const auto last = power.createAssertion(Type::preventUserIdleSystemSleep, "Corvella Keep Awake");
+        ASSERT_TRUE(last);
+        EXPECT_EQ(power.inhibitorOf(*last), host::LinuxPower::Inhibitor::logind);
+        ASSERT_EQ(logind.inhibitors.size(), 1u);
+        EXPECT_EQ(logind.inhibitors[0].what, QStringLiteral("idle"));
+        EXPECT_TRUE(logind.isHeld(0));
+    }
+    // The binding let go of what it still held (the bus lets go of its copies a moment later).
+    EXPECT_TRUE(waitFor([&] { return !logind.isHeld(0); }));
+
+    for (const char* path : {"/org/freedesktop/portal/desktop", "/org/gnome/SessionManager"})
+        sessionService.unregisterObject(QString::fromLatin1(path));
+    sessionService.unregisterObject(FakePortal::requestPath);
+    service.unregisterObject(QStringLiteral("/org/freedesktop/login1"));
+    serviceThread.quit();
+    serviceThread.wait();
+    QDBusConnection::disconnectFromBus(QStringLiteral("corvella-first-client"));
+    QDBusConnection::disconnectFromBus(QStringLiteral("corvella-first-logind"));
+    QDBusConnection::disconnectFromBus(QStringLiteral("corvella-first-session-client"));
+    QDBusConnection::disconnectFromBus(QStringLiteral("corvella-first-desktop"));
 }
 
 // Logging out ends the desktop session; only our own session's end counts as a power-off.

@@ -222,6 +222,28 @@ TEST_F(ClipboardStoreTest, WithoutTheAccessibilityPermissionTheItemIsWrittenButN
     EXPECT_EQ(simulated.keyboardEvents.pastes, 1);
 }
 
+// A terminal takes its own paste keystroke; the item then also goes on the primary selection, which
+// xterm's Shift+Insert pastes. Other windows get Ctrl+V and the primary selection is left alone.
+TEST_F(ClipboardStoreTest, PastingIntoATerminalUsesItsKeyAndThePrimarySelection) {
+    openStore();
+    copyText("ls -l");
+    const std::vector<PasteboardData> written{entry(PasteboardType::string, bytes("ls -l")),
+                                              entry(PasteboardMarkers::fromHistory, {})};
+    using host::PasteKey;
+    for (const PasteKey key : {PasteKey::controlV, PasteKey::controlShiftV, PasteKey::shiftInsert}) {
+        SCOPED_TRACE(static_cast<int>(key));
+        simulated.pasteboard.primary.clear();
+        simulated.keyboardEvents.pasteKeys.clear();
+        simulated.keyboardEvents.focusedPasteKey = key;
+        store->choose(store->items()[0], false, close());
+        simulated.mainQueue.advance(1);
+        EXPECT_EQ(simulated.keyboardEvents.pasteKeys, std::vector<PasteKey>{key});
+        EXPECT_EQ(simulated.pasteboard.contents(), written);
+        EXPECT_EQ(simulated.pasteboard.primary,
+                  key == PasteKey::controlV ? std::vector<PasteboardData>{} : written);
+    }
+}
+
 TEST_F(ClipboardStoreTest, PicturesAndFilesAreWrittenInTheirOwnForms) {
     const ClipboardContent picture{.png = ClipboardBytes{1, 2, 3}};
     EXPECT_EQ(ClipboardStore::pasteboardContents(picture, true),

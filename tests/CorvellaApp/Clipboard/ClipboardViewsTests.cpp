@@ -1,8 +1,10 @@
 #include "CorvellaApp/Clipboard/ClipboardListModel.h"
 #include "CorvellaApp/Clipboard/ClipboardListView.h"
 #include "CorvellaApp/Clipboard/ClipboardPanelController.h"
+#include "CorvellaApp/Clipboard/ClipboardRowDelegate.h"
 #include "CorvellaApp/Clipboard/ClipboardRowsView.h"
 #include "CorvellaApp/Widgets/MenuBarPanel.h"
+#include "CorvellaApp/Widgets/SymbolIcon.h"
 #include "CorvellaCore/Clipboard/PasteboardMarkers.h"
 #include "tests/CorvellaApp/Clipboard/ClipboardStoreFixture.h"
 
@@ -13,8 +15,10 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QPainter>
 #include <QScrollBar>
 #include <QStackedWidget>
+#include <QStandardItemModel>
 #include <QTest>
 #include <QToolButton>
 
@@ -281,6 +285,53 @@ TEST_F(ClipboardListViewTest, APictureWithoutThumbnailShowsTheTextSymbol) {
     ASSERT_EQ(list->rows().rowCount(), 1);
     EXPECT_EQ(list->rows().data(list->rows().index(0), ClipboardListModel::symbolRole).toString(),
               "text.alignleft");
+}
+
+// The pin mark is the "pin" symbol in orange, as the other marks of a row are symbols: a character
+// would need a font that has it, and shows as an empty box without one.
+TEST(ClipboardRowDelegateTest, APinnedRowShowsThePinSymbolBesideItsText) {
+    ClipboardRowDelegate delegate([](Date) { return QStringLiteral("now"); });
+    QStandardItemModel model;
+    for (const bool pinned : {true, false}) {
+        auto* row = new QStandardItem(QStringLiteral("a pinned text"));
+        row->setData(pinned, ClipboardListModel::pinnedRole);
+        row->setData(QStringLiteral("text.alignleft"), ClipboardListModel::symbolRole);
+        model.appendRow(row);
+    }
+    QStyleOptionViewItem option;
+    option.rect = QRect(0, 0, 360, 60);
+    option.font = QApplication::font();
+    option.palette = QApplication::palette();
+    option.state = QStyle::State_Enabled;
+    QPixmap expected =
+        symbolIcon("pin").pixmap(ClipboardRowDelegate::pinIconSize, ClipboardRowDelegate::pinIconSize);
+    ASSERT_FALSE(expected.isNull());
+    {
+        QPainter tint(&expected);
+        tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        tint.fillRect(expected.rect(), QColor(QStringLiteral("orange")));
+    }
+    // The orange pixels of the top right corner of each row, where the mark stands.
+    const auto orangeAtTheRight = [&](int rowIndex) {
+        QImage image(option.rect.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        delegate.paint(&painter, option, model.index(rowIndex, 0));
+        painter.end();
+        int orange = 0;
+        for (int y = 0; y < 30; ++y)
+            for (int x = 360 - 30; x < 360; ++x)
+                orange += image.pixelColor(x, y) == QColor(QStringLiteral("orange"));
+        return orange;
+    };
+    int expectedOrange = 0;
+    const QImage mark = expected.toImage();
+    for (int y = 0; y < mark.height(); ++y)
+        for (int x = 0; x < mark.width(); ++x)
+            expectedOrange += mark.pixelColor(x, y).alpha() == 255;
+    ASSERT_GT(expectedOrange, 0);
+    EXPECT_EQ(orangeAtTheRight(0), expectedOrange) << "the whole symbol, in solid orange";
+    EXPECT_EQ(orangeAtTheRight(1), 0) << "no mark on an unpinned row";
 }
 
 TEST_F(ClipboardListViewTest, ClearingAsksFirstAndRemovesPinnedItemsToo) {

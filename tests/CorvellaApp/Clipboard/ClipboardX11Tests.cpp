@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -108,6 +109,7 @@ protected:
         dependencies.dbQueue = AppDatabase::inMemory(DatabaseQueue::openInMemory()).dbQueue();
         dependencies.runDetached = [](std::function<void()> work) { work(); };
         dependencies.pasteboard = &pasteboard;
+        dependencies.keyboardEvents = &keyboard;
         store = std::make_unique<ClipboardStore>(settings, std::move(dependencies));
         store->start();
         simulated.mainQueue.runUntilIdle();
@@ -127,6 +129,7 @@ protected:
     QTemporaryDir folder;
     host::SimulatedHost simulated{folder.path().toStdString()};
     host::LinuxPasteboard pasteboard;
+    host::LinuxKeyboardEvents keyboard;
     test::FakeSettingsSource settings;
     std::unique_ptr<ClipboardStore> store;
 };
@@ -163,6 +166,93 @@ TEST_F(ClipboardOnX11Test, ACopyAPasswordManagerMarksAsSecretIsNeverRecorded) {
     XclipCopy copy(pasteboard, "secret", QStringLiteral("x-kde-passwordManagerHint"));
     ASSERT_TRUE(changeSeen(before));
     EXPECT_TRUE(store->items().empty());
+}
+
+// The top-level window whose WM_CLASS instance is `instance`; none when there is none yet.
+Window windowOfInstance(Display* display, const std::string& instance) {
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
+        return None;
+    Window found = None;
+    for (unsigned int i = 0; i < count && found == None; ++i) {
+        XClassHint hint{};
+        if (XGetClassHint(display, children[i], &hint)) {
+            if (hint.res_name && instance == hint.res_name)
+                found = children[i];
+            XFree(hint.res_name);
+            XFree(hint.res_class);
+        }
+    }
+    if (children)
+        XFree(children);
+    return found;
+}
+
+// A real xterm in front: it takes Shift+Insert, which pastes the primary selection, and Ctrl+V as
+// a literal ^V. The chosen item arrives as the line the shell in it reads.
+TEST_F(ClipboardOnX11Test, AnItemChosenForATerminalArrivesInXtermAsText) {
+    if (QStandardPaths::findExecutable(QStringLiteral("xterm")).isEmpty())
+        GTEST_SKIP() << "xterm is not installed";
+    QTemporaryDir output;
+    const QString received = output.filePath(QStringLiteral("received"));
+    QProcess xterm;
+    xterm.start(QStringLiteral("xterm"),
+                {QStringLiteral("-name"), QStringLiteral("corvella-test-term"), QStringLiteral("-geometry"),
+                 QStringLiteral("60x5+0+0"), QStringLiteral("-e"), QStringLiteral("sh"), QStringLiteral("-c"),
+                 QStringLiteral("read line; printf '%s' \"$line\" > \"$0\""), received});
+    ASSERT_TRUE(xterm.waitForStarted(waitMilliseconds));
+    Display* manager = XOpenDisplay(server->name().c_str());
+    ASSERT_TRUE(manager);
+    const Window root = DefaultRootWindow(manager);
+    const Atom activeWindow = XInternAtom(manager, "_NET_ACTIVE_WINDOW", False);
+    // Whatever the outcome, the next test finds no active window and no terminal.
+    struct CleanUp {
+        Display* manager;
+        Window root;
+        Atom activeWindow;
+        QProcess& xterm;
+        ~CleanUp() {
+            XDeleteProperty(manager, root, activeWindow);
+            XCloseDisplay(manager);
+            if (xterm.state() != QProcess::NotRunning) {
+                xterm.kill();
+                xterm.waitForFinished(waitMilliseconds);
+            }
+        }
+    } cleanUp{manager, root, activeWindow, xterm};
+    Window terminal = None;
+    ASSERT_TRUE(waitUntil([&] {
+        terminal = windowOfInstance(manager, "corvella-test-term");
+        XWindowAttributes attributes{};
+        return terminal != None && XGetWindowAttributes(manager, terminal, &attributes) &&
+               attributes.map_state == IsViewable;
+    }));
+    // The window manager's part: the terminal is the active window and has the keyboard.
+    const long value = static_cast<long>(terminal);
+    XChangeProperty(manager, root, activeWindow, XA_WINDOW, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&value), 1);
+    XSetInputFocus(manager, terminal, RevertToParent, CurrentTime);
+    XTestFakeMotionEvent(manager, -1, 40, 30, CurrentTime);
+    XSync(manager, False);
+    EXPECT_EQ(keyboard.pasteKeyOfFocusedWindow(), host::PasteKey::shiftInsert);
+
+    {
+        const auto before = pasteboard.changeCount();
+        XclipCopy copy(pasteboard, "echo pasted from the history\n", QStringLiteral("UTF8_STRING"));
+        ASSERT_TRUE(changeSeen(before));
+    }
+    ASSERT_FALSE(store->items().empty());
+    simulated.accessibility.trusted = true;
+    store->choose(store->items()[0], false, {});
+    simulated.mainQueue.advance(1);
+    QFile file(received);
+    EXPECT_TRUE(waitUntil([&] { return xterm.state() == QProcess::NotRunning; }))
+        << "the shell in the terminal read no line";
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), "echo pasted from the history");
 }
 
 // Another application on the server: a focused window that records the keys it is sent, and
@@ -203,12 +293,14 @@ public:
         return (static_cast<unsigned char>(keys[code / 8]) >> (code % 8)) & 1;
     }
     // The modifier state of each V pressed in the window so far.
-    std::vector<unsigned> vPresses() {
+    std::vector<unsigned> vPresses() { return presses(XK_v); }
+    // The modifier state of each `key` pressed in the window so far.
+    std::vector<unsigned> presses(KeySym key) {
         XSync(display_, False);
         std::vector<unsigned> states;
         XEvent event;
         while (XCheckWindowEvent(display_, window_, KeyPressMask, &event)) {
-            if (XLookupKeysym(&event.xkey, 0) == XK_v)
+            if (XLookupKeysym(&event.xkey, 0) == key)
                 states.push_back(event.xkey.state);
         }
         return states;
@@ -239,7 +331,7 @@ TEST(KeystrokesOnX11Test, ThePasteKeystrokeCarriesControlAloneWhateverTheUserHol
         ASSERT_TRUE(window.ok());
         for (KeySym key : held)
             window.hold(key);
-        ASSERT_TRUE(keyboard.pressPaste());
+        ASSERT_TRUE(keyboard.pressPaste(host::PasteKey::controlV));
         const std::vector<unsigned> presses = window.vPresses();
         ASSERT_EQ(presses.size(), 1u);
         EXPECT_EQ(presses[0] &
@@ -249,6 +341,44 @@ TEST(KeystrokesOnX11Test, ThePasteKeystrokeCarriesControlAloneWhateverTheUserHol
             EXPECT_TRUE(window.isHeld(key)) << "the user's key is held again after the keystroke";
         const bool userHoldsControl = !held.empty() && held[0] == XK_Control_L;
         EXPECT_EQ(window.isHeld(XK_Control_L), userHoldsControl);
+    }
+}
+
+TEST(KeystrokesOnX11Test, ATerminalsPasteKeystrokeCarriesItsOwnModifiersAlone) {
+    if (!server || server->name().empty())
+        GTEST_SKIP() << "no private X server (Xvfb) could be started";
+    host::LinuxKeyboardEvents keyboard;
+    constexpr unsigned modifiers =
+        ShiftMask | ControlMask | Mod1Mask | Mod2Mask | Mod3Mask | Mod4Mask | Mod5Mask;
+    struct Case {
+        host::PasteKey key;
+        KeySym sent;
+        unsigned state;
+    };
+    const Case cases[] = {
+        {host::PasteKey::controlShiftV, XK_v, ShiftMask | ControlMask},
+        {host::PasteKey::shiftInsert, XK_Insert, ShiftMask},
+    };
+    for (const Case& c : cases) {
+        for (const KeySym held : std::vector<KeySym>{NoSymbol, XK_Alt_L, XK_Control_L, XK_Shift_L}) {
+            SCOPED_TRACE(testing::Message() << "key " << static_cast<int>(c.key) << ", held " << held);
+            ReceivingWindow window(server->name());
+            ASSERT_TRUE(window.ok());
+            if (held != NoSymbol)
+                window.hold(held);
+            ASSERT_TRUE(keyboard.pressPaste(c.key));
+            const std::vector<unsigned> presses = window.presses(c.sent);
+            ASSERT_EQ(presses.size(), 1u);
+            EXPECT_EQ(presses[0] & modifiers, c.state);
+            if (held != NoSymbol) {
+                EXPECT_TRUE(window.isHeld(held)) << "the user's key is held again after the keystroke";
+            }
+            for (const KeySym own : std::vector<KeySym>{XK_Control_L, XK_Shift_L}) {
+                if (own != held) {
+                    EXPECT_FALSE(window.isHeld(own)) << "the keystroke let go of its own modifiers";
+                }
+            }
+        }
     }
 }
 

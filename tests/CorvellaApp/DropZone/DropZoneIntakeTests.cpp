@@ -269,6 +269,75 @@ TEST_F(DropZoneIntakeTest, AddingBookmarksFilesOnceAndLoadsTheirPictures) {
                             [](const auto& line) { return line.message == "added 1 item(s)"; }));
 }
 
+// A JPEG of `width` × `height` stored pixels whose EXIF orientation is `orientation` (6: the camera
+// was turned a quarter clockwise, so the picture stands `height` wide).
+QByteArray jpegWithOrientation(int width, int height, std::uint16_t orientation) {
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Qt::green);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG");
+    // An APP1 segment with a big-endian TIFF header and one IFD entry, Orientation (0x0112), SHORT.
+    QByteArray exif("Exif\0\0MM\0\x2a\0\0\0\x08\0\x01\x01\x12\0\x03\0\0\0\x01", 24);
+    exif.append(char(orientation >> 8)).append(char(orientation & 0xff)).append(QByteArray(2, '\0'));
+    exif.append(QByteArray(4, '\0')); // no next IFD
+    QByteArray segment("\xff\xe1", 2);
+    const int length = static_cast<int>(exif.size()) + 2;
+    segment.append(char(length >> 8)).append(char(length & 0xff)).append(exif);
+    return bytes.left(2) + segment + bytes.mid(2);
+}
+
+TEST_F(DropZoneIntakeTest, PicturesAreDecodedOnThePoolAndStandAsTheCameraHeldThem) {
+    fs::create_directories(home());
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        QSize shown;
+    };
+    const Case cases[] = {
+        {"turned a quarter, small", jpegWithOrientation(40, 20, 6), QSize(20, 40)},
+        {"turned a quarter, scaled down", jpegWithOrientation(400, 200, 6), QSize(64, 128)},
+        {"upside down keeps its shape", jpegWithOrientation(40, 20, 3), QSize(40, 20)},
+        {"no orientation", jpegWithOrientation(40, 20, 1), QSize(40, 20)},
+    };
+    int index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path picture =
+            writeFile(home() / ("camera" + std::to_string(index++) + ".jpg"), c.bytes.toStdString());
+        const std::size_t runsBefore = f.simulated.executor.inlineRuns();
+        f.controller->add({ShelfItem::file(picture.string())});
+        EXPECT_GT(f.simulated.executor.inlineRuns(), runsBefore) << "decoded off the main thread";
+        f.simulated.mainQueue.runUntilIdle();
+        const QIcon& thumbnail = f.controller->thumbnails().at(picture.string());
+        EXPECT_EQ(thumbnail.availableSizes().value(0), c.shown);
+    }
+
+    // The turned picture is turned, not only reshaped: its top row (stored left column) is red.
+    QImage marked(40, 20, QImage::Format_RGB32);
+    marked.fill(Qt::blue);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 8; ++x)
+            marked.setPixelColor(x, y, Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    marked.save(&buffer, "JPEG", 100);
+    QByteArray withExif = jpegWithOrientation(1, 1, 6);
+    // Same EXIF segment in front of the marked picture.
+    const int segmentLength =
+        (static_cast<unsigned char>(withExif[4]) << 8) + static_cast<unsigned char>(withExif[5]);
+    const QByteArray turned = png.left(2) + withExif.mid(2, segmentLength + 2) + png.mid(2);
+    const fs::path picture = writeFile(home() / "marked.jpg", turned.toStdString());
+    f.controller->add({ShelfItem::file(picture.string())});
+    f.simulated.mainQueue.runUntilIdle();
+    const QImage shown = f.controller->thumbnails().at(picture.string()).pixmap(QSize(20, 40)).toImage();
+    ASSERT_EQ(shown.size(), QSize(20, 40));
+    EXPECT_GT(shown.pixelColor(10, 2).red(), 200);
+    EXPECT_LT(shown.pixelColor(10, 38).red(), 60);
+}
+
 // A FIFO, a folder or a device named like a picture gets the file manager's icon and no picture:
 // the shelf never reads it, so it never waits on it.
 TEST_F(DropZoneIntakeTest, WhatIsNoFileGetsNoPictureAndHoldsNothingUp) {

@@ -9,10 +9,12 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QDrag>
 #include <QDragEnterEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
+#include <QPointer>
 #include <QStackedWidget>
 #include <QTest>
 
@@ -182,6 +184,46 @@ TEST_F(DropZoneViewTest, DragOutMovesRemoveAndCopiesRefresh) {
     EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const auto& line) {
         return line.category == "drop-zone" && line.message == "dragged 2 item(s) out, operation 2";
     }));
+}
+
+// A receiver in another program reads the dragged data after the drop; a move takes the tile off
+// the shelf. The data must outlive the tile, and the items leave only once the drag is let go of.
+TEST_F(DropZoneViewTest, ADragsDataOutlivesItsTileAndAMoveTakesTheItemsOffWhenTheDragIsLetGo) {
+    const std::vector<ShelfItem> moved{ShelfItem::link("https://x.org/"), ShelfItem::plainText("a")};
+    f.controller->add(moved);
+    f.controller->add({ShelfItem::plainText("b")});
+    for (const Qt::DropAction action : {Qt::MoveAction, Qt::CopyAction}) {
+        SCOPED_TRACE(action == Qt::MoveAction ? "move" : "copy");
+        auto* tile = new ShelfDragView(*f.controller);
+        tile->setItems(moved);
+        const QPointer<QDrag> drag = tile->makeDrag();
+        ASSERT_TRUE(drag);
+        tile->dragEnded(drag, action);
+        EXPECT_EQ(f.controller->shelf().size(), 3u) << "not before the receiver is done";
+        delete tile;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_TRUE(drag) << "the data is still there for the receiver";
+        EXPECT_EQ(drag->mimeData()->urls(), QList<QUrl>{QUrl(QStringLiteral("https://x.org/"))});
+        EXPECT_EQ(drag->mimeData()->text(), QStringLiteral("a"));
+        // The toolkit lets go of the drag once the receiver is done.
+        delete drag.data();
+        EXPECT_EQ(f.controller->shelf().size(), action == Qt::MoveAction ? 1u : 3u);
+        if (action == Qt::MoveAction)
+            f.controller->add(moved);
+    }
+
+    // A drag the toolkit never lets go of is let go of a minute later.
+    ShelfDragView tile(*f.controller);
+    tile.setItems({ShelfItem::plainText("b")});
+    const QPointer<QDrag> kept = tile.makeDrag();
+    tile.dragEnded(kept, Qt::MoveAction);
+    f.simulated.mainQueue.advance(59);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(kept);
+    f.simulated.mainQueue.advance(2);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(kept);
+    EXPECT_FALSE(f.controller->shelf().contains(ShelfItem::plainText("b")));
 }
 
 TEST_F(DropZoneViewTest, DraggedDataCarriesFilesLinksAndTexts) {
