@@ -1342,11 +1342,11 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Ctrl+Tab, instead of the desktop&apos;s app switcher</source>
+        <source>Alt+Tab, instead of the desktop&apos;s app switcher</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Alt+Tab, keeping Ctrl+Tab as it is</source>
+        <source>Super+Tab, keeping Alt+Tab as it is</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -2464,11 +2464,11 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Ctrl+Tab</source>
+        <source>Alt+Tab</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Alt+Tab</source>
+        <source>Super+Tab</source>
         <translation type="unfinished"></translation>
     </message>
     <message>

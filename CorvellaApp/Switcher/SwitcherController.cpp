@@ -365,7 +365,7 @@ void SwitcherController::checkSecureInput() {
             dependencies_.ensureWatchdog();
         if (hotKeys.canReadEnabled() && hotKeys.isEnabled(commandTabHotKey)) {
             dependencies_.log.info(host::LogCategory::switcher,
-                                   "the desktop's app switcher (Super+Tab) was turned back on elsewhere; "
+                                   "the desktop's app switcher (Alt+Tab) was turned back on elsewhere; "
                                    "off again");
             if (hotKeys.setEnabled(commandTabHotKey, false) == 0)
                 hotKeys.setEnabled(commandShiftTabHotKey, false);
@@ -382,7 +382,7 @@ void SwitcherController::checkSecureInput() {
     secureInput_ = secure;
     dependencies_.log.info(host::LogCategory::switcher,
                            std::string("secure input ") +
-                               (secure ? "on: the desktop's app switcher (Super+Tab) back" : "off"));
+                               (secure ? "on: the desktop's app switcher (Alt+Tab) back" : "off"));
     reconcile();
 }
 

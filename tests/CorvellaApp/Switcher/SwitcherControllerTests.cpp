@@ -303,7 +303,7 @@ TEST_F(SwitcherControllerTest, SecureInputGivesTheShortcutBackAndTakesItAgain) {
     sim.mainQueue.advance(SwitcherController::checkInterval);
     EXPECT_FALSE(controller.systemCommandTabIsOff());
     EXPECT_TRUE(sim.symbolicHotKeys.isEnabled(1));
-    EXPECT_TRUE(logged("secure input on: the desktop's app switcher (Super+Tab) back"));
+    EXPECT_TRUE(logged("secure input on: the desktop's app switcher (Alt+Tab) back"));
     EXPECT_TRUE(controller.hasTap());
 
     keyboardTap.secureInput = false;
@@ -318,7 +318,7 @@ TEST_F(SwitcherControllerTest, AShortcutTurnedBackOnElsewhereIsTurnedOffAgain) {
     sim.symbolicHotKeys.setEnabled(1, true);
     sim.mainQueue.advance(SwitcherController::checkInterval);
     EXPECT_FALSE(sim.symbolicHotKeys.isEnabled(1));
-    EXPECT_TRUE(logged("the desktop's app switcher (Super+Tab) was turned back on elsewhere; off again"));
+    EXPECT_TRUE(logged("the desktop's app switcher (Alt+Tab) was turned back on elsewhere; off again"));
 }
 
 TEST_F(SwitcherControllerTest, AFailedReEnableIsRetriedAndNeverTakenForAChangeElsewhere) {
@@ -332,7 +332,7 @@ TEST_F(SwitcherControllerTest, AFailedReEnableIsRetriedAndNeverTakenForAChangeEl
     sim.mainQueue.advance(SwitcherController::checkInterval * 3);
     // Not turned off again as if someone else had turned it on.
     EXPECT_TRUE(sim.symbolicHotKeys.isEnabled(1));
-    EXPECT_FALSE(logged("the desktop's app switcher (Super+Tab) was turned back on elsewhere"));
+    EXPECT_FALSE(logged("the desktop's app switcher (Alt+Tab) was turned back on elsewhere"));
 
     // Once the system accepts, the next check completes the re-enable.
     sim.symbolicHotKeys = host::SimulatedSymbolicHotKeys();
