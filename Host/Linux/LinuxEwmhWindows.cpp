@@ -1,9 +1,9 @@
 #include "Host/Linux/LinuxEwmhWindows.h"
 
+#include "Host/Linux/LinuxX11ClientProcess.h"
 #include "Host/Linux/LinuxX11Connection.h"
 #include "Host/Linux/LinuxX11Session.h"
 
-#include <xcb/res.h>
 #include <xcb/xcb.h>
 
 #include <algorithm>
@@ -139,7 +139,7 @@ LinuxEwmhWindows::Owner LinuxEwmhWindows::ownerOf(std::uint32_t id) {
     if (const auto pid = cardinals(id, atom("_NET_WM_PID"), XCB_ATOM_CARDINAL, 1); pid && !pid->empty())
         owner.pid = static_cast<std::int32_t>(std::min<std::uint32_t>(pid->front(), 0x7FFFFFFF));
     if (owner.pid == 0)
-        owner.pid = clientProcess(id);
+        owner.pid = x11ClientProcess(connection_, id);
     if (const auto names = text(id, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING)) {
         // Two strings, each ended by a NUL: the instance, then the class.
         const std::size_t end = names->find('\0');
@@ -164,34 +164,6 @@ std::optional<std::vector<LinuxEwmhWindows::Owner>> LinuxEwmhWindows::owners() {
         if (Owner owner = ownerOf(id); owner.pid > 0)
             owners.push_back(std::move(owner));
     return owners;
-}
-
-std::int32_t LinuxEwmhWindows::clientProcess(std::uint32_t window) {
-    if (!resources_) {
-        const xcb_query_extension_reply_t* extension = xcb_get_extension_data(connection_, &xcb_res_id);
-        resources_ = extension && extension->present;
-    }
-    if (!*resources_)
-        return 0;
-    // The client is named by any of its resources: the window itself.
-    xcb_res_client_id_spec_t spec{};
-    spec.client = window;
-    spec.mask = XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID;
-    xcb_generic_error_t* error = nullptr;
-    const Reply<xcb_res_query_client_ids_reply_t> reply(
-        xcb_res_query_client_ids_reply(connection_, xcb_res_query_client_ids(connection_, 1, &spec), &error));
-    std::free(error); // an older server (XRes before 1.2), or a window gone meanwhile
-    if (!reply)
-        return 0;
-    for (xcb_res_client_id_value_iterator_t it = xcb_res_query_client_ids_ids_iterator(reply.get()); it.rem;
-         xcb_res_client_id_value_next(&it)) {
-        if (!(it.data->spec.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID) || it.data->length < 4)
-            continue;
-        const std::uint32_t pid = *xcb_res_client_id_value_value(it.data);
-        if (pid > 0 && pid <= 0x7FFFFFFF)
-            return static_cast<std::int32_t>(pid);
-    }
-    return 0;
 }
 
 bool LinuxEwmhWindows::isAvailable() {

@@ -92,16 +92,12 @@ private:
     std::optional<Window> readWindow(std::uint32_t id);
     // The window's process (see Window::pid) and WM_CLASS.
     Owner ownerOf(std::uint32_t window);
-    // The process of the client that made `window`, from the X-Resource extension; 0 when unknown.
-    std::int32_t clientProcess(std::uint32_t window);
 
     std::shared_ptr<LinuxX11Connection> shared_;
     // The shared connection's, while it is held.
     xcb_connection_t* connection_ = nullptr;
     bool unavailable_ = false;
     std::uint32_t root_ = 0;
-    // Whether the server has the X-Resource extension; absent until first asked.
-    std::optional<bool> resources_;
 };
 
 } // namespace corvella::host

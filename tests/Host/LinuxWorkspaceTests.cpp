@@ -17,6 +17,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <unistd.h>
 // After the X headers, which must come after Qt's.
 #include "tests/support/WindowManagerStandIn.h"
 
@@ -484,6 +485,13 @@ TEST(LinuxWorkspaceTest, FindsARealLaunchedApplicationOnThisMachine) {
                 {QStringLiteral("-c"), QStringLiteral("GIO_LAUNCHED_DESKTOP_FILE_PID=$$ exec sleep 60")});
     ASSERT_TRUE(child.waitForStarted(5000));
     const auto pid = static_cast<std::int64_t>(child.processId());
+    // Once the shell has become the program (the launcher itself is looked at again until then).
+    const auto exe = "/proc/" + std::to_string(pid) + "/exe";
+    QElapsedTimer started;
+    started.start();
+    std::error_code error;
+    while (std::filesystem::read_symlink(exe, error).filename() != "sleep" && started.elapsed() < 10000)
+        QThread::msleep(5);
 
     host::LinuxWorkspace workspace(files);
     std::optional<host::RunningApplication> found;
@@ -542,6 +550,43 @@ TEST(LinuxWorkspaceTest, ReportsTheApplicationOfEachNewlyActiveX11Window) {
     for (int i = 0; i < 10; ++i)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     EXPECT_EQ(activated.size(), 3u);
+}
+
+TEST(LinuxWorkspaceTest, AWindowThatNamesNoProcessIsItsClientsAndItsClassNamesTheApplication) {
+    test::PrivateXServer server;
+    if (server.name().empty())
+        GTEST_SKIP() << "Xvfb is not installed or did not start";
+    test::ScopedEnvironment display("DISPLAY", server.name());
+    test::ScopedEnvironment wayland("WAYLAND_DISPLAY", std::nullopt);
+    test::WindowManagerStandIn manager(server.name());
+    ASSERT_TRUE(manager.ok());
+    test::TemporaryDirectory folder;
+    folder.write("applications/org.example.Logo.desktop",
+                 desktopFile("Logo", "/nonexistent/logo", "StartupWMClass=XLogoTest"));
+    host::LinuxWorkspaceFiles files;
+    files.applicationDirectories = {folder.file("applications")};
+    host::LinuxWorkspace workspace(files);
+    const auto self = static_cast<std::int64_t>(::getpid());
+    const host::RunningApplication logo{self, "org.example.Logo", "Logo"};
+
+    // This process runs no application's program and was not started by a session: nothing, until
+    // it owns a window here. The window, as xlogo's, names no process: the X server tells whose
+    // client made it, and its class which application it is.
+    const Window window = manager.window(std::nullopt, true);
+    const char names[] = "xlogo-test\0XLogoTest";
+    XChangeProperty(manager.display(), window, XA_WM_CLASS, XA_STRING, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(names), sizeof names);
+    XSync(manager.display(), False);
+    EXPECT_FALSE(workspace.application(self));
+    manager.manage({window});
+    EXPECT_EQ(workspace.application(self), logo);
+    const auto running = workspace.runningApplications();
+    EXPECT_NE(std::find(running.begin(), running.end(), logo), running.end());
+
+    // The focused window's process is told the same way.
+    host::LinuxActiveWindow active;
+    manager.activate(window);
+    EXPECT_EQ(active.process(), self);
 }
 
 TEST(LinuxWorkspaceTest, TheFrontApplicationFollowsTheFocusNotificationsAndTheInstalledApplications) {
