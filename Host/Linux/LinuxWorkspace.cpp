@@ -423,10 +423,9 @@ LinuxWorkspace::Identified LinuxWorkspace::identify(std::int64_t pid, std::strin
     if (!identified.launched)
         identified.launched = unitEntry(readWhole(folder / "cgroup"));
     identified.program = programEntry(folder, environ);
-    // Unreadable (as in the middle of replacing its program), or a launcher that names the entry
-    // but not yet itself: looked at again next time.
-    identified.unsure =
-        !identified.launched && (environ.empty() ? !identified.program : !launchedFile.empty());
+    // Unreadable (as in the middle of replacing its program: whether the session launched it is not
+    // known yet), or a launcher that names the entry but not yet itself: looked at again next time.
+    identified.unsure = !identified.launched && (environ.empty() || !launchedFile.empty());
     return identified;
 }
 
