@@ -225,8 +225,8 @@ void DockWindowsView::retranslate() {
     switcherSection_->setTitle(tr("Window Switcher"));
     switcherToggle_->setText(tr("Show every window when switching"));
     shortcutLabel_->setText(tr("Shortcut"));
-    shortcut_->setItemText(0, tr("Ctrl+Tab, instead of the desktop's app switcher"));
-    shortcut_->setItemText(1, tr("Alt+Tab, keeping Ctrl+Tab as it is"));
+    shortcut_->setItemText(0, tr("Alt+Tab, instead of the desktop's app switcher"));
+    shortcut_->setItemText(1, tr("Super+Tab, keeping Alt+Tab as it is"));
     scopeLabel_->setText(tr("Show windows from"));
     scope_->setItemText(0, tr("All desktops"));
     scope_->setItemText(1, tr("The current desktop only"));

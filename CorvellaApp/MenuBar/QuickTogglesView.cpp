@@ -74,9 +74,9 @@ QString QuickTogglesView::title(QuickToggleTitle title) {
     case QuickToggleTitle::dock:
         return tr("Dock");
     case QuickToggleTitle::commandTab:
-        return tr("Ctrl+Tab");
-    case QuickToggleTitle::optionTab:
         return tr("Alt+Tab");
+    case QuickToggleTitle::optionTab:
+        return tr("Super+Tab");
     case QuickToggleTitle::clipboard:
         return tr("Clipboard");
     case QuickToggleTitle::awake:

@@ -1354,11 +1354,11 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Ctrl+Tab, instead of the desktop&apos;s app switcher</source>
+        <source>Alt+Tab, instead of the desktop&apos;s app switcher</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Alt+Tab, keeping Ctrl+Tab as it is</source>
+        <source>Super+Tab, keeping Alt+Tab as it is</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -2476,11 +2476,11 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Ctrl+Tab</source>
+        <source>Alt+Tab</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Alt+Tab</source>
+        <source>Super+Tab</source>
         <translation type="unfinished"></translation>
     </message>
     <message>

@@ -1352,12 +1352,12 @@
         <translation>Phím tắt</translation>
     </message>
     <message>
-        <source>Ctrl+Tab, instead of the desktop&apos;s app switcher</source>
-        <translation>Ctrl+Tab, thay cho trình chuyển ứng dụng của môi trường màn hình</translation>
+        <source>Alt+Tab, instead of the desktop&apos;s app switcher</source>
+        <translation>Alt+Tab, thay cho trình chuyển ứng dụng của môi trường màn hình</translation>
     </message>
     <message>
-        <source>Alt+Tab, keeping Ctrl+Tab as it is</source>
-        <translation>Alt+Tab, giữ nguyên Ctrl+Tab</translation>
+        <source>Super+Tab, keeping Alt+Tab as it is</source>
+        <translation>Super+Tab, giữ nguyên Alt+Tab</translation>
     </message>
     <message>
         <source>Show windows from</source>
@@ -2469,12 +2469,12 @@
         <translation>Dock</translation>
     </message>
     <message>
-        <source>Ctrl+Tab</source>
-        <translation>Ctrl+Tab</translation>
-    </message>
-    <message>
         <source>Alt+Tab</source>
         <translation>Alt+Tab</translation>
+    </message>
+    <message>
+        <source>Super+Tab</source>
+        <translation>Super+Tab</translation>
     </message>
     <message>
         <source>Clipboard</source>

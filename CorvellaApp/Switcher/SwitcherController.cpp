@@ -99,8 +99,13 @@ void SwitcherController::start() {
         setSystemCommandTab(true);
 
     dependencies_.settings.loadIfNeeded();
-    connect(&dependencies_.settings, &SettingsSource::settingsChanged, this, &SwitcherController::reconcile);
-    connect(&dependencies_.permissions, &Permissions::accessibilityChanged, this, &SwitcherController::reconcile);
+    // A change of the settings or the permission tries a key held elsewhere again.
+    const auto changed = [this] {
+        keyHeldElsewhere_ = false;
+        reconcile();
+    };
+    connect(&dependencies_.settings, &SettingsSource::settingsChanged, this, changed);
+    connect(&dependencies_.permissions, &Permissions::accessibilityChanged, this, changed);
     reconcile();
 
     if (dependencies_.startDesktopHistory)
@@ -132,9 +137,26 @@ void SwitcherController::reconcile() {
     bool wantsOff = false;
     if (!settings.switcherEnabled || !dependencies_.permissions.accessibility()) {
         removeTap();
+        freeingKey_ = false;
     } else {
         installTap();
-        wantsOff = tap_ && settings.switcherShortcut == SwitcherShortcut::commandTab && !secureInput_;
+        const bool commandTab = settings.switcherShortcut == SwitcherShortcut::commandTab;
+        if (!tap_ && commandTab && !secureInput_ && !keyHeldElsewhere_ && !freeingKey_ &&
+            !systemCommandTabIsOff_ && dependencies_.symbolicHotKeys.canSetEnabled()) {
+            // The desktop's own app switcher may be what holds the key (its window manager grabs
+            // the shortcuts it serves): take the shortcut from it, and try the tap once more when
+            // the window manager has had time to let go of the key.
+            freeingKey_ = true;
+            wantsSystemCommandTabOff_ = true;
+            applySystemCommandTab();
+            later(checkInterval, [this] { reconcile(); });
+            return;
+        }
+        // Still held after that: another program holds it, and the shortcut goes back.
+        if (freeingKey_ && !tap_)
+            keyHeldElsewhere_ = true;
+        freeingKey_ = false;
+        wantsOff = tap_ && commandTab && !secureInput_;
     }
     wantsSystemCommandTabOff_ = wantsOff;
     applySystemCommandTab();
@@ -365,7 +387,7 @@ void SwitcherController::checkSecureInput() {
             dependencies_.ensureWatchdog();
         if (hotKeys.canReadEnabled() && hotKeys.isEnabled(commandTabHotKey)) {
             dependencies_.log.info(host::LogCategory::switcher,
-                                   "the desktop's app switcher (Super+Tab) was turned back on elsewhere; "
+                                   "the desktop's app switcher (Alt+Tab) was turned back on elsewhere; "
                                    "off again");
             if (hotKeys.setEnabled(commandTabHotKey, false) == 0)
                 hotKeys.setEnabled(commandShiftTabHotKey, false);
@@ -382,7 +404,7 @@ void SwitcherController::checkSecureInput() {
     secureInput_ = secure;
     dependencies_.log.info(host::LogCategory::switcher,
                            std::string("secure input ") +
-                               (secure ? "on: the desktop's app switcher (Super+Tab) back" : "off"));
+                               (secure ? "on: the desktop's app switcher (Alt+Tab) back" : "off"));
     reconcile();
 }
 

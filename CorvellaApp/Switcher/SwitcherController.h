@@ -27,7 +27,10 @@ class ThumbnailCache;
 // selection on further keys and brings the chosen window to the front when the modifier is
 // released. While it serves the Command-Tab shortcut it turns the system's own application switcher
 // (symbolic hot keys 1 and 2) off, with a watchdog process that turns them back on should this
-// program end, gives them back while secure keyboard entry is on, and at quit. It also warms the
+// program end, gives them back while secure keyboard entry is on, and at quit. Where the tap cannot
+// be made because the system's own switcher holds the key (a window manager grabs the shortcuts it
+// serves), it takes their shortcut first and tries the tap once more a check later; a key still
+// held then belongs to another program, and the shortcut goes back. It also warms the
 // thumbnails shortly after each application switch. Main thread only.
 //
 // The system's shortcuts and secure keyboard entry are looked at every 0.5 s only while the
@@ -145,6 +148,11 @@ private:
     // A change of the system's shortcuts failed half-way or whole: retried at the next check.
     bool systemCommandTabPending_ = false;
     bool secureInput_ = false;
+    // The system's shortcut was taken to free the key for a tap that could not be made; the tap
+    // is tried once more.
+    bool freeingKey_ = false;
+    // The key stayed held after that: not tried again until the settings or the permission change.
+    bool keyHeldElsewhere_ = false;
     bool started_ = false;
     bool quitting_ = false;
     host::TaskHandle checkTimer_;

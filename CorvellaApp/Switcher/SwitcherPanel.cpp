@@ -22,13 +22,14 @@ namespace corvella {
 
 namespace {
 
+// The application's own icon, else the generic one: no tile is left blank.
 QIcon iconOfProcess(std::int32_t pid) {
     host::Workspace& workspace = host::current().workspace;
     const std::optional<host::RunningApplication> app = workspace.application(pid);
-    if (!app || !app->bundleIdentifier)
-        return {};
-    const std::optional<host::InstalledApplication> installed = workspace.installedApplication(*app->bundleIdentifier);
-    return installed ? applicationIcon(installed->icon) : QIcon();
+    const std::optional<host::InstalledApplication> installed =
+        app && app->bundleIdentifier ? workspace.installedApplication(*app->bundleIdentifier) : std::nullopt;
+    QIcon icon = installed ? applicationIcon(installed->icon) : QIcon();
+    return icon.isNull() ? genericApplicationIcon() : icon;
 }
 
 WindowRect rectOf(const QRect& rect) {
@@ -38,9 +39,10 @@ WindowRect rectOf(const QRect& rect) {
 
 } // namespace
 
-SwitcherPanel::SwitcherPanel(SwitcherState& state, ThumbnailCache& thumbnails, std::function<void(int)> onPick,
-                             QWidget* parent)
-    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus),
+SwitcherPanel::SwitcherPanel(SwitcherState& state, ThumbnailCache& thumbnails,
+                             std::function<void(int)> onPick, QWidget* parent)
+    : QWidget(parent,
+              Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus),
       state_(state), thumbnails_(thumbnails), onPick_(std::move(onPick)) {
     setObjectName(QStringLiteral("switcherPanel"));
     setAttribute(Qt::WA_ShowWithoutActivating);
@@ -120,11 +122,13 @@ void SwitcherPanel::show() {
             primary = static_cast<std::size_t>(i);
     }
     const QPoint pointer = QCursor::pos();
-    const std::optional<std::size_t> screen = SwitcherPanelLayout::screenIndex(frames, pointer.x(), pointer.y(), primary);
+    const std::optional<std::size_t> screen =
+        SwitcherPanelLayout::screenIndex(frames, pointer.x(), pointer.y(), primary);
     if (!screen)
         return;
-    const WindowRect frame = SwitcherPanelLayout::frame(
-        static_cast<int>(state_.items().size()), rectOf(screens[static_cast<qsizetype>(*screen)]->availableGeometry()));
+    const WindowRect frame =
+        SwitcherPanelLayout::frame(static_cast<int>(state_.items().size()),
+                                   rectOf(screens[static_cast<qsizetype>(*screen)]->availableGeometry()));
     setGeometry(static_cast<int>(std::lround(frame.x)), static_cast<int>(std::lround(frame.y)),
                 static_cast<int>(std::lround(frame.width)), static_cast<int>(std::lround(frame.height)));
     QWidget::show();

@@ -26,6 +26,8 @@ public:
     const SwitcherItem& item() const { return item_; }
     bool isSelected() const { return selected_; }
     void setSelected(bool selected);
+    // The application's icon drawn on the tile.
+    const QIcon& icon() const { return icon_; }
     // The window's picture; a null image shows the icon.
     void setPicture(const QImage& picture);
     bool showsPicture() const { return !picture_.isNull(); }

@@ -51,7 +51,6 @@ void focus(const SwitcherItem& item, host::Workspace& workspace, host::Accessibi
         if (isMinimized && *isMinimized)
             accessibility.setAttributeValue(*window, "AXMinimized", false);
     }
-    history.record(*windowID);
     if (!PrivateAPIs::focusWindow(item.pid, *windowID)) {
         const host::AXElement again = accessibility.applicationElement(item.pid);
         accessibility.setMessagingTimeout(again, messagingTimeout);
@@ -59,6 +58,20 @@ void focus(const SwitcherItem& item, host::Workspace& workspace, host::Accessibi
     }
     if (window)
         accessibility.performAction(*window, "AXRaise");
+    // Recorded only as the focus the system reports, not the one asked for: a window that refuses
+    // the focus must not become the most recent one (every quick switch would then pick it and
+    // nothing would happen). Where the focus moves later (the window manager's answer arrives after
+    // the request), the focus history's observer records it when it does.
+    const host::AXElement front = accessibility.applicationElement(item.pid);
+    accessibility.setMessagingTimeout(front, messagingTimeout);
+    const host::AXAttributeResult focused = accessibility.copyAttributeValue(front, "AXFocusedWindow");
+    const auto* focusedWindow = focused.error == host::AXError::success && focused.value
+                                    ? std::get_if<host::AXElement>(&*focused.value)
+                                    : nullptr;
+    std::uint32_t number = 0;
+    if (focusedWindow && accessibility.hasWindowNumberLookup() &&
+        accessibility.windowNumber(*focusedWindow, number) == host::AXError::success && number == *windowID)
+        history.record(*windowID);
 }
 
 void focus(const SwitcherItem& item) {

@@ -1,5 +1,7 @@
 #include "Host/Linux/LinuxActiveWindow.h"
 
+#include "Host/Linux/LinuxX11ClientProcess.h"
+
 #include <xcb/xcb.h>
 
 #include <cstdlib>
@@ -92,9 +94,12 @@ std::optional<std::int64_t> LinuxActiveWindow::process() {
     if (!window || *window == XCB_WINDOW_NONE)
         return std::nullopt;
     const auto pid = cardinalProperty(*window, processAtom_, XCB_ATOM_CARDINAL);
-    if (!pid || *pid == 0)
-        return std::nullopt;
-    return static_cast<std::int64_t>(*pid);
+    if (pid && *pid != 0)
+        return static_cast<std::int64_t>(*pid);
+    // A window that names no process is its X client's.
+    if (const std::int32_t client = x11ClientProcess(connection_->get(), *window); client > 0)
+        return client;
+    return std::nullopt;
 }
 
 std::optional<std::uint32_t> LinuxActiveWindow::window() {

@@ -1,5 +1,6 @@
 #include "Host/Linux/LinuxEwmhWindows.h"
 
+#include "Host/Linux/LinuxX11ClientProcess.h"
 #include "Host/Linux/LinuxX11Connection.h"
 #include "Host/Linux/LinuxX11Session.h"
 
@@ -107,8 +108,10 @@ std::optional<LinuxEwmhWindows::Window> LinuxEwmhWindows::readWindow(std::uint32
     window.y = position->dst_y;
     window.width = geometry->width;
     window.height = geometry->height;
-    if (const auto pid = cardinals(id, atom("_NET_WM_PID"), XCB_ATOM_CARDINAL, 1); pid && !pid->empty())
-        window.pid = static_cast<std::int32_t>(std::min<std::uint32_t>(pid->front(), 0x7FFFFFFF));
+    Owner owner = ownerOf(id);
+    window.pid = owner.pid;
+    window.instanceName = std::move(owner.instanceName);
+    window.className = std::move(owner.className);
     if (auto title = text(id, atom("_NET_WM_NAME"), atom("UTF8_STRING")))
         window.title = std::move(*title);
     else if (auto plain = text(id, XCB_ATOM_WM_NAME, XCB_ATOM_STRING))
@@ -129,6 +132,38 @@ std::optional<LinuxEwmhWindows::Window> LinuxEwmhWindows::readWindow(std::uint32
             *types, [&](std::uint32_t type) { return type == desktopType || type == dockType; });
     }
     return window;
+}
+
+LinuxEwmhWindows::Owner LinuxEwmhWindows::ownerOf(std::uint32_t id) {
+    Owner owner;
+    if (const auto pid = cardinals(id, atom("_NET_WM_PID"), XCB_ATOM_CARDINAL, 1); pid && !pid->empty())
+        owner.pid = static_cast<std::int32_t>(std::min<std::uint32_t>(pid->front(), 0x7FFFFFFF));
+    if (owner.pid == 0)
+        owner.pid = x11ClientProcess(connection_, id);
+    if (const auto names = text(id, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING)) {
+        // Two strings, each ended by a NUL: the instance, then the class.
+        const std::size_t end = names->find('\0');
+        owner.instanceName = names->substr(0, end);
+        if (end != std::string::npos) {
+            const std::size_t classEnd = names->find('\0', end + 1);
+            owner.className =
+                names->substr(end + 1, classEnd == std::string::npos ? classEnd : classEnd - end - 1);
+        }
+    }
+    return owner;
+}
+
+std::optional<std::vector<LinuxEwmhWindows::Owner>> LinuxEwmhWindows::owners() {
+    if (!connect())
+        return std::nullopt;
+    const auto clients = cardinals(root_, atom("_NET_CLIENT_LIST"), XCB_ATOM_WINDOW, maximumClients);
+    if (!clients)
+        return std::nullopt;
+    std::vector<Owner> owners;
+    for (const std::uint32_t id : *clients)
+        if (Owner owner = ownerOf(id); owner.pid > 0)
+            owners.push_back(std::move(owner));
+    return owners;
 }
 
 bool LinuxEwmhWindows::isAvailable() {

@@ -24,8 +24,13 @@ public:
 
     struct Window {
         std::uint32_t id = 0;
-        // 0 when the window names no process.
+        // The process that owns the window: its _NET_WM_PID, else the process of the X client that
+        // made it as the X server knows it (the X-Resource extension, for local clients); 0 when
+        // neither tells.
         std::int32_t pid = 0;
+        // WM_CLASS: the instance and class names; empty when the window has none.
+        std::string instanceName;
+        std::string className;
         std::string title;
         // Relative to the root window, top-left origin.
         double x = 0;
@@ -50,6 +55,14 @@ public:
         std::optional<std::uint32_t> activeWindow;
     };
 
+    // A process that owns a window of the client list, with that window's WM_CLASS.
+    struct Owner {
+        std::int32_t pid = 0;
+        std::string instanceName;
+        std::string className;
+        bool operator==(const Owner&) const = default;
+    };
+
     LinuxEwmhWindows();
     ~LinuxEwmhWindows();
     LinuxEwmhWindows(const LinuxEwmhWindows&) = delete;
@@ -60,6 +73,9 @@ public:
     // The windows now; absent when `isAvailable` is false. A window that goes away while it is read
     // is left out.
     std::optional<Snapshot> snapshot();
+    // The owners of the windows the window manager keeps (one entry per window whose process is
+    // known), cheaper than a snapshot; absent when `isAvailable` is false.
+    std::optional<std::vector<Owner>> owners();
     // Asks the window manager to bring `window` to the front and give it the focus. False when it
     // cannot be asked; the window manager may still decline.
     bool activate(std::uint32_t window);
@@ -74,6 +90,8 @@ private:
                                                         std::uint32_t type, std::uint32_t maximum);
     std::optional<std::string> text(std::uint32_t window, std::uint32_t property, std::uint32_t type);
     std::optional<Window> readWindow(std::uint32_t id);
+    // The window's process (see Window::pid) and WM_CLASS.
+    Owner ownerOf(std::uint32_t window);
 
     std::shared_ptr<LinuxX11Connection> shared_;
     // The shared connection's, while it is held.

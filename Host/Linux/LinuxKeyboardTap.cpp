@@ -8,6 +8,7 @@
 
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
+#include <X11/keysym.h>
 
 #include <vector>
 
@@ -18,28 +19,9 @@ namespace {
 // Caps Lock and Num Lock (Mod2 on nearly every layout) change nothing about a shortcut.
 constexpr unsigned ignoredMasks[] = {0, LockMask, Mod2Mask, LockMask | Mod2Mask};
 
-// Command is the Control key here, as the program's texts name it; Control has no key of its own.
-unsigned x11Mask(std::uint64_t flags) {
-    unsigned mask = 0;
-    if (flags & (KeyboardTap::commandFlag | KeyboardTap::controlFlag))
-        mask |= ControlMask;
-    if (flags & KeyboardTap::optionFlag)
-        mask |= Mod1Mask;
-    if (flags & KeyboardTap::shiftFlag)
-        mask |= ShiftMask;
-    return mask;
-}
-
-std::uint64_t flagsOf(unsigned mask) {
-    std::uint64_t flags = 0;
-    if (mask & ControlMask)
-        flags |= KeyboardTap::commandFlag;
-    if (mask & Mod1Mask)
-        flags |= KeyboardTap::optionFlag;
-    if (mask & ShiftMask)
-        flags |= KeyboardTap::shiftFlag;
-    return flags;
-}
+// Where the modifiers of the switcher's keys sit when the keyboard map does not say.
+constexpr unsigned defaultAltMask = Mod1Mask;
+constexpr unsigned defaultSuperMask = Mod4Mask;
 
 // A connection of the tap's own to `name`, else to the display of this session.
 Display* openDisplay(const std::optional<std::string>& name) {
@@ -75,6 +57,9 @@ struct LinuxKeyboardTap::Connection {
     std::optional<TapId> capturing;
     // The modifier mask each key code sets (0 for ordinary keys).
     std::map<unsigned, unsigned> modifierKeys;
+    // The modifier masks the Alt and the Super keys set on this keyboard map.
+    unsigned altMask = defaultAltMask;
+    unsigned superMask = defaultSuperMask;
 
     ~Connection() {
         notifier.reset();
@@ -84,14 +69,57 @@ struct LinuxKeyboardTap::Connection {
 
     void readModifierMap() {
         modifierKeys.clear();
+        altMask = 0;
+        superMask = 0;
         XModifierKeymap* map = XGetModifierMapping(display);
-        if (!map)
-            return;
-        for (int modifier = 0; modifier < 8; ++modifier)
-            for (int i = 0; i < map->max_keypermod; ++i)
-                if (const KeyCode code = map->modifiermap[modifier * map->max_keypermod + i])
-                    modifierKeys[code] |= 1u << modifier;
-        XFreeModifiermap(map);
+        if (map) {
+            for (int modifier = 0; modifier < 8; ++modifier)
+                for (int i = 0; i < map->max_keypermod; ++i)
+                    if (const KeyCode code = map->modifiermap[modifier * map->max_keypermod + i]) {
+                        modifierKeys[code] |= 1u << modifier;
+                        // Mod1 to Mod5 carry Alt and Super wherever the keyboard map puts them.
+                        if (modifier < Mod1MapIndex)
+                            continue;
+                        const KeySym symbol = XkbKeycodeToKeysym(display, code, 0, 0);
+                        if (symbol == XK_Alt_L || symbol == XK_Alt_R || symbol == XK_Meta_L || symbol == XK_Meta_R)
+                            altMask |= 1u << modifier;
+                        else if (symbol == XK_Super_L || symbol == XK_Super_R)
+                            superMask |= 1u << modifier;
+                    }
+            XFreeModifiermap(map);
+        }
+        if (altMask == 0)
+            altMask = defaultAltMask;
+        if (superMask == 0 || superMask == altMask)
+            superMask = defaultSuperMask;
+    }
+
+    // The switcher's keys as the desktop's app switcher has them: Command is Alt (Command-Tab is
+    // Alt+Tab) and Option is Super (Option-Tab is Super+Tab); Control is Control.
+    unsigned x11Mask(std::uint64_t flags) const {
+        unsigned mask = 0;
+        if (flags & KeyboardTap::commandFlag)
+            mask |= altMask;
+        if (flags & KeyboardTap::optionFlag)
+            mask |= superMask;
+        if (flags & KeyboardTap::controlFlag)
+            mask |= ControlMask;
+        if (flags & KeyboardTap::shiftFlag)
+            mask |= ShiftMask;
+        return mask;
+    }
+
+    std::uint64_t flagsOf(unsigned mask) const {
+        std::uint64_t flags = 0;
+        if (mask & altMask)
+            flags |= KeyboardTap::commandFlag;
+        if (mask & superMask)
+            flags |= KeyboardTap::optionFlag;
+        if (mask & ControlMask)
+            flags |= KeyboardTap::controlFlag;
+        if (mask & ShiftMask)
+            flags |= KeyboardTap::shiftFlag;
+        return flags;
     }
 
     bool grab(unsigned keycode, unsigned modifiers) {
@@ -207,10 +235,10 @@ std::optional<KeyboardTap::TapId> LinuxKeyboardTap::install(std::uint64_t mask, 
     const std::optional<int> evdev =
         trigger.keyCode >= 0 && trigger.keyCode <= 0xFFFF ? KeyCodes::evdevCode(static_cast<std::uint32_t>(trigger.keyCode))
                                                           : std::nullopt;
-    const unsigned modifiers = x11Mask(trigger.modifier & ~shiftFlag);
-    if (!evdev || modifiers == 0 || !connect())
+    if (!evdev || (trigger.modifier & ~shiftFlag) == 0 || !connect())
         return std::nullopt;
     Connection& connection = *connection_;
+    const unsigned modifiers = connection.x11Mask(trigger.modifier & ~shiftFlag);
     const auto keycode = static_cast<unsigned>(*evdev + 8);
     bool held = false;
     for (const auto& [id, tap] : connection.taps)
@@ -272,7 +300,7 @@ std::uint64_t LinuxKeyboardTap::modifierFlags() {
     XkbStateRec state{};
     if (XkbGetState(connection_->display, XkbUseCoreKbd, &state) != Success)
         return 0;
-    return flagsOf(state.mods);
+    return connection_->flagsOf(state.mods);
 }
 
 } // namespace corvella::host

@@ -23,9 +23,11 @@ namespace corvella::host {
 // while `setCapturesAllKeys` is on the whole keyboard is grabbed. Grabbed events reach only this
 // program: whatever the callback answers, a grabbed event goes to no other application. A trigger
 // another client holds already leaves the tap unmade. Modifier keys are reported as modifier changes.
-// Command is the Control key (as the program's texts name it: Ctrl+Tab) and Option is Alt (Mod1). Without a
-// reachable X11 session (`isReachableX11Session`; Wayland included) no tap can be made. X11 has no secure
-// keyboard entry. Main thread only.
+// The switcher's keys are the desktop's app-switcher keys: Command is Alt (Command-Tab is Alt+Tab,
+// the desktop's own app switcher) and Option is Super (Option-Tab is Super+Tab), on whichever of
+// Mod1 to Mod5 the keyboard map puts them; Control is Control. Without a reachable X11 session
+// (`isReachableX11Session`; Wayland included) no tap can be made. X11 has no secure keyboard entry. Main
+// thread only.
 class LinuxKeyboardTap final : public KeyboardTap {
 public:
     // `displayName`: the X11 display to use; absent for the one of this session (`x11DisplayName`).

@@ -4,26 +4,36 @@
 
 #include <filesystem>
 #include <optional>
+#include <string_view>
 
 typedef struct _GSettings GSettings;
 
 namespace corvella::host {
 
-// The system's application-switching shortcuts. On GNOME these are the `switch-applications` (1)
-// and `switch-applications-backward` (2) keys of `org.gnome.desktop.wm.keybindings`, read and
-// written through GSettings: off is an empty list of accelerators, on is the desktop's default
-// list (a list the user chose is left as it stands while it is on). Elsewhere, or without that
-// schema, both functions are missing. Other shortcut numbers are refused.
+// The desktop's app-switcher shortcuts the window switcher takes over: Alt+Tab (1) and
+// Shift+Alt+Tab (2). On GNOME they sit in the `switch-applications` and
+// `switch-applications-backward` lists of `org.gnome.desktop.wm.keybindings`, read and written
+// through GSettings, beside other accelerators (Super+Tab by default) that stay as they are. A
+// shortcut is on while its list holds it (in any spelling: "<Alt>Tab", "<Mod1>tab"...). Turning it
+// off takes exactly those accelerators out of the list and notes each, with its place, in a record
+// file; turning it on puts back what the record holds, in its place, and clears the record, also
+// from another process (the watchdog) or a later run. With nothing recorded turning on changes
+// nothing: a list the user chose without Alt+Tab stays so. A list that comes back equal to the
+// desktop's default follows the default again. Elsewhere, or without that schema, both functions
+// are missing. Other shortcut numbers are refused.
 class LinuxSymbolicHotKeys final : public SymbolicHotKeys {
 public:
     static constexpr const char* schema = "org.gnome.desktop.wm.keybindings";
 
     // The desktop's own settings store, when the session is a GNOME one (XDG_CURRENT_DESKTOP names
-    // GNOME) and the schema is installed.
+    // GNOME) and the schema is installed; the record in the user's state folder
+    // (`$XDG_STATE_HOME/corvella/taken-app-switcher-keys`), which outlives the session as the
+    // settings do.
     LinuxSymbolicHotKeys();
     // The settings stored in the key file at `keyFile` (which need not exist yet), wherever the
-    // schema is installed; a second instance over the same file sees the changes of the first.
-    explicit LinuxSymbolicHotKeys(const std::filesystem::path& keyFile);
+    // schema is installed, and the record at `record`; a second instance over the same files sees
+    // the changes of the first.
+    LinuxSymbolicHotKeys(const std::filesystem::path& keyFile, std::filesystem::path record);
     ~LinuxSymbolicHotKeys() override;
     LinuxSymbolicHotKeys(const LinuxSymbolicHotKeys&) = delete;
     LinuxSymbolicHotKeys& operator=(const LinuxSymbolicHotKeys&) = delete;
@@ -38,8 +48,12 @@ public:
     // Whether the schema with both keys is installed.
     static bool hasSchema();
 
+    // Whether `accelerator` (GTK's form, "<Alt>Tab") is the shortcut `hotKey` in any spelling.
+    static bool isSwitcherAccelerator(std::int32_t hotKey, std::string_view accelerator);
+
 private:
     GSettings* settings_ = nullptr;
+    std::filesystem::path record_;
 };
 
 } // namespace corvella::host

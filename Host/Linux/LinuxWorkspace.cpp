@@ -2,6 +2,7 @@
 
 #include "Host/Linux/KernelFile.h"
 #include "Host/Linux/LinuxActiveWindow.h"
+#include "Host/Linux/LinuxEwmhWindows.h"
 #include "Host/Linux/LinuxFolderChanges.h"
 #include "Host/Linux/LinuxProcessExits.h"
 
@@ -14,6 +15,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <charconv>
 #include <cstdlib>
 #include <fstream>
@@ -48,6 +50,7 @@ struct DesktopFile {
     std::string icon;
     bool hidden = false;
     bool noDisplay = false;
+    std::string startupWMClass;
 };
 
 // The keys of the [Desktop Entry] group that matter here.
@@ -90,6 +93,8 @@ std::optional<DesktopFile> parseDesktopFile(const std::filesystem::path& path) {
             file.hidden = value == "true";
         else if (key == "NoDisplay")
             file.noDisplay = value == "true";
+        else if (key == "StartupWMClass")
+            file.startupWMClass = value;
     }
     return file;
 }
@@ -212,6 +217,58 @@ std::string fileUrl(const std::string& path) {
     return "file://" + QByteArray::fromStdString(path).toPercentEncoding("/").toStdString();
 }
 
+bool sameIgnoringCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+// A unit name's \xNN escapes undone (systemd writes "-" inside a desktop id as \x2d).
+std::string unescapeUnit(std::string_view text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        unsigned value = 0;
+        if (text[i] == '\\' && i + 3 < text.size() && text[i + 1] == 'x' &&
+            std::from_chars(text.data() + i + 2, text.data() + i + 4, value, 16).ptr == text.data() + i + 4) {
+            out += static_cast<char>(value);
+            i += 3;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+// The desktop ids a session's application unit may stand for, most likely first:
+// "app-gnome-org.gnome.Terminal-1234.scope" gives "org.gnome.Terminal" (after the launcher) and
+// "gnome-org.gnome.Terminal"; "app-firefox@ab12.service" gives "firefox".
+std::vector<std::string> unitDesktopIds(std::string_view unit) {
+    constexpr std::string_view prefix = "app-";
+    if (!unit.starts_with(prefix))
+        return {};
+    std::string_view rest = unit.substr(prefix.size());
+    if (rest.ends_with(".scope")) {
+        rest.remove_suffix(6);
+        const std::size_t random = rest.rfind('-');
+        if (random == std::string_view::npos)
+            return {};
+        rest = rest.substr(0, random);
+    } else if (rest.ends_with(".service")) {
+        rest.remove_suffix(8);
+        rest = rest.substr(0, rest.find('@'));
+    } else {
+        return {};
+    }
+    if (rest.empty())
+        return {};
+    std::vector<std::string> ids;
+    if (const std::size_t launcher = rest.find('-'); launcher != std::string_view::npos)
+        ids.push_back(unescapeUnit(rest.substr(launcher + 1)));
+    ids.push_back(unescapeUnit(rest));
+    return ids;
+}
+
 } // namespace
 
 LinuxWorkspace::LinuxWorkspace(LinuxWorkspaceFiles files, FrontProcess frontProcess,
@@ -306,7 +363,7 @@ void LinuxWorkspace::refreshDesktopIndex() const {
                 entries_[id] = DesktopEntry{}; // hides the same id further down, and matches nothing
                 continue;
             }
-            entries_[id] = DesktopEntry{id, file->name, file->icon, file->noDisplay};
+            entries_[id] = DesktopEntry{id, file->name, file->icon, file->noDisplay, file->startupWMClass};
             if (auto program = resolveProgram(execProgram(file->exec), files_.searchPath))
                 byExecutable_[*program].push_back(id);
         }
@@ -351,31 +408,52 @@ LinuxWorkspace::entryForFile(const std::filesystem::path& desktopFile) const {
     if (const auto found = entries_.find(id); found != entries_.end() && !found->second.id.empty())
         return found->second;
     const auto file = parseDesktopFile(desktopFile);
-    return DesktopEntry{id, file ? file->name : std::string(), file ? file->icon : std::string(), false};
+    return DesktopEntry{id, file ? file->name : std::string(), file ? file->icon : std::string(), false,
+                        file ? file->startupWMClass : std::string()};
 }
 
 LinuxWorkspace::Identified LinuxWorkspace::identify(std::int64_t pid, std::string key) const {
     const std::filesystem::path folder = files_.procDirectory / std::to_string(pid);
     const std::string environ = readWhole(folder / "environ");
-    Identified identified{identifyBy(folder, pid, environ), std::move(key)};
-    identified.unsure = environ.empty() && !identified.entry;
+    Identified identified;
+    identified.key = std::move(key);
+    const std::string launchedFile = environmentValue(environ, "GIO_LAUNCHED_DESKTOP_FILE");
+    if (!launchedFile.empty() && number(environmentValue(environ, "GIO_LAUNCHED_DESKTOP_FILE_PID")) == pid)
+        identified.launched = entryForFile(launchedFile);
+    if (!identified.launched)
+        identified.launched = unitEntry(readWhole(folder / "cgroup"));
+    identified.program = programEntry(folder, environ);
+    // Unreadable (as in the middle of replacing its program: whether the session launched it is not
+    // known yet), or a launcher that names the entry but not yet itself: looked at again next time.
+    identified.unsure = !identified.launched && (environ.empty() || !launchedFile.empty());
     return identified;
 }
 
-std::optional<LinuxWorkspace::DesktopEntry> LinuxWorkspace::identifyBy(const std::filesystem::path& folder,
-                                                                       std::int64_t pid,
-                                                                       const std::string& environ) const {
-    const std::string launchedFile = environmentValue(environ, "GIO_LAUNCHED_DESKTOP_FILE");
-    if (!launchedFile.empty() && number(environmentValue(environ, "GIO_LAUNCHED_DESKTOP_FILE_PID")) == pid) {
-        if (auto entry = entryForFile(launchedFile))
-            return entry;
+std::optional<LinuxWorkspace::DesktopEntry> LinuxWorkspace::unitEntry(const std::string& cgroup) const {
+    // "0::/user.slice/.../app.slice/app-gnome-org.gnome.Terminal-1234.scope", one line per hierarchy.
+    std::istringstream lines(cgroup);
+    std::string line;
+    while (std::getline(lines, line)) {
+        const std::size_t slash = line.rfind('/');
+        if (slash == std::string::npos)
+            continue;
+        for (const std::string& id : unitDesktopIds(std::string_view(line).substr(slash + 1))) {
+            const auto found = entries_.find(id);
+            if (found != entries_.end() && !found->second.id.empty())
+                return found->second;
+        }
     }
+    return std::nullopt;
+}
+
+std::optional<LinuxWorkspace::DesktopEntry> LinuxWorkspace::programEntry(const std::filesystem::path& folder,
+                                                                         const std::string& environ) const {
     const std::string flatpak = environmentValue(environ, "FLATPAK_ID");
     if (!flatpak.empty()) {
         const auto found = entries_.find(flatpak);
         if (found != entries_.end() && !found->second.id.empty())
             return found->second;
-        return DesktopEntry{flatpak, {}, {}, false};
+        return DesktopEntry{flatpak, {}, {}, false, {}};
     }
     std::error_code error;
     std::string executable = std::filesystem::read_symlink(folder / "exe", error).string();
@@ -390,8 +468,50 @@ std::optional<LinuxWorkspace::DesktopEntry> LinuxWorkspace::identifyBy(const std
     return entries_.at(found->second.front());
 }
 
+std::optional<LinuxWorkspace::DesktopEntry>
+LinuxWorkspace::windowClassEntry(const std::vector<LinuxWorkspaceFiles::WindowClass>& classes) const {
+    // The class against StartupWMClass first, then the class or the instance against the ids.
+    for (const auto& names : classes)
+        for (const auto& [id, entry] : entries_)
+            if (!entry.id.empty() && !entry.startupWMClass.empty() && entry.startupWMClass == names.className)
+                return entry;
+    for (const auto& names : classes)
+        for (const std::string* name : {&names.className, &names.instanceName})
+            for (const auto& [id, entry] : entries_)
+                if (!entry.id.empty() && !name->empty() && sameIgnoringCase(id, *name))
+                    return entry;
+    return std::nullopt;
+}
+
+std::optional<LinuxWorkspace::DesktopEntry>
+LinuxWorkspace::entryOf(std::int64_t pid, const Identified& identified, const WindowOwnersNow& owners) const {
+    if (identified.launched)
+        return identified.launched;
+    const auto windows = owners.find(pid);
+    if (windows == owners.end())
+        return std::nullopt;
+    if (identified.program)
+        return identified.program;
+    return windowClassEntry(windows->second);
+}
+
+LinuxWorkspace::WindowOwnersNow LinuxWorkspace::windowOwnersNow() const {
+    if (files_.windowOwners)
+        return files_.windowOwners();
+    WindowOwnersNow owners;
+    if (files_.procDirectory != "/proc")
+        return owners;
+    if (!windows_)
+        windows_ = std::make_unique<LinuxEwmhWindows>();
+    if (const auto found = windows_->owners())
+        for (const LinuxEwmhWindows::Owner& owner : *found)
+            owners[owner.pid].push_back({owner.instanceName, owner.className});
+    return owners;
+}
+
 std::map<std::int64_t, RunningApplication> LinuxWorkspace::scan() const {
     refreshDesktopIndex();
+    const WindowOwnersNow owners = windowOwnersNow();
     struct Process {
         std::int64_t parent;
         std::optional<DesktopEntry> entry;
@@ -420,7 +540,7 @@ std::map<std::int64_t, RunningApplication> LinuxWorkspace::scan() const {
             identified = identify(*pid, key);
         }
         seen[*pid] = identified;
-        processes[*pid] = Process{stat->parent, identified.entry};
+        processes[*pid] = Process{stat->parent, entryOf(*pid, identified, owners)};
     }
     processCache_ = std::move(seen);
 
@@ -493,7 +613,8 @@ void LinuxWorkspace::applicationFoldersChanged() {
     front_.reset();
 }
 
-std::optional<LinuxWorkspace::Looked> LinuxWorkspace::lookAt(std::int64_t pid) const {
+std::optional<LinuxWorkspace::Looked> LinuxWorkspace::lookAt(std::int64_t pid,
+                                                             const WindowOwnersNow& owners) const {
     const std::filesystem::path folder = files_.procDirectory / std::to_string(pid);
     struct stat info {};
     const std::optional<ProcessStat> stat =
@@ -509,7 +630,7 @@ std::optional<LinuxWorkspace::Looked> LinuxWorkspace::lookAt(std::int64_t pid) c
             forgetEndedProcesses();
         cached = processCache_.insert_or_assign(pid, identify(pid, key)).first;
     }
-    return Looked{cached->second.entry, stat->parent};
+    return Looked{entryOf(pid, cached->second, owners), stat->parent};
 }
 
 void LinuxWorkspace::forgetEndedProcesses() const {
@@ -524,13 +645,14 @@ std::optional<RunningApplication> LinuxWorkspace::application(std::int64_t proce
     // Only this process and its parents are looked at; the same rules as for the whole list: the
     // application is the topmost of the chain of processes that have its identifier.
     refreshDesktopIndex();
+    const WindowOwnersNow owners = windowOwnersNow();
     std::int64_t pid = processIdentifier;
     for (int depth = 0; depth < 64 && pid > 0; ++depth) {
-        const auto process = lookAt(pid);
+        const auto process = lookAt(pid, owners);
         if (!process || !process->entry)
             return std::nullopt;
         if (!process->entry->id.empty()) {
-            const auto parent = process->parent > 0 ? lookAt(process->parent) : std::nullopt;
+            const auto parent = process->parent > 0 ? lookAt(process->parent, owners) : std::nullopt;
             if (!parent || !parent->entry || parent->entry->id != process->entry->id)
                 return RunningApplication{pid, process->entry->id, process->entry->name};
         }

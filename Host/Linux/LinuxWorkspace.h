@@ -18,11 +18,20 @@ class QTimer;
 namespace corvella::host {
 
 class LinuxActiveWindow;
+class LinuxEwmhWindows;
 class LinuxFolderChanges;
 class LinuxProcessExits;
 
 // Where the Linux workspace looks; tests point it at folders of their own.
 struct LinuxWorkspaceFiles {
+    // The WM_CLASS names of one window: its instance and its class.
+    struct WindowClass {
+        std::string instanceName;
+        std::string className;
+    };
+    // The processes that own a window on this display, each with the classes of its windows.
+    using WindowOwners = std::function<std::map<std::int64_t, std::vector<WindowClass>>()>;
+
     std::filesystem::path procDirectory = "/proc";
     // The "applications" folders in order of precedence; the XDG data folders when empty.
     std::vector<std::filesystem::path> applicationDirectories;
@@ -31,19 +40,29 @@ struct LinuxWorkspaceFiles {
     // How often the running applications are looked at again while launches or terminations are
     // observed and the desktop cannot tell when they change (no X11 window manager, or no pidfd).
     double pollIntervalSeconds = 2.0;
+    // The owners of the window manager's client windows (LinuxEwmhWindows) when not given; none
+    // when `procDirectory` is not this machine's /proc.
+    WindowOwners windowOwners;
 };
 
 // The installed applications and the user's running applications on Linux. The installed
 // applications are the desktop files of type Application in the XDG application folders
 // ($XDG_DATA_HOME/applications, then each of $XDG_DATA_DIRS): the first file of an id wins, and one
 // marked Hidden hides that id further down; one marked NoDisplay is installed but not offered.
-// A process of this user is an application when it
-// can be tied to a desktop file, and its identifier is that file's desktop id without ".desktop"
-// (a file in a subfolder gets the subfolder and "-" in front, as desktop ids do):
-// 1. GIO_LAUNCHED_DESKTOP_FILE in its environment, when GIO_LAUNCHED_DESKTOP_FILE_PID names the
-//    process itself (so children of a launched application do not count);
-// 2. FLATPAK_ID in its environment (a Flatpak application's id);
-// 3. its executable, when exactly one desktop file's Exec command resolves to that same file.
+// A process of this user is a running application of this session when
+// - the session started it from a desktop entry: its control group is that entry's
+//   `app-[<launcher>-]<id>-<random>.scope` (or `app-[<launcher>-]<id>[@<random>].service`) unit, as
+//   desktops launch applications under systemd, or GIO_LAUNCHED_DESKTOP_FILE in its environment
+//   names the entry and GIO_LAUNCHED_DESKTOP_FILE_PID the process itself (so children of a launched
+//   application do not count); or
+// - it owns a window on this display (the window manager's client list; the window's
+//   _NET_WM_PID, else its X client's process), and it can be tied to a desktop entry: FLATPAK_ID in
+//   its environment; its executable, when exactly one desktop file's Exec command resolves to that
+//   same file; a window's WM_CLASS class equal to an entry's StartupWMClass, else its class or
+//   instance equal to a desktop id (without regard to case), as desktops match windows.
+// A process whose program merely has a desktop file, without a window here and not started by the
+// session (another display's programs, daemons), is not one. Its identifier is the desktop id
+// without ".desktop" (a file in a subfolder gets the subfolder and "-" in front, as desktop ids do).
 // A process whose parent has the same identifier is part of that application and not listed on
 // its own. While launches or terminations are observed, the processes are looked at again when
 // the X11 window manager's list of windows changes (an application that opens or closes a window)
@@ -99,9 +118,14 @@ private:
         std::string name;
         std::string icon;
         bool noDisplay = false;
+        std::string startupWMClass;
     };
+    using WindowOwnersNow = std::map<std::int64_t, std::vector<LinuxWorkspaceFiles::WindowClass>>;
     struct Identified {
-        std::optional<DesktopEntry> entry;
+        // Started by the session from this entry: counts on its own.
+        std::optional<DesktopEntry> launched;
+        // Runs this entry's program: counts while it owns a window here.
+        std::optional<DesktopEntry> program;
         // The start time and executable: a reused process identifier, or a process that replaced
         // its program, is identified afresh.
         std::string key;
@@ -114,15 +138,23 @@ private:
     void refreshDesktopIndex() const;
     std::optional<DesktopEntry> entryForFile(const std::filesystem::path& desktopFile) const;
     Identified identify(std::int64_t pid, std::string key) const;
-    std::optional<DesktopEntry> identifyBy(const std::filesystem::path& processFolder, std::int64_t pid,
-                                           const std::string& environ) const;
+    std::optional<DesktopEntry> programEntry(const std::filesystem::path& processFolder,
+                                             const std::string& environ) const;
+    // The entry of the session's unit in a /proc/<pid>/cgroup text.
+    std::optional<DesktopEntry> unitEntry(const std::string& cgroup) const;
+    std::optional<DesktopEntry>
+    windowClassEntry(const std::vector<LinuxWorkspaceFiles::WindowClass>& classes) const;
+    // The application a process counts as, by the rules above, given the window owners now.
+    std::optional<DesktopEntry> entryOf(std::int64_t pid, const Identified& identified,
+                                        const WindowOwnersNow& owners) const;
+    WindowOwnersNow windowOwnersNow() const;
     struct Looked {
         std::optional<DesktopEntry> entry;
         std::int64_t parent = 0;
     };
     // One process of this user: its entry (identified once per process, kept while it runs) and
     // its parent. Absent when it is gone or another user's.
-    std::optional<Looked> lookAt(std::int64_t pid) const;
+    std::optional<Looked> lookAt(std::int64_t pid, const WindowOwnersNow& owners) const;
     void forgetEndedProcesses() const;
     static constexpr std::size_t maximumLookedAt = 1024;
     std::map<std::int64_t, RunningApplication> scan() const;
@@ -156,6 +188,8 @@ private:
     mutable std::map<std::filesystem::path, std::filesystem::file_time_type> indexedFolders_;
     mutable bool indexed_ = false;
     mutable std::map<std::int64_t, Identified> processCache_;
+    // Reads the window owners when they are not given.
+    mutable std::unique_ptr<LinuxEwmhWindows> windows_;
     // Tells when the application folders change; without inotify, their times are compared.
     std::unique_ptr<LinuxFolderChanges> folderChanges_;
 

@@ -137,7 +137,8 @@ AXAttributeResult SimulatedDesktop::attribute(const AXElement& element, const st
             return found(own);
         if (name == "AXFocusedWindow" || name == "AXMainWindow") {
             for (const SimulatedWindow& candidate : windows)
-                if (candidate.ownerPid == element.pid && candidate.layer == 0 && !candidate.minimized)
+                if (candidate.ownerPid == element.pid && candidate.layer == 0 && !candidate.minimized &&
+                    !candidate.refusesFocus)
                     return found(windowElement(candidate.number));
             return missing;
         }

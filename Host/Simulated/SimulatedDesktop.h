@@ -48,6 +48,8 @@ struct SimulatedWindow {
     // Shown on screen now (false for minimized windows and windows of hidden desktops).
     bool onScreen = true;
     std::string subrole = "AXStandardWindow";
+    // Never takes the focus: raised when asked, but the system never reports it as focused.
+    bool refusesFocus = false;
     // The element id under which a remote token finds the window's element; none when it cannot.
     std::optional<std::uint64_t> remoteElementId;
 };

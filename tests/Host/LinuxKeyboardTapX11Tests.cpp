@@ -56,7 +56,7 @@ TEST(LinuxKeyboardTapOnX11Test, TheTriggerOpensAndTheWholeKeyboardFollowsWhileCa
 
     LinuxKeyboardTap tap(server.name());
     std::vector<Event> events;
-    // Command is the Control key here.
+    // Command-Tab is the desktop's app-switcher key, Alt+Tab.
     const auto id = tap.install(KeyboardTap::keyEventsMask, {KeyboardTap::tabKey, KeyboardTap::commandFlag},
                                 [&](Type type, std::int64_t key, std::uint64_t flags) {
                                     events.emplace_back(type, key, flags);
@@ -67,8 +67,15 @@ TEST(LinuxKeyboardTapOnX11Test, TheTriggerOpensAndTheWholeKeyboardFollowsWhileCa
         return QTest::qWaitFor([&] { return events.size() >= count; }, 10000);
     };
 
-    // A key that is not the trigger never reaches the tap while it does not capture.
-    keyboard.key(XK_Control_L, true);
+    // A key that is not the trigger never reaches the tap while it does not capture: Ctrl+Tab stays
+    // with the application in front (its tabs), as does Super+Tab.
+    for (const KeySym modifier : {XK_Control_L, XK_Super_L}) {
+        keyboard.key(modifier, true);
+        keyboard.key(XK_Tab, true);
+        keyboard.key(XK_Tab, false);
+        keyboard.key(modifier, false);
+    }
+    keyboard.key(XK_Alt_L, true);
     keyboard.key(XK_a, true);
     keyboard.key(XK_a, false);
     keyboard.key(XK_Tab, true);
@@ -80,7 +87,7 @@ TEST(LinuxKeyboardTapOnX11Test, TheTriggerOpensAndTheWholeKeyboardFollowsWhileCa
     EXPECT_TRUE(tap.capturesAllKeys());
     keyboard.key(XK_Tab, false);
     keyboard.key(XK_Right, true);
-    keyboard.key(XK_Control_L, false);
+    keyboard.key(XK_Alt_L, false);
     ASSERT_TRUE(waitFor(4));
     EXPECT_EQ(events[1], (Event{Type::keyUp, KeyboardTap::tabKey, KeyboardTap::commandFlag}));
     EXPECT_EQ(events[2], (Event{Type::keyDown, KeyboardTap::rightArrowKey, KeyboardTap::commandFlag}));
@@ -93,23 +100,26 @@ TEST(LinuxKeyboardTapOnX11Test, TheTriggerOpensAndTheWholeKeyboardFollowsWhileCa
     EXPECT_FALSE(tap.capturesAllKeys());
     // With Shift held the trigger still reaches the tap.
     events.clear();
-    keyboard.key(XK_Control_L, true);
+    keyboard.key(XK_Alt_L, true);
     keyboard.key(XK_Shift_L, true);
     keyboard.key(XK_Tab, true);
     keyboard.key(XK_Tab, false);
     keyboard.key(XK_Shift_L, false);
-    keyboard.key(XK_Control_L, false);
+    keyboard.key(XK_Alt_L, false);
     ASSERT_TRUE(waitFor(1));
     EXPECT_EQ(events.front(),
               (Event{Type::keyDown, KeyboardTap::tabKey, KeyboardTap::commandFlag | KeyboardTap::shiftFlag}));
 
-    // A trigger that another client holds leaves the tap unmade.
+    // A trigger that another client holds leaves the tap unmade: Option-Tab is Super+Tab.
     tap.remove(*id);
     Keyboard other(server.name());
-    other.grab(XK_Tab, Mod1Mask);
+    other.grab(XK_Tab, Mod4Mask);
     LinuxKeyboardTap second(server.name());
     EXPECT_FALSE(second.install(KeyboardTap::keyEventsMask, {KeyboardTap::tabKey, KeyboardTap::optionFlag},
                                 [](Type, std::int64_t, std::uint64_t) { return true; }));
+    // Alt+Tab is free again once the first tap let go of it.
+    EXPECT_TRUE(second.install(KeyboardTap::keyEventsMask, {KeyboardTap::tabKey, KeyboardTap::commandFlag},
+                               [](Type, std::int64_t, std::uint64_t) { return true; }));
 }
 
 TEST(LinuxKeyboardTapOnX11Test, NoTapWithoutADisplayOrWithoutAModifier) {

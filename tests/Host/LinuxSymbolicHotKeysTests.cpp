@@ -10,32 +10,70 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
+#include <optional>
+#include <string>
+#include <vector>
 
 using namespace corvella::host;
 
 namespace {
 
 constexpr const char* installedSchema = "/usr/share/glib-2.0/schemas/org.gnome.desktop.wm.keybindings.gschema.xml";
+constexpr const char* group = "[org/gnome/desktop/wm/keybindings]";
+
+// The desktop's key-binding schema compiled into a folder of the test, and the settings in a key
+// file there (the user's settings are never touched); `missing` says why not where the schema or
+// its compiler is not installed.
+class GnomeKeyBindings {
+public:
+    GnomeKeyBindings() {
+        const auto schemas = directory_.path() / "schemas";
+        std::filesystem::create_directories(schemas);
+        std::error_code error;
+        std::filesystem::copy_file(installedSchema, schemas / "org.gnome.desktop.wm.keybindings.gschema.xml", error);
+        if (error) {
+            missing_ = "the desktop's key-binding schema is not installed";
+            return;
+        }
+        const std::string compile = "glib-compile-schemas '" + schemas.string() + "' 2>/dev/null";
+        if (std::system(compile.c_str()) != 0) {
+            missing_ = "glib-compile-schemas is not installed";
+            return;
+        }
+        schemaDirectory_.emplace("GSETTINGS_SCHEMA_DIR", schemas.string());
+    }
+
+    const std::string& missing() const { return missing_; }
+    std::filesystem::path keyFile() const { return directory_.path() / "keybindings.ini"; }
+    std::filesystem::path record() const { return directory_.path() / "state" / "taken-app-switcher-keys"; }
+
+    // The user's lists before the program runs: "switch-applications=['<Alt>Tab']" lines.
+    void write(const std::string& lines) const { std::ofstream(keyFile()) << group << "\n" << lines << "\n"; }
+    // The stored value of `key` as GSettings writes it; empty while the key follows the default.
+    std::string stored(const std::string& key) const {
+        std::ifstream file(keyFile());
+        std::string line;
+        while (std::getline(file, line))
+            if (line.starts_with(key + "="))
+                return line.substr(key.size() + 1);
+        return {};
+    }
+
+private:
+    corvella::test::TemporaryDirectory directory_;
+    std::string missing_;
+    std::optional<corvella::test::ScopedEnvironment> schemaDirectory_;
+};
 
 } // namespace
 
-TEST(LinuxSymbolicHotKeysTest, OffIsAnEmptyListAndOnTheDefaultOneSeenByASecondInstance) {
-    corvella::test::TemporaryDirectory directory;
-    const auto schemas = directory.path() / "schemas";
-    std::filesystem::create_directories(schemas);
-    std::error_code error;
-    std::filesystem::copy_file(installedSchema, schemas / "org.gnome.desktop.wm.keybindings.gschema.xml", error);
-    if (error)
-        GTEST_SKIP() << "the desktop's key-binding schema is not installed";
-    const std::string compile = "glib-compile-schemas '" + schemas.string() + "' 2>/dev/null";
-    if (std::system(compile.c_str()) != 0)
-        GTEST_SKIP() << "glib-compile-schemas is not installed";
-    const corvella::test::ScopedEnvironment schemaDirectory("GSETTINGS_SCHEMA_DIR", schemas.string());
+TEST(LinuxSymbolicHotKeysTest, OnlyAltTabLeavesTheDefaultListsAndAnotherProcessGivesExactlyThatBack) {
+    GnomeKeyBindings gnome;
+    if (!gnome.missing().empty())
+        GTEST_SKIP() << gnome.missing();
     ASSERT_TRUE(LinuxSymbolicHotKeys::hasSchema());
-    const auto file = directory.path() / "keybindings.ini";
 
-    LinuxSymbolicHotKeys hotKeys(file);
+    LinuxSymbolicHotKeys hotKeys(gnome.keyFile(), gnome.record());
     ASSERT_TRUE(hotKeys.canSetEnabled());
     ASSERT_TRUE(hotKeys.canReadEnabled());
     EXPECT_TRUE(hotKeys.isEnabled(1));
@@ -44,24 +82,123 @@ TEST(LinuxSymbolicHotKeysTest, OffIsAnEmptyListAndOnTheDefaultOneSeenByASecondIn
     ASSERT_EQ(hotKeys.setEnabled(1, false), 0);
     ASSERT_EQ(hotKeys.setEnabled(2, false), 0);
     EXPECT_FALSE(hotKeys.isEnabled(1));
-    std::stringstream stored;
-    stored << std::ifstream(file).rdbuf();
-    EXPECT_NE(stored.str().find("switch-applications=[]"), std::string::npos) << stored.str();
+    EXPECT_FALSE(hotKeys.isEnabled(2));
+    // Super+Tab still switches applications.
+    EXPECT_EQ(gnome.stored("switch-applications"), "['<Super>Tab']");
+    EXPECT_EQ(gnome.stored("switch-applications-backward"), "['<Shift><Super>Tab']");
 
-    // Another process (the watchdog) sees the same state and turns it back on.
+    // Another process (the watchdog, or the next run) sees the same state and gives back what was
+    // taken: the lists are the desktop's default again, and follow it.
     {
-        LinuxSymbolicHotKeys watchdog(file);
+        LinuxSymbolicHotKeys watchdog(gnome.keyFile(), gnome.record());
         EXPECT_FALSE(watchdog.isEnabled(1));
-        EXPECT_FALSE(watchdog.isEnabled(2));
         EXPECT_EQ(watchdog.setEnabled(1, true), 0);
         EXPECT_EQ(watchdog.setEnabled(2, true), 0);
     }
-    LinuxSymbolicHotKeys later(file);
+    EXPECT_EQ(gnome.stored("switch-applications"), "");
+    EXPECT_EQ(gnome.stored("switch-applications-backward"), "");
+    EXPECT_FALSE(std::filesystem::exists(gnome.record())) << "nothing is left to give back";
+    LinuxSymbolicHotKeys later(gnome.keyFile(), gnome.record());
     EXPECT_TRUE(later.isEnabled(1));
     EXPECT_TRUE(later.isEnabled(2));
+    // Turning on again with nothing taken changes nothing.
+    EXPECT_EQ(later.setEnabled(1, true), 0);
+    EXPECT_EQ(gnome.stored("switch-applications"), "");
 
     // Only the two application-switching shortcuts are known.
     EXPECT_NE(hotKeys.setEnabled(3, false), 0);
+}
+
+TEST(LinuxSymbolicHotKeysTest, AUsersOwnListLosesOnlyAltTabAndGetsItBackInItsPlace) {
+    GnomeKeyBindings gnome;
+    if (!gnome.missing().empty())
+        GTEST_SKIP() << gnome.missing();
+    struct Case {
+        const char* what;
+        std::string before;
+        std::string whileOff;
+        bool heldBefore;
+    };
+    const std::vector<Case> cases = {
+        {"Alt+Tab first, beside shortcuts that are not it", "['<Mod1>tab', '<Super>Tab', '<Primary><Alt>Tab']",
+         "['<Super>Tab', '<Primary><Alt>Tab']", true},
+        {"twice in two spellings", "['<Alt>Tab', '<Super>Tab', '<Mod1>Tab']", "['<Super>Tab']", true},
+        {"only Alt+Tab", "['<Alt>Tab']", "[]", true},
+        {"no Alt+Tab at all", "['<Super>Tab']", "['<Super>Tab']", false},
+        {"emptied by the user", "@as []", "@as []", false},
+    };
+    for (const Case& example : cases) {
+        SCOPED_TRACE(example.what);
+        gnome.write("switch-applications=" + example.before);
+        std::filesystem::remove(gnome.record());
+        LinuxSymbolicHotKeys hotKeys(gnome.keyFile(), gnome.record());
+        EXPECT_EQ(hotKeys.isEnabled(1), example.heldBefore);
+        EXPECT_EQ(hotKeys.setEnabled(1, false), 0);
+        EXPECT_FALSE(hotKeys.isEnabled(1));
+        EXPECT_EQ(gnome.stored("switch-applications"), example.whileOff);
+        EXPECT_EQ(hotKeys.setEnabled(1, true), 0);
+        EXPECT_EQ(hotKeys.isEnabled(1), example.heldBefore);
+        EXPECT_EQ(gnome.stored("switch-applications"), example.before);
+    }
+}
+
+TEST(LinuxSymbolicHotKeysTest, AltTabPutBackElsewhereIsTakenAgainAndGivenBackOnce) {
+    GnomeKeyBindings gnome;
+    if (!gnome.missing().empty())
+        GTEST_SKIP() << gnome.missing();
+    gnome.write("switch-applications=['<Alt>Tab', '<Super>Tab', '<Super>F1']");
+    LinuxSymbolicHotKeys hotKeys(gnome.keyFile(), gnome.record());
+    ASSERT_EQ(hotKeys.setEnabled(1, false), 0);
+
+    // The user (or the settings panel) puts it back while the switcher holds it.
+    gnome.write("switch-applications=['<Super>Tab', '<Super>F1', '<Alt>Tab']");
+    LinuxSymbolicHotKeys elsewhere(gnome.keyFile(), gnome.record());
+    EXPECT_TRUE(elsewhere.isEnabled(1));
+    ASSERT_EQ(elsewhere.setEnabled(1, false), 0);
+    EXPECT_EQ(gnome.stored("switch-applications"), "['<Super>Tab', '<Super>F1']");
+    ASSERT_EQ(elsewhere.setEnabled(1, true), 0);
+    EXPECT_EQ(gnome.stored("switch-applications"), "['<Super>Tab', '<Super>F1', '<Alt>Tab']")
+        << "one Alt+Tab, in its latest place";
+}
+
+TEST(LinuxSymbolicHotKeysTest, NothingIsTakenThatCouldNotBeGivenBack) {
+    GnomeKeyBindings gnome;
+    if (!gnome.missing().empty())
+        GTEST_SKIP() << gnome.missing();
+    // The record's folder cannot be made: a file stands where it would be.
+    const auto blocked = gnome.keyFile().parent_path() / "blocked";
+    std::ofstream(blocked) << "";
+    LinuxSymbolicHotKeys hotKeys(gnome.keyFile(), blocked / "taken-app-switcher-keys");
+    EXPECT_NE(hotKeys.setEnabled(1, false), 0);
+    EXPECT_TRUE(hotKeys.isEnabled(1));
+    EXPECT_EQ(gnome.stored("switch-applications"), "");
+}
+
+TEST(LinuxSymbolicHotKeysTest, WhichAcceleratorsAreTheSwitchersKeys) {
+    struct Case {
+        std::int32_t hotKey;
+        const char* accelerator;
+        bool switcher;
+    };
+    const std::vector<Case> cases = {
+        {1, "<Alt>Tab", true},
+        {1, "<Mod1>tab", true},
+        {1, "<alt>TAB", true},
+        {1, "<Super>Tab", false},
+        {1, "<Control><Alt>Tab", false},
+        {1, "<Shift><Alt>Tab", false},
+        {1, "<Alt>", false},
+        {1, "<Alt", false},
+        {1, "Tab", false},
+        {2, "<Shift><Alt>Tab", true},
+        {2, "<Alt><Shift>ISO_Left_Tab", true},
+        {2, "<Alt>Tab", false},
+        {2, "<Shift><Super>Tab", false},
+        {3, "<Alt>Tab", false},
+    };
+    for (const Case& example : cases)
+        EXPECT_EQ(LinuxSymbolicHotKeys::isSwitcherAccelerator(example.hotKey, example.accelerator), example.switcher)
+            << example.hotKey << " " << example.accelerator;
 }
 
 TEST(LinuxSymbolicHotKeysTest, ListsThatNameGnome) {

@@ -10,6 +10,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
@@ -167,7 +169,9 @@ TEST(LinuxWindowServerOnX11Test, ClientListBecomesTheWindowListFrontToBackWithDe
     EXPECT_EQ(bounds.at("Height").doubleValue(), 200);
     const PropertyValue::Dictionary& second = *(*all->array())[3].dictionary();
     EXPECT_EQ(*second.at("kCGWindowName").text(), std::string("plain"));
-    EXPECT_EQ(second.at("kCGWindowOwnerPID").integerValue(), 0);
+    // A window that names no process (of the right type) is its X client's, as the X server
+    // knows it: this test's own process made it.
+    EXPECT_EQ(second.at("kCGWindowOwnerPID").integerValue(), ::getpid());
     EXPECT_EQ((*(*all->array())[2].dictionary()).at("kCGWindowLayer").integerValue(),
               LinuxWindowServer::aboveLayer);
 

@@ -17,6 +17,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <unistd.h>
 // After the X headers, which must come after Qt's.
 #include "tests/support/WindowManagerStandIn.h"
 
@@ -25,6 +26,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <utility>
@@ -84,8 +86,8 @@ std::string desktopFile(const std::string& name, const std::string& exec, const 
            "\n[Desktop Action new]\nName=Other\nExec=/bin/false\n";
 }
 
-// A made-up /proc and applications folders: each process has a stat line, an environment and an
-// executable link.
+// A made-up /proc and applications folders: each process has a stat line, an environment, an
+// executable link and a control group, and owns a window on the display unless it is told not to.
 class FakeDesktop {
 public:
     FakeDesktop() {
@@ -111,11 +113,17 @@ public:
         files.applicationDirectories = {folder.file("apps"), folder.file("other-apps")};
         files.searchPath = folder.file("bin").string();
         files.pollIntervalSeconds = 0.01;
+        files.windowOwners = [this] { return windows; };
         return files;
     }
 
     void addProcess(int pid, int parent, const std::string& program,
-                    const std::vector<std::string>& environment = {}, const std::string& startTime = "100") {
+                    const std::vector<std::string>& environment = {}, const std::string& startTime = "100",
+                    bool withWindow = true) {
+        if (withWindow)
+            windows[pid].push_back({program, program});
+        else
+            windows.erase(pid);
         const std::string dir = "proc/" + std::to_string(pid);
         std::string stat = std::to_string(pid) + " (" + program + " (x)) S " + std::to_string(parent);
         for (int field = 5; field <= 21; ++field)
@@ -128,10 +136,19 @@ public:
         folder.write(dir + "/environ", environ);
         std::filesystem::remove(folder.file(dir + "/exe"));
         std::filesystem::create_symlink(folder.file("bin/" + program), folder.file(dir + "/exe"));
+        folder.write(dir + "/cgroup", "0::/user.slice/user-1000.slice/session-2.scope\n");
+    }
+    // A process with no window here, in the control group `unit` of the user's manager.
+    void addWindowless(int pid, int parent, const std::string& program, const std::string& unit,
+                       const std::vector<std::string>& environment = {}) {
+        addProcess(pid, parent, program, environment, "100", false);
+        folder.write("proc/" + std::to_string(pid) + "/cgroup",
+                     "0::/user.slice/user-1000.slice/user@1000.service/app.slice/" + unit + "\n");
     }
     void removeProcess(int pid) { std::filesystem::remove_all(folder.file("proc/" + std::to_string(pid))); }
 
     test::TemporaryDirectory folder;
+    std::map<std::int64_t, std::vector<host::LinuxWorkspaceFiles::WindowClass>> windows;
 };
 
 std::vector<std::string> identifiers(const std::vector<host::RunningApplication>& apps) {
@@ -180,6 +197,55 @@ TEST(LinuxWorkspaceTest, TiesProcessesToDesktopFiles) {
     EXPECT_EQ(workspace.frontmostApplication(), running[0]);
     focused = 30;
     EXPECT_FALSE(workspace.frontmostApplication());
+}
+
+TEST(LinuxWorkspaceTest, OnlyProcessesWithAWindowHereOrStartedByTheSessionAreApplications) {
+    FakeDesktop desktop;
+    desktop.folder.write("apps/logo.desktop", desktopFile("Logo", "logo-program", "StartupWMClass=XLogo"));
+    const std::string launched = desktop.folder.file("apps/vendor/viewer.desktop").string();
+    const std::string launchedHere = "GIO_LAUNCHED_DESKTOP_FILE=" + launched;
+    // Started by the session: its unit, with the launcher's name or without, as a scope or a service.
+    desktop.addWindowless(10, 1, "daemon", "app-gnome-tool\\x2da-4242.scope");
+    desktop.addWindowless(11, 10, "python3",
+                          "app-gnome-tool\\x2da-4242.scope"); // the same application's child
+    desktop.addWindowless(12, 1, "daemon", "app-vendor\\x2dviewer@0f3a.service");
+    desktop.addWindowless(13, 1, "daemon", "app-flatpak-org.example.Editor-77.scope");
+    desktop.addWindowless(20, 1, "daemon", "session.slice",
+                          {launchedHere, "GIO_LAUNCHED_DESKTOP_FILE_PID=20"});
+    // Not this session's: programs that have a desktop file but no window here, a unit of no
+    // installed entry, a service of the manager, a child that only inherited the launch variables.
+    desktop.addWindowless(30, 1, "editor", "session.slice");
+    desktop.addWindowless(31, 1, "viewer", "app.slice");
+    desktop.addWindowless(32, 1, "daemon", "app-gnome-org.example.Unknown-5.scope");
+    desktop.addWindowless(33, 1, "daemon", "dbus.service");
+    desktop.addWindowless(34, 1, "daemon", "app.scope");
+    desktop.addWindowless(35, 1, "daemon", "session.slice",
+                          {launchedHere, "GIO_LAUNCHED_DESKTOP_FILE_PID=99"});
+    desktop.addWindowless(36, 1, "daemon", "session.slice", {"FLATPAK_ID=org.example.Flat"});
+    // A window here: tied by the program, or by the window's class (StartupWMClass first, then a
+    // desktop id named by the class or the instance); a window of no entry is no application.
+    desktop.addProcess(40, 1, "editor");
+    desktop.addProcess(50, 1, "daemon", {}, "100", false);
+    desktop.windows[50] = {{"xlogo", "XLogo"}};
+    desktop.addProcess(51, 1, "daemon", {}, "100", false);
+    desktop.windows[51] = {{"TOOL-B", "Unrelated"}};
+    desktop.addProcess(52, 1, "daemon", {}, "100", false);
+    desktop.windows[52] = {{"something", "Else"}};
+    host::LinuxWorkspace workspace(desktop.files(), [] { return std::optional<std::int64_t>(); });
+
+    EXPECT_EQ(
+        identifiers(workspace.runningApplications()),
+        (std::vector<std::string>{"tool-a@10", "vendor-viewer@12", "org.example.Editor@13",
+                                  "vendor-viewer@20", "org.example.Editor@40", "logo@50", "tool-b@51"}));
+    EXPECT_EQ(workspace.application(11)->processIdentifier, 10);
+    for (const std::int64_t other : {30, 31, 32, 33, 34, 35, 36, 52})
+        EXPECT_FALSE(workspace.application(other)) << other;
+
+    // The same program gains its tile when it opens a window here, and loses it with the window.
+    desktop.windows[30] = {{"editor", "Editor"}};
+    EXPECT_EQ(workspace.application(30)->bundleIdentifier, "org.example.Editor");
+    desktop.windows.erase(30);
+    EXPECT_FALSE(workspace.application(30));
 }
 
 TEST(LinuxWorkspaceTest, TheFrontApplicationFollowsTheProcessBehindTheFocusedWindow) {
@@ -419,6 +485,13 @@ TEST(LinuxWorkspaceTest, FindsARealLaunchedApplicationOnThisMachine) {
                 {QStringLiteral("-c"), QStringLiteral("GIO_LAUNCHED_DESKTOP_FILE_PID=$$ exec sleep 60")});
     ASSERT_TRUE(child.waitForStarted(5000));
     const auto pid = static_cast<std::int64_t>(child.processId());
+    // Once the shell has become the program (the launcher itself is looked at again until then).
+    const auto exe = "/proc/" + std::to_string(pid) + "/exe";
+    QElapsedTimer started;
+    started.start();
+    std::error_code error;
+    while (std::filesystem::read_symlink(exe, error).filename() != "sleep" && started.elapsed() < 10000)
+        QThread::msleep(5);
 
     host::LinuxWorkspace workspace(files);
     std::optional<host::RunningApplication> found;
@@ -477,6 +550,43 @@ TEST(LinuxWorkspaceTest, ReportsTheApplicationOfEachNewlyActiveX11Window) {
     for (int i = 0; i < 10; ++i)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     EXPECT_EQ(activated.size(), 3u);
+}
+
+TEST(LinuxWorkspaceTest, AWindowThatNamesNoProcessIsItsClientsAndItsClassNamesTheApplication) {
+    test::PrivateXServer server;
+    if (server.name().empty())
+        GTEST_SKIP() << "Xvfb is not installed or did not start";
+    test::ScopedEnvironment display("DISPLAY", server.name());
+    test::ScopedEnvironment wayland("WAYLAND_DISPLAY", std::nullopt);
+    test::WindowManagerStandIn manager(server.name());
+    ASSERT_TRUE(manager.ok());
+    test::TemporaryDirectory folder;
+    folder.write("applications/org.example.Logo.desktop",
+                 desktopFile("Logo", "/nonexistent/logo", "StartupWMClass=XLogoTest"));
+    host::LinuxWorkspaceFiles files;
+    files.applicationDirectories = {folder.file("applications")};
+    host::LinuxWorkspace workspace(files);
+    const auto self = static_cast<std::int64_t>(::getpid());
+    const host::RunningApplication logo{self, "org.example.Logo", "Logo"};
+
+    // This process runs no application's program and was not started by a session: nothing, until
+    // it owns a window here. The window, as xlogo's, names no process: the X server tells whose
+    // client made it, and its class which application it is.
+    const Window window = manager.window(std::nullopt, true);
+    const char names[] = "xlogo-test\0XLogoTest";
+    XChangeProperty(manager.display(), window, XA_WM_CLASS, XA_STRING, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(names), sizeof names);
+    XSync(manager.display(), False);
+    EXPECT_FALSE(workspace.application(self));
+    manager.manage({window});
+    EXPECT_EQ(workspace.application(self), logo);
+    const auto running = workspace.runningApplications();
+    EXPECT_NE(std::find(running.begin(), running.end(), logo), running.end());
+
+    // The focused window's process is told the same way.
+    host::LinuxActiveWindow active;
+    manager.activate(window);
+    EXPECT_EQ(active.process(), self);
 }
 
 TEST(LinuxWorkspaceTest, TheFrontApplicationFollowsTheFocusNotificationsAndTheInstalledApplications) {

@@ -31,6 +31,8 @@ public:
 
     bool ok() const { return display_ != nullptr; }
     Window root() const { return DefaultRootWindow(display_); }
+    // Its connection, for properties of other kinds.
+    Display* display() const { return display_; }
 
     // A new window of the process `pid` (none: a window that names no process), mapped or not.
     Window window(std::optional<long> pid, bool mapped = false) {

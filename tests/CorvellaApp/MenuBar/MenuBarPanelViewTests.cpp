@@ -280,9 +280,9 @@ TEST_F(MenuBarPanelViewTest, TheSettingsTogglesFlipTheirSettingAndTheFeaturesFol
 
     // The switcher's toggle is named after the shortcut, and renamed as soon as it changes.
     QuickToggleButton* switcher = toggle(Kind::switcher);
-    EXPECT_EQ(switcher->text(), "Ctrl+Tab");
-    settingsModel.update([](AppSettings& s) { s.switcherShortcut = SwitcherShortcut::optionTab; });
     EXPECT_EQ(switcher->text(), "Alt+Tab");
+    settingsModel.update([](AppSettings& s) { s.switcherShortcut = SwitcherShortcut::optionTab; });
+    EXPECT_EQ(switcher->text(), "Super+Tab");
     switcher->click();
     EXPECT_FALSE(settingsModel.settings().switcherEnabled);
 

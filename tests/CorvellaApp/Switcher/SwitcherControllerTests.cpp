@@ -297,13 +297,64 @@ TEST_F(SwitcherControllerTest, SwitchingOffWhileOpenFocusesNothingRemovesTheTapA
     EXPECT_TRUE(focused.empty());
 }
 
+TEST_F(SwitcherControllerTest, AKeyTheDesktopsOwnSwitcherHoldsIsTakenFromItAndAKeyHeldElsewhereIsNot) {
+    // The window manager holds Command-Tab while its own switcher has the shortcut.
+    keyboardTap.available = false;
+    start();
+    EXPECT_FALSE(controller.hasTap());
+    EXPECT_TRUE(controller.systemCommandTabIsOff()) << "taken to free the key";
+    EXPECT_FALSE(sim.symbolicHotKeys.isEnabled(1));
+    EXPECT_EQ(watchdogs, 1);
+
+    // The window manager lets go of it: the next try makes the tap, and the shortcut stays off.
+    keyboardTap.available = true;
+    sim.mainQueue.advance(SwitcherController::checkInterval);
+    EXPECT_TRUE(controller.hasTap());
+    EXPECT_TRUE(controller.systemCommandTabIsOff());
+    EXPECT_FALSE(sim.symbolicHotKeys.isEnabled(1));
+}
+
+TEST_F(SwitcherControllerTest, AKeyStillHeldAfterTheShortcutWasTakenGivesItBackAndStaysOff) {
+    keyboardTap.available = false; // another program holds the key
+    start();
+    ASSERT_TRUE(controller.systemCommandTabIsOff());
+    sim.mainQueue.advance(SwitcherController::checkInterval);
+    EXPECT_FALSE(controller.hasTap());
+    EXPECT_FALSE(controller.systemCommandTabIsOff());
+    EXPECT_TRUE(sim.symbolicHotKeys.isEnabled(1));
+    EXPECT_TRUE(sim.symbolicHotKeys.isEnabled(2));
+    // Not taken again and again.
+    const int watchdogsSoFar = watchdogs;
+    sim.mainQueue.advance(SwitcherController::checkInterval * 10);
+    EXPECT_TRUE(sim.symbolicHotKeys.isEnabled(1));
+    EXPECT_EQ(watchdogs, watchdogsSoFar);
+
+    // A change of the settings tries once more; Option-Tab never takes the system's shortcut.
+    changeSettings([](AppSettings& s) { s.switcherShortcut = SwitcherShortcut::optionTab; });
+    sim.mainQueue.advance(SwitcherController::checkInterval * 2);
+    EXPECT_TRUE(sim.symbolicHotKeys.isEnabled(1));
+    keyboardTap.available = true;
+    changeSettings([](AppSettings& s) { s.switcherShortcut = SwitcherShortcut::commandTab; });
+    EXPECT_TRUE(controller.hasTap());
+    EXPECT_FALSE(sim.symbolicHotKeys.isEnabled(1));
+
+    // Where the desktop's shortcuts cannot be changed, a held key only leaves the switcher off.
+    changeSettings([](AppSettings& s) { s.switcherEnabled = false; });
+    EXPECT_TRUE(sim.symbolicHotKeys.isEnabled(1));
+    sim.symbolicHotKeys.setPresent = false;
+    keyboardTap.available = false;
+    changeSettings([](AppSettings& s) { s.switcherEnabled = true; });
+    EXPECT_FALSE(controller.hasTap());
+    EXPECT_TRUE(sim.symbolicHotKeys.isEnabled(1));
+}
+
 TEST_F(SwitcherControllerTest, SecureInputGivesTheShortcutBackAndTakesItAgain) {
     start();
     keyboardTap.secureInput = true;
     sim.mainQueue.advance(SwitcherController::checkInterval);
     EXPECT_FALSE(controller.systemCommandTabIsOff());
     EXPECT_TRUE(sim.symbolicHotKeys.isEnabled(1));
-    EXPECT_TRUE(logged("secure input on: the desktop's app switcher (Super+Tab) back"));
+    EXPECT_TRUE(logged("secure input on: the desktop's app switcher (Alt+Tab) back"));
     EXPECT_TRUE(controller.hasTap());
 
     keyboardTap.secureInput = false;
@@ -318,7 +369,7 @@ TEST_F(SwitcherControllerTest, AShortcutTurnedBackOnElsewhereIsTurnedOffAgain) {
     sim.symbolicHotKeys.setEnabled(1, true);
     sim.mainQueue.advance(SwitcherController::checkInterval);
     EXPECT_FALSE(sim.symbolicHotKeys.isEnabled(1));
-    EXPECT_TRUE(logged("the desktop's app switcher (Super+Tab) was turned back on elsewhere; off again"));
+    EXPECT_TRUE(logged("the desktop's app switcher (Alt+Tab) was turned back on elsewhere; off again"));
 }
 
 TEST_F(SwitcherControllerTest, AFailedReEnableIsRetriedAndNeverTakenForAChangeElsewhere) {
@@ -332,7 +383,7 @@ TEST_F(SwitcherControllerTest, AFailedReEnableIsRetriedAndNeverTakenForAChangeEl
     sim.mainQueue.advance(SwitcherController::checkInterval * 3);
     // Not turned off again as if someone else had turned it on.
     EXPECT_TRUE(sim.symbolicHotKeys.isEnabled(1));
-    EXPECT_FALSE(logged("the desktop's app switcher (Super+Tab) was turned back on elsewhere"));
+    EXPECT_FALSE(logged("the desktop's app switcher (Alt+Tab) was turned back on elsewhere"));
 
     // Once the system accepts, the next check completes the re-enable.
     sim.symbolicHotKeys = host::SimulatedSymbolicHotKeys();

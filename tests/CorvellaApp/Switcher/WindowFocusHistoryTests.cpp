@@ -168,6 +168,29 @@ TEST_F(WindowFocusHistoryTest, FocusingAMinimizedWindowBringsItBackAndRecordsIt)
     EXPECT_TRUE(requested("setFrontProcess " + std::to_string(mail.processIdentifier) + " 21 0x200"));
 }
 
+TEST_F(WindowFocusHistoryTest, AWindowThatRefusesTheFocusNeverBecomesTheMostRecent) {
+    const host::RunningApplication mail = desktop.launch("Mail");
+    const host::RunningApplication notes = desktop.launch("Notes");
+    desktop.addWindow(20, notes);
+    desktop.addWindow(21, mail);
+    desktop.addWindow(22, mail).refusesFocus = true;
+    desktop.activate(notes);
+    history.record(21);
+    history.record(20);
+
+    // Asked for, raised, but the system keeps the focus elsewhere: the order stays as it was, so the
+    // next quick switch still goes back to window 21.
+    WindowFocuser::focus({SwitcherItem::Kind::window(22), test::SwitcherDesktop::pid(mail), "", false},
+                         sim.workspace, sim.accessibility, history);
+    EXPECT_EQ(sim.desktop.windows.front().number, 22u); // raised
+    EXPECT_EQ(history.order(), (Order{20, 21}));
+
+    // A window that takes it is recorded first.
+    WindowFocuser::focus({SwitcherItem::Kind::window(21), test::SwitcherDesktop::pid(mail), "", false},
+                         sim.workspace, sim.accessibility, history);
+    EXPECT_EQ(history.order(), (Order{21, 20}));
+}
+
 TEST_F(WindowFocusHistoryTest, FocusingFallsBackToFrontmostAndAppTilesRecordNothing) {
     const host::RunningApplication mail = desktop.launch("Mail");
     const host::RunningApplication notes = desktop.launch("Notes");
