@@ -316,11 +316,11 @@ TEST_F(MenuBarPanelViewTest, DotsShowWhatKeepsAFeatureThatIsOnFromWorking) {
     stageManager.refresh();
     EXPECT_TRUE(toggle(Kind::dock)->showsDot());
     EXPECT_EQ(toggle(Kind::dock)->toolTip(),
-              "Off while Stage Manager is on: the desktop doesn't let other apps minimize windows.");
+              "Off while Stage Manager is on: the system doesn't let other apps minimize windows.");
     toggle(Kind::dock)->click();
     EXPECT_FALSE(toggle(Kind::dock)->showsDot());
     EXPECT_EQ(toggle(Kind::dock)->toolTip(),
-              "Off while Stage Manager is on: the desktop doesn't let other apps minimize windows.");
+              "Off while Stage Manager is on: the system doesn't let other apps minimize windows.");
 }
 
 TEST_F(MenuBarPanelViewTest, TheClipboardKeyFailureMarksItsToggle) {
