@@ -188,6 +188,13 @@
         <source>Per-core usage</source>
         <translation type="unfinished"></translation>
     </message>
+    <message numerus="yes">
+        <source>%n cores</source>
+        <translation>
+            <numerusform>%n core</numerusform>
+            <numerusform>%n cores</numerusform>
+        </translation>
+    </message>
     <message>
         <source>Temperature</source>
         <translation type="unfinished"></translation>

@@ -188,6 +188,12 @@
         <source>Per-core usage</source>
         <translation>Mức dùng từng lõi</translation>
     </message>
+    <message numerus="yes">
+        <source>%n cores</source>
+        <translation>
+            <numerusform>%n lõi</numerusform>
+        </translation>
+    </message>
     <message>
         <source>Temperature</source>
         <translation>Nhiệt độ</translation>
