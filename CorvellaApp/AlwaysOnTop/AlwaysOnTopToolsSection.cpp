@@ -90,7 +90,7 @@ void AlwaysOnTopToolsSection::render() {
                           "own desktop; up to three at a time, until Corvella quits."));
     else
         note_->setText(
-            tr("The desktop doesn't let an app put another app's window above the one you are using, "
+            tr("The system doesn't let an app put another app's window above the one you are using, "
                "so Corvella shows a live copy of a pinned window above the others while you work in "
                "another window. Click the copy to use the window. A pinned window stays on its own "
                "desktop; up to three at a time, until Corvella quits."));

@@ -124,8 +124,12 @@ void ContentView::showEvent(QShowEvent* event) {
 }
 
 void ContentView::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::LanguageChange)
+    if (event->type() == QEvent::LanguageChange) {
         updateRows();
+        // Not every page follows a new language by itself: the open one is made anew, as choosing
+        // its row would, so all of it speaks the new language at once.
+        showPage(navigation_.sidebarSelection());
+    }
     QWidget::changeEvent(event);
 }
 

@@ -16,7 +16,7 @@ class AppNavigationState;
 
 // The main window's content: a sidebar of the six pages and, beside it, the page of the selected
 // section. The selection lives in the navigation state, so anything that assigns it switches the
-// page; the page is built anew each time its section is selected.
+// page; the page is built anew each time its section is selected and when the language changes.
 class ContentView : public QWidget {
     Q_OBJECT
 public:

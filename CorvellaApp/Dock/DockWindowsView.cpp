@@ -214,7 +214,7 @@ void DockWindowsView::retranslate() {
     dockAction_->setItemText(1, tr("Hides the app"));
     dockCaption_->setText(tr("Click the icon again to bring every window back."));
     stageManagerText_->setText(
-        tr("Stage Manager is on, so Dock clicks are left to the desktop: it doesn't let other apps minimize "
+        tr("Stage Manager is on, so Dock clicks are left to the system: it doesn't let other apps minimize "
            "windows. Turn Stage Manager off in Control Center to use this."));
     dockAccessibilityText_->setText(tr("This needs the Accessibility permission."));
     dockUnavailableText_->setText(

@@ -23,8 +23,8 @@ DropZoneSection::DropZoneSection(Dependencies dependencies, std::function<void()
     toggle_->setFont(small);
     column->addWidget(new ToolsSectionHeader("tray.and.arrow.down", tr("Drop Zone"), toggle_, this));
     column->addWidget(new ShortcutHintLabel(
-        tr("Shake a file as you drag it, drag it onto the notch, or press %1."), HotKeyAction::dropZone,
-        dependencies.hotKeys, this));
+        tr("Shake a file as you drag it, drag it to the middle of the screen's top edge, or press %1."),
+        HotKeyAction::dropZone, dependencies.hotKeys, this));
 
     connect(toggle_, &QPushButton::clicked, this, [this] {
         // The menu-bar panel goes first, so the shelf shows around the pointer over whatever is below.

@@ -286,8 +286,12 @@ void MenuBarPanelContent::retranslate() {
 }
 
 void MenuBarPanelContent::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::LanguageChange)
+    if (event->type() == QEvent::LanguageChange) {
         retranslate();
+        // The tab's view is made anew, as showing the tab does, so every tab (the Tools tab's
+        // sections too) speaks the new language at once.
+        showTab(models_.navigation.tab());
+    }
     QWidget::changeEvent(event);
 }
 

@@ -23,7 +23,7 @@ class QuickTogglesView;
 // What fills the menu-bar panel, top to bottom: the product name with a warning while a permission
 // is missing, the quick toggles, the tab bar in the user's order (Ctrl+1 to Ctrl+5 choose by
 // position), the selected tab, and a footer of four icon buttons. The selected tab's view is made
-// anew every time the tab is shown. Main thread only.
+// anew every time the tab is shown and when the language changes. Main thread only.
 class MenuBarPanelContent : public QWidget {
     Q_OBJECT
 

@@ -90,7 +90,7 @@ QString QuickTogglesView::help(QuickToggleHelp help) {
     case QuickToggleHelp::dockClick:
         return tr("Click a Dock icon to minimize the app in front");
     case QuickToggleHelp::dockStageManager:
-        return tr("Off while Stage Manager is on: the desktop doesn't let other apps minimize windows.");
+        return tr("Off while Stage Manager is on: the system doesn't let other apps minimize windows.");
     case QuickToggleHelp::switcher:
         return tr("Show every window when switching");
     case QuickToggleHelp::clipboard:

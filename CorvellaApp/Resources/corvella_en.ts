@@ -188,6 +188,13 @@
         <source>Per-core usage</source>
         <translation type="unfinished"></translation>
     </message>
+    <message numerus="yes">
+        <source>%n cores</source>
+        <translation>
+            <numerusform>%n core</numerusform>
+            <numerusform>%n cores</numerusform>
+        </translation>
+    </message>
     <message>
         <source>Temperature</source>
         <translation type="unfinished"></translation>
@@ -386,7 +393,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>The desktop doesn&apos;t let an app put another app&apos;s window above the one you are using, so Corvella shows a live copy of a pinned window above the others while you work in another window. Click the copy to use the window. A pinned window stays on its own desktop; up to three at a time, until Corvella quits.</source>
+        <source>The system doesn&apos;t let an app put another app&apos;s window above the one you are using, so Corvella shows a live copy of a pinned window above the others while you work in another window. Click the copy to use the window. A pinned window stays on its own desktop; up to three at a time, until Corvella quits.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -1326,7 +1333,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Stage Manager is on, so Dock clicks are left to the desktop: it doesn&apos;t let other apps minimize windows. Turn Stage Manager off in Control Center to use this.</source>
+        <source>Stage Manager is on, so Dock clicks are left to the system: it doesn&apos;t let other apps minimize windows. Turn Stage Manager off in Control Center to use this.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -1415,7 +1422,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Shake a file as you drag it, drag it onto the notch, or press %1.</source>
+        <source>Shake a file as you drag it, drag it to the middle of the screen&apos;s top edge, or press %1.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -2184,7 +2191,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Lets Corvella minimize apps from the Dock, switch windows and paste from the clipboard history.</source>
+        <source>Lets Corvella switch windows, pin windows above the others and paste from the clipboard history.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -2496,7 +2503,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Off while Stage Manager is on: the desktop doesn&apos;t let other apps minimize windows.</source>
+        <source>Off while Stage Manager is on: the system doesn&apos;t let other apps minimize windows.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -2728,11 +2735,11 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Drag a file onto the notch</source>
+        <source>Drag a file to the middle of the screen&apos;s top edge</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>On a display without a notch, the middle of its top edge works the same way.</source>
+        <source>Every display works the same way: push the file against the middle of its top edge.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>

@@ -188,6 +188,12 @@
         <source>Per-core usage</source>
         <translation>Mức dùng từng lõi</translation>
     </message>
+    <message numerus="yes">
+        <source>%n cores</source>
+        <translation>
+            <numerusform>%n lõi</numerusform>
+        </translation>
+    </message>
     <message>
         <source>Temperature</source>
         <translation>Nhiệt độ</translation>
@@ -385,8 +391,8 @@
         <translation>Corvella hiện một bản sao trực tiếp của cửa sổ đã ghim nằm trên các cửa sổ khác trong lúc bạn làm việc ở cửa sổ khác. Bấm vào bản sao để dùng cửa sổ đó. Cửa sổ đã ghim ở lại trên màn hình nền của nó; ghim được tối đa ba cửa sổ cùng lúc, cho đến khi Corvella thoát.</translation>
     </message>
     <message>
-        <source>The desktop doesn&apos;t let an app put another app&apos;s window above the one you are using, so Corvella shows a live copy of a pinned window above the others while you work in another window. Click the copy to use the window. A pinned window stays on its own desktop; up to three at a time, until Corvella quits.</source>
-        <translation>Màn hình nền không cho một ứng dụng đặt cửa sổ của ứng dụng khác lên trên cửa sổ bạn đang dùng, nên Corvella hiện một bản sao trực tiếp của cửa sổ đã ghim nằm trên các cửa sổ khác trong lúc bạn làm việc ở cửa sổ khác. Bấm vào bản sao để dùng cửa sổ đó. Cửa sổ đã ghim ở lại trên màn hình nền của nó; ghim được tối đa ba cửa sổ cùng lúc, cho đến khi Corvella thoát.</translation>
+        <source>The system doesn&apos;t let an app put another app&apos;s window above the one you are using, so Corvella shows a live copy of a pinned window above the others while you work in another window. Click the copy to use the window. A pinned window stays on its own desktop; up to three at a time, until Corvella quits.</source>
+        <translation>Hệ thống không cho một ứng dụng đặt cửa sổ của ứng dụng khác lên trên cửa sổ bạn đang dùng, nên Corvella hiện một bản sao trực tiếp của cửa sổ đã ghim nằm trên các cửa sổ khác trong lúc bạn làm việc ở cửa sổ khác. Bấm vào bản sao để dùng cửa sổ đó. Cửa sổ đã ghim ở lại trên màn hình nền của nó; ghim được tối đa ba cửa sổ cùng lúc, cho đến khi Corvella thoát.</translation>
     </message>
     <message>
         <source>This needs the Accessibility permission.</source>
@@ -1324,8 +1330,8 @@
         <translation>Nhấp lại vào biểu tượng để đưa mọi cửa sổ trở lại.</translation>
     </message>
     <message>
-        <source>Stage Manager is on, so Dock clicks are left to the desktop: it doesn&apos;t let other apps minimize windows. Turn Stage Manager off in Control Center to use this.</source>
-        <translation>Stage Manager đang bật nên các lần nhấp trên Dock được để môi trường màn hình tự xử lý: nó không cho ứng dụng khác thu nhỏ cửa sổ. Hãy tắt Stage Manager trong Control Center để dùng tính năng này.</translation>
+        <source>Stage Manager is on, so Dock clicks are left to the system: it doesn&apos;t let other apps minimize windows. Turn Stage Manager off in Control Center to use this.</source>
+        <translation>Stage Manager đang bật nên các lần nhấp trên Dock được để hệ thống tự xử lý: nó không cho ứng dụng khác thu nhỏ cửa sổ. Hãy tắt Stage Manager trong Control Center để dùng tính năng này.</translation>
     </message>
     <message>
         <source>This needs the Accessibility permission.</source>
@@ -1413,8 +1419,8 @@
         <translation>Vùng thả</translation>
     </message>
     <message>
-        <source>Shake a file as you drag it, drag it onto the notch, or press %1.</source>
-        <translation>Lắc tệp khi đang kéo, kéo tệp lên phần khuyết của màn hình, hoặc nhấn %1.</translation>
+        <source>Shake a file as you drag it, drag it to the middle of the screen&apos;s top edge, or press %1.</source>
+        <translation>Lắc tệp khi đang kéo, kéo tệp đến giữa cạnh trên của màn hình, hoặc nhấn %1.</translation>
     </message>
     <message>
         <source>Hide</source>
@@ -2177,8 +2183,8 @@
         <translation>Trợ năng</translation>
     </message>
     <message>
-        <source>Lets Corvella minimize apps from the Dock, switch windows and paste from the clipboard history.</source>
-        <translation>Cho phép Corvella thu nhỏ ứng dụng từ Dock, chuyển cửa sổ và dán từ lịch sử bộ nhớ tạm.</translation>
+        <source>Lets Corvella switch windows, pin windows above the others and paste from the clipboard history.</source>
+        <translation>Cho phép Corvella chuyển cửa sổ, ghim cửa sổ lên trên các cửa sổ khác và dán từ lịch sử bộ nhớ tạm.</translation>
     </message>
     <message>
         <source>Screen Recording</source>
@@ -2489,8 +2495,8 @@
         <translation>Nhấp vào biểu tượng trên Dock để thu nhỏ ứng dụng phía trước</translation>
     </message>
     <message>
-        <source>Off while Stage Manager is on: the desktop doesn&apos;t let other apps minimize windows.</source>
-        <translation>Tắt khi Stage Manager đang bật: môi trường màn hình không cho ứng dụng khác thu nhỏ cửa sổ.</translation>
+        <source>Off while Stage Manager is on: the system doesn&apos;t let other apps minimize windows.</source>
+        <translation>Tắt khi Stage Manager đang bật: hệ thống không cho ứng dụng khác thu nhỏ cửa sổ.</translation>
     </message>
     <message>
         <source>Show every window when switching</source>
@@ -2721,12 +2727,12 @@
         <translation>Lắc tệp khi đang kéo</translation>
     </message>
     <message>
-        <source>Drag a file onto the notch</source>
-        <translation>Kéo tệp lên phần khuyết của màn hình</translation>
+        <source>Drag a file to the middle of the screen&apos;s top edge</source>
+        <translation>Kéo tệp đến giữa cạnh trên của màn hình</translation>
     </message>
     <message>
-        <source>On a display without a notch, the middle of its top edge works the same way.</source>
-        <translation>Trên màn hình không có phần khuyết, phần giữa của cạnh trên cũng dùng được như vậy.</translation>
+        <source>Every display works the same way: push the file against the middle of its top edge.</source>
+        <translation>Màn hình nào cũng dùng được như nhau: đẩy tệp vào giữa cạnh trên của màn hình đó.</translation>
     </message>
     <message>
         <source>A shelf above every window that holds files, pictures, links and text while you go to where they belong. Drag an item out to copy it, or hold Shift to move it, as with any app&apos;s files in the file manager; a moved item leaves the shelf. Files stay where they are until then, and the shelf empties when Corvella quits.</source>

@@ -15,9 +15,10 @@ PermissionsSection::PermissionsSection(Permissions& permissions, QWidget* parent
     : QGroupBox(tr("Permissions"), parent), permissions_(permissions) {
     setObjectName(QStringLiteral("settingsPermissionsSection"));
     new QVBoxLayout(this);
-    accessibility_ = addRow("settingsAccessibilityRow", tr("Accessibility"),
-                            tr("Lets Corvella minimize apps from the Dock, switch windows and paste from the "
-                               "clipboard history."));
+    accessibility_ =
+        addRow("settingsAccessibilityRow", tr("Accessibility"),
+               tr("Lets Corvella switch windows, pin windows above the others and paste from the "
+                  "clipboard history."));
     screenRecording_ =
         addRow("settingsScreenRecordingRow", tr("Screen Recording"),
                tr("Used only for window thumbnails in the switcher. Nothing is recorded or saved."));

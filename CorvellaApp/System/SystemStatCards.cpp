@@ -125,7 +125,14 @@ StatCard* SystemStatCards::cpuCard(const SystemViewModel& model, QWidget* parent
         auto* heading = row(6);
         heading->addWidget(caption(tr("Per-core usage"), card));
         heading->addStretch(1);
-        heading->addWidget(caption(text(stats.cpuTopology.summary()), card));
+        // One kind of core is counted in the reader's language; the kinds of a mixed processor
+        // keep the names the system gives them.
+        const CPUTopology& topology = stats.cpuTopology;
+        const int coreCount = topology.levels.empty() ? 0 : topology.levels.front().coreCount;
+        QLabel* summary = caption(
+            topology.hasClusters() ? text(topology.summary()) : tr("%n cores", nullptr, coreCount), card);
+        summary->setObjectName(QStringLiteral("coreSummary"));
+        heading->addWidget(summary);
         card->content()->addLayout(heading);
 
         auto* grid = new QGridLayout;

@@ -287,8 +287,9 @@ void ToolsView::retranslate() {
 
     dropZoneSection_->setTitle(tr("Drop Zone"));
     dropZoneShake_->setText(tr("Shake a file while dragging it"));
-    dropZoneTopEdge_->setText(tr("Drag a file onto the notch"));
-    dropZoneTopEdgeNote_->setText(tr("On a display without a notch, the middle of its top edge works the same way."));
+    dropZoneTopEdge_->setText(tr("Drag a file to the middle of the screen's top edge"));
+    dropZoneTopEdgeNote_->setText(
+        tr("Every display works the same way: push the file against the middle of its top edge."));
     // Dragging out follows the desktop's own rule: Shift turns a copy into a move.
     dropZoneNote_->setText(
         tr("A shelf above every window that holds files, pictures, links and text while you go to where they "

@@ -2,6 +2,7 @@
 #include "CorvellaApp/App/ContentView.h"
 #include "CorvellaApp/App/MainWindow.h"
 #include "CorvellaApp/App/WindowPresenter.h"
+#include "CorvellaApp/Shell/AppLocale.h"
 #include "CorvellaApp/Shell/AppNavigationState.h"
 #include "CorvellaApp/Shell/NotificationManager.h"
 #include "CorvellaApp/Widgets/SymbolIcon.h"
@@ -257,6 +258,36 @@ TEST_F(MainWindowTest, ChoosingARowSelectsItsPageAndEachVisitBuildsThePageAnew) 
     sidebar()->setCurrentRow(4);
     EXPECT_TRUE(firstCleanupPage.isNull());
     EXPECT_EQ(page()->objectName(), QStringLiteral("page_cleanup"));
+}
+
+TEST_F(MainWindowTest, ALanguageChangeRebuildsTheOpenPageInTheNewLanguageAtOnce) {
+    struct RestoreEnglish {
+        ~RestoreEnglish() {
+            test::simulatedHost().userDefaults.set(AppLocale::preferenceKey, std::string("en"));
+            AppLocale::installTranslator();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+        }
+    } restore;
+    presenter->showMainWindow();
+    navigation.setSidebarSelection(SidebarSection::cleanup);
+    QPointer<QWidget> englishPage = page();
+    // The stand-in page takes its title once, when it is made, as most pages do.
+    const auto title = [this] { return page()->findChild<QLabel*>(QStringLiteral("pageTitle"))->text(); };
+    EXPECT_EQ(title(), "Cleanup");
+
+    test::simulatedHost().userDefaults.set(AppLocale::preferenceKey, std::string("vi"));
+    AppLocale::installTranslator();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+    EXPECT_TRUE(englishPage.isNull());
+    EXPECT_EQ(page()->objectName(), QStringLiteral("page_cleanup")) << "the same page, made anew";
+    EXPECT_EQ(navigation.sidebarSelection(), SidebarSection::cleanup);
+    EXPECT_EQ(title(), QStringLiteral("Dọn dẹp"));
+    EXPECT_EQ(sidebar()->item(4)->text(), QStringLiteral("Dọn dẹp"));
+
+    test::simulatedHost().userDefaults.set(AppLocale::preferenceKey, std::string("en"));
+    AppLocale::installTranslator();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+    EXPECT_EQ(title(), "Cleanup");
 }
 
 TEST_F(MainWindowTest, AClickBelowTheLastRowKeepsThePage) {

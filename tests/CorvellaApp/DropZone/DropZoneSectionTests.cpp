@@ -52,8 +52,8 @@ TEST(DropZoneSectionTest, TheButtonClosesTheMenuBarPanelThenShowsOrHidesTheShelf
 
 TEST(DropZoneSectionTest, TheHintNamesTheShelfShortcut) {
     test::DropZoneFixture f;
-    const QString defaultHint =
-        QString::fromUtf8("Shake a file as you drag it, drag it onto the notch, or press Ctrl+Alt+Z.");
+    const QString defaultHint = QString::fromUtf8(
+        "Shake a file as you drag it, drag it to the middle of the screen's top edge, or press Ctrl+Alt+Z.");
     DropZoneSection withoutManager({.dropZone = *f.controller}, {});
     auto* hint = withoutManager.findChild<QLabel*>(QStringLiteral("shortcutHint_dropZone"));
     ASSERT_TRUE(hint);
@@ -66,8 +66,8 @@ TEST(DropZoneSectionTest, TheHintNamesTheShelfShortcut) {
     hint = section.findChild<QLabel*>(QStringLiteral("shortcutHint_dropZone"));
     EXPECT_EQ(hint->text(), defaultHint);
     manager.update(HotKeyAction::dropZone, HotKey{.keyCode = 6, .carbonModifiers = HotKey::cmdKey});
-    EXPECT_EQ(hint->text(),
-              QString::fromUtf8("Shake a file as you drag it, drag it onto the notch, or press Super+Z."));
+    EXPECT_EQ(hint->text(), QString::fromUtf8("Shake a file as you drag it, drag it to the middle of the "
+                                              "screen's top edge, or press Super+Z."));
 }
 
 } // namespace

@@ -1,10 +1,12 @@
 #include "CorvellaApp/Clipboard/ClipboardListView.h"
+#include "CorvellaApp/ColorPicker/ColorPickerController.h"
 #include "CorvellaApp/KeepAwake/KeepAwakeController.h"
 #include "CorvellaApp/MenuBar/MenuBarPanelContent.h"
 #include "CorvellaApp/MenuBar/MenuBarPanelView.h"
 #include "CorvellaApp/MenuBar/MenuBarPreferences.h"
 #include "CorvellaApp/MenuBar/QuickToggleButton.h"
 #include "CorvellaApp/MenuBar/QuickTogglesView.h"
+#include "CorvellaApp/MenuBar/ToolsTab.h"
 #include "CorvellaApp/Platform/Permissions.h"
 #include "CorvellaApp/Platform/StageManager.h"
 #include "CorvellaApp/Shell/AppLocale.h"
@@ -18,6 +20,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -45,6 +48,8 @@ protected:
     std::unique_ptr<Permissions> permissions;
     StageManager stageManager{simulated.systemSettings};
     std::unique_ptr<KeepAwakeController> keepAwake;
+    // When set, the Tools tab is the real one over this color picker.
+    std::unique_ptr<ColorPickerController> colorPicker;
     std::unique_ptr<MenuBarPanelView> view;
 
     std::vector<std::string> calls;
@@ -59,6 +64,9 @@ protected:
 
     void TearDown() override {
         view.reset();
+        // Tab views the panel let go of (a language change makes the open one anew) go before
+        // the models they show.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         keepAwake.reset();
         store.reset();
         // The translator is the application's: leave it English for the next test.
@@ -99,6 +107,16 @@ protected:
         // Only the overview has a view of its own here; the other tabs are left to the panel.
         auto makeTab = [this](MenuBarTab tab, std::function<void()> closePanel) -> QWidget* {
             ++made[tab];
+            if (tab == MenuBarTab::tools && colorPicker)
+                return new ToolsTab({.keepAwake = *keepAwake,
+                                     .colorPicker = *colorPicker,
+                                     .copyFormat = [] { return ColorFormat::hex; },
+                                     .workspace = simulated.workspace,
+                                     .mainQueue = simulated.mainQueue,
+                                     .clock = simulated.clock,
+                                     .makePinSection = {},
+                                     .makeDropZoneSection = {}},
+                                    std::move(closePanel));
             if (tab != MenuBarTab::overview)
                 return nullptr;
             madeClose = std::move(closePanel);
@@ -316,11 +334,11 @@ TEST_F(MenuBarPanelViewTest, DotsShowWhatKeepsAFeatureThatIsOnFromWorking) {
     stageManager.refresh();
     EXPECT_TRUE(toggle(Kind::dock)->showsDot());
     EXPECT_EQ(toggle(Kind::dock)->toolTip(),
-              "Off while Stage Manager is on: the desktop doesn't let other apps minimize windows.");
+              "Off while Stage Manager is on: the system doesn't let other apps minimize windows.");
     toggle(Kind::dock)->click();
     EXPECT_FALSE(toggle(Kind::dock)->showsDot());
     EXPECT_EQ(toggle(Kind::dock)->toolTip(),
-              "Off while Stage Manager is on: the desktop doesn't let other apps minimize windows.");
+              "Off while Stage Manager is on: the system doesn't let other apps minimize windows.");
 }
 
 TEST_F(MenuBarPanelViewTest, TheClipboardKeyFailureMarksItsToggle) {
@@ -376,6 +394,29 @@ TEST_F(MenuBarPanelViewTest, ALanguageChangeRetranslatesThePanel) {
     QCoreApplication::processEvents();
     EXPECT_EQ(tabTitles(), (std::vector<QString>{"Clipboard", "Overview", "Cleanup", "System", "Tools"}));
     EXPECT_EQ(toggle(Kind::awake)->text(), "Awake");
+}
+
+TEST_F(MenuBarPanelViewTest, TheOpenToolsTabFollowsALanguageChangeAtOnce) {
+    colorPicker = std::make_unique<ColorPickerController>(ColorPickerController::Dependencies{});
+    open();
+    navigation->setTab(MenuBarTab::tools);
+    const auto pickText = [this] { return child<QPushButton>(QStringLiteral("pickColorButton"))->text(); };
+    const auto keepAwakeText = [this] { return child<QLabel>(QStringLiteral("keepAwakeStatus"))->text(); };
+    EXPECT_EQ(pickText(), "Pick Color");
+
+    simulated.userDefaults.set(AppLocale::preferenceKey, std::string("vi"));
+    AppLocale::installTranslator();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+    EXPECT_EQ(pickText(), QStringLiteral("Chọn màu"));
+    EXPECT_EQ(keepAwakeText(), QStringLiteral("Tắt: máy tính ngủ như thường lệ"));
+    EXPECT_EQ(view->findChildren<ToolsTab*>().size(), 1) << "the English tab is gone";
+    EXPECT_EQ(navigation->tab(), MenuBarTab::tools);
+
+    simulated.userDefaults.set(AppLocale::preferenceKey, std::string("en"));
+    AppLocale::installTranslator();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+    EXPECT_EQ(pickText(), "Pick Color");
+    EXPECT_EQ(keepAwakeText(), "Off: the computer sleeps as usual");
 }
 
 TEST_F(MenuBarPanelViewTest, ShowingThePanelTakesUpTheStoredLanguage) {

@@ -1,3 +1,4 @@
+#include "CorvellaApp/Shell/AppLocale.h"
 #include "CorvellaApp/System/ProcessTableModel.h"
 #include "CorvellaApp/System/ProcessesCard.h"
 #include "CorvellaApp/System/StatCard.h"
@@ -116,6 +117,36 @@ TEST_F(SystemViewTest, TemperatureCardShowsStateWarningAndSensors) {
     for (QLabel* label : card("temperatureCard")->findChildren<QLabel*>())
         fanShown = fanShown || label->text() == "Fan 1850 RPM";
     EXPECT_TRUE(fanShown);
+}
+
+TEST_F(SystemViewTest, TheCoreCountSpeaksTheChosenLanguageAndMixedKindsKeepTheirNames) {
+    struct RestoreEnglish {
+        host::SimulatedHost& host;
+        ~RestoreEnglish() {
+            host.userDefaults.set(AppLocale::preferenceKey, std::string("en"));
+            AppLocale::installTranslator();
+        }
+    } restore{host};
+    const auto reading = [this](CPUTopology topology) {
+        stats->lastReading().cpuCores = {10, 20, 30, 40};
+        stats->lastReading().cpuTopology = std::move(topology);
+        host.mainQueue.advance(SystemViewModel::refreshIntervalSeconds);
+        host.mainQueue.runUntilIdle();
+        return labelIn("cpuCard", "coreSummary");
+    };
+    host.userDefaults.set(AppLocale::preferenceKey, std::string("en"));
+    AppLocale::installTranslator();
+    showAndLoad();
+    EXPECT_EQ(reading(CPUTopology::flat(4)), "4 cores");
+    EXPECT_EQ(reading(CPUTopology::flat(1)), "1 core");
+
+    host.userDefaults.set(AppLocale::preferenceKey, std::string("vi"));
+    AppLocale::installTranslator();
+    EXPECT_EQ(reading(CPUTopology::flat(4)), QStringLiteral("4 lõi"));
+    // The kinds of a mixed processor are named as the system names them.
+    const CPUTopology mixed{{{0, "Performance", 2}, {1, "Efficiency", 2}}};
+    EXPECT_EQ(reading(mixed), QString::fromStdString(mixed.summary()));
+    EXPECT_TRUE(reading(mixed).contains(QStringLiteral("2 Performance")));
 }
 
 TEST_F(SystemViewTest, MemoryStorageAndBatteryShowOnlyTheirKnownParts) {

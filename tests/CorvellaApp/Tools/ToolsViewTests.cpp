@@ -318,7 +318,7 @@ TEST_F(ToolsViewTest, TheDropZoneTogglesShowAndWriteTheSummoningSettings) {
     auto* shake = child<QCheckBox>("toolsDropZoneShakeToggle");
     auto* topEdge = child<QCheckBox>("toolsDropZoneTopEdgeToggle");
     EXPECT_EQ(shake->text(), "Shake a file while dragging it");
-    EXPECT_EQ(topEdge->text(), "Drag a file onto the notch");
+    EXPECT_EQ(topEdge->text(), "Drag a file to the middle of the screen's top edge");
     EXPECT_TRUE(shake->isChecked());
     EXPECT_FALSE(topEdge->isChecked());
 
@@ -394,7 +394,7 @@ TEST_F(ToolsViewTest, AnOpenPageFollowsALanguageSwitch) {
 // The copies stand in for raising another application's window only where the desktop gives no
 // reach to other windows at all (Wayland); the note says so only there, and follows a change.
 TEST_F(ToolsViewTest, ThePinNoteBlamesTheDesktopOnlyWhereOtherWindowsAreOutOfReach) {
-    const QString claim = QStringLiteral("The desktop doesn't let an app put another app's window above");
+    const QString claim = QStringLiteral("The system doesn't let an app put another app's window above");
     sim.accessibility.trusted = true;
     sim.screenCapture.granted = true;
     permissions.refresh();
