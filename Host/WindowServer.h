@@ -60,6 +60,12 @@ public:
     virtual std::int32_t postEventRecord(const ProcessSerialNumber& serialNumber,
                                          const std::array<std::uint8_t, 248>& record) = 0;
     virtual std::int32_t responsiblePid(std::int32_t pid) = 0;
+
+    // Puts one of the program's own top-level windows on every desktop: the window manager is to
+    // keep it on whichever desktop the user goes to. Asked before the window is shown and again each
+    // time it is shown anew, as a window manager forgets it when the window is hidden. False when
+    // there is no window system to ask.
+    virtual bool showOnAllDesktops(std::uint64_t window) = 0;
 };
 
 } // namespace corvella::host

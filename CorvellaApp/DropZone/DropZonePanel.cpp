@@ -3,6 +3,7 @@
 #include "CorvellaApp/DropZone/DropZoneController.h"
 #include "CorvellaApp/DropZone/DropZoneView.h"
 #include "CorvellaApp/DropZone/ShelfDragView.h"
+#include "CorvellaApp/Widgets/AllDesktopsFilter.h"
 
 #include <QDragEnterEvent>
 #include <QFrame>
@@ -29,6 +30,7 @@ DropZonePanel::DropZonePanel(DropZoneController& controller, QWidget* parent)
     setAcceptDrops(true);
     setFocusPolicy(Qt::StrongFocus);
     setWindowTitle(tr("Drop Zone"));
+    AllDesktopsFilter::install(*this);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -9,9 +9,9 @@ namespace corvella {
 class DropZoneController;
 class DropZoneView;
 
-// The floating shelf panel: a frameless tool window above the others that does not take the focus
-// when it shows, and the drop target for everything dropped onto the shelf. Drags that began on
-// the shelf itself are refused.
+// The floating shelf panel: a frameless tool window above the others and on every desktop that does
+// not take the focus when it shows, and the drop target for everything dropped onto the shelf.
+// Drags that began on the shelf itself are refused.
 class DropZonePanel : public QWidget {
     Q_OBJECT
 

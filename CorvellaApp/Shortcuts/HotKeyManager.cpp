@@ -45,7 +45,14 @@ void HotKeyManager::start() {
             // The signature is not compared: only our own registrations reach this handler.
             if (const auto action = HotKeyActions::fromIdentifier(identifier.id))
                 mainQueue.post([action = *action] {
-                    if (HotKeyManager* manager = current(); manager && manager->onPress_)
+                    HotKeyManager* manager = current();
+                    if (!manager)
+                        return;
+                    // A copy: the recorder ends its recording while it takes the press.
+                    if (const PressRecorder recorder = manager->pressRecorder_;
+                        recorder && recorder(manager->hotKey(action)))
+                        return;
+                    if (manager->onPress_)
                         manager->onPress_(action);
                 });
             return true;
@@ -64,6 +71,18 @@ void HotKeyManager::update(HotKeyAction action, HotKey hotKey) {
     dependencies_.defaults.set(HotKeyActions::keyCodeSetting(action), std::int64_t{hotKey.keyCode});
     dependencies_.defaults.set(HotKeyActions::modifiersSetting(action), std::int64_t{hotKey.carbonModifiers});
     registerAction(action);
+}
+
+void HotKeyManager::recordPresses(const QObject* owner, PressRecorder recorder) {
+    pressRecorderOwner_ = owner;
+    pressRecorder_ = std::move(recorder);
+}
+
+void HotKeyManager::stopRecordingPresses(const QObject* owner) {
+    if (owner != pressRecorderOwner_)
+        return;
+    pressRecorderOwner_ = nullptr;
+    pressRecorder_ = nullptr;
 }
 
 void HotKeyManager::registerAction(HotKeyAction action) {

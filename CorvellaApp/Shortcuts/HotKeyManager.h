@@ -55,6 +55,17 @@ public:
     // Stores a new shortcut for `action` and registers it in place of the old one.
     void update(HotKeyAction action, HotKey hotKey);
 
+    // What a recorder makes of a press of one of the registered shortcuts: true when it took the
+    // combination as the one it records.
+    using PressRecorder = std::function<bool(HotKey pressed)>;
+    // While a shortcut recorder waits for keys: the system hands a press of a registered shortcut to
+    // the manager, not to the application's windows, so the recorder would never see it. From now on
+    // such a press is offered to `recorder` first, and its action runs only when the recorder does
+    // not take it. The last `owner` to ask is served.
+    void recordPresses(const QObject* owner, PressRecorder recorder);
+    // Ends what `recordPresses` of `owner` started; nothing when another owner asked since.
+    void stopRecordingPresses(const QObject* owner);
+
 signals:
     void hotKeysChanged();
     void failedChanged();
@@ -65,6 +76,8 @@ private:
 
     Dependencies dependencies_;
     std::function<void(HotKeyAction)> onPress_;
+    const QObject* pressRecorderOwner_ = nullptr;
+    PressRecorder pressRecorder_;
     HotKeyMap hotKeys_;
     HotKeyActionSet failed_;
     std::map<HotKeyAction, std::uint64_t> registrations_;

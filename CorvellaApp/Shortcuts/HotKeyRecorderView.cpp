@@ -68,8 +68,10 @@ HotKeyRecorderView::HotKeyRecorderView(const QString& title, HotKeyAction action
 }
 
 HotKeyRecorderView::~HotKeyRecorderView() {
-    if (monitorInstalled_)
+    if (monitorInstalled_) {
         qApp->removeEventFilter(this);
+        manager_.stopRecordingPresses(this);
+    }
 }
 
 void HotKeyRecorderView::render() {
@@ -83,6 +85,14 @@ void HotKeyRecorderView::start() {
     recording_ = true;
     if (!monitorInstalled_) {
         qApp->installEventFilter(this);
+        // A global shortcut's press never reaches a window: the manager hands it here, while a window
+        // of the application has the keyboard, as the keys typed into it would be.
+        manager_.recordPresses(this, [this](HotKey pressed) {
+            if (!QApplication::activeWindow())
+                return false;
+            record(pressed);
+            return true;
+        });
         monitorInstalled_ = true;
     }
     render();
@@ -92,9 +102,15 @@ void HotKeyRecorderView::stop() {
     recording_ = false;
     if (monitorInstalled_) {
         qApp->removeEventFilter(this);
+        manager_.stopRecordingPresses(this);
         monitorInstalled_ = false;
     }
     render();
+}
+
+void HotKeyRecorderView::record(HotKey recorded) {
+    manager_.update(action_, recorded);
+    stop();
 }
 
 void HotKeyRecorderView::hideEvent(QHideEvent* event) {
@@ -125,10 +141,8 @@ bool HotKeyRecorderView::eventFilter(QObject* watched, QEvent* event) {
     } else {
         const HotKey recorded{*code, KeyEventCodes::carbonModifiers(key->modifiers())};
         mainQueue_.post([self, recorded] {
-            if (!self)
-                return;
-            self->manager_.update(self->action_, recorded);
-            self->stop();
+            if (self)
+                self->record(recorded);
         });
     }
     return true;

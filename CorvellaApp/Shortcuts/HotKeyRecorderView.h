@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CorvellaApp/Shortcuts/HotKey.h"
 #include "CorvellaApp/Shortcuts/HotKeyAction.h"
 
 #include <QWidget>
@@ -18,7 +19,9 @@ class HotKeyManager;
 // A settings row that gives one global action a new shortcut: a click on the button starts
 // recording, the next key press with Control, Option or Command becomes the shortcut, and Esc or
 // "Cancel" ends recording without a change. Under the button it warns while the system refuses the
-// action's shortcut. Keys are seen only while a window of the application has the keyboard.
+// action's shortcut. Keys are seen only while a window of the application has the keyboard; a
+// combination another of the global shortcuts holds is recorded too (the manager hands its press
+// over), and as it cannot be registered twice the warning then says it is taken.
 class HotKeyRecorderView : public QWidget {
     Q_OBJECT
 
@@ -40,6 +43,7 @@ protected:
 
 private:
     void render();
+    void record(HotKey recorded);
 
     HotKeyAction action_;
     HotKeyManager& manager_;

@@ -1,5 +1,7 @@
 #include "CorvellaApp/Widgets/MenuBarPanel.h"
 
+#include "CorvellaApp/Widgets/AllDesktopsFilter.h"
+
 #include <QKeyEvent>
 #include <QVBoxLayout>
 
@@ -13,6 +15,7 @@ MenuBarPanel::MenuBarPanel(QSize size, QWidget* root, QWidget* parent)
     setAttribute(Qt::WA_X11NetWmWindowTypeUtility);
     setAutoFillBackground(true);
     resize(size);
+    AllDesktopsFilter::install(*this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

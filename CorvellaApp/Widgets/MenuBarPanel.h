@@ -8,10 +8,10 @@
 namespace corvella {
 
 // The floating panel behind the menu-bar panel and the clipboard panel: frameless, above ordinary
-// windows, skipped by the task bar and window cycling, holding one root view. It takes keyboard
-// input when made active and hands Esc to its owner. It is made once and shown and hidden again and
-// again; closing never destroys it. (Staying out of the way of the application the user works in is
-// the window manager's decision here: the panel asks to be shown without being activated.)
+// windows, on every desktop, skipped by the task bar and window cycling, holding one root view. It
+// takes keyboard input when made active and hands Esc to its owner. It is made once and shown and
+// hidden again and again; closing never destroys it. (Staying out of the way of the application the user
+// works in is the window manager's decision here: the panel asks to be shown without being activated.)
 class MenuBarPanel : public QWidget {
     Q_OBJECT
 

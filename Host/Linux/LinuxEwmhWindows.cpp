@@ -7,6 +7,7 @@
 #include <xcb/xcb.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -222,6 +223,49 @@ bool LinuxEwmhWindows::close(std::uint32_t window) {
     xcb_send_event(connection_, 0, root_,
                    XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                    reinterpret_cast<const char*>(&message));
+    return xcb_flush(connection_) > 0;
+}
+
+bool LinuxEwmhWindows::showOnAllDesktops(std::uint32_t window) {
+    if (!connect())
+        return false;
+    xcb_generic_error_t* error = nullptr;
+    const Reply<xcb_get_window_attributes_reply_t> attributes(
+        xcb_get_window_attributes_reply(connection_, xcb_get_window_attributes(connection_, window), &error));
+    std::free(error);
+    if (!attributes)
+        return false;
+    const std::uint32_t desktopProperty = atom("_NET_WM_DESKTOP");
+    const std::uint32_t stateProperty = atom("_NET_WM_STATE");
+    const std::uint32_t sticky = atom("_NET_WM_STATE_STICKY");
+    if (attributes->map_state == XCB_MAP_STATE_UNMAPPED) {
+        const std::uint32_t everyDesktop = allDesktops;
+        xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window, desktopProperty, XCB_ATOM_CARDINAL,
+                            32, 1, &everyDesktop);
+        // The states the window carries already (the toolkit's "above", say) stay.
+        const auto states = cardinals(window, stateProperty, XCB_ATOM_ATOM, 64);
+        if (!states || std::find(states->begin(), states->end(), sticky) == states->end())
+            xcb_change_property(connection_, XCB_PROP_MODE_APPEND, window, stateProperty, XCB_ATOM_ATOM, 32,
+                                1, &sticky);
+        // Handled before the toolkit's map request, which travels on a connection of its own.
+        shared_->sync();
+        return !shared_->isBroken();
+    }
+    const auto ask = [this, window](std::uint32_t type, std::array<std::uint32_t, 3> data) {
+        xcb_client_message_event_t message{};
+        message.response_type = XCB_CLIENT_MESSAGE;
+        message.format = 32;
+        message.window = window;
+        message.type = type;
+        std::copy(data.begin(), data.end(), message.data.data32);
+        xcb_send_event(connection_, 0, root_,
+                       XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                       reinterpret_cast<const char*>(&message));
+    };
+    constexpr std::uint32_t fromApplication = 1;
+    constexpr std::uint32_t addState = 1;
+    ask(desktopProperty, {allDesktops, fromApplication, 0});
+    ask(stateProperty, {addState, sticky, 0});
     return xcb_flush(connection_) > 0;
 }
 

@@ -82,6 +82,12 @@ public:
     // Asks the window manager to close `window` as its close button would, so that its application
     // may ask to save first. False when it cannot be asked.
     bool close(std::uint32_t window);
+    // Puts one of the program's own windows on every desktop. A window not mapped yet carries it
+    // as its _NET_WM_DESKTOP (all desktops) and the _NET_WM_STATE_STICKY state, which the window
+    // manager reads when it maps the window; the request is handled by the server before this
+    // returns, so a map sent afterwards on another connection comes later. A window on screen gets
+    // both as requests to the window manager. False without a display or when the window is gone.
+    bool showOnAllDesktops(std::uint32_t window);
 
 private:
     bool connect();

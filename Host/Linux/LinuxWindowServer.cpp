@@ -103,6 +103,11 @@ std::int32_t LinuxWindowServer::postEventRecord(const ProcessSerialNumber&, cons
     return windows_.isAvailable() ? 0 : -1;
 }
 
+bool LinuxWindowServer::showOnAllDesktops(std::uint64_t window) {
+    return window != 0 && window <= 0xFFFFFFFFu &&
+           windows_.showOnAllDesktops(static_cast<std::uint32_t>(window));
+}
+
 std::int32_t LinuxWindowServer::mainConnection() {
     return 1;
 }

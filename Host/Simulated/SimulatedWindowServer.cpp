@@ -148,4 +148,9 @@ std::int32_t SimulatedWindowServer::responsiblePid(std::int32_t pid) {
     return pid;
 }
 
+bool SimulatedWindowServer::showOnAllDesktops(std::uint64_t window) {
+    onAllDesktopsRequests.push_back(window);
+    return true;
+}
+
 } // namespace corvella::host

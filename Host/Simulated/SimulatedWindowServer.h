@@ -27,6 +27,7 @@ public:
     std::int32_t postEventRecord(const ProcessSerialNumber& serialNumber,
                                  const std::array<std::uint8_t, 248>& record) override;
     std::int32_t responsiblePid(std::int32_t pid) override;
+    bool showOnAllDesktops(std::uint64_t window) override;
 
     std::set<Function> missing;
     std::int32_t connection = 7;
@@ -37,6 +38,8 @@ public:
     std::map<std::uint32_t, std::optional<PropertyValue>> spacesAnswers;
     // Whether the window list can be read at all.
     bool windowListAvailable = true;
+    // The windows put on every desktop, one entry per request, in order.
+    std::vector<std::uint64_t> onAllDesktopsRequests;
     // Every event record posted, in order, with the process it went to.
     std::vector<std::pair<ProcessSerialNumber, std::array<std::uint8_t, 248>>> postedRecords;
 

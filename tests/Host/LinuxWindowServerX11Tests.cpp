@@ -15,6 +15,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -37,11 +38,45 @@ public:
     Atom atom(const char* name) { return XInternAtom(display_, name, False); }
     Window root() { return DefaultRootWindow(display_); }
 
-    Window makeWindow(int x, int y, unsigned width, unsigned height) {
+    Window makeWindow(int x, int y, unsigned width, unsigned height, bool mapped = true) {
         const Window window = XCreateSimpleWindow(display_, root(), x, y, width, height, 0, 0, 0);
-        XMapWindow(display_, window);
+        if (mapped)
+            XMapWindow(display_, window);
         XSync(display_, False);
         return window;
+    }
+    // The 32-bit values of `property` of `window`; empty when it has none of that type.
+    std::vector<unsigned long> readCardinals(Window window, const char* property, Atom type) {
+        Atom actualType = None;
+        int format = 0;
+        unsigned long count = 0;
+        unsigned long after = 0;
+        unsigned char* data = nullptr;
+        std::vector<unsigned long> values;
+        if (XGetWindowProperty(display_, window, atom(property), 0, 64, False, type, &actualType, &format,
+                               &count, &after, &data) == Success &&
+            actualType == type && format == 32)
+            // Xlib hands 32-bit values as longs, widened with their sign.
+            for (unsigned long i = 0; i < count; ++i)
+                values.push_back(static_cast<std::uint32_t>(reinterpret_cast<long*>(data)[i]));
+        if (data)
+            XFree(data);
+        return values;
+    }
+    // The client messages that reached the root window since the last call: type, window and the
+    // first two values.
+    std::vector<std::array<unsigned long, 4>> requests() {
+        std::vector<std::array<unsigned long, 4>> found;
+        XEvent event;
+        while (XPending(display_) > 0) {
+            XNextEvent(display_, &event);
+            if (event.type == ClientMessage)
+                // Xlib widens the 32-bit values with their sign.
+                found.push_back({event.xclient.message_type, event.xclient.window,
+                                 static_cast<std::uint32_t>(event.xclient.data.l[0]),
+                                 static_cast<std::uint32_t>(event.xclient.data.l[1])});
+        }
+        return found;
     }
     void setCardinals(Window window, const char* property, Atom type, std::vector<long> values) {
         XChangeProperty(display_, window, atom(property), type, 32, PropModeReplace,
@@ -255,4 +290,68 @@ TEST(LinuxWindowServerOnX11Test, BringingAWindowToTheFrontIsAnActivationRequest)
     std::optional<Window> asked;
     ASSERT_TRUE(QTest::qWaitFor([&] { return (asked = desktop.activationRequest()).has_value(); }, 10000));
     EXPECT_EQ(*asked, window);
+}
+
+TEST(LinuxWindowServerOnX11Test, AnOwnWindowIsPutOnEveryDesktopBeforeItIsShownAndWhileItIsShown) {
+    PrivateXServer server;
+    if (server.name().empty())
+        GTEST_SKIP() << "Xvfb is not installed";
+    const ScopedEnvironment display("DISPLAY", server.name());
+    const ScopedEnvironment wayland("WAYLAND_DISPLAY", std::nullopt);
+    Desktop desktop(server.name());
+    ASSERT_TRUE(desktop.ok());
+    LinuxWindowServer windowServer;
+
+    // Not shown yet: the window carries it for the window manager to read when it maps the window,
+    // beside the states it has already, and asking again (at the next showing) adds nothing twice.
+    const Window panel = desktop.makeWindow(0, 0, 200, 100, false);
+    const auto above = static_cast<unsigned long>(desktop.atom("_NET_WM_STATE_ABOVE"));
+    const auto sticky = static_cast<unsigned long>(desktop.atom("_NET_WM_STATE_STICKY"));
+    desktop.setCardinals(panel, "_NET_WM_STATE", XA_ATOM, {long(above)});
+    for (int showing = 1; showing <= 2; ++showing) {
+        SCOPED_TRACE(showing);
+        ASSERT_TRUE(windowServer.showOnAllDesktops(panel));
+        // Already handled by the server: a client reading now sees it.
+        EXPECT_EQ(desktop.readCardinals(panel, "_NET_WM_DESKTOP", XA_CARDINAL),
+                  (std::vector<unsigned long>{0xFFFFFFFF}));
+        EXPECT_EQ(desktop.readCardinals(panel, "_NET_WM_STATE", XA_ATOM),
+                  (std::vector<unsigned long>{above, sticky}));
+    }
+    // A window manager drops both when the window is hidden; the next showing puts them back.
+    desktop.setCardinals(panel, "_NET_WM_STATE", XA_ATOM, {});
+    desktop.setCardinals(panel, "_NET_WM_DESKTOP", XA_CARDINAL, {0});
+    ASSERT_TRUE(windowServer.showOnAllDesktops(panel));
+    EXPECT_EQ(desktop.readCardinals(panel, "_NET_WM_DESKTOP", XA_CARDINAL),
+              (std::vector<unsigned long>{0xFFFFFFFF}));
+    EXPECT_EQ(desktop.readCardinals(panel, "_NET_WM_STATE", XA_ATOM), (std::vector<unsigned long>{sticky}));
+
+    // On screen: the window manager owns both properties, so it is asked.
+    desktop.manage();
+    const Window shown = desktop.makeWindow(0, 0, 200, 100);
+    ASSERT_TRUE(windowServer.showOnAllDesktops(shown));
+    std::vector<std::array<unsigned long, 4>> asked;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const auto more = desktop.requests();
+            asked.insert(asked.end(), more.begin(), more.end());
+            return asked.size() >= 2;
+        },
+        10000));
+    EXPECT_EQ(asked, (std::vector<std::array<unsigned long, 4>>{
+                         {desktop.atom("_NET_WM_DESKTOP"), shown, 0xFFFFFFFF, 1}, // 1: from an application
+                         {desktop.atom("_NET_WM_STATE"), shown, 1, sticky},       // 1: add
+                     }));
+    EXPECT_TRUE(desktop.readCardinals(shown, "_NET_WM_DESKTOP", XA_CARDINAL).empty()); // not written over
+
+    // A window that is gone, or none at all.
+    desktop.destroy(panel);
+    EXPECT_FALSE(windowServer.showOnAllDesktops(panel));
+    EXPECT_FALSE(windowServer.showOnAllDesktops(0));
+}
+
+TEST(LinuxWindowServerOnX11Test, WithoutADisplayNoWindowIsPutOnEveryDesktop) {
+    const ScopedEnvironment display("DISPLAY", std::nullopt);
+    const ScopedEnvironment wayland("WAYLAND_DISPLAY", std::nullopt);
+    LinuxWindowServer windowServer;
+    EXPECT_FALSE(windowServer.showOnAllDesktops(0x400001));
 }

@@ -5,6 +5,7 @@
 #include "CorvellaApp/DropZone/ShelfDragView.h"
 #include "CorvellaApp/DropZone/ShelfItemMenu.h"
 #include "tests/CorvellaApp/DropZone/DropZoneTestSupport.h"
+#include "tests/support/SimulatedHostFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -108,6 +109,17 @@ protected:
     test::DropZoneFixture f;
     DropZonePanel panel{*f.controller};
 };
+
+TEST_F(DropZoneViewTest, TheShelfIsPutOnEveryDesktopEachTimeItIsShown) {
+    auto& requests = test::simulatedHost().windowServer.onAllDesktopsRequests;
+    EXPECT_TRUE(requests.empty());
+    panel.show();
+    const auto window = static_cast<std::uint64_t>(panel.winId());
+    EXPECT_EQ(requests, (std::vector<std::uint64_t>{window}));
+    panel.hide();
+    panel.show();
+    EXPECT_EQ(requests, (std::vector<std::uint64_t>{window, window}));
+}
 
 TEST_F(DropZoneViewTest, EmptyStateChipAndGrid) {
     auto* pages = view().findChild<QStackedWidget*>("dropZonePages");

@@ -1,5 +1,6 @@
 #include "CorvellaApp/Widgets/MenuBarPanel.h"
 #include "CorvellaApp/Widgets/NativeSearchField.h"
+#include "tests/support/SimulatedHostFixture.h"
 
 #include <QLabel>
 #include <QSignalSpy>
@@ -36,6 +37,28 @@ TEST(MenuBarPanelTest, IsAFramelessToolWindowOnTopThatHandsEscToItsOwner) {
     panel.close();
     panel.show();
     EXPECT_EQ(panel.rootView(), root);
+}
+
+TEST(MenuBarPanelTest, IsPutOnEveryDesktopEachTimeItIsShown) {
+    // A window manager forgets a hidden window's desktops: every showing asks again, and nothing
+    // else does.
+    auto& requests = test::simulatedHost().windowServer.onAllDesktopsRequests;
+    for (const QSize size : {MenuBarPanel::menuBarSize, MenuBarPanel::clipboardSize}) {
+        requests.clear();
+        MenuBarPanel panel(size, new QLabel(QStringLiteral("root")));
+        panel.winId(); // made, not shown
+        EXPECT_TRUE(requests.empty());
+        panel.show();
+        const auto window = static_cast<std::uint64_t>(panel.winId());
+        EXPECT_EQ(requests, (std::vector<std::uint64_t>{window}));
+        panel.raise();
+        panel.rootView()->hide();
+        panel.rootView()->show();
+        EXPECT_EQ(requests.size(), 1u);
+        panel.hide();
+        panel.show();
+        EXPECT_EQ(requests, (std::vector<std::uint64_t>{window, window}));
+    }
 }
 
 TEST(NativeSearchFieldTest, ReportsEveryKeystrokeAndAppliesOutsideTextOnlyWhenItDiffers) {

@@ -3,6 +3,8 @@
 #include "CorvellaApp/Shortcuts/KeyEventCodes.h"
 #include "tests/support/SimulatedHostFixture.h"
 
+#include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -16,7 +18,10 @@ namespace {
 class HotKeyRecorderViewTest : public ::testing::Test {
 protected:
     host::SimulatedHost& sim = test::simulatedHost();
-    HotKeyManager manager{{sim.userDefaults, sim.globalHotKeys, sim.mainQueue}, [](HotKeyAction) {}};
+    // The actions the manager ran, in order.
+    std::vector<HotKeyAction> ran;
+    HotKeyManager manager{{sim.userDefaults, sim.globalHotKeys, sim.mainQueue},
+                          [this](HotKeyAction action) { ran.push_back(action); }};
     QWidget window;
     QLineEdit* field = new QLineEdit(&window);
     HotKeyRecorderView* view = new HotKeyRecorderView(
@@ -145,4 +150,68 @@ TEST_F(HotKeyRecorderViewTest, TheWarningShowsWhileTheSystemRefusesTheShortcut) 
     type(Qt::Key_J, Qt::ControlModifier);
     EXPECT_TRUE(warning()->isHidden());
     EXPECT_EQ(button()->text(), QStringLiteral("Ctrl+J"));
+}
+
+TEST_F(HotKeyRecorderViewTest, AComboAnotherShortcutHoldsIsRecordedAndSaidToBeTaken) {
+    // A global shortcut's press goes to the manager, never to a window: the recorder takes it from
+    // there while it records and a window of the application has the keyboard.
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    const HotKey panelShortcut{2, 0x1800}; // Ctrl+Alt+D, the menu-bar panel's
+    view->start();
+    ASSERT_TRUE(sim.globalHotKeys.press(panelShortcut.keyCode, panelShortcut.carbonModifiers));
+    sim.mainQueue.runUntilIdle();
+    EXPECT_TRUE(ran.empty()); // the panel did not open
+    EXPECT_FALSE(view->isRecording());
+    EXPECT_EQ(manager.hotKey(HotKeyAction::clipboardPanel), panelShortcut);
+    EXPECT_EQ(button()->text(), QStringLiteral("Ctrl+Alt+D"));
+    // The combination stays with the panel; the recorded action has none and says so.
+    EXPECT_TRUE(manager.failed().contains(HotKeyAction::clipboardPanel));
+    EXPECT_FALSE(warning()->isHidden());
+    EXPECT_EQ(
+        view->findChild<QLabel*>(QStringLiteral("hotKeyWarningText"))->text(),
+        QStringLiteral(
+            "Another app already uses this shortcut, so it does nothing here. Choose a different one."));
+    ASSERT_TRUE(sim.globalHotKeys.press(panelShortcut.keyCode, panelShortcut.carbonModifiers));
+    sim.mainQueue.runUntilIdle();
+    EXPECT_EQ(ran, (std::vector<HotKeyAction>{HotKeyAction::togglePanel}));
+
+    // Recording the free combination of before takes the warning away.
+    view->start();
+    type(Qt::Key_V, Qt::ShiftModifier | Qt::MetaModifier);
+    EXPECT_FALSE(manager.failed().contains(HotKeyAction::clipboardPanel));
+    EXPECT_TRUE(warning()->isHidden());
+}
+
+TEST_F(HotKeyRecorderViewTest, ShortcutsDoTheirActionsWhenNoRowRecordsOrNoWindowHasTheKeyboard) {
+    const auto pressPanel = [this] {
+        ASSERT_TRUE(sim.globalHotKeys.press(2, 0x1800));
+        sim.mainQueue.runUntilIdle();
+    };
+    pressPanel();
+    EXPECT_EQ(ran.size(), 1u);
+
+    // Another application has the keyboard: the shortcut works as ever and recording goes on.
+    view->start();
+    QApplication::setActiveWindow(nullptr);
+    ASSERT_EQ(QApplication::activeWindow(), nullptr);
+    pressPanel();
+    EXPECT_EQ(ran.size(), 2u);
+    EXPECT_TRUE(view->isRecording());
+    EXPECT_EQ(manager.hotKey(HotKeyAction::clipboardPanel), (HotKey{9, 0x0300}));
+
+    // Cancelled, hidden or gone, a row takes no press any more.
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    view->stop();
+    pressPanel();
+    view->start();
+    view->hide();
+    pressPanel();
+    view->show();
+    view->start();
+    delete view;
+    pressPanel();
+    EXPECT_EQ(ran.size(), 5u);
+    EXPECT_EQ(manager.hotKey(HotKeyAction::clipboardPanel), (HotKey{9, 0x0300}));
 }

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QObject>
+
+class QWidget;
+
+namespace corvella {
+
+// Keeps a floating panel on every desktop, wherever the user goes. Each time the panel is about to
+// be shown (its native window exists and is not on screen yet) it asks the window server to put the
+// window on all desktops; a window manager forgets that whenever the window is hidden, so asking
+// once is not enough. Owned by the panel.
+class AllDesktopsFilter : public QObject {
+    Q_OBJECT
+
+public:
+    // Installs the filter on `panel`, a top-level widget.
+    static void install(QWidget& panel);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    explicit AllDesktopsFilter(QWidget& panel);
+};
+
+} // namespace corvella
