@@ -10,15 +10,6 @@
 
 namespace corvella::host {
 
-namespace {
-
-struct FreeReply {
-    void operator()(void* reply) const { std::free(reply); }
-};
-template <class T> using Reply = std::unique_ptr<T, FreeReply>;
-
-} // namespace
-
 LinuxActiveWindow::LinuxActiveWindow() = default;
 
 LinuxActiveWindow::~LinuxActiveWindow() = default;
@@ -47,7 +38,7 @@ std::optional<std::uint32_t> LinuxActiveWindow::cardinalProperty(std::uint32_t w
     xcb_connection_t* connection = connection_->get();
     const xcb_get_property_cookie_t cookie = xcb_get_property(connection, 0, window, property, type, 0, 1);
     xcb_generic_error_t* error = nullptr;
-    const Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(connection, cookie, &error));
+    const XcbReply<xcb_get_property_reply_t> reply(xcb_get_property_reply(connection, cookie, &error));
     std::free(error); // a window that went away in the meantime: no answer
     if (!reply || reply->type != type || reply->format != 32 ||
         xcb_get_property_value_length(reply.get()) < 4)
@@ -65,7 +56,7 @@ bool LinuxActiveWindow::readActiveWindowKept() {
     const xcb_get_property_cookie_t cookie =
         xcb_get_property(connection, 0, root_, supportedAtom_, XCB_ATOM_ATOM, 0, 4096);
     xcb_generic_error_t* error = nullptr;
-    const Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(connection, cookie, &error));
+    const XcbReply<xcb_get_property_reply_t> reply(xcb_get_property_reply(connection, cookie, &error));
     std::free(error);
     if (!reply || reply->type != XCB_ATOM_ATOM || reply->format != 32)
         return false;
@@ -129,7 +120,7 @@ bool LinuxActiveWindow::watch(std::function<void(std::optional<std::int64_t>)> c
         const xcb_get_property_cookie_t list =
             xcb_get_property(connection, 0, root_, clientListAtom_, XCB_ATOM_WINDOW, 0, 0);
         xcb_generic_error_t* error = nullptr;
-        const Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(connection, list, &error));
+        const XcbReply<xcb_get_property_reply_t> reply(xcb_get_property_reply(connection, list, &error));
         std::free(error);
         clientListPresent_ = reply && reply->type != XCB_ATOM_NONE;
     }

@@ -16,11 +16,6 @@ namespace corvella::host {
 
 namespace {
 
-struct FreeReply {
-    void operator()(void* reply) const { std::free(reply); }
-};
-template <class T> using Reply = std::unique_ptr<T, FreeReply>;
-
 // More clients than this in the list is not a list a window manager made.
 constexpr std::uint32_t maximumClients = 65536;
 
@@ -63,7 +58,7 @@ std::optional<std::vector<std::uint32_t>> LinuxEwmhWindows::cardinals(std::uint3
     const xcb_get_property_cookie_t cookie =
         xcb_get_property(connection_, 0, window, property, type, 0, maximum);
     xcb_generic_error_t* error = nullptr;
-    const Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(connection_, cookie, &error));
+    const XcbReply<xcb_get_property_reply_t> reply(xcb_get_property_reply(connection_, cookie, &error));
     std::free(error); // a window that went away in the meantime: no answer
     if (!reply || reply->type != type || reply->format != 32)
         return std::nullopt;
@@ -80,7 +75,7 @@ std::optional<std::string> LinuxEwmhWindows::text(std::uint32_t window, std::uin
     const xcb_get_property_cookie_t cookie =
         xcb_get_property(connection_, 0, window, property, type, 0, 1024);
     xcb_generic_error_t* error = nullptr;
-    const Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(connection_, cookie, &error));
+    const XcbReply<xcb_get_property_reply_t> reply(xcb_get_property_reply(connection_, cookie, &error));
     std::free(error);
     if (!reply || reply->type != type || reply->format != 8)
         return std::nullopt;
@@ -91,13 +86,13 @@ std::optional<std::string> LinuxEwmhWindows::text(std::uint32_t window, std::uin
 
 std::optional<LinuxEwmhWindows::Window> LinuxEwmhWindows::readWindow(std::uint32_t id) {
     xcb_generic_error_t* error = nullptr;
-    const Reply<xcb_get_geometry_reply_t> geometry(
+    const XcbReply<xcb_get_geometry_reply_t> geometry(
         xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, id), &error));
     std::free(error);
     if (!geometry)
         return std::nullopt;
     error = nullptr;
-    const Reply<xcb_translate_coordinates_reply_t> position(xcb_translate_coordinates_reply(
+    const XcbReply<xcb_translate_coordinates_reply_t> position(xcb_translate_coordinates_reply(
         connection_, xcb_translate_coordinates(connection_, id, root_, 0, 0), &error));
     std::free(error);
     if (!position)
@@ -230,7 +225,7 @@ bool LinuxEwmhWindows::showOnAllDesktops(std::uint32_t window) {
     if (!connect())
         return false;
     xcb_generic_error_t* error = nullptr;
-    const Reply<xcb_get_window_attributes_reply_t> attributes(
+    const XcbReply<xcb_get_window_attributes_reply_t> attributes(
         xcb_get_window_attributes_reply(connection_, xcb_get_window_attributes(connection_, window), &error));
     std::free(error);
     if (!attributes)

@@ -1,5 +1,6 @@
 #include "Host/Linux/LinuxKeyboardEvents.h"
 
+#include "Host/Linux/LinuxPaths.h"
 #include "Host/Linux/LinuxX11Connection.h"
 #include "Host/Linux/TerminalEmulators.h"
 
@@ -19,11 +20,6 @@
 namespace corvella::host {
 
 namespace {
-
-struct FreeReply {
-    void operator()(void* reply) const { std::free(reply); }
-};
-template <class T> using Reply = std::unique_ptr<T, FreeReply>;
 
 // The rows of the server's modifier map, as the core protocol numbers them.
 constexpr int shiftRow = 0;
@@ -48,7 +44,7 @@ public:
         const xcb_setup_t* setup = xcb_get_setup(connection);
         first_ = setup->min_keycode;
         const auto count = static_cast<std::uint8_t>(setup->max_keycode - setup->min_keycode + 1);
-        const Reply<xcb_get_keyboard_mapping_reply_t> reply(xcb_get_keyboard_mapping_reply(
+        const XcbReply<xcb_get_keyboard_mapping_reply_t> reply(xcb_get_keyboard_mapping_reply(
             connection, xcb_get_keyboard_mapping(connection, first_, count), nullptr));
         if (!reply)
             return;
@@ -91,7 +87,7 @@ struct HeldKeys {
     std::uint8_t bits[32] = {};
 
     explicit HeldKeys(xcb_connection_t* connection) {
-        const Reply<xcb_query_keymap_reply_t> reply(
+        const XcbReply<xcb_query_keymap_reply_t> reply(
             xcb_query_keymap_reply(connection, xcb_query_keymap(connection), nullptr));
         if (reply)
             std::copy(std::begin(reply->keys), std::end(reply->keys), std::begin(bits));
@@ -103,7 +99,7 @@ struct HeldKeys {
 // the modifiers it carries). Lock keys are left alone: pressing one again would flip its lock.
 std::vector<xcb_keycode_t> heldModifiersBut(xcb_connection_t* connection, const HeldKeys& keys,
                                             const KeyboardMapping& mapping, const std::vector<int>& rows) {
-    const Reply<xcb_get_modifier_mapping_reply_t> map(
+    const XcbReply<xcb_get_modifier_mapping_reply_t> map(
         xcb_get_modifier_mapping_reply(connection, xcb_get_modifier_mapping(connection), nullptr));
     if (!map)
         return {};
@@ -149,7 +145,7 @@ Keystroke keystrokeOf(PasteKey key) {
 // The instance and class names of a window's WM_CLASS; empty when it has none.
 std::pair<std::string, std::string> windowClass(xcb_connection_t* connection, std::uint32_t window) {
     xcb_generic_error_t* error = nullptr;
-    const Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+    const XcbReply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
         connection, xcb_get_property(connection, 0, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 256),
         &error));
     std::free(error);
@@ -228,9 +224,9 @@ PasteKey LinuxKeyboardEvents::pasteKeyOfFocusedWindow() const {
     const auto [instance, className] = windowClass(shared->get(), static_cast<std::uint32_t>(*window));
     if (instance.empty() && className.empty())
         return PasteKey::controlV;
-    const bool terminal = TerminalEmulators::isKnownTerminal(instance, className) ||
-                          TerminalEmulators::desktopEntrySaysTerminal(
-                              instance, className, TerminalEmulators::applicationFolders());
+    const bool terminal =
+        TerminalEmulators::isKnownTerminal(instance, className) ||
+        TerminalEmulators::desktopEntrySaysTerminal(instance, className, xdgApplicationFolders());
     return TerminalEmulators::pasteKeyFor(instance, className, terminal);
 }
 
@@ -243,7 +239,7 @@ std::optional<std::uint64_t> LinuxKeyboardEvents::focusedWindow() const {
         return std::nullopt;
     xcb_connection_t* connection = shared->get();
     xcb_generic_error_t* error = nullptr;
-    const Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+    const XcbReply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
         connection, xcb_get_property(connection, 0, shared->root(), activeWindow, XCB_ATOM_WINDOW, 0, 1),
         &error));
     std::free(error);

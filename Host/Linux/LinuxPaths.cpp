@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <sstream>
+#include <string>
 #include <system_error>
 
 namespace corvella::host {
@@ -78,6 +80,24 @@ std::optional<std::filesystem::path> LinuxPaths::userFolder(UserFolder folder) c
     if (path.isEmpty())
         return std::nullopt;
     return std::filesystem::path(path.toStdString());
+}
+
+std::vector<std::filesystem::path> xdgApplicationFolders() {
+    std::vector<std::filesystem::path> folders;
+    const char* dataHome = std::getenv("XDG_DATA_HOME");
+    const char* home = std::getenv("HOME");
+    if (dataHome && *dataHome == '/')
+        folders.push_back(std::filesystem::path(dataHome) / "applications");
+    else if (home && *home)
+        folders.push_back(std::filesystem::path(home) / ".local/share/applications");
+    const char* dataDirs = std::getenv("XDG_DATA_DIRS");
+    std::stringstream dirs(dataDirs && *dataDirs ? dataDirs : "/usr/local/share:/usr/share");
+    std::string dir;
+    while (std::getline(dirs, dir, ':')) {
+        if (!dir.empty() && dir.front() == '/')
+            folders.push_back(std::filesystem::path(dir) / "applications");
+    }
+    return folders;
 }
 
 } // namespace corvella::host

@@ -2,6 +2,9 @@
 
 #include "Host/Paths.h"
 
+#include <filesystem>
+#include <vector>
+
 namespace corvella::host {
 
 // XDG base directories and user folders. The bundle identifier is taken from the environment variable
@@ -15,5 +18,9 @@ public:
     std::optional<std::string> bundleIdentifier() const override;
     std::optional<std::filesystem::path> userFolder(UserFolder folder) const override;
 };
+
+// The application folders of the XDG data directories, where desktop entries are found:
+// $XDG_DATA_HOME/applications (else ~/.local/share/applications), then each of $XDG_DATA_DIRS.
+std::vector<std::filesystem::path> xdgApplicationFolders();
 
 } // namespace corvella::host

@@ -17,11 +17,6 @@ namespace corvella::host::LinuxWindowPictures {
 
 namespace {
 
-struct FreeReply {
-    void operator()(void* reply) const { std::free(reply); }
-};
-template <class T> using Reply = std::unique_ptr<T, FreeReply>;
-
 // The windows whose pictures are kept, with their keepers' count, on the connection that keeps
 // them (a connection made again keeps none).
 struct Kept {
@@ -47,7 +42,7 @@ bool hasComposite(xcb_connection_t* connection) {
         return false;
     // Naming a window's pixmap came with version 0.2.
     xcb_generic_error_t* error = nullptr;
-    const Reply<xcb_composite_query_version_reply_t> version(
+    const XcbReply<xcb_composite_query_version_reply_t> version(
         xcb_composite_query_version_reply(connection, xcb_composite_query_version(connection, 0, 4), &error));
     std::free(error);
     return version && (version->major_version > 0 || version->minor_version >= 2);
@@ -55,12 +50,12 @@ bool hasComposite(xcb_connection_t* connection) {
 
 // The window's pixels from the pixmap the server draws it into; null when it has none now (the
 // window is unmapped, or went away).
-Reply<xcb_get_image_reply_t> keptImage(xcb_connection_t* connection, std::uint32_t windowID,
+XcbReply<xcb_get_image_reply_t> keptImage(xcb_connection_t* connection, std::uint32_t windowID,
                                        std::uint16_t width, std::uint16_t height) {
     const xcb_pixmap_t pixmap = xcb_generate_id(connection);
     xcb_composite_name_window_pixmap(connection, windowID, pixmap);
     xcb_generic_error_t* error = nullptr;
-    Reply<xcb_get_image_reply_t> image(xcb_get_image_reply(
+    XcbReply<xcb_get_image_reply_t> image(xcb_get_image_reply(
         connection, xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap, 0, 0, width, height, ~0u),
         &error));
     std::free(error);
@@ -121,7 +116,7 @@ std::optional<WindowPicture> capture(std::uint32_t windowID, const ScreenCapture
         return std::nullopt;
     xcb_connection_t* connection = shared->get();
     xcb_generic_error_t* error = nullptr;
-    const Reply<xcb_get_geometry_reply_t> geometry(
+    const XcbReply<xcb_get_geometry_reply_t> geometry(
         xcb_get_geometry_reply(connection, xcb_get_geometry(connection, windowID), &error));
     std::free(error);
     if (!geometry || geometry->width == 0 || geometry->height == 0)
@@ -132,7 +127,7 @@ std::optional<WindowPicture> capture(std::uint32_t windowID, const ScreenCapture
     // Only a true-colour window of 24 or 32 bits gives pixels in the layout read below.
     if (geometry->depth != 24 && geometry->depth != 32)
         return std::nullopt;
-    Reply<xcb_get_image_reply_t> image;
+    XcbReply<xcb_get_image_reply_t> image;
     if (isKept(shared, windowID)) {
         image = keptImage(connection, windowID, geometry->width, geometry->height);
     } else {

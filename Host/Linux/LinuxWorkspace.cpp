@@ -4,6 +4,7 @@
 #include "Host/Linux/LinuxActiveWindow.h"
 #include "Host/Linux/LinuxEwmhWindows.h"
 #include "Host/Linux/LinuxFolderChanges.h"
+#include "Host/Linux/LinuxPaths.h"
 #include "Host/Linux/LinuxProcessExits.h"
 
 #include <QCoreApplication>
@@ -300,21 +301,7 @@ LinuxWorkspace::~LinuxWorkspace() {
 std::vector<std::filesystem::path> LinuxWorkspace::applicationDirectories() const {
     if (!files_.applicationDirectories.empty())
         return files_.applicationDirectories;
-    std::vector<std::filesystem::path> folders;
-    const char* dataHome = std::getenv("XDG_DATA_HOME");
-    const char* home = std::getenv("HOME");
-    if (dataHome && *dataHome == '/')
-        folders.push_back(std::filesystem::path(dataHome) / "applications");
-    else if (home && *home)
-        folders.push_back(std::filesystem::path(home) / ".local/share/applications");
-    const char* dataDirs = std::getenv("XDG_DATA_DIRS");
-    std::stringstream dirs(dataDirs && *dataDirs ? dataDirs : "/usr/local/share:/usr/share");
-    std::string dir;
-    while (std::getline(dirs, dir, ':')) {
-        if (!dir.empty() && dir.front() == '/')
-            folders.push_back(std::filesystem::path(dir) / "applications");
-    }
-    return folders;
+    return xdgApplicationFolders();
 }
 
 void LinuxWorkspace::refreshDesktopIndex() const {

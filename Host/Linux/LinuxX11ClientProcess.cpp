@@ -1,5 +1,7 @@
 #include "Host/Linux/LinuxX11ClientProcess.h"
 
+#include "Host/Linux/LinuxX11Connection.h"
+
 #include <xcb/res.h>
 #include <xcb/xcb.h>
 
@@ -7,15 +9,6 @@
 #include <memory>
 
 namespace corvella::host {
-
-namespace {
-
-struct FreeReply {
-    void operator()(void* reply) const { std::free(reply); }
-};
-template <class T> using Reply = std::unique_ptr<T, FreeReply>;
-
-} // namespace
 
 std::int32_t x11ClientProcess(xcb_connection_t* connection, std::uint32_t window) {
     const xcb_query_extension_reply_t* extension = xcb_get_extension_data(connection, &xcb_res_id);
@@ -26,7 +19,7 @@ std::int32_t x11ClientProcess(xcb_connection_t* connection, std::uint32_t window
     spec.client = window;
     spec.mask = XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID;
     xcb_generic_error_t* error = nullptr;
-    const Reply<xcb_res_query_client_ids_reply_t> reply(
+    const XcbReply<xcb_res_query_client_ids_reply_t> reply(
         xcb_res_query_client_ids_reply(connection, xcb_res_query_client_ids(connection, 1, &spec), &error));
     std::free(error); // an older server, or a window gone meanwhile
     if (!reply)

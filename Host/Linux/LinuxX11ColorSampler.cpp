@@ -23,11 +23,6 @@ namespace corvella::host {
 
 namespace {
 
-struct FreeReply {
-    void operator()(void* reply) const { std::free(reply); }
-};
-template <class T> using Reply = std::unique_ptr<T, FreeReply>;
-
 // The crosshair of the X server's cursor font.
 constexpr std::uint16_t crosshairGlyph = 34;
 // How far the magnifier stands from the pointer, so it never covers the pixel being picked.
@@ -148,7 +143,7 @@ public:
         if (const auto failed = grab())
             return *failed;
 
-        const Reply<xcb_query_pointer_reply_t> pointer(
+        const XcbReply<xcb_query_pointer_reply_t> pointer(
             xcb_query_pointer_reply(connection_, xcb_query_pointer(connection_, screen_->root), nullptr));
         if (pointer)
             follow(pointer->root_x, pointer->root_y);
@@ -160,7 +155,7 @@ public:
 private:
     void readEscapeKeys(const xcb_setup_t* setup) {
         const int count = setup->max_keycode - setup->min_keycode + 1;
-        const Reply<xcb_get_keyboard_mapping_reply_t> mapping(xcb_get_keyboard_mapping_reply(
+        const XcbReply<xcb_get_keyboard_mapping_reply_t> mapping(xcb_get_keyboard_mapping_reply(
             connection_, xcb_get_keyboard_mapping(connection_, setup->min_keycode, std::uint8_t(count)),
             nullptr));
         if (!mapping || mapping->keysyms_per_keycode == 0)
@@ -201,7 +196,7 @@ private:
             if (attempt > 0 && waitForWake(grabRetryMilliseconds, false))
                 return ColorSample::cancelled("the sampler was stopped");
             if (!keyboard) {
-                const Reply<xcb_grab_keyboard_reply_t> reply(
+                const XcbReply<xcb_grab_keyboard_reply_t> reply(
                     xcb_grab_keyboard_reply(connection_,
                                             xcb_grab_keyboard(connection_, 0, screen_->root, XCB_CURRENT_TIME,
                                                               XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
@@ -209,7 +204,7 @@ private:
                 keyboard = reply && reply->status == XCB_GRAB_STATUS_SUCCESS;
             }
             if (keyboard && !pointer) {
-                const Reply<xcb_grab_pointer_reply_t> reply(xcb_grab_pointer_reply(
+                const XcbReply<xcb_grab_pointer_reply_t> reply(xcb_grab_pointer_reply(
                     connection_,
                     xcb_grab_pointer(connection_, 0, screen_->root,
                                      XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_POINTER_MOTION,
@@ -241,7 +236,7 @@ private:
             bool moved = false;
             while (xcb_generic_event_t* raw = xcb_poll_for_event(connection_)) {
                 received = true;
-                const std::unique_ptr<xcb_generic_event_t, FreeReply> event(raw);
+                const XcbReply<xcb_generic_event_t> event(raw);
                 switch (event->response_type & 0x7F) {
                 case XCB_MOTION_NOTIFY: {
                     const auto* motion = reinterpret_cast<const xcb_motion_notify_event_t*>(event.get());
@@ -309,7 +304,7 @@ private:
         const int bottom = std::min(int(screen_->height_in_pixels), pointerY_ + half + 1);
         if (left >= right || top >= bottom)
             return pixels;
-        const Reply<xcb_get_image_reply_t> image(xcb_get_image_reply(
+        const XcbReply<xcb_get_image_reply_t> image(xcb_get_image_reply(
             connection_,
             xcb_get_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, screen_->root, std::int16_t(left),
                           std::int16_t(top), std::uint16_t(right - left), std::uint16_t(bottom - top), ~0u),
@@ -361,7 +356,7 @@ private:
     std::optional<SampledColor> colorAt(int x, int y) {
         if (x < 0 || y < 0 || x >= screen_->width_in_pixels || y >= screen_->height_in_pixels)
             return std::nullopt;
-        const Reply<xcb_get_image_reply_t> image(
+        const XcbReply<xcb_get_image_reply_t> image(
             xcb_get_image_reply(connection_,
                                 xcb_get_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, screen_->root,
                                               std::int16_t(x), std::int16_t(y), 1, 1, ~0u),

@@ -15,10 +15,6 @@ namespace corvella::host {
 
 namespace {
 
-struct FreeReply {
-    void operator()(void* reply) const { std::free(reply); }
-};
-
 // The connection kept to the display of this session.
 struct Held {
     std::mutex mutex;
@@ -98,7 +94,7 @@ std::uint32_t LinuxX11Connection::atom(const std::string& name) {
     const xcb_intern_atom_cookie_t cookie =
         xcb_intern_atom(connection_, 0, static_cast<std::uint16_t>(name.size()), name.data());
     xcb_generic_error_t* error = nullptr;
-    const std::unique_ptr<xcb_intern_atom_reply_t, FreeReply> reply(
+    const XcbReply<xcb_intern_atom_reply_t> reply(
         xcb_intern_atom_reply(connection_, cookie, &error));
     std::free(error);
     if (!reply)

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <memory>
@@ -17,6 +18,12 @@
 class QObject;
 
 namespace corvella::host {
+
+// A reply of the X server, freed as xcb asks of the one who asked for it.
+struct XcbFree {
+    void operator()(void* reply) const { std::free(reply); }
+};
+template <class T> using XcbReply = std::unique_ptr<T, XcbFree>;
 
 // The program's one connection to the X display of this session, shared by the X11 bindings that
 // ask the server and watch the root window: the session check, the focused window, the window

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <cstdlib>
 #include <optional>
 #include <sstream>
 #include <system_error>
@@ -159,24 +158,6 @@ PasteKey pasteKeyFor(std::string_view instance, std::string_view className, bool
     if (isTerminal || isKnownTerminal(instance, className))
         return PasteKey::controlShiftV;
     return PasteKey::controlV;
-}
-
-std::vector<std::filesystem::path> applicationFolders() {
-    std::vector<std::filesystem::path> folders;
-    const char* dataHome = std::getenv("XDG_DATA_HOME");
-    const char* home = std::getenv("HOME");
-    if (dataHome && *dataHome == '/')
-        folders.push_back(std::filesystem::path(dataHome) / "applications");
-    else if (home && *home)
-        folders.push_back(std::filesystem::path(home) / ".local/share/applications");
-    const char* dataDirs = std::getenv("XDG_DATA_DIRS");
-    std::stringstream dirs(dataDirs && *dataDirs ? dataDirs : "/usr/local/share:/usr/share");
-    std::string dir;
-    while (std::getline(dirs, dir, ':')) {
-        if (!dir.empty() && dir.front() == '/')
-            folders.push_back(std::filesystem::path(dir) / "applications");
-    }
-    return folders;
 }
 
 } // namespace corvella::host::TerminalEmulators

@@ -25,7 +25,4 @@ bool desktopEntrySaysTerminal(std::string_view instance, std::string_view classN
 // (Ctrl+V types a literal ^V there); Ctrl+V for everything else.
 PasteKey pasteKeyFor(std::string_view instance, std::string_view className, bool isTerminal);
 
-// The application folders of the XDG data directories: $XDG_DATA_HOME, then $XDG_DATA_DIRS.
-std::vector<std::filesystem::path> applicationFolders();
-
 } // namespace corvella::host::TerminalEmulators
