@@ -14,6 +14,14 @@ Sparkline::Sparkline(std::vector<double> values, QColor color, QWidget* parent)
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
+void Sparkline::setValues(std::vector<double> values, QColor color) {
+    if (values == values_ && color == color_)
+        return;
+    values_ = std::move(values);
+    color_ = color;
+    update();
+}
+
 void Sparkline::paintEvent(QPaintEvent*) {
     std::vector<double> values;
     for (double value : values_)

@@ -17,6 +17,10 @@ public:
 
     Sparkline(std::vector<double> values, QColor color, QWidget* parent = nullptr);
 
+    // Repaints only when the values or the colour changed.
+    void setValues(std::vector<double> values, QColor color);
+    const std::vector<double>& values() const { return values_; }
+
     // Whether a chart of these values is drawn at all.
     static bool shows(const std::vector<double>& values) { return values.size() >= 2; }
 

@@ -3,6 +3,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <cmath>
+
 namespace corvella {
 
 QColor statColor(SystemCardRules::StatColor color, const QPalette& palette) {
@@ -29,6 +31,15 @@ StatBar::StatBar(double percent, SystemCardRules::StatColor color, int height, Q
     setFixedHeight(height);
     setMinimumWidth(10);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+void StatBar::set(double percent, SystemCardRules::StatColor color) {
+    const bool same = color == color_ && (percent == percent_ || (std::isnan(percent) && std::isnan(percent_)));
+    if (same)
+        return;
+    percent_ = percent;
+    color_ = color;
+    update();
 }
 
 void StatBar::paintEvent(QPaintEvent*) {

@@ -19,6 +19,8 @@ public:
     StatBar(double percent, SystemCardRules::StatColor color, int height = 6, QWidget* parent = nullptr);
 
     double percent() const { return percent_; }
+    // Repaints only when the figure or the colour is another one.
+    void set(double percent, SystemCardRules::StatColor color);
     SystemCardRules::StatColor color() const { return color_; }
 
 protected:

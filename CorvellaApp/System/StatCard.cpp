@@ -18,9 +18,9 @@ StatCard::StatCard(std::string_view symbol, const QString& title, QWidget* paren
 
     auto* header = new QHBoxLayout;
     header->setSpacing(6);
-    auto* icon = new QLabel(this);
-    icon->setPixmap(symbolIcon(symbol).pixmap(14, 14));
-    header->addWidget(icon);
+    icon_ = new QLabel(this);
+    setSymbol(symbol);
+    header->addWidget(icon_);
     title_ = new QLabel(title, this);
     title_->setObjectName(QStringLiteral("cardTitle"));
     QFont titleFont = title_->font();
@@ -55,6 +55,17 @@ QString StatCard::trailingText() const {
 
 QString StatCard::title() const {
     return title_->text();
+}
+
+void StatCard::setTitle(const QString& title) {
+    title_->setText(title);
+}
+
+void StatCard::setSymbol(std::string_view symbol) {
+    if (symbol == symbol_ && !icon_->pixmap().isNull())
+        return;
+    symbol_ = std::string(symbol);
+    icon_->setPixmap(symbolIcon(symbol).pixmap(14, 14));
 }
 
 } // namespace corvella

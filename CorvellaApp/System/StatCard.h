@@ -5,6 +5,7 @@
 #include <QFrame>
 #include <QString>
 
+#include <string>
 #include <string_view>
 
 class QLabel;
@@ -24,11 +25,16 @@ public:
     void setTrailing(const QString& text, SystemCardRules::StatColor color = SystemCardRules::StatColor::primary);
     QString trailingText() const;
     QString title() const;
+    void setTitle(const QString& title);
+    // Draws the header's symbol again only when it is another one.
+    void setSymbol(std::string_view symbol);
 
     // Where the contents go.
     QVBoxLayout* content() const { return content_; }
 
 private:
+    std::string symbol_;
+    QLabel* icon_;
     QLabel* title_;
     QLabel* trailing_;
     QVBoxLayout* content_;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CorvellaApp/System/StatCard.h"
 #include "CorvellaCore/Domain/Date.h"
 #include "CorvellaCore/System/SystemCardRules.h"
 
@@ -9,29 +10,30 @@ class QWidget;
 
 namespace corvella {
 
-class StatCard;
 class SystemViewModel;
 
-// Builds the statistic cards of the system page from the model's latest reading. The cards hold
-// no state of their own: the page builds them again whenever the reading changes. `now` places the
-// uptime card's start time.
+// A statistic card of the system page that keeps its widgets and takes each new reading into
+// them: nothing under the pointer is made again while the page samples, and the parts a user opens
+// stay open.
+class SystemStatCard : public StatCard {
+    Q_OBJECT
+
+public:
+    using StatCard::StatCard;
+
+    // Shows the model's latest reading. `now` places the uptime card's start time.
+    virtual void showReading(const SystemViewModel& model, Date now) = 0;
+};
+
+// Makes the statistic cards of the system page.
 class SystemStatCards {
     Q_DECLARE_TR_FUNCTIONS(SystemStatCards)
 
 public:
-    static StatCard* make(SystemCardRules::Card card, const SystemViewModel& model, Date now, QWidget* parent);
+    // A card of the kind, showing the model's latest reading.
+    static SystemStatCard* make(SystemCardRules::Card card, const SystemViewModel& model, Date now, QWidget* parent);
     // The grey stand-in card shown before the first reading.
     static StatCard* placeholder(QWidget* parent);
-
-private:
-    static StatCard* cpuCard(const SystemViewModel& model, QWidget* parent);
-    static StatCard* temperatureCard(const SystemViewModel& model, QWidget* parent);
-    static StatCard* gpuCard(const SystemViewModel& model, QWidget* parent);
-    static StatCard* memoryCard(const SystemViewModel& model, QWidget* parent);
-    static StatCard* diskCard(const SystemViewModel& model, QWidget* parent);
-    static StatCard* networkCard(const SystemViewModel& model, QWidget* parent);
-    static StatCard* batteryCard(const SystemViewModel& model, double percent, QWidget* parent);
-    static StatCard* uptimeCard(const SystemViewModel& model, Date now, QWidget* parent);
 };
 
 } // namespace corvella

@@ -99,6 +99,20 @@ void SystemView::hideEvent(QHideEvent* event) {
     }
 }
 
+void SystemView::clearRows() {
+    // Takes the rows apart; the cards are kept or deleted by the caller, stand-ins and fillers go.
+    while (QLayoutItem* item = cardsLayout_->takeAt(0)) {
+        if (QLayout* row = item->layout()) {
+            while (QLayoutItem* cell = row->takeAt(0)) {
+                if (QWidget* widget = cell->widget(); widget && !qobject_cast<SystemStatCard*>(widget))
+                    delete widget;
+                delete cell;
+            }
+        }
+        delete item;
+    }
+}
+
 void SystemView::renderPlaceholder() {
     for (int row = 0; row < 4; ++row) {
         auto* layout = cardRow();
@@ -111,29 +125,26 @@ void SystemView::renderPlaceholder() {
     }
 }
 
-void SystemView::renderCards() {
-    setUpdatesEnabled(false);
-    while (QLayoutItem* item = cardsLayout_->takeAt(0)) {
-        if (QLayout* row = item->layout()) {
-            while (QLayoutItem* cell = row->takeAt(0)) {
-                delete cell->widget();
-                delete cell;
-            }
-        }
-        delete item;
-    }
-    history_->setVisible(model_.hasLoadedOnce());
-    if (!model_.hasLoadedOnce()) {
-        renderPlaceholder();
-        setUpdatesEnabled(true);
-        return;
-    }
+void SystemView::layOut(const std::vector<SystemCardRules::CardRow>& rows) {
+    clearRows();
+    std::map<SystemCardRules::Card, SystemStatCard*> kept;
     const Date now = clock_.now();
-    for (const SystemCardRules::CardRow& row : SystemCardRules::cardRows(model_.current())) {
+    auto place = [&](SystemCardRules::Card card) {
+        SystemStatCard* widget = nullptr;
+        if (auto found = statCards_.find(card); found != statCards_.end()) {
+            widget = found->second;
+            statCards_.erase(found);
+        } else {
+            widget = SystemStatCards::make(card, model_, now, cards_);
+        }
+        kept.emplace(card, widget);
+        return widget;
+    };
+    for (const SystemCardRules::CardRow& row : rows) {
         auto* layout = cardRow();
-        layout->addWidget(SystemStatCards::make(row.left, model_, now, cards_), 1, Qt::AlignTop);
+        layout->addWidget(place(row.left), 1, Qt::AlignTop);
         if (row.right) {
-            layout->addWidget(SystemStatCards::make(*row.right, model_, now, cards_), 1, Qt::AlignTop);
+            layout->addWidget(place(*row.right), 1, Qt::AlignTop);
         } else {
             auto* filler = new QWidget(cards_);
             filler->setObjectName(QStringLiteral("cardFiller"));
@@ -142,7 +153,26 @@ void SystemView::renderCards() {
         }
         cardsLayout_->addLayout(layout);
     }
-    setUpdatesEnabled(true);
+    // Cards of this kind no longer shown.
+    for (const auto& [card, widget] : statCards_)
+        delete widget;
+    statCards_ = std::move(kept);
+    shownRows_ = rows;
+}
+
+void SystemView::renderCards() {
+    history_->setVisible(model_.hasLoadedOnce());
+    if (!model_.hasLoadedOnce()) {
+        if (cardsLayout_->isEmpty())
+            renderPlaceholder();
+        return;
+    }
+    const std::vector<SystemCardRules::CardRow> rows = SystemCardRules::cardRows(model_.current());
+    if (rows != shownRows_)
+        layOut(rows);
+    const Date now = clock_.now();
+    for (const auto& [card, widget] : statCards_)
+        widget->showReading(model_, now);
 }
 
 } // namespace corvella

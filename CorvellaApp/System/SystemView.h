@@ -1,9 +1,13 @@
 #pragma once
 
+#include "CorvellaCore/System/SystemCardRules.h"
+
 #include <QWidget>
 
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <vector>
 
 class QScrollArea;
 class QVBoxLayout;
@@ -13,6 +17,7 @@ namespace corvella {
 class DatabaseQueue;
 class NativeSearchField;
 class SystemHistoryCard;
+class SystemStatCard;
 class ProcessesCard;
 class SystemViewModel;
 
@@ -23,7 +28,8 @@ class Clock;
 // The system page of the main window: the statistic cards two to a row, the history card, then the
 // processes card,
 // with the filter field of the processes card above. Until the model's first reading it shows grey
-// stand-in cards. The model samples only while the page is on screen: the page starts it when
+// stand-in cards. The cards take each reading into the widgets they have; they are laid out again
+// only when a card comes or goes, so nothing moves under the pointer while the page samples. The model samples only while the page is on screen: the page starts it when
 // shown and stops it when hidden. A new page starts from an empty filter and the applications
 // sorted by processor load.
 class SystemView : public QWidget {
@@ -45,6 +51,9 @@ protected:
 private:
     void renderCards();
     void renderPlaceholder();
+    // Lays the cards out in `rows`, keeping the cards that stay.
+    void layOut(const std::vector<SystemCardRules::CardRow>& rows);
+    void clearRows();
 
     SystemViewModel& model_;
     host::Clock& clock_;
@@ -52,6 +61,9 @@ private:
     NativeSearchField* filter_;
     QWidget* cards_;
     QVBoxLayout* cardsLayout_;
+    // The rows the cards are laid out in now; empty while the stand-ins show.
+    std::vector<SystemCardRules::CardRow> shownRows_;
+    std::map<SystemCardRules::Card, SystemStatCard*> statCards_;
     SystemHistoryCard* history_;
     ProcessesCard* processes_;
 };

@@ -153,7 +153,7 @@ std::vector<WorkspaceApp> SystemViewModel::workspaceApps() const {
             if (const auto installed = workspace.installedApplication(*running.bundleIdentifier))
                 app.icon = installed->icon;
         }
-        // Every application the desktop lists has windows it can show; none is hidden as a whole.
+        app.isHidden = running.hidden;
         app.isActive = front && front->processIdentifier == running.processIdentifier;
         apps.push_back(std::move(app));
     }

@@ -194,6 +194,14 @@ TEST_F(SystemViewModelTest, ListsTheWorkspacesApplications) {
             {pid(files), "Files", "system-file-manager", 4, 50, 0, AppRunState::active, "org.gnome.Nautilus"},
             {pid(editor), "Text Editor", "", 2, 100, 0, AppRunState::background, "org.gnome.TextEditor"},
         }));
+
+    // An application the desktop reports hidden reads hidden, even while it is the active one.
+    host.workspace.running(files.processIdentifier)->hidden = true;
+    host.mainQueue.advance(SystemViewModel::refreshIntervalSeconds);
+    host.mainQueue.runUntilIdle();
+    ASSERT_EQ(model.topApps().size(), 2u);
+    EXPECT_EQ(model.topApps()[0].status, AppRunState::hidden);
+    EXPECT_EQ(model.topApps()[1].status, AppRunState::background);
 }
 
 } // namespace

@@ -8,7 +8,11 @@
 #include "tests/support/ScriptedStats.h"
 #include "tests/support/SimulatedHostFixture.h"
 
+#include <QAbstractButton>
 #include <QLabel>
+#include <QLayout>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -33,24 +37,43 @@ protected:
     void showAndLoad() {
         view.show();
         host.mainQueue.runUntilIdle();
+        // Widgets a layout takes in are shown by a posted call.
+        QCoreApplication::processEvents();
     }
 
+    // The cards in the order the page lays them out, row by row.
     std::vector<QString> cardNames() const {
         std::vector<QString> names;
-        for (QWidget* child : view.findChild<QWidget*>("cardRows")->findChildren<QWidget*>(
-                 QString(), Qt::FindDirectChildrenOnly))
-            names.push_back(child->objectName());
+        QLayout* rows = view.findChild<QWidget*>("cardRows")->layout();
+        for (int row = 0; row < rows->count(); ++row) {
+            QLayout* cells = rows->itemAt(row)->layout();
+            for (int cell = 0; cell < cells->count(); ++cell)
+                names.push_back(cells->itemAt(cell)->widget()->objectName());
+        }
         return names;
     }
 
     StatCard* card(const char* name) const { return view.findChild<StatCard*>(QString::fromLatin1(name)); }
 
+    // The text a card shows under that name; empty when the card shows no such text now.
     QString labelIn(const char* cardName, const char* labelName) const {
         StatCard* found = card(cardName);
         if (!found)
             return {};
-        auto* label = found->findChild<QLabel*>(QString::fromLatin1(labelName));
-        return label ? label->text() : QString();
+        QWidget* widget = found->findChild<QWidget*>(QString::fromLatin1(labelName));
+        if (!widget || !widget->isVisibleTo(found))
+            return {};
+        if (auto* label = qobject_cast<QLabel*>(widget))
+            return label->text();
+        if (auto* button = qobject_cast<QAbstractButton*>(widget))
+            return button->text();
+        return {};
+    }
+
+    void nextReading() {
+        host.mainQueue.advance(SystemViewModel::refreshIntervalSeconds);
+        host.mainQueue.runUntilIdle();
+        QCoreApplication::processEvents();
     }
 
     QTableView* processRows() const { return view.processesCard()->findChild<QTableView*>("processRows"); }
@@ -113,10 +136,71 @@ TEST_F(SystemViewTest, TemperatureCardShowsStateWarningAndSensors) {
     EXPECT_EQ(labelIn("temperatureCard", "thermalWarning"), "The system is slowing the computer down to cool it.");
     EXPECT_EQ(labelIn("temperatureCard", "sensorCount"), "12 sensors");
     EXPECT_EQ(card("temperatureCard")->findChildren<QLabel*>("sensorName").size(), 8);
+    // The sensor list folds out under its label, closed at first.
+    auto* list = card("temperatureCard")->findChild<QWidget*>("sensorList");
+    ASSERT_NE(list, nullptr);
+    EXPECT_FALSE(list->isVisible());
+    card("temperatureCard")->findChild<QAbstractButton*>("sensorCount")->click();
+    EXPECT_TRUE(list->isVisible());
     bool fanShown = false;
     for (QLabel* label : card("temperatureCard")->findChildren<QLabel*>())
         fanShown = fanShown || label->text() == "Fan 1850 RPM";
     EXPECT_TRUE(fanShown);
+}
+
+TEST_F(SystemViewTest, ReadingsLandInTheCardsOnScreenWithoutMovingThem) {
+    for (int i = 0; i < 3; ++i)
+        stats->lastReading().temperatures.emplace_back("sensor " + std::to_string(i), 40 + i,
+                                                       TemperatureReading::Category::cpu);
+    stats->lastReading().cpuPercent = 10;
+    view.resize(700, 400);
+    showAndLoad();
+    const QList<StatCard*> before = view.findChildren<StatCard*>();
+    StatCard* cpu = card("cpuCard");
+    auto* scroll = view.findChild<QScrollArea*>("systemScroll");
+    QCoreApplication::processEvents();
+    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    const int scrolled = scroll->verticalScrollBar()->value();
+    ASSERT_GT(scrolled, 0);
+    card("temperatureCard")->findChild<QAbstractButton*>("sensorCount")->click();
+
+    stats->lastReading().cpuPercent = 55;
+    stats->lastReading().temperatures.emplace_back("sensor 3", 60, TemperatureReading::Category::cpu);
+    nextReading();
+    EXPECT_EQ(view.findChildren<StatCard*>(), before);
+    EXPECT_EQ(card("cpuCard"), cpu);
+    EXPECT_EQ(cpu->trailingText(), "55%");
+    EXPECT_EQ(labelIn("temperatureCard", "sensorCount"), "4 sensors");
+    // The list the user opened stays open, and the page stays where it was scrolled to.
+    EXPECT_TRUE(card("temperatureCard")->findChild<QWidget*>("sensorList")->isVisible());
+    EXPECT_EQ(card("temperatureCard")->findChildren<QLabel*>("sensorName").size(), 4);
+    EXPECT_EQ(scroll->verticalScrollBar()->value(), scrolled);
+
+    // A card that comes with a reading joins the others, which stay the same widgets.
+    stats->lastReading().batteryPercent = 50;
+    nextReading();
+    EXPECT_EQ(card("cpuCard"), cpu);
+    ASSERT_NE(card("batteryCard"), nullptr);
+    EXPECT_EQ(card("batteryCard")->trailingText(), "50%");
+}
+
+TEST_F(SystemViewTest, TheLinkStateReadsTheSameInEveryLanguage) {
+    struct RestoreEnglish {
+        host::SimulatedHost& host;
+        ~RestoreEnglish() {
+            host.userDefaults.set(AppLocale::preferenceKey, std::string("en"));
+            AppLocale::installTranslator();
+        }
+    } restore{host};
+    host.userDefaults.set(AppLocale::preferenceKey, std::string("vi"));
+    AppLocale::installTranslator();
+    stats->lastReading().networkConnected = true;
+    showAndLoad();
+    EXPECT_EQ(card("networkCard")->trailingText(), "Connected");
+    EXPECT_NE(card("networkCard")->title(), "Network");
+    stats->lastReading().networkConnected = false;
+    nextReading();
+    EXPECT_EQ(card("networkCard")->trailingText(), "Disconnected");
 }
 
 TEST_F(SystemViewTest, TheCoreCountSpeaksTheChosenLanguageAndMixedKindsKeepTheirNames) {
