@@ -6,6 +6,7 @@
 #include "CorvellaApp/Widgets/AllDesktopsFilter.h"
 
 #include <QDragEnterEvent>
+#include <QEvent>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QVBoxLayout>
@@ -93,6 +94,12 @@ void DropZonePanel::dropEvent(QDropEvent* event) {
     }
     event->setDropAction(Qt::CopyAction);
     event->accept();
+}
+
+void DropZonePanel::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange)
+        setWindowTitle(tr("Drop Zone"));
+    QWidget::changeEvent(event);
 }
 
 } // namespace corvella

@@ -5,6 +5,7 @@
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QEvent>
 #include <QFileIconProvider>
 #include <QFileInfo>
 #include <QFrame>
@@ -250,6 +251,28 @@ void ExtractView::fitList() {
     adjustSize();
     if (window() != this)
         window()->adjustSize();
+}
+
+void ExtractView::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange) {
+        reveal_->setText(tr("Show in File Manager"));
+        stop_->setText(tr("Stop"));
+        done_->setText(tr("Done"));
+        // The rows' lines are made again in the new language; a password prompt keeps what was
+        // typed and follows the language itself, and progress shows no words of ours.
+        for (auto& [id, row] : shown_) {
+            if (row.state.kind == Kind::working || row.state.kind == Kind::needsPassword)
+                continue;
+            QWidget* fresh = makeStatus(row.state, row.widget);
+            auto* column = static_cast<QVBoxLayout*>(row.status->parentWidget()->layout()->itemAt(1)->layout());
+            delete column->replaceWidget(row.status, fresh);
+            fresh->show();
+            delete row.status;
+            row.status = fresh;
+        }
+        fitList();
+    }
+    QWidget::changeEvent(event);
 }
 
 void ExtractView::dragEnterEvent(QDragEnterEvent* event) {

@@ -5,6 +5,7 @@
 #include "Host/Host.h"
 
 #include <QCloseEvent>
+#include <QEvent>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -125,6 +126,12 @@ void ExtractWindow::reject() {
 void ExtractWindow::closeEvent(QCloseEvent* event) {
     controller_.windowWillClose();
     event->accept();
+}
+
+void ExtractWindow::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange)
+        setWindowTitle(tr("Extract"));
+    QDialog::changeEvent(event);
 }
 
 } // namespace corvella

@@ -1,5 +1,6 @@
 #include "CorvellaApp/Extract/PasswordField.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -8,26 +9,25 @@
 
 namespace corvella {
 
-PasswordField::PasswordField(bool wrong, QWidget* parent) : QWidget(parent) {
+PasswordField::PasswordField(bool wrong, QWidget* parent) : QWidget(parent), wrong_(wrong) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);
-    auto* text = new QLabel(prompt(wrong), this);
-    text->setObjectName("passwordPrompt");
-    text->setStyleSheet(wrong ? QStringLiteral("color: red;") : QStringLiteral("color: palette(mid);"));
-    layout->addWidget(text);
+    prompt_ = new QLabel(this);
+    prompt_->setObjectName("passwordPrompt");
+    prompt_->setStyleSheet(wrong ? QStringLiteral("color: red;") : QStringLiteral("color: palette(mid);"));
+    layout->addWidget(prompt_);
 
     auto* controls = new QHBoxLayout;
     controls->setSpacing(6);
     entry_ = new QLineEdit(this);
     entry_->setObjectName("passwordEntry");
     entry_->setEchoMode(QLineEdit::Password);
-    entry_->setPlaceholderText(tr("Password"));
     controls->addWidget(entry_, 1);
-    auto* skip = new QPushButton(tr("Skip"), this);
-    skip->setObjectName("passwordSkip");
-    controls->addWidget(skip);
-    extract_ = new QPushButton(tr("Extract"), this);
+    skip_ = new QPushButton(this);
+    skip_->setObjectName("passwordSkip");
+    controls->addWidget(skip_);
+    extract_ = new QPushButton(this);
     extract_->setObjectName("passwordExtract");
     // Return in the entry answers through the entry; the button is not also the window's default,
     // which would answer a second time.
@@ -36,14 +36,29 @@ PasswordField::PasswordField(bool wrong, QWidget* parent) : QWidget(parent) {
     controls->addWidget(extract_);
     layout->addLayout(controls);
 
+    retranslate();
+
     connect(entry_, &QLineEdit::textChanged, this, [this](const QString& text) { extract_->setEnabled(!text.isEmpty()); });
     connect(entry_, &QLineEdit::returnPressed, this, &PasswordField::submit);
     connect(extract_, &QPushButton::clicked, this, &PasswordField::submit);
-    connect(skip, &QPushButton::clicked, this, [this] { emit answered(std::nullopt); });
+    connect(skip_, &QPushButton::clicked, this, [this] { emit answered(std::nullopt); });
 }
 
 QString PasswordField::prompt(bool wrong) {
     return wrong ? tr("The password is wrong. Try again.") : tr("This archive needs a password.");
+}
+
+void PasswordField::retranslate() {
+    prompt_->setText(prompt(wrong_));
+    entry_->setPlaceholderText(tr("Password"));
+    skip_->setText(tr("Skip"));
+    extract_->setText(tr("Extract"));
+}
+
+void PasswordField::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
+    QWidget::changeEvent(event);
 }
 
 void PasswordField::showEvent(QShowEvent* event) {

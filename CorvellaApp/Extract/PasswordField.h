@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -26,10 +27,15 @@ signals:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void submit();
+    void retranslate();
 
+    bool wrong_ = false;
+    QLabel* prompt_ = nullptr;
+    QPushButton* skip_ = nullptr;
     QLineEdit* entry_ = nullptr;
     QPushButton* extract_ = nullptr;
 };

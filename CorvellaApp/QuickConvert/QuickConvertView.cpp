@@ -9,6 +9,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QFileIconProvider>
 #include <QFileInfo>
 #include <QFormLayout>
@@ -254,6 +255,45 @@ QuickConvertView::QuickConvertView(QuickConvertController& controller, SettingsS
 void QuickConvertView::showEvent(QShowEvent* event) {
     settings_.loadIfNeeded();
     QWidget::showEvent(event);
+}
+
+void QuickConvertView::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
+    QWidget::changeEvent(event);
+}
+
+void QuickConvertView::retranslate() {
+    const auto labelFor = [](QGroupBox* box, QWidget* field) {
+        auto* form = static_cast<QFormLayout*>(box->layout());
+        return qobject_cast<QLabel*>(form->labelForField(field));
+    };
+    pictures_->setTitle(tr("Pictures"));
+    if (QLabel* label = labelFor(pictures_, format_))
+        label->setText(tr("Format"));
+    if (QLabel* label = labelFor(pictures_, size_))
+        label->setText(tr("Size"));
+    qualityLabel_->setText(tr("Quality"));
+    keepMetadata_->setText(tr("Keep camera, location and other details"));
+    for (int i = 0; i < format_->count(); ++i)
+        if (const auto format = fromString<ImageFormat>(format_->itemData(i).toString().toStdString()))
+            format_->setItemText(i, formatLabel(*format));
+    for (int i = 0; i < size_->count(); ++i)
+        size_->setItemText(i, sizeLabel(size_->itemData(i).toInt()));
+    videos_->setTitle(tr("Videos"));
+    if (QLabel* label = labelFor(videos_, preset_))
+        label->setText(tr("Convert to"));
+    for (int i = 0; i < preset_->count(); ++i)
+        if (const auto preset = fromString<VideoPreset>(preset_->itemData(i).toString().toStdString()))
+            preset_->setItemText(i, presetLabel(*preset));
+    if (auto* note = findChild<QLabel*>(QStringLiteral("quickConvertNote")))
+        note->setText(tr("Each new file is saved next to its original; nothing is replaced."));
+    reveal_->setText(tr("Show in File Manager"));
+    stop_->setText(tr("Stop"));
+    done_->setText(tr("Done"));
+    cancel_->setText(tr("Cancel"));
+    convert_->setText(tr("Convert"));
+    refreshRows();
 }
 
 QWidget* QuickConvertView::makeStatus(const QuickConvertController::State& state, QWidget* parent) {

@@ -44,8 +44,11 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    // Puts every text in the interface language now chosen.
+    void retranslate();
     void refreshRows();
     void refreshState();
     void refreshChoices();

@@ -5,6 +5,7 @@
 #include "CorvellaApp/Shell/SettingsSource.h"
 
 #include <QCloseEvent>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -49,6 +50,12 @@ void QuickConvertWindow::reject() {
 void QuickConvertWindow::closeEvent(QCloseEvent* event) {
     controller_.windowWillClose();
     event->accept();
+}
+
+void QuickConvertWindow::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange)
+        setWindowTitle(tr("Quick Convert"));
+    QDialog::changeEvent(event);
 }
 
 } // namespace corvella

@@ -1,5 +1,6 @@
 #include "CorvellaApp/Extract/ExtractView.h"
 #include "CorvellaApp/Extract/ExtractWindow.h"
+#include "CorvellaApp/Shell/AppLocale.h"
 
 #include "tests/support/SimulatedHostFixture.h"
 #include "tests/support/TemporaryDirectory.h"
@@ -72,6 +73,36 @@ TEST_F(ExtractViewTest, StatusTexts) {
     };
     for (const auto& [state, text] : cases)
         EXPECT_EQ(ExtractView::statusText(state), text);
+}
+
+// An open window follows a change of the interface language at once: its title, its buttons, the
+// rows' lines and the password prompt, which keeps what was typed.
+TEST_F(ExtractViewTest, AnOpenWindowFollowsALanguageSwitch) {
+    struct RestoreEnglish {
+        ~RestoreEnglish() {
+            test::simulatedHost().userDefaults.set(AppLocale::preferenceKey, std::string("en"));
+            AppLocale::installTranslator();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+        }
+    } restore;
+    ExtractWindow window(controller);
+    controller.open({file("a.zip"), file("b.zip")}, false);
+    password([](std::optional<std::string>) {});
+    settle();
+    window.show();
+    QTest::keyClicks(window.findChild<QLineEdit*>("passwordEntry"), "half");
+
+    test::simulatedHost().userDefaults.set(AppLocale::preferenceKey, std::string("vi"));
+    AppLocale::installTranslator();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Giải nén"));
+    EXPECT_EQ(window.findChild<QPushButton*>("passwordSkip")->text(), QStringLiteral("Bỏ qua"));
+    EXPECT_EQ(window.findChild<QLineEdit*>("passwordEntry")->text(), "half");
+    QStringList lines;
+    for (QLabel* label : window.findChildren<QLabel*>("extractStatusText"))
+        lines << label->text();
+    EXPECT_TRUE(lines.contains(QStringLiteral("Đang chờ"))) << lines.join(" | ").toStdString();
 }
 
 TEST_F(ExtractViewTest, StopWhileTheWorkerRunsThenDoneAndRevealOnceThereIsAResult) {

@@ -1,11 +1,13 @@
 #include "CorvellaApp/QuickConvert/QuickConvertView.h"
 #include "CorvellaApp/QuickConvert/QuickConvertWindow.h"
 
+#include "CorvellaApp/Shell/AppLocale.h"
 #include "CorvellaApp/Shell/SettingsViewModel.h"
 #include "tests/support/SimulatedHostFixture.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -74,6 +76,31 @@ TEST_F(QuickConvertViewWidgetTest, TheWindowIsADialogThatAnswersReturnAndEscape)
     EXPECT_EQ(pending.size(), 1u);
     QTest::keyClick(&window, Qt::Key_Escape);
     EXPECT_FALSE(window.isVisible());
+}
+
+// An open window follows a change of the interface language at once.
+TEST_F(QuickConvertViewWidgetTest, AnOpenWindowFollowsALanguageSwitch) {
+    struct RestoreEnglish {
+        ~RestoreEnglish() {
+            test::simulatedHost().userDefaults.set(AppLocale::preferenceKey, std::string("en"));
+            AppLocale::installTranslator();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+        }
+    } restore;
+    QuickConvertWindow window(controller, settings);
+    controller.open({"/a/one.png", "/a/two.mov"}, false);
+    window.present();
+
+    test::simulatedHost().userDefaults.set(AppLocale::preferenceKey, std::string("vi"));
+    AppLocale::installTranslator();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Chuyển đổi nhanh"));
+    auto* view = window.findChild<QuickConvertView*>();
+    EXPECT_EQ(view->findChild<QGroupBox*>("quickConvertPictures")->title(), QStringLiteral("Ảnh"));
+    EXPECT_EQ(view->findChild<QPushButton*>("quickConvertConvert")->text(), QStringLiteral("Chuyển đổi"));
+    EXPECT_EQ(view->findChild<QComboBox*>("quickConvertSize")->itemText(0), QuickConvertView::sizeLabel(0));
+    EXPECT_NE(QuickConvertView::sizeLabel(0), "Same as the original");
 }
 
 TEST_F(QuickConvertViewWidgetTest, FormSectionsAndButtonsFollowTheQueue) {
