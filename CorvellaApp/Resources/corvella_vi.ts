@@ -1323,7 +1323,7 @@
     </message>
     <message>
         <source>Stage Manager is on, so Dock clicks are left to the system: it doesn&apos;t let other apps minimize windows. Turn Stage Manager off in Control Center to use this.</source>
-        <translation>Stage Manager đang bật nên các lần nhấp trên Dock được để hệ thống tự xử lý: nó không cho ứng dụng khác thu nhỏ cửa sổ. Hãy tắt Stage Manager trong Control Center để dùng tính năng này.</translation>
+        <translation>Stage Manager đang bật nên các lần nhấp trên Dock được để hệ thống tự xử lý: nó không cho ứng dụng khác thu nhỏ cửa sổ. Hãy tắt Stage Manager trong Trung tâm điều khiển để dùng tính năng này.</translation>
     </message>
     <message>
         <source>This needs the Accessibility permission.</source>
@@ -2786,7 +2786,7 @@
     </message>
     <message>
         <source>Apps in Applications that aren&apos;t part of the system show here.</source>
-        <translation>Các ứng dụng trong Applications không thuộc hệ thống sẽ hiện ở đây.</translation>
+        <translation>Các ứng dụng trong thư mục Applications không thuộc hệ thống sẽ hiện ở đây.</translation>
     </message>
     <message>
         <source>Drop an app from anywhere here to review it. Apps that are part of the system aren&apos;t listed.</source>
