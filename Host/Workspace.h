@@ -51,7 +51,8 @@ public:
 
     virtual ~Workspace() = default;
 
-    // The applications running now.
+    // The applications running now. While launches or terminations are observed and the platform
+    // tells of them as they happen, this is the list kept from those events, not a new look.
     virtual std::vector<RunningApplication> runningApplications() const = 0;
     // The application that has the keyboard focus, when the platform can tell; absent otherwise.
     virtual std::optional<RunningApplication> frontmostApplication() const = 0;

@@ -41,7 +41,11 @@ SystemViewModel& SystemViewModel::shared() {
 }
 
 void SystemViewModel::start() {
-    ++users_;
+    if (++users_ == 1 && following_.empty()) {
+        host::Workspace& workspace = host::current().workspace;
+        following_.push_back(workspace.observeLaunches([](const host::RunningApplication&) {}));
+        following_.push_back(workspace.observeTerminations([](const host::RunningApplication&) {}));
+    }
     if (loop_)
         return;
     if (finishing_) {
@@ -56,6 +60,8 @@ void SystemViewModel::start() {
 
 void SystemViewModel::stop() {
     users_ = std::max(users_ - 1, 0);
+    if (users_ == 0)
+        following_.clear();
     if (users_ > 0 || !loop_)
         return;
     loop_->cancelled = true;

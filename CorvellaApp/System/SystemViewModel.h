@@ -7,6 +7,8 @@
 #include "CorvellaCore/System/SystemStatsProvider.h"
 #include "Host/MainQueue.h"
 
+#include "Host/Subscription.h"
+
 #include <QObject>
 
 #include <functional>
@@ -95,6 +97,9 @@ private:
     std::shared_ptr<Loop> loop_;
     std::shared_ptr<Loop> finishing_;
     int users_ = 0;
+    // Held while the model has users: the workspace then keeps its list of running applications
+    // from the desktop's events, and each refresh reads that list instead of every process.
+    std::vector<host::Subscription> following_;
     // Gone with the model, so readings that land later find no model to touch.
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 

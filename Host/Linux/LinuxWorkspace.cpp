@@ -546,6 +546,14 @@ std::map<std::int64_t, RunningApplication> LinuxWorkspace::scan() const {
 
 std::vector<RunningApplication> LinuxWorkspace::runningApplications() const {
     std::vector<RunningApplication> result;
+    // While the window manager's list and the processes' ends are followed, the kept list is as
+    // current as a new walk of every process would be, at none of its cost.
+    if (tracking_ && followsEvents_ && !firstLookPending_) {
+        result.reserve(lastRunning_.size());
+        for (const auto& [pid, app] : lastRunning_)
+            result.push_back(app);
+        return result;
+    }
     for (auto& [pid, app] : scan())
         result.push_back(std::move(app));
     return result;

@@ -698,6 +698,28 @@ TEST(LinuxWorkspaceTest, FollowsLaunchesThroughTheWindowListAndEndsThroughThePro
     EXPECT_TRUE(waitFor([&] { return events.size() == 1; }));
     EXPECT_EQ(events, std::vector<std::string>{"-" + secondPid});
 
+    // Meanwhile the running applications are the list kept from those events: a process that
+    // starts without a change of windows is not looked for until the next change.
+    const auto listed = [&](const QProcess& child) {
+        const std::vector<host::RunningApplication> running = workspace.runningApplications();
+        return std::ranges::any_of(running, [&](const host::RunningApplication& app) {
+            return app.processIdentifier == child.processId();
+        });
+    };
+    EXPECT_TRUE(listed(first));
+    EXPECT_FALSE(listed(second));
+    QProcess third;
+    ASSERT_TRUE(launch(third));
+    ASSERT_TRUE(waitFor([&] { return workspace.application(third.processId()).has_value(); }));
+    EXPECT_FALSE(listed(third));
+    manager.manage({window, manager.window(static_cast<long>(third.processId()))});
+    EXPECT_TRUE(waitFor([&] { return listed(third); }));
+    events.clear();
+    third.kill();
+    EXPECT_TRUE(waitFor([&] { return events.size() == 1; }));
+    third.waitForFinished(5000);
+    manager.manage({window});
+
     // Once nobody observes, nothing is followed.
     launches.reset();
     terminations.reset();
