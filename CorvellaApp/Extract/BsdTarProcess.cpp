@@ -77,7 +77,8 @@ struct BsdTarProcess::State {
     void report(const SevenZipProcess::Progress& progress) {
         if (!progress)
             return;
-        const int percent = total == 0 ? 0 : static_cast<int>(std::min<std::uint64_t>(100, streamedSoFar * 100 / total));
+        const int percent =
+            total == 0 ? 0 : static_cast<int>(std::min<std::uint64_t>(100, streamedSoFar * 100 / total));
         SevenZipProgress now{percent, log.newestItem()};
         if (reported == now)
             return;
@@ -98,7 +99,8 @@ BsdTarProcess::BsdTarProcess(const std::filesystem::path& program, std::vector<s
         launchArguments_ = std::move(launch->arguments);
     } else {
         system.log.error(host::LogCategory::extract,
-                         std::get<host::ConfinementRefusal>(confined) == host::ConfinementRefusal::notPermitted
+                         std::get<host::ConfinementRefusal>(confined) ==
+                                 host::ConfinementRefusal::notPermitted
                              ? "bubblewrap cannot confine bsdtar here; bsdtar runs unconfined"
                              : "bubblewrap is missing; bsdtar runs unconfined");
         executable_ = real;
@@ -118,8 +120,8 @@ BsdTarProcess::Outcome BsdTarProcess::run(const std::vector<const host::Readable
     auto errors = host::Pipe::make();
     std::shared_ptr<host::ChildProcess> process;
     try {
-        process = host::current().childProcesses.start(
-            host::ProcessLaunch{executable_, launchArguments_, input->readEnd(), -1, errors->writeEnd(), true});
+        process = host::current().childProcesses.start(host::ProcessLaunch{
+            executable_, launchArguments_, input->readEnd(), -1, errors->writeEnd(), true});
     } catch (...) {
         input->closeRead();
         errors->closeWrite();

@@ -35,8 +35,8 @@ std::optional<std::string> information(const std::filesystem::path& program) {
             return std::nullopt;
         return text;
     } catch (const std::exception& error) {
-        system.log.error(host::LogCategory::extract, std::string("couldn't ask 7-Zip for its formats: ") +
-                                                         error.what());
+        system.log.error(host::LogCategory::extract,
+                         std::string("couldn't ask 7-Zip for its formats: ") + error.what());
         return std::nullopt;
     }
 }

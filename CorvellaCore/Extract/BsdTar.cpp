@@ -22,21 +22,10 @@ bool containsAny(std::string_view text, std::initializer_list<std::string_view> 
 } // namespace
 
 std::vector<std::string> extractArguments(const std::string& output) {
-    return {"-x",
-            "-v",
-            "-f",
-            "-",
-            "-C",
-            output,
-            "-o",
-            "--no-same-permissions",
-            "--no-xattrs",
-            "--no-acls",
-            "--no-fflags",
-            "--exclude",
-            "__MACOSX",
-            "--exclude",
-            ".DS_Store"};
+    return {"-x",          "-v",        "-f",          "-",
+            "-C",          output,      "-o",          "--no-same-permissions",
+            "--no-xattrs", "--no-acls", "--no-fflags", "--exclude",
+            "__MACOSX",    "--exclude", ".DS_Store"};
 }
 
 void ErrorLog::append(std::string_view chunk) {

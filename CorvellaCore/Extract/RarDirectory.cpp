@@ -31,8 +31,9 @@ std::uint64_t little(std::string_view bytes, std::size_t at, std::size_t length)
 }
 
 void addSaturating(std::uint64_t& total, std::uint64_t value) {
-    total = value > std::numeric_limits<std::uint64_t>::max() - total ? std::numeric_limits<std::uint64_t>::max()
-                                                                      : total + value;
+    total = value > std::numeric_limits<std::uint64_t>::max() - total
+                ? std::numeric_limits<std::uint64_t>::max()
+                : total + value;
 }
 
 // Where the next block starts, or none when it would lie beyond what 64 bits hold.

@@ -93,9 +93,10 @@ protected:
 
     ArchiveExtractor::Result extract(const std::string& name, const SevenZipProcess::Progress& progress = {},
                                      std::stop_token stop = {}) {
-        return ArchiveExtractor::extract(destination / name, std::nullopt, progress,
-                                         [](const SevenZipProcess::Reply& reply) { reply(std::nullopt); }, stop,
-                                         std::vector<std::string>{"en"});
+        return ArchiveExtractor::extract(
+            destination / name, std::nullopt, progress,
+            [](const SevenZipProcess::Reply& reply) { reply(std::nullopt); }, stop,
+            std::vector<std::string>{"en"});
     }
 
     std::optional<Failure> failureOf(const std::string& name) {
@@ -122,8 +123,8 @@ TEST_F(RarExtractionTest, StoredArchivesOfEitherLayoutAreExtractedConfinedAndPla
             std::lock_guard lock(mutex);
             reports.push_back(report);
         });
-        EXPECT_EQ(result, (ArchiveExtractor::Result{destination / name,
-                                                    {destination / (std::string(name) + ".rar")}, false}));
+        EXPECT_EQ(result, (ArchiveExtractor::Result{
+                              destination / name, {destination / (std::string(name) + ".rar")}, false}));
         EXPECT_EQ(listing(destination / name), contents);
         // The whole archive was streamed, and bsdtar named the entries it extracted.
         ASSERT_FALSE(reports.empty());
@@ -157,27 +158,32 @@ TEST_F(RarExtractionTest, AVolumeSetIsExtractedWholeFromAnyPartAndAMissingPartIs
     }();
     const auto result = extract("set4.part2.rar");
     EXPECT_EQ(result.item, destination / "big.bin");
-    EXPECT_EQ(result.parts, (std::vector<fs::path>{destination / "set4.part1.rar", destination / "set4.part2.rar",
-                                                   destination / "set4.part3.rar"}));
+    EXPECT_EQ(result.parts,
+              (std::vector<fs::path>{destination / "set4.part1.rar", destination / "set4.part2.rar",
+                                     destination / "set4.part3.rar"}));
     EXPECT_EQ(read(destination / "big.bin"), big);
     fs::remove(destination / "big.bin");
 
     // A part between others, or the last one the set announces, is missing: nothing is written.
     for (const char* missing : {"set4.part2.rar", "set4.part3.rar"}) {
+        SCOPED_TRACE(missing);
         fs::rename(destination / missing, folder.path() / "aside");
-        EXPECT_EQ(failureOf("set4.part1.rar"), Failure::sevenZip(ExtractFailure::missingPart(missing))) << missing;
+        EXPECT_EQ(failureOf("set4.part1.rar"), Failure::sevenZip(ExtractFailure::missingPart(missing)));
         EXPECT_FALSE(fs::exists(destination / "big.bin"));
         fs::rename(folder.path() / "aside", destination / missing);
     }
 }
 
 TEST_F(RarExtractionTest, EncryptedArchivesAreRefusedPlainlyBeforeBsdtarRuns) {
-    for (const char* name : {"encrypted4.rar", "encrypted5.rar", "lockedheaders4.rar"})
-        EXPECT_EQ(failureOf(name), Failure::sevenZip(ExtractFailure::encrypted())) << name;
+    for (const char* name : {"encrypted4.rar", "encrypted5.rar", "lockedheaders4.rar"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(failureOf(name), Failure::sevenZip(ExtractFailure::encrypted()));
+    }
     const auto programs = programsRun();
-    EXPECT_EQ(std::count_if(programs.begin(), programs.end(),
-                            [](const std::string& program) { return program.find("bsdtar") != std::string::npos; }),
-              0);
+    EXPECT_EQ(
+        std::count_if(programs.begin(), programs.end(),
+                      [](const std::string& program) { return program.find("bsdtar") != std::string::npos; }),
+        0);
     EXPECT_FALSE(fs::exists(destination / "secret.txt"));
 }
 
@@ -188,18 +194,18 @@ TEST_F(RarExtractionTest, DamageKeepsWhatCouldBeExtractedAndHostileNamesStayInsi
     EXPECT_TRUE(cut.damaged);
     EXPECT_EQ(read(destination / "truncated4" / "docs" / "inner.txt"), "inner text\n");
     for (const char* name : {"badheader4.rar", "badheader5.rar"}) {
+        SCOPED_TRACE(name);
         const auto result = extract(name);
-        EXPECT_TRUE(result.damaged) << name;
-        EXPECT_TRUE(result.item) << name;
+        EXPECT_TRUE(result.damaged);
+        EXPECT_TRUE(result.item);
     }
     // Entries whose names climb out are refused and the rest placed; an absolute name is made
     // relative. Nothing lands beside the destination (the fixture's tear-down looks).
     const auto hostile = extract("hostile4.rar");
     EXPECT_TRUE(hostile.damaged);
     EXPECT_EQ(listing(destination / "hostile4"),
-              (std::map<std::string, std::string>{{"plain.txt", "plain\n"},
-                                                  {"tmp", "/"},
-                                                  {"tmp/absolute-escape.txt", "absolute\n"}}));
+              (std::map<std::string, std::string>{
+                  {"plain.txt", "plain\n"}, {"tmp", "/"}, {"tmp/absolute-escape.txt", "absolute\n"}}));
     EXPECT_FALSE(fs::exists(folder.path() / "escaped.txt"));
     EXPECT_FALSE(fs::exists(folder.path() / "up.txt"));
     EXPECT_FALSE(fs::exists("/tmp/absolute-escape.txt"));
@@ -217,19 +223,22 @@ TEST_F(RarExtractionTest, TheListedSizeMustFitAboveTheReserveAndNotARarStaysNotA
 
     // A RAR signature followed by nothing its headers' CRCs hold is damaged, though bsdtar finds
     // nothing to complain of in it.
-    std::ofstream(destination / "garbage.rar", std::ios::binary) << std::string("Rar!\x1A\x07\x00", 7)
-                                                                << std::string(40, '\x5a');
-    EXPECT_EQ(extract("garbage.rar"), (ArchiveExtractor::Result{std::nullopt, {destination / "garbage.rar"}, true}));
+    std::ofstream(destination / "garbage.rar", std::ios::binary)
+        << std::string("Rar!\x1A\x07\x00", 7) << std::string(40, '\x5a');
+    EXPECT_EQ(extract("garbage.rar"),
+              (ArchiveExtractor::Result{std::nullopt, {destination / "garbage.rar"}, true}));
 }
 
 TEST_F(RarExtractionTest, TheArchivesOriginMarksGoOnWhatBsdtarExtracted) {
     auto& attributes = test::simulatedHost().extendedAttributes;
-    ASSERT_TRUE(attributes.setValue(destination / "stored5.rar", "xdg.origin.url", "https://example.org/s.rar"));
-    const auto result = extract("stored5.rar");
-    for (const char* path : {"docs", "docs/inner.txt", "hello.txt"})
+    ASSERT_TRUE(
+        attributes.setValue(destination / "stored5.rar", "xdg.origin.url", "https://example.org/s.rar"));
+    ASSERT_EQ(extract("stored5.rar").item, destination / "stored5");
+    for (const char* path : {"docs", "docs/inner.txt", "hello.txt"}) {
+        SCOPED_TRACE(path);
         EXPECT_EQ(attributes.value(destination / "stored5" / path, "xdg.origin.url", false),
-                  "https://example.org/s.rar")
-            << path;
+                  "https://example.org/s.rar");
+    }
 }
 
 TEST_F(RarExtractionTest, AStopEndsBsdtarAndRemovesTheStagingFolder) {
@@ -239,14 +248,17 @@ TEST_F(RarExtractionTest, AStopEndsBsdtarAndRemovesTheStagingFolder) {
                            fs::path(CORVELLA_RAR_FIXTURE_WRITER).parent_path().native() +
                            "')\nimport rar_fixtures as r\n"
                            "data = bytes(range(256)) * (1 << 18)\n"
-                           "open('" + archive.native() + "', 'wb').write(r.rar4_archive([r.rar4_file('large.bin', data)]))\n"
+                           "open('" +
+                           archive.native() +
+                           "', 'wb').write(r.rar4_archive([r.rar4_file('large.bin', data)]))\n"
                            "PY")
                               .c_str()),
               0);
     std::stop_source stop;
     const auto started = std::chrono::steady_clock::now();
     try {
-        extract("large.rar", [&stop](const SevenZipProgress&) { stop.request_stop(); }, stop.get_token());
+        extract(
+            "large.rar", [&stop](const SevenZipProgress&) { stop.request_stop(); }, stop.get_token());
         ADD_FAILURE() << "the extraction was not stopped";
     } catch (const Failure& failure) {
         EXPECT_EQ(failure.kind(), Failure::Kind::cancelled);
@@ -264,7 +276,8 @@ TEST_F(RarExtractionTest, WithoutBsdtarRarIsNeitherClaimedNorOpened) {
                                          ArchiveDesktopEntry::rarMimeTypes.end());
     const auto claimsRar = [&] {
         const auto types = ArchiveDefaults::types();
-        return std::any_of(types.begin(), types.end(), [&](const std::string& type) { return rarTypes.contains(type); });
+        return std::any_of(types.begin(), types.end(),
+                           [&](const std::string& type) { return rarTypes.contains(type); });
     };
     const std::string own(ArchiveDesktopEntry::desktopId);
     EXPECT_EQ(RarSupport::reader(), RarSupport::Reader::bsdtar);
@@ -306,13 +319,14 @@ TEST_F(RarExtractionTest, ASevenZipWithARarHandlerIsPreferred) {
     EXPECT_TRUE(failureOf("stored4.rar").has_value());
     bool ranSevenZipOnRar = false;
     for (const auto& launch : sim.childProcesses.launches())
-        ranSevenZipOnRar = ranSevenZipOnRar ||
-                           std::find(launch.arguments.begin(), launch.arguments.end(), "-tRar") != launch.arguments.end();
+        ranSevenZipOnRar = ranSevenZipOnRar || std::find(launch.arguments.begin(), launch.arguments.end(),
+                                                         "-tRar") != launch.arguments.end();
     EXPECT_TRUE(ranSevenZipOnRar);
     const auto programs = programsRun();
-    EXPECT_EQ(std::count_if(programs.begin(), programs.end(),
-                            [](const std::string& program) { return program.find("bsdtar") != std::string::npos; }),
-              0);
+    EXPECT_EQ(
+        std::count_if(programs.begin(), programs.end(),
+                      [](const std::string& program) { return program.find("bsdtar") != std::string::npos; }),
+        0);
 }
 
 } // namespace

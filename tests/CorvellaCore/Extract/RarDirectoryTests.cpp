@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -35,7 +37,8 @@ protected:
     static std::optional<RarDirectory::Summary> summary(const std::string& archive) {
         return RarDirectory::read(archive.size(), [&archive](std::uint64_t offset, std::size_t length) {
             EXPECT_LE(offset, archive.size());
-            return std::optional<std::string>(archive.substr(std::min<std::size_t>(offset, archive.size()), length));
+            return std::optional<std::string>(
+                archive.substr(std::min<std::size_t>(offset, archive.size()), length));
         });
     }
 
@@ -44,31 +47,45 @@ protected:
 
 test::TemporaryDirectory* RarDirectoryTest::folder = nullptr;
 
-TEST_F(RarDirectoryTest, SizesTheNextVolumeAndDamageComeFromTheHeadersOfEitherLayout) {
-    using Summary = RarDirectory::Summary;
-    const std::pair<const char*, Summary> cases[] = {
-        // A folder, 11 and 31 bytes.
-        {"stored4.rar", {.encrypted = false, .unpackedSize = 42, .continues = false}},
-        {"stored5.rar", {.encrypted = false, .unpackedSize = 42, .continues = false}},
-        // A 6 KiB file split over three volumes counts in the volume it starts in.
-        {"set4.part1.rar", {.encrypted = false, .unpackedSize = 6144, .continues = true}},
-        {"set4.part2.rar", {.encrypted = false, .unpackedSize = 0, .continues = true}},
-        {"set4.part3.rar", {.encrypted = false, .unpackedSize = 0, .continues = false}},
-        // Cut inside the last entry's data: its header still read.
-        {"truncated4.rar", {.encrypted = false, .unpackedSize = 42, .continues = false}},
-        // A header whose CRC fails ends the walk: what came before it stands.
-        {"badheader4.rar", {.encrypted = false, .unpackedSize = 11, .continues = false, .damaged = true}},
-        {"badheader5.rar", {.encrypted = false, .unpackedSize = 31, .continues = false, .damaged = true}},
-    };
-    for (const auto& [name, expected] : cases)
-        EXPECT_EQ(summary(bytes(name)), expected) << name;
+struct SummaryCase {
+    const char* file;
+    RarDirectory::Summary summary;
+};
+
+class RarSummaryTest : public RarDirectoryTest, public ::testing::WithParamInterface<SummaryCase> {};
+
+TEST_P(RarSummaryTest, SizesTheNextVolumeAndDamageComeFromTheHeaders) {
+    EXPECT_EQ(summary(bytes(GetParam().file)), GetParam().summary);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Fixtures, RarSummaryTest,
+    ::testing::Values(
+        // A folder, 11 and 31 bytes, in either layout.
+        SummaryCase{"stored4.rar", {.unpackedSize = 42}}, SummaryCase{"stored5.rar", {.unpackedSize = 42}},
+        // A 6 KiB file split over three volumes counts in the volume it starts in.
+        SummaryCase{"set4.part1.rar", {.unpackedSize = 6144, .continues = true}},
+        SummaryCase{"set4.part2.rar", {.unpackedSize = 0, .continues = true}},
+        SummaryCase{"set4.part3.rar", {.unpackedSize = 0, .continues = false}},
+        // Cut inside the last entry's data: its header still read.
+        SummaryCase{"truncated4.rar", {.unpackedSize = 42}},
+        // A header whose CRC fails ends the walk: what came before it stands.
+        SummaryCase{"badheader4.rar", {.unpackedSize = 11, .damaged = true}},
+        SummaryCase{"badheader5.rar", {.unpackedSize = 31, .damaged = true}}),
+    [](const ::testing::TestParamInfo<SummaryCase>& info) {
+        std::string name = info.param.file;
+        name.erase(std::remove_if(name.begin(), name.end(),
+                                  [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }),
+                   name.end());
+        return name;
+    });
 
 TEST_F(RarDirectoryTest, EncryptedHeadersOrEntriesAreReportedWhateverFollows) {
     for (const char* name : {"encrypted4.rar", "lockedheaders4.rar", "encrypted5.rar"}) {
+        SCOPED_TRACE(name);
         const auto found = summary(bytes(name));
-        ASSERT_TRUE(found) << name;
-        EXPECT_TRUE(found->encrypted) << name;
+        ASSERT_TRUE(found);
+        EXPECT_TRUE(found->encrypted);
     }
     // The encrypted entry is met before the cut: still encrypted.
     const std::string encrypted = bytes("encrypted4.rar");
@@ -108,8 +125,10 @@ TEST(RarVolumeNamesTest, TheNextVolumeKeepsTheSetsNamingAndLetterCase) {
         {"movie.7z", std::nullopt},
         {"archive.zip", std::nullopt},
     };
-    for (const auto& [name, next] : cases)
-        EXPECT_EQ(RarDirectory::nextVolumeName(name), next) << name;
+    for (const auto& [name, next] : cases) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(RarDirectory::nextVolumeName(name), next);
+    }
 }
 
 } // namespace
