@@ -1,6 +1,7 @@
-// Archive files of any bytes, read for the unpacked size their ZIP central directory or 7z header
-// gives: every offset and count comes from the file, and reading one ends without touching memory
+// Archive files of any bytes, read for the unpacked size their ZIP central directory, 7z header or
+// RAR block headers give: every offset and count comes from the file, and reading one ends without touching memory
 // outside it, without reading past its end and without asking for more than the file holds.
+#include "CorvellaCore/Extract/RarDirectory.h"
 #include "CorvellaCore/Extract/SevenZipDirectory.h"
 #include "CorvellaCore/Extract/ZipDirectory.h"
 
@@ -25,6 +26,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     };
     (void)ZipDirectory::unpackedSize(bytes.size(), read);
     (void)SevenZipDirectory::unpackedSize(bytes.size(), read);
+    // The same bytes behind each RAR signature, so that they reach the block walks.
+    for (const std::string signature : {std::string("Rar!\x1A\x07\x00", 7), std::string("Rar!\x1A\x07\x01\x00", 8)}) {
+        const std::string rar = signature + bytes;
+        (void)RarDirectory::read(rar.size(), [&rar](std::uint64_t offset, std::size_t length) {
+            if (offset > rar.size() || length > (4u << 20))
+                std::abort();
+            return std::optional<std::string>(rar.substr(static_cast<std::size_t>(offset), length));
+        });
+    }
 
     // The same bytes as the header of a 7z archive whose checksums hold, so that they reach the
     // header's parser and, where they say the header is packed, the unpacking.

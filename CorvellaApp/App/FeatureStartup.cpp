@@ -133,7 +133,8 @@ public:
 
     void installServices() override {
         ConvertEntryInstaller::install();
-        ArchiveDefaults::installDesktopEntry();
+        // Off the main thread: learning whether RAR archives open here may run 7-Zip.
+        ArchiveDefaults::installDesktopEntryInBackground();
         // An "open at login" entry left by a copy of the program elsewhere starts this one.
         try {
             host::current().loginItems.keepCurrent();

@@ -1,5 +1,6 @@
 #include "CorvellaApp/Extract/ArchiveDefaults.h"
 
+#include "CorvellaApp/Extract/RarSupport.h"
 #include "CorvellaCore/Domain/Error.h"
 #include "CorvellaCore/Extract/ArchiveDesktopEntry.h"
 #include "Host/Host.h"
@@ -7,7 +8,7 @@
 namespace corvella::ArchiveDefaults {
 
 std::vector<std::string> types() {
-    return {ArchiveDesktopEntry::mimeTypes.begin(), ArchiveDesktopEntry::mimeTypes.end()};
+    return ArchiveDesktopEntry::claimedTypes(RarSupport::opensRar());
 }
 
 bool areCorvella(const host::DefaultApplications& applications, const std::vector<std::string>& types) {
@@ -48,11 +49,19 @@ void installDesktopEntry() {
         return;
     try {
         system.defaultApplications.installDesktopEntry(std::string(ArchiveDesktopEntry::desktopId),
-                                                       ArchiveDesktopEntry::text(executable));
+                                                       ArchiveDesktopEntry::text(executable, RarSupport::opensRar()));
     } catch (const std::exception& error) {
         system.log.error(host::LogCategory::extract,
                          std::string("couldn't write the desktop entry: ") + error.what());
     }
+}
+
+void installDesktopEntryInBackground() {
+    host::current().executor.pool().post([](std::stop_token) {
+        // Learned here once, so that the Tools page need not run 7-Zip on the main thread.
+        RarSupport::sevenZipOpensRar();
+        installDesktopEntry();
+    });
 }
 
 } // namespace corvella::ArchiveDefaults

@@ -14,7 +14,8 @@ class MainQueue;
 // so. The claimed types are the MIME types of the program's desktop entry.
 namespace corvella::ArchiveDefaults {
 
-// The claimed MIME types, in the desktop entry's order.
+// The claimed MIME types, in the desktop entry's order: RAR's only where some program here opens
+// RAR archives (see RarSupport).
 std::vector<std::string> types();
 
 // True when the program is the default application of every type; true when there are none.
@@ -30,7 +31,10 @@ void makeCorvella(host::DefaultApplications& applications, const std::vector<std
 void makeCorvellaInBackground(std::function<void()> done);
 
 // Keeps the program's desktop entry in the user's application folder current with the running
-// executable, so that file managers offer it for archives. Logs when it cannot.
+// executable and with the types it opens here, so that file managers offer it for archives. Logs
+// when it cannot. May run 7-Zip once to learn whether it opens RAR (see RarSupport).
 void installDesktopEntry();
+// Runs `installDesktopEntry` on the executor's pool.
+void installDesktopEntryInBackground();
 
 } // namespace corvella::ArchiveDefaults

@@ -1,10 +1,14 @@
 #include "CorvellaApp/Extract/ArchiveExtractor.h"
 
+#include "CorvellaApp/Extract/BsdTarProcess.h"
+#include "CorvellaApp/Extract/RarSupport.h"
 #include "CorvellaApp/Extract/SpaceWatch.h"
 #include "CorvellaCore/Extract/AppleDouble.h"
 #include "CorvellaCore/Extract/ArchiveVolumes.h"
+#include "CorvellaCore/Extract/BsdTar.h"
 #include "CorvellaCore/Extract/ExtractNaming.h"
 #include "CorvellaCore/Extract/ListingTotal.h"
+#include "CorvellaCore/Extract/RarDirectory.h"
 #include "CorvellaCore/Extract/SevenZip.h"
 #include "CorvellaCore/Extract/SevenZipDirectory.h"
 #include "CorvellaCore/Extract/ZipDirectory.h"
@@ -17,10 +21,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <condition_variable>
 #include <deque>
 #include <exception>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <system_error>
 #include <utility>
@@ -422,6 +428,54 @@ std::optional<std::uint64_t> directorySize(ArchiveFormat format, const host::Rea
     return std::nullopt;
 }
 
+bool sameIgnoringCase(const std::string& a, const std::string& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+    });
+}
+
+// What the headers of a RAR set tell before bsdtar reads it.
+struct RarSet {
+    // What the set's entries unpack to, when every header read.
+    std::optional<std::uint64_t> size;
+    // A header's CRC failed: whatever bsdtar says, the archive is damaged (bsdtar passes over
+    // some such headers without a word).
+    bool damaged = false;
+};
+
+// Reads the headers of every volume of a RAR set that bsdtar is to extract. Fails with "encrypted"
+// when any of them says so (bsdtar would write the encrypted bytes as they are), and with the
+// missing part when the volumes' names skip one or the last volume says another follows (bsdtar
+// would read a cut file).
+RarSet checkRarSet(const std::vector<std::string>& names, const std::vector<const host::ReadableFile*>& files) {
+    for (std::size_t i = 1; i < names.size(); ++i) {
+        const std::optional<std::string> expected = RarDirectory::nextVolumeName(names[i - 1]);
+        if (expected && !sameIgnoringCase(*expected, names[i]))
+            throw Failure::sevenZip(ExtractFailure::missingPart(*expected));
+    }
+    RarSet set{.size = 0};
+    bool continues = false;
+    for (const host::ReadableFile* file : files) {
+        const auto summary = RarDirectory::read(
+            file->size(), [file](std::uint64_t offset, std::size_t length) { return file->read(offset, length); });
+        if (summary && summary->encrypted)
+            throw Failure::sevenZip(ExtractFailure::encrypted());
+        continues = summary && summary->continues && !summary->damaged;
+        if (!summary || summary->damaged) {
+            set.size.reset();
+            set.damaged = set.damaged || summary;
+            continue;
+        }
+        if (set.size)
+            *set.size = summary->unpackedSize > UINT64_MAX - *set.size ? UINT64_MAX : *set.size + summary->unpackedSize;
+    }
+    if (continues && !names.empty()) {
+        if (const auto next = RarDirectory::nextVolumeName(names.back()))
+            throw Failure::sevenZip(ExtractFailure::missingPart(*next));
+    }
+    return set;
+}
+
 // Fails with "no space" before anything is written when the archive's listed contents do not fit
 // above the reserve of the volume that receives them. Only formats with a directory of entries
 // are measured, where that directory is read and not the data: a single-file ZIP or 7z archive by
@@ -590,7 +644,8 @@ Result extract(const fs::path& archive, const std::optional<fs::path>& into,
     const host::ReadableFile firstFile = host::ReadableFile::open(firstPath);
     if (!firstFile.isOpen())
         throw Failure::sevenZip(unopened(firstFile.problem(), volumes.first, archive));
-    std::optional<host::ReadableFile> secondFile;
+    // The other parts, kept open for a reader that is handed them rather than their names.
+    std::map<std::size_t, host::ReadableFile> otherFiles;
     for (std::size_t i = 0; i < volumes.parts.size(); ++i) {
         if (volumes.parts[i] == volumes.first)
             continue;
@@ -599,9 +654,9 @@ Result extract(const fs::path& archive, const std::optional<fs::path>& into,
             throw Failure::sevenZip(ExtractFailure::missingPart(volumes.parts[i]));
         if (part.problem() == host::ReadableFile::Problem::notAFile)
             throw Failure::sevenZip(ExtractFailure::notAFile(volumes.parts[i]));
-        if (i == 1)
-            secondFile = std::move(part);
+        otherFiles.emplace(i, std::move(part));
     }
+    const host::ReadableFile* secondFile = otherFiles.contains(1) ? &otherFiles.at(1) : nullptr;
     auto format = ArchiveFormats::detect(header(firstFile));
     // A split ZIP set is opened through its head, the ".zip", but that is its last volume and
     // starts in the middle of the data: the set's own start is its first numbered volume.
@@ -613,6 +668,25 @@ Result extract(const fs::path& archive, const std::optional<fs::path>& into,
     }
     if (!format)
         throw Failure::sevenZip(ExtractFailure::notAnArchive());
+
+    // RAR goes to bsdtar where 7-Zip has no handler for it; what bsdtar cannot tell (encryption,
+    // which it does not refuse, and a set's missing last part) is read from the headers first.
+    const bool throughBsdTar =
+        (*format == ArchiveFormat::rar || *format == ArchiveFormat::rar5) && !RarSupport::sevenZipOpensRar();
+    std::optional<std::filesystem::path> bsdtar;
+    std::vector<const host::ReadableFile*> partFiles;
+    RarSet rarSet;
+    if (throughBsdTar) {
+        bsdtar = RarSupport::bsdtarPath();
+        if (!bsdtar) {
+            host::current().log.error(host::LogCategory::extract,
+                                      "neither 7-Zip nor bsdtar here opens RAR archives");
+            throw Failure::sevenZip(ExtractFailure::notAnArchive());
+        }
+        for (std::size_t i = 0; i < volumes.parts.size(); ++i)
+            partFiles.push_back(volumes.parts[i] == volumes.first ? &firstFile : &otherFiles.at(i));
+        rarSet = checkRarSet(volumes.parts, partFiles);
+    }
 
     const fs::path target = into.value_or(folder);
     auto& system = host::current();
@@ -630,7 +704,10 @@ Result extract(const fs::path& archive, const std::optional<fs::path>& into,
     std::vector<std::string> readableParts;
     for (const std::string& name : volumes.parts)
         readableParts.push_back(canonicalOrSelf(folder / name).native());
-    if (volume) {
+    if (volume && throughBsdTar) {
+        if (rarSet.size && !ExtractReserve::fits(*rarSet.size, volume->available, reserve))
+            throw Failure::sevenZip(ExtractFailure::noSpace());
+    } else if (volume) {
         try {
             ensureRoom(*format, volumes.isSplit, canonicalOrSelf(firstPath).native(), firstFile,
                        readableParts, volume->available, reserve, stop);
@@ -674,17 +751,28 @@ Result extract(const fs::path& archive, const std::optional<fs::path>& into,
         return exhausted;
     };
     try {
-        const auto outcome = runHelper(*format, volumes.isSplit, first, readable, output, progress, password,
-                                       stop, outOfSpace.get_token());
-        if (ranOutOfSpace())
-            throw Failure::sevenZip(ExtractFailure::noSpace());
-        const auto failure =
-            SevenZip::failure(outcome.status, outcome.errors, readable, outcome.passwordPrompts > 0);
+        std::optional<ExtractFailure> failure;
+        if (throughBsdTar) {
+            BsdTarProcess process(*bsdtar, BsdTar::extractArguments(output), output);
+            failure = process.run(partFiles, progress, stop, outOfSpace.get_token()).failure;
+            if (ranOutOfSpace())
+                throw Failure::sevenZip(ExtractFailure::noSpace());
+            if (!failure && rarSet.damaged)
+                failure = ExtractFailure::damaged();
+        } else {
+            const auto outcome = runHelper(*format, volumes.isSplit, first, readable, output, progress,
+                                           password, stop, outOfSpace.get_token());
+            if (ranOutOfSpace())
+                throw Failure::sevenZip(ExtractFailure::noSpace());
+            failure = SevenZip::failure(outcome.status, outcome.errors, readable, outcome.passwordPrompts > 0);
+            if (!failure || failure->kind == ExtractFailure::Kind::damaged) {
+                for (const auto& printedPaths : SevenZip::skippedLinks(outcome.refusedLinks))
+                    removePlaceholder(staging, printedPaths);
+            }
+        }
         if (failure && failure->kind != ExtractFailure::Kind::damaged)
             throw Failure::sevenZip(*failure);
 
-        for (const auto& printedPaths : SevenZip::skippedLinks(outcome.refusedLinks))
-            removePlaceholder(staging, printedPaths);
         prepare(staging, *format, originMarks(firstPath),
                 preferredLanguages ? *preferredLanguages : userLanguages());
         auto item = moveOut(staging, target, volumes.first);

@@ -47,6 +47,8 @@ std::string describe(const ExtractFailure& failure) {
         return "missing file " + failure.text;
     case ExtractFailure::Kind::notAFile:
         return "not a file: " + failure.text;
+    case ExtractFailure::Kind::encrypted:
+        return "encrypted, and nothing here decrypts it";
     }
     return "unknown";
 }
@@ -159,6 +161,8 @@ QString ExtractController::message(const ExtractFailure& failure) {
             .arg(QString::fromStdString(failure.text));
     case ExtractFailure::Kind::notAFile:
         return tr("%1 isn't a file Corvella can open.").arg(QString::fromStdString(failure.text));
+    case ExtractFailure::Kind::encrypted:
+        return tr("This RAR archive is encrypted, which Corvella can't open.");
     case ExtractFailure::Kind::wrongPassword:
         break;
     }

@@ -17,6 +17,7 @@ ExtractSection::Defaults ExtractSection::systemDefaults() {
     return {
         .areCorvella = [] { return ArchiveDefaults::areCorvella(); },
         .makeCorvella = [](std::function<void()> done) { ArchiveDefaults::makeCorvellaInBackground(std::move(done)); },
+        .rarReader = [] { return RarSupport::reader(); },
     };
 }
 
@@ -59,21 +60,33 @@ ExtractSection::ExtractSection(SettingsSource& viewModel, Defaults defaults, QWi
     });
     connect(&viewModel_, &SettingsSource::settingsChanged, this, &ExtractSection::render);
 
-    isDefault_ = defaults_.areCorvella();
+    readState();
     retranslate();
-    render();
 }
 
 ExtractSection::~ExtractSection() { *self_ = nullptr; }
 
-void ExtractSection::reread() {
+void ExtractSection::readState() {
     isDefault_ = defaults_.areCorvella();
-    render();
+    rarReader_ = defaults_.rarReader ? defaults_.rarReader() : RarSupport::Reader::sevenZip;
+}
+
+void ExtractSection::reread() {
+    const RarSupport::Reader before = rarReader_;
+    readState();
+    if (rarReader_ != before)
+        retranslate();
+    else
+        render();
 }
 
 void ExtractSection::render() {
-    status_->setText(isDefault_ ? tr("Corvella opens RAR, 7z and other archives.")
-                                : tr("Another app opens RAR or 7z files now."));
+    if (rarReader_ != RarSupport::Reader::none)
+        status_->setText(isDefault_ ? tr("Corvella opens RAR, 7z and other archives.")
+                                    : tr("Another app opens RAR or 7z files now."));
+    else
+        status_->setText(isDefault_ ? tr("Corvella opens 7z and other archives.")
+                                    : tr("Another app opens 7z files now."));
     makeDefault_->setEnabled(!isDefault_);
     const bool trash = viewModel_.settings().extractTrashArchives;
     if (trashArchives_->isChecked() != trash) {
@@ -86,12 +99,29 @@ void ExtractSection::retranslate() {
     setTitle(tr("Extract"));
     makeDefault_->setText(tr("Open Them with Corvella"));
     trashArchives_->setText(tr("Move an archive to the Trash after extracting it"));
-    note_->setText(tr("Double-click an archive, or right-click it in the file manager and choose Open With › "
-                      "Corvella, or right-click it on the Drop Zone. Its contents go next to it, in a folder "
-                      "named after it when there is more than one item, and nothing is replaced. A password "
-                      "is asked for when one is needed and is never kept. RAR, 7z, ZIP, TAR, GZ, BZ2, XZ, "
-                      "ZST, CAB, ISO, ARJ and LZH, whole or split into parts, are unpacked by 7-Zip in a "
-                      "sandbox that can only read the archive and write next to it."));
+    const QString how =
+        tr("Double-click an archive, or right-click it in the file manager and choose Open With › "
+           "Corvella, or right-click it on the Drop Zone. Its contents go next to it, in a folder "
+           "named after it when there is more than one item, and nothing is replaced. A password "
+           "is asked for when one is needed and is never kept.");
+    QString which;
+    switch (rarReader_) {
+    case RarSupport::Reader::sevenZip:
+        which = tr("RAR, 7z, ZIP, TAR, GZ, BZ2, XZ, ZST, CAB, ISO, ARJ and LZH, whole or split into parts, are "
+                   "unpacked by 7-Zip in a sandbox that can only read the archive and write next to it.");
+        break;
+    case RarSupport::Reader::bsdtar:
+        which = tr("7z, ZIP, TAR, GZ, BZ2, XZ, ZST, CAB, ISO, ARJ and LZH, whole or split into parts, are "
+                   "unpacked by 7-Zip, and RAR by bsdtar, in a sandbox that can only read the archive and "
+                   "write next to it. Encrypted RAR archives can't be opened.");
+        break;
+    case RarSupport::Reader::none:
+        which = tr("7z, ZIP, TAR, GZ, BZ2, XZ, ZST, CAB, ISO, ARJ and LZH, whole or split into parts, are "
+                   "unpacked by 7-Zip in a sandbox that can only read the archive and write next to it. "
+                   "RAR archives need bsdtar (the libarchive-tools package).");
+        break;
+    }
+    note_->setText(how + QLatin1Char(' ') + which);
     render();
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CorvellaApp/Extract/RarSupport.h"
+
 #include <QGroupBox>
 
 #include <functional>
@@ -14,8 +16,9 @@ class SettingsSource;
 
 // The tools page's "Extract" section: whether the program opens the archive types it claims, a
 // button that makes it so, the setting that moves an archive to the Trash after extracting it, and
-// a note on how archives reach the program. Whether it is the default opener is read when the
-// section is made, each time it comes on screen and after each run of the button.
+// a note on how archives reach the program. Whether it is the default opener, and which program
+// opens RAR archives (RAR is claimed only where one does), is read when the section is made, each
+// time it comes on screen and after each run of the button.
 class ExtractSection final : public QGroupBox {
     Q_OBJECT
 public:
@@ -24,6 +27,8 @@ public:
         // Starts making the program the default opener and returns at once; `done` is called on
         // the main thread when it has finished.
         std::function<void(std::function<void()> done)> makeCorvella;
+        // Which program opens RAR archives here; none given stands for 7-Zip.
+        std::function<RarSupport::Reader()> rarReader;
     };
     // The desktop's own default applications.
     static Defaults systemDefaults();
@@ -38,6 +43,7 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    void readState();
     void reread();
     void render();
     void retranslate();
@@ -45,6 +51,7 @@ private:
     SettingsSource& viewModel_;
     Defaults defaults_;
     bool isDefault_ = false;
+    RarSupport::Reader rarReader_ = RarSupport::Reader::sevenZip;
     QLabel* status_;
     QPushButton* makeDefault_;
     QCheckBox* trashArchives_;

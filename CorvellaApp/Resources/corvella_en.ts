@@ -1503,6 +1503,10 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>This RAR archive is encrypted, which Corvella can&apos;t open.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Corvella can&apos;t write to this folder.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1518,6 +1522,14 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>Corvella opens 7z and other archives.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Another app opens 7z files now.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Extract</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1530,7 +1542,19 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Double-click an archive, or right-click it in the file manager and choose Open With › Corvella, or right-click it on the Drop Zone. Its contents go next to it, in a folder named after it when there is more than one item, and nothing is replaced. A password is asked for when one is needed and is never kept. RAR, 7z, ZIP, TAR, GZ, BZ2, XZ, ZST, CAB, ISO, ARJ and LZH, whole or split into parts, are unpacked by 7-Zip in a sandbox that can only read the archive and write next to it.</source>
+        <source>Double-click an archive, or right-click it in the file manager and choose Open With › Corvella, or right-click it on the Drop Zone. Its contents go next to it, in a folder named after it when there is more than one item, and nothing is replaced. A password is asked for when one is needed and is never kept.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>RAR, 7z, ZIP, TAR, GZ, BZ2, XZ, ZST, CAB, ISO, ARJ and LZH, whole or split into parts, are unpacked by 7-Zip in a sandbox that can only read the archive and write next to it.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>7z, ZIP, TAR, GZ, BZ2, XZ, ZST, CAB, ISO, ARJ and LZH, whole or split into parts, are unpacked by 7-Zip, and RAR by bsdtar, in a sandbox that can only read the archive and write next to it. Encrypted RAR archives can&apos;t be opened.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>7z, ZIP, TAR, GZ, BZ2, XZ, ZST, CAB, ISO, ARJ and LZH, whole or split into parts, are unpacked by 7-Zip in a sandbox that can only read the archive and write next to it. RAR archives need bsdtar (the libarchive-tools package).</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

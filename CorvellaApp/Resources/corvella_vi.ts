@@ -1500,6 +1500,10 @@
         <translation>%1 không phải là tệp mà Corvella có thể mở.</translation>
     </message>
     <message>
+        <source>This RAR archive is encrypted, which Corvella can&apos;t open.</source>
+        <translation>Tệp nén RAR này được mã hoá, Corvella không thể mở.</translation>
+    </message>
+    <message>
         <source>Corvella can&apos;t write to this folder.</source>
         <translation>Corvella không thể ghi vào thư mục này.</translation>
     </message>
@@ -1515,6 +1519,14 @@
         <translation>Hiện một ứng dụng khác đang mở tệp RAR hoặc 7z.</translation>
     </message>
     <message>
+        <source>Corvella opens 7z and other archives.</source>
+        <translation>Corvella mở các tệp nén 7z và các loại khác.</translation>
+    </message>
+    <message>
+        <source>Another app opens 7z files now.</source>
+        <translation>Hiện một ứng dụng khác đang mở tệp 7z.</translation>
+    </message>
+    <message>
         <source>Extract</source>
         <translation>Giải nén</translation>
     </message>
@@ -1527,8 +1539,20 @@
         <translation>Chuyển tệp nén vào Thùng rác sau khi giải nén</translation>
     </message>
     <message>
-        <source>Double-click an archive, or right-click it in the file manager and choose Open With › Corvella, or right-click it on the Drop Zone. Its contents go next to it, in a folder named after it when there is more than one item, and nothing is replaced. A password is asked for when one is needed and is never kept. RAR, 7z, ZIP, TAR, GZ, BZ2, XZ, ZST, CAB, ISO, ARJ and LZH, whole or split into parts, are unpacked by 7-Zip in a sandbox that can only read the archive and write next to it.</source>
-        <translation>Nhấp đúp vào một tệp nén, hoặc nhấp chuột phải vào nó trong trình quản lý tệp và chọn Mở bằng › Corvella, hoặc nhấp chuột phải vào nó trên Vùng thả. Nội dung của nó được đặt ngay cạnh nó, trong một thư mục mang tên nó khi có nhiều hơn một mục, và không gì bị thay thế. Mật khẩu chỉ được hỏi khi cần và không bao giờ được lưu lại. RAR, 7z, ZIP, TAR, GZ, BZ2, XZ, ZST, CAB, ISO, ARJ và LZH, nguyên tệp hay chia thành nhiều phần, đều được 7-Zip giải nén trong một hộp cát chỉ có thể đọc tệp nén và ghi ngay cạnh nó.</translation>
+        <source>Double-click an archive, or right-click it in the file manager and choose Open With › Corvella, or right-click it on the Drop Zone. Its contents go next to it, in a folder named after it when there is more than one item, and nothing is replaced. A password is asked for when one is needed and is never kept.</source>
+        <translation>Nhấp đúp vào một tệp nén, hoặc nhấp chuột phải vào nó trong trình quản lý tệp và chọn Mở bằng › Corvella, hoặc nhấp chuột phải vào nó trên Vùng thả. Nội dung của nó được đặt ngay cạnh nó, trong một thư mục mang tên nó khi có nhiều hơn một mục, và không gì bị thay thế. Mật khẩu chỉ được hỏi khi cần và không bao giờ được lưu lại.</translation>
+    </message>
+    <message>
+        <source>RAR, 7z, ZIP, TAR, GZ, BZ2, XZ, ZST, CAB, ISO, ARJ and LZH, whole or split into parts, are unpacked by 7-Zip in a sandbox that can only read the archive and write next to it.</source>
+        <translation>RAR, 7z, ZIP, TAR, GZ, BZ2, XZ, ZST, CAB, ISO, ARJ và LZH, nguyên tệp hay chia thành nhiều phần, đều được 7-Zip giải nén trong một hộp cát chỉ có thể đọc tệp nén và ghi ngay cạnh nó.</translation>
+    </message>
+    <message>
+        <source>7z, ZIP, TAR, GZ, BZ2, XZ, ZST, CAB, ISO, ARJ and LZH, whole or split into parts, are unpacked by 7-Zip, and RAR by bsdtar, in a sandbox that can only read the archive and write next to it. Encrypted RAR archives can&apos;t be opened.</source>
+        <translation>7z, ZIP, TAR, GZ, BZ2, XZ, ZST, CAB, ISO, ARJ và LZH, nguyên tệp hay chia thành nhiều phần, được 7-Zip giải nén, còn RAR được bsdtar giải nén, trong một hộp cát chỉ có thể đọc tệp nén và ghi ngay cạnh nó. Không thể mở tệp nén RAR được mã hoá.</translation>
+    </message>
+    <message>
+        <source>7z, ZIP, TAR, GZ, BZ2, XZ, ZST, CAB, ISO, ARJ and LZH, whole or split into parts, are unpacked by 7-Zip in a sandbox that can only read the archive and write next to it. RAR archives need bsdtar (the libarchive-tools package).</source>
+        <translation>7z, ZIP, TAR, GZ, BZ2, XZ, ZST, CAB, ISO, ARJ và LZH, nguyên tệp hay chia thành nhiều phần, đều được 7-Zip giải nén trong một hộp cát chỉ có thể đọc tệp nén và ghi ngay cạnh nó. Tệp nén RAR cần có bsdtar (gói libarchive-tools).</translation>
     </message>
 </context>
 <context>

@@ -1,5 +1,7 @@
 #include "CorvellaCore/Extract/ArchiveDesktopEntry.h"
 
+#include <algorithm>
+
 namespace corvella::ArchiveDesktopEntry {
 
 std::string quoteExecArgument(const std::string& argument) {
@@ -34,9 +36,18 @@ std::string quoteExecArgument(const std::string& argument) {
     return quoted + "\"";
 }
 
-std::string text(const std::string& executable) {
-    std::string types;
+std::vector<std::string> claimedTypes(bool withRar) {
+    std::vector<std::string> types;
     for (const std::string_view type : mimeTypes) {
+        if (withRar || std::find(rarMimeTypes.begin(), rarMimeTypes.end(), type) == rarMimeTypes.end())
+            types.emplace_back(type);
+    }
+    return types;
+}
+
+std::string text(const std::string& executable, bool withRar) {
+    std::string types;
+    for (const std::string& type : claimedTypes(withRar)) {
         types += type;
         types += ';';
     }

@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The desktop entry through which the desktop opens archives with the program: file managers
 // offer it in "Open With" for every type it lists and hand the chosen files to it.
@@ -41,11 +42,21 @@ inline constexpr std::array<std::string_view, 25> mimeTypes{
     "application/x-lzh",
 };
 
+// The MIME types of RAR archives, which the program claims only where something here opens them.
+inline constexpr std::array<std::string_view, 3> rarMimeTypes{
+    "application/vnd.rar",
+    "application/x-rar",
+    "application/x-rar-compressed",
+};
+
+// The claimed MIME types in the order of `mimeTypes`, the RAR ones only when `withRar`.
+std::vector<std::string> claimedTypes(bool withRar);
+
 // One argument of an Exec key: quoted, the characters quoting reserves escaped, then escaped again
 // as a string value, and "%" doubled so no field code is read into it.
 std::string quoteExecArgument(const std::string& argument);
 
-// The entry's text for the program at `executable`.
-std::string text(const std::string& executable);
+// The entry's text for the program at `executable`, claiming RAR archives when `withRar`.
+std::string text(const std::string& executable, bool withRar = true);
 
 } // namespace corvella::ArchiveDesktopEntry

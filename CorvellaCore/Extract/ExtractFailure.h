@@ -4,7 +4,7 @@
 
 namespace corvella {
 
-// Why a 7-Zip run failed.
+// Why an extraction run failed.
 struct ExtractFailure {
     enum class Kind {
         missingPart, // a volume of a multi-part set is absent; `text` is its file name
@@ -15,6 +15,7 @@ struct ExtractFailure {
         damaged,     // data or headers are corrupt; what was extracted is kept
         missingFile, // the file handed over is not there; `text` is its file name
         notAFile,    // a folder, FIFO, socket or device stands where a part should be; `text` is its name
+        encrypted,   // encrypted, and the only program here that reads the format cannot decrypt
     };
 
     Kind kind = Kind::other;
@@ -30,6 +31,7 @@ struct ExtractFailure {
     static ExtractFailure damaged() { return {Kind::damaged, {}}; }
     static ExtractFailure missingFile(std::string name) { return {Kind::missingFile, std::move(name)}; }
     static ExtractFailure notAFile(std::string name) { return {Kind::notAFile, std::move(name)}; }
+    static ExtractFailure encrypted() { return {Kind::encrypted, {}}; }
 };
 
 } // namespace corvella

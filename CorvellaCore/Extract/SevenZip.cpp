@@ -380,6 +380,28 @@ std::vector<std::string> tarArguments(const std::string& output) {
             "-snld10", "-ttar", "-o" + output, "-xr!__MACOSX", "-xr!.DS_Store"};
 }
 
+bool listsFormat(std::string_view information, std::string_view format) {
+    bool inFormats = false;
+    for (const std::string& line : lines(information)) {
+        const std::string text = trimmed(line);
+        if (text.ends_with(':') && text.find(' ') == std::string::npos) {
+            inFormats = text == "Formats:";
+            continue;
+        }
+        if (!inFormats)
+            continue;
+        // Flags, the format's name, its extensions and its signature, apart by spaces.
+        const auto flagsEnd = text.find_first_of(" \t");
+        if (flagsEnd == std::string::npos)
+            continue;
+        const auto nameStart = text.find_first_not_of(" \t", flagsEnd);
+        const auto nameEnd = text.find_first_of(" \t", nameStart);
+        if (nameStart != std::string::npos && std::string_view(text).substr(nameStart, nameEnd - nameStart) == format)
+            return true;
+    }
+    return false;
+}
+
 int threads(std::uint64_t physicalMemory, int cores) {
     const std::int64_t perMemory = static_cast<std::int64_t>(physicalMemory >> 32);
     return static_cast<int>(std::max<std::int64_t>(1, std::min<std::int64_t>(cores, perMemory)));

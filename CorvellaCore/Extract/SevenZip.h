@@ -30,6 +30,9 @@ std::vector<std::string> listArguments(const std::string& type, const std::strin
 std::vector<std::string> streamArguments(const std::string& type, const std::string& archive);
 // Stage two of a compressed tar: a tar read from standard input is unpacked into `output`.
 std::vector<std::string> tarArguments(const std::string& output);
+// True when the list of formats that the program's information command ("7zz i") prints holds
+// `format` ("Rar", "Rar5"): a line of its "Formats:" part whose second column names it.
+bool listsFormat(std::string_view information, std::string_view format);
 // One thread per 4 GiB of memory, never more than the processors, at least one.
 int threads(std::uint64_t physicalMemory, int cores);
 // The newest complete progress line of one chunk of the progress stream, if any. The text is read

@@ -287,6 +287,7 @@ TEST_F(ExtractControllerTest, FailureTexts) {
         {ExtractFailure::missingFile("nonexistent.zip"),
          "nonexistent.zip isn't there. It may have been moved or deleted."},
         {ExtractFailure::notAFile("f.zip"), "f.zip isn't a file Corvella can open."},
+        {ExtractFailure::encrypted(), "This RAR archive is encrypted, which Corvella can't open."},
     };
     for (const auto& [failure, text] : cases)
         EXPECT_EQ(ExtractController::message(failure), text);

@@ -68,8 +68,10 @@ protected:
                     ++runs;
                     pending = std::move(done);
                 },
+            .rarReader = [this] { return rarReader; },
         };
     }
+    QLabel* note() { return section->findChild<QLabel*>("extractNote"); }
     QLabel* status() { return section->findChild<QLabel*>("extractDefaultStatus"); }
     QPushButton* button() { return section->findChild<QPushButton*>("extractMakeDefault"); }
 
@@ -77,6 +79,7 @@ protected:
     std::shared_ptr<DatabaseQueue> queue = AppDatabase::inMemory(DatabaseQueue::openInMemory()).dbQueue();
     SettingsViewModel viewModel{queue, [] {}};
     bool isDefault = false;
+    RarSupport::Reader rarReader = RarSupport::Reader::sevenZip;
     int reads = 0;
     int runs = 0;
     std::function<void()> pending;
@@ -94,6 +97,40 @@ TEST_F(ExtractSectionTest, StatusAndButtonFollowTheDefaultOpener) {
         EXPECT_EQ(section->title(), "Extract");
         EXPECT_EQ(button()->text(), "Open Them with Corvella");
     }
+}
+
+// RAR is claimed only where 7-Zip or bsdtar opens it, and the note says which program does.
+TEST_F(ExtractSectionTest, RarIsClaimedOnlyWhereSomethingOpensIt) {
+    using Reader = RarSupport::Reader;
+    struct Case {
+        Reader reader;
+        bool isDefault;
+        const char* status;
+        const char* noteSays;
+    };
+    const Case cases[] = {
+        {Reader::sevenZip, true, "Corvella opens RAR, 7z and other archives.", "RAR, 7z, ZIP"},
+        {Reader::bsdtar, true, "Corvella opens RAR, 7z and other archives.", "and RAR by bsdtar"},
+        {Reader::bsdtar, false, "Another app opens RAR or 7z files now.", "Encrypted RAR archives can't be opened."},
+        {Reader::none, true, "Corvella opens 7z and other archives.", "RAR archives need bsdtar"},
+        {Reader::none, false, "Another app opens 7z files now.", "(the libarchive-tools package)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.status);
+        rarReader = c.reader;
+        isDefault = c.isDefault;
+        section = std::make_unique<ExtractSection>(viewModel, defaults());
+        EXPECT_EQ(status()->text(), c.status);
+        EXPECT_TRUE(note()->text().contains(c.noteSays)) << note()->text().toStdString();
+        EXPECT_EQ(note()->text().contains("RAR, 7z"), c.reader == Reader::sevenZip);
+    }
+    // bsdtar installed while the page was away: the next showing claims RAR again.
+    section->show();
+    rarReader = Reader::bsdtar;
+    section->hide();
+    section->show();
+    EXPECT_EQ(status()->text(), "Another app opens RAR or 7z files now.");
+    EXPECT_TRUE(note()->text().contains("and RAR by bsdtar"));
 }
 
 TEST_F(ExtractSectionTest, TheButtonRunsThenRereads) {

@@ -43,6 +43,18 @@ TEST(ArchiveDesktopEntryTest, EntryOpensFilesWithTheProgramForEveryClaimedType) 
         EXPECT_TRUE(listed.contains(type)) << type;
 }
 
+TEST(ArchiveDesktopEntryTest, RarTypesAreLeftOutWhereNothingOpensRar) {
+    const auto all = ArchiveDesktopEntry::claimedTypes(true);
+    const auto withoutRar = ArchiveDesktopEntry::claimedTypes(false);
+    EXPECT_EQ(all.size(), ArchiveDesktopEntry::mimeTypes.size());
+    EXPECT_EQ(withoutRar.size(), all.size() - ArchiveDesktopEntry::rarMimeTypes.size());
+    for (const std::string& type : withoutRar)
+        EXPECT_EQ(type.find("rar"), std::string::npos) << type;
+    const std::string text = ArchiveDesktopEntry::text("/usr/bin/corvella", false);
+    EXPECT_EQ(text.find("rar"), std::string::npos);
+    EXPECT_NE(text.find("MimeType=application/zip;"), std::string::npos);
+}
+
 } // namespace
 
 namespace {

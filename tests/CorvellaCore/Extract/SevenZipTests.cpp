@@ -333,4 +333,32 @@ TEST(SevenZipTest, ConfinementArguments) {
             << c.name;
 }
 
+TEST(SevenZipTest, ARarHandlerIsFoundOnlyInTheListOfFormats) {
+    // As Debian's 7-Zip prints it: no RAR handler, though codecs and other text may name RAR.
+    const std::string withoutRar =
+        "\n7-Zip (z) 26.02 (x64) : Copyright (c) 1999-2026 Igor Pavlov : 2026-06-25\n\n"
+        "Formats:\n"
+        "   C...F..........c.a.m+..  7z       7z            7 z BC AF ' 1C\n"
+        "    ......................  Arj      arj           ` EA\n"
+        "   C......O...LH......m+..  tar      tar ova       offset=257 u s t a r\n"
+        "\nCodecs:\n"
+        " 0    D  40301 Rar1\n"
+        " 0    D  40305 Rar5\n"
+        "\nHashers:\n"
+        "   4        1 CRC32\n";
+    const std::string withRar =
+        "Formats:\n"
+        "   C...F..........c.a.m+..  7z       7z            7 z BC AF ' 1C\n"
+        "    ...F..................  Rar      rar r00       R a r ! 1A 07 00\n"
+        "    ...F..................  Rar5     rar r00       R a r ! 1A 07 01 00\n"
+        "\nCodecs:\n";
+    EXPECT_FALSE(SevenZip::listsFormat(withoutRar, "Rar"));
+    EXPECT_FALSE(SevenZip::listsFormat(withoutRar, "Rar5"));
+    EXPECT_TRUE(SevenZip::listsFormat(withoutRar, "Arj"));
+    EXPECT_TRUE(SevenZip::listsFormat(withRar, "Rar"));
+    EXPECT_TRUE(SevenZip::listsFormat(withRar, "Rar5"));
+    EXPECT_FALSE(SevenZip::listsFormat(withRar, "rar"));
+    EXPECT_FALSE(SevenZip::listsFormat("", "Rar"));
+}
+
 } // namespace

@@ -1,0 +1,190 @@
+#include "CorvellaApp/Extract/BsdTarProcess.h"
+
+#include "CorvellaCore/Extract/BsdTar.h"
+#include "Host/Host.h"
+#include "Host/ReadableFile.h"
+
+#include <array>
+#include <condition_variable>
+#include <mutex>
+
+namespace corvella {
+
+namespace {
+
+// How much of a volume is read and handed to bsdtar at a time.
+constexpr std::size_t streamed = 256 * 1024;
+
+} // namespace
+
+// Shared by the run, its reading and streaming threads and the stop requests.
+struct BsdTarProcess::State {
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::shared_ptr<host::ChildProcess> process;
+    bool stopped = false;
+    bool terminated = false;
+    bool finished = false;
+
+    // What the progress callback was last told, and what it is told next.
+    std::mutex progressMutex;
+    BsdTar::ErrorLog log;
+    std::uint64_t total = 0;
+    std::uint64_t streamedSoFar = 0;
+    std::optional<SevenZipProgress> reported;
+
+    void stop(bool atOnce) {
+        std::shared_ptr<host::ChildProcess> running;
+        {
+            std::lock_guard lock(mutex);
+            stopped = true;
+            running = process;
+        }
+        if (!running || !running->isRunning())
+            return;
+        // Standard input is left to the streaming thread: its write ends when bsdtar has gone.
+        if (atOnce)
+            running->kill();
+        else
+            running->terminate();
+        {
+            std::lock_guard lock(mutex);
+            terminated = true;
+        }
+        changed.notify_all();
+    }
+
+    // Once bsdtar was asked to terminate, it gets the same time 7-Zip gets before it is killed,
+    // its whole group with it.
+    void watch(const std::shared_ptr<host::ChildProcess>& running) {
+        {
+            std::unique_lock lock(mutex);
+            changed.wait(lock, [this] { return terminated || finished; });
+            if (!terminated)
+                return;
+        }
+        running->waitForEnd(SevenZipProcess::killDelay);
+        running->kill();
+    }
+
+    bool isStopped() {
+        std::lock_guard lock(mutex);
+        return stopped;
+    }
+
+    // Tells `progress` when the share streamed or the entry being extracted has changed. Called
+    // with `progressMutex` held.
+    void report(const SevenZipProcess::Progress& progress) {
+        if (!progress)
+            return;
+        const int percent =
+            total == 0 ? 0 : static_cast<int>(std::min<std::uint64_t>(100, streamedSoFar * 100 / total));
+        SevenZipProgress now{percent, log.newestItem()};
+        if (reported == now)
+            return;
+        reported = now;
+        progress(now);
+    }
+};
+
+BsdTarProcess::BsdTarProcess(const std::filesystem::path& program, std::vector<std::string> arguments,
+                             std::string writable)
+    : state_(std::make_shared<State>()) {
+    host::Host& system = host::current();
+    const std::filesystem::path real = system.fileTree.resolved(program).value_or(program);
+    auto confined = system.childProcesses.confined(
+        real, arguments, host::Confinement{.readable = {}, .writable = std::move(writable)});
+    if (auto* launch = std::get_if<host::ProcessLaunch>(&confined)) {
+        executable_ = std::move(launch->executable);
+        launchArguments_ = std::move(launch->arguments);
+    } else {
+        system.log.error(host::LogCategory::extract,
+                         std::get<host::ConfinementRefusal>(confined) ==
+                                 host::ConfinementRefusal::notPermitted
+                             ? "bubblewrap cannot confine bsdtar here; bsdtar runs unconfined"
+                             : "bubblewrap is missing; bsdtar runs unconfined");
+        executable_ = real;
+        launchArguments_ = std::move(arguments);
+    }
+}
+
+BsdTarProcess::~BsdTarProcess() = default;
+
+BsdTarProcess::Outcome BsdTarProcess::run(const std::vector<const host::ReadableFile*>& parts,
+                                          const SevenZipProcess::Progress& progress, std::stop_token stop,
+                                          std::stop_token kill) {
+    const std::shared_ptr<State> state = state_;
+    for (const host::ReadableFile* part : parts)
+        state->total += part->size();
+    auto input = host::Pipe::make();
+    auto errors = host::Pipe::make();
+    std::shared_ptr<host::ChildProcess> process;
+    try {
+        process = host::current().childProcesses.start(host::ProcessLaunch{
+            executable_, launchArguments_, input->readEnd(), -1, errors->writeEnd(), true});
+    } catch (...) {
+        input->closeRead();
+        errors->closeWrite();
+        throw;
+    }
+    input->closeRead();
+    errors->closeWrite();
+    {
+        std::lock_guard lock(state->mutex);
+        state->process = process;
+    }
+    host::Executor& executor = host::current().executor;
+    host::Companion watch =
+        executor.companion("bsdtar-watch", [state, process](std::stop_token) { state->watch(process); });
+    struct EndWatch {
+        State& state;
+        host::Companion& watch;
+        ~EndWatch() {
+            {
+                std::lock_guard lock(state.mutex);
+                state.finished = true;
+            }
+            state.changed.notify_all();
+            watch.join();
+        }
+    } endWatch{*state, watch};
+    std::stop_callback onStop(stop, [state] { state->stop(false); });
+    std::stop_callback onKill(kill, [state] { state->stop(true); });
+
+    // The volumes go in one after the other: bsdtar reads a set as one stream.
+    host::Companion streaming = executor.companion("bsdtar-input", [&](std::stop_token) {
+        for (const host::ReadableFile* part : parts) {
+            for (std::uint64_t offset = 0; offset < part->size() && !state->isStopped();) {
+                const std::optional<std::string> piece = part->read(offset, streamed);
+                if (!piece || piece->empty() || !input->write(*piece)) {
+                    input->closeWrite();
+                    return;
+                }
+                offset += piece->size();
+                std::lock_guard lock(state->progressMutex);
+                state->streamedSoFar += piece->size();
+                state->report(progress);
+            }
+        }
+        input->closeWrite();
+    });
+    std::array<char, 16384> buffer;
+    while (true) {
+        const auto count = errors->read(buffer.data(), buffer.size());
+        if (count <= 0)
+            break;
+        std::lock_guard lock(state->progressMutex);
+        state->log.append(std::string_view(buffer.data(), static_cast<std::size_t>(count)));
+        state->report(progress);
+    }
+    const int status = process->waitForExit();
+    streaming.join();
+    errors->closeRead();
+    if (stop.stop_requested() || kill.stop_requested() || state->isStopped())
+        throw SevenZipProcess::Cancelled();
+    std::lock_guard lock(state->progressMutex);
+    state->log.finish();
+    return {status, state->log.failure(status)};
+}
+
+} // namespace corvella

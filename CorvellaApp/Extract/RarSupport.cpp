@@ -1,0 +1,83 @@
+#include "CorvellaApp/Extract/RarSupport.h"
+
+#include "CorvellaApp/Extract/SevenZipProcess.h"
+#include "CorvellaCore/Extract/SevenZip.h"
+#include "Host/Host.h"
+
+#include <array>
+#include <map>
+#include <mutex>
+
+namespace corvella::RarSupport {
+
+namespace {
+
+// The information 7-Zip prints about itself: its formats, codecs and hashers. None when it cannot
+// be run.
+std::optional<std::string> information(const std::filesystem::path& program) {
+    host::Host& system = host::current();
+    try {
+        auto output = host::Pipe::make();
+        const auto process = system.childProcesses.start(
+            host::ProcessLaunch{program, {"i"}, -1, output->writeEnd(), -1, true});
+        output->closeWrite();
+        std::string text;
+        std::array<char, 16384> buffer;
+        while (true) {
+            const auto count = output->read(buffer.data(), buffer.size());
+            if (count <= 0)
+                break;
+            // The list is a few kilobytes; more is not 7-Zip's.
+            if (text.size() < (1u << 20))
+                text.append(buffer.data(), static_cast<std::size_t>(count));
+        }
+        if (process->waitForExit() != 0)
+            return std::nullopt;
+        return text;
+    } catch (const std::exception& error) {
+        system.log.error(host::LogCategory::extract,
+                         std::string("couldn't ask 7-Zip for its formats: ") + error.what());
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+bool sevenZipOpensRar() {
+    static std::mutex mutex;
+    static std::map<std::filesystem::path, bool> answers;
+    host::Host& system = host::current();
+    const std::filesystem::path found = SevenZipProcess::helperPath();
+    const std::filesystem::path program = system.fileTree.resolved(found).value_or(found);
+    {
+        std::lock_guard lock(mutex);
+        if (const auto known = answers.find(program); known != answers.end())
+            return known->second;
+    }
+    const std::optional<std::string> text = information(program);
+    const bool opens = text && (SevenZip::listsFormat(*text, "Rar") || SevenZip::listsFormat(*text, "Rar5"));
+    // A 7-Zip that could not be run is asked again next time.
+    if (text) {
+        std::lock_guard lock(mutex);
+        answers[program] = opens;
+    }
+    return opens;
+}
+
+std::optional<std::filesystem::path> bsdtarPath() {
+    return host::current().childProcesses.findExecutable("bsdtar");
+}
+
+Reader reader() {
+    if (sevenZipOpensRar())
+        return Reader::sevenZip;
+    if (bsdtarPath())
+        return Reader::bsdtar;
+    return Reader::none;
+}
+
+bool opensRar() {
+    return bsdtarPath() || sevenZipOpensRar();
+}
+
+} // namespace corvella::RarSupport

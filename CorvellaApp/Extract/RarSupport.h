@@ -1,0 +1,25 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+
+// Which program extracts RAR archives on this machine. 7-Zip reads them where it was built with
+// its RAR handler (Debian's 7-Zip has none); libarchive's bsdtar reads them otherwise, except
+// encrypted ones.
+namespace corvella::RarSupport {
+
+enum class Reader { sevenZip, bsdtar, none };
+
+// 7-Zip when its own list of formats names RAR, else bsdtar when the search path has it, else
+// none. 7-Zip is asked (by running it) once per 7-Zip program for the life of the process; the
+// first call may wait for it.
+Reader reader();
+// True when some program here opens RAR archives. bsdtar is looked for first, so that 7-Zip is run
+// only where bsdtar is missing.
+bool opensRar();
+// Whether the 7-Zip that extracts (see SevenZipProcess::helperPath) has a RAR handler.
+bool sevenZipOpensRar();
+// bsdtar on the search path, if any.
+std::optional<std::filesystem::path> bsdtarPath();
+
+} // namespace corvella::RarSupport

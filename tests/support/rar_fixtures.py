@@ -1,0 +1,215 @@
+#!/usr/bin/env python3
+"""Writes small RAR archives with stored (uncompressed) entries for the extraction tests.
+
+No tool packaged for Debian writes RAR, so the tests make their own: the block layout of RAR 4.x
+(marker block, archive header, file headers with CRC32s, end-of-archive block) and of RAR 5.0
+(signature, vint-coded headers with CRC32s), stored method only. Besides sound archives it writes
+the faulty ones the extractor must tell apart: a damaged header, a cut archive, a volume set, the
+encrypted flags, and entry names that try to leave the output folder.
+
+Usage: rar_fixtures.py OUTPUT_FOLDER  (writes every fixture listed in FIXTURES there)
+"""
+
+import os
+import struct
+import sys
+import zlib
+
+RAR4_MARKER = b"Rar!\x1a\x07\x00"
+RAR5_SIGNATURE = b"Rar!\x1a\x07\x01\x00"
+DOS_TIME = (2024 - 1980) << 25 | 6 << 21 | 1 << 16 | 12 << 11  # 2024-06-01 12:00:00
+
+
+def crc32(data):
+    return zlib.crc32(data) & 0xFFFFFFFF
+
+
+# RAR 4.x ----------------------------------------------------------------------------------------
+
+MHD_VOLUME, MHD_PASSWORD, MHD_FIRSTVOLUME = 0x0001, 0x0080, 0x0100
+FHD_SPLIT_BEFORE, FHD_SPLIT_AFTER, FHD_PASSWORD = 0x0001, 0x0002, 0x0004
+FHD_DIRECTORY, LHD_LONG_BLOCK = 0x00E0, 0x8000
+EARC_NEXT_VOLUME = 0x0001
+
+
+def rar4_block(kind, flags, body, data=b""):
+    """One block: its CRC covers the header from the type byte on (low 16 bits)."""
+    size = 7 + len(body)
+    rest = struct.pack("<BHH", kind, flags, size) + body
+    return struct.pack("<H", crc32(rest) & 0xFFFF) + rest + data
+
+
+def rar4_main(flags=0):
+    return rar4_block(0x73, flags, struct.pack("<HI", 0, 0))
+
+
+def rar4_file(name, data, flags=0, directory=False, crc=None, packed=None, total_size=None):
+    """A file header and its stored data. `packed` is the part stored in this volume (default all
+    of `data`), `total_size` the whole file's size and `crc` its CRC32 (defaults from `data`)."""
+    packed = data if packed is None else packed
+    total_size = len(data) if total_size is None else total_size
+    crc = crc32(data) if crc is None else crc
+    flags |= LHD_LONG_BLOCK
+    attributes = 0o40755 if directory else 0o100644  # a Unix host stores the mode as it is
+    if directory:
+        flags |= FHD_DIRECTORY
+        packed, total_size, crc = b"", 0, 0
+    encoded = name.encode("utf-8")
+    body = struct.pack("<IIBIIBBHI", len(packed), total_size, 3, crc, DOS_TIME, 29, 0x30,
+                       len(encoded), attributes) + encoded
+    if flags & FHD_PASSWORD:
+        flags |= 0x0400  # a salt follows the name
+        body += b"\x01" * 8
+    return rar4_block(0x74, flags, body, packed)
+
+
+def rar4_end(flags=0):
+    return rar4_block(0x7B, flags, b"")
+
+
+def rar4_archive(entries, main_flags=0, end_flags=0):
+    return RAR4_MARKER + rar4_main(main_flags) + b"".join(entries) + rar4_end(end_flags)
+
+
+# RAR 5.0 ----------------------------------------------------------------------------------------
+
+HFL_EXTRA, HFL_DATA, HFL_SPLIT_BEFORE, HFL_SPLIT_AFTER = 0x0001, 0x0002, 0x0008, 0x0010
+FHFL_DIRECTORY, FHFL_UTIME, FHFL_CRC32 = 0x0001, 0x0002, 0x0004
+
+
+def vint(value):
+    out = bytearray()
+    while True:
+        byte = value & 0x7F
+        value >>= 7
+        if value:
+            out.append(byte | 0x80)
+        else:
+            out.append(byte)
+            return bytes(out)
+
+
+def rar5_block(kind, flags, fields, extra=b"", data=None):
+    """One block: CRC32, header size, then type, flags, extra size, data size and the fields.
+    File blocks always have a data area, empty for a folder; other blocks have none."""
+    if extra:
+        flags |= HFL_EXTRA
+    if data is not None:
+        flags |= HFL_DATA
+    header = vint(kind) + vint(flags)
+    if extra:
+        header += vint(len(extra))
+    if data is not None:
+        header += vint(len(data))
+    header += fields + extra
+    sized = vint(len(header)) + header
+    return struct.pack("<I", crc32(sized)) + sized + (data or b"")
+
+
+def rar5_main(archive_flags=0):
+    return rar5_block(1, 0, vint(archive_flags))
+
+
+def rar5_file(name, data, directory=False, crc=None, encrypted=False):
+    encoded = name.encode("utf-8")
+    file_flags = FHFL_UTIME
+    attributes = 0o40755 if directory else 0o100644
+    if directory:
+        file_flags |= FHFL_DIRECTORY
+        data = b""
+    else:
+        file_flags |= FHFL_CRC32
+    fields = vint(file_flags) + vint(len(data)) + vint(attributes) + struct.pack("<I", 1717243200)
+    if not directory:
+        fields += struct.pack("<I", crc32(data) if crc is None else crc)
+    # Compression: version 0, not solid, method 0 (stored), smallest dictionary. Host: Unix.
+    fields += vint(0) + vint(1) + vint(len(encoded)) + encoded
+    extra = b""
+    if encrypted:
+        # File encryption record: version 0 (AES-256), no flags, KDF count, salt, IV.
+        record = vint(1) + vint(0) + vint(0) + bytes([15]) + b"\x01" * 16 + b"\x02" * 16
+        extra = vint(len(record)) + record
+    return rar5_block(2, 0, fields, extra, data)
+
+
+def rar5_end():
+    return rar5_block(5, 0, vint(0))
+
+
+def rar5_archive(entries):
+    return RAR5_SIGNATURE + rar5_main() + b"".join(entries) + rar5_end()
+
+
+# The fixtures -----------------------------------------------------------------------------------
+
+HELLO = b"Hello from a stored RAR entry.\n"
+INNER = b"inner text\n"
+BIG = bytes(range(256)) * 24  # 6 KiB that a volume set splits
+
+
+def sound4():
+    return rar4_archive([rar4_file("docs", b"", directory=True),
+                         rar4_file("docs/inner.txt", INNER),
+                         rar4_file("hello.txt", HELLO)])
+
+
+def volumes4():
+    """Three volumes holding one file split across all of them, old-style names."""
+    parts = [BIG[:2000], BIG[2000:4000], BIG[4000:]]
+    flags = [FHD_SPLIT_AFTER, FHD_SPLIT_BEFORE | FHD_SPLIT_AFTER, FHD_SPLIT_BEFORE]
+    volumes = []
+    for i, (part, file_flags) in enumerate(zip(parts, flags)):
+        main = MHD_VOLUME | (MHD_FIRSTVOLUME if i == 0 else 0)
+        # Every piece carries the whole file's CRC in its last volume only; earlier pieces carry
+        # the CRC of their own part, as the archiver writes them.
+        crc = crc32(BIG) if i == len(parts) - 1 else crc32(part)
+        entry = rar4_file("big.bin", BIG, flags=file_flags, packed=part, crc=crc)
+        volumes.append(rar4_archive([entry], main, EARC_NEXT_VOLUME if i < len(parts) - 1 else 0))
+    return volumes
+
+
+def damaged_name(archive, name):
+    """The archive with one byte of an entry's name changed, so its header's CRC fails."""
+    damaged = bytearray(archive)
+    damaged[archive.index(name)] ^= 0x01
+    return bytes(damaged)
+
+
+FIXTURES = {
+    "stored4.rar": sound4,
+    "single4.rar": lambda: rar4_archive([rar4_file("only.txt", HELLO)]),
+    "stored5.rar": lambda: rar5_archive([rar5_file("docs", b"", directory=True),
+                                         rar5_file("docs/inner.txt", INNER),
+                                         rar5_file("hello.txt", HELLO)]),
+    # The last entry's header no longer matches its CRC: the entries before it are sound.
+    "badheader4.rar": lambda: damaged_name(sound4(), b"hello.txt"),
+    "badheader5.rar": lambda: damaged_name(rar5_archive([rar5_file("good.txt", HELLO),
+                                                         rar5_file("bad.txt", INNER)]), b"bad.txt"),
+    # Cut in the middle of the second entry's data.
+    "truncated4.rar": lambda: sound4()[:-20],
+    "encrypted4.rar": lambda: rar4_archive([rar4_file("secret.txt", HELLO, flags=FHD_PASSWORD)]),
+    # Headers encrypted too: nothing past the archive header can be read without the password.
+    "lockedheaders4.rar": lambda: RAR4_MARKER + rar4_main(MHD_PASSWORD) + b"\x5a" * 48,
+    "encrypted5.rar": lambda: rar5_archive([rar5_file("secret.txt", HELLO, encrypted=True)]),
+    # Names that try to leave the output folder, beside a plain one.
+    "hostile4.rar": lambda: rar4_archive([rar4_file("../escaped.txt", b"escaped\n"),
+                                          rar4_file("/tmp/absolute-escape.txt", b"absolute\n"),
+                                          rar4_file("docs/../../up.txt", b"up\n"),
+                                          rar4_file("plain.txt", b"plain\n")]),
+}
+
+
+def write_all(folder):
+    os.makedirs(folder, exist_ok=True)
+    for name, make in FIXTURES.items():
+        with open(os.path.join(folder, name), "wb") as out:
+            out.write(make())
+    for i, volume in enumerate(volumes4(), start=1):
+        with open(os.path.join(folder, "set4.part%d.rar" % i), "wb") as out:
+            out.write(volume)
+
+
+if __name__ == "__main__":
+    if len(sys.argv) != 2:
+        sys.exit(__doc__)
+    write_all(sys.argv[1])
