@@ -44,6 +44,7 @@ std::string text(const std::string& executable) {
            "Type=Application\n"
            "Name=Corvella\n"
            "Comment=Extract archives next to themselves\n"
+           "Icon=corvella\n"
            "Exec=" +
            quoteExecArgument(executable) +
            " %F\n"
