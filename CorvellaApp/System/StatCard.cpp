@@ -19,7 +19,7 @@ StatCard::StatCard(std::string_view symbol, const QString& title, QWidget* paren
     auto* header = new QHBoxLayout;
     header->setSpacing(6);
     auto* icon = new QLabel(this);
-    icon->setPixmap(symbolIcon(symbol).pixmap(14, 14));
+    showSymbol(icon, symbol, 14);
     header->addWidget(icon);
     title_ = new QLabel(title, this);
     title_->setObjectName(QStringLiteral("cardTitle"));

@@ -57,7 +57,7 @@ QWidget* symbolCaption(std::string_view symbol, const QString& value, QWidget* p
     auto* layout = row(3);
     holder->setLayout(layout);
     auto* icon = new QLabel(holder);
-    icon->setPixmap(symbolIcon(symbol).pixmap(11, 11));
+    showSymbol(icon, symbol, 11);
     layout->addWidget(icon);
     layout->addWidget(caption(value, holder));
     return holder;
