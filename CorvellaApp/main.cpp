@@ -12,6 +12,8 @@
 #include "CorvellaApp/QuickConvert/QuickConvertController.h"
 #include "CorvellaApp/Shell/AppLocale.h"
 #include "CorvellaApp/Shell/ExtractionEntry.h"
+#include "CorvellaApp/Widgets/IconTheme.h"
+#include "CorvellaApp/Widgets/ProgramIcon.h"
 #include "CorvellaCore/Data/AppDatabase.h"
 #include "Host/Host.h"
 #include "Host/Linux/LinuxHost.h"
@@ -99,6 +101,10 @@ int main(int argc, char** argv) {
     QApplication::setOrganizationName("morvantelsie");
     QApplication::setApplicationName("Corvella");
     QApplication::setQuitOnLastWindowClosed(false);
+    // Every window's icon; the desktop entry's id lets the desktop tie the windows to the entry.
+    QApplication::setDesktopFileName(QString::fromLatin1(corvella::programIconName));
+    corvella::chooseIconTheme();
+    QApplication::setWindowIcon(corvella::programIcon());
 
     const QStringList openedUrls =
         corvella::InstanceChannel::fileUrlsFromArguments(QApplication::arguments(), QDir::currentPath());

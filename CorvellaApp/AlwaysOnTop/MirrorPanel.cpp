@@ -34,7 +34,7 @@ void MirrorPanel::paintEvent(QPaintEvent*) {
     painter.setPen(Qt::NoPen);
     painter.setBrush(palette().highlight());
     painter.drawEllipse(badge);
-    symbolIcon("pin.circle.fill").paint(&painter, badge.adjusted(3, 3, -3, -3));
+    symbolIcon("pin.circle.fill", QPalette::HighlightedText).paint(&painter, badge.adjusted(3, 3, -3, -3));
 }
 
 void MirrorPanel::mousePressEvent(QMouseEvent* event) {

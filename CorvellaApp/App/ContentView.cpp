@@ -33,6 +33,8 @@ ContentView::ContentView(AppNavigationState& navigation, PageFactory makePage, Q
     sidebar_->setSelectionMode(QAbstractItemView::SingleSelection);
     sidebar_->setMinimumWidth(sidebarMinimumWidth);
     sidebar_->setFrameShape(QFrame::NoFrame);
+    sidebar_->setIconSize(QSize(sidebarSymbolSize, sidebarSymbolSize));
+    sidebar_->setUniformItemSizes(true);
     for (SidebarSection section : allSidebarSections) {
         auto* item = new QListWidgetItem(sidebar_);
         item->setData(Qt::UserRole, QString::fromStdString(toString(section)));

@@ -24,6 +24,8 @@ public:
     static constexpr int minimumHeight = 480;
     static constexpr int sidebarMinimumWidth = 170;
     static constexpr int sidebarIdealWidth = 190;
+    // The side of a sidebar row's symbol: one size for every row, so that the rows are even.
+    static constexpr int sidebarSymbolSize = 18;
     // The tone a row's icon is drawn in: "primary" for the selected row, "secondary" otherwise.
     static constexpr int iconToneRole = Qt::UserRole + 1;
 

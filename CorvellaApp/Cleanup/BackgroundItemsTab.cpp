@@ -74,7 +74,7 @@ BackgroundItemsTab::BackgroundItemsTab(BackgroundItemsModel& model, QWidget* par
     auto* emptyLayout = new QVBoxLayout(empty);
     emptyLayout->addStretch(1);
     auto* emptyIcon = new QLabel(empty);
-    emptyIcon->setPixmap(symbolIcon("checkmark.circle").pixmap(40, 40));
+    showSymbol(emptyIcon, "checkmark.circle", 40);
     emptyLayout->addWidget(emptyIcon, 0, Qt::AlignHCenter);
     auto* emptyTitle = new QLabel(tr("No Background Items"), empty);
     QFont bold = emptyTitle->font();

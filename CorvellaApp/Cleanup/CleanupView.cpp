@@ -46,7 +46,7 @@ CleanupView::CleanupView(CleanupViewModel& model, std::string homeDirectory, Tab
     auto* line = new QHBoxLayout(report_);
     line->setContentsMargins(24, 8, 24, 8);
     auto* icon = new QLabel(report_);
-    icon->setPixmap(symbolIcon("checkmark.circle").pixmap(14, 14));
+    showSymbol(icon, "checkmark.circle", 14);
     line->addWidget(icon);
     reportText_ = new QLabel(report_);
     reportText_->setObjectName(QStringLiteral("reportText"));

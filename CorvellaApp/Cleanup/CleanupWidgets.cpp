@@ -39,7 +39,7 @@ QWidget* makePlaceholder(const char* symbol, const QString& title, const QString
     auto* layout = new QVBoxLayout(box);
     layout->addStretch();
     auto* icon = new QLabel(box);
-    icon->setPixmap(symbolIcon(symbol).pixmap(40, 40));
+    showSymbol(icon, symbol, 40);
     icon->setAlignment(Qt::AlignCenter);
     layout->addWidget(icon);
     auto* heading = new QLabel(title, box);

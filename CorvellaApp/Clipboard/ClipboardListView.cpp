@@ -6,6 +6,7 @@
 #include "CorvellaApp/Clipboard/ClipboardStore.h"
 #include "CorvellaApp/Shell/SettingsSource.h"
 #include "CorvellaApp/Widgets/NativeSearchField.h"
+#include "CorvellaApp/Widgets/SymbolIcon.h"
 #include "CorvellaCore/Clipboard/ClipboardHistory.h"
 #include "Host/Host.h"
 
@@ -32,13 +33,6 @@
 namespace corvella {
 
 namespace {
-
-QIcon themeIcon(const char* name, QStyle::StandardPixmap fallback) {
-    const QString themeName = QString::fromLatin1(name);
-    if (QIcon::hasThemeIcon(themeName))
-        return QIcon::fromTheme(themeName);
-    return QApplication::style()->standardIcon(fallback);
-}
 
 QFrame* divider(QWidget* parent) {
     auto* line = new QFrame(parent);
@@ -132,7 +126,7 @@ ClipboardListView::ClipboardListView(ClipboardStore& store, std::function<void()
     clearButton_ = new QToolButton(normal);
     clearButton_->setObjectName(QStringLiteral("clipboardClearButton"));
     clearButton_->setAutoRaise(true);
-    clearButton_->setIcon(themeIcon("user-trash", QStyle::SP_TrashIcon));
+    clearButton_->setIcon(symbolIcon("trash", QPalette::ButtonText));
     clearButton_->setToolTip(tr("Clear History…"));
     clearButton_->setAccessibleName(tr("Clear History…"));
     normalLayout->addWidget(recordToggle_);
@@ -298,12 +292,9 @@ void ClipboardListView::render() {
     renderFooter();
 }
 
-void ClipboardListView::showMessage(const QString& iconName, const QString& title,
+void ClipboardListView::showMessage(std::string_view symbol, const QString& title,
                                     const std::optional<std::string>& detail) {
-    const QIcon icon = QIcon::hasThemeIcon(iconName)
-                           ? QIcon::fromTheme(iconName)
-                           : QApplication::style()->standardIcon(QStyle::SP_MessageBoxInformation);
-    messageIcon_->setPixmap(icon.pixmap(28, 28));
+    showSymbol(messageIcon_, symbol, 28, QPalette::PlaceholderText);
     messageTitle_->setText(title);
     messageDetail_->setText(detail ? QString::fromStdString(*detail) : QString());
     messageDetail_->setVisible(detail.has_value());
@@ -314,14 +305,14 @@ void ClipboardListView::renderContent() {
     switch (
         contentFor(store_.failure().has_value(), store_.history().items().empty(), model_->rowCount() == 0)) {
     case Content::failure:
-        showMessage(QStringLiteral("dialog-warning"),
+        showMessage("exclamationmark.triangle",
                     tr("The clipboard history can't open its key in the keyring."), store_.failure());
         break;
     case Content::empty:
-        showMessage(QStringLiteral("edit-paste"), emptyTitle(recordingOn()), std::nullopt);
+        showMessage("doc.on.clipboard", emptyTitle(recordingOn()), std::nullopt);
         break;
     case Content::noMatches:
-        showMessage(QStringLiteral("edit-find"), tr("No matches."), std::nullopt);
+        showMessage("doc.text.magnifyingglass", tr("No matches."), std::nullopt);
         break;
     case Content::rows:
         content_->setCurrentIndex(1);

@@ -11,6 +11,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class QCheckBox;
@@ -75,7 +76,7 @@ private:
     // row than the one last scrolled to.
     void renderSelection(bool scroll = true);
     void setSelected(int selected);
-    void showMessage(const QString& iconName, const QString& title, const std::optional<std::string>& detail);
+    void showMessage(std::string_view symbol, const QString& title, const std::optional<std::string>& detail);
     bool handleKey(QKeyEvent* key);
     void choose(const ClipboardItem& item, bool plainText);
     // The item of a shown row, as the store holds it now; absent outside the rows.

@@ -243,10 +243,13 @@ void ClipboardRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
         painter->drawImage(place.topLeft(), thumbnail);
     } else {
         const bool files = index.data(ClipboardListModel::symbolRole).toString() == QLatin1String("doc");
+        // Files show the file type's icon in its own colours; a text, the text symbol in the
+        // palette's colour of the moment.
         const QPixmap symbol =
-            files ? picture(QStringLiteral("text-x-generic"), symbolIconSize, QStyle::SP_FileIcon)
-                  : picture(QStringLiteral("format-justify-left"), symbolIconSize,
-                            QStyle::SP_FileDialogDetailedView);
+            files
+                ? picture(QStringLiteral("text-x-generic"), symbolIconSize, QStyle::SP_FileIcon)
+                : symbolIcon("text.alignleft", QPalette::Text)
+                      .pixmap(QSize(symbolIconSize, symbolIconSize), painter->device()->devicePixelRatioF());
         if (!symbol.isNull()) {
             QRect place(QPoint(), symbol.deviceIndependentSize().toSize());
             place.moveCenter(symbolBox.center());

@@ -2,6 +2,7 @@
 
 #include "CorvellaApp/ColorPicker/ColorPickerController.h"
 #include "CorvellaApp/ColorPicker/ColorSwatch.h"
+#include "CorvellaApp/Widgets/SymbolIcon.h"
 #include "CorvellaCore/ColorPicker/ContrastCheck.h"
 
 #include <QCoreApplication>
@@ -15,7 +16,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
-#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -24,10 +24,6 @@
 namespace corvella {
 
 namespace {
-
-QIcon themeIcon(const char* name, QStyle::StandardPixmap fallback, const QWidget* widget) {
-    return QIcon::fromTheme(QString::fromLatin1(name), widget->style()->standardIcon(fallback));
-}
 
 QColor borderColor(const QWidget* widget) {
     QColor color = widget->palette().color(QPalette::WindowText);
@@ -120,7 +116,7 @@ public:
 
         menuButton_ = new QToolButton(this);
         menuButton_->setObjectName(QStringLiteral("swatchMenuButton"));
-        menuButton_->setIcon(themeIcon("color-select", QStyle::SP_DialogHelpButton, this));
+        menuButton_->setIcon(symbolIcon("eyedropper", QPalette::ButtonText));
         menuButton_->setAutoRaise(true);
         menuButton_->setPopupMode(QToolButton::InstantPopup);
         const QString choose = QCoreApplication::translate("corvella::ContrastSection",
@@ -205,7 +201,7 @@ ContrastSection::ContrastSection(ColorPickerController& colorPicker, QWidget* pa
     previewLayout->addWidget(ratio_);
     previewLayout->addStretch(1);
     auto* swap =
-        new QPushButton(themeIcon("view-sort", QStyle::SP_ArrowDown, this), tr("Swap Colors"), preview_);
+        new QPushButton(symbolIcon("arrow.up.arrow.down", QPalette::ButtonText), tr("Swap Colors"), preview_);
     swap->setObjectName(QStringLiteral("swapColorsButton"));
     connect(swap, &QPushButton::clicked, this, &ContrastSection::swapColors);
     previewLayout->addWidget(swap);
@@ -285,9 +281,8 @@ void ContrastSection::refresh() {
         label->setStyleSheet(passes ? QStringLiteral("color: #1E8E3E;") : QStringLiteral("color: #D93025;"));
         if (auto* icon =
                 label->parentWidget()->findChild<QLabel*>(label->objectName() + QStringLiteral("Icon"))) {
-            const QIcon symbol = passes ? themeIcon("emblem-ok", QStyle::SP_DialogApplyButton, this)
-                                        : themeIcon("dialog-error", QStyle::SP_DialogCancelButton, this);
-            icon->setPixmap(symbol.pixmap(14, 14));
+            showSymbol(icon, passes ? "checkmark.circle.fill" : "xmark.octagon.fill", 14,
+                       passes ? QColor(0x1E, 0x8E, 0x3E) : QColor(0xD9, 0x30, 0x25));
         }
     };
     showVerdict(normalAA_, check->normalTextAA());

@@ -1,9 +1,10 @@
 #include "CorvellaApp/ColorPicker/PalettesSection.h"
 
 #include "CorvellaApp/ColorPicker/ColorPickerController.h"
-#include "CorvellaApp/ColorPicker/PaletteExportLabel.h"
 #include "CorvellaApp/ColorPicker/ColorSwatch.h"
+#include "CorvellaApp/ColorPicker/PaletteExportLabel.h"
 #include "CorvellaApp/ColorPicker/SwatchGridLayout.h"
+#include "CorvellaApp/Widgets/SymbolIcon.h"
 
 #include <QHBoxLayout>
 #include <QIcon>
@@ -11,7 +12,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -37,10 +37,6 @@ QString trimmedOfSpacesAndTabs(const QString& text) {
     while (end > start && isTrimmedCharacter(text.at(end - 1)))
         --end;
     return text.mid(start, end - start);
-}
-
-QIcon themeIcon(const char* name, QStyle::StandardPixmap fallback, const QWidget* widget) {
-    return QIcon::fromTheme(QString::fromLatin1(name), widget->style()->standardIcon(fallback));
 }
 
 } // namespace
@@ -91,7 +87,7 @@ public:
 
         auto* deleteButton = new QToolButton(this);
         deleteButton->setObjectName(QStringLiteral("deletePaletteButton"));
-        deleteButton->setIcon(themeIcon("user-trash", QStyle::SP_TrashIcon, this));
+        deleteButton->setIcon(symbolIcon("trash", QPalette::ButtonText));
         deleteButton->setAutoRaise(true);
         deleteButton->setToolTip(tr("Delete Palette"));
         deleteButton->setAccessibleName(tr("Delete Palette"));
@@ -119,8 +115,7 @@ public:
         warningLayout->setContentsMargins(0, 0, 0, 0);
         warningLayout->setSpacing(4);
         auto* warningIcon = new QLabel(hexWarning_);
-        warningIcon->setPixmap(
-            themeIcon("dialog-warning", QStyle::SP_MessageBoxWarning, this).pixmap(12, 12));
+        showSymbol(warningIcon, "exclamationmark.triangle.fill", 12, QColor(0xFF, 0x95, 0x00));
         auto* warningText = new QLabel(tr("Not a HEX color"), hexWarning_);
         warningText->setObjectName(QStringLiteral("hexWarningText"));
         QFont caption = warningText->font();

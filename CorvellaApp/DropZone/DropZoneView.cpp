@@ -47,7 +47,7 @@ DropZoneView::DropZoneView(DropZoneController& controller, QWidget* parent)
     headerLayout->setContentsMargins(14, 10, 14, 10);
     headerLayout->setSpacing(8);
     auto* titleIcon = new QLabel(header);
-    titleIcon->setPixmap(symbolIcon("tray.and.arrow.down").pixmap(16, 16));
+    showSymbol(titleIcon, "tray.and.arrow.down", 16);
     titleIcon->setAttribute(Qt::WA_TransparentForMouseEvents);
     headerLayout->addWidget(titleIcon);
     title_ = new QLabel(header);
@@ -68,7 +68,7 @@ DropZoneView::DropZoneView(DropZoneController& controller, QWidget* parent)
     chipLayout->setContentsMargins(8, 4, 8, 4);
     chipLayout->setSpacing(4);
     auto* chipIcon = new QLabel(chip_);
-    chipIcon->setPixmap(symbolIcon("square.stack.3d.up").pixmap(12, 12));
+    showSymbol(chipIcon, "square.stack.3d.up", 12);
     chipIcon->setAttribute(Qt::WA_TransparentForMouseEvents);
     chipLayout->addWidget(chipIcon);
     chipLabel_ = new QLabel(chip_);
@@ -102,7 +102,7 @@ DropZoneView::DropZoneView(DropZoneController& controller, QWidget* parent)
     emptyLayout->setSpacing(10);
     emptyLayout->addStretch(1);
     auto* emptyIcon = new QLabel(empty);
-    emptyIcon->setPixmap(symbolIcon("tray.and.arrow.down").pixmap(34, 34));
+    showSymbol(emptyIcon, "tray.and.arrow.down", 34);
     emptyIcon->setAlignment(Qt::AlignCenter);
     emptyLayout->addWidget(emptyIcon);
     emptyTitle_ = new QLabel(empty);
@@ -175,10 +175,10 @@ QWidget* DropZoneView::makeTile(const ShelfItem& item) {
         icon->setPixmap(picture.pixmap(iconSize, iconSize));
         break;
     case ShelfItem::Kind::link:
-        icon->setPixmap(symbolIcon("link").pixmap(28, 28));
+        showSymbol(icon, "link", 28);
         break;
     case ShelfItem::Kind::text:
-        icon->setPixmap(symbolIcon("text.alignleft").pixmap(28, 28));
+        showSymbol(icon, "text.alignleft", 28);
         break;
     }
     tileLayout->addWidget(icon, 0, Qt::AlignHCenter);

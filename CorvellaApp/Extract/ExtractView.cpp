@@ -122,7 +122,7 @@ QWidget* ExtractView::makeStatus(const ExtractController::State& state, QWidget*
         auto* line = new QHBoxLayout;
         line->setSpacing(4);
         auto* icon = new QLabel(status);
-        icon->setPixmap(symbolIcon(symbol.toStdString()).pixmap(12, 12));
+        showSymbol(icon, symbol.toStdString(), 12, QColor(color));
         line->addWidget(icon);
         auto* label = new QLabel(text, status);
         label->setObjectName("extractStatusText");

@@ -2,6 +2,7 @@
 
 #include "CorvellaApp/Extract/ExtractController.h"
 #include "CorvellaApp/Extract/ExtractView.h"
+#include "CorvellaApp/Widgets/FileTypeIconProvider.h"
 #include "Host/Host.h"
 
 #include <QCloseEvent>
@@ -96,6 +97,10 @@ void ExtractWindow::chooseFolder(const std::filesystem::path& archive,
     // Qt's own chooser, so that the message can stand in it rather than in its title.
     dialog->setOption(QFileDialog::DontUseNativeDialog);
     dialog->setLabelText(QFileDialog::Accept, tr("Extract Here"));
+    // Each row with its file type's icon from the icon theme. One provider serves every chooser
+    // for the whole run: a chooser may still use it while it is being destroyed.
+    static FileTypeIconProvider* const fileIcons = new FileTypeIconProvider;
+    dialog->setIconProvider(fileIcons);
     dialog->setWindowTitle(tr("Extract"));
     auto* message = new QLabel(tr("Corvella can't write next to %1. Choose where to put its contents.")
                                    .arg(QString::fromStdString(archive.filename().string())),

@@ -94,7 +94,7 @@ CleanupTab::CleanupTab(JunkFilesModel& model, CleanupReport& report, std::functi
     statusRow->setContentsMargins(0, 0, 0, 0);
     statusRow->setSpacing(4);
     auto* check = new QLabel(status_);
-    check->setPixmap(symbolIcon("checkmark.circle").pixmap(12, 12));
+    showSymbol(check, "checkmark.circle", 12);
     statusRow->addWidget(check, 0, Qt::AlignTop);
     statusText_ = new QLabel(status_);
     statusText_->setObjectName(QStringLiteral("cleanupTabStatusText"));

@@ -170,7 +170,7 @@ QToolButton* MenuBarPanelContent::makeFooterButton(const char* objectName, const
     button->setObjectName(QString::fromLatin1(objectName));
     button->setAutoRaise(true);
     button->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    button->setIcon(symbolIcon(symbol));
+    button->setIcon(symbolIcon(symbol, QPalette::ButtonText));
     button->setIconSize(QSize(13, 13));
     button->setFixedSize(28, 24);
     button->setCursor(Qt::PointingHandCursor);
@@ -213,7 +213,9 @@ void MenuBarPanelContent::renderTabBar() {
         button->setCheckable(true);
         button->setAutoRaise(true);
         button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-        button->setIcon(symbolIcon(MenuBarPreferences::symbol(tab)));
+        // In the caption's colours: grey, the accent while its tab is open.
+        button->setIcon(
+            symbolIcon(MenuBarPreferences::symbol(tab), QPalette::PlaceholderText, QPalette::Highlight));
         button->setIconSize(QSize(14, 14));
         button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         button->setCursor(Qt::PointingHandCursor);
@@ -286,6 +288,11 @@ void MenuBarPanelContent::retranslate() {
 }
 
 void MenuBarPanelContent::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::PaletteChange) {
+        // The tabs' captions take the colours of the new palette.
+        for (const auto& [tab, button] : tabButtons_)
+            button->setStyleSheet(tabStyleSheet(palette()));
+    }
     if (event->type() == QEvent::LanguageChange) {
         retranslate();
         // The tab's view is made anew, as showing the tab does, so every tab (the Tools tab's

@@ -33,7 +33,7 @@ QWidget* compactLabel(const char* symbol, QLabel* text, QWidget* parent, QLabel*
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(3);
     auto* icon = new QLabel(holder);
-    icon->setPixmap(symbolIcon(symbol).pixmap(iconSize, iconSize));
+    showSymbol(icon, symbol, iconSize);
     row->addWidget(icon);
     if (iconOut)
         *iconOut = icon;
@@ -144,7 +144,7 @@ OverviewTab::Metric OverviewTab::makeMetric(const char* name, const char* symbol
     auto* row = new QHBoxLayout(header);
     row->setContentsMargins(0, 0, 0, 0);
     auto* icon = new QLabel(header);
-    icon->setPixmap(symbolIcon(symbol).pixmap(iconSize, iconSize));
+    showSymbol(icon, symbol, iconSize);
     row->addWidget(icon);
     Metric metric;
     metric.block = block;
@@ -208,8 +208,7 @@ void OverviewTab::refresh() {
     if (stats.batteryPercent) {
         battery_->setText(tr("%1%").arg(SystemCardRules::roundedPercent(*stats.batteryPercent)));
         const bool charging = stats.batteryCharging.value_or(false);
-        batteryIcon_->setPixmap(
-            symbolIcon(charging ? "battery.100.bolt" : "battery.100").pixmap(iconSize, iconSize));
+        showSymbol(batteryIcon_, charging ? "battery.100.bolt" : "battery.100", iconSize);
         batteryIcon_->setProperty("symbol", charging ? "battery.100.bolt" : "battery.100");
     }
 

@@ -313,7 +313,7 @@ QWidget* QuickConvertView::makeStatus(const QuickConvertController::State& state
     QString color = QStringLiteral("palette(mid)");
     if (state.kind == Kind::done || state.kind == Kind::failed) {
         auto* icon = new QLabel(status);
-        icon->setPixmap(symbolIcon(state.kind == Kind::done ? "checkmark.circle.fill" : "xmark.circle.fill").pixmap(12, 12));
+        showSymbol(icon, state.kind == Kind::done ? "checkmark.circle.fill" : "xmark.circle.fill", 12);
         line->addWidget(icon, 0, Qt::AlignTop);
         color = state.kind == Kind::done ? QStringLiteral("green") : QStringLiteral("red");
     }

@@ -7,6 +7,7 @@
 
 #include <QAbstractButton>
 #include <QButtonGroup>
+#include <QEvent>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLocale>
@@ -45,6 +46,18 @@ AppearanceSection::AppearanceSection(SettingsDependencies& dependencies, QWidget
     connect(language_, &QButtonGroup::buttonClicked, this,
             [this](QAbstractButton* button) { chooseLanguage(button->property("option").toString()); });
     render();
+}
+
+void AppearanceSection::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::PaletteChange) {
+        // A style sheet keeps the colours of the palette it was applied with: the pickers' sheets
+        // are applied again, so their segments take the new palette's colours (a change of
+        // appearance while the page is open).
+        for (QButtonGroup* group : {theme_, language_})
+            if (auto* row = group ? qobject_cast<QWidget*>(group->parent()) : nullptr)
+                row->setStyleSheet(row->styleSheet());
+    }
+    QGroupBox::changeEvent(event);
 }
 
 QButtonGroup* AppearanceSection::addPicker(const QString& label, const char* name,

@@ -23,6 +23,9 @@ public:
     // The stored theme text ("system" when none is stored).
     std::string themeRaw() const;
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     QButtonGroup* addPicker(const QString& label, const char* name,
                             const std::vector<std::pair<QString, QString>>& options);
@@ -31,8 +34,8 @@ private:
     void render();
 
     SettingsDependencies& dependencies_;
-    QButtonGroup* theme_;
-    QButtonGroup* language_;
+    QButtonGroup* theme_ = nullptr;
+    QButtonGroup* language_ = nullptr;
 };
 
 } // namespace corvella

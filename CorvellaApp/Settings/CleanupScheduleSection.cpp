@@ -224,8 +224,10 @@ void CleanupScheduleSection::render() {
     if (run) {
         const bool complete = run->skipped.empty();
         lastRunText_->setText(lastRunText(*run, dependencies_.clock.now(), dependencies_.systemLocale));
-        lastRunMark_->setPixmap(
-            symbolIcon(complete ? "checkmark.circle" : "exclamationmark.triangle.fill").pixmap(14, 14));
+        if (complete)
+            showSymbol(lastRunMark_, "checkmark.circle", 14, QPalette::PlaceholderText);
+        else
+            showSymbol(lastRunMark_, "exclamationmark.triangle.fill", 14, orange);
         QPalette palette = lastRunText_->palette();
         palette.setColor(QPalette::WindowText, complete ? palette.color(QPalette::PlaceholderText) : orange);
         lastRunText_->setPalette(palette);

@@ -21,6 +21,8 @@ namespace corvella {
 namespace {
 
 constexpr const char* preferencesContext = "corvella::MenuBarPreferences";
+// The side of a tab's symbol in the tab order list, in pixels.
+constexpr int titleSymbolSize = 16;
 constexpr MenuBarIconMode iconModes[] = {MenuBarIconMode::glyph, MenuBarIconMode::cpuPercent,
                                          MenuBarIconMode::cpuChart};
 
@@ -106,21 +108,22 @@ void MenuBarSection::renderTabOrder() {
         shortcut->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
         shortcut->setForegroundRole(QPalette::PlaceholderText);
         layout->addWidget(shortcut);
-        auto* title = new QToolButton(row);
+        // The tab's symbol and name as plain labels, which take the palette's text colour in
+        // either theme (a style sheet would keep the colours of the palette it was made with).
+        auto* symbol = new QLabel(row);
+        symbol->setObjectName(QStringLiteral("titleSymbol"));
+        showSymbol(symbol, MenuBarPreferences::symbol(tab), titleSymbolSize);
+        layout->addWidget(symbol);
+        auto* title =
+            new QLabel(QCoreApplication::translate(preferencesContext, MenuBarPreferences::title(tab)), row);
         title->setObjectName(QStringLiteral("title"));
-        title->setText(QCoreApplication::translate(preferencesContext, MenuBarPreferences::title(tab)));
-        title->setIcon(symbolIcon(MenuBarPreferences::symbol(tab)));
-        title->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-        title->setAutoRaise(true);
-        title->setFocusPolicy(Qt::NoFocus);
-        title->setFixedWidth(130);
-        title->setStyleSheet(QStringLiteral("text-align: left;"));
+        title->setFixedWidth(130 - titleSymbolSize - layout->spacing());
         layout->addWidget(title);
         auto makeMove = [this, row, layout, tab](const char* name, std::string_view symbol,
                                                  const QString& label, int delta, bool enabled) {
             auto* button = new QToolButton(row);
             button->setObjectName(QString::fromLatin1(name));
-            button->setIcon(symbolIcon(symbol));
+            button->setIcon(symbolIcon(symbol, QPalette::ButtonText));
             button->setAccessibleName(label);
             button->setToolTip(label);
             button->setAutoRaise(true);

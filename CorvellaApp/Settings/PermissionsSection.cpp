@@ -57,8 +57,8 @@ PermissionsSection::Row PermissionsSection::addRow(const char* name, const QStri
 
 void PermissionsSection::render() {
     const auto show = [this](const Row& row, bool granted) {
-        row.mark->setPixmap(
-            symbolIcon(granted ? "checkmark.circle.fill" : "exclamationmark.circle.fill").pixmap(16, 16));
+        showSymbol(row.mark, granted ? "checkmark.circle.fill" : "exclamationmark.circle.fill", 16,
+                   granted ? QColor(0x34, 0xA8, 0x53) : QColor(0xFF, 0x95, 0x00));
         row.mark->setProperty("tone", granted ? QStringLiteral("green") : QStringLiteral("orange"));
         row.state->setText(granted ? tr("Allowed") : tr("Not allowed"));
     };

@@ -21,7 +21,7 @@ Stepper::Stepper(Read read, Write write, std::int64_t lower, std::int64_t upper,
     auto makeButton = [this, layout](const char* name, std::string_view symbol, std::int64_t delta) {
         auto* button = new QToolButton(this);
         button->setObjectName(QString::fromLatin1(name));
-        button->setIcon(symbolIcon(symbol));
+        button->setIcon(symbolIcon(symbol, QPalette::ButtonText));
         button->setIconSize(QSize(10, 10));
         button->setAutoRaise(true);
         button->setFocusPolicy(Qt::NoFocus);

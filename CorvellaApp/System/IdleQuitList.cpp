@@ -1,6 +1,7 @@
 #include "CorvellaApp/System/IdleQuitList.h"
 
 #include "CorvellaApp/Widgets/ApplicationChooser.h"
+#include "CorvellaApp/Widgets/SymbolIcon.h"
 #include "CorvellaCore/Memory/IdleQuit.h"
 #include "Host/Host.h"
 
@@ -94,9 +95,7 @@ QWidget* IdleQuitList::makeRow(const std::string& identifier, std::int64_t minut
     auto* remove = new QToolButton(row);
     remove->setObjectName(QStringLiteral("idleQuitRemoveButton"));
     remove->setAutoRaise(true);
-    remove->setIcon(QIcon::hasThemeIcon(QStringLiteral("list-remove"))
-                        ? QIcon::fromTheme(QStringLiteral("list-remove"))
-                        : QApplication::style()->standardIcon(QStyle::SP_DialogCancelButton));
+    remove->setIcon(symbolIcon("minus.circle", QPalette::ButtonText));
     remove->setAccessibleName(tr("Remove"));
     remove->setToolTip(tr("Remove"));
     connect(remove, &QToolButton::clicked, this, [this, identifier] { this->remove(identifier); });

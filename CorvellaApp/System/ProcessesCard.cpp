@@ -68,7 +68,7 @@ ProcessesCard::ProcessesCard(SystemViewModel& model, ProcessActions& actions, st
 
     auto* titleRow = new QHBoxLayout;
     auto* icon = new QLabel(this);
-    icon->setPixmap(symbolIcon("chart.bar.fill").pixmap(14, 14));
+    showSymbol(icon, "chart.bar.fill", 14);
     titleRow->addWidget(icon);
     title_ = new QLabel(this);
     title_->setObjectName(QStringLiteral("processesTitle"));

@@ -65,7 +65,7 @@ void StatCard::setSymbol(std::string_view symbol) {
     if (symbol == symbol_ && !icon_->pixmap().isNull())
         return;
     symbol_ = std::string(symbol);
-    icon_->setPixmap(symbolIcon(symbol).pixmap(14, 14));
+    showSymbol(icon_, symbol, 14);
 }
 
 } // namespace corvella

@@ -39,7 +39,7 @@ SystemHistoryCard::SystemHistoryCard(std::shared_ptr<DatabaseQueue> database, ho
 
     auto* header = new QHBoxLayout;
     auto* icon = new QLabel(this);
-    icon->setPixmap(symbolIcon("chart.xyaxis.line").pixmap(14, 14));
+    showSymbol(icon, "chart.xyaxis.line", 14);
     header->addWidget(icon);
     auto* title = new QLabel(tr("History"), this);
     title->setObjectName(QStringLiteral("historyTitle"));

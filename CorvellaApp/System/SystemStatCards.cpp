@@ -85,7 +85,7 @@ public:
     void set(std::string_view symbol, const QString& value) {
         if (symbol != symbol_) {
             symbol_ = std::string(symbol);
-            icon_->setPixmap(symbolIcon(symbol).pixmap(11, 11));
+            showSymbol(icon_, symbol, 11);
         }
         label_->setText(value);
     }

@@ -1,6 +1,7 @@
 #include "CorvellaApp/Widgets/ExcludedAppsList.h"
 
 #include "CorvellaApp/Widgets/ApplicationChooser.h"
+#include "CorvellaApp/Widgets/SymbolIcon.h"
 #include "Host/Host.h"
 
 #include <QApplication>
@@ -66,9 +67,7 @@ void ExcludedAppsList::reload() {
         auto* remove = new QToolButton(row);
         remove->setObjectName(QStringLiteral("excludedAppRemoveButton"));
         remove->setAutoRaise(true);
-        remove->setIcon(QIcon::hasThemeIcon(QStringLiteral("list-remove"))
-                            ? QIcon::fromTheme(QStringLiteral("list-remove"))
-                            : QApplication::style()->standardIcon(QStyle::SP_DialogCancelButton));
+        remove->setIcon(symbolIcon("minus.circle", QPalette::ButtonText));
         remove->setAccessibleName(tr("Remove"));
         remove->setToolTip(tr("Remove"));
         connect(remove, &QToolButton::clicked, this, [this, identifier] {

@@ -63,7 +63,7 @@ QWidget* symbolNote(std::string_view symbol, const QString& text, const QColor& 
     auto* row = new QWidget(parent);
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new SymbolMark(symbolIcon(symbol), row), 0, Qt::AlignTop);
+    layout->addWidget(new SymbolMark(symbolIcon(symbol, color), row), 0, Qt::AlignTop);
     QLabel* label = makeCaptionLabel(text, row);
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, color);

@@ -23,7 +23,7 @@ ToolsSectionHeader::ToolsSectionHeader(std::string_view symbol, const QString& t
 
     auto* icon = new QLabel(this);
     icon->setObjectName(QStringLiteral("toolsSectionSymbol"));
-    icon->setPixmap(symbolIcon(symbol).pixmap(symbolSize, symbolSize));
+    showSymbol(icon, symbol, symbolSize);
     row->addWidget(icon, 0, Qt::AlignVCenter);
 
     title_ = new QLabel(title, this);

@@ -55,6 +55,7 @@ std::string text(const std::string& executable, bool withRar) {
            "Type=Application\n"
            "Name=Corvella\n"
            "Comment=Extract archives next to themselves\n"
+           "Icon=corvella\n"
            "Exec=" +
            quoteExecArgument(executable) +
            " %F\n"

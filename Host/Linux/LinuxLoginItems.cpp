@@ -97,6 +97,7 @@ std::string LinuxLoginItems::entryText(const std::filesystem::path& executable) 
     return "[Desktop Entry]\n"
            "Type=Application\n"
            "Name=Corvella\n"
+           "Icon=corvella\n"
            "Exec=" +
            quoteExecArgument(executable.string()) + " " + loginArgument +
            "\n"

@@ -87,8 +87,9 @@ void LinuxNotifications::add(const NotificationRequest& request, Completion comp
             actions << fromUtf8(action.identifier) << fromUtf8(action.title);
     }
     QDBusMessage call = QDBusMessage::createMethodCall(service, path, interface, QStringLiteral("Notify"));
-    call << QString::fromLatin1(applicationName) << uint(0) << QString() << fromUtf8(request.title)
-         << fromUtf8(request.body) << actions << QVariantMap() << int(-1);
+    const QVariantMap hints{{QStringLiteral("desktop-entry"), QString::fromLatin1(desktopEntry)}};
+    call << QString::fromLatin1(applicationName) << uint(0) << QString::fromLatin1(applicationIcon)
+         << fromUtf8(request.title) << fromUtf8(request.body) << actions << hints << int(-1);
     auto* watcher = new QDBusPendingCallWatcher(bus().asyncCall(call), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
             [this, shown = Shown{request.identifier, request.userInfo},

@@ -29,6 +29,10 @@ public:
     void add(const NotificationRequest& request, Completion completion) override;
 
     static constexpr const char* applicationName = "Corvella";
+    // The program's icon in the icon theme, and the id of its desktop entry (corvella.desktop),
+    // by which notification servers show and group the notifications as the program's.
+    static constexpr const char* applicationIcon = "corvella";
+    static constexpr const char* desktopEntry = "corvella";
 
 public slots:
     void onActionInvoked(uint id, const QString& actionKey);

@@ -25,8 +25,9 @@ public:
     explicit FakeNotificationServer(QDBusConnection connection) : connection_(std::move(connection)) {}
 
     struct Shown {
-        QString appName, summary, body;
+        QString appName, appIcon, summary, body;
         QStringList actions;
+        QVariantMap hints;
     };
     std::vector<Shown> shown;
 
@@ -34,9 +35,9 @@ public:
     void closed(uint id) { emitSignal("NotificationClosed", {id, uint(2)}); }
 
 public slots:
-    uint Notify(const QString& appName, uint, const QString&, const QString& summary, const QString& body,
-                const QStringList& actions, const QVariantMap&, int) {
-        shown.push_back({appName, summary, body, actions});
+    uint Notify(const QString& appName, uint, const QString& appIcon, const QString& summary,
+                const QString& body, const QStringList& actions, const QVariantMap& hints, int) {
+        shown.push_back({appName, appIcon, summary, body, actions, hints});
         return static_cast<uint>(shown.size()) + 40;
     }
     QString GetServerInformation(QString& vendor, QString& version, QString& specVersion) {
@@ -123,6 +124,11 @@ TEST(LinuxNotificationsTest, ShowsWithTheCategoryButtonsAndReportsClicksWithTheU
         EXPECT_FALSE(outcome->has_value());
         ASSERT_EQ(fake.shown.size(), 1u);
         EXPECT_EQ(fake.shown[0].appName, QStringLiteral("Corvella"));
+        // The program's icon, and its desktop entry (corvella.desktop) by its id, for the server
+        // to show and group the notification as the program's.
+        EXPECT_EQ(fake.shown[0].appIcon, QStringLiteral("corvella"));
+        EXPECT_EQ(fake.shown[0].hints.value(QStringLiteral("desktop-entry")).toString(),
+                  QStringLiteral("corvella"));
         EXPECT_EQ(fake.shown[0].summary, QStringLiteral("Battery low"));
         EXPECT_EQ(fake.shown[0].body, QStringLiteral("15% left"));
         EXPECT_EQ(fake.shown[0].actions, (QStringList{"default", "", "VIEW_DETAILS", "View Details"}));

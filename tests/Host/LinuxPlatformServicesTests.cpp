@@ -66,6 +66,8 @@ TEST(LinuxLoginItemsTest, WritesAndRemovesTheAutostartEntry) {
     const std::string entry = readFile(autostart / "corvella.desktop");
     EXPECT_NE(entry.find("Exec=\"/opt/Cor vella/bin/corvella\" --launched-at-login\n"), std::string::npos);
     EXPECT_NE(entry.find("Type=Application\n"), std::string::npos);
+    // The session's list of programs started at login shows the program's icon.
+    EXPECT_NE(entry.find("\nIcon=corvella\n"), std::string::npos);
 
     items.unregisterMainApp();
     EXPECT_EQ(items.status(), LoginItems::Status::notRegistered);

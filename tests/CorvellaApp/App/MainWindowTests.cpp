@@ -12,12 +12,9 @@
 #include <QApplication>
 #include <QLabel>
 #include <QListWidget>
-#include <QPainter>
 #include <QPointer>
-#include <QProxyStyle>
 #include <QSignalSpy>
 #include <QSplitter>
-#include <QStyleFactory>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -173,78 +170,6 @@ TEST_F(MainWindowTest, TheSelectedRowShowsItsSymbolAndTheOthersItsDisabledLookAt
 TEST(SymbolIconTest, ADimmedNullIconStaysNull) {
     EXPECT_TRUE(dimmedIcon(QIcon()).isNull());
     EXPECT_FALSE(dimmedIcon(symbolIcon("gearshape")).isNull());
-}
-
-// Counts the built-in icons the application's style makes.
-class CountingStyle final : public QProxyStyle {
-public:
-    QIcon standardIcon(StandardPixmap icon, const QStyleOption* option, const QWidget* widget) const override {
-        ++made;
-        return QProxyStyle::standardIcon(icon, option, widget);
-    }
-    mutable int made = 0;
-};
-
-TEST(SymbolIconTest, TheIconIsLookedUpWhenFirstDrawnAndOnceForEveryCopy) {
-    // No theme has the symbols' names, so each one comes from the style.
-    const QString theme = QIcon::themeName();
-    const QString styleName = QApplication::style()->name();
-    QIcon::setThemeName(QStringLiteral("corvella-no-such-theme"));
-    const std::unique_ptr<QStyle> plain(QStyleFactory::create(styleName));
-    const auto builtIn = [&plain](QStyle::StandardPixmap which, int size) {
-        return plain->standardIcon(which).pixmap(QSize(size, size)).toImage();
-    };
-    auto* style = new CountingStyle;
-    QApplication::setStyle(style); // the application owns it from here
-
-    const QIcon icon = symbolIcon("gearshape");
-    const QIcon copy = icon;
-    const QIcon dimmed = dimmedIcon(icon);
-    EXPECT_FALSE(icon.isNull());
-    EXPECT_FALSE(dimmed.isNull());
-    EXPECT_EQ(style->made, 0);
-
-    EXPECT_EQ(icon.pixmap(QSize(32, 32)).toImage(), builtIn(QStyle::SP_FileDialogInfoView, 32));
-    EXPECT_EQ(copy.pixmap(QSize(16, 16)).toImage(), builtIn(QStyle::SP_FileDialogInfoView, 16));
-    EXPECT_EQ(style->made, 1);
-
-    // A symbol the table does not know is a plain file's icon.
-    EXPECT_EQ(symbolIcon("no.such.symbol").pixmap(QSize(32, 32)).toImage(), builtIn(QStyle::SP_FileIcon, 32));
-
-    QApplication::setStyle(styleName);
-    QIcon::setThemeName(theme);
-}
-
-TEST(SymbolIconTest, FromTheStyleTheSymbolLooksAsTheStyleIconAtEverySizeModeAndScale) {
-    // No theme has the symbols' names, so each one comes from the style.
-    const QString theme = QIcon::themeName();
-    QIcon::setThemeName(QStringLiteral("corvella-no-such-theme"));
-    const QIcon builtIn = QApplication::style()->standardIcon(QStyle::SP_FileDialogInfoView);
-    const QIcon symbol = symbolIcon("gearshape");
-
-    // The style's icon has pictures of 16, 32 and 128 pixels: sizes below, between and above them.
-    for (const int side : {12, 16, 24, 32, 33, 48, 64, 128, 200})
-        for (const QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled, QIcon::Selected})
-            for (const qreal scale : {1.0, 2.0}) {
-                const QSize size(side, side);
-                EXPECT_EQ(symbol.pixmap(size, scale, mode).toImage(), builtIn.pixmap(size, scale, mode).toImage())
-                    << side << " px, mode " << mode << ", scale " << scale;
-                EXPECT_EQ(symbol.actualSize(size, mode), builtIn.actualSize(size, mode)) << side << " px";
-            }
-
-    // Drawn straight into a picture, as a view draws it.
-    const auto painted = [](const QIcon& icon, int side) {
-        QImage canvas(side, side, QImage::Format_ARGB32_Premultiplied);
-        canvas.fill(Qt::transparent);
-        QPainter painter(&canvas);
-        icon.paint(&painter, canvas.rect());
-        painter.end();
-        return canvas;
-    };
-    for (const int side : {20, 64})
-        EXPECT_EQ(painted(symbol, side), painted(builtIn, side)) << side << " px";
-
-    QIcon::setThemeName(theme);
 }
 
 TEST_F(MainWindowTest, ChoosingARowSelectsItsPageAndEachVisitBuildsThePageAnew) {

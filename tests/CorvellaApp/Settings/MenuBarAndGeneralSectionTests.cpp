@@ -1,12 +1,17 @@
+#include "CorvellaApp/Shell/ThemePreference.h"
 #include "CorvellaApp/Shortcuts/HotKeyManager.h"
 #include "CorvellaApp/Shortcuts/HotKeyRecorderView.h"
 #include "tests/CorvellaApp/Settings/SettingsPageFixture.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QToolButton>
+
+#include <algorithm>
 
 using namespace corvella;
 
@@ -60,6 +65,34 @@ TEST_F(MenuBarAndGeneralSectionTest, TabOrderRowsNumberTheTabsAndMoveThem) {
     EXPECT_EQ(rowText(1, "title"), "Clipboard");
     EXPECT_TRUE(move(1, "moveUp")->isEnabled());
     EXPECT_EQ(child("settingsTabOrder")->findChildren<QToolButton*>(QStringLiteral("moveUp")).size(), 5);
+}
+
+TEST_F(MenuBarAndGeneralSectionTest, TabOrderRowsTakeTheColoursOfAPaletteChosenWhileTheyShow) {
+    const QPalette previous = QApplication::palette();
+    QApplication::setPalette(ThemePreference::lightPalette());
+    showPage();
+    settle();
+    // Dark chosen while the page shows, as Settings > Appearance does.
+    QApplication::setPalette(ThemePreference::darkPalette());
+    settle();
+    const QColor text = ThemePreference::darkPalette().color(QPalette::WindowText);
+    const QColor window = ThemePreference::darkPalette().color(QPalette::Window);
+    QWidget* title = tabRow(0)->findChild<QWidget*>(QStringLiteral("title"));
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->palette().color(title->foregroundRole()), text);
+    for (const char* part : {"title", "titleSymbol"}) {
+        QWidget* widget = tabRow(0)->findChild<QWidget*>(QString::fromLatin1(part));
+        ASSERT_NE(widget, nullptr) << part;
+        // The drawn row's strongest ink is the palette's text colour, on its window colour.
+        const QImage drawn = widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        int lightest = 0;
+        for (int y = 0; y < drawn.height(); ++y)
+            for (int x = 0; x < drawn.width(); ++x)
+                lightest = std::max(lightest, QColor(drawn.pixel(x, y)).lightness());
+        EXPECT_GT(lightest, window.lightness() + 100) << part;
+        EXPECT_NEAR(lightest, text.lightness(), 12) << part;
+    }
+    QApplication::setPalette(previous);
 }
 
 TEST_F(MenuBarAndGeneralSectionTest, TheIconPickerStoresTheModeAndFollowsIt) {

@@ -26,6 +26,8 @@ TEST(ArchiveDesktopEntryTest, EntryOpensFilesWithTheProgramForEveryClaimedType) 
     const std::string text = ArchiveDesktopEntry::text("/opt/c/corvella");
     EXPECT_NE(text.find("\nExec=\"/opt/c/corvella\" %F\n"), std::string::npos);
     EXPECT_EQ(text.rfind("[Desktop Entry]\n", 0), 0u);
+    // The program's icon, installed into the icon theme under this name.
+    EXPECT_NE(text.find("\nIcon=corvella\n"), std::string::npos);
     const auto start = text.find("\nMimeType=");
     ASSERT_NE(start, std::string::npos);
     const auto end = text.find('\n', start + 1);
