@@ -1,12 +1,12 @@
 #include "CorvellaApp/Extract/ExtractView.h"
 
 #include "CorvellaApp/Extract/PasswordField.h"
+#include "CorvellaApp/Widgets/FileTypeIconProvider.h"
 #include "CorvellaApp/Widgets/SymbolIcon.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QEvent>
-#include <QFileIconProvider>
 #include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -201,7 +201,7 @@ void ExtractView::refresh() {
             line->setAlignment(Qt::AlignTop);
             auto* icon = new QLabel(widget);
             const QFileInfo info(QString::fromStdString(item.url.string()));
-            icon->setPixmap(QFileIconProvider().icon(info).pixmap(iconSize, iconSize));
+            icon->setPixmap(FileTypeIconProvider().icon(info).pixmap(iconSize, iconSize));
             icon->setAlignment(Qt::AlignTop);
             line->addWidget(icon, 0, Qt::AlignTop);
             auto* column = new QVBoxLayout;

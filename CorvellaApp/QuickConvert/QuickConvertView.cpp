@@ -2,6 +2,7 @@
 
 #include "CorvellaApp/Shell/SettingsSource.h"
 #include "CorvellaApp/Widgets/CaptionLabel.h"
+#include "CorvellaApp/Widgets/FileTypeIconProvider.h"
 #include "CorvellaApp/Widgets/SymbolIcon.h"
 #include "CorvellaCore/QuickConvert/ConvertWindowState.h"
 #include "CorvellaCore/QuickConvert/QuickConvert.h"
@@ -10,7 +11,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
-#include <QFileIconProvider>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QFrame>
@@ -335,7 +335,7 @@ void QuickConvertView::refreshRows() {
         delete item->widget();
         delete item;
     }
-    QFileIconProvider icons;
+    const FileTypeIconProvider icons;
     int index = 0;
     for (const QuickConvertController::Item& item : controller_.items()) {
         auto* row = new QWidget(list_);
