@@ -3,6 +3,7 @@
 #include "Host/Host.h"
 #include "Host/Linux/LinuxAccessibility.h"
 #include "Host/Linux/LinuxAppearance.h"
+#include "Host/Linux/LinuxSystemTray.h"
 #include "Host/Linux/LinuxChildProcesses.h"
 #include "Host/Linux/LinuxClock.h"
 #include "Host/Linux/LinuxDefaultApplications.h"
@@ -92,6 +93,7 @@ private:
     LinuxPasteboard pasteboard_;
     LinuxKeyboardEvents keyboardEvents_;
     LinuxAppearance appearance_;
+    LinuxSystemTray systemTray_;
     LinuxSystemReadings systemReadings_;
     LinuxNetworkInterfaces networkInterfaces_;
     LinuxProcessTable processTable_;

@@ -4,6 +4,7 @@
 #include "Host/Linux/LinuxFileTree.h"
 #include "Host/Simulated/SimulatedAccessibility.h"
 #include "Host/Simulated/SimulatedAppearance.h"
+#include "Host/Simulated/SimulatedSystemTray.h"
 #include "Host/Simulated/SimulatedChildProcesses.h"
 #include "Host/Simulated/SimulatedClock.h"
 #include "Host/Simulated/SimulatedDefaultApplications.h"
@@ -80,6 +81,7 @@ public:
     SimulatedPasteboard pasteboard;
     SimulatedKeyboardEvents keyboardEvents;
     SimulatedAppearance appearance;
+    SimulatedSystemTray systemTray;
     SimulatedSystemReadings systemReadings;
     SimulatedNetworkInterfaces networkInterfaces;
     SimulatedProcessTable processTable;

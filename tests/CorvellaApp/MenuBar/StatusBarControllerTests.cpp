@@ -41,6 +41,8 @@ protected:
         auto fake = std::make_unique<test::FakeStatusItem>();
         item = fake.get();
         item->hostAvailable = hostAvailable;
+        item->squareSlot = squareSlot;
+        item->inX11Tray = inX11Tray;
         StatusBarController::Features features{
             .makeRootView = nullptr,
             .visibleArea = [this](QPoint) { return screen; },
@@ -71,12 +73,15 @@ protected:
                 .log = sim.log,
                 .defaults = sim.userDefaults,
                 .globalHotKeys = sim.globalHotKeys,
+                .appearance = sim.appearance,
+                .systemTray = sim.systemTray,
                 .preferences = preferences,
                 .permissions = *permissions,
                 .stageManager = stageManager,
                 .keepAwake = *keepAwake,
                 .stats = stats,
                 .makeStatusItem = [&fake] { return std::move(fake); },
+                .desktopPalette = [this] { return desktopPalette; },
             },
             std::move(features));
         controller->start();
@@ -106,6 +111,10 @@ protected:
     MenuBarStatsViewModel stats{{provider, sim.mainQueue, [](std::function<void()> work) { work(); }}};
     std::optional<QRect> screen = QRect(0, 28, 1920, 1052);
     bool hostAvailable = true;
+    bool squareSlot = false;
+    bool inX11Tray = false;
+    // The desktop's own palette: light, as Qt's default.
+    QPalette desktopPalette;
     test::FakeStatusItem* item = nullptr;
     // The window in front, as the pin feature would take it.
     std::string windowInFront = "none";
