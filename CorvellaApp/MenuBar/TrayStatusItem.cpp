@@ -60,7 +60,8 @@ void TrayStatusItem::show() {
     if (shown_)
         return;
     shown_ = true;
-    look(lookCount, firstLookSeconds);
+    // The tray places the icon on its own time.
+    nextLook_ = mainQueue_.postAfter(firstLookSeconds, [this] { look(lookCount, firstLookSeconds * 2); });
 }
 
 void TrayStatusItem::setImage(const QImage& image) {
