@@ -104,7 +104,8 @@ StatusBarController& StatusBarController::shared() {
             .stats = MenuBarStatsViewModel::shared(),
             .makeStatusItem =
                 [services = &host] {
-                    return std::make_unique<TrayStatusItem>(services->mainQueue, services->systemTray, services->log);
+                    return std::make_unique<TrayStatusItem>(services->mainQueue, services->systemTray,
+                                                            services->log);
                 },
             .desktopPalette = [] { return ThemePreference::desktopPalette(); },
         };

@@ -180,7 +180,8 @@ QImage renderFigure(const StatusIcon::Model& model, const QColor& ink, int sideP
     painter.setPen(ink);
     painter.setFont(font);
     // The ink's box centred in the square.
-    const QPointF origin((side - bounds.width()) / 2 - bounds.left(), (side - bounds.height()) / 2 - bounds.top());
+    const QPointF origin((side - bounds.width()) / 2 - bounds.left(),
+                         (side - bounds.height()) / 2 - bounds.top());
     painter.drawText(origin, figure);
     painter.end();
     return image;

@@ -109,7 +109,8 @@ bool TrayStatusItem::isInX11Tray() const {
 QWidget* TrayStatusItem::iconWindow() const {
     // Qt makes the window as a top-level widget of its own, one for the one tray icon we have.
     for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (widget->objectName() == QLatin1String(x11IconWindowName) && widget->testAttribute(Qt::WA_WState_Created))
+        if (widget->objectName() == QLatin1String(x11IconWindowName) &&
+            widget->testAttribute(Qt::WA_WState_Created))
             return widget;
     }
     return nullptr;
@@ -162,8 +163,8 @@ void TrayStatusItem::look(int remaining, double delay) {
         const QSize size = window->size();
         const std::optional<host::TraySlot> slot = systemTray_.slotOf(window->winId());
         log_.info(host::LogCategory::app,
-                  "the system tray gave the status icon no usable place (window " + std::to_string(size.width()) +
-                      "x" + std::to_string(size.height()) + ", place " +
+                  "the system tray gave the status icon no usable place (window " +
+                      std::to_string(size.width()) + "x" + std::to_string(size.height()) + ", place " +
                       (slot ? std::to_string(slot->width) + "x" + std::to_string(slot->height)
                             : std::string("none")) +
                       "): docking it again");

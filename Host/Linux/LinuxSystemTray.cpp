@@ -25,8 +25,7 @@ int screenNumber(xcb_connection_t* connection, std::uint32_t root) {
 }
 
 std::uint32_t trayManager(LinuxX11Connection& x11) {
-    const std::string selection =
-        "_NET_SYSTEM_TRAY_S" + std::to_string(screenNumber(x11.get(), x11.root()));
+    const std::string selection = "_NET_SYSTEM_TRAY_S" + std::to_string(screenNumber(x11.get(), x11.root()));
     const std::uint32_t atom = x11.atom(selection);
     if (atom == XCB_ATOM_NONE)
         return XCB_WINDOW_NONE;
@@ -70,8 +69,8 @@ std::optional<TraySlot> LinuxSystemTray::slotOf(std::uint64_t window) {
         return std::nullopt;
     xcb_connection_t* connection = x11->get();
     xcb_generic_error_t* error = nullptr;
-    const XcbReply<xcb_query_tree_reply_t> tree(
-        xcb_query_tree_reply(connection, xcb_query_tree(connection, static_cast<std::uint32_t>(window)), &error));
+    const XcbReply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(
+        connection, xcb_query_tree(connection, static_cast<std::uint32_t>(window)), &error));
     std::free(error);
     if (!tree || tree->parent == XCB_WINDOW_NONE || tree->parent == tree->root)
         return std::nullopt;

@@ -85,7 +85,8 @@ int main(int argc, char** argv) {
         xcb_screen_next(&screens);
     xcb_screen_t* screen = screens.data;
 
-    const xcb_atom_t selection = atom(connection, ("_NET_SYSTEM_TRAY_S" + std::to_string(screenNumber)).c_str());
+    const xcb_atom_t selection =
+        atom(connection, ("_NET_SYSTEM_TRAY_S" + std::to_string(screenNumber)).c_str());
     const xcb_atom_t opcode = atom(connection, "_NET_SYSTEM_TRAY_OPCODE");
     const xcb_atom_t orientation = atom(connection, "_NET_SYSTEM_TRAY_ORIENTATION");
     const xcb_atom_t colorsAtom = atom(connection, "_NET_SYSTEM_TRAY_COLORS");
@@ -97,11 +98,13 @@ int main(int argc, char** argv) {
     const xcb_window_t strip = xcb_generate_id(connection);
     const std::uint32_t stripValues[] = {0xd8d8d8, 1, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY};
     xcb_create_window(connection, XCB_COPY_FROM_PARENT, strip, screen->root, 0,
-                      static_cast<std::int16_t>(screen->height_in_pixels - stripHeight), screen->width_in_pixels,
-                      stripHeight, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
-                      XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK, stripValues);
+                      static_cast<std::int16_t>(screen->height_in_pixels - stripHeight),
+                      screen->width_in_pixels, stripHeight, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      screen->root_visual, XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK,
+                      stripValues);
     const std::uint32_t horizontal = 0;
-    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, strip, orientation, XCB_ATOM_CARDINAL, 32, 1, &horizontal);
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, strip, orientation, XCB_ATOM_CARDINAL, 32, 1,
+                        &horizontal);
     if (!colors.empty())
         xcb_change_property(connection, XCB_PROP_MODE_REPLACE, strip, colorsAtom, XCB_ATOM_CARDINAL, 32,
                             static_cast<std::uint32_t>(colors.size()), colors.data());
@@ -117,7 +120,8 @@ int main(int argc, char** argv) {
     announce.data.data32[0] = XCB_CURRENT_TIME;
     announce.data.data32[1] = selection;
     announce.data.data32[2] = strip;
-    xcb_send_event(connection, 0, screen->root, XCB_EVENT_MASK_STRUCTURE_NOTIFY, reinterpret_cast<const char*>(&announce));
+    xcb_send_event(connection, 0, screen->root, XCB_EVENT_MASK_STRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&announce));
     xcb_flush(connection);
     std::printf("ready\n");
     std::fflush(stdout);
@@ -135,14 +139,16 @@ int main(int argc, char** argv) {
                 const Size size = docked++ == 0 ? firstSlotSize : slotSize;
                 const xcb_window_t slot = xcb_generate_id(connection);
                 const std::uint32_t slotValues[] = {0xd8d8d8};
-                xcb_create_window(connection, XCB_COPY_FROM_PARENT, slot, strip, nextX, 0, size.width, size.height, 0,
-                                  XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_BACK_PIXEL, slotValues);
+                xcb_create_window(connection, XCB_COPY_FROM_PARENT, slot, strip, nextX, 0, size.width,
+                                  size.height, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
+                                  XCB_CW_BACK_PIXEL, slotValues);
                 nextX = static_cast<std::int16_t>(nextX + size.width + 2);
                 const std::uint32_t iconEvents[] = {XCB_EVENT_MASK_STRUCTURE_NOTIFY};
                 xcb_change_window_attributes(connection, icon, XCB_CW_EVENT_MASK, iconEvents);
                 xcb_reparent_window(connection, icon, slot, 0, 0);
                 const std::uint32_t iconSize[] = {size.width, size.height};
-                xcb_configure_window(connection, icon, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, iconSize);
+                xcb_configure_window(connection, icon, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT,
+                                     iconSize);
                 xcb_map_window(connection, slot);
                 xcb_map_window(connection, icon);
                 xcb_client_message_event_t notify{};
@@ -153,7 +159,8 @@ int main(int argc, char** argv) {
                 notify.data.data32[0] = XCB_CURRENT_TIME;
                 notify.data.data32[1] = 0; // XEMBED_EMBEDDED_NOTIFY
                 notify.data.data32[3] = slot;
-                xcb_send_event(connection, 0, icon, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&notify));
+                xcb_send_event(connection, 0, icon, XCB_EVENT_MASK_NO_EVENT,
+                               reinterpret_cast<const char*>(&notify));
                 xcb_flush(connection);
                 slotOfIcon[icon] = slot;
                 say("docked 0x%x %ux%u\n", icon, &size);

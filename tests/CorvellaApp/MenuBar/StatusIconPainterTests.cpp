@@ -91,7 +91,8 @@ TEST(StatusIconPainterTest, TheTraysOwnColourComesFirstThenTheDesktopsSchemeThen
     light.setColor(QPalette::Window, QColor(240, 240, 240));
     QPalette dark;
     dark.setColor(QPalette::Window, QColor(30, 30, 30));
-    const host::TrayColors blueInk{{0x2000, 0x4000, 0xc000}, {0xffff, 0, 0}, {0xffff, 0xffff, 0}, {0, 0xffff, 0}};
+    const host::TrayColors blueInk{
+        {0x2000, 0x4000, 0xc000}, {0xffff, 0, 0}, {0xffff, 0xffff, 0}, {0, 0xffff, 0}};
     const struct {
         const char* name;
         std::optional<host::TrayColors> tray;
@@ -103,7 +104,8 @@ TEST(StatusIconPainterTest, TheTraysOwnColourComesFirstThenTheDesktopsSchemeThen
          QColor::fromRgba64(0x2000, 0x4000, 0xc000)},
         {"a dark desktop on a light palette", std::nullopt, host::ColorScheme::dark, light, Qt::white},
         {"a light desktop on a dark palette", std::nullopt, host::ColorScheme::light, dark, Qt::black},
-        {"no preference: the desktop's palette", std::nullopt, host::ColorScheme::noPreference, dark, Qt::white},
+        {"no preference: the desktop's palette", std::nullopt, host::ColorScheme::noPreference, dark,
+         Qt::white},
         {"no answer: the desktop's palette", std::nullopt, std::nullopt, light, Qt::black},
     };
     for (const auto& c : cases)
@@ -132,7 +134,8 @@ TEST(StatusIconPainterTest, TheFigureAloneFillsASquareLargeEnoughToRead) {
     const StatusIcon::Model percent = model(MenuBarIconMode::cpuPercent, false, {37});
     const QImage wide = StatusIconPainter::render(percent, Qt::black, 22);
     const QImage squeezed = wide.scaled(22, 22, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    const QImage squeezedText = squeezed.copy(squeezed.width() / 2, 0, squeezed.width() / 2, squeezed.height());
+    const QImage squeezedText =
+        squeezed.copy(squeezed.width() / 2, 0, squeezed.width() / 2, squeezed.height());
     EXPECT_GE(inkOf(StatusIconPainter::renderFigure(percent, Qt::black, 22)).box.height(),
               2 * inkOf(squeezedText).box.height());
     // Without a reading the square shows the dash.

@@ -41,7 +41,8 @@ int main(int argc, char** argv) {
     host::LinuxSystemTray linuxTray;
 
     MenuBarPreferences preferences(simulated.userDefaults);
-    preferences.setIconMode(argc > 1 ? MenuBarChoices::iconMode(std::string(argv[1])) : MenuBarIconMode::cpuChart);
+    preferences.setIconMode(argc > 1 ? MenuBarChoices::iconMode(std::string(argv[1]))
+                                     : MenuBarIconMode::cpuChart);
     Permissions permissions(
         {simulated.accessibility, simulated.screenCapture, simulated.systemSettings, simulated.mainQueue});
     StageManager stageManager(simulated.systemSettings);

@@ -186,21 +186,23 @@ public:
         bool embedded = false;
     };
     std::optional<Place> placeOf(std::uint32_t window) {
-        xcb_query_tree_reply_t* tree = xcb_query_tree_reply(connection_, xcb_query_tree(connection_, window), nullptr);
+        xcb_query_tree_reply_t* tree =
+            xcb_query_tree_reply(connection_, xcb_query_tree(connection_, window), nullptr);
         if (!tree)
             return std::nullopt;
         const std::uint32_t root = tree->root;
         const std::uint32_t parent = tree->parent;
         std::free(tree);
-        xcb_get_geometry_reply_t* own = xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, window), nullptr);
+        xcb_get_geometry_reply_t* own =
+            xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, window), nullptr);
         xcb_get_geometry_reply_t* holder =
             xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, parent), nullptr);
         xcb_translate_coordinates_reply_t* at = xcb_translate_coordinates_reply(
             connection_, xcb_translate_coordinates(connection_, window, root, 0, 0), nullptr);
         std::optional<Place> place;
         if (own && holder && at)
-            place = Place{QRect(at->dst_x, at->dst_y, own->width, own->height), QSize(holder->width, holder->height),
-                          parent != root};
+            place = Place{QRect(at->dst_x, at->dst_y, own->width, own->height),
+                          QSize(holder->width, holder->height), parent != root};
         std::free(own);
         std::free(holder);
         std::free(at);
@@ -208,15 +210,17 @@ public:
     }
     void click(QPoint at) {
         const std::uint32_t root = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
-        xcb_test_fake_input(connection_, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, root, static_cast<std::int16_t>(at.x()),
-                            static_cast<std::int16_t>(at.y()), 0);
+        xcb_test_fake_input(connection_, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, root,
+                            static_cast<std::int16_t>(at.x()), static_cast<std::int16_t>(at.y()), 0);
         xcb_test_fake_input(connection_, XCB_BUTTON_PRESS, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
         xcb_test_fake_input(connection_, XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
         xcb_aux_sync();
     }
 
 private:
-    void xcb_aux_sync() { std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr)); }
+    void xcb_aux_sync() {
+        std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
+    }
     xcb_connection_t* connection_;
 };
 
@@ -239,8 +243,9 @@ QString startAndClick(const std::string& display, const QString& bus, Display& c
     const bool usable = test::waitFor(
         [&] {
             place = client.placeOf(id);
-            return place && place->embedded && place->onScreen.width() >= 16 && place->onScreen.height() >= 16 &&
-                   place->holder.width() >= 16 && place->holder.height() >= 16;
+            return place && place->embedded && place->onScreen.width() >= 16 &&
+                   place->onScreen.height() >= 16 && place->holder.width() >= 16 &&
+                   place->holder.height() >= 16;
         },
         waitMilliseconds);
     EXPECT_TRUE(usable) << "start " << start << ": "
@@ -253,7 +258,8 @@ QString startAndClick(const std::string& display, const QString& bus, Display& c
                                   : std::string("no window"));
     if (usable) {
         client.click(place->onScreen.center());
-        EXPECT_TRUE(helper.waitForLine(QStringLiteral("clicked"))) << "start " << start << ": the click was lost";
+        EXPECT_TRUE(helper.waitForLine(QStringLiteral("clicked")))
+            << "start " << start << ": the click was lost";
     }
     return helper.output();
 }
@@ -271,7 +277,8 @@ TEST(StatusItemTrayTest, AnX11TrayDocksTheIconUsablyAtEveryStartAndAClickReaches
     ASSERT_TRUE(client.isConnected());
     for (int start = 1; start <= 6; ++start) {
         const QString output = startAndClick(display.name(), bus.address(), client, start);
-        EXPECT_FALSE(output.contains(QStringLiteral("redocked"))) << "start " << start << ": a good place was left";
+        EXPECT_FALSE(output.contains(QStringLiteral("redocked")))
+            << "start " << start << ": a good place was left";
     }
 }
 
@@ -296,11 +303,13 @@ TEST(StatusItemTrayTest, TheItemRegistersWithTheWatcherAtEveryStartShowingTheFig
     test::PrivateBus bus;
     if (display.name().empty() || bus.address().isEmpty())
         GTEST_SKIP() << "needs Xvfb and dbus-daemon";
-    QDBusConnection connection = QDBusConnection::connectToBus(bus.address(), QStringLiteral("statusItemStarts"));
+    QDBusConnection connection =
+        QDBusConnection::connectToBus(bus.address(), QStringLiteral("statusItemStarts"));
     ASSERT_TRUE(connection.isConnected());
     StandInWatcher watcher;
     ASSERT_TRUE(connection.registerObject(QStringLiteral("/StatusNotifierWatcher"), &watcher,
-                                          QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllProperties |
+                                          QDBusConnection::ExportAllSlots |
+                                              QDBusConnection::ExportAllProperties |
                                               QDBusConnection::ExportAllSignals));
     ASSERT_TRUE(connection.registerService(QStringLiteral("org.kde.StatusNotifierWatcher")));
     for (int start = 1; start <= 4; ++start) {
@@ -308,14 +317,16 @@ TEST(StatusItemTrayTest, TheItemRegistersWithTheWatcherAtEveryStartShowingTheFig
         ASSERT_TRUE(helper.waitForLine(QStringLiteral("started")));
         ASSERT_TRUE(test::waitFor([&] { return watcher.senders.size() == start; }, waitMilliseconds))
             << "start " << start << " never registered";
-        EXPECT_FALSE(helper.output().contains(QStringLiteral("tray-window"))) << "an X11 icon beside the item";
+        EXPECT_FALSE(helper.output().contains(QStringLiteral("tray-window")))
+            << "an X11 icon beside the item";
         const QString service = watcher.senders.last();
         QString path = QStringLiteral("/StatusNotifierItem");
         if (watcher.items().last().startsWith(QLatin1Char('/')))
             path = watcher.items().last();
         const QString itemInterface = QStringLiteral("org.kde.StatusNotifierItem");
         // The tooltip says the reading; the picture is the figure, filling its square.
-        const QVariant toolTip = property(connection, service, path, itemInterface, QStringLiteral("ToolTip"));
+        const QVariant toolTip =
+            property(connection, service, path, itemInterface, QStringLiteral("ToolTip"));
         ASSERT_TRUE(toolTip.isValid());
         const QDBusArgument toolTipArgument = toolTip.value<QDBusArgument>();
         QString iconName;
@@ -337,7 +348,8 @@ TEST(StatusItemTrayTest, TheItemRegistersWithTheWatcherAtEveryStartShowingTheFig
         toolTipArgument.endStructure();
         EXPECT_TRUE((title + text).contains(QStringLiteral("37%"))) << (title + "|" + text).toStdString();
 
-        const QVariant pixmaps = property(connection, service, path, itemInterface, QStringLiteral("IconPixmap"));
+        const QVariant pixmaps =
+            property(connection, service, path, itemInterface, QStringLiteral("IconPixmap"));
         ASSERT_TRUE(pixmaps.isValid());
         const QDBusArgument pixmapArray = pixmaps.value<QDBusArgument>();
         int largest = 0;
