@@ -33,6 +33,7 @@
 #include "Host/SymbolicHotKeys.h"
 #include "Host/SystemReadings.h"
 #include "Host/SystemSettings.h"
+#include "Host/SystemTray.h"
 #include "Host/UserDefaults.h"
 #include "Host/WindowServer.h"
 #include "Host/Workspace.h"
@@ -67,6 +68,7 @@ struct Host {
     Pasteboard& pasteboard;
     KeyboardEvents& keyboardEvents;
     Appearance& appearance;
+    SystemTray& systemTray;
     SystemReadings& systemReadings;
     NetworkInterfaces& networkInterfaces;
     ProcessTable& processTable;

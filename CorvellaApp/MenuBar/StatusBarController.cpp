@@ -23,6 +23,7 @@
 #include "CorvellaApp/Shell/AppUpdater.h"
 #include "CorvellaApp/Shell/ShellCommands.h"
 #include "CorvellaApp/Shell/ShowMainWindowTab.h"
+#include "CorvellaApp/Shell/ThemePreference.h"
 #include "CorvellaApp/Shortcuts/HotKeyManager.h"
 #include "CorvellaApp/System/MenuBarStatsViewModel.h"
 #include "CorvellaApp/System/SystemViewModel.h"
@@ -94,12 +95,19 @@ StatusBarController& StatusBarController::shared() {
             .log = host.log,
             .defaults = host.userDefaults,
             .globalHotKeys = host.globalHotKeys,
+            .appearance = host.appearance,
+            .systemTray = host.systemTray,
             .preferences = MenuBarPreferences::shared(),
             .permissions = Permissions::shared(),
             .stageManager = StageManager::shared(),
             .keepAwake = KeepAwakeController::shared(),
             .stats = MenuBarStatsViewModel::shared(),
-            .makeStatusItem = [] { return std::make_unique<TrayStatusItem>(); },
+            .makeStatusItem =
+                [services = &host] {
+                    return std::make_unique<TrayStatusItem>(services->mainQueue, services->systemTray,
+                                                            services->log);
+                },
+            .desktopPalette = [] { return ThemePreference::desktopPalette(); },
         };
         Features features{
             .makeRootView =
@@ -172,6 +180,8 @@ void StatusBarController::start() {
     statusItem_ = dependencies_.makeStatusItem();
     connect(statusItem_.get(), &StatusItem::leftClicked, this, &StatusBarController::statusItemLeftClicked);
     connect(statusItem_.get(), &StatusItem::rightClicked, this, &StatusBarController::statusItemRightClicked);
+    // A new place may be square, or in a tray with colours of its own.
+    connect(statusItem_.get(), &StatusItem::placeChanged, this, &StatusBarController::scheduleRender);
     menu_ = std::make_unique<QMenu>();
     menu_->setObjectName(QStringLiteral("statusMenu"));
     // Desktops open the menu themselves on a right click, some without telling the item first.
@@ -212,6 +222,7 @@ void StatusBarController::start() {
     connect(&dependencies_.keepAwake, &KeepAwakeController::sessionChanged, this,
             &StatusBarController::rebuildMenu);
 
+    followDesktopScheme();
     renderIcon();
     if (!statusItem_->isHostAvailable())
         dependencies_.log.info(host::LogCategory::app,
@@ -244,6 +255,36 @@ void StatusBarController::scheduleRender() {
     });
 }
 
+void StatusBarController::followDesktopScheme() {
+    QPointer<StatusBarController> self(this);
+    desktopSchemeFollowed_ = dependencies_.appearance.observeColorScheme([self](host::ColorScheme scheme) {
+        if (!self)
+            return;
+        self->desktopSchemeChangeHeard_ = true;
+        if (self->desktopScheme_ != scheme) {
+            self->desktopScheme_ = scheme;
+            self->scheduleRender();
+        }
+    });
+    // The answer may come over a bus, later; a change heard meanwhile is newer.
+    dependencies_.appearance.readColorScheme([self](std::optional<host::ColorScheme> scheme) {
+        if (!self || self->desktopSchemeChangeHeard_ || self->desktopScheme_ == scheme)
+            return;
+        self->desktopScheme_ = scheme;
+        self->scheduleRender();
+    });
+}
+
+QColor StatusBarController::iconInk() const {
+    // The tray's colours only for an icon inside that tray: a StatusNotifierItem's host has none.
+    std::optional<host::TrayColors> trayColors;
+    if (statusItem_->isInX11Tray())
+        trayColors = dependencies_.systemTray.colors();
+    const QPalette desktopPalette =
+        dependencies_.desktopPalette ? dependencies_.desktopPalette() : QGuiApplication::palette();
+    return StatusIconPainter::ink(trayColors, desktopScheme_, desktopPalette);
+}
+
 void StatusBarController::renderIcon() {
     if (!statusItem_)
         return;
@@ -258,9 +299,13 @@ void StatusBarController::renderIcon() {
                                                 dependencies_.permissions.screenRecording(),
                                                 dependencies_.keepAwake.reason().has_value(), history);
     ++renderCount_;
-    const QImage image = StatusIconPainter::render(model, StatusIconPainter::ink(QGuiApplication::palette()),
-                                                   statusItem_->iconHeight());
-    // A tray may squeeze a wide picture: the reading is in the tooltip as well.
+    const QColor ink = iconInk();
+    // A square place would squeeze the glyph and the figure past reading: there the figure alone.
+    const QImage image = mode == MenuBarIconMode::cpuPercent && statusItem_->hasSquareSlot()
+                             ? StatusIconPainter::renderFigure(model, ink, statusItem_->iconHeight())
+                             : StatusIconPainter::render(model, ink, statusItem_->iconHeight());
+    // A tray may squeeze a wide picture, and the figure alone names nothing: the reading is in
+    // the tooltip as well.
     QString toolTip = QString::fromLatin1(StatusIcon::accessibilityTitle);
     if (mode != MenuBarIconMode::glyph)
         toolTip += QString::fromStdString(StatusIcon::percentTitle(history));

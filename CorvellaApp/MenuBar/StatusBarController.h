@@ -2,9 +2,12 @@
 
 #include "CorvellaApp/Shortcuts/HotKeyAction.h"
 #include "CorvellaCore/MenuBar/StatusIcon.h"
+#include "Host/Appearance.h"
+#include "Host/Subscription.h"
 
 #include <QImage>
 #include <QObject>
+#include <QPalette>
 #include <QPoint>
 #include <QRect>
 
@@ -23,6 +26,7 @@ class Clock;
 class GlobalHotKeys;
 class Log;
 class MainQueue;
+class SystemTray;
 class UserDefaults;
 } // namespace host
 
@@ -54,12 +58,18 @@ public:
         host::Log& log;
         host::UserDefaults& defaults;
         host::GlobalHotKeys& globalHotKeys;
+        // The desktop's light or dark preference and the X11 tray's colours: the icon's ink.
+        host::Appearance& appearance;
+        host::SystemTray& systemTray;
         MenuBarPreferences& preferences;
         Permissions& permissions;
         StageManager& stageManager;
         KeepAwakeController& keepAwake;
         MenuBarStatsViewModel& stats;
         std::function<std::unique_ptr<StatusItem>()> makeStatusItem;
+        // The desktop's own palette, for the ink where the desktop states no preference; the
+        // application's palette when absent.
+        std::function<QPalette()> desktopPalette = {};
     };
 
     // What the panel, the menu and the hot keys reach. An absent function does nothing.
@@ -146,6 +156,8 @@ private:
     void statusItemRightClicked();
     void scheduleRender();
     void renderIcon();
+    void followDesktopScheme();
+    QColor iconInk() const;
     void rebuildMenu();
     void takeWindowInFront();
     MenuBarPanel* makePanel();
@@ -163,6 +175,10 @@ private:
     std::optional<double> lastClosedAt_;
     std::optional<StatusIcon::Model> iconModel_;
     std::optional<QImage> lastImage_;
+    // The desktop's light or dark preference, as last told; none until it answers.
+    std::optional<host::ColorScheme> desktopScheme_;
+    bool desktopSchemeChangeHeard_ = false;
+    host::Subscription desktopSchemeFollowed_;
     int renderCount_ = 0;
     bool renderScheduled_ = false;
     bool started_ = false;

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
 #include <cmath>
 
 namespace corvella::StatusIconPainter {
@@ -77,6 +78,19 @@ QColor ink(const QPalette& palette) {
     return palette.color(QPalette::Window).lightness() < 128 ? QColor(Qt::white) : QColor(Qt::black);
 }
 
+QColor ink(const std::optional<host::TrayColors>& trayColors, std::optional<host::ColorScheme> desktopScheme,
+           const QPalette& desktopPalette) {
+    if (trayColors) {
+        const host::TrayColor& foreground = trayColors->foreground;
+        return QColor::fromRgba64(foreground.red, foreground.green, foreground.blue);
+    }
+    if (desktopScheme == host::ColorScheme::dark)
+        return Qt::white;
+    if (desktopScheme == host::ColorScheme::light)
+        return Qt::black;
+    return ink(desktopPalette);
+}
+
 double width(const StatusIcon::Model& model) {
     const double glyphWidth = glyphBlockSize(model).width;
     switch (model.mode) {
@@ -133,6 +147,42 @@ QImage render(const StatusIcon::Model& model, const QColor& ink, int heightPixel
             painter.drawPath(path);
         }
     }
+    painter.end();
+    return image;
+}
+
+QImage renderFigure(const StatusIcon::Model& model, const QColor& ink, int sidePixels) {
+    const int side = std::max(sidePixels, 1);
+    QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QString figure = QString::fromStdString(model.title).trimmed();
+    if (figure.endsWith(QLatin1Char('%')))
+        figure.chop(1);
+    if (figure.isEmpty())
+        return image;
+
+    // The largest bold face whose digits fit the square with a pixel to spare on each side.
+    QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    font.setWeight(QFont::Bold);
+    font.setStretch(QFont::SemiCondensed);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    const double room = std::max(side - 2, 1);
+    QRectF bounds;
+    for (int pixels = side * 2; pixels >= 4; --pixels) {
+        font.setPixelSize(pixels);
+        bounds = QFontMetricsF(font).tightBoundingRect(figure);
+        if (bounds.width() <= room && bounds.height() <= room)
+            break;
+    }
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.setPen(ink);
+    painter.setFont(font);
+    // The ink's box centred in the square.
+    const QPointF origin((side - bounds.width()) / 2 - bounds.left(),
+                         (side - bounds.height()) / 2 - bounds.top());
+    painter.drawText(origin, figure);
     painter.end();
     return image;
 }

@@ -1,18 +1,22 @@
 #pragma once
 
 #include "CorvellaCore/MenuBar/StatusIcon.h"
+#include "Host/Appearance.h"
+#include "Host/SystemTray.h"
 
 #include <QColor>
 #include <QImage>
 #include <QPalette>
 
+#include <optional>
 #include <string_view>
 
 namespace corvella {
 
 // Draws the status item's picture from its model: the glyph, the cup beside it while the computer
 // is kept awake, then the percentage or the chart. Trays show pictures only, so the percentage is
-// drawn into the picture. There is no tinting by the tray: the picture is drawn in one ink.
+// drawn into the picture. There is no tinting by the tray: the picture is drawn in one ink, the
+// tray's own where it says which.
 namespace StatusIconPainter {
 
 // The glyph's and the cup's sizes in points.
@@ -22,11 +26,21 @@ inline constexpr StatusIcon::Size cupSize{14, 12};
 // Dark ink on a light palette, light ink on a dark one.
 QColor ink(const QPalette& palette);
 
+// The ink for the tray the item sits in: the foreground colour the X11 tray publishes; else light
+// ink where the desktop prefers dark, dark ink where it prefers light; else after the desktop's own
+// palette. The application's own light or dark choice colours its windows, never the tray.
+QColor ink(const std::optional<host::TrayColors>& trayColors, std::optional<host::ColorScheme> desktopScheme,
+           const QPalette& desktopPalette);
+
 // The picture `heightPixels` high (16 points scaled to it), as wide as the model needs.
 QImage render(const StatusIcon::Model& model, const QColor& ink, int heightPixels);
 
 // The width in points of the picture `render` makes for `model`.
 double width(const StatusIcon::Model& model);
+
+// The percentage alone for a square slot `sidePixels` wide: its digits as large as the square
+// holds, without the glyph or the "%" sign (the tooltip carries both).
+QImage renderFigure(const StatusIcon::Model& model, const QColor& ink, int sidePixels);
 
 } // namespace StatusIconPainter
 

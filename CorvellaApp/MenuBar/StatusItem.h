@@ -35,10 +35,18 @@ public:
     virtual std::optional<QRect> geometry() const = 0;
     // The height, in device pixels, its picture is shown at.
     virtual int iconHeight() const = 0;
+    // Whether the place the desktop gives the picture is square (or about so): a wide picture is
+    // squeezed into it.
+    virtual bool hasSquareSlot() const = 0;
+    // Whether the item sits in an X11 system tray (rather than being a StatusNotifierItem), whose
+    // colours it is then drawn in.
+    virtual bool isInX11Tray() const = 0;
 
 signals:
     void leftClicked();
     void rightClicked();
+    // The item got another place: the tray took it in, gave it another size, or took it in again.
+    void placeChanged();
 };
 
 } // namespace corvella

@@ -8,6 +8,7 @@
 #include <QPalette>
 
 #include <memory>
+#include <optional>
 
 namespace corvella {
 
@@ -47,9 +48,21 @@ host::Subscription& desktopPreferenceFollowed() {
     return *subscription;
 }
 
+// The desktop's own palette, kept before the first choice changes the application's.
+std::optional<QPalette>& keptDesktopPalette() {
+    static std::optional<QPalette> kept;
+    return kept;
+}
+
+void keepDesktopPalette() {
+    if (!keptDesktopPalette())
+        keptDesktopPalette() = QApplication::palette();
+}
+
 void followDesktop(std::optional<host::ColorScheme> scheme) {
     // A palette with no role of its own: every role follows the desktop's theme again.
     QApplication::setPalette(QPalette());
+    keptDesktopPalette() = QApplication::palette();
     if (!scheme || *scheme == host::ColorScheme::noPreference)
         return;
     const bool desktopPaletteIsDark = isDark(QApplication::palette());
@@ -102,6 +115,7 @@ void ThemePreference::apply() {
 }
 
 void ThemePreference::apply(ThemePreference choice) {
+    keepDesktopPalette();
     host::Subscription& followed = desktopPreferenceFollowed();
     const unsigned applied = ++themeGeneration();
     switch (choice) {
@@ -132,6 +146,12 @@ void ThemePreference::apply(ThemePreference choice) {
         return;
     }
     }
+}
+
+QPalette ThemePreference::desktopPalette() {
+    if (const std::optional<QPalette>& kept = keptDesktopPalette())
+        return *kept;
+    return QApplication::palette();
 }
 
 QPalette ThemePreference::lightPalette() {

@@ -39,6 +39,9 @@ public:
 
     static QPalette lightPalette();
     static QPalette darkPalette();
+    // The desktop's own palette, whatever the application shows: as it was before a choice was
+    // first applied (the application's palette until then).
+    static QPalette desktopPalette();
 
 private:
     Value value_;

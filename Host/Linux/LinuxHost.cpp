@@ -35,6 +35,7 @@ LinuxHost::LinuxHost()
             .pasteboard = pasteboard_,
             .keyboardEvents = keyboardEvents_,
             .appearance = appearance_,
+            .systemTray = systemTray_,
             .systemReadings = systemReadings_,
             .networkInterfaces = networkInterfaces_,
             .processTable = processTable_,

@@ -35,6 +35,7 @@
 #include "Host/Linux/LinuxSymbolicHotKeysLoader.h"
 #include "Host/Linux/LinuxSystemReadings.h"
 #include "Host/Linux/LinuxSystemSettings.h"
+#include "Host/Linux/LinuxSystemTray.h"
 #include "Host/Linux/LinuxUserDefaults.h"
 #include "Host/Linux/LinuxWindowServer.h"
 #include "Host/Linux/LinuxWorkspace.h"
@@ -92,6 +93,7 @@ private:
     LinuxPasteboard pasteboard_;
     LinuxKeyboardEvents keyboardEvents_;
     LinuxAppearance appearance_;
+    LinuxSystemTray systemTray_;
     LinuxSystemReadings systemReadings_;
     LinuxNetworkInterfaces networkInterfaces_;
     LinuxProcessTable processTable_;

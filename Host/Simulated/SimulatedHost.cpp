@@ -28,6 +28,7 @@ SimulatedHost::SimulatedHost(const std::filesystem::path& root)
                          .pasteboard = pasteboard,
                          .keyboardEvents = keyboardEvents,
                          .appearance = appearance,
+                         .systemTray = systemTray,
                          .systemReadings = systemReadings,
                          .networkInterfaces = networkInterfaces,
                          .processTable = processTable,

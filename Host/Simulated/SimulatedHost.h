@@ -35,6 +35,7 @@
 #include "Host/Simulated/SimulatedSymbolicHotKeys.h"
 #include "Host/Simulated/SimulatedSystemReadings.h"
 #include "Host/Simulated/SimulatedSystemSettings.h"
+#include "Host/Simulated/SimulatedSystemTray.h"
 #include "Host/Simulated/SimulatedUserDefaults.h"
 #include "Host/Simulated/SimulatedWindowServer.h"
 #include "Host/Simulated/SimulatedWorkspace.h"
@@ -80,6 +81,7 @@ public:
     SimulatedPasteboard pasteboard;
     SimulatedKeyboardEvents keyboardEvents;
     SimulatedAppearance appearance;
+    SimulatedSystemTray systemTray;
     SimulatedSystemReadings systemReadings;
     SimulatedNetworkInterfaces networkInterfaces;
     SimulatedProcessTable processTable;

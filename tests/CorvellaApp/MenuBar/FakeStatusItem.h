@@ -20,11 +20,16 @@ public:
     void setHighlighted(bool value) override { highlighted = value; }
     std::optional<QRect> geometry() const override { return place; }
     int iconHeight() const override { return 22; }
+    bool hasSquareSlot() const override { return squareSlot; }
+    bool isInX11Tray() const override { return inX11Tray; }
 
     void leftClick() { emit leftClicked(); }
     void rightClick() { emit rightClicked(); }
+    void movePlace() { emit placeChanged(); }
 
     bool hostAvailable = true;
+    bool squareSlot = false;
+    bool inX11Tray = false;
     int showCount = 0;
     std::vector<QImage> images;
     QString toolTip;

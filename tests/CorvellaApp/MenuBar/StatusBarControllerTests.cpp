@@ -4,6 +4,7 @@
 #include "CorvellaApp/MenuBar/StatusBarController.h"
 #include "CorvellaApp/Platform/Permissions.h"
 #include "CorvellaApp/Platform/StageManager.h"
+#include "CorvellaApp/Shell/ThemePreference.h"
 #include "CorvellaApp/Shortcuts/HotKeyManager.h"
 #include "CorvellaApp/System/MenuBarStatsViewModel.h"
 #include "CorvellaApp/Widgets/MenuBarPanel.h"
@@ -13,6 +14,7 @@
 #include "tests/support/SimulatedHostFixture.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMenu>
@@ -28,6 +30,21 @@ namespace {
 
 using Calls = std::vector<std::string>;
 
+// The colour of the picture's most opaque pixel: the ink it was drawn in.
+QColor inkOf(const QImage& image) {
+    QColor ink;
+    int opacity = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            if (pixel.alpha() > opacity) {
+                opacity = pixel.alpha();
+                ink = pixel;
+            }
+        }
+    return ink.toRgb();
+}
+
 class StatusBarControllerTest : public ::testing::Test {
 protected:
     StatusBarControllerTest() {
@@ -41,6 +58,8 @@ protected:
         auto fake = std::make_unique<test::FakeStatusItem>();
         item = fake.get();
         item->hostAvailable = hostAvailable;
+        item->squareSlot = squareSlot;
+        item->inX11Tray = inX11Tray;
         StatusBarController::Features features{
             .makeRootView = nullptr,
             .visibleArea = [this](QPoint) { return screen; },
@@ -71,12 +90,15 @@ protected:
                 .log = sim.log,
                 .defaults = sim.userDefaults,
                 .globalHotKeys = sim.globalHotKeys,
+                .appearance = sim.appearance,
+                .systemTray = sim.systemTray,
                 .preferences = preferences,
                 .permissions = *permissions,
                 .stageManager = stageManager,
                 .keepAwake = *keepAwake,
                 .stats = stats,
                 .makeStatusItem = [&fake] { return std::move(fake); },
+                .desktopPalette = [this] { return desktopPalette; },
             },
             std::move(features));
         controller->start();
@@ -106,6 +128,10 @@ protected:
     MenuBarStatsViewModel stats{{provider, sim.mainQueue, [](std::function<void()> work) { work(); }}};
     std::optional<QRect> screen = QRect(0, 28, 1920, 1052);
     bool hostAvailable = true;
+    bool squareSlot = false;
+    bool inX11Tray = false;
+    // The desktop's own palette: light, as Qt's default.
+    QPalette desktopPalette;
     test::FakeStatusItem* item = nullptr;
     // The window in front, as the pin feature would take it.
     std::string windowInFront = "none";
@@ -451,4 +477,70 @@ TEST_F(StatusBarControllerTest, EveryShortcutReachesItsFeature) {
             << toString(c.action);
     }
     EXPECT_TRUE(controller->isPanelVisible());
+}
+
+TEST_F(StatusBarControllerTest, TheInkComesFromTheTrayOrTheDesktopNeverFromTheApplicationsOwnLook) {
+    // Corvella set to Dark, on a desktop whose palette and preference are light.
+    const QPalette applicationPalette = QApplication::palette();
+    QApplication::setPalette(ThemePreference::darkPalette());
+    sim.appearance.scheme = host::ColorScheme::light;
+    start();
+    EXPECT_EQ(inkOf(item->images.back()), QColor(Qt::black)) << "the desktop's light preference";
+
+    // The desktop turns dark.
+    sim.appearance.change(host::ColorScheme::dark);
+    sim.mainQueue.runUntilIdle();
+    EXPECT_EQ(inkOf(item->images.back()), QColor(Qt::white));
+
+    // A tray's colours count only for an icon in that tray: a StatusNotifierItem's host has none.
+    sim.systemTray.trayColors = host::TrayColors{{0x2000, 0x4000, 0xc000}, {}, {}, {}};
+    preferences.setIconMode(MenuBarIconMode::cpuChart);
+    sim.mainQueue.runUntilIdle();
+    EXPECT_EQ(inkOf(item->images.back()), QColor(Qt::white));
+
+    // The icon is taken into the X11 tray: its foreground from then on.
+    item->inX11Tray = true;
+    item->movePlace();
+    sim.mainQueue.runUntilIdle();
+    EXPECT_EQ(inkOf(item->images.back()).rgb(), QColor::fromRgba64(0x2000, 0x4000, 0xc000).rgb());
+    QApplication::setPalette(applicationPalette);
+}
+
+TEST_F(StatusBarControllerTest, WithoutADesktopPreferenceTheDesktopsPaletteDecides) {
+    const QPalette applicationPalette = QApplication::palette();
+    QApplication::setPalette(ThemePreference::lightPalette()); // Corvella set to Light
+    desktopPalette = ThemePreference::darkPalette();           // on a dark desktop
+    sim.appearance.answersLater = true;
+    start();
+    EXPECT_EQ(inkOf(item->images.back()), QColor(Qt::white));
+    // The portal answers late, with no preference: still the desktop's palette, nothing redrawn.
+    const int renders = controller->renderCount();
+    sim.appearance.scheme = host::ColorScheme::noPreference;
+    sim.appearance.answer();
+    sim.mainQueue.runUntilIdle();
+    EXPECT_EQ(inkOf(item->images.back()), QColor(Qt::white));
+    EXPECT_EQ(controller->renderCount(), renders + 1); // once, for the answer that came
+    QApplication::setPalette(applicationPalette);
+}
+
+TEST_F(StatusBarControllerTest, ASquarePlaceShowsTheFigureAloneAndTheTooltipKeepsTheReading) {
+    provider->readings = {test::ScriptedStats::load(37)};
+    preferences.setIconMode(MenuBarIconMode::cpuPercent);
+    squareSlot = true;
+    start();
+    sim.mainQueue.runUntilIdle();
+    ASSERT_EQ(icon().title, " 37%");
+    EXPECT_EQ(item->images.back().size(), QSize(22, 22));
+    EXPECT_EQ(item->toolTip, "Corvella 37%");
+
+    // A wide place keeps the glyph beside the figure; the chart keeps its picture in either.
+    item->squareSlot = false;
+    item->movePlace();
+    sim.mainQueue.runUntilIdle();
+    EXPECT_GT(item->images.back().width(), 40);
+    item->squareSlot = true;
+    preferences.setIconMode(MenuBarIconMode::cpuChart);
+    sim.mainQueue.runUntilIdle();
+    EXPECT_GT(item->images.back().width(), 40);
+    EXPECT_EQ(item->toolTip, "Corvella 37%");
 }

@@ -1,7 +1,10 @@
 // The status item in a process of its own, for the tray tests: the status bar controller with its
-// real tray binding, over a simulated host, on whatever display and session bus the environment
-// names. Prints "started" once the item is up, then "tray-window 0x…" for each window Qt made to
-// embed the icon in an X11 tray; runs until terminated.
+// real tray binding and the real X11 tray's colours, over an otherwise simulated host, on whatever
+// display and session bus the environment names. The icon mode is the first argument
+// ("cpuChart" when none). Prints "started" once the item is up, "tray-window 0x…" for each window
+// Qt made to embed the icon in an X11 tray, "placed <w>x<h>" when the tray gave the icon a usable
+// place, "clicked" for each left click that reached the item and "redocked <n>" when the icon was
+// docked again; runs until terminated.
 #include "CorvellaApp/KeepAwake/KeepAwakeController.h"
 #include "CorvellaApp/MenuBar/MenuBarPreferences.h"
 #include "CorvellaApp/MenuBar/StatusBarController.h"
@@ -11,6 +14,8 @@
 #include "CorvellaApp/Shell/SettingsViewModel.h"
 #include "CorvellaApp/System/MenuBarStatsViewModel.h"
 #include "Host/Host.h"
+#include "Host/Linux/LinuxMainQueue.h"
+#include "Host/Linux/LinuxSystemTray.h"
 #include "Host/Simulated/SimulatedHost.h"
 #include "tests/support/ScriptedStats.h"
 
@@ -31,8 +36,13 @@ int main(int argc, char** argv) {
     host::SimulatedHost simulated(folder.path().toStdString());
     host::install(&simulated.host());
 
+    // The icon's looks at the tray run on Qt's loop, as in the program.
+    host::LinuxMainQueue qtQueue;
+    host::LinuxSystemTray linuxTray;
+
     MenuBarPreferences preferences(simulated.userDefaults);
-    preferences.setIconMode(MenuBarIconMode::cpuChart);
+    preferences.setIconMode(argc > 1 ? MenuBarChoices::iconMode(std::string(argv[1]))
+                                     : MenuBarIconMode::cpuChart);
     Permissions permissions(
         {simulated.accessibility, simulated.screenCapture, simulated.systemSettings, simulated.mainQueue});
     StageManager stageManager(simulated.systemSettings);
@@ -51,15 +61,33 @@ int main(int argc, char** argv) {
             .log = simulated.log,
             .defaults = simulated.userDefaults,
             .globalHotKeys = simulated.globalHotKeys,
+            .appearance = simulated.appearance,
+            .systemTray = linuxTray,
             .preferences = preferences,
             .permissions = permissions,
             .stageManager = stageManager,
             .keepAwake = keepAwake,
             .stats = stats,
-            .makeStatusItem = [] { return std::make_unique<TrayStatusItem>(); },
+            .makeStatusItem =
+                [&] { return std::make_unique<TrayStatusItem>(qtQueue, linuxTray, simulated.log); },
         },
         {});
     controller.start();
+    auto* item = static_cast<TrayStatusItem*>(controller.statusItem());
+    QObject::connect(item, &StatusItem::leftClicked, [] {
+        std::printf("clicked\n");
+        std::fflush(stdout);
+    });
+    QObject::connect(item, &StatusItem::placeChanged, [item] {
+        if (QWidget* window = item->iconWindow()) {
+            std::printf("placed %dx%d\n", window->width(), window->height());
+            std::fflush(stdout);
+        }
+        if (item->redockCount() > 0) {
+            std::printf("redocked %d\n", item->redockCount());
+            std::fflush(stdout);
+        }
+    });
     simulated.mainQueue.advance(4); // a few readings for the chart
     std::printf("started\n");
     std::fflush(stdout);

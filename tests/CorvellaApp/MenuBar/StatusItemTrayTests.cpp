@@ -1,7 +1,8 @@
 // The status item in a real tray: the helper program shows it on a private X server with a private
 // session bus. On the bus a stand-in StatusNotifierWatcher takes its registration, and the icon and
-// the menu are read back over D-Bus; on the X server a real tray (trayer) embeds the icon. Skipped
-// where Xvfb, dbus-daemon, trayer or xwininfo are missing. Every wait is bounded.
+// the menu are read back over D-Bus; on the X server a tray stand-in of our own, or a real tray
+// (trayer), embeds the icon, and the test clicks it through XTest. Skipped where Xvfb or
+// dbus-daemon (or trayer and xwininfo, for that test) are missing. Every wait is bounded.
 #include "tests/support/EventLoopWait.h"
 #include "tests/support/PrivateBus.h"
 #include "tests/support/PrivateXServer.h"
@@ -13,9 +14,17 @@
 #include <QDBusVariant>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRect>
+#include <QSize>
 #include <QStandardPaths>
 #include <QStringList>
 #include <gtest/gtest.h>
+
+#include <xcb/xcb.h>
+#include <xcb/xtest.h>
+
+#include <cstdlib>
+#include <memory>
 
 using namespace corvella;
 
@@ -56,7 +65,7 @@ private:
 // The helper with the display and the bus it is to use.
 class Helper {
 public:
-    Helper(const std::string& display, const QString& busAddress) {
+    Helper(const std::string& display, const QString& busAddress, const QStringList& arguments = {}) {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("DISPLAY"), QString::fromStdString(display));
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
@@ -65,7 +74,7 @@ public:
         environment.remove(QStringLiteral("XDG_CURRENT_DESKTOP"));
         process_.setProcessEnvironment(environment);
         process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process_.start(QStringLiteral(CORVELLA_TRAY_HELPER), {});
+        process_.start(QStringLiteral(CORVELLA_TRAY_HELPER), arguments);
     }
     ~Helper() {
         process_.terminate();
@@ -85,6 +94,18 @@ public:
     }
     bool waitForLine(const QString& prefix) {
         return test::waitFor([&] { return line(prefix).has_value(); }, waitMilliseconds);
+    }
+    // How many lines start with `prefix`.
+    int count(const QString& prefix) {
+        line(prefix);
+        int found = 0;
+        for (const QString& text : output_.split(QLatin1Char('\n')))
+            found += text.startsWith(prefix) ? 1 : 0;
+        return found;
+    }
+    QString output() {
+        line(QStringLiteral("\x01"));
+        return output_;
     }
 
 private:
@@ -121,7 +142,241 @@ QVariant property(QDBusConnection& bus, const QString& service, const QString& p
     return reply.arguments().first().value<QDBusVariant>().variant();
 }
 
+// The tray stand-in of tests/support on the test's display, with its options.
+class TrayStandIn {
+public:
+    TrayStandIn(const std::string& display, const QStringList& arguments) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("DISPLAY"), QString::fromStdString(display));
+        process_.setProcessEnvironment(environment);
+        process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process_.start(QStringLiteral(CORVELLA_TRAY_STAND_IN), arguments);
+    }
+    ~TrayStandIn() {
+        process_.terminate();
+        if (!process_.waitForFinished(5000)) {
+            process_.kill();
+            process_.waitForFinished(5000);
+        }
+    }
+    bool waitUntilReady() {
+        return test::waitFor([&] { return output().contains(QStringLiteral("ready")); }, waitMilliseconds);
+    }
+    QString output() {
+        output_ += QString::fromUtf8(process_.readAllStandardOutput());
+        return output_;
+    }
+
+private:
+    QProcess process_;
+    QString output_;
+};
+
+// The test's own client of the display: where a window is and what holds it, and clicks through
+// XTest as a user's would.
+class Display {
+public:
+    explicit Display(const std::string& name) : connection_(xcb_connect(name.c_str(), nullptr)) {}
+    ~Display() { xcb_disconnect(connection_); }
+    bool isConnected() const { return xcb_connection_has_error(connection_) == 0; }
+
+    struct Place {
+        QRect onScreen; // the window's rectangle on the screen
+        QSize holder;   // the size of the window that holds it
+        bool embedded = false;
+    };
+    std::optional<Place> placeOf(std::uint32_t window) {
+        xcb_query_tree_reply_t* tree =
+            xcb_query_tree_reply(connection_, xcb_query_tree(connection_, window), nullptr);
+        if (!tree)
+            return std::nullopt;
+        const std::uint32_t root = tree->root;
+        const std::uint32_t parent = tree->parent;
+        std::free(tree);
+        xcb_get_geometry_reply_t* own =
+            xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, window), nullptr);
+        xcb_get_geometry_reply_t* holder =
+            xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, parent), nullptr);
+        xcb_translate_coordinates_reply_t* at = xcb_translate_coordinates_reply(
+            connection_, xcb_translate_coordinates(connection_, window, root, 0, 0), nullptr);
+        std::optional<Place> place;
+        if (own && holder && at)
+            place = Place{QRect(at->dst_x, at->dst_y, own->width, own->height),
+                          QSize(holder->width, holder->height), parent != root};
+        std::free(own);
+        std::free(holder);
+        std::free(at);
+        return place;
+    }
+    void click(QPoint at) {
+        const std::uint32_t root = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
+        xcb_test_fake_input(connection_, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, root,
+                            static_cast<std::int16_t>(at.x()), static_cast<std::int16_t>(at.y()), 0);
+        xcb_test_fake_input(connection_, XCB_BUTTON_PRESS, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        xcb_test_fake_input(connection_, XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        xcb_aux_sync();
+    }
+
+private:
+    void xcb_aux_sync() {
+        std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
+    }
+    xcb_connection_t* connection_;
+};
+
+// Starts the helper against the tray on `display` and checks that the icon comes up in a usable
+// place and takes a click; the helper's output for the caller's own checks.
+QString startAndClick(const std::string& display, const QString& bus, Display& client, int start) {
+    Helper helper(display, bus);
+    EXPECT_TRUE(helper.waitForLine(QStringLiteral("started"))) << "start " << start;
+    EXPECT_TRUE(helper.waitForLine(QStringLiteral("placed "))) << "start " << start << ": never placed\n"
+                                                               << helper.output().toStdString();
+    // The last window Qt made for the tray is the one in it.
+    QString window;
+    for (const QString& text : helper.output().split(QLatin1Char('\n')))
+        if (text.startsWith(QStringLiteral("tray-window ")))
+            window = text.mid(12).trimmed();
+    bool ok = false;
+    const std::uint32_t id = window.toUInt(&ok, 16);
+    EXPECT_TRUE(ok) << "start " << start;
+    std::optional<Display::Place> place;
+    const bool usable = test::waitFor(
+        [&] {
+            place = client.placeOf(id);
+            return place && place->embedded && place->onScreen.width() >= 16 &&
+                   place->onScreen.height() >= 16 && place->holder.width() >= 16 &&
+                   place->holder.height() >= 16;
+        },
+        waitMilliseconds);
+    EXPECT_TRUE(usable) << "start " << start << ": "
+                        << (place ? QStringLiteral("%1x%2 in %3x%4")
+                                        .arg(place->onScreen.width())
+                                        .arg(place->onScreen.height())
+                                        .arg(place->holder.width())
+                                        .arg(place->holder.height())
+                                        .toStdString()
+                                  : std::string("no window"));
+    if (usable) {
+        client.click(place->onScreen.center());
+        EXPECT_TRUE(helper.waitForLine(QStringLiteral("clicked")))
+            << "start " << start << ": the click was lost";
+    }
+    return helper.output();
+}
+
 } // namespace
+
+TEST(StatusItemTrayTest, AnX11TrayDocksTheIconUsablyAtEveryStartAndAClickReachesIt) {
+    test::PrivateXServer display;
+    test::PrivateBus bus; // no watcher on it: the icon goes to the X11 tray
+    if (display.name().empty() || bus.address().isEmpty())
+        GTEST_SKIP() << "needs Xvfb and dbus-daemon";
+    TrayStandIn tray(display.name(), {});
+    ASSERT_TRUE(tray.waitUntilReady());
+    Display client(display.name());
+    ASSERT_TRUE(client.isConnected());
+    for (int start = 1; start <= 6; ++start) {
+        const QString output = startAndClick(display.name(), bus.address(), client, start);
+        EXPECT_FALSE(output.contains(QStringLiteral("redocked")))
+            << "start " << start << ": a good place was left";
+    }
+}
+
+TEST(StatusItemTrayTest, AnIconTheTrayGivesNoUsablePlaceIsDockedAgain) {
+    test::PrivateXServer display;
+    test::PrivateBus bus;
+    if (display.name().empty() || bus.address().isEmpty())
+        GTEST_SKIP() << "needs Xvfb and dbus-daemon";
+    // The first icon docked gets a slot one pixel wide, as the tray's bar is high.
+    TrayStandIn tray(display.name(), {QStringLiteral("--first-slot"), QStringLiteral("1x24")});
+    ASSERT_TRUE(tray.waitUntilReady());
+    Display client(display.name());
+    ASSERT_TRUE(client.isConnected());
+    const QString output = startAndClick(display.name(), bus.address(), client, 1);
+    EXPECT_TRUE(output.contains(QStringLiteral("redocked 1"))) << output.toStdString();
+    EXPECT_TRUE(tray.output().contains(QStringLiteral(" 1x24"))) << tray.output().toStdString();
+    EXPECT_TRUE(tray.output().contains(QStringLiteral("gone "))) << "the narrow slot was not given back";
+}
+
+TEST(StatusItemTrayTest, TheItemRegistersWithTheWatcherAtEveryStartShowingTheFigureAlone) {
+    test::PrivateXServer display;
+    test::PrivateBus bus;
+    if (display.name().empty() || bus.address().isEmpty())
+        GTEST_SKIP() << "needs Xvfb and dbus-daemon";
+    QDBusConnection connection =
+        QDBusConnection::connectToBus(bus.address(), QStringLiteral("statusItemStarts"));
+    ASSERT_TRUE(connection.isConnected());
+    StandInWatcher watcher;
+    ASSERT_TRUE(connection.registerObject(QStringLiteral("/StatusNotifierWatcher"), &watcher,
+                                          QDBusConnection::ExportAllSlots |
+                                              QDBusConnection::ExportAllProperties |
+                                              QDBusConnection::ExportAllSignals));
+    ASSERT_TRUE(connection.registerService(QStringLiteral("org.kde.StatusNotifierWatcher")));
+    for (int start = 1; start <= 4; ++start) {
+        Helper helper(display.name(), bus.address(), {QStringLiteral("cpuPercent")});
+        ASSERT_TRUE(helper.waitForLine(QStringLiteral("started")));
+        ASSERT_TRUE(test::waitFor([&] { return watcher.senders.size() == start; }, waitMilliseconds))
+            << "start " << start << " never registered";
+        EXPECT_FALSE(helper.output().contains(QStringLiteral("tray-window")))
+            << "an X11 icon beside the item";
+        const QString service = watcher.senders.last();
+        QString path = QStringLiteral("/StatusNotifierItem");
+        if (watcher.items().last().startsWith(QLatin1Char('/')))
+            path = watcher.items().last();
+        const QString itemInterface = QStringLiteral("org.kde.StatusNotifierItem");
+        // The tooltip says the reading; the picture is the figure, filling its square.
+        const QVariant toolTip =
+            property(connection, service, path, itemInterface, QStringLiteral("ToolTip"));
+        ASSERT_TRUE(toolTip.isValid());
+        const QDBusArgument toolTipArgument = toolTip.value<QDBusArgument>();
+        QString iconName;
+        QString title;
+        QString text;
+        toolTipArgument.beginStructure();
+        toolTipArgument >> iconName;
+        toolTipArgument.beginArray();
+        while (!toolTipArgument.atEnd()) {
+            toolTipArgument.beginStructure();
+            int width = 0;
+            int height = 0;
+            QByteArray data;
+            toolTipArgument >> width >> height >> data;
+            toolTipArgument.endStructure();
+        }
+        toolTipArgument.endArray();
+        toolTipArgument >> title >> text;
+        toolTipArgument.endStructure();
+        EXPECT_TRUE((title + text).contains(QStringLiteral("37%"))) << (title + "|" + text).toStdString();
+
+        const QVariant pixmaps =
+            property(connection, service, path, itemInterface, QStringLiteral("IconPixmap"));
+        ASSERT_TRUE(pixmaps.isValid());
+        const QDBusArgument pixmapArray = pixmaps.value<QDBusArgument>();
+        int largest = 0;
+        double largestShare = 0;
+        pixmapArray.beginArray();
+        while (!pixmapArray.atEnd()) {
+            int width = 0;
+            int height = 0;
+            QByteArray data;
+            pixmapArray.beginStructure();
+            pixmapArray >> width >> height >> data;
+            pixmapArray.endStructure();
+            EXPECT_EQ(width, height);
+            int inked = 0;
+            for (int i = 0; i + 3 < data.size(); i += 4)
+                inked += static_cast<unsigned char>(data[i]) > 96 ? 1 : 0;
+            if (width > largest) {
+                largest = width;
+                largestShare = static_cast<double>(inked) / (width * height);
+            }
+        }
+        pixmapArray.endArray();
+        EXPECT_GT(largest, 0);
+        EXPECT_GT(largestShare, 0.1) << "the figure covers too little of its square";
+    }
+    QDBusConnection::disconnectFromBus(QStringLiteral("statusItemStarts"));
+}
 
 TEST(StatusItemTrayTest, TheItemRegistersWithTheWatcherAndServesItsIconAndMenu) {
     test::PrivateXServer display;
@@ -217,7 +472,7 @@ TEST(StatusItemTrayTest, TheItemRegistersWithTheWatcherAndServesItsIconAndMenu) 
     QDBusConnection::disconnectFromBus(QStringLiteral("statusItemTrayTest"));
 }
 
-TEST(StatusItemTrayTest, AnX11TrayEmbedsTheIcon) {
+TEST(StatusItemTrayTest, TrayerEmbedsTheIconUsablyAtEveryStartAndAClickReachesIt) {
     const QString trayer = QStandardPaths::findExecutable(QStringLiteral("trayer"));
     const QString xwininfo = QStandardPaths::findExecutable(QStringLiteral("xwininfo"));
     if (trayer.isEmpty() || xwininfo.isEmpty())
@@ -245,33 +500,11 @@ TEST(StatusItemTrayTest, AnX11TrayEmbedsTheIcon) {
     };
     test::waitFor(treeHasTray, 5000);
 
-    {
-        Helper helper(display.name(), bus.address());
-        ASSERT_TRUE(helper.waitForLine(QStringLiteral("started")));
-        ASSERT_TRUE(helper.waitForLine(QStringLiteral("tray-window "))) << "no window for the X11 tray";
-        const QString window = *helper.line(QStringLiteral("tray-window "));
+    Display client(display.name());
+    ASSERT_TRUE(client.isConnected());
+    for (int start = 1; start <= 5; ++start)
+        startAndClick(display.name(), bus.address(), client, start);
 
-        // Embedded: the tray has taken the icon's window in, away from the root window.
-        QString root;
-        QString parent;
-        const bool embedded = test::waitFor(
-            [&] {
-                QProcess query;
-                query.setProcessEnvironment(environment);
-                query.start(xwininfo, {QStringLiteral("-id"), window, QStringLiteral("-tree")});
-                query.waitForFinished(5000);
-                for (const QString& text : QString::fromUtf8(query.readAllStandardOutput()).split('\n')) {
-                    const QString trimmed = text.trimmed();
-                    if (trimmed.startsWith(QStringLiteral("Root window id:")))
-                        root = trimmed.section(QLatin1Char(' '), 3, 3);
-                    if (trimmed.startsWith(QStringLiteral("Parent window id:")))
-                        parent = trimmed.section(QLatin1Char(' '), 3, 3);
-                }
-                return !parent.isEmpty() && parent != root;
-            },
-            waitMilliseconds);
-        EXPECT_TRUE(embedded) << "parent " << parent.toStdString() << ", root " << root.toStdString();
-    }
     tray.terminate();
     if (!tray.waitForFinished(5000)) {
         tray.kill();

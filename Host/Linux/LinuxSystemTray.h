@@ -1,0 +1,17 @@
+#pragma once
+
+#include "Host/SystemTray.h"
+
+namespace corvella::host {
+
+// The X11 system tray through the program's shared X connection: the tray is the owner of the
+// selection _NET_SYSTEM_TRAY_S<screen>, its colours the CARDINAL[12] property
+// _NET_SYSTEM_TRAY_COLORS of that window (foreground, error, warning and success as red, green,
+// blue triples of 16 bits). Without an X11 session, a tray, or the property, there is no answer.
+class LinuxSystemTray final : public SystemTray {
+public:
+    std::optional<TrayColors> colors() override;
+    std::optional<TraySlot> slotOf(std::uint64_t window) override;
+};
+
+} // namespace corvella::host
