@@ -360,7 +360,7 @@ BENCHMARK(BM_PhotosQueueBesideCwebp)->Unit(benchmark::kMillisecond)->UseRealTime
 BENCHMARK(BM_RemuxWithTheSameQualityPreset)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_RemuxWithFfmpegCopy)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_RemuxBesideFfmpegCopy)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(4);
-BENCHMARK(BM_TranscodeBesideFfmpeg)
+BENCHMARK(BM_TranscodeBesideFfmpeg)->Arg(4)->Arg(8)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(4);
 
 bool takeNumber(std::string_view argument, std::string_view name, int& value) {
     if (!argument.starts_with(name))
