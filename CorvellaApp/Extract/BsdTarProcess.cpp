@@ -1,11 +1,11 @@
 #include "CorvellaApp/Extract/BsdTarProcess.h"
 
+#include "CorvellaApp/Extract/ProgramRun.h"
 #include "CorvellaCore/Extract/BsdTar.h"
 #include "Host/Host.h"
 #include "Host/ReadableFile.h"
 
 #include <array>
-#include <condition_variable>
 #include <mutex>
 
 namespace corvella {
@@ -18,59 +18,13 @@ constexpr std::size_t streamed = 256 * 1024;
 } // namespace
 
 // Shared by the run, its reading and streaming threads and the stop requests.
-struct BsdTarProcess::State {
-    std::mutex mutex;
-    std::condition_variable changed;
-    std::shared_ptr<host::ChildProcess> process;
-    bool stopped = false;
-    bool terminated = false;
-    bool finished = false;
-
+struct BsdTarProcess::State : ProgramRun {
     // What the progress callback was last told, and what it is told next.
     std::mutex progressMutex;
     BsdTar::ErrorLog log;
     std::uint64_t total = 0;
     std::uint64_t streamedSoFar = 0;
     std::optional<SevenZipProgress> reported;
-
-    void stop(bool atOnce) {
-        std::shared_ptr<host::ChildProcess> running;
-        {
-            std::lock_guard lock(mutex);
-            stopped = true;
-            running = process;
-        }
-        if (!running || !running->isRunning())
-            return;
-        // Standard input is left to the streaming thread: its write ends when bsdtar has gone.
-        if (atOnce)
-            running->kill();
-        else
-            running->terminate();
-        {
-            std::lock_guard lock(mutex);
-            terminated = true;
-        }
-        changed.notify_all();
-    }
-
-    // Once bsdtar was asked to terminate, it gets the same time 7-Zip gets before it is killed,
-    // its whole group with it.
-    void watch(const std::shared_ptr<host::ChildProcess>& running) {
-        {
-            std::unique_lock lock(mutex);
-            changed.wait(lock, [this] { return terminated || finished; });
-            if (!terminated)
-                return;
-        }
-        running->waitForEnd(SevenZipProcess::killDelay);
-        running->kill();
-    }
-
-    bool isStopped() {
-        std::lock_guard lock(mutex);
-        return stopped;
-    }
 
     // Tells `progress` when the share streamed or the entry being extracted has changed. Called
     // with `progressMutex` held.
@@ -129,30 +83,15 @@ BsdTarProcess::Outcome BsdTarProcess::run(const std::vector<const host::Readable
     }
     input->closeRead();
     errors->closeWrite();
-    {
-        std::lock_guard lock(state->mutex);
-        state->process = process;
-    }
-    host::Executor& executor = host::current().executor;
-    host::Companion watch =
-        executor.companion("bsdtar-watch", [state, process](std::stop_token) { state->watch(process); });
-    struct EndWatch {
-        State& state;
-        host::Companion& watch;
-        ~EndWatch() {
-            {
-                std::lock_guard lock(state.mutex);
-                state.finished = true;
-            }
-            state.changed.notify_all();
-            watch.join();
-        }
-    } endWatch{*state, watch};
+    state->attach(process);
+    // Once bsdtar was asked to terminate, it gets the same time 7-Zip gets before it is killed.
+    const ProgramRun::Watch watch(state, "bsdtar-watch", SevenZipProcess::killDelay);
+    // A stop leaves standard input to the streaming thread: its write ends when bsdtar has gone.
     std::stop_callback onStop(stop, [state] { state->stop(false); });
     std::stop_callback onKill(kill, [state] { state->stop(true); });
 
     // The volumes go in one after the other: bsdtar reads a set as one stream.
-    host::Companion streaming = executor.companion("bsdtar-input", [&](std::stop_token) {
+    host::Companion streaming = host::current().executor.companion("bsdtar-input", [&](std::stop_token) {
         for (const host::ReadableFile* part : parts) {
             for (std::uint64_t offset = 0; offset < part->size() && !state->isStopped();) {
                 const std::optional<std::string> piece = part->read(offset, streamed);

@@ -1,11 +1,11 @@
 #include "CorvellaApp/Extract/SevenZipProcess.h"
 
+#include "CorvellaApp/Extract/ProgramRun.h"
 #include "CorvellaCore/Extract/SevenZipErrorLog.h"
 #include "Host/Host.h"
 
 #include <algorithm>
 #include <array>
-#include <condition_variable>
 #include <mutex>
 
 namespace corvella {
@@ -27,62 +27,17 @@ template <typename Handler> void drain(host::Pipe& pipe, Handler&& handle) {
 
 // Shared by the run, the reading threads, password replies and `stop()`; replies may arrive after
 // the runner is gone, so they hold it too.
-struct SevenZipProcess::State {
-    std::mutex mutex;
-    std::condition_variable changed;
+struct SevenZipProcess::State : ProgramRun {
     SevenZipErrorLog errors;
     std::size_t answered = 0;
-    bool stopped = false;
     bool unusablePassword = false;
-    // The terminate request went out; the run's own watch kills the program after the delay.
-    bool terminated = false;
-    // The run is over; its watch ends.
-    bool finished = false;
-    std::shared_ptr<host::ChildProcess> process;
     std::shared_ptr<host::Pipe> input = host::Pipe::make();
     std::shared_ptr<host::Pipe> output;
     std::shared_ptr<host::Pipe> errorsPipe = host::Pipe::make();
 
+    // A stop also ends what 7-Zip reads on its standard input, so a prompt waits no longer.
     void stop(bool atOnce = false) {
-        std::shared_ptr<host::ChildProcess> running;
-        {
-            std::lock_guard lock(mutex);
-            stopped = true;
-            running = process;
-        }
-        input->closeWrite();
-        if (running && running->isRunning()) {
-            if (atOnce)
-                running->kill();
-            else
-                running->terminate();
-            {
-                std::lock_guard lock(mutex);
-                terminated = true;
-            }
-            changed.notify_all();
-        }
-    }
-
-    // Runs beside the run for as long as it lasts: once the program was asked to terminate, it gets
-    // `killDelay` seconds to end before it is killed. The run waits on its own thread, so the kill
-    // comes even when the main thread is busy or blocked.
-    //
-    // The kill goes to the program's whole process group even when the program itself ended in
-    // time: what it started may ignore the request and still hold the output pipes, and the run
-    // reads them to their end. Bubblewrap is such a case: stopped while it sets up, it dies of the
-    // request, but the first process of its sandbox (the init of a new PID namespace, which no
-    // signal but a kill reaches from outside) may not yet have asked to die with it, and waits
-    // forever for a parent that is gone.
-    void watch(const std::shared_ptr<host::ChildProcess>& running) {
-        {
-            std::unique_lock lock(mutex);
-            changed.wait(lock, [this] { return terminated || finished; });
-            if (!terminated)
-                return;
-        }
-        running->waitForEnd(killDelay);
-        running->kill();
+        ProgramRun::stop(atOnce, [this] { input->closeWrite(); });
     }
 };
 
@@ -164,28 +119,10 @@ SevenZipProcess::Outcome SevenZipProcess::run(const Progress& progress, const Pa
     stdinPipe.closeRead();
     stdoutPipe.closeWrite();
     state->errorsPipe->closeWrite();
-    bool stoppedEarly = false;
-    {
-        std::lock_guard lock(state->mutex);
-        state->process = process;
-        stoppedEarly = state->stopped;
-    }
+    const bool stoppedEarly = state->attach(process);
     host::Executor& executor = host::current().executor;
-    host::Companion watch =
-        executor.companion("7zz-watch", [state, process](std::stop_token) { state->watch(process); });
     // However the run ends, its watch ends with it.
-    struct EndWatch {
-        State& state;
-        host::Companion& watch;
-        ~EndWatch() {
-            {
-                std::lock_guard lock(state.mutex);
-                state.finished = true;
-            }
-            state.changed.notify_all();
-            watch.join();
-        }
-    } endWatch{*state, watch};
+    const ProgramRun::Watch watch(state, "7zz-watch", killDelay);
     if (stoppedEarly)
         state->stop();
     std::stop_callback onStop(stop, [state] { state->stop(); });

@@ -1,0 +1,65 @@
+#include "CorvellaApp/Extract/ProgramRun.h"
+
+#include "Host/Host.h"
+
+namespace corvella {
+
+void ProgramRun::stop(bool atOnce, const std::function<void()>& beforeSignal) {
+    std::shared_ptr<host::ChildProcess> running;
+    {
+        std::lock_guard lock(mutex);
+        stopped = true;
+        running = process;
+    }
+    if (beforeSignal)
+        beforeSignal();
+    if (!running || !running->isRunning())
+        return;
+    if (atOnce)
+        running->kill();
+    else
+        running->terminate();
+    {
+        std::lock_guard lock(mutex);
+        terminated = true;
+    }
+    changed.notify_all();
+}
+
+bool ProgramRun::attach(std::shared_ptr<host::ChildProcess> running) {
+    std::lock_guard lock(mutex);
+    process = std::move(running);
+    return stopped;
+}
+
+bool ProgramRun::isStopped() {
+    std::lock_guard lock(mutex);
+    return stopped;
+}
+
+ProgramRun::Watch::Watch(std::shared_ptr<ProgramRun> run, std::string name, double killDelay)
+    : run_(std::move(run)),
+      companion_(
+          host::current().executor.companion(std::move(name), [run = run_, killDelay](std::stop_token) {
+              std::shared_ptr<host::ChildProcess> running;
+              {
+                  std::unique_lock lock(run->mutex);
+                  run->changed.wait(lock, [&run] { return run->terminated || run->finished; });
+                  if (!run->terminated)
+                      return;
+                  running = run->process;
+              }
+              running->waitForEnd(killDelay);
+              running->kill();
+          })) {}
+
+ProgramRun::Watch::~Watch() {
+    {
+        std::lock_guard lock(run_->mutex);
+        run_->finished = true;
+    }
+    run_->changed.notify_all();
+    companion_.join();
+}
+
+} // namespace corvella
