@@ -41,7 +41,8 @@ QString fileName(const std::filesystem::path& path) {
 
 } // namespace
 
-ExtractView::ExtractView(ExtractController& controller, QWidget* parent) : QWidget(parent), controller_(controller) {
+ExtractView::ExtractView(ExtractController& controller, QWidget* parent)
+    : QWidget(parent), controller_(controller) {
     setAcceptDrops(true);
     setFixedWidth(contentWidth);
     auto* layout = new QVBoxLayout(this);
@@ -151,15 +152,16 @@ QWidget* ExtractView::makeStatus(const ExtractController::State& state, QWidget*
     case Kind::needsPassword: {
         auto* field = new PasswordField(state.wrong, status);
         layout->addWidget(field);
-        connect(field, &PasswordField::answered, this,
-                [this](std::optional<std::string> password) { controller_.answerPassword(std::move(password)); });
+        connect(field, &PasswordField::answered, this, [this](std::optional<std::string> password) {
+            controller_.answerPassword(std::move(password));
+        });
         break;
     }
     case Kind::done:
         iconLine(QStringLiteral("checkmark.circle.fill"), statusText(state), QStringLiteral("green"));
         if (state.damaged)
-            iconLine(QStringLiteral("exclamationmark.triangle.fill"), tr("Some files are damaged and may not open."),
-                     QStringLiteral("orange"));
+            iconLine(QStringLiteral("exclamationmark.triangle.fill"),
+                     tr("Some files are damaged and may not open."), QStringLiteral("orange"));
         break;
     case Kind::failed:
         iconLine(QStringLiteral("xmark.circle.fill"), statusText(state), QStringLiteral("red"));
@@ -176,12 +178,22 @@ QWidget* ExtractView::makeStatus(const ExtractController::State& state, QWidget*
     return status;
 }
 
+void ExtractView::replaceStatus(Row& row, const ExtractController::State& state) {
+    QWidget* fresh = makeStatus(state, row.widget);
+    auto* column = static_cast<QVBoxLayout*>(row.status->parentWidget()->layout()->itemAt(1)->layout());
+    delete column->replaceWidget(row.status, fresh);
+    fresh->show();
+    delete row.status;
+    row.status = fresh;
+}
+
 void ExtractView::refresh() {
     const auto& items = controller_.items();
     // Rows that left the queue go; rows that stay keep their widgets, so a prompt keeps its text.
     for (auto it = shown_.begin(); it != shown_.end();) {
-        const bool kept = std::any_of(items.begin(), items.end(),
-                                      [&](const ExtractController::Item& item) { return item.id == it->first; });
+        const bool kept = std::any_of(items.begin(), items.end(), [&](const ExtractController::Item& item) {
+            return item.id == it->first;
+        });
         if (kept) {
             ++it;
             continue;
@@ -221,14 +233,10 @@ void ExtractView::refresh() {
                 if (auto* bar = row.status->findChild<QProgressBar*>())
                     bar->setValue(item.state.percent);
                 if (auto* entry = row.status->findChild<QLabel*>("extractStatusText"))
-                    entry->setText(entry->fontMetrics().elidedText(statusText(item.state), Qt::ElideMiddle, nameWidth));
+                    entry->setText(
+                        entry->fontMetrics().elidedText(statusText(item.state), Qt::ElideMiddle, nameWidth));
             } else {
-                QWidget* fresh = makeStatus(item.state, row.widget);
-                auto* column = static_cast<QVBoxLayout*>(row.status->parentWidget()->layout()->itemAt(1)->layout());
-                delete column->replaceWidget(row.status, fresh);
-                fresh->show();
-                delete row.status;
-                row.status = fresh;
+                replaceStatus(row, item.state);
             }
             row.state = item.state;
         }
@@ -247,7 +255,8 @@ void ExtractView::fitList() {
     list_->adjustSize();
     const int wanted = list_->sizeHint().height();
     scroll_->setFixedHeight(std::clamp(wanted, minimumListHeight, maximumListHeight));
-    scroll_->setVerticalScrollBarPolicy(wanted > maximumListHeight ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAsNeeded);
+    scroll_->setVerticalScrollBarPolicy(wanted > maximumListHeight ? Qt::ScrollBarAlwaysOn
+                                                                   : Qt::ScrollBarAsNeeded);
     adjustSize();
     if (window() != this)
         window()->adjustSize();
@@ -261,14 +270,8 @@ void ExtractView::changeEvent(QEvent* event) {
         // The rows' lines are made again in the new language; a password prompt keeps what was
         // typed and follows the language itself, and progress shows no words of ours.
         for (auto& [id, row] : shown_) {
-            if (row.state.kind == Kind::working || row.state.kind == Kind::needsPassword)
-                continue;
-            QWidget* fresh = makeStatus(row.state, row.widget);
-            auto* column = static_cast<QVBoxLayout*>(row.status->parentWidget()->layout()->itemAt(1)->layout());
-            delete column->replaceWidget(row.status, fresh);
-            fresh->show();
-            delete row.status;
-            row.status = fresh;
+            if (row.state.kind != Kind::working && row.state.kind != Kind::needsPassword)
+                replaceStatus(row, row.state);
         }
         fitList();
     }

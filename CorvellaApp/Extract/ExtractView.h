@@ -49,6 +49,8 @@ private:
 
     void refresh();
     QWidget* makeStatus(const ExtractController::State& state, QWidget* parent);
+    // Puts a status made for `state` in place of the row's.
+    void replaceStatus(Row& row, const ExtractController::State& state);
     void fitList();
 
     ExtractController& controller_;

@@ -47,8 +47,10 @@ QLabel* caption(QWidget* parent, const char* name = nullptr) {
 }
 
 void setColor(QLabel* label, StatColor color) {
-    const QColor ink = statColor(color, label->parentWidget() ? label->parentWidget()->palette() : label->palette());
-    if (label->foregroundRole() == QPalette::WindowText && label->palette().color(QPalette::WindowText) == ink)
+    const QColor ink =
+        statColor(color, label->parentWidget() ? label->parentWidget()->palette() : label->palette());
+    if (label->foregroundRole() == QPalette::WindowText &&
+        label->palette().color(QPalette::WindowText) == ink)
         return;
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, ink);
@@ -187,7 +189,8 @@ public:
             // processor keep the names the system gives them.
             const CPUTopology& topology = stats.cpuTopology;
             const int coreCount = topology.levels.empty() ? 0 : topology.levels.front().coreCount;
-            summary_->setText(topology.hasClusters() ? text(topology.summary()) : cardText("%n cores", coreCount));
+            summary_->setText(topology.hasClusters() ? text(topology.summary())
+                                                     : cardText("%n cores", coreCount));
             updateCores(SystemCardRules::coreSamples(stats));
         }
         showHistory(chart_, model.cpuHistory(), true, statColor(StatColor::blue, palette()));
@@ -230,7 +233,8 @@ private:
                 dim.setAlphaF(0.6);
                 palette.setColor(QPalette::PlaceholderText, dim);
             }
-            if (palette.color(QPalette::PlaceholderText) != core.label->palette().color(QPalette::PlaceholderText))
+            if (palette.color(QPalette::PlaceholderText) !=
+                core.label->palette().color(QPalette::PlaceholderText))
                 core.label->setPalette(palette);
             core.bar->set(sample.percent, SystemCardRules::loadColor(sample.percent));
         }
@@ -315,7 +319,8 @@ public:
         setTitle(cardText("Temperature"));
         if (stats.cpuTempCelsius) {
             const double celsius = *stats.cpuTempCelsius;
-            setTrailing(text(SystemCardText::degreesText(celsius)), SystemCardRules::temperatureColor(celsius));
+            setTrailing(text(SystemCardText::degreesText(celsius)),
+                        SystemCardRules::temperatureColor(celsius));
             bar_->set(celsius, SystemCardRules::loadColor(celsius));
         } else {
             setTrailing(QString());
@@ -343,7 +348,8 @@ public:
         static const char* const states[] = {QT_TR_NOOP("Normal"), QT_TR_NOOP("Fair"), QT_TR_NOOP("Serious"),
                                              QT_TR_NOOP("Critical"), QT_TR_NOOP("Unknown")};
         const int raw = stats.thermalStateRawValue;
-        thermalState_->setText(cardText("Thermal state: %1").arg(cardText(states[raw >= 0 && raw <= 3 ? raw : 4])));
+        thermalState_->setText(
+            cardText("Thermal state: %1").arg(cardText(states[raw >= 0 && raw <= 3 ? raw : 4])));
         const std::vector<SystemCardText::FanFigure> fanFigures = SystemCardText::fanFigures(stats.fanRPMs);
         fitCount<QLabel>(fans_, fanFigures.size(), [this] {
             QLabel* label = caption(this);
@@ -359,10 +365,11 @@ public:
         const bool warns = SystemCardText::thermalStateWarns(raw);
         if (warns) {
             const std::string busiest = SystemCardText::busiestAppsText(model.topApps());
-            warning_->setText(busiest.empty()
-                                  ? cardText("The system is slowing the computer down to cool it.")
-                                  : cardText("The system is slowing the computer down to cool it. Using the most CPU: %1.")
-                                        .arg(text(busiest)));
+            warning_->setText(
+                busiest.empty()
+                    ? cardText("The system is slowing the computer down to cool it.")
+                    : cardText("The system is slowing the computer down to cool it. Using the most CPU: %1.")
+                          .arg(text(busiest)));
         }
         warning_->setVisible(warns);
 
@@ -389,27 +396,40 @@ private:
             return;
         sensorToggle_->setText(cardText("%n sensors", static_cast<int>(readings.size())));
         const std::size_t shown = std::min(readings.size(), listedSensors);
-        fitCount<QWidget>(sensorLines_, shown, [this] {
-            auto* line = new QWidget(sensorList_);
-            auto* layout = row(6);
-            line->setLayout(layout);
-            QLabel* name = caption(line, "sensorName");
-            name->setForegroundRole(QPalette::WindowText);
-            layout->addWidget(name);
-            layout->addStretch(1);
-            layout->addWidget(caption(line, "sensorFigure"));
+        fitCount<SensorLine>(sensorLines_, shown, [this] {
+            auto* line = new SensorLine(sensorList_);
             sensorRows_->addWidget(line);
             return line;
         });
-        for (std::size_t i = 0; i < shown; ++i) {
-            const TemperatureReading& reading = readings[i];
-            // The sensor's name as the sensor reports it.
-            sensorLines_[i]->findChild<QLabel*>(QStringLiteral("sensorName"))->setText(text(reading.name));
-            auto* figure = sensorLines_[i]->findChild<QLabel*>(QStringLiteral("sensorFigure"));
-            figure->setText(text(SystemCardText::degreesText(reading.celsius)));
-            setColor(figure, SystemCardRules::temperatureColor(reading.celsius));
-        }
+        for (std::size_t i = 0; i < shown; ++i)
+            sensorLines_[i]->set(readings[i]);
     }
+
+    // One sensor of the fold-out list: its name, then its figure in the temperature colour.
+    class SensorLine : public QWidget {
+    public:
+        explicit SensorLine(QWidget* parent) : QWidget(parent) {
+            auto* layout = row(6);
+            setLayout(layout);
+            name_ = caption(this, "sensorName");
+            name_->setForegroundRole(QPalette::WindowText);
+            layout->addWidget(name_);
+            layout->addStretch(1);
+            figure_ = caption(this, "sensorFigure");
+            layout->addWidget(figure_);
+        }
+
+        void set(const TemperatureReading& reading) {
+            // The sensor's name as the sensor reports it.
+            name_->setText(text(reading.name));
+            figure_->setText(text(SystemCardText::degreesText(reading.celsius)));
+            setColor(figure_, SystemCardRules::temperatureColor(reading.celsius));
+        }
+
+    private:
+        QLabel* name_;
+        QLabel* figure_;
+    };
 
     StatBar* bar_;
     QLabel* unavailable_;
@@ -423,7 +443,7 @@ private:
     QToolButton* sensorToggle_;
     QWidget* sensorList_;
     QVBoxLayout* sensorRows_;
-    std::vector<QWidget*> sensorLines_;
+    std::vector<SensorLine*> sensorLines_;
     Sparkline* chart_;
 };
 
@@ -692,7 +712,8 @@ public:
 
         QString status = charging ? cardText("Charging") : cardText("On battery");
         if (stats.batteryHealth && stats.batteryHealth->minutesRemaining) {
-            const QString time = text(SystemCardText::batteryTimeText(*stats.batteryHealth->minutesRemaining));
+            const QString time =
+                text(SystemCardText::batteryTimeText(*stats.batteryHealth->minutesRemaining));
             status += QStringLiteral(" · ") +
                       (charging ? cardText("%1 until full").arg(time) : cardText("%1 remaining").arg(time));
         }
@@ -708,7 +729,8 @@ public:
         showLine(1, health.cycleCount.has_value(), cardText("Cycle Count"),
                  health.cycleCount ? QString::number(*health.cycleCount) : QString());
         const bool service = health.condition == BatteryHealth::Condition::serviceRecommended;
-        showLine(2, true, cardText("Condition"), service ? cardText("Service Recommended") : cardText("Normal"));
+        showLine(2, true, cardText("Condition"),
+                 service ? cardText("Service Recommended") : cardText("Normal"));
         if (service)
             setColor(values_[2], StatColor::orange);
         else
