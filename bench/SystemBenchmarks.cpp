@@ -7,20 +7,19 @@
 #include "Host/Linux/LinuxClock.h"
 #include "Host/Linux/LinuxNetworkInterfaces.h"
 #include "Host/Linux/LinuxProcessTable.h"
+#include "SleepingProcesses.h"
 
 #include <QDBusConnection>
 
 #include <benchmark/benchmark.h>
 
 #include <charconv>
-#include <csignal>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include <fcntl.h>
 #include <spawn.h>
-#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -31,33 +30,6 @@ using namespace corvella;
 namespace {
 
 int processCount = 500;
-
-// Children that sleep until the run ends (or until this program dies, whichever comes first).
-class SleepingProcesses {
-public:
-    explicit SleepingProcesses(int count) {
-        for (int i = 0; i < count; ++i) {
-            const pid_t pid = ::fork();
-            if (pid == 0) {
-                ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-                for (;;)
-                    ::pause();
-            }
-            if (pid > 0)
-                children_.push_back(pid);
-        }
-    }
-    ~SleepingProcesses() {
-        for (const pid_t pid : children_)
-            ::kill(pid, SIGKILL);
-        for (const pid_t pid : children_)
-            ::waitpid(pid, nullptr, 0);
-    }
-    std::size_t size() const { return children_.size(); }
-
-private:
-    std::vector<pid_t> children_;
-};
 
 // Runs `top -bn1` with its output thrown away and waits for it; false when it cannot be run.
 bool runTopOnce() {
@@ -137,7 +109,7 @@ int main(int argc, char** argv) {
         rest.push_back(argv[i]);
     }
     // Started before the benchmark library makes any thread, so forking is safe.
-    const SleepingProcesses sleepers(processCount);
+    const bench::SleepingProcesses sleepers(processCount);
     int restCount = static_cast<int>(rest.size());
     benchmark::Initialize(&restCount, rest.data());
     benchmark::AddCustomContext("sleeping processes started", std::to_string(sleepers.size()));

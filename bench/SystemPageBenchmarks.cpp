@@ -15,6 +15,7 @@
 #include "CorvellaApp/System/SystemViewModel.h"
 #include "Host/Host.h"
 #include "Host/Linux/LinuxHost.h"
+#include "SleepingProcesses.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -23,15 +24,12 @@
 #include <benchmark/benchmark.h>
 
 #include <charconv>
-#include <csignal>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <fcntl.h>
 #include <spawn.h>
-#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -55,57 +53,8 @@ double ownCpuSeconds() {
     return cpuSeconds(usage);
 }
 
-std::size_t processesListed() {
-    std::size_t count = 0;
-    std::error_code error;
-    for (auto it = std::filesystem::directory_iterator("/proc", error);
-         !error && it != std::filesystem::directory_iterator(); it.increment(error)) {
-        const std::string name = it->path().filename().string();
-        if (!name.empty() && name.find_first_not_of("0123456789") == std::string::npos)
-            ++count;
-    }
-    return count;
-}
-
-// Children that sleep until they are no longer needed (or until this program dies). A child only
-// sets its death signal and pauses, which is safe after a fork from a program with threads.
-class SleepingProcesses {
-public:
-    // Starts or stops children until /proc lists `wanted` processes (as near as this program's own
-    // children allow).
-    void fillTo(std::size_t wanted) {
-        std::size_t listed = processesListed();
-        while (listed > wanted && !children_.empty()) {
-            ::kill(children_.back(), SIGKILL);
-            ::waitpid(children_.back(), nullptr, 0);
-            children_.pop_back();
-            --listed;
-        }
-        for (; listed < wanted; ++listed) {
-            const pid_t pid = ::fork();
-            if (pid == 0) {
-                ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-                for (;;)
-                    ::pause();
-            }
-            if (pid < 0)
-                break;
-            children_.push_back(pid);
-        }
-    }
-    ~SleepingProcesses() {
-        for (const pid_t pid : children_)
-            ::kill(pid, SIGKILL);
-        for (const pid_t pid : children_)
-            ::waitpid(pid, nullptr, 0);
-    }
-
-private:
-    std::vector<pid_t> children_;
-};
-
-SleepingProcesses& sleepers() {
-    static SleepingProcesses children;
+bench::SleepingProcesses& sleepers() {
+    static bench::SleepingProcesses children;
     return children;
 }
 
@@ -137,7 +86,7 @@ void BM_SystemPageShown(benchmark::State& state) {
     }
     page.hide();
     runFor(0.5);
-    state.counters["processes"] = static_cast<double>(processesListed());
+    state.counters["processes"] = static_cast<double>(bench::processesListed());
 }
 BENCHMARK(BM_SystemPageShown)->Arg(100)->Arg(500)->Arg(2000)->Iterations(1)->UseManualTime()->Unit(
     benchmark::kSecond);
@@ -174,7 +123,7 @@ void BM_TopEverySecond(benchmark::State& state) {
         state.SetIterationTime(seconds);
         state.counters["cpu_ms_per_s"] = cpuSeconds(usage) * 1000.0 / seconds;
     }
-    state.counters["processes"] = static_cast<double>(processesListed());
+    state.counters["processes"] = static_cast<double>(bench::processesListed());
 }
 BENCHMARK(BM_TopEverySecond)->Arg(100)->Arg(500)->Arg(2000)->Iterations(1)->UseManualTime()->Unit(
     benchmark::kSecond);
