@@ -4,6 +4,7 @@
 #include "CorvellaApp/DropZone/DropZoneView.h"
 #include "CorvellaApp/DropZone/ShelfDragView.h"
 #include "CorvellaApp/DropZone/ShelfItemMenu.h"
+#include "CorvellaApp/Shell/AppLocale.h"
 #include "tests/CorvellaApp/DropZone/DropZoneTestSupport.h"
 #include "tests/support/SimulatedHostFixture.h"
 
@@ -119,6 +120,22 @@ TEST_F(DropZoneViewTest, TheShelfIsPutOnEveryDesktopEachTimeItIsShown) {
     panel.hide();
     panel.show();
     EXPECT_EQ(requests, (std::vector<std::uint64_t>{window, window}));
+}
+
+// The shelf's title, which the window list shows, follows a change of the interface language.
+TEST_F(DropZoneViewTest, TheTitleFollowsALanguageSwitch) {
+    struct RestoreEnglish {
+        ~RestoreEnglish() {
+            test::simulatedHost().userDefaults.set(AppLocale::preferenceKey, std::string("en"));
+            AppLocale::installTranslator();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+        }
+    } restore;
+    EXPECT_EQ(panel.windowTitle(), "Drop Zone");
+    test::simulatedHost().userDefaults.set(AppLocale::preferenceKey, std::string("vi"));
+    AppLocale::installTranslator();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+    EXPECT_EQ(panel.windowTitle(), QStringLiteral("Vùng thả"));
 }
 
 TEST_F(DropZoneViewTest, EmptyStateChipAndGrid) {
