@@ -15,7 +15,12 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <condition_variable>
+#include <deque>
 #include <memory>
+#include <mutex>
+#include <stop_token>
+#include <thread>
 #include <vector>
 
 namespace corvella {
@@ -299,16 +304,19 @@ bool setUpAudio(Lane& lane, AVFormatContext* input, AVFormatContext* output) {
     return lane.fifo != nullptr;
 }
 
-bool encodePicture(Lane& lane, AVFormatContext* output, const AVFrame* decoded) {
+// A picture in the encoder's size and format, converted from a decoded one.
+Frame scaled(Lane& lane, const AVFrame* decoded) {
     Frame frame(av_frame_alloc());
+    if (!frame)
+        return nullptr;
     frame->format = AV_PIX_FMT_YUV420P;
     frame->width = lane.encoder->width;
     frame->height = lane.encoder->height;
     if (av_frame_get_buffer(frame.get(), 0) < 0)
-        return false;
+        return nullptr;
     sws_scale(lane.scaler, decoded->data, decoded->linesize, 0, decoded->height, frame->data, frame->linesize);
     frame->pts = decoded->best_effort_timestamp;
-    return drain(lane, output, frame.get());
+    return frame;
 }
 
 // Hands the encoder whole frames of sound from the queue; the last one may be short.
@@ -356,20 +364,118 @@ bool encodeSound(Lane& lane, AVFormatContext* output, const AVFrame* decoded) {
     return encodeQueuedSound(lane, output, decoded == nullptr);
 }
 
-bool decodeInto(Lane& lane, AVFormatContext* output, const AVPacket* packet, bool picture) {
+// What the reading side hands the encoding side, in the order the source holds it: a picture
+// already in the encoder's size and format, decoded sound, the end of the pictures (after which
+// the picture encoder gives what it still holds), the end of all, or a failure.
+struct Piece {
+    enum class Kind { picture, sound, lastPicture, end, failure };
+    Kind kind = Kind::end;
+    Frame frame;
+};
+
+// A short queue between the thread that reads and decodes and the one that encodes, so the two
+// run side by side. It holds a few pictures at most, so a fast reader cannot fill the memory.
+class PieceQueue {
+public:
+    static constexpr std::size_t capacity = 6;
+
+    // False when the encoding side has gone and nothing more is wanted.
+    bool push(Piece piece) {
+        std::unique_lock lock(mutex_);
+        roomLeft_.wait(lock, [&] { return closed_ || pieces_.size() < capacity; });
+        if (closed_)
+            return false;
+        pieces_.push_back(std::move(piece));
+        filled_.notify_one();
+        return true;
+    }
+
+    // An end piece once the queue is closed and empty.
+    Piece pop() {
+        std::unique_lock lock(mutex_);
+        filled_.wait(lock, [&] { return closed_ || !pieces_.empty(); });
+        if (pieces_.empty())
+            return Piece{};
+        Piece piece = std::move(pieces_.front());
+        pieces_.pop_front();
+        roomLeft_.notify_one();
+        return piece;
+    }
+
+    void close() {
+        const std::lock_guard lock(mutex_);
+        closed_ = true;
+        roomLeft_.notify_all();
+        filled_.notify_all();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable roomLeft_;
+    std::condition_variable filled_;
+    std::deque<Piece> pieces_;
+    bool closed_ = false;
+};
+
+// Decodes one packet (or, given none, what the decoder still holds) and hands every picture or
+// sound it gives to the queue. False when decoding failed or the encoding side has gone.
+bool decodeInto(Lane& lane, PieceQueue& queue, const AVPacket* packet, bool picture) {
     if (avcodec_send_packet(lane.decoder.get(), packet) < 0)
         return packet != nullptr; // a damaged packet is skipped
-    Frame frame(av_frame_alloc());
     for (;;) {
+        Frame frame(av_frame_alloc());
+        if (!frame)
+            return false;
         const int status = avcodec_receive_frame(lane.decoder.get(), frame.get());
         if (status == AVERROR(EAGAIN) || status == AVERROR_EOF)
             return true;
         if (status < 0)
             return false;
-        if (!(picture ? encodePicture(lane, output, frame.get()) : encodeSound(lane, output, frame.get())))
+        Piece piece;
+        if (picture) {
+            piece.kind = Piece::Kind::picture;
+            piece.frame = scaled(lane, frame.get());
+            if (!piece.frame)
+                return false;
+        } else {
+            piece.kind = Piece::Kind::sound;
+            piece.frame = std::move(frame);
+        }
+        if (!queue.push(std::move(piece)))
             return false;
-        av_frame_unref(frame.get());
     }
+}
+
+// The reading side: reads the source, decodes and scales, and ends with an end or a failure piece.
+void readAndDecode(AVFormatContext* input, Lane& video, Lane& audio, PieceQueue& queue,
+                   std::atomic<double>& progress, const std::stop_token& stop) {
+    const auto finish = [&](Piece::Kind kind) { queue.push(Piece{kind, nullptr}); };
+    Packet packet(av_packet_alloc());
+    if (!packet)
+        return finish(Piece::Kind::failure);
+    while (av_read_frame(input, packet.get()) >= 0) {
+        if (stop.stop_requested())
+            return finish(Piece::Kind::end);
+        bool good = true;
+        if (packet->stream_index == video.input && video.stream) {
+            advance(progress, fractionAt(input, packet.get()));
+            good = decodeInto(video, queue, packet.get(), true);
+        } else if (packet->stream_index == audio.input && audio.stream) {
+            advance(progress, fractionAt(input, packet.get()));
+            good = decodeInto(audio, queue, packet.get(), false);
+        }
+        av_packet_unref(packet.get());
+        if (!good)
+            return finish(Piece::Kind::failure);
+    }
+    if (stop.stop_requested())
+        return finish(Piece::Kind::end);
+    if (video.stream &&
+        (!decodeInto(video, queue, nullptr, true) || !queue.push(Piece{Piece::Kind::lastPicture, nullptr})))
+        return finish(Piece::Kind::failure);
+    if (audio.stream && !decodeInto(audio, queue, nullptr, false))
+        return finish(Piece::Kind::failure);
+    finish(Piece::Kind::end);
 }
 
 VideoExport::Result transcode(AVFormatContext* input, const std::string& destination,
@@ -391,31 +497,47 @@ VideoExport::Result transcode(AVFormatContext* input, const std::string& destina
     if (!writeHeader(output))
         return failed();
 
-    Packet packet(av_packet_alloc());
-    while (av_read_frame(input, packet.get()) >= 0) {
-        if (stop.stop_requested())
-            return {VideoExport::Status::cancelled, std::nullopt};
-        bool good = true;
-        if (packet->stream_index == video.input && video.stream) {
-            advance(progress, fractionAt(input, packet.get()));
-            good = decodeInto(video, output.context, packet.get(), true);
-        } else if (packet->stream_index == audio.input && audio.stream) {
-            advance(progress, fractionAt(input, packet.get()));
-            good = decodeInto(audio, output.context, packet.get(), false);
+    // Reading and decoding run on a thread of their own while this one encodes and writes, in the
+    // very order a single thread would: the output does not depend on how the two keep pace.
+    PieceQueue queue;
+    bool good = true;
+    bool ended = false;
+    {
+        const std::jthread reader(
+            [&](const std::stop_token& readerStop) {
+                const std::stop_callback forward(stop, [&] { queue.close(); });
+                const std::stop_callback leave(readerStop, [&] { queue.close(); });
+                readAndDecode(input, video, audio, queue, progress, stop);
+            });
+        while (good && !ended && !stop.stop_requested()) {
+            Piece piece = queue.pop();
+            switch (piece.kind) {
+            case Piece::Kind::picture:
+                good = drain(video, output.context, piece.frame.get());
+                break;
+            case Piece::Kind::sound:
+                good = encodeSound(audio, output.context, piece.frame.get());
+                break;
+            case Piece::Kind::lastPicture:
+                good = drain(video, output.context, nullptr);
+                break;
+            case Piece::Kind::end:
+                ended = true;
+                break;
+            case Piece::Kind::failure:
+                good = false;
+                break;
+            }
         }
-        av_packet_unref(packet.get());
-        if (!good)
-            return failed();
+        // Lets a reader still pushing go; the thread is joined on leaving this block.
+        queue.close();
     }
     if (stop.stop_requested())
         return {VideoExport::Status::cancelled, std::nullopt};
-    if (video.stream && (!decodeInto(video, output.context, nullptr, true) || !drain(video, output.context, nullptr)))
+    if (!good)
         return failed();
-    if (audio.stream) {
-        if (!decodeInto(audio, output.context, nullptr, false) || !encodeSound(audio, output.context, nullptr) ||
-            !drain(audio, output.context, nullptr))
-            return failed();
-    }
+    if (audio.stream && (!encodeSound(audio, output.context, nullptr) || !drain(audio, output.context, nullptr)))
+        return failed();
     if (av_write_trailer(output.context) < 0)
         return failed();
     return {VideoExport::Status::completed, std::nullopt};

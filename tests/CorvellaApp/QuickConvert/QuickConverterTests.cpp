@@ -729,5 +729,38 @@ TEST_F(QuickConverterRealVideoTest, StopEndsTheExportAndRemovesItsFile) {
     EXPECT_EQ(QuickConverter::description(Failure::cancelled), "Stopped.");
 }
 
+TEST_F(QuickConverterRealVideoTest, StopWhileEncodingEndsTheExportPromptly) {
+    // Long enough that the stop comes while pictures are still being read and encoded.
+    ASSERT_TRUE(test::writeClip(folder.file("clip.mov"), "mpeg4", "aac", 640, 480, 900));
+    std::stop_source stop;
+    const bool inTime = test::endsWithin(std::chrono::seconds(60), [&] {
+        const Failure failure = failureOf([&] {
+            QuickConverter::convertVideo(
+                folder.file("clip.mov").string(), VideoPreset::h264_720p,
+                [&](double fraction) {
+                    if (fraction > 0.05)
+                        stop.request_stop();
+                },
+                stop.get_token(), exporter);
+        });
+        EXPECT_EQ(failure, Failure::cancelled);
+    });
+    EXPECT_TRUE(inTime) << "the export went on after the stop";
+    EXPECT_EQ(filesIn(folder.path()), (std::set<std::string>{"clip.mov"}));
+}
+
+TEST_F(QuickConverterRealVideoTest, ReencodingTheSameClipTwiceGivesTheSameBytes) {
+    // Reading and encoding run side by side; what they write must not depend on how they keep pace.
+    ASSERT_TRUE(test::writeClip(folder.file("clip.mov"), "mpeg4", "aac", 320, 240, 60));
+    const fs::path first = convert(folder.file("clip.mov"), VideoPreset::h264_720p);
+    const fs::path second = convert(folder.file("clip.mov"), VideoPreset::h264_720p);
+    const auto bytes = [](const fs::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    ASSERT_FALSE(bytes(first).empty());
+    EXPECT_EQ(bytes(first), bytes(second));
+}
+
 } // namespace
 } // namespace corvella
