@@ -15,6 +15,7 @@ public:
     void setCapturesAllKeys(TapId, bool) override {}
     std::uint64_t modifierFlags() override { return 0; }
     bool isSecureInputEnabled() override { return false; }
+    bool hasSecureInput() const override { return false; }
 };
 
 std::atomic<KeyboardTap*> installedTap{nullptr};

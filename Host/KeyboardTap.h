@@ -67,6 +67,9 @@ public:
     virtual std::uint64_t modifierFlags() = 0;
     // Whether secure keyboard entry is on (a password field keeps keystrokes from every tap).
     virtual bool isSecureInputEnabled() = 0;
+    // Whether secure keyboard entry exists here at all; where it does not, it is never on and
+    // nobody needs to look at it.
+    virtual bool hasSecureInput() const { return true; }
 };
 
 // The keyboard tap of this process. It stands beside `host::current()` rather than inside it: the

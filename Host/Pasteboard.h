@@ -1,6 +1,9 @@
 #pragma once
 
+#include "Host/Subscription.h"
+
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -36,6 +39,12 @@ public:
 
     // A number that changes with every change of the contents, by this program or another.
     virtual std::int64_t changeCount() const = 0;
+    // Calls `changed` on the main thread after each change of the change count, where the system
+    // tells of changes; an empty subscription where it does not, and the count must be looked at.
+    virtual Subscription observeChanges(std::function<void()> changed) {
+        (void)changed;
+        return {};
+    }
     // The types the contents are offered in, in the owner's order. A change that a password
     // manager marks as secret carries the concealed marker type among them.
     virtual std::vector<std::string> types() const = 0;

@@ -1,10 +1,14 @@
 // Starts a program and times how long it takes to put its first window on the screen of $DISPLAY:
 // from just before the program is started to the X server's MapNotify of the first top-level
 // window (a child of the root window that is not override-redirect, so not a menu or tooltip).
-// It then waits a little for the program to settle, reads its resident memory, and ends it.
+// It then waits a little for the program to settle, reads its memory, and ends it.
 //
 // usage: WindowStartTimer [--settle-ms N] [--timeout-ms N] -- program [args...]
-// prints one line: "<milliseconds to the window> <resident kB after settling>"
+// prints one line: "<milliseconds to the window> <rss kB> <pss kB> <uss kB>" after settling:
+// the resident memory, its proportional share (each page shared with other processes counted as
+// its share) and the memory private to the program alone (Private_Clean + Private_Dirty), from
+// /proc/<pid>/smaps_rollup. Library pages shared with other programs count in full in the first,
+// in part in the second, and not at all in the third.
 #include <xcb/xcb.h>
 
 #include <poll.h>
@@ -23,14 +27,32 @@
 
 namespace {
 
-long residentKilobytes(pid_t pid) {
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+struct Memory {
+    long resident = -1;
+    long proportional = -1;
+    long unshared = -1;
+};
+
+Memory memoryOf(pid_t pid) {
+    std::ifstream rollup("/proc/" + std::to_string(pid) + "/smaps_rollup");
+    Memory memory;
+    long privateClean = -1;
+    long privateDirty = -1;
     std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::strtol(line.c_str() + 6, nullptr, 10);
+    const auto field = [&line](const char* name, long& into) {
+        const std::size_t length = std::strlen(name);
+        if (line.compare(0, length, name) == 0)
+            into = std::strtol(line.c_str() + length, nullptr, 10);
+    };
+    while (std::getline(rollup, line)) {
+        field("Rss:", memory.resident);
+        field("Pss:", memory.proportional);
+        field("Private_Clean:", privateClean);
+        field("Private_Dirty:", privateDirty);
     }
-    return -1;
+    if (privateClean >= 0 && privateDirty >= 0)
+        memory.unshared = privateClean + privateDirty;
+    return memory;
 }
 
 // Copies the program's memory map with each mapping's resident size, as it is at the moment the
@@ -133,7 +155,7 @@ int main(int argc, char** argv) {
     }
 
     std::this_thread::sleep_for(std::chrono::milliseconds(settleMs));
-    const long resident = residentKilobytes(child);
+    const Memory memory = memoryOf(child);
     if (!smapsFile.empty())
         copyMemoryMap(child, smapsFile);
     kill(child, SIGTERM);
@@ -147,6 +169,6 @@ int main(int argc, char** argv) {
         }
     }
     xcb_disconnect(connection);
-    std::printf("%.1f %ld\n", mappedMs, resident);
+    std::printf("%.1f %ld %ld %ld\n", mappedMs, memory.resident, memory.proportional, memory.unshared);
     return 0;
 }

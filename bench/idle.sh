@@ -17,6 +17,8 @@
 #             where its time went (the busiest functions)
 #   --trace   after the window, attach `strace -f -tt` for N seconds and print every system call
 #             (the last 200 lines), to see what wakes it
+#   --timeline print, for each second of the window, the run time and wake-ups of that second,
+#             to see work that comes back at a longer period (a look every 30 s)
 #
 # Each run has a keyring daemon of its own, unlocked as at a desktop login, so the clipboard
 # history opens and its watcher looks (--no-keyring leaves the keyring to the bus's activation,
@@ -40,6 +42,7 @@ runs=1
 strace_seconds=0
 trace_seconds=0
 perf_seconds=0
+timeline=0
 window_manager=1
 with_keyring=1
 while [[ $# -gt 0 ]]; do
@@ -50,6 +53,7 @@ while [[ $# -gt 0 ]]; do
     --strace) strace_seconds="$2"; shift 2 ;;
     --trace) trace_seconds="$2"; shift 2 ;;
     --perf) perf_seconds="$2"; shift 2 ;;
+    --timeline) timeline=1; shift ;;
     --no-window-manager) window_manager=0; shift ;;
     --no-keyring) with_keyring=0; shift ;;
     --) shift; break ;;
@@ -81,7 +85,7 @@ if [[ -z "${IDLE_BENCH_IN_SESSION:-}" ]]; then
     IDLE_BENCH_IN_SESSION=1 DISPLAY="$display" \
         "${private_pids[@]}" dbus-run-session -- "$0" --seconds "$seconds" --settle "$settle" --runs "$runs" \
         --strace "$strace_seconds" --trace "$trace_seconds" --perf "$perf_seconds" \
-        $([[ "$with_keyring" == 1 ]] || echo --no-keyring) -- "$program" "$@"
+        $([[ "$timeline" == 1 ]] && echo --timeline) $([[ "$with_keyring" == 1 ]] || echo --no-keyring) -- "$program" "$@"
     exit $?
 fi
 
@@ -120,6 +124,7 @@ per_thread() {
 
 tick_ms=$((1000 / $(getconf CLK_TCK)))
 for run in $(seq "$runs"); do
+    echo "load at the start of run $run: $(cat /proc/loadavg)"
     home="$(mktemp -d)"
     mkdir -p "$home/.config" "$home/.local/share" "$home/.cache" "$home/.local/state" "$home/runtime"
     chmod 700 "$home/runtime"
@@ -148,28 +153,54 @@ for run in $(seq "$runs"); do
         exit 1
     fi
     declare -A before=() before_run=() before_forced=()
-    while read -r name tid count run forced; do
+    while read -r name tid count thread_ns forced; do
         before[$tid]=$count
-        before_run[$tid]=$run
+        before_run[$tid]=$thread_ns
         before_forced[$tid]=$forced
     done < <(per_thread "$pid")
     ticks0=$(process_ticks "$pid"); run0=$(thread_runtime "$pid"); switches0=$(thread_switches "$pid")
-    sleep "$seconds"
-    ticks1=$(process_ticks "$pid"); run1=$(thread_runtime "$pid"); switches1=$(thread_switches "$pid")
-    wakeups=$((switches1 - switches0))
+    if [[ "$timeline" == 1 ]]; then
+        # One line a second: "second run-us wake-ups", the busy seconds marked.
+        last_run=$run0; last_switches=$switches0
+        for second in $(seq "$seconds"); do
+            sleep 1
+            now_run=$(thread_runtime "$pid"); now_switches=$(thread_switches "$pid")
+            awk -v s="$second" -v r=$(((now_run - last_run) / 1000)) -v w=$((now_switches - last_switches)) \
+                'BEGIN { printf "    second %3d: %7d us, %3d wake-ups%s\n", s, r, w, (r > 10000 ? "  <-" : "") }'
+            last_run=$now_run; last_switches=$now_switches
+        done
+    else
+        sleep "$seconds"
+    fi
+    ticks1=$(process_ticks "$pid")
+    # The totals are the sums over the threads alive at the end (a thread started in the window
+    # counts whole); a thread of the pool that ended in the window takes its figures with it, and
+    # is counted only in the ticks (which keep the time of ended threads).
+    per_thread "$pid" >"$home/threads.end"
+    run_us=0; wakeups=0; ended=0
+    declare -A alive=()
+    while read -r name tid count thread_ns forced; do
+        alive[$tid]=1
+        run_us=$((run_us + (thread_ns - ${before_run[$tid]:-0}) / 1000))
+        wakeups=$((wakeups + count - ${before[$tid]:-0}))
+    done <"$home/threads.end"
+    for tid in "${!before[@]}"; do
+        [[ -n "${alive[$tid]:-}" ]] || ended=$((ended + 1))
+    done
     echo "run $run: $(basename "$program") over ${seconds}s:" \
         "cpu $(((ticks1 - ticks0) * tick_ms)) ms (ticks)," \
-        "$(((run1 - run0) / 1000)) us (thread run time)," \
-        "wake-ups $wakeups ($(awk -v w="$wakeups" -v s="$seconds" 'BEGIN { printf "%.2f", w / s }')/s)"
+        "${run_us} us (thread run time)," \
+        "wake-ups $wakeups ($(awk -v w="$wakeups" -v s="$seconds" 'BEGIN { printf "%.2f", w / s }')/s)" \
+        "$([[ $ended -gt 0 ]] && echo "($ended thread(s) ended in the window, in the ticks only)")"
     # Involuntary switches are the machine's doing (another program took the processor), not a
     # wake-up the program asked for; they are counted in the totals and shown apart here.
-    while read -r name tid count run forced; do
+    while read -r name tid count thread_ns forced; do
         delta=$((count - ${before[$tid]:-0}))
-        ran=$(((run - ${before_run[$tid]:-0}) / 1000))
+        ran=$(((thread_ns - ${before_run[$tid]:-0}) / 1000))
         [[ $delta -gt 0 ]] &&
             echo "    thread $name ($tid): $delta wake-ups ($((forced - ${before_forced[$tid]:-0})) involuntary), $ran us"
-    done < <(per_thread "$pid")
-    unset before before_run before_forced
+    done <"$home/threads.end"
+    unset before before_run before_forced alive
     # Whether the clipboard watcher was looking (its history opens once the keyring answers): an
     # idle figure without it measures less than the program's idle work.
     if grep -q "clipboard history ready" "$home/out.log" 2>/dev/null; then
@@ -196,4 +227,5 @@ for run in $(seq "$runs"); do
         wait "$keyring" 2>/dev/null || true
     fi
     rm -rf "$home"
+    echo "load at the end of run $run: $(cat /proc/loadavg)"
 done

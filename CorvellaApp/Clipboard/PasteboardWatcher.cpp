@@ -174,12 +174,25 @@ void PasteboardWatcher::start(Verdict shouldRead, Receiver onCopy) {
         if (app.bundleIdentifier)
             frontSinceLastCheck_.insert(*app.bundleIdentifier);
     });
-    timer_ = mainQueue_.repeating(interval, [this] { check(); });
+    // The applications in front between two looks are known only from the activations told, or
+    // else from a look at the front at each tick.
+    if (workspace_.tellsActivations()) {
+        changes_ = pasteboard_.observeChanges([this] {
+            // Once the loop is free: the owner that just took the clipboard can answer by then,
+            // and changes that come together make one look.
+            if (toldLook_.isCancelled())
+                toldLook_ = mainQueue_.postAfter(0, [this] { check(); });
+        });
+    }
+    if (!changes_.isActive())
+        timer_ = mainQueue_.repeating(interval, [this] { check(); });
 }
 
 void PasteboardWatcher::stop() {
     timer_.cancel();
     timer_ = {};
+    changes_.reset();
+    toldLook_.cancel();
     activations_.reset();
 }
 

@@ -21,6 +21,8 @@ class Workspace;
 // Notices every change of the general pasteboard by looking at its change count twice a second,
 // asks its owner whether the change may be recorded (given every application that was in front
 // since the previous look), reads what was copied and hands it over with the application in front.
+// Where the pasteboard tells of its changes and the workspace of every application coming to the
+// front, it looks once after each change instead, and nothing wakes it while nothing is copied.
 // It writes, stores and logs nothing. Main thread only.
 class PasteboardWatcher {
 public:
@@ -62,7 +64,9 @@ public:
     void start(Verdict shouldRead, Receiver onCopy);
     // Stops looking; the functions, the last count and the set of front applications stay.
     void stop();
-    bool isRunning() const { return timer_.isValid(); }
+    bool isRunning() const { return timer_.isValid() || changes_.isActive(); }
+    // Whether it looks only when told of a change (no timer runs).
+    bool looksWhenTold() const { return changes_.isActive(); }
 
     // What a reader of the pasteboard finds: files first, then text, then a picture. Once text is
     // there, a limit that fails ends the read with nothing.
@@ -76,6 +80,8 @@ private:
     host::Workspace& workspace_;
     host::MainQueue& mainQueue_;
     host::TaskHandle timer_;
+    host::Subscription changes_;
+    host::TaskHandle toldLook_;
     std::int64_t lastChangeCount_ = 0;
     std::set<std::string> frontSinceLastCheck_;
     host::Subscription activations_;

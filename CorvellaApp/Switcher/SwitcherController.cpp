@@ -106,6 +106,13 @@ void SwitcherController::start() {
     };
     connect(&dependencies_.settings, &SettingsSource::settingsChanged, this, changed);
     connect(&dependencies_.permissions, &Permissions::accessibilityChanged, this, changed);
+    // A shortcut turned back on elsewhere is seen when the system tells of it, not at a check.
+    hotKeyChanges_ = hotKeys.observeChanges([this] {
+        later(0, [this] {
+            if (!quitting_ && systemCommandTabIsOff_ && !systemCommandTabPending_)
+                checkSecureInput();
+        });
+    });
     reconcile();
 
     if (dependencies_.startDesktopHistory)
@@ -119,6 +126,7 @@ void SwitcherController::start() {
 void SwitcherController::applicationWillTerminate() {
     // Nothing is looked at any more: a late check must not take back what quit gave back.
     quitting_ = true;
+    hotKeyChanges_.reset();
     // Also a change that stopped half-way: hot key 1 may be off on its own.
     if ((systemCommandTabIsOff_ || systemCommandTabPending_) && dependencies_.symbolicHotKeys.canSetEnabled()) {
         setSystemCommandTab(true);
@@ -185,9 +193,13 @@ void SwitcherController::applySystemCommandTab() {
 }
 
 void SwitcherController::updateCheck() {
-    // Before the start and from quit on nothing is watched.
-    const bool wanted =
-        started_ && !quitting_ && (systemCommandTabIsOff_ || systemCommandTabPending_ || secureInput_);
+    // Before the start and from quit on nothing is watched. While the system's shortcut is held,
+    // the check looks for secure entry and for the shortcut turned back on elsewhere; where
+    // secure entry does not exist and the system tells of its shortcuts' changes, there is
+    // nothing left to look at. A change that is still to be made is tried again at each check.
+    const bool heldNeedsLooking = systemCommandTabIsOff_ && (dependencies_.keyboardTap.hasSecureInput() ||
+                                                             !hotKeyChanges_.isActive());
+    const bool wanted = started_ && !quitting_ && (heldNeedsLooking || systemCommandTabPending_ || secureInput_);
     if (wanted == isChecking())
         return;
     if (!wanted) {

@@ -157,6 +157,8 @@ private:
     bool quitting_ = false;
     host::TaskHandle checkTimer_;
     host::Subscription activations_;
+    // The system's own telling of changes of its shortcuts, where it tells them.
+    host::Subscription hotKeyChanges_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

@@ -110,7 +110,10 @@ bool LinuxActiveWindow::watch(std::function<void(std::optional<std::int64_t>)> c
     // the reads below is not missed: it comes among the events.
     Subscription watching =
         connection_->watchEvents([this](const LinuxX11Connection::Events& events) { readEvents(events); });
-    if (!watching.isActive() || !connection_->selectRootEvents(XCB_EVENT_MASK_PROPERTY_CHANGE))
+    // The root's own properties, and its children (the top-level windows) mapping and going away,
+    // which tell of windows where no window manager lists them.
+    if (!watching.isActive() ||
+        !connection_->selectRootEvents(XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY))
         return false;
     watchedProcess_ = process();
     if (!connection_)
@@ -137,8 +140,23 @@ void LinuxActiveWindow::readEvents(const LinuxX11Connection::Events& events) {
     bool activeWindowChanged = false;
     bool clientListChanged = false;
     bool supportedChanged = false;
+    bool topLevelChanged = false;
     for (const xcb_generic_event_t* event : events) {
-        if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY)
+        const std::uint8_t type = event->response_type & 0x7f;
+        if (type == XCB_MAP_NOTIFY) {
+            const auto* map = reinterpret_cast<const xcb_map_notify_event_t*>(event);
+            topLevelChanged |= map->event == root_ && !map->override_redirect;
+            continue;
+        }
+        if (type == XCB_UNMAP_NOTIFY) {
+            topLevelChanged |= reinterpret_cast<const xcb_unmap_notify_event_t*>(event)->event == root_;
+            continue;
+        }
+        if (type == XCB_DESTROY_NOTIFY) {
+            topLevelChanged |= reinterpret_cast<const xcb_destroy_notify_event_t*>(event)->event == root_;
+            continue;
+        }
+        if (type != XCB_PROPERTY_NOTIFY)
             continue;
         const auto* property = reinterpret_cast<const xcb_property_notify_event_t*>(event);
         if (property->window != root_)
@@ -152,7 +170,9 @@ void LinuxActiveWindow::readEvents(const LinuxX11Connection::Events& events) {
         if (property->atom == supportedAtom_ && supportedAtom_ != XCB_ATOM_NONE)
             supportedChanged = true;
     }
-    if (clientListChanged && clientListChanged_)
+    // Where a window manager lists its windows, its list says which ones count; its own frames
+    // coming and going say nothing more.
+    if ((clientListChanged || (topLevelChanged && !clientListPresent_)) && clientListChanged_)
         clientListChanged_();
     if (supportedChanged)
         activeWindowKept_ = readActiveWindowKept();

@@ -29,7 +29,8 @@ public:
     // Calls `changed` on the main thread with the process of the newly focused window (absent
     // when it names none) each time the root window's _NET_ACTIVE_WINDOW changes, and
     // `clientListChanged` (when given) each time the window manager's list of managed windows
-    // (the root's _NET_CLIENT_LIST) changes, until this object goes away. False, and nothing is
+    // (the root's _NET_CLIENT_LIST) changes, or, while no window manager keeps that list, each time
+    // a top-level window is mapped or goes away, until this object goes away. False, and nothing is
     // ever called, where there is no X11 display. Main thread only. What a watching object knows
     // is in watchedProcess() and hasClientList(), kept current by the events.
     bool watch(std::function<void(std::optional<std::int64_t>)> changed,

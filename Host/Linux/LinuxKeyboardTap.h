@@ -41,7 +41,9 @@ public:
     void remove(TapId tap) override;
     void setCapturesAllKeys(TapId tap, bool on) override;
     std::uint64_t modifierFlags() override;
+    // X11 has no secure keyboard entry that keeps keystrokes from a grab.
     bool isSecureInputEnabled() override { return false; }
+    bool hasSecureInput() const override { return false; }
 
     // Whether the whole keyboard is grabbed now.
     bool capturesAllKeys() const;

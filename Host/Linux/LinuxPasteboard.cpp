@@ -30,10 +30,19 @@ QString qString(std::string_view text) {
 LinuxPasteboard::LinuxPasteboard() {
     if (QClipboard* board = clipboard()) {
         connect(board, &QClipboard::changed, this, [this](QClipboard::Mode mode) {
-            if (mode == QClipboard::Clipboard)
-                ++changeCount_;
+            if (mode != QClipboard::Clipboard)
+                return;
+            ++changeCount_;
+            changes_.notify();
         });
+        tellsChanges_ = true;
     }
+}
+
+Subscription LinuxPasteboard::observeChanges(std::function<void()> changed) {
+    if (!tellsChanges_)
+        return {};
+    return changes_.add(std::move(changed));
 }
 
 std::vector<std::string> LinuxPasteboard::types() const {

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -120,6 +121,7 @@ std::filesystem::path defaultRecord() {
 LinuxSymbolicHotKeys::LinuxSymbolicHotKeys() : record_(defaultRecord()) {
     if (namesGnome(std::getenv("XDG_CURRENT_DESKTOP")) && hasSchema())
         settings_ = g_settings_new(schema);
+    watchChanges();
 }
 
 LinuxSymbolicHotKeys::LinuxSymbolicHotKeys(const std::filesystem::path& keyFile, std::filesystem::path record)
@@ -129,10 +131,31 @@ LinuxSymbolicHotKeys::LinuxSymbolicHotKeys(const std::filesystem::path& keyFile,
     GSettingsBackend* backend = g_keyfile_settings_backend_new(keyFile.c_str(), "/", nullptr);
     settings_ = g_settings_new_with_backend(schema, backend);
     g_object_unref(backend);
+    watchChanges();
+}
+
+void LinuxSymbolicHotKeys::watchChanges() {
+    if (!settings_)
+        return;
+    g_signal_connect(settings_, "changed", G_CALLBACK(+[](GSettings*, const gchar* key, gpointer self) {
+                         if (key && (std::strcmp(key, keyOf(1)) == 0 || std::strcmp(key, keyOf(2)) == 0))
+                             static_cast<LinuxSymbolicHotKeys*>(self)->changes_.notify();
+                     }),
+                     this);
+    // The settings store tells only of keys that were read since the object was made.
+    (void)listOf(settings_, keyOf(1));
+    (void)listOf(settings_, keyOf(2));
+}
+
+Subscription LinuxSymbolicHotKeys::observeChanges(std::function<void()> changed) {
+    if (!settings_)
+        return {};
+    return changes_.add(std::move(changed));
 }
 
 LinuxSymbolicHotKeys::~LinuxSymbolicHotKeys() {
     if (settings_) {
+        g_signal_handlers_disconnect_by_data(settings_, this);
         g_settings_sync();
         g_object_unref(settings_);
     }

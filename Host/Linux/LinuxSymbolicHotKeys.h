@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Host/ObserverList.h"
 #include "Host/SymbolicHotKeys.h"
 
 #include <filesystem>
@@ -20,7 +21,9 @@ namespace corvella::host {
 // from another process (the watchdog) or a later run. With nothing recorded turning on changes
 // nothing: a list the user chose without Alt+Tab stays so. A list that comes back equal to the
 // desktop's default follows the default again. Elsewhere, or without that schema, both functions
-// are missing. Other shortcut numbers are refused.
+// are missing. Other shortcut numbers are refused. A change of either list, by this process or
+// another, is told by the settings store on the thread that made the instance (through its GLib
+// main context, which Qt's event loop runs on the main thread).
 class LinuxSymbolicHotKeys final : public SymbolicHotKeys {
 public:
     static constexpr const char* schema = "org.gnome.desktop.wm.keybindings";
@@ -42,6 +45,7 @@ public:
     std::int32_t setEnabled(std::int32_t hotKey, bool enabled) override;
     bool canReadEnabled() const override { return settings_ != nullptr; }
     bool isEnabled(std::int32_t hotKey) override;
+    Subscription observeChanges(std::function<void()> changed) override;
 
     // Whether `currentDesktop` (the value of XDG_CURRENT_DESKTOP, a colon-separated list) names GNOME.
     static bool namesGnome(const char* currentDesktop);
@@ -52,8 +56,11 @@ public:
     static bool isSwitcherAccelerator(std::int32_t hotKey, std::string_view accelerator);
 
 private:
+    void watchChanges();
+
     GSettings* settings_ = nullptr;
     std::filesystem::path record_;
+    ObserverList<> changes_;
 };
 
 } // namespace corvella::host

@@ -90,4 +90,9 @@ bool LinuxSymbolicHotKeysLoader::isEnabled(std::int32_t hotKey) {
     return hotKeys ? hotKeys->isEnabled(hotKey) : true;
 }
 
+Subscription LinuxSymbolicHotKeysLoader::observeChanges(std::function<void()> changed) {
+    SymbolicHotKeys* hotKeys = target();
+    return hotKeys ? hotKeys->observeChanges(std::move(changed)) : Subscription();
+}
+
 } // namespace corvella::host

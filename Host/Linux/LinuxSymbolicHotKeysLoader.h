@@ -25,6 +25,7 @@ public:
     std::int32_t setEnabled(std::int32_t hotKey, bool enabled) override;
     bool canReadEnabled() const override;
     bool isEnabled(std::int32_t hotKey) override;
+    Subscription observeChanges(std::function<void()> changed) override;
 
     // Whether the module has been loaded (false before the first call, and when it failed).
     bool loaded() const;

@@ -670,10 +670,10 @@ Subscription LinuxWorkspace::observe(ObserverList<RunningApplication>& list, App
 }
 
 bool LinuxWorkspace::canFollowEvents() const {
-    // The window manager's list tells of windows coming and going, pidfds of ends; both are of
-    // this machine's processes only.
-    return files_.procDirectory == "/proc" && LinuxProcessExits::available() && watchActiveWindow() &&
-           activeWindowWatch_->hasClientList();
+    // The window manager's list tells of windows coming and going (where no window manager keeps
+    // one, the X server's top-level windows mapping and going away do), pidfds of ends; both are
+    // of this machine's processes only.
+    return files_.procDirectory == "/proc" && LinuxProcessExits::available() && watchActiveWindow();
 }
 
 void LinuxWorkspace::deferFirstLook(Deferral defer) {
@@ -758,8 +758,9 @@ void LinuxWorkspace::clientListChanged() {
     if (!tracking_ || firstLookPending_)
         return;
     if (!followsEvents_ && canFollowEvents()) {
-        // A window manager came: from now on it tells.
-        poll_->stop();
+        // The windows tell from now on.
+        if (poll_)
+            poll_->stop();
         followsEvents_ = true;
     }
     if (followsEvents_)

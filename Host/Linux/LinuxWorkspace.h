@@ -38,7 +38,7 @@ struct LinuxWorkspaceFiles {
     // The search path for commands in Exec lines; $PATH when empty.
     std::string searchPath;
     // How often the running applications are looked at again while launches or terminations are
-    // observed and the desktop cannot tell when they change (no X11 window manager, or no pidfd).
+    // observed and the desktop cannot tell when they change (no X11 display, or no pidfd).
     double pollIntervalSeconds = 2.0;
     // The owners of the window manager's client windows (LinuxEwmhWindows) when not given; none
     // when `procDirectory` is not this machine's /proc.

@@ -17,6 +17,7 @@ public:
     void setCapturesAllKeys(TapId tap, bool on) override;
     std::uint64_t modifierFlags() override { return flags; }
     bool isSecureInputEnabled() override { return secureInput; }
+    bool hasSecureInput() const override { return secureInputExists; }
 
     // Reports an event to every enabled tap whose mask holds its type; answers whether a tap
     // swallowed it. A key change also keeps `flags` for `modifierFlags`.
@@ -41,6 +42,8 @@ public:
     bool available = true;
     std::uint64_t flags = 0;
     bool secureInput = false;
+    // Whether secure keyboard entry exists at all (as on a Mac; not on X11).
+    bool secureInputExists = true;
 
 private:
     struct Tap {

@@ -42,6 +42,7 @@ void SimulatedPasteboard::set(std::vector<PasteboardData> contents, std::vector<
     contents_ = std::move(contents);
     filePaths_ = std::move(filePaths);
     ++changeCount_;
+    changes_.notify();
 }
 
 void SimulatedPasteboard::setString(std::string_view text) {

@@ -50,7 +50,16 @@ std::int32_t SimulatedSymbolicHotKeys::setEnabled(std::int32_t hotKey, bool enab
     else
         state.enabled[hotKey] = enabled;
     save(state);
+    if (status == 0)
+        changes_.notify();
     return status;
+}
+
+void SimulatedSymbolicHotKeys::changeElsewhere(std::int32_t hotKey, bool enabled) {
+    State state = load();
+    state.enabled[hotKey] = enabled;
+    save(state);
+    changes_.notify();
 }
 
 bool SimulatedSymbolicHotKeys::isEnabled(std::int32_t hotKey) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Host/ObserverList.h"
 #include "Host/SymbolicHotKeys.h"
 
 #include <filesystem>
@@ -22,6 +23,14 @@ public:
     std::int32_t setEnabled(std::int32_t hotKey, bool enabled) override;
     bool canReadEnabled() const override { return readPresent; }
     bool isEnabled(std::int32_t hotKey) override;
+    // Tells each change made through this object, and each `changeElsewhere`, when `tellsChanges`
+    // was set before subscribing (as the desktop's settings store does); else the state must be
+    // looked at.
+    Subscription observeChanges(std::function<void()> changed) override {
+        return tellsChanges ? changes_.add(std::move(changed)) : Subscription();
+    }
+    // Turns `hotKey` on or off as another program would (not among the calls).
+    void changeElsewhere(std::int32_t hotKey, bool enabled);
 
     // Makes turning `hotKey` on or off answer `status` (non-zero) without changing it.
     void failSetting(std::int32_t hotKey, std::int32_t status);
@@ -30,6 +39,7 @@ public:
 
     bool setPresent = true;
     bool readPresent = true;
+    bool tellsChanges = false;
 
 private:
     struct State {
@@ -38,6 +48,7 @@ private:
         std::vector<std::pair<std::int32_t, bool>> calls;
     };
     State load();
+    ObserverList<> changes_;
     void save(const State& state);
 
     std::optional<std::filesystem::path> stateFile_;

@@ -5,6 +5,9 @@
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TemporaryDirectory.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -159,6 +162,44 @@ TEST(LinuxSymbolicHotKeysTest, AltTabPutBackElsewhereIsTakenAgainAndGivenBackOnc
     ASSERT_EQ(elsewhere.setEnabled(1, true), 0);
     EXPECT_EQ(gnome.stored("switch-applications"), "['<Super>Tab', '<Super>F1', '<Alt>Tab']")
         << "one Alt+Tab, in its latest place";
+}
+
+// A switcher that holds Alt+Tab hears when it is put back elsewhere, without looking on a timer;
+// a change of another shortcut of the schema is not told.
+TEST(LinuxSymbolicHotKeysTest, AChangeOfTheSwitchersKeysElsewhereIsTold) {
+    GnomeKeyBindings gnome;
+    if (!gnome.missing().empty())
+        GTEST_SKIP() << gnome.missing();
+    if (!QCoreApplication::instance())
+        GTEST_SKIP() << "no event loop to deliver the settings store's changes";
+    gnome.write("switch-applications=['<Alt>Tab', '<Super>Tab']");
+    LinuxSymbolicHotKeys hotKeys(gnome.keyFile(), gnome.record());
+    int told = 0;
+    Subscription changes = hotKeys.observeChanges([&] { ++told; });
+    ASSERT_TRUE(changes.isActive());
+    const auto waitForTold = [&](int count) {
+        const QDeadlineTimer deadline(5000);
+        while (told < count && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        return told >= count;
+    };
+
+    gnome.write("switch-applications=['<Alt>Tab', '<Super>Tab']\nswitch-windows=['<Alt>grave']");
+    for (int i = 0; i < 20; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_EQ(told, 0) << "another shortcut is no change of the switcher's";
+
+    LinuxSymbolicHotKeys elsewhere(gnome.keyFile(), gnome.record());
+    ASSERT_EQ(elsewhere.setEnabled(1, false), 0);
+    EXPECT_TRUE(waitForTold(1));
+    EXPECT_FALSE(hotKeys.isEnabled(1));
+
+    changes.reset();
+    const int before = told;
+    ASSERT_EQ(elsewhere.setEnabled(1, true), 0);
+    for (int i = 0; i < 20; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_EQ(told, before) << "told after the subscription ended";
 }
 
 TEST(LinuxSymbolicHotKeysTest, NothingIsTakenThatCouldNotBeGivenBack) {

@@ -732,6 +732,61 @@ TEST(LinuxWorkspaceTest, FollowsLaunchesThroughTheWindowListAndEndsThroughThePro
     second.waitForFinished(5000);
 }
 
+// Without a window manager's list of its windows, nothing is walked by the clock: a top-level
+// window mapping tells when to look (and finds what the session started), pidfds tell of ends.
+TEST(LinuxWorkspaceTest, WithoutAWindowManagersListTheTopLevelWindowsTellWhenToLook) {
+    test::PrivateXServer server;
+    if (server.name().empty())
+        GTEST_SKIP() << "Xvfb is not installed or did not start";
+    test::ScopedEnvironment display("DISPLAY", server.name());
+    test::ScopedEnvironment wayland("WAYLAND_DISPLAY", std::nullopt);
+    // Only a client that makes windows: no list of managed windows is ever published.
+    test::WindowManagerStandIn client(server.name());
+    ASSERT_TRUE(client.ok());
+
+    test::TemporaryDirectory folder;
+    const auto file = folder.write("applications/org.example.Waiter.desktop",
+                                   desktopFile("Waiter", "corvella-test-no-such-program"));
+    host::LinuxWorkspaceFiles files;
+    files.applicationDirectories = {folder.file("applications")};
+    files.pollIntervalSeconds = 3600; // never looked at again by the clock
+    host::LinuxWorkspace workspace(files, [] { return std::nullopt; });
+    std::vector<std::string> events;
+    const auto mine = [](const host::RunningApplication& app) {
+        return app.bundleIdentifier == std::optional<std::string>("org.example.Waiter");
+    };
+    host::Subscription launches = workspace.observeLaunches([&](const host::RunningApplication& app) {
+        if (mine(app))
+            events.push_back("+" + std::to_string(app.processIdentifier));
+    });
+    host::Subscription terminations = workspace.observeTerminations([&](const host::RunningApplication& app) {
+        if (mine(app))
+            events.push_back("-" + std::to_string(app.processIdentifier));
+    });
+
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("GIO_LAUNCHED_DESKTOP_FILE"), QString::fromStdString(file.string()));
+    child.setProcessEnvironment(environment);
+    child.start(QStringLiteral("/bin/sh"),
+                {QStringLiteral("-c"), QStringLiteral("GIO_LAUNCHED_DESKTOP_FILE_PID=$$ exec sleep 60")});
+    ASSERT_TRUE(child.waitForStarted(5000));
+    const std::string pid = std::to_string(child.processId());
+    ASSERT_TRUE(waitFor([&] { return workspace.application(child.processId()).has_value(); }));
+    for (int i = 0; i < 10; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_TRUE(events.empty()) << "looked without any change of windows";
+
+    client.window(std::nullopt, /*mapped=*/true);
+    EXPECT_TRUE(waitFor([&] { return events.size() == 1; }));
+    EXPECT_EQ(events, std::vector<std::string>{"+" + pid});
+
+    child.kill();
+    EXPECT_TRUE(waitFor([&] { return events.size() == 2; }));
+    EXPECT_EQ(events.back(), "-" + pid);
+    child.waitForFinished(5000);
+}
+
 // Without the window manager's word that it keeps the focused window, no window ever reads as
 // focused: every application would look unused, so activations are not said to be told.
 TEST(LinuxWorkspaceTest, ActivationsAreToldOnlyWhereTheWindowManagerKeepsTheActiveWindow) {

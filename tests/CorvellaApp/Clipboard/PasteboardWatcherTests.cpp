@@ -258,3 +258,55 @@ TEST_F(PasteboardWatcherTest, AChangeDuringTheReadIsLeftForTheNextLook) {
     ASSERT_EQ(copies.size(), 1u);
     EXPECT_EQ(copies[0].content.text, "second");
 }
+
+// Where the pasteboard tells of its changes and the workspace of every activation, nothing is
+// looked at until something is copied; then one look asks about every application in front since
+// the previous one, as the ticks do. Without activations told, the front is sampled at each tick,
+// so the ticks stay.
+TEST_F(PasteboardWatcherTest, WhereChangesAreToldItLooksOnlyAfterAChange) {
+    pasteboard.tellsChanges = true;
+    const auto keys = simulated.workspace.launch("com.apple.keychainaccess");
+    const auto editor = simulated.workspace.launch("org.example.Editor");
+    simulated.workspace.activate(editor.processIdentifier);
+    start();
+    simulated.mainQueue.runUntilIdle();
+    EXPECT_TRUE(watcher.isRunning());
+    EXPECT_TRUE(watcher.looksWhenTold());
+    EXPECT_LT(simulated.mainQueue.secondsUntilNext(), 0) << "nothing is due while nothing is copied";
+
+    simulated.workspace.activate(keys.processIdentifier);
+    pasteboard.setString("secret");
+    simulated.workspace.activate(editor.processIdentifier);
+    allow = false;
+    simulated.mainQueue.runUntilIdle();
+    ASSERT_EQ(verdicts.size(), 1u);
+    EXPECT_EQ(verdicts[0], (std::set<std::string>{"com.apple.keychainaccess", "org.example.Editor"}));
+    EXPECT_TRUE(copies.empty());
+
+    // Changes that come together make one look; a change during the read makes another.
+    allow = true;
+    pasteboard.setString("first");
+    pasteboard.setString("second");
+    pasteboard.onNextRead([this] { pasteboard.setString("third"); });
+    simulated.mainQueue.runUntilIdle();
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(copies[0].content.text, "third");
+    EXPECT_EQ(copies[0].sourceApp, "org.example.Editor");
+    EXPECT_EQ(verdicts.size(), 3u);
+
+    watcher.stop();
+    EXPECT_FALSE(watcher.isRunning());
+    pasteboard.setString("while stopped");
+    simulated.mainQueue.runUntilIdle();
+    EXPECT_EQ(copies.size(), 1u);
+
+    simulated.workspace.activationsTold = false;
+    start();
+    EXPECT_FALSE(watcher.looksWhenTold());
+    pasteboard.setString("polled");
+    simulated.mainQueue.runUntilIdle();
+    EXPECT_EQ(copies.size(), 1u) << "without activations told, the change waits for the tick";
+    tick();
+    ASSERT_EQ(copies.size(), 2u);
+    EXPECT_EQ(copies[1].content.text, "polled");
+}

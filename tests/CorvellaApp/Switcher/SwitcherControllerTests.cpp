@@ -462,6 +462,46 @@ TEST_F(SwitcherControllerTest, WhereTheSystemShortcutCannotBeChangedNothingWakes
     EXPECT_FALSE(controller.isChecking());
 }
 
+// Where secure entry does not exist (X11) and the desktop tells of its shortcuts' changes, the
+// held shortcut needs no half-second check: a change elsewhere is answered when told, and only a
+// change still to be made is tried again at the checks.
+TEST_F(SwitcherControllerTest, WhereShortcutChangesAreToldAndSecureEntryDoesNotExistNothingIsPolled) {
+    keyboardTap.secureInputExists = false;
+    sim.symbolicHotKeys.tellsChanges = true;
+    start();
+    ASSERT_TRUE(controller.systemCommandTabIsOff());
+    EXPECT_FALSE(controller.isChecking());
+
+    sim.symbolicHotKeys.changeElsewhere(1, true);
+    sim.mainQueue.runUntilIdle();
+    EXPECT_FALSE(sim.symbolicHotKeys.isEnabled(1));
+    EXPECT_TRUE(logged("the desktop's app switcher (Alt+Tab) was turned back on elsewhere; off again"));
+    EXPECT_FALSE(controller.isChecking());
+
+    // A re-enable the system refuses half-way is retried at the checks until it takes.
+    sim.symbolicHotKeys.failSetting(2, -1);
+    changeSettings([](AppSettings& s) { s.switcherEnabled = false; });
+    EXPECT_TRUE(controller.isChecking());
+    sim.symbolicHotKeys.changeElsewhere(1, true);
+    sim.mainQueue.runUntilIdle();
+    EXPECT_TRUE(sim.symbolicHotKeys.isEnabled(1)) << "a change still to be made is not a change elsewhere";
+    sim.symbolicHotKeys = host::SimulatedSymbolicHotKeys();
+    sim.symbolicHotKeys.setEnabled(2, false);
+    sim.mainQueue.advance(SwitcherController::checkInterval);
+    EXPECT_TRUE(sim.symbolicHotKeys.isEnabled(2));
+    EXPECT_FALSE(controller.isChecking());
+}
+
+TEST_F(SwitcherControllerTest, WhereSecureEntryExistsTheHeldShortcutIsStillChecked) {
+    sim.symbolicHotKeys.tellsChanges = true;
+    start();
+    ASSERT_TRUE(controller.systemCommandTabIsOff());
+    EXPECT_TRUE(controller.isChecking());
+    keyboardTap.secureInput = true;
+    sim.mainQueue.advance(SwitcherController::checkInterval);
+    EXPECT_FALSE(controller.systemCommandTabIsOff());
+}
+
 TEST_F(SwitcherControllerTest, ThumbnailsOfTheTilesAndOfAnActivatedApplication) {
     sim.screenCapture.granted = true;
     sim.screenCapture.setWindowSizes({{1, {800, 600}}, {2, {800, 600}}, {3, {800, 600}}, {9, {800, 600}}});
