@@ -14,8 +14,10 @@
 //   --file-kib=K     the size of each file in KiB
 //   --per-folder=N   how many files share a folder (100 unless given; as many as --files for one
 //                    flat folder)
-//   --rounds=N       the rounds of the side-by-side comparison (7 unless given)
-// The side-by-side comparison ("Paired") gives the ratios to quote; the others time each way alone.
+//   --rounds=N       the rounds of the side-by-side comparison (15 unless given)
+// The side-by-side comparison ("Paired") gives the ratios and differences to quote, and prints the
+// minimum, median and maximum of each with the load average at its start and end; the others
+// time each way alone.
 // Two parts of the pipeline are also timed on their own, being steady where the whole run is not on
 // a busy machine: "Tidy", the walk over what 7-Zip wrote that marks every item, and "DirectorySize",
 // the read of the archive's own directory behind the free-space check.
@@ -36,6 +38,7 @@
 #include <array>
 #include <charconv>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -267,15 +270,37 @@ double median(std::vector<double> values) {
     return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
+// The machine's load averages over 1, 5 and 15 minutes, as the kernel gives them.
+std::string loadAverage() {
+    std::ifstream file("/proc/loadavg");
+    std::string one, five, fifteen;
+    file >> one >> five >> fifteen;
+    return file ? one + " " + five + " " + fifteen : std::string("unknown");
+}
+
+// Minimum, median and maximum of a set of figures, as "min / median / max".
+std::string spread(const std::vector<double>& values, double scale, int decimals) {
+    if (values.empty())
+        return "-";
+    const auto [low, high] = std::minmax_element(values.begin(), values.end());
+    char text[96];
+    std::snprintf(text, sizeof text, "%.*f / %.*f / %.*f", decimals, *low * scale, decimals,
+                  median(values) * scale, decimals, *high * scale);
+    return text;
+}
+
 // The three side by side: each round runs all three, in an order that turns from round to round,
 // so that a change in the machine's load falls on all of them alike. The figures are the medians
-// of the rounds' times and of each round's own ratios. One unmeasured round comes first, so that
+// of the rounds' times, of each round's own ratios and of each round's own difference between the
+// pipeline and 7-Zip alone; the minimum, median and maximum of each, and the load average at the
+// start and at the end, are printed beside the table. One unmeasured round comes first, so that
 // the archive is read from memory and the one-time check of whether bubblewrap works here is done.
-void paired(benchmark::State& state, const Sample& sample, const Runs& runs, int rounds) {
+void paired(benchmark::State& state, const Sample& sample, const Runs& runs, int rounds, const std::string& name) {
     const std::array<std::function<void()>, 3> kinds{[&] { runs.alone(); }, [&] { runs.confined(); },
                                                      [&] { runs.pipeline(); }};
     std::array<std::vector<double>, 3> times;
-    std::vector<double> pipelineRatios, confinedRatios;
+    std::vector<double> pipelineRatios, confinedRatios, pipelineOver, confinedOver;
+    const std::string loadBefore = loadAverage();
     for (auto _ : state) {
         try {
             for (int round = -1; round < rounds; ++round) {
@@ -294,17 +319,31 @@ void paired(benchmark::State& state, const Sample& sample, const Runs& runs, int
                     times[kind].push_back(seconds[kind]);
                 pipelineRatios.push_back(seconds[2] / seconds[0]);
                 confinedRatios.push_back(seconds[1] / seconds[0]);
+                pipelineOver.push_back(seconds[2] - seconds[0]);
+                confinedOver.push_back(seconds[1] - seconds[0]);
             }
         } catch (const std::exception& error) {
             state.SkipWithError(error.what());
             return;
         }
     }
+    const std::string loadAfter = loadAverage();
     state.counters["alone_ms"] = median(times[0]) * 1000;
     state.counters["confined_ms"] = median(times[1]) * 1000;
     state.counters["pipeline_ms"] = median(times[2]) * 1000;
     state.counters["pipeline_x"] = median(pipelineRatios);
     state.counters["confined_x"] = median(confinedRatios);
+    state.counters["over_ms"] = median(pipelineOver) * 1000;
+    std::cerr << "\n" << name << ", " << rounds << " paired rounds (min / median / max)\n"
+              << "  load average at the start: " << loadBefore << "\n"
+              << "  7zz alone       ms: " << spread(times[0], 1000, 1) << "\n"
+              << "  7zz confined    ms: " << spread(times[1], 1000, 1) << "\n"
+              << "  pipeline        ms: " << spread(times[2], 1000, 1) << "\n"
+              << "  pipeline - 7zz  ms: " << spread(pipelineOver, 1000, 1) << "\n"
+              << "  confined - 7zz  ms: " << spread(confinedOver, 1000, 1) << "\n"
+              << "  pipeline / 7zz    : " << spread(pipelineRatios, 1, 3) << "\n"
+              << "  confined / 7zz    : " << spread(confinedRatios, 1, 3) << "\n"
+              << "  load average at the end:   " << loadAfter << "\n";
 }
 
 std::optional<long> number(std::string_view text) {
@@ -319,7 +358,7 @@ std::optional<long> number(std::string_view text) {
 
 int main(int argc, char** argv) {
     Scale scale;
-    int rounds = 7;
+    int rounds = 15;
     std::vector<char*> rest{argv[0]};
     for (int i = 1; i < argc; ++i) {
         const std::string_view argument = argv[i];
@@ -408,7 +447,8 @@ int main(int argc, char** argv) {
                 ->Unit(benchmark::kMicrosecond);
             benchmark::RegisterBenchmark(
                 ("Extract/" + name + "/Paired").c_str(),
-                [&sample, &runs, rounds](benchmark::State& state) { paired(state, sample, runs, rounds); })
+                [&sample, &runs, rounds, label = name + ", " + std::to_string(scale.files) + " files"](
+                    benchmark::State& state) { paired(state, sample, runs, rounds, label); })
                 ->Unit(benchmark::kMillisecond)
                 ->UseRealTime()
                 ->Iterations(1);

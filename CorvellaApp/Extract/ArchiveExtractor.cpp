@@ -176,8 +176,14 @@ Survey survey(const fs::path& root, bool collectUnusualNames,
             const bool isLink = entry.kind == host::FolderEntry::Kind::symbolicLink;
             const bool isFolder = entry.kind == host::FolderEntry::Kind::directory;
             const std::string& name = entry.name;
+            const bool isAppleDouble = name.starts_with("._");
+            const bool isUnusual = collectUnusualNames && !isAscii(name);
+            // With no marks to set, a plain file with a plain name needs nothing: only links,
+            // companions, names to recover and folders to enter are worked on.
+            if (!mark && !isLink && !isFolder && !isAppleDouble && !isUnusual)
+                continue;
             fs::path path = folder / name;
-            if (name.starts_with("._")) {
+            if (isAppleDouble) {
                 here.appleDoubles.push_back(path);
             } else if (isLink) {
                 here.links.push_back(path);
@@ -186,7 +192,7 @@ Survey survey(const fs::path& root, bool collectUnusualNames,
                 if (marked.size() == markedTogether)
                     queue.add([&markAll, part = std::exchange(marked, {})] { markAll(part); });
             }
-            if (collectUnusualNames && !isAscii(name))
+            if (isUnusual)
                 here.unusualNames.push_back({path, depth});
             if (isFolder)
                 queue.add([&list, path = std::move(path), depth] { list(path, depth + 1); });

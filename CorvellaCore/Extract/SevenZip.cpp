@@ -601,7 +601,9 @@ std::vector<std::vector<std::string>> skippedLinks(const std::string& standardEr
 std::vector<std::string> confinementArguments(const std::string& helper, const std::vector<SystemEntry>& system,
                                               const std::vector<std::string>& readable,
                                               const std::optional<std::string>& writable) {
-    std::vector<std::string> arguments{"--die-with-parent", "--new-session", "--unshare-all"};
+    // 7-Zip starts no programs of its own, so it needs no reaper beneath it: it is the first
+    // process of its sandbox itself, which saves a process per run.
+    std::vector<std::string> arguments{"--die-with-parent", "--new-session", "--unshare-all", "--as-pid-1"};
     const auto under = [](std::string_view path, std::string_view folder) {
         return path.size() > folder.size() && path.starts_with(folder) &&
                (folder.ends_with('/') || path[folder.size()] == '/');

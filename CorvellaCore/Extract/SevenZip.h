@@ -79,9 +79,9 @@ inline constexpr std::string_view systemEntryPaths[] = {"/usr", "/etc",  "/bin",
 // (read-only folders and their links), its own /dev and /proc, the helper's folder read-only when
 // the system does not hold it already (the helper alone where that folder is the root),
 // `readable` read-only, only `writable` writable, the root made read-only last, no network, its
-// own process, IPC and host name namespaces, a new session, and an end when the program ends. The
-// helper's path and its own arguments follow them. Paths are absolute; a later one is laid over
-// an earlier one.
+// own process, IPC and host name namespaces (the helper the first process of its own, with no
+// reaper above it), a new session, and an end when the program ends. The helper's path and its
+// own arguments follow them. Paths are absolute; a later one is laid over an earlier one.
 std::vector<std::string> confinementArguments(const std::string& helper, const std::vector<SystemEntry>& system,
                                               const std::vector<std::string>& readable,
                                               const std::optional<std::string>& writable);

@@ -313,6 +313,38 @@ TEST(SevenZipConfinementTest, AHelperOutsideTheSystemRunsConfinedFromItsOwnFolde
     EXPECT_TRUE(fs::is_empty(own)) << "nothing was written beside the helper";
 }
 
+// The confined program is the first process of its sandbox, which a terminate request from outside
+// never reaches; a stop still ends the run at once, through bubblewrap's own end, not two seconds
+// later through the kill.
+TEST(SevenZipConfinementTest, AStopEndsAConfinedRunAtOnceWhateverTheProgramIgnores) {
+    test::TemporaryDirectory folder;
+    namespace fs = std::filesystem;
+    if (!fs::exists("/usr/bin/bwrap") || !fs::exists("/bin/bash"))
+        GTEST_SKIP() << "bubblewrap or bash is not installed";
+    const fs::path own = folder.file("tools");
+    fs::create_directories(own);
+    std::ofstream(own / "7zz") << "#!/bin/bash\ntrap '' TERM; printf ' 50%%'; exec sleep 600\n";
+    fs::permissions(own / "7zz", fs::perms::owner_all);
+    test::simulatedHost().childProcesses.placeExecutable("7zz", own / "7zz");
+    test::simulatedHost().childProcesses.placeExecutable("bwrap", "/usr/bin/bwrap");
+    SevenZipProcess process({"x"}, {}, std::nullopt);
+    if (process.executable().filename() != "bwrap")
+        GTEST_SKIP() << "bubblewrap cannot confine a program on this machine";
+    std::stop_source cancel;
+    std::chrono::steady_clock::time_point asked;
+    const auto progress = [&](const SevenZipProgress&) {
+        if (!cancel.stop_requested()) {
+            asked = std::chrono::steady_clock::now();
+            cancel.request_stop();
+        }
+    };
+    auto run = std::async(std::launch::async, [&] { return process.run(progress, {}, cancel.get_token()); });
+    ASSERT_EQ(run.wait_for(std::chrono::seconds(60)), std::future_status::ready);
+    EXPECT_THROW(run.get(), SevenZipProcess::Cancelled);
+    EXPECT_LT(std::chrono::steady_clock::now() - asked,
+              std::chrono::duration<double>(SevenZipProcess::killDelay));
+}
+
 // A confined run still extracts: it reads the archive and writes its staging folder.
 TEST(SevenZipConfinementTest, AConfinedRunExtractsIntoItsStagingFolder) {
     test::TemporaryDirectory folder;

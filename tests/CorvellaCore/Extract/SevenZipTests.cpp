@@ -293,7 +293,7 @@ TEST(SevenZipTest, ConfinementArguments) {
     // A merged system: the libraries' and programs' folders are links into /usr.
     const std::vector<SevenZip::SystemEntry> merged{
         {"/usr", std::nullopt}, {"/etc", std::nullopt}, {"/bin", "usr/bin"}, {"/lib64", "/usr/lib64"}};
-    const std::vector<std::string> head{"--die-with-parent", "--new-session", "--unshare-all",
+    const std::vector<std::string> head{"--die-with-parent", "--new-session", "--unshare-all", "--as-pid-1",
                                         "--ro-bind", "/usr", "/usr", "--ro-bind", "/etc", "/etc",
                                         "--symlink", "usr/bin", "/bin", "--symlink", "/usr/lib64", "/lib64",
                                         "--dev", "/dev", "--proc", "/proc"};
@@ -324,7 +324,7 @@ TEST(SevenZipTest, ConfinementArguments) {
          with(head, {"--ro-bind", "/7zz", "/7zz"})},
         {"an unmerged system binds its own folders, and a helper in one of them needs nothing more",
          "/bin/7zz", {{"/lib", std::nullopt}, {"/bin", std::nullopt}}, {}, std::nullopt,
-         with({"--die-with-parent", "--new-session", "--unshare-all", "--ro-bind", "/lib", "/lib",
+         with({"--die-with-parent", "--new-session", "--unshare-all", "--as-pid-1", "--ro-bind", "/lib", "/lib",
                "--ro-bind", "/bin", "/bin", "--dev", "/dev", "--proc", "/proc"},
               {})},
     };
