@@ -24,11 +24,14 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QKeyEvent>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
 #include <cstdlib>
-
 #include <cstring>
 #include <deque>
 #include <filesystem>
@@ -139,11 +142,11 @@ void BM_FilterTenThousandItems(benchmark::State& state, const char* query) {
 
 // The same queries three ways. The plain search splits the query at blanks and asks strcasestr
 // for every word in every text (no diacritics ignored, so it finds less for the accented ones).
-#define CLIPBOARD_QUERIES(benchmarkFunction)                                                              \
-    BENCHMARK_CAPTURE(benchmarkFunction, ascii_word, "invoice")->Unit(benchmark::kMillisecond);          \
-    BENCHMARK_CAPTURE(benchmarkFunction, two_words_folded, "  RESUME world ")                            \
-        ->Unit(benchmark::kMillisecond);                                                                 \
-    BENCHMARK_CAPTURE(benchmarkFunction, non_ascii_word, "tiêng")->Unit(benchmark::kMillisecond);       \
+#define CLIPBOARD_QUERIES(benchmarkFunction)                                                                 \
+    BENCHMARK_CAPTURE(benchmarkFunction, ascii_word, "invoice")->Unit(benchmark::kMillisecond);              \
+    BENCHMARK_CAPTURE(benchmarkFunction, two_words_folded, "  RESUME world ")                                \
+        ->Unit(benchmark::kMillisecond);                                                                     \
+    BENCHMARK_CAPTURE(benchmarkFunction, non_ascii_word, "tiêng")->Unit(benchmark::kMillisecond);            \
     BENCHMARK_CAPTURE(benchmarkFunction, no_match, "zzzz")->Unit(benchmark::kMillisecond)
 
 // Folding every preview at each search (the list's search before previews were folded once).
@@ -224,7 +227,8 @@ struct RecordingDesk {
             record.clipboardMaxDays = 0;
         });
         const SecretBytes key = ClipboardCrypto::newKey();
-        sim.keychain.setItem(std::string(ClipboardKeyStore::service), std::string(ClipboardKeyStore::account), key);
+        sim.keychain.setItem(std::string(ClipboardKeyStore::service), std::string(ClipboardKeyStore::account),
+                             key);
         const ClipboardRepository repository{database.dbQueue(), ClipboardCrypto(key)};
         const Date start = sim.clock.now().addingSeconds(-itemCount);
         for (int i = 0; i < itemCount; ++i) {
@@ -235,7 +239,9 @@ struct RecordingDesk {
         ClipboardStore::Dependencies dependencies;
         dependencies.dbQueue = database.dbQueue();
         dependencies.runDetached = [](std::function<void()> work) { work(); };
-        dependencies.runDatabaseWork = [this](std::function<void()> work) { held.push_back(std::move(work)); };
+        dependencies.runDatabaseWork = [this](std::function<void()> work) {
+            held.push_back(std::move(work));
+        };
         store = std::make_unique<ClipboardStore>(settings, std::move(dependencies));
         store->start();
         sim.mainQueue.runUntilIdle();
@@ -247,9 +253,8 @@ struct RecordingDesk {
     }
     ClipboardRepository repository() const {
         return ClipboardRepository{
-            database.dbQueue(),
-            ClipboardCrypto(*sim.keychain.item(std::string(ClipboardKeyStore::service),
-                                               std::string(ClipboardKeyStore::account)))};
+            database.dbQueue(), ClipboardCrypto(*sim.keychain.item(std::string(ClipboardKeyStore::service),
+                                                                   std::string(ClipboardKeyStore::account)))};
     }
     // A new text on the pasteboard, a second after the previous copy.
     void putNewCopy() {
@@ -310,46 +315,151 @@ void BM_RecordCopyWorkerAtTenThousandItems(benchmark::State& state) {
 }
 BENCHMARK(BM_RecordCopyWorkerAtTenThousandItems)->Unit(benchmark::kMillisecond)->Iterations(200);
 
-// The same with the history list made (in an offscreen window), timed to the end of the repaint
-// that follows: the row of the new copy is made and the pruned one's taken out. Argument 0: the
-// panel was opened once and hidden again, as it stays between uses; 1: the list is on screen
-// while the copy comes in, and is laid out again; 2: on screen, and each copy is of an item from
-// the middle of the history, whose row moves to the top.
+// Counts the paints of the widgets of the list's window and the changes of its rows, so a timed
+// step can wait for the frame that shows it: the search field's frame after a keystroke, and the
+// rows' frame after any change of the rows.
+class FrameWatch : public QObject {
+public:
+    FrameWatch(QWidget* field, QAbstractItemView* rows) : field_(field), viewport_(rows->viewport()) {
+        field_->installEventFilter(this);
+        viewport_->installEventFilter(this);
+        QAbstractItemModel* model = rows->model();
+        const auto changed = [this] { ++changes_; };
+        connect(model, &QAbstractItemModel::rowsInserted, this, changed);
+        connect(model, &QAbstractItemModel::rowsRemoved, this, changed);
+        connect(model, &QAbstractItemModel::rowsMoved, this, changed);
+        connect(model, &QAbstractItemModel::dataChanged, this, changed);
+        connect(model, &QAbstractItemModel::modelReset, this, [this] {
+            ++changes_;
+            ++rebuilds;
+        });
+        connect(model, &QAbstractItemModel::layoutChanged, this, [this] {
+            ++changes_;
+            ++rebuilds;
+        });
+    }
+
+    // Starts a step: what was painted before it does not count.
+    void begin() {
+        fieldPainted_ = false;
+        changesAtBegin_ = changes_;
+        changesPainted_ = changes_;
+    }
+    // Whether the step's frame is painted: the field (when `needField`) and, when the rows
+    // changed, the rows after their last change.
+    bool painted(bool needField) const {
+        return (!needField || fieldPainted_) && changesPainted_ == changes_;
+    }
+    bool rowsChanged() const { return changes_ != changesAtBegin_; }
+    // Runs the event loop until the step's frame is painted; false when it never is.
+    bool waitForFrame(bool needField) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        while (!painted(needField)) {
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            QApplication::processEvents();
+        }
+        return true;
+    }
+
+    // Model resets and layout changes seen (a rebuild of every row in place of a change).
+    int rebuilds = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            if (watched == field_)
+                fieldPainted_ = true;
+            else if (watched == viewport_)
+                changesPainted_ = changes_;
+        }
+        return false;
+    }
+
+private:
+    QWidget* field_;
+    QWidget* viewport_;
+    std::uint64_t changes_ = 0;
+    std::uint64_t changesAtBegin_ = 0;
+    std::uint64_t changesPainted_ = 0;
+    bool fieldPainted_ = false;
+};
+
+double millisecondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The smallest and largest of the repetitions, next to their mean and median.
+template <class Benchmark> Benchmark* withRange(Benchmark* benchmark) {
+    return benchmark
+        ->ComputeStatistics(
+            "min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); })
+        ->ComputeStatistics(
+            "max", [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); });
+}
+
+// The same with the history list made (in an offscreen window), each copy timed on the main
+// thread to the end of the frame that shows its row: the row of the new copy is made and the
+// pruned one's taken out. The worker's share is not timed. Argument 0: the panel was opened once
+// and hidden again, as it stays between uses (no frame); 1: the list is on screen while the copy
+// comes in; 2: on screen, and each copy is of an item from the middle of the history, whose row
+// moves to the top. Reports the mean and the worst copy.
 void BM_RecordCopyMainThreadWithTheList(benchmark::State& state) {
     QApplication* application = offscreenApplication();
     RecordingDesk desk;
     QWidget window;
     window.resize(380, 460);
-    auto* list = new ClipboardListView(*desk.store, [] {}, &window);
+    auto* list = new ClipboardListView(
+        *desk.store, [] {}, &window);
     window.show();
     QApplication::processEvents();
-    if (state.range(0) == 0) {
+    const bool onScreen = state.range(0) != 0;
+    if (!onScreen) {
         window.hide();
         QApplication::processEvents();
     }
     auto* rows = list->findChild<QAbstractItemView*>(QStringLiteral("clipboardRows"));
+    auto* field = list->findChild<QWidget*>(QStringLiteral("clipboardSearchField"));
+    FrameWatch frames(field, rows);
+    double worst = 0;
     for (auto _ : state) {
-        state.PauseTiming();
         if (state.range(0) == 2)
             desk.putOldCopy();
         else
             desk.putNewCopy();
-        state.ResumeTiming();
+        frames.begin();
+        // The watcher's look: reads the copy and hands its write to the worker.
+        auto start = std::chrono::steady_clock::now();
         desk.sim.mainQueue.advance(PasteboardWatcher::interval);
-        state.PauseTiming();
+        double milliseconds = millisecondsSince(start);
         desk.runHeldWork();
-        state.ResumeTiming();
+        // What the worker hands back put in place, and the frame that shows it.
+        start = std::chrono::steady_clock::now();
         desk.sim.mainQueue.runUntilIdle();
         QApplication::processEvents();
-        state.PauseTiming();
+        if (onScreen && !frames.waitForFrame(false)) {
+            state.SkipWithError("the rows were not painted after a copy");
+            break;
+        }
+        milliseconds += millisecondsSince(start);
+        state.SetIterationTime(milliseconds / 1000);
+        worst = std::max(worst, milliseconds);
         // What the list deleted later goes when control returns to the event loop.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        state.ResumeTiming();
     }
     state.counters["rows"] = static_cast<double>(rows->model()->rowCount());
+    state.counters["worst_ms"] = worst;
+    state.counters["rebuilds"] = frames.rebuilds;
     benchmark::DoNotOptimize(application);
 }
-BENCHMARK(BM_RecordCopyMainThreadWithTheList)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(100);
+BENCHMARK(BM_RecordCopyMainThreadWithTheList)
+    ->Apply([](benchmark::internal::Benchmark* b) { withRange(b); })
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(100);
 
 // Opening the panel's list over the 10,000 items, timed to the end of its first paint. Argument 0:
 // the list is made and shown, as at the panel's first opening; 1: a list made before and hidden is
@@ -361,7 +471,8 @@ void BM_OpenTheListAtTenThousandItems(benchmark::State& state) {
     const auto make = [&] {
         window = std::make_unique<QWidget>();
         window->resize(380, 460);
-        new ClipboardListView(*desk.store, [] {}, window.get());
+        new ClipboardListView(
+            *desk.store, [] {}, window.get());
     };
     if (state.range(0) == 1) {
         make();
@@ -388,34 +499,72 @@ void BM_OpenTheListAtTenThousandItems(benchmark::State& state) {
 BENCHMARK(BM_OpenTheListAtTenThousandItems)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(30);
 
 // Typing "invoice" into the search field of the shown list over the 10,000 items and deleting it
-// again, one keystroke at a time, each timed to the end of the repaint that follows: the history's
-// search and the list taking its rows out and putting them back.
+// again with Backspace, one key event at a time sent to the focused field, each timed from the key
+// to the end of the frame that shows it: the field's text, and the rows after the history's search
+// took out the rows that match no more and put back those that match again. Reports the mean and
+// the worst keystroke, and the model's resets and layout changes (a rebuild of every row, which
+// filtering must not need).
 void BM_TypeIntoTheListAtTenThousandItems(benchmark::State& state) {
     QApplication* application = offscreenApplication();
     RecordingDesk desk;
     QWidget window;
     window.resize(380, 460);
-    auto* list = new ClipboardListView(*desk.store, [] {}, &window);
+    auto* list = new ClipboardListView(
+        *desk.store, [] {}, &window);
     window.show();
+    QApplication::setActiveWindow(&window);
     QApplication::processEvents();
+    auto* rows = list->findChild<QAbstractItemView*>(QStringLiteral("clipboardRows"));
+    auto* field = list->findChild<QWidget*>(QStringLiteral("clipboardSearchField"));
+    field->setFocus();
+    QApplication::processEvents();
+    FrameWatch frames(field, rows);
+    struct Keystroke {
+        Qt::Key key;
+        QString text;
+    };
     const QString word = QStringLiteral("invoice");
-    std::vector<QString> keystrokes;
-    for (qsizetype length = 1; length <= word.size(); ++length)
-        keystrokes.push_back(word.left(length));
-    for (qsizetype length = word.size() - 1; length >= 0; --length)
-        keystrokes.push_back(word.left(length));
+    std::vector<Keystroke> keystrokes;
+    for (const QChar letter : word)
+        keystrokes.push_back({static_cast<Qt::Key>(Qt::Key_A + (letter.unicode() - u'a')), QString(letter)});
+    for (qsizetype count = word.size(); count > 0; --count)
+        keystrokes.push_back({Qt::Key_Backspace, QString()});
     std::size_t next = 0;
+    double worst = 0;
+    int framesWithRows = 0;
     for (auto _ : state) {
-        list->setQuery(keystrokes[next]);
-        QApplication::processEvents();
-        state.PauseTiming();
+        const Keystroke& keystroke = keystrokes[next];
+        frames.begin();
+        const auto start = std::chrono::steady_clock::now();
+        QKeyEvent press(QEvent::KeyPress, keystroke.key, Qt::NoModifier, keystroke.text);
+        QApplication::sendEvent(field, &press);
+        QKeyEvent release(QEvent::KeyRelease, keystroke.key, Qt::NoModifier, keystroke.text);
+        QApplication::sendEvent(field, &release);
+        if (!frames.waitForFrame(true)) {
+            state.SkipWithError("no frame was painted after a keystroke");
+            break;
+        }
+        const double milliseconds = millisecondsSince(start);
+        state.SetIterationTime(milliseconds / 1000);
+        worst = std::max(worst, milliseconds);
+        framesWithRows += frames.rowsChanged() ? 1 : 0;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         next = (next + 1) % keystrokes.size();
-        state.ResumeTiming();
     }
+    // After the last keystroke the field holds as many letters as the cycle had typed by then.
+    const auto typed = static_cast<qsizetype>(next);
+    if (list->query().size() != (typed <= word.size() ? typed : 2 * word.size() - typed))
+        state.SkipWithError("the keystrokes did not reach the search field");
+    state.counters["worst_ms"] = worst;
+    state.counters["rows_changed"] = framesWithRows;
+    state.counters["rebuilds"] = frames.rebuilds;
     benchmark::DoNotOptimize(application);
 }
-BENCHMARK(BM_TypeIntoTheListAtTenThousandItems)->Unit(benchmark::kMillisecond)->Iterations(140);
+BENCHMARK(BM_TypeIntoTheListAtTenThousandItems)
+    ->Apply([](benchmark::internal::Benchmark* b) { withRange(b); })
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(140);
 
 // A copy recorded the way it was before, all on the main thread: the write and the pruning, then
 // the whole history read, decrypted and compared with the list held.

@@ -1,6 +1,7 @@
 #include "CorvellaApp/Clipboard/ClipboardListModel.h"
 
 #include "CorvellaCore/Clipboard/ClipboardHistory.h"
+#include "CorvellaCore/Clipboard/ClipboardSearch.h"
 
 #include <QHash>
 
@@ -15,27 +16,29 @@ namespace {
 // by the id itself when their span allows, else in a hash.
 class RowsById {
 public:
-    RowsById(const std::vector<ClipboardItem>& items, const std::vector<std::size_t>& positions) {
-        if (positions.empty())
+    // `idAt(row)`: the id of the item of new row `row`, for each of `count` rows.
+    template <class IdAt> RowsById(std::size_t count, const IdAt& idAt) {
+        if (count == 0)
             return;
-        const auto [lowest, highest] =
-            std::minmax_element(positions.begin(), positions.end(),
-                                [&items](std::size_t a, std::size_t b) { return items[a].id < items[b].id; });
-        const std::int64_t first = items[*lowest].id;
-        const std::uint64_t span =
-            static_cast<std::uint64_t>(items[*highest].id) - static_cast<std::uint64_t>(first);
-        if (span < 4 * positions.size() + 1024) {
-            first_ = first;
+        std::int64_t lowest = idAt(0);
+        std::int64_t highest = lowest;
+        for (std::size_t row = 1; row < count; ++row) {
+            lowest = std::min(lowest, idAt(row));
+            highest = std::max(highest, idAt(row));
+        }
+        const std::uint64_t span = static_cast<std::uint64_t>(highest) - static_cast<std::uint64_t>(lowest);
+        if (span < 4 * count + 1024) {
+            first_ = lowest;
             dense_.assign(static_cast<std::size_t>(span) + 1, -1);
-            for (std::size_t row = 0; row < positions.size(); ++row)
-                dense_[static_cast<std::size_t>(static_cast<std::uint64_t>(items[positions[row]].id) -
-                                                static_cast<std::uint64_t>(first))] =
+            for (std::size_t row = 0; row < count; ++row)
+                dense_[static_cast<std::size_t>(static_cast<std::uint64_t>(idAt(row)) -
+                                                static_cast<std::uint64_t>(lowest))] =
                     static_cast<std::int32_t>(row);
             return;
         }
-        sparse_.reserve(static_cast<qsizetype>(positions.size()));
-        for (std::size_t row = 0; row < positions.size(); ++row)
-            sparse_.insert(items[positions[row]].id, static_cast<std::int32_t>(row));
+        sparse_.reserve(static_cast<qsizetype>(count));
+        for (std::size_t row = 0; row < count; ++row)
+            sparse_.insert(idAt(row), static_cast<std::int32_t>(row));
     }
 
     // The new row of the item with this id; -1 for none.
@@ -90,8 +93,31 @@ ClipboardListModel::ClipboardListModel(const ClipboardHistory& history, QObject*
 void ClipboardListModel::setQuery(const QString& query) {
     if (query == query_)
         return;
+    const std::string earlier = query_.toStdString();
     query_ = query;
+    const std::string later = query_.toStdString();
+    // A query that narrows the one shown (a letter typed at its end, a word added) matches among
+    // the shown rows only.
+    if (ClipboardSearch::narrows(ClipboardSearch::foldedWords(earlier),
+                                 ClipboardSearch::foldedWords(later))) {
+        if (const auto shown = shownPositions()) {
+            apply(history_.matchingAmong(later, *shown));
+            return;
+        }
+    }
     update();
+}
+
+std::optional<std::vector<std::size_t>> ClipboardListModel::shownPositions() const {
+    const std::vector<ClipboardItem>& items = history_.items();
+    std::vector<std::size_t> positions;
+    positions.reserve(rows_.size());
+    for (const Row& row : rows_) {
+        if (row.position >= items.size() || items[row.position].id != row.id)
+            return std::nullopt;
+        positions.push_back(row.position);
+    }
+    return positions;
 }
 
 void ClipboardListModel::update() {
@@ -169,7 +195,12 @@ void ClipboardListModel::apply(const std::vector<std::size_t>& positions) {
 
     // For each shown row, where it goes; the rows that stay are those whose places keep their
     // order, found without a search when they all do (a new copy, a deletion, a narrower query).
-    const RowsById wantedAt(items, positions);
+    // The new rows, read off their items once.
+    std::vector<Row> wanted;
+    wanted.reserve(wantedCount);
+    for (std::size_t j = 0; j < wantedCount; ++j)
+        wanted.push_back(wantedRow(j));
+    const RowsById wantedAt(wantedCount, [&wanted](std::size_t row) { return wanted[row].id; });
     std::vector<std::int32_t> targets(rows_.size(), -1);
     bool inOrder = true;
     std::int32_t lastTarget = -1;
@@ -196,7 +227,7 @@ void ClipboardListModel::apply(const std::vector<std::size_t>& positions) {
         if (!keep[i])
             continue;
         const auto target = static_cast<std::size_t>(targets[i]);
-        const Row row = wantedRow(target);
+        const Row& row = wanted[target];
         changed[target] = !sameShown(rows_[i], row);
         rows_[i] = row;
         keptTargets.push_back(targets[i]);
@@ -245,7 +276,7 @@ void ClipboardListModel::apply(const std::vector<std::size_t>& positions) {
         const std::size_t count = next - first;
         beginInsertRows({}, static_cast<int>(kept), static_cast<int>(kept + count - 1));
         for (std::size_t j = first; j < next; ++j)
-            rows_[back - count + (j - first)] = wantedRow(j);
+            rows_[back - count + (j - first)] = wanted[j];
         back -= count;
         gapEnd_ = back;
         endInsertRows();
@@ -267,6 +298,12 @@ const ClipboardItem* ClipboardListModel::item(int row) const {
 
 QString ClipboardListModel::shownText(const ClipboardItem& item) {
     return QString::fromStdString(item.preview.text).trimmed().left(shownTextLength);
+}
+
+QModelIndex ClipboardListModel::index(int row, int column, const QModelIndex& parent) const {
+    if (row < 0 || column != 0 || parent.isValid() || row >= rowCount())
+        return {};
+    return createIndex(row, column);
 }
 
 int ClipboardListModel::rowCount(const QModelIndex& parent) const {

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace corvella {
@@ -50,7 +51,8 @@ public:
     explicit ClipboardListModel(const ClipboardHistory& history, QObject* parent = nullptr);
 
     const QString& query() const { return query_; }
-    // Shows the items that match `query`.
+    // Shows the items that match `query`. A query that narrows the one shown is matched among
+    // the shown rows, which `update` keeps in step with the history.
     void setQuery(const QString& query);
     // Brings the rows in step with the history; call it after each change of the history.
     void update();
@@ -61,6 +63,9 @@ public:
     // characters.
     static QString shownText(const ClipboardItem& item);
 
+    // A view asks for the index of every row at each layout: made without the base's checks
+    // through the other virtual calls.
+    QModelIndex index(int row, int column = 0, const QModelIndex& parent = QModelIndex()) const override;
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QHash<int, QByteArray> roleNames() const override;
@@ -83,6 +88,9 @@ private:
     // rows are held with a gap between the part before the change and the part after it.
     const Row& rowAt(int index) const;
     void apply(const std::vector<std::size_t>& positions);
+    // Where the shown rows' items stand in the history; absent when the rows are not in step
+    // with it.
+    std::optional<std::vector<std::size_t>> shownPositions() const;
     QImage thumbnail(const ClipboardItem& item) const;
 
     const ClipboardHistory& history_;

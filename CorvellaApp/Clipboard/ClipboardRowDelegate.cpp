@@ -11,6 +11,7 @@
 #include <QTextLayout>
 
 #include <algorithm>
+#include <limits>
 
 namespace corvella {
 
@@ -43,6 +44,62 @@ int textHeight(bool twoLines, const QFontMetrics& metrics) {
 }
 
 } // namespace
+
+const ClipboardRowDelegate::Known* ClipboardRowDelegate::KnownHeights::find(qint64 id) const {
+    if (id >= first_ && static_cast<quint64>(id) - static_cast<quint64>(first_) < dense_.size()) {
+        const Known& known =
+            dense_[static_cast<std::size_t>(static_cast<quint64>(id) - static_cast<quint64>(first_))];
+        if (known.height > 0)
+            return &known;
+    }
+    if (sparse_.isEmpty())
+        return nullptr;
+    const auto found = sparse_.constFind(id);
+    return found == sparse_.constEnd() ? nullptr : &*found;
+}
+
+void ClipboardRowDelegate::KnownHeights::insert(qint64 id, Known known) {
+    if (dense_.empty()) {
+        first_ = id;
+        dense_.resize(1);
+    }
+    // How far the table would grow below its first id and above its last to take this one.
+    const auto size = static_cast<quint64>(dense_.size());
+    const qint64 last = first_ + static_cast<qint64>(size - 1);
+    quint64 below = id < first_ ? static_cast<quint64>(first_) - static_cast<quint64>(id) : 0;
+    quint64 above = id > last ? static_cast<quint64>(id) - static_cast<quint64>(last) : 0;
+    if (below > 0 || above > 0) {
+        // It grows while it stays a few times larger than the heights it holds, and by half its
+        // size at least, so a run of new ids beyond it grows it seldom.
+        const auto held = static_cast<quint64>(denseCount_) + static_cast<quint64>(sparse_.size());
+        if (below > 4 * held + 4096 || above > 4 * held + 4096 || size + below + above > 4 * held + 4096) {
+            sparse_.insert(id, known);
+            return;
+        }
+        const quint64 room =
+            static_cast<quint64>(first_) - static_cast<quint64>(std::numeric_limits<qint64>::min());
+        if (below > 0)
+            below = std::max(below, std::min(size / 2, room));
+        if (above > 0)
+            above =
+                std::max(above, std::min(size / 2, static_cast<quint64>(std::numeric_limits<qint64>::max()) -
+                                                       static_cast<quint64>(last)));
+        std::vector<Known> grown(static_cast<std::size_t>(size + below + above));
+        std::copy(dense_.begin(), dense_.end(), grown.begin() + static_cast<std::ptrdiff_t>(below));
+        dense_ = std::move(grown);
+        first_ = static_cast<qint64>(static_cast<quint64>(first_) - below);
+    }
+    Known& slot = dense_[static_cast<std::size_t>(static_cast<quint64>(id) - static_cast<quint64>(first_))];
+    if (slot.height == 0)
+        ++denseCount_;
+    slot = known;
+}
+
+void ClipboardRowDelegate::KnownHeights::clear() {
+    dense_.clear();
+    denseCount_ = 0;
+    sparse_.clear();
+}
 
 ClipboardRowDelegate::ClipboardRowDelegate(TimeText timeText, QObject* parent)
     : QStyledItemDelegate(parent), timeText_(std::move(timeText)) {}
@@ -121,6 +178,7 @@ void ClipboardRowDelegate::keepHeightsFor(int width, const QFont& font) const {
     if (width == heightsWidth_ && font == heightsFont_)
         return;
     heights_.clear();
+    cutTexts_.clear();
     heightsWidth_ = width;
     if (font != heightsFont_ || sizes_.lineHeight == 0) {
         const QFontMetrics metrics(font);
@@ -141,8 +199,8 @@ QSize ClipboardRowDelegate::sizeHint(const QStyleOptionViewItem& option, const Q
     if (!item)
         return QStyledItemDelegate::sizeHint(option, index);
     keepHeightsFor(rowWidth(option), option.font);
-    const auto found = heights_.constFind(item->id);
-    if (found != heights_.constEnd() && found->pinned == item->isPinned)
+    const Known* found = heights_.find(item->id);
+    if (found && found->pinned == item->isPinned)
         return {0, found->height};
     // Not laid out yet: a text longer than the line, counted in average characters, takes two
     // lines; an item copied from an application is guessed to show its icon.
@@ -158,20 +216,30 @@ bool ClipboardRowDelegate::measure(const QStyleOptionViewItem& option, const QMo
     keepHeightsFor(width, option.font);
     const qint64 id = index.data(ClipboardListModel::itemIdRole).toLongLong();
     const bool pinned = index.data(ClipboardListModel::pinnedRole).toBool();
-    const auto found = heights_.constFind(id);
-    if (found != heights_.constEnd() && found->measured && found->pinned == pinned)
+    const Known* found = heights_.find(id);
+    if (found && found->measured && found->pinned == pinned)
         return false;
-    const Lines shown = lines(index.data(Qt::DisplayRole).toString(), option.font, textWidth(width, pinned));
+    const Lines shown = cut(id, index, option.font, textWidth(width, pinned));
     const int height = heightFor(shown.second.isEmpty() ? 1 : 2, hasAppIcon(index));
-    const bool changed = found == heights_.constEnd() || found->height != height;
+    const bool changed = !found || found->height != height;
     heights_.insert(id, {height, true, pinned});
     return changed;
 }
 
+ClipboardRowDelegate::Lines ClipboardRowDelegate::cut(qint64 id, const QModelIndex& index, const QFont& font,
+                                                      int width) const {
+    QString text = index.data(Qt::DisplayRole).toString();
+    if (const CutText* known = cutTexts_.object(id);
+        known && known->width == width && known->font == font && known->text == text)
+        return known->lines;
+    Lines shown = lines(text, font, width);
+    cutTexts_.insert(id, new CutText{std::move(text), width, font, shown});
+    return shown;
+}
+
 bool ClipboardRowDelegate::isMeasured(const QModelIndex& index) const {
-    const auto found = heights_.constFind(index.data(ClipboardListModel::itemIdRole).toLongLong());
-    return found != heights_.constEnd() && found->measured &&
-           found->pinned == index.data(ClipboardListModel::pinnedRole).toBool();
+    const Known* found = heights_.find(index.data(ClipboardListModel::itemIdRole).toLongLong());
+    return found && found->measured && found->pinned == index.data(ClipboardListModel::pinnedRole).toBool();
 }
 
 void ClipboardRowDelegate::forgetPictures() {
@@ -181,6 +249,7 @@ void ClipboardRowDelegate::forgetPictures() {
 
 void ClipboardRowDelegate::forgetHeights() {
     heights_.clear();
+    cutTexts_.clear();
     heightsWidth_ = -1;
 }
 
@@ -278,7 +347,8 @@ void ClipboardRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
     // share the height left over between them.
     const int textLeft = symbolBox.right() + 1 + gap;
     const int textWidth = std::max(1, textRight - textLeft + 1);
-    const Lines shown = lines(index.data(Qt::DisplayRole).toString(), font, textWidth);
+    const qint64 id = index.data(ClipboardListModel::itemIdRole).toLongLong();
+    const Lines shown = cut(id, index, font, textWidth);
     const bool twoLines = !shown.second.isEmpty();
     const QFont captionFont = timeFont(font);
     const int timeHeight = QFontMetrics(captionFont).height();
@@ -319,7 +389,6 @@ void ClipboardRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
     // A row drawn at another height than its text needs is laid out again.
     keepHeightsFor(rowWidth(option), font);
     const int height = heightFor(twoLines ? 2 : 1, !appIcon.isNull());
-    const qint64 id = index.data(ClipboardListModel::itemIdRole).toLongLong();
     heights_.insert(id, {height, true, pinned});
     if (height != row.height())
         emit const_cast<ClipboardRowDelegate*>(this)->sizeHintChanged(index);

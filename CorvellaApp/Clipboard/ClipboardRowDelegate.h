@@ -2,6 +2,7 @@
 
 // Qt's headers first: moc cannot read <compare> (through Date.h) before a standard header that
 // sets up the library's configuration.
+#include <QCache>
 #include <QFont>
 #include <QHash>
 #include <QPixmap>
@@ -11,8 +12,10 @@
 
 #include "CorvellaCore/Domain/Date.h"
 
+#include <cstddef>
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace corvella {
 
@@ -68,10 +71,34 @@ public:
     static Lines lines(const QString& text, const QFont& font, int width);
 
 private:
+    // What is known of a row's height; a height of 0 is none known.
     struct Known {
         int height = 0;
         bool measured = false;
         bool pinned = false;
+    };
+    // The rows' heights by item id. A view asks for every row's height at each layout of the
+    // list, so they are held in a table indexed by the id itself while the ids lie close together
+    // (a history's ids are the database's row ids, handed out in order), the others in a hash.
+    class KnownHeights {
+    public:
+        // Null when none is known.
+        const Known* find(qint64 id) const;
+        void insert(qint64 id, Known known);
+        void clear();
+
+    private:
+        qint64 first_ = 0;
+        std::vector<Known> dense_;
+        std::size_t denseCount_ = 0;
+        QHash<qint64, Known> sparse_;
+    };
+    // A row's text as it was last cut into lines, with the width and font it was cut with.
+    struct CutText {
+        QString text;
+        int width = 0;
+        QFont font;
+        Lines lines;
     };
     // What the rows' font makes of their heights and widths.
     struct Sizes {
@@ -84,6 +111,8 @@ private:
     };
     // The width of a row's text in a row `rowWidth` pixels wide.
     int textWidth(int rowWidth, bool pinned) const;
+    // The lines of a row's text at this width and font, cut again only when they changed.
+    Lines cut(qint64 id, const QModelIndex& index, const QFont& font, int width) const;
     // The width the view gives its rows.
     static int rowWidth(const QStyleOptionViewItem& option);
     int heightFor(int lineCount, bool appIcon) const;
@@ -96,7 +125,10 @@ private:
     QPixmap pinPicture() const;
 
     TimeText timeText_;
-    mutable QHash<qint64, Known> heights_;
+    mutable KnownHeights heights_;
+    // The lines of the rows drawn or measured last, by item id: drawing a row again (each frame
+    // that shows it) does not lay its text out again.
+    mutable QCache<qint64, CutText> cutTexts_{512};
     mutable int heightsWidth_ = -1;
     mutable QFont heightsFont_;
     mutable Sizes sizes_;

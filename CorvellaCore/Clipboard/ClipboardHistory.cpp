@@ -65,6 +65,17 @@ bool ClipboardHistory::remove(std::int64_t id) {
 bool ClipboardHistory::remove(const std::vector<std::int64_t>& ids) {
     if (ids.empty())
         return false;
+    if (ids.size() == 1) {
+        // One row, most often the oldest one pruned after a copy: looked for from the end.
+        const auto found = std::find_if(items_.rbegin(), items_.rend(),
+                                        [id = ids.front()](const ClipboardItem& item) { return item.id == id; });
+        if (found == items_.rend())
+            return false;
+        const auto at = std::distance(items_.begin(), found.base()) - 1;
+        items_.erase(items_.begin() + at);
+        folded_.erase(folded_.begin() + at);
+        return true;
+    }
     const std::unordered_set<std::int64_t> gone(ids.begin(), ids.end());
     std::size_t kept = 0;
     for (std::size_t i = 0; i < items_.size(); ++i) {
@@ -87,6 +98,19 @@ std::vector<std::size_t> ClipboardHistory::matching(std::string_view query) cons
     std::vector<std::size_t> positions;
     positions.reserve(words.empty() ? items_.size() : items_.size() / 4);
     for (std::size_t i = 0; i < folded_.size(); ++i)
+        if (ClipboardSearch::containsAll(folded_[i], words))
+            positions.push_back(i);
+    return positions;
+}
+
+std::vector<std::size_t> ClipboardHistory::matchingAmong(std::string_view query,
+                                                         const std::vector<std::size_t>& candidates) const {
+    const auto words = ClipboardSearch::foldedWords(query);
+    if (words.empty())
+        return candidates;
+    std::vector<std::size_t> positions;
+    positions.reserve(candidates.size());
+    for (const std::size_t i : candidates)
         if (ClipboardSearch::containsAll(folded_[i], words))
             positions.push_back(i);
     return positions;

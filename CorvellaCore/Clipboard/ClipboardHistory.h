@@ -35,6 +35,11 @@ public:
     // The positions in `items()`, in order, of the items whose preview text holds every word of
     // the query (case and diacritics ignored); every position for a query without words.
     std::vector<std::size_t> matching(std::string_view query) const;
+    // The same among `candidates` only (positions in `items()`, in order, each below its size):
+    // for a query that narrows an earlier one (`ClipboardSearch::narrows`), the earlier one's
+    // matches give the same positions as `matching(query)`.
+    std::vector<std::size_t> matchingAmong(std::string_view query,
+                                           const std::vector<std::size_t>& candidates) const;
     // The items at `matching(query)`.
     std::vector<ClipboardItem> filter(std::string_view query) const;
 

@@ -144,6 +144,15 @@ bool containsAll(std::string_view foldedText, const std::vector<std::string>& fo
     });
 }
 
+bool narrows(const std::vector<std::string>& earlierWords, const std::vector<std::string>& laterWords) {
+    // A text holding every later word holds each earlier word that is part of one of them.
+    return std::all_of(earlierWords.begin(), earlierWords.end(), [&](const std::string& earlier) {
+        return std::any_of(laterWords.begin(), laterWords.end(), [&](const std::string& later) {
+            return later.find(earlier) != std::string::npos;
+        });
+    });
+}
+
 std::vector<ClipboardItem> filter(const std::vector<ClipboardItem>& items, std::string_view query) {
     const auto folded = foldedWords(query);
     if (folded.empty())

@@ -19,6 +19,11 @@ std::vector<std::string> foldedWords(std::string_view query);
 // Whether an already folded text contains every one of the folded words.
 bool containsAll(std::string_view foldedText, const std::vector<std::string>& foldedWords);
 
+// Whether every text that contains all of `laterWords` contains all of `earlierWords` too (each
+// earlier word is part of a later one), so a search for the later words need only look among the
+// matches of the earlier ones: typing on at the end of a query, or adding a word, narrows it.
+bool narrows(const std::vector<std::string>& earlierWords, const std::vector<std::string>& laterWords);
+
 // The words of a query: split at every Unicode white space character, empty pieces dropped.
 std::vector<std::string> words(std::string_view query);
 

@@ -145,6 +145,65 @@ TEST(ClipboardListModelTest, ChangesOnlyTheRowsAChangeOfTheHistoryOrTheQueryConc
     }
 }
 
+// Typing on at the end of the query narrows the rows shown, also after copies came in between
+// (a copy recorded while a query is typed shows only when it matches, and stays for the next
+// letter when it still does) and after the history was read anew; Backspace widens them again.
+TEST(ClipboardListModelTest, TypingNarrowsTheShownRowsAndKeepsThemInStepWithTheHistory) {
+    ClipboardHistory history({textItem(5, "invoice May", 500), textItem(4, "inventory", 400),
+                              textItem(3, "notes", 300), textItem(2, "invoice April", 200),
+                              textItem(1, "interval", 100)});
+    ClipboardListModel model(history);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    Mirror mirror(model);
+    // A change of the history is followed by `update`, as the list does on each change of its
+    // store; a keystroke is not, so the rows are those the query alone made.
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+    };
+    const auto type = [&model](const char* query) {
+        return [&model, query] { model.setQuery(QString::fromUtf8(query)); };
+    };
+    const auto copy = [&history, &model](std::int64_t id, const char* text, double at) {
+        return [&history, &model, id, text, at] {
+            history.place(textItem(id, text, at));
+            model.update();
+        };
+    };
+    const Step steps[] = {
+        {"i", type("i")},
+        {"in", type("in")},
+        {"a copy that matches", copy(6, "invoice June", 600)},
+        {"a copy that does not", copy(7, "meeting", 700)},
+        {"inv", type("inv")},
+        {"an old item used again", copy(1, "interval", 800)},
+        {"invo", type("invo")},
+        {"an item deleted",
+         [&] {
+             history.remove(5);
+             model.update();
+         }},
+        {"invoice", type("invoice")},
+        {"a copy of an older time, at the end", copy(8, "invoice March", 50)},
+        {"invoice a", type("invoice a")},
+        {"the history read anew",
+         [&] {
+             history =
+                 ClipboardHistory({textItem(9, "invoice August", 900), textItem(2, "invoice April", 200)});
+             model.update();
+         }},
+        {"invoice au", type("invoice au")},
+        {"Backspace", type("invoice a")},
+        {"all of it", type("")},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        EXPECT_EQ(mirror.modelIds(), expectedIds(history, model.query())) << step.what;
+        EXPECT_EQ(mirror.ids(), mirror.modelIds()) << step.what;
+    }
+    EXPECT_EQ(mirror.resets + mirror.layouts, 0);
+}
+
 // Rows of items that stay keep their indexes through changes around them; a view's selection and
 // the rows it has laid out go with them.
 TEST(ClipboardListModelTest, PersistentIndexesFollowTheirItems) {

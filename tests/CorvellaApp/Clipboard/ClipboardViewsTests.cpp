@@ -5,12 +5,14 @@
 #include "CorvellaApp/Clipboard/ClipboardRowsView.h"
 #include "CorvellaApp/Widgets/MenuBarPanel.h"
 #include "CorvellaApp/Widgets/SymbolIcon.h"
+#include "CorvellaCore/Clipboard/ClipboardHistory.h"
 #include "CorvellaCore/Clipboard/PasteboardMarkers.h"
 #include "tests/CorvellaApp/Clipboard/ClipboardStoreFixture.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -24,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <numeric>
 
 using namespace corvella;
@@ -289,6 +292,77 @@ TEST_F(ClipboardListViewTest, APictureWithoutThumbnailShowsTheTextSymbol) {
 
 // The pin mark is the "pin" symbol in orange, as the other marks of a row are symbols: a character
 // would need a font that has it, and shows as an empty box without one.
+namespace {
+
+QStyleOptionViewItem rowOption() {
+    QStyleOptionViewItem option;
+    option.rect = QRect(0, 0, 300, 60);
+    option.font = QApplication::font();
+    option.palette = QApplication::palette();
+    option.state = QStyle::State_Enabled;
+    return option;
+}
+
+ClipboardItem textRow(std::int64_t id, const std::string& text, double lastUsed) {
+    return ClipboardItem{.id = id,
+                         .kind = ClipboardKind::text,
+                         .lastUsed = Date::fromSecondsSince1970(lastUsed),
+                         .preview = ClipboardPreview(text)};
+}
+
+} // namespace
+
+// The rows' heights are kept by their items' ids, whether the ids lie close together, below the
+// others, or far apart at either end of their range: each row keeps its own height, and a row
+// never measured is not taken for measured.
+TEST(ClipboardRowDelegateTest, KeepsEachRowsHeightWhateverItsId) {
+    ClipboardRowDelegate delegate([](Date) { return QStringLiteral("now"); });
+    const std::string longText =
+        "a text long enough to take two lines of the row at its width, and more words";
+    const std::int64_t ids[] = {7, 9, 8, 3, -2, 5'000'000'000'000, std::numeric_limits<std::int64_t>::max(),
+                                std::numeric_limits<std::int64_t>::min() + 1, 11, 6};
+    std::vector<ClipboardItem> items;
+    double lastUsed = 100;
+    for (std::size_t i = 0; i < std::size(ids); ++i)
+        items.push_back(textRow(ids[i], i % 2 == 1 ? longText : "short", --lastUsed));
+    const ClipboardHistory history(items);
+    ClipboardListModel model(history);
+    const QStyleOptionViewItem option = rowOption();
+    const int unmeasured = model.rowCount() - 1; // id 6, inside the span of the others
+    for (int row = 0; row < unmeasured; ++row)
+        EXPECT_TRUE(delegate.measure(option, model.index(row))) << "row " << row << " is new";
+    EXPECT_FALSE(delegate.isMeasured(model.index(unmeasured)));
+    const int oneLine = delegate.sizeHint(option, model.index(0)).height();
+    const int twoLines = delegate.sizeHint(option, model.index(1)).height();
+    EXPECT_GT(twoLines, oneLine);
+    for (int row = 0; row < unmeasured; ++row) {
+        EXPECT_TRUE(delegate.isMeasured(model.index(row))) << "row " << row;
+        EXPECT_FALSE(delegate.measure(option, model.index(row))) << "row " << row << " was measured";
+        EXPECT_EQ(delegate.sizeHint(option, model.index(row)).height(), row % 2 == 1 ? twoLines : oneLine)
+            << "row " << row;
+    }
+}
+
+// A row is drawn with its own text, also when its item's id was shown before with another text (a
+// history cleared and begun again hands its ids out anew).
+TEST(ClipboardRowDelegateTest, DrawsARowsOwnTextWhenItsIdComesBackWithAnother) {
+    ClipboardRowDelegate delegate([](Date) { return QStringLiteral("now"); });
+    const QStyleOptionViewItem option = rowOption();
+    const auto drawn = [&](const std::string& text) {
+        const ClipboardHistory history({textRow(1, text, 100)});
+        const ClipboardListModel model(history);
+        QImage image(option.rect.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        delegate.paint(&painter, option, model.index(0));
+        painter.end();
+        return image;
+    };
+    const QImage first = drawn("first text");
+    EXPECT_EQ(drawn("first text"), first);
+    EXPECT_NE(drawn("WWWW another text"), first);
+}
+
 TEST(ClipboardRowDelegateTest, APinnedRowShowsThePinSymbolBesideItsText) {
     ClipboardRowDelegate delegate([](Date) { return QStringLiteral("now"); });
     QStandardItemModel model;

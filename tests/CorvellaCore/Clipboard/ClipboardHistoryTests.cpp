@@ -94,7 +94,42 @@ TEST(ClipboardHistoryTest, PlacingPutsEachItemWhereTheListOrdersIt) {
     EXPECT_EQ(ids(history.items()), (std::vector<std::int64_t>{6, 10, 9, 7, 11, 5}));
     EXPECT_EQ(ids(history.filter("pinned")), std::vector<std::int64_t>{9});
     EXPECT_EQ(history.find(8), nullptr);
+    // One id, from the middle: the folded texts after it move up with their items.
+    EXPECT_TRUE(history.remove(std::vector<std::int64_t>{10}));
+    EXPECT_EQ(ids(history.items()), (std::vector<std::int64_t>{6, 9, 7, 11, 5}));
+    EXPECT_EQ(ids(history.filter("f")), std::vector<std::int64_t>{11});
+    EXPECT_EQ(ids(history.filter("pinned")), std::vector<std::int64_t>{9});
 }
+
+// A query that narrows an earlier one finds among the earlier one's matches exactly what it finds
+// in the whole history.
+TEST(ClipboardHistoryTest, AQueryThatNarrowsAnotherMatchesAmongItsMatches) {
+    std::vector<ClipboardItem> items;
+    std::mt19937 random(5);
+    const std::vector<std::string> words{"invoice", "in", "inventory", "r\xC3\xA9sum\xC3\xA9", "note", "tin"};
+    for (int id = 40; id > 0; --id)
+        items.push_back(item(id, words[random() % words.size()] + " " + words[random() % words.size()], id));
+    const ClipboardHistory history(items);
+    const std::vector<std::vector<const char*>> typings{
+        {"", "i", "in", "inv", "invo", "invoice", "invoice no", "invoice note"},
+        {"t", "ti", "tin"},
+        {"res", "RESUME", "resume in"},
+    };
+    for (const auto& typing : typings) {
+        for (std::size_t step = 1; step < typing.size(); ++step) {
+            SCOPED_TRACE(std::string(typing[step - 1]) + " then " + typing[step]);
+            ASSERT_TRUE(ClipboardSearch::narrows(ClipboardSearch::foldedWords(typing[step - 1]),
+                                                 ClipboardSearch::foldedWords(typing[step])));
+            EXPECT_EQ(history.matchingAmong(typing[step], history.matching(typing[step - 1])),
+                      history.matching(typing[step]));
+        }
+    }
+    EXPECT_FALSE(history.matching("invoice").empty());
+    EXPECT_LT(history.matching("invoice").size(), history.matching("in").size());
+    EXPECT_EQ(history.matchingAmong("", {1, 3}), (std::vector<std::size_t>{1, 3}))
+        << "a query without words keeps every candidate";
+}
+
 
 // The list changed in place stays the list the database gives, through a long run of copies
 // (many of the same texts, some at the same second), uses, pins, deletions and pruning.

@@ -57,6 +57,35 @@ TEST(ClipboardSearchTest, AQueryWithoutWordsKeepsTheListAsItIs) {
         EXPECT_EQ(ClipboardSearch::filter(items, query), items) << query;
 }
 
+// A later query narrows an earlier one when each earlier word is part of a later word, after
+// folding: every text matching the later query then matches the earlier one.
+TEST(ClipboardSearchTest, AQueryNarrowsAnotherWhenEachOfItsWordsIsPartOfALaterWord) {
+    struct Case {
+        const char* earlier;
+        const char* later;
+        bool narrows;
+    };
+    const Case cases[] = {
+        {"", "inv", true},
+        {"inv", "invo", true},
+        {"invo", "inv", false},
+        {"voi", "invoice", true},
+        {"meeting", "meeting notes", true},
+        {"meeting notes", "meeting", false},
+        {"ab cd", "abcd", true},
+        {"notes meeting", "  MEETING   notes ", true},
+        {"r\xC3\xA9sum", "RESUME", true}, // résum, folded
+        {"x", "", false},
+        {"x", "   ", false},
+        {"abc", "ab c", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ClipboardSearch::narrows(ClipboardSearch::foldedWords(c.earlier),
+                                           ClipboardSearch::foldedWords(c.later)),
+                  c.narrows)
+            << "\"" << c.earlier << "\" then \"" << c.later << "\"";
+}
+
 TEST(ClipboardSearchTest, FoldingIsSafeOnMalformedText) {
     EXPECT_EQ(ClipboardSearch::fold("ABC"), "abc");
     EXPECT_EQ(ClipboardSearch::fold("\xC3\x85ngstr\xC3\xB6m"), "angstrom");
