@@ -46,20 +46,10 @@ BsdTarProcess::BsdTarProcess(const std::filesystem::path& program, std::vector<s
     : state_(std::make_shared<State>()) {
     host::Host& system = host::current();
     const std::filesystem::path real = system.fileTree.resolved(program).value_or(program);
-    auto confined = system.childProcesses.confined(
-        real, arguments, host::Confinement{.readable = {}, .writable = std::move(writable)});
-    if (auto* launch = std::get_if<host::ProcessLaunch>(&confined)) {
-        executable_ = std::move(launch->executable);
-        launchArguments_ = std::move(launch->arguments);
-    } else {
-        system.log.error(host::LogCategory::extract,
-                         std::get<host::ConfinementRefusal>(confined) ==
-                                 host::ConfinementRefusal::notPermitted
-                             ? "bubblewrap cannot confine bsdtar here; bsdtar runs unconfined"
-                             : "bubblewrap is missing; bsdtar runs unconfined");
-        executable_ = real;
-        launchArguments_ = std::move(arguments);
-    }
+    host::ProcessLaunch launch = confinedLaunch(
+        real, std::move(arguments), host::Confinement{.readable = {}, .writable = std::move(writable)}, "bsdtar");
+    executable_ = std::move(launch.executable);
+    launchArguments_ = std::move(launch.arguments);
 }
 
 BsdTarProcess::~BsdTarProcess() = default;

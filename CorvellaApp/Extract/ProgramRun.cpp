@@ -2,7 +2,22 @@
 
 #include "Host/Host.h"
 
+#include <variant>
+
 namespace corvella {
+
+host::ProcessLaunch confinedLaunch(const std::filesystem::path& program, std::vector<std::string> arguments,
+                                   host::Confinement confinement, const std::string& name) {
+    host::Host& system = host::current();
+    auto confined = system.childProcesses.confined(program, arguments, confinement);
+    if (auto* launch = std::get_if<host::ProcessLaunch>(&confined))
+        return std::move(*launch);
+    system.log.error(host::LogCategory::extract,
+                     std::get<host::ConfinementRefusal>(confined) == host::ConfinementRefusal::notPermitted
+                         ? "bubblewrap cannot confine " + name + " here; " + name + " runs unconfined"
+                         : "bubblewrap is missing; " + name + " runs unconfined");
+    return host::ProcessLaunch{.executable = program, .arguments = std::move(arguments)};
+}
 
 void ProgramRun::stop(bool atOnce, const std::function<void()>& beforeSignal) {
     std::shared_ptr<host::ChildProcess> running;

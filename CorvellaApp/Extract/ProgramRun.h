@@ -4,11 +4,19 @@
 #include "Host/Executor.h"
 
 #include <condition_variable>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <string>
+#include <vector>
 
 namespace corvella {
+
+// The launch of an extracting program confined as `confinement` says, or, where this machine
+// cannot confine it, of the program itself, with the reason in the log under its `name`.
+host::ProcessLaunch confinedLaunch(const std::filesystem::path& program, std::vector<std::string> arguments,
+                                   host::Confinement confinement, const std::string& name);
 
 // The stop of one run of an extracting program (7-Zip, bsdtar), shared by the run, its reading
 // threads and the stop requests: a stop asks the program to terminate (or kills it at once), and

@@ -67,21 +67,11 @@ SevenZipProcess::SevenZipProcess(std::vector<std::string> arguments, std::vector
     host::Host& system = host::current();
     const std::filesystem::path found = helperPath();
     const std::filesystem::path helper = system.fileTree.resolved(found).value_or(found);
-    auto confined = system.childProcesses.confined(
-        helper, arguments,
-        host::Confinement{.readable = std::move(readable), .writable = std::move(writable)});
-    if (auto* launch = std::get_if<host::ProcessLaunch>(&confined)) {
-        executable_ = std::move(launch->executable);
-        launchArguments_ = std::move(launch->arguments);
-    } else {
-        system.log.error(host::LogCategory::extract,
-                         std::get<host::ConfinementRefusal>(confined) ==
-                                 host::ConfinementRefusal::notPermitted
-                             ? "bubblewrap cannot confine 7-Zip here; 7-Zip runs unconfined"
-                             : "bubblewrap is missing; 7-Zip runs unconfined");
-        executable_ = helper;
-        launchArguments_ = std::move(arguments);
-    }
+    host::ProcessLaunch launch = confinedLaunch(
+        helper, std::move(arguments),
+        host::Confinement{.readable = std::move(readable), .writable = std::move(writable)}, "7-Zip");
+    executable_ = std::move(launch.executable);
+    launchArguments_ = std::move(launch.arguments);
     if (!givenOutput_)
         state_->output = host::Pipe::make();
 }
