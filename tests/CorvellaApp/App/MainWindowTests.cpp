@@ -2,10 +2,10 @@
 #include "CorvellaApp/App/ContentView.h"
 #include "CorvellaApp/App/MainWindow.h"
 #include "CorvellaApp/App/WindowPresenter.h"
-#include "CorvellaApp/Shell/AppLocale.h"
 #include "CorvellaApp/Shell/AppNavigationState.h"
 #include "CorvellaApp/Shell/NotificationManager.h"
 #include "CorvellaApp/Widgets/SymbolIcon.h"
+#include "tests/support/ScopedInterfaceLanguage.h"
 #include "tests/support/SimulatedHostFixture.h"
 
 #include <QAction>
@@ -186,13 +186,7 @@ TEST_F(MainWindowTest, ChoosingARowSelectsItsPageAndEachVisitBuildsThePageAnew) 
 }
 
 TEST_F(MainWindowTest, ALanguageChangeRebuildsTheOpenPageInTheNewLanguageAtOnce) {
-    struct RestoreEnglish {
-        ~RestoreEnglish() {
-            test::simulatedHost().userDefaults.set(AppLocale::preferenceKey, std::string("en"));
-            AppLocale::installTranslator();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
-        }
-    } restore;
+    test::ScopedInterfaceLanguage language;
     presenter->showMainWindow();
     navigation.setSidebarSelection(SidebarSection::cleanup);
     QPointer<QWidget> englishPage = page();
@@ -200,18 +194,14 @@ TEST_F(MainWindowTest, ALanguageChangeRebuildsTheOpenPageInTheNewLanguageAtOnce)
     const auto title = [this] { return page()->findChild<QLabel*>(QStringLiteral("pageTitle"))->text(); };
     EXPECT_EQ(title(), "Cleanup");
 
-    test::simulatedHost().userDefaults.set(AppLocale::preferenceKey, std::string("vi"));
-    AppLocale::installTranslator();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+    language.use("vi");
     EXPECT_TRUE(englishPage.isNull());
     EXPECT_EQ(page()->objectName(), QStringLiteral("page_cleanup")) << "the same page, made anew";
     EXPECT_EQ(navigation.sidebarSelection(), SidebarSection::cleanup);
     EXPECT_EQ(title(), QStringLiteral("Dọn dẹp"));
     EXPECT_EQ(sidebar()->item(4)->text(), QStringLiteral("Dọn dẹp"));
 
-    test::simulatedHost().userDefaults.set(AppLocale::preferenceKey, std::string("en"));
-    AppLocale::installTranslator();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+    language.use("en");
     EXPECT_EQ(title(), "Cleanup");
 }
 

@@ -4,8 +4,8 @@
 #include "CorvellaApp/DropZone/DropZoneView.h"
 #include "CorvellaApp/DropZone/ShelfDragView.h"
 #include "CorvellaApp/DropZone/ShelfItemMenu.h"
-#include "CorvellaApp/Shell/AppLocale.h"
 #include "tests/CorvellaApp/DropZone/DropZoneTestSupport.h"
+#include "tests/support/ScopedInterfaceLanguage.h"
 #include "tests/support/SimulatedHostFixture.h"
 
 #include <gtest/gtest.h>
@@ -124,17 +124,9 @@ TEST_F(DropZoneViewTest, TheShelfIsPutOnEveryDesktopEachTimeItIsShown) {
 
 // The shelf's title, which the window list shows, follows a change of the interface language.
 TEST_F(DropZoneViewTest, TheTitleFollowsALanguageSwitch) {
-    struct RestoreEnglish {
-        ~RestoreEnglish() {
-            test::simulatedHost().userDefaults.set(AppLocale::preferenceKey, std::string("en"));
-            AppLocale::installTranslator();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
-        }
-    } restore;
+    test::ScopedInterfaceLanguage language;
     EXPECT_EQ(panel.windowTitle(), "Drop Zone");
-    test::simulatedHost().userDefaults.set(AppLocale::preferenceKey, std::string("vi"));
-    AppLocale::installTranslator();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+    language.use("vi");
     EXPECT_EQ(panel.windowTitle(), QStringLiteral("Vùng thả"));
 }
 

@@ -1,7 +1,7 @@
 #include "CorvellaApp/Extract/ExtractView.h"
 #include "CorvellaApp/Extract/ExtractWindow.h"
-#include "CorvellaApp/Shell/AppLocale.h"
 
+#include "tests/support/ScopedInterfaceLanguage.h"
 #include "tests/support/SimulatedHostFixture.h"
 #include "tests/support/TemporaryDirectory.h"
 
@@ -78,13 +78,7 @@ TEST_F(ExtractViewTest, StatusTexts) {
 // An open window follows a change of the interface language at once: its title, its buttons, the
 // rows' lines and the password prompt, which keeps what was typed.
 TEST_F(ExtractViewTest, AnOpenWindowFollowsALanguageSwitch) {
-    struct RestoreEnglish {
-        ~RestoreEnglish() {
-            test::simulatedHost().userDefaults.set(AppLocale::preferenceKey, std::string("en"));
-            AppLocale::installTranslator();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
-        }
-    } restore;
+    test::ScopedInterfaceLanguage language;
     ExtractWindow window(controller);
     controller.open({file("a.zip"), file("b.zip")}, false);
     password([](std::optional<std::string>) {});
@@ -92,9 +86,7 @@ TEST_F(ExtractViewTest, AnOpenWindowFollowsALanguageSwitch) {
     window.show();
     QTest::keyClicks(window.findChild<QLineEdit*>("passwordEntry"), "half");
 
-    test::simulatedHost().userDefaults.set(AppLocale::preferenceKey, std::string("vi"));
-    AppLocale::installTranslator();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+    language.use("vi");
 
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Giải nén"));
     EXPECT_EQ(window.findChild<QPushButton*>("passwordSkip")->text(), QStringLiteral("Bỏ qua"));

@@ -1,8 +1,8 @@
 #include "CorvellaApp/QuickConvert/QuickConvertView.h"
 #include "CorvellaApp/QuickConvert/QuickConvertWindow.h"
 
-#include "CorvellaApp/Shell/AppLocale.h"
 #include "CorvellaApp/Shell/SettingsViewModel.h"
+#include "tests/support/ScopedInterfaceLanguage.h"
 #include "tests/support/SimulatedHostFixture.h"
 
 #include <QCheckBox>
@@ -80,20 +80,12 @@ TEST_F(QuickConvertViewWidgetTest, TheWindowIsADialogThatAnswersReturnAndEscape)
 
 // An open window follows a change of the interface language at once.
 TEST_F(QuickConvertViewWidgetTest, AnOpenWindowFollowsALanguageSwitch) {
-    struct RestoreEnglish {
-        ~RestoreEnglish() {
-            test::simulatedHost().userDefaults.set(AppLocale::preferenceKey, std::string("en"));
-            AppLocale::installTranslator();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
-        }
-    } restore;
+    test::ScopedInterfaceLanguage language;
     QuickConvertWindow window(controller, settings);
     controller.open({"/a/one.png", "/a/two.mov"}, false);
     window.present();
 
-    test::simulatedHost().userDefaults.set(AppLocale::preferenceKey, std::string("vi"));
-    AppLocale::installTranslator();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+    language.use("vi");
 
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Chuyển đổi nhanh"));
     auto* view = window.findChild<QuickConvertView*>();
