@@ -403,7 +403,8 @@ template <class Benchmark> Benchmark* withRange(Benchmark* benchmark) {
 // pruned one's taken out. The worker's share is not timed. Argument 0: the panel was opened once
 // and hidden again, as it stays between uses (no frame); 1: the list is on screen while the copy
 // comes in; 2: on screen, and each copy is of an item from the middle of the history, whose row
-// moves to the top. Reports the mean and the worst copy.
+// moves to the top. Reports the mean and the worst copy, and apart the first copy (the first use of
+// what the list and the watcher set up lazily) and the worst of the others.
 void BM_RecordCopyMainThreadWithTheList(benchmark::State& state) {
     QApplication* application = offscreenApplication();
     RecordingDesk desk;
@@ -422,6 +423,8 @@ void BM_RecordCopyMainThreadWithTheList(benchmark::State& state) {
     auto* field = list->findChild<QWidget*>(QStringLiteral("clipboardSearchField"));
     FrameWatch frames(field, rows);
     double worst = 0;
+    double first = -1;
+    double worstAfterFirst = 0;
     for (auto _ : state) {
         if (state.range(0) == 2)
             desk.putOldCopy();
@@ -444,11 +447,17 @@ void BM_RecordCopyMainThreadWithTheList(benchmark::State& state) {
         milliseconds += millisecondsSince(start);
         state.SetIterationTime(milliseconds / 1000);
         worst = std::max(worst, milliseconds);
+        if (first < 0)
+            first = milliseconds;
+        else
+            worstAfterFirst = std::max(worstAfterFirst, milliseconds);
         // What the list deleted later goes when control returns to the event loop.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     state.counters["rows"] = static_cast<double>(rows->model()->rowCount());
     state.counters["worst_ms"] = worst;
+    state.counters["first_ms"] = first;
+    state.counters["worst_after_first_ms"] = worstAfterFirst;
     state.counters["rebuilds"] = frames.rebuilds;
     benchmark::DoNotOptimize(application);
 }
