@@ -17,19 +17,13 @@
 #include <vector>
 
 using namespace corvella::host;
-using corvella::test::PrivateXServer;
+using corvella::test::PrivateXDisplay;
 using corvella::test::ScopedEnvironment;
 
-namespace {
-
-} // namespace
-
 TEST(LinuxAccessibilityOnX11Test, ObserversLearnWhichWindowOfTheirProcessGetsTheFocus) {
-    PrivateXServer server;
-    if (server.name().empty())
+    PrivateXDisplay server;
+    if (!server.started())
         GTEST_SKIP() << "Xvfb is not installed";
-    const ScopedEnvironment display("DISPLAY", server.name());
-    const ScopedEnvironment wayland("WAYLAND_DISPLAY", std::nullopt);
     const ScopedEnvironment session("XDG_SESSION_TYPE", std::nullopt);
     corvella::test::WindowManagerStandIn manager(server.name());
     ASSERT_TRUE(manager.ok());
@@ -40,14 +34,14 @@ TEST(LinuxAccessibilityOnX11Test, ObserversLearnWhichWindowOfTheirProcessGetsThe
     std::vector<std::pair<AXElement, std::string>> seen;
     LinuxAccessibility accessibility;
     EXPECT_FALSE(accessibility.hasWindowNumberLookup());
-    const auto observer = accessibility.createObserver(4343, [&](const AXElement& element, const std::string& name) {
-        seen.emplace_back(element, name);
-    });
+    const auto observer = accessibility.createObserver(
+        4343, [&](const AXElement& element, const std::string& name) { seen.emplace_back(element, name); });
     ASSERT_TRUE(observer);
     EXPECT_TRUE(accessibility.hasWindowNumberLookup());
     const AXElement app = accessibility.applicationElement(4343);
     EXPECT_EQ(accessibility.addNotification(*observer, app, "AXFocusedWindowChanged"), AXError::success);
-    EXPECT_EQ(accessibility.addNotification(*observer, app, "AXTitleChanged"), AXError::notificationUnsupported);
+    EXPECT_EQ(accessibility.addNotification(*observer, app, "AXTitleChanged"),
+              AXError::notificationUnsupported);
     EXPECT_EQ(accessibility.copyAttributeValue(app, "AXFocusedWindow").error, AXError::noValue);
 
     manager.activate(notes);

@@ -21,7 +21,7 @@
 
 using namespace corvella;
 using namespace corvella::host;
-using corvella::test::PrivateXServer;
+using corvella::test::PrivateXDisplay;
 using corvella::test::ScopedEnvironment;
 
 namespace {
@@ -132,11 +132,9 @@ std::vector<std::uint64_t> spaces(LinuxWindowServer& server, Window window) {
 } // namespace
 
 TEST(LinuxWindowServerOnX11Test, WithoutAWindowManagerThereIsNoListAndNoDesktops) {
-    PrivateXServer server;
-    if (server.name().empty())
+    PrivateXDisplay server;
+    if (!server.started())
         GTEST_SKIP() << "Xvfb is not installed";
-    const ScopedEnvironment display("DISPLAY", server.name());
-    const ScopedEnvironment wayland("WAYLAND_DISPLAY", std::nullopt);
     Desktop desktop(server.name());
     ASSERT_TRUE(desktop.ok());
     desktop.makeWindow(0, 0, 200, 100);
@@ -149,11 +147,9 @@ TEST(LinuxWindowServerOnX11Test, WithoutAWindowManagerThereIsNoListAndNoDesktops
 }
 
 TEST(LinuxWindowServerOnX11Test, ClientListBecomesTheWindowListFrontToBackWithDesktopsAsSpaces) {
-    PrivateXServer server;
-    if (server.name().empty())
+    PrivateXDisplay server;
+    if (!server.started())
         GTEST_SKIP() << "Xvfb is not installed";
-    const ScopedEnvironment display("DISPLAY", server.name());
-    const ScopedEnvironment wayland("WAYLAND_DISPLAY", std::nullopt);
     Desktop desktop(server.name());
     ASSERT_TRUE(desktop.ok());
 
@@ -234,11 +230,9 @@ TEST(LinuxWindowServerOnX11Test, ClientListBecomesTheWindowListFrontToBackWithDe
 }
 
 TEST(LinuxWindowServerOnX11Test, ActivationIsAskedOfTheWindowManager) {
-    PrivateXServer server;
-    if (server.name().empty())
+    PrivateXDisplay server;
+    if (!server.started())
         GTEST_SKIP() << "Xvfb is not installed";
-    const ScopedEnvironment display("DISPLAY", server.name());
-    const ScopedEnvironment wayland("WAYLAND_DISPLAY", std::nullopt);
     Desktop desktop(server.name());
     ASSERT_TRUE(desktop.ok());
     const Window window = desktop.makeWindow(0, 0, 200, 100);
@@ -261,11 +255,9 @@ TEST(LinuxWindowServerOnX11Test, ActivationIsAskedOfTheWindowManager) {
 }
 
 TEST(LinuxWindowServerOnX11Test, BringingAWindowToTheFrontIsAnActivationRequest) {
-    PrivateXServer server;
-    if (server.name().empty())
+    PrivateXDisplay server;
+    if (!server.started())
         GTEST_SKIP() << "Xvfb is not installed";
-    const ScopedEnvironment display("DISPLAY", server.name());
-    const ScopedEnvironment wayland("WAYLAND_DISPLAY", std::nullopt);
     Desktop desktop(server.name());
     ASSERT_TRUE(desktop.ok());
     const Window window = desktop.makeWindow(0, 0, 200, 100);
@@ -293,11 +285,9 @@ TEST(LinuxWindowServerOnX11Test, BringingAWindowToTheFrontIsAnActivationRequest)
 }
 
 TEST(LinuxWindowServerOnX11Test, AnOwnWindowIsPutOnEveryDesktopBeforeItIsShownAndWhileItIsShown) {
-    PrivateXServer server;
-    if (server.name().empty())
+    PrivateXDisplay server;
+    if (!server.started())
         GTEST_SKIP() << "Xvfb is not installed";
-    const ScopedEnvironment display("DISPLAY", server.name());
-    const ScopedEnvironment wayland("WAYLAND_DISPLAY", std::nullopt);
     Desktop desktop(server.name());
     ASSERT_TRUE(desktop.ok());
     LinuxWindowServer windowServer;

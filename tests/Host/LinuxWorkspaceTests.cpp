@@ -509,11 +509,9 @@ TEST(LinuxWorkspaceTest, FindsARealLaunchedApplicationOnThisMachine) {
 }
 
 TEST(LinuxWorkspaceTest, ReportsTheApplicationOfEachNewlyActiveX11Window) {
-    test::PrivateXServer server;
-    if (server.name().empty())
+    test::PrivateXDisplay server;
+    if (!server.started())
         GTEST_SKIP() << "Xvfb is not installed or did not start";
-    test::ScopedEnvironment display("DISPLAY", server.name());
-    test::ScopedEnvironment wayland("WAYLAND_DISPLAY", std::nullopt);
     test::WindowManagerStandIn manager(server.name());
     ASSERT_TRUE(manager.ok());
     FakeDesktop desktop;
@@ -553,11 +551,9 @@ TEST(LinuxWorkspaceTest, ReportsTheApplicationOfEachNewlyActiveX11Window) {
 }
 
 TEST(LinuxWorkspaceTest, AWindowThatNamesNoProcessIsItsClientsAndItsClassNamesTheApplication) {
-    test::PrivateXServer server;
-    if (server.name().empty())
+    test::PrivateXDisplay server;
+    if (!server.started())
         GTEST_SKIP() << "Xvfb is not installed or did not start";
-    test::ScopedEnvironment display("DISPLAY", server.name());
-    test::ScopedEnvironment wayland("WAYLAND_DISPLAY", std::nullopt);
     test::WindowManagerStandIn manager(server.name());
     ASSERT_TRUE(manager.ok());
     test::TemporaryDirectory folder;
@@ -590,11 +586,9 @@ TEST(LinuxWorkspaceTest, AWindowThatNamesNoProcessIsItsClientsAndItsClassNamesTh
 }
 
 TEST(LinuxWorkspaceTest, TheFrontApplicationFollowsTheFocusNotificationsAndTheInstalledApplications) {
-    test::PrivateXServer server;
-    if (server.name().empty())
+    test::PrivateXDisplay server;
+    if (!server.started())
         GTEST_SKIP() << "Xvfb is not installed or did not start";
-    test::ScopedEnvironment display("DISPLAY", server.name());
-    test::ScopedEnvironment wayland("WAYLAND_DISPLAY", std::nullopt);
     test::WindowManagerStandIn manager(server.name());
     ASSERT_TRUE(manager.ok());
     FakeDesktop desktop;
@@ -633,11 +627,9 @@ TEST(LinuxWorkspaceTest, TheFrontApplicationFollowsTheFocusNotificationsAndTheIn
 }
 
 TEST(LinuxWorkspaceTest, FollowsLaunchesThroughTheWindowListAndEndsThroughTheProcesses) {
-    test::PrivateXServer server;
-    if (server.name().empty())
+    test::PrivateXDisplay server;
+    if (!server.started())
         GTEST_SKIP() << "Xvfb is not installed or did not start";
-    test::ScopedEnvironment display("DISPLAY", server.name());
-    test::ScopedEnvironment wayland("WAYLAND_DISPLAY", std::nullopt);
     test::WindowManagerStandIn manager(server.name());
     ASSERT_TRUE(manager.ok());
     manager.manage({});
@@ -735,11 +727,9 @@ TEST(LinuxWorkspaceTest, FollowsLaunchesThroughTheWindowListAndEndsThroughThePro
 // Without a window manager's list of its windows, nothing is walked by the clock: a top-level
 // window mapping tells when to look (and finds what the session started), pidfds tell of ends.
 TEST(LinuxWorkspaceTest, WithoutAWindowManagersListTheTopLevelWindowsTellWhenToLook) {
-    test::PrivateXServer server;
-    if (server.name().empty())
+    test::PrivateXDisplay server;
+    if (!server.started())
         GTEST_SKIP() << "Xvfb is not installed or did not start";
-    test::ScopedEnvironment display("DISPLAY", server.name());
-    test::ScopedEnvironment wayland("WAYLAND_DISPLAY", std::nullopt);
     // Only a client that makes windows: no list of managed windows is ever published.
     test::WindowManagerStandIn client(server.name());
     ASSERT_TRUE(client.ok());
@@ -790,11 +780,9 @@ TEST(LinuxWorkspaceTest, WithoutAWindowManagersListTheTopLevelWindowsTellWhenToL
 // Without the window manager's word that it keeps the focused window, no window ever reads as
 // focused: every application would look unused, so activations are not said to be told.
 TEST(LinuxWorkspaceTest, ActivationsAreToldOnlyWhereTheWindowManagerKeepsTheActiveWindow) {
-    test::PrivateXServer server;
-    if (server.name().empty())
+    test::PrivateXDisplay server;
+    if (!server.started())
         GTEST_SKIP() << "Xvfb is not installed or did not start";
-    test::ScopedEnvironment display("DISPLAY", server.name());
-    test::ScopedEnvironment wayland("WAYLAND_DISPLAY", std::nullopt);
     test::WindowManagerStandIn manager(server.name(), /*keepsActiveWindow=*/false);
     ASSERT_TRUE(manager.ok());
     FakeDesktop desktop;

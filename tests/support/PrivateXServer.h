@@ -1,8 +1,10 @@
 #pragma once
 
 #include "Host/Linux/LinuxChildProcesses.h"
+#include "tests/support/ScopedEnvironment.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace corvella::test {
@@ -46,6 +48,26 @@ public:
 private:
     std::shared_ptr<host::ChildProcess> server_;
     std::string name_;
+};
+
+// A private X server made this process's display while it lives: DISPLAY names it and
+// WAYLAND_DISPLAY is unset, so the code under test reaches it through X11 and never the user's own
+// display. Nothing is set when the server did not start (and the test skips).
+class PrivateXDisplay {
+public:
+    PrivateXDisplay() {
+        if (!started())
+            return;
+        display_.emplace("DISPLAY", server_.name());
+        wayland_.emplace("WAYLAND_DISPLAY", std::nullopt);
+    }
+    bool started() const { return !server_.name().empty(); }
+    const std::string& name() const { return server_.name(); }
+
+private:
+    PrivateXServer server_;
+    std::optional<ScopedEnvironment> display_;
+    std::optional<ScopedEnvironment> wayland_;
 };
 
 } // namespace corvella::test

@@ -14,15 +14,13 @@
 #include <X11/Xutil.h>
 
 using namespace corvella;
-using corvella::test::PrivateXServer;
+using corvella::test::PrivateXDisplay;
 using corvella::test::ScopedEnvironment;
 
 TEST(CapturedWindowStreamsX11Test, AListedWindowStreamsItsPicturesUntilItGoes) {
-    PrivateXServer server;
-    if (server.name().empty())
+    PrivateXDisplay server;
+    if (!server.started())
         GTEST_SKIP() << "no Xvfb";
-    ScopedEnvironment display("DISPLAY", server.name());
-    ScopedEnvironment wayland("WAYLAND_DISPLAY", std::nullopt);
     ScopedEnvironment session("XDG_SESSION_TYPE", std::nullopt);
     Display* client = XOpenDisplay(server.name().c_str());
     ASSERT_NE(client, nullptr);
@@ -79,11 +77,9 @@ TEST(CapturedWindowStreamsX11Test, AListedWindowStreamsItsPicturesUntilItGoes) {
 // it stands over the window), black here. Kept, the window's pictures are its own pixels; let go,
 // the server draws it to the screen alone again.
 TEST(CapturedWindowStreamsX11Test, AKeptWindowShowsItsOwnPixelsWhereAnotherWindowCoversIt) {
-    PrivateXServer server;
-    if (server.name().empty())
+    PrivateXDisplay server;
+    if (!server.started())
         GTEST_SKIP() << "no Xvfb";
-    ScopedEnvironment display("DISPLAY", server.name());
-    ScopedEnvironment wayland("WAYLAND_DISPLAY", std::nullopt);
     ScopedEnvironment session("XDG_SESSION_TYPE", std::nullopt);
     Display* client = XOpenDisplay(server.name().c_str());
     ASSERT_NE(client, nullptr);
