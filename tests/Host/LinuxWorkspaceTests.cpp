@@ -28,6 +28,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -643,8 +644,11 @@ TEST(LinuxWorkspaceTest, FollowsLaunchesThroughTheWindowListAndEndsThroughThePro
     files.pollIntervalSeconds = 3600; // never looked at again by the clock
     host::LinuxWorkspace workspace(files, [] { return std::nullopt; });
     std::vector<std::string> events;
+    // Only this test's own children count: another test may launch the same application at once.
+    std::set<std::int64_t> children;
     const auto mine = [&](const host::RunningApplication& app) {
-        return app.bundleIdentifier == std::optional<std::string>("org.example.Waiter");
+        return app.bundleIdentifier == std::optional<std::string>("org.example.Waiter") &&
+               children.contains(app.processIdentifier);
     };
     host::Subscription launches = workspace.observeLaunches([&](const host::RunningApplication& app) {
         if (mine(app))
@@ -662,7 +666,10 @@ TEST(LinuxWorkspaceTest, FollowsLaunchesThroughTheWindowListAndEndsThroughThePro
         child.setProcessEnvironment(environment);
         child.start(QStringLiteral("/bin/sh"),
                     {QStringLiteral("-c"), QStringLiteral("GIO_LAUNCHED_DESKTOP_FILE_PID=$$ exec sleep 60")});
-        return child.waitForStarted(5000);
+        if (!child.waitForStarted(5000))
+            return false;
+        children.insert(child.processId());
+        return true;
     };
     QProcess first;
     QProcess second;
@@ -742,8 +749,11 @@ TEST(LinuxWorkspaceTest, WithoutAWindowManagersListTheTopLevelWindowsTellWhenToL
     files.pollIntervalSeconds = 3600; // never looked at again by the clock
     host::LinuxWorkspace workspace(files, [] { return std::nullopt; });
     std::vector<std::string> events;
-    const auto mine = [](const host::RunningApplication& app) {
-        return app.bundleIdentifier == std::optional<std::string>("org.example.Waiter");
+    // Only this test's own child counts: another test may launch the same application at once.
+    std::int64_t childPid = 0;
+    const auto mine = [&](const host::RunningApplication& app) {
+        return app.bundleIdentifier == std::optional<std::string>("org.example.Waiter") &&
+               app.processIdentifier == childPid;
     };
     host::Subscription launches = workspace.observeLaunches([&](const host::RunningApplication& app) {
         if (mine(app))
@@ -761,7 +771,8 @@ TEST(LinuxWorkspaceTest, WithoutAWindowManagersListTheTopLevelWindowsTellWhenToL
     child.start(QStringLiteral("/bin/sh"),
                 {QStringLiteral("-c"), QStringLiteral("GIO_LAUNCHED_DESKTOP_FILE_PID=$$ exec sleep 60")});
     ASSERT_TRUE(child.waitForStarted(5000));
-    const std::string pid = std::to_string(child.processId());
+    childPid = child.processId();
+    const std::string pid = std::to_string(childPid);
     ASSERT_TRUE(waitFor([&] { return workspace.application(child.processId()).has_value(); }));
     for (int i = 0; i < 10; ++i)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
