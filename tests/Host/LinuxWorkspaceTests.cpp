@@ -87,6 +87,57 @@ std::string desktopFile(const std::string& name, const std::string& exec, const 
            "\n[Desktop Action new]\nName=Other\nExec=/bin/false\n";
 }
 
+// Starts `child` as the session launches the application of `file`: the shell names its own
+// process in the environment and then becomes the sleeping program.
+bool launchAsTheSession(QProcess& child, const std::filesystem::path& file) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("GIO_LAUNCHED_DESKTOP_FILE"), QString::fromStdString(file.string()));
+    child.setProcessEnvironment(environment);
+    child.start(QStringLiteral("/bin/sh"),
+                {QStringLiteral("-c"), QStringLiteral("GIO_LAUNCHED_DESKTOP_FILE_PID=$$ exec sleep 60")});
+    return child.waitForStarted(5000);
+}
+
+// An installed application whose Exec names no program here, so that only the processes launched
+// of it below are tied to it; a workspace that never looks at the processes by the clock; and the
+// launches ("+pid") and ends ("-pid") it tells of the processes this test launched. Only those
+// count: the workspace sees every process the session launched on the machine, and another test
+// may launch the same application at once.
+struct LaunchedWaiters {
+    static host::LinuxWorkspaceFiles filesOf(const test::TemporaryDirectory& folder) {
+        host::LinuxWorkspaceFiles files;
+        files.applicationDirectories = {folder.file("applications")};
+        files.pollIntervalSeconds = 3600; // never looked at again by the clock
+        return files;
+    }
+    bool mine(const host::RunningApplication& app) const {
+        return app.bundleIdentifier == std::optional<std::string>("org.example.Waiter") &&
+               children.contains(app.processIdentifier);
+    }
+    bool launch(QProcess& child) {
+        if (!launchAsTheSession(child, file))
+            return false;
+        children.insert(child.processId());
+        return true;
+    }
+
+    test::TemporaryDirectory folder;
+    std::filesystem::path file = folder.write("applications/org.example.Waiter.desktop",
+                                              desktopFile("Waiter", "corvella-test-no-such-program"));
+    host::LinuxWorkspace workspace{filesOf(folder), [] { return std::nullopt; }};
+    std::vector<std::string> events;
+    std::set<std::int64_t> children;
+    host::Subscription launches = workspace.observeLaunches([this](const host::RunningApplication& app) {
+        if (mine(app))
+            events.push_back("+" + std::to_string(app.processIdentifier));
+    });
+    host::Subscription terminations =
+        workspace.observeTerminations([this](const host::RunningApplication& app) {
+            if (mine(app))
+                events.push_back("-" + std::to_string(app.processIdentifier));
+        });
+};
+
 // A made-up /proc and applications folders: each process has a stat line, an environment, an
 // executable link and a control group, and owns a window on the display unless it is told not to.
 class FakeDesktop {
@@ -478,13 +529,7 @@ TEST(LinuxWorkspaceTest, FindsARealLaunchedApplicationOnThisMachine) {
     files.applicationDirectories = {folder.file("applications")};
 
     QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("GIO_LAUNCHED_DESKTOP_FILE"), QString::fromStdString(file.string()));
-    child.setProcessEnvironment(environment);
-    // The shell names its own process in the environment and then becomes the sleeping program.
-    child.start(QStringLiteral("/bin/sh"),
-                {QStringLiteral("-c"), QStringLiteral("GIO_LAUNCHED_DESKTOP_FILE_PID=$$ exec sleep 60")});
-    ASSERT_TRUE(child.waitForStarted(5000));
+    ASSERT_TRUE(launchAsTheSession(child, file));
     const auto pid = static_cast<std::int64_t>(child.processId());
     // Once the shell has become the program (the launcher itself is looked at again until then).
     const auto exe = "/proc/" + std::to_string(pid) + "/exe";
@@ -635,46 +680,13 @@ TEST(LinuxWorkspaceTest, FollowsLaunchesThroughTheWindowListAndEndsThroughThePro
     ASSERT_TRUE(manager.ok());
     manager.manage({});
 
-    test::TemporaryDirectory folder;
-    // Its Exec names no program here, so only the launched processes below are tied to it.
-    const auto file = folder.write("applications/org.example.Waiter.desktop",
-                                   desktopFile("Waiter", "corvella-test-no-such-program"));
-    host::LinuxWorkspaceFiles files;
-    files.applicationDirectories = {folder.file("applications")};
-    files.pollIntervalSeconds = 3600; // never looked at again by the clock
-    host::LinuxWorkspace workspace(files, [] { return std::nullopt; });
-    std::vector<std::string> events;
-    // Only this test's own children count: another test may launch the same application at once.
-    std::set<std::int64_t> children;
-    const auto mine = [&](const host::RunningApplication& app) {
-        return app.bundleIdentifier == std::optional<std::string>("org.example.Waiter") &&
-               children.contains(app.processIdentifier);
-    };
-    host::Subscription launches = workspace.observeLaunches([&](const host::RunningApplication& app) {
-        if (mine(app))
-            events.push_back("+" + std::to_string(app.processIdentifier));
-    });
-    host::Subscription terminations = workspace.observeTerminations([&](const host::RunningApplication& app) {
-        if (mine(app))
-            events.push_back("-" + std::to_string(app.processIdentifier));
-    });
-
-    const auto launch = [&](QProcess& child) {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("GIO_LAUNCHED_DESKTOP_FILE"),
-                           QString::fromStdString(file.string()));
-        child.setProcessEnvironment(environment);
-        child.start(QStringLiteral("/bin/sh"),
-                    {QStringLiteral("-c"), QStringLiteral("GIO_LAUNCHED_DESKTOP_FILE_PID=$$ exec sleep 60")});
-        if (!child.waitForStarted(5000))
-            return false;
-        children.insert(child.processId());
-        return true;
-    };
+    LaunchedWaiters waiters;
+    host::LinuxWorkspace& workspace = waiters.workspace;
+    std::vector<std::string>& events = waiters.events;
     QProcess first;
     QProcess second;
-    ASSERT_TRUE(launch(first));
-    ASSERT_TRUE(launch(second));
+    ASSERT_TRUE(waiters.launch(first));
+    ASSERT_TRUE(waiters.launch(second));
     const std::string firstPid = std::to_string(first.processId());
     const std::string secondPid = std::to_string(second.processId());
     // Wait until both became the sleeping program, so the look below sees what they are.
@@ -708,7 +720,7 @@ TEST(LinuxWorkspaceTest, FollowsLaunchesThroughTheWindowListAndEndsThroughThePro
     EXPECT_TRUE(listed(first));
     EXPECT_FALSE(listed(second));
     QProcess third;
-    ASSERT_TRUE(launch(third));
+    ASSERT_TRUE(waiters.launch(third));
     ASSERT_TRUE(waitFor([&] { return workspace.application(third.processId()).has_value(); }));
     EXPECT_FALSE(listed(third));
     manager.manage({window, manager.window(static_cast<long>(third.processId()))});
@@ -720,8 +732,8 @@ TEST(LinuxWorkspaceTest, FollowsLaunchesThroughTheWindowListAndEndsThroughThePro
     manager.manage({window});
 
     // Once nobody observes, nothing is followed.
-    launches.reset();
-    terminations.reset();
+    waiters.launches.reset();
+    waiters.terminations.reset();
     first.kill();
     manager.manage({});
     for (int i = 0; i < 10; ++i)
@@ -741,38 +753,13 @@ TEST(LinuxWorkspaceTest, WithoutAWindowManagersListTheTopLevelWindowsTellWhenToL
     test::WindowManagerStandIn client(server.name());
     ASSERT_TRUE(client.ok());
 
-    test::TemporaryDirectory folder;
-    const auto file = folder.write("applications/org.example.Waiter.desktop",
-                                   desktopFile("Waiter", "corvella-test-no-such-program"));
-    host::LinuxWorkspaceFiles files;
-    files.applicationDirectories = {folder.file("applications")};
-    files.pollIntervalSeconds = 3600; // never looked at again by the clock
-    host::LinuxWorkspace workspace(files, [] { return std::nullopt; });
-    std::vector<std::string> events;
-    // Only this test's own child counts: another test may launch the same application at once.
-    std::int64_t childPid = 0;
-    const auto mine = [&](const host::RunningApplication& app) {
-        return app.bundleIdentifier == std::optional<std::string>("org.example.Waiter") &&
-               app.processIdentifier == childPid;
-    };
-    host::Subscription launches = workspace.observeLaunches([&](const host::RunningApplication& app) {
-        if (mine(app))
-            events.push_back("+" + std::to_string(app.processIdentifier));
-    });
-    host::Subscription terminations = workspace.observeTerminations([&](const host::RunningApplication& app) {
-        if (mine(app))
-            events.push_back("-" + std::to_string(app.processIdentifier));
-    });
+    LaunchedWaiters waiters;
+    host::LinuxWorkspace& workspace = waiters.workspace;
+    const std::vector<std::string>& events = waiters.events;
 
     QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("GIO_LAUNCHED_DESKTOP_FILE"), QString::fromStdString(file.string()));
-    child.setProcessEnvironment(environment);
-    child.start(QStringLiteral("/bin/sh"),
-                {QStringLiteral("-c"), QStringLiteral("GIO_LAUNCHED_DESKTOP_FILE_PID=$$ exec sleep 60")});
-    ASSERT_TRUE(child.waitForStarted(5000));
-    childPid = child.processId();
-    const std::string pid = std::to_string(childPid);
+    ASSERT_TRUE(waiters.launch(child));
+    const std::string pid = std::to_string(child.processId());
     ASSERT_TRUE(waitFor([&] { return workspace.application(child.processId()).has_value(); }));
     for (int i = 0; i < 10; ++i)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
