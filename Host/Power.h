@@ -20,6 +20,14 @@ std::string_view toString(PowerAssertionType type);
 
 using PowerAssertionID = std::uint32_t;
 
+// Why the last assertion asked for holds nothing.
+enum class PowerRefusal {
+    // No service that could hold the machine awake answered at all.
+    nothingAnswers,
+    // A service answered, but refused, or said yes and then held nothing.
+    refused,
+};
+
 // One power source as the system describes it. Fields the system does not report are absent.
 struct PowerSourceDescription {
     static constexpr std::string_view internalBatteryType = "InternalBattery";
@@ -46,9 +54,17 @@ public:
     virtual ~Power() = default;
 
     // Asks the system to hold the machine awake (level "on") under `name`. Absent when the system
-    // refuses or has no way to do it; nothing is held then.
+    // refuses or has no way to do it; nothing is held then, and `lastRefusal` says why.
     virtual std::optional<PowerAssertionID> createAssertion(PowerAssertionType type,
                                                             const std::string& name) = 0;
+    // Why the last `createAssertion` that answered absent held nothing, with the services' own
+    // words for the log.
+    struct Refusal {
+        PowerRefusal kind = PowerRefusal::nothingAnswers;
+        std::string detail;
+        bool operator==(const Refusal&) const = default;
+    };
+    virtual Refusal lastRefusal() const = 0;
     // Lets go of an assertion made by `createAssertion`; an unknown identifier is ignored.
     virtual void releaseAssertion(PowerAssertionID id) = 0;
 

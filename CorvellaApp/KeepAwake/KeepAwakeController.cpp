@@ -154,6 +154,8 @@ void KeepAwakeController::remember() {
 }
 
 void KeepAwakeController::startSession(std::int64_t minutes) {
+    // A new session is a new try.
+    setRefusal(std::nullopt);
     setSession(KeepAwakeSession::starting(minutes, host::current().clock.now()));
     log("session started for " + std::to_string(minutes) + " min");
     update();
@@ -195,10 +197,18 @@ void KeepAwakeController::update() {
     }
 
     setReason(KeepAwakePolicy::reason(session_, running, settings.keepAwakeApps, battery, floor));
-    if (reason_)
-        hold(settings.keepAwakeAllowDisplaySleep);
-    else
+    if (reason_ && !hold(settings.keepAwakeAllowDisplaySleep)) {
+        // Nothing holds the machine awake, so Keep Awake is off, whatever was asked: a session is
+        // ended rather than shown running, and a listed application is tried again at the next
+        // decision.
+        if (session_) {
+            setSession(std::nullopt);
+            log("session stopped: nothing holds the computer awake");
+        }
+        setReason(std::nullopt);
+    } else if (!reason_) {
         release();
+    }
 
     scheduleEnd(session_ ? session_->endsAt : std::nullopt);
     // The battery matters only to a session or to listed applications; otherwise its changes
@@ -221,19 +231,43 @@ void KeepAwakeController::followPowerSources(bool wanted) {
     });
 }
 
-void KeepAwakeController::hold(bool allowingDisplaySleep) {
+bool KeepAwakeController::hold(bool allowingDisplaySleep) {
     if (assertion_ && assertion_->allowsDisplaySleep == allowingDisplaySleep)
-        return;
+        return true;
     release();
     const auto type = allowingDisplaySleep ? host::PowerAssertionType::preventUserIdleSystemSleep
                                            : host::PowerAssertionType::preventUserIdleDisplaySleep;
     const std::optional<host::PowerAssertionID> id = power_.createAssertion(type, assertionName);
     if (!id) {
-        host::current().log.error(host::LogCategory::keepAwake, "power assertion refused");
-        return;
+        const host::Power::Refusal refusal = power_.lastRefusal();
+        host::current().log.error(host::LogCategory::keepAwake,
+                                  refusal.detail.empty() ? std::string("power assertion refused")
+                                                         : "power assertion refused: " + refusal.detail);
+        setRefusal(refusal.kind);
+        return false;
     }
     assertion_ = Assertion{*id, allowingDisplaySleep};
+    setRefusal(std::nullopt);
     log(std::string("holding ") + (allowingDisplaySleep ? "system" : "display") + " awake");
+    return true;
+}
+
+void KeepAwakeController::setRefusal(std::optional<host::PowerRefusal> refusal) {
+    if (refusal == refusal_)
+        return;
+    refusal_ = refusal;
+    emit refusalChanged();
+}
+
+QString KeepAwakeController::refusalText(host::PowerRefusal refusal) {
+    switch (refusal) {
+    case host::PowerRefusal::nothingAnswers:
+        return tr("Keep Awake is off: nothing on this desktop can keep the computer awake (no desktop portal, "
+                  "session manager or logind answered).");
+    case host::PowerRefusal::refused:
+        break;
+    }
+    return tr("Keep Awake is off: the desktop refused to keep the computer awake.");
 }
 
 void KeepAwakeController::release() {

@@ -8,6 +8,7 @@
 #include "Host/Subscription.h"
 
 #include <QObject>
+#include <QString>
 
 #include <cstdint>
 #include <memory>
@@ -32,6 +33,7 @@ class KeepAwakeController : public QObject {
     Q_OBJECT
     Q_PROPERTY(std::optional<corvella::KeepAwakeSession> session READ session NOTIFY sessionChanged)
     Q_PROPERTY(std::optional<corvella::KeepAwakeReason> reason READ reason NOTIFY reasonChanged)
+    Q_PROPERTY(std::optional<corvella::host::PowerRefusal> refusal READ refusal NOTIFY refusalChanged)
 
 public:
     // The name under which the assertion is held.
@@ -60,6 +62,11 @@ public:
     const std::optional<KeepAwakeReason>& reason() const { return reason_; }
     // Whether an assertion is held now.
     bool isHolding() const { return assertion_.has_value(); }
+    // Why Keep Awake is off although it was asked to hold the machine awake: the system held
+    // nothing. Absent once a hold takes, and when a new session is asked for.
+    const std::optional<host::PowerRefusal>& refusal() const { return refusal_; }
+    // What the panel and the Tools page say about a refusal, in the interface language.
+    static QString refusalText(host::PowerRefusal refusal);
 
     // Called once by the launch sequence: loads the settings, resumes a stored session, follows
     // power-off, application launches and terminations, power sources, wake and the settings, and
@@ -80,6 +87,7 @@ public:
 signals:
     void sessionChanged();
     void reasonChanged();
+    void refusalChanged();
 
 private:
     struct Assertion {
@@ -91,12 +99,14 @@ private:
     std::optional<std::int64_t> bootIdentity() const;
     void setSession(std::optional<KeepAwakeSession> session);
     void setReason(std::optional<KeepAwakeReason> reason);
+    void setRefusal(std::optional<host::PowerRefusal> refusal);
     void update();
     // Listens to the power sources' changes, or stops listening.
     void followPowerSources(bool wanted);
     void remember();
     void resume();
-    void hold(bool allowingDisplaySleep);
+    // False when the system held nothing.
+    bool hold(bool allowingDisplaySleep);
     void release();
     void scheduleEnd(std::optional<Date> end);
     void restartEndWait();
@@ -109,6 +119,7 @@ private:
     std::optional<KeepAwakeSession> session_;
     std::optional<KeepAwakeReason> reason_;
     std::optional<Assertion> assertion_;
+    std::optional<host::PowerRefusal> refusal_;
     host::TaskHandle endTask_;
     std::optional<Date> scheduledEnd_;
     bool started_ = false;

@@ -42,6 +42,7 @@ KeepAwakeSection::KeepAwakeSection(Dependencies dependencies, QWidget* parent)
 
     status_ = new QLabel(this);
     status_->setObjectName(QStringLiteral("keepAwakeStatus"));
+    status_->setWordWrap(true);
     ToolsSectionHeader::makeSecondaryCaption(*status_);
     column->addWidget(status_);
 
@@ -71,6 +72,7 @@ KeepAwakeSection::KeepAwakeSection(Dependencies dependencies, QWidget* parent)
     connect(switch_, &MiniSwitch::clicked, this, &KeepAwakeSection::switchClicked);
     connect(&dependencies_.keepAwake, &KeepAwakeController::sessionChanged, this, &KeepAwakeSection::render);
     connect(&dependencies_.keepAwake, &KeepAwakeController::reasonChanged, this, &KeepAwakeSection::render);
+    connect(&dependencies_.keepAwake, &KeepAwakeController::refusalChanged, this, &KeepAwakeSection::render);
     render();
 }
 
@@ -110,6 +112,8 @@ QString KeepAwakeSection::statusText() const {
     case KeepAwakeStatus::Kind::off:
         break;
     }
+    if (const auto refusal = keepAwake.refusal())
+        return KeepAwakeController::refusalText(*refusal);
     return tr("Off: the computer sleeps as usual");
 }
 

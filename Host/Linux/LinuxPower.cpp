@@ -4,6 +4,8 @@
 #include "Host/Linux/KernelFile.h"
 #include "Host/Linux/LinuxX11Connection.h"
 
+#include <QDBusArgument>
+#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusReply>
@@ -20,6 +22,7 @@
 #include <array>
 #include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -45,6 +48,9 @@ const QString portalRequest = QStringLiteral("org.freedesktop.portal.Request");
 constexpr int portalTimeoutMs = 5000;
 const QString sessionManagerService = QStringLiteral("org.gnome.SessionManager");
 const QString sessionManagerPath = QStringLiteral("/org/gnome/SessionManager");
+const QString sessionManagerInhibitor = QStringLiteral("org.gnome.SessionManager.Inhibitor");
+// How long the portal's desktop back end is given to pass an inhibition on to the session manager.
+constexpr int portalPatienceMs = 1500;
 constexpr int sessionManagerTimeoutMs = 2000;
 // The inhibit flag of the portal and of the session manager that keeps the session from being
 // marked idle: no automatic suspend, no blanking (4 would refuse suspending altogether).
@@ -216,48 +222,205 @@ std::optional<LinuxPower::Inhibitor> LinuxPower::inhibitorOf(PowerAssertionID id
     return found->second.inhibitor;
 }
 
+namespace {
+
+// Whether a call's failure came from a service that is there (it refused) rather than from no
+// service at all.
+bool answered(const QDBusError& error) {
+    switch (error.type()) {
+    case QDBusError::ServiceUnknown:
+    case QDBusError::NoReply:
+    case QDBusError::Timeout:
+    case QDBusError::Disconnected:
+    case QDBusError::NoServer:
+    case QDBusError::UnknownObject:
+        return false;
+    default:
+        return true;
+    }
+}
+
+std::string describe(const char* way, const QDBusError& error) {
+    return std::string(way) + ": " + error.message().toStdString();
+}
+
+} // namespace
+
+bool LinuxPower::sessionManagerIsThere() {
+    QDBusConnection bus = sessionBus_.get();
+    if (!bus.isConnected() || !bus.interface())
+        return false;
+    const QDBusReply<bool> registered = bus.interface()->isServiceRegistered(sessionManagerService);
+    return registered.isValid() && registered.value();
+}
+
+std::optional<std::set<QString>> LinuxPower::sessionManagerIdleInhibitors() {
+    QDBusConnection bus = sessionBus_.get();
+    const QDBusMessage list = QDBusMessage::createMethodCall(sessionManagerService, sessionManagerPath,
+                                                             sessionManagerService, QStringLiteral("GetInhibitors"));
+    const QDBusReply<QList<QDBusObjectPath>> paths = bus.call(list, QDBus::Block, sessionManagerTimeoutMs);
+    if (!paths.isValid())
+        return std::nullopt;
+    std::set<QString> idle;
+    for (const QDBusObjectPath& path : paths.value()) {
+        const QDBusMessage flags = QDBusMessage::createMethodCall(
+            sessionManagerService, path.path(), sessionManagerInhibitor, QStringLiteral("GetFlags"));
+        const QDBusReply<quint32> reply = bus.call(flags, QDBus::Block, sessionManagerTimeoutMs);
+        if (reply.isValid() && (reply.value() & idleFlag) != 0)
+            idle.insert(path.path());
+    }
+    return idle;
+}
+
+bool LinuxPower::sessionManagerGained(const std::optional<std::set<QString>>& before, int patienceMs) {
+    // Without a list to compare with, the service's yes is all there is to go by.
+    if (!before)
+        return true;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(patienceMs);
+    for (;;) {
+        const std::optional<std::set<QString>> now = sessionManagerIdleInhibitors();
+        if (!now)
+            return true;
+        if (std::any_of(now->begin(), now->end(), [&](const QString& path) { return !before->count(path); }))
+            return true;
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        ::usleep(50 * 1000);
+    }
+}
+
+std::optional<bool> LinuxPower::logindListsOurIdleLock(const QString& who) {
+    const QDBusMessage list = QDBusMessage::createMethodCall(logindService, logindPath, logindManager,
+                                                             QStringLiteral("ListInhibitors"));
+    const QDBusMessage reply = bus_.get().call(list, QDBus::Block, inhibitTimeoutMs);
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty() ||
+        !reply.arguments().at(0).canConvert<QDBusArgument>())
+        return std::nullopt;
+    const QDBusArgument locks = reply.arguments().at(0).value<QDBusArgument>();
+    if (locks.currentSignature() != QStringLiteral("a(ssssuu)"))
+        return std::nullopt;
+    locks.beginArray();
+    bool found = false;
+    while (!locks.atEnd()) {
+        QString what, lockWho, why, mode;
+        quint32 uid = 0, pid = 0;
+        locks.beginStructure();
+        locks >> what >> lockWho >> why >> mode >> uid >> pid;
+        locks.endStructure();
+        if (pid == static_cast<quint32>(::getpid()) && lockWho == who && mode == QStringLiteral("block") &&
+            what.split(QLatin1Char(':')).contains(QStringLiteral("idle")))
+            found = true;
+    }
+    locks.endArray();
+    return found;
+}
+
 std::optional<LinuxPower::Held> LinuxPower::inhibitIdle(const std::string& name) {
     const QString who = QString::fromStdString(name);
+    std::vector<std::string> refusals;
+    bool anyAnswered = false;
+    auto refuse = [&](std::string why, bool serviceAnswered) {
+        refusals.push_back(std::move(why));
+        anyAnswered = anyAnswered || serviceAnswered;
+    };
+
     if (sessionBus_.get().isConnected()) {
-        QDBusMessage portal = QDBusMessage::createMethodCall(portalService, portalPath, portalInhibit,
-                                                             QStringLiteral("Inhibit"));
-        portal << QString() << idleFlag << QVariantMap{{QStringLiteral("reason"), inhibitWhy}};
-        const QDBusReply<QDBusObjectPath> request =
-            sessionBus_.get().call(portal, QDBus::Block, portalTimeoutMs);
-        if (request.isValid() && !request.value().path().isEmpty()) {
-            Held held;
-            held.inhibitor = Inhibitor::portal;
-            held.portalRequest = request.value().path();
-            return held;
+        // GNOME's session manager is where the portal and our own call both end up there; its list
+        // of inhibitors tells whether a hold took.
+        const bool gnome = sessionManagerIsThere();
+        if (!portalHoldsNothing_) {
+            const std::optional<std::set<QString>> before =
+                gnome ? sessionManagerIdleInhibitors() : std::nullopt;
+            QDBusMessage portal = QDBusMessage::createMethodCall(portalService, portalPath, portalInhibit,
+                                                                 QStringLiteral("Inhibit"));
+            portal << QString() << idleFlag << QVariantMap{{QStringLiteral("reason"), inhibitWhy}};
+            const QDBusReply<QDBusObjectPath> request =
+                sessionBus_.get().call(portal, QDBus::Block, portalTimeoutMs);
+            if (request.isValid() && !request.value().path().isEmpty()) {
+                // The portal answers before its desktop's back end has done the work.
+                if (sessionManagerGained(before, portalPatienceMs)) {
+                    Held held;
+                    held.inhibitor = Inhibitor::portal;
+                    held.portalRequest = request.value().path();
+                    return held;
+                }
+                closePortalRequest(request.value().path());
+                // It will not do better next time in this session.
+                portalHoldsNothing_ = true;
+                refuse("portal: answered, but the session manager holds nothing for it", true);
+            } else {
+                refuse(describe("portal", request.error()), answered(request.error()));
+            }
         }
+
+        const std::optional<std::set<QString>> before = gnome ? sessionManagerIdleInhibitors() : std::nullopt;
         QDBusMessage manager = QDBusMessage::createMethodCall(
             sessionManagerService, sessionManagerPath, sessionManagerService, QStringLiteral("Inhibit"));
         manager << who << quint32(0) << inhibitWhy << idleFlag;
         const QDBusReply<quint32> cookie =
             sessionBus_.get().call(manager, QDBus::Block, sessionManagerTimeoutMs);
         if (cookie.isValid()) {
-            Held held;
-            held.inhibitor = Inhibitor::sessionManager;
-            held.sessionManagerCookie = cookie.value();
-            return held;
+            if (sessionManagerGained(before, 0)) {
+                Held held;
+                held.inhibitor = Inhibitor::sessionManager;
+                held.sessionManagerCookie = cookie.value();
+                return held;
+            }
+            uninhibitSessionManager(cookie.value());
+            refuse("session manager: answered, but lists no new inhibitor", true);
+        } else {
+            refuse(describe("session manager", cookie.error()), answered(cookie.error()));
         }
     }
-    if (!bus_.get().isConnected())
-        return std::nullopt;
-    QDBusMessage call =
-        QDBusMessage::createMethodCall(logindService, logindPath, logindManager, QStringLiteral("Inhibit"));
-    call << QStringLiteral("idle") << who << inhibitWhy << QStringLiteral("block");
-    const QDBusReply<QDBusUnixFileDescriptor> reply = bus_.get().call(call, QDBus::Block, inhibitTimeoutMs);
-    if (!reply.isValid() || !reply.value().isValid())
-        return std::nullopt;
-    // The reply's descriptor closes with the reply; keep a copy of our own for as long as it is held.
-    const int descriptor = ::fcntl(reply.value().fileDescriptor(), F_DUPFD_CLOEXEC, 0);
-    if (descriptor < 0)
-        return std::nullopt;
-    Held held;
-    held.inhibitor = Inhibitor::logind;
-    held.descriptor = descriptor;
-    return held;
+
+    if (bus_.get().isConnected()) {
+        QDBusMessage call =
+            QDBusMessage::createMethodCall(logindService, logindPath, logindManager, QStringLiteral("Inhibit"));
+        call << QStringLiteral("idle") << who << inhibitWhy << QStringLiteral("block");
+        const QDBusReply<QDBusUnixFileDescriptor> reply = bus_.get().call(call, QDBus::Block, inhibitTimeoutMs);
+        if (reply.isValid() && reply.value().isValid()) {
+            // The reply's descriptor closes with the reply; keep a copy of our own for as long as it is held.
+            const int descriptor = ::fcntl(reply.value().fileDescriptor(), F_DUPFD_CLOEXEC, 0);
+            if (descriptor < 0) {
+                refuse("logind: the lock's descriptor could not be kept", true);
+            } else if (logindListsOurIdleLock(who) == false) {
+                ::close(descriptor);
+                refuse("logind: answered, but lists no idle lock of ours", true);
+            } else {
+                Held held;
+                held.inhibitor = Inhibitor::logind;
+                held.descriptor = descriptor;
+                return held;
+            }
+        } else {
+            refuse(describe("logind", reply.error()), answered(reply.error()));
+        }
+    } else {
+        refuse("logind: no system bus", false);
+    }
+
+    refusal_.kind = anyAnswered ? PowerRefusal::refused : PowerRefusal::nothingAnswers;
+    refusal_.detail.clear();
+    for (const std::string& why : refusals)
+        refusal_.detail += (refusal_.detail.empty() ? "" : "; ") + why;
+    return std::nullopt;
+}
+
+void LinuxPower::closePortalRequest(const QString& request) {
+    if (!sessionBus_.get().isConnected())
+        return;
+    const QDBusMessage close =
+        QDBusMessage::createMethodCall(portalService, request, portalRequest, QStringLiteral("Close"));
+    sessionBus_.get().call(close, QDBus::Block, portalTimeoutMs);
+}
+
+void LinuxPower::uninhibitSessionManager(quint32 cookie) {
+    if (!sessionBus_.get().isConnected())
+        return;
+    QDBusMessage uninhibit = QDBusMessage::createMethodCall(sessionManagerService, sessionManagerPath,
+                                                            sessionManagerService, QStringLiteral("Uninhibit"));
+    uninhibit << cookie;
+    sessionBus_.get().call(uninhibit, QDBus::Block, sessionManagerTimeoutMs);
 }
 
 void LinuxPower::holdScreenOn(Held& held, const std::string& name) {
@@ -314,20 +477,10 @@ void LinuxPower::releaseAssertion(PowerAssertionID id) {
     const Held& held = found->second;
     switch (held.inhibitor) {
     case Inhibitor::portal:
-        if (sessionBus_.get().isConnected()) {
-            const QDBusMessage close = QDBusMessage::createMethodCall(portalService, held.portalRequest,
-                                                                      portalRequest, QStringLiteral("Close"));
-            sessionBus_.get().call(close, QDBus::Block, portalTimeoutMs);
-        }
+        closePortalRequest(held.portalRequest);
         break;
     case Inhibitor::sessionManager:
-        if (sessionBus_.get().isConnected()) {
-            QDBusMessage uninhibit =
-                QDBusMessage::createMethodCall(sessionManagerService, sessionManagerPath,
-                                               sessionManagerService, QStringLiteral("Uninhibit"));
-            uninhibit << held.sessionManagerCookie;
-            sessionBus_.get().call(uninhibit, QDBus::Block, sessionManagerTimeoutMs);
-        }
+        uninhibitSessionManager(held.sessionManagerCookie);
         break;
     case Inhibitor::logind:
         ::close(held.descriptor);

@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 
 class QSocketNotifier;
@@ -81,8 +82,12 @@ public slots:
 // logind's "sleep" lock is never taken: in block mode it refuses the suspend the user asks for.
 // An assertion that keeps the display on also asks the desktop's screen saver on the session bus
 // not to blank the screen (org.freedesktop.ScreenSaver.Inhibit) and, where none answers, holds
-// off the X server's own screen saver by resetting it every 30 seconds. When none of the three
-// answers, the assertion is refused. Power sources come from /sys/class/power_supply (batteries only),
+// off the X server's own screen saver by resetting it every 30 seconds. A yes is not taken on
+// trust where the desktop can tell whether the hold took: GNOME's session manager must then list a
+// new idle inhibitor (its portal back end passes no application id, which the session manager
+// refuses, after the portal has already answered), and logind must list our idle lock. A way that
+// holds nothing is let go and the next one is asked; when none holds, the assertion is refused
+// and `lastRefusal` says why. Power sources come from /sys/class/power_supply (batteries only),
 // read again while observed whenever the kernel announces a power-supply device event (a supply
 // added, removed or changed), and also every 15 seconds while a battery is present, since not
 // every change of its charge is announced, or when no device events can be heard; the boot identity from the
@@ -99,6 +104,7 @@ public:
     std::optional<PowerAssertionID> createAssertion(PowerAssertionType type,
                                                     const std::string& name) override;
     void releaseAssertion(PowerAssertionID id) override;
+    Refusal lastRefusal() const override { return refusal_; }
     std::optional<std::vector<PowerSourceDescription>> powerSources() const override;
     Subscription observePowerSources(std::function<void()> changed) override;
     std::optional<std::int64_t> bootIdentity() const override;
@@ -126,6 +132,17 @@ private:
         bool resetsScreenSaver = false;           // the X server's screen saver is held off
     };
     std::optional<Held> inhibitIdle(const std::string& name);
+    void closePortalRequest(const QString& request);
+    void uninhibitSessionManager(quint32 cookie);
+    bool sessionManagerIsThere();
+    // The GNOME session manager's inhibitors that keep the session from going idle; absent when it
+    // does not tell.
+    std::optional<std::set<QString>> sessionManagerIdleInhibitors();
+    // Whether an idle inhibitor not in `before` appears within `patienceMs`; true when there is
+    // nothing to compare with.
+    bool sessionManagerGained(const std::optional<std::set<QString>>& before, int patienceMs);
+    // Whether logind lists an idle lock of this process under `who`; absent when it does not tell.
+    std::optional<bool> logindListsOurIdleLock(const QString& who);
     void holdScreenOn(Held& held, const std::string& name);
     void updateScreenSaverResets();
 
@@ -133,6 +150,9 @@ private:
     LinuxPowerFiles files_;
     BusOnDemand sessionBus_;
     std::map<PowerAssertionID, Held> held_;
+    Refusal refusal_;
+    // The portal said yes and held nothing once: not asked again.
+    bool portalHoldsNothing_ = false;
     PowerAssertionID nextID_ = 1;
     std::unique_ptr<detail::LogindSignals> signals_;
     bool signalsConnected_ = false;

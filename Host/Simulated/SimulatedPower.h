@@ -23,6 +23,7 @@ public:
     std::optional<PowerAssertionID> createAssertion(PowerAssertionType type,
                                                     const std::string& name) override;
     void releaseAssertion(PowerAssertionID id) override;
+    Refusal lastRefusal() const override { return refusal; }
     std::optional<std::vector<PowerSourceDescription>> powerSources() const override;
     Subscription observePowerSources(std::function<void()> changed) override;
     std::optional<std::int64_t> bootIdentity() const override;
@@ -42,8 +43,9 @@ public:
     const ObserverList<>& wakeObservers() const { return wake_; }
     std::size_t powerSourceObserverCount() const { return powerSourceObservers_.size(); }
 
-    // When true, every assertion asked for is refused.
+    // When true, every assertion asked for is refused, for the reason `refusal` gives.
     bool refusesAssertions = false;
+    Refusal refusal{PowerRefusal::refused, "refused by the test"};
     std::optional<std::int64_t> boot = 1796900000;
 
 private:

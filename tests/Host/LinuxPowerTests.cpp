@@ -4,7 +4,10 @@
 #include "tests/support/TemporaryDirectory.h"
 
 #include <QCoreApplication>
+#include <QDBusArgument>
 #include <QDBusConnection>
+#include <QDBusContext>
+#include <QDBusMetaType>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusUnixFileDescriptor>
@@ -19,8 +22,31 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
+
+// One of logind's inhibitor locks as ListInhibitors tells it: what, who, why, mode, uid, pid.
+struct LogindLock {
+    QString what, who, why, mode;
+    uint uid = 0, pid = 0;
+};
+Q_DECLARE_METATYPE(LogindLock)
+
+QDBusArgument& operator<<(QDBusArgument& argument, const LogindLock& lock) {
+    argument.beginStructure();
+    argument << lock.what << lock.who << lock.why << lock.mode << lock.uid << lock.pid;
+    argument.endStructure();
+    return argument;
+}
+
+const QDBusArgument& operator>>(const QDBusArgument& argument, LogindLock& lock) {
+    argument.beginStructure();
+    argument >> lock.what >> lock.who >> lock.why >> lock.mode >> lock.uid >> lock.pid;
+    argument.endStructure();
+    return argument;
+}
 
 using namespace corvella;
 
@@ -64,6 +90,22 @@ public slots:
         return descriptor;
     }
     QDBusObjectPath GetSessionByPID(uint) { return QDBusObjectPath(sessionOfProcess); }
+    // Every lock handed out, as held by the caller's process; none at all when `hidesLocks`
+    // (a manager that said yes and holds nothing).
+    QList<LogindLock> ListInhibitors() {
+        QList<LogindLock> locks;
+        if (hidesLocks)
+            return locks;
+        for (std::size_t i = 0; i < inhibitors.size(); ++i) {
+            if (isHeld(i))
+                locks.push_back({inhibitors[i].what, inhibitors[i].who, inhibitors[i].why, inhibitors[i].mode,
+                                 static_cast<uint>(::getuid()), static_cast<uint>(::getpid())});
+        }
+        return locks;
+    }
+
+public:
+    bool hidesLocks = false;
 };
 
 // A stand-in for the desktop's screen saver on the session bus.
@@ -81,16 +123,103 @@ public slots:
     void UnInhibit(uint cookie) { calls.push_back(QStringLiteral("UnInhibit ") + QString::number(cookie)); }
 };
 
+// A stand-in for the GNOME session manager's inhibitors. Like the real one it refuses an
+// inhibition without an application id, and lists what it holds as inhibitor objects.
+class FakeSessionManager final : public QObject, protected QDBusContext {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.gnome.SessionManager")
+public:
+    static constexpr uint firstCookie = 7;
+    static constexpr uint slots = 6;
+    // The inhibitions asked for over the bus, in order.
+    std::vector<QString> calls;
+    // The inhibitions held now, by cookie: their flags.
+    std::map<uint, uint> held;
+    // Refuses every inhibition, whoever asks.
+    bool refusesAll = false;
+
+    // Takes an inhibition for `application`, as for any caller; absent when it is refused.
+    std::optional<uint> take(const QString& application, uint flags) {
+        if (application.isEmpty() || refusesAll || held.size() >= slots)
+            return std::nullopt;
+        uint cookie = firstCookie;
+        while (held.count(cookie))
+            ++cookie;
+        held[cookie] = flags;
+        return cookie;
+    }
+    static QString inhibitorPath(uint cookie) {
+        return QStringLiteral("/org/gnome/SessionManager/Inhibitor%1").arg(cookie);
+    }
+
+public slots:
+    uint Inhibit(const QString& application, uint, const QString&, uint flags) {
+        calls.push_back(QStringLiteral("Inhibit ") + application + QStringLiteral(" ") + QString::number(flags));
+        const std::optional<uint> cookie = take(application, flags);
+        if (!cookie) {
+            sendErrorReply(QStringLiteral("org.gnome.SessionManager.GeneralError"),
+                           application.isEmpty() ? QStringLiteral("Application ID not specified")
+                                                 : QStringLiteral("Inhibition refused"));
+            return 0;
+        }
+        return *cookie;
+    }
+    void Uninhibit(uint cookie) {
+        calls.push_back(QStringLiteral("Uninhibit ") + QString::number(cookie));
+        held.erase(cookie);
+    }
+    QList<QDBusObjectPath> GetInhibitors() {
+        QList<QDBusObjectPath> paths;
+        for (const auto& [cookie, flags] : held)
+            paths.push_back(QDBusObjectPath(inhibitorPath(cookie)));
+        return paths;
+    }
+    bool IsInhibited(uint flags) {
+        return std::any_of(held.begin(), held.end(), [flags](const auto& entry) { return (entry.second & flags) != 0; });
+    }
+};
+
+// One inhibitor object of the session manager above.
+class FakeInhibitor final : public QObject, protected QDBusContext {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.gnome.SessionManager.Inhibitor")
+public:
+    FakeInhibitor(FakeSessionManager& manager, uint cookie) : manager_(manager), cookie_(cookie) {}
+
+public slots:
+    uint GetFlags() {
+        const auto found = manager_.held.find(cookie_);
+        if (found == manager_.held.end()) {
+            sendErrorReply(QDBusError::UnknownObject, QStringLiteral("no such inhibitor"));
+            return 0;
+        }
+        return found->second;
+    }
+
+private:
+    FakeSessionManager& manager_;
+    uint cookie_;
+};
+
 // A stand-in for the desktop portal's Inhibit interface: each inhibition is a request object,
-// closed to end it.
+// closed to end it. Its back end hands the inhibition on to the session manager under
+// `backendApplicationId`, as GNOME's does; GNOME 43's passes no id at all, which the session
+// manager refuses, while the portal has already answered.
 class FakePortalRequest final : public QObject {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.portal.Request")
 public:
     int closes = 0;
+    FakeSessionManager* backend = nullptr;
+    std::optional<uint> backendCookie;
 
 public slots:
-    void Close() { ++closes; }
+    void Close() {
+        ++closes;
+        if (backend && backendCookie)
+            backend->held.erase(*backendCookie);
+        backendCookie.reset();
+    }
 };
 
 class FakePortal final : public QObject {
@@ -100,29 +229,20 @@ public:
     static inline const QString requestPath = QStringLiteral("/org/freedesktop/portal/desktop/request/1_1/t");
     std::vector<uint> flags;
     std::vector<QString> reasons;
+    FakePortalRequest* request = nullptr;
+    FakeSessionManager* backend = nullptr;
+    QString backendApplicationId = QStringLiteral("org.example.Sandboxed");
 
 public slots:
     QDBusObjectPath Inhibit(const QString&, uint flag, const QVariantMap& options) {
         flags.push_back(flag);
         reasons.push_back(options.value(QStringLiteral("reason")).toString());
+        if (backend && request) {
+            request->backend = backend;
+            request->backendCookie = backend->take(backendApplicationId, flag);
+        }
         return QDBusObjectPath(requestPath);
     }
-};
-
-// A stand-in for the GNOME session manager's inhibitors.
-class FakeSessionManager final : public QObject {
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.gnome.SessionManager")
-public:
-    std::vector<QString> calls;
-
-public slots:
-    uint Inhibit(const QString& application, uint, const QString&, uint flags) {
-        calls.push_back(QStringLiteral("Inhibit ") + application + QStringLiteral(" ") +
-                        QString::number(flags));
-        return 7;
-    }
-    void Uninhibit(uint cookie) { calls.push_back(QStringLiteral("Uninhibit ") + QString::number(cookie)); }
 };
 
 using test::waitFor;
@@ -281,40 +401,92 @@ TEST(LinuxPowerTest, HoldsLogindsIdleLockUntilReleasedAndHearsShutdownAndWake) {
 
 // The desktop's own inhibitors come first: the portal, then the session manager; logind is asked
 // only when neither answers. Each is let go the way it was taken.
-TEST(LinuxPowerTest, TheFirstDesktopInhibitorThatAnswersHoldsTheAssertion) {
-    test::PrivateBusPair buses;
-    if (!buses.isRunning())
-        GTEST_SKIP() << "dbus-daemon is not available";
-    QDBusConnection client =
-        QDBusConnection::connectToBus(buses.system.address(), QStringLiteral("corvella-first-client"));
-    QDBusConnection service =
-        QDBusConnection::connectToBus(buses.system.address(), QStringLiteral("corvella-first-logind"));
-    QDBusConnection sessionClient = QDBusConnection::connectToBus(
-        buses.session.address(), QStringLiteral("corvella-first-session-client"));
-    QDBusConnection sessionService =
-        QDBusConnection::connectToBus(buses.session.address(), QStringLiteral("corvella-first-desktop"));
-    ASSERT_TRUE(client.isConnected() && service.isConnected());
-    ASSERT_TRUE(sessionClient.isConnected() && sessionService.isConnected());
+namespace {
 
+// logind on a private system bus, and the portal and GNOME's session manager on a private session
+// bus, served from a thread of their own while a binding of the test's thread calls them.
+class DesktopStandIns {
+public:
+    DesktopStandIns() {
+        qDBusRegisterMetaType<LogindLock>();
+        qDBusRegisterMetaType<QList<LogindLock>>();
+        if (!buses.isRunning())
+            return;
+        client = QDBusConnection::connectToBus(buses.system.address(), QStringLiteral("corvella-desk-client"));
+        service = QDBusConnection::connectToBus(buses.system.address(), QStringLiteral("corvella-desk-logind"));
+        sessionClient =
+            QDBusConnection::connectToBus(buses.session.address(), QStringLiteral("corvella-desk-session-client"));
+        sessionService =
+            QDBusConnection::connectToBus(buses.session.address(), QStringLiteral("corvella-desk-desktop"));
+        serviceThread.start();
+        portal.request = &request;
+        portal.backend = &manager;
+        for (uint cookie = FakeSessionManager::firstCookie;
+             cookie < FakeSessionManager::firstCookie + FakeSessionManager::slots; ++cookie)
+            inhibitors.push_back(std::make_unique<FakeInhibitor>(manager, cookie));
+        for (QObject* object : std::initializer_list<QObject*>{&logind, &portal, &request, &manager})
+            object->moveToThread(&serviceThread);
+        for (const auto& inhibitor : inhibitors)
+            inhibitor->moveToThread(&serviceThread);
+        ready = client.isConnected() && service.isConnected() && sessionClient.isConnected() &&
+                sessionService.isConnected() &&
+                service.registerObject(QStringLiteral("/org/freedesktop/login1"), &logind,
+                                       QDBusConnection::ExportAllSlots) &&
+                sessionService.registerObject(QStringLiteral("/org/freedesktop/portal/desktop"), &portal,
+                                              QDBusConnection::ExportAllSlots) &&
+                sessionService.registerObject(FakePortal::requestPath, &request, QDBusConnection::ExportAllSlots) &&
+                sessionService.registerObject(QStringLiteral("/org/gnome/SessionManager"), &manager,
+                                              QDBusConnection::ExportAllSlots);
+        for (std::size_t i = 0; i < inhibitors.size(); ++i)
+            ready = ready && sessionService.registerObject(
+                                 FakeSessionManager::inhibitorPath(FakeSessionManager::firstCookie +
+                                                                   static_cast<uint>(i)),
+                                 inhibitors[i].get(), QDBusConnection::ExportAllSlots);
+    }
+    ~DesktopStandIns() {
+        for (const QDBusConnection* connection : {&client, &service, &sessionClient, &sessionService}) {
+            if (connection->isConnected())
+                QDBusConnection::disconnectFromBus(connection->name());
+        }
+        serviceThread.quit();
+        serviceThread.wait();
+    }
+
+    // Offers or withdraws each service by its well-known name.
+    void offer(bool logindThere, bool portalThere, bool managerThere) {
+        auto set = [](QDBusConnection& connection, const char* name, bool there) {
+            if (there)
+                connection.registerService(QString::fromLatin1(name));
+            else
+                connection.unregisterService(QString::fromLatin1(name));
+        };
+        set(service, "org.freedesktop.login1", logindThere);
+        set(sessionService, "org.freedesktop.portal.Desktop", portalThere);
+        set(sessionService, "org.gnome.SessionManager", managerThere);
+    }
+
+    test::PrivateBusPair buses;
+    QDBusConnection client{QString()};
+    QDBusConnection service{QString()};
+    QDBusConnection sessionClient{QString()};
+    QDBusConnection sessionService{QString()};
     QThread serviceThread;
-    serviceThread.start();
     FakeLogind logind;
     FakePortal portal;
     FakePortalRequest request;
     FakeSessionManager manager;
-    for (QObject* object : std::initializer_list<QObject*>{&logind, &portal, &request, &manager})
-        object->moveToThread(&serviceThread);
-    ASSERT_TRUE(service.registerObject(QStringLiteral("/org/freedesktop/login1"), &logind,
-                                       QDBusConnection::ExportAllSlots));
-    ASSERT_TRUE(service.registerService(QStringLiteral("org.freedesktop.login1")));
-    ASSERT_TRUE(sessionService.registerObject(QStringLiteral("/org/freedesktop/portal/desktop"), &portal,
-                                              QDBusConnection::ExportAllSlots));
-    ASSERT_TRUE(
-        sessionService.registerObject(FakePortal::requestPath, &request, QDBusConnection::ExportAllSlots));
-    ASSERT_TRUE(sessionService.registerObject(QStringLiteral("/org/gnome/SessionManager"), &manager,
-                                              QDBusConnection::ExportAllSlots));
-    ASSERT_TRUE(sessionService.registerService(QStringLiteral("org.freedesktop.portal.Desktop")));
-    ASSERT_TRUE(sessionService.registerService(QStringLiteral("org.gnome.SessionManager")));
+    std::vector<std::unique_ptr<FakeInhibitor>> inhibitors;
+    bool ready = false;
+};
+
+} // namespace
+
+TEST(LinuxPowerTest, TheFirstDesktopInhibitorThatAnswersHoldsTheAssertion) {
+    DesktopStandIns desktop;
+    if (!desktop.buses.isRunning())
+        GTEST_SKIP() << "dbus-daemon is not available";
+    ASSERT_TRUE(desktop.ready);
+    desktop.offer(true, true, true);
 
     int screenSaverResets = 0;
     host::LinuxPowerFiles files;
@@ -323,53 +495,104 @@ TEST(LinuxPowerTest, TheFirstDesktopInhibitorThatAnswersHoldsTheAssertion) {
         return true;
     };
     {
-        host::LinuxPower power(client, files, sessionClient);
+        host::LinuxPower power(desktop.client, files, desktop.sessionClient);
         using Type = host::PowerAssertionType;
         for (const Type type : {Type::preventUserIdleSystemSleep, Type::preventUserIdleDisplaySleep}) {
             const auto id = power.createAssertion(type, "Corvella Keep Awake");
             ASSERT_TRUE(id);
             EXPECT_EQ(power.inhibitorOf(*id), host::LinuxPower::Inhibitor::portal);
+            EXPECT_EQ(desktop.manager.held.size(), 1u) << "the portal's back end holds it";
             power.releaseAssertion(*id);
+            EXPECT_TRUE(desktop.manager.held.empty());
         }
         // Both kinds ask the portal to keep the session from going idle, never to refuse a suspend.
-        EXPECT_EQ(portal.flags, (std::vector<uint>{8, 8}));
-        EXPECT_FALSE(portal.reasons.at(0).isEmpty());
-        EXPECT_EQ(request.closes, 2);
+        EXPECT_EQ(desktop.portal.flags, (std::vector<uint>{8, 8}));
+        EXPECT_FALSE(desktop.portal.reasons.at(0).isEmpty());
+        EXPECT_EQ(desktop.request.closes, 2);
         // No screen saver service answers here: the X server's own is held off for the display.
         EXPECT_EQ(screenSaverResets, 1);
 
         // Without a portal the session manager holds it, with the same flag.
-        sessionService.unregisterService(QStringLiteral("org.freedesktop.portal.Desktop"));
+        desktop.offer(true, false, true);
         const auto id = power.createAssertion(Type::preventUserIdleSystemSleep, "Corvella Keep Awake");
         ASSERT_TRUE(id);
         EXPECT_EQ(power.inhibitorOf(*id), host::LinuxPower::Inhibitor::sessionManager);
         power.releaseAssertion(*id);
-        EXPECT_EQ(manager.calls, (std::vector<QString>{QStringLiteral("Inhibit Corvella Keep Awake 8"),
-                                                       QStringLiteral("Uninhibit 7")}));
-        EXPECT_TRUE(logind.inhibitors.empty()) << "logind is not asked while the desktop answers";
+        EXPECT_EQ(desktop.manager.calls, (std::vector<QString>{QStringLiteral("Inhibit Corvella Keep Awake 8"),
+                                                               QStringLiteral("Uninhibit 7")}));
+        EXPECT_TRUE(desktop.logind.inhibitors.empty()) << "logind is not asked while the desktop answers";
 
         // Without either, logind's idle lock.
-        sessionService.unregisterService(QStringLiteral("org.gnome.SessionManager"));
+        desktop.offer(true, false, false);
         const auto last = power.createAssertion(Type::preventUserIdleSystemSleep, "Corvella Keep Awake");
         ASSERT_TRUE(last);
         EXPECT_EQ(power.inhibitorOf(*last), host::LinuxPower::Inhibitor::logind);
-        ASSERT_EQ(logind.inhibitors.size(), 1u);
-        EXPECT_EQ(logind.inhibitors[0].what, QStringLiteral("idle"));
-        EXPECT_TRUE(logind.isHeld(0));
+        ASSERT_EQ(desktop.logind.inhibitors.size(), 1u);
+        EXPECT_EQ(desktop.logind.inhibitors[0].what, QStringLiteral("idle"));
+        EXPECT_TRUE(desktop.logind.isHeld(0));
     }
     // The binding let go of what it still held (the bus lets go of its copies a moment later).
-    EXPECT_TRUE(waitFor([&] { return !logind.isHeld(0); }));
+    EXPECT_TRUE(waitFor([&] { return !desktop.logind.isHeld(0); }));
+}
 
-    for (const char* path : {"/org/freedesktop/portal/desktop", "/org/gnome/SessionManager"})
-        sessionService.unregisterObject(QString::fromLatin1(path));
-    sessionService.unregisterObject(FakePortal::requestPath);
-    service.unregisterObject(QStringLiteral("/org/freedesktop/login1"));
-    serviceThread.quit();
-    serviceThread.wait();
-    QDBusConnection::disconnectFromBus(QStringLiteral("corvella-first-client"));
-    QDBusConnection::disconnectFromBus(QStringLiteral("corvella-first-logind"));
-    QDBusConnection::disconnectFromBus(QStringLiteral("corvella-first-session-client"));
-    QDBusConnection::disconnectFromBus(QStringLiteral("corvella-first-desktop"));
+// GNOME 43's portal answers Inhibit and then holds nothing (its back end passes no application
+// id, which the session manager refuses): the session manager is asked directly instead, and the
+// portal is not asked again.
+TEST(LinuxPowerTest, APortalThatHoldsNothingIsPassedOverForTheSessionManager) {
+    DesktopStandIns desktop;
+    if (!desktop.buses.isRunning())
+        GTEST_SKIP() << "dbus-daemon is not available";
+    ASSERT_TRUE(desktop.ready);
+    desktop.offer(true, true, true);
+    desktop.portal.backendApplicationId.clear();
+
+    host::LinuxPower power(desktop.client, {}, desktop.sessionClient);
+    for (int round = 0; round < 2; ++round) {
+        const auto id = power.createAssertion(host::PowerAssertionType::preventUserIdleSystemSleep,
+                                              "Corvella Keep Awake");
+        ASSERT_TRUE(id);
+        EXPECT_EQ(power.inhibitorOf(*id), host::LinuxPower::Inhibitor::sessionManager);
+        ASSERT_EQ(desktop.manager.held.size(), 1u);
+        EXPECT_EQ(desktop.manager.held.begin()->second, 8u);
+        power.releaseAssertion(*id);
+        EXPECT_TRUE(desktop.manager.held.empty());
+    }
+    EXPECT_EQ(desktop.portal.flags.size(), 1u) << "a portal that held nothing is not asked again";
+    EXPECT_EQ(desktop.request.closes, 1) << "its empty request is closed";
+    EXPECT_TRUE(desktop.logind.inhibitors.empty());
+}
+
+// Where every way refuses or holds nothing, the assertion is refused and says why; a service that
+// answers differs from none answering at all.
+TEST(LinuxPowerTest, WhereNothingHoldsTheAssertionIsRefusedWithTheReason) {
+    DesktopStandIns desktop;
+    if (!desktop.buses.isRunning())
+        GTEST_SKIP() << "dbus-daemon is not available";
+    ASSERT_TRUE(desktop.ready);
+    using Type = host::PowerAssertionType;
+
+    host::LinuxPower power(desktop.client, {}, desktop.sessionClient);
+    desktop.offer(false, false, false);
+    EXPECT_FALSE(power.createAssertion(Type::preventUserIdleSystemSleep, "Corvella Keep Awake"));
+    EXPECT_EQ(power.lastRefusal().kind, host::PowerRefusal::nothingAnswers);
+
+    // The session manager refuses, and logind says yes but lists no lock of ours.
+    desktop.offer(true, false, true);
+    desktop.manager.refusesAll = true;
+    desktop.logind.hidesLocks = true;
+    EXPECT_FALSE(power.createAssertion(Type::preventUserIdleSystemSleep, "Corvella Keep Awake"));
+    const host::Power::Refusal refusal = power.lastRefusal();
+    EXPECT_EQ(refusal.kind, host::PowerRefusal::refused);
+    EXPECT_NE(refusal.detail.find("Inhibition refused"), std::string::npos) << refusal.detail;
+    EXPECT_NE(refusal.detail.find("logind"), std::string::npos) << refusal.detail;
+    ASSERT_EQ(desktop.logind.inhibitors.size(), 1u);
+    EXPECT_TRUE(waitFor([&] { return !desktop.logind.isHeld(0); })) << "the lock that was not listed is let go";
+
+    // Once logind lists the lock, it holds.
+    desktop.logind.hidesLocks = false;
+    const auto id = power.createAssertion(Type::preventUserIdleSystemSleep, "Corvella Keep Awake");
+    ASSERT_TRUE(id);
+    EXPECT_EQ(power.inhibitorOf(*id), host::LinuxPower::Inhibitor::logind);
 }
 
 // Logging out ends the desktop session; only our own session's end counts as a power-off.

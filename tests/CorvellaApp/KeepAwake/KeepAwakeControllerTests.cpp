@@ -121,19 +121,53 @@ TEST_F(KeepAwakeControllerTest, TheAssertionFollowsTheReason) {
     EXPECT_TRUE(heldTypes().empty());
 }
 
-TEST_F(KeepAwakeControllerTest, ARefusedAssertionIsTriedAgainAtTheNextDecision) {
+// Where nothing holds the machine awake, Keep Awake shows itself off with the reason, never on.
+TEST_F(KeepAwakeControllerTest, WhereNothingHoldsTheMachineAwakeKeepAwakeIsOffWithTheReason) {
     auto controller = makeController();
     controller->start();
+    QSignalSpy refusalSpy(controller.get(), &KeepAwakeController::refusalChanged);
     host.power.refusesAssertions = true;
+    host.power.refusal = {host::PowerRefusal::nothingAnswers, "logind: no system bus"};
     controller->startSession(0);
-    EXPECT_EQ(controller->reason(), KeepAwakeReason::session()) << "the reason stands";
+    EXPECT_EQ(controller->session(), std::nullopt) << "a session nothing holds is not shown running";
+    EXPECT_EQ(controller->reason(), std::nullopt);
     EXPECT_FALSE(controller->isHolding());
-    EXPECT_EQ(logLines().back(), "error: power assertion refused");
+    EXPECT_EQ(controller->refusal(), host::PowerRefusal::nothingAnswers);
+    EXPECT_EQ(refusalSpy.count(), 1);
+    EXPECT_EQ(record(), "") << "nothing is carried over to the next start";
+    const std::vector<std::string> lines = logLines();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "error: power assertion refused: logind: no system bus"),
+              lines.end());
+    EXPECT_EQ(lines.back(), "session stopped: nothing holds the computer awake");
+    EXPECT_FALSE(KeepAwakeController::refusalText(host::PowerRefusal::nothingAnswers).isEmpty());
+    EXPECT_NE(KeepAwakeController::refusalText(host::PowerRefusal::nothingAnswers),
+              KeepAwakeController::refusalText(host::PowerRefusal::refused));
 
+    // A listed application is tried again at each decision, and off until a hold takes.
+    changeSettings([](AppSettings& s) { s.keepAwakeApps = {"org.example.Editor"}; });
+    host.workspace.launch("org.example.Editor");
+    host.mainQueue.runUntilIdle();
+    EXPECT_EQ(controller->reason(), std::nullopt);
     host.power.refusesAssertions = false;
     host.power.setInternalBattery(80, false); // any power-source change leads to a decision
     EXPECT_TRUE(controller->isHolding());
+    EXPECT_EQ(controller->reason(), KeepAwakeReason::app("org.example.Editor"));
+    EXPECT_EQ(controller->refusal(), std::nullopt) << "a hold that takes clears the reason shown";
     EXPECT_EQ(logLines().back(), "holding display awake");
+}
+
+// A new session is a new try, and the reason shown goes with it.
+TEST_F(KeepAwakeControllerTest, ANewSessionIsANewTry) {
+    auto controller = makeController();
+    controller->start();
+    host.power.refusesAssertions = true;
+    controller->startSession(15);
+    EXPECT_EQ(controller->refusal(), host::PowerRefusal::refused);
+    host.power.refusesAssertions = false;
+    controller->startSession(15);
+    EXPECT_TRUE(controller->session());
+    EXPECT_TRUE(controller->isHolding());
+    EXPECT_EQ(controller->refusal(), std::nullopt);
 }
 
 TEST_F(KeepAwakeControllerTest, ATimedSessionEndsOnTimeAndClearsItsRecord) {

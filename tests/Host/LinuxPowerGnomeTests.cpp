@@ -1,0 +1,67 @@
+#include "Host/Linux/LinuxPower.h"
+#include "tests/support/EventLoopWait.h"
+#include "tests/support/GnomeShellSession.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusReply>
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace corvella;
+using test::GnomeShellSession;
+
+namespace {
+
+class LinuxPowerGnomeTest : public ::testing::TestWithParam<GnomeShellSession::Kind> {};
+
+// Whether GNOME's session manager holds the session from going idle.
+bool idleIsInhibited(QDBusConnection& bus) {
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        QStringLiteral("org.gnome.SessionManager"), QStringLiteral("/org/gnome/SessionManager"),
+        QStringLiteral("org.gnome.SessionManager"), QStringLiteral("IsInhibited"));
+    call << quint32(8);
+    const QDBusReply<bool> reply = bus.call(call);
+    return reply.isValid() && reply.value();
+}
+
+} // namespace
+
+// In a real GNOME session the portal's back end holds nothing for us (it passes no application id);
+// the hold must still take, as GNOME's own session manager tells, and go when it is let go.
+TEST_P(LinuxPowerGnomeTest, AHoldTakesInTheSessionManagerAndGoesWhenLetGo) {
+    std::string whyNot;
+    GnomeShellSession* session = GnomeShellSession::shared(GetParam(), &whyNot);
+    if (!session)
+        GTEST_SKIP() << whyNot;
+    const QString prefix = GetParam() == GnomeShellSession::Kind::x11 ? QStringLiteral("x11-")
+                                                                      : QStringLiteral("wayland-");
+    QDBusConnection sessionBus =
+        QDBusConnection::connectToBus(session->sessionBusAddress(), prefix + QStringLiteral("power-session"));
+    QDBusConnection systemBus =
+        QDBusConnection::connectToBus(session->systemBusAddress(), prefix + QStringLiteral("power-system"));
+    ASSERT_TRUE(sessionBus.isConnected());
+    ASSERT_FALSE(idleIsInhibited(sessionBus)) << "a fresh session holds nothing";
+
+    {
+        host::LinuxPower power(systemBus, {}, sessionBus);
+        for (const auto type : {host::PowerAssertionType::preventUserIdleSystemSleep,
+                                host::PowerAssertionType::preventUserIdleDisplaySleep}) {
+            const auto id = power.createAssertion(type, "Corvella Keep Awake");
+            ASSERT_TRUE(id) << power.lastRefusal().detail;
+            EXPECT_TRUE(idleIsInhibited(sessionBus)) << "the hold took";
+            power.releaseAssertion(*id);
+            EXPECT_TRUE(test::waitFor([&] { return !idleIsInhibited(sessionBus); })) << "and went";
+        }
+    }
+    QDBusConnection::disconnectFromBus(sessionBus.name());
+    QDBusConnection::disconnectFromBus(systemBus.name());
+}
+
+INSTANTIATE_TEST_SUITE_P(GnomeSessions, LinuxPowerGnomeTest,
+                         ::testing::Values(GnomeShellSession::Kind::x11, GnomeShellSession::Kind::wayland),
+                         [](const auto& info) {
+                             return info.param == GnomeShellSession::Kind::x11 ? std::string("X11")
+                                                                               : std::string("Wayland");
+                         });
