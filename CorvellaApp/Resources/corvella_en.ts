@@ -1755,6 +1755,17 @@
     </message>
 </context>
 <context>
+    <name>corvella::KeepAwakeController</name>
+    <message>
+        <source>Keep Awake is off: nothing on this desktop can keep the computer awake (no desktop portal, session manager or logind answered).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Keep Awake is off: the desktop refused to keep the computer awake.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>corvella::KeepAwakeSection</name>
     <message>
         <source>Keep Awake</source>

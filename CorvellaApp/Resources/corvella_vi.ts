@@ -1752,6 +1752,17 @@
     </message>
 </context>
 <context>
+    <name>corvella::KeepAwakeController</name>
+    <message>
+        <source>Keep Awake is off: nothing on this desktop can keep the computer awake (no desktop portal, session manager or logind answered).</source>
+        <translation>Giữ máy thức đang tắt: trên màn hình nền này không có gì giữ được máy tính thức (không cổng desktop portal, trình quản lý phiên hay logind nào trả lời).</translation>
+    </message>
+    <message>
+        <source>Keep Awake is off: the desktop refused to keep the computer awake.</source>
+        <translation>Giữ máy thức đang tắt: màn hình nền đã từ chối giữ máy tính thức.</translation>
+    </message>
+</context>
+<context>
     <name>corvella::KeepAwakeSection</name>
     <message>
         <source>Keep Awake</source>

@@ -130,7 +130,7 @@ class FakeSessionManager final : public QObject, protected QDBusContext {
     Q_CLASSINFO("D-Bus Interface", "org.gnome.SessionManager")
 public:
     static constexpr uint firstCookie = 7;
-    static constexpr uint slots = 6;
+    static constexpr uint capacity = 6;
     // The inhibitions asked for over the bus, in order.
     std::vector<QString> calls;
     // The inhibitions held now, by cookie: their flags.
@@ -140,7 +140,7 @@ public:
 
     // Takes an inhibition for `application`, as for any caller; absent when it is refused.
     std::optional<uint> take(const QString& application, uint flags) {
-        if (application.isEmpty() || refusesAll || held.size() >= slots)
+        if (application.isEmpty() || refusesAll || held.size() >= capacity)
             return std::nullopt;
         uint cookie = firstCookie;
         while (held.count(cookie))
@@ -422,7 +422,7 @@ public:
         portal.request = &request;
         portal.backend = &manager;
         for (uint cookie = FakeSessionManager::firstCookie;
-             cookie < FakeSessionManager::firstCookie + FakeSessionManager::slots; ++cookie)
+             cookie < FakeSessionManager::firstCookie + FakeSessionManager::capacity; ++cookie)
             inhibitors.push_back(std::make_unique<FakeInhibitor>(manager, cookie));
         for (QObject* object : std::initializer_list<QObject*>{&logind, &portal, &request, &manager})
             object->moveToThread(&serviceThread);
