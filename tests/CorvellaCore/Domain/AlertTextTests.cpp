@@ -24,7 +24,7 @@ TEST(EnglishAlertTextTest, WordingOfEveryMessage) {
         {"cleanup, one skipped",
          AlertMessage::cleanupFinished("5 MB", 1, {"Logs"}),
          {"Scheduled cleanup finished",
-          "Moved 5 MB to the Trash from 1 locations. Not fully cleared: Logs."}},
+          "Moved 5 MB to the Trash from 1 location. Not fully cleared: Logs."}},
         {"cleanup, zero locations",
          AlertMessage::cleanupFinished("1 KB", 0, {}),
          {"Scheduled cleanup finished", "Moved 1 KB to the Trash from 0 locations."}},
