@@ -1,0 +1,293 @@
+// The GNOME Shell sessions the GNOME tests run in: each kind comes up on buses and displays of its
+// own, takes input, gives screenshots and extensions, and leaves nothing behind.
+#include "tests/support/GnomeShellSession.h"
+#include "tests/support/ScopedEnvironment.h"
+#include "tests/support/TemporaryDirectory.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusVariant>
+#include <QImage>
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <set>
+#include <spawn.h>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace corvella::test {
+namespace {
+
+namespace fs = std::filesystem;
+using Kind = GnomeShellSession::Kind;
+
+template <typename Condition> bool eventually(double seconds, Condition done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return true;
+}
+
+std::string contentsOf(const fs::path& path) {
+    std::ifstream in(path);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::vector<std::string> linesOf(const fs::path& path) {
+    std::vector<std::string> lines;
+    std::ifstream in(path);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+class GnomeShellSessionTest : public ::testing::TestWithParam<Kind> {
+protected:
+    void SetUp() override {
+        std::string whyNot;
+        session_ = GnomeShellSession::shared(GetParam(), &whyNot);
+        if (!session_)
+            GTEST_SKIP() << whyNot;
+    }
+    void TearDown() override {
+        if (session_ && HasFailure())
+            std::fprintf(stderr, "The session's log (%s) ends:\n%s", session_->logFile().c_str(),
+                         session_->logTail(60).c_str());
+    }
+
+    GnomeShellSession* session_ = nullptr;
+};
+
+TEST_P(GnomeShellSessionTest, ShellAnswersOnTheSessionsOwnBusesInAFreshHome) {
+    // Nothing of the test program's own: the buses, the home and the display are the session's.
+    EXPECT_NE(session_->sessionBusAddress().toStdString(), std::getenv("DBUS_SESSION_BUS_ADDRESS"));
+    EXPECT_NE(session_->systemBusAddress().toStdString(), std::getenv("DBUS_SYSTEM_BUS_ADDRESS"));
+    EXPECT_NE(session_->sessionBusAddress(), session_->systemBusAddress());
+    EXPECT_NE(session_->home(), fs::path(std::getenv("HOME")));
+    EXPECT_TRUE(fs::is_directory(session_->home()));
+
+    const QString name = QStringLiteral("corvella-gnome-session-test");
+    {
+        QDBusConnection bus = QDBusConnection::connectToBus(session_->sessionBusAddress(), name);
+        ASSERT_TRUE(bus.isConnected());
+        EXPECT_TRUE(bus.interface()->isServiceRegistered(QStringLiteral("org.gnome.Shell")).value());
+        EXPECT_TRUE(bus.interface()->isServiceRegistered(QStringLiteral("org.gnome.SessionManager")).value());
+        QDBusMessage get = QDBusMessage::createMethodCall(
+            QStringLiteral("org.gnome.Shell"), QStringLiteral("/org/gnome/Shell"),
+            QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+        get.setArguments({QStringLiteral("org.gnome.Shell"), QStringLiteral("ShellVersion")});
+        const QDBusMessage version = bus.call(get);
+        ASSERT_EQ(version.type(), QDBusMessage::ReplyMessage) << version.errorMessage().toStdString();
+        EXPECT_FALSE(version.arguments().first().value<QDBusVariant>().variant().toString().isEmpty());
+    }
+    QDBusConnection::disconnectFromBus(name);
+
+    // The environment a client gets names exactly these.
+    std::map<std::string, std::string> environment;
+    for (const auto& [variable, value] : session_->clientEnvironment())
+        environment[variable] = value;
+    EXPECT_EQ(environment["DBUS_SESSION_BUS_ADDRESS"], session_->sessionBusAddress().toStdString());
+    EXPECT_EQ(environment["DBUS_SYSTEM_BUS_ADDRESS"], session_->systemBusAddress().toStdString());
+    EXPECT_EQ(environment["HOME"], session_->home().string());
+    EXPECT_EQ(environment["DISPLAY"], session_->xDisplay());
+    EXPECT_EQ(environment["XDG_CURRENT_DESKTOP"], "GNOME");
+    EXPECT_EQ(environment["XDG_SESSION_TYPE"], GetParam() == Kind::x11 ? "x11" : "wayland");
+    EXPECT_EQ(environment.count("QT_QPA_PLATFORM"), 0u);
+    if (GetParam() == Kind::wayland) {
+        EXPECT_TRUE(session_->waylandDisplay().starts_with("wayland-"));
+        EXPECT_TRUE(fs::exists(fs::path(environment["XDG_RUNTIME_DIR"]) / session_->waylandDisplay()));
+    } else {
+        EXPECT_TRUE(session_->waylandDisplay().empty());
+        EXPECT_EQ(environment.count("WAYLAND_DISPLAY"), 0u);
+    }
+}
+
+TEST_P(GnomeShellSessionTest, RunsProgramsInTheSessionWithItsSettings) {
+    // The settings the session was started with are read back through its own settings store.
+    const auto hotCorners = session_->run("gsettings", {"get", "org.gnome.desktop.interface", "enable-hot-corners"});
+    EXPECT_EQ(hotCorners.exitCode, 0);
+    EXPECT_EQ(hotCorners.output, "false\n");
+    const auto home = session_->run("sh", {"-c", "printf %s \"$HOME\""});
+    EXPECT_EQ(home.exitCode, 0);
+    EXPECT_EQ(home.output, session_->home().string());
+    EXPECT_EQ(session_->run("sh", {"-c", "exit 3"}).exitCode, 3);
+    EXPECT_EQ(session_->run("corvella-no-such-program", {}).exitCode, 127);
+}
+
+TEST_P(GnomeShellSessionTest, AnXClientConnectsToTheSessionsDisplay) {
+    ASSERT_FALSE(session_->xDisplay().empty());
+    const ScopedEnvironment authority("XAUTHORITY", session_->xAuthority().empty()
+                                                        ? std::nullopt
+                                                        : std::optional<std::string>(session_->xAuthority()));
+    Display* display = XOpenDisplay(session_->xDisplay().c_str());
+    ASSERT_NE(display, nullptr) << "cannot open " << session_->xDisplay();
+    EXPECT_EQ(DisplayWidth(display, DefaultScreen(display)), session_->screenWidth());
+    EXPECT_EQ(DisplayHeight(display, DefaultScreen(display)), session_->screenHeight());
+    XCloseDisplay(display);
+
+    // A program launched in the session reaches it too, with nothing more given.
+    const auto probe = session_->run("xdpyinfo", {});
+    if (probe.exitCode != 127) {
+        EXPECT_EQ(probe.exitCode, 0);
+        EXPECT_NE(probe.output.find("dimensions:    1440x900"), std::string::npos) << probe.output;
+    }
+}
+
+TEST_P(GnomeShellSessionTest, NativeWindowTakesTheFocusAndReceivesKeysAndClicks) {
+    const auto window = session_->openNativeWindow("Corvella key log");
+    ASSERT_TRUE(window) << "the native window did not get the focus";
+    ASSERT_TRUE(window->process->isRunning());
+
+    // A chord is pressed in order and released in reverse; a plain key after it.
+    ASSERT_TRUE(session_->pressKeys({"Shift_L", "Control_L", "a"}));
+    ASSERT_TRUE(session_->pressKeys({"b"}));
+    const std::vector<std::string> expected = {
+        "focused",         "press Shift_L",   "press Control_L", "press A",
+        "release A",       "release Control_L", "release Shift_L", "press b",
+        "release b",
+    };
+    EXPECT_TRUE(eventually(10, [&] { return linesOf(window->keyLog).size() >= expected.size(); }))
+        << contentsOf(window->keyLog);
+    EXPECT_EQ(linesOf(window->keyLog), expected);
+
+    // The window is maximized: the middle of the screen is in it.
+    ASSERT_TRUE(session_->click(session_->screenWidth() / 2, session_->screenHeight() / 2, 3));
+    EXPECT_TRUE(eventually(10, [&] { return contentsOf(window->keyLog).find("click 3\n") != std::string::npos; }))
+        << contentsOf(window->keyLog);
+
+    // Names that are no key, and points off the screen, are refused.
+    EXPECT_FALSE(session_->pressKeys({"Shift_L", "corvella-no-such-key"}));
+    EXPECT_FALSE(session_->click(-1, 10));
+    EXPECT_FALSE(session_->click(10, session_->screenHeight()));
+    EXPECT_FALSE(session_->click(10, 10, 4));
+
+    window->process->terminate();
+    window->process->waitForExit();
+}
+
+TEST_P(GnomeShellSessionTest, ScreenshotShowsTheComposedScreen) {
+    const TemporaryDirectory folder;
+    const fs::path png = folder.file("screen.png");
+    ASSERT_TRUE(session_->screenshot(png));
+    QImage picture;
+    ASSERT_TRUE(picture.load(QString::fromStdString(png.string()), "PNG"));
+    EXPECT_EQ(picture.width(), session_->screenWidth());
+    EXPECT_EQ(picture.height(), session_->screenHeight());
+    // The top bar and the wallpaper at least: not one colour.
+    std::set<QRgb> colours;
+    for (int y = 0; y < picture.height() && colours.size() < 2; y += 7)
+        for (int x = 0; x < picture.width() && colours.size() < 2; x += 7)
+            colours.insert(picture.pixel(x, y));
+    EXPECT_GE(colours.size(), 2u);
+}
+
+TEST_P(GnomeShellSessionTest, AppIndicatorExtensionBecomesActive) {
+    ASSERT_TRUE(session_->enableExtension("ubuntu-appindicators@ubuntu.com"));
+    // Active means it serves the status-notifier watcher on the session bus.
+    const QString name = QStringLiteral("corvella-gnome-session-watcher");
+    bool watcher = false;
+    {
+        QDBusConnection bus = QDBusConnection::connectToBus(session_->sessionBusAddress(), name);
+        watcher = eventually(15, [&] {
+            return bus.interface()->isServiceRegistered(QStringLiteral("org.kde.StatusNotifierWatcher")).value();
+        });
+    }
+    QDBusConnection::disconnectFromBus(name);
+    EXPECT_TRUE(watcher);
+    EXPECT_FALSE(session_->enableExtension("corvella-no-such-extension@example.org"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, GnomeShellSessionTest, ::testing::Values(Kind::x11, Kind::wayland),
+                         [](const ::testing::TestParamInfo<Kind>& info) {
+                             return info.param == Kind::x11 ? std::string("X11") : std::string("Wayland");
+                         });
+
+// Nothing of a session outlives its test program, even one killed outright: the program runs this
+// test again in a child that starts a session, tells where its home is, and kills itself.
+constexpr const char* crashMarkVariable = "CORVELLA_GNOME_SESSION_CRASH_MARK";
+
+// The processes whose environment names `home` as HOME: the session's, and nothing else's.
+std::vector<int> processesWithHome(const fs::path& home) {
+    const std::string needle = "HOME=" + home.string();
+    std::vector<int> found;
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        std::ifstream in(entry.path() / "environ", std::ios::binary);
+        for (std::string variable; std::getline(in, variable, '\0');) {
+            if (variable == needle) {
+                found.push_back(std::stoi(name));
+                break;
+            }
+        }
+    }
+    return found;
+}
+
+TEST(GnomeShellSessionEnd, AKilledTestProgramLeavesNoProcessOfItsSessionBehind) {
+    if (const char* mark = std::getenv(crashMarkVariable)) {
+        std::string whyNot;
+        GnomeShellSession* session = GnomeShellSession::shared(Kind::x11, &whyNot);
+        std::ofstream(mark) << (session ? "home " + session->home().string() : "skip " + whyNot);
+        const auto window = session ? session->openNativeWindow("Corvella left behind") : std::nullopt;
+        (void)window;
+        kill(getpid(), SIGKILL);
+    }
+    const TemporaryDirectory folder;
+    const fs::path mark = folder.file("mark");
+    std::vector<std::string> arguments{"/proc/self/exe",
+                                       "--gtest_filter=GnomeShellSessionEnd.AKilledTestProgramLeavesNoProcessOfItsSessionBehind"};
+    std::vector<std::string> environment{std::string(crashMarkVariable) + "=" + mark.string()};
+    for (char** entry = environ; *entry; ++entry)
+        if (!std::string_view(*entry).starts_with("GTEST_"))
+            environment.emplace_back(*entry);
+    std::vector<char*> argv, envp;
+    for (auto& argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    for (auto& variable : environment)
+        envp.push_back(variable.data());
+    envp.push_back(nullptr);
+    pid_t child = 0;
+    ASSERT_EQ(posix_spawn(&child, argv[0], nullptr, nullptr, argv.data(), envp.data()), 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the child was to kill itself";
+
+    const std::string told = contentsOf(mark);
+    if (told.starts_with("skip "))
+        GTEST_SKIP() << told.substr(5);
+    ASSERT_TRUE(told.starts_with("home ")) << told;
+    const fs::path home = told.substr(5);
+    std::vector<int> left;
+    EXPECT_TRUE(eventually(30, [&] { return (left = processesWithHome(home)).empty(); }))
+        << left.size() << " processes of the killed program's session are still running";
+    // The killed program could not remove its session's folder.
+    std::error_code ignored;
+    fs::remove_all(home.parent_path(), ignored);
+}
+
+} // namespace
+} // namespace corvella::test
