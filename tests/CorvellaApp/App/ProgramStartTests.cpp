@@ -52,9 +52,10 @@ TEST(ProgramStartTest, WithoutADisplayToOpenItEndsWithAMessageNotAnAbort) {
             errors.find("corvella: no display could be opened; Corvella needs a desktop session to start."),
             std::string::npos)
             << errors;
-        if (test.wayland)
+        if (test.wayland) {
             EXPECT_EQ(QString::fromStdString(errors).indexOf(QStringLiteral("wayland"), 0, Qt::CaseInsensitive), -1)
                 << errors;
+        }
     }
 }
 

@@ -30,7 +30,7 @@ TEST(EnglishAlertTextTest, WordingOfEveryMessage) {
          {"Scheduled cleanup finished", "Moved 1 KB to the Trash from 0 locations."}},
         {"cleanup, one empty name kept as is",
          AlertMessage::cleanupFinished("1 KB", 1, {""}),
-         {"Scheduled cleanup finished", "Moved 1 KB to the Trash from 1 locations. Not fully cleared: ."}},
+         {"Scheduled cleanup finished", "Moved 1 KB to the Trash from 1 location. Not fully cleared: ."}},
         {"hot",
          AlertMessage::systemHot(91, 90),
          {"Your computer is running hot", "91\u00B0C (threshold 90\u00B0C)"}},
