@@ -7,6 +7,7 @@
 #include "CorvellaApp/App/InstanceChannel.h"
 #include "CorvellaApp/App/LaunchTimes.h"
 #include "CorvellaApp/App/PngImagePlugin.h"
+#include "CorvellaApp/App/QtPlatformChoice.h"
 #include "CorvellaApp/App/StartupHooks.h"
 #include "CorvellaApp/Extract/ExtractController.h"
 #include "CorvellaApp/QuickConvert/QuickConvertController.h"
@@ -30,6 +31,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 namespace {
@@ -94,8 +96,19 @@ int main(int argc, char** argv) {
     // The style's icons and the icon theme's pictures are PNG files: read as such, they leave the
     // other image formats' modules unloaded until a picture of theirs is read.
     corvella::installPngImagePlugin();
+    // Under Wayland with Xwayland beside it, the program runs on Xwayland (see QtPlatformChoice); the
+    // choice goes to the toolkit as an argument, so the programs it starts keep their own.
+    std::vector<char*> arguments(argv, argv + argc);
+    std::string platformArgument = "-platform";
+    std::string platform;
+    if (const auto chosen = corvella::QtPlatformChoice::chosen(std::getenv)) {
+        platform = *chosen;
+        arguments.insert(arguments.begin() + (arguments.empty() ? 0 : 1), {platformArgument.data(), platform.data()});
+    }
+    int argumentCount = static_cast<int>(arguments.size());
+    arguments.push_back(nullptr);
     previousMessageHandler = qInstallMessageHandler(endWithoutAPlatform);
-    corvella::CorvellaApplication app(argc, argv);
+    corvella::CorvellaApplication app(argumentCount, arguments.data());
     qInstallMessageHandler(previousMessageHandler);
     corvella::LaunchTimes::mark("application made");
     QApplication::setOrganizationName("morvantelsie");

@@ -79,6 +79,13 @@ public:
     // Whether activations are told: true once `observeActivations` watches the front application
     // for real; false where the platform cannot tell which application comes to the front.
     virtual bool tellsActivations() const { return false; }
+    // Calls `changed` each time `tellsActivations` may have changed once activations are observed:
+    // a window manager that starts after the program, or publishes late that it keeps the active
+    // window, tells from then on. Nothing is ever called where it cannot change.
+    virtual Subscription observeTellsActivations(std::function<void()> changed) {
+        (void)changed;
+        return {};
+    }
 
     // The applications installed for the user that the desktop offers to start, in the order of
     // their identifiers.

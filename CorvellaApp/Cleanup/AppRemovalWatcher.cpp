@@ -272,11 +272,13 @@ std::string AppRemovalWatcher::noticeTitle(const std::string& name) {
 std::string AppRemovalWatcher::noticeBody(std::int64_t bytes) {
     const auto size = ByteCountText::format(std::max<std::int64_t>(bytes, 0));
     if (AppLocale::selected() == AppLocale::en)
-        return "It left " + size + " in your Library. Click to review the files and move them to the Trash.";
+        return "It left " + size +
+               " of settings, data and caches in your home folder. Click to review the files and move them to "
+               "the Trash.";
     return AppLocale::text("corvella::AppRemovalWatcher",
                            QT_TRANSLATE_NOOP("corvella::AppRemovalWatcher",
-                                             "It left %1 in your Library. Click to review the files and move them "
-                                             "to the Trash."))
+                                             "It left %1 of settings, data and caches in your home folder. Click "
+                                             "to review the files and move them to the Trash."))
         .arg(QString::fromStdString(size))
         .toStdString();
 }

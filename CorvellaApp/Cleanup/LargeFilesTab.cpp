@@ -19,6 +19,9 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <limits>
+
 namespace corvella {
 
 namespace {
@@ -209,7 +212,8 @@ void LargeFilesTab::refreshState() {
     const State state = CleanupViewRules::largeFilesState(scanning, model_.scanErrorMessage().has_value(),
                                                           !model_.scanResults().empty(), model_.hasScanned());
     area_->setCurrentIndex(static_cast<int>(state));
-    scannedCount_->setText(tr("%1 items scanned").arg(QLocale().toString(model_.scannedFiles())));
+    scannedCount_->setText(tr("%Ln items scanned", nullptr,
+                              static_cast<int>(std::min<std::int64_t>(model_.scannedFiles(), std::numeric_limits<int>::max()))));
     scannedFolder_->setText(scannedFolder_->fontMetrics().elidedText(
         QString::fromStdString(model_.currentFolder()), Qt::ElideMiddle, std::max(200, width() - 80)));
     if (model_.scanErrorMessage()) {

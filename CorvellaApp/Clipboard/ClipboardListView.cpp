@@ -29,6 +29,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 
 namespace corvella {
 
@@ -346,9 +347,10 @@ void ClipboardListView::renderSelection(bool scroll) {
 
 void ClipboardListView::renderFooter() {
     const auto count = static_cast<qlonglong>(store_.items().size());
-    count_->setText(tr("%1 items").arg(count));
+    const int shown = static_cast<int>(std::min<qlonglong>(count, std::numeric_limits<int>::max()));
+    count_->setText(tr("%n items", nullptr, shown));
     clearButton_->setEnabled(count > 0);
-    confirmText_->setText(tr("Delete all %1 items, pinned ones too?").arg(count));
+    confirmText_->setText(tr("Delete all %n items, pinned ones too?", nullptr, shown));
     footer_->setCurrentIndex(confirmingClear_ ? 1 : 0);
 }
 

@@ -20,6 +20,9 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <limits>
+
 namespace corvella {
 
 namespace {} // namespace
@@ -200,7 +203,8 @@ void ClipboardSettingsView::render() {
     failure_->setVisible(failure.has_value());
     const auto count = static_cast<qlonglong>(store_.items().size());
     clearButton_->setEnabled(count > 0);
-    confirmText_->setText(tr("Delete all %1 items, pinned ones too?").arg(count));
+    confirmText_->setText(tr("Delete all %n items, pinned ones too?", nullptr,
+                             static_cast<int>(std::min<qlonglong>(count, std::numeric_limits<int>::max()))));
     clearRow_->setCurrentIndex(confirmingClear_ ? 1 : 0);
     excluded_->reload();
 }

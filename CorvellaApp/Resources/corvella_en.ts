@@ -435,7 +435,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>It left %1 in your Library. Click to review the files and move them to the Trash.</source>
+        <source>It left %1 of settings, data and caches in your home folder. Click to review the files and move them to the Trash.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -675,9 +675,12 @@
         <source>Last run %1: moved %2 to the Trash. Not fully cleared: %3.</source>
         <translation type="unfinished"></translation>
     </message>
-    <message>
-        <source>Last run %1: moved %2 to the Trash from %3 location(s).</source>
-        <translation type="unfinished"></translation>
+    <message numerus="yes">
+        <source>Last run %1: moved %2 to the Trash from %n location(s).</source>
+        <translation>
+            <numerusform>Last run %1: moved %2 to the Trash from %n location.</numerusform>
+            <numerusform>Last run %1: moved %2 to the Trash from %n locations.</numerusform>
+        </translation>
     </message>
     <message>
         <source>Scheduled Cleanup</source>
@@ -957,13 +960,19 @@
         <source>No matches.</source>
         <translation type="unfinished"></translation>
     </message>
-    <message>
-        <source>%1 items</source>
-        <translation type="unfinished"></translation>
+    <message numerus="yes">
+        <source>%n items</source>
+        <translation>
+            <numerusform>%n item</numerusform>
+            <numerusform>%n items</numerusform>
+        </translation>
     </message>
-    <message>
-        <source>Delete all %1 items, pinned ones too?</source>
-        <translation type="unfinished"></translation>
+    <message numerus="yes">
+        <source>Delete all %n items, pinned ones too?</source>
+        <translation>
+            <numerusform>Delete the %n item, even if it is pinned?</numerusform>
+            <numerusform>Delete all %n items, pinned ones too?</numerusform>
+        </translation>
     </message>
     <message>
         <source>Paste</source>
@@ -1068,9 +1077,12 @@
         <source>Delete All</source>
         <translation type="unfinished"></translation>
     </message>
-    <message>
-        <source>Delete all %1 items, pinned ones too?</source>
-        <translation type="unfinished"></translation>
+    <message numerus="yes">
+        <source>Delete all %n items, pinned ones too?</source>
+        <translation>
+            <numerusform>Delete the %n item, even if it is pinned?</numerusform>
+            <numerusform>Delete all %n items, pinned ones too?</numerusform>
+        </translation>
     </message>
     <message>
         <source>Pinned items are kept whatever these say. Everything is encrypted on this computer with a key in your keyring and never leaves it. Images over 10 MB are not kept.</source>
@@ -1885,9 +1897,12 @@
         <source>Nothing in that folder is above the size threshold. Try a lower one.</source>
         <translation type="unfinished"></translation>
     </message>
-    <message>
-        <source>%1 items scanned</source>
-        <translation type="unfinished"></translation>
+    <message numerus="yes">
+        <source>%Ln items scanned</source>
+        <translation>
+            <numerusform>%Ln item scanned</numerusform>
+            <numerusform>%Ln items scanned</numerusform>
+        </translation>
     </message>
     <message>
         <source>Check that the folder still exists and that your user may read it: a folder of another user, or one without read permission, cannot be searched.</source>

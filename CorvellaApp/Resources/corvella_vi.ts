@@ -433,8 +433,8 @@
         <translation>%1 đã bị gỡ bỏ</translation>
     </message>
     <message>
-        <source>It left %1 in your Library. Click to review the files and move them to the Trash.</source>
-        <translation>Ứng dụng để lại %1 trong thư mục Library của bạn. Nhấp để xem lại các tệp và chuyển chúng vào Thùng rác.</translation>
+        <source>It left %1 of settings, data and caches in your home folder. Click to review the files and move them to the Trash.</source>
+        <translation>Ứng dụng để lại %1 cài đặt, dữ liệu và bộ nhớ đệm trong thư mục nhà của bạn. Nhấp để xem lại các tệp và chuyển chúng vào Thùng rác.</translation>
     </message>
 </context>
 <context>
@@ -673,9 +673,11 @@
         <source>Last run %1: moved %2 to the Trash. Not fully cleared: %3.</source>
         <translation>Lần chạy gần nhất %1: đã chuyển %2 vào Thùng rác. Chưa dọn hết: %3.</translation>
     </message>
-    <message>
-        <source>Last run %1: moved %2 to the Trash from %3 location(s).</source>
-        <translation>Lần chạy gần nhất %1: đã chuyển %2 vào Thùng rác từ %3 vị trí.</translation>
+    <message numerus="yes">
+        <source>Last run %1: moved %2 to the Trash from %n location(s).</source>
+        <translation>
+            <numerusform>Lần chạy gần nhất %1: đã chuyển %2 vào Thùng rác từ %n vị trí.</numerusform>
+        </translation>
     </message>
     <message>
         <source>Scheduled Cleanup</source>
@@ -955,13 +957,17 @@
         <source>No matches.</source>
         <translation>Không có kết quả.</translation>
     </message>
-    <message>
-        <source>%1 items</source>
-        <translation>%1 mục</translation>
+    <message numerus="yes">
+        <source>%n items</source>
+        <translation>
+            <numerusform>%n mục</numerusform>
+        </translation>
     </message>
-    <message>
-        <source>Delete all %1 items, pinned ones too?</source>
-        <translation>Xoá cả %1 mục, kể cả các mục đã ghim?</translation>
+    <message numerus="yes">
+        <source>Delete all %n items, pinned ones too?</source>
+        <translation>
+            <numerusform>Xoá cả %n mục, kể cả các mục đã ghim?</numerusform>
+        </translation>
     </message>
     <message>
         <source>Paste</source>
@@ -1066,9 +1072,11 @@
         <source>Delete All</source>
         <translation>Xoá tất cả</translation>
     </message>
-    <message>
-        <source>Delete all %1 items, pinned ones too?</source>
-        <translation>Xoá cả %1 mục, kể cả các mục đã ghim?</translation>
+    <message numerus="yes">
+        <source>Delete all %n items, pinned ones too?</source>
+        <translation>
+            <numerusform>Xoá cả %n mục, kể cả các mục đã ghim?</numerusform>
+        </translation>
     </message>
     <message>
         <source>Pinned items are kept whatever these say. Everything is encrypted on this computer with a key in your keyring and never leaves it. Images over 10 MB are not kept.</source>
@@ -1882,9 +1890,11 @@
         <source>Nothing in that folder is above the size threshold. Try a lower one.</source>
         <translation>Trong thư mục đó không có gì vượt ngưỡng kích thước. Hãy thử ngưỡng thấp hơn.</translation>
     </message>
-    <message>
-        <source>%1 items scanned</source>
-        <translation>Đã quét %1 mục</translation>
+    <message numerus="yes">
+        <source>%Ln items scanned</source>
+        <translation>
+            <numerusform>Đã quét %Ln mục</numerusform>
+        </translation>
     </message>
     <message>
         <source>Check that the folder still exists and that your user may read it: a folder of another user, or one without read permission, cannot be searched.</source>

@@ -20,6 +20,9 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <limits>
+
 namespace corvella {
 
 namespace {
@@ -64,8 +67,9 @@ QString CleanupScheduleSection::lastRunText(const SchedulerStateStore::CleanupRu
     if (!run.skipped.empty())
         return tr("Last run %1: moved %2 to the Trash. Not fully cleared: %3.")
             .arg(date, size, joined(run.skipped));
-    return tr("Last run %1: moved %2 to the Trash from %3 location(s).")
-        .arg(date, size, QString::number(run.locations));
+    return tr("Last run %1: moved %2 to the Trash from %n location(s).", nullptr,
+              static_cast<int>(std::min<std::int64_t>(run.locations, std::numeric_limits<int>::max())))
+        .arg(date, size);
 }
 
 CleanupScheduleSection::CleanupScheduleSection(SettingsDependencies& dependencies, QWidget* parent)

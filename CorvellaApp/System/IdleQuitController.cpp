@@ -49,15 +49,34 @@ void IdleQuitController::start(const Later& later) {
         if (!alive.expired())
             activated(app);
     }));
+    if (workspace.tellsActivations()) {
+        begin(later);
+        return;
+    }
     // Without knowing what is in front, the application in use could be the one asked to quit.
-    if (!workspace.tellsActivations()) {
+    // A window manager that starts after the program, or says late what it keeps, tells later.
+    tellsActivationsChanged_ = workspace.observeTellsActivations([this, alive] {
+        if (alive.expired() || available_ || !dependencies_.workspace.tellsActivations())
+            return;
+        tellsActivationsChanged_.reset();
+        dependencies_.log.info(host::LogCategory::memory,
+                               "idle quitting is on: the desktop tells which app is in front now");
+        begin({});
+    });
+    if (!tellsActivationsChanged_.isActive()) {
         subscriptions_.clear();
         dependencies_.log.info(host::LogCategory::memory,
                                "idle quitting is off: the desktop does not tell which app is in front");
         return;
     }
-    available_ = true;
+    dependencies_.log.info(host::LogCategory::memory,
+                           "idle quitting waits until the desktop tells which app is in front");
+}
 
+void IdleQuitController::begin(const Later& later) {
+    available_ = true;
+    host::Workspace& workspace = dependencies_.workspace;
+    std::weak_ptr<int> alive = lifetime_;
     subscriptions_.push_back(workspace.observeLaunches([this, alive](const host::RunningApplication& app) {
         if (alive.expired() || !app.bundleIdentifier)
             return;

@@ -35,7 +35,8 @@ struct RunningApplication;
 // One wait runs at a time, ending at the earliest moment a rule can fall due. Times are taken on
 // the clock that keeps counting while the computer sleeps, and the wait is set again on wake, so a
 // deadline passed asleep is met at wake. Where the desktop cannot tell which application is in
-// front, idle quitting stays off. Main thread only.
+// front, idle quitting stays off; where it comes to tell later (a window manager that starts
+// after the program), idle quitting starts then. Main thread only.
 class IdleQuitController {
 public:
     struct Dependencies {
@@ -76,6 +77,8 @@ private:
     std::set<std::string> runningIDs() const;
     // Catches up with a change of front that the desktop did not report (focus to no application).
     void followFront();
+    // Follows launches, ends, wakes and the settings, and notes the applications running.
+    void begin(const Later& later);
     void noteRunning(Date started);
     void activated(const host::RunningApplication& app);
     void schedule();
@@ -92,6 +95,8 @@ private:
     std::optional<std::string> front_;
     host::TaskHandle wait_;
     std::vector<host::Subscription> subscriptions_;
+    // While the desktop does not tell the front application yet: waits until it does.
+    host::Subscription tellsActivationsChanged_;
     // Work handed to the main queue checks this before touching the controller.
     std::shared_ptr<int> lifetime_ = std::make_shared<int>(0);
 };

@@ -12,7 +12,7 @@ std::string decimal(std::int64_t value) {
 } // namespace
 
 std::string EnglishAlertText::cleanupMovedSentence(const std::string& freed, std::int64_t locations) {
-    return "Moved " + freed + " to the Trash from " + decimal(locations) + " locations.";
+    return "Moved " + freed + " to the Trash from " + decimal(locations) + (locations == 1 ? " location." : " locations.");
 }
 
 std::string EnglishAlertText::joinedNames(const std::vector<std::string>& names) {

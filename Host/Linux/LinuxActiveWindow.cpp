@@ -174,8 +174,13 @@ void LinuxActiveWindow::readEvents(const LinuxX11Connection::Events& events) {
     // coming and going say nothing more.
     if ((clientListChanged || (topLevelChanged && !clientListPresent_)) && clientListChanged_)
         clientListChanged_();
-    if (supportedChanged)
-        activeWindowKept_ = readActiveWindowKept();
+    if (supportedChanged && readActiveWindowKept() != activeWindowKept_) {
+        activeWindowKept_ = !activeWindowKept_;
+        if (keptChanged_)
+            keptChanged_();
+        if (!connection_)
+            return;
+    }
     if (!activeWindowChanged)
         return;
     watchedProcess_ = process();

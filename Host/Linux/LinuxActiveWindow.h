@@ -44,6 +44,9 @@ public:
     // _NET_SUPPORTED lists it). Without that, no window ever reads as focused, and every
     // application would look unused.
     bool activeWindowKept() const { return activeWindowKept_; }
+    // While watching: called each time activeWindowKept() changes (a window manager that starts
+    // after the watch, or lists its hints late).
+    void onActiveWindowKeptChanged(std::function<void()> changed) { keptChanged_ = std::move(changed); }
 
 private:
     bool connect();
@@ -64,6 +67,7 @@ private:
     bool clientListPresent_ = false;
     std::function<void()> clientListChanged_;
     std::function<void(std::optional<std::int64_t>)> changed_;
+    std::function<void()> keptChanged_;
     // Ends before the connection is let go.
     Subscription watching_;
 };

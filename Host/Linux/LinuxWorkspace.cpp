@@ -16,6 +16,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cstdlib>
@@ -52,6 +53,9 @@ struct DesktopFile {
     bool hidden = false;
     bool noDisplay = false;
     std::string startupWMClass;
+    // The desktops that alone show the entry, and those that do not show it (";"-separated).
+    std::string onlyShowIn;
+    std::string notShowIn;
 };
 
 // The keys of the [Desktop Entry] group that matter here.
@@ -96,8 +100,42 @@ std::optional<DesktopFile> parseDesktopFile(const std::filesystem::path& path) {
             file.noDisplay = value == "true";
         else if (key == "StartupWMClass")
             file.startupWMClass = value;
+        else if (key == "OnlyShowIn")
+            file.onlyShowIn = value;
+        else if (key == "NotShowIn")
+            file.notShowIn = value;
     }
     return file;
+}
+
+std::vector<std::string> splitList(std::string_view text, char separator) {
+    std::vector<std::string> items;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t end = text.find(separator, start);
+        if (end == std::string_view::npos)
+            end = text.size();
+        if (end > start)
+            items.emplace_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return items;
+}
+
+// Whether launchers of the desktops named in XDG_CURRENT_DESKTOP offer the entry: not NoDisplay,
+// and its OnlyShowIn and NotShowIn allowing one of those desktops.
+bool shownInLaunchers(const DesktopFile& file, const std::vector<std::string>& desktops) {
+    if (file.noDisplay)
+        return false;
+    const auto named = [&](const std::string& list) {
+        for (const std::string& desktop : splitList(list, ';'))
+            if (std::find(desktops.begin(), desktops.end(), desktop) != desktops.end())
+                return true;
+        return false;
+    };
+    if (!file.onlyShowIn.empty() && !named(file.onlyShowIn))
+        return false;
+    return file.notShowIn.empty() || !named(file.notShowIn);
 }
 
 // The words of an Exec line, with double quotes and their backslash escapes undone.
@@ -142,6 +180,22 @@ std::string execProgram(const std::string& exec) {
             ++i;
     }
     return i < words.size() ? words[i] : std::string();
+}
+
+// The fixed arguments an Exec line gives its program: the words after the program, without those
+// that carry a field code (%f, %U, ...), which the launcher replaces by files or drops.
+std::vector<std::string> execArguments(const std::string& exec) {
+    const std::vector<std::string> words = execWords(exec);
+    const std::string program = execProgram(exec);
+    std::vector<std::string> arguments;
+    auto it = std::find(words.begin(), words.end(), program);
+    if (it == words.end())
+        return arguments;
+    for (++it; it != words.end(); ++it) {
+        if (it->find('%') == std::string::npos)
+            arguments.push_back(*it);
+    }
+    return arguments;
 }
 
 std::optional<std::filesystem::path> resolveProgram(const std::string& program,
@@ -287,6 +341,18 @@ LinuxWorkspace::LinuxWorkspace(LinuxWorkspaceFiles files, FrontProcess frontProc
             return activeWindow->process();
         };
     }
+    const auto fromEnvironment = [](std::optional<std::string>& value, const char* name) {
+        if (!value) {
+            const char* text = std::getenv(name);
+            value = text ? text : "";
+        }
+    };
+    fromEnvironment(files_.display, "DISPLAY");
+    fromEnvironment(files_.waylandDisplay, "WAYLAND_DISPLAY");
+    fromEnvironment(files_.currentDesktop, "XDG_CURRENT_DESKTOP");
+    std::string desktops = *files_.currentDesktop;
+    std::replace(desktops.begin(), desktops.end(), ';', ':');
+    currentDesktops_ = splitList(desktops, ':');
     if (files_.searchPath.empty()) {
         const char* path = std::getenv("PATH");
         files_.searchPath = path ? path : "/usr/local/bin:/usr/bin:/bin";
@@ -350,7 +416,13 @@ void LinuxWorkspace::refreshDesktopIndex() const {
                 entries_[id] = DesktopEntry{}; // hides the same id further down, and matches nothing
                 continue;
             }
-            entries_[id] = DesktopEntry{id, file->name, file->icon, file->noDisplay, file->startupWMClass};
+            entries_[id] = DesktopEntry{id,
+                                        file->name,
+                                        file->icon,
+                                        file->noDisplay,
+                                        file->startupWMClass,
+                                        shownInLaunchers(*file, currentDesktops_),
+                                        execArguments(file->exec)};
             if (auto program = resolveProgram(execProgram(file->exec), files_.searchPath))
                 byExecutable_[*program].push_back(id);
         }
@@ -379,24 +451,42 @@ LinuxWorkspace::installedApplication(const std::string& identifier) const {
 }
 
 std::optional<LinuxWorkspace::DesktopEntry>
-LinuxWorkspace::entryForFile(const std::filesystem::path& desktopFile) const {
+LinuxWorkspace::launcherEntry(const std::filesystem::path& desktopFile) const {
     if (desktopFile.extension() != desktopSuffix || !desktopFile.is_absolute())
         return std::nullopt;
-    std::string id = desktopFile.stem().string();
+    // Autostart entries and files elsewhere are no launcher's.
     for (const auto& folder : applicationDirectories()) {
-        const auto relative = desktopFile.lexically_relative(folder);
-        if (!relative.empty() && *relative.begin() != "..") {
-            id = relative.string();
-            std::replace(id.begin(), id.end(), '/', '-');
-            id.resize(id.size() - desktopSuffix.size());
-            break;
-        }
+        const auto relative = desktopFile.lexically_normal().lexically_relative(folder.lexically_normal());
+        if (relative.empty() || *relative.begin() == "..")
+            continue;
+        std::string id = relative.string();
+        std::replace(id.begin(), id.end(), '/', '-');
+        id.resize(id.size() - desktopSuffix.size());
+        const auto found = entries_.find(id);
+        if (found != entries_.end() && !found->second.id.empty() && found->second.shown)
+            return found->second;
+        return std::nullopt;
     }
-    if (const auto found = entries_.find(id); found != entries_.end() && !found->second.id.empty())
-        return found->second;
-    const auto file = parseDesktopFile(desktopFile);
-    return DesktopEntry{id, file ? file->name : std::string(), file ? file->icon : std::string(), false,
-                        file ? file->startupWMClass : std::string()};
+    return std::nullopt;
+}
+
+bool LinuxWorkspace::ofAnotherDisplay(const std::string& environ) const {
+    // ":1", ":1.0" and "unix:1" name the same display.
+    const auto displayNumber = [](std::string name) {
+        if (name.starts_with("unix:"))
+            name.erase(0, 4);
+        const std::size_t colon = name.rfind(':');
+        if (const std::size_t dot = name.find('.', colon == std::string::npos ? 0 : colon);
+            colon != std::string::npos && dot != std::string::npos)
+            name.resize(dot);
+        return name;
+    };
+    const std::string display = environmentValue(environ, "DISPLAY");
+    if (!display.empty() && !files_.display->empty() &&
+        displayNumber(display) != displayNumber(*files_.display))
+        return true;
+    const std::string wayland = environmentValue(environ, "WAYLAND_DISPLAY");
+    return !wayland.empty() && !files_.waylandDisplay->empty() && wayland != *files_.waylandDisplay;
 }
 
 LinuxWorkspace::Identified LinuxWorkspace::identify(std::int64_t pid, std::string key) const {
@@ -405,14 +495,18 @@ LinuxWorkspace::Identified LinuxWorkspace::identify(std::int64_t pid, std::strin
     Identified identified;
     identified.key = std::move(key);
     const std::string launchedFile = environmentValue(environ, "GIO_LAUNCHED_DESKTOP_FILE");
-    if (!launchedFile.empty() && number(environmentValue(environ, "GIO_LAUNCHED_DESKTOP_FILE_PID")) == pid)
-        identified.launched = entryForFile(launchedFile);
+    const bool namesItself =
+        !launchedFile.empty() && number(environmentValue(environ, "GIO_LAUNCHED_DESKTOP_FILE_PID")) == pid;
+    if (namesItself)
+        identified.launched = launcherEntry(launchedFile);
     if (!identified.launched)
         identified.launched = unitEntry(readWhole(folder / "cgroup"));
+    if (identified.launched && ofAnotherDisplay(environ))
+        identified.launched.reset();
     identified.program = programEntry(folder, environ);
     // Unreadable (as in the middle of replacing its program: whether the session launched it is not
     // known yet), or a launcher that names the entry but not yet itself: looked at again next time.
-    identified.unsure = !identified.launched && (environ.empty() || !launchedFile.empty());
+    identified.unsure = !identified.launched && (environ.empty() || (!launchedFile.empty() && !namesItself));
     return identified;
 }
 
@@ -424,9 +518,12 @@ std::optional<LinuxWorkspace::DesktopEntry> LinuxWorkspace::unitEntry(const std:
         const std::size_t slash = line.rfind('/');
         if (slash == std::string::npos)
             continue;
+        // systemd starts the autostart entries as "app-<id>@autostart.service".
+        if (std::string_view(line).substr(slash + 1).ends_with("@autostart.service"))
+            continue;
         for (const std::string& id : unitDesktopIds(std::string_view(line).substr(slash + 1))) {
             const auto found = entries_.find(id);
-            if (found != entries_.end() && !found->second.id.empty())
+            if (found != entries_.end() && !found->second.id.empty() && found->second.shown)
                 return found->second;
         }
     }
@@ -440,7 +537,7 @@ std::optional<LinuxWorkspace::DesktopEntry> LinuxWorkspace::programEntry(const s
         const auto found = entries_.find(flatpak);
         if (found != entries_.end() && !found->second.id.empty())
             return found->second;
-        return DesktopEntry{flatpak, {}, {}, false, {}};
+        return DesktopEntry{flatpak, {}, {}, false, {}, true, {}};
     }
     std::error_code error;
     std::string executable = std::filesystem::read_symlink(folder / "exe", error).string();
@@ -450,9 +547,45 @@ std::optional<LinuxWorkspace::DesktopEntry> LinuxWorkspace::programEntry(const s
     if (executable.ends_with(deleted))
         executable.resize(executable.size() - deleted.size());
     const auto found = byExecutable_.find(executable);
-    if (found == byExecutable_.end() || found->second.size() != 1)
-        return std::nullopt; // unknown, or several applications run the same program
-    return entries_.at(found->second.front());
+    if (found == byExecutable_.end())
+        return std::nullopt;
+    if (found->second.size() == 1)
+        return entries_.at(found->second.front());
+    return entryByArguments(found->second, folder);
+}
+
+std::optional<LinuxWorkspace::DesktopEntry>
+LinuxWorkspace::entryByArguments(const std::vector<std::string>& ids, const std::filesystem::path& folder) const {
+    // "mousepad %U" and "mousepad --preferences": a process given no "--preferences" runs the
+    // first; one given it may run either and is taken for the one whose arguments say more.
+    std::vector<std::string> given = splitList(readWhole(folder / "cmdline"), '\0');
+    if (!given.empty())
+        given.erase(given.begin());
+    std::sort(given.begin(), given.end());
+    const DesktopEntry* best = nullptr;
+    bool tied = false;
+    const auto better = [](const DesktopEntry& a, const DesktopEntry& b) {
+        if (a.arguments.size() != b.arguments.size())
+            return a.arguments.size() > b.arguments.size() ? 1 : -1;
+        return a.shown == b.shown ? 0 : a.shown ? 1 : -1;
+    };
+    for (const std::string& id : ids) {
+        const DesktopEntry& entry = entries_.at(id);
+        std::vector<std::string> wanted = entry.arguments;
+        std::sort(wanted.begin(), wanted.end());
+        if (!std::includes(given.begin(), given.end(), wanted.begin(), wanted.end()))
+            continue;
+        const int order = best ? better(entry, *best) : 1;
+        if (order > 0) {
+            best = &entry;
+            tied = false;
+        } else if (order == 0) {
+            tied = true;
+        }
+    }
+    if (!best || tied)
+        return std::nullopt; // none, or several applications run the program so
+    return *best;
 }
 
 std::optional<LinuxWorkspace::DesktopEntry>
@@ -467,6 +600,23 @@ LinuxWorkspace::windowClassEntry(const std::vector<LinuxWorkspaceFiles::WindowCl
             for (const auto& [id, entry] : entries_)
                 if (!entry.id.empty() && !name->empty() && sameIgnoringCase(id, *name))
                     return entry;
+    // "Mousepad" for org.xfce.mousepad: the last part of a reverse-DNS id, when only one id ends so.
+    for (const auto& names : classes) {
+        for (const std::string* name : {&names.className, &names.instanceName}) {
+            const DesktopEntry* match = nullptr;
+            int matches = 0;
+            for (const auto& [id, entry] : entries_) {
+                const std::size_t dot = id.rfind('.');
+                if (entry.id.empty() || name->empty() || dot == std::string::npos ||
+                    !sameIgnoringCase(std::string_view(id).substr(dot + 1), *name))
+                    continue;
+                match = &entry;
+                ++matches;
+            }
+            if (matches == 1)
+                return *match;
+        }
+    }
     return std::nullopt;
 }
 
@@ -588,8 +738,10 @@ bool LinuxWorkspace::watchActiveWindow() const {
     auto* self = const_cast<LinuxWorkspace*>(this);
     auto watch = std::make_unique<LinuxActiveWindow>();
     if (watch->watch([self](std::optional<std::int64_t> pid) { self->activeWindowChanged(pid); },
-                     [self] { self->clientListChanged(); }))
+                     [self] { self->clientListChanged(); })) {
+        watch->onActiveWindowKeptChanged([self] { self->tellsActivationsChanged_.notify(); });
         activeWindowWatch_ = std::move(watch);
+    }
     return activeWindowWatch_ != nullptr;
 }
 
@@ -829,6 +981,13 @@ Subscription LinuxWorkspace::observeActivations(ApplicationObserver activated) {
     if (activations_.isEmpty() && watchActiveWindow())
         lastActivated_ = frontmostApplication();
     return activations_.add(std::move(activated));
+}
+
+Subscription LinuxWorkspace::observeTellsActivations(std::function<void()> changed) {
+    // Only a watched X11 display can come to tell.
+    if (!watchActiveWindow())
+        return {};
+    return tellsActivationsChanged_.add(std::move(changed));
 }
 
 bool LinuxWorkspace::tellsActivations() const {

@@ -43,6 +43,11 @@ struct LinuxWorkspaceFiles {
     // The owners of the window manager's client windows (LinuxEwmhWindows) when not given; none
     // when `procDirectory` is not this machine's /proc.
     WindowOwners windowOwners;
+    // This session's X display and Wayland display, and the desktops its launchers show entries
+    // for (";"- or ":"-separated); from DISPLAY, WAYLAND_DISPLAY and XDG_CURRENT_DESKTOP when absent.
+    std::optional<std::string> display;
+    std::optional<std::string> waylandDisplay;
+    std::optional<std::string> currentDesktop;
 };
 
 // The installed applications and the user's running applications on Linux. The installed
@@ -50,16 +55,23 @@ struct LinuxWorkspaceFiles {
 // ($XDG_DATA_HOME/applications, then each of $XDG_DATA_DIRS): the first file of an id wins, and one
 // marked Hidden hides that id further down; one marked NoDisplay is installed but not offered.
 // A process of this user is a running application of this session when
-// - the session started it from a desktop entry: its control group is that entry's
-//   `app-[<launcher>-]<id>-<random>.scope` (or `app-[<launcher>-]<id>[@<random>].service`) unit, as
-//   desktops launch applications under systemd, or GIO_LAUNCHED_DESKTOP_FILE in its environment
-//   names the entry and GIO_LAUNCHED_DESKTOP_FILE_PID the process itself (so children of a launched
-//   application do not count); or
+// - the user started it from a launcher of this session: its control group is the unit
+//   `app-[<launcher>-]<id>-<random>.scope` (or `app-[<launcher>-]<id>[@<random>].service`) of an
+//   entry, as desktops launch applications under systemd, or GIO_LAUNCHED_DESKTOP_FILE in its
+//   environment names the entry's file in the application folders and GIO_LAUNCHED_DESKTOP_FILE_PID
+//   the process itself (so children of a launched application do not count). Only an entry the
+//   launchers of this desktop offer counts (not NoDisplay, allowed by OnlyShowIn and NotShowIn),
+//   and not a file elsewhere: the session's autostart daemons carry their autostart entry the same
+//   way, and systemd's `app-<id>@autostart.service` units are theirs. A process whose DISPLAY or
+//   WAYLAND_DISPLAY names another display than this session's was launched by another session; or
 // - it owns a window on this display (the window manager's client list; the window's
 //   _NET_WM_PID, else its X client's process), and it can be tied to a desktop entry: FLATPAK_ID in
-//   its environment; its executable, when exactly one desktop file's Exec command resolves to that
-//   same file; a window's WM_CLASS class equal to an entry's StartupWMClass, else its class or
-//   instance equal to a desktop id (without regard to case), as desktops match windows.
+//   its environment; its executable, when one desktop file's Exec command resolves to that same
+//   file (of several, the one whose fixed arguments the process was given, the most of them
+//   first, then the one the launchers offer); a window's WM_CLASS class equal to an entry's
+//   StartupWMClass, else its class or instance equal to a desktop id, else to the last part of
+//   exactly one reverse-DNS desktop id (`org.example.Editor` for a class "editor"), without
+//   regard to case, as desktops match windows.
 // A process whose program merely has a desktop file, without a window here and not started by the
 // session (another display's programs, daemons), is not one. Its identifier is the desktop id
 // without ".desktop" (a file in a subfolder gets the subfolder and "-" in front, as desktop ids do).
@@ -109,6 +121,7 @@ public:
     void deferFirstLook(Deferral defer) override;
     Subscription observeActivations(ApplicationObserver activated) override;
     bool tellsActivations() const override;
+    Subscription observeTellsActivations(std::function<void()> changed) override;
 
 private:
     // Asks the file manager on the session bus; true when it answered.
@@ -119,6 +132,10 @@ private:
         std::string icon;
         bool noDisplay = false;
         std::string startupWMClass;
+        // Offered by the launchers of this desktop.
+        bool shown = false;
+        // The fixed arguments of its Exec line.
+        std::vector<std::string> arguments;
     };
     using WindowOwnersNow = std::map<std::int64_t, std::vector<LinuxWorkspaceFiles::WindowClass>>;
     struct Identified {
@@ -136,10 +153,17 @@ private:
 
     std::vector<std::filesystem::path> applicationDirectories() const;
     void refreshDesktopIndex() const;
-    std::optional<DesktopEntry> entryForFile(const std::filesystem::path& desktopFile) const;
+    // The entry a launcher of this session started from `desktopFile`; absent for a file outside
+    // the application folders or an entry the launchers do not offer.
+    std::optional<DesktopEntry> launcherEntry(const std::filesystem::path& desktopFile) const;
+    // Whether a process with this environment belongs to another display than this session's.
+    bool ofAnotherDisplay(const std::string& environ) const;
     Identified identify(std::int64_t pid, std::string key) const;
     std::optional<DesktopEntry> programEntry(const std::filesystem::path& processFolder,
                                              const std::string& environ) const;
+    // Of several entries that run the same program, the one this process runs.
+    std::optional<DesktopEntry> entryByArguments(const std::vector<std::string>& ids,
+                                                 const std::filesystem::path& processFolder) const;
     // The entry of the session's unit in a /proc/<pid>/cgroup text.
     std::optional<DesktopEntry> unitEntry(const std::string& cgroup) const;
     std::optional<DesktopEntry>
@@ -187,6 +211,7 @@ private:
     mutable std::map<std::filesystem::path, std::vector<std::string>> byExecutable_;
     mutable std::map<std::filesystem::path, std::filesystem::file_time_type> indexedFolders_;
     mutable bool indexed_ = false;
+    std::vector<std::string> currentDesktops_;
     mutable std::map<std::int64_t, Identified> processCache_;
     // Reads the window owners when they are not given.
     mutable std::unique_ptr<LinuxEwmhWindows> windows_;
@@ -207,6 +232,7 @@ private:
     std::unique_ptr<LinuxProcessExits> exits_;
 
     ObserverList<RunningApplication> activations_;
+    ObserverList<> tellsActivationsChanged_;
     // Watches the focused window once the front application or activations are first asked
     // for, for as long as this lives.
     mutable std::unique_ptr<LinuxActiveWindow> activeWindowWatch_;

@@ -58,6 +58,15 @@ Subscription SimulatedWorkspace::observeActivations(ApplicationObserver activate
     return activations_.add(std::move(activated));
 }
 
+Subscription SimulatedWorkspace::observeTellsActivations(std::function<void()> changed) {
+    return tellsActivationsChanged_.add(std::move(changed));
+}
+
+void SimulatedWorkspace::tellActivations(bool told) {
+    activationsTold = told;
+    tellsActivationsChanged_.notify();
+}
+
 bool SimulatedWorkspace::hide(std::int64_t processIdentifier) {
     hideRequests.push_back(processIdentifier);
     RunningApplication* app = running(processIdentifier);

@@ -22,6 +22,9 @@ public:
     Subscription observeTerminations(ApplicationObserver terminated) override;
     Subscription observeActivations(ApplicationObserver activated) override;
     bool tellsActivations() const override { return activationsTold; }
+    Subscription observeTellsActivations(std::function<void()> changed) override;
+    // Sets `activationsTold` and tells the observers of it, as a window manager that starts late.
+    void tellActivations(bool told);
     // Records the path and answers `revealSucceeds`.
     bool revealInFileManager(const std::string& path) override;
     // Answers `revealSucceeds`.
@@ -61,6 +64,7 @@ private:
     ObserverList<RunningApplication> launches_;
     ObserverList<RunningApplication> terminations_;
     ObserverList<RunningApplication> activations_;
+    ObserverList<> tellsActivationsChanged_;
 };
 
 } // namespace corvella::host

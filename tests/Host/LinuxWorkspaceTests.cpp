@@ -12,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QStandardPaths>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -198,6 +199,13 @@ public:
                      "0::/user.slice/user-1000.slice/user@1000.service/app.slice/" + unit + "\n");
     }
     void removeProcess(int pid) { std::filesystem::remove_all(folder.file("proc/" + std::to_string(pid))); }
+    // The arguments the process was started with, its program's name first.
+    void setArguments(int pid, const std::vector<std::string>& arguments) {
+        std::string cmdline;
+        for (const std::string& argument : arguments)
+            cmdline += argument + '\0';
+        folder.write("proc/" + std::to_string(pid) + "/cmdline", cmdline);
+    }
 
     test::TemporaryDirectory folder;
     std::map<std::int64_t, std::vector<host::LinuxWorkspaceFiles::WindowClass>> windows;
@@ -298,6 +306,125 @@ TEST(LinuxWorkspaceTest, OnlyProcessesWithAWindowHereOrStartedByTheSessionAreApp
     EXPECT_EQ(workspace.application(30)->bundleIdentifier, "org.example.Editor");
     desktop.windows.erase(30);
     EXPECT_FALSE(workspace.application(30));
+}
+
+// A desktop session starts its own daemons from autostart entries the way a launcher starts an
+// application (GIO_LAUNCHED_DESKTOP_FILE naming the daemon itself, or a unit of the user's manager),
+// and other sessions of the same user launch applications of their own: none of these is an
+// application the user started here.
+TEST(LinuxWorkspaceTest, OnlyEntriesTheLaunchersOfferCountAsStartedFromALauncherOfThisSession) {
+    FakeDesktop desktop;
+    const std::string autostart =
+        desktop.folder.write("autostart/org.example.SettingsDaemon.Power.desktop",
+                             desktopFile("Power management", "daemon", "X-GNOME-Autostart-Phase=Initialization"))
+            .string();
+    desktop.folder.write("apps/org.example.SettingsDaemon.Power.desktop",
+                         desktopFile("Power", "daemon", "NoDisplay=true"));
+    desktop.folder.write("apps/kde-only.desktop", desktopFile("KDE only", "daemon", "OnlyShowIn=KDE;"));
+    desktop.folder.write("apps/not-here.desktop", desktopFile("Not here", "daemon", "NotShowIn=XFCE;GNOME;"));
+    desktop.folder.write("apps/here-too.desktop", desktopFile("Here too", "daemon", "OnlyShowIn=KDE;GNOME;"));
+    const auto launchedFrom = [&](const std::string& file, int pid) {
+        return std::vector<std::string>{"GIO_LAUNCHED_DESKTOP_FILE=" + file,
+                                        "GIO_LAUNCHED_DESKTOP_FILE_PID=" + std::to_string(pid)};
+    };
+    const auto appFile = [&](const std::string& name) { return desktop.folder.file("apps/" + name).string(); };
+    const auto with = [](std::vector<std::string> environment, const std::string& more) {
+        environment.push_back(more);
+        return environment;
+    };
+    struct Case {
+        int pid;
+        std::vector<std::string> environment;
+        std::string unit;
+        const char* expected; // the application, or nullptr for none
+    };
+    const std::string viewer = "vendor/viewer.desktop";
+    const Case cases[] = {
+        // The session's daemons, by their autostart entry or an entry launchers do not offer.
+        {10, launchedFrom(autostart, 10), "session.slice", nullptr},
+        {11, launchedFrom(appFile("org.example.SettingsDaemon.Power.desktop"), 11), "session.slice", nullptr},
+        {12, {}, "app-gnome-org.example.SettingsDaemon.Power-12.scope", nullptr},
+        {13, {}, "app-tool\\x2da@autostart.service", nullptr},
+        {14, launchedFrom(appFile("kde-only.desktop"), 14), "session.slice", nullptr},
+        {15, launchedFrom(appFile("not-here.desktop"), 15), "session.slice", nullptr},
+        {16, launchedFrom(appFile("here-too.desktop"), 16), "session.slice", "here-too"},
+        // Launched by another session of the same user, or by this one.
+        {20, with(launchedFrom(appFile(viewer), 20), "DISPLAY=:7"), "session.slice", nullptr},
+        {21, with(launchedFrom(appFile(viewer), 21), "WAYLAND_DISPLAY=wayland-1"), "session.slice", nullptr},
+        {22, {"DISPLAY=:7"}, "app-gnome-tool\\x2da-22.scope", nullptr},
+        {23, with(with(launchedFrom(appFile(viewer), 23), "DISPLAY=:5.0"), "WAYLAND_DISPLAY=wayland-0"),
+         "session.slice", "vendor-viewer"},
+        {24, {"DISPLAY=unix:5"}, "app-gnome-tool\\x2da-24.scope", "tool-a"},
+        {25, launchedFrom(appFile(viewer), 25), "session.slice", "vendor-viewer"},
+    };
+    for (const Case& test : cases)
+        desktop.addWindowless(test.pid, 1, "daemon", test.unit, test.environment);
+    host::LinuxWorkspaceFiles files = desktop.files();
+    files.display = ":5";
+    files.waylandDisplay = "wayland-0";
+    files.currentDesktop = "ubuntu:GNOME";
+    host::LinuxWorkspace workspace(files, [] { return std::optional<std::int64_t>(); });
+
+    std::vector<std::string> expected;
+    for (const Case& test : cases) {
+        const auto app = workspace.application(test.pid);
+        EXPECT_EQ(app ? app->bundleIdentifier : std::nullopt,
+                  test.expected ? std::optional<std::string>(test.expected) : std::nullopt)
+            << test.pid;
+        if (test.expected)
+            expected.push_back(std::string(test.expected) + "@" + std::to_string(test.pid));
+    }
+    EXPECT_EQ(identifiers(workspace.runningApplications()), expected);
+}
+
+// Two entries run the same program with other arguments ("pad %U" and "pad --preferences"): the
+// process is the entry whose fixed arguments it was given, the most of them first; a window whose
+// class is the last part of one reverse-DNS id is that entry's.
+TEST(LinuxWorkspaceTest, AProgramOfSeveralEntriesIsTheEntryOfItsArguments) {
+    FakeDesktop desktop;
+    for (const char* program : {"pad", "other"}) {
+        const auto path = desktop.folder.write(std::string("bin/") + program, "#!/bin/sh\n");
+        std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+    }
+    desktop.folder.write("apps/org.example.pad.desktop", desktopFile("Pad", "pad %U"));
+    desktop.folder.write("apps/org.example.pad-settings.desktop",
+                         desktopFile("Pad Settings", "pad --preferences", "NotShowIn=GNOME;"));
+    desktop.folder.write("apps/org.example.pad-twin.desktop",
+                         desktopFile("Pad Twin", "pad --preferences", "NoDisplay=true"));
+    desktop.folder.write("apps/org.example.Notes.desktop", desktopFile("Notes", "notes-program"));
+    desktop.folder.write("apps/org.one.Viewer.desktop", desktopFile("One viewer", "viewer-one"));
+    desktop.folder.write("apps/org.two.Viewer.desktop", desktopFile("Two viewer", "viewer-two"));
+    struct Case {
+        int pid;
+        const char* program;
+        std::vector<std::string> arguments;
+        host::LinuxWorkspaceFiles::WindowClass window;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {10, "pad", {"pad"}, {"pad", "Pad"}, "org.example.pad"},
+        {11, "pad", {"/usr/bin/pad", "notes.txt"}, {"pad", "Pad"}, "org.example.pad"},
+        {12, "pad", {"pad", "--preferences"}, {"pad", "Pad"}, "org.example.pad-settings"},
+        {13, "python3", {"python3", "/opt/b.py"}, {"b.py", "B"}, "tool-b"},
+        {14, "python3", {"python3", "/opt/c.py"}, {"c.py", "C"}, nullptr},
+        // By the window's class when the program tells nothing.
+        {20, "other", {"other"}, {"notes", "Notes"}, "org.example.Notes"},
+        {21, "other", {"other"}, {"viewer", "Viewer"}, nullptr},
+    };
+    for (const Case& test : cases) {
+        desktop.addProcess(test.pid, 1, test.program);
+        desktop.setArguments(test.pid, test.arguments);
+        desktop.windows[test.pid] = {test.window};
+    }
+    host::LinuxWorkspaceFiles files = desktop.files();
+    files.currentDesktop = "XFCE";
+    host::LinuxWorkspace workspace(files, [] { return std::optional<std::int64_t>(); });
+    for (const Case& test : cases) {
+        const auto app = workspace.application(test.pid);
+        EXPECT_EQ(app ? app->bundleIdentifier : std::nullopt,
+                  test.expected ? std::optional<std::string>(test.expected) : std::nullopt)
+            << test.pid;
+    }
 }
 
 TEST(LinuxWorkspaceTest, TheFrontApplicationFollowsTheProcessBehindTheFocusedWindow) {
@@ -631,6 +758,73 @@ TEST(LinuxWorkspaceTest, AWindowThatNamesNoProcessIsItsClientsAndItsClassNamesTh
     EXPECT_EQ(active.process(), self);
 }
 
+// A real X client that names its process on its window (xterm, as any toolkit's window does), of a
+// program two installed entries run with other arguments: it is the entry its arguments name, from
+// the moment the window manager lists its window.
+TEST(LinuxWorkspaceTest, ARealWindowOfAProgramOfTwoEntriesIsTheEntryOfItsArguments) {
+    test::PrivateXDisplay server;
+    if (!server.started())
+        GTEST_SKIP() << "Xvfb is not installed or did not start";
+    if (QStandardPaths::findExecutable(QStringLiteral("xterm")).isEmpty())
+        GTEST_SKIP() << "xterm is not installed";
+    test::WindowManagerStandIn manager(server.name());
+    ASSERT_TRUE(manager.ok());
+    manager.manage({});
+    test::TemporaryDirectory folder;
+    folder.write("applications/org.example.Term.desktop", desktopFile("Term", "xterm %U"));
+    folder.write("applications/org.example.Term-login.desktop", desktopFile("Login Term", "xterm -ls"));
+    host::LinuxWorkspaceFiles files;
+    files.applicationDirectories = {folder.file("applications")};
+    host::LinuxWorkspace workspace(files);
+
+    QProcess term;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), QString::fromStdString(server.name()));
+    term.setProcessEnvironment(environment);
+    term.start(QStringLiteral("xterm"), {QStringLiteral("-e"), QStringLiteral("sleep"), QStringLiteral("60")});
+    ASSERT_TRUE(term.waitForStarted(5000));
+    const auto pid = static_cast<std::int64_t>(term.processId());
+    // Its own top-level window, found by the process it names.
+    Display* display = manager.display();
+    const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", False);
+    const auto termWindow = [&]() -> std::optional<Window> {
+        Window root = 0;
+        Window parent = 0;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
+            return std::nullopt;
+        std::optional<Window> found;
+        for (unsigned int i = 0; i < count && !found; ++i) {
+            Atom type = 0;
+            int format = 0;
+            unsigned long items = 0;
+            unsigned long after = 0;
+            unsigned char* data = nullptr;
+            if (XGetWindowProperty(display, children[i], pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &items,
+                                   &after, &data) == Success &&
+                data && items == 1 && format == 32 && *reinterpret_cast<unsigned long*>(data) == static_cast<unsigned long>(pid))
+                found = children[i];
+            if (data)
+                XFree(data);
+        }
+        if (children)
+            XFree(children);
+        return found;
+    };
+    std::optional<Window> window;
+    ASSERT_TRUE(waitFor([&] { return (window = termWindow()).has_value(); })) << "xterm showed no window";
+    EXPECT_FALSE(workspace.application(pid)) << "not listed by the window manager yet";
+
+    manager.manage({*window});
+    const host::RunningApplication expected{pid, "org.example.Term", "Term"};
+    EXPECT_EQ(workspace.application(pid), expected);
+    const auto running = workspace.runningApplications();
+    EXPECT_NE(std::find(running.begin(), running.end(), expected), running.end());
+    term.kill();
+    term.waitForFinished(5000);
+}
+
 TEST(LinuxWorkspaceTest, TheFrontApplicationFollowsTheFocusNotificationsAndTheInstalledApplications) {
     test::PrivateXDisplay server;
     if (!server.started())
@@ -787,12 +981,19 @@ TEST(LinuxWorkspaceTest, ActivationsAreToldOnlyWhereTheWindowManagerKeepsTheActi
     host::LinuxWorkspace workspace(desktop.files(), [] { return std::nullopt; });
     host::Subscription subscription = workspace.observeActivations([](const host::RunningApplication&) {});
     EXPECT_FALSE(workspace.tellsActivations());
+    std::vector<bool> told;
+    host::Subscription changes =
+        workspace.observeTellsActivations([&] { told.push_back(workspace.tellsActivations()); });
+    ASSERT_TRUE(changes.isActive());
 
-    // A window manager that starts keeping it later is heard.
+    // A window manager that starts keeping it later is heard, and its observers are told.
     manager.advertise({"_NET_CLIENT_LIST", "_NET_ACTIVE_WINDOW"});
     EXPECT_TRUE(waitFor([&] { return workspace.tellsActivations(); }));
+    EXPECT_TRUE(waitFor([&] { return told == std::vector<bool>{true}; }));
+    manager.advertise({"_NET_CLIENT_LIST", "_NET_ACTIVE_WINDOW", "_NET_WM_STATE"});
     manager.advertise({});
     EXPECT_TRUE(waitFor([&] { return !workspace.tellsActivations(); }));
+    EXPECT_TRUE(waitFor([&] { return told == std::vector<bool>{true, false}; })) << "told of changes only";
 }
 
 TEST(LinuxWorkspaceTest, WithoutX11NoActivationIsReported) {

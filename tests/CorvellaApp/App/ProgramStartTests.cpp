@@ -20,10 +20,14 @@ TEST(ProgramStartTest, WithoutADisplayToOpenItEndsWithAMessageNotAnAbort) {
         const char* what;
         std::optional<QString> display;
         std::string said;
+        bool wayland = false;
     };
     const Case cases[] = {
         {"an X server that is gone", gone, "could not connect to display :65431"},
         {"no display named", std::nullopt, "could not connect to display"},
+        // Under Wayland with an X server beside it, the program goes to the X server: no word of
+        // the Wayland platform, which it never tries.
+        {"a Wayland session whose X server is gone", gone, "could not connect to display :65431", true},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.what);
@@ -32,6 +36,10 @@ TEST(ProgramStartTest, WithoutADisplayToOpenItEndsWithAMessageNotAnAbort) {
             environment.remove(QString::fromLatin1(name));
         if (test.display)
             environment.insert(QStringLiteral("DISPLAY"), *test.display);
+        if (test.wayland) {
+            environment.insert(QStringLiteral("WAYLAND_DISPLAY"), QStringLiteral("corvella-test-no-such-wayland"));
+            environment.insert(QStringLiteral("XDG_SESSION_TYPE"), QStringLiteral("wayland"));
+        }
         QProcess started;
         started.setProcessEnvironment(environment);
         started.start(program, {});
@@ -44,6 +52,10 @@ TEST(ProgramStartTest, WithoutADisplayToOpenItEndsWithAMessageNotAnAbort) {
             errors.find("corvella: no display could be opened; Corvella needs a desktop session to start."),
             std::string::npos)
             << errors;
+        if (test.wayland) {
+            EXPECT_EQ(QString::fromStdString(errors).indexOf(QStringLiteral("wayland"), 0, Qt::CaseInsensitive), -1)
+                << errors;
+        }
     }
 }
 

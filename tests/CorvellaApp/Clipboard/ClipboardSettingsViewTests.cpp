@@ -4,6 +4,7 @@
 #include "CorvellaApp/Shortcuts/HotKeyManager.h"
 #include "CorvellaApp/Widgets/ExcludedAppsList.h"
 #include "tests/CorvellaApp/Clipboard/ClipboardStoreFixture.h"
+#include "tests/support/ScopedInterfaceLanguage.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -160,6 +161,8 @@ TEST_F(ClipboardSettingsViewTest, WhyTheKeyringIsAskedShowsUntilTheHistoryOpens)
 }
 
 TEST_F(ClipboardSettingsViewTest, ClearingAsksFirstAndTheFailureShowsUnderTheCaption) {
+    // The translator the program installs at start, whose English has the plural forms.
+    test::ScopedInterfaceLanguage::use("en");
     simulated.keychain.failCopy(host::KeychainStatus::authFailed);
     showPage();
     auto* failure = child<QLabel>("clipboardFailureLabel");
@@ -180,7 +183,7 @@ TEST_F(ClipboardSettingsViewTest, ClearingAsksFirstAndTheFailureShowsUnderTheCap
     EXPECT_TRUE(clear->isEnabled());
     clear->click();
     EXPECT_TRUE(page->isConfirmingClear());
-    EXPECT_EQ(child<QLabel>("clipboardClearConfirmText")->text(), "Delete all 1 items, pinned ones too?");
+    EXPECT_EQ(child<QLabel>("clipboardClearConfirmText")->text(), "Delete the 1 item, even if it is pinned?");
     child<QPushButton>("clipboardClearConfirm")->click();
     simulated.mainQueue.runUntilIdle();
     EXPECT_FALSE(page->isConfirmingClear());

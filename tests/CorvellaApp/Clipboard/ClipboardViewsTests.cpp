@@ -8,6 +8,7 @@
 #include "CorvellaCore/Clipboard/ClipboardHistory.h"
 #include "CorvellaCore/Clipboard/PasteboardMarkers.h"
 #include "tests/CorvellaApp/Clipboard/ClipboardStoreFixture.h"
+#include "tests/support/ScopedInterfaceLanguage.h"
 
 #include <QAction>
 #include <QApplication>
@@ -150,6 +151,8 @@ protected:
 } // namespace
 
 TEST_F(ClipboardListViewTest, MessagesFollowTheHistoryTheSearchAndTheRecordToggle) {
+    // The translator the program installs at start, whose English has the plural forms.
+    test::ScopedInterfaceLanguage::use("en");
     makeList();
     EXPECT_EQ(message(), "Copy something and it shows up here.");
     child<QCheckBox>("clipboardRecordToggle")->click();
@@ -157,6 +160,8 @@ TEST_F(ClipboardListViewTest, MessagesFollowTheHistoryTheSearchAndTheRecordToggl
     EXPECT_EQ(message(), "Recording is off.");
 
     addText("alpha");
+    store->refresh();
+    EXPECT_EQ(child<QLabel>("clipboardItemCount")->text(), "1 item") << "the count is written in the plural it needs";
     addText("beta", 10);
     store->refresh();
     EXPECT_TRUE(showsRows());

@@ -5,6 +5,7 @@
 #include "Host/Linux/LinuxFileTree.h"
 #include "tests/CorvellaApp/Settings/SettingsPageFixture.h"
 #include "tests/support/DatabaseRows.h"
+#include "tests/support/ScopedInterfaceLanguage.h"
 #include "tests/support/TemporaryDirectory.h"
 
 #include <QCheckBox>
@@ -155,6 +156,8 @@ TEST_F(CleanupScheduleSectionTest, OnlyTheLocationsThatExistHereAreOffered) {
 }
 
 TEST_F(CleanupScheduleSectionTest, TheLastRunLineNamesWhatWasNotFullyCleared) {
+    // The translator the program installs at start, whose English has the plural forms.
+    test::ScopedInterfaceLanguage::use("en");
     const Date now{1'765'000'000};
     const SchedulerStateStore::CleanupRun skipped{
         now.addingSeconds(-30 * 3600), 500, 4, {"Logs", "npm cache"}};
@@ -162,7 +165,7 @@ TEST_F(CleanupScheduleSectionTest, TheLastRunLineNamesWhatWasNotFullyCleared) {
               "Last run yesterday: moved 500 bytes to the Trash. Not fully cleared: Logs, npm cache.");
     const SchedulerStateStore::CleanupRun complete{now.addingSeconds(-3 * 86'400), 1'234'567, 3, {}};
     EXPECT_EQ(CleanupScheduleSection::lastRunText(complete, now, QLocale(QLocale::English)),
-              "Last run 3 days ago: moved 1.2 MB to the Trash from 3 location(s).");
+              "Last run 3 days ago: moved 1.2 MB to the Trash from 3 locations.");
 }
 
 TEST_F(CleanupScheduleSectionTest, TheFooterTellsWhenTheSettingsWereImported) {

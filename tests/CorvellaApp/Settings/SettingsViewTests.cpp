@@ -3,6 +3,7 @@
 #include "CorvellaApp/Shell/ThemePreference.h"
 #include "CorvellaCore/Scheduler/SchedulerStateStore.h"
 #include "tests/CorvellaApp/Settings/SettingsPageFixture.h"
+#include "tests/support/ScopedInterfaceLanguage.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -102,6 +103,8 @@ TEST_F(SettingsViewTest, ChoosingALanguageStoresItAndTheOpenPageTurnsToItAtOnce)
 }
 
 TEST_F(SettingsViewTest, EachShowingLoadsIfNeededAndReadsTheLastRunAndTheUpdaterFlagAgain) {
+    // The translator the program installs at start, whose English has the plural forms.
+    test::ScopedInterfaceLanguage::use("en");
     SchedulerStateStore{queue}.recordCleanupRun({simulated.clock.now().addingSeconds(-3 * 3600), 500, 2, {}});
     viewModel.update([](AppSettings& settings) { settings.cleanupScheduleEnabled = true; });
     EXPECT_FALSE(viewModel.isLoaded());
@@ -111,7 +114,7 @@ TEST_F(SettingsViewTest, EachShowingLoadsIfNeededAndReadsTheLastRunAndTheUpdater
     EXPECT_FALSE(viewModel.settings().cleanupScheduleEnabled);
     viewModel.update([](AppSettings& settings) { settings.cleanupScheduleEnabled = true; });
     EXPECT_EQ(child<QLabel>("settingsCleanupLastRunText")->text(),
-              "Last run 3 hours ago: moved 500 bytes to the Trash from 2 location(s).");
+              "Last run 3 hours ago: moved 500 bytes to the Trash from 2 locations.");
     EXPECT_TRUE(child<QCheckBox>("settingsAutomaticUpdates")->isChecked());
 
     SchedulerStateStore{queue}.recordCleanupRun({simulated.clock.now().addingSeconds(-60), 0, 1, {"Logs"}});

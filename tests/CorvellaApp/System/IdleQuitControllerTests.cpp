@@ -227,5 +227,32 @@ TEST_F(IdleQuitControllerTest, WithoutKnowingTheFrontAppNothingIsQuit) {
     EXPECT_TRUE(asked().empty());
 }
 
+// A window manager that says only after the start that it keeps the focused window (GNOME's, while
+// the session comes up): idle quitting waits for it and then counts from then on.
+TEST_F(IdleQuitControllerTest, IdleQuittingStartsOnceTheDesktopComesToTellTheFrontApp) {
+    host.workspace.activationsTold = false;
+    settings.quitIdleApps = {{"org.example.Mail", 15}};
+    controller.start();
+    EXPECT_FALSE(controller.isAvailable());
+    EXPECT_TRUE(host.log.contains("memory", "idle quitting waits until the desktop tells which app is in front"));
+    later(600);
+    EXPECT_FALSE(controller.isWaiting());
+
+    host.workspace.tellActivations(true);
+    EXPECT_TRUE(controller.isAvailable());
+    EXPECT_DOUBLE_EQ(host.mainQueue.secondsUntilNext(), 900) << "Mail's idle time starts when it is told";
+    host.workspace.tellActivations(false);
+    host.workspace.tellActivations(true); // told again: nothing is followed twice
+    later(899);
+    EXPECT_TRUE(asked().empty());
+    later(1);
+    EXPECT_EQ(asked(), std::vector<std::int64_t>{mail.processIdentifier});
+    const host::RunningApplication notes = host.workspace.launch("org.example.Notes", "Notes");
+    setRules({{"org.example.Mail", 15}, {"org.example.Notes", 1}});
+    later(60);
+    EXPECT_EQ(asked().size(), 2u) << "a launch after the start is followed once";
+    EXPECT_EQ(asked().back(), notes.processIdentifier);
+}
+
 } // namespace
 } // namespace corvella

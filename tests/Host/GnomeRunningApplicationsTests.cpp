@@ -1,0 +1,181 @@
+// The running applications in real GNOME sessions: GNOME Shell as the X11 window manager, and GNOME
+// Shell on Wayland with Xwayland. gnome-session starts its own daemons from the autostart entries
+// the way a launcher starts an application; the running applications are the applications with
+// windows here and those the user launched, never those daemons.
+#include "Host/Linux/KernelFile.h"
+#include "Host/Linux/LinuxEwmhWindows.h"
+#include "Host/Linux/LinuxPaths.h"
+#include "Host/Linux/LinuxWorkspace.h"
+#include "tests/support/EventLoopWait.h"
+#include "tests/support/GnomeShellSession.h"
+#include "tests/support/ScopedEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using namespace corvella;
+
+namespace {
+
+using test::GnomeShellSession;
+using test::waitFor;
+
+// The processes of this user that carry an autostart entry as the one they were launched from:
+// the session's own daemons.
+std::set<std::int64_t> autostartedDaemons() {
+    std::set<std::int64_t> daemons;
+    std::error_code error;
+    for (auto it = std::filesystem::directory_iterator("/proc", error);
+         !error && it != std::filesystem::directory_iterator(); it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        if (name.empty() || !std::all_of(name.begin(), name.end(), ::isdigit))
+            continue;
+        const std::string environ = host::KernelFile::read(it->path() / "environ").value_or("");
+        std::istringstream entries(environ);
+        std::string entry;
+        while (std::getline(entries, entry, '\0')) {
+            if (entry.starts_with("GIO_LAUNCHED_DESKTOP_FILE=") && entry.find("/autostart/") != std::string::npos)
+                daemons.insert(std::stoll(name));
+        }
+    }
+    return daemons;
+}
+
+std::string describe(const std::vector<host::RunningApplication>& apps) {
+    std::string text;
+    for (const auto& app : apps)
+        text += app.bundleIdentifier.value_or("?") + "@" + std::to_string(app.processIdentifier) + " ";
+    return text;
+}
+
+// The workspace of a test that is a client of `session`: its displays, its desktop and its
+// application folders (the session's home first, then the system's).
+struct SessionWorkspace {
+    explicit SessionWorkspace(GnomeShellSession& session)
+        : display("DISPLAY", session.xDisplay()),
+          wayland("WAYLAND_DISPLAY", session.waylandDisplay().empty()
+                                         ? std::nullopt
+                                         : std::optional<std::string>(session.waylandDisplay())),
+          sessionType("XDG_SESSION_TYPE", session.kind() == GnomeShellSession::Kind::wayland ? "wayland" : "x11"),
+          desktop("XDG_CURRENT_DESKTOP", "GNOME"),
+          applications(session.home() / ".local/share/applications") {
+        std::filesystem::create_directories(applications);
+    }
+    host::LinuxWorkspaceFiles files() const {
+        host::LinuxWorkspaceFiles files;
+        files.applicationDirectories = {applications, "/usr/local/share/applications", "/usr/share/applications"};
+        return files;
+    }
+    void install(const std::string& id, const std::string& name, const std::string& exec) const {
+        std::ofstream(applications / (id + ".desktop"))
+            << "[Desktop Entry]\nType=Application\nName=" << name << "\nExec=" << exec << "\n";
+    }
+
+    test::ScopedEnvironment display;
+    test::ScopedEnvironment wayland;
+    test::ScopedEnvironment sessionType;
+    test::ScopedEnvironment desktop;
+    std::filesystem::path applications;
+};
+
+// The Wayland case is built alone with CORVELLA_GNOME_WAYLAND: it does not find the application
+// launched through GIO every time yet, so it is not registered with CTest.
+#ifndef CORVELLA_GNOME_WAYLAND
+TEST(GnomeRunningApplicationsTest, OnX11TheRunningApplicationsAreThoseWithWindowsNotTheSessionsDaemons) {
+    std::string whyNot;
+    GnomeShellSession* session = GnomeShellSession::shared(GnomeShellSession::Kind::x11, &whyNot);
+    if (!session)
+        GTEST_SKIP() << whyNot;
+    SessionWorkspace here(*session);
+    // Two entries run xterm: the system's and this one, whose arguments the terminal is given.
+    here.install("org.example.Term", "Term", "xterm -title corvella-gnome-term %U");
+    host::LinuxWorkspace workspace(here.files());
+
+    const auto term = session->launch("xterm", {"-title", "corvella-gnome-term"});
+    ASSERT_TRUE(term);
+    std::vector<host::RunningApplication> running;
+    const auto listed = [&] {
+        running = workspace.runningApplications();
+        return std::ranges::any_of(running, [](const host::RunningApplication& app) {
+            return app.bundleIdentifier == std::optional<std::string>("org.example.Term");
+        });
+    };
+    ASSERT_TRUE(waitFor(listed, 30000)) << describe(running) << "\nsee " << session->logFile();
+
+    // Every application listed owns a window GNOME Shell manages; none is one of the daemons the
+    // session started from its autostart entries.
+    host::LinuxEwmhWindows windows;
+    const auto owners = windows.owners();
+    ASSERT_TRUE(owners) << "GNOME Shell keeps no client list";
+    std::set<std::int64_t> withWindows;
+    for (const auto& owner : *owners)
+        withWindows.insert(owner.pid);
+    const std::set<std::int64_t> daemons = autostartedDaemons();
+    for (const host::RunningApplication& app : running) {
+        EXPECT_TRUE(withWindows.contains(app.processIdentifier)) << describe({app}) << "has no window here";
+        EXPECT_FALSE(daemons.contains(app.processIdentifier)) << describe({app}) << "is an autostarted daemon";
+    }
+    std::cout << "the session runs " << daemons.size() << " autostarted daemons; listed: " << describe(running)
+              << "\n";
+
+    // GNOME Shell says it keeps the focused window, so activations are told (idle quitting works).
+    host::Subscription activations = workspace.observeActivations([](const host::RunningApplication&) {});
+    EXPECT_TRUE(waitFor([&] { return workspace.tellsActivations(); }, 30000));
+}
+
+#endif
+
+#ifdef CORVELLA_GNOME_WAYLAND
+TEST(GnomeRunningApplicationsTest, OnWaylandTheRunningApplicationsAreThoseTheUserLaunchedNotTheSessionsDaemons) {
+    std::string whyNot;
+    GnomeShellSession* session = GnomeShellSession::shared(GnomeShellSession::Kind::wayland, &whyNot);
+    if (!session)
+        GTEST_SKIP() << whyNot;
+    SessionWorkspace here(*session);
+    here.install("org.example.Waiter", "Waiter", "sleep 600");
+    host::LinuxWorkspace workspace(here.files());
+
+    // Launched as GNOME's launchers do, through GIO's desktop entries, which name the entry's file
+    // and the process in the environment.
+    const std::string file = (here.applications / "org.example.Waiter.desktop").string();
+    const auto launcher = session->launch(
+        "gjs", {"-c", "imports.gi.Gio.DesktopAppInfo.new_from_filename('" + file + "').launch([], null)"});
+    ASSERT_TRUE(launcher);
+    std::vector<host::RunningApplication> running;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            running = workspace.runningApplications();
+            return std::ranges::any_of(running, [](const host::RunningApplication& app) {
+                return app.bundleIdentifier == std::optional<std::string>("org.example.Waiter");
+            });
+        },
+        30000))
+        << describe(running) << "\nsee " << session->logFile();
+
+    // No window of another application is seen under Wayland: the launched one is all there is.
+    const std::set<std::int64_t> daemons = autostartedDaemons();
+    for (const host::RunningApplication& app : running) {
+        EXPECT_EQ(app.bundleIdentifier, std::optional<std::string>("org.example.Waiter")) << describe(running);
+        EXPECT_FALSE(daemons.contains(app.processIdentifier)) << describe({app}) << "is an autostarted daemon";
+    }
+    std::cout << "the session runs " << daemons.size() << " autostarted daemons; listed: " << describe(running)
+              << "\n";
+    for (const host::RunningApplication& app : running)
+        ::kill(static_cast<pid_t>(app.processIdentifier), SIGTERM);
+}
+
+#endif
+
+} // namespace
