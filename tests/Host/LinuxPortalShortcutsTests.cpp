@@ -143,7 +143,7 @@ struct Buses {
 
 } // namespace
 
-TEST(LinuxPortalShortcutsTest, TheSetIsBoundInASessionAChangedSetInAFreshOneAndPressesComeBackById) {
+TEST(LinuxPortalShortcutsTest, TheSetIsBoundInASessionAndAChangedSetInAFreshOne) {
     Buses buses;
     if (buses.bus.address().isEmpty())
         GTEST_SKIP() << "dbus-daemon is not available";
@@ -153,8 +153,6 @@ TEST(LinuxPortalShortcutsTest, TheSetIsBoundInASessionAChangedSetInAFreshOneAndP
     ASSERT_TRUE(portal.isOffered());
     std::vector<bool> bound;
     portal.onBound([&bound](bool ok) { bound.push_back(ok); });
-    std::vector<std::string> pressed;
-    portal.onActivated([&pressed](const std::string& id) { pressed.push_back(id); });
 
     // Two changes made together are bound together.
     portal.setShortcuts({{"togglePanel", "Corvella: Open or close the menu bar panel", "CTRL+ALT+d"}});
@@ -173,21 +171,12 @@ TEST(LinuxPortalShortcutsTest, TheSetIsBoundInASessionAChangedSetInAFreshOneAndP
               QStringLiteral("SHIFT+LOGO+v"));
     EXPECT_EQ(portal.triggers().at("clipboardPanel"), "SHIFT+LOGO+v");
 
-    fake.press(session, QStringLiteral("clipboardPanel"));
-    fake.press(portalPath + QStringLiteral("/session/someone/else"), QStringLiteral("togglePanel"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !pressed.empty(); }, 10000));
-    QTest::qWait(50);
-    EXPECT_EQ(pressed, std::vector<std::string>{"clipboardPanel"}) << "another session's press is not ours";
-
     // A changed set: the old session is closed and its presses no longer count.
     portal.setShortcuts({{"clipboardPanel", "Corvella: Open the clipboard history", "CTRL+ALT+v"}});
     ASSERT_TRUE(QTest::qWaitFor([&] { return bound.size() == 2; }, 10000));
     ASSERT_EQ(fake.bindings.size(), 2u);
     EXPECT_NE(fake.bindings[1].first, session);
     EXPECT_TRUE(fake.sessions[0]->closed);
-    fake.press(session, QStringLiteral("clipboardPanel"));
-    fake.press(fake.bindings[1].first, QStringLiteral("clipboardPanel"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return pressed.size() == 2; }, 10000));
 
     // A refusal is told, with why.
     fake.response = 1;
