@@ -31,6 +31,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -93,6 +94,19 @@ int main(int argc, char** argv) {
     corvella::LaunchTimes::mark("main");
     corvella::StartupHooks::runWatchdogIfRequested(argc, argv);
 
+    // A press of a shortcut the desktop keeps runs `corvella --hot-key <name>`: handed to the running
+    // copy at once, before a display or anything else is opened. Without a running copy this launch
+    // starts the program and then does what the shortcut asks.
+    std::optional<QString> hotKey;
+    {
+        QStringList arguments;
+        for (int index = 0; index < argc; ++index)
+            arguments << QString::fromLocal8Bit(argv[index]);
+        hotKey = corvella::InstanceChannel::hotKeyFromArguments(arguments);
+        if (hotKey && corvella::InstanceChannel(corvella::InstanceChannel::defaultServerName()).sendHotKey(*hotKey))
+            return 0;
+    }
+
     // The style's icons and the icon theme's pictures are PNG files: read as such, they leave the
     // other image formats' modules unloaded until a picture of theirs is read.
     corvella::installPngImagePlugin();
@@ -125,8 +139,9 @@ int main(int argc, char** argv) {
     const bool converts = QApplication::arguments().contains(corvella::InstanceChannel::convertAction);
     corvella::InstanceChannel channel(corvella::InstanceChannel::defaultServerName());
     const corvella::InstanceChannel::Launch launch = channel.start(
-        converts && !openedUrls.isEmpty() ? QStringList{corvella::InstanceChannel::convertAction} + openedUrls
-                                          : openedUrls);
+        hotKey ? QStringList{corvella::InstanceChannel::hotKeyAction, *hotKey}
+        : converts && !openedUrls.isEmpty() ? QStringList{corvella::InstanceChannel::convertAction} + openedUrls
+                                            : openedUrls);
     if (launch == corvella::InstanceChannel::Launch::handedOver)
         return 0; // the running copy shows its window or takes the files
 
@@ -160,6 +175,12 @@ int main(int argc, char** argv) {
     QObject::connect(&channel, &corvella::InstanceChannel::urlsOpened, &app,
                      [&delegate](const QStringList& urls) { delegate.open(urlsFrom(urls)); });
 
+    QObject::connect(&channel, &corvella::InstanceChannel::hotKeyPressed, &app, [&linuxHost](const QString& name) {
+        if (!linuxHost.host().globalHotKeys.deliverPress(name.toStdString()))
+            linuxHost.host().log.error(corvella::host::LogCategory::app,
+                                       "a press of the shortcut \"" + name.toStdString() +
+                                           "\" was handed over, but no live shortcut has that name");
+    });
     QObject::connect(&channel, &corvella::InstanceChannel::convertRequested, &app,
                      [](const QStringList& urls) {
                          corvella::QuickConvertController::shared().open(filesFrom(urls), false);
@@ -169,8 +190,12 @@ int main(int argc, char** argv) {
     // convert wait for it, which makes the conversion queue.
     if (!converts)
         delegate.open(urlsFrom(openedUrls));
-    linuxHost.host().mainQueue.post([&delegate, converts, openedUrls] {
+    linuxHost.host().mainQueue.post([&delegate, &linuxHost, converts, openedUrls, hotKey] {
         delegate.applicationDidFinishLaunching();
+        // The launch a shortcut made does what it asks once the shortcuts are registered.
+        if (hotKey)
+            linuxHost.host().mainQueue.post(
+                [&linuxHost, name = hotKey->toStdString()] { linuxHost.host().globalHotKeys.deliverPress(name); });
         if (converts && !openedUrls.isEmpty())
             corvella::QuickConvertController::shared().open(filesFrom(openedUrls), false);
     });

@@ -19,6 +19,9 @@ public:
 
     // Whether keystrokes can be sent here at all.
     virtual bool isAvailable() const = 0;
+    // Whether keystrokes reach only some applications' windows: under Wayland they go through the
+    // X server, so only its windows get them, never a native Wayland window.
+    virtual bool reachesOnlyX11Windows() const { return false; }
     // Presses and releases the paste keystroke `key` once. Returns false when nothing was sent.
     virtual bool pressPaste(PasteKey key) = 0;
     // The keystroke that pastes into the window that keystrokes go to now: Ctrl+V where the

@@ -42,6 +42,10 @@ QStringList InstanceChannel::fileUrlsFromArguments(const QStringList& arguments,
     QStringList urls;
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         const QString& argument = arguments[i];
+        if (argument == QLatin1String(hotKeyAction)) {
+            ++i; // the shortcut's name, not a file
+            continue;
+        }
         if (argument.isEmpty() || argument.startsWith(QLatin1Char('-')))
             continue;
         const QUrl url = QUrl::fromUserInput(argument, workingDirectory, QUrl::AssumeLocalFile);
@@ -49,6 +53,21 @@ QStringList InstanceChannel::fileUrlsFromArguments(const QStringList& arguments,
             urls << url.toString(QUrl::FullyEncoded);
     }
     return urls;
+}
+
+std::optional<QString> InstanceChannel::hotKeyFromArguments(const QStringList& arguments) {
+    const qsizetype index = arguments.indexOf(QLatin1String(hotKeyAction));
+    if (index < 0 || index + 1 >= arguments.size())
+        return std::nullopt;
+    return arguments[index + 1];
+}
+
+QByteArray InstanceChannel::hotKeyMessage(const QString& name) {
+    return messageOf({QLatin1String(hotKeyAction), name});
+}
+
+bool InstanceChannel::sendHotKey(const QString& name, int timeoutMs) {
+    return channel_.send(hotKeyMessage(name), timeoutMs);
 }
 
 bool InstanceChannel::sendToRunningInstance(const QStringList& urls, int timeoutMs) {
@@ -71,6 +90,11 @@ void InstanceChannel::deliver(const QByteArray& message) {
     for (const QJsonValue& value : document.array())
         if (value.isString())
             urls << value.toString();
+    if (!urls.isEmpty() && urls.front() == QLatin1String(hotKeyAction)) {
+        if (urls.size() == 2 && !urls[1].isEmpty())
+            emit hotKeyPressed(urls[1]);
+        return;
+    }
     if (!urls.isEmpty() && urls.front() == QLatin1String(convertAction)) {
         urls.removeFirst();
         if (!urls.isEmpty())

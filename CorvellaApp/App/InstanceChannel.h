@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace corvella {
 
 // Keeps Corvella to one running copy per user, over the host's launch channel. A second launch
@@ -37,6 +39,8 @@ public:
 
     // Hands `urls` to the copy already running and returns true; false when none answers.
     bool sendToRunningInstance(const QStringList& urls, int timeoutMs = 2000);
+    // Hands a press of the shortcut `name` to the copy already running; false when none answers.
+    bool sendHotKey(const QString& name, int timeoutMs = 2000);
     // Becomes the running copy. When the channel is taken, `urls` go to whoever answers on it;
     // a leftover of a copy that has ended (nobody answers) is removed and the channel taken over.
     // Only `start()` may call this outside tests: the take-over is safe under its lock only.
@@ -45,11 +49,19 @@ public:
 
     // A message whose first entry is this asks for the files after it to be converted.
     static constexpr const char* convertAction = "--convert";
+    // A message whose first entry is this hands over the press of the global shortcut named after
+    // it (the desktop runs `corvella --hot-key <name>` for a shortcut it keeps).
+    static constexpr const char* hotKeyAction = "--hot-key";
+    // The shortcut's name after `--hot-key` on a command line; absent without one.
+    static std::optional<QString> hotKeyFromArguments(const QStringList& arguments);
+    // The message that hands over a press of the shortcut `name`.
+    static QByteArray hotKeyMessage(const QString& name);
 
 signals:
     void reopenRequested();
     void urlsOpened(const QStringList& urls);
     void convertRequested(const QStringList& urls);
+    void hotKeyPressed(const QString& name);
 
 private:
     void deliver(const QByteArray& message);

@@ -6,6 +6,7 @@
 #include "CorvellaApp/Shortcuts/HotKeyRecorderView.h"
 #include "CorvellaApp/Widgets/CaptionLabel.h"
 #include "CorvellaApp/Widgets/ExcludedAppsList.h"
+#include "Host/Host.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -66,6 +67,14 @@ ClipboardSettingsView::ClipboardSettingsView(ClipboardStore& store, HotKeyManage
     pasteToggle_ = new QCheckBox(tr("Paste the chosen item into the app in front"), history);
     pasteToggle_->setObjectName(QStringLiteral("clipboardPasteToggle"));
     historyLayout->addWidget(pasteToggle_);
+    if (host::current().keyboardEvents.reachesOnlyX11Windows()) {
+        auto* note = makeCaptionLabel(tr("On Wayland the paste keystroke reaches only apps that run on X11 "
+                                         "(Xwayland). Other apps get the chosen item on the clipboard; paste it "
+                                         "there with Ctrl+V."),
+                                      history);
+        note->setObjectName(QStringLiteral("clipboardPasteWaylandNote"));
+        historyLayout->addWidget(note);
+    }
     auto* limits = new QFormLayout;
     keep_ = new QComboBox(history);
     keep_->setObjectName(QStringLiteral("clipboardKeepPicker"));

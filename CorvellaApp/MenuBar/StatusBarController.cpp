@@ -25,6 +25,7 @@
 #include "CorvellaApp/Shell/ShowMainWindowTab.h"
 #include "CorvellaApp/Shell/ThemePreference.h"
 #include "CorvellaApp/Shortcuts/HotKeyManager.h"
+#include "CorvellaApp/Shortcuts/HotKeyWatchdog.h"
 #include "CorvellaApp/System/MenuBarStatsViewModel.h"
 #include "CorvellaApp/System/SystemViewModel.h"
 #include "CorvellaApp/Widgets/MenuBarPanel.h"
@@ -201,6 +202,8 @@ void StatusBarController::start() {
                                                    if (self)
                                                        self->dispatch(action);
                                                });
+    // Shortcuts written into the desktop's settings are taken out again if this process is killed.
+    hotKeys_->setDesktopEntriesWritten([] { HotKeyWatchdog::ensureRunning(); });
     hotKeys_->start();
 
     // Whatever the icon shows redraws it on a later turn, once the change is complete.

@@ -1001,6 +1001,10 @@
 <context>
     <name>corvella::ClipboardSettingsView</name>
     <message>
+        <source>On Wayland the paste keystroke reaches only apps that run on X11 (Xwayland). Other apps get the chosen item on the clipboard; paste it there with Ctrl+V.</source>
+        <translation>Trên Wayland, phím dán chỉ đến được các ứng dụng chạy trên X11 (Xwayland). Với các ứng dụng khác, mục đã chọn nằm trong bảng nhớ tạm; hãy dán bằng Ctrl+V.</translation>
+    </message>
+    <message>
         <source>100 items</source>
         <translation>100 mục</translation>
     </message>
@@ -1636,7 +1640,50 @@
     </message>
 </context>
 <context>
+    <name>corvella::HotKeyManager</name>
+    <message>
+        <source>Corvella: Open or close the menu bar panel</source>
+        <translation>Corvella: Mở hoặc đóng bảng thanh menu</translation>
+    </message>
+    <message>
+        <source>Corvella: Open the clipboard history</source>
+        <translation>Corvella: Mở lịch sử bảng nhớ tạm</translation>
+    </message>
+    <message>
+        <source>Corvella: Turn keep awake on or off</source>
+        <translation>Corvella: Bật hoặc tắt giữ máy thức</translation>
+    </message>
+    <message>
+        <source>Corvella: Pick a color</source>
+        <translation>Corvella: Chọn màu</translation>
+    </message>
+    <message>
+        <source>Corvella: Pin or unpin the window in front</source>
+        <translation>Corvella: Ghim hoặc bỏ ghim cửa sổ phía trước</translation>
+    </message>
+    <message>
+        <source>Corvella: Show or hide the drop zone</source>
+        <translation>Corvella: Hiện hoặc ẩn vùng thả</translation>
+    </message>
+</context>
+<context>
     <name>corvella::HotKeyRecorderView</name>
+    <message>
+        <source>Registered in GNOME&apos;s keyboard shortcuts; works in every app.</source>
+        <translation>Đã đăng ký trong phím tắt bàn phím của GNOME; dùng được trong mọi ứng dụng.</translation>
+    </message>
+    <message>
+        <source>Registered with the desktop&apos;s global shortcuts; works in every app.</source>
+        <translation>Đã đăng ký với phím tắt toàn cục của môi trường desktop; dùng được trong mọi ứng dụng.</translation>
+    </message>
+    <message>
+        <source>Grabbed on the X11 display; works in every app.</source>
+        <translation>Đã giữ trên màn hình X11; dùng được trong mọi ứng dụng.</translation>
+    </message>
+    <message>
+        <source>This desktop offers no global shortcuts: works only while Corvella&apos;s window is in front.</source>
+        <translation>Môi trường desktop này không có phím tắt toàn cục: chỉ dùng được khi cửa sổ Corvella ở phía trước.</translation>
+    </message>
     <message>
         <source>Cancel</source>
         <translation>Hủy</translation>

@@ -32,6 +32,29 @@ HotKeyManager* HotKeyManager::current() {
     return currentManager().data();
 }
 
+host::HotKeyPlace HotKeyManager::place(HotKeyAction action) const {
+    const auto found = places_.find(action);
+    return found == places_.end() ? host::HotKeyPlace::refused : found->second;
+}
+
+QString HotKeyManager::desktopTitle(HotKeyAction action) {
+    switch (action) {
+    case HotKeyAction::togglePanel:
+        return tr("Corvella: Open or close the menu bar panel");
+    case HotKeyAction::clipboardPanel:
+        return tr("Corvella: Open the clipboard history");
+    case HotKeyAction::keepAwake:
+        return tr("Corvella: Turn keep awake on or off");
+    case HotKeyAction::pickColor:
+        return tr("Corvella: Pick a color");
+    case HotKeyAction::pinWindow:
+        return tr("Corvella: Pin or unpin the window in front");
+    case HotKeyAction::dropZone:
+        return tr("Corvella: Show or hide the drop zone");
+    }
+    return {};
+}
+
 HotKey HotKeyManager::hotKey(HotKeyAction action) const {
     const auto found = hotKeys_.find(action);
     return found == hotKeys_.end() ? HotKey::defaultFor(action) : found->second;
@@ -59,6 +82,10 @@ void HotKeyManager::start() {
         });
         handlerInstalled_ = true;
     }
+    // A desktop that keeps shortcuts itself hands a press over by the action's name.
+    for (HotKeyAction action : allCases<HotKeyAction>())
+        dependencies_.hotKeys.describe({signature, HotKeyActions::identifier(action)}, std::string(toString(action)),
+                                       desktopTitle(action).toStdString());
     for (HotKeyAction action : allCases<HotKeyAction>())
         registerAction(action);
 }
@@ -94,13 +121,23 @@ void HotKeyManager::registerAction(HotKeyAction action) {
     const auto registration = dependencies_.hotKeys.registerHotKey(
         shortcut.keyCode, shortcut.carbonModifiers, {signature, HotKeyActions::identifier(action)});
     HotKeyActionSet failed = failed_;
+    HotKeyPlaceMap places = places_;
     if (registration.status != 0) {
         failed.insert(action);
+        places.erase(action);
     } else {
         registrations_[action] = registration.reference;
         failed.erase(action);
+        places[action] = registration.place;
     }
     setFailed(std::move(failed));
+    if (places != places_) {
+        places_ = std::move(places);
+        emit placesChanged();
+    }
+    if (registration.status == 0 && registration.place == host::HotKeyPlace::desktopShortcuts &&
+        desktopEntriesWritten_)
+        desktopEntriesWritten_();
 }
 
 void HotKeyManager::setFailed(HotKeyActionSet failed) {

@@ -3,6 +3,8 @@
 #include "CorvellaApp/Shortcuts/HotKey.h"
 #include "CorvellaApp/Shortcuts/HotKeyAction.h"
 
+#include "Host/GlobalHotKeys.h"
+
 #include <QObject>
 
 #include <functional>
@@ -19,6 +21,7 @@ class UserDefaults;
 
 using HotKeyMap = std::map<HotKeyAction, HotKey>;
 using HotKeyActionSet = std::set<HotKeyAction>;
+using HotKeyPlaceMap = std::map<HotKeyAction, host::HotKeyPlace>;
 
 // The six global shortcuts: registers them with the system, keeps them in the user defaults, turns a
 // press into a call of `onPress` on a later turn of the main queue, and remembers which shortcuts the
@@ -27,6 +30,7 @@ class HotKeyManager : public QObject {
     Q_OBJECT
     Q_PROPERTY(corvella::HotKeyMap hotKeys READ hotKeys NOTIFY hotKeysChanged)
     Q_PROPERTY(corvella::HotKeyActionSet failed READ failed NOTIFY failedChanged)
+    Q_PROPERTY(corvella::HotKeyPlaceMap places READ places NOTIFY placesChanged)
 
 public:
     // The signature the shortcuts are registered under: the four characters "CVHK".
@@ -48,7 +52,17 @@ public:
 
     const HotKeyMap& hotKeys() const { return hotKeys_; }
     const HotKeyActionSet& failed() const { return failed_; }
+    // Where each live shortcut is registered; an action without a live one has none.
+    const HotKeyPlaceMap& places() const { return places_; }
+    host::HotKeyPlace place(HotKeyAction action) const;
     HotKey hotKey(HotKeyAction action) const;
+
+    // What the desktop's own shortcut settings show of the action's shortcut.
+    static QString desktopTitle(HotKeyAction action);
+
+    // Called whenever a shortcut was written into the desktop's own settings, which outlive this
+    // process: it makes sure they are taken out again however the process ends.
+    void setDesktopEntriesWritten(std::function<void()> written) { desktopEntriesWritten_ = std::move(written); }
 
     // Makes this manager the current one, installs its press handler once and registers all six.
     void start();
@@ -69,6 +83,7 @@ public:
 signals:
     void hotKeysChanged();
     void failedChanged();
+    void placesChanged();
 
 private:
     void registerAction(HotKeyAction action);
@@ -80,6 +95,8 @@ private:
     PressRecorder pressRecorder_;
     HotKeyMap hotKeys_;
     HotKeyActionSet failed_;
+    HotKeyPlaceMap places_;
+    std::function<void()> desktopEntriesWritten_;
     std::map<HotKeyAction, std::uint64_t> registrations_;
     bool handlerInstalled_ = false;
 };

@@ -58,13 +58,39 @@ HotKeyRecorderView::HotKeyRecorderView(const QString& title, HotKeyAction action
     warningRow->addWidget(icon);
     warningRow->addWidget(text, 1);
     content->addWidget(warning_);
+    place_ = new QLabel(this);
+    place_->setObjectName(QStringLiteral("hotKeyPlace"));
+    place_->setWordWrap(true);
+    place_->setAlignment(Qt::AlignRight);
+    QFont small = place_->font();
+    small.setPointSizeF(small.pointSizeF() * 0.85);
+    place_->setFont(small);
+    place_->setForegroundRole(QPalette::PlaceholderText);
+    content->addWidget(place_);
     row->addLayout(content);
 
     connect(button_, &QPushButton::clicked, this, [this] { recording_ ? stop() : start(); });
     connect(cancel_, &QPushButton::clicked, this, &HotKeyRecorderView::stop);
     connect(&manager_, &HotKeyManager::hotKeysChanged, this, &HotKeyRecorderView::render);
     connect(&manager_, &HotKeyManager::failedChanged, this, &HotKeyRecorderView::render);
+    connect(&manager_, &HotKeyManager::placesChanged, this, &HotKeyRecorderView::render);
     render();
+}
+
+QString HotKeyRecorderView::placeText(host::HotKeyPlace place) {
+    switch (place) {
+    case host::HotKeyPlace::refused:
+        break;
+    case host::HotKeyPlace::desktopShortcuts:
+        return tr("Registered in GNOME's keyboard shortcuts; works in every app.");
+    case host::HotKeyPlace::desktopPortal:
+        return tr("Registered with the desktop's global shortcuts; works in every app.");
+    case host::HotKeyPlace::displayGrab:
+        return tr("Grabbed on the X11 display; works in every app.");
+    case host::HotKeyPlace::ownWindowsOnly:
+        return tr("This desktop offers no global shortcuts: works only while Corvella's window is in front.");
+    }
+    return {};
 }
 
 HotKeyRecorderView::~HotKeyRecorderView() {
@@ -78,7 +104,11 @@ void HotKeyRecorderView::render() {
     button_->setText(recording_ ? tr("Press keys…")
                                 : QString::fromStdString(manager_.hotKey(action_).displayString()));
     cancel_->setVisible(recording_);
-    warning_->setVisible(manager_.failed().contains(action_));
+    const bool failed = manager_.failed().contains(action_);
+    warning_->setVisible(failed);
+    const QString place = failed ? QString() : placeText(manager_.place(action_));
+    place_->setText(place);
+    place_->setVisible(!place.isEmpty());
 }
 
 void HotKeyRecorderView::start() {

@@ -1,6 +1,7 @@
 #include "CorvellaApp/Shortcuts/HotKeyWatchdog.h"
 
 #include "Host/Host.h"
+#include "Host/Linux/LinuxDesktopShortcutsLoader.h"
 #include "Host/Linux/LinuxProcesses.h"
 #include "Host/Linux/LinuxSymbolicHotKeysLoader.h"
 
@@ -60,8 +61,8 @@ std::optional<std::int32_t> watchedProcess(const std::vector<std::string>& argum
     return std::nullopt;
 }
 
-bool run(const std::vector<std::string>& arguments, host::Processes& processes,
-         host::SymbolicHotKeys& hotKeys) {
+bool run(const std::vector<std::string>& arguments, host::Processes& processes, host::SymbolicHotKeys& hotKeys,
+         const std::function<void(std::int32_t)>& released) {
     const auto pid = watchedProcess(arguments);
     if (!pid)
         return false;
@@ -69,6 +70,8 @@ bool run(const std::vector<std::string>& arguments, host::Processes& processes,
     processes.waitForExit(*pid);
     if (hotKeys.canSetEnabled() && hotKeys.setEnabled(applicationSwitcher, true) == 0)
         hotKeys.setEnabled(applicationSwitcherBackwards, true);
+    if (released)
+        released(*pid);
     return true;
 }
 
@@ -80,7 +83,8 @@ void runIfRequested(int argc, char** argv) {
         return;
     host::LinuxProcesses processes;
     host::LinuxSymbolicHotKeysLoader hotKeys;
-    run(arguments, processes, hotKeys);
+    host::LinuxDesktopShortcutsLoader desktopShortcuts;
+    run(arguments, processes, hotKeys, [&desktopShortcuts](std::int32_t pid) { desktopShortcuts.removeAll(pid); });
     std::exit(0);
 }
 

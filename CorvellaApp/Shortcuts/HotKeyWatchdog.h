@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -15,10 +16,11 @@ class Processes;
 class SymbolicHotKeys;
 } // namespace host
 
-// Keeps the system's application-switcher shortcuts (symbolic hot keys 1 and 2) from staying off
-// when the application ends in any way, a crash or a kill included: a second copy of the executable,
-// started with the flag and the application's process id, waits for the application to end and
-// turns both shortcuts back on.
+// Keeps the system's application-switcher shortcuts (symbolic hot keys 1 and 2) from staying off,
+// and the global shortcuts written into the desktop's own settings from staying there, when the
+// application ends in any way, a crash or a kill included: a second copy of the executable, started
+// with the flag and the application's process id, waits for the application to end, turns both
+// shortcuts back on and takes out the desktop shortcuts that process wrote.
 namespace HotKeyWatchdog {
 
 inline constexpr std::string_view flag = "--restore-command-tab-after";
@@ -29,10 +31,11 @@ inline constexpr std::string_view flag = "--restore-command-tab-after";
 std::optional<std::int32_t> watchedProcess(const std::vector<std::string>& arguments);
 
 // Runs the watchdog when `arguments` ask for it: waits for the process to end, turns hot key 1 on
-// and, when that succeeded, hot key 2; returns true then (the process should exit with status 0).
-// Returns false at once when this process is not a watchdog.
-bool run(const std::vector<std::string>& arguments, host::Processes& processes,
-         host::SymbolicHotKeys& hotKeys);
+// and, when that succeeded, hot key 2, then calls `released` with the process id; returns true
+// then (the process should exit with status 0). Returns false at once when this process is not a
+// watchdog.
+bool run(const std::vector<std::string>& arguments, host::Processes& processes, host::SymbolicHotKeys& hotKeys,
+         const std::function<void(std::int32_t)>& released = {});
 
 // The first step of `main()`, before the application object exists: when the command line asks for
 // a watchdog, runs it with this machine's services and exits the process with status 0; otherwise

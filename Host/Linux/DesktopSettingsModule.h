@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Host/Linux/DesktopShortcuts.h"
 #include "Host/SymbolicHotKeys.h"
 
 // The desktop's settings store (GSettings, on GIO) sits in a module of its own,
@@ -15,5 +16,10 @@ inline constexpr const char* fileName = "corvella-desktop-settings.so";
 // version of this interface, so a module built against another one is not mistaken for this one.
 using Entry = SymbolicHotKeys* (*)();
 inline constexpr const char* entryName = "corvella_symbolic_hot_keys_v1";
+
+// The desktop's custom keyboard shortcuts (GnomeCustomShortcuts), made once and kept for the life
+// of the process (LinuxDesktopShortcutsLoader).
+using ShortcutsEntry = DesktopShortcuts* (*)();
+inline constexpr const char* shortcutsEntryName = "corvella_desktop_shortcuts_v1";
 
 } // namespace corvella::host::DesktopSettingsModule

@@ -1,6 +1,8 @@
 #include "Host/Linux/LinuxGlobalHotKeys.h"
 
 #include "CorvellaCore/Domain/KeyCodes.h"
+#include "Host/Linux/DesktopShortcuts.h"
+#include "Host/Linux/LinuxPortalShortcuts.h"
 #include "Host/Linux/LinuxX11Session.h"
 
 #include <QSocketNotifier>
@@ -8,6 +10,8 @@
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <xkbcommon/xkbcommon.h>
+
+#include <unistd.h>
 
 #include <map>
 #include <vector>
@@ -84,9 +88,8 @@ struct LinuxGlobalHotKeys::Connection {
     Display* display = nullptr;
     Window root = 0;
     std::unique_ptr<QSocketNotifier> notifier;
-    std::vector<Handler> handlers;
+    std::function<void(const HotKeyIdentifier&)> pressed;
     std::map<std::uint64_t, Grab> grabs;
-    std::uint64_t nextReference = 1;
 
     ~Connection() {
         notifier.reset();
@@ -116,21 +119,165 @@ struct LinuxGlobalHotKeys::Connection {
                 grab.down = true;
                 break;
             }
-            if (!pressed)
-                continue;
-            // Handlers may register or unregister shortcuts: they run on copies.
-            const auto handlersNow = handlers;
-            for (auto handler = handlersNow.rbegin(); handler != handlersNow.rend(); ++handler)
-                if ((*handler)(*pressed))
-                    break;
+            if (pressed)
+                this->pressed(*pressed);
         }
     }
 };
 
-LinuxGlobalHotKeys::LinuxGlobalHotKeys(std::optional<std::string> displayName)
-    : displayName_(std::move(displayName)), openedAhead_([](Display* display) { XCloseDisplay(display); }) {}
+LinuxGlobalHotKeys::LinuxGlobalHotKeys(std::optional<std::string> displayName, DesktopShortcuts* desktopShortcuts,
+                                       std::filesystem::path program, LinuxPortalShortcuts* portal)
+    : displayName_(std::move(displayName)), desktopShortcuts_(desktopShortcuts), program_(std::move(program)),
+      portal_(portal), openedAhead_([](Display* display) { XCloseDisplay(display); }) {
+    if (portal_)
+        portal_->onActivated([this](const std::string& id) { deliverPress(id); });
+    if (program_.empty()) {
+        std::error_code error;
+        program_ = std::filesystem::read_symlink("/proc/self/exe", error);
+    }
+}
 
-LinuxGlobalHotKeys::~LinuxGlobalHotKeys() = default;
+LinuxGlobalHotKeys::~LinuxGlobalHotKeys() {
+    if (portal_)
+        portal_->onActivated(nullptr);
+    // The desktop would otherwise keep running the program for keys it no longer listens to.
+    if (desktopUsed_)
+        desktopShortcuts_->removeAll(static_cast<std::int64_t>(::getpid()));
+}
+
+void LinuxGlobalHotKeys::notify(const HotKeyIdentifier& identifier) {
+    // Handlers may register or unregister shortcuts: they run on copies.
+    const auto handlersNow = handlers_;
+    for (auto handler = handlersNow.rbegin(); handler != handlersNow.rend(); ++handler)
+        if ((*handler)(identifier))
+            break;
+}
+
+void LinuxGlobalHotKeys::describe(const HotKeyIdentifier& identifier, std::string name, std::string title) {
+    descriptions_[identifier.id] = {std::move(name), std::move(title)};
+}
+
+bool LinuxGlobalHotKeys::deliverPress(std::string_view name) {
+    std::optional<HotKeyIdentifier> identifier;
+    for (const auto& [reference, entry] : desktopEntries_)
+        if (entry.second == name)
+            identifier = entry.first;
+    for (const auto& [reference, entry] : portalEntries_)
+        if (entry.name == name)
+            identifier = entry.identifier;
+    if (!identifier && connection_) {
+        for (const auto& [reference, grab] : connection_->grabs) {
+            const auto described = descriptions_.find(grab.identifier.id);
+            if (described != descriptions_.end() && described->second.first == name)
+                identifier = grab.identifier;
+        }
+    }
+    if (!identifier)
+        return false;
+    notify(*identifier);
+    return true;
+}
+
+std::optional<std::string> LinuxGlobalHotKeys::desktopAccelerator(std::uint32_t keyCode, std::uint32_t modifiers) {
+    const auto evdev = KeyCodes::evdevCode(keyCode);
+    if (!evdev || (modifiers & (cmdKey | shiftKey | optionKey | controlKey)) == 0)
+        return std::nullopt;
+    // A US keymap, made once: the key codes are positions on a US keyboard.
+    static xkb_keymap* const keymap = [] {
+        xkb_context* context = xkb_context_new(XKB_CONTEXT_NO_ENVIRONMENT_NAMES);
+        if (!context)
+            return static_cast<xkb_keymap*>(nullptr);
+        const xkb_rule_names names{"evdev", "pc105", "us", "", ""};
+        xkb_keymap* made = xkb_keymap_new_from_names(context, &names, XKB_KEYMAP_COMPILE_NO_FLAGS);
+        xkb_context_unref(context);
+        return made;
+    }();
+    if (!keymap)
+        return std::nullopt;
+    const xkb_keysym_t* symbols = nullptr;
+    const int count =
+        xkb_keymap_key_get_syms_by_level(keymap, static_cast<xkb_keycode_t>(*evdev + 8), 0, 0, &symbols);
+    if (count < 1)
+        return std::nullopt;
+    char name[64];
+    if (xkb_keysym_get_name(symbols[0], name, sizeof name) <= 0)
+        return std::nullopt;
+    std::string accelerator;
+    if (modifiers & shiftKey)
+        accelerator += "<Shift>";
+    if (modifiers & controlKey)
+        accelerator += "<Control>";
+    if (modifiers & optionKey)
+        accelerator += "<Alt>";
+    if (modifiers & cmdKey)
+        accelerator += "<Super>";
+    return accelerator + name;
+}
+
+std::string LinuxGlobalHotKeys::pressCommand(const std::filesystem::path& program, std::string_view name) {
+    std::string quoted = "'";
+    for (char c : program.string())
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "' --hot-key " + std::string(name);
+}
+
+std::optional<GlobalHotKeys::Registration> LinuxGlobalHotKeys::registerWithPortal(std::uint32_t keyCode,
+                                                                                   std::uint32_t modifiers,
+                                                                                   HotKeyIdentifier identifier) {
+    const auto described = descriptions_.find(identifier.id);
+    if (!portal_ || described == descriptions_.end() || !portal_->isOffered())
+        return std::nullopt;
+    const auto accelerator = desktopAccelerator(keyCode, modifiers);
+    const auto trigger = accelerator ? LinuxPortalShortcuts::triggerOf(*accelerator) : std::nullopt;
+    if (!trigger)
+        return Registration{registrationRefused, 0, HotKeyPlace::refused};
+    for (const auto& [reference, entry] : portalEntries_)
+        if (entry.trigger == *trigger)
+            return Registration{registrationRefused, 0, HotKeyPlace::refused};
+    const std::uint64_t reference = nextReference_++;
+    portalEntries_[reference] = {identifier, described->second.first, described->second.second, *trigger};
+    bindPortalShortcuts();
+    return Registration{0, reference, HotKeyPlace::desktopPortal};
+}
+
+void LinuxGlobalHotKeys::bindPortalShortcuts() {
+    std::vector<LinuxPortalShortcuts::Shortcut> shortcuts;
+    for (const auto& [reference, entry] : portalEntries_)
+        shortcuts.push_back({entry.name, entry.title, entry.trigger});
+    portal_->setShortcuts(std::move(shortcuts));
+}
+
+std::optional<GlobalHotKeys::Registration> LinuxGlobalHotKeys::registerWithDesktop(std::uint32_t keyCode,
+                                                                                    std::uint32_t modifiers,
+                                                                                    HotKeyIdentifier identifier) {
+    if (!desktopShortcuts_ || program_.empty())
+        return std::nullopt;
+    if (!desktopAvailable_)
+        desktopAvailable_ = desktopShortcuts_->isAvailable();
+    const auto described = descriptions_.find(identifier.id);
+    if (!*desktopAvailable_ || described == descriptions_.end())
+        return std::nullopt;
+    const auto accelerator = desktopAccelerator(keyCode, modifiers);
+    if (!accelerator)
+        return Registration{registrationRefused, 0, HotKeyPlace::refused};
+    if (!desktopUsed_) {
+        // Left by an earlier run that could not take them out (it crashed).
+        desktopShortcuts_->removeAll(std::nullopt);
+        desktopUsed_ = true;
+    }
+    const auto& [name, title] = described->second;
+    switch (desktopShortcuts_->store({name, title, *accelerator, pressCommand(program_, name)})) {
+    case DesktopShortcuts::Outcome::stored:
+        break;
+    case DesktopShortcuts::Outcome::taken:
+        return Registration{registrationRefused, 0, HotKeyPlace::refused};
+    case DesktopShortcuts::Outcome::failed:
+        return std::nullopt; // grabbed on X11 instead, where it can be
+    }
+    const std::uint64_t reference = nextReference_++;
+    desktopEntries_[reference] = {identifier, name};
+    return Registration{0, reference, HotKeyPlace::desktopShortcuts};
+}
 
 bool LinuxGlobalHotKeys::isAvailable() {
     if (!triedToOpen_) {
@@ -145,6 +292,7 @@ bool LinuxGlobalHotKeys::isAvailable() {
             XkbSetDetectableAutoRepeat(display, True, nullptr);
             connection_->notifier =
                 std::make_unique<QSocketNotifier>(ConnectionNumber(display), QSocketNotifier::Read);
+            connection_->pressed = [this](const HotKeyIdentifier& identifier) { notify(identifier); };
             Connection* connection = connection_.get();
             QObject::connect(connection_->notifier.get(), &QSocketNotifier::activated,
                              [connection] { connection->readEvents(); });
@@ -160,12 +308,15 @@ std::function<void()> LinuxGlobalHotKeys::openAhead() {
 }
 
 void LinuxGlobalHotKeys::installHandler(Handler handler) {
-    if (isAvailable())
-        connection_->handlers.push_back(std::move(handler));
+    handlers_.push_back(std::move(handler));
 }
 
 GlobalHotKeys::Registration LinuxGlobalHotKeys::registerHotKey(std::uint32_t keyCode, std::uint32_t modifiers,
                                                                HotKeyIdentifier identifier) {
+    if (const auto registration = registerWithDesktop(keyCode, modifiers, identifier))
+        return *registration;
+    if (const auto registration = registerWithPortal(keyCode, modifiers, identifier))
+        return *registration;
     const auto evdev = KeyCodes::evdevCode(keyCode);
     if (!evdev || !isAvailable())
         return {registrationRefused, 0};
@@ -192,14 +343,24 @@ GlobalHotKeys::Registration LinuxGlobalHotKeys::registerHotKey(std::uint32_t key
     XSetErrorHandler(previous);
     if (failed)
         return {registrationRefused, 0};
-    const std::uint64_t reference = connection.nextReference++;
+    const std::uint64_t reference = nextReference_++;
     connection.grabs[reference] = {keycode, mask, identifier, false};
     // Synchronising may have queued events without waking the socket notifier.
     connection.readEvents();
-    return {0, reference};
+    // Under Wayland the X server hears keys only while one of its windows has the keyboard.
+    return {0, reference, isWaylandSession() ? HotKeyPlace::ownWindowsOnly : HotKeyPlace::displayGrab};
 }
 
 void LinuxGlobalHotKeys::unregisterHotKey(std::uint64_t reference) {
+    if (const auto entry = desktopEntries_.find(reference); entry != desktopEntries_.end()) {
+        desktopShortcuts_->remove(entry->second.second);
+        desktopEntries_.erase(entry);
+        return;
+    }
+    if (portalEntries_.erase(reference) > 0) {
+        bindPortalShortcuts();
+        return;
+    }
     if (!connection_)
         return;
     const auto found = connection_->grabs.find(reference);

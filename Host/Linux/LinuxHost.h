@@ -32,6 +32,8 @@
 #include "Host/Linux/LinuxProcesses.h"
 #include "Host/Linux/LinuxScreenCapture.h"
 #include "Host/Linux/LinuxScreenColorSampler.h"
+#include "Host/Linux/LinuxDesktopShortcutsLoader.h"
+#include "Host/Linux/LinuxPortalShortcuts.h"
 #include "Host/Linux/LinuxSymbolicHotKeysLoader.h"
 #include "Host/Linux/LinuxSystemReadings.h"
 #include "Host/Linux/LinuxSystemSettings.h"
@@ -84,7 +86,9 @@ private:
     LinuxAccessibility accessibility_;
     LinuxWindowServer windowServer_;
     LinuxSymbolicHotKeysLoader symbolicHotKeys_;
-    LinuxGlobalHotKeys globalHotKeys_;
+    LinuxDesktopShortcutsLoader desktopShortcuts_;
+    LinuxPortalShortcuts portalShortcuts_;
+    LinuxGlobalHotKeys globalHotKeys_{std::nullopt, &desktopShortcuts_, {}, &portalShortcuts_};
     LinuxLoginItems loginItems_{[this](const std::string& path) { return workspace_.openFolder(path); }};
     LinuxSystemSettings systemSettings_;
     LinuxScreenCapture screenCapture_{mainQueue_};

@@ -2,6 +2,7 @@
 
 #include "Host/Linux/LinuxPaths.h"
 #include "Host/Linux/LinuxX11Connection.h"
+#include "Host/Linux/LinuxX11Session.h"
 #include "Host/Linux/TerminalEmulators.h"
 
 #include <xcb/xcb.h>
@@ -167,6 +168,10 @@ void fakeKey(xcb_connection_t* connection, xcb_keycode_t code, bool press) {
 }
 
 } // namespace
+
+bool LinuxKeyboardEvents::reachesOnlyX11Windows() const {
+    return isWaylandSession();
+}
 
 bool LinuxKeyboardEvents::isAvailable() const {
     if (!available_)

@@ -14,6 +14,7 @@ namespace corvella::host {
 class LinuxKeyboardEvents final : public KeyboardEvents {
 public:
     bool isAvailable() const override;
+    bool reachesOnlyX11Windows() const override;
     // Ctrl+V: Control down, V down, V up, Control up, with the key codes of the current layout (and
     // so Ctrl+Shift+V and Shift+Insert). The keystroke carries its own modifiers alone: other
     // modifier keys the user still holds (Alt, Super, ...; not the lock keys) are let go for it and

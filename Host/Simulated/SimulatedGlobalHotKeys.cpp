@@ -17,7 +17,22 @@ GlobalHotKeys::Registration SimulatedGlobalHotKeys::registerHotKey(std::uint32_t
             return {registrationRefused, 0};
     const std::uint64_t reference = nextReference_++;
     live_[reference] = {keyCode, modifiers, identifier};
-    return {0, reference};
+    return {0, reference, place};
+}
+
+void SimulatedGlobalHotKeys::describe(const HotKeyIdentifier& identifier, std::string name, std::string title) {
+    descriptions[identifier.id] = {std::move(name), std::move(title)};
+}
+
+bool SimulatedGlobalHotKeys::deliverPress(std::string_view name) {
+    for (const auto& [reference, registration] : live_) {
+        const auto described = descriptions.find(registration.identifier.id);
+        if (described != descriptions.end() && described->second.first == name) {
+            deliver(registration.identifier);
+            return true;
+        }
+    }
+    return false;
 }
 
 void SimulatedGlobalHotKeys::unregisterHotKey(std::uint64_t reference) {

@@ -23,6 +23,8 @@ public:
     Registration registerHotKey(std::uint32_t keyCode, std::uint32_t modifiers,
                                 HotKeyIdentifier identifier) override;
     void unregisterHotKey(std::uint64_t reference) override;
+    void describe(const HotKeyIdentifier& identifier, std::string name, std::string title) override;
+    bool deliverPress(std::string_view name) override;
     std::optional<std::string> layoutText(std::uint16_t keyCode) override;
 
     // Presses a combination: the handlers run when it is registered; returns whether it was.
@@ -32,6 +34,10 @@ public:
     std::vector<Live> live() const;
     std::size_t handlerCount() const { return handlers_.size(); }
 
+    // Where registrations land, as the desktop of the test decides.
+    HotKeyPlace place = HotKeyPlace::displayGrab;
+    // The names and titles given through `describe`, by identifier number.
+    std::map<std::uint32_t, std::pair<std::string, std::string>> descriptions;
     // Combinations held by other applications.
     std::set<std::pair<std::uint32_t, std::uint32_t>> taken;
     // What the keyboard layout gives each key; the letters of a US layout unless changed.

@@ -11,6 +11,7 @@ namespace corvella::host {
 class SimulatedKeyboardEvents final : public KeyboardEvents {
 public:
     bool isAvailable() const override { return available; }
+    bool reachesOnlyX11Windows() const override { return onlyX11Windows; }
     bool pressPaste(PasteKey key) override {
         if (!available)
             return false;
@@ -27,6 +28,7 @@ public:
     }
 
     bool available = true;
+    bool onlyX11Windows = false;
     // How many paste keystrokes were sent, and which.
     int pastes = 0;
     std::vector<PasteKey> pasteKeys;

@@ -145,6 +145,34 @@ TEST(InstanceChannelTest, FilesToConvertReachTheRunningCopyAsAConvertRequest) {
     EXPECT_TRUE(converted.isEmpty());
 }
 
+TEST(InstanceChannelTest, AShortcutPressHandedOverReachesTheRunningCopyByNameAndNothingElse) {
+    InstanceChannel running(channelName());
+    ASSERT_EQ(running.start({}), InstanceChannel::Launch::listening);
+    QSignalSpy pressed(&running, &InstanceChannel::hotKeyPressed);
+    QSignalSpy opened(&running, &InstanceChannel::urlsOpened);
+    QSignalSpy reopen(&running, &InstanceChannel::reopenRequested);
+
+    // What `corvella --hot-key clipboardPanel` sends, the desktop's command for the shortcut.
+    const QStringList command{QStringLiteral("/usr/bin/corvella"), QStringLiteral("--hot-key"),
+                              QStringLiteral("clipboardPanel")};
+    const auto name = InstanceChannel::hotKeyFromArguments(command);
+    ASSERT_EQ(name, QStringLiteral("clipboardPanel"));
+    EXPECT_TRUE(InstanceChannel::fileUrlsFromArguments(command, QStringLiteral("/home/u")).isEmpty());
+    InstanceChannel second(channelName());
+    ASSERT_TRUE(second.sendHotKey(*name));
+    ASSERT_TRUE(waitFor(pressed));
+    EXPECT_EQ(pressed.takeFirst().at(0).toString(), QStringLiteral("clipboardPanel"));
+
+    // Without a name, or with more after it, a message asks for nothing: not even the main window.
+    ASSERT_TRUE(second.sendToRunningInstance({InstanceChannel::hotKeyAction}));
+    ASSERT_TRUE(second.sendToRunningInstance({InstanceChannel::hotKeyAction, QStringLiteral("a"), QStringLiteral("b")}));
+    ASSERT_TRUE(second.sendToRunningInstance({QStringLiteral("file:///x.zip")}));
+    ASSERT_TRUE(waitFor(opened));
+    EXPECT_TRUE(pressed.isEmpty());
+    EXPECT_TRUE(reopen.isEmpty());
+    EXPECT_FALSE(InstanceChannel::hotKeyFromArguments({QStringLiteral("corvella"), QStringLiteral("--hot-key")}));
+}
+
 TEST(InstanceChannelTest, ALeftoverChannelOfACopyThatEndedIsTakenOver) {
     for (const bool socketFile : {true, false}) {
         SCOPED_TRACE(socketFile ? "dead socket" : "plain file");

@@ -130,6 +130,19 @@ TEST_F(ClipboardSettingsViewTest, TheShortcutRowNeedsTheHotKeyManager) {
     page.reset(); // before the manager it shows
 }
 
+TEST_F(ClipboardSettingsViewTest, WhereThePasteKeystrokeReachesOnlyX11AppsThePageSaysSo) {
+    showPage();
+    EXPECT_FALSE(child<QLabel>("clipboardPasteWaylandNote"));
+
+    simulated.keyboardEvents.onlyX11Windows = true;
+    showPage();
+    auto* note = child<QLabel>("clipboardPasteWaylandNote");
+    ASSERT_TRUE(note);
+    EXPECT_TRUE(note->text().contains(QStringLiteral("only apps that run on X11")));
+    // The toggle stays: pasting still works into the apps the keystroke reaches.
+    EXPECT_TRUE(child<QCheckBox>("clipboardPasteToggle")->isEnabled());
+}
+
 TEST_F(ClipboardSettingsViewTest, TogglesWriteTheSettings) {
     showPage();
     child<QCheckBox>("clipboardRecordToggle")->click();

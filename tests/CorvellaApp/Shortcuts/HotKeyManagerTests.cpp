@@ -191,3 +191,38 @@ TEST_F(HotKeyManagerTest, TheManagerStartedLastReceivesThePresses) {
     EXPECT_EQ(pressed, std::vector<HotKeyAction>{HotKeyAction::togglePanel});
     EXPECT_EQ(HotKeyManager::current(), newer.get());
 }
+
+TEST_F(HotKeyManagerTest, ADesktopThatKeepsTheShortcutsHearsThemByNameAndTheManagerKnowsWhere) {
+    sim.globalHotKeys.place = host::HotKeyPlace::desktopShortcuts;
+    int written = 0;
+    auto manager = make();
+    manager->setDesktopEntriesWritten([&written] { ++written; });
+    QSignalSpy placeChanges(manager.get(), &HotKeyManager::placesChanged);
+    manager->start();
+
+    // Each action is named after its raw value and titled for the desktop's settings.
+    ASSERT_EQ(sim.globalHotKeys.descriptions.size(), 6u);
+    EXPECT_EQ(sim.globalHotKeys.descriptions[2].first, "clipboardPanel");
+    EXPECT_EQ(sim.globalHotKeys.descriptions[2].second, "Corvella: Open the clipboard history");
+    EXPECT_EQ(manager->place(HotKeyAction::clipboardPanel), host::HotKeyPlace::desktopShortcuts);
+    EXPECT_EQ(placeChanges.count(), 6);
+    EXPECT_EQ(written, 6);
+
+    // A press the desktop hands over by name is a press like any other; an unknown name is none.
+    EXPECT_TRUE(sim.globalHotKeys.deliverPress("clipboardPanel"));
+    EXPECT_FALSE(sim.globalHotKeys.deliverPress("clipboardpanel"));
+    EXPECT_FALSE(sim.globalHotKeys.deliverPress(""));
+    sim.mainQueue.runUntilIdle();
+    EXPECT_EQ(pressed, std::vector<HotKeyAction>{HotKeyAction::clipboardPanel});
+
+    // A refused shortcut has no place; where it lands again, it has.
+    sim.globalHotKeys.taken = {{40, control | option}};
+    manager->update(HotKeyAction::keepAwake, {40, control | option});
+    EXPECT_EQ(manager->place(HotKeyAction::keepAwake), host::HotKeyPlace::refused);
+    EXPECT_FALSE(manager->places().contains(HotKeyAction::keepAwake));
+    EXPECT_FALSE(sim.globalHotKeys.deliverPress("keepAwake"));
+    sim.globalHotKeys.place = host::HotKeyPlace::ownWindowsOnly;
+    manager->update(HotKeyAction::keepAwake, {41, control | option});
+    EXPECT_EQ(manager->place(HotKeyAction::keepAwake), host::HotKeyPlace::ownWindowsOnly);
+    EXPECT_EQ(written, 6); // a grab outlives nothing
+}

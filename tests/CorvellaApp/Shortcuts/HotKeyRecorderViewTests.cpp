@@ -152,6 +152,33 @@ TEST_F(HotKeyRecorderViewTest, TheWarningShowsWhileTheSystemRefusesTheShortcut) 
     EXPECT_EQ(button()->text(), QStringLiteral("Ctrl+J"));
 }
 
+TEST_F(HotKeyRecorderViewTest, TheRowSaysWhereTheShortcutIsRegisteredAndWhereItWorks) {
+    auto* place = view->findChild<QLabel*>(QStringLiteral("hotKeyPlace"));
+    ASSERT_NE(place, nullptr);
+    struct Case {
+        host::HotKeyPlace place;
+        const char* says;
+    };
+    const Case cases[] = {
+        {host::HotKeyPlace::desktopShortcuts, "GNOME's keyboard shortcuts"},
+        {host::HotKeyPlace::desktopPortal, "desktop's global shortcuts"},
+        {host::HotKeyPlace::displayGrab, "X11 display"},
+        {host::HotKeyPlace::ownWindowsOnly, "only while Corvella's window is in front"},
+    };
+    std::uint32_t key = 40;
+    for (const Case& c : cases) {
+        sim.globalHotKeys.place = c.place;
+        manager.update(HotKeyAction::clipboardPanel, {key++, 0x1000});
+        EXPECT_TRUE(place->text().contains(QString::fromUtf8(c.says))) << place->text().toStdString();
+        EXPECT_FALSE(place->isHidden());
+    }
+    // A refused shortcut works nowhere: only the warning is shown.
+    sim.globalHotKeys.taken = {{key, 0x1000}};
+    manager.update(HotKeyAction::clipboardPanel, {key, 0x1000});
+    EXPECT_TRUE(place->isHidden());
+    EXPECT_FALSE(warning()->isHidden());
+}
+
 TEST_F(HotKeyRecorderViewTest, AComboAnotherShortcutHoldsIsRecordedAndSaidToBeTaken) {
     // A global shortcut's press goes to the manager, never to a window: the recorder takes it from
     // there while it records and a window of the application has the keyboard.

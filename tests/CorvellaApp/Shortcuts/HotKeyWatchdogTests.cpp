@@ -101,6 +101,23 @@ TEST(HotKeyWatchdogTest, RestoresHotKey2OnlyAfterHotKey1Succeeded) {
     EXPECT_EQ(sim.processes.waited.size(), 3u);
 }
 
+TEST(HotKeyWatchdogTest, TheDesktopShortcutsOfTheEndedProcessAreReleasedAfterItEnds) {
+    auto& sim = test::simulatedHost();
+    const std::string flag(HotKeyWatchdog::flag);
+    sim.processes.running = {321};
+    std::vector<std::int32_t> released;
+    const auto release = [&](std::int32_t pid) {
+        // Only once the process has ended.
+        EXPECT_EQ(sim.processes.waited, std::vector<std::int32_t>{321});
+        released.push_back(pid);
+    };
+    sim.symbolicHotKeys.setPresent = false; // also where the switcher's keys cannot be given back
+    EXPECT_TRUE(HotKeyWatchdog::run({"corvella", flag, "321"}, sim.processes, sim.symbolicHotKeys, release));
+    EXPECT_EQ(released, std::vector<std::int32_t>{321});
+    EXPECT_FALSE(HotKeyWatchdog::run({"corvella", "--other", "321"}, sim.processes, sim.symbolicHotKeys, release));
+    EXPECT_EQ(released.size(), 1u);
+}
+
 TEST(HotKeyWatchdogProcessTest, AnEndedProcessIsRestoredAtOnce) {
     const auto& folder = test::hostDirectory();
     const auto stateFile = folder.write("symbolic", "1 0\n2 0\n");

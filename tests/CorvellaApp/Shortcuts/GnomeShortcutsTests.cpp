@@ -1,0 +1,149 @@
+// The global shortcuts in real GNOME Shell sessions (X11 on Xvfb, and headless Wayland with
+// Xwayland): the program is started as a client of the session, its shortcuts land among GNOME's
+// custom shortcuts, and a press made while a native window of the session has the keyboard opens
+// the clipboard panel; the native window never gets the key. Killed, the program's entries are
+// taken out again by its watchdog. Skipped where GNOME Shell cannot start.
+#include "tests/support/GnomeShellSession.h"
+
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <stdlib.h>
+
+using corvella::test::GnomeShellSession;
+
+namespace {
+
+const std::string program = CORVELLA_TEST_PROGRAM;
+constexpr const char* listSchema = "org.gnome.settings-daemon.plugins.media-keys";
+constexpr int clipboardPanelWidth = 380;
+constexpr int clipboardPanelHeight = 460;
+
+std::string customShortcuts(GnomeShellSession& session) {
+    return session.run("gsettings", {"get", listSchema, "custom-keybindings"}).output;
+}
+
+// The process the program's watchdog waits for: the program as the session runs it.
+std::optional<int> watchedProgram() {
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        std::ifstream file(entry.path() / "cmdline");
+        std::vector<std::string> arguments;
+        std::string argument;
+        while (std::getline(file, argument, '\0'))
+            arguments.push_back(argument);
+        if (arguments.size() == 3 && arguments[0] == program && arguments[1] == "--restore-command-tab-after")
+            return std::stoi(arguments[2]);
+    }
+    return std::nullopt;
+}
+
+// Whether a top-level window of the program of the clipboard panel's size is shown on the session's
+// X display.
+bool clipboardPanelShown(const GnomeShellSession& session) {
+    if (!session.xAuthority().empty())
+        ::setenv("XAUTHORITY", session.xAuthority().c_str(), 1);
+    Display* display = XOpenDisplay(session.xDisplay().c_str());
+    if (!display)
+        return false;
+    bool shown = false;
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    // The window manager reparents top-level windows: the clients are looked for two levels down.
+    std::vector<Window> windows;
+    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) {
+        for (unsigned i = 0; i < count; ++i) {
+            windows.push_back(children[i]);
+            Window* grandchildren = nullptr;
+            unsigned grandCount = 0;
+            if (XQueryTree(display, children[i], &root, &parent, &grandchildren, &grandCount)) {
+                windows.insert(windows.end(), grandchildren, grandchildren + grandCount);
+                XFree(grandchildren);
+            }
+        }
+        XFree(children);
+    }
+    for (Window window : windows) {
+        XClassHint hint{};
+        if (!XGetClassHint(display, window, &hint))
+            continue;
+        const bool ours = hint.res_name && std::string(hint.res_name) == "corvella";
+        XFree(hint.res_name);
+        XFree(hint.res_class);
+        XWindowAttributes attributes{};
+        if (ours && XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable &&
+            attributes.width == clipboardPanelWidth && attributes.height == clipboardPanelHeight)
+            shown = true;
+    }
+    XCloseDisplay(display);
+    return shown;
+}
+
+std::string contents(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void pressOpensTheClipboardPanelOverANativeWindow(GnomeShellSession::Kind kind) {
+    std::string whyNot;
+    GnomeShellSession* session = GnomeShellSession::shared(kind, &whyNot);
+    if (!session)
+        GTEST_SKIP() << whyNot;
+    const std::string before = customShortcuts(*session);
+
+    auto corvella = session->launch(program, {});
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return customShortcuts(*session).find("corvella-clipboardPanel") != std::string::npos; }, 30000))
+        << "the shortcuts never reached GNOME's custom shortcuts: " << customShortcuts(*session)
+        << "\nsee " << session->logFile();
+    const std::string entry =
+        std::string("org.gnome.settings-daemon.plugins.media-keys.custom-keybinding:") +
+        "/org/gnome/settings-daemon/plugins/media-keys/custom-keybindings/corvella-clipboardPanel/";
+    EXPECT_EQ(session->run("gsettings", {"get", entry, "binding"}).output, "'<Shift><Super>v'\n");
+    EXPECT_NE(session->run("gsettings", {"get", entry, "command"}).output.find("--hot-key clipboardPanel"),
+              std::string::npos);
+
+    const auto native = session->openNativeWindow("Keys typed here");
+    ASSERT_TRUE(native) << "see " << session->logFile();
+    // The settings daemon takes a new binding up within a moment.
+    QTest::qWait(500);
+    ASSERT_TRUE(session->pressKeys({"Shift_L", "Super_L", "v"}));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return clipboardPanelShown(*session); }, 15000))
+        << "see " << session->logFile();
+    const std::filesystem::path shot = session->home() / "clipboard-panel-over-native-window.png";
+    session->screenshot(shot);
+    const std::string typed = contents(native->keyLog);
+    EXPECT_EQ(typed.find("press v"), std::string::npos) << "the native window got the key:\n" << typed;
+    EXPECT_EQ(typed.find("press V"), std::string::npos) << "the native window got the key:\n" << typed;
+
+    // Killed, the program's entries go again, and the user's list is as it was.
+    const auto pid = watchedProgram();
+    ASSERT_TRUE(pid) << "no watchdog waits for the program";
+    ::kill(*pid, SIGKILL);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return customShortcuts(*session) == before; }, 15000))
+        << customShortcuts(*session);
+}
+
+} // namespace
+
+TEST(GnomeShortcutsTest, OnWaylandShiftSuperVOpensTheClipboardPanelOverANativeWindow) {
+    pressOpensTheClipboardPanelOverANativeWindow(GnomeShellSession::Kind::wayland);
+}
+
+TEST(GnomeShortcutsTest, OnX11TheSameBindingWorks) {
+    pressOpensTheClipboardPanelOverANativeWindow(GnomeShellSession::Kind::x11);
+}

@@ -1,0 +1,233 @@
+// Global shortcuts through the desktop portal, against a stand-in of the portal's GlobalShortcuts
+// interface on a private bus: the set is bound in a session, a changed set in a fresh one, and the
+// portal's presses come back by id; where no portal offers them nothing is asked of it again.
+#include "Host/Linux/DesktopShortcuts.h"
+#include "Host/Linux/LinuxGlobalHotKeys.h"
+#include "Host/Linux/LinuxPortalShortcuts.h"
+#include "tests/support/PrivateBus.h"
+#include "tests/support/PrivateXServer.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QDBusObjectPath>
+#include <QTest>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace corvella;
+using host::LinuxPortalShortcuts;
+using host::PortalShortcut;
+
+namespace {
+
+const QString portalPath = QStringLiteral("/org/freedesktop/portal/desktop");
+
+QString requestPath(const QDBusMessage& message, const QString& token) {
+    QString sender = message.service().mid(1);
+    sender.replace(QLatin1Char('.'), QLatin1Char('_'));
+    return portalPath + QStringLiteral("/request/") + sender + QLatin1Char('/') + token;
+}
+
+// A session of the stand-in: notes when it is closed.
+class FakeSession final : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.portal.Session")
+public:
+    std::atomic<bool> closed{false};
+public slots:
+    void Close() { closed = true; }
+};
+
+// The stand-in portal: makes sessions, binds what it is given (answering with `response`), and
+// presses shortcuts on request.
+class FakeShortcutsPortal final : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.portal.GlobalShortcuts")
+    Q_PROPERTY(uint version READ version)
+public:
+    explicit FakeShortcutsPortal(QDBusConnection connection) : connection_(std::move(connection)) {}
+    uint version() const { return 1; }
+
+    std::atomic<uint> response{0};
+    // Every binding asked for: the session and its shortcuts.
+    std::vector<std::pair<QString, QList<PortalShortcut>>> bindings;
+    std::vector<std::unique_ptr<FakeSession>> sessions;
+
+    void press(const QString& session, const QString& id) {
+        QDBusMessage signal =
+            QDBusMessage::createSignal(portalPath, QStringLiteral("org.freedesktop.portal.GlobalShortcuts"),
+                                       QStringLiteral("Activated"));
+        signal << QVariant::fromValue(QDBusObjectPath(session)) << id << qulonglong(1) << QVariantMap();
+        connection_.send(signal);
+    }
+
+public slots:
+    QDBusObjectPath CreateSession(const QVariantMap& options, const QDBusMessage& message) {
+        QString sender = message.service().mid(1);
+        sender.replace(QLatin1Char('.'), QLatin1Char('_'));
+        const QString session = portalPath + QStringLiteral("/session/") + sender + QLatin1Char('/') +
+                                options.value(QStringLiteral("session_handle_token")).toString();
+        sessions.push_back(std::make_unique<FakeSession>());
+        connection_.registerObject(session, sessions.back().get(), QDBusConnection::ExportAllSlots);
+        const QString request = requestPath(message, options.value(QStringLiteral("handle_token")).toString());
+        respond(request, QVariantMap{{QStringLiteral("session_handle"), session}});
+        return QDBusObjectPath(request);
+    }
+
+    QDBusObjectPath BindShortcuts(const QDBusObjectPath& session, const QList<corvella::host::PortalShortcut>& shortcuts,
+                                  const QString&, const QVariantMap& options, const QDBusMessage& message) {
+        bindings.emplace_back(session.path(), shortcuts);
+        QList<PortalShortcut> bound;
+        for (const PortalShortcut& shortcut : shortcuts)
+            bound.append({shortcut.id,
+                          {{QStringLiteral("trigger_description"),
+                            shortcut.properties.value(QStringLiteral("preferred_trigger"))}}});
+        const QString request = requestPath(message, options.value(QStringLiteral("handle_token")).toString());
+        respond(request, QVariantMap{{QStringLiteral("shortcuts"), QVariant::fromValue(bound)}});
+        return QDBusObjectPath(request);
+    }
+
+private:
+    void respond(const QString& request, const QVariantMap& results) {
+        const uint answer = response;
+        QMetaObject::invokeMethod(
+            this,
+            [this, request, results, answer] {
+                QDBusMessage signal = QDBusMessage::createSignal(
+                    request, QStringLiteral("org.freedesktop.portal.Request"), QStringLiteral("Response"));
+                signal << answer << results;
+                connection_.send(signal);
+            },
+            Qt::QueuedConnection);
+    }
+
+    QDBusConnection connection_;
+};
+
+// The program's connection and the stand-in's, on a private bus. The stand-in answers on a thread
+// of its own, as the real portal is another process: the program asks it some things blocking.
+struct Buses {
+    test::PrivateBus bus;
+    QDBusConnection client = QDBusConnection::connectToBus(bus.address(), QStringLiteral("corvella-test-client"));
+    QDBusConnection portalConnection =
+        QDBusConnection::connectToBus(bus.address(), QStringLiteral("corvella-test-portal"));
+    QThread portalThread;
+    std::unique_ptr<FakeShortcutsPortal> portal;
+
+    Buses() { portalThread.start(); }
+    ~Buses() {
+        portalConnection.unregisterService(QStringLiteral("org.freedesktop.portal.Desktop"));
+        portalConnection.unregisterObject(portalPath, QDBusConnection::UnregisterTree);
+        portalThread.quit();
+        portalThread.wait();
+        portal.reset();
+        QDBusConnection::disconnectFromBus(QStringLiteral("corvella-test-client"));
+        QDBusConnection::disconnectFromBus(QStringLiteral("corvella-test-portal"));
+    }
+    FakeShortcutsPortal* offer() {
+        portal = std::make_unique<FakeShortcutsPortal>(portalConnection);
+        portal->moveToThread(&portalThread);
+        const bool offered =
+            portalConnection.registerObject(portalPath, portal.get(),
+                                            QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllProperties) &&
+            portalConnection.registerService(QStringLiteral("org.freedesktop.portal.Desktop"));
+        return offered ? portal.get() : nullptr;
+    }
+};
+
+} // namespace
+
+TEST(LinuxPortalShortcutsTest, TheSetIsBoundInASessionAndAChangedSetInAFreshOne) {
+    Buses buses;
+    if (buses.bus.address().isEmpty())
+        GTEST_SKIP() << "dbus-daemon is not available";
+    LinuxPortalShortcuts portal(buses.client);
+    ASSERT_TRUE(buses.offer());
+    FakeShortcutsPortal& fake = *buses.portal;
+    ASSERT_TRUE(portal.isOffered());
+    std::vector<bool> bound;
+    portal.onBound([&bound](bool ok) { bound.push_back(ok); });
+
+    // Two changes made together are bound together.
+    portal.setShortcuts({{"togglePanel", "Corvella: Open or close the menu bar panel", "CTRL+ALT+d"}});
+    portal.setShortcuts({{"togglePanel", "Corvella: Open or close the menu bar panel", "CTRL+ALT+d"},
+                         {"clipboardPanel", "Corvella: Open the clipboard history", "SHIFT+LOGO+v"}});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !bound.empty(); }, 10000));
+    EXPECT_EQ(bound, std::vector<bool>{true});
+    ASSERT_EQ(fake.bindings.size(), 1u);
+    const auto binding = fake.bindings[0];
+    const auto& [session, shortcuts] = binding;
+    ASSERT_EQ(shortcuts.size(), 2);
+    EXPECT_EQ(shortcuts[1].id, QStringLiteral("clipboardPanel"));
+    EXPECT_EQ(shortcuts[1].properties.value(QStringLiteral("description")).toString(),
+              QStringLiteral("Corvella: Open the clipboard history"));
+    EXPECT_EQ(shortcuts[1].properties.value(QStringLiteral("preferred_trigger")).toString(),
+              QStringLiteral("SHIFT+LOGO+v"));
+    EXPECT_EQ(portal.triggers().at("clipboardPanel"), "SHIFT+LOGO+v");
+
+    // A changed set: the old session is closed and its presses no longer count.
+    portal.setShortcuts({{"clipboardPanel", "Corvella: Open the clipboard history", "CTRL+ALT+v"}});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bound.size() == 2; }, 10000));
+    ASSERT_EQ(fake.bindings.size(), 2u);
+    EXPECT_NE(fake.bindings[1].first, session);
+    EXPECT_TRUE(fake.sessions[0]->closed);
+
+    // A refusal is told, with why.
+    fake.response = 1;
+    portal.setShortcuts({});
+    portal.setShortcuts({{"dropZone", "Corvella: Show or hide the drop zone", "CTRL+ALT+z"}});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bound.size() == 3; }, 10000));
+    EXPECT_FALSE(bound[2]);
+    EXPECT_FALSE(portal.problem().empty());
+}
+
+TEST(LinuxPortalShortcutsTest, WithoutAPortalOrOnAnotherDesktopNoneIsOffered) {
+    Buses buses;
+    if (buses.bus.address().isEmpty())
+        GTEST_SKIP() << "dbus-daemon is not available";
+    LinuxPortalShortcuts nobodyThere(buses.client);
+    EXPECT_FALSE(nobodyThere.isOffered());
+    ASSERT_TRUE(buses.offer());
+    EXPECT_FALSE(nobodyThere.isOffered()) << "asked once";
+    LinuxPortalShortcuts elsewhere(buses.client, /*offeredHere=*/false);
+    EXPECT_FALSE(elsewhere.isOffered());
+    EXPECT_TRUE(LinuxPortalShortcuts(buses.client).isOffered());
+}
+
+TEST(LinuxPortalShortcutsTest, TheShortcutsGoToThePortalWhereOfferedAndItsPressesReachTheHandlers) {
+    Buses buses;
+    if (buses.bus.address().isEmpty())
+        GTEST_SKIP() << "dbus-daemon is not available";
+    ASSERT_TRUE(buses.offer());
+    FakeShortcutsPortal& fake = *buses.portal;
+    LinuxPortalShortcuts portal(buses.client);
+    std::vector<std::uint32_t> pressed;
+    host::LinuxGlobalHotKeys hotKeys(test::unreachableDisplayName, nullptr, "/usr/bin/corvella", &portal);
+    hotKeys.installHandler([&pressed](const host::HotKeyIdentifier& identifier) {
+        pressed.push_back(identifier.id);
+        return true;
+    });
+    hotKeys.describe({0x4356484B, 2}, "clipboardPanel", "Corvella: Open the clipboard history");
+    hotKeys.describe({0x4356484B, 6}, "dropZone", "Corvella: Show or hide the drop zone");
+    const auto clipboard = hotKeys.registerHotKey(9, 0x0300, {0x4356484B, 2});
+    ASSERT_EQ(clipboard.status, 0);
+    EXPECT_EQ(clipboard.place, host::HotKeyPlace::desktopPortal);
+    // The same keys twice are refused.
+    EXPECT_EQ(hotKeys.registerHotKey(9, 0x0300, {0x4356484B, 6}).status, host::GlobalHotKeys::registrationRefused);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !fake.bindings.empty(); }, 10000));
+    fake.press(fake.bindings.back().first, QStringLiteral("clipboardPanel"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !pressed.empty(); }, 10000));
+    EXPECT_EQ(pressed, std::vector<std::uint32_t>{2});
+
+    hotKeys.unregisterHotKey(clipboard.reference);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !fake.sessions.empty() && fake.sessions.back()->closed; }, 10000));
+    EXPECT_FALSE(hotKeys.deliverPress("clipboardPanel"));
+}
+
+#include "LinuxPortalShortcutsTests.moc"
