@@ -87,6 +87,20 @@ const char* encoderName(VideoExportSettings::Video video) {
     return video == VideoExportSettings::Video::hevc ? "libx265" : "libx264";
 }
 
+// The options that keep libx264's output a function of its input alone. Left to itself it picks
+// its vector routines by what the processor offers, and its AVX-512 ones read memory they never
+// wrote (with the macroblock-tree rate control and B-frames, at widths of a number of macroblocks
+// that is no multiple of 8): two exports of one clip then differed in every picture, after
+// whatever the reused memory held. Where the processor has AVX-512 the encoder stops at AVX2,
+// which is all it would detect there but AVX-512, and whose routines read only what they wrote.
+std::string x264Options() {
+#if defined(__x86_64__) || defined(__i386__)
+    if (__builtin_cpu_supports("avx512f"))
+        return "asm=AVX2";
+#endif
+    return {};
+}
+
 double fractionAt(AVFormatContext* input, const AVPacket* packet) {
     if (input->duration <= 0 || packet->pts == AV_NOPTS_VALUE)
         return -1;
@@ -250,6 +264,8 @@ bool setUpVideo(Lane& lane, AVFormatContext* input, AVFormatContext* output, con
     av_opt_set(codec->priv_data, "preset", "fast", 0);
     if (settings.video == VideoExportSettings::Video::hevc)
         av_opt_set(codec->priv_data, "x265-params", "log-level=error", 0);
+    else if (const std::string options = x264Options(); !options.empty())
+        av_opt_set(codec->priv_data, "x264-params", options.c_str(), 0);
     if (avcodec_open2(codec, encoder, nullptr) < 0)
         return false;
     lane.stream = avformat_new_stream(output, nullptr);

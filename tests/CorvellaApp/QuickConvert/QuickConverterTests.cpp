@@ -25,6 +25,7 @@ extern "C" {
 
 #include <atomic>
 #include <fstream>
+#include <malloc.h>
 #include <mutex>
 #include <set>
 #include <string_view>
@@ -749,17 +750,37 @@ TEST_F(QuickConverterRealVideoTest, StopWhileEncodingEndsTheExportPromptly) {
     EXPECT_EQ(filesIn(folder.path()), (std::set<std::string>{"clip.mov"}));
 }
 
-TEST_F(QuickConverterRealVideoTest, ReencodingTheSameClipTwiceGivesTheSameBytes) {
-    // Reading and encoding run side by side; what they write must not depend on how they keep pace.
+// Until it ends, every block the C library's allocator hands out comes filled with a byte of its
+// own, so what a library reads before writing differs from one export to the next as it does
+// between the exports of a long-running program (where freed pictures and buffers are reused).
+class FilledAllocations {
+public:
+    explicit FilledAllocations(int byte) { mallopt(M_PERTURB, byte); }
+    ~FilledAllocations() { mallopt(M_PERTURB, 0); }
+    FilledAllocations(const FilledAllocations&) = delete;
+    FilledAllocations& operator=(const FilledAllocations&) = delete;
+};
+
+TEST_F(QuickConverterRealVideoTest, ReencodingTheSameClipAlwaysGivesTheSameBytes) {
+    // Reading and encoding run side by side; what they write must not depend on how they keep pace
+    // nor on what the memory they are given held before. 320 pixels are 20 macroblocks across, a
+    // width at which the H.264 encoder's widest vector code reads memory it never wrote.
     ASSERT_TRUE(test::writeClip(folder.file("clip.mov"), "mpeg4", "aac", 320, 240, 60));
-    const fs::path first = convert(folder.file("clip.mov"), VideoPreset::h264_720p);
-    const fs::path second = convert(folder.file("clip.mov"), VideoPreset::h264_720p);
     const auto bytes = [](const fs::path& path) {
         std::ifstream in(path, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
     };
-    ASSERT_FALSE(bytes(first).empty());
-    EXPECT_EQ(bytes(first), bytes(second));
+    for (const VideoPreset preset : {VideoPreset::h264_720p, VideoPreset::hevc_1080p}) {
+        SCOPED_TRACE(std::string(toString(preset)));
+        const std::string first = bytes(convert(folder.file("clip.mov"), preset));
+        ASSERT_FALSE(first.empty());
+        EXPECT_TRUE(bytes(convert(folder.file("clip.mov"), preset)) == first) << "the second export differs";
+        for (const int filling : {0x11, 0xee}) {
+            const FilledAllocations filled(filling);
+            EXPECT_TRUE(bytes(convert(folder.file("clip.mov"), preset)) == first)
+                << "the export differs with allocations filled with " << filling;
+        }
+    }
 }
 
 } // namespace
