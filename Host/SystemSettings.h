@@ -18,6 +18,10 @@ public:
     virtual std::optional<PropertyValue> value(const std::string& domain, const std::string& key) = 0;
     // Opens a settings pane by its address; false when nothing can open it.
     virtual bool openPane(const std::string& url) = 0;
+    // Whether the user can grant the privacy permissions (Accessibility, Screen Recording) in the
+    // system's settings. Where the kind of session alone decides them, one that is missing stays
+    // missing whatever the user does.
+    virtual bool userGrantsPrivacyPermissions() const { return true; }
 };
 
 } // namespace corvella::host

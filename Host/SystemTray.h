@@ -1,6 +1,10 @@
 #pragma once
 
+#include "Host/Appearance.h"
+#include "Host/Subscription.h"
+
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 namespace corvella::host {
@@ -29,7 +33,8 @@ struct TraySlot {
     bool operator==(const TraySlot&) const = default;
 };
 
-// The desktop's X11 system tray, as an icon embedded in it sees it. Main thread only.
+// The desktop's status area as an item in it sees it: the X11 system tray an icon is embedded in,
+// and what the desktop fixes about the bar it shows StatusNotifierItems on. Main thread only.
 class SystemTray {
 public:
     virtual ~SystemTray() = default;
@@ -40,6 +45,17 @@ public:
     // The place the tray gave the icon window `window`: the size of the window it was embedded
     // into. None while the window is not embedded (its parent is the root window) or is gone.
     virtual std::optional<TraySlot> slotOf(std::uint64_t window) = 0;
+    // The colour the tray shows behind the icon window `window`: what shows through its top and
+    // bottom rows on the screen, where an icon's picture leaves room. None without the window on
+    // screen or where the screen cannot be read.
+    virtual std::optional<TrayColor> backgroundBehind(std::uint64_t window) = 0;
+    // Whether an X11 tray runs on this screen now.
+    virtual bool hasTray() = 0;
+    // Calls `started` on the main thread each time an X11 tray starts on this screen.
+    virtual Subscription observeTrayStarted(std::function<void()> started) = 0;
+    // The scheme of the bar the desktop shows StatusNotifierItems on, where the desktop keeps it
+    // whatever the user's light or dark choice; none where the bar follows that choice.
+    virtual std::optional<ColorScheme> statusBarScheme() = 0;
 };
 
 } // namespace corvella::host

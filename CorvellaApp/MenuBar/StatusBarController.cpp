@@ -98,6 +98,7 @@ StatusBarController& StatusBarController::shared() {
             .globalHotKeys = host.globalHotKeys,
             .appearance = host.appearance,
             .systemTray = host.systemTray,
+            .systemSettings = host.systemSettings,
             .preferences = MenuBarPreferences::shared(),
             .permissions = Permissions::shared(),
             .stageManager = StageManager::shared(),
@@ -105,35 +106,35 @@ StatusBarController& StatusBarController::shared() {
             .stats = MenuBarStatsViewModel::shared(),
             .makeStatusItem =
                 [services = &host] {
-                    return std::make_unique<TrayStatusItem>(services->mainQueue, services->systemTray,
-                                                            services->log);
+                    return std::make_unique<TrayStatusItem>(
+                        services->mainQueue, services->systemTray, services->log,
+                        services->paths.cachesDirectory() / "corvella" / "status-icons");
                 },
             .desktopPalette = [] { return ThemePreference::desktopPalette(); },
         };
         Features features{
-            .makeRootView =
-                [](std::function<void()> closePanel) -> QWidget* {
-                    auto makeTab = [](MenuBarTab tab, std::function<void()> close) -> QWidget* {
-                        switch (tab) {
-                        case MenuBarTab::overview:
-                            return new OverviewTab(SystemViewModel::shared(), quitApplication);
-                        case MenuBarTab::system:
-                            return new SystemTab(SystemViewModel::shared(), quitApplication,
-                                                 [] { showMainWindowTab(SidebarSection::system); });
-                        case MenuBarTab::tools:
-                            return new ToolsTab(ToolsTab::sharedDependencies(), std::move(close));
-                        case MenuBarTab::cleanup:
-                            return new CleanupTab(CleanupViewModel::shared().junk(),
-                                                  CleanupViewModel::shared().report(),
-                                                  [] { showMainWindowTab(SidebarSection::cleanup); });
-                        case MenuBarTab::clipboard:
-                            break;
-                        }
-                        return nullptr;
-                    };
-                    return MenuBarPanelView::makeShared(
-                        MenuBarPanelActions::forApplication(std::move(closePanel)), makeTab);
-                },
+            .makeRootView = [](std::function<void()> closePanel) -> QWidget* {
+                auto makeTab = [](MenuBarTab tab, std::function<void()> close) -> QWidget* {
+                    switch (tab) {
+                    case MenuBarTab::overview:
+                        return new OverviewTab(SystemViewModel::shared(), quitApplication);
+                    case MenuBarTab::system:
+                        return new SystemTab(SystemViewModel::shared(), quitApplication,
+                                             [] { showMainWindowTab(SidebarSection::system); });
+                    case MenuBarTab::tools:
+                        return new ToolsTab(ToolsTab::sharedDependencies(), std::move(close));
+                    case MenuBarTab::cleanup:
+                        return new CleanupTab(CleanupViewModel::shared().junk(),
+                                              CleanupViewModel::shared().report(),
+                                              [] { showMainWindowTab(SidebarSection::cleanup); });
+                    case MenuBarTab::clipboard:
+                        break;
+                    }
+                    return nullptr;
+                };
+                return MenuBarPanelView::makeShared(
+                    MenuBarPanelActions::forApplication(std::move(closePanel)), makeTab);
+            },
             .visibleArea = nullptr,
             .refreshClipboard = [] { ClipboardStore::shared().refresh(); },
             .startSystemSampling = [] { SystemViewModel::shared().start(); },
@@ -143,12 +144,11 @@ StatusBarController& StatusBarController::shared() {
             .toggleDropZone = [] { DropZoneController::shared().toggle(); },
             .isDropZoneVisible = [] { return DropZoneController::shared().isPanelVisible(); },
             .togglePinWindow = [] { AlwaysOnTopController::shared().toggleFrontWindow(); },
-            .takeWindowInFront =
-                []() -> std::function<void()> {
-                    return [window = AlwaysOnTopController::shared().windowInFront()] {
-                        AlwaysOnTopController::shared().toggle(window);
-                    };
-                },
+            .takeWindowInFront = []() -> std::function<void()> {
+                return [window = AlwaysOnTopController::shared().windowInFront()] {
+                    AlwaysOnTopController::shared().toggle(window);
+                };
+            },
             .showMainWindow = [] { ShellCommands::shared().showMainWindow(); },
             .showSettings = [] { ShellCommands::shared().showSettings(); },
             .checkForUpdates =
@@ -183,6 +183,12 @@ void StatusBarController::start() {
     connect(statusItem_.get(), &StatusItem::rightClicked, this, &StatusBarController::statusItemRightClicked);
     // A new place may be square, or in a tray with colours of its own.
     connect(statusItem_.get(), &StatusItem::placeChanged, this, &StatusBarController::scheduleRender);
+    // Another kind of status area draws the icon otherwise, and may open the menu on a click.
+    connect(statusItem_.get(), &StatusItem::hostChanged, this, [this] {
+        scheduleRender();
+        rebuildMenu();
+        emit statusAreaChanged();
+    });
     menu_ = std::make_unique<QMenu>();
     menu_->setObjectName(QStringLiteral("statusMenu"));
     // Desktops open the menu themselves on a right click, some without telling the item first.
@@ -226,12 +232,17 @@ void StatusBarController::start() {
             &StatusBarController::rebuildMenu);
 
     followDesktopScheme();
+    statusItem_->show();
     renderIcon();
+    rebuildMenu();
     if (!statusItem_->isHostAvailable())
         dependencies_.log.info(host::LogCategory::app,
-                               "no system tray on this desktop: the status item does not show, the global "
-                               "shortcuts and the main window work without it");
-    statusItem_->show();
+                               "no status area on this desktop yet: the status item shows once one starts; "
+                               "the global shortcuts and the main window work without it");
+}
+
+bool StatusBarController::hasStatusArea() const {
+    return statusItem_ && statusItem_->isHostAvailable();
 }
 
 void StatusBarController::statusItemLeftClicked() {
@@ -279,13 +290,22 @@ void StatusBarController::followDesktopScheme() {
 }
 
 QColor StatusBarController::iconInk() const {
-    // The tray's colours only for an icon inside that tray: a StatusNotifierItem's host has none.
+    // The tray's colours, or else the colour behind the icon, only for an icon inside that tray: a
+    // StatusNotifierItem's host has neither, but may keep its bar in one scheme.
     std::optional<host::TrayColors> trayColors;
-    if (statusItem_->isInX11Tray())
+    std::optional<QColor> trayBackground;
+    std::optional<host::ColorScheme> scheme = desktopScheme_;
+    if (statusItem_->isInX11Tray()) {
         trayColors = dependencies_.systemTray.colors();
+        if (!trayColors)
+            trayBackground = statusItem_->trayBackground();
+    } else if (statusItem_->isNotifierItem()) {
+        if (const std::optional<host::ColorScheme> bar = dependencies_.systemTray.statusBarScheme())
+            scheme = bar;
+    }
     const QPalette desktopPalette =
         dependencies_.desktopPalette ? dependencies_.desktopPalette() : QGuiApplication::palette();
-    return StatusIconPainter::ink(trayColors, desktopScheme_, desktopPalette);
+    return StatusIconPainter::ink(trayColors, trayBackground, scheme, desktopPalette);
 }
 
 void StatusBarController::renderIcon() {
@@ -298,26 +318,42 @@ void StatusBarController::renderIcon() {
         dependencies_.stats.start();
 
     const std::vector<double>& history = dependencies_.stats.cpuHistory();
-    StatusIcon::Model model = StatusIcon::model(mode, dependencies_.permissions.accessibility(),
-                                                dependencies_.permissions.screenRecording(),
+    // A missing permission is worth a warning only where the user can grant it; elsewhere the
+    // session decides, and the warning would stay for good.
+    const bool grantable = dependencies_.systemSettings.userGrantsPrivacyPermissions();
+    StatusIcon::Model model = StatusIcon::model(mode, dependencies_.permissions.accessibility() || !grantable,
+                                                dependencies_.permissions.screenRecording() || !grantable,
                                                 dependencies_.keepAwake.reason().has_value(), history);
     ++renderCount_;
-    const QColor ink = iconInk();
-    // A square place would squeeze the glyph and the figure past reading: there the figure alone.
-    const QImage image = mode == MenuBarIconMode::cpuPercent && statusItem_->hasSquareSlot()
-                             ? StatusIconPainter::renderFigure(model, ink, statusItem_->iconHeight())
-                             : StatusIconPainter::render(model, ink, statusItem_->iconHeight());
     // A tray may squeeze a wide picture, and the figure alone names nothing: the reading is in
     // the tooltip as well.
     QString toolTip = QString::fromLatin1(StatusIcon::accessibilityTitle);
     if (mode != MenuBarIconMode::glyph)
         toolTip += QString::fromStdString(StatusIcon::percentTitle(history));
+    statusItem_->setToolTip(toolTip);
+    // A StatusNotifierItem's host draws a named icon in the ink of its own bar, as it does its own
+    // icons; a picture only where the figure or the chart must be shown.
+    if (mode == MenuBarIconMode::glyph && statusItem_->isNotifierItem()) {
+        const QString name = StatusIconPainter::symbolicName(model);
+        iconModel_ = std::move(model);
+        if (name != lastIconName_) {
+            statusItem_->setNamedIcon(name, StatusIconPainter::symbolicSvg(*iconModel_));
+            lastIconName_ = name;
+            lastImage_.reset();
+        }
+        return;
+    }
+    lastIconName_.clear();
+    const QColor ink = iconInk();
+    // A square place would squeeze the glyph and the figure past reading: there the figure alone.
+    const QImage image = mode == MenuBarIconMode::cpuPercent && statusItem_->hasSquareSlot()
+                             ? StatusIconPainter::renderFigure(model, ink, statusItem_->iconHeight())
+                             : StatusIconPainter::render(model, ink, statusItem_->iconHeight());
     iconModel_ = std::move(model);
     if (!lastImage_ || *lastImage_ != image) {
         statusItem_->setImage(image);
         lastImage_ = image;
     }
-    statusItem_->setToolTip(toolTip);
 }
 
 void StatusBarController::rebuildMenu() {
@@ -329,8 +365,14 @@ void StatusBarController::rebuildMenu() {
         *menu_,
         {.keptAwake = keepAwake.reason().has_value(),
          .hasSession = keepAwake.session().has_value(),
-         .dropZoneVisible = features_.isDropZoneVisible && features_.isDropZoneVisible()},
+         .dropZoneVisible = features_.isDropZoneVisible && features_.isDropZoneVisible(),
+         .offersPanel = statusItem_ && statusItem_->isNotifierItem()},
         {
+            .openPanel =
+                [self] {
+                    if (self)
+                        self->openPanel();
+                },
             .togglePinWindow =
                 [self] {
                     if (self)

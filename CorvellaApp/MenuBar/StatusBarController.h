@@ -26,6 +26,7 @@ class Clock;
 class GlobalHotKeys;
 class Log;
 class MainQueue;
+class SystemSettings;
 class SystemTray;
 class UserDefaults;
 } // namespace host
@@ -61,6 +62,8 @@ public:
         // The desktop's light or dark preference and the X11 tray's colours: the icon's ink.
         host::Appearance& appearance;
         host::SystemTray& systemTray;
+        // Whether the user can grant a missing permission: the icon warns only then.
+        host::SystemSettings& systemSettings;
         MenuBarPreferences& preferences;
         Permissions& permissions;
         StageManager& stageManager;
@@ -127,6 +130,9 @@ public:
     // The hot-key manager, absent before start().
     HotKeyManager* hotKeys() const { return hotKeys_.get(); }
     StatusItem* statusItem() const { return statusItem_.get(); }
+    // Whether the desktop shows the status item now: it has a status area for it. False before
+    // start().
+    bool hasStatusArea() const;
     // The panel, absent before its first opening.
     MenuBarPanel* panel() const { return panel_; }
     // The menu the status item opens on a right click.
@@ -147,6 +153,8 @@ public:
 
 signals:
     void panelVisibleChanged(bool visible);
+    // A status area came or went.
+    void statusAreaChanged();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -175,6 +183,8 @@ private:
     std::optional<double> lastClosedAt_;
     std::optional<StatusIcon::Model> iconModel_;
     std::optional<QImage> lastImage_;
+    // The named icon last given; empty while the icon is a picture.
+    QString lastIconName_;
     // The desktop's light or dark preference, as last told; none until it answers.
     std::optional<host::ColorScheme> desktopScheme_;
     bool desktopSchemeChangeHeard_ = false;

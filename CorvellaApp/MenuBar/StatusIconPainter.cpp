@@ -26,36 +26,43 @@ StatusIcon::Size glyphBlockSize(const StatusIcon::Model& model) {
     return model.showsCup ? StatusIcon::withCupSize(glyphSize, cupSize) : glyphSize;
 }
 
-// The glyph in an 18 × 14 box whose top-left corner is at the origin.
-void drawGlyph(QPainter& painter, std::string_view symbol, const QColor& ink) {
-    QPen pen(ink, 1.5);
-    pen.setJoinStyle(Qt::RoundJoin);
-    pen.setCapStyle(Qt::RoundCap);
-    painter.setPen(pen);
-    painter.setBrush(Qt::NoBrush);
+QPainterPath outlineOf(const QPainterPath& path, double width) {
+    QPainterPathStroker stroker;
+    stroker.setWidth(width);
+    stroker.setJoinStyle(Qt::RoundJoin);
+    stroker.setCapStyle(Qt::RoundCap);
+    return stroker.createStroke(path);
+}
+
+// The glyph in an 18 × 14 box whose top-left corner is at the origin, as shapes to fill.
+QPainterPath glyphShape(std::string_view symbol) {
+    QPainterPath shape;
+    shape.setFillRule(Qt::WindingFill);
     if (symbol == StatusIcon::readySymbol) {
-        painter.drawRoundedRect(QRectF(1, 1, 16, 12), 2.5, 2.5);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(ink);
-        painter.drawRoundedRect(QRectF(4.5, 8.5, 9, 2.5), 1, 1);
-        return;
+        QPainterPath frame;
+        frame.addRoundedRect(QRectF(1, 1, 16, 12), 2.5, 2.5);
+        shape.addPath(outlineOf(frame, 1.5));
+        shape.addRoundedRect(QRectF(4.5, 8.5, 9, 2.5), 1, 1);
+        return shape;
     }
     QPainterPath triangle;
     triangle.moveTo(9, 1);
     triangle.lineTo(17, 13);
     triangle.lineTo(1, 13);
     triangle.closeSubpath();
-    painter.drawPath(triangle);
-    painter.drawLine(QPointF(9, 5), QPointF(9, 8.5));
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(ink);
-    painter.drawEllipse(QPointF(9, 11), 0.9, 0.9);
+    shape.addPath(outlineOf(triangle, 1.5));
+    QPainterPath bar;
+    bar.moveTo(9, 5);
+    bar.lineTo(9, 8.5);
+    shape.addPath(outlineOf(bar, 1.5));
+    shape.addEllipse(QPointF(9, 11), 0.9, 0.9);
+    return shape;
 }
 
 // The filled cup and saucer in a 14 × 12 box whose top-left corner is at the origin.
-void drawCup(QPainter& painter, const QColor& ink) {
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(ink);
+QPainterPath cupShape() {
+    QPainterPath shape;
+    shape.setFillRule(Qt::WindingFill);
     QPainterPath cup;
     cup.moveTo(1.5, 1.5);
     cup.lineTo(10.5, 1.5);
@@ -63,13 +70,61 @@ void drawCup(QPainter& painter, const QColor& ink) {
     cup.quadTo(10.5, 9, 6, 9);
     cup.quadTo(1.5, 9, 1.5, 6);
     cup.closeSubpath();
-    painter.drawPath(cup);
-    QPen pen(ink, 1.4);
-    pen.setCapStyle(Qt::RoundCap);
-    painter.setPen(pen);
-    painter.setBrush(Qt::NoBrush);
-    painter.drawArc(QRectF(8.5, 2.5, 4.5, 4.5), -90 * 16, 180 * 16);
-    painter.drawLine(QPointF(0.5, 11), QPointF(12.5, 11));
+    shape.addPath(cup);
+    QPainterPath handle;
+    handle.arcMoveTo(QRectF(8.5, 2.5, 4.5, 4.5), -90);
+    handle.arcTo(QRectF(8.5, 2.5, 4.5, 4.5), -90, 180);
+    shape.addPath(outlineOf(handle, 1.4));
+    QPainterPath saucer;
+    saucer.moveTo(0.5, 11);
+    saucer.lineTo(12.5, 11);
+    shape.addPath(outlineOf(saucer, 1.4));
+    return shape;
+}
+
+// The glyph, and the cup beside it when the model shows one, in the 16-point picture: each part
+// centred vertically.
+QPainterPath glyphBlockShape(const StatusIcon::Model& model) {
+    QPainterPath shape;
+    shape.setFillRule(Qt::WindingFill);
+    shape.addPath(glyphShape(model.glyphSymbol).translated(0, (pictureHeight - glyphSize.height) / 2));
+    if (model.showsCup)
+        shape.addPath(
+            cupShape().translated(glyphSize.width + StatusIcon::gap, (pictureHeight - cupSize.height) / 2));
+    return shape;
+}
+
+QString svgNumber(double value) {
+    return QString::number(std::abs(value) < 0.0005 ? 0.0 : value, 'f', 3);
+}
+
+// The path as SVG path data.
+QString svgPathData(const QPainterPath& path) {
+    QString data;
+    for (int i = 0; i < path.elementCount(); ++i) {
+        const QPainterPath::Element element = path.elementAt(i);
+        switch (element.type) {
+        case QPainterPath::MoveToElement:
+            data += QStringLiteral("M%1 %2").arg(svgNumber(element.x), svgNumber(element.y));
+            break;
+        case QPainterPath::LineToElement:
+            data += QStringLiteral("L%1 %2").arg(svgNumber(element.x), svgNumber(element.y));
+            break;
+        case QPainterPath::CurveToElement:
+            if (i + 2 < path.elementCount()) {
+                const QPainterPath::Element second = path.elementAt(i + 1);
+                const QPainterPath::Element end = path.elementAt(i + 2);
+                data += QStringLiteral("C%1 %2 %3 %4 %5 %6")
+                            .arg(svgNumber(element.x), svgNumber(element.y), svgNumber(second.x),
+                                 svgNumber(second.y), svgNumber(end.x), svgNumber(end.y));
+                i += 2;
+            }
+            break;
+        case QPainterPath::CurveToDataElement:
+            break;
+        }
+    }
+    return data;
 }
 
 } // namespace
@@ -80,10 +135,17 @@ QColor ink(const QPalette& palette) {
 
 QColor ink(const std::optional<host::TrayColors>& trayColors, std::optional<host::ColorScheme> desktopScheme,
            const QPalette& desktopPalette) {
+    return ink(trayColors, std::nullopt, desktopScheme, desktopPalette);
+}
+
+QColor ink(const std::optional<host::TrayColors>& trayColors, const std::optional<QColor>& trayBackground,
+           std::optional<host::ColorScheme> desktopScheme, const QPalette& desktopPalette) {
     if (trayColors) {
         const host::TrayColor& foreground = trayColors->foreground;
         return QColor::fromRgba64(foreground.red, foreground.green, foreground.blue);
     }
+    if (trayBackground)
+        return trayBackground->lightness() < 128 ? QColor(Qt::white) : QColor(Qt::black);
     if (desktopScheme == host::ColorScheme::dark)
         return Qt::white;
     if (desktopScheme == host::ColorScheme::light)
@@ -114,17 +176,7 @@ QImage render(const StatusIcon::Model& model, const QColor& ink, int heightPixel
     painter.setRenderHint(QPainter::Antialiasing);
     painter.scale(scale, scale);
 
-    // Each part centred vertically in the 16-point picture.
-    painter.save();
-    painter.translate(0, (pictureHeight - glyphSize.height) / 2);
-    drawGlyph(painter, model.glyphSymbol, ink);
-    painter.restore();
-    if (model.showsCup) {
-        painter.save();
-        painter.translate(glyphSize.width + StatusIcon::gap, (pictureHeight - cupSize.height) / 2);
-        drawCup(painter, ink);
-        painter.restore();
-    }
+    painter.fillPath(glyphBlockShape(model), ink);
     const double glyphWidth = glyphBlockSize(model).width;
 
     if (model.mode == MenuBarIconMode::cpuPercent) {
@@ -185,6 +237,28 @@ QImage renderFigure(const StatusIcon::Model& model, const QColor& ink, int sideP
     painter.drawText(origin, figure);
     painter.end();
     return image;
+}
+
+QString symbolicName(const StatusIcon::Model& model) {
+    QString name = QStringLiteral("corvella-status-");
+    name +=
+        model.glyphSymbol == StatusIcon::readySymbol ? QStringLiteral("ready") : QStringLiteral("warning");
+    if (model.showsCup)
+        name += QStringLiteral("-awake");
+    return name + QStringLiteral("-symbolic");
+}
+
+QByteArray symbolicSvg(const StatusIcon::Model& model) {
+    const double width = glyphBlockSize(model).width;
+    const double side = std::max(width, pictureHeight);
+    const QString viewBox =
+        QStringLiteral("%1 %2 %3 %3")
+            .arg(svgNumber((width - side) / 2), svgNumber((pictureHeight - side) / 2), svgNumber(side));
+    const QString document =
+        QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"16\" height=\"16\" "
+                       "viewBox=\"%1\"><path fill=\"#000000\" d=\"%2\"/></svg>\n")
+            .arg(viewBox, svgPathData(glyphBlockShape(model)));
+    return document.toUtf8();
 }
 
 } // namespace corvella::StatusIconPainter

@@ -4,9 +4,11 @@
 #include "Host/Appearance.h"
 #include "Host/SystemTray.h"
 
+#include <QByteArray>
 #include <QColor>
 #include <QImage>
 #include <QPalette>
+#include <QString>
 
 #include <optional>
 #include <string_view>
@@ -14,9 +16,10 @@
 namespace corvella {
 
 // Draws the status item's picture from its model: the glyph, the cup beside it while the computer
-// is kept awake, then the percentage or the chart. Trays show pictures only, so the percentage is
-// drawn into the picture. There is no tinting by the tray: the picture is drawn in one ink, the
-// tray's own where it says which.
+// is kept awake, then the percentage or the chart. A picture is drawn in one ink, the tray's own
+// where it says which. For a desktop that draws icons by name in its own ink, the glyph and the cup
+// are also written as a "-symbolic" icon: filled shapes only, as such icons are recoloured by their
+// fill.
 namespace StatusIconPainter {
 
 // The glyph's and the cup's sizes in points.
@@ -31,6 +34,10 @@ QColor ink(const QPalette& palette);
 // palette. The application's own light or dark choice colours its windows, never the tray.
 QColor ink(const std::optional<host::TrayColors>& trayColors, std::optional<host::ColorScheme> desktopScheme,
            const QPalette& desktopPalette);
+// The same, where a tray that publishes no colours is read instead: the ink that stands out from
+// the colour it shows behind the icon comes after the tray's own colours and before the desktop's.
+QColor ink(const std::optional<host::TrayColors>& trayColors, const std::optional<QColor>& trayBackground,
+           std::optional<host::ColorScheme> desktopScheme, const QPalette& desktopPalette);
 
 // The picture `heightPixels` high (16 points scaled to it), as wide as the model needs.
 QImage render(const StatusIcon::Model& model, const QColor& ink, int heightPixels);
@@ -41,6 +48,12 @@ double width(const StatusIcon::Model& model);
 // The percentage alone for a square slot `sidePixels` wide: its digits as large as the square
 // holds, without the glyph or the "%" sign (the tooltip carries both).
 QImage renderFigure(const StatusIcon::Model& model, const QColor& ink, int sidePixels);
+
+// The name of the "-symbolic" icon that shows the glyph (and the cup) of `model`; the same name
+// always names the same drawing.
+QString symbolicName(const StatusIcon::Model& model);
+// That icon as an SVG document: the glyph (and the cup) as filled black shapes, centred in a square.
+QByteArray symbolicSvg(const StatusIcon::Model& model);
 
 } // namespace StatusIconPainter
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QColor>
 #include <QImage>
 #include <QObject>
 #include <QRect>
@@ -11,20 +13,26 @@ class QMenu;
 
 namespace corvella {
 
-// The application's item in the desktop's status area: a picture, a tooltip and a context menu,
-// reporting left and right clicks. The controller draws the picture; the item only shows it.
-// Main thread only.
+// The application's item in the desktop's status area: a picture or a named icon, a tooltip and a
+// context menu, reporting left and right clicks. The controller draws the picture; the item only
+// shows it. Main thread only.
 class StatusItem : public QObject {
     Q_OBJECT
 
 public:
     using QObject::QObject;
 
-    // Whether the desktop offers a status area to show the item in.
+    // Whether the desktop offers a status area to show the item in now.
     virtual bool isHostAvailable() const = 0;
-    // Puts the item into the status area (or waits for one to appear).
+    // Puts the item into the status area, and into each one that appears later.
     virtual void show() = 0;
     virtual void setImage(const QImage& image) = 0;
+    // The icon by name, as a "-symbolic" icon the desktop draws in its own ink; `svg` is its
+    // drawing, for a desktop that does not have it installed.
+    virtual void setNamedIcon(const QString& name, const QByteArray& svg) = 0;
+    // Whether the item is a StatusNotifierItem now: the desktop draws named icons in the ink of its
+    // bar, and may open the menu on a plain click (so the menu offers the panel too).
+    virtual bool isNotifierItem() const = 0;
     virtual void setToolTip(const QString& text) = 0;
     // The menu the desktop opens on a right click; owned by the caller.
     virtual void setMenu(QMenu* menu) = 0;
@@ -41,12 +49,17 @@ public:
     // Whether the item sits in an X11 system tray (rather than being a StatusNotifierItem), whose
     // colours it is then drawn in.
     virtual bool isInX11Tray() const = 0;
+    // The colour the X11 tray shows behind the item, read off the screen; none elsewhere or where
+    // it cannot be read.
+    virtual std::optional<QColor> trayBackground() const = 0;
 
 signals:
     void leftClicked();
     void rightClicked();
     // The item got another place: the tray took it in, gave it another size, or took it in again.
     void placeChanged();
+    // A status area came or went, or the item moved from one kind of status area to another.
+    void hostChanged();
 };
 
 } // namespace corvella

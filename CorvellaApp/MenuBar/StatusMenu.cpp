@@ -41,6 +41,11 @@ void populate(QMenu& menu, const State& state, const Actions& actions) {
         oldSubmenu->deleteLater();
     }
 
+    if (state.offersPanel) {
+        addItem(menu, "openPanelItem", QCoreApplication::translate("StatusMenu", "Open Panel"),
+                actions.openPanel);
+        menu.addSeparator();
+    }
     addItem(menu, "pinWindowItem",
             QCoreApplication::translate("StatusMenu", "Pin or Unpin the Window in Front"),
             actions.togglePinWindow);

@@ -18,9 +18,12 @@ struct State {
     bool hasSession = false;
     // The drop zone's shelf panel shows.
     bool dropZoneVisible = false;
+    // The desktop may open this menu on a plain click, so the panel is offered here too.
+    bool offersPanel = false;
 };
 
 struct Actions {
+    std::function<void()> openPanel;
     // Pins the window in front, or unpins it when it is pinned.
     std::function<void()> togglePinWindow;
     std::function<void()> pickColor;
@@ -34,9 +37,10 @@ struct Actions {
     std::function<void()> quit;
 };
 
-// Empties `menu` and fills it: "Pin or Unpin the Window in Front", "Pick Color", "Show Drop Zone" or "Hide
-// Drop Zone", "Keep Awake" with its lengths, "Show Corvella", "Settings…", "Check for Updates…" and "Quit
-// Corvella". A length's action carries its minutes as its data.
+// Empties `menu` and fills it: "Open Panel" and a separator where the panel is offered, "Pin or Unpin the
+// Window in Front", "Pick Color", "Show Drop Zone" or "Hide Drop Zone", "Keep Awake" with its lengths, "Show
+// Corvella", "Settings…", "Check for Updates…" and "Quit Corvella". A length's action carries its minutes as
+// its data.
 void populate(QMenu& menu, const State& state, const Actions& actions);
 
 } // namespace StatusMenu

@@ -1,17 +1,23 @@
 #include "CorvellaApp/MenuBar/TrayStatusItem.h"
 
+#include "Host/Linux/LinuxStatusNotifierItem.h"
 #include "Host/Log.h"
 #include "Host/SystemTray.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCursor>
 #include <QEvent>
+#include <QFile>
 #include <QIcon>
+#include <QMenu>
 #include <QPixmap>
+#include <QSaveFile>
 #include <QSystemTrayIcon>
 #include <QWidget>
 
 #include <string>
+#include <system_error>
 
 namespace corvella {
 
@@ -24,12 +30,126 @@ bool isSquareEnough(int width, int height) {
     return width > 0 && height > 0 && width * 4 <= height * 5 && height * 4 <= width * 5;
 }
 
+// An action's text without its access-key marks.
+QString plainText(const QAction& action) {
+    QString text = action.text();
+    text.replace(QLatin1String("&&"), QStringLiteral("\x01"));
+    text.remove(QLatin1Char('&'));
+    text.replace(QLatin1Char('\x01'), QLatin1Char('&'));
+    return text;
+}
+
+// The entries of `menu`, numbered on from `nextId` in the order they are shown.
+std::vector<host::LinuxStatusNotifierItem::MenuEntry> entriesOf(const QMenu& menu, int& nextId,
+                                                                std::map<int, QPointer<QAction>>& actions) {
+    std::vector<host::LinuxStatusNotifierItem::MenuEntry> entries;
+    for (QAction* action : menu.actions()) {
+        if (!action->isVisible())
+            continue;
+        host::LinuxStatusNotifierItem::MenuEntry entry;
+        entry.id = nextId++;
+        actions[entry.id] = action;
+        entry.separator = action->isSeparator();
+        entry.label = plainText(*action);
+        entry.enabled = action->isEnabled();
+        entry.checkable = action->isCheckable();
+        entry.checked = action->isChecked();
+        if (const QMenu* submenu = action->menu())
+            entry.children = entriesOf(*submenu, nextId, actions);
+        entries.push_back(std::move(entry));
+    }
+    return entries;
+}
+
 } // namespace
 
 TrayStatusItem::TrayStatusItem(host::MainQueue& mainQueue, host::SystemTray& systemTray, host::Log& log,
-                               QObject* parent)
+                               std::filesystem::path iconFolder, QDBusConnection bus, QObject* parent)
     : StatusItem(parent), mainQueue_(mainQueue), systemTray_(systemTray), log_(log),
-      tray_(new QSystemTrayIcon(this)) {
+      iconFolder_(std::move(iconFolder)),
+      notifier_(std::make_unique<host::LinuxStatusNotifierItem>(std::move(bus))) {
+    notifier_->activated = [this](QPoint point) {
+        if (!point.isNull())
+            activationPoint_ = point;
+        emit leftClicked();
+    };
+    notifier_->secondaryActivated = notifier_->activated;
+    notifier_->contextMenuRequested = [this](QPoint point) {
+        emit rightClicked();
+        if (menu_)
+            menu_->popup(point.isNull() ? QCursor::pos() : point);
+    };
+    notifier_->menuAboutToShow = [this] {
+        if (!menu_)
+            return;
+        // What the menu shows is brought up to date as it opens, as for a menu of our own.
+        emit menu_->aboutToShow();
+        exportMenu();
+    };
+    notifier_->menuChosen = [this](int id) {
+        const auto found = exportedActions_.find(id);
+        if (found == exportedActions_.end() || !found->second || !found->second->isEnabled())
+            return;
+        // The panel, when chosen here, opens at the pointer, where the menu was.
+        activationPoint_.reset();
+        // After the desktop has had its answer.
+        mainQueue_.post([action = found->second] {
+            if (action)
+                action->trigger();
+        });
+    };
+    notifier_->hostChanged = [this] { notifierHostChanged(); };
+}
+
+TrayStatusItem::~TrayStatusItem() {
+    nextLook_.cancel();
+    soonLook_.cancel();
+    menuExport_.cancel();
+    if (watchedWindow_)
+        watchedWindow_->removeEventFilter(this);
+}
+
+bool TrayStatusItem::isHostAvailable() const {
+    return notifier_->hasWatcher() || systemTray_.hasTray();
+}
+
+bool TrayStatusItem::isNotifierItem() const {
+    return notifier_->hasWatcher();
+}
+
+void TrayStatusItem::show() {
+    if (shown_)
+        return;
+    shown_ = true;
+    if (!notifier_->start())
+        log_.info(host::LogCategory::app, "the session bus cannot be reached: the status item can only be an "
+                                          "icon in an X11 system tray");
+    // A tray that starts later takes the icon in: Qt docks it there, and the looks follow.
+    trayStarted_ = systemTray_.observeTrayStarted([this] {
+        if (!isNotifierItem() && tray_) {
+            nextLook_.cancel();
+            nextLook_ =
+                mainQueue_.postAfter(firstLookSeconds, [this] { look(lookCount, firstLookSeconds * 2); });
+        }
+        emit hostChanged();
+    });
+    if (!notifier_->hasWatcher())
+        showInX11Tray();
+}
+
+void TrayStatusItem::notifierHostChanged() {
+    if (notifier_->hasWatcher())
+        leaveX11Tray();
+    else if (shown_)
+        showInX11Tray();
+    emit hostChanged();
+}
+
+void TrayStatusItem::showInX11Tray() {
+    if (tray_)
+        return;
+    // Made only while no watcher runs: Qt would otherwise make a StatusNotifierItem of its own.
+    tray_ = new QSystemTrayIcon(this);
     connect(tray_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
         switch (reason) {
         case QSystemTrayIcon::Trigger:
@@ -42,51 +162,107 @@ TrayStatusItem::TrayStatusItem(host::MainQueue& mainQueue, host::SystemTray& sys
             break;
         }
     });
+    if (!image_.isNull())
+        tray_->setIcon(QIcon(QPixmap::fromImage(image_)));
+    tray_->setToolTip(toolTip_);
+    if (menu_)
+        tray_->setContextMenu(menu_);
+    tray_->show();
+    // The tray places the icon on its own time.
+    nextLook_.cancel();
+    nextLook_ = mainQueue_.postAfter(firstLookSeconds, [this] { look(lookCount, firstLookSeconds * 2); });
 }
 
-TrayStatusItem::~TrayStatusItem() {
+void TrayStatusItem::leaveX11Tray() {
+    if (!tray_)
+        return;
     nextLook_.cancel();
     soonLook_.cancel();
     if (watchedWindow_)
         watchedWindow_->removeEventFilter(this);
-}
-
-bool TrayStatusItem::isHostAvailable() const {
-    return QSystemTrayIcon::isSystemTrayAvailable();
-}
-
-void TrayStatusItem::show() {
-    tray_->show();
-    if (shown_)
-        return;
-    shown_ = true;
-    // The tray places the icon on its own time.
-    nextLook_ = mainQueue_.postAfter(firstLookSeconds, [this] { look(lookCount, firstLookSeconds * 2); });
+    watchedWindow_ = nullptr;
+    delete tray_;
+    tray_ = nullptr;
+    lastPlace_ = {};
 }
 
 void TrayStatusItem::setImage(const QImage& image) {
-    tray_->setIcon(QIcon(QPixmap::fromImage(image)));
+    image_ = image;
+    iconName_.clear();
+    if (tray_)
+        tray_->setIcon(QIcon(QPixmap::fromImage(image)));
+    notifier_->setIconImage(image);
+}
+
+void TrayStatusItem::setNamedIcon(const QString& name, const QByteArray& svg) {
+    // The desktop reads the icon from our folder unless its theme has one of that name.
+    std::error_code error;
+    std::filesystem::create_directories(iconFolder_, error);
+    const QString path = QString::fromStdString((iconFolder_ / (name.toStdString() + ".svg")).string());
+    QFile existing(path);
+    const bool current = existing.open(QIODevice::ReadOnly) && existing.readAll() == svg;
+    if (!current) {
+        QSaveFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(svg) != svg.size() || !file.commit())
+            log_.error(host::LogCategory::app, "the status icon could not be written to " +
+                                                   path.toStdString() + ": the desktop " +
+                                                   "shows it only where its icon theme has one of that name");
+    }
+    iconName_ = name;
+    notifier_->setIconName(name, QString::fromStdString(iconFolder_.string()));
 }
 
 void TrayStatusItem::setToolTip(const QString& text) {
-    tray_->setToolTip(text);
+    toolTip_ = text;
+    if (tray_)
+        tray_->setToolTip(text);
+    notifier_->setToolTip(text);
 }
 
 void TrayStatusItem::setMenu(QMenu* menu) {
-    tray_->setContextMenu(menu);
+    menu_ = menu;
+    if (tray_)
+        tray_->setContextMenu(menu);
+    exportMenu();
+}
+
+void TrayStatusItem::watchMenu(QMenu* menu) {
+    menu->installEventFilter(this);
+    for (QAction* action : menu->actions())
+        if (QMenu* submenu = action->menu())
+            watchMenu(submenu);
+}
+
+void TrayStatusItem::exportMenu() {
+    menuExport_.cancel();
+    exportedActions_.clear();
+    if (!menu_) {
+        notifier_->setMenu({});
+        return;
+    }
+    watchMenu(menu_);
+    int nextId = 1;
+    notifier_->setMenu(entriesOf(*menu_, nextId, exportedActions_));
+}
+
+void TrayStatusItem::exportMenuSoon() {
+    if (!menuExport_.isCancelled())
+        return;
+    // Once the menu has been filled: one export for all its changes.
+    menuExport_ = mainQueue_.postAfter(0, [this] { exportMenu(); });
 }
 
 std::optional<QRect> TrayStatusItem::geometry() const {
-    const QRect rect = tray_->geometry();
+    const QRect rect = tray_ ? tray_->geometry() : QRect();
     if (rect.isValid() && !rect.isEmpty())
         return rect;
-    // A StatusNotifierItem's place is the desktop's secret; the click that opens the panel was
-    // made at the pointer, so the pointer stands for the item.
-    return QRect(QCursor::pos(), QSize(1, 1));
+    // A StatusNotifierItem's place is the desktop's secret: where it said the item was activated,
+    // else the pointer, where the click that opens the panel was made.
+    return QRect(activationPoint_.value_or(QCursor::pos()), QSize(1, 1));
 }
 
 int TrayStatusItem::iconHeight() const {
-    const QRect rect = tray_->geometry();
+    const QRect rect = tray_ ? tray_->geometry() : QRect();
     if (rect.isValid() && rect.height() >= smallestUsableSide)
         return rect.height();
     return defaultIconHeight;
@@ -106,6 +282,16 @@ bool TrayStatusItem::isInX11Tray() const {
     return iconWindow() != nullptr;
 }
 
+std::optional<QColor> TrayStatusItem::trayBackground() const {
+    QWidget* window = iconWindow();
+    if (!window)
+        return std::nullopt;
+    const std::optional<host::TrayColor> color = systemTray_.backgroundBehind(window->winId());
+    if (!color)
+        return std::nullopt;
+    return QColor::fromRgba64(color->red, color->green, color->blue);
+}
+
 QWidget* TrayStatusItem::iconWindow() const {
     // Qt makes the window as a top-level widget of its own, one for the one tray icon we have.
     for (QWidget* widget : QApplication::topLevelWidgets()) {
@@ -117,6 +303,17 @@ QWidget* TrayStatusItem::iconWindow() const {
 }
 
 bool TrayStatusItem::eventFilter(QObject* watched, QEvent* event) {
+    if (qobject_cast<QMenu*>(watched)) {
+        switch (event->type()) {
+        case QEvent::ActionAdded:
+        case QEvent::ActionChanged:
+        case QEvent::ActionRemoved:
+            exportMenuSoon();
+            break;
+        default:
+            break;
+        }
+    }
     if (watched == watchedWindow_) {
         switch (event->type()) {
         case QEvent::Resize:
@@ -159,7 +356,7 @@ void TrayStatusItem::look(int remaining, double delay) {
             window->installEventFilter(this);
     }
     const std::optional<bool> usable = isUsable();
-    if (usable == false && redocks_ < redockLimit && QSystemTrayIcon::isSystemTrayAvailable()) {
+    if (usable == false && redocks_ < redockLimit && tray_ && systemTray_.hasTray()) {
         const QSize size = window->size();
         const std::optional<host::TraySlot> slot = systemTray_.slotOf(window->winId());
         log_.info(host::LogCategory::app,

@@ -2,22 +2,38 @@
 
 #include "CorvellaApp/MenuBar/StatusItem.h"
 #include "Host/MainQueue.h"
+#include "Host/Subscription.h"
 
+#include <QDBusConnection>
+#include <QPoint>
 #include <QPointer>
 #include <QSize>
 
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+
+class QAction;
 class QSystemTrayIcon;
 class QWidget;
 
 namespace corvella {
 
 namespace host {
+class LinuxStatusNotifierItem;
 class Log;
 class SystemTray;
 } // namespace host
 
-// The status item as a system tray icon: a StatusNotifierItem on the session bus where the desktop
-// runs a watcher for them, else an icon embedded in the X11 system tray.
+// The status item in the desktop's status area: a StatusNotifierItem of our own on the session bus
+// while the desktop runs a watcher for them (its icon given by name where it can, its menu
+// exported over D-Bus), else an icon embedded in the X11 system tray. Both are followed: a watcher
+// or a tray that starts later takes the item in, and the item moves to the watcher when one comes.
+//
+// A StatusNotifierItem host that calls Activate (a click, or a double click where a click opens
+// the menu) or SecondaryActivate (the middle button) reports a left click; ContextMenu shows the
+// menu at the point given.
 //
 // An X11 tray sizes the icon's place itself, and not every tray gets it right the first time:
 // after showing, and whenever the icon's window is moved or resized, the item looks at the place it
@@ -36,13 +52,17 @@ public:
     static constexpr int lookCount = 4;
     static constexpr int redockLimit = 5;
 
+    // Named icons are written into `iconFolder`, which the desktop is told to look in.
     TrayStatusItem(host::MainQueue& mainQueue, host::SystemTray& systemTray, host::Log& log,
+                   std::filesystem::path iconFolder, QDBusConnection bus = QDBusConnection::sessionBus(),
                    QObject* parent = nullptr);
     ~TrayStatusItem() override;
 
     bool isHostAvailable() const override;
     void show() override;
     void setImage(const QImage& image) override;
+    void setNamedIcon(const QString& name, const QByteArray& svg) override;
+    bool isNotifierItem() const override;
     void setToolTip(const QString& text) override;
     void setMenu(QMenu* menu) override;
     void setHighlighted(bool) override {} // trays have no pressed look to set
@@ -50,9 +70,12 @@ public:
     int iconHeight() const override;
     bool hasSquareSlot() const override;
     bool isInX11Tray() const override;
+    std::optional<QColor> trayBackground() const override;
 
     // The window Qt docks in the X11 tray; none for a StatusNotifierItem or before showing.
     QWidget* iconWindow() const;
+    // The StatusNotifierItem, whether or not a watcher has taken it.
+    host::LinuxStatusNotifierItem& notifier() const { return *notifier_; }
     // How many times the icon was docked again.
     int redockCount() const { return redocks_; }
 
@@ -60,6 +83,13 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void notifierHostChanged();
+    void showInX11Tray();
+    void leaveX11Tray();
+    // The menu as the StatusNotifierItem exports it, sent again whenever it changes.
+    void exportMenu();
+    void exportMenuSoon();
+    void watchMenu(QMenu* menu);
     // Looks at the icon's place now, and again after `delay` seconds while looks remain.
     void look(int remaining, double delay);
     void lookSoon();
@@ -70,7 +100,20 @@ private:
     host::MainQueue& mainQueue_;
     host::SystemTray& systemTray_;
     host::Log& log_;
-    QSystemTrayIcon* tray_;
+    const std::filesystem::path iconFolder_;
+    std::unique_ptr<host::LinuxStatusNotifierItem> notifier_;
+    // The X11 tray icon, while the item is not a StatusNotifierItem.
+    QSystemTrayIcon* tray_ = nullptr;
+    host::Subscription trayStarted_;
+    QPointer<QMenu> menu_;
+    // The menu's actions by the ids they were exported with.
+    std::map<int, QPointer<QAction>> exportedActions_;
+    host::TaskHandle menuExport_;
+    QImage image_;
+    QString iconName_;
+    // Where the desktop last said the item was activated, when it said so.
+    std::optional<QPoint> activationPoint_;
+    QString toolTip_;
     // The icon window being watched; Qt deletes it when the icon is hidden or the tray changes.
     QPointer<QWidget> watchedWindow_;
     host::TaskHandle nextLook_;

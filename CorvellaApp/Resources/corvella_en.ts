@@ -134,6 +134,10 @@
 <context>
     <name>StatusMenu</name>
     <message>
+        <source>Open Panel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Pick Color</source>
         <translation type="unfinished"></translation>
     </message>
@@ -2021,6 +2025,10 @@
 </context>
 <context>
     <name>corvella::MenuBarSection</name>
+    <message>
+        <source>This desktop shows no status icons, so the icon is not shown. GNOME shows them once the AppIndicator extension is turned on (package gnome-shell-extension-appindicator). The panel&apos;s shortcut works without the icon.</source>
+        <translation type="unfinished"></translation>
+    </message>
     <message>
         <source>Menu Bar</source>
         <translation type="unfinished"></translation>

@@ -134,6 +134,10 @@
 <context>
     <name>StatusMenu</name>
     <message>
+        <source>Open Panel</source>
+        <translation>Mở bảng điều khiển</translation>
+    </message>
+    <message>
         <source>Pick Color</source>
         <translation>Lấy màu</translation>
     </message>
@@ -2058,6 +2062,10 @@
 </context>
 <context>
     <name>corvella::MenuBarSection</name>
+    <message>
+        <source>This desktop shows no status icons, so the icon is not shown. GNOME shows them once the AppIndicator extension is turned on (package gnome-shell-extension-appindicator). The panel&apos;s shortcut works without the icon.</source>
+        <translation>Màn hình nền này không hiển thị biểu tượng trạng thái, nên biểu tượng không hiện. GNOME hiển thị chúng khi tiện ích mở rộng AppIndicator được bật (gói gnome-shell-extension-appindicator). Phím tắt của bảng điều khiển vẫn dùng được khi không có biểu tượng.</translation>
+    </message>
     <message>
         <source>Menu Bar</source>
         <translation>Thanh menu</translation>

@@ -1,6 +1,7 @@
 #include "CorvellaApp/Settings/MenuBarSection.h"
 
 #include "CorvellaApp/MenuBar/MenuBarPreferences.h"
+#include "CorvellaApp/MenuBar/StatusBarController.h"
 #include "CorvellaApp/Settings/SettingsDependencies.h"
 #include "CorvellaApp/Shortcuts/HotKeyRecorderView.h"
 #include "CorvellaApp/Widgets/CaptionLabel.h"
@@ -67,6 +68,17 @@ MenuBarSection::MenuBarSection(SettingsDependencies& dependencies, QWidget* pare
                                   this);
     note->setObjectName(QStringLiteral("settingsMenuBarNote"));
     form->addRow(note);
+    noStatusArea_ = makeCaptionLabel(
+        tr("This desktop shows no status icons, so the icon is not shown. GNOME shows them once the "
+           "AppIndicator extension is turned on (package gnome-shell-extension-appindicator). The "
+           "panel's shortcut works without the icon."),
+        this);
+    noStatusArea_->setObjectName(QStringLiteral("settingsMenuBarNoStatusArea"));
+    noStatusArea_->setWordWrap(true);
+    form->addRow(noStatusArea_);
+    if (dependencies_.statusBar)
+        connect(dependencies_.statusBar, &StatusBarController::statusAreaChanged, this,
+                &MenuBarSection::renderStatusArea);
 
     connect(&dependencies_.menuBar, &MenuBarPreferences::iconModeChanged, this,
             &MenuBarSection::renderIconMode);
@@ -74,6 +86,11 @@ MenuBarSection::MenuBarSection(SettingsDependencies& dependencies, QWidget* pare
             &MenuBarSection::renderTabOrder);
     renderIconMode();
     renderTabOrder();
+    renderStatusArea();
+}
+
+void MenuBarSection::renderStatusArea() {
+    noStatusArea_->setVisible(dependencies_.statusBar && !dependencies_.statusBar->hasStatusArea());
 }
 
 void MenuBarSection::renderIconMode() {

@@ -3,6 +3,7 @@
 #include <QGroupBox>
 
 class QComboBox;
+class QLabel;
 class QVBoxLayout;
 
 namespace corvella {
@@ -11,7 +12,8 @@ struct SettingsDependencies;
 
 // The "Menu Bar" section: how the status item looks, the panel's shortcut (only while the hot keys
 // have started), the order of the panel's tabs with buttons to move each one, and a note on the
-// panel's keys. Every change goes to the menu-bar preferences, which store it at once.
+// panel's keys, and, while the desktop shows no status icons, how to get them. Every change goes to
+// the menu-bar preferences, which store it at once.
 class MenuBarSection : public QGroupBox {
     Q_OBJECT
 
@@ -24,11 +26,13 @@ public:
 private:
     void renderIconMode();
     void renderTabOrder();
+    void renderStatusArea();
 
     SettingsDependencies& dependencies_;
     QComboBox* iconMode_;
     QWidget* tabOrder_;
     QVBoxLayout* tabRows_;
+    QLabel* noStatusArea_;
 };
 
 } // namespace corvella

@@ -2,6 +2,7 @@
 
 #include "CorvellaApp/Cleanup/CleanupViewModel.h"
 #include "CorvellaApp/MenuBar/MenuBarPreferences.h"
+#include "CorvellaApp/MenuBar/StatusBarController.h"
 #include "CorvellaApp/Platform/Permissions.h"
 #include "CorvellaApp/Shell/AppLocale.h"
 #include "CorvellaApp/Shell/AppUpdater.h"
@@ -31,6 +32,7 @@ SettingsDependencies SettingsDependencies::shared() {
         QLocale::system(),
         [] { ThemePreference::apply(); },
         [] { AppLocale::installTranslator(); },
+        &StatusBarController::shared(),
     };
 }
 

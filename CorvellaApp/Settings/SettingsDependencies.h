@@ -23,6 +23,7 @@ class LoginItemManager;
 class MenuBarPreferences;
 class Permissions;
 class SettingsViewModel;
+class StatusBarController;
 
 // Everything the settings page edits or reads: the shared models and preferences, the login item,
 // the updater and the system services. The application passes its shared instances; tests their own.
@@ -50,6 +51,9 @@ struct SettingsDependencies {
     std::function<void()> applyTheme;
     // Puts the stored interface language in effect for every open view.
     std::function<void()> applyLanguage;
+    // The status item's controller, which tells whether the desktop shows status icons; absent:
+    // nothing is said about it.
+    StatusBarController* statusBar = nullptr;
 
     // The application's shared instances over the current host.
     static SettingsDependencies shared();

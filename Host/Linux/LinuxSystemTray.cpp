@@ -1,13 +1,16 @@
 #include "Host/Linux/LinuxSystemTray.h"
 
+#include "Host/Linux/GnomeDesktop.h"
 #include "Host/Linux/LinuxX11Connection.h"
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace corvella::host {
 
@@ -24,9 +27,12 @@ int screenNumber(xcb_connection_t* connection, std::uint32_t root) {
     return 0;
 }
 
+std::string traySelection(LinuxX11Connection& x11) {
+    return "_NET_SYSTEM_TRAY_S" + std::to_string(screenNumber(x11.get(), x11.root()));
+}
+
 std::uint32_t trayManager(LinuxX11Connection& x11) {
-    const std::string selection = "_NET_SYSTEM_TRAY_S" + std::to_string(screenNumber(x11.get(), x11.root()));
-    const std::uint32_t atom = x11.atom(selection);
+    const std::uint32_t atom = x11.atom(traySelection(x11));
     if (atom == XCB_ATOM_NONE)
         return XCB_WINDOW_NONE;
     xcb_generic_error_t* error = nullptr;
@@ -39,6 +45,33 @@ std::uint32_t trayManager(LinuxX11Connection& x11) {
 TrayColor colorAt(const std::array<std::uint32_t, 12>& values, std::size_t first) {
     return {static_cast<std::uint16_t>(values[first]), static_cast<std::uint16_t>(values[first + 1]),
             static_cast<std::uint16_t>(values[first + 2])};
+}
+
+// The root window's visual: how a pixel of the screen holds its colour.
+const xcb_visualtype_t* rootVisual(xcb_connection_t* connection, std::uint32_t root) {
+    for (xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection)); screens.rem;
+         xcb_screen_next(&screens)) {
+        if (screens.data->root != root)
+            continue;
+        for (xcb_depth_iterator_t depths = xcb_screen_allowed_depths_iterator(screens.data); depths.rem;
+             xcb_depth_next(&depths))
+            for (xcb_visualtype_iterator_t visuals = xcb_depth_visuals_iterator(depths.data); visuals.rem;
+                 xcb_visualtype_next(&visuals))
+                if (visuals.data->visual_id == screens.data->root_visual)
+                    return visuals.data;
+    }
+    return nullptr;
+}
+
+// A channel of a true-colour pixel, widened to 16 bits.
+std::uint16_t channel(std::uint32_t pixel, std::uint32_t mask) {
+    if (mask == 0)
+        return 0;
+    int shift = 0;
+    while (((mask >> shift) & 1U) == 0)
+        ++shift;
+    const std::uint32_t maximum = mask >> shift;
+    return static_cast<std::uint16_t>(((pixel & mask) >> shift) * 65535U / maximum);
 }
 
 } // namespace
@@ -81,6 +114,94 @@ std::optional<TraySlot> LinuxSystemTray::slotOf(std::uint64_t window) {
     if (!geometry)
         return std::nullopt;
     return TraySlot{geometry->width, geometry->height};
+}
+
+} // namespace corvella::host
+
+namespace corvella::host {
+
+std::optional<TrayColor> LinuxSystemTray::backgroundBehind(std::uint64_t window) {
+    const std::shared_ptr<LinuxX11Connection> x11 = LinuxX11Connection::current();
+    if (!x11 || x11->isBroken() || window == 0 || window > UINT32_MAX)
+        return std::nullopt;
+    xcb_connection_t* connection = x11->get();
+    const auto id = static_cast<std::uint32_t>(window);
+    xcb_generic_error_t* error = nullptr;
+    const XcbReply<xcb_get_geometry_reply_t> geometry(
+        xcb_get_geometry_reply(connection, xcb_get_geometry(connection, id), &error));
+    std::free(error);
+    error = nullptr;
+    const XcbReply<xcb_translate_coordinates_reply_t> at(xcb_translate_coordinates_reply(
+        connection, xcb_translate_coordinates(connection, id, x11->root(), 0, 0), &error));
+    std::free(error);
+    const xcb_visualtype_t* visual = rootVisual(connection, x11->root());
+    if (!geometry || !at || !visual || visual->_class != XCB_VISUAL_CLASS_TRUE_COLOR ||
+        geometry->width == 0 || geometry->height == 0)
+        return std::nullopt;
+
+    // The top and the bottom row of the window as the screen shows them.
+    std::vector<TrayColor> seen;
+    for (const int row : {0, geometry->height - 1}) {
+        error = nullptr;
+        const XcbReply<xcb_get_image_reply_t> image(xcb_get_image_reply(
+            connection,
+            xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, x11->root(), at->dst_x,
+                          static_cast<std::int16_t>(at->dst_y + row), geometry->width, 1, ~0U),
+            &error));
+        std::free(error); // off screen: nothing to read on that row
+        if (!image || (image->depth != 24 && image->depth != 32))
+            continue;
+        const int length = xcb_get_image_data_length(image.get());
+        if (length < geometry->width * 4)
+            continue;
+        const std::uint8_t* data = xcb_get_image_data(image.get());
+        for (int x = 0; x < geometry->width; ++x) {
+            std::uint32_t pixel = 0;
+            std::memcpy(&pixel, data + x * 4, 4); // the server's byte order is the client's here
+            seen.push_back({channel(pixel, visual->red_mask), channel(pixel, visual->green_mask),
+                            channel(pixel, visual->blue_mask)});
+        }
+    }
+    if (seen.empty())
+        return std::nullopt;
+    // The middle one by brightness: a stray stroke of the icon's own ink does not count.
+    const auto brightness = [](const TrayColor& color) {
+        return 299 * color.red + 587 * color.green + 114 * color.blue;
+    };
+    std::nth_element(seen.begin(), seen.begin() + static_cast<std::ptrdiff_t>(seen.size() / 2), seen.end(),
+                     [&](const TrayColor& a, const TrayColor& b) { return brightness(a) < brightness(b); });
+    return seen[seen.size() / 2];
+}
+
+bool LinuxSystemTray::hasTray() {
+    const std::shared_ptr<LinuxX11Connection> x11 = LinuxX11Connection::current();
+    return x11 && !x11->isBroken() && trayManager(*x11) != XCB_WINDOW_NONE;
+}
+
+Subscription LinuxSystemTray::observeTrayStarted(std::function<void()> started) {
+    const std::shared_ptr<LinuxX11Connection> x11 = LinuxX11Connection::current();
+    if (!x11 || x11->isBroken() || !x11->selectRootEvents(XCB_EVENT_MASK_STRUCTURE_NOTIFY))
+        return {};
+    const std::uint32_t manager = x11->atom("MANAGER");
+    const std::uint32_t selection = x11->atom(traySelection(*x11));
+    return x11->watchEvents([manager, selection,
+                             started = std::move(started)](const LinuxX11Connection::Events& events) {
+        for (const xcb_generic_event_t* event : events) {
+            if ((event->response_type & 0x7f) != XCB_CLIENT_MESSAGE)
+                continue;
+            const auto* message = reinterpret_cast<const xcb_client_message_event_t*>(event);
+            if (message->type == manager && message->format == 32 && message->data.data32[1] == selection) {
+                started();
+                return;
+            }
+        }
+    });
+}
+
+std::optional<ColorScheme> LinuxSystemTray::statusBarScheme() {
+    if (desktopNamesGnome(std::getenv("XDG_CURRENT_DESKTOP")))
+        return ColorScheme::dark;
+    return std::nullopt;
 }
 
 } // namespace corvella::host

@@ -8,10 +8,17 @@ namespace corvella::host {
 // selection _NET_SYSTEM_TRAY_S<screen>, its colours the CARDINAL[12] property
 // _NET_SYSTEM_TRAY_COLORS of that window (foreground, error, warning and success as red, green,
 // blue triples of 16 bits). Without an X11 session, a tray, or the property, there is no answer.
+// The colour behind an icon is read off the screen (the root window) around it.
 class LinuxSystemTray final : public SystemTray {
 public:
     std::optional<TrayColors> colors() override;
     std::optional<TraySlot> slotOf(std::uint64_t window) override;
+    std::optional<TrayColor> backgroundBehind(std::uint64_t window) override;
+    bool hasTray() override;
+    // A tray announces itself with a MANAGER message to the root window.
+    Subscription observeTrayStarted(std::function<void()> started) override;
+    // GNOME Shell's top bar is dark in both of its schemes.
+    std::optional<ColorScheme> statusBarScheme() override;
 };
 
 } // namespace corvella::host

@@ -23,10 +23,12 @@ public:
         openedPanes.push_back(url);
         return true;
     }
+    bool userGrantsPrivacyPermissions() const override { return permissionsGrantable; }
 
     std::map<std::pair<std::string, std::string>, PropertyValue> values;
     std::vector<std::string> synchronized;
     std::vector<std::string> openedPanes;
+    bool permissionsGrantable = true;
 };
 
 } // namespace corvella::host

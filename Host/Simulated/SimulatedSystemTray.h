@@ -3,7 +3,9 @@
 #include "Host/SystemTray.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 
 namespace corvella::host {
@@ -18,10 +20,43 @@ public:
             return std::nullopt;
         return found->second;
     }
+    std::optional<TrayColor> backgroundBehind(std::uint64_t window) override {
+        const auto found = backgrounds.find(window);
+        if (found == backgrounds.end())
+            return std::nullopt;
+        return found->second;
+    }
+    bool hasTray() override { return trayRuns; }
+    Subscription observeTrayStarted(std::function<void()> started) override {
+        const int id = nextObserver_++;
+        observers_->emplace(id, std::move(started));
+        return Subscription([observers = std::weak_ptr(observers_), id] {
+            if (const auto alive = observers.lock())
+                alive->erase(id);
+        });
+    }
+    std::optional<ColorScheme> statusBarScheme() override { return barScheme; }
+
+    // A tray starts: it runs from now on and its observers hear of it.
+    void startTray() {
+        trayRuns = true;
+        const auto observers = *observers_;
+        for (const auto& [id, started] : observers)
+            started();
+    }
 
     std::optional<TrayColors> trayColors;
     // The slot each embedded window was given.
     std::map<std::uint64_t, TraySlot> places;
+    // The colour behind each embedded window.
+    std::map<std::uint64_t, TrayColor> backgrounds;
+    bool trayRuns = false;
+    std::optional<ColorScheme> barScheme;
+
+private:
+    std::shared_ptr<std::map<int, std::function<void()>>> observers_ =
+        std::make_shared<std::map<int, std::function<void()>>>();
+    int nextObserver_ = 0;
 };
 
 } // namespace corvella::host

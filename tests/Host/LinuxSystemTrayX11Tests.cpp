@@ -97,3 +97,35 @@ TEST_F(LinuxSystemTrayTest, TheSlotIsTheSizeOfTheWindowTheIconWasEmbeddedIn) {
     EXPECT_EQ(tray.slotOf(icon), std::nullopt) << "gone";
     EXPECT_EQ(tray.slotOf(0), std::nullopt);
 }
+
+TEST_F(LinuxSystemTrayTest, TheTrayRunsOnceItOwnsItsSelection) {
+    EXPECT_FALSE(tray.hasTray());
+    becomeTheTray();
+    EXPECT_TRUE(tray.hasTray());
+}
+
+TEST_F(LinuxSystemTrayTest, TheBackgroundIsWhatTheScreenShowsAtTheIconsEdgesWhateverItDraws) {
+    // A dark bar, and an icon in it that draws a light stroke across its middle rows.
+    const Window bar = XCreateSimpleWindow(client, root, 0, 456, 640, 24, 0, 0, 0x202830);
+    XMapWindow(client, bar);
+    const Window icon = XCreateSimpleWindow(client, bar, 10, 1, 22, 22, 0, 0, 0x202830);
+    XMapWindow(client, icon);
+    XSync(client, False);
+    GC gc = XCreateGC(client, icon, 0, nullptr);
+    XSetForeground(client, gc, 0xffffff);
+    XFillRectangle(client, icon, gc, 2, 6, 18, 10);
+    XFreeGC(client, gc);
+    XSync(client, False);
+
+    const std::optional<host::TrayColor> background = tray.backgroundBehind(icon);
+    ASSERT_TRUE(background);
+    EXPECT_EQ(*background, (host::TrayColor{0x2020, 0x2828, 0x3030}));
+
+    // Off the screen there is nothing to read; nor of a window that is gone.
+    XMoveWindow(client, bar, 0, 2000);
+    XSync(client, False);
+    EXPECT_EQ(tray.backgroundBehind(icon), std::nullopt);
+    XDestroyWindow(client, icon);
+    XSync(client, False);
+    EXPECT_EQ(tray.backgroundBehind(icon), std::nullopt);
+}

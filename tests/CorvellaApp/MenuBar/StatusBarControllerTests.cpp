@@ -83,24 +83,25 @@ protected:
                                                          : "terminate without a session");
                 },
         };
-        controller = std::make_unique<StatusBarController>(
-            StatusBarController::Dependencies{
-                .mainQueue = sim.mainQueue,
-                .clock = sim.clock,
-                .log = sim.log,
-                .defaults = sim.userDefaults,
-                .globalHotKeys = sim.globalHotKeys,
-                .appearance = sim.appearance,
-                .systemTray = sim.systemTray,
-                .preferences = preferences,
-                .permissions = *permissions,
-                .stageManager = stageManager,
-                .keepAwake = *keepAwake,
-                .stats = stats,
-                .makeStatusItem = [&fake] { return std::move(fake); },
-                .desktopPalette = [this] { return desktopPalette; },
-            },
-            std::move(features));
+        controller =
+            std::make_unique<StatusBarController>(StatusBarController::Dependencies{
+                                                      .mainQueue = sim.mainQueue,
+                                                      .clock = sim.clock,
+                                                      .log = sim.log,
+                                                      .defaults = sim.userDefaults,
+                                                      .globalHotKeys = sim.globalHotKeys,
+                                                      .appearance = sim.appearance,
+                                                      .systemTray = sim.systemTray,
+                                                      .systemSettings = sim.systemSettings,
+                                                      .preferences = preferences,
+                                                      .permissions = *permissions,
+                                                      .stageManager = stageManager,
+                                                      .keepAwake = *keepAwake,
+                                                      .stats = stats,
+                                                      .makeStatusItem = [&fake] { return std::move(fake); },
+                                                      .desktopPalette = [this] { return desktopPalette; },
+                                                  },
+                                                  std::move(features));
         controller->start();
     }
 
@@ -166,8 +167,8 @@ TEST_F(StatusBarControllerTest, WithoutATrayTheLogSaysSoAndTheShortcutsStillWork
     hostAvailable = false;
     start();
     EXPECT_EQ(logLines(), (std::vector<std::string>{
-                              "no system tray on this desktop: the status item does not show, the global "
-                              "shortcuts and the main window work without it"}));
+                              "no status area on this desktop yet: the status item shows once one starts; "
+                              "the global shortcuts and the main window work without it"}));
     sim.globalHotKeys.deliver({HotKeyManager::signature, HotKeyActions::identifier(HotKeyAction::keepAwake)});
     sim.mainQueue.runUntilIdle();
     EXPECT_TRUE(keepAwake->session());
@@ -543,4 +544,139 @@ TEST_F(StatusBarControllerTest, ASquarePlaceShowsTheFigureAloneAndTheTooltipKeep
     sim.mainQueue.runUntilIdle();
     EXPECT_GT(item->images.back().width(), 40);
     EXPECT_EQ(item->toolTip, "Corvella 37%");
+}
+
+TEST_F(StatusBarControllerTest, ANotifierItemShowsItsGlyphByNameAndAPictureOnlyForTheFigureOrTheChart) {
+    sim.accessibility.trusted = true;
+    sim.screenCapture.granted = true;
+    permissions->refresh();
+    // A desktop whose bar is dark whatever the user's light preference.
+    sim.appearance.scheme = host::ColorScheme::light;
+    sim.systemTray.barScheme = host::ColorScheme::dark;
+    provider->readings = {test::ScriptedStats::load(30), test::ScriptedStats::load(60)};
+    start();
+    item->becomeNotifierItem(true);
+    sim.mainQueue.runUntilIdle();
+    ASSERT_FALSE(item->iconNames.empty());
+    EXPECT_EQ(item->iconNames.back().toStdString(), "corvella-status-ready-symbolic");
+    // Filled shapes only: a desktop recolours a symbolic icon by its fill.
+    EXPECT_TRUE(item->iconSvg.contains("<path fill=\"#000000\" d=\"M"));
+    EXPECT_FALSE(item->iconSvg.contains("stroke"));
+
+    // Each look has a name of its own, given once.
+    const std::size_t pictures = item->images.size();
+    keepAwake->startSession(0);
+    sim.mainQueue.runUntilIdle();
+    EXPECT_EQ(item->iconNames.back().toStdString(), "corvella-status-ready-awake-symbolic");
+    const std::size_t names = item->iconNames.size();
+    preferences.setIconMode(MenuBarIconMode::glyph);
+    item->movePlace();
+    sim.mainQueue.runUntilIdle();
+    EXPECT_EQ(item->iconNames.size(), names);
+    EXPECT_EQ(item->images.size(), pictures);
+
+    // The chart must be drawn: a picture, in the light ink of the dark bar.
+    preferences.setIconMode(MenuBarIconMode::cpuChart);
+    sim.mainQueue.runUntilIdle();
+    ASSERT_GT(item->images.size(), pictures);
+    EXPECT_EQ(inkOf(item->images.back()), QColor(Qt::white));
+    // Back to the glyph: by name again.
+    preferences.setIconMode(MenuBarIconMode::glyph);
+    sim.mainQueue.runUntilIdle();
+    EXPECT_EQ(item->iconNames.back().toStdString(), "corvella-status-ready-awake-symbolic");
+    EXPECT_EQ(item->iconNames.size(), names + 1);
+}
+
+TEST_F(StatusBarControllerTest, TheIconWarnsOfAMissingPermissionOnlyWhereTheUserCanGrantIt) {
+    const struct {
+        const char* name;
+        bool grantable;
+        bool accessibility;
+        bool screenRecording;
+        const char* glyph;
+    } cases[] = {
+        {"grantable and missing", true, true, false, "exclamationmark.triangle"},
+        {"grantable and granted", true, true, true, "dock.rectangle"},
+        {"decided by the session and missing for good", false, false, false, "dock.rectangle"},
+        {"decided by the session and given", false, true, true, "dock.rectangle"},
+    };
+    for (const auto& c : cases) {
+        controller.reset();
+        sim.systemSettings.permissionsGrantable = c.grantable;
+        sim.accessibility.trusted = c.accessibility;
+        sim.screenCapture.granted = c.screenRecording;
+        permissions->refresh();
+        start();
+        EXPECT_EQ(icon().glyphSymbol, c.glyph) << c.name;
+    }
+    sim.systemSettings.permissionsGrantable = true;
+}
+
+TEST_F(StatusBarControllerTest, WhereAClickMayOpenTheMenuTheMenuOpensThePanelToo) {
+    start();
+    const auto openPanelItem = [this] {
+        return controller->menu()->findChild<QAction*>(QStringLiteral("openPanelItem"));
+    };
+    EXPECT_EQ(openPanelItem(), nullptr) << "an X11 tray opens the panel on a click";
+
+    QSignalSpy areaChanges(controller.get(), &StatusBarController::statusAreaChanged);
+    item->becomeNotifierItem(true);
+    sim.mainQueue.runUntilIdle();
+    EXPECT_EQ(areaChanges.size(), 1);
+    QAction* open = openPanelItem();
+    ASSERT_NE(open, nullptr);
+    EXPECT_EQ(controller->menu()->actions().first(), open);
+    open->trigger();
+    EXPECT_TRUE(controller->isPanelVisible());
+
+    // The desktop's activation (a click, a double click or the middle button) toggles the panel.
+    sim.clock.advance(1);
+    item->leftClick();
+    EXPECT_FALSE(controller->isPanelVisible());
+    sim.clock.advance(1);
+    item->leftClick();
+    EXPECT_TRUE(controller->isPanelVisible());
+
+    item->becomeNotifierItem(false);
+    sim.mainQueue.runUntilIdle();
+    EXPECT_EQ(openPanelItem(), nullptr);
+}
+
+TEST_F(StatusBarControllerTest, AnX11TrayWithoutColoursGetsTheInkThatStandsOutFromItsBackground) {
+    sim.appearance.scheme = host::ColorScheme::light; // the desktop's word would be dark ink
+    inX11Tray = true;
+    start();
+    const struct {
+        const char* name;
+        std::optional<QColor> background;
+        QColor ink;
+    } cases[] = {
+        {"a dark bar", QColor(0x20, 0x20, 0x20), Qt::white},
+        {"a light bar", QColor(0xe0, 0xe0, 0xd0), Qt::black},
+        {"a dark blue bar", QColor(0x10, 0x20, 0x60), Qt::white},
+        {"nothing read: the desktop's preference", std::nullopt, Qt::black},
+    };
+    for (const auto& c : cases) {
+        item->background = c.background;
+        item->movePlace();
+        sim.mainQueue.runUntilIdle();
+        EXPECT_EQ(inkOf(item->images.back()), c.ink) << c.name;
+    }
+    // Published colours come first.
+    item->background = QColor(0x20, 0x20, 0x20);
+    sim.systemTray.trayColors = host::TrayColors{{0, 0, 0}, {}, {}, {}};
+    item->movePlace();
+    sim.mainQueue.runUntilIdle();
+    EXPECT_EQ(inkOf(item->images.back()), QColor(Qt::black));
+}
+
+TEST_F(StatusBarControllerTest, TheStatusAreaIsFollowed) {
+    hostAvailable = false;
+    start();
+    EXPECT_FALSE(controller->hasStatusArea());
+    QSignalSpy areaChanges(controller.get(), &StatusBarController::statusAreaChanged);
+    item->hostAvailable = true;
+    item->becomeNotifierItem(true);
+    EXPECT_TRUE(controller->hasStatusArea());
+    EXPECT_EQ(areaChanges.size(), 1);
 }

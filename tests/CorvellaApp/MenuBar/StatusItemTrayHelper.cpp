@@ -3,8 +3,10 @@
 // display and session bus the environment names. The icon mode is the first argument
 // ("cpuChart" when none). Prints "started" once the item is up, "tray-window 0x…" for each window
 // Qt made to embed the icon in an X11 tray, "placed <w>x<h>" when the tray gave the icon a usable
-// place, "clicked" for each left click that reached the item and "redocked <n>" when the icon was
-// docked again; runs until terminated.
+// place, "clicked" for each left click that reached the item (the panel's toggle), "redocked <n>"
+// when the icon was docked again, "panel shown" and "panel hidden" as the panel opens and closes,
+// and "host notifier" or "host x11" when a status area came or went;
+// runs until terminated.
 #include "CorvellaApp/KeepAwake/KeepAwakeController.h"
 #include "CorvellaApp/MenuBar/MenuBarPreferences.h"
 #include "CorvellaApp/MenuBar/StatusBarController.h"
@@ -25,6 +27,7 @@
 #include <QWidget>
 
 #include <cstdio>
+#include <filesystem>
 #include <set>
 
 using namespace corvella;
@@ -63,19 +66,32 @@ int main(int argc, char** argv) {
             .globalHotKeys = simulated.globalHotKeys,
             .appearance = simulated.appearance,
             .systemTray = linuxTray,
+            .systemSettings = simulated.systemSettings,
             .preferences = preferences,
             .permissions = permissions,
             .stageManager = stageManager,
             .keepAwake = keepAwake,
             .stats = stats,
             .makeStatusItem =
-                [&] { return std::make_unique<TrayStatusItem>(qtQueue, linuxTray, simulated.log); },
+                [&] {
+                    return std::make_unique<TrayStatusItem>(
+                        qtQueue, linuxTray, simulated.log,
+                        std::filesystem::path(folder.path().toStdString()) / "status-icons");
+                },
         },
         {});
     controller.start();
     auto* item = static_cast<TrayStatusItem*>(controller.statusItem());
     QObject::connect(item, &StatusItem::leftClicked, [] {
         std::printf("clicked\n");
+        std::fflush(stdout);
+    });
+    QObject::connect(&controller, &StatusBarController::panelVisibleChanged, [](bool visible) {
+        std::printf("panel %s\n", visible ? "shown" : "hidden");
+        std::fflush(stdout);
+    });
+    QObject::connect(item, &StatusItem::hostChanged, [item] {
+        std::printf("host %s\n", item->isNotifierItem() ? "notifier" : "x11");
         std::fflush(stdout);
     });
     QObject::connect(item, &StatusItem::placeChanged, [item] {
@@ -94,7 +110,9 @@ int main(int argc, char** argv) {
 
     std::set<WId> told;
     QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&told] {
+    QObject::connect(&poll, &QTimer::timeout, [&told, &simulated] {
+        // The controller's redraws after a change of status area wait on the simulated queue.
+        simulated.mainQueue.runUntilIdle();
         for (QWidget* window : QApplication::topLevelWidgets()) {
             if (qstrcmp(window->metaObject()->className(), "QSystemTrayIconSys") != 0 || !window->isVisible())
                 continue;

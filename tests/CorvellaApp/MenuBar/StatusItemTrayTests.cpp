@@ -12,6 +12,7 @@
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusVariant>
+#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRect>
@@ -23,8 +24,11 @@
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <utility>
+#include <vector>
 
 using namespace corvella;
 
@@ -131,6 +135,24 @@ void collectLabels(const QDBusArgument& item, QStringList& labels) {
     item.endStructure();
 }
 
+// The entries of a com.canonical.dbusmenu layout item and of all its children: id and label.
+void collectEntries(const QDBusArgument& item, std::vector<std::pair<int, QString>>& entries) {
+    item.beginStructure();
+    int id = 0;
+    QVariantMap properties;
+    item >> id >> properties;
+    if (properties.contains(QStringLiteral("label")))
+        entries.emplace_back(id, properties.value(QStringLiteral("label")).toString());
+    item.beginArray();
+    while (!item.atEnd()) {
+        QDBusVariant child;
+        item >> child;
+        collectEntries(child.variant().value<QDBusArgument>(), entries);
+    }
+    item.endArray();
+    item.endStructure();
+}
+
 QVariant property(QDBusConnection& bus, const QString& service, const QString& path, const QString& interface,
                   const QString& name) {
     QDBusMessage get = QDBusMessage::createMethodCall(
@@ -207,6 +229,24 @@ public:
         std::free(holder);
         std::free(at);
         return place;
+    }
+    // The brightness (0 to 255) of each pixel of the screen in `rect`, row by row.
+    std::vector<int> brightness(const QRect& rect) {
+        const std::uint32_t root = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
+        xcb_get_image_reply_t* image = xcb_get_image_reply(
+            connection_,
+            xcb_get_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, root, static_cast<std::int16_t>(rect.x()),
+                          static_cast<std::int16_t>(rect.y()), static_cast<std::uint16_t>(rect.width()),
+                          static_cast<std::uint16_t>(rect.height()), ~0U),
+            nullptr);
+        std::vector<int> values;
+        if (image && xcb_get_image_data_length(image) >= rect.width() * rect.height() * 4) {
+            const std::uint8_t* data = xcb_get_image_data(image);
+            for (int i = 0; i < rect.width() * rect.height(); ++i)
+                values.push_back((data[i * 4] * 114 + data[i * 4 + 1] * 587 + data[i * 4 + 2] * 299) / 1000);
+        }
+        std::free(image);
+        return values;
     }
     void click(QPoint at) {
         const std::uint32_t root = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
@@ -505,6 +545,207 @@ TEST(StatusItemTrayTest, TrayerEmbedsTheIconUsablyAtEveryStartAndAClickReachesIt
     for (int start = 1; start <= 5; ++start)
         startAndClick(display.name(), bus.address(), client, start);
 
+    tray.terminate();
+    if (!tray.waitForFinished(5000)) {
+        tray.kill();
+        tray.waitForFinished(5000);
+    }
+}
+
+// A watcher on the test's own connection to the private bus, ended with the test.
+class WatcherOnBus {
+public:
+    explicit WatcherOnBus(const QString& address, const QString& name)
+        : name_(name), connection_(QDBusConnection::connectToBus(address, name)) {}
+    ~WatcherOnBus() {
+        connection_.unregisterService(QStringLiteral("org.kde.StatusNotifierWatcher"));
+        connection_.unregisterObject(QStringLiteral("/StatusNotifierWatcher"));
+        QDBusConnection::disconnectFromBus(name_);
+    }
+    bool start() {
+        return connection_.isConnected() &&
+               connection_.registerObject(QStringLiteral("/StatusNotifierWatcher"), &watcher,
+                                          QDBusConnection::ExportAllSlots |
+                                              QDBusConnection::ExportAllProperties |
+                                              QDBusConnection::ExportAllSignals) &&
+               connection_.registerService(QStringLiteral("org.kde.StatusNotifierWatcher"));
+    }
+    QDBusConnection& connection() { return connection_; }
+    // The bus name of the item that registered last; its object is at /StatusNotifierItem.
+    QString item() const { return watcher.senders.isEmpty() ? QString() : watcher.senders.last(); }
+    // Calls `method` of the item's `interface` at `path`; the answer.
+    QDBusMessage call(const QString& path, const QString& interface, const QString& method,
+                      const QVariantList& arguments) {
+        QDBusMessage message = QDBusMessage::createMethodCall(item(), path, interface, method);
+        message.setArguments(arguments);
+        return connection_.call(message, QDBus::Block, 5000);
+    }
+
+    StandInWatcher watcher;
+
+private:
+    QString name_;
+    QDBusConnection connection_;
+};
+
+TEST(StatusItemTrayTest, TheItemGivesItsGlyphByNameAndActivateOrItsMenuOpensThePanel) {
+    test::PrivateXServer display;
+    test::PrivateBus bus;
+    if (display.name().empty() || bus.address().isEmpty())
+        GTEST_SKIP() << "needs Xvfb and dbus-daemon";
+    WatcherOnBus host(bus.address(), QStringLiteral("statusItemByName"));
+    ASSERT_TRUE(host.start());
+    const QString itemInterface = QStringLiteral("org.kde.StatusNotifierItem");
+    const QString itemPath = QStringLiteral("/StatusNotifierItem");
+    const QString menuInterface = QStringLiteral("com.canonical.dbusmenu");
+
+    // How the desktop may ask for the panel: a click (Activate, a double click where a click opens
+    // the menu), the middle button, or the menu's own entry.
+    for (const char* way : {"Activate", "SecondaryActivate", "Open Panel"}) {
+        const int before = host.watcher.senders.size();
+        Helper helper(display.name(), bus.address(), {QStringLiteral("glyph")});
+        ASSERT_TRUE(helper.waitForLine(QStringLiteral("started")));
+        ASSERT_TRUE(test::waitFor([&] { return host.watcher.senders.size() > before; }, waitMilliseconds))
+            << "never registered";
+
+        // The icon by name, a symbolic one, its file where the item says; no picture beside it.
+        const QString name =
+            property(host.connection(), host.item(), itemPath, itemInterface, QStringLiteral("IconName"))
+                .toString();
+        const QString folder =
+            property(host.connection(), host.item(), itemPath, itemInterface, QStringLiteral("IconThemePath"))
+                .toString();
+        EXPECT_TRUE(name.endsWith(QStringLiteral("-symbolic"))) << name.toStdString();
+        QFile file(folder + QLatin1Char('/') + name + QStringLiteral(".svg"));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
+        EXPECT_TRUE(file.readAll().contains("<path fill="));
+        const QDBusArgument pixmaps =
+            property(host.connection(), host.item(), itemPath, itemInterface, QStringLiteral("IconPixmap"))
+                .value<QDBusArgument>();
+        pixmaps.beginArray();
+        EXPECT_TRUE(pixmaps.atEnd()) << "a picture as well as the name";
+        pixmaps.endArray();
+        EXPECT_FALSE(
+            property(host.connection(), host.item(), itemPath, itemInterface, QStringLiteral("ItemIsMenu"))
+                .toBool());
+
+        if (std::string(way) == "Open Panel") {
+            const QString menuPath =
+                property(host.connection(), host.item(), itemPath, itemInterface, QStringLiteral("Menu"))
+                    .value<QDBusObjectPath>()
+                    .path();
+            ASSERT_EQ(host.call(menuPath, menuInterface, QStringLiteral("AboutToShow"), {0}).type(),
+                      QDBusMessage::ReplyMessage);
+            const QDBusMessage layout =
+                host.call(menuPath, menuInterface, QStringLiteral("GetLayout"), {0, -1, QStringList()});
+            ASSERT_EQ(layout.arguments().size(), 2) << layout.errorMessage().toStdString();
+            std::vector<std::pair<int, QString>> entries;
+            collectEntries(layout.arguments().at(1).value<QDBusArgument>(), entries);
+            ASSERT_FALSE(entries.empty());
+            EXPECT_EQ(entries.front().second, QStringLiteral("Open Panel"));
+            host.call(menuPath, menuInterface, QStringLiteral("Event"),
+                      {entries.front().first, QStringLiteral("clicked"),
+                       QVariant::fromValue(QDBusVariant(QString())), 0u});
+        } else {
+            const QDBusMessage reply =
+                host.call(itemPath, itemInterface, QString::fromLatin1(way), {100, 10});
+            EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+        }
+        EXPECT_TRUE(helper.waitForLine(QStringLiteral("panel shown"))) << way << ": the panel did not open\n"
+                                                                       << helper.output().toStdString();
+    }
+}
+
+TEST(StatusItemTrayTest, AWatcherThatStartsLaterTakesTheItem) {
+    test::PrivateXServer display;
+    test::PrivateBus bus;
+    if (display.name().empty() || bus.address().isEmpty())
+        GTEST_SKIP() << "needs Xvfb and dbus-daemon";
+    Helper helper(display.name(), bus.address(), {QStringLiteral("glyph")});
+    ASSERT_TRUE(helper.waitForLine(QStringLiteral("started")));
+    // The desktop's extension is turned on, or its panel starts again.
+    for (int start = 1; start <= 2; ++start) {
+        WatcherOnBus host(bus.address(), QStringLiteral("statusItemLater%1").arg(start));
+        ASSERT_TRUE(host.start());
+        ASSERT_TRUE(test::waitFor([&] { return !host.watcher.senders.isEmpty(); }, waitMilliseconds))
+            << "start " << start << ": the item never registered\n"
+            << helper.output().toStdString();
+        // Redrawn for its new host: the icon by name from now on.
+        EXPECT_TRUE(test::waitFor(
+            [&] {
+                return property(host.connection(), host.item(), QStringLiteral("/StatusNotifierItem"),
+                                QStringLiteral("org.kde.StatusNotifierItem"), QStringLiteral("IconName"))
+                    .toString()
+                    .endsWith(QStringLiteral("-symbolic"));
+            },
+            waitMilliseconds))
+            << "start " << start;
+    }
+    EXPECT_GE(helper.count(QStringLiteral("host notifier")), 2);
+}
+
+TEST(StatusItemTrayTest, AnX11TrayThatStartsLaterDocksTheIcon) {
+    test::PrivateXServer display;
+    test::PrivateBus bus;
+    if (display.name().empty() || bus.address().isEmpty())
+        GTEST_SKIP() << "needs Xvfb and dbus-daemon";
+    Helper helper(display.name(), bus.address(), {QStringLiteral("glyph")});
+    ASSERT_TRUE(helper.waitForLine(QStringLiteral("started")));
+    TrayStandIn tray(display.name(), {});
+    ASSERT_TRUE(tray.waitUntilReady());
+    EXPECT_TRUE(helper.waitForLine(QStringLiteral("placed "))) << helper.output().toStdString();
+    EXPECT_TRUE(helper.waitForLine(QStringLiteral("host x11")));
+}
+
+TEST(StatusItemTrayTest, OnADarkTrayerWithoutColoursTheIconIsDrawnLight) {
+    const QString trayer = QStandardPaths::findExecutable(QStringLiteral("trayer"));
+    if (trayer.isEmpty())
+        GTEST_SKIP() << "needs trayer";
+    test::PrivateXServer display;
+    test::PrivateBus bus;
+    if (display.name().empty() || bus.address().isEmpty())
+        GTEST_SKIP() << "needs Xvfb and dbus-daemon";
+    QProcess tray;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), QString::fromStdString(display.name()));
+    tray.setProcessEnvironment(environment);
+    tray.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    tray.start(trayer, {QStringLiteral("--edge"), QStringLiteral("bottom"), QStringLiteral("--height"),
+                        QStringLiteral("24"), QStringLiteral("--widthtype"), QStringLiteral("request"),
+                        QStringLiteral("--transparent"), QStringLiteral("true"), QStringLiteral("--alpha"),
+                        QStringLiteral("0"), QStringLiteral("--tint"), QStringLiteral("0x202020")});
+    ASSERT_TRUE(tray.waitForStarted(5000));
+    Display client(display.name());
+    ASSERT_TRUE(client.isConnected());
+    for (int start = 1; start <= 3; ++start) {
+        Helper helper(display.name(), bus.address(), {QStringLiteral("glyph")});
+        ASSERT_TRUE(helper.waitForLine(QStringLiteral("placed "))) << helper.output().toStdString();
+        QString window;
+        for (const QString& text : helper.output().split(QLatin1Char('\n')))
+            if (text.startsWith(QStringLiteral("tray-window ")))
+                window = text.mid(12).trimmed();
+        const std::uint32_t id = window.toUInt(nullptr, 16);
+        // The bar is dark; the glyph on it must be light, once drawn in its ink.
+        bool seen = false;
+        std::vector<int> pixels;
+        test::waitFor(
+            [&] {
+                const std::optional<Display::Place> place = client.placeOf(id);
+                if (!place)
+                    return false;
+                pixels = client.brightness(place->onScreen);
+                if (pixels.empty())
+                    return false;
+                std::vector<int> sorted = pixels;
+                std::sort(sorted.begin(), sorted.end());
+                seen = sorted[sorted.size() / 2] < 80 && sorted.back() > 180;
+                return seen;
+            },
+            waitMilliseconds);
+        EXPECT_TRUE(seen) << "start " << start << ": no light ink on the dark bar ("
+                          << (pixels.empty() ? 0 : *std::max_element(pixels.begin(), pixels.end()))
+                          << " at brightest)";
+    }
     tray.terminate();
     if (!tray.waitForFinished(5000)) {
         tray.kill();

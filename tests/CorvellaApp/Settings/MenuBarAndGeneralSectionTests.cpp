@@ -1,7 +1,13 @@
+#include "CorvellaApp/KeepAwake/KeepAwakeController.h"
+#include "CorvellaApp/MenuBar/StatusBarController.h"
+#include "CorvellaApp/Platform/StageManager.h"
 #include "CorvellaApp/Shell/ThemePreference.h"
 #include "CorvellaApp/Shortcuts/HotKeyManager.h"
 #include "CorvellaApp/Shortcuts/HotKeyRecorderView.h"
+#include "CorvellaApp/System/MenuBarStatsViewModel.h"
+#include "tests/CorvellaApp/MenuBar/FakeStatusItem.h"
 #include "tests/CorvellaApp/Settings/SettingsPageFixture.h"
+#include "tests/support/ScriptedStats.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -120,6 +126,57 @@ TEST_F(MenuBarAndGeneralSectionTest, ThePanelShortcutRowIsThereOnlyWithAHotKeyMa
     showPage(&hotKeys);
     EXPECT_NE(child<HotKeyRecorderView>("settingsPanelHotKeyRecorder"), nullptr);
     page.reset();
+}
+
+TEST_F(MenuBarAndGeneralSectionTest, WithoutAStatusAreaTheSectionSaysHowGnomeGetsOne) {
+    // The status item's controller over a fake item, its status area gone at first.
+    StageManager stageManager{simulated.systemSettings};
+    KeepAwakeController::Dependencies keepAwakeDependencies;
+    keepAwakeDependencies.keepsRecord = false;
+    KeepAwakeController keepAwake(viewModel, std::move(keepAwakeDependencies));
+    MenuBarStatsViewModel stats{{std::make_shared<test::ScriptedStats>(), simulated.mainQueue,
+                                 [](std::function<void()> work) { work(); }}};
+    auto fake = std::make_unique<test::FakeStatusItem>();
+    fake->hostAvailable = false;
+    test::FakeStatusItem* item = fake.get();
+    StatusBarController statusBar(
+        {
+            .mainQueue = simulated.mainQueue,
+            .clock = simulated.clock,
+            .log = simulated.log,
+            .defaults = simulated.userDefaults,
+            .globalHotKeys = simulated.globalHotKeys,
+            .appearance = simulated.appearance,
+            .systemTray = simulated.systemTray,
+            .systemSettings = simulated.systemSettings,
+            .preferences = menuBar,
+            .permissions = permissions,
+            .stageManager = stageManager,
+            .keepAwake = keepAwake,
+            .stats = stats,
+            .makeStatusItem = [&fake] { return std::move(fake); },
+        },
+        {});
+    statusBar.start();
+    SettingsDependencies withStatusBar = dependencies();
+    withStatusBar.statusBar = &statusBar;
+    page = std::make_unique<SettingsView>(withStatusBar);
+    page->show();
+    auto* note = child<QLabel>("settingsMenuBarNoStatusArea");
+    ASSERT_NE(note, nullptr);
+    EXPECT_FALSE(note->isHidden());
+    EXPECT_TRUE(note->text().contains("AppIndicator extension")) << note->text().toStdString();
+    EXPECT_FALSE(child("settingsMenuBarNote")->isHidden()) << "the icon's own note stays";
+
+    // The extension is turned on: the desktop shows the item now.
+    item->hostAvailable = true;
+    item->becomeNotifierItem(true);
+    EXPECT_TRUE(note->isHidden());
+    page.reset();
+
+    // Without the controller's word nothing is said.
+    showPage();
+    EXPECT_TRUE(child("settingsMenuBarNoStatusArea")->isHidden());
 }
 
 TEST_F(MenuBarAndGeneralSectionTest, LaunchAtLoginFollowsWhatTheLoginItemReports) {

@@ -1,0 +1,109 @@
+#pragma once
+
+#include <QDBusConnection>
+#include <QImage>
+#include <QObject>
+#include <QPoint>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QDBusServiceWatcher;
+
+namespace corvella::host {
+
+// The application's item in a desktop's status area through the StatusNotifierItem protocol:
+// org.kde.StatusNotifierItem at /StatusNotifierItem and its menu as com.canonical.dbusmenu at
+// /MenuBar, on a bus name of its own, registered with the desktop's StatusNotifierWatcher.
+//
+// The item gives its icon by name where it can (IconName, with IconThemePath naming the folder
+// the icon files are in), so the desktop draws a "-symbolic" icon in the ink of its own bar; a
+// picture (IconPixmap) only where a figure or a chart must be shown.
+//
+// The watcher is followed: the item registers as soon as one appears on the bus (a panel started
+// or restarted, the desktop's extension turned on) and tells of every change. Main thread only.
+class LinuxStatusNotifierItem final : public QObject {
+    Q_OBJECT
+
+public:
+    static constexpr const char* watcherService = "org.kde.StatusNotifierWatcher";
+    static constexpr const char* itemPath = "/StatusNotifierItem";
+    static constexpr const char* menuPath = "/MenuBar";
+
+    // One entry of the menu, with the id the desktop names it by when it is chosen.
+    struct MenuEntry {
+        int id = 0;
+        QString label;
+        bool separator = false;
+        bool enabled = true;
+        bool checkable = false;
+        bool checked = false;
+        std::vector<MenuEntry> children;
+    };
+
+    explicit LinuxStatusNotifierItem(QDBusConnection bus, QObject* parent = nullptr);
+    ~LinuxStatusNotifierItem() override;
+
+    // Takes a bus name and exports the item and its menu, then follows the watcher and registers
+    // with it whenever there is one. False when the bus cannot be reached.
+    bool start();
+    // Whether a StatusNotifierWatcher runs on the bus now.
+    bool hasWatcher() const { return hasWatcher_; }
+    // Whether the watcher took the item's registration.
+    bool isRegistered() const { return registered_; }
+    QString serviceName() const { return serviceName_; }
+
+    // The icon by its name in the theme folder `themePath` (empty: the desktop's own theme).
+    void setIconName(const QString& name, const QString& themePath);
+    // The icon as a picture; the name is cleared.
+    void setIconImage(const QImage& image);
+    void setToolTip(const QString& title);
+    // The whole menu, in order; the desktop is told that it changed.
+    void setMenu(std::vector<MenuEntry> entries);
+
+    QString iconName() const { return iconName_; }
+    QString iconThemePath() const { return iconThemePath_; }
+
+    // What the desktop asks of the item, at the point it names (desktop coordinates, may be 0, 0).
+    std::function<void(QPoint)> activated;
+    std::function<void(QPoint)> secondaryActivated;
+    std::function<void(QPoint)> contextMenuRequested;
+    // The desktop is about to show the menu (its top level): a chance to bring it up to date.
+    std::function<void()> menuAboutToShow;
+    // The desktop's user chose the entry `id`.
+    std::function<void(int id)> menuChosen;
+    // The watcher came or went, or took the registration.
+    std::function<void()> hostChanged;
+
+private:
+    class ItemObject;
+    class MenuObject;
+    friend class ItemObject;
+    friend class MenuObject;
+
+    void watcherAppeared();
+    void watcherGone();
+    void registerWithWatcher();
+    void emitItemSignal(const char* name, const QVariantList& arguments = {});
+    void emitMenuSignal(const char* name, const QVariantList& arguments);
+    const MenuEntry* findEntry(int id) const;
+
+    QDBusConnection bus_;
+    QString serviceName_;
+    std::unique_ptr<ItemObject> item_;
+    std::unique_ptr<MenuObject> menu_;
+    QDBusServiceWatcher* watcher_ = nullptr;
+    bool hasWatcher_ = false;
+    bool registered_ = false;
+    bool started_ = false;
+    QString iconName_;
+    QString iconThemePath_;
+    QImage iconImage_;
+    QString toolTip_;
+    MenuEntry root_;
+    unsigned revision_ = 1;
+};
+
+} // namespace corvella::host
