@@ -48,6 +48,8 @@ struct ProcessLaunch {
     int standardOutput = -1;
     int standardError = -1;
     bool newSession = true;
+    // Variables set for the child ("NAME=value"), in place of any it would inherit by those names.
+    std::vector<std::string> environment = {};
 };
 
 // Where a confined child may read and write. Besides what is named here it reads only the

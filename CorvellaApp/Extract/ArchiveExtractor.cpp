@@ -26,6 +26,7 @@
 #include <deque>
 #include <exception>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <system_error>
@@ -447,12 +448,15 @@ struct RarSet {
     // A header's CRC failed: whatever bsdtar says, the archive is damaged (bsdtar passes over
     // some such headers without a word).
     bool damaged = false;
+    // The files the headers that read list, as bsdtar must write them.
+    std::vector<RarDirectory::ExpectedFile> expected = {};
 };
 
 // Reads the headers of every volume of a RAR set that bsdtar is to extract. Fails with "encrypted"
-// when any of them says so (bsdtar would write the encrypted bytes as they are), and with the
-// missing part when the volumes' names skip one or the last volume says another follows (bsdtar
-// would read a cut file).
+// when any of them says so (bsdtar would write the encrypted bytes as they are), with "old RAR"
+// when an entry is compressed the way RAR 1.5 and 2.0 did (bsdtar unpacks only RAR 2.9's way and
+// later, and writes garbage or nothing otherwise), and with the missing part when the volumes'
+// names skip one or the last volume says another follows (bsdtar would read a cut file).
 RarSet checkRarSet(const std::vector<std::string>& names, const std::vector<const host::ReadableFile*>& files) {
     for (std::size_t i = 1; i < names.size(); ++i) {
         const std::optional<std::string> expected = RarDirectory::nextVolumeName(names[i - 1]);
@@ -461,11 +465,16 @@ RarSet checkRarSet(const std::vector<std::string>& names, const std::vector<cons
     }
     RarSet set{.size = 0};
     bool continues = false;
+    std::vector<RarDirectory::Entry> entries;
     for (const host::ReadableFile* file : files) {
-        const auto summary = RarDirectory::read(
+        auto listing = RarDirectory::list(
             file->size(), [file](std::uint64_t offset, std::size_t length) { return file->read(offset, length); });
+        const std::optional<RarDirectory::Summary> summary =
+            listing ? std::optional(listing->summary) : std::nullopt;
         if (summary && summary->encrypted)
             throw Failure::sevenZip(ExtractFailure::encrypted());
+        if (listing)
+            std::move(listing->entries.begin(), listing->entries.end(), std::back_inserter(entries));
         continues = summary && summary->continues && !summary->damaged;
         if (!summary || summary->damaged) {
             set.size.reset();
@@ -479,7 +488,99 @@ RarSet checkRarSet(const std::vector<std::string>& names, const std::vector<cons
         if (const auto next = RarDirectory::nextVolumeName(names.back()))
             throw Failure::sevenZip(ExtractFailure::missingPart(*next));
     }
+    if (std::any_of(entries.begin(), entries.end(),
+                    [](const RarDirectory::Entry& entry) { return entry.oldCompression; }))
+        throw Failure::sevenZip(ExtractFailure::oldRar());
+    set.expected = RarDirectory::expectedFiles(entries);
     return set;
+}
+
+// The size and CRC32 of a file bsdtar wrote; none when it cannot be read whole.
+struct Fingerprint {
+    std::uint64_t size = 0;
+    std::uint32_t crc = 0;
+};
+
+std::optional<Fingerprint> fingerprint(const fs::path& path, std::stop_token stop) {
+    constexpr std::size_t piece = 1 << 20;
+    const host::ReadableFile file = host::ReadableFile::open(path);
+    if (!file.isOpen())
+        return std::nullopt;
+    Fingerprint found{file.size(), 0};
+    for (std::uint64_t offset = 0; offset < file.size();) {
+        if (stop.stop_requested())
+            return std::nullopt;
+        const std::optional<std::string> bytes = file.read(offset, piece);
+        if (!bytes || bytes->empty())
+            return std::nullopt;
+        found.crc = RarDirectory::crc32(found.crc, *bytes);
+        offset += bytes->size();
+    }
+    return found;
+}
+
+bool fits(const RarDirectory::ExpectedFile& expected, const std::optional<Fingerprint>& found) {
+    return found && found->size == expected.size && (!expected.crc || found->crc == *expected.crc);
+}
+
+// Checks what bsdtar wrote into the staging folder against the set's headers before anything is
+// placed: every file they list must be there whole, with their size and CRC32 (libarchive checks
+// neither for stored entries, and may leave an entry out without failing). Each is looked for
+// where its name puts it; one that is not there (a name bsdtar spelled otherwise) must match a
+// file that no name claimed. Links are not followed: a path through one counts as missing.
+// Returns the path of the first file that does not match, or none when all do.
+std::optional<std::string> mismatchedFile(const fs::path& staging,
+                                          const std::vector<RarDirectory::ExpectedFile>& expected,
+                                          std::stop_token stop) {
+    if (expected.empty())
+        return std::nullopt;
+    // Every regular file in the staging folder, by its path inside it.
+    std::map<std::string, fs::path> written;
+    const host::FileOperations& files = host::current().fileOperations;
+    std::vector<std::pair<fs::path, std::string>> folders{{staging, {}}};
+    while (!folders.empty()) {
+        auto [folder, relative] = std::move(folders.back());
+        folders.pop_back();
+        std::error_code error;
+        for (const host::FolderEntry& entry : files.listFolder(folder, error)) {
+            const std::string inside = relative.empty() ? entry.name : relative + "/" + entry.name;
+            if (entry.kind == host::FolderEntry::Kind::directory)
+                folders.emplace_back(folder / entry.name, inside);
+            else if (entry.kind == host::FolderEntry::Kind::regular)
+                written.emplace(inside, folder / entry.name);
+        }
+    }
+    std::vector<std::optional<Fingerprint>> byName(expected.size());
+    host::forEachIndex(host::current().executor, expected.size(), [&](std::size_t i) {
+        if (const auto at = written.find(expected[i].path); at != written.end())
+            byName[i] = fingerprint(at->second, stop);
+    });
+    if (stop.stop_requested())
+        throw SevenZipProcess::Cancelled();
+    std::vector<std::size_t> unnamed;
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        if (!written.contains(expected[i].path))
+            unnamed.push_back(i);
+        else if (!fits(expected[i], byName[i]))
+            return expected[i].path;
+    }
+    if (unnamed.empty())
+        return std::nullopt;
+    for (const RarDirectory::ExpectedFile& file : expected)
+        written.erase(file.path);
+    std::vector<std::optional<Fingerprint>> others;
+    for (const auto& [relative, path] : written)
+        others.push_back(fingerprint(path, stop));
+    if (stop.stop_requested())
+        throw SevenZipProcess::Cancelled();
+    for (const std::size_t i : unnamed) {
+        const auto match = std::find_if(others.begin(), others.end(),
+                                        [&](const auto& other) { return fits(expected[i], other); });
+        if (match == others.end())
+            return expected[i].path;
+        match->reset();
+    }
+    return std::nullopt;
 }
 
 // Fails with "no space" before anything is written when the archive's listed contents do not fit
@@ -578,8 +679,8 @@ OriginMarks originMarks(const fs::path& archive) {
     return marks;
 }
 
-void prepare(const fs::path& staging, ArchiveFormat format, const OriginMarks& marks,
-             const std::vector<std::string>& preferredLanguages) {
+std::size_t prepare(const fs::path& staging, ArchiveFormat format, const OriginMarks& marks,
+                    const std::vector<std::string>& preferredLanguages) {
     const fs::path root = canonicalOrSelf(staging);
     // The marks go on as each item is found; renaming an item afterwards keeps them.
     std::function<void(const fs::path&)> mark;
@@ -590,10 +691,17 @@ void prepare(const fs::path& staging, ArchiveFormat format, const OriginMarks& m
         };
     }
     Survey found = survey(root, format == ArchiveFormat::zip, mark);
+    std::size_t removedLinks = 0;
     for (const fs::path& link : found.links) {
         if (!linkStaysInside(link, root)) {
             std::error_code error;
-            host::current().fileOperations.remove(link, error);
+            // A link that could not be removed is placed with the rest, and is not left out.
+            if (host::current().fileOperations.remove(link, error) && !error)
+                ++removedLinks;
+            else
+                host::current().log.error(host::LogCategory::extract,
+                                          "couldn't remove a link that leaves the extracted folder: " +
+                                              error.message());
         }
     }
     host::forEachIndex(host::current().executor, found.appleDoubles.size(),
@@ -604,6 +712,7 @@ void prepare(const fs::path& staging, ArchiveFormat format, const OriginMarks& m
                       [](const UnusualName& name) { return !existsWithoutFollowing(name.path); });
         recoverNames(found.unusualNames, preferredLanguages);
     }
+    return removedLinks;
 }
 
 std::optional<fs::path> moveOut(const fs::path& staging, const fs::path& target,
@@ -758,13 +867,27 @@ Result extract(const fs::path& archive, const std::optional<fs::path>& into,
     };
     try {
         std::optional<ExtractFailure> failure;
+        std::size_t linksLeftOut = 0;
         if (throughBsdTar) {
             BsdTarProcess process(*bsdtar, BsdTar::extractArguments(output), output);
             failure = process.run(partFiles, progress, stop, outOfSpace.get_token()).failure;
             if (ranOutOfSpace())
                 throw Failure::sevenZip(ExtractFailure::noSpace());
+            // bsdtar's own words are for the log: the user reads Corvella's.
+            if (failure && failure->kind == ExtractFailure::Kind::other) {
+                system.log.error(host::LogCategory::extract, "bsdtar failed: " + failure->text);
+                failure = ExtractFailure::other({});
+            }
             if (!failure && rarSet.damaged)
                 failure = ExtractFailure::damaged();
+            if (!failure || failure->kind == ExtractFailure::Kind::damaged) {
+                if (const auto wrong = mismatchedFile(staging, rarSet.expected, stop)) {
+                    system.log.error(host::LogCategory::extract,
+                                     "not placing anything: " + *wrong +
+                                         " does not match the size and CRC32 of its header");
+                    throw Failure::sevenZip(ExtractFailure::damaged());
+                }
+            }
         } else {
             const auto outcome = runHelper(*format, volumes.isSplit, first, readable, output, progress,
                                            password, stop, outOfSpace.get_token());
@@ -772,17 +895,22 @@ Result extract(const fs::path& archive, const std::optional<fs::path>& into,
                 throw Failure::sevenZip(ExtractFailure::noSpace());
             failure = SevenZip::failure(outcome.status, outcome.errors, readable, outcome.passwordPrompts > 0);
             if (!failure || failure->kind == ExtractFailure::Kind::damaged) {
-                for (const auto& printedPaths : SevenZip::skippedLinks(outcome.refusedLinks))
+                for (const auto& printedPaths : SevenZip::skippedLinks(outcome.refusedLinks)) {
                     removePlaceholder(staging, printedPaths);
+                    ++linksLeftOut;
+                }
             }
         }
         if (failure && failure->kind != ExtractFailure::Kind::damaged)
             throw Failure::sevenZip(*failure);
 
-        prepare(staging, *format, originMarks(firstPath),
-                preferredLanguages ? *preferredLanguages : userLanguages());
+        linksLeftOut += prepare(staging, *format, originMarks(firstPath),
+                                preferredLanguages ? *preferredLanguages : userLanguages());
         auto item = moveOut(staging, target, volumes.first);
-        return Result{std::move(item), std::move(parts), failure.has_value()};
+        // Damage that let nothing out is a failure, not an empty archive.
+        if (failure && !item)
+            throw Failure::sevenZip(*failure);
+        return Result{std::move(item), std::move(parts), failure.has_value(), linksLeftOut};
     } catch (const Failure&) {
         watch.reset();
         cleanUp();

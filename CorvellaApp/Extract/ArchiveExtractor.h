@@ -52,6 +52,9 @@ struct Result {
     std::vector<std::filesystem::path> parts;
     // The archive was damaged; what could be extracted was placed all the same.
     bool damaged = false;
+    // Symbolic links that were not placed because they point outside the extracted folder (or
+    // lead nowhere), whether the extracting program refused them or the tidying removed them.
+    std::size_t linksLeftOut = 0;
 
     bool operator==(const Result&) const = default;
 };
@@ -99,8 +102,8 @@ bool linkStaysInside(const std::filesystem::path& link, const std::filesystem::p
 using OriginMarks = std::vector<std::pair<std::string, std::string>>;
 OriginMarks originMarks(const std::filesystem::path& archive);
 // Tidies the staging folder: links that leave it, AppleDouble companions, legacy ZIP names, and
-// the archive's origin marks on everything but links.
-void prepare(const std::filesystem::path& staging, ArchiveFormat format, const OriginMarks& marks,
+// the archive's origin marks on everything but links. Returns how many links it removed.
+std::size_t prepare(const std::filesystem::path& staging, ArchiveFormat format, const OriginMarks& marks,
              const std::vector<std::string>& preferredLanguages);
 // Moves the staging folder's contents beside the archive without replacing anything.
 std::optional<std::filesystem::path> moveOut(const std::filesystem::path& staging,

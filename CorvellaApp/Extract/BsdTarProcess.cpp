@@ -52,6 +52,14 @@ BsdTarProcess::BsdTarProcess(const std::filesystem::path& program, std::vector<s
     launchArguments_ = std::move(launch.arguments);
 }
 
+const std::vector<std::string>& BsdTarProcess::environment() {
+    // Names stored as UTF-16 (RAR 4.x Unicode names) are written as UTF-8 whatever the user's
+    // locale; in the C locale bsdtar would skip such entries. Its messages stay in English, which
+    // is what its error log reads.
+    static const std::vector<std::string> variables{"LC_ALL=C.UTF-8"};
+    return variables;
+}
+
 BsdTarProcess::~BsdTarProcess() = default;
 
 BsdTarProcess::Outcome BsdTarProcess::run(const std::vector<const host::ReadableFile*>& parts,
@@ -65,7 +73,7 @@ BsdTarProcess::Outcome BsdTarProcess::run(const std::vector<const host::Readable
     std::shared_ptr<host::ChildProcess> process;
     try {
         process = host::current().childProcesses.start(host::ProcessLaunch{
-            executable_, launchArguments_, input->readEnd(), -1, errors->writeEnd(), true});
+            executable_, launchArguments_, input->readEnd(), -1, errors->writeEnd(), true, environment()});
     } catch (...) {
         input->closeRead();
         errors->closeWrite();

@@ -47,6 +47,8 @@ public:
 
     const std::filesystem::path& executable() const { return executable_; }
     const std::vector<std::string>& launchArguments() const { return launchArguments_; }
+    // The variables bsdtar runs with, over those it inherits.
+    static const std::vector<std::string>& environment();
 
 private:
     struct State;

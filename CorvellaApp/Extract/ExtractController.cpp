@@ -49,6 +49,10 @@ std::string describe(const ExtractFailure& failure) {
         return "not a file: " + failure.text;
     case ExtractFailure::Kind::encrypted:
         return "encrypted, and nothing here decrypts it";
+    case ExtractFailure::Kind::solidRar:
+        return "a solid RAR archive, which nothing here unpacks";
+    case ExtractFailure::Kind::oldRar:
+        return "compressed by RAR 1.5 or 2.0, which nothing here unpacks";
     }
     return "unknown";
 }
@@ -163,6 +167,10 @@ QString ExtractController::message(const ExtractFailure& failure) {
         return tr("%1 isn't a file Corvella can open.").arg(QString::fromStdString(failure.text));
     case ExtractFailure::Kind::encrypted:
         return tr("This RAR archive is encrypted, which Corvella can't open.");
+    case ExtractFailure::Kind::solidRar:
+        return tr("This is a solid RAR archive, a kind Corvella can't open.");
+    case ExtractFailure::Kind::oldRar:
+        return tr("This RAR archive was made by an old version of RAR, which Corvella can't open.");
     case ExtractFailure::Kind::wrongPassword:
         break;
     }
@@ -278,10 +286,12 @@ void ExtractController::completed(std::uint64_t generation, Outcome outcome) {
     resolvePasswordRequest(std::nullopt);
     auto& log = host::current().log;
     if (const auto* result = std::get_if<ArchiveExtractor::Result>(&outcome)) {
-        update(row_->id, State::done(result->item, result->damaged));
+        update(row_->id, State::done(result->item, result->damaged, result->linksLeftOut));
         if (attempt_)
             lastPassword_ = attempt_->password;
-        if (!result->damaged && dependencies_.trashArchives && dependencies_.trashArchives() &&
+        // An archive with entries left out still holds something that is not beside it: it stays.
+        if (!result->damaged && result->linksLeftOut == 0 && dependencies_.trashArchives &&
+            dependencies_.trashArchives() &&
             dependencies_.moveToTrash) {
             if (const auto error = dependencies_.moveToTrash(result->parts))
                 log.error(host::LogCategory::extract, "couldn't move an archive to the Trash: " + *error);
@@ -383,8 +393,9 @@ void ExtractController::finish() {
         dependencies_.addToShelf(shelf);
     if (items_.empty())
         return;
+    // The window stays open on anything the user has to read: damage, or entries left out.
     for (const Item& row : items_)
-        if (row.state.kind != State::Kind::done || row.state.damaged)
+        if (row.state.kind != State::Kind::done || row.state.damaged || row.state.linksLeftOut > 0)
             return;
     std::vector<std::filesystem::path> reveal;
     for (const Item& row : items_)

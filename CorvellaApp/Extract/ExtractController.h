@@ -38,10 +38,11 @@ public:
         std::optional<std::string> entry;
         // needsPassword: the password the user typed before was refused.
         bool wrong = false;
-        // done: what was placed beside the archive (none for an empty archive), and whether some
-        // entries were damaged.
+        // done: what was placed beside the archive (none for an empty archive), whether some
+        // entries were damaged, and how many links were left out for pointing outside it.
         std::optional<std::filesystem::path> result;
         bool damaged = false;
+        std::size_t linksLeftOut = 0;
         // failed: the text the user reads.
         QString message;
 
@@ -58,10 +59,12 @@ public:
             state.wrong = wrong;
             return state;
         }
-        static State done(std::optional<std::filesystem::path> result, bool damaged) {
+        static State done(std::optional<std::filesystem::path> result, bool damaged,
+                          std::size_t linksLeftOut = 0) {
             State state = of(Kind::done);
             state.result = std::move(result);
             state.damaged = damaged;
+            state.linksLeftOut = linksLeftOut;
             return state;
         }
         static State failed(QString message) {

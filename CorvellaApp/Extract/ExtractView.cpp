@@ -18,6 +18,9 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <climits>
+
 namespace corvella {
 
 namespace {
@@ -113,6 +116,13 @@ QString ExtractView::statusText(const ExtractController::State& state) {
     return {};
 }
 
+QString ExtractView::leftOutText(const ExtractController::State& state) {
+    if (state.kind != Kind::done || state.linksLeftOut == 0)
+        return {};
+    return tr("%n link(s) left out: they point outside the archive's folder.", nullptr,
+              static_cast<int>(std::min<std::size_t>(state.linksLeftOut, INT_MAX)));
+}
+
 QWidget* ExtractView::makeStatus(const ExtractController::State& state, QWidget* parent) {
     auto* status = new QWidget(parent);
     status->setObjectName("extractStatus");
@@ -162,6 +172,8 @@ QWidget* ExtractView::makeStatus(const ExtractController::State& state, QWidget*
         if (state.damaged)
             iconLine(QStringLiteral("exclamationmark.triangle.fill"),
                      tr("Some files are damaged and may not open."), QStringLiteral("orange"));
+        if (state.linksLeftOut > 0)
+            iconLine(QStringLiteral("exclamationmark.triangle.fill"), leftOutText(state), QStringLiteral("orange"));
         break;
     case Kind::failed:
         iconLine(QStringLiteral("xmark.circle.fill"), statusText(state), QStringLiteral("red"));

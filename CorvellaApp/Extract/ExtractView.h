@@ -26,6 +26,8 @@ public:
     // The line shown under an archive's name for states that show text (not progress nor the
     // password prompt, which show their own).
     static QString statusText(const ExtractController::State& state);
+    // The note under a finished archive that left links out; empty when it left none out.
+    static QString leftOutText(const ExtractController::State& state);
 
     // Queues each dropped file by its own call, in the order given.
     void openDropped(const QList<QUrl>& urls);

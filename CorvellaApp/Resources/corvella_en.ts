@@ -1523,6 +1523,14 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>This is a solid RAR archive, a kind Corvella can&apos;t open.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This RAR archive was made by an old version of RAR, which Corvella can&apos;t open.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Corvella can&apos;t write to this folder.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1603,6 +1611,13 @@
     <message>
         <source>Some files are damaged and may not open.</source>
         <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>%n link(s) left out: they point outside the archive&apos;s folder.</source>
+        <translation>
+            <numerusform>%n link left out: it points outside the archive&apos;s folder.</numerusform>
+            <numerusform>%n links left out: they point outside the archive&apos;s folder.</numerusform>
+        </translation>
     </message>
 </context>
 <context>

@@ -1520,6 +1520,14 @@
         <translation>Tệp nén RAR này được mã hoá, Corvella không thể mở.</translation>
     </message>
     <message>
+        <source>This is a solid RAR archive, a kind Corvella can&apos;t open.</source>
+        <translation>Đây là tệp nén RAR dạng liền khối (solid), loại mà Corvella không thể mở.</translation>
+    </message>
+    <message>
+        <source>This RAR archive was made by an old version of RAR, which Corvella can&apos;t open.</source>
+        <translation>Tệp nén RAR này được tạo bằng một phiên bản RAR cũ, Corvella không thể mở.</translation>
+    </message>
+    <message>
         <source>Corvella can&apos;t write to this folder.</source>
         <translation>Corvella không thể ghi vào thư mục này.</translation>
     </message>
@@ -1600,6 +1608,12 @@
     <message>
         <source>Some files are damaged and may not open.</source>
         <translation>Một số tệp bị hỏng và có thể không mở được.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n link(s) left out: they point outside the archive&apos;s folder.</source>
+        <translation>
+            <numerusform>Đã bỏ qua %n liên kết: chúng trỏ ra ngoài thư mục của tệp nén.</numerusform>
+        </translation>
     </message>
 </context>
 <context>

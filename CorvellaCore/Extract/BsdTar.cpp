@@ -60,6 +60,8 @@ void ErrorLog::takeLine(std::string line) {
     if (containsAny(text, {"encryption support unavailable", "Encryption is not supported",
                            "encrypted entries", "Decryption is unsupported"}))
         encrypted_ = true;
+    if (contains(text, "solid archive support unavailable"))
+        solid_ = true;
     if (containsAny(text, {"Truncated", "CRC error", "Invalid header", "Bad RAR", "Damaged", "damaged",
                            "Invalid", "Premature end", "Path contains '..'", "Path is absolute"}))
         damaged_ = true;
@@ -80,6 +82,8 @@ std::optional<ExtractFailure> ErrorLog::failure(int status) const {
         return ExtractFailure::noSpace();
     if (encrypted_)
         return ExtractFailure::encrypted();
+    if (solid_)
+        return ExtractFailure::solidRar();
     if (damaged_)
         return ExtractFailure::damaged();
     if (notAnArchive_)

@@ -44,6 +44,7 @@ private:
     std::string lastMessage_;
     bool noSpace_ = false;
     bool encrypted_ = false;
+    bool solid_ = false;
     bool damaged_ = false;
     bool notAnArchive_ = false;
 };

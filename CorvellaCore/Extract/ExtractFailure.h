@@ -13,6 +13,8 @@ struct ExtractFailure {
         noSpace,
         notAnArchive,
         damaged,     // data or headers are corrupt; what was extracted is kept
+        solidRar,    // a solid RAR archive, which the only program here that reads RAR cannot unpack
+        oldRar,      // compressed by RAR 1.5 or 2.0, which the only program here that reads RAR cannot unpack
         missingFile, // the file handed over is not there; `text` is its file name
         notAFile,    // a folder, FIFO, socket or device stands where a part should be; `text` is its name
         encrypted,   // encrypted, and the only program here that reads the format cannot decrypt
@@ -29,6 +31,8 @@ struct ExtractFailure {
     static ExtractFailure noSpace() { return {Kind::noSpace, {}}; }
     static ExtractFailure notAnArchive() { return {Kind::notAnArchive, {}}; }
     static ExtractFailure damaged() { return {Kind::damaged, {}}; }
+    static ExtractFailure solidRar() { return {Kind::solidRar, {}}; }
+    static ExtractFailure oldRar() { return {Kind::oldRar, {}}; }
     static ExtractFailure missingFile(std::string name) { return {Kind::missingFile, std::move(name)}; }
     static ExtractFailure notAFile(std::string name) { return {Kind::notAFile, std::move(name)}; }
     static ExtractFailure encrypted() { return {Kind::encrypted, {}}; }

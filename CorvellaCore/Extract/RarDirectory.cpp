@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cctype>
 #include <limits>
+#include <map>
+#include <vector>
 #include <string_view>
 
 namespace corvella::RarDirectory {
@@ -19,8 +21,108 @@ constexpr std::string_view rar5Signature = "Rar!\x1A\x07\x01\x00"sv;
 // However many blocks a volume holds, the walk ends: every block moves on by at least its header.
 constexpr std::uint64_t largestRar5Header = 2u << 20;
 
-std::uint32_t crc32(std::string_view bytes) {
+std::uint32_t checksum(std::string_view bytes) {
     return lzma_crc32(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), 0);
+}
+
+// Appends the code point to `out` as UTF-8.
+void appendUtf8(std::string& out, std::uint32_t point) {
+    if (point < 0x80) {
+        out += static_cast<char>(point);
+    } else if (point < 0x800) {
+        out += static_cast<char>(0xC0 | point >> 6);
+        out += static_cast<char>(0x80 | (point & 0x3F));
+    } else if (point < 0x10000) {
+        out += static_cast<char>(0xE0 | point >> 12);
+        out += static_cast<char>(0x80 | (point >> 6 & 0x3F));
+        out += static_cast<char>(0x80 | (point & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | point >> 18);
+        out += static_cast<char>(0x80 | (point >> 12 & 0x3F));
+        out += static_cast<char>(0x80 | (point >> 6 & 0x3F));
+        out += static_cast<char>(0x80 | (point & 0x3F));
+    }
+}
+
+// UTF-16 units as UTF-8; a lone surrogate becomes U+FFFD.
+std::string utf8(const std::vector<std::uint16_t>& units) {
+    std::string out;
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        std::uint32_t point = units[i];
+        if (point >= 0xD800 && point < 0xDC00 && i + 1 < units.size() && units[i + 1] >= 0xDC00 &&
+            units[i + 1] < 0xE000) {
+            point = 0x10000 + ((point - 0xD800) << 10) + (units[i + 1] - 0xDC00);
+            ++i;
+        } else if (point >= 0xD800 && point < 0xE000) {
+            point = 0xFFFD;
+        }
+        appendUtf8(out, point);
+    }
+    return out;
+}
+
+// A 4.x name field marked Unicode: the plain name, a zero byte and the Unicode name packed
+// against it. Without the zero byte the field is UTF-8 itself.
+//
+// The packed form starts with a high byte; then a flags byte gives, two bits at a time from the
+// top, how each of the next characters is told: 0 one byte (high byte 0), 1 one byte under the
+// high byte, 2 two bytes (low first), 3 a run copied from the plain name (a length byte, and when
+// its top bit is set a correction byte added to each copied byte, under the high byte).
+std::string unicodeName4(std::string_view field) {
+    const auto zero = field.find('\0');
+    if (zero == std::string_view::npos)
+        return std::string(field);
+    const std::string_view plain = field.substr(0, zero);
+    const std::string_view packed = field.substr(zero + 1);
+    const auto byte = [&packed](std::size_t at) { return static_cast<std::uint16_t>(static_cast<unsigned char>(packed[at])); };
+    constexpr std::size_t longest = 0x10000;
+    std::vector<std::uint16_t> units;
+    std::size_t at = 0;
+    if (packed.empty())
+        return std::string(plain);
+    const std::uint16_t high = byte(at++);
+    unsigned flags = 0, flagBits = 0;
+    while (at < packed.size() && units.size() < longest) {
+        if (flagBits == 0) {
+            flags = byte(at++);
+            flagBits = 8;
+            if (at >= packed.size())
+                break;
+        }
+        switch (flags >> 6 & 3) {
+        case 0:
+            units.push_back(byte(at++));
+            break;
+        case 1:
+            units.push_back(static_cast<std::uint16_t>(byte(at++) | high << 8));
+            break;
+        case 2:
+            if (at + 1 >= packed.size())
+                return utf8(units);
+            units.push_back(static_cast<std::uint16_t>(byte(at) | byte(at + 1) << 8));
+            at += 2;
+            break;
+        case 3: {
+            unsigned length = byte(at++);
+            const bool corrected = (length & 0x80) != 0;
+            std::uint16_t correction = 0;
+            if (corrected) {
+                if (at >= packed.size())
+                    return utf8(units);
+                correction = byte(at++);
+            }
+            for (length = (length & 0x7F) + 2; length > 0 && units.size() < plain.size(); --length) {
+                const auto from = static_cast<std::uint16_t>(static_cast<unsigned char>(plain[units.size()]));
+                units.push_back(corrected ? static_cast<std::uint16_t>(((from + correction) & 0xFF) | high << 8)
+                                          : from);
+            }
+            break;
+        }
+        }
+        flags = (flags << 2) & 0xFF;
+        flagBits -= 2;
+    }
+    return utf8(units);
 }
 
 std::uint64_t little(std::string_view bytes, std::size_t at, std::size_t length) {
@@ -45,15 +147,18 @@ std::optional<std::uint64_t> advance(std::uint64_t at, std::uint64_t by) {
 
 // RAR 4.x: a 7-byte header (CRC16, type, flags, size) and, for file blocks and blocks marked
 // long, a 32-bit size of the data that follows the header.
-std::optional<Summary> readRar4(std::uint64_t fileSize, const Reader& read) {
+std::optional<Listing> readRar4(std::uint64_t fileSize, const Reader& read) {
     constexpr unsigned mainBlock = 0x73, fileBlock = 0x74, endBlock = 0x7B;
     constexpr unsigned headersEncrypted = 0x0080;
     constexpr unsigned splitBefore = 0x0001, splitAfter = 0x0002, dataEncrypted = 0x0004;
+    constexpr unsigned solidEntry = 0x0010, folderFlags = 0x00E0, unicodeName = 0x0200;
     constexpr unsigned largeSizes = 0x0100, longBlock = 0x8000;
     constexpr unsigned nextVolume = 0x0001;
     constexpr std::size_t fileFields = 32; // through the attributes; 64-bit sizes follow
+    constexpr unsigned unixHost = 3, storedMethod = 0x30, firstModernVersion = 29;
 
-    Summary summary;
+    Listing listing;
+    Summary& summary = listing.summary;
     bool lastSplitAfter = false;
     std::uint64_t at = rar4Marker.size();
     while (at < fileSize) {
@@ -69,9 +174,9 @@ std::optional<Summary> readRar4(std::uint64_t fileSize, const Reader& read) {
         if (!whole || whole->size() < size)
             return std::nullopt;
         const std::string& header = *whole;
-        if ((crc32(std::string_view(header).substr(2)) & 0xFFFF) != little(header, 0, 2)) {
+        if ((checksum(std::string_view(header).substr(2)) & 0xFFFF) != little(header, 0, 2)) {
             summary.damaged = true;
-            return summary;
+            return listing;
         }
         std::uint64_t dataSize = 0;
         if (type == fileBlock || (flags & longBlock)) {
@@ -80,10 +185,10 @@ std::optional<Summary> readRar4(std::uint64_t fileSize, const Reader& read) {
             dataSize = little(header, 7, 4);
         }
         if (type == mainBlock && (flags & headersEncrypted)) {
-            return Summary{.encrypted = true};
+            return Listing{.summary = {.encrypted = true}};
         } else if (type == fileBlock) {
             if (flags & dataEncrypted)
-                return Summary{.encrypted = true};
+                return Listing{.summary = {.encrypted = true}};
             if (header.size() < fileFields || ((flags & largeSizes) && header.size() < fileFields + 8))
                 return std::nullopt;
             std::uint64_t unpacked = little(header, 11, 4);
@@ -94,9 +199,33 @@ std::optional<Summary> readRar4(std::uint64_t fileSize, const Reader& read) {
             if (!(flags & splitBefore))
                 addSaturating(summary.unpackedSize, unpacked);
             lastSplitAfter = (flags & splitAfter) != 0;
+
+            const std::size_t nameAt = fileFields + ((flags & largeSizes) ? 8 : 0);
+            const auto nameSize = static_cast<std::size_t>(little(header, 26, 2));
+            const std::string_view field =
+                std::string_view(header).substr(std::min(nameAt, header.size())).substr(0, nameSize);
+            Entry entry;
+            entry.name = (flags & unicodeName) ? unicodeName4(field) : std::string(field);
+            std::replace(entry.name.begin(), entry.name.end(), '\\', '/');
+            const auto host = static_cast<unsigned char>(header[15]);
+            const auto attributes = little(header, 28, 4);
+            if ((flags & folderFlags) == folderFlags)
+                entry.kind = Entry::Kind::folder;
+            else if (host == unixHost && (attributes & 0xF000) == 0xA000)
+                entry.kind = Entry::Kind::link;
+            entry.size = unpacked;
+            entry.continues = (flags & splitAfter) != 0;
+            if (!entry.continues)
+                entry.crc = static_cast<std::uint32_t>(little(header, 16, 4));
+            entry.solid = (flags & solidEntry) != 0;
+            const auto version = static_cast<unsigned char>(header[24]);
+            const auto method = static_cast<unsigned char>(header[25]);
+            entry.oldCompression =
+                entry.kind == Entry::Kind::file && method != storedMethod && version < firstModernVersion;
+            listing.entries.push_back(std::move(entry));
         } else if (type == endBlock) {
             summary.continues = (flags & nextVolume) != 0;
-            return summary;
+            return listing;
         }
         const auto next = advance(at, size + dataSize);
         if (!next)
@@ -105,7 +234,7 @@ std::optional<Summary> readRar4(std::uint64_t fileSize, const Reader& read) {
     }
     // Archives of old versions end without an end block.
     summary.continues = lastSplitAfter;
-    return summary;
+    return listing;
 }
 
 // A RAR 5.0 variable-length integer: seven bits a byte, lowest first, the top bit set on every
@@ -121,9 +250,8 @@ std::optional<std::uint64_t> vint(std::string_view bytes, std::size_t& at) {
     return std::nullopt;
 }
 
-// True when the extra area of a file header holds a file encryption record.
-bool hasEncryptionRecord(std::string_view extra) {
-    constexpr std::uint64_t encryptionRecord = 0x01;
+// True when the extra area of a file header holds a record of the type.
+bool hasRecord(std::string_view extra, std::uint64_t wanted) {
     std::size_t at = 0;
     while (at < extra.size()) {
         const auto size = vint(extra, at);
@@ -131,7 +259,7 @@ bool hasEncryptionRecord(std::string_view extra) {
             return false;
         std::size_t inside = at;
         const std::string_view record = extra.substr(0, at + static_cast<std::size_t>(*size));
-        if (const auto type = vint(record, inside); type && *type == encryptionRecord)
+        if (const auto type = vint(record, inside); type && *type == wanted)
             return true;
         at += static_cast<std::size_t>(*size);
     }
@@ -140,13 +268,16 @@ bool hasEncryptionRecord(std::string_view extra) {
 
 // RAR 5.0: CRC32, the header's size as a vint, then the header (type, flags, optional extra and
 // data sizes, the type's fields, the extra area) and the block's data.
-std::optional<Summary> readRar5(std::uint64_t fileSize, const Reader& read) {
+std::optional<Listing> readRar5(std::uint64_t fileSize, const Reader& read) {
     constexpr std::uint64_t fileBlock = 2, encryptionBlock = 4, endBlock = 5;
     constexpr std::uint64_t hasExtra = 0x0001, hasData = 0x0002, splitBefore = 0x0008, splitAfter = 0x0010;
-    constexpr std::uint64_t timeField = 0x0002, crcField = 0x0004, sizeUnknown = 0x0008;
+    constexpr std::uint64_t folderEntry = 0x0001, timeField = 0x0002, crcField = 0x0004, sizeUnknown = 0x0008;
+    constexpr std::uint64_t solidData = 0x0040;
     constexpr std::uint64_t nextVolume = 0x0001;
+    constexpr std::uint64_t encryptionRecord = 0x01, redirectionRecord = 0x05;
 
-    Summary summary;
+    Listing listing;
+    Summary& summary = listing.summary;
     bool lastSplitAfter = false;
     std::uint64_t at = rar5Signature.size();
     while (at < fileSize) {
@@ -161,9 +292,9 @@ std::optional<Summary> readRar5(std::uint64_t fileSize, const Reader& read) {
         if (!body || body->size() < *headerSize)
             return std::nullopt;
         const std::string_view header = *body;
-        if (crc32(start->substr(4, sizeEnd - 4) + std::string(header)) != little(*start, 0, 4)) {
+        if (checksum(start->substr(4, sizeEnd - 4) + std::string(header)) != little(*start, 0, 4)) {
             summary.damaged = true;
-            return summary;
+            return listing;
         }
         std::size_t field = 0;
         const auto type = vint(header, field);
@@ -184,28 +315,47 @@ std::optional<Summary> readRar5(std::uint64_t fileSize, const Reader& read) {
             dataSize = *value;
         }
         if (*type == encryptionBlock)
-            return Summary{.encrypted = true};
+            return Listing{.summary = {.encrypted = true}};
         if (*type == fileBlock) {
             const auto fileFlags = vint(header, field);
             const auto unpacked = vint(header, field);
             const auto attributes = vint(header, field);
             if (!fileFlags || !unpacked || !attributes)
                 return std::nullopt;
-            if (extraSize > 0 &&
-                hasEncryptionRecord(header.substr(header.size() - static_cast<std::size_t>(extraSize))))
-                return Summary{.encrypted = true};
-            field += (*fileFlags & timeField ? 4 : 0) + (*fileFlags & crcField ? 4 : 0);
+            const std::string_view extra = header.substr(header.size() - static_cast<std::size_t>(extraSize));
+            if (extraSize > 0 && hasRecord(extra, encryptionRecord))
+                return Listing{.summary = {.encrypted = true}};
+            field += *fileFlags & timeField ? 4 : 0;
+            const std::size_t crcAt = field;
+            field += *fileFlags & crcField ? 4 : 0;
             if (field > header.size())
                 return std::nullopt;
             if (!(*flags & splitBefore) && !(*fileFlags & sizeUnknown))
                 addSaturating(summary.unpackedSize, *unpacked);
             lastSplitAfter = (*flags & splitAfter) != 0;
+
+            Entry entry;
+            entry.kind = (*fileFlags & folderEntry)          ? Entry::Kind::folder
+                         : hasRecord(extra, redirectionRecord) ? Entry::Kind::link
+                                                               : Entry::Kind::file;
+            entry.size = *unpacked;
+            entry.continues = (*flags & splitAfter) != 0;
+            if ((*fileFlags & crcField) && !entry.continues)
+                entry.crc = static_cast<std::uint32_t>(little(header, crcAt, 4));
+            const auto compression = vint(header, field);
+            const auto host = compression ? vint(header, field) : std::nullopt;
+            const auto nameSize = host ? vint(header, field) : std::nullopt;
+            if (compression)
+                entry.solid = (*compression & solidData) != 0;
+            if (nameSize && *nameSize <= header.size() - field)
+                entry.name = std::string(header.substr(field, static_cast<std::size_t>(*nameSize)));
+            listing.entries.push_back(std::move(entry));
         } else if (*type == endBlock) {
             const auto endFlags = vint(header, field);
             if (!endFlags)
                 return std::nullopt;
             summary.continues = (*endFlags & nextVolume) != 0;
-            return summary;
+            return listing;
         }
         const auto next = advance(at, sizeEnd + *headerSize);
         const auto afterData = next ? advance(*next, dataSize) : std::nullopt;
@@ -214,7 +364,7 @@ std::optional<Summary> readRar5(std::uint64_t fileSize, const Reader& read) {
         at = *afterData;
     }
     summary.continues = lastSplitAfter;
-    return summary;
+    return listing;
 }
 
 bool endsWithIgnoringCase(std::string_view text, std::string_view end) {
@@ -241,7 +391,7 @@ std::string incremented(std::string digits) {
 
 } // namespace
 
-std::optional<Summary> read(std::uint64_t fileSize, const Reader& read) {
+std::optional<Listing> list(std::uint64_t fileSize, const Reader& read) {
     const std::optional<std::string> start = read(0, rar5Signature.size());
     if (!start)
         return std::nullopt;
@@ -250,6 +400,59 @@ std::optional<Summary> read(std::uint64_t fileSize, const Reader& read) {
     if (start->starts_with(rar4Marker))
         return readRar4(fileSize, read);
     return std::nullopt;
+}
+
+std::optional<Summary> read(std::uint64_t fileSize, const Reader& read) {
+    std::optional<Listing> listing = list(fileSize, read);
+    if (!listing)
+        return std::nullopt;
+    return listing->summary;
+}
+
+std::optional<std::string> extractedPath(const std::string& name) {
+    std::string path;
+    std::size_t at = 0;
+    while (at <= name.size()) {
+        const std::size_t end = std::min(name.find('/', at), name.size());
+        const std::string_view part = std::string_view(name).substr(at, end - at);
+        at = end + 1;
+        if (part.empty() || part == ".")
+            continue;
+        if (part == "..")
+            return std::nullopt;
+        if (!path.empty())
+            path += '/';
+        path += part;
+    }
+    if (path.empty())
+        return std::nullopt;
+    return path;
+}
+
+std::vector<ExpectedFile> expectedFiles(const std::vector<Entry>& entries) {
+    // The last entry of each path, in the order the paths first appear.
+    std::map<std::string, std::size_t> last;
+    std::vector<std::string> order;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const std::optional<std::string> path = extractedPath(entries[i].name);
+        if (!path)
+            continue;
+        const auto [it, added] = last.insert_or_assign(*path, i);
+        if (added)
+            order.push_back(*path);
+    }
+    std::vector<ExpectedFile> expected;
+    for (const std::string& path : order) {
+        const Entry& entry = entries[last.at(path)];
+        if (entry.kind != Entry::Kind::file || entry.continues)
+            continue;
+        expected.push_back({path, entry.size, entry.crc});
+    }
+    return expected;
+}
+
+std::uint32_t crc32(std::uint32_t running, std::string_view bytes) {
+    return lzma_crc32(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), running);
 }
 
 std::optional<std::string> nextVolumeName(const std::string& name) {

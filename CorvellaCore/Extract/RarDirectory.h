@@ -4,6 +4,8 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace corvella {
 
@@ -32,10 +34,65 @@ struct Summary {
     bool operator==(const Summary&) const = default;
 };
 
+// One file header of a volume: what the entry is, where an extractor writes it and what its data
+// must come to.
+struct Entry {
+    enum class Kind { file, folder, link };
+    Kind kind = Kind::file;
+    // The stored name with "/" between its parts: UTF-8 where the header holds Unicode (always in
+    // the 5.0 layout, in 4.x when the header says so), else the bytes as stored; a 4.x name's "\"
+    // separators read as "/".
+    std::string name = {};
+    // The whole file's unpacked size.
+    std::uint64_t size = 0;
+    // The CRC32 of the whole file's unpacked data. None where the header holds none, and for a
+    // piece that goes on in the next volume (its CRC covers the piece alone).
+    std::optional<std::uint32_t> crc = {};
+    // The entry goes on in the next volume.
+    bool continues = false;
+    // The data unpacks only with what the entries before it left (a solid archive).
+    bool solid = false;
+    // The data is compressed in a way older than RAR 2.9's (RAR 1.5 or 2.0), not stored.
+    bool oldCompression = false;
+
+    bool operator==(const Entry&) const = default;
+};
+
+// The summary of a volume with its file headers in the order they stand, as far as the walk went.
+struct Listing {
+    Summary summary = {};
+    std::vector<Entry> entries = {};
+
+    bool operator==(const Listing&) const = default;
+};
+
 // The summary of the volume, or none when it does not start with a RAR signature or a header does
 // not parse before the end block (a cut header, or sizes that do not add up). An encrypted header or entry is
 // reported as soon as it is met, whatever follows it.
 std::optional<Summary> read(std::uint64_t fileSize, const Reader& read);
+// The same walk, keeping every file header met before it ended; none where `read` gives none.
+// An encrypted volume lists nothing.
+std::optional<Listing> list(std::uint64_t fileSize, const Reader& read);
+
+// Where an extractor writes an entry of this name, relative to its output folder: the name's parts
+// without empty ones and "." (so a leading "/" goes); none for a name with a ".." part, which
+// extractors refuse, or one that is left with no part at all.
+std::optional<std::string> extractedPath(const std::string& name);
+
+// What the extracted files of a set must be, by the path each is written to: for every path, the
+// last entry written there (a later one replaces an earlier), when it is a whole file. `entries`
+// are the set's entries in order.
+struct ExpectedFile {
+    std::string path = {};
+    std::uint64_t size = 0;
+    std::optional<std::uint32_t> crc = {};
+
+    bool operator==(const ExpectedFile&) const = default;
+};
+std::vector<ExpectedFile> expectedFiles(const std::vector<Entry>& entries);
+
+// The CRC32 of `bytes` carried on from `running` (0 to start), as RAR computes it.
+std::uint32_t crc32(std::uint32_t running, std::string_view bytes);
 
 // The name of the volume that follows `name` in a set: "x.part2.rar" after "x.part1.rar" (as many
 // digits, or one more when they run out), "x.r00" after "x.rar", "x.r01" after "x.r00", "x.s00"

@@ -11,6 +11,7 @@
 #include <spawn.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
+#include <string_view>
 #include <system_error>
 #include <time.h>
 #include <unistd.h>
@@ -162,9 +163,26 @@ std::shared_ptr<ChildProcess> LinuxChildProcesses::start(const ProcessLaunch& la
         argv.push_back(word.data());
     argv.push_back(nullptr);
 
+    // The inherited environment, with the launch's own variables in place of those it names.
+    std::vector<std::string> variables;
+    for (char** variable = environ; *variable; ++variable) {
+        const std::string_view text(*variable);
+        const std::string_view name = text.substr(0, text.find('='));
+        const bool replaced = std::any_of(launch.environment.begin(), launch.environment.end(), [&](const std::string& own) {
+            return own.size() > name.size() && own.starts_with(name) && own[name.size()] == '=';
+        });
+        if (!replaced)
+            variables.emplace_back(text);
+    }
+    variables.insert(variables.end(), launch.environment.begin(), launch.environment.end());
+    std::vector<char*> envp;
+    for (std::string& variable : variables)
+        envp.push_back(variable.data());
+    envp.push_back(nullptr);
+
     pid_t pid = 0;
     const int error =
-        posix_spawn(&pid, launch.executable.c_str(), &spawn.actions, &spawn.attributes, argv.data(), environ);
+        posix_spawn(&pid, launch.executable.c_str(), &spawn.actions, &spawn.attributes, argv.data(), envp.data());
     if (error != 0)
         throw std::system_error(error, std::generic_category(), launch.executable.string());
     return std::make_shared<LinuxChildProcess>(pid, openPidfd(pid), launch.newSession);

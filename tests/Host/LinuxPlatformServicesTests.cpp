@@ -16,8 +16,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <optional>
+#include <string>
 #include <sys/stat.h>
 
 using namespace corvella;
@@ -40,6 +43,28 @@ TEST(LinuxProcessesTest, WaitsForARealChildToEnd) {
     LinuxProcesses processes;
     EXPECT_EQ(processes.waitForExit(child->pid()), Processes::WaitOutcome::ended);
     EXPECT_EQ(child->waitForExit(), 0);
+}
+
+// A launch's own variables take the place of the inherited ones by those names; the others are
+// inherited as they are.
+TEST(LinuxProcessesTest, TheLaunchsVariablesReplaceInheritedOnesOfTheirNames) {
+    const char* before = std::getenv("LC_ALL");
+    const std::optional<std::string> inherited = before ? std::optional<std::string>(before) : std::nullopt;
+    ASSERT_EQ(::setenv("LC_ALL", "POSIX", 1), 0);
+    ASSERT_EQ(::setenv("CORVELLA_TEST_KEPT", "kept", 1), 0);
+    LinuxChildProcesses children;
+    ProcessLaunch launch = launchOf(
+        "/bin/sh", {"-c", "[ \"$LC_ALL\" = C.UTF-8 ] && [ \"$CORVELLA_TEST_KEPT\" = kept ] && "
+                          "[ \"$(env | grep -c '^LC_ALL=')\" = 1 ]"});
+    launch.environment = {"LC_ALL=C.UTF-8"};
+    EXPECT_EQ(children.start(launch)->waitForExit(), 0);
+    // Without variables of its own a child inherits everything.
+    EXPECT_EQ(children.start(launchOf("/bin/sh", {"-c", "[ \"$LC_ALL\" = POSIX ]"}))->waitForExit(), 0);
+    if (inherited)
+        ::setenv("LC_ALL", inherited->c_str(), 1);
+    else
+        ::unsetenv("LC_ALL");
+    ::unsetenv("CORVELLA_TEST_KEPT");
 }
 
 TEST(LinuxProcessesTest, ProcessesThatCannotBeWatchedReturnAtOnce) {

@@ -5,7 +5,8 @@ No tool packaged for Debian writes RAR, so the tests make their own: the block l
 (marker block, archive header, file headers with CRC32s, end-of-archive block) and of RAR 5.0
 (signature, vint-coded headers with CRC32s), stored method only. Besides sound archives it writes
 the faulty ones the extractor must tell apart: a damaged header, a cut archive, a volume set, the
-encrypted flags, and entry names that try to leave the output folder.
+encrypted flags, entry names that try to leave the output folder, stored data that no longer
+matches its CRC, entries compressed by RAR 1.5 and 2.0, a solid archive and links that point out.
 
 Usage: rar_fixtures.py OUTPUT_FOLDER  (writes every fixture listed in FIXTURES there)
 """
@@ -26,9 +27,10 @@ def crc32(data):
 
 # RAR 4.x ----------------------------------------------------------------------------------------
 
-MHD_VOLUME, MHD_PASSWORD, MHD_FIRSTVOLUME = 0x0001, 0x0080, 0x0100
-FHD_SPLIT_BEFORE, FHD_SPLIT_AFTER, FHD_PASSWORD = 0x0001, 0x0002, 0x0004
-FHD_DIRECTORY, LHD_LONG_BLOCK = 0x00E0, 0x8000
+MHD_VOLUME, MHD_SOLID, MHD_PASSWORD, MHD_FIRSTVOLUME = 0x0001, 0x0008, 0x0080, 0x0100
+FHD_SPLIT_BEFORE, FHD_SPLIT_AFTER, FHD_PASSWORD, FHD_SOLID = 0x0001, 0x0002, 0x0004, 0x0010
+FHD_DIRECTORY, FHD_UNICODE, LHD_LONG_BLOCK = 0x00E0, 0x0200, 0x8000
+METHOD_STORED, METHOD_NORMAL = 0x30, 0x33
 EARC_NEXT_VOLUME = 0x0001
 
 
@@ -43,19 +45,23 @@ def rar4_main(flags=0):
     return rar4_block(0x73, flags, struct.pack("<HI", 0, 0))
 
 
-def rar4_file(name, data, flags=0, directory=False, crc=None, packed=None, total_size=None):
+def rar4_file(name, data, flags=0, directory=False, crc=None, packed=None, total_size=None,
+              version=29, method=METHOD_STORED, attributes=None, name_field=None):
     """A file header and its stored data. `packed` is the part stored in this volume (default all
-    of `data`), `total_size` the whole file's size and `crc` its CRC32 (defaults from `data`)."""
+    of `data`), `total_size` the whole file's size and `crc` its CRC32 (defaults from `data`).
+    `version` is the RAR version needed to unpack (29 for 2.9 to 4.x, 20 and 15 for older ones),
+    `name_field` the stored name bytes when they are not `name` in UTF-8."""
     packed = data if packed is None else packed
     total_size = len(data) if total_size is None else total_size
     crc = crc32(data) if crc is None else crc
     flags |= LHD_LONG_BLOCK
-    attributes = 0o40755 if directory else 0o100644  # a Unix host stores the mode as it is
+    if attributes is None:
+        attributes = 0o40755 if directory else 0o100644  # a Unix host stores the mode as it is
     if directory:
         flags |= FHD_DIRECTORY
         packed, total_size, crc = b"", 0, 0
-    encoded = name.encode("utf-8")
-    body = struct.pack("<IIBIIBBHI", len(packed), total_size, 3, crc, DOS_TIME, 29, 0x30,
+    encoded = name.encode("utf-8") if name_field is None else name_field
+    body = struct.pack("<IIBIIBBHI", len(packed), total_size, 3, crc, DOS_TIME, version, method,
                        len(encoded), attributes) + encoded
     if flags & FHD_PASSWORD:
         flags |= 0x0400  # a salt follows the name
@@ -168,6 +174,33 @@ def volumes4():
     return volumes
 
 
+def changed_data(archive, data):
+    """The archive with one byte of an entry's stored data changed; every header stays sound."""
+    changed = bytearray(archive)
+    changed[archive.index(data) + 3] ^= 0x01
+    return bytes(changed)
+
+
+def rar4_link(name, target):
+    """A symbolic link stored by a Unix host: its mode says link, its data is the target."""
+    return rar4_file(name, target.encode("utf-8"), attributes=0o120777)
+
+
+# "Ünicode Ω✓✓✔.txt" in the 4.x Unicode form, beside the plain name "Unicode O?AB.txt": one
+# character of each packed kind (one byte, one byte under the high byte 0x27, two bytes) and runs
+# copied from the plain name, with and without a correction.
+UNICODE_NAME = "\u00dcnicode \u03a9\u2713\u2713\u2714.txt"
+UNICODE_FIELD = (b"Unicode O?AB.txt\x00" + bytes([0x27, 0x39, 0xDC, 0x05, 0xA9, 0x03, 0x13,
+                                                   0xF0, 0x80, 0xD2, 0x02]))
+
+
+def old_version4(version):
+    """Two entries compressed the way RAR 1.5 or 2.0 did (the data is not real compressed data:
+    nothing may try to unpack it)."""
+    return rar4_archive([rar4_file("first.txt", HELLO, version=version, method=METHOD_NORMAL),
+                         rar4_file("second.txt", INNER, version=version, method=METHOD_NORMAL)])
+
+
 def damaged_name(archive, name):
     """The archive with one byte of an entry's name changed, so its header's CRC fails."""
     damaged = bytearray(archive)
@@ -191,6 +224,29 @@ FIXTURES = {
     # Headers encrypted too: nothing past the archive header can be read without the password.
     "lockedheaders4.rar": lambda: RAR4_MARKER + rar4_main(MHD_PASSWORD) + b"\x5a" * 48,
     "encrypted5.rar": lambda: rar5_archive([rar5_file("secret.txt", HELLO, encrypted=True)]),
+    # Sound headers over stored data with one byte changed in the second entry.
+    "datacrc4.rar": lambda: changed_data(rar4_archive([rar4_file("good.txt", HELLO),
+                                                       rar4_file("changed.txt", INNER)]), INNER),
+    "datacrc5.rar": lambda: changed_data(rar5_archive([rar5_file("good.txt", HELLO),
+                                                       rar5_file("changed.txt", INNER)]), INNER),
+    "old15.rar": lambda: old_version4(15),
+    "old20.rar": lambda: old_version4(20),
+    # Stored entries of an old version need no unpacking at all.
+    "oldstored20.rar": lambda: rar4_archive([rar4_file("stored.txt", HELLO, version=20)]),
+    # A solid archive: the second entry carries on from the first.
+    "solid4.rar": lambda: rar4_archive([rar4_file("first.txt", HELLO),
+                                        rar4_file("second.txt", INNER, flags=FHD_SOLID)], MHD_SOLID),
+    # The first entry's header no longer matches its CRC: nothing after the archive header reads.
+    "badfirst4.rar": lambda: damaged_name(rar4_archive([rar4_file("first.txt", HELLO),
+                                                        rar4_file("second.txt", INNER)]), b"first.txt"),
+    "unicode4.rar": lambda: rar4_archive([rar4_file(UNICODE_NAME, HELLO, flags=FHD_UNICODE,
+                                                    name_field=UNICODE_FIELD)]),
+    # Links inside, out through "..", absolute, and to nothing, beside a plain file.
+    "links4.rar": lambda: rar4_archive([rar4_file("plain.txt", b"plain\n"),
+                                        rar4_link("inside", "plain.txt"),
+                                        rar4_link("up", "../../outside"),
+                                        rar4_link("absolute", "/etc/hostname"),
+                                        rar4_link("nowhere", "missing.txt")]),
     # Names that try to leave the output folder, beside a plain one.
     "hostile4.rar": lambda: rar4_archive([rar4_file("../escaped.txt", b"escaped\n"),
                                           rar4_file("/tmp/absolute-escape.txt", b"absolute\n"),

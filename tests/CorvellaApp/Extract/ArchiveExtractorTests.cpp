@@ -352,6 +352,8 @@ TEST_F(ArchiveExtractorTest, HostileEntriesStayInsideTheDestination) {
     const auto result = extract(archive);
     ASSERT_EQ(result.item, destination / "hostile");
     EXPECT_FALSE(result.damaged);
+    // Every link but "good" was left out, by 7-Zip or by the tidying, and the result says so.
+    EXPECT_EQ(result.linksLeftOut, 5u);
     EXPECT_EQ(
         listing(*result.item),
         (std::map<std::string, std::string>{

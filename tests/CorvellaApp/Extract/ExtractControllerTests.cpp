@@ -288,6 +288,8 @@ TEST_F(ExtractControllerTest, FailureTexts) {
          "nonexistent.zip isn't there. It may have been moved or deleted."},
         {ExtractFailure::notAFile("f.zip"), "f.zip isn't a file Corvella can open."},
         {ExtractFailure::encrypted(), "This RAR archive is encrypted, which Corvella can't open."},
+        {ExtractFailure::solidRar(), "This is a solid RAR archive, a kind Corvella can't open."},
+        {ExtractFailure::oldRar(), "This RAR archive was made by an old version of RAR, which Corvella can't open."},
     };
     for (const auto& [failure, text] : cases)
         EXPECT_EQ(ExtractController::message(failure), text);
@@ -323,6 +325,19 @@ TEST_F(ExtractControllerTest, ADamagedOrFailedRowKeepsTheWindowOpenAndTheArchive
     EXPECT_TRUE(trashed.empty());
     EXPECT_EQ(controller.results(), std::vector<fs::path>{folder.path() / "a"});
     EXPECT_EQ(state(1), State::failed("This isn't an archive Corvella can open."));
+}
+
+// Links left out are something the user must read, and the archive still holds them: the window
+// stays open on the note and the archive stays where it is.
+TEST_F(ExtractControllerTest, ARowThatLeftLinksOutKeepsTheWindowOpenAndTheArchiveInPlace) {
+    trash = true;
+    controller.open({file("a.rar")}, false);
+    complete(ArchiveExtractor::Result{
+        .item = folder.path() / "a", .parts = {current().archive}, .damaged = false, .linksLeftOut = 2});
+    EXPECT_EQ(state(0), State::done(folder.path() / "a", false, 2));
+    EXPECT_EQ(closed, 0);
+    EXPECT_TRUE(revealed.empty());
+    EXPECT_TRUE(trashed.empty());
 }
 
 TEST_F(ExtractControllerTest, AFailedMoveToTheTrashIsLoggedAndTheRowStaysDone) {

@@ -75,6 +75,32 @@ TEST_F(ExtractViewTest, StatusTexts) {
         EXPECT_EQ(ExtractView::statusText(state), text);
 }
 
+// The note of links left out counts them, in the forms of each language, and shows under the row.
+TEST_F(ExtractViewTest, TheNoteOfLinksLeftOutCountsThemInEitherLanguage) {
+    test::ScopedInterfaceLanguage language;
+    language.use("en");
+    EXPECT_EQ(ExtractView::leftOutText(State::done("/x/a", false)), QString());
+    EXPECT_EQ(ExtractView::leftOutText(State::done("/x/a", false, 1)),
+              "1 link left out: it points outside the archive's folder.");
+    EXPECT_EQ(ExtractView::leftOutText(State::done("/x/a", false, 3)),
+              "3 links left out: they point outside the archive's folder.");
+    language.use("vi");
+    EXPECT_EQ(ExtractView::leftOutText(State::done("/x/a", false, 3)),
+              QStringLiteral("Đã bỏ qua 3 liên kết: chúng trỏ ra ngoài thư mục của tệp nén."));
+
+    language.use("en");
+    controller.open({file("a.rar")}, false);
+    settle();
+    completion(ArchiveExtractor::Result{
+        .item = folder.path() / "a", .parts = {folder.path() / "a.rar"}, .damaged = false, .linksLeftOut = 2});
+    settle();
+    QStringList lines;
+    for (QLabel* label : view.findChildren<QLabel*>("extractStatusText"))
+        lines << label->text();
+    EXPECT_TRUE(lines.contains("2 links left out: they point outside the archive's folder."))
+        << lines.join(" | ").toStdString();
+}
+
 // An open window follows a change of the interface language at once: its title, its buttons, the
 // rows' lines and the password prompt, which keeps what was typed.
 TEST_F(ExtractViewTest, AnOpenWindowFollowsALanguageSwitch) {

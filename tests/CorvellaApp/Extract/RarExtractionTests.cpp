@@ -188,11 +188,11 @@ TEST_F(RarExtractionTest, EncryptedArchivesAreRefusedPlainlyBeforeBsdtarRuns) {
 }
 
 TEST_F(RarExtractionTest, DamageKeepsWhatCouldBeExtractedAndHostileNamesStayInside) {
-    // Cut in its last entry's data: the entries before it are placed, and so is the cut one as
-    // far as it goes, as with 7-Zip's damaged archives.
-    const auto cut = extract("truncated4.rar");
-    EXPECT_TRUE(cut.damaged);
-    EXPECT_EQ(read(destination / "truncated4" / "docs" / "inner.txt"), "inner text\n");
+    // Cut in its last entry's data: that entry would be written short, so nothing is placed.
+    EXPECT_EQ(failureOf("truncated4.rar"), Failure::sevenZip(ExtractFailure::damaged()));
+    EXPECT_FALSE(fs::exists(destination / "truncated4"));
+    // A header that fails its CRC after sound entries: those are placed, checked, and the archive
+    // is called damaged.
     for (const char* name : {"badheader4.rar", "badheader5.rar"}) {
         SCOPED_TRACE(name);
         const auto result = extract(name);
@@ -222,11 +222,87 @@ TEST_F(RarExtractionTest, TheListedSizeMustFitAboveTheReserveAndNotARarStaysNotA
     fs::remove(destination / "big.bin");
 
     // A RAR signature followed by nothing its headers' CRCs hold is damaged, though bsdtar finds
-    // nothing to complain of in it.
+    // nothing to complain of in it; as nothing came out of it, it is not an empty archive either.
     std::ofstream(destination / "garbage.rar", std::ios::binary)
         << std::string("Rar!\x1A\x07\x00", 7) << std::string(40, '\x5a');
-    EXPECT_EQ(extract("garbage.rar"),
-              (ArchiveExtractor::Result{std::nullopt, {destination / "garbage.rar"}, true}));
+    EXPECT_EQ(failureOf("garbage.rar"), Failure::sevenZip(ExtractFailure::damaged()));
+}
+
+// libarchive checks no CRC of stored data: Corvella checks every file bsdtar wrote against its
+// header before anything is placed, and a file that does not match places nothing at all.
+TEST_F(RarExtractionTest, StoredDataThatNoLongerMatchesItsCrcPlacesNothing) {
+    for (const char* name : {"datacrc4", "datacrc5"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(failureOf(std::string(name) + ".rar"), Failure::sevenZip(ExtractFailure::damaged()));
+        EXPECT_FALSE(fs::exists(destination / name));
+        EXPECT_FALSE(fs::exists(destination / "good.txt"));
+    }
+    // A name stored in the Unicode form of the 4.x layout is found where bsdtar wrote it.
+    const std::string unicodeName = "\u00dcnicode \u03a9\u2713\u2713\u2714.txt";
+    EXPECT_EQ(extract("unicode4.rar").item, destination / unicodeName);
+    EXPECT_EQ(read(destination / unicodeName), "Hello from a stored RAR entry.\n");
+}
+
+// An archive whose headers list files is never "empty": when none of them comes out, the archive
+// is damaged, or of a kind that nothing here unpacks, said in Corvella's own words.
+TEST_F(RarExtractionTest, OldVersionsSolidArchivesAndABrokenFirstHeaderAreNeverEmpty) {
+    const std::pair<const char*, ExtractFailure> cases[] = {
+        {"old15.rar", ExtractFailure::oldRar()},
+        {"old20.rar", ExtractFailure::oldRar()},
+        {"solid4.rar", ExtractFailure::solidRar()},
+        {"badfirst4.rar", ExtractFailure::damaged()},
+    };
+    for (const auto& [name, failure] : cases) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(failureOf(name), Failure::sevenZip(failure));
+        EXPECT_FALSE(fs::exists(destination / "first.txt"));
+        EXPECT_FALSE(fs::exists(destination / fs::path(name).stem()));
+    }
+    // Old versions are known from their headers: bsdtar never ran for them (it ran for the solid
+    // archive, which it refuses itself, and the broken header).
+    const auto programs = programsRun();
+    EXPECT_EQ(
+        std::count_if(programs.begin(), programs.end(),
+                      [](const std::string& program) { return program.find("bsdtar") != std::string::npos; }),
+        2);
+    // An old version's stored entries need no unpacking, and come out as they are.
+    EXPECT_EQ(extract("oldstored20.rar").item, destination / "stored.txt");
+}
+
+// A fake bsdtar that writes what the test says and ends well: the headers still decide.
+TEST_F(RarExtractionTest, AFileBsdtarLeftOutFailsTheCheckAndOneItSpelledOtherwiseMatches) {
+    const test::TemporaryDirectory tools;
+    const fs::path fake = tools.path() / "bsdtar";
+    const auto placeFake = [&](const std::string& writes) {
+        std::ofstream(fake) << "#!/bin/sh\n"
+                               "while [ \"$1\" != -C ]; do shift; done\n"
+                               "cd \"$2\" || exit 9\n"
+                               "cat > /dev/null\n"
+                            << writes << "exit 0\n";
+        fs::permissions(fake, fs::perms::owner_all);
+        test::simulatedHost().childProcesses.placeExecutable("bsdtar", fake);
+    };
+    const std::string hello = "printf 'Hello from a stored RAR entry.\\n' > hello.txt\n";
+    placeFake("mkdir docs\n" + hello);
+    EXPECT_EQ(failureOf("stored4.rar"), Failure::sevenZip(ExtractFailure::damaged()));
+    EXPECT_FALSE(fs::exists(destination / "stored4"));
+
+    placeFake("mkdir docs\n" + hello + "printf 'inner text\\n' > docs/INNER.txt\n");
+    const auto result = extract("stored4.rar");
+    EXPECT_FALSE(result.damaged);
+    EXPECT_EQ(read(destination / "stored4" / "docs" / "INNER.txt"), "inner text\n");
+}
+
+// Links that point outside the archive's folder, or lead nowhere, are left out, and the result
+// says how many.
+TEST_F(RarExtractionTest, LinksThatPointOutAreLeftOutAndCounted) {
+    const auto result = extract("links4.rar");
+    EXPECT_EQ(result.linksLeftOut, 3u);
+    ASSERT_EQ(result.item, destination / "links4");
+    EXPECT_EQ(listing(destination / "links4"),
+              (std::map<std::string, std::string>{{"plain.txt", "plain\n"}, {"inside", "plain\n"}}));
+    EXPECT_TRUE(fs::is_symlink(destination / "links4" / "inside"));
+    EXPECT_EQ(extract("stored4.rar").linksLeftOut, 0u);
 }
 
 TEST_F(RarExtractionTest, TheArchivesOriginMarksGoOnWhatBsdtarExtracted) {

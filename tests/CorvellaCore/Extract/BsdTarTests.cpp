@@ -44,6 +44,10 @@ INSTANTIATE_TEST_SUITE_P(
             "truncatedData",
             "x hello.txt: Truncated RAR file data: Invalid or incomplete multibyte or wide character\n",
             ExtractFailure::damaged()},
+        MessageCase{"solid",
+                    "x first.txt\nbsdtar: RAR solid archive support unavailable.\nbsdtar: Error exit delayed "
+                    "from previous errors.\n",
+                    ExtractFailure::solidRar()},
         MessageCase{"headerChecksum", "x docs\nbsdtar: Header CRC error\n", ExtractFailure::damaged()},
         MessageCase{"fileChecksum",
                     "x big.bin: File CRC error: Invalid or incomplete multibyte or wide character\n",

@@ -111,6 +111,88 @@ TEST_F(RarDirectoryTest, WhatIsNotARarOrCutInAHeaderGivesNothing) {
     EXPECT_EQ(summary(huge), std::nullopt);
 }
 
+// The file headers as an extractor must write them: names (Unicode ones decoded), kinds, sizes,
+// the whole file's CRC only where a header holds it, and what no program here unpacks.
+TEST_F(RarDirectoryTest, TheListingKeepsEachFileHeader) {
+    using Kind = RarDirectory::Entry::Kind;
+    using Entry = RarDirectory::Entry;
+    const auto entries = [](const std::string& file) {
+        const std::string archive = bytes(file);
+        const auto found = RarDirectory::list(archive.size(), [&archive](std::uint64_t offset, std::size_t length) {
+            return std::optional<std::string>(archive.substr(std::min<std::size_t>(offset, archive.size()), length));
+        });
+        EXPECT_TRUE(found) << file;
+        return found ? found->entries : std::vector<Entry>{};
+    };
+    const std::uint32_t helloCrc = 0x18669321u, innerCrc = 0x0E0F3075u;
+    const std::vector<Entry> stored{{.kind = Kind::folder, .name = "docs", .size = 0, .crc = 0},
+                                    {.name = "docs/inner.txt", .size = 11, .crc = innerCrc},
+                                    {.name = "hello.txt", .size = 31, .crc = helloCrc}};
+    EXPECT_EQ(entries("stored4.rar"), stored);
+    // The 5.0 layout holds no CRC for a folder.
+    std::vector<Entry> stored5 = stored;
+    stored5[0].crc.reset();
+    EXPECT_EQ(entries("stored5.rar"), stored5);
+
+    EXPECT_EQ(entries("unicode4.rar"),
+              (std::vector<Entry>{{.name = "\u00dcnicode \u03a9\u2713\u2713\u2714.txt", .size = 31, .crc = helloCrc}}));
+    const auto links = entries("links4.rar");
+    ASSERT_EQ(links.size(), 5u);
+    EXPECT_EQ(links[0].kind, Kind::file);
+    for (std::size_t i = 1; i < links.size(); ++i)
+        EXPECT_EQ(links[i].kind, Kind::link) << links[i].name;
+
+    // A piece that goes on holds the CRC of the piece alone: none is kept. The last one holds the
+    // whole file's.
+    const auto first = entries("set4.part1.rar");
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_TRUE(first[0].continues);
+    EXPECT_EQ(first[0].crc, std::nullopt);
+    const auto last = entries("set4.part3.rar");
+    ASSERT_EQ(last.size(), 1u);
+    EXPECT_FALSE(last[0].continues);
+    EXPECT_EQ(last[0].size, 6144u);
+    EXPECT_TRUE(last[0].crc);
+
+    for (const char* old : {"old15.rar", "old20.rar"}) {
+        SCOPED_TRACE(old);
+        const auto listed = entries(old);
+        ASSERT_EQ(listed.size(), 2u);
+        EXPECT_TRUE(listed[0].oldCompression && listed[1].oldCompression);
+    }
+    EXPECT_FALSE(entries("oldstored20.rar").at(0).oldCompression);
+    const auto solid = entries("solid4.rar");
+    ASSERT_EQ(solid.size(), 2u);
+    EXPECT_FALSE(solid[0].solid);
+    EXPECT_TRUE(solid[1].solid);
+    // The walk stops at a header that fails its CRC: nothing of it or after it is listed.
+    EXPECT_TRUE(entries("badfirst4.rar").empty());
+}
+
+TEST(RarExpectedFilesTest, EachPathIsCheckedAgainstTheLastEntryWrittenThere) {
+    using Kind = RarDirectory::Entry::Kind;
+    const std::pair<const char*, std::optional<std::string>> paths[] = {
+        {"a/b.txt", "a/b.txt"}, {"/tmp/x", "tmp/x"}, {"./a//b", "a/b"},
+        {"../x", std::nullopt}, {"a/../../x", std::nullopt}, {"/", std::nullopt}, {"", std::nullopt},
+    };
+    for (const auto& [name, path] : paths) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(RarDirectory::extractedPath(name), path);
+    }
+    const std::vector<RarDirectory::Entry> entries{
+        {.name = "same.txt", .size = 1, .crc = 1},
+        {.name = "folder", .size = 1, .crc = 2},
+        {.name = "../out.txt", .size = 1, .crc = 3},
+        {.name = "same.txt", .size = 2, .crc = 4},
+        {.kind = Kind::folder, .name = "folder/"},
+        {.kind = Kind::link, .name = "link", .size = 4, .crc = 5},
+        {.name = "nocrc.bin", .size = 7},
+        {.name = "split.bin", .size = 9, .continues = true},
+    };
+    EXPECT_EQ(RarDirectory::expectedFiles(entries),
+              (std::vector<RarDirectory::ExpectedFile>{{"same.txt", 2, 4}, {"nocrc.bin", 7, std::nullopt}}));
+}
+
 TEST(RarVolumeNamesTest, TheNextVolumeKeepsTheSetsNamingAndLetterCase) {
     const std::pair<const char*, std::optional<std::string>> cases[] = {
         {"movie.part1.rar", "movie.part2.rar"},
