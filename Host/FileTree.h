@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -71,7 +72,52 @@ public:
         bool operator==(const Listing&) const = default;
     };
 
+    // Which folder a path led to when it was opened: the mount that showed it and its inode there
+    // (0 where not told).
+    struct FolderIdentity {
+        std::uint64_t mount = 0;
+        std::uint64_t inode = 0;
+        bool operator==(const FolderIdentity&) const = default;
+    };
+
+    // How the way to a folder is taken. `location`: as `checkLocation` takes it, through no link and
+    // across no mount. `item`: as `moveToTrash` takes the folder of one item, where a file system
+    // mounted inside the home folder is entered at its top.
+    enum class Reach { location, item };
+
+    // A folder opened once and then held: whatever is listed, measured, moved or removed through it
+    // happens in that very folder, whatever is mounted, linked or put at its path afterwards.
+    // Every call throws std::system_error where the matching call of the tree would.
+    class OpenedFolder {
+    public:
+        virtual ~OpenedFolder() = default;
+        // The path it was opened by.
+        virtual const std::filesystem::path& path() const = 0;
+        virtual FolderIdentity identity() const = 0;
+        virtual std::vector<std::string> listNames() const = 0;
+        // The status of its child `name` itself; absent when it cannot be read.
+        virtual std::optional<Status> status(const std::string& name) const = 0;
+        // The allocated bytes below it (as `allocatedSize`).
+        virtual std::int64_t allocatedSize() const = 0;
+        // Moves its child `name` to the Trash of the file system this folder lies on (as
+        // `moveToTrash`), never to one that its path leads to now.
+        virtual void moveToTrash(const std::string& name) = 0;
+        virtual void removePermanently(const std::string& name) = 0;
+        // Empties it as a freedesktop Trash (as `emptyTrash`), asking `goOn` before each item and
+        // stopping when it answers false. Returns how many items could not be removed.
+        virtual int emptyAsTrash(const std::function<bool()>& goOn) = 0;
+        // Throws std::system_error unless its path, taken the same way, still leads to this very
+        // folder: EXDEV when another file system shows there now (mounted over it or on its way),
+        // ELOOP when a link lies on the way, ESTALE when another folder has taken its place, else
+        // why the path cannot be reached.
+        virtual void checkStillAtPath() const = 0;
+    };
+
     virtual ~FileTree() = default;
+
+    // Opens the folder at `path` the way `reach` says and holds it. Throws std::system_error when it
+    // cannot: ELOOP, EXDEV as above, ENOTDIR when something other than a folder is there.
+    virtual std::unique_ptr<OpenedFolder> openFolder(const std::filesystem::path& path, Reach reach) const = 0;
 
     // Something (a link included, not followed) exists at the path.
     virtual bool exists(const std::filesystem::path& path) const = 0;

@@ -3,6 +3,7 @@
 #include "Host/Host.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <mutex>
 #include <system_error>
 
@@ -27,9 +28,7 @@ JunkCleanerService::JunkCleanerService(host::FileTree& files, JunkTarget::Folder
     : files_(files), folders_(std::move(folders)), overrideTargets_(std::move(overrideTargets)),
       discard_(std::move(discard)) {
     if (!discard_) {
-        discard_ = [&files](const std::filesystem::path& folder, const std::string& name) {
-            files.moveToTrash(folder, name);
-        };
+        discard_ = [](host::FileTree::OpenedFolder& folder, const std::string& name) { folder.moveToTrash(name); };
     }
 }
 
@@ -79,6 +78,8 @@ JunkCleanerService::clean(const std::set<std::string>& paths,
             result.freedBytes += outcome.freedBytes;
             if (outcome.isPartial)
                 result.skipped.push_back(target.name);
+            if (isRefusedWay(outcome.leftWhole))
+                result.refusedWays[target.name] = outcome.leftWhole;
         } catch (const std::system_error& error) {
             result.skipped.push_back(target.name);
             if (isRefusedWay(error.code()))
@@ -96,43 +97,90 @@ bool JunkCleanerService::destroysFor(const JunkTarget& target) const {
 
 JunkCleanerService::RemovalOutcome JunkCleanerService::remove(const JunkTarget& target,
                                                               std::int64_t knownSize) {
+    using Reach = host::FileTree::Reach;
     if (isRelocated(target.path))
         throw std::system_error(std::make_error_code(std::errc::too_many_symbolic_link_levels),
                                 "the location is a symbolic link: " + target.path);
-    // Not only the last step: the whole way from the home folder must pass no link and no mount.
-    // What follows works below that way and refuses it too if it changes meanwhile.
-    files_.checkLocation(target.path);
     const bool destroys = destroysFor(target);
     const std::filesystem::path path(target.path);
 
     if (target.mode == JunkTarget::Mode::item) {
+        // Not only the last step: the whole way from the home folder must pass no link and no mount.
+        files_.checkLocation(target.path);
+        const auto parent = files_.openFolder(path.parent_path(), Reach::location);
         if (destroys)
-            files_.removePermanently(path.parent_path(), path.filename().string());
+            parent->removePermanently(path.filename().string());
         else
-            discard_(path.parent_path(), path.filename().string());
-        return {knownSize, false};
+            discard_(*parent, path.filename().string());
+        return {knownSize, false, {}};
     }
 
+    // The check: the location opened once, from the home folder through no link and no mount, and
+    // found to be the folder that was measured. Everything below works on it through what this
+    // opened, never through the path again.
+    const auto folder = files_.openFolder(target.path, Reach::location);
+    std::optional<host::FileTree::FolderIdentity> measured;
+    {
+        std::lock_guard lock(checkedMutex_);
+        if (const auto found = checked_.find(target.path); found != checked_.end())
+            measured = found->second;
+    }
+    if (measured && *measured != folder->identity())
+        throw std::system_error(measured->mount != folder->identity().mount ? EXDEV : ESTALE,
+                                std::generic_category(), "the location is no longer the folder measured: " + target.path);
+
+    // Before each item: a folder mounted over the location (or over the way to it), or another
+    // folder put in its place, means the path no longer names what was checked; what is left stays.
+    std::error_code leftWhole;
+    const auto stillThere = [&] {
+        try {
+            folder->checkStillAtPath();
+            return true;
+        } catch (const std::system_error& error) {
+            leftWhole = error.code();
+            return false;
+        }
+    };
     int failures = 0;
     if (destroys) {
-        failures = files_.emptyTrash(path);
+        failures = folder->emptyAsTrash(stillThere);
     } else {
-        for (const std::string& name : files_.listNames(path)) {
+        for (const std::string& name : folder->listNames()) {
+            if (!stillThere())
+                break;
             // A child another cleaner removed meanwhile counts as not cleared too: this clean
             // cannot tell where it went.
             try {
-                discard_(path, name);
+                discard_(*folder, name);
             } catch (const std::exception&) {
                 ++failures;
             }
         }
     }
-    if (failures == 0)
-        return {knownSize, false};
-    return {std::max<std::int64_t>(knownSize - directorySize(target.path), 0), true};
+    if (failures == 0 && !leftWhole)
+        return {knownSize, false, {}};
+    return {std::max<std::int64_t>(knownSize - folder->allocatedSize(), 0), true, leftWhole};
 }
 
 std::int64_t JunkCleanerService::directorySize(const std::string& path) const {
+    try {
+        const auto folder = files_.openFolder(path, host::FileTree::Reach::location);
+        {
+            std::lock_guard lock(checkedMutex_);
+            checked_[path] = folder->identity();
+        }
+        return folder->allocatedSize();
+    } catch (const std::system_error& error) {
+        {
+            std::lock_guard lock(checkedMutex_);
+            checked_.erase(path);
+        }
+        if (error.code() != std::errc::not_a_directory)
+            return 0;
+    } catch (const std::exception&) {
+        return 0;
+    }
+    // A location that is one file.
     try {
         files_.checkLocation(path);
     } catch (const std::exception&) {

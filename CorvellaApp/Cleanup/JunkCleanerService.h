@@ -36,8 +36,9 @@ public:
         bool operator==(const CleanResult&) const = default;
     };
 
-    // How one item leaves its folder when it is not destroyed; throws on failure.
-    using Discard = std::function<void(const std::filesystem::path& folder, const std::string& name)>;
+    // How one item leaves its folder (held open since the location was checked) when it is not
+    // destroyed; throws on failure.
+    using Discard = std::function<void(host::FileTree::OpenedFolder& folder, const std::string& name)>;
 
     // Over the given folders. Without `overrideTargets`, the built-in locations that exist; with
     // them, exactly those. Without `discard`, items are moved to the Trash.
@@ -61,7 +62,8 @@ public:
 
     // The allocated bytes of the regular files below the path; links are neither counted nor
     // followed, other file systems not entered; 0 when it cannot be walked or the way to it is
-    // refused (a link or a mount on it).
+    // refused (a link or a mount on it). A folder measured is remembered as checked: a clean of
+    // that path works on that very folder or on none.
     std::int64_t directorySize(const std::string& path) const;
     // The Trash's own list of items can be read here, or the Trash is reached through a link or
     // across a mount: such a Trash is skipped with a report by the clean, never handed to the file
@@ -78,10 +80,13 @@ private:
     struct RemovalOutcome {
         std::int64_t freedBytes = 0;
         bool isPartial = false;
+        // Why the clean stopped early: the location's path stopped leading to the folder being
+        // cleaned (EXDEV: a file system mounted over it or on its way; ELOOP: a link on the way).
+        std::error_code leftWhole;
     };
 
     // Throws when the location cannot be cleaned at all; std::system_error with ELOOP or EXDEV when
-    // the way to it is refused.
+    // the way to it is refused, ESTALE when another folder took the place of the one measured.
     RemovalOutcome remove(const JunkTarget& target, std::int64_t knownSize);
     // Whether the location is the Trash, to be emptied for good.
     bool destroysFor(const JunkTarget& target) const;
@@ -90,6 +95,10 @@ private:
     const JunkTarget::Folders folders_;
     const std::optional<std::vector<JunkTarget>> overrideTargets_;
     Discard discard_;
+
+    // The folders measured, by path: what a clean of the path must find there.
+    mutable std::mutex checkedMutex_;
+    mutable std::map<std::string, host::FileTree::FolderIdentity> checked_;
 
     std::mutex targetsMutex_;
     std::optional<std::vector<JunkTarget>> targets_;

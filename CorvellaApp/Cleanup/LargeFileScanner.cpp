@@ -10,7 +10,11 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cerrno>
 #include <filesystem>
+#include <map>
+#include <memory>
+#include <system_error>
 
 namespace corvella {
 
@@ -116,19 +120,24 @@ bool LargeFileScanner::isInsidePackage(const std::string& path) const {
 
 LargeFileScanner::Outcome LargeFileScanner::oldItems(const std::string& folder, int days,
                                                     const std::function<Date()>& now) const {
+    // The folder is opened once: what is listed is what lies in it, and each entry remembers which
+    // folder that was, so that a move later finds the same one or refuses.
+    std::unique_ptr<host::FileTree::OpenedFolder> opened;
     std::vector<std::string> names;
     try {
-        names = files_.listNames(folder);
+        opened = files_.openFolder(folder, host::FileTree::Reach::item);
+        names = opened->listNames();
     } catch (const std::exception&) {
         return Outcome{{}, 0, 0, couldNotOpenText()};
     }
+    const host::FileTree::FolderIdentity searched = opened->identity();
     Outcome outcome;
     for (const std::string& name : names) {
         if (name.starts_with('.'))
             continue;
         ++outcome.scannedFiles;
         const std::string path = folder + "/" + name;
-        const auto status = files_.status(path);
+        const auto status = opened->status(name);
         if (!status)
             continue;
         // A status-change date of 0 means the file system keeps none.
@@ -145,7 +154,8 @@ LargeFileScanner::Outcome LargeFileScanner::oldItems(const std::string& folder, 
             bytes = 0;
         }
         outcome.entries.push_back(LargeFileEntry{path, bytes, Date{*added}, status->inode,
-                                                 status->kind == host::FileTree::Kind::symbolicLink});
+                                                 status->kind == host::FileTree::Kind::symbolicLink,
+                                                 searched.mount, searched.inode});
     }
     std::stable_sort(outcome.entries.begin(), outcome.entries.end(),
                      [](const LargeFileEntry& a, const LargeFileEntry& b) { return a.modified < b.modified; });
@@ -169,8 +179,8 @@ LargeFileScanner::FolderSummary LargeFileScanner::folderSummary(const std::strin
     return summary;
 }
 
-bool LargeFileScanner::isUnchanged(const LargeFileEntry& entry, Freshness freshness) const {
-    const auto status = files_.status(entry.path);
+bool LargeFileScanner::isUnchanged(const LargeFileEntry& entry, const std::optional<host::FileTree::Status>& status,
+                                   Freshness freshness) {
     // A link found as a link is still that link; nothing else may have become one meanwhile.
     if (!status || (status->kind == host::FileTree::Kind::symbolicLink) != entry.isSymbolicLink)
         return false;
@@ -186,14 +196,32 @@ bool LargeFileScanner::isUnchanged(const LargeFileEntry& entry, Freshness freshn
 LargeFileScanner::TrashResult LargeFileScanner::moveToTrash(const std::vector<LargeFileEntry>& entries,
                                                             Freshness freshness) {
     TrashResult result;
+    // Each folder is opened once; every entry in it is looked at and moved through what was opened,
+    // so the item moved is the one looked at, and it goes to the trash of the disk it lies on.
+    std::map<std::string, std::unique_ptr<host::FileTree::OpenedFolder>> folders;
     for (const LargeFileEntry& entry : entries) {
-        if (isInsidePackage(entry.path) || !isUnchanged(entry, freshness)) {
-            result.failedNames.push_back(entry.name());
-            continue;
-        }
         const std::filesystem::path path(entry.path);
+        const std::string name = path.filename().string();
         try {
-            files_.moveToTrash(path.parent_path(), path.filename().string());
+            if (isInsidePackage(entry.path)) {
+                result.failedNames.push_back(entry.name());
+                continue;
+            }
+            auto& folder = folders[path.parent_path().string()];
+            if (!folder)
+                folder = files_.openFolder(path.parent_path(), host::FileTree::Reach::item);
+            const host::FileTree::FolderIdentity identity = folder->identity();
+            // Another folder at that path since the search (one mounted over it, or put in its
+            // place): what it holds under the same names is not what was found.
+            if (entry.folderMount != 0 && identity.mount != entry.folderMount)
+                throw std::system_error(EXDEV, std::generic_category(), "another file system over " + entry.path);
+            if (entry.folderInode != 0 && identity.inode != entry.folderInode)
+                throw std::system_error(ESTALE, std::generic_category(), "another folder holds " + entry.path);
+            if (!isUnchanged(entry, folder->status(name), freshness)) {
+                result.failedNames.push_back(entry.name());
+                continue;
+            }
+            folder->moveToTrash(name);
             result.freedBytes += entry.sizeBytes;
             result.trashedPaths.insert(entry.path);
         } catch (const std::exception& failure) {

@@ -67,8 +67,9 @@ public:
     Outcome oldItems(const std::string& folder, int days, const std::function<Date()>& now) const;
 
     // Moves each entry to the Trash unless it lies inside a package, is gone, or is no longer what
-    // was found under its path (the same inode, still a link or still not one). A link goes as
-    // itself.
+    // was found under its path (the same inode, still a link or still not one, in the same folder
+    // where the search recorded it). A link goes as itself. Each folder is opened once and its
+    // items are looked at and moved through it.
     TrashResult moveToTrash(const std::vector<LargeFileEntry>& entries,
                             Freshness freshness = Freshness::contents);
 
@@ -87,7 +88,9 @@ private:
     };
     // Everything below the folder, hidden items and package contents included, links skipped.
     FolderSummary folderSummary(const std::string& folder) const;
-    bool isUnchanged(const LargeFileEntry& entry, Freshness freshness) const;
+    // The item's status, read through its folder, still tells of what was found.
+    static bool isUnchanged(const LargeFileEntry& entry, const std::optional<host::FileTree::Status>& status,
+                            Freshness freshness);
 
     host::FileTree& files_;
     const std::vector<std::string> trashFolders_;

@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 
+#include <cerrno>
 #include <system_error>
 
 namespace corvella::TrashFailureText {
@@ -21,6 +22,9 @@ const char* reasonOf(const std::error_code& code) {
                                  "%1 (no trash folder can be made on its drive)");
     if (code == std::errc::too_many_symbolic_link_levels)
         return QT_TRANSLATE_NOOP("corvella::TrashFailureText", "%1 (reached through a link)");
+    // The folder at its path since the search is another one: mounted over it, or put in its place.
+    if (code == std::errc::cross_device_link || code == std::error_condition(ESTALE, std::generic_category()))
+        return QT_TRANSLATE_NOOP("corvella::TrashFailureText", "%1 (its folder is no longer the one searched)");
     return nullptr;
 }
 

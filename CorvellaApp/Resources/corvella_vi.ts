@@ -2871,6 +2871,10 @@
         <source>%1 (reached through a link)</source>
         <translation>%1 (phải đi qua một liên kết)</translation>
     </message>
+    <message>
+        <source>%1 (its folder is no longer the one searched)</source>
+        <translation>%1 (thư mục chứa nó không còn là thư mục đã tìm)</translation>
+    </message>
 </context>
 <context>
     <name>corvella::UninstallChooser</name>

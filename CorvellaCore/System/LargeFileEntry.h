@@ -18,6 +18,11 @@ struct LargeFileEntry {
     // The entry is a symbolic link (an old download): it is moved as the link, never what it
     // points to.
     bool isSymbolicLink = false;
+    // The folder it was found in, as the search opened it: the mount that showed that folder and
+    // the folder's inode (0: not known), so that a folder mounted over it or put in its place since
+    // is never taken for it.
+    std::uint64_t folderMount = 0;
+    std::uint64_t folderInode = 0;
 
     // The date given to a file whose file system has none.
     static constexpr Date distantPast{-62135596800.0};

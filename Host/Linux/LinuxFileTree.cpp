@@ -45,6 +45,12 @@ bool isPlainName(const std::string& name) {
 }
 
 // Calls `each(name, type)` for every child of the open folder; takes the descriptor over.
+// A listing of the open folder of its own: a duplicate would share the folder's reading position,
+// so a second listing through the same descriptor would find nothing.
+int freshListing(int folder) {
+    return ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
+
 template <typename Each> bool forEachChild(int fd, Each&& each) {
     DIR* dir = ::fdopendir(fd);
     if (!dir) {
@@ -64,7 +70,7 @@ template <typename Each> bool forEachChild(int fd, Each&& each) {
 // The names of the children of the open folder (which stays open); none with errno set when it
 // cannot be listed.
 std::optional<std::vector<std::string>> childrenOf(int folder) {
-    const int listing = ::dup(folder);
+    const int listing = freshListing(folder);
     if (listing < 0)
         return std::nullopt;
     std::vector<std::string> names;
@@ -81,7 +87,7 @@ std::int64_t allocated(const struct stat& status) {
 // and never through a link.
 std::int64_t sizeBelow(int folder) {
     std::int64_t total = 0;
-    const int listing = ::dup(folder);
+    const int listing = freshListing(folder);
     if (listing < 0)
         return 0;
     forEachChild(listing, [&](const char* name, unsigned char type) {
@@ -398,160 +404,40 @@ void openTrashFolders(int trash, TrashFolders& folders, const std::filesystem::p
     fail(error, "open the Trash " + shownAs.string());
 }
 
-} // namespace
-
-std::filesystem::path LinuxFileTree::trashDirectory() {
-    return LinuxPaths().applicationSupportDirectory() / "Trash";
-}
-
-bool LinuxFileTree::exists(const std::filesystem::path& path) const {
+// Moves the child `name` of the open folder `fromFolder` (at `folderSteps`) to the Trash of
+// the file system it lies on: the home Trash when that is the home Trash's own, else the trash
+// at the top of that file system, found by going up from the folder itself.
+void trashFrom(int fromFolder, const std::vector<std::string>& folderSteps, const std::string& name) {
+    const std::filesystem::path folder = SafeWalk::pathOf(folderSteps);
+    const std::filesystem::path itemPath = folder / name;
     struct stat status {};
-    return ::lstat(path.c_str(), &status) == 0;
-}
-
-bool LinuxFileTree::isSymbolicLink(const std::filesystem::path& path) const {
-    struct stat status {};
-    return ::lstat(path.c_str(), &status) == 0 && S_ISLNK(status.st_mode);
-}
-
-std::optional<std::filesystem::path> LinuxFileTree::resolved(const std::filesystem::path& path) const {
-    char* real = ::realpath(path.c_str(), nullptr);
-    if (!real)
-        return std::nullopt;
-    std::filesystem::path result(real);
-    std::free(real);
-    return result;
-}
-
-std::vector<std::string> LinuxFileTree::listNames(const std::filesystem::path& folder) const {
-    Listing listing = list(folder);
-    if (!listing.isListed())
-        throw std::system_error(listing.error, "list " + folder.string());
-    return std::move(listing.names);
-}
-
-FileTree::Listing LinuxFileTree::list(const std::filesystem::path& folder) const {
-    const OwnedDescriptor fd = SafeWalk::openFolder(folder, Reach::item);
-    if (!fd.valid())
-        return Listing::refused({errno, std::generic_category()});
-    auto names = childrenOf(fd.get());
-    if (!names)
-        return Listing::refused({errno ? errno : EIO, std::generic_category()});
-    return Listing::of(std::move(*names));
-}
-
-std::int64_t LinuxFileTree::allocatedSize(const std::filesystem::path& path) const {
-    auto steps = SafeWalk::stepsOf(path);
-    if (!steps || steps->empty())
-        return 0;
-    const std::string name = steps->back();
-    steps->pop_back();
-    const OwnedDescriptor parent = SafeWalk::openFolder(SafeWalk::pathOf(*steps), Reach::item);
-    struct stat status {};
-    if (!parent.valid() || ::fstatat(parent.get(), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0)
-        return 0;
-    if (S_ISREG(status.st_mode))
-        return allocated(status);
-    if (!S_ISDIR(status.st_mode))
-        return 0;
-    const OwnedDescriptor folder = SafeWalk::openChild(parent.get(), name);
-    return folder.valid() ? sizeBelow(folder.get()) : 0;
-}
-
-std::optional<FileTree::Status> LinuxFileTree::status(const std::filesystem::path& path) const {
-    struct statx raw {};
-    if (::statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS | STATX_BTIME, &raw) != 0)
-        return std::nullopt;
-    const auto time = [](const struct statx_timestamp& t) {
-        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
-    };
-    Status result;
-    result.kind = kindOf(raw.stx_mode);
-    result.inode = raw.stx_ino;
-    result.allocatedBytes =
-        result.kind == Kind::regular ? static_cast<std::int64_t>(raw.stx_blocks) * 512 : 0;
-    result.modified = time(raw.stx_mtime);
-    result.changed = time(raw.stx_ctime);
-    if (raw.stx_mask & STATX_BTIME)
-        result.created = time(raw.stx_btime);
-    return result;
-}
-
-bool LinuxFileTree::walk(const std::filesystem::path& root, const WalkOptions& options,
-                         const std::function<WalkStep(const WalkItem&)>& visit) const {
-    const int fd = ::open(root.c_str(), folderFlags);
-    if (fd < 0)
-        return false;
-    Walker walker{options, visit, root.string()};
-    while (walker.path.size() > 1 && walker.path.back() == '/')
-        walker.path.pop_back();
-    if (walker.path == "/")
-        walker.path.clear();
-    walker.below(fd);
-    return true;
-}
-
-void LinuxFileTree::checkLocation(const std::filesystem::path& path) const {
-    if (SafeWalk::openFolder(path, Reach::location).valid())
-        return;
-    if (errno != ENOTDIR)
-        fail(errno, "reach " + path.string());
-    // Not a folder: its own folder must be reached so, and the item must not be a link.
-    auto steps = SafeWalk::stepsOf(path);
-    if (!steps || steps->empty())
-        fail(ENOTDIR, "reach " + path.string());
-    const std::string name = steps->back();
-    steps->pop_back();
-    const OwnedDescriptor parent = SafeWalk::openFolder(SafeWalk::pathOf(*steps), Reach::location);
-    if (!parent.valid())
-        fail(errno, "reach " + path.string());
-    struct stat status {};
-    if (::fstatat(parent.get(), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0)
-        fail(errno, "reach " + path.string());
-    if (S_ISLNK(status.st_mode))
-        fail(ELOOP, "reach " + path.string());
-}
-
-void LinuxFileTree::moveToTrash(const std::filesystem::path& folder, const std::string& name) {
-    if (!isPlainName(name))
-        fail(EINVAL, "move to the Trash: " + name);
-    const auto folderSteps = SafeWalk::stepsOf(folder);
-    if (!folderSteps)
-        fail(EINVAL, "move to the Trash: " + folder.string());
-    const std::filesystem::path itemPath = SafeWalk::pathOf(*folderSteps) / name;
-    if (isInsideTrash(itemPath))
-        refuse(TrashRefusal::alreadyInTrash, "move to the Trash: " + itemPath.string());
-    const OwnedDescriptor from = SafeWalk::openFolder(folder, Reach::item);
-    if (!from.valid())
-        fail(errno, "open " + folder.string());
-    struct stat status {};
-    if (::fstatat(from.get(), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0)
+    if (::fstatat(fromFolder, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0)
         fail(errno, "move to the Trash: " + itemPath.string());
 
     // The home Trash takes what lies on its own file system; any other file system has its own.
-    const std::filesystem::path home = trashDirectory();
+    const std::filesystem::path home = LinuxFileTree::trashDirectory();
     std::vector<std::string> belowAnchor;
     const OwnedDescriptor homeAnchor = SafeWalk::anchorOf(home, belowAnchor);
     TrashFolders trash;
-    if (homeAnchor.valid() && SafeWalk::mountOf(homeAnchor.get()) == SafeWalk::mountOf(from.get())) {
+    if (homeAnchor.valid() && SafeWalk::mountOf(homeAnchor.get()) == SafeWalk::mountOf(fromFolder)) {
         const OwnedDescriptor folderOfTrash = SafeWalk::makeFolder(home);
         if (!folderOfTrash.valid())
             fail(errno, "open the Trash " + home.string());
         openTrashFolders(folderOfTrash.get(), trash, home, false);
         trash.recordedPath = itemPath.string();
     } else {
-        const SafeWalk::Top top = SafeWalk::topOf(from.get());
-        if (!top.folder.valid() || top.steps > folderSteps->size())
+        const SafeWalk::Top top = SafeWalk::topOf(fromFolder);
+        if (!top.folder.valid() || top.steps > folderSteps.size())
             fail(errno ? errno : EIO, "find the top of the file system of " + folder.string());
-        const std::vector<std::string> topSteps(folderSteps->begin(),
-                                                folderSteps->end() - static_cast<std::ptrdiff_t>(top.steps));
+        const std::vector<std::string> topSteps(folderSteps.begin(),
+                                                folderSteps.end() - static_cast<std::ptrdiff_t>(top.steps));
         const std::filesystem::path topPath = SafeWalk::pathOf(topSteps);
         const OwnedDescriptor volume = volumeTrash(top.folder.get(), topPath);
         openTrashFolders(volume.get(), trash, topPath, true);
         // Relative to the top folder, as the trash of a file system keeps it.
         std::string relative;
-        for (std::size_t i = topSteps.size(); i < folderSteps->size(); ++i)
-            relative += (*folderSteps)[i] + "/";
+        for (std::size_t i = topSteps.size(); i < folderSteps.size(); ++i)
+            relative += (folderSteps)[i] + "/";
         trash.recordedPath = relative + name;
     }
     sweepRecordsWhenDue(trash.info.get(), trash.files.get());
@@ -586,7 +472,7 @@ void LinuxFileTree::moveToTrash(const std::filesystem::path& folder, const std::
             ::unlinkat(trash.info.get(), record.c_str(), 0);
             fail(error, "write the Trash record of " + name);
         }
-        if (::renameat2(from.get(), name.c_str(), trash.files.get(), chosen.c_str(), RENAME_NOREPLACE) == 0)
+        if (::renameat2(fromFolder, name.c_str(), trash.files.get(), chosen.c_str(), RENAME_NOREPLACE) == 0)
             return;
         const int error = errno;
         ::unlinkat(trash.info.get(), record.c_str(), 0);
@@ -597,26 +483,13 @@ void LinuxFileTree::moveToTrash(const std::filesystem::path& folder, const std::
     fail(EEXIST, "move to the Trash: " + name);
 }
 
-void LinuxFileTree::removePermanently(const std::filesystem::path& folder, const std::string& name) {
-    if (!isPlainName(name))
-        fail(EINVAL, "remove " + name);
-    const OwnedDescriptor parent = SafeWalk::openFolder(folder, Reach::item);
-    if (!parent.valid())
-        fail(errno, "open " + folder.string());
-    int error = 0;
-    removeBelow(parent.get(), name, error);
-    if (error)
-        fail(error, "remove " + (folder / name).string());
-}
-
-int LinuxFileTree::emptyTrash(const std::filesystem::path& trash) {
-    const OwnedDescriptor folder = SafeWalk::openFolder(trash, Reach::location);
-    if (!folder.valid())
-        fail(errno, "open the Trash " + trash.string());
+// Empties the open folder as a freedesktop Trash, asking `goOn` before each item.
+int emptyTrashFolder(int trashFolder, const std::function<bool()>& goOn) {
     int failures = 0;
+    bool stopped = false;
     // A part that is not there has nothing to empty; one that cannot be opened counts as a failure.
     const auto part = [&](const char* name) {
-        OwnedDescriptor opened = SafeWalk::openChild(folder.get(), name);
+        OwnedDescriptor opened = SafeWalk::openChild(trashFolder, name);
         if (!opened.valid() && errno != ENOENT)
             ++failures;
         return opened;
@@ -628,6 +501,10 @@ int LinuxFileTree::emptyTrash(const std::filesystem::path& trash) {
             return;
         }
         for (const std::string& name : *names) {
+            if (stopped || (goOn && !goOn())) {
+                stopped = true;
+                return;
+            }
             int error = 0;
             removeBelow(from, name, error);
             if (error)
@@ -647,9 +524,243 @@ int LinuxFileTree::emptyTrash(const std::filesystem::path& trash) {
     }
     if (const OwnedDescriptor expunged = part("expunged"); expunged.valid())
         removeEach(expunged.get(), {});
-    if (files.valid() && info.valid())
+    if (files.valid() && info.valid() && !stopped)
         sweepRecords(info.get(), files.get());
     return failures;
+}
+
+FileTree::FolderIdentity folderIdentityOf(int fd) {
+    struct stat status {};
+    if (::fstat(fd, &status) != 0)
+        return {};
+    return {SafeWalk::mountOf(fd), static_cast<std::uint64_t>(status.st_ino)};
+}
+
+std::optional<FileTree::Status> statusAt(int folder, const char* name) {
+    struct statx raw {};
+    if (::statx(folder, name, AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS | STATX_BTIME, &raw) != 0)
+        return std::nullopt;
+    const auto time = [](const struct statx_timestamp& t) {
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+    };
+    FileTree::Status result;
+    result.kind = kindOf(raw.stx_mode);
+    result.inode = raw.stx_ino;
+    result.allocatedBytes =
+        result.kind == FileTree::Kind::regular ? static_cast<std::int64_t>(raw.stx_blocks) * 512 : 0;
+    result.modified = time(raw.stx_mtime);
+    result.changed = time(raw.stx_ctime);
+    if (raw.stx_mask & STATX_BTIME)
+        result.created = time(raw.stx_btime);
+    return result;
+}
+
+// A folder held by its descriptor; its path is only looked at again to tell whether it still
+// leads here.
+class LinuxOpenedFolder final : public FileTree::OpenedFolder {
+public:
+    LinuxOpenedFolder(std::filesystem::path path, std::vector<std::string> steps, Reach reach, OwnedDescriptor fd)
+        : path_(std::move(path)), steps_(std::move(steps)), reach_(reach), fd_(std::move(fd)),
+          identity_(folderIdentityOf(fd_.get())) {}
+
+    const std::filesystem::path& path() const override { return path_; }
+    FileTree::FolderIdentity identity() const override { return identity_; }
+
+    std::vector<std::string> listNames() const override {
+        auto names = childrenOf(fd_.get());
+        if (!names)
+            fail(errno ? errno : EIO, "list " + path_.string());
+        return std::move(*names);
+    }
+
+    std::optional<FileTree::Status> status(const std::string& name) const override {
+        if (!isPlainName(name))
+            return std::nullopt;
+        return statusAt(fd_.get(), name.c_str());
+    }
+
+    std::int64_t allocatedSize() const override { return sizeBelow(fd_.get()); }
+
+    void moveToTrash(const std::string& name) override {
+        if (!isPlainName(name))
+            fail(EINVAL, "move to the Trash: " + name);
+        if (LinuxFileTree().isInsideTrash(SafeWalk::pathOf(steps_) / name))
+            refuse(TrashRefusal::alreadyInTrash, "move to the Trash: " + (path_ / name).string());
+        trashFrom(fd_.get(), steps_, name);
+    }
+
+    void removePermanently(const std::string& name) override {
+        if (!isPlainName(name))
+            fail(EINVAL, "remove " + name);
+        int error = 0;
+        removeBelow(fd_.get(), name, error);
+        if (error)
+            fail(error, "remove " + (path_ / name).string());
+    }
+
+    int emptyAsTrash(const std::function<bool()>& goOn) override { return emptyTrashFolder(fd_.get(), goOn); }
+
+    void checkStillAtPath() const override {
+        const OwnedDescriptor now = SafeWalk::openFolder(path_, reach_);
+        if (!now.valid())
+            fail(errno, "reach " + path_.string());
+        const FileTree::FolderIdentity found = folderIdentityOf(now.get());
+        if (found.mount != identity_.mount)
+            fail(EXDEV, "another file system shows at " + path_.string());
+        if (found.inode != identity_.inode)
+            fail(ESTALE, "another folder took the place of " + path_.string());
+    }
+
+private:
+    std::filesystem::path path_;
+    std::vector<std::string> steps_;
+    Reach reach_;
+    OwnedDescriptor fd_;
+    FileTree::FolderIdentity identity_;
+};
+
+} // namespace
+
+std::filesystem::path LinuxFileTree::trashDirectory() {
+    return LinuxPaths().applicationSupportDirectory() / "Trash";
+}
+
+bool LinuxFileTree::exists(const std::filesystem::path& path) const {
+    struct stat status {};
+    return ::lstat(path.c_str(), &status) == 0;
+}
+
+std::unique_ptr<FileTree::OpenedFolder> LinuxFileTree::openFolder(const std::filesystem::path& path,
+                                                                 FileTree::Reach reach) const {
+    auto steps = SafeWalk::stepsOf(path);
+    if (!steps)
+        fail(EINVAL, "open " + path.string());
+    const SafeWalk::Reach way = reach == FileTree::Reach::location ? SafeWalk::Reach::location : SafeWalk::Reach::item;
+    OwnedDescriptor fd = SafeWalk::openFolder(path, way);
+    if (!fd.valid())
+        fail(errno, "open " + path.string());
+    return std::make_unique<LinuxOpenedFolder>(path, std::move(*steps), way, std::move(fd));
+}
+
+bool LinuxFileTree::isSymbolicLink(const std::filesystem::path& path) const {
+    struct stat status {};
+    return ::lstat(path.c_str(), &status) == 0 && S_ISLNK(status.st_mode);
+}
+
+std::optional<std::filesystem::path> LinuxFileTree::resolved(const std::filesystem::path& path) const {
+    char* real = ::realpath(path.c_str(), nullptr);
+    if (!real)
+        return std::nullopt;
+    std::filesystem::path result(real);
+    std::free(real);
+    return result;
+}
+
+std::vector<std::string> LinuxFileTree::listNames(const std::filesystem::path& folder) const {
+    Listing listing = list(folder);
+    if (!listing.isListed())
+        throw std::system_error(listing.error, "list " + folder.string());
+    return std::move(listing.names);
+}
+
+FileTree::Listing LinuxFileTree::list(const std::filesystem::path& folder) const {
+    const OwnedDescriptor fd = SafeWalk::openFolder(folder, SafeWalk::Reach::item);
+    if (!fd.valid())
+        return Listing::refused({errno, std::generic_category()});
+    auto names = childrenOf(fd.get());
+    if (!names)
+        return Listing::refused({errno ? errno : EIO, std::generic_category()});
+    return Listing::of(std::move(*names));
+}
+
+std::int64_t LinuxFileTree::allocatedSize(const std::filesystem::path& path) const {
+    auto steps = SafeWalk::stepsOf(path);
+    if (!steps || steps->empty())
+        return 0;
+    const std::string name = steps->back();
+    steps->pop_back();
+    const OwnedDescriptor parent = SafeWalk::openFolder(SafeWalk::pathOf(*steps), SafeWalk::Reach::item);
+    struct stat status {};
+    if (!parent.valid() || ::fstatat(parent.get(), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0)
+        return 0;
+    if (S_ISREG(status.st_mode))
+        return allocated(status);
+    if (!S_ISDIR(status.st_mode))
+        return 0;
+    const OwnedDescriptor folder = SafeWalk::openChild(parent.get(), name);
+    return folder.valid() ? sizeBelow(folder.get()) : 0;
+}
+
+std::optional<FileTree::Status> LinuxFileTree::status(const std::filesystem::path& path) const {
+    return statusAt(AT_FDCWD, path.c_str());
+}
+
+bool LinuxFileTree::walk(const std::filesystem::path& root, const WalkOptions& options,
+                         const std::function<WalkStep(const WalkItem&)>& visit) const {
+    const int fd = ::open(root.c_str(), folderFlags);
+    if (fd < 0)
+        return false;
+    Walker walker{options, visit, root.string()};
+    while (walker.path.size() > 1 && walker.path.back() == '/')
+        walker.path.pop_back();
+    if (walker.path == "/")
+        walker.path.clear();
+    walker.below(fd);
+    return true;
+}
+
+void LinuxFileTree::checkLocation(const std::filesystem::path& path) const {
+    if (SafeWalk::openFolder(path, SafeWalk::Reach::location).valid())
+        return;
+    if (errno != ENOTDIR)
+        fail(errno, "reach " + path.string());
+    // Not a folder: its own folder must be reached so, and the item must not be a link.
+    auto steps = SafeWalk::stepsOf(path);
+    if (!steps || steps->empty())
+        fail(ENOTDIR, "reach " + path.string());
+    const std::string name = steps->back();
+    steps->pop_back();
+    const OwnedDescriptor parent = SafeWalk::openFolder(SafeWalk::pathOf(*steps), SafeWalk::Reach::location);
+    if (!parent.valid())
+        fail(errno, "reach " + path.string());
+    struct stat status {};
+    if (::fstatat(parent.get(), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0)
+        fail(errno, "reach " + path.string());
+    if (S_ISLNK(status.st_mode))
+        fail(ELOOP, "reach " + path.string());
+}
+
+void LinuxFileTree::moveToTrash(const std::filesystem::path& folder, const std::string& name) {
+    if (!isPlainName(name))
+        fail(EINVAL, "move to the Trash: " + name);
+    const auto folderSteps = SafeWalk::stepsOf(folder);
+    if (!folderSteps)
+        fail(EINVAL, "move to the Trash: " + folder.string());
+    if (isInsideTrash(SafeWalk::pathOf(*folderSteps) / name))
+        refuse(TrashRefusal::alreadyInTrash, "move to the Trash: " + (folder / name).string());
+    const OwnedDescriptor from = SafeWalk::openFolder(folder, SafeWalk::Reach::item);
+    if (!from.valid())
+        fail(errno, "open " + folder.string());
+    trashFrom(from.get(), *folderSteps, name);
+}
+
+void LinuxFileTree::removePermanently(const std::filesystem::path& folder, const std::string& name) {
+    if (!isPlainName(name))
+        fail(EINVAL, "remove " + name);
+    const OwnedDescriptor parent = SafeWalk::openFolder(folder, SafeWalk::Reach::item);
+    if (!parent.valid())
+        fail(errno, "open " + folder.string());
+    int error = 0;
+    removeBelow(parent.get(), name, error);
+    if (error)
+        fail(error, "remove " + (folder / name).string());
+}
+
+int LinuxFileTree::emptyTrash(const std::filesystem::path& trash) {
+    const OwnedDescriptor folder = SafeWalk::openFolder(trash, SafeWalk::Reach::location);
+    if (!folder.valid())
+        fail(errno, "open the Trash " + trash.string());
+    return emptyTrashFolder(folder.get(), {});
 }
 
 bool LinuxFileTree::isInsideTrash(const std::filesystem::path& path) const {

@@ -15,6 +15,7 @@ public:
     // just before it moves its item, so a younger one may belong to a move under way.
     static constexpr double recordGraceSeconds = 120;
 
+    std::unique_ptr<OpenedFolder> openFolder(const std::filesystem::path& path, Reach reach) const override;
     bool exists(const std::filesystem::path& path) const override;
     bool isSymbolicLink(const std::filesystem::path& path) const override;
     std::optional<std::filesystem::path> resolved(const std::filesystem::path& path) const override;

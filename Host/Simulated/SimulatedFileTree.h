@@ -15,6 +15,8 @@ namespace corvella::host {
 // installed by another user).
 class SimulatedFileTree final : public FileTree {
 public:
+    // The real folder, listed and moved from with the hooks below.
+    std::unique_ptr<OpenedFolder> openFolder(const std::filesystem::path& path, Reach reach) const override;
     bool exists(const std::filesystem::path& path) const override { return real_.exists(path); }
     bool isSymbolicLink(const std::filesystem::path& path) const override { return real_.isSymbolicLink(path); }
     std::optional<std::filesystem::path> resolved(const std::filesystem::path& path) const override {
@@ -43,6 +45,10 @@ public:
     void refuseMovingToTrash(const std::string& path);
 
 private:
+    class Opened;
+    void runAfterListing(const std::filesystem::path& folder) const;
+    void checkMoveAllowed(const std::filesystem::path& path) const;
+
     LinuxFileTree real_;
     mutable std::mutex mutex_;
     std::function<void(const std::filesystem::path&)> afterListing_;

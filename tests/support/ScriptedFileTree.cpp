@@ -120,6 +120,43 @@ bool ScriptedFileTree::walk(const std::filesystem::path& root, const WalkOptions
     return true;
 }
 
+namespace {
+
+// A scripted folder as one opened: every call goes to the tree by its path; nothing changes.
+class ScriptedOpenedFolder final : public host::FileTree::OpenedFolder {
+public:
+    ScriptedOpenedFolder(const ScriptedFileTree& tree, std::filesystem::path path)
+        : tree_(tree), path_(std::move(path)) {}
+    const std::filesystem::path& path() const override { return path_; }
+    host::FileTree::FolderIdentity identity() const override { return {}; }
+    std::vector<std::string> listNames() const override { return tree_.listNames(path_); }
+    std::optional<host::FileTree::Status> status(const std::string& name) const override {
+        return tree_.status(path_ / name);
+    }
+    std::int64_t allocatedSize() const override { return tree_.allocatedSize(path_); }
+    void moveToTrash(const std::string& name) override { fail(ENOTSUP, "move " + (path_ / name).string()); }
+    void removePermanently(const std::string& name) override {
+        fail(ENOTSUP, "remove " + (path_ / name).string());
+    }
+    int emptyAsTrash(const std::function<bool()>&) override { fail(ENOTSUP, "empty " + path_.string()); }
+    void checkStillAtPath() const override { tree_.checkLocation(path_); }
+
+private:
+    const ScriptedFileTree& tree_;
+    std::filesystem::path path_;
+};
+
+} // namespace
+
+std::unique_ptr<host::FileTree::OpenedFolder> ScriptedFileTree::openFolder(const std::filesystem::path& path,
+                                                                           Reach) const {
+    checkLocation(path);
+    const std::optional<Status> found = status(path);
+    if (!found || found->kind != Kind::directory)
+        fail(ENOTDIR, "open " + path.string());
+    return std::make_unique<ScriptedOpenedFolder>(*this, path);
+}
+
 void ScriptedFileTree::checkLocation(const std::filesystem::path& path) const {
     if (isSymbolicLink(path))
         fail(ELOOP, "check " + path.string());

@@ -20,6 +20,7 @@ public:
     // Adds a regular file of `bytes` allocated bytes.
     void addFile(const std::string& path, std::int64_t bytes);
 
+    std::unique_ptr<OpenedFolder> openFolder(const std::filesystem::path& path, Reach reach) const override;
     bool exists(const std::filesystem::path& path) const override;
     bool isSymbolicLink(const std::filesystem::path& path) const override;
     std::optional<std::filesystem::path> resolved(const std::filesystem::path& path) const override;

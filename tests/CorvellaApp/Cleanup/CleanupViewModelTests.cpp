@@ -1,12 +1,14 @@
 #include "CorvellaApp/Cleanup/CleanupViewModel.h"
 
 #include "tests/CorvellaApp/Cleanup/CleanupModelFixture.h"
+#include "tests/support/MountNamespace.h"
 #include "tests/support/ScriptedFileTree.h"
 
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ctime>
 #include <deque>
 #include <map>
@@ -526,6 +528,53 @@ TEST_F(CleanupViewModelTest, AnOldLinkInDownloadsGoesToTheTrashAsTheLinkItself) 
     EXPECT_FALSE(fs::exists(downloads / "report-link"));
     EXPECT_TRUE(fs::exists(target)) << "what the link points to stays";
     EXPECT_EQ(m->oldDownloads().oldDownloads().size(), 2u);
+}
+
+// A folder mounted over Downloads after the search shows other files under the found names, here
+// the very same files under a second name (hard links), so nothing but the folder tells them
+// apart: none of them moves, no trash folder is made in it, and every row stays, reported.
+TEST_F(CleanupViewModelTest, OldDownloadsCoveredByAMountAfterTheSearchStayWhereTheyAre) {
+    fs::create_directories(home() / ".local/share/Trash/files");
+    const fs::path downloads = home() / "Downloads";
+    const fs::path outside = temp.path() / "outside";
+    fs::create_directories(outside);
+    for (const char* name : {"a.bin", "b.bin"}) {
+        make(std::string("Downloads/") + name, 4096);
+        fs::create_hard_link(downloads / name, outside / name);
+    }
+    temp.write("outside/keep", "precious");
+    const auto run = test::runInOwnMountNamespace([&] {
+        auto& clock = test::simulatedHost().clock;
+        clock.setNow(Date{static_cast<double>(::time(nullptr))}.addingSeconds(31 * 86400.0));
+        auto m = model({trashLocation()});
+        m->oldDownloads().scanDownloads();
+        settle();
+        ASSERT_EQ(m->oldDownloads().oldDownloads().size(), 2u);
+        PathSet all;
+        for (const auto& entry : m->oldDownloads().oldDownloads())
+            all.insert(entry.path);
+        m->oldDownloads().setDownloadSelection(all);
+
+        test::bindMount(outside, downloads);
+        m->oldDownloads().trashSelectedDownloads();
+        settle();
+        EXPECT_EQ(m->oldDownloads().oldDownloads().size(), 2u);
+        const std::string report = m->report().statusMessage().value_or("");
+        EXPECT_TRUE(report.starts_with("Moved " + CleanupReport::reportBytes(0) +
+                                       " to the Trash. Could not move: a.bin"))
+            << report;
+        std::vector<std::string> shown;
+        for (const auto& entry : fs::directory_iterator(downloads))
+            shown.push_back(entry.path().filename().string());
+        std::sort(shown.begin(), shown.end());
+        EXPECT_EQ(shown, (std::vector<std::string>{"a.bin", "b.bin", "keep"}));
+        EXPECT_TRUE(fs::is_empty(home() / ".local/share/Trash/files"));
+    });
+    if (run == test::NamespaceRun::unavailable)
+        GTEST_SKIP() << "no mount namespace of the test's own";
+    EXPECT_EQ(run, test::NamespaceRun::passed);
+    EXPECT_TRUE(fs::exists(downloads / "a.bin"));
+    EXPECT_TRUE(fs::exists(downloads / "b.bin"));
 }
 
 TEST_F(CleanupViewModelTest, RunsOneDeveloperToolAtATimeAndReadsTheStatusAfterIt) {

@@ -177,10 +177,10 @@ TEST_F(JunkCleanerServiceTest, AChildThatRefusesLeavesAPartialClean) {
     make("cache/stuck", 8192);
     make("cache/z", 8192);
     const std::int64_t remainder = files.allocatedSize(home() / "cache/stuck");
-    const auto discard = [this](const fs::path& folder, const std::string& name) {
+    const auto discard = [](host::FileTree::OpenedFolder& folder, const std::string& name) {
         if (name == "stuck")
             throw std::runtime_error("in use");
-        files.moveToTrash(folder, name);
+        folder.moveToTrash(name);
     };
     const std::string path = (home() / "cache").string();
     const struct {
@@ -408,6 +408,67 @@ TEST_F(JunkCleanerServiceTest, ALocationOnAFileSystemMountedOnTheWayIsSkipped) {
     if (run == test::NamespaceRun::unavailable)
         GTEST_SKIP() << "no mount namespace of the test's own";
     EXPECT_EQ(run, test::NamespaceRun::passed);
+}
+
+
+// A folder mounted over a location once the location was checked shows other files under the same
+// names: none of them may move, nothing may be made there, and the location is reported as left
+// whole with nothing freed.
+TEST_F(JunkCleanerServiceTest, AFolderMountedOverALocationAfterItsCheckChangesNothingThere) {
+    enum class When { afterMeasuring, afterListing };
+    const struct {
+        const char* label;
+        When when;
+        const char* covered; // what the mount lies over, below the home folder
+    } cases[] = {
+        {"the home folder, between the measuring and the clean", When::afterMeasuring, ""},
+        {"the location itself, between its listing and its items' moves", When::afterListing, ".cache/yarn"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        fs::remove_all(temp.path() / "home");
+        fs::remove_all(temp.path() / "outside");
+        make(".cache/yarn/a", 5000);
+        make(".cache/yarn/b", 5000);
+        // The covering folder holds files of the same names, where the location would be in it.
+        const fs::path outside = temp.path() / "outside";
+        const fs::path mirrored = c.when == When::afterMeasuring ? outside / ".cache/yarn" : outside;
+        temp.write(fs::relative(mirrored / "a", temp.path()).string(), "precious a");
+        temp.write(fs::relative(mirrored / "b", temp.path()).string(), "precious b");
+        temp.write("outside/keep", "precious too");
+        const auto before = snapshot(outside);
+        const std::string location = (home() / ".cache/yarn").string();
+        const fs::path coveredPath = home() / c.covered;
+
+        const auto run = test::runInOwnMountNamespace([&] {
+            host::SimulatedFileTree tree;
+            bool mounted = false;
+            tree.afterListing([&](const fs::path& folder) {
+                if (c.when != When::afterListing || folder != location || mounted)
+                    return;
+                mounted = true;
+                test::bindMount(outside, coveredPath);
+            });
+            JunkCleanerService cleaner(tree, folders(), std::vector<JunkTarget>{target("Yarn cache", ".cache/yarn")});
+            const std::int64_t size = cleaner.directorySize(location);
+            ASSERT_GT(size, 0);
+            if (c.when == When::afterMeasuring)
+                test::bindMount(outside, coveredPath);
+            const auto result = cleaner.clean({location}, {{location, size}});
+            EXPECT_EQ(result.freedBytes, 0);
+            EXPECT_EQ(result.skipped, (std::vector<std::string>{"Yarn cache"}));
+            EXPECT_EQ(result.refusedWays,
+                      (std::map<std::string, std::error_code>{
+                          {"Yarn cache", std::make_error_code(std::errc::cross_device_link)}}));
+            EXPECT_EQ(snapshot(outside), before);
+        });
+        if (run == test::NamespaceRun::unavailable)
+            GTEST_SKIP() << "no mount namespace of the test's own";
+        EXPECT_EQ(run, test::NamespaceRun::passed);
+        // Once the mount is gone, the location is found as it was.
+        EXPECT_EQ(sortedNames(location), (std::vector<std::string>{"a", "b"}));
+        EXPECT_EQ(sortedNames(trash() / "files"), std::vector<std::string>{});
+    }
 }
 
 } // namespace

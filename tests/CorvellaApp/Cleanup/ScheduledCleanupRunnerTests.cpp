@@ -1,10 +1,15 @@
 #include "CorvellaApp/Cleanup/ScheduledCleanupRunner.h"
 
 #include "Host/Linux/LinuxFileTree.h"
+#include "Host/Simulated/SimulatedFileTree.h"
+#include "tests/support/MountNamespace.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TemporaryDirectory.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
 
 namespace corvella {
 namespace {
@@ -62,6 +67,48 @@ TEST_F(ScheduledCleanupRunnerTest, WhatIsNoLocationIsMeasuredButNeverTouched) {
     EXPECT_EQ(cleaning.clean({}), (CleanupRunning::Result{}));
     EXPECT_TRUE(fs::exists(home() / "Documents/thesis.odt"));
     EXPECT_TRUE(fs::exists(home() / ".cache/x"));
+}
+
+
+// A scheduled run works on the folder it measured: a tmpfs mounted over the location once it was
+// listed, holding files of the same names, keeps them all, and the run reports the location.
+TEST_F(ScheduledCleanupRunnerTest, AFileSystemMountedOverALocationDuringTheRunKeepsWhatItShows) {
+    temp.write("home/.npm/_cacache/index", std::string(5000, 'x'));
+    temp.write("home/.npm/_cacache/content", std::string(5000, 'y'));
+    const fs::path location = home() / ".npm/_cacache";
+    const auto names = [](const fs::path& folder) {
+        std::vector<std::string> found;
+        for (const auto& entry : fs::directory_iterator(folder))
+            found.push_back(entry.path().filename().string());
+        std::sort(found.begin(), found.end());
+        return found;
+    };
+    const auto run = test::runInOwnMountNamespace([&] {
+        host::SimulatedFileTree tree;
+        bool mounted = false;
+        tree.afterListing([&](const fs::path& folder) {
+            if (folder != location || mounted)
+                return;
+            mounted = true;
+            test::mountTmpfs(location);
+            for (const char* name : {"index", "content"}) {
+                std::FILE* file = std::fopen((location / name).c_str(), "w");
+                ASSERT_NE(file, nullptr);
+                std::fputs("precious", file);
+                std::fclose(file);
+            }
+        });
+        ScheduledCleanupRunner cleaning(std::make_shared<JunkCleanerService>(tree, folders()));
+        ASSERT_EQ(cleaning.availableTargets().size(), 1u);
+        EXPECT_EQ(cleaning.clean({named("npm cache")}), (CleanupRunning::Result{0, {"npm cache"}}));
+        ASSERT_TRUE(mounted);
+        EXPECT_EQ(names(location), (std::vector<std::string>{"content", "index"})) << "no trash made there";
+    });
+    if (run == test::NamespaceRun::unavailable)
+        GTEST_SKIP() << "no mount namespace of the test's own";
+    EXPECT_EQ(run, test::NamespaceRun::passed);
+    EXPECT_EQ(names(location), (std::vector<std::string>{"content", "index"}));
+    EXPECT_FALSE(fs::exists(home() / ".local/share/Trash/files/index"));
 }
 
 } // namespace
