@@ -39,7 +39,7 @@ public:
     struct Shortcut {
         std::string id;
         std::string description;
-        std::string preferredTrigger; // the shortcut specification's form, "SHIFT+LOGO+v"
+        std::string preferredTrigger; // the portal's trigger form, "SHIFT+LOGO+v"
         bool operator==(const Shortcut&) const = default;
     };
 
@@ -63,7 +63,7 @@ public:
     // What the desktop says each bound shortcut's keys are, by id.
     const std::map<std::string, std::string>& triggers() const { return triggers_; }
 
-    // "<Shift><Super>v" (the desktop settings' form) in the shortcut specification's form.
+    // "<Shift><Super>v" (the desktop settings' form) in the portal's trigger form.
     static std::optional<std::string> triggerOf(const std::string& accelerator);
 
 private slots:
