@@ -49,6 +49,8 @@ std::string describe(const ExtractFailure& failure) {
         return "not a file: " + failure.text;
     case ExtractFailure::Kind::encrypted:
         return "encrypted, and nothing here decrypts it";
+    case ExtractFailure::Kind::notPermitted:
+        return "not permitted to read " + failure.text;
     }
     return "unknown";
 }
@@ -163,6 +165,9 @@ QString ExtractController::message(const ExtractFailure& failure) {
         return tr("%1 isn't a file Corvella can open.").arg(QString::fromStdString(failure.text));
     case ExtractFailure::Kind::encrypted:
         return tr("This RAR archive is encrypted, which Corvella can't open.");
+    case ExtractFailure::Kind::notPermitted:
+        return tr("Corvella may not read %1: its permissions don't let you open it.")
+            .arg(QString::fromStdString(failure.text));
     case ExtractFailure::Kind::wrongPassword:
         break;
     }

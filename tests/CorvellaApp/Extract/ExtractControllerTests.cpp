@@ -288,6 +288,8 @@ TEST_F(ExtractControllerTest, FailureTexts) {
          "nonexistent.zip isn't there. It may have been moved or deleted."},
         {ExtractFailure::notAFile("f.zip"), "f.zip isn't a file Corvella can open."},
         {ExtractFailure::encrypted(), "This RAR archive is encrypted, which Corvella can't open."},
+        {ExtractFailure::notPermitted("locked.zip"),
+         "Corvella may not read locked.zip: its permissions don't let you open it."},
     };
     for (const auto& [failure, text] : cases)
         EXPECT_EQ(ExtractController::message(failure), text);
