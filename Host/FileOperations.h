@@ -17,6 +17,11 @@ struct VolumeSpace {
     std::int64_t available = 0;
     // The volume's whole size.
     std::int64_t capacity = 0;
+    // The entries (inodes) the current user may still make, and the volume's whole number of
+    // them: every file, folder and link takes one, empty or not. None where the file system has
+    // no fixed number and makes them as it needs.
+    std::optional<std::int64_t> availableEntries;
+    std::optional<std::int64_t> entryCapacity;
 
     bool operator==(const VolumeSpace&) const = default;
 };

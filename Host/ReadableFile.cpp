@@ -19,6 +19,9 @@ ReadableFile::Problem problemOf(int error) {
     case ENODEV: // a device
     case EISDIR:
         return ReadableFile::Problem::notAFile;
+    case EACCES:
+    case EPERM:
+        return ReadableFile::Problem::notPermitted;
     default:
         return ReadableFile::Problem::unreadable;
     }

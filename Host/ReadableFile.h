@@ -20,7 +20,8 @@ public:
         none,
         missing,    // nothing at the path (or a link to nothing)
         notAFile,   // a folder, FIFO, socket or device
-        unreadable, // no permission, or the system refused to open it
+        notPermitted, // the file's permissions (or its folder's) do not let the user read it
+        unreadable,   // the system refused to open it for another reason
     };
 
     // Opens the file at `path`.

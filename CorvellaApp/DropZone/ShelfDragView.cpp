@@ -17,6 +17,8 @@
 #include <QPointer>
 #include <QUrl>
 
+#include <algorithm>
+
 namespace corvella {
 
 namespace {
@@ -145,13 +147,31 @@ void ShelfDragView::dragEnded(QDrag* drag, Qt::DropAction action) {
             [controller = &controller_, items = items_] { finish(*controller, items, Qt::MoveAction); });
 }
 
-void ShelfDragView::startDrag(QPoint at) {
-    (void)at;
+Qt::DropActions ShelfDragView::offeredActions(const std::vector<ShelfItem>& items,
+                                               Qt::KeyboardModifiers modifiers) {
+    Qt::DropActions actions = Qt::CopyAction;
+    const bool allFiles = !items.empty() && std::all_of(items.begin(), items.end(), [](const ShelfItem& item) {
+        return item.kind == ShelfItem::Kind::file;
+    });
+    if (allFiles)
+        actions |= Qt::LinkAction;
+    if (modifiers & Qt::ShiftModifier)
+        actions |= Qt::MoveAction;
+    return actions;
+}
+
+void ShelfDragView::startDrag(Qt::KeyboardModifiers modifiers) {
+    const Qt::DropActions offered = offeredActions(items_, modifiers);
     const QPointer<QDrag> drag = makeDrag();
     if (!drag)
         return;
-    const Qt::DropAction action =
-        drag->exec(Qt::CopyAction | Qt::LinkAction | Qt::MoveAction, Qt::CopyAction);
+    // Shift asked for the move, which stays the proposal for the whole drag; Ctrl on the way
+    // still turns it into a copy.
+    Qt::DropAction action = drag->exec(offered, offered & Qt::MoveAction ? Qt::MoveAction : Qt::CopyAction);
+    // A receiver that claims a move it was not offered has at most copied: the items stay, and
+    // the refresh follows whatever it did to the files.
+    if (action == Qt::MoveAction && !(offered & Qt::MoveAction))
+        action = Qt::CopyAction;
     dragEnded(drag, action);
 }
 
@@ -179,7 +199,7 @@ void ShelfDragView::mouseMoveEvent(QMouseEvent* event) {
         return;
     pressed_ = false;
     if (!items_.empty())
-        startDrag(pressedAt_);
+        startDrag(event->modifiers());
 }
 
 void ShelfDragView::mouseDoubleClickEvent(QMouseEvent* event) {

@@ -29,6 +29,10 @@ public:
 
     // The data a drag of these items carries; links that are not URLs are left out.
     static std::unique_ptr<QMimeData> mimeData(const std::vector<ShelfItem>& items);
+    // What a drag of `items` offers its receiver: a copy, and a link where every item is a file.
+    // The move only when Shift was held as the drag began: a receiver on the same volume, a file
+    // manager above all, would otherwise take the move and carry the user's own file away.
+    static Qt::DropActions offeredActions(const std::vector<ShelfItem>& items, Qt::KeyboardModifiers modifiers);
     // After a drag out: a move takes the items off the shelf; anything else follows the files.
     void finishDrag(Qt::DropAction action);
     // The drag of this view's items (links that are not URLs left out); none when nothing is left.
@@ -47,7 +51,7 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
-    void startDrag(QPoint at);
+    void startDrag(Qt::KeyboardModifiers modifiers);
 
     DropZoneController& controller_;
     std::vector<ShelfItem> items_;

@@ -66,6 +66,8 @@ ExtractFailure unopened(host::ReadableFile::Problem problem, const std::string& 
     }
     case host::ReadableFile::Problem::notAFile:
         return ExtractFailure::notAFile(name);
+    case host::ReadableFile::Problem::notPermitted:
+        return ExtractFailure::notPermitted(name);
     case host::ReadableFile::Problem::none:
     case host::ReadableFile::Problem::unreadable:
         break;
@@ -373,9 +375,9 @@ SevenZipProcess::Outcome runHelper(ArchiveFormat format, bool isSplit, const std
     return process.run(progress, password, stop, kill);
 }
 
-// The unpacked size of the archive's entries as 7-Zip's listing gives it; none when the listing
-// gives no total (an encrypted directory, an unreadable size, a failed run).
-std::optional<std::uint64_t> listedSize(ArchiveFormat format, bool isSplit, const std::string& first,
+// The unpacked size and number of the archive's entries as 7-Zip's listing gives them; none when
+// the listing gives no total (an encrypted directory, an unreadable size, a failed run).
+std::optional<ArchiveContents> listedContents(ArchiveFormat format, bool isSplit, const std::string& first,
                                         const std::vector<std::string>& readable, std::stop_token stop) {
     const std::string type(ArchiveFormats::sevenZipType(format));
     auto pipe = host::Pipe::make();
@@ -420,18 +422,27 @@ std::optional<std::uint64_t> listedSize(ArchiveFormat format, bool isSplit, cons
     reading.join();
     if (outcome.status != 0)
         return std::nullopt;
-    return total.total();
+    const auto size = total.total();
+    if (!size)
+        return std::nullopt;
+    return ArchiveContents{*size, total.entries()};
 }
 
-// The unpacked size the archive's own directory gives, read straight from the file: a ZIP
-// archive's central directory or a 7z archive's header, a few reads at the file's end instead of
-// a listing run.
-std::optional<std::uint64_t> directorySize(ArchiveFormat format, const host::ReadableFile& file) {
+// The unpacked size and number of entries the archive's own directory gives, read straight from
+// the file: a ZIP archive's central directory or a 7z archive's header, a few reads at the file's
+// end instead of a listing run. A stop request ends the reading of a 7z header (which may unpack
+// several MiB) with Cancelled.
+std::optional<ArchiveContents> directoryContents(ArchiveFormat format, const host::ReadableFile& file,
+                                                 std::stop_token stop) {
     const auto read = [&file](std::uint64_t offset, std::size_t length) { return file.read(offset, length); };
     if (format == ArchiveFormat::zip)
-        return ZipDirectory::unpackedSize(file.size(), read);
-    if (format == ArchiveFormat::sevenZip)
-        return SevenZipDirectory::unpackedSize(file.size(), read);
+        return ZipDirectory::contents(file.size(), read);
+    if (format == ArchiveFormat::sevenZip) {
+        auto found = SevenZipDirectory::contents(file.size(), read, stop);
+        if (stop.stop_requested())
+            throw SevenZipProcess::Cancelled();
+        return found;
+    }
     return std::nullopt;
 }
 
@@ -584,7 +595,8 @@ std::optional<std::string> mismatchedFile(const fs::path& staging,
 }
 
 // Fails with "no space" before anything is written when the archive's listed contents do not fit
-// above the reserve of the volume that receives them. Only formats with a directory of entries
+// above the reserve of the volume that receives them: their size above its free space's reserve,
+// or their number above its free entries' reserve, where the volume counts its entries. Only formats with a directory of entries
 // are measured, where that directory is read and not the data: a single-file ZIP or 7z archive by
 // reading its directory ourselves, the others (and a directory that does not read cleanly, such
 // as an encrypted one) through 7-Zip's listing. Where no total comes (an encrypted directory, an
@@ -592,7 +604,8 @@ std::optional<std::string> mismatchedFile(const fs::path& staging,
 // own failure still stands behind it.
 void ensureRoom(ArchiveFormat format, bool isSplit, const std::string& first,
                 const host::ReadableFile& firstFile, const std::vector<std::string>& readable,
-                std::int64_t available, std::int64_t reserve, std::stop_token stop) {
+                const host::VolumeSpace& volume, std::int64_t reserve, std::int64_t entryReserve,
+                std::stop_token stop) {
     switch (format) {
     case ArchiveFormat::zip:
     case ArchiveFormat::sevenZip:
@@ -602,13 +615,23 @@ void ensureRoom(ArchiveFormat format, bool isSplit, const std::string& first,
     default:
         return;
     }
-    std::optional<std::uint64_t> size;
+    std::optional<ArchiveContents> contents;
     if (!isSplit && readable.size() == 1)
-        size = directorySize(format, firstFile);
-    if (!size)
-        size = listedSize(format, isSplit, first, readable, stop);
-    if (size && !ExtractReserve::fits(*size, available, reserve))
+        contents = directoryContents(format, firstFile, stop);
+    if (!contents)
+        contents = listedContents(format, isSplit, first, readable, stop);
+    if (!contents)
+        return;
+    if (!ExtractReserve::fits(contents->size, volume.available, reserve))
         throw Failure::sevenZip(ExtractFailure::noSpace());
+    if (volume.availableEntries &&
+        !ExtractReserve::fits(contents->entries, *volume.availableEntries, entryReserve)) {
+        host::current().log.error(host::LogCategory::extract,
+                                  "not extracting: " + std::to_string(contents->entries) + " entries, " +
+                                      std::to_string(*volume.availableEntries) + " free on the volume, " +
+                                      std::to_string(entryReserve) + " kept in reserve");
+        throw Failure::sevenZip(ExtractFailure::noSpace());
+    }
 }
 
 } // namespace
@@ -769,6 +792,8 @@ Result extract(const fs::path& archive, const std::optional<fs::path>& into,
             throw Failure::sevenZip(ExtractFailure::missingPart(volumes.parts[i]));
         if (part.problem() == host::ReadableFile::Problem::notAFile)
             throw Failure::sevenZip(ExtractFailure::notAFile(volumes.parts[i]));
+        if (part.problem() == host::ReadableFile::Problem::notPermitted)
+            throw Failure::sevenZip(ExtractFailure::notPermitted(volumes.parts[i]));
         otherFiles.emplace(i, std::move(part));
     }
     const host::ReadableFile* secondFile = otherFiles.contains(1) ? &otherFiles.at(1) : nullptr;
@@ -810,10 +835,18 @@ Result extract(const fs::path& archive, const std::optional<fs::path>& into,
     // The volume keeps its reserve: an extraction that would start below it fails at once.
     const std::optional<host::VolumeSpace> volume = system.fileOperations.volumeSpace(target);
     const std::int64_t reserve = volume && space.reserve ? space.reserve(volume->capacity) : 0;
+    const std::int64_t entryReserve =
+        volume && volume->entryCapacity && space.entryReserve ? space.entryReserve(*volume->entryCapacity) : 0;
     if (volume && volume->available <= reserve) {
         system.log.error(host::LogCategory::extract, "not extracting: " + std::to_string(volume->available) +
                                                          " bytes free, " + std::to_string(reserve) +
                                                          " kept in reserve");
+        throw Failure::sevenZip(ExtractFailure::noSpace());
+    }
+    if (volume && volume->availableEntries && *volume->availableEntries <= entryReserve) {
+        system.log.error(host::LogCategory::extract,
+                         "not extracting: " + std::to_string(*volume->availableEntries) + " entries free, " +
+                             std::to_string(entryReserve) + " kept in reserve");
         throw Failure::sevenZip(ExtractFailure::noSpace());
     }
     std::vector<std::string> readableParts;
@@ -825,7 +858,7 @@ Result extract(const fs::path& archive, const std::optional<fs::path>& into,
     } else if (volume) {
         try {
             ensureRoom(*format, volumes.isSplit, canonicalOrSelf(firstPath).native(), firstFile,
-                       readableParts, volume->available, reserve, stop);
+                       readableParts, *volume, reserve, entryReserve, stop);
         } catch (const SevenZipProcess::Cancelled&) {
             throw Failure::cancelled();
         }
@@ -854,15 +887,17 @@ Result extract(const fs::path& archive, const std::optional<fs::path>& into,
     std::stop_source outOfSpace;
     std::unique_ptr<SpaceWatch> watch;
     if (volume)
-        watch = std::make_unique<SpaceWatch>(target, reserve, space.interval,
+        watch = std::make_unique<SpaceWatch>(target, reserve, entryReserve, space.interval,
                                              [&outOfSpace] { outOfSpace.request_stop(); });
     const auto ranOutOfSpace = [&] {
         const bool exhausted = watch && watch->isExhausted();
+        const bool entries = exhausted && watch->ranOutOfEntries();
         watch.reset();
         if (exhausted)
             system.log.error(host::LogCategory::extract,
                              "stopped 7-Zip: the volume would have gone below its reserve of " +
-                                 std::to_string(reserve) + " bytes");
+                                 (entries ? std::to_string(entryReserve) + " entries"
+                                          : std::to_string(reserve) + " bytes"));
         return exhausted;
     };
     try {

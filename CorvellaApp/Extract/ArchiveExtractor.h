@@ -60,10 +60,12 @@ struct Result {
 };
 
 // How an extraction keeps the volume it writes to from filling up: the reserve it leaves free on a
-// volume of a given size, and how often it looks while 7-Zip writes (see SpaceWatch).
+// volume of a given size, how often it looks while 7-Zip writes (see SpaceWatch), and the entries
+// (inodes) it leaves free on a volume that has a given number of them.
 struct SpaceRule {
     std::function<std::int64_t(std::int64_t capacity)> reserve = &ExtractReserve::forVolume;
     std::chrono::milliseconds interval{100};
+    std::function<std::int64_t(std::int64_t entries)> entryReserve = &ExtractReserve::forEntries;
 };
 
 // Extracts `archive` into `into` (the archive's own folder when none). Blocks the calling thread,
@@ -72,8 +74,10 @@ struct SpaceRule {
 // `preferredLanguages` guide the recovery of legacy ZIP names; none means the user's own.
 // Only regular files are opened, and never in a way that waits: a part that is a folder, a FIFO,
 // a socket or a device fails the call before anything reads it. The destination's volume never
-// goes below the reserve of `space`: an archive that would start there, or whose listed size does
-// not fit above it, fails at once, and 7-Zip is stopped while it writes before it gets there.
+// goes below the reserve of `space`, neither in bytes nor in entries (inodes): an archive that
+// would start there, or whose listed size or number of entries does not fit above it, fails at
+// once, and 7-Zip is stopped while it writes before it gets there. A stop request also ends the
+// reading of the archive's own directory.
 // Throws only Failure.
 Result extract(const std::filesystem::path& archive, const std::optional<std::filesystem::path>& into,
                const SevenZipProcess::Progress& progress, const SevenZipProcess::PasswordSource& password,

@@ -53,6 +53,8 @@ std::string describe(const ExtractFailure& failure) {
         return "a solid RAR archive, which nothing here unpacks";
     case ExtractFailure::Kind::oldRar:
         return "compressed by RAR 1.5 or 2.0, which nothing here unpacks";
+    case ExtractFailure::Kind::notPermitted:
+        return "not permitted to read " + failure.text;
     }
     return "unknown";
 }
@@ -171,6 +173,9 @@ QString ExtractController::message(const ExtractFailure& failure) {
         return tr("This is a solid RAR archive, a kind Corvella can't open.");
     case ExtractFailure::Kind::oldRar:
         return tr("This RAR archive was made by an old version of RAR, which Corvella can't open.");
+    case ExtractFailure::Kind::notPermitted:
+        return tr("Corvella may not read %1: its permissions don't let you open it.")
+            .arg(QString::fromStdString(failure.text));
     case ExtractFailure::Kind::wrongPassword:
         break;
     }

@@ -8,20 +8,29 @@
 
 namespace corvella {
 
-SpaceWatch::SpaceWatch(std::filesystem::path folder, std::int64_t reserve, std::chrono::milliseconds interval,
-                       std::function<void()> exhausted)
-    : folder_(std::move(folder)), reserve_(reserve), interval_(interval), onExhausted_(std::move(exhausted)) {
+SpaceWatch::SpaceWatch(std::filesystem::path folder, std::int64_t reserve, std::int64_t entryReserve,
+                       std::chrono::milliseconds interval, std::function<void()> exhausted)
+    : folder_(std::move(folder)), reserve_(reserve), entryReserve_(entryReserve), interval_(interval),
+      onExhausted_(std::move(exhausted)) {
     host::Host& system = host::current();
     watch_ = system.executor.companion(
         "space-watch", [this, &files = system.fileOperations](std::stop_token ending) {
             std::optional<std::int64_t> last;
+            std::optional<std::int64_t> lastEntries;
             std::unique_lock lock(mutex_);
             while (!ending.stop_requested()) {
                 lock.unlock();
                 if (const auto space = files.volumeSpace(folder_)) {
                     const std::int64_t used = last ? *last - space->available : 0;
                     last = space->available;
-                    if (ExtractReserve::mustStop(space->available, reserve_, used)) {
+                    bool entriesShort = false;
+                    if (space->availableEntries) {
+                        const std::int64_t made = lastEntries ? *lastEntries - *space->availableEntries : 0;
+                        lastEntries = space->availableEntries;
+                        entriesShort = ExtractReserve::mustStop(*space->availableEntries, entryReserve_, made);
+                    }
+                    if (entriesShort || ExtractReserve::mustStop(space->available, reserve_, used)) {
+                        outOfEntries_ = entriesShort;
                         exhausted_ = true;
                         if (onExhausted_)
                             onExhausted_();

@@ -38,6 +38,9 @@ const char* english(Failure failure) {
                                  "Corvella's converters couldn't be loaded. Reinstalling Corvella may fix this.");
     case Failure::notAFile:
         return QT_TRANSLATE_NOOP("corvella::QuickConverter", "%1 isn't a file Corvella can open.");
+    case Failure::notPermitted:
+        return QT_TRANSLATE_NOOP("corvella::QuickConverter",
+                                 "Corvella may not read %1: its permissions don't let you open it.");
     }
     return "";
 }
@@ -48,9 +51,12 @@ host::ReadableFile openSource(const std::string& source) {
     switch (file.problem()) {
     case host::ReadableFile::Problem::none:
         return file;
-    case host::ReadableFile::Problem::notAFile: {
+    case host::ReadableFile::Problem::notAFile:
+    case host::ReadableFile::Problem::notPermitted: {
+        const Failure failure = file.problem() == host::ReadableFile::Problem::notAFile ? Failure::notAFile
+                                                                                         : Failure::notPermitted;
         const QString name = QString::fromStdString(std::filesystem::path(source).filename().string());
-        throw ConversionError(Failure::notAFile, description(Failure::notAFile, name));
+        throw ConversionError(failure, description(failure, name));
     }
     case host::ReadableFile::Problem::missing:
     case host::ReadableFile::Problem::unreadable:
@@ -113,7 +119,7 @@ std::optional<std::vector<std::uint8_t>> encodeWebP(QImage& picture, int quality
 
 QString description(Failure failure, const QString& name) {
     const QString text = AppLocale::text(context, english(failure));
-    return failure == Failure::notAFile ? text.arg(name) : text;
+    return failure == Failure::notAFile || failure == Failure::notPermitted ? text.arg(name) : text;
 }
 
 ConversionError::ConversionError(Failure failure) : ConversionError(failure, description(failure)) {}

@@ -35,7 +35,8 @@ struct ImageOptions {
 
 // convertersMissing: the module with the picture and video converters could not be loaded.
 // notAFile: a folder, FIFO, socket or device stands at the source's path.
-enum class Failure { unreadable, unwritable, unsupportedInMP4, cancelled, convertersMissing, notAFile };
+// notPermitted: the source's permissions do not let the user read it.
+enum class Failure { unreadable, unwritable, unsupportedInMP4, cancelled, convertersMissing, notAFile, notPermitted };
 
 // The text the user reads for a failure, in the interface language; `name` is the source's file
 // name, for the texts that show it.

@@ -1516,6 +1516,10 @@
         <translation>%1 không phải là tệp mà Corvella có thể mở.</translation>
     </message>
     <message>
+        <source>Corvella may not read %1: its permissions don&apos;t let you open it.</source>
+        <translation>Corvella không được phép đọc %1: quyền của tệp không cho bạn mở nó.</translation>
+    </message>
+    <message>
         <source>This RAR archive is encrypted, which Corvella can&apos;t open.</source>
         <translation>Tệp nén RAR này được mã hoá, Corvella không thể mở.</translation>
     </message>
@@ -2561,6 +2565,10 @@
     <message>
         <source>%1 isn&apos;t a file Corvella can open.</source>
         <translation>%1 không phải là tệp mà Corvella có thể mở.</translation>
+    </message>
+    <message>
+        <source>Corvella may not read %1: its permissions don&apos;t let you open it.</source>
+        <translation>Corvella không được phép đọc %1: quyền của tệp không cho bạn mở nó.</translation>
     </message>
 </context>
 <context>

@@ -18,6 +18,7 @@ struct ExtractFailure {
         missingFile, // the file handed over is not there; `text` is its file name
         notAFile,    // a folder, FIFO, socket or device stands where a part should be; `text` is its name
         encrypted,   // encrypted, and the only program here that reads the format cannot decrypt
+        notPermitted, // the user may not read a part (its permissions); `text` is its file name
     };
 
     Kind kind = Kind::other;
@@ -36,6 +37,7 @@ struct ExtractFailure {
     static ExtractFailure missingFile(std::string name) { return {Kind::missingFile, std::move(name)}; }
     static ExtractFailure notAFile(std::string name) { return {Kind::notAFile, std::move(name)}; }
     static ExtractFailure encrypted() { return {Kind::encrypted, {}}; }
+    static ExtractFailure notPermitted(std::string name) { return {Kind::notPermitted, std::move(name)}; }
 };
 
 } // namespace corvella

@@ -16,7 +16,14 @@ inline constexpr std::int64_t floor = std::int64_t(1) << 30;
 // its last tenth stays free. Grows with the volume; 0 for a volume of no size.
 std::int64_t forVolume(std::int64_t capacity);
 
-// Whether `size` bytes can be written where `available` bytes are free without going below
+inline constexpr std::int64_t entryFloor = std::int64_t(1) << 16;
+
+// The entries (inodes) kept free on a volume that has `capacity` of them, by the same rule: the
+// larger of 65,536 and 5% of them, or a tenth of them where 65,536 would be more than that. An
+// archive of many empty files takes entries long before it takes space.
+std::int64_t forEntries(std::int64_t capacity);
+
+// Whether `size` bytes (or entries) can be written where `available` are free without going below
 // `reserve`.
 bool fits(std::uint64_t size, std::int64_t available, std::int64_t reserve);
 

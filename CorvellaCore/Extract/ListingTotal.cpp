@@ -22,6 +22,11 @@ void ListingTotal::addLine(std::string_view line) {
         inEntries_ = line == "----------";
         return;
     }
+    // Every entry's block begins with its path.
+    if (line.starts_with("Path = ")) {
+        ++entries_;
+        return;
+    }
     constexpr std::string_view key = "Size = ";
     if (!line.starts_with(key))
         return;

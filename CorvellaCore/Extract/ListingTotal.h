@@ -15,11 +15,14 @@ public:
     // The sum of the entries' sizes; none before the entries began, or when an entry's size was
     // given but could not be read. An entry without a size (a folder) counts as nothing.
     std::optional<std::uint64_t> total() const;
+    // How many entries the listing named, files and folders alike.
+    std::uint64_t entries() const { return entries_; }
 
 private:
     bool inEntries_ = false;
     bool unreadable_ = false;
     std::uint64_t sum_ = 0;
+    std::uint64_t entries_ = 0;
 };
 
 } // namespace corvella

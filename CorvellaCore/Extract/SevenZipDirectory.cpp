@@ -36,6 +36,7 @@ enum Property : std::uint8_t {
     crc = 0x0A,
     folder = 0x0B,
     codersUnpackSize = 0x0C,
+    numUnpackStream = 0x0D,
     encodedHeader = 0x17,
 };
 
@@ -104,17 +105,32 @@ public:
         if (byte() != property)
             fail();
     }
-    void skipDigests(std::uint64_t items) {
-        std::uint64_t defined = items;
+    // Skips the digests of `items` things; `defined`, when given, learns which of them have one.
+    void skipDigests(std::uint64_t items, std::vector<bool>* defined = nullptr) {
+        if (items > bytes_.size() * 8) {
+            fail();
+            return;
+        }
+        std::uint64_t count = items;
+        if (defined)
+            defined->assign(static_cast<std::size_t>(items), true);
         if (byte() == 0) {
-            defined = 0;
+            count = 0;
             const std::string_view bits = take((items + 7) / 8);
             if (failed_)
                 return;
-            for (std::uint64_t i = 0; i < items; ++i)
-                defined += (static_cast<std::uint8_t>(bits[i / 8]) >> (7 - i % 8)) & 1;
+            for (std::uint64_t i = 0; i < items; ++i) {
+                const bool has = (static_cast<std::uint8_t>(bits[i / 8]) >> (7 - i % 8)) & 1;
+                count += has;
+                if (defined)
+                    (*defined)[static_cast<std::size_t>(i)] = has;
+            }
         }
-        take(defined * 4);
+        if (count > bytes_.size() / 4) {
+            fail();
+            return;
+        }
+        take(count * 4);
     }
 
 private:
@@ -134,6 +150,7 @@ struct Folder {
     // The output that is the folder's own, not fed to another coder.
     std::uint64_t ownOutput = 0;
     std::uint64_t unpackSize = 0;
+    bool hasDigest = false;
 };
 
 struct Streams {
@@ -204,7 +221,8 @@ Folder readFolder(Cursor& cursor) {
     return folder;
 }
 
-// The streams' positions, sizes and folders; the cursor fails where they do not read as such.
+// The streams' positions, sizes and folders, read up to and with their end; the cursor fails where
+// they do not read as such.
 Streams readStreams(Cursor& cursor) {
     Streams streams;
     std::uint8_t property = cursor.byte();
@@ -240,25 +258,101 @@ Streams readStreams(Cursor& cursor) {
             }
         }
         for (property = cursor.byte(); property != end; property = cursor.byte()) {
-            if (property == crc)
-                cursor.skipDigests(count);
-            else
+            if (property == crc) {
+                std::vector<bool> defined;
+                cursor.skipDigests(count, &defined);
+                for (std::size_t i = 0; i < defined.size() && i < streams.folders.size(); ++i)
+                    streams.folders[i].hasDigest = defined[i];
+            } else {
                 cursor.fail();
+            }
         }
         property = cursor.byte();
     }
-    // The sizes of the entries within each folder add up to the folder's size; they need not be
-    // read.
+    if (property == subStreamsInfo) {
+        // The sizes of the entries within each folder add up to the folder's size; they are
+        // passed over.
+        std::vector<std::uint64_t> perFolder(streams.folders.size(), 1);
+        property = cursor.byte();
+        if (property == numUnpackStream) {
+            for (std::uint64_t& streamsInFolder : perFolder)
+                streamsInFolder = cursor.number();
+            property = cursor.byte();
+        }
+        if (property == size) {
+            for (const std::uint64_t streamsInFolder : perFolder) {
+                for (std::uint64_t i = 1; i < streamsInFolder && !cursor.failed(); ++i)
+                    cursor.number();
+            }
+            property = cursor.byte();
+        }
+        for (; property != end && !cursor.failed(); property = cursor.byte()) {
+            if (property != crc) {
+                cursor.fail();
+                break;
+            }
+            std::uint64_t digests = 0;
+            for (std::size_t i = 0; i < perFolder.size(); ++i) {
+                if (perFolder[i] != 1 || !streams.folders[i].hasDigest)
+                    digests = perFolder[i] > UINT64_MAX - digests ? UINT64_MAX : digests + perFolder[i];
+            }
+            cursor.skipDigests(digests);
+        }
+        property = cursor.byte();
+    }
+    if (property != end)
+        cursor.fail();
     return streams;
 }
 
-std::optional<std::string> decode(const Coder& coder, std::string_view packed, std::uint64_t unpackedSize) {
-    if (unpackedSize > largestHeader)
+// One reading of an archive's header, over every level of packing.
+struct Reading {
+    std::stop_token stop;
+    // Told as the reading goes, so that whoever watches it sees it at any moment.
+    Usage& usage;
+    // The header bytes held at this moment, over every level.
+    std::uint64_t held = 0;
+};
+
+// Holds `length` bytes of header for as long as it lives; false when they would take the reading
+// past what it may hold or unpack.
+class Hold {
+public:
+    Hold(Reading& reading, std::uint64_t length, bool unpacked) : reading_(reading) {
+        if (length > mostHeld - reading.held ||
+            (unpacked && length > mostUnpacked - std::min(reading.usage.unpacked, mostUnpacked)))
+            return;
+        reading.held += length;
+        reading.usage.mostHeld = std::max(reading.usage.mostHeld, reading.held);
+        length_ = length;
+        granted_ = true;
+    }
+    ~Hold() {
+        if (granted_)
+            reading_.held -= length_;
+    }
+    Hold(const Hold&) = delete;
+    Hold& operator=(const Hold&) = delete;
+
+    explicit operator bool() const { return granted_; }
+
+private:
+    Reading& reading_;
+    std::uint64_t length_ = 0;
+    bool granted_ = false;
+};
+
+// Unpacks the first `unpackedSize` bytes of `packed`; the caller holds them. A stop request ends
+// it within `unpackedBetweenLooks` bytes, with nothing.
+std::optional<std::string> decode(const Coder& coder, std::string_view packed, std::uint64_t unpackedSize,
+                                  Reading& reading) {
+    if (unpackedSize > largestHeader || reading.stop.stop_requested())
         return std::nullopt;
     const std::string_view stored("\x00", 1), lzma("\x03\x01\x01", 3), lzma2("\x21", 1);
     if (coder.id == stored) {
         if (packed.size() < unpackedSize)
             return std::nullopt;
+        reading.usage.unpacked += unpackedSize;
         return std::string(packed.substr(0, static_cast<std::size_t>(unpackedSize)));
     }
     lzma_filter filters[2] = {{LZMA_VLI_UNKNOWN, nullptr}, {LZMA_VLI_UNKNOWN, nullptr}};
@@ -288,16 +382,24 @@ std::optional<std::string> decode(const Coder& coder, std::string_view packed, s
     std::string output(static_cast<std::size_t>(unpackedSize), '\0');
     stream.next_in = reinterpret_cast<const std::uint8_t*>(packed.data());
     stream.avail_in = packed.size();
-    stream.next_out = reinterpret_cast<std::uint8_t*>(output.data());
-    stream.avail_out = output.size();
+    std::size_t produced = 0;
     lzma_ret result = LZMA_OK;
-    while (result == LZMA_OK && stream.avail_out > 0) {
-        const std::size_t before = stream.avail_in + stream.avail_out;
+    // A piece at a time, looking at the stop request between pieces.
+    while (result == LZMA_OK && produced < output.size() && !reading.stop.stop_requested()) {
+        const std::size_t piece =
+            static_cast<std::size_t>(std::min<std::uint64_t>(output.size() - produced, unpackedBetweenLooks));
+        stream.next_out = reinterpret_cast<std::uint8_t*>(output.data() + produced);
+        stream.avail_out = piece;
+        const std::size_t inputBefore = stream.avail_in;
         result = lzma_code(&stream, LZMA_FINISH);
-        if (result == LZMA_OK && stream.avail_in + stream.avail_out == before)
+        const std::size_t made = piece - stream.avail_out;
+        produced += made;
+        reading.usage.unpacked += made;
+        if (result == LZMA_OK && made == 0 && stream.avail_in == inputBefore)
             break;
     }
-    const bool complete = stream.avail_out == 0 && (result == LZMA_OK || result == LZMA_STREAM_END);
+    const bool complete = produced == output.size() && (result == LZMA_OK || result == LZMA_STREAM_END) &&
+                          !reading.stop.stop_requested();
     lzma_end(&stream);
     if (!complete)
         return std::nullopt;
@@ -310,84 +412,98 @@ std::uint64_t add(std::uint64_t total, std::uint64_t value) {
                : total + value;
 }
 
-// What one header says: the unpacked size of its entries, none where that cannot be told with
-// certainty, or that the bytes do not read as a header. Bytes that end before what they hold are
-// the latter, so that a header's beginning that already gives the sizes is enough.
-struct HeaderSize {
-    std::optional<std::uint64_t> size;
+// What one header says: the archive's contents, none where they cannot be told with certainty, or
+// that the bytes do not read as a header. Bytes that end before what they hold are the latter, so
+// that a header's beginning that already gives the contents is enough.
+struct HeaderContents {
+    std::optional<Contents> contents;
     bool malformed = false;
 
-    static HeaderSize unknown() { return {}; }
-    static HeaderSize notAHeader() { return {std::nullopt, true}; }
+    static HeaderContents unknown() { return {}; }
+    static HeaderContents notAHeader() { return {std::nullopt, true}; }
 };
 
-HeaderSize sizeFrom(const std::string& headerBytes, std::uint64_t fileSize, const Reader& read,
-                    int depth = 0) {
+HeaderContents contentsFrom(const std::string& headerBytes, std::uint64_t fileSize, const Reader& read,
+                            Reading& reading, int depth = 0) {
     // A packed header unpacks to a header, which could in principle be packed again.
-    if (depth > 3)
-        return HeaderSize::unknown();
+    if (depth > 3 || reading.stop.stop_requested())
+        return HeaderContents::unknown();
     Cursor cursor(headerBytes);
-    // The size read so far, unless the bytes ran out or met what no header holds on the way.
-    const auto answer = [&cursor](std::optional<std::uint64_t> size) {
-        return cursor.failed() ? HeaderSize::notAHeader() : HeaderSize{size};
+    // The contents read so far, unless the bytes ran out or met what no header holds on the way.
+    const auto answer = [&cursor](std::optional<Contents> contents) {
+        return cursor.failed() ? HeaderContents::notAHeader() : HeaderContents{contents};
     };
     const std::uint8_t kind = cursor.byte();
     if (cursor.failed())
-        return HeaderSize::notAHeader();
+        return HeaderContents::notAHeader();
     if (kind == header) {
         std::uint8_t property = cursor.byte();
         if (property == archiveProperties) {
-            for (std::uint8_t type = cursor.byte(); type != end; type = cursor.byte())
+            for (std::uint8_t type = cursor.byte(); type != end && !cursor.failed(); type = cursor.byte())
                 cursor.take(cursor.number());
             property = cursor.byte();
         }
         // Streams kept beside the header were never written by 7-Zip itself.
         if (property == additionalStreamsInfo)
             return answer(std::nullopt);
-        if (property != mainStreamsInfo)
-            return answer(property == filesInfo || property == end ? std::optional<std::uint64_t>(0)
-                                                                   : std::nullopt);
-        std::uint64_t total = 0;
-        for (const Folder& current : readStreams(cursor).folders)
-            total = add(total, current.unpackSize);
-        return answer(total);
+        Contents contents;
+        if (property == mainStreamsInfo) {
+            for (const Folder& current : readStreams(cursor).folders)
+                contents.size = add(contents.size, current.unpackSize);
+            property = cursor.byte();
+        }
+        if (property == filesInfo)
+            contents.entries = cursor.number();
+        else if (property != end)
+            return answer(std::nullopt);
+        return answer(contents);
     }
     if (kind != encodedHeader)
-        return HeaderSize::unknown();
+        return HeaderContents::unknown();
     const Streams streams = readStreams(cursor);
     if (cursor.failed())
-        return HeaderSize::notAHeader();
+        return HeaderContents::notAHeader();
     if (streams.folders.size() != 1 || streams.packSizes.size() != 1 ||
         streams.folders.front().coders.size() != 1)
-        return HeaderSize::unknown();
+        return HeaderContents::unknown();
     const std::uint64_t at = signatureHeaderLength + streams.packPosition;
     const std::uint64_t length = streams.packSizes.front();
     if (streams.packPosition > fileSize || length > largestHeader || at > fileSize || length > fileSize - at)
-        return HeaderSize::unknown();
+        return HeaderContents::unknown();
+    const Hold packedHeld(reading, length, false);
+    if (!packedHeld)
+        return HeaderContents::unknown();
     const auto packed = read(at, static_cast<std::size_t>(length));
     if (!packed || packed->size() != length)
-        return HeaderSize::unknown();
+        return HeaderContents::unknown();
     const Coder& coder = streams.folders.front().coders.front();
     const std::uint64_t unpackedSize = streams.folders.front().unpackSize;
-    // The sizes come before the entries' names and times, the bulk of a large header: its
-    // beginning is unpacked first, a few KiB that hold the sizes of all but the most divided
-    // archives, and more of it only while the sizes run past what was unpacked.
+    // The contents come before the entries' names and times, the bulk of a large header: its
+    // beginning is unpacked first, a few KiB that hold them for all but the most divided archives,
+    // and more of it only while they run past what was unpacked.
     for (std::uint64_t length = headerBeginning; length < unpackedSize; length *= headerGrowth) {
-        const auto beginning = decode(coder, *packed, length);
+        const Hold held(reading, length, true);
+        if (!held)
+            break;
+        const auto beginning = decode(coder, *packed, length, reading);
         if (!beginning)
             break;
-        if (const HeaderSize sized = sizeFrom(*beginning, fileSize, read, depth + 1); !sized.malformed)
-            return sized;
+        if (const HeaderContents found = contentsFrom(*beginning, fileSize, read, reading, depth + 1);
+            !found.malformed)
+            return found;
     }
-    const auto unpacked = decode(coder, *packed, unpackedSize);
+    const Hold held(reading, unpackedSize, true);
+    if (!held)
+        return HeaderContents::unknown();
+    const auto unpacked = decode(coder, *packed, unpackedSize, reading);
     if (!unpacked)
-        return HeaderSize::unknown();
-    return sizeFrom(*unpacked, fileSize, read, depth + 1);
+        return HeaderContents::unknown();
+    return contentsFrom(*unpacked, fileSize, read, reading, depth + 1);
 }
 
 } // namespace
 
-std::optional<std::uint64_t> unpackedSize(std::uint64_t fileSize, const Reader& read) {
+std::optional<Contents> contents(std::uint64_t fileSize, const Reader& read, std::stop_token stop, Usage* usage) {
     if (fileSize < signatureHeaderLength)
         return std::nullopt;
     const auto start = read(0, signatureHeaderLength);
@@ -401,10 +517,30 @@ std::optional<std::uint64_t> unpackedSize(std::uint64_t fileSize, const Reader& 
     const std::uint64_t room = fileSize - signatureHeaderLength;
     if (length == 0 || length > largestHeader || offset > room || length > room - offset)
         return std::nullopt;
-    auto headerBytes = read(signatureHeaderLength + offset, static_cast<std::size_t>(length));
-    if (!headerBytes || headerBytes->size() != length || crc32(*headerBytes) != little(startHeader, 16, 4))
+    Usage ownUsage;
+    Usage& told = usage ? *usage : ownUsage;
+    told = {};
+    Reading reading{std::move(stop), told, 0};
+    std::optional<Contents> found;
+    {
+        const Hold held(reading, length, false);
+        if (held) {
+            const auto headerBytes = read(signatureHeaderLength + offset, static_cast<std::size_t>(length));
+            if (headerBytes && headerBytes->size() == length && crc32(*headerBytes) == little(startHeader, 16, 4))
+                found = contentsFrom(*headerBytes, fileSize, read, reading).contents;
+        }
+    }
+    if (reading.stop.stop_requested())
         return std::nullopt;
-    return sizeFrom(*headerBytes, fileSize, read).size;
+    return found;
+}
+
+std::optional<std::uint64_t> unpackedSize(std::uint64_t fileSize, const Reader& read, std::stop_token stop,
+                                          Usage* usage) {
+    const auto found = contents(fileSize, read, std::move(stop), usage);
+    if (!found)
+        return std::nullopt;
+    return found->size;
 }
 
 } // namespace corvella::SevenZipDirectory

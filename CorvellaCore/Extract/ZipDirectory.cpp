@@ -137,6 +137,13 @@ std::optional<Directory> locate(std::uint64_t fileSize, Window& window) {
 } // namespace
 
 std::optional<std::uint64_t> unpackedSize(std::uint64_t fileSize, const Reader& read) {
+    const auto found = contents(fileSize, read);
+    if (!found)
+        return std::nullopt;
+    return found->size;
+}
+
+std::optional<ArchiveContents> contents(std::uint64_t fileSize, const Reader& read) {
     Window window(read, fileSize);
     auto directory = locate(fileSize, window);
     if (!directory || directory->size > directory->end)
@@ -194,7 +201,7 @@ std::optional<std::uint64_t> unpackedSize(std::uint64_t fileSize, const Reader& 
         count == directory->entries || (directory->countMayWrap && count % 0x10000 == directory->entries);
     if (!countAgrees)
         return std::nullopt;
-    return total;
+    return ArchiveContents{total, count};
 }
 
 } // namespace corvella::ZipDirectory

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CorvellaCore/Extract/ArchiveContents.h"
+
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -22,6 +24,8 @@ using Reader = std::function<std::optional<std::string>(std::uint64_t offset, st
 // end record's offsets then point short of the directory. Sums too large for 64 bits stay at the
 // largest value.
 std::optional<std::uint64_t> unpackedSize(std::uint64_t fileSize, const Reader& read);
+// The same reading, with the number of entries beside the size.
+std::optional<ArchiveContents> contents(std::uint64_t fileSize, const Reader& read);
 
 } // namespace ZipDirectory
 

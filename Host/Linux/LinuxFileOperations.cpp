@@ -1,5 +1,6 @@
 #include "Host/Linux/LinuxFileOperations.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -128,7 +129,14 @@ std::optional<VolumeSpace> LinuxFileOperations::volumeSpace(const std::filesyste
         const unsigned long long size = volume.f_frsize;
         return static_cast<std::int64_t>(size != 0 && blocks > largest / size ? largest : blocks * size);
     };
-    return VolumeSpace{bytes(volume.f_bavail), bytes(volume.f_blocks)};
+    VolumeSpace space{bytes(volume.f_bavail), bytes(volume.f_blocks), std::nullopt, std::nullopt};
+    // A file system that makes its entries as it needs them counts none.
+    if (volume.f_files != 0) {
+        constexpr auto largest = static_cast<unsigned long long>(INT64_MAX);
+        space.availableEntries = static_cast<std::int64_t>(std::min<unsigned long long>(volume.f_favail, largest));
+        space.entryCapacity = static_cast<std::int64_t>(std::min<unsigned long long>(volume.f_files, largest));
+    }
+    return space;
 }
 
 std::shared_ptr<void> LinuxFileOperations::lockFolder(const std::filesystem::path& folder) {

@@ -25,9 +25,14 @@ public:
     std::optional<VolumeSpace> volumeSpace(const std::filesystem::path& folder) const override {
         std::optional<VolumeSpace> space = real_.volumeSpace(folder);
         if (const std::int64_t available = freeSpace; available >= 0)
-            space = VolumeSpace{available, space ? space->capacity : 0};
+            space = VolumeSpace{available, space ? space->capacity : 0, space ? space->availableEntries : std::nullopt,
+                                space ? space->entryCapacity : std::nullopt};
         if (const std::int64_t capacity = volumeSize; capacity >= 0 && space)
             space->capacity = capacity;
+        if (const std::int64_t entries = freeEntries; entries >= 0 && space)
+            space->availableEntries = entries;
+        if (const std::int64_t entries = entryCount; entries >= 0 && space)
+            space->entryCapacity = entries;
         return space;
     }
     std::vector<FolderEntry> listFolder(const std::filesystem::path& folder,
@@ -58,10 +63,15 @@ public:
     std::atomic<std::int64_t> freeSpace{roomyVolumeFreeSpace};
     // When not negative, the size of every volume, in bytes.
     std::atomic<std::int64_t> volumeSize{roomyVolumeSize};
+    // When not negative, the entries (inodes) free on every volume, and their whole number.
+    std::atomic<std::int64_t> freeEntries{roomyVolumeFreeEntries};
+    std::atomic<std::int64_t> entryCount{roomyVolumeEntries};
     // Every volume reads as a roomy one until a test says otherwise, so that no test depends on
-    // how full the machine's own disk is; -1 in both reads the real volume.
+    // how full the machine's own disk is; -1 in each reads the real volume's figure.
     static constexpr std::int64_t roomyVolumeSize = std::int64_t(1) << 40;
     static constexpr std::int64_t roomyVolumeFreeSpace = std::int64_t(512) << 30;
+    static constexpr std::int64_t roomyVolumeEntries = std::int64_t(64) << 20;
+    static constexpr std::int64_t roomyVolumeFreeEntries = std::int64_t(32) << 20;
 
 private:
     LinuxFileOperations real_;

@@ -1,4 +1,5 @@
 #include "Host/ReadableFile.h"
+#include "tests/support/FileModes.h"
 #include "tests/support/SpecialFiles.h"
 #include "tests/support/TemporaryDirectory.h"
 
@@ -68,13 +69,21 @@ TEST(ReadableFileTest, OnlyRegularFilesOpenAndNothingElseIsWaitedOn) {
     EXPECT_EQ(host::ReadableFile::open(folder.file("empty.zip")).read(0, 4), "");
 }
 
-TEST(ReadableFileTest, AFileTheUserMayNotReadIsUnreadable) {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "the superuser reads every file";
+// Permissions are told apart from other refusals: the user can be told why, and what to change.
+TEST(ReadableFileTest, AFileTheUserMayNotReadIsNotPermitted) {
     test::TemporaryDirectory folder;
     const fs::path locked = folder.write("locked.zip", "secret");
     fs::permissions(locked, fs::perms::none);
-    EXPECT_EQ(host::ReadableFile::open(locked).problem(), Problem::unreadable);
+    const fs::path shut = folder.path() / "shut";
+    fs::create_directory(shut);
+    const fs::path inside = folder.write("shut/inside.zip", "secret");
+    fs::permissions(shut, fs::perms::none);
+    const test::ScopedPermissionChecks checks;
+    if (!checks.binding())
+        GTEST_SKIP() << "permissions cannot be made to bind this superuser";
+    EXPECT_EQ(host::ReadableFile::open(locked).problem(), Problem::notPermitted);
+    EXPECT_EQ(host::ReadableFile::open(inside).problem(), Problem::notPermitted);
+    fs::permissions(shut, fs::perms::owner_all);
 }
 
 // What takes the file's name after it was opened, a FIFO above all, is never what is read: neither

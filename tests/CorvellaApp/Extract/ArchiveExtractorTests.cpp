@@ -4,6 +4,7 @@
 #include "CorvellaCore/Extract/ZipDirectory.h"
 
 #include "tests/support/ExtendedAttributeNames.h"
+#include "tests/support/FileModes.h"
 #include "tests/support/SimulatedHostFixture.h"
 #include "tests/support/SpecialFiles.h"
 
@@ -721,6 +722,32 @@ TEST_F(ArchiveExtractorTest, WhatIsNoFileFailsAtOnceWithoutWaitingOnIt) {
     EXPECT_EQ(read(destination / "a.txt"), "from archive");
 }
 
+// An archive, or any part of a set, that the user may not read is named with the cause, before
+// 7-Zip starts and before anything is made: not as a file that is no archive.
+TEST_F(ArchiveExtractorTest, APartTheUserMayNotReadIsNamedWithTheCause) {
+    write(source / "a.txt", "a");
+    pack("locked.zip", "-tzip");
+    write(source / "b.bin", std::to_string(std::rand()) + std::string(3000, 'b'));
+    pack("set.7z", "-v1k -mx0");
+    ASSERT_TRUE(fs::exists(destination / "set.7z.003"));
+    fs::permissions(destination / "locked.zip", fs::perms::none);
+    fs::permissions(destination / "set.7z.002", fs::perms::none);
+    const auto before = listing(destination);
+    {
+        const test::ScopedPermissionChecks checks;
+        if (!checks.binding())
+            GTEST_SKIP() << "permissions cannot be made to bind this superuser";
+        EXPECT_EQ(failureOf(destination / "locked.zip"),
+                  Failure::sevenZip(ExtractFailure::notPermitted("locked.zip")));
+        EXPECT_EQ(failureOf(destination / "set.7z.003"),
+                  Failure::sevenZip(ExtractFailure::notPermitted("set.7z.002")));
+    }
+    EXPECT_TRUE(sevenZipRuns().empty()) << "7-Zip was started";
+    EXPECT_EQ(listing(destination).size(), before.size());
+    fs::permissions(destination / "locked.zip", fs::perms::owner_read | fs::perms::owner_write);
+    fs::permissions(destination / "set.7z.002", fs::perms::owner_read | fs::perms::owner_write);
+}
+
 // A file that is not there is named as such; only a set that lacks one of its parts says so.
 TEST_F(ArchiveExtractorTest, AMissingFileIsNotAMissingPart) {
     write(destination / "Movie.part2.rar", "Rar!\x1A\x07\x01\x00 rest");
@@ -823,7 +850,8 @@ TEST_F(ArchiveExtractorTest, ContentsLargerThanTheFreeSpaceFailAtOnceWhereTheLis
 }
 
 // The sizes read from an archive's own directory are the ones 7-Zip's listing adds up, whatever
-// the method, the solid blocks, the filters or the header's packing.
+// the method, the solid blocks, the filters or the header's packing, and its entries, folders
+// among them, the ones the listing names.
 TEST_F(ArchiveExtractorTest, TheArchivesDirectoryGivesTheSizeSevenZipLists) {
     write(source / "text.txt", std::string(70000, 't'));
     write(source / "empty", "");
@@ -859,10 +887,13 @@ TEST_F(ArchiveExtractorTest, TheArchivesDirectoryGivesTheSizeSevenZipLists) {
         fs::remove(listed);
         const auto size = fs::file_size(archive);
         const auto read = fs::path(name).extension() == ".zip"
-                              ? ZipDirectory::unpackedSize(size, reader(archive))
-                              : SevenZipDirectory::unpackedSize(size, reader(archive));
+                              ? ZipDirectory::contents(size, reader(archive))
+                              : SevenZipDirectory::contents(size, reader(archive));
         ASSERT_TRUE(total.total()) << name;
-        EXPECT_EQ(read, total.total()) << name;
+        ASSERT_TRUE(read) << name;
+        EXPECT_EQ(read->size, total.total()) << name;
+        EXPECT_EQ(read->entries, total.entries()) << name;
+        EXPECT_EQ(total.entries(), 6u) << name;
     }
 }
 
@@ -1012,6 +1043,99 @@ TEST_F(ArchiveExtractorTest, ArchivesThatListNoSizeStopBeforeTheVolumesReserve) 
     }
     EXPECT_EQ(sevenZipRuns().size(), runs);
     EXPECT_EQ(listing(volume).size(), 1u);
+}
+
+} // namespace
+
+namespace {
+
+// Many empty files take the entries (inodes) of a volume long before its space. Those an archive's
+// directory lists are weighed against the free entries before anything is written; where nothing
+// lists them, 7-Zip is stopped before the volume's reserve of entries goes. On a tmpfs of 2000
+// entries and 64 MiB, in a mount namespace of its own (the test runs itself again there).
+TEST_F(ArchiveExtractorTest, ManyEmptyFilesStopBeforeTheVolumesEntriesRunOut) {
+    const char* mounted = std::getenv(smallVolumeVariable);
+    if (!mounted) {
+        const fs::path volume = folder.path() / "volume";
+        fs::create_directory(volume);
+        const std::string mount = "mount -t tmpfs -o size=64m,nr_inodes=2000 tmpfs " + quoted(volume);
+        if (std::system(("unshare -rm sh -c " + quoted(fs::path(mount)) + " >/dev/null 2>&1").c_str()) != 0)
+            GTEST_SKIP() << "this system gives the test no mount namespace of its own";
+        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        const fs::path program = fs::read_symlink("/proc/self/exe");
+        const fs::path log = folder.path() / "inner.log";
+        const std::string command =
+            std::string(smallVolumeVariable) + "=" + quoted(volume) + " unshare -rm sh -c " +
+            quoted(fs::path(mount + " && exec \"$0\" --gtest_filter=" + test->test_suite_name() + "." +
+                            test->name())) +
+            " " + quoted(program) + " >" + quoted(log) + " 2>&1";
+        EXPECT_EQ(std::system(command.c_str()), 0) << read(log);
+        EXPECT_NE(read(log).find("[  PASSED  ] 1 test"), std::string::npos) << read(log);
+        return;
+    }
+    const fs::path volume = mounted;
+    auto& files = test::simulatedHost().fileOperations;
+    // The small volume's own figures, not the roomy ones tests see by default.
+    files.freeSpace = -1;
+    files.volumeSize = -1;
+    files.freeEntries = -1;
+    files.entryCount = -1;
+    const auto space = files.volumeSpace(volume).value_or(host::VolumeSpace{});
+    ASSERT_EQ(space.entryCapacity, std::optional<std::int64_t>(2000));
+    const std::int64_t reserve = ExtractReserve::forEntries(2000);
+
+    // Made here, on the test's own disk: 3000 empty files, in a ZIP and a 7z archive, whose
+    // directories count them, and in a compressed tar, which nothing counts before it is read.
+    for (int i = 0; i < 3000; ++i)
+        write(source / ("empty-" + std::to_string(i)), "");
+    const auto zip = pack("empty.zip", "-tzip");
+    const auto sevenZip = pack("empty.7z");
+    shell("cd " + quoted(source) + " && tar czf " + quoted(destination / "empty.tgz") + " .");
+    fs::remove_all(source);
+    write(source / "a.txt", "fits");
+    const auto small = pack("small.zip", "-tzip");
+
+    const std::size_t runs = sevenZipRuns().size();
+    for (const auto& archive : {zip, sevenZip}) {
+        SCOPED_TRACE(archive.filename().native());
+        try {
+            ArchiveExtractor::extract(archive, volume, {}, {}, {}, std::vector<std::string>{});
+            ADD_FAILURE() << "extracted past the volume's entries";
+        } catch (const Failure& failure) {
+            EXPECT_EQ(failure, Failure::sevenZip(ExtractFailure::noSpace()));
+        }
+        EXPECT_TRUE(fs::is_empty(volume));
+    }
+    EXPECT_EQ(sevenZipRuns().size(), runs) << "7-Zip was started";
+
+    // Looked at every 5 ms, so that the test holds on a busy machine.
+    const ArchiveExtractor::SpaceRule rule{&ExtractReserve::forVolume, std::chrono::milliseconds(5)};
+    std::atomic<bool> running = true;
+    std::atomic<std::int64_t> lowest = 2000;
+    std::thread sampler([&] {
+        while (running) {
+            if (const auto now = files.volumeSpace(volume); now && now->availableEntries &&
+                                                            *now->availableEntries < lowest)
+                lowest = *now->availableEntries;
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+    });
+    std::optional<Failure> failure;
+    try {
+        ArchiveExtractor::extract(destination / "empty.tgz", volume, {}, {}, {}, std::vector<std::string>{}, rule);
+    } catch (const Failure& caught) {
+        failure = caught;
+    }
+    running = false;
+    sampler.join();
+    EXPECT_EQ(failure, Failure::sevenZip(ExtractFailure::noSpace()));
+    // Half the reserve is left as allowance for a busy machine: the entries never ran out.
+    EXPECT_GE(lowest, reserve / 2) << "the volume went down to " << lowest << " free entries";
+    EXPECT_TRUE(fs::is_empty(volume)) << "the staging folder stayed";
+
+    // What fits above the reserve is extracted as ever.
+    EXPECT_EQ(ArchiveExtractor::extract(small, volume, {}, {}, {}, std::vector<std::string>{}).item,
+              volume / "a.txt");
 }
 
 } // namespace

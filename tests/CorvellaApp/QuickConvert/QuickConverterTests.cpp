@@ -3,6 +3,7 @@
 #include "CorvellaCodecs/FfmpegVideoExport.h"
 #include "CorvellaCodecs/LinuxImageCodec.h"
 #include "tests/CorvellaCodecs/MediaFixtures.h"
+#include "tests/support/FileModes.h"
 #include "tests/support/SimulatedHostFixture.h"
 #include "tests/support/SpecialFiles.h"
 #include "tests/support/TemporaryDirectory.h"
@@ -455,6 +456,34 @@ TEST_F(QuickConverterImageTest, WhatIsNoFileFailsAtOnceWithoutWaitingOnIt) {
     test::simulatedHost().userDefaults.set(AppLocale::preferenceKey, std::string("vi"));
     EXPECT_EQ(QuickConverter::description(Failure::notAFile, "fifo.png"),
               "fifo.png không phải là tệp mà Corvella có thể mở.");
+}
+
+// A picture or a video whose permissions keep the user out is named as such, with the cause, not
+// as a file that could not be read; nothing is made beside it.
+TEST_F(QuickConverterImageTest, ASourceTheUserMayNotReadSaysWhy) {
+    QImage image(8, 8, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    writePicture(folder.file("locked.png"), image, "png");
+    folder.write("locked.mp4", "not read anyway");
+    fs::permissions(folder.file("locked.png"), fs::perms::none);
+    fs::permissions(folder.file("locked.mp4"), fs::perms::none);
+    const std::set<std::string> before = filesIn(folder.path());
+    const test::ScopedPermissionChecks checks;
+    if (!checks.binding())
+        GTEST_SKIP() << "permissions cannot be made to bind this superuser";
+    EXPECT_EQ(failureText([&] {
+                  QuickConverter::convertImage(folder.file("locked.png").string(), {ImageFormat::jpeg}, codec);
+              }),
+              "Corvella may not read locked.png: its permissions don't let you open it.");
+    EXPECT_EQ(failureText([&] {
+                  QuickConverter::convertVideo(folder.file("locked.mp4").string(), VideoPreset::mp4Copy, {}, {},
+                                               FfmpegVideoExport::shared());
+              }),
+              "Corvella may not read locked.mp4: its permissions don't let you open it.");
+    EXPECT_EQ(filesIn(folder.path()), before);
+    test::simulatedHost().userDefaults.set(AppLocale::preferenceKey, std::string("vi"));
+    EXPECT_EQ(QuickConverter::description(Failure::notPermitted, "locked.png"),
+              "Corvella không được phép đọc locked.png: quyền của tệp không cho bạn mở nó.");
 }
 
 // The codec reads the picture that was checked: a FIFO put in its place while the codec is at work

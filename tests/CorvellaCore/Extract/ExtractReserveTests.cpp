@@ -36,6 +36,19 @@ TEST(ExtractReserveTest, TheLargerOfOneGiBAndFivePercentOrATenthOfASmallVolume) 
     }
 }
 
+// Entries (inodes) are kept by the same rule, with a floor of 65,536 of them.
+TEST(ExtractReserveTest, EntriesAreKeptLikeSpace) {
+    const std::pair<std::int64_t, std::int64_t> cases[] = {
+        {0, 0},
+        {1000, 100},
+        {400'000, 40'000},
+        {1'000'000, 65'536},
+        {10'000'000, 500'000},
+    };
+    for (const auto& [capacity, reserve] : cases)
+        EXPECT_EQ(ExtractReserve::forEntries(capacity), reserve) << capacity;
+}
+
 TEST(ExtractReserveTest, ListedSizesFitAboveTheReserveOnly) {
     EXPECT_TRUE(ExtractReserve::fits(4000, 5000, 1000));
     EXPECT_FALSE(ExtractReserve::fits(4001, 5000, 1000));

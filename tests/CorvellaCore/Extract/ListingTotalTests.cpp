@@ -40,4 +40,15 @@ TEST(ListingTotalTest, AddsTheEntriesSizesOnly) {
         EXPECT_EQ(totalOf(listing), expected) << listing;
 }
 
+// Each entry's block begins with its path; the archive's own block before the dashes is none.
+TEST(ListingTotalTest, CountsTheEntriesFoldersAndEmptyFilesAmongThem) {
+    ListingTotal total;
+    std::istringstream lines("Path = a.7z\nType = 7z\n\n----------\nPath = d\nFolder = +\nSize = \n\n"
+                             "Path = d/empty\nSize = 0\n\nPath = d/e.txt\r\nSize = 5\n");
+    for (std::string line; std::getline(lines, line);)
+        total.addLine(line);
+    EXPECT_EQ(total.entries(), 3u);
+    EXPECT_EQ(total.total(), 5u);
+}
+
 } // namespace

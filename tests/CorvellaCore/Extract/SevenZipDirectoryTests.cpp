@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -102,6 +103,77 @@ std::string packedArchive(const std::string& header, std::optional<std::string> 
     return archive(blockData + packed, encoded);
 }
 
+// `bytes` packed with LZMA at its fastest, and the folder of the coder that unpacks them.
+std::pair<std::string, std::string> packedQuickly(const std::string& bytes) {
+    lzma_options_lzma options;
+    lzma_lzma_preset(&options, 0);
+    lzma_filter filters[2] = {{LZMA_FILTER_LZMA1, &options}, {LZMA_VLI_UNKNOWN, nullptr}};
+    std::string packed(bytes.size() / 100 + 65536, '\0');
+    std::size_t written = 0;
+    EXPECT_EQ(lzma_raw_buffer_encode(filters, nullptr, reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                                     bytes.size(), reinterpret_cast<std::uint8_t*>(packed.data()), &written,
+                                     packed.size()),
+              LZMA_OK);
+    packed.resize(written);
+    std::uint32_t propertiesSize = 0;
+    EXPECT_EQ(lzma_properties_size(&propertiesSize, filters), LZMA_OK);
+    std::string properties(propertiesSize, '\0');
+    EXPECT_EQ(lzma_properties_encode(filters, reinterpret_cast<std::uint8_t*>(properties.data())), LZMA_OK);
+    return {packed, number(1) + std::string("\x23\x03\x01\x01", 4) + number(properties.size()) + properties};
+}
+
+// A packed-header record for the stream of `packedSize` bytes at `packPosition` that unpacks to
+// `unpackedSize` through `folder`, drawn out to `length` bytes by digest records that change
+// nothing: no beginning of it reads as a header, only the whole.
+std::string drawnOutRecord(std::uint64_t packPosition, std::uint64_t packedSize, std::uint64_t unpackedSize,
+                           const std::string& folder, std::size_t length) {
+    const std::string digest("\x0A\x01\0\0\0\0", 6);
+    const std::string head = "\x17\x06" + number(packPosition) + number(1) + "\x09" + number(packedSize);
+    const std::string tail =
+        std::string("\x00\x07\x0B", 3) + number(1) + std::string(1, '\0') + folder + "\x0C" + number(unpackedSize) +
+        std::string("\x00\x00", 2);
+    std::string record = head;
+    const std::size_t digests = (length - head.size() - tail.size()) / digest.size();
+    record.reserve(head.size() + digests * digest.size() + tail.size());
+    for (std::size_t i = 0; i < digests; ++i)
+        record += digest;
+    return record + tail;
+}
+
+// A 7z archive whose header is packed, and packed again inside, three levels deep, each level
+// unpacking to `levelSize` bytes: a few KiB on disk.
+std::string makeNestedHeaders(std::size_t levelSize) {
+    // The innermost stream, stored, is never reached: three levels are all a reader follows.
+    std::string data("\x01\x05\x01\x00\x00", 5);
+    std::uint64_t position = 0, packedSize = data.size(), unpackedSize = data.size();
+    std::string folder = number(1) + std::string("\x01\x00", 2);
+    for (int level = 0; level < 3; ++level) {
+        const std::string record = drawnOutRecord(position, packedSize, unpackedSize, folder, levelSize);
+        auto [packed, coder] = packedQuickly(record);
+        position = data.size();
+        packedSize = packed.size();
+        unpackedSize = record.size();
+        folder = coder;
+        data += packed;
+    }
+    return archive(data, "\x17" + streams(position, {packedSize}, {folder}, {{unpackedSize}}));
+}
+
+// The nested headers the tests read, each level 24 MiB: any two fit in what a reading may hold,
+// all three do not. Made once.
+const std::string& nestedHeaders() {
+    static const std::string bytes = makeNestedHeaders(24 << 20);
+    return bytes;
+}
+
+SevenZipDirectory::Reader readerOf(const std::string& bytes) {
+    return [&bytes](std::uint64_t offset, std::size_t length) {
+        if (offset > bytes.size())
+            return std::optional<std::string>();
+        return std::optional<std::string>(bytes.substr(static_cast<std::size_t>(offset), length));
+    };
+}
+
 std::optional<std::uint64_t> sizeOf(const std::string& bytes) {
     return SevenZipDirectory::unpackedSize(bytes.size(), [&bytes](std::uint64_t offset, std::size_t length) {
         if (offset > bytes.size())
@@ -169,6 +241,84 @@ TEST(SevenZipDirectoryTest, HeadersThatCannotBeReadWithCertaintyGiveNoSize) {
     };
     for (const auto& test : cases)
         EXPECT_EQ(sizeOf(test.bytes), std::nullopt) << test.name;
+}
+
+// A header packed inside a packed header is held while the inner one unpacks: the bound holds for
+// every level together, and a header that would need more is left to 7-Zip's listing.
+TEST(SevenZipDirectoryTest, NestedPackedHeadersStayWithinOneBoundTogether) {
+    const std::string& bytes = nestedHeaders();
+    ASSERT_LT(bytes.size(), 64u << 10) << "a small file";
+    SevenZipDirectory::Usage usage;
+    EXPECT_EQ(SevenZipDirectory::unpackedSize(bytes.size(), readerOf(bytes), {}, &usage), std::nullopt);
+    EXPECT_LE(usage.mostHeld, SevenZipDirectory::mostHeld);
+    EXPECT_GT(usage.mostHeld, 24u << 20) << "the first two levels fit, and were unpacked";
+    EXPECT_LE(usage.unpacked, SevenZipDirectory::mostUnpacked);
+}
+
+// A stop request while the headers unpack ends the reading within one piece, with no size.
+TEST(SevenZipDirectoryTest, AStopEndsTheReadingOfNestedHeaders) {
+    const std::string& bytes = nestedHeaders();
+    std::stop_source stop;
+    SevenZipDirectory::Usage usage;
+    std::optional<std::uint64_t> unpackedAtStop;
+    int reads = 0;
+    const auto read = readerOf(bytes);
+    const auto found = SevenZipDirectory::unpackedSize(
+        bytes.size(),
+        [&](std::uint64_t offset, std::size_t length) {
+            // The fourth read is the second level's packed stream, once the first has unpacked.
+            if (++reads == 4) {
+                unpackedAtStop = usage.unpacked;
+                stop.request_stop();
+            }
+            return read(offset, length);
+        },
+        stop.get_token(), &usage);
+    EXPECT_EQ(found, std::nullopt);
+    ASSERT_TRUE(unpackedAtStop);
+    EXPECT_GT(*unpackedAtStop, 24u << 20) << "the first level unpacked before the stop";
+    EXPECT_LE(usage.unpacked - *unpackedAtStop, SevenZipDirectory::unpackedBetweenLooks);
+    EXPECT_EQ(reads, 4);
+}
+
+// Every entry takes an entry of the file system, the empty ones too: the header's count of files
+// and folders comes with the size, past the sizes of the entries within each block.
+TEST(SevenZipDirectoryTest, CountsTheEntriesBesideTheSize) {
+    const std::string folders = streams(0, {10, 10}, {simpleFolder(), simpleFolder()}, {{1000}, {500}});
+    // The entries within each block: three in the first, one in the second, their sizes and
+    // `digests` digests; then the ends of these and of the streams.
+    const auto subStreams = [](std::size_t digests) {
+        return std::string("\x08\x0D", 2) + number(3) + number(1) + "\x09" + number(600) + number(300) +
+               "\x0A\x01" + std::string(4 * digests, 'c') + std::string("\x00\x00", 2);
+    };
+    const std::string withDigests = "\x06" + number(0) + number(2) + "\x09" + number(10) + number(10) +
+                                    std::string("\x00\x07\x0B", 3) + number(2) + std::string(1, '\0') +
+                                    simpleFolder() + simpleFolder() + "\x0C" + number(1000) + number(500) +
+                                    std::string("\x0A\x00\x40", 3) + std::string(4, 'c') + std::string(1, '\0');
+    const std::string manyFiles = "\x05" + number(60'000) + std::string(1, '\0');
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::optional<ArchiveContents> expected;
+    } cases[] = {
+        {"files in blocks", archive("", "\x01\x04" + folders + "\x05" + number(7) + std::string(1, '\0')),
+         ArchiveContents{1500, 7}},
+        {"entries within blocks",
+         archive("", "\x01\x04" + folders.substr(0, folders.size() - 1) + subStreams(4) + manyFiles),
+         ArchiveContents{1500, 60'000}},
+        // The second block's own digest stands for its single entry.
+        {"a digest for one block",
+         archive("", "\x01\x04" + withDigests + subStreams(3) + "\x05" + number(4) + std::string(1, '\0')),
+         ArchiveContents{1500, 4}},
+        {"empty files only", archive("", "\x01" + manyFiles), ArchiveContents{0, 60'000}},
+        {"a packed header", packedArchive("\x01\x04" + folders + manyFiles), ArchiveContents{1500, 60'000}},
+        {"no entries at all", archive("", std::string("\x01\x00", 2)), ArchiveContents{0, 0}},
+        {"entries within blocks cut short",
+         archive("", "\x01\x04" + folders.substr(0, folders.size() - 1) + subStreams(4).substr(0, 6)),
+         std::nullopt},
+    };
+    for (const auto& test : cases)
+        EXPECT_EQ(SevenZipDirectory::contents(test.bytes.size(), readerOf(test.bytes)), test.expected) << test.name;
 }
 
 } // namespace
