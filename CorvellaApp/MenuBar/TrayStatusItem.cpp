@@ -1,5 +1,9 @@
 #include "CorvellaApp/MenuBar/TrayStatusItem.h"
 
+#include "Host/FileOperations.h"
+#include "Host/Host.h"
+#include "Host/ReadableFile.h"
+
 #include "Host/Linux/LinuxStatusNotifierItem.h"
 #include "Host/Log.h"
 #include "Host/SystemTray.h"
@@ -8,11 +12,9 @@
 #include <QApplication>
 #include <QCursor>
 #include <QEvent>
-#include <QFile>
 #include <QIcon>
 #include <QMenu>
 #include <QPixmap>
-#include <QSaveFile>
 #include <QSystemTrayIcon>
 #include <QWidget>
 
@@ -199,15 +201,15 @@ void TrayStatusItem::setNamedIcon(const QString& name, const QByteArray& svg) {
     std::error_code error;
     std::filesystem::create_directories(iconFolder_, error);
     const QString path = QString::fromStdString((iconFolder_ / (name.toStdString() + ".svg")).string());
-    QFile existing(path);
-    const bool current = existing.open(QIODevice::ReadOnly) && existing.readAll() == svg;
-    if (!current) {
-        QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(svg) != svg.size() || !file.commit())
-            log_.error(host::LogCategory::app, "the status icon could not be written to " +
-                                                   path.toStdString() + ": the desktop " +
-                                                   "shows it only where its icon theme has one of that name");
-    }
+    const host::ReadableFile existing = host::ReadableFile::open(iconFolder_ / (name.toStdString() + ".svg"));
+    const std::optional<std::string> held =
+        existing.isOpen() ? existing.read(0, static_cast<std::size_t>(existing.size())) : std::nullopt;
+    const bool current = held && *held == std::string_view(svg.constData(), static_cast<std::size_t>(svg.size()));
+    if (!current && !host::current().fileOperations.replaceFile(
+                        iconFolder_ / (name.toStdString() + ".svg"),
+                        std::string_view(svg.constData(), static_cast<std::size_t>(svg.size()))))
+        log_.error(host::LogCategory::app, "the status icon could not be written to " + path.toStdString() +
+                                               ": the desktop shows it only where its icon theme has one of that name");
     iconName_ = name;
     notifier_->setIconName(name, QString::fromStdString(iconFolder_.string()));
 }

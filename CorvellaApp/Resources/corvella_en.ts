@@ -82,6 +82,10 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>Moved %1 to the Trash from 1 location.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Not fully cleared: %1.</source>
         <translation type="unfinished"></translation>
     </message>

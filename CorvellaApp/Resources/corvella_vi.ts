@@ -82,6 +82,10 @@
         <translation>Đã chuyển %1 vào Thùng rác từ %2 vị trí.</translation>
     </message>
     <message>
+        <source>Moved %1 to the Trash from 1 location.</source>
+        <translation>Đã chuyển %1 vào Thùng rác từ 1 vị trí.</translation>
+    </message>
+    <message>
         <source>Not fully cleared: %1.</source>
         <translation>Chưa dọn hết: %1.</translation>
     </message>

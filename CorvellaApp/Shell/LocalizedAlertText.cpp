@@ -17,6 +17,8 @@ constexpr const char* context = "LocalizedAlertText";
 const char* const cleanupTitle = QT_TRANSLATE_NOOP("LocalizedAlertText", "Scheduled cleanup finished");
 const char* const cleanupMoved =
     QT_TRANSLATE_NOOP("LocalizedAlertText", "Moved %1 to the Trash from %2 locations.");
+const char* const cleanupMovedFromOne =
+    QT_TRANSLATE_NOOP("LocalizedAlertText", "Moved %1 to the Trash from 1 location.");
 const char* const cleanupSkipped = QT_TRANSLATE_NOOP("LocalizedAlertText", "Not fully cleared: %1.");
 const char* const hotTitle = QT_TRANSLATE_NOOP("LocalizedAlertText", "Your computer is running hot");
 const char* const hotBody = QT_TRANSLATE_NOOP("LocalizedAlertText", "%1°C (threshold %2°C)");
@@ -41,7 +43,9 @@ AlertText translatedText(const AlertMessage& message, const LocalizationBundle& 
         [&translated](const auto& m) -> AlertText {
             using M = std::decay_t<decltype(m)>;
             if constexpr (std::is_same_v<M, AlertMessage::CleanupFinished>) {
-                QString body = translated(cleanupMoved).arg(fromUtf8(m.freed), decimal(m.locations));
+                QString body = m.locations == 1
+                                   ? translated(cleanupMovedFromOne).arg(fromUtf8(m.freed))
+                                   : translated(cleanupMoved).arg(fromUtf8(m.freed), decimal(m.locations));
                 if (!m.skipped.empty())
                     body += QLatin1Char(' ') + translated(cleanupSkipped).arg(joined(m.skipped));
                 return {translated(cleanupTitle).toStdString(), body.toStdString()};

@@ -105,6 +105,9 @@ void pressOpensTheClipboardPanelOverANativeWindow(GnomeShellSession::Kind kind) 
         GTEST_SKIP() << whyNot;
     const std::string before = customShortcuts(*session);
 
+    // The native window first: opened over Corvella's main window it would not get the keyboard.
+    const auto native = session->openNativeWindow("Keys typed here");
+    ASSERT_TRUE(native) << "see " << session->logFile();
     auto corvella = session->launch(program, {});
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return customShortcuts(*session).find("corvella-clipboardPanel") != std::string::npos; }, 30000))
@@ -117,9 +120,11 @@ void pressOpensTheClipboardPanelOverANativeWindow(GnomeShellSession::Kind kind) 
     EXPECT_NE(session->run("gsettings", {"get", entry, "command"}).output.find("--hot-key clipboardPanel"),
               std::string::npos);
 
-    const auto native = session->openNativeWindow("Keys typed here");
-    ASSERT_TRUE(native) << "see " << session->logFile();
-    // The settings daemon takes a new binding up within a moment.
+    // Corvella's main window came up over it: a click at the screen's corner, away from that
+    // window, gives the native one the keyboard again. The settings daemon takes a new binding up
+    // within a moment.
+    QTest::qWait(1000);
+    ASSERT_TRUE(session->click(8, session->screenHeight() - 8));
     QTest::qWait(500);
     ASSERT_TRUE(session->pressKeys({"Shift_L", "Super_L", "v"}));
     EXPECT_TRUE(QTest::qWaitFor([&] { return clipboardPanelShown(*session); }, 15000))
