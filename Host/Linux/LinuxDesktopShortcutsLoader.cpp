@@ -4,8 +4,6 @@
 #include "Host/Linux/GnomeDesktop.h"
 #include "Host/Linux/LinuxSymbolicHotKeysLoader.h"
 
-#include <dlfcn.h>
-
 #include <cstdio>
 #include <cstdlib>
 
@@ -26,25 +24,9 @@ DesktopShortcuts* LinuxDesktopShortcutsLoader::target() {
         return nullptr;
     std::call_once(once_, [this] {
         std::string reasons;
-        for (const std::filesystem::path& candidate : candidates_) {
-            std::error_code error;
-            if (!std::filesystem::exists(candidate, error))
-                continue;
-            void* module = ::dlopen(candidate.c_str(), RTLD_NOW | RTLD_LOCAL);
-            if (!module) {
-                const char* why = ::dlerror();
-                reasons += std::string(reasons.empty() ? "" : "; ") + (why ? why : candidate.string());
-                continue;
-            }
-            const auto entry = reinterpret_cast<DesktopSettingsModule::ShortcutsEntry>(
-                ::dlsym(module, DesktopSettingsModule::shortcutsEntryName));
-            if (!entry) {
-                reasons += std::string(reasons.empty() ? "" : "; ") + candidate.string() + ": no " +
-                           DesktopSettingsModule::shortcutsEntryName;
-                ::dlclose(module);
-                continue;
-            }
-            target_ = entry();
+        if (void* entry = LinuxSymbolicHotKeysLoader::findEntry(candidates_, DesktopSettingsModule::shortcutsEntryName,
+                                                                reasons)) {
+            target_ = reinterpret_cast<DesktopSettingsModule::ShortcutsEntry>(entry)();
             return;
         }
         std::fprintf(stderr, "corvella: the desktop's keyboard shortcuts cannot be written: %s\n",

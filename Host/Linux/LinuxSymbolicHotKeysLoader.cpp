@@ -38,32 +38,35 @@ SymbolicHotKeys* LinuxSymbolicHotKeysLoader::target() const {
         return nullptr;
     std::call_once(once_, [this] {
         std::string reasons;
-        for (const std::filesystem::path& candidate : candidates_) {
-            std::error_code error;
-            if (!std::filesystem::exists(candidate, error))
-                continue;
-            void* module = ::dlopen(candidate.c_str(), RTLD_NOW | RTLD_LOCAL);
-            if (!module) {
-                const char* why = ::dlerror();
-                reasons += std::string(reasons.empty() ? "" : "; ") + (why ? why : candidate.string());
-                continue;
-            }
-            const auto entry =
-                reinterpret_cast<DesktopSettingsModule::Entry>(::dlsym(module, DesktopSettingsModule::entryName));
-            if (!entry) {
-                // A module built for another version of the interface has another entry point.
-                reasons += std::string(reasons.empty() ? "" : "; ") + candidate.string() + ": no " +
-                           DesktopSettingsModule::entryName;
-                ::dlclose(module);
-                continue;
-            }
-            target_ = entry();
+        if (void* entry = findEntry(candidates_, DesktopSettingsModule::entryName, reasons)) {
+            target_ = reinterpret_cast<DesktopSettingsModule::Entry>(entry)();
             return;
         }
         std::fprintf(stderr, "corvella: the desktop's shortcuts cannot be read: %s\n",
                      reasons.empty() ? "the desktop settings module was not found" : reasons.c_str());
     });
     return target_;
+}
+
+void* LinuxSymbolicHotKeysLoader::findEntry(const std::vector<std::filesystem::path>& candidates,
+                                            const char* entryName, std::string& reasons) {
+    for (const std::filesystem::path& candidate : candidates) {
+        std::error_code error;
+        if (!std::filesystem::exists(candidate, error))
+            continue;
+        void* module = ::dlopen(candidate.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (!module) {
+            const char* why = ::dlerror();
+            reasons += std::string(reasons.empty() ? "" : "; ") + (why ? why : candidate.string());
+            continue;
+        }
+        if (void* entry = ::dlsym(module, entryName))
+            return entry;
+        // A module built for another version of the interface has another entry point.
+        reasons += std::string(reasons.empty() ? "" : "; ") + candidate.string() + ": no " + entryName;
+        ::dlclose(module);
+    }
+    return nullptr;
 }
 
 bool LinuxSymbolicHotKeysLoader::loaded() const {

@@ -31,6 +31,11 @@ public:
     bool loaded() const;
 
     static std::vector<std::filesystem::path> defaultCandidates();
+    // Loads the first of `candidates` that has the entry point `entryName` and returns that entry
+    // point; null when none has, with why in `reasons`. The module is never unloaded: what its
+    // entry points make, and GIO's threads, live in it.
+    static void* findEntry(const std::vector<std::filesystem::path>& candidates, const char* entryName,
+                           std::string& reasons);
 
 private:
     SymbolicHotKeys* target() const;
