@@ -31,9 +31,10 @@ public:
     // The window that keystrokes go to now, so that a window of ours that takes the keyboard for a
     // moment can give it back; absent where the platform cannot tell.
     virtual std::optional<std::uint64_t> focusedWindow() const { return std::nullopt; }
-    // Asks the desktop to give the keyboard back to `window` (one `focusedWindow` answered). False
-    // when it cannot be asked; the desktop may still decline.
-    virtual bool giveFocusBack(std::uint64_t window) {
+    // Asks the desktop, on the user's behalf, to give the keyboard to `window` (one
+    // `focusedWindow` answered, or a window of ours the user asked for). False when it cannot be
+    // asked; the desktop may still decline.
+    virtual bool giveKeyboardTo(std::uint64_t window) {
         (void)window;
         return false;
     }

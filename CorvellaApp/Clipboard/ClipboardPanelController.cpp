@@ -67,6 +67,11 @@ void ClipboardPanelController::open() {
     panel->show();
     panel->raise();
     panel->activateWindow();
+    // Asked for as the user's own request too: opened by a global shortcut, the program has no
+    // recent input of its own, and a window manager that prevents focus stealing (GNOME's) would
+    // otherwise show the panel without the keyboard, where neither Escape nor a click elsewhere
+    // reaches it.
+    host::current().keyboardEvents.giveKeyboardTo(static_cast<std::uint64_t>(panel->winId()));
 }
 
 void ClipboardPanelController::hide() {
@@ -80,7 +85,7 @@ void ClipboardPanelController::hidePanel(bool giveFocusBack) {
     if (panel_)
         panel_->hide();
     if (wasVisible && giveFocusBack && previous)
-        host::current().keyboardEvents.giveFocusBack(*previous);
+        host::current().keyboardEvents.giveKeyboardTo(*previous);
 }
 
 bool ClipboardPanelController::isVisible() const {

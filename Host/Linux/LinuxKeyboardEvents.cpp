@@ -257,7 +257,7 @@ std::optional<std::uint64_t> LinuxKeyboardEvents::focusedWindow() const {
     return window;
 }
 
-bool LinuxKeyboardEvents::giveFocusBack(std::uint64_t window) {
+bool LinuxKeyboardEvents::giveKeyboardTo(std::uint64_t window) {
     const std::shared_ptr<LinuxX11Connection> shared = LinuxX11Connection::current();
     if (!shared || window == XCB_WINDOW_NONE || window > std::numeric_limits<std::uint32_t>::max())
         return false;

@@ -27,7 +27,7 @@ public:
     // The root window's _NET_ACTIVE_WINDOW, as the window manager keeps it.
     std::optional<std::uint64_t> focusedWindow() const override;
     // A _NET_ACTIVE_WINDOW request to the window manager, on behalf of the user.
-    bool giveFocusBack(std::uint64_t window) override;
+    bool giveKeyboardTo(std::uint64_t window) override;
 
 private:
     mutable std::optional<bool> available_;

@@ -21,8 +21,8 @@ public:
     }
     PasteKey pasteKeyOfFocusedWindow() const override { return focusedPasteKey; }
     std::optional<std::uint64_t> focusedWindow() const override { return focused; }
-    bool giveFocusBack(std::uint64_t window) override {
-        focusGivenBackTo.push_back(window);
+    bool giveKeyboardTo(std::uint64_t window) override {
+        keyboardGivenTo.push_back(window);
         focused = window;
         return true;
     }
@@ -37,7 +37,7 @@ public:
     // The window that has the keyboard, as a test sets it; absent as where it cannot be told.
     std::optional<std::uint64_t> focused;
     // Every window the keyboard was given back to, in order.
-    std::vector<std::uint64_t> focusGivenBackTo;
+    std::vector<std::uint64_t> keyboardGivenTo;
 };
 
 } // namespace corvella::host

@@ -90,9 +90,6 @@ struct SessionWorkspace {
     std::filesystem::path applications;
 };
 
-// The Wayland case is built alone with CORVELLA_GNOME_WAYLAND: it does not find the application
-// launched through GIO every time yet, so it is not registered with CTest.
-#ifndef CORVELLA_GNOME_WAYLAND
 TEST(GnomeRunningApplicationsTest, OnX11TheRunningApplicationsAreThoseWithWindowsNotTheSessionsDaemons) {
     std::string whyNot;
     GnomeShellSession* session = GnomeShellSession::shared(GnomeShellSession::Kind::x11, &whyNot);
@@ -135,9 +132,6 @@ TEST(GnomeRunningApplicationsTest, OnX11TheRunningApplicationsAreThoseWithWindow
     EXPECT_TRUE(waitFor([&] { return workspace.tellsActivations(); }, 30000));
 }
 
-#endif
-
-#ifdef CORVELLA_GNOME_WAYLAND
 TEST(GnomeRunningApplicationsTest, OnWaylandTheRunningApplicationsAreThoseTheUserLaunchedNotTheSessionsDaemons) {
     std::string whyNot;
     GnomeShellSession* session = GnomeShellSession::shared(GnomeShellSession::Kind::wayland, &whyNot);
@@ -175,7 +169,5 @@ TEST(GnomeRunningApplicationsTest, OnWaylandTheRunningApplicationsAreThoseTheUse
     for (const host::RunningApplication& app : running)
         ::kill(static_cast<pid_t>(app.processIdentifier), SIGTERM);
 }
-
-#endif
 
 } // namespace

@@ -298,12 +298,14 @@ Environment GnomeShellSession::sessionEnvironment() const {
 std::shared_ptr<host::ChildProcess> GnomeShellSession::startKept(const std::string& program,
                                                                  const std::vector<std::string>& args,
                                                                  const Environment& environment, const fs::path& log,
-                                                                 int standardOutput) {
+                                                                 int standardOutput, bool letLeftoversFinish) {
     // The keeper runs `env`, which clears what the test program has that the session must not
     // take on (its display, its Qt platform) and sets the session's own before running `program`.
     host::ProcessLaunch launch;
     launch.executable = CORVELLA_SESSION_KEEPER;
-    launch.arguments = {"/usr/bin/env"};
+    if (letLeftoversFinish)
+        launch.arguments.push_back("--let-leftovers-finish");
+    launch.arguments.push_back("/usr/bin/env");
     for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY", "XAUTHORITY", "QT_QPA_PLATFORM"})
         launch.arguments.insert(launch.arguments.end(), {"-u", variable});
     for (const auto& [name, value] : environment)
@@ -421,6 +423,21 @@ bool GnomeShellSession::start(std::string* whyNot) {
         return false;
     }
     phase("settings");
+    // The keyring as a login leaves it: its secret service up and the login keyring made and
+    // unlocked with the login's password. Without it the first client that stores a secret brings
+    // up the shell's system-modal "Choose password for new keyring" prompt, which takes the
+    // keyboard and the pointer from every window until it is answered.
+    if (children.findExecutable("gnome-keyring-daemon")) {
+        startKept("sh",
+                  {"-c", "printf %s corvella-test-login | exec gnome-keyring-daemon --foreground "
+                         "--components=secrets --unlock"},
+                  sessionEnvironment(), logFile());
+        if (!waitFor(10, [&] { return impl_->hasOwner(QStringLiteral("org.freedesktop.secrets")); })) {
+            *whyNot = "gnome-keyring-daemon did not take the secret service's name\n" + logTail();
+            return false;
+        }
+    }
+    phase("keyring");
     // The session: the shell as its one required component, on the display of this kind, and the
     // daemon that runs the desktop's keyboard shortcuts (custom key bindings among them).
     const std::string shellCommand = kind_ == Kind::x11
@@ -613,7 +630,7 @@ std::shared_ptr<host::ChildProcess> GnomeShellSession::launch(const std::string&
     environment.insert(environment.end(), extraEnv.begin(), extraEnv.end());
     const fs::path log =
         folder_.file(std::to_string(++launches_) + "-" + fs::path(program).filename().string() + ".log");
-    return startKept(program, args, environment, log);
+    return startKept(program, args, environment, log, -1, true);
 }
 
 GnomeShellSession::Run GnomeShellSession::run(const std::string& program, const std::vector<std::string>& args) {

@@ -18,7 +18,8 @@ namespace corvella::test {
 // either GNOME Shell as the X11 window manager and compositor of a private Xvfb, or GNOME Shell
 // headless on Wayland with a 1440x900 virtual monitor and its Xwayland. It is brought up by
 // gnome-session (whose one required component is the shell, plus the desktop's keyboard-shortcut
-// daemon) in a fresh home with XDG folders of its own, on a private session bus that may start the
+// daemon) in a fresh home with XDG folders of its own, its login keyring made and unlocked as a
+// login does, on a private session bus that may start the
 // GNOME services installed on the machine (they then run inside this session) and a private
 // stand-in system bus where nothing is provided. Nothing of the user's display or buses is touched.
 //
@@ -74,7 +75,9 @@ public:
     // Starts `program` as a client of the session, with `extraEnv` on top of the client
     // environment (QT_QPA_PLATFORM is unset unless `extraEnv` sets it). Its output goes to a log
     // file of its own in the session folder (see `logFolder`). It is ended, with everything it
-    // started, when the session ends; earlier by its `terminate`. Throws std::system_error when it
+    // started, when the session ends; earlier by its `terminate`. When it ends by itself, what it
+    // started runs on (as its watchdog would in a real session) until that ends too or the session
+    // ends; the returned process ends with the last of them. Throws std::system_error when it
     // cannot be started.
     std::shared_ptr<host::ChildProcess> launch(const std::string& program, const std::vector<std::string>& args,
                                                const std::vector<std::pair<std::string, std::string>>& extraEnv = {});
@@ -130,7 +133,8 @@ private:
     void stop();
     std::shared_ptr<host::ChildProcess> startKept(const std::string& program, const std::vector<std::string>& args,
                                                   const std::vector<std::pair<std::string, std::string>>& environment,
-                                                  const std::filesystem::path& log, int standardOutput = -1);
+                                                  const std::filesystem::path& log, int standardOutput = -1,
+                                                  bool letLeftoversFinish = false);
     std::vector<std::pair<std::string, std::string>> sessionEnvironment() const;
 
     Kind kind_;

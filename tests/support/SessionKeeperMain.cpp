@@ -1,4 +1,4 @@
-// corvella-test-session-keeper <program> [arguments...]
+// corvella-test-session-keeper [--let-leftovers-finish] <program> [arguments...]
 //
 // Runs one program of a test's desktop session and makes sure that nothing it starts outlives the
 // test. The keeper is a child subreaper: every process below it whose parent ends (a daemon that
@@ -7,7 +7,10 @@
 // whose only writer is the test program: when that closes (the test ended, however it ended) or
 // the keeper is asked to stop (SIGTERM, SIGINT, SIGHUP), it ends every process below it, SIGTERM
 // first and SIGKILL after a grace period, collects them and exits. When the program itself ends,
-// what it left behind is ended the same way and the keeper exits with the program's status.
+// what it left behind is ended the same way and the keeper exits with the program's status; with
+// --let-leftovers-finish, what it left behind runs on (a client's watchdog that tidies up after a
+// crash, as it would in a real session) and the keeper exits with the program's status once the
+// last of them has ended by itself, or ends them when the lifeline closes.
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -115,8 +118,12 @@ int exitCodeOf(int status) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: %s <program> [arguments...]\n", argv[0]);
+    int first = 1;
+    const bool letLeftoversFinish = argc > 1 && std::string(argv[1]) == "--let-leftovers-finish";
+    if (letLeftoversFinish)
+        ++first;
+    if (argc <= first) {
+        std::fprintf(stderr, "usage: %s [--let-leftovers-finish] <program> [arguments...]\n", argv[0]);
         return 2;
     }
     prctl(PR_SET_CHILD_SUBREAPER, 1);
@@ -143,14 +150,16 @@ int main(int argc, char** argv) {
         plain.sa_handler = SIG_DFL;
         for (const int signal : {SIGTERM, SIGINT, SIGHUP, SIGPIPE})
             sigaction(signal, &plain, nullptr);
-        execvp(argv[1], argv + 1);
-        std::fprintf(stderr, "corvella-test-session-keeper: cannot run %s\n", argv[1]);
+        execvp(argv[first], argv + first);
+        std::fprintf(stderr, "corvella-test-session-keeper: cannot run %s\n", argv[first]);
         _exit(127);
     }
 
     int programStatus = 0;
+    bool programEnded = false;
     while (!stopRequested) {
-        if (reap(program, &programStatus)) {
+        programEnded = reap(program, &programStatus) || programEnded;
+        if (programEnded && (!letLeftoversFinish || children().empty())) {
             endEverything(program, &programStatus, 2.0);
             return exitCodeOf(programStatus);
         }

@@ -27,6 +27,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+
 #include <limits>
 #include <numeric>
 
@@ -507,9 +510,20 @@ TEST_F(ClipboardListViewTest, ThePanelGivesTheKeyboardBackToTheWindowThatHadItUn
 
     keyboard.focused = 42;
     panels.open();
+    // The panel asks for the keyboard as the user's own request: a global shortcut leaves the
+    // program no recent input of its own, for which the window manager would give it.
+    const auto panelWindow = static_cast<std::uint64_t>(panels.panel()->winId());
+    EXPECT_EQ(keyboard.keyboardGivenTo, (std::vector<std::uint64_t>{panelWindow}));
+    // The windows other than the panel that were given the keyboard.
+    const auto givenBack = [&] {
+        std::vector<std::uint64_t> others;
+        std::ranges::copy_if(keyboard.keyboardGivenTo, std::back_inserter(others),
+                             [&](std::uint64_t window) { return window != panelWindow; });
+        return others;
+    };
     keyboard.focused = 7; // the panel itself
     QTest::keyClick(panels.panel(), Qt::Key_Escape);
-    EXPECT_EQ(keyboard.focusGivenBackTo, (std::vector<std::uint64_t>{42}));
+    EXPECT_EQ(givenBack(), (std::vector<std::uint64_t>{42}));
 
     // A choice: the keyboard goes back before the paste keystroke follows.
     keyboard.focused = 43;
@@ -518,7 +532,7 @@ TEST_F(ClipboardListViewTest, ThePanelGivesTheKeyboardBackToTheWindowThatHadItUn
     auto* field = panels.listView()->findChild<QLineEdit*>(QStringLiteral("clipboardSearchField"));
     QTest::keyClick(field, Qt::Key_Return);
     EXPECT_FALSE(panels.isVisible());
-    EXPECT_EQ(keyboard.focusGivenBackTo, (std::vector<std::uint64_t>{42, 43}));
+    EXPECT_EQ(givenBack(), (std::vector<std::uint64_t>{42, 43}));
     EXPECT_EQ(keyboard.pastes, 0);
     simulated.mainQueue.advance(0.2);
     EXPECT_EQ(keyboard.pastes, 1);
@@ -534,5 +548,5 @@ TEST_F(ClipboardListViewTest, ThePanelGivesTheKeyboardBackToTheWindowThatHadItUn
     panels.toggle();
     panels.toggle();
     EXPECT_FALSE(panels.isVisible());
-    EXPECT_EQ(keyboard.focusGivenBackTo, (std::vector<std::uint64_t>{42, 43}));
+    EXPECT_EQ(givenBack(), (std::vector<std::uint64_t>{42, 43}));
 }

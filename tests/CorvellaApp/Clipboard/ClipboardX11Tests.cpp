@@ -401,7 +401,7 @@ TEST(KeystrokesOnX11Test, TheFocusedWindowIsTheWindowManagersActiveOneAndIsAsked
     XSync(manager, False);
     EXPECT_EQ(keyboard.focusedWindow(), std::optional<std::uint64_t>(window));
 
-    EXPECT_TRUE(keyboard.giveFocusBack(window));
+    EXPECT_TRUE(keyboard.giveKeyboardTo(window));
     XSync(manager, False);
     XEvent event{};
     bool asked = false;

@@ -1,8 +1,8 @@
 // The global shortcuts in real GNOME Shell sessions (X11 on Xvfb, and headless Wayland with
 // Xwayland): the program is started as a client of the session, its shortcuts land among GNOME's
 // custom shortcuts, and a press made while a native window of the session has the keyboard opens
-// the clipboard panel; the native window never gets the key. Killed, the program's entries are
-// taken out again by its watchdog. Skipped where GNOME Shell cannot start.
+// the clipboard panel; the native window never gets the key. Escape, or a click into the native
+// window, closes the panel again. Killed, the program's entries are taken out again by its watchdog. Skipped where GNOME Shell cannot start.
 #include "tests/support/GnomeShellSession.h"
 
 #include <QTest>
@@ -134,6 +134,17 @@ void pressOpensTheClipboardPanelOverANativeWindow(GnomeShellSession::Kind kind) 
     const std::string typed = contents(native->keyLog);
     EXPECT_EQ(typed.find("press v"), std::string::npos) << "the native window got the key:\n" << typed;
     EXPECT_EQ(typed.find("press V"), std::string::npos) << "the native window got the key:\n" << typed;
+
+    // The panel goes as it does on X11: with Escape, and when the user clicks into the native
+    // window (at its right edge, away from the panel and from Corvella's main window).
+    ASSERT_TRUE(session->pressKeys({"Escape"}));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !clipboardPanelShown(*session); }, 5000)) << "Escape left the panel";
+    ASSERT_TRUE(session->pressKeys({"Shift_L", "Super_L", "v"}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return clipboardPanelShown(*session); }, 15000));
+    ASSERT_TRUE(session->click(session->screenWidth() - 60, 200));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !clipboardPanelShown(*session); }, 5000))
+        << "a click into the native window left the panel";
+    EXPECT_NE(contents(native->keyLog).find("click 1"), std::string::npos) << "the click missed the native window";
 
     // Killed, the program's entries go again, and the user's list is as it was.
     const auto pid = watchedProgram();
