@@ -12,6 +12,7 @@
 #include <QVariantMap>
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
 #include <chrono>
@@ -719,7 +720,7 @@ bool GnomeShellSession::pressKeys(const std::vector<std::string>& keysymNames) {
     return true;
 }
 
-bool GnomeShellSession::click(int x, int y, int button) {
+bool GnomeShellSession::click(int x, int y, int button, int count) {
     if (button < 1 || button > 3 || x < 0 || y < 0 || x >= screenWidth() || y >= screenHeight())
         return false;
     if (kind_ == Kind::wayland) {
@@ -734,14 +735,18 @@ bool GnomeShellSession::click(int x, int y, int button) {
         const double right = screenWidth() - 1, bottom = screenHeight() - 1;
         // Linux input button codes: left, middle, right.
         const int codes[] = {0x110, 0x112, 0x111};
-        return call("NotifyPointerMotionRelative", {4.0 * screenWidth(), 4.0 * screenHeight()}) &&
-               call("NotifyPointerMotionRelative", {x - right, y - bottom}) &&
-               call("NotifyPointerButton", {codes[button - 1], true}) &&
-               call("NotifyPointerButton", {codes[button - 1], false});
+        bool done = call("NotifyPointerMotionRelative", {4.0 * screenWidth(), 4.0 * screenHeight()}) &&
+                    call("NotifyPointerMotionRelative", {x - right, y - bottom});
+        for (int i = 0; i < count && done; ++i)
+            done = call("NotifyPointerButton", {codes[button - 1], true}) &&
+                   call("NotifyPointerButton", {codes[button - 1], false});
+        return done;
     }
     XTestFakeMotionEvent(impl_->display, -1, x, y, CurrentTime);
-    XTestFakeButtonEvent(impl_->display, static_cast<unsigned>(button), True, CurrentTime);
-    XTestFakeButtonEvent(impl_->display, static_cast<unsigned>(button), False, CurrentTime);
+    for (int i = 0; i < count; ++i) {
+        XTestFakeButtonEvent(impl_->display, static_cast<unsigned>(button), True, CurrentTime);
+        XTestFakeButtonEvent(impl_->display, static_cast<unsigned>(button), False, CurrentTime);
+    }
     XSync(impl_->display, False);
     return true;
 }
@@ -766,6 +771,49 @@ bool GnomeShellSession::screenshot(const fs::path& png) {
     QDBusConnection::disconnectFromBus(connectionName);
     std::error_code error;
     return taken && fs::file_size(png, error) > 0 && !error;
+}
+
+bool GnomeShellSession::showsXWindow(const std::string& instance, int width, int height) const {
+    std::optional<std::string> authority;
+    if (!xAuthority_.empty())
+        authority = xAuthority_;
+    const test::ScopedEnvironment xAuthority("XAUTHORITY", authority);
+    Display* display = XOpenDisplay(xDisplay_.c_str());
+    if (!display)
+        return false;
+    std::vector<Window> windows;
+    const auto childrenOf = [display](Window window) {
+        std::vector<Window> found;
+        Window root = 0;
+        Window parent = 0;
+        Window* children = nullptr;
+        unsigned count = 0;
+        if (XQueryTree(display, window, &root, &parent, &children, &count)) {
+            found.assign(children, children + count);
+            XFree(children);
+        }
+        return found;
+    };
+    for (const Window top : childrenOf(DefaultRootWindow(display))) {
+        windows.push_back(top);
+        const auto below = childrenOf(top);
+        windows.insert(windows.end(), below.begin(), below.end());
+    }
+    bool shown = false;
+    for (const Window window : windows) {
+        XClassHint hint{};
+        if (!XGetClassHint(display, window, &hint))
+            continue;
+        const bool named = hint.res_name && instance == hint.res_name;
+        XFree(hint.res_name);
+        XFree(hint.res_class);
+        XWindowAttributes attributes{};
+        shown = shown || (named && XGetWindowAttributes(display, window, &attributes) &&
+                          attributes.map_state == IsViewable && attributes.width == width &&
+                          attributes.height == height);
+    }
+    XCloseDisplay(display);
+    return shown;
 }
 
 std::optional<GnomeShellSession::NativeWindow> GnomeShellSession::openNativeWindow(const std::string& title) {

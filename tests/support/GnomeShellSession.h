@@ -99,12 +99,17 @@ public:
     // reverse. On Wayland through mutter's remote-desktop input (so it reaches native Wayland
     // windows and the shell's own key bindings alike); on X11 through XTest on the Xvfb.
     bool pressKeys(const std::vector<std::string>& keysymNames);
-    // A click of `button` (1 left, 2 middle, 3 right) at (x, y) of the screen; the pointer stays.
-    bool click(int x, int y, int button = 1);
+    // `count` clicks of `button` (1 left, 2 middle, 3 right) at (x, y) of the screen, one right
+    // after the other (2: a double click); the pointer stays.
+    bool click(int x, int y, int button = 1, int count = 1);
     // Closes the shell's overview (and waits until it stays closed); false when it does not close.
     bool closeOverview();
     // The screen as the shell composes it, written as a PNG to `png`.
     bool screenshot(const std::filesystem::path& png);
+    // Whether the X display shows a top-level client window of instance name `instance` (the first
+    // part of its WM_CLASS) and of exactly this size in pixels. (The shell reparents client windows
+    // into frames: they are looked for two levels below the root.)
+    bool showsXWindow(const std::string& instance, int width, int height) const;
 
     // A native window of the session (a GTK window through GDK's Wayland backend on Wayland, its
     // X11 backend on X11), titled `title`, maximized, that takes the keyboard focus. It writes one

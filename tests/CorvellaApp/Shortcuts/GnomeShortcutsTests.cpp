@@ -8,9 +8,6 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -19,7 +16,6 @@
 #include <string>
 #include <vector>
 
-#include <stdlib.h>
 
 using corvella::test::GnomeShellSession;
 
@@ -48,47 +44,9 @@ std::optional<int> watchedProgram() {
     return std::nullopt;
 }
 
-// Whether a top-level window of the program of the clipboard panel's size is shown on the session's
-// X display.
+// Whether the program shows the clipboard panel on the session's X display.
 bool clipboardPanelShown(const GnomeShellSession& session) {
-    if (!session.xAuthority().empty())
-        ::setenv("XAUTHORITY", session.xAuthority().c_str(), 1);
-    Display* display = XOpenDisplay(session.xDisplay().c_str());
-    if (!display)
-        return false;
-    bool shown = false;
-    Window root = 0;
-    Window parent = 0;
-    Window* children = nullptr;
-    unsigned count = 0;
-    // The window manager reparents top-level windows: the clients are looked for two levels down.
-    std::vector<Window> windows;
-    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) {
-        for (unsigned i = 0; i < count; ++i) {
-            windows.push_back(children[i]);
-            Window* grandchildren = nullptr;
-            unsigned grandCount = 0;
-            if (XQueryTree(display, children[i], &root, &parent, &grandchildren, &grandCount)) {
-                windows.insert(windows.end(), grandchildren, grandchildren + grandCount);
-                XFree(grandchildren);
-            }
-        }
-        XFree(children);
-    }
-    for (Window window : windows) {
-        XClassHint hint{};
-        if (!XGetClassHint(display, window, &hint))
-            continue;
-        const bool ours = hint.res_name && std::string(hint.res_name) == "corvella";
-        XFree(hint.res_name);
-        XFree(hint.res_class);
-        XWindowAttributes attributes{};
-        if (ours && XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable &&
-            attributes.width == clipboardPanelWidth && attributes.height == clipboardPanelHeight)
-            shown = true;
-    }
-    XCloseDisplay(display);
-    return shown;
+    return session.showsXWindow("corvella", clipboardPanelWidth, clipboardPanelHeight);
 }
 
 std::string contents(const std::filesystem::path& file) {

@@ -1,0 +1,148 @@
+// The status item in real GNOME Shell sessions (X11 on Xvfb, and headless Wayland with Xwayland),
+// with the desktop's AppIndicator extension turned on after the program started, as a user would
+// turn it on: the item comes up on the top bar by itself, named by a "-symbolic" icon that the
+// shell draws in the bar's own light ink, so it can be seen on the dark bar; a double click on it
+// (what the extension makes of Activate) opens the panel, and its menu leads to the panel too.
+// Skipped where GNOME Shell cannot start.
+#include "tests/support/GnomeShellSession.h"
+
+#include <QColor>
+#include <QImage>
+#include <QRect>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+using corvella::test::GnomeShellSession;
+
+namespace {
+
+const std::string program = CORVELLA_TEST_PROGRAM;
+constexpr const char* extension = "ubuntu-appindicators@ubuntu.com";
+constexpr int panelWidth = 360;
+constexpr int panelHeight = 500;
+// The top bar's right half, where the extension puts the items (the clock, in the middle, is left
+// out: it changes on its own).
+const QRect statusArea(900, 0, 540, 26);
+
+// The items the desktop's watcher took, as the watcher lists them: a bus name, or a bus name with
+// the item's object path ("<bus name>/<object path>").
+std::string registeredItems(GnomeShellSession& session) {
+    return session
+        .run("gdbus", {"call", "--session", "--dest", "org.kde.StatusNotifierWatcher", "--object-path",
+                       "/StatusNotifierWatcher", "--method", "org.freedesktop.DBus.Properties.Get",
+                       "org.kde.StatusNotifierWatcher", "RegisteredStatusNotifierItems"})
+        .output;
+}
+
+// The bus name of the first item the watcher lists; empty when there is none.
+std::string firstItemService(const std::string& items) {
+    const auto open = items.find('\'');
+    const auto close = open == std::string::npos ? std::string::npos : items.find('\'', open + 1);
+    if (close == std::string::npos)
+        return {};
+    const std::string item = items.substr(open + 1, close - open - 1);
+    return item.substr(0, item.find('/'));
+}
+
+std::string itemProperty(GnomeShellSession& session, const std::string& service, const std::string& name) {
+    return session
+        .run("gdbus", {"call", "--session", "--dest", service, "--object-path", "/StatusNotifierItem", "--method",
+                       "org.freedesktop.DBus.Properties.Get", "org.kde.StatusNotifierItem", name})
+        .output;
+}
+
+// The part of the status area that differs between two pictures of the screen; empty when none.
+QRect changedPart(const QImage& before, const QImage& after) {
+    QRect changed;
+    for (int y = statusArea.top(); y <= statusArea.bottom(); ++y)
+        for (int x = statusArea.left(); x <= statusArea.right(); ++x)
+            if (before.pixel(x, y) != after.pixel(x, y))
+                changed |= QRect(x, y, 1, 1);
+    return changed;
+}
+
+// How many pixels of `part` are light: ink that stands out on the shell's dark top bar.
+int lightPixels(const QImage& picture, const QRect& part) {
+    int light = 0;
+    for (int y = part.top(); y <= part.bottom(); ++y)
+        for (int x = part.left(); x <= part.right(); ++x)
+            light += QColor(picture.pixel(x, y)).lightness() > 160 ? 1 : 0;
+    return light;
+}
+
+class StatusItemGnomeTest : public ::testing::TestWithParam<GnomeShellSession::Kind> {};
+
+TEST_P(StatusItemGnomeTest, TheItemComesWithTheExtensionShowsInTheBarsInkAndOpensThePanel) {
+    std::string whyNot;
+    GnomeShellSession* session = GnomeShellSession::shared(GetParam(), &whyNot);
+    if (!session)
+        GTEST_SKIP() << whyNot;
+    if (!std::filesystem::exists(std::filesystem::path("/usr/share/gnome-shell/extensions") / extension))
+        GTEST_SKIP() << "the AppIndicator extension is not installed (scripts/install-deps installs it)";
+    // The pictures go where CORVELLA_GNOME_DEBUG names, to be looked at, else with the session.
+    const char* debug = std::getenv("CORVELLA_GNOME_DEBUG");
+    const std::string prefix = GetParam() == GnomeShellSession::Kind::x11 ? "x11-" : "wayland-";
+    const std::filesystem::path folder = debug ? std::filesystem::path(debug) : session->logFolder();
+
+    // Stock GNOME first: no status area, so no item.
+    auto corvella = session->launch(program, {});
+    QTest::qWait(3000);
+    EXPECT_TRUE(firstItemService(registeredItems(*session)).empty());
+    ASSERT_TRUE(session->closeOverview());
+    ASSERT_TRUE(session->screenshot(folder / (prefix + "before-extension.png")));
+
+    // The user turns the extension on: the item comes up without a restart.
+    ASSERT_TRUE(session->enableExtension(extension)) << "see " << session->logFile();
+    std::string items;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !firstItemService(items = registeredItems(*session)).empty(); },
+        30000))
+        << items << "\nsee " << session->logFile();
+    const std::string service = firstItemService(items);
+    ASSERT_FALSE(service.empty()) << items;
+    const std::string iconName = itemProperty(*session, service, "IconName");
+    // Ready: nothing the user could grant is missing here (on Wayland nothing can be granted at all,
+    // so no warning is shown for it either).
+    EXPECT_NE(iconName.find("'corvella-status-ready-symbolic'"), std::string::npos) << iconName;
+
+    // Seen on the bar: the pixels it changed there hold light ink.
+    QTest::qWait(1500);
+    ASSERT_TRUE(session->screenshot(folder / (prefix + "with-extension.png")));
+    const QImage before(QString::fromStdString((folder / (prefix + "before-extension.png")).string()));
+    const QImage after(QString::fromStdString((folder / (prefix + "with-extension.png")).string()));
+    ASSERT_FALSE(before.isNull());
+    ASSERT_FALSE(after.isNull());
+    const QRect icon = changedPart(before, after);
+    ASSERT_FALSE(icon.isEmpty()) << "nothing new on the top bar: see " << folder / (prefix + "with-extension.png");
+    EXPECT_GE(lightPixels(after, icon), 12) << "the icon is not drawn in light ink: see "
+                                            << folder / (prefix + "with-extension.png");
+
+    // A double click opens the panel; its menu offers the panel too.
+    EXPECT_FALSE(session->showsXWindow("corvella", panelWidth, panelHeight));
+    ASSERT_TRUE(session->click(icon.center().x(), icon.center().y(), 1, 2));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return session->showsXWindow("corvella", panelWidth, panelHeight); }, 10000))
+        << "a double click on the item did not open the panel";
+    QTest::qWait(1500);
+    EXPECT_TRUE(session->showsXWindow("corvella", panelWidth, panelHeight)) << "the panel did not stay";
+    session->screenshot(folder / (prefix + "panel.png"));
+    const std::string menu = itemProperty(*session, service, "Menu");
+    EXPECT_NE(menu.find("objectpath '/MenuBar'"), std::string::npos) << menu;
+    const GnomeShellSession::Run layout =
+        session->run("gdbus", {"call", "--session", "--dest", service, "--object-path", "/MenuBar", "--method",
+                               "com.canonical.dbusmenu.GetLayout", "0", "int32 -1", "@as []"});
+    EXPECT_NE(layout.output.find("'Open Panel'"), std::string::npos)
+        << layout.exitCode << ": " << layout.output << "\n" << session->logTail(5);
+    corvella->terminate();
+}
+
+INSTANTIATE_TEST_SUITE_P(Sessions, StatusItemGnomeTest,
+                         ::testing::Values(GnomeShellSession::Kind::x11, GnomeShellSession::Kind::wayland),
+                         [](const auto& info) {
+                             return std::string(info.param == GnomeShellSession::Kind::x11 ? "X11" : "Wayland");
+                         });
+
+} // namespace
