@@ -31,6 +31,7 @@
 #include "CorvellaApp/Widgets/MenuBarPanel.h"
 #include "CorvellaCore/MenuBar/PanelPlacement.h"
 #include "Host/Host.h"
+#include "Host/KeyboardEvents.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -96,6 +97,7 @@ StatusBarController& StatusBarController::shared() {
             .log = host.log,
             .defaults = host.userDefaults,
             .globalHotKeys = host.globalHotKeys,
+            .keyboardEvents = host.keyboardEvents,
             .appearance = host.appearance,
             .systemTray = host.systemTray,
             .systemSettings = host.systemSettings,
@@ -448,6 +450,10 @@ void StatusBarController::openPanel() {
     panel->show();
     panel->raise();
     panel->activateWindow();
+    // Asked for on the user's behalf as well: opened by a shortcut or the status item, the program
+    // has no recent input of its own, and a window manager that prevents focus stealing would show
+    // the panel without the keyboard, where a click elsewhere does not close it.
+    dependencies_.keyboardEvents.giveKeyboardTo(static_cast<std::uint64_t>(panel->winId()));
     statusItem_->setHighlighted(true);
     call(features_.startSystemSampling);
     dependencies_.permissions.refresh();

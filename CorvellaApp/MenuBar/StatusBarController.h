@@ -24,6 +24,7 @@ namespace corvella {
 namespace host {
 class Clock;
 class GlobalHotKeys;
+class KeyboardEvents;
 class Log;
 class MainQueue;
 class SystemSettings;
@@ -59,6 +60,8 @@ public:
         host::Log& log;
         host::UserDefaults& defaults;
         host::GlobalHotKeys& globalHotKeys;
+        // The panel asks the window manager for the keyboard through it, on the user's behalf.
+        host::KeyboardEvents& keyboardEvents;
         // The desktop's light or dark preference and the X11 tray's colours: the icon's ink.
         host::Appearance& appearance;
         host::SystemTray& systemTray;

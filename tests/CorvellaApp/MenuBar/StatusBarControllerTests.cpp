@@ -90,6 +90,7 @@ protected:
                                                       .log = sim.log,
                                                       .defaults = sim.userDefaults,
                                                       .globalHotKeys = sim.globalHotKeys,
+                                                      .keyboardEvents = sim.keyboardEvents,
                                                       .appearance = sim.appearance,
                                                       .systemTray = sim.systemTray,
                                                       .systemSettings = sim.systemSettings,
@@ -319,6 +320,10 @@ TEST_F(StatusBarControllerTest, EscLosingTheKeyboardAndTheContentsCloseFunctionC
     });
     controller->openPanel();
     ASSERT_NE(controller->panel()->findChild<QWidget*>("rootView"), nullptr);
+    // Asked for on the user's behalf: opened by a shortcut the program has no input of its own to
+    // show the window manager, and a panel without the keyboard would not hear a click elsewhere.
+    EXPECT_EQ(sim.keyboardEvents.keyboardGivenTo,
+              (std::vector<std::uint64_t>{static_cast<std::uint64_t>(controller->panel()->winId())}));
     QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QCoreApplication::sendEvent(controller->panel(), &esc);
     EXPECT_FALSE(controller->isPanelVisible());

@@ -64,6 +64,7 @@ int main(int argc, char** argv) {
             .log = simulated.log,
             .defaults = simulated.userDefaults,
             .globalHotKeys = simulated.globalHotKeys,
+            .keyboardEvents = simulated.keyboardEvents,
             .appearance = simulated.appearance,
             .systemTray = linuxTray,
             .systemSettings = simulated.systemSettings,

@@ -146,6 +146,7 @@ TEST_F(MenuBarAndGeneralSectionTest, WithoutAStatusAreaTheSectionSaysHowGnomeGet
             .log = simulated.log,
             .defaults = simulated.userDefaults,
             .globalHotKeys = simulated.globalHotKeys,
+            .keyboardEvents = simulated.keyboardEvents,
             .appearance = simulated.appearance,
             .systemTray = simulated.systemTray,
             .systemSettings = simulated.systemSettings,

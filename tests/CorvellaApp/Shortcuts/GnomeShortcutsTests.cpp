@@ -104,6 +104,16 @@ void pressOpensTheClipboardPanelOverANativeWindow(GnomeShellSession::Kind kind) 
         << "a click into the native window left the panel";
     EXPECT_NE(contents(native->keyLog).find("click 1"), std::string::npos) << "the click missed the native window";
 
+    // The menu bar panel's shortcut the same way: Ctrl+Alt+D opens it over the native window, and a
+    // click into that window closes it.
+    ASSERT_TRUE(session->pressKeys({"Control_L", "Alt_L", "d"}));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return session->showsXWindow("corvella", 360, 500); }, 15000))
+        << "Ctrl+Alt+D did not open the panel";
+    QTest::qWait(500);
+    ASSERT_TRUE(session->click(session->screenWidth() - 60, 200));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !session->showsXWindow("corvella", 360, 500); }, 5000))
+        << "a click into the native window left the panel";
+
     // Killed, the program's entries go again, and the user's list is as it was.
     const auto pid = watchedProgram();
     ASSERT_TRUE(pid) << "no watchdog waits for the program";
