@@ -22,6 +22,9 @@ const QString sessionInterface = QStringLiteral("org.freedesktop.portal.Session"
 
 void registerTypes() {
     static const bool registered = [] {
+        // QtDBus finds a slot's argument types by name: until registered, a slot taking an object
+        // path cannot be connected to a signal.
+        qRegisterMetaType<QDBusObjectPath>();
         qDBusRegisterMetaType<PortalShortcut>();
         qDBusRegisterMetaType<QList<PortalShortcut>>();
         return true;
@@ -178,9 +181,12 @@ void LinuxPortalShortcuts::bind() {
         return;
     QDBusConnection& connection = connection_.get();
     if (!listeningForPresses_) {
+        // Presses count only from the portal itself, whichever connection holds its name.
         listeningForPresses_ = connection.connect(
-            QString(), portalPath, shortcutsInterface, QStringLiteral("Activated"), this,
+            portalService, portalPath, shortcutsInterface, QStringLiteral("Activated"), this,
             SLOT(onActivatedSignal(QDBusObjectPath, QString, qulonglong, QVariantMap)));
+        if (!listeningForPresses_)
+            std::fprintf(stderr, "corvella: the desktop portal's shortcut presses cannot be heard\n");
     }
     ++serial_;
     const QString token = QStringLiteral("corvella%1").arg(serial_);

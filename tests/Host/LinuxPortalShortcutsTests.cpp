@@ -7,6 +7,7 @@
 #include "tests/support/PrivateBus.h"
 #include "tests/support/PrivateXServer.h"
 
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusMetaType>
@@ -200,10 +201,7 @@ TEST(LinuxPortalShortcutsTest, WithoutAPortalOrOnAnotherDesktopNoneIsOffered) {
     EXPECT_TRUE(LinuxPortalShortcuts(buses.client).isOffered());
 }
 
-// Off until the portal's presses reach the handlers: the stand-in's Activated signal, sent for the
-// one bound session, is not delivered to the binding's handler (the registration and the binding
-// themselves are checked by the tests above and below).
-TEST(LinuxPortalShortcutsTest, DISABLED_TheShortcutsGoToThePortalWhereOfferedAndItsPressesReachTheHandlers) {
+TEST(LinuxPortalShortcutsTest, TheShortcutsGoToThePortalWhereOfferedAndItsPressesReachTheHandlers) {
     Buses buses;
     if (buses.bus.address().isEmpty())
         GTEST_SKIP() << "dbus-daemon is not available";
@@ -229,6 +227,26 @@ TEST(LinuxPortalShortcutsTest, DISABLED_TheShortcutsGoToThePortalWhereOfferedAnd
     fake.press(fake.bindings.back().first, QStringLiteral("clipboardPanel"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !pressed.empty(); }, 10000))
         << fake.bindings.size() << " bindings, " << fake.sessions.size() << " sessions";
+    EXPECT_EQ(pressed, std::vector<std::uint32_t>{2});
+
+    // The same signal from anyone but the portal is no press.
+    {
+        QDBusConnection stranger =
+            QDBusConnection::connectToBus(buses.bus.address(), QStringLiteral("corvella-test-stranger"));
+        QDBusMessage spoof =
+            QDBusMessage::createSignal(portalPath, QStringLiteral("org.freedesktop.portal.GlobalShortcuts"),
+                                       QStringLiteral("Activated"));
+        spoof << QVariant::fromValue(QDBusObjectPath(fake.bindings.back().first))
+              << QStringLiteral("clipboardPanel") << qulonglong(2) << QVariantMap();
+        ASSERT_TRUE(stranger.send(spoof));
+        // Once the program has answered a call made after it, whatever the bus passed on has arrived.
+        const QDBusMessage ping = stranger.call(QDBusMessage::createMethodCall(
+            buses.client.baseService(), QStringLiteral("/"), QStringLiteral("org.freedesktop.DBus.Peer"),
+            QStringLiteral("Ping")));
+        ASSERT_EQ(ping.type(), QDBusMessage::ReplyMessage) << ping.errorMessage().toStdString();
+        QCoreApplication::processEvents();
+    }
+    QDBusConnection::disconnectFromBus(QStringLiteral("corvella-test-stranger"));
     EXPECT_EQ(pressed, std::vector<std::uint32_t>{2});
 
     hotKeys.unregisterHotKey(clipboard.reference);
