@@ -1,5 +1,7 @@
 #include "Host/Linux/GnomeCustomShortcuts.h"
 
+#include "Host/Linux/GSettingsStrings.h"
+
 #define G_SETTINGS_ENABLE_BACKEND
 #include <gio/gio.h>
 #include <gio/gsettingsbackend.h>
@@ -14,6 +16,10 @@
 namespace corvella::host {
 
 namespace {
+
+using gsettings::keysOf;
+using gsettings::storeStrings;
+using gsettings::stringsOf;
 
 // The desktop's own key-binding lists: keys they hold are not ours to take.
 constexpr const char* desktopBindingSchemas[] = {
@@ -36,64 +42,11 @@ GSettings* settingsFor(GSettingsBackend* backend, const char* schema, const char
     return settings;
 }
 
-std::vector<std::string> stringsOf(GSettings* settings, const char* key) {
-    std::vector<std::string> list;
-    gchar** values = g_settings_get_strv(settings, key);
-    for (gchar** each = values; each && *each; ++each)
-        list.emplace_back(*each);
-    g_strfreev(values);
-    return list;
-}
-
-bool storeStrings(GSettings* settings, const char* key, const std::vector<std::string>& list) {
-    std::vector<const gchar*> values;
-    for (const std::string& value : list)
-        values.push_back(value.c_str());
-    values.push_back(nullptr);
-    return g_settings_set_strv(settings, key, values.data());
-}
-
 std::string stringOf(GSettings* settings, const char* key) {
     gchar* value = g_settings_get_string(settings, key);
     std::string text = value ? value : "";
     g_free(value);
     return text;
-}
-
-// The keys of an accelerator: its modifiers by name, and the key in lower case.
-struct Keys {
-    std::set<std::string> modifiers;
-    std::string key;
-    bool operator==(const Keys&) const = default;
-};
-
-std::string lowered(std::string_view text) {
-    std::string result(text);
-    for (char& c : result)
-        c = g_ascii_tolower(c);
-    return result;
-}
-
-std::optional<Keys> keysOf(std::string_view accelerator) {
-    Keys keys;
-    while (!accelerator.empty() && accelerator.front() == '<') {
-        const std::size_t end = accelerator.find('>');
-        if (end == std::string_view::npos)
-            return std::nullopt;
-        std::string modifier = lowered(accelerator.substr(1, end - 1));
-        if (modifier == "ctrl" || modifier == "ctl" || modifier == "primary")
-            modifier = "control";
-        else if (modifier == "mod1")
-            modifier = "alt";
-        else if (modifier == "mod4")
-            modifier = "super";
-        keys.modifiers.insert(modifier);
-        accelerator.remove_prefix(end + 1);
-    }
-    if (accelerator.empty())
-        return std::nullopt;
-    keys.key = lowered(accelerator);
-    return keys;
 }
 
 // The record: "owner<TAB>pid", then one "name<TAB>binding<TAB>command" line per entry, each field

@@ -2,6 +2,7 @@
 
 #include "CorvellaCore/Domain/Error.h"
 #include "CorvellaCore/Extract/MimeAppsList.h"
+#include "Host/Linux/SplitText.h"
 
 #include <algorithm>
 #include <cctype>
@@ -10,7 +11,6 @@
 #include <iterator>
 #include <pwd.h>
 #include <set>
-#include <sstream>
 #include <system_error>
 #include <unistd.h>
 
@@ -37,24 +37,14 @@ fs::path folderVariable(const char* name, const fs::path& fallback) {
     return fallback;
 }
 
-std::vector<std::string> split(const std::string& text, char separator) {
-    std::vector<std::string> pieces;
-    std::stringstream stream(text);
-    std::string piece;
-    while (std::getline(stream, piece, separator))
-        if (!piece.empty())
-            pieces.push_back(piece);
-    return pieces;
-}
-
 std::vector<fs::path> foldersVariable(const char* name, const char* fallback) {
     const char* value = std::getenv(name);
     std::vector<fs::path> folders;
-    for (const std::string& piece : split(value && *value ? value : fallback, ':'))
+    for (const std::string& piece : splitDroppingEmpty(value && *value ? value : fallback, ':'))
         if (fs::path(piece).is_absolute())
             folders.emplace_back(piece);
     if (folders.empty())
-        for (const std::string& piece : split(fallback, ':'))
+        for (const std::string& piece : splitDroppingEmpty(fallback, ':'))
             folders.emplace_back(piece);
     return folders;
 }
@@ -98,7 +88,7 @@ LinuxDefaultApplications::LinuxDefaultApplications()
       dataHome_(folderVariable("XDG_DATA_HOME", homeFolder() / ".local/share")),
       dataDirs_(foldersVariable("XDG_DATA_DIRS", "/usr/local/share:/usr/share")) {
     if (const char* desktops = std::getenv("XDG_CURRENT_DESKTOP"))
-        for (std::string name : split(desktops, ':')) {
+        for (std::string name : splitDroppingEmpty(desktops, ':')) {
             std::transform(name.begin(), name.end(), name.begin(),
                            [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
             desktops_.push_back(name);

@@ -1,5 +1,7 @@
 #include "Host/Linux/LinuxPortalShortcuts.h"
 
+#include "Host/Linux/GnomeDesktop.h"
+
 #include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QDBusPendingCallWatcher>
@@ -41,19 +43,6 @@ QString requestPath(const QDBusConnection& connection, const QString& token) {
     return portalPath + QStringLiteral("/request/") + sender + QLatin1Char('/') + token;
 }
 
-bool namesKde(const char* currentDesktop) {
-    std::string_view rest(currentDesktop ? currentDesktop : "");
-    while (!rest.empty()) {
-        const std::size_t colon = rest.find(':');
-        if (rest.substr(0, colon) == "KDE")
-            return true;
-        if (colon == std::string_view::npos)
-            break;
-        rest.remove_prefix(colon + 1);
-    }
-    return false;
-}
-
 } // namespace
 
 QDBusArgument& operator<<(QDBusArgument& argument, const PortalShortcut& shortcut) {
@@ -76,7 +65,7 @@ LinuxPortalShortcuts::LinuxPortalShortcuts(BusOnDemand connection, bool offeredH
 }
 
 LinuxPortalShortcuts::LinuxPortalShortcuts()
-    : LinuxPortalShortcuts(BusOnDemand::session(), namesKde(std::getenv("XDG_CURRENT_DESKTOP"))) {}
+    : LinuxPortalShortcuts(BusOnDemand::session(), desktopNames(std::getenv("XDG_CURRENT_DESKTOP"), "KDE")) {}
 
 LinuxPortalShortcuts::~LinuxPortalShortcuts() {
     stopListening();

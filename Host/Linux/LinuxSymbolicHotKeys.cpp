@@ -1,5 +1,6 @@
 #include "Host/Linux/LinuxSymbolicHotKeys.h"
 
+#include "Host/Linux/GSettingsStrings.h"
 #include "Host/Linux/GnomeDesktop.h"
 
 #define G_SETTINGS_ENABLE_BACKEND
@@ -17,6 +18,9 @@ namespace corvella::host {
 
 namespace {
 
+using gsettings::storeStrings;
+using gsettings::stringsOf;
+
 const char* keyOf(std::int32_t hotKey) {
     switch (hotKey) {
     case 1:
@@ -26,11 +30,6 @@ const char* keyOf(std::int32_t hotKey) {
     default:
         return nullptr;
     }
-}
-
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return g_ascii_tolower(x) == g_ascii_tolower(y); });
 }
 
 // One accelerator the switcher took: the list it came from and its place there.
@@ -80,23 +79,6 @@ bool writeRecord(const std::filesystem::path& record, const std::vector<Taken>& 
     return g_file_set_contents(record.c_str(), text.data(), static_cast<gssize>(text.size()), nullptr);
 }
 
-std::vector<std::string> listOf(GSettings* settings, const char* key) {
-    std::vector<std::string> list;
-    gchar** accelerators = g_settings_get_strv(settings, key);
-    for (gchar** each = accelerators; each && *each; ++each)
-        list.emplace_back(*each);
-    g_strfreev(accelerators);
-    return list;
-}
-
-bool store(GSettings* settings, const char* key, const std::vector<std::string>& list) {
-    std::vector<const gchar*> values;
-    for (const std::string& accelerator : list)
-        values.push_back(accelerator.c_str());
-    values.push_back(nullptr);
-    return g_settings_set_strv(settings, key, values.data());
-}
-
 // Whether `list` is the schema's default of `key`.
 bool isDefault(GSettings* settings, const char* key, const std::vector<std::string>& list) {
     GVariant* value = g_settings_get_default_value(settings, key);
@@ -143,8 +125,8 @@ void LinuxSymbolicHotKeys::watchChanges() {
                      }),
                      this);
     // The settings store tells only of keys that were read since the object was made.
-    (void)listOf(settings_, keyOf(1));
-    (void)listOf(settings_, keyOf(2));
+    (void)stringsOf(settings_, keyOf(1));
+    (void)stringsOf(settings_, keyOf(2));
 }
 
 Subscription LinuxSymbolicHotKeys::observeChanges(std::function<void()> changed) {
@@ -180,24 +162,14 @@ bool LinuxSymbolicHotKeys::hasSchema() {
 bool LinuxSymbolicHotKeys::isSwitcherAccelerator(std::int32_t hotKey, std::string_view accelerator) {
     if (hotKey != 1 && hotKey != 2)
         return false;
-    bool alt = false;
-    bool shift = false;
-    while (!accelerator.empty() && accelerator.front() == '<') {
-        const std::size_t end = accelerator.find('>');
-        if (end == std::string_view::npos)
-            return false;
-        const std::string_view modifier = accelerator.substr(1, end - 1);
-        if (equalsIgnoringCase(modifier, "Alt") || equalsIgnoringCase(modifier, "Mod1"))
-            alt = true;
-        else if (equalsIgnoringCase(modifier, "Shift"))
-            shift = true;
-        else
-            return false; // Ctrl+Alt+Tab, Super+Alt+Tab... are other shortcuts.
-        accelerator.remove_prefix(end + 1);
-    }
-    if (!alt || shift != (hotKey == 2))
+    const std::optional<gsettings::Keys> keys = gsettings::keysOf(accelerator);
+    if (!keys || !keys->modifiers.contains("alt"))
         return false;
-    return equalsIgnoringCase(accelerator, "Tab") || (shift && equalsIgnoringCase(accelerator, "ISO_Left_Tab"));
+    const bool shift = keys->modifiers.contains("shift");
+    // Ctrl+Alt+Tab, Super+Alt+Tab... are other shortcuts.
+    if (keys->modifiers.size() != (shift ? 2u : 1u) || shift != (hotKey == 2))
+        return false;
+    return keys->key == "tab" || (shift && keys->key == "iso_left_tab");
 }
 
 std::int32_t LinuxSymbolicHotKeys::setEnabled(std::int32_t hotKey, bool enabled) {
@@ -205,7 +177,7 @@ std::int32_t LinuxSymbolicHotKeys::setEnabled(std::int32_t hotKey, bool enabled)
     if (!settings_ || !key)
         return -1;
     std::vector<Taken> record = readRecord(record_);
-    std::vector<std::string> list = listOf(settings_, key);
+    std::vector<std::string> list = stringsOf(settings_, key);
     if (enabled) {
         std::vector<Taken> mine;
         std::vector<Taken> others;
@@ -220,8 +192,8 @@ std::int32_t LinuxSymbolicHotKeys::setEnabled(std::int32_t hotKey, bool enabled)
             for (const Taken& entry : mine)
                 list.insert(list.begin() + static_cast<std::ptrdiff_t>(std::min(entry.index, list.size())),
                             entry.accelerator);
-            const bool stored =
-                isDefault(settings_, key, list) ? (g_settings_reset(settings_, key), true) : store(settings_, key, list);
+            const bool stored = isDefault(settings_, key, list) ? (g_settings_reset(settings_, key), true)
+                                                                : storeStrings(settings_, key, list);
             if (!stored)
                 return -1;
             g_settings_sync();
@@ -248,7 +220,7 @@ std::int32_t LinuxSymbolicHotKeys::setEnabled(std::int32_t hotKey, bool enabled)
     record.insert(record.end(), taken.begin(), taken.end());
     if (!writeRecord(record_, record))
         return -1;
-    if (!store(settings_, key, kept))
+    if (!storeStrings(settings_, key, kept))
         return -1;
     g_settings_sync();
     return isEnabled(hotKey) ? -1 : 0;
@@ -258,7 +230,7 @@ bool LinuxSymbolicHotKeys::isEnabled(std::int32_t hotKey) {
     const char* key = keyOf(hotKey);
     if (!settings_ || !key)
         return true;
-    const std::vector<std::string> list = listOf(settings_, key);
+    const std::vector<std::string> list = stringsOf(settings_, key);
     return std::any_of(list.begin(), list.end(),
                        [&](const std::string& accelerator) { return isSwitcherAccelerator(hotKey, accelerator); });
 }

@@ -6,6 +6,7 @@
 #include "Host/Linux/LinuxFolderChanges.h"
 #include "Host/Linux/LinuxPaths.h"
 #include "Host/Linux/LinuxProcessExits.h"
+#include "Host/Linux/SplitText.h"
 
 #include <QCoreApplication>
 #include <QDBusMessage>
@@ -108,27 +109,13 @@ std::optional<DesktopFile> parseDesktopFile(const std::filesystem::path& path) {
     return file;
 }
 
-std::vector<std::string> splitList(std::string_view text, char separator) {
-    std::vector<std::string> items;
-    std::size_t start = 0;
-    while (start <= text.size()) {
-        std::size_t end = text.find(separator, start);
-        if (end == std::string_view::npos)
-            end = text.size();
-        if (end > start)
-            items.emplace_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    return items;
-}
-
 // Whether launchers of the desktops named in XDG_CURRENT_DESKTOP offer the entry: not NoDisplay,
 // and its OnlyShowIn and NotShowIn allowing one of those desktops.
 bool shownInLaunchers(const DesktopFile& file, const std::vector<std::string>& desktops) {
     if (file.noDisplay)
         return false;
     const auto named = [&](const std::string& list) {
-        for (const std::string& desktop : splitList(list, ';'))
+        for (const std::string& desktop : splitDroppingEmpty(list, ';'))
             if (std::find(desktops.begin(), desktops.end(), desktop) != desktops.end())
                 return true;
         return false;
@@ -352,7 +339,7 @@ LinuxWorkspace::LinuxWorkspace(LinuxWorkspaceFiles files, FrontProcess frontProc
     fromEnvironment(files_.currentDesktop, "XDG_CURRENT_DESKTOP");
     std::string desktops = *files_.currentDesktop;
     std::replace(desktops.begin(), desktops.end(), ';', ':');
-    currentDesktops_ = splitList(desktops, ':');
+    currentDesktops_ = splitDroppingEmpty(desktops, ':');
     if (files_.searchPath.empty()) {
         const char* path = std::getenv("PATH");
         files_.searchPath = path ? path : "/usr/local/bin:/usr/bin:/bin";
@@ -558,7 +545,7 @@ std::optional<LinuxWorkspace::DesktopEntry>
 LinuxWorkspace::entryByArguments(const std::vector<std::string>& ids, const std::filesystem::path& folder) const {
     // "mousepad %U" and "mousepad --preferences": a process given no "--preferences" runs the
     // first; one given it may run either and is taken for the one whose arguments say more.
-    std::vector<std::string> given = splitList(readWhole(folder / "cmdline"), '\0');
+    std::vector<std::string> given = splitDroppingEmpty(readWhole(folder / "cmdline"), '\0');
     if (!given.empty())
         given.erase(given.begin());
     std::sort(given.begin(), given.end());
