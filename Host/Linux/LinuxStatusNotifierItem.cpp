@@ -309,6 +309,24 @@ void replyError(const QDBusConnection& bus, const QDBusMessage& message, const Q
     bus.send(message.createErrorReply(QDBusError::InvalidArgs, text));
 }
 
+// Answers a call of the properties interface on an object whose properties, all read only, are `all`.
+void answerProperties(const QDBusConnection& bus, const QDBusMessage& message, const QVariantMap& all) {
+    const QVariantList arguments = message.arguments();
+    if (message.member() == QLatin1String("GetAll")) {
+        reply(bus, message, {all});
+        return;
+    }
+    if (message.member() == QLatin1String("Get") && arguments.size() == 2) {
+        const QString name = arguments.at(1).toString();
+        if (all.contains(name))
+            reply(bus, message, {QVariant::fromValue(QDBusVariant(all.value(name)))});
+        else
+            replyError(bus, message, QStringLiteral("no property ") + name);
+        return;
+    }
+    replyError(bus, message, QStringLiteral("the item's properties are read only"));
+}
+
 } // namespace
 
 namespace corvella::host {
@@ -331,8 +349,7 @@ public:
             {QStringLiteral("Menu"), QVariant::fromValue(QDBusObjectPath(QString::fromLatin1(menuPath)))},
             {QStringLiteral("ItemIsMenu"), false},
             {QStringLiteral("IconName"), owner_.iconName_},
-            {QStringLiteral("IconPixmap"),
-             QVariant::fromValue(owner_.iconName_.isEmpty() ? pixmapsOf(owner_.iconImage_) : SniPixmaps())},
+            {QStringLiteral("IconPixmap"), owner_.iconPixmaps_},
             {QStringLiteral("OverlayIconName"), QString()},
             {QStringLiteral("OverlayIconPixmap"), QVariant::fromValue(SniPixmaps())},
             {QStringLiteral("AttentionIconName"), QString()},
@@ -346,21 +363,7 @@ public:
         const QString member = message.member();
         const QVariantList arguments = message.arguments();
         if (message.interface() == QLatin1String(propertiesInterface)) {
-            const QVariantMap all = properties();
-            if (member == QLatin1String("GetAll")) {
-                reply(connection, message, {all});
-                return true;
-            }
-            if (member == QLatin1String("Get") && arguments.size() == 2) {
-                const QString name = arguments.at(1).toString();
-                if (!all.contains(name)) {
-                    replyError(connection, message, QStringLiteral("no property ") + name);
-                    return true;
-                }
-                reply(connection, message, {QVariant::fromValue(QDBusVariant(all.value(name)))});
-                return true;
-            }
-            replyError(connection, message, QStringLiteral("the item's properties are read only"));
+            answerProperties(connection, message, properties());
             return true;
         }
         const auto point = [&] {
@@ -396,18 +399,11 @@ public:
         const QString member = message.member();
         const QVariantList arguments = message.arguments();
         if (message.interface() == QLatin1String(propertiesInterface)) {
-            const QVariantMap all{{QStringLiteral("Version"), 3u},
-                                  {QStringLiteral("TextDirection"), QStringLiteral("ltr")},
-                                  {QStringLiteral("Status"), QStringLiteral("normal")},
-                                  {QStringLiteral("IconThemePath"), QStringList()}};
-            if (member == QLatin1String("GetAll"))
-                reply(connection, message, {all});
-            else if (member == QLatin1String("Get") && arguments.size() == 2 &&
-                     all.contains(arguments.at(1).toString()))
-                reply(connection, message,
-                      {QVariant::fromValue(QDBusVariant(all.value(arguments.at(1).toString())))});
-            else
-                replyError(connection, message, QStringLiteral("no such property"));
+            answerProperties(connection, message,
+                             {{QStringLiteral("Version"), 3u},
+                              {QStringLiteral("TextDirection"), QStringLiteral("ltr")},
+                              {QStringLiteral("Status"), QStringLiteral("normal")},
+                              {QStringLiteral("IconThemePath"), QStringList()}});
             return true;
         }
         if (member == QLatin1String("GetLayout") && arguments.size() == 3) {
@@ -494,6 +490,7 @@ private:
 LinuxStatusNotifierItem::LinuxStatusNotifierItem(QDBusConnection bus, QObject* parent)
     : QObject(parent), bus_(std::move(bus)) {
     registerTypes();
+    iconPixmaps_ = QVariant::fromValue(SniPixmaps());
 }
 
 LinuxStatusNotifierItem::~LinuxStatusNotifierItem() {
@@ -569,20 +566,12 @@ void LinuxStatusNotifierItem::registerWithWatcher() {
     });
 }
 
-void LinuxStatusNotifierItem::emitItemSignal(const char* name, const QVariantList& arguments) {
+void LinuxStatusNotifierItem::emitSignal(const char* path, const char* interface, const char* name,
+                                         const QVariantList& arguments) {
     if (!started_)
         return;
-    QDBusMessage signal = QDBusMessage::createSignal(
-        QString::fromLatin1(itemPath), QString::fromLatin1(itemInterface), QString::fromLatin1(name));
-    signal.setArguments(arguments);
-    bus_.send(signal);
-}
-
-void LinuxStatusNotifierItem::emitMenuSignal(const char* name, const QVariantList& arguments) {
-    if (!started_)
-        return;
-    QDBusMessage signal = QDBusMessage::createSignal(
-        QString::fromLatin1(menuPath), QString::fromLatin1(menuInterface), QString::fromLatin1(name));
+    QDBusMessage signal = QDBusMessage::createSignal(QString::fromLatin1(path), QString::fromLatin1(interface),
+                                                     QString::fromLatin1(name));
     signal.setArguments(arguments);
     bus_.send(signal);
 }
@@ -594,9 +583,10 @@ void LinuxStatusNotifierItem::setIconName(const QString& name, const QString& th
     iconName_ = name;
     iconThemePath_ = themePath;
     iconImage_ = QImage();
+    iconPixmaps_ = QVariant::fromValue(SniPixmaps());
     if (pathChanged)
-        emitItemSignal("NewIconThemePath", {themePath});
-    emitItemSignal("NewIcon");
+        emitSignal(itemPath, itemInterface, "NewIconThemePath", {themePath});
+    emitSignal(itemPath, itemInterface, "NewIcon");
 }
 
 void LinuxStatusNotifierItem::setIconImage(const QImage& image) {
@@ -604,20 +594,21 @@ void LinuxStatusNotifierItem::setIconImage(const QImage& image) {
         return;
     iconName_.clear();
     iconImage_ = image;
-    emitItemSignal("NewIcon");
+    iconPixmaps_ = QVariant::fromValue(pixmapsOf(image));
+    emitSignal(itemPath, itemInterface, "NewIcon");
 }
 
 void LinuxStatusNotifierItem::setToolTip(const QString& title) {
     if (title == toolTip_)
         return;
     toolTip_ = title;
-    emitItemSignal("NewToolTip");
+    emitSignal(itemPath, itemInterface, "NewToolTip");
 }
 
 void LinuxStatusNotifierItem::setMenu(std::vector<MenuEntry> entries) {
     root_.children = std::move(entries);
     ++revision_;
-    emitMenuSignal("LayoutUpdated", {revision_, 0});
+    emitSignal(menuPath, menuInterface, "LayoutUpdated", {revision_, 0});
 }
 
 const LinuxStatusNotifierItem::MenuEntry* LinuxStatusNotifierItem::findEntry(int id) const {

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QPoint>
 #include <QString>
+#include <QVariant>
 
 #include <functional>
 #include <memory>
@@ -86,8 +87,7 @@ private:
     void watcherAppeared();
     void watcherGone();
     void registerWithWatcher();
-    void emitItemSignal(const char* name, const QVariantList& arguments = {});
-    void emitMenuSignal(const char* name, const QVariantList& arguments);
+    void emitSignal(const char* path, const char* interface, const char* name, const QVariantList& arguments = {});
     const MenuEntry* findEntry(int id) const;
 
     QDBusConnection bus_;
@@ -101,6 +101,8 @@ private:
     QString iconName_;
     QString iconThemePath_;
     QImage iconImage_;
+    // The picture as the item gives it (IconPixmap): converted once, when it is set; none with a name.
+    QVariant iconPixmaps_;
     QString toolTip_;
     MenuEntry root_;
     unsigned revision_ = 1;

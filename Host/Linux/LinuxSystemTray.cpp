@@ -2,6 +2,7 @@
 
 #include "Host/Linux/GnomeDesktop.h"
 #include "Host/Linux/LinuxX11Connection.h"
+#include "Host/Linux/X11PixelFormat.h"
 
 #include <xcb/xcb.h>
 
@@ -47,31 +48,13 @@ TrayColor colorAt(const std::array<std::uint32_t, 12>& values, std::size_t first
             static_cast<std::uint16_t>(values[first + 2])};
 }
 
-// The root window's visual: how a pixel of the screen holds its colour.
-const xcb_visualtype_t* rootVisual(xcb_connection_t* connection, std::uint32_t root) {
+// The screen whose root window is `root`.
+const xcb_screen_t* screenOf(xcb_connection_t* connection, std::uint32_t root) {
     for (xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection)); screens.rem;
-         xcb_screen_next(&screens)) {
-        if (screens.data->root != root)
-            continue;
-        for (xcb_depth_iterator_t depths = xcb_screen_allowed_depths_iterator(screens.data); depths.rem;
-             xcb_depth_next(&depths))
-            for (xcb_visualtype_iterator_t visuals = xcb_depth_visuals_iterator(depths.data); visuals.rem;
-                 xcb_visualtype_next(&visuals))
-                if (visuals.data->visual_id == screens.data->root_visual)
-                    return visuals.data;
-    }
+         xcb_screen_next(&screens))
+        if (screens.data->root == root)
+            return screens.data;
     return nullptr;
-}
-
-// A channel of a true-colour pixel, widened to 16 bits.
-std::uint16_t channel(std::uint32_t pixel, std::uint32_t mask) {
-    if (mask == 0)
-        return 0;
-    int shift = 0;
-    while (((mask >> shift) & 1U) == 0)
-        ++shift;
-    const std::uint32_t maximum = mask >> shift;
-    return static_cast<std::uint16_t>(((pixel & mask) >> shift) * 65535U / maximum);
 }
 
 } // namespace
@@ -134,9 +117,10 @@ std::optional<TrayColor> LinuxSystemTray::backgroundBehind(std::uint64_t window)
     const XcbReply<xcb_translate_coordinates_reply_t> at(xcb_translate_coordinates_reply(
         connection, xcb_translate_coordinates(connection, id, x11->root(), 0, 0), &error));
     std::free(error);
-    const xcb_visualtype_t* visual = rootVisual(connection, x11->root());
-    if (!geometry || !at || !visual || visual->_class != XCB_VISUAL_CLASS_TRUE_COLOR ||
-        geometry->width == 0 || geometry->height == 0)
+    const xcb_screen_t* screen = screenOf(connection, x11->root());
+    const std::optional<PixelFormat> format =
+        screen ? pixelFormatOf(xcb_get_setup(connection), screen) : std::nullopt;
+    if (!geometry || !at || !format || format->directColor || geometry->width == 0 || geometry->height == 0)
         return std::nullopt;
 
     // The top and the bottom row of the window as the screen shows them.
@@ -152,14 +136,13 @@ std::optional<TrayColor> LinuxSystemTray::backgroundBehind(std::uint64_t window)
         if (!image || (image->depth != 24 && image->depth != 32))
             continue;
         const int length = xcb_get_image_data_length(image.get());
-        if (length < geometry->width * 4)
+        if (length < geometry->width * format->bytesPerPixel)
             continue;
         const std::uint8_t* data = xcb_get_image_data(image.get());
         for (int x = 0; x < geometry->width; ++x) {
-            std::uint32_t pixel = 0;
-            std::memcpy(&pixel, data + x * 4, 4); // the server's byte order is the client's here
-            seen.push_back({channel(pixel, visual->red_mask), channel(pixel, visual->green_mask),
-                            channel(pixel, visual->blue_mask)});
+            const std::uint32_t pixel = readPixel(data + x * format->bytesPerPixel, *format);
+            seen.push_back({component16(pixel, format->redMask), component16(pixel, format->greenMask),
+                            component16(pixel, format->blueMask)});
         }
     }
     if (seen.empty())

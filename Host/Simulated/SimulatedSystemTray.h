@@ -1,11 +1,11 @@
 #pragma once
 
+#include "Host/ObserverList.h"
 #include "Host/SystemTray.h"
 
 #include <cstdint>
 #include <functional>
 #include <map>
-#include <memory>
 #include <optional>
 
 namespace corvella::host {
@@ -28,21 +28,14 @@ public:
     }
     bool hasTray() override { return trayRuns; }
     Subscription observeTrayStarted(std::function<void()> started) override {
-        const int id = nextObserver_++;
-        observers_->emplace(id, std::move(started));
-        return Subscription([observers = std::weak_ptr(observers_), id] {
-            if (const auto alive = observers.lock())
-                alive->erase(id);
-        });
+        return trayStarted_.add(std::move(started));
     }
     std::optional<ColorScheme> statusBarScheme() override { return barScheme; }
 
     // A tray starts: it runs from now on and its observers hear of it.
     void startTray() {
         trayRuns = true;
-        const auto observers = *observers_;
-        for (const auto& [id, started] : observers)
-            started();
+        trayStarted_.notify();
     }
 
     std::optional<TrayColors> trayColors;
@@ -54,9 +47,7 @@ public:
     std::optional<ColorScheme> barScheme;
 
 private:
-    std::shared_ptr<std::map<int, std::function<void()>>> observers_ =
-        std::make_shared<std::map<int, std::function<void()>>>();
-    int nextObserver_ = 0;
+    ObserverList<> trayStarted_;
 };
 
 } // namespace corvella::host
