@@ -3,6 +3,7 @@
 #include "CorvellaApp/Cleanup/CleanupViewRules.h"
 #include "CorvellaApp/Cleanup/CleanupWidgets.h"
 #include "CorvellaApp/Cleanup/LargeFilesModel.h"
+#include "CorvellaApp/Widgets/PluralCount.h"
 #include "CorvellaCore/Cleanup/CleanupText.h"
 #include "CorvellaCore/Domain/ByteCountText.h"
 
@@ -20,7 +21,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <limits>
 
 namespace corvella {
 
@@ -212,8 +212,7 @@ void LargeFilesTab::refreshState() {
     const State state = CleanupViewRules::largeFilesState(scanning, model_.scanErrorMessage().has_value(),
                                                           !model_.scanResults().empty(), model_.hasScanned());
     area_->setCurrentIndex(static_cast<int>(state));
-    scannedCount_->setText(tr("%Ln items scanned", nullptr,
-                              static_cast<int>(std::min<std::int64_t>(model_.scannedFiles(), std::numeric_limits<int>::max()))));
+    scannedCount_->setText(tr("%Ln items scanned", nullptr, pluralCount(model_.scannedFiles())));
     scannedFolder_->setText(scannedFolder_->fontMetrics().elidedText(
         QString::fromStdString(model_.currentFolder()), Qt::ElideMiddle, std::max(200, width() - 80)));
     if (model_.scanErrorMessage()) {

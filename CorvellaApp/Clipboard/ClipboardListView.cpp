@@ -6,6 +6,7 @@
 #include "CorvellaApp/Clipboard/ClipboardStore.h"
 #include "CorvellaApp/Shell/SettingsSource.h"
 #include "CorvellaApp/Widgets/NativeSearchField.h"
+#include "CorvellaApp/Widgets/PluralCount.h"
 #include "CorvellaApp/Widgets/SymbolIcon.h"
 #include "CorvellaCore/Clipboard/ClipboardHistory.h"
 #include "Host/Host.h"
@@ -29,7 +30,6 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
-#include <limits>
 
 namespace corvella {
 
@@ -347,7 +347,7 @@ void ClipboardListView::renderSelection(bool scroll) {
 
 void ClipboardListView::renderFooter() {
     const auto count = static_cast<qlonglong>(store_.items().size());
-    const int shown = static_cast<int>(std::min<qlonglong>(count, std::numeric_limits<int>::max()));
+    const int shown = pluralCount(count);
     count_->setText(tr("%n items", nullptr, shown));
     clearButton_->setEnabled(count > 0);
     confirmText_->setText(tr("Delete all %n items, pinned ones too?", nullptr, shown));

@@ -6,6 +6,7 @@
 #include "CorvellaApp/Shortcuts/HotKeyRecorderView.h"
 #include "CorvellaApp/Widgets/CaptionLabel.h"
 #include "CorvellaApp/Widgets/ExcludedAppsList.h"
+#include "CorvellaApp/Widgets/PluralCount.h"
 #include "Host/Host.h"
 
 #include <QApplication>
@@ -20,9 +21,6 @@
 #include <QStackedWidget>
 #include <QStyle>
 #include <QVBoxLayout>
-
-#include <algorithm>
-#include <limits>
 
 namespace corvella {
 
@@ -212,8 +210,7 @@ void ClipboardSettingsView::render() {
     failure_->setVisible(failure.has_value());
     const auto count = static_cast<qlonglong>(store_.items().size());
     clearButton_->setEnabled(count > 0);
-    confirmText_->setText(tr("Delete all %n items, pinned ones too?", nullptr,
-                             static_cast<int>(std::min<qlonglong>(count, std::numeric_limits<int>::max()))));
+    confirmText_->setText(tr("Delete all %n items, pinned ones too?", nullptr, pluralCount(count)));
     clearRow_->setCurrentIndex(confirmingClear_ ? 1 : 0);
     excluded_->reload();
 }

@@ -4,6 +4,7 @@
 #include "CorvellaApp/ColorPicker/ColorSwatch.h"
 #include "CorvellaApp/ColorPicker/PaletteExportLabel.h"
 #include "CorvellaApp/ColorPicker/SwatchGridLayout.h"
+#include "CorvellaApp/Widgets/CaptionLabel.h"
 #include "CorvellaApp/Widgets/SymbolIcon.h"
 
 #include <QHBoxLayout>
@@ -194,17 +195,11 @@ PalettesSection::PalettesSection(ColorPickerController& colorPicker, QWidget* pa
     setObjectName(QStringLiteral("palettesSection"));
     auto* layout = new QVBoxLayout(this);
 
-    note_ =
-        new QLabel(tr("Keep the colors of a brand or a project together, then copy them as CSS variables, "
-                      "JSON, SwiftUI or Tailwind. Right-click a color in the menu bar panel to add it to a "
-                      "palette."),
-                   this);
+    note_ = makeCaptionLabel(tr("Keep the colors of a brand or a project together, then copy them as CSS variables, "
+                                "JSON, SwiftUI or Tailwind. Right-click a color in the menu bar panel to add it to a "
+                                "palette."),
+                             this);
     note_->setObjectName(QStringLiteral("palettesNote"));
-    note_->setWordWrap(true);
-    note_->setForegroundRole(QPalette::PlaceholderText);
-    QFont caption = note_->font();
-    caption.setPointSizeF(caption.pointSizeF() * 0.85);
-    note_->setFont(caption);
     layout->addWidget(note_);
 
     rows_ = new QVBoxLayout;

@@ -2,6 +2,7 @@
 
 #include "CorvellaApp/Extract/PasswordField.h"
 #include "CorvellaApp/Widgets/FileTypeIconProvider.h"
+#include "CorvellaApp/Widgets/PluralCount.h"
 #include "CorvellaApp/Widgets/SymbolIcon.h"
 
 #include <QDragEnterEvent>
@@ -19,7 +20,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <climits>
 
 namespace corvella {
 
@@ -120,7 +120,7 @@ QString ExtractView::leftOutText(const ExtractController::State& state) {
     if (state.kind != Kind::done || state.linksLeftOut == 0)
         return {};
     return tr("%n link(s) left out: they point outside the archive's folder.", nullptr,
-              static_cast<int>(std::min<std::size_t>(state.linksLeftOut, INT_MAX)));
+              pluralCount(state.linksLeftOut));
 }
 
 QWidget* ExtractView::makeStatus(const ExtractController::State& state, QWidget* parent) {

@@ -236,7 +236,6 @@ void StatusBarController::start() {
     followDesktopScheme();
     statusItem_->show();
     renderIcon();
-    rebuildMenu();
     if (!statusItem_->isHostAvailable())
         dependencies_.log.info(host::LogCategory::app,
                                "no status area on this desktop yet: the status item shows once one starts; "

@@ -133,11 +133,6 @@ QColor ink(const QPalette& palette) {
     return palette.color(QPalette::Window).lightness() < 128 ? QColor(Qt::white) : QColor(Qt::black);
 }
 
-QColor ink(const std::optional<host::TrayColors>& trayColors, std::optional<host::ColorScheme> desktopScheme,
-           const QPalette& desktopPalette) {
-    return ink(trayColors, std::nullopt, desktopScheme, desktopPalette);
-}
-
 QColor ink(const std::optional<host::TrayColors>& trayColors, const std::optional<QColor>& trayBackground,
            std::optional<host::ColorScheme> desktopScheme, const QPalette& desktopPalette) {
     if (trayColors) {

@@ -29,13 +29,11 @@ inline constexpr StatusIcon::Size cupSize{14, 12};
 // Dark ink on a light palette, light ink on a dark one.
 QColor ink(const QPalette& palette);
 
-// The ink for the tray the item sits in: the foreground colour the X11 tray publishes; else light
-// ink where the desktop prefers dark, dark ink where it prefers light; else after the desktop's own
-// palette. The application's own light or dark choice colours its windows, never the tray.
-QColor ink(const std::optional<host::TrayColors>& trayColors, std::optional<host::ColorScheme> desktopScheme,
-           const QPalette& desktopPalette);
-// The same, where a tray that publishes no colours is read instead: the ink that stands out from
-// the colour it shows behind the icon comes after the tray's own colours and before the desktop's.
+// The ink for the tray the item sits in: the foreground colour the X11 tray publishes; else, where a
+// tray that publishes no colours is read instead, the ink that stands out from the colour it shows
+// behind the icon; else light ink where the desktop prefers dark, dark ink where it prefers light;
+// else after the desktop's own palette. The application's own light or dark choice colours its
+// windows, never the tray.
 QColor ink(const std::optional<host::TrayColors>& trayColors, const std::optional<QColor>& trayBackground,
            std::optional<host::ColorScheme> desktopScheme, const QPalette& desktopPalette);
 

@@ -190,7 +190,6 @@ void TrayStatusItem::leaveX11Tray() {
 
 void TrayStatusItem::setImage(const QImage& image) {
     image_ = image;
-    iconName_.clear();
     if (tray_)
         tray_->setIcon(QIcon(QPixmap::fromImage(image)));
     notifier_->setIconImage(image);
@@ -210,7 +209,6 @@ void TrayStatusItem::setNamedIcon(const QString& name, const QByteArray& svg) {
                         std::string_view(svg.constData(), static_cast<std::size_t>(svg.size()))))
         log_.error(host::LogCategory::app, "the status icon could not be written to " + path.toStdString() +
                                                ": the desktop shows it only where its icon theme has one of that name");
-    iconName_ = name;
     notifier_->setIconName(name, QString::fromStdString(iconFolder_.string()));
 }
 

@@ -74,8 +74,6 @@ public:
 
     // The window Qt docks in the X11 tray; none for a StatusNotifierItem or before showing.
     QWidget* iconWindow() const;
-    // The StatusNotifierItem, whether or not a watcher has taken it.
-    host::LinuxStatusNotifierItem& notifier() const { return *notifier_; }
     // How many times the icon was docked again.
     int redockCount() const { return redocks_; }
 
@@ -110,7 +108,6 @@ private:
     std::map<int, QPointer<QAction>> exportedActions_;
     host::TaskHandle menuExport_;
     QImage image_;
-    QString iconName_;
     // Where the desktop last said the item was activated, when it said so.
     std::optional<QPoint> activationPoint_;
     QString toolTip_;

@@ -4,6 +4,7 @@
 #include "CorvellaApp/Settings/Stepper.h"
 #include "CorvellaApp/Shell/SettingsViewModel.h"
 #include "CorvellaApp/Widgets/CaptionLabel.h"
+#include "CorvellaApp/Widgets/PluralCount.h"
 #include "CorvellaApp/Widgets/SettingsRowParts.h"
 #include "CorvellaApp/Widgets/SymbolIcon.h"
 #include "CorvellaCore/Settings/CleanupTargetSelection.h"
@@ -19,9 +20,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
-
-#include <algorithm>
-#include <limits>
 
 namespace corvella {
 
@@ -67,8 +65,7 @@ QString CleanupScheduleSection::lastRunText(const SchedulerStateStore::CleanupRu
     if (!run.skipped.empty())
         return tr("Last run %1: moved %2 to the Trash. Not fully cleared: %3.")
             .arg(date, size, joined(run.skipped));
-    return tr("Last run %1: moved %2 to the Trash from %n location(s).", nullptr,
-              static_cast<int>(std::min<std::int64_t>(run.locations, std::numeric_limits<int>::max())))
+    return tr("Last run %1: moved %2 to the Trash from %n location(s).", nullptr, pluralCount(run.locations))
         .arg(date, size);
 }
 

@@ -109,7 +109,7 @@ TEST(StatusIconPainterTest, TheTraysOwnColourComesFirstThenTheDesktopsSchemeThen
         {"no answer: the desktop's palette", std::nullopt, std::nullopt, light, Qt::black},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(StatusIconPainter::ink(c.tray, c.scheme, c.palette), c.ink) << c.name;
+        EXPECT_EQ(StatusIconPainter::ink(c.tray, std::nullopt, c.scheme, c.palette), c.ink) << c.name;
 }
 
 TEST(StatusIconPainterTest, TheFigureAloneFillsASquareLargeEnoughToRead) {
