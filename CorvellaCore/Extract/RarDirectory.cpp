@@ -371,13 +371,6 @@ std::optional<Listing> list(std::uint64_t fileSize, const Reader& read) {
     return std::nullopt;
 }
 
-std::optional<Summary> read(std::uint64_t fileSize, const Reader& read) {
-    std::optional<Listing> listing = list(fileSize, read);
-    if (!listing)
-        return std::nullopt;
-    return listing->summary;
-}
-
 std::optional<std::string> extractedPath(const std::string& name) {
     std::string path;
     std::size_t at = 0;

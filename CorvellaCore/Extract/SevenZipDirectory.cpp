@@ -536,12 +536,4 @@ std::optional<Contents> contents(std::uint64_t fileSize, const Reader& read, std
     return found;
 }
 
-std::optional<std::uint64_t> unpackedSize(std::uint64_t fileSize, const Reader& read, std::stop_token stop,
-                                          Usage* usage) {
-    const auto found = contents(fileSize, read, std::move(stop), usage);
-    if (!found)
-        return std::nullopt;
-    return found->size;
-}
-
 } // namespace corvella::SevenZipDirectory
