@@ -254,13 +254,13 @@ void directorySize(benchmark::State& state, const fs::path& archive, ArchiveForm
         return std::optional<std::string>(bytes.substr(static_cast<std::size_t>(offset), length));
     };
     for (auto _ : state) {
-        const auto size = format == ArchiveFormat::zip ? ZipDirectory::unpackedSize(bytes.size(), read)
-                                                       : SevenZipDirectory::unpackedSize(bytes.size(), read);
-        if (!size) {
+        const auto contents = format == ArchiveFormat::zip ? ZipDirectory::contents(bytes.size(), read)
+                                                           : SevenZipDirectory::contents(bytes.size(), read);
+        if (!contents) {
             state.SkipWithError("the archive's directory gives no size");
             break;
         }
-        benchmark::DoNotOptimize(size);
+        benchmark::DoNotOptimize(contents);
     }
 }
 

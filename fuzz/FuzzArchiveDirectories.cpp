@@ -24,12 +24,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::abort();
         return bytes.substr(static_cast<std::size_t>(offset), length);
     };
-    (void)ZipDirectory::unpackedSize(bytes.size(), read);
-    (void)SevenZipDirectory::unpackedSize(bytes.size(), read);
+    (void)ZipDirectory::contents(bytes.size(), read);
+    (void)SevenZipDirectory::contents(bytes.size(), read);
     // The same bytes behind each RAR signature, so that they reach the block walks.
     for (const std::string signature : {std::string("Rar!\x1A\x07\x00", 7), std::string("Rar!\x1A\x07\x01\x00", 8)}) {
         const std::string rar = signature + bytes;
-        (void)RarDirectory::read(rar.size(), [&rar](std::uint64_t offset, std::size_t length) {
+        (void)RarDirectory::list(rar.size(), [&rar](std::uint64_t offset, std::size_t length) {
             if (offset > rar.size() || length > (4u << 20))
                 std::abort();
             return std::optional<std::string>(rar.substr(static_cast<std::size_t>(offset), length));
@@ -50,11 +50,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string start = little(0, 8) + little(bytes.size(), 8) + little(crc(bytes), 4);
     const std::string archive =
         std::string("7z\xBC\xAF\x27\x1C\x00\x04", 8) + little(crc(start), 4) + start + bytes;
-    (void)SevenZipDirectory::unpackedSize(
-        archive.size(), [&archive](std::uint64_t offset, std::size_t length) {
-            if (offset > archive.size())
-                std::abort();
-            return std::optional<std::string>(archive.substr(static_cast<std::size_t>(offset), length));
-        });
+    (void)SevenZipDirectory::contents(archive.size(), [&archive](std::uint64_t offset, std::size_t length) {
+        if (offset > archive.size())
+            std::abort();
+        return std::optional<std::string>(archive.substr(static_cast<std::size_t>(offset), length));
+    });
     return 0;
 }

@@ -837,17 +837,17 @@ Result extract(const fs::path& archive, const std::optional<fs::path>& into,
     const std::int64_t reserve = volume && space.reserve ? space.reserve(volume->capacity) : 0;
     const std::int64_t entryReserve =
         volume && volume->entryCapacity && space.entryReserve ? space.entryReserve(*volume->entryCapacity) : 0;
-    if (volume && volume->available <= reserve) {
-        system.log.error(host::LogCategory::extract, "not extracting: " + std::to_string(volume->available) +
-                                                         " bytes free, " + std::to_string(reserve) +
-                                                         " kept in reserve");
+    const auto refuseAtReserve = [&system](std::int64_t available, std::int64_t kept, const char* what) {
+        if (available > kept)
+            return;
+        system.log.error(host::LogCategory::extract, "not extracting: " + std::to_string(available) + " " + what +
+                                                         " free, " + std::to_string(kept) + " kept in reserve");
         throw Failure::sevenZip(ExtractFailure::noSpace());
-    }
-    if (volume && volume->availableEntries && *volume->availableEntries <= entryReserve) {
-        system.log.error(host::LogCategory::extract,
-                         "not extracting: " + std::to_string(*volume->availableEntries) + " entries free, " +
-                             std::to_string(entryReserve) + " kept in reserve");
-        throw Failure::sevenZip(ExtractFailure::noSpace());
+    };
+    if (volume) {
+        refuseAtReserve(volume->available, reserve, "bytes");
+        if (volume->availableEntries)
+            refuseAtReserve(*volume->availableEntries, entryReserve, "entries");
     }
     std::vector<std::string> readableParts;
     for (const std::string& name : volumes.parts)

@@ -17,18 +17,21 @@ SpaceWatch::SpaceWatch(std::filesystem::path folder, std::int64_t reserve, std::
         "space-watch", [this, &files = system.fileOperations](std::stop_token ending) {
             std::optional<std::int64_t> last;
             std::optional<std::int64_t> lastEntries;
+            // What went since the look before (none at the first look), keeping `now` for the next.
+            const auto usedSince = [](std::optional<std::int64_t>& before, std::int64_t now) {
+                const std::int64_t used = before ? *before - now : 0;
+                before = now;
+                return used;
+            };
             std::unique_lock lock(mutex_);
             while (!ending.stop_requested()) {
                 lock.unlock();
                 if (const auto space = files.volumeSpace(folder_)) {
-                    const std::int64_t used = last ? *last - space->available : 0;
-                    last = space->available;
-                    bool entriesShort = false;
-                    if (space->availableEntries) {
-                        const std::int64_t made = lastEntries ? *lastEntries - *space->availableEntries : 0;
-                        lastEntries = space->availableEntries;
-                        entriesShort = ExtractReserve::mustStop(*space->availableEntries, entryReserve_, made);
-                    }
+                    const std::int64_t used = usedSince(last, space->available);
+                    const bool entriesShort =
+                        space->availableEntries &&
+                        ExtractReserve::mustStop(*space->availableEntries, entryReserve_,
+                                                 usedSince(lastEntries, *space->availableEntries));
                     if (entriesShort || ExtractReserve::mustStop(space->available, reserve_, used)) {
                         outOfEntries_ = entriesShort;
                         exhausted_ = true;

@@ -1,6 +1,7 @@
 #include "CorvellaCore/Extract/RarDirectory.h"
 
 #include <lzma.h>
+#include <unicode/unistr.h>
 
 #include <algorithm>
 #include <cctype>
@@ -21,43 +22,10 @@ constexpr std::string_view rar5Signature = "Rar!\x1A\x07\x01\x00"sv;
 // However many blocks a volume holds, the walk ends: every block moves on by at least its header.
 constexpr std::uint64_t largestRar5Header = 2u << 20;
 
-std::uint32_t checksum(std::string_view bytes) {
-    return lzma_crc32(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), 0);
-}
-
-// Appends the code point to `out` as UTF-8.
-void appendUtf8(std::string& out, std::uint32_t point) {
-    if (point < 0x80) {
-        out += static_cast<char>(point);
-    } else if (point < 0x800) {
-        out += static_cast<char>(0xC0 | point >> 6);
-        out += static_cast<char>(0x80 | (point & 0x3F));
-    } else if (point < 0x10000) {
-        out += static_cast<char>(0xE0 | point >> 12);
-        out += static_cast<char>(0x80 | (point >> 6 & 0x3F));
-        out += static_cast<char>(0x80 | (point & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | point >> 18);
-        out += static_cast<char>(0x80 | (point >> 12 & 0x3F));
-        out += static_cast<char>(0x80 | (point >> 6 & 0x3F));
-        out += static_cast<char>(0x80 | (point & 0x3F));
-    }
-}
-
-// UTF-16 units as UTF-8; a lone surrogate becomes U+FFFD.
-std::string utf8(const std::vector<std::uint16_t>& units) {
+// UTF-8 of the name; a lone surrogate becomes U+FFFD.
+std::string utf8(const icu::UnicodeString& name) {
     std::string out;
-    for (std::size_t i = 0; i < units.size(); ++i) {
-        std::uint32_t point = units[i];
-        if (point >= 0xD800 && point < 0xDC00 && i + 1 < units.size() && units[i + 1] >= 0xDC00 &&
-            units[i + 1] < 0xE000) {
-            point = 0x10000 + ((point - 0xD800) << 10) + (units[i + 1] - 0xDC00);
-            ++i;
-        } else if (point >= 0xD800 && point < 0xE000) {
-            point = 0xFFFD;
-        }
-        appendUtf8(out, point);
-    }
+    name.toUTF8String(out);
     return out;
 }
 
@@ -76,13 +44,14 @@ std::string unicodeName4(std::string_view field) {
     const std::string_view packed = field.substr(zero + 1);
     const auto byte = [&packed](std::size_t at) { return static_cast<std::uint16_t>(static_cast<unsigned char>(packed[at])); };
     constexpr std::size_t longest = 0x10000;
-    std::vector<std::uint16_t> units;
+    icu::UnicodeString units;
+    const auto count = [&units] { return static_cast<std::size_t>(units.length()); };
     std::size_t at = 0;
     if (packed.empty())
         return std::string(plain);
     const std::uint16_t high = byte(at++);
     unsigned flags = 0, flagBits = 0;
-    while (at < packed.size() && units.size() < longest) {
+    while (at < packed.size() && count() < longest) {
         if (flagBits == 0) {
             flags = byte(at++);
             flagBits = 8;
@@ -91,15 +60,15 @@ std::string unicodeName4(std::string_view field) {
         }
         switch (flags >> 6 & 3) {
         case 0:
-            units.push_back(byte(at++));
+            units.append(static_cast<char16_t>(byte(at++)));
             break;
         case 1:
-            units.push_back(static_cast<std::uint16_t>(byte(at++) | high << 8));
+            units.append(static_cast<char16_t>(byte(at++) | high << 8));
             break;
         case 2:
             if (at + 1 >= packed.size())
                 return utf8(units);
-            units.push_back(static_cast<std::uint16_t>(byte(at) | byte(at + 1) << 8));
+            units.append(static_cast<char16_t>(byte(at) | byte(at + 1) << 8));
             at += 2;
             break;
         case 3: {
@@ -111,10 +80,10 @@ std::string unicodeName4(std::string_view field) {
                     return utf8(units);
                 correction = byte(at++);
             }
-            for (length = (length & 0x7F) + 2; length > 0 && units.size() < plain.size(); --length) {
-                const auto from = static_cast<std::uint16_t>(static_cast<unsigned char>(plain[units.size()]));
-                units.push_back(corrected ? static_cast<std::uint16_t>(((from + correction) & 0xFF) | high << 8)
-                                          : from);
+            for (length = (length & 0x7F) + 2; length > 0 && count() < plain.size(); --length) {
+                const auto from = static_cast<std::uint16_t>(static_cast<unsigned char>(plain[count()]));
+                units.append(corrected ? static_cast<char16_t>(((from + correction) & 0xFF) | high << 8)
+                                       : static_cast<char16_t>(from));
             }
             break;
         }
@@ -174,7 +143,7 @@ std::optional<Listing> readRar4(std::uint64_t fileSize, const Reader& read) {
         if (!whole || whole->size() < size)
             return std::nullopt;
         const std::string& header = *whole;
-        if ((checksum(std::string_view(header).substr(2)) & 0xFFFF) != little(header, 0, 2)) {
+        if ((crc32(0, std::string_view(header).substr(2)) & 0xFFFF) != little(header, 0, 2)) {
             summary.damaged = true;
             return listing;
         }
@@ -292,7 +261,7 @@ std::optional<Listing> readRar5(std::uint64_t fileSize, const Reader& read) {
         if (!body || body->size() < *headerSize)
             return std::nullopt;
         const std::string_view header = *body;
-        if (checksum(start->substr(4, sizeEnd - 4) + std::string(header)) != little(*start, 0, 4)) {
+        if (crc32(0, start->substr(4, sizeEnd - 4) + std::string(header)) != little(*start, 0, 4)) {
             summary.damaged = true;
             return listing;
         }
@@ -400,13 +369,6 @@ std::optional<Listing> list(std::uint64_t fileSize, const Reader& read) {
     if (start->starts_with(rar4Marker))
         return readRar4(fileSize, read);
     return std::nullopt;
-}
-
-std::optional<Summary> read(std::uint64_t fileSize, const Reader& read) {
-    std::optional<Listing> listing = list(fileSize, read);
-    if (!listing)
-        return std::nullopt;
-    return listing->summary;
 }
 
 std::optional<std::string> extractedPath(const std::string& name) {

@@ -66,12 +66,10 @@ struct Listing {
     bool operator==(const Listing&) const = default;
 };
 
-// The summary of the volume, or none when it does not start with a RAR signature or a header does
-// not parse before the end block (a cut header, or sizes that do not add up). An encrypted header or entry is
-// reported as soon as it is met, whatever follows it.
-std::optional<Summary> read(std::uint64_t fileSize, const Reader& read);
-// The same walk, keeping every file header met before it ended; none where `read` gives none.
-// An encrypted volume lists nothing.
+// The summary of the volume with every file header met before the walk ended, or none when the
+// volume does not start with a RAR signature or a header does not parse before the end block (a cut
+// header, or sizes that do not add up). An encrypted header or entry is reported as soon as it is
+// met, whatever follows it; an encrypted volume lists nothing.
 std::optional<Listing> list(std::uint64_t fileSize, const Reader& read);
 
 // Where an extractor writes an entry of this name, relative to its output folder: the name's parts

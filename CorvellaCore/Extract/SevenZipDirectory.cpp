@@ -51,6 +51,13 @@ std::uint32_t crc32(std::string_view bytes) {
     return lzma_crc32(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), 0);
 }
 
+// `total` plus `value`, held at the largest value where the sum would not fit.
+std::uint64_t add(std::uint64_t total, std::uint64_t value) {
+    return value > std::numeric_limits<std::uint64_t>::max() - total
+               ? std::numeric_limits<std::uint64_t>::max()
+               : total + value;
+}
+
 // Reads a header's bytes. Reading past their end, or meeting what no header holds, marks the
 // cursor failed; from then on every read gives zero or nothing, so the parser runs to its end
 // without a check at each step and looks at `failed()` where it decides.
@@ -294,7 +301,7 @@ Streams readStreams(Cursor& cursor) {
             std::uint64_t digests = 0;
             for (std::size_t i = 0; i < perFolder.size(); ++i) {
                 if (perFolder[i] != 1 || !streams.folders[i].hasDigest)
-                    digests = perFolder[i] > UINT64_MAX - digests ? UINT64_MAX : digests + perFolder[i];
+                    digests = add(digests, perFolder[i]);
             }
             cursor.skipDigests(digests);
         }
@@ -404,12 +411,6 @@ std::optional<std::string> decode(const Coder& coder, std::string_view packed, s
     if (!complete)
         return std::nullopt;
     return output;
-}
-
-std::uint64_t add(std::uint64_t total, std::uint64_t value) {
-    return value > std::numeric_limits<std::uint64_t>::max() - total
-               ? std::numeric_limits<std::uint64_t>::max()
-               : total + value;
 }
 
 // What one header says: the archive's contents, none where they cannot be told with certainty, or
@@ -533,14 +534,6 @@ std::optional<Contents> contents(std::uint64_t fileSize, const Reader& read, std
     if (reading.stop.stop_requested())
         return std::nullopt;
     return found;
-}
-
-std::optional<std::uint64_t> unpackedSize(std::uint64_t fileSize, const Reader& read, std::stop_token stop,
-                                          Usage* usage) {
-    const auto found = contents(fileSize, read, std::move(stop), usage);
-    if (!found)
-        return std::nullopt;
-    return found->size;
 }
 
 } // namespace corvella::SevenZipDirectory

@@ -46,10 +46,6 @@ using Contents = ArchiveContents;
 std::optional<Contents> contents(std::uint64_t fileSize, const Reader& read, std::stop_token stop = {},
                                  Usage* usage = nullptr);
 
-// The sum of the unpacked sizes of the archive's entries (see `contents`).
-std::optional<std::uint64_t> unpackedSize(std::uint64_t fileSize, const Reader& read, std::stop_token stop = {},
-                                          Usage* usage = nullptr);
-
 } // namespace SevenZipDirectory
 
 } // namespace corvella

@@ -136,13 +136,6 @@ std::optional<Directory> locate(std::uint64_t fileSize, Window& window) {
 
 } // namespace
 
-std::optional<std::uint64_t> unpackedSize(std::uint64_t fileSize, const Reader& read) {
-    const auto found = contents(fileSize, read);
-    if (!found)
-        return std::nullopt;
-    return found->size;
-}
-
 std::optional<ArchiveContents> contents(std::uint64_t fileSize, const Reader& read) {
     Window window(read, fileSize);
     auto directory = locate(fileSize, window);

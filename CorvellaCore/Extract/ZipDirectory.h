@@ -17,14 +17,12 @@ namespace ZipDirectory {
 // when the read fails.
 using Reader = std::function<std::optional<std::string>(std::uint64_t offset, std::size_t length)>;
 
-// The sum of the unpacked sizes of every entry the central directory lists (ZIP64 sizes included),
-// or none when the directory cannot be read with certainty: no end record, a directory spread over
-// several volumes, a masked directory, an entry that does not parse, or fewer entries than the end
-// record announces. Data before the archive (a self-extracting stub) is allowed for, as the
-// end record's offsets then point short of the directory. Sums too large for 64 bits stay at the
-// largest value.
-std::optional<std::uint64_t> unpackedSize(std::uint64_t fileSize, const Reader& read);
-// The same reading, with the number of entries beside the size.
+// The number of entries the central directory lists and the sum of their unpacked sizes (ZIP64
+// sizes included), or none when the directory cannot be read with certainty: no end record, a
+// directory spread over several volumes, a masked directory, an entry that does not parse, or fewer
+// entries than the end record announces. Data before the archive (a self-extracting stub) is
+// allowed for, as the end record's offsets then point short of the directory. Sums too large for
+// 64 bits stay at the largest value.
 std::optional<ArchiveContents> contents(std::uint64_t fileSize, const Reader& read);
 
 } // namespace ZipDirectory

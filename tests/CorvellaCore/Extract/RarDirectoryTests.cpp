@@ -35,11 +35,12 @@ protected:
 
     // Reads `archive` as the extractor does, and fails the test on any read past its end.
     static std::optional<RarDirectory::Summary> summary(const std::string& archive) {
-        return RarDirectory::read(archive.size(), [&archive](std::uint64_t offset, std::size_t length) {
+        const auto listing = RarDirectory::list(archive.size(), [&archive](std::uint64_t offset, std::size_t length) {
             EXPECT_LE(offset, archive.size());
             return std::optional<std::string>(
                 archive.substr(std::min<std::size_t>(offset, archive.size()), length));
         });
+        return listing ? std::optional<RarDirectory::Summary>(listing->summary) : std::nullopt;
     }
 
     static test::TemporaryDirectory* folder;

@@ -175,11 +175,8 @@ SevenZipDirectory::Reader readerOf(const std::string& bytes) {
 }
 
 std::optional<std::uint64_t> sizeOf(const std::string& bytes) {
-    return SevenZipDirectory::unpackedSize(bytes.size(), [&bytes](std::uint64_t offset, std::size_t length) {
-        if (offset > bytes.size())
-            return std::optional<std::string>();
-        return std::optional<std::string>(bytes.substr(static_cast<std::size_t>(offset), length));
-    });
+    const auto contents = SevenZipDirectory::contents(bytes.size(), readerOf(bytes));
+    return contents ? std::optional<std::uint64_t>(contents->size) : std::nullopt;
 }
 
 TEST(SevenZipDirectoryTest, AddsTheUnpackedSizeOfEveryFolder) {
@@ -249,7 +246,7 @@ TEST(SevenZipDirectoryTest, NestedPackedHeadersStayWithinOneBoundTogether) {
     const std::string& bytes = nestedHeaders();
     ASSERT_LT(bytes.size(), 64u << 10) << "a small file";
     SevenZipDirectory::Usage usage;
-    EXPECT_EQ(SevenZipDirectory::unpackedSize(bytes.size(), readerOf(bytes), {}, &usage), std::nullopt);
+    EXPECT_EQ(SevenZipDirectory::contents(bytes.size(), readerOf(bytes), {}, &usage), std::nullopt);
     EXPECT_LE(usage.mostHeld, SevenZipDirectory::mostHeld);
     EXPECT_GT(usage.mostHeld, 24u << 20) << "the first two levels fit, and were unpacked";
     EXPECT_LE(usage.unpacked, SevenZipDirectory::mostUnpacked);
@@ -263,7 +260,7 @@ TEST(SevenZipDirectoryTest, AStopEndsTheReadingOfNestedHeaders) {
     std::optional<std::uint64_t> unpackedAtStop;
     int reads = 0;
     const auto read = readerOf(bytes);
-    const auto found = SevenZipDirectory::unpackedSize(
+    const auto found = SevenZipDirectory::contents(
         bytes.size(),
         [&](std::uint64_t offset, std::size_t length) {
             // The fourth read is the second level's packed stream, once the first has unpacked.

@@ -71,11 +71,12 @@ std::string archive(const Layout& layout) {
 }
 
 std::optional<std::uint64_t> sizeOf(const std::string& bytes) {
-    return ZipDirectory::unpackedSize(bytes.size(), [&bytes](std::uint64_t offset, std::size_t length) {
+    const auto contents = ZipDirectory::contents(bytes.size(), [&bytes](std::uint64_t offset, std::size_t length) {
         if (offset > bytes.size())
             return std::optional<std::string>();
         return std::optional<std::string>(bytes.substr(static_cast<std::size_t>(offset), length));
     });
+    return contents ? std::optional<std::uint64_t>(contents->size) : std::nullopt;
 }
 
 TEST(ZipDirectoryTest, AddsTheUnpackedSizesOfEveryListedEntry) {
@@ -127,9 +128,9 @@ TEST(ZipDirectoryTest, DamagedOrForeignFilesGiveNoSize) {
     for (const std::string& bytes : cases)
         EXPECT_EQ(sizeOf(bytes), std::nullopt) << bytes.size();
     // A failed read is no size either.
-    EXPECT_EQ(ZipDirectory::unpackedSize(
-                  good.size(), [](std::uint64_t, std::size_t) { return std::optional<std::string>(); }),
-              std::nullopt);
+    EXPECT_EQ(
+        ZipDirectory::contents(good.size(), [](std::uint64_t, std::size_t) { return std::optional<std::string>(); }),
+        std::nullopt);
 }
 
 } // namespace
