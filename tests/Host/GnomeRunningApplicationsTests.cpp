@@ -51,11 +51,13 @@ std::string describe(const std::vector<host::RunningApplication>& apps) {
     return text;
 }
 
-// The workspace of a test that is a client of `session`: its displays, its desktop and its
-// application folders (the session's home first, then the system's).
+// The workspace of a test that is a client of `session`: its displays (with Xwayland's authority on
+// Wayland), its desktop and its application folders (the session's home first, then the system's).
 struct SessionWorkspace {
     explicit SessionWorkspace(GnomeShellSession& session)
         : display("DISPLAY", session.xDisplay()),
+          xAuthority("XAUTHORITY", session.xAuthority().empty() ? std::nullopt
+                                                                : std::optional<std::string>(session.xAuthority())),
           wayland("WAYLAND_DISPLAY", session.waylandDisplay().empty()
                                          ? std::nullopt
                                          : std::optional<std::string>(session.waylandDisplay())),
@@ -75,6 +77,7 @@ struct SessionWorkspace {
     }
 
     test::ScopedEnvironment display;
+    test::ScopedEnvironment xAuthority;
     test::ScopedEnvironment wayland;
     test::ScopedEnvironment sessionType;
     test::ScopedEnvironment desktop;
