@@ -2,12 +2,12 @@
 // Shell on Wayland with Xwayland. gnome-session starts its own daemons from the autostart entries
 // the way a launcher starts an application; the running applications are the applications with
 // windows here and those the user launched, never those daemons.
-#include "Host/Linux/KernelFile.h"
 #include "Host/Linux/LinuxEwmhWindows.h"
 #include "Host/Linux/LinuxPaths.h"
 #include "Host/Linux/LinuxWorkspace.h"
 #include "tests/support/EventLoopWait.h"
 #include "tests/support/GnomeShellSession.h"
+#include "tests/support/ProcessFiles.h"
 #include "tests/support/ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -21,7 +21,6 @@
 #include <iostream>
 #include <optional>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -36,18 +35,10 @@ using test::waitFor;
 // the session's own daemons.
 std::set<std::int64_t> autostartedDaemons() {
     std::set<std::int64_t> daemons;
-    std::error_code error;
-    for (auto it = std::filesystem::directory_iterator("/proc", error);
-         !error && it != std::filesystem::directory_iterator(); it.increment(error)) {
-        const std::string name = it->path().filename().string();
-        if (name.empty() || !std::all_of(name.begin(), name.end(), ::isdigit))
-            continue;
-        const std::string environ = host::KernelFile::read(it->path() / "environ").value_or("");
-        std::istringstream entries(environ);
-        std::string entry;
-        while (std::getline(entries, entry, '\0')) {
+    for (const std::int32_t pid : test::runningProcesses()) {
+        for (const std::string& entry : test::processEnvironment(pid)) {
             if (entry.starts_with("GIO_LAUNCHED_DESKTOP_FILE=") && entry.find("/autostart/") != std::string::npos)
-                daemons.insert(std::stoll(name));
+                daemons.insert(pid);
         }
     }
     return daemons;
@@ -60,11 +51,13 @@ std::string describe(const std::vector<host::RunningApplication>& apps) {
     return text;
 }
 
-// The workspace of a test that is a client of `session`: its displays, its desktop and its
-// application folders (the session's home first, then the system's).
+// The workspace of a test that is a client of `session`: its displays (with Xwayland's authority on
+// Wayland), its desktop and its application folders (the session's home first, then the system's).
 struct SessionWorkspace {
     explicit SessionWorkspace(GnomeShellSession& session)
         : display("DISPLAY", session.xDisplay()),
+          xAuthority("XAUTHORITY", session.xAuthority().empty() ? std::nullopt
+                                                                : std::optional<std::string>(session.xAuthority())),
           wayland("WAYLAND_DISPLAY", session.waylandDisplay().empty()
                                          ? std::nullopt
                                          : std::optional<std::string>(session.waylandDisplay())),
@@ -84,6 +77,7 @@ struct SessionWorkspace {
     }
 
     test::ScopedEnvironment display;
+    test::ScopedEnvironment xAuthority;
     test::ScopedEnvironment wayland;
     test::ScopedEnvironment sessionType;
     test::ScopedEnvironment desktop;

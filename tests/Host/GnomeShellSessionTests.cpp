@@ -1,6 +1,9 @@
 // The GNOME Shell sessions the GNOME tests run in: each kind comes up on buses and displays of its
 // own, takes input, gives screenshots and extensions, and leaves nothing behind.
+#include "Host/Linux/KernelFile.h"
+#include "tests/support/EventLoopWait.h"
 #include "tests/support/GnomeShellSession.h"
+#include "tests/support/ProcessFiles.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TemporaryDirectory.h"
 
@@ -13,7 +16,7 @@
 
 #include <X11/Xlib.h>
 
-#include <chrono>
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -22,10 +25,8 @@
 #include <optional>
 #include <set>
 #include <spawn.h>
-#include <sstream>
 #include <string>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -36,23 +37,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using Kind = GnomeShellSession::Kind;
-
-template <typename Condition> bool eventually(double seconds, Condition done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return true;
-}
-
-std::string contentsOf(const fs::path& path) {
-    std::ifstream in(path);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 std::vector<std::string> linesOf(const fs::path& path) {
     std::vector<std::string> lines;
@@ -167,14 +151,16 @@ TEST_P(GnomeShellSessionTest, NativeWindowTakesTheFocusAndReceivesKeysAndClicks)
         "release A",       "release Control_L", "release Shift_L", "press b",
         "release b",
     };
-    EXPECT_TRUE(eventually(10, [&] { return linesOf(window->keyLog).size() >= expected.size(); }))
-        << contentsOf(window->keyLog);
+    EXPECT_TRUE(waitFor([&] { return linesOf(window->keyLog).size() >= expected.size(); }, 10000, 100))
+        << host::KernelFile::read(window->keyLog).value_or("");
     EXPECT_EQ(linesOf(window->keyLog), expected);
 
     // The window is maximized: the middle of the screen is in it.
     ASSERT_TRUE(session_->click(session_->screenWidth() / 2, session_->screenHeight() / 2, 3));
-    EXPECT_TRUE(eventually(10, [&] { return contentsOf(window->keyLog).find("click 3\n") != std::string::npos; }))
-        << contentsOf(window->keyLog);
+    const auto clicked = [&] {
+        return host::KernelFile::read(window->keyLog).value_or("").find("click 3\n") != std::string::npos;
+    };
+    EXPECT_TRUE(waitFor(clicked, 10000, 100)) << host::KernelFile::read(window->keyLog).value_or("");
 
     // Names that are no key, and points off the screen, are refused.
     EXPECT_FALSE(session_->pressKeys({"Shift_L", "corvella-no-such-key"}));
@@ -209,9 +195,11 @@ TEST_P(GnomeShellSessionTest, AppIndicatorExtensionBecomesActive) {
     bool watcher = false;
     {
         QDBusConnection bus = QDBusConnection::connectToBus(session_->sessionBusAddress(), name);
-        watcher = eventually(15, [&] {
-            return bus.interface()->isServiceRegistered(QStringLiteral("org.kde.StatusNotifierWatcher")).value();
-        });
+        watcher = waitFor(
+            [&] {
+                return bus.interface()->isServiceRegistered(QStringLiteral("org.kde.StatusNotifierWatcher")).value();
+            },
+            15000, 100);
     }
     QDBusConnection::disconnectFromBus(name);
     EXPECT_TRUE(watcher);
@@ -231,17 +219,10 @@ constexpr const char* crashMarkVariable = "CORVELLA_GNOME_SESSION_CRASH_MARK";
 std::vector<int> processesWithHome(const fs::path& home) {
     const std::string needle = "HOME=" + home.string();
     std::vector<int> found;
-    for (const auto& entry : fs::directory_iterator("/proc")) {
-        const std::string name = entry.path().filename().string();
-        if (name.find_first_not_of("0123456789") != std::string::npos)
-            continue;
-        std::ifstream in(entry.path() / "environ", std::ios::binary);
-        for (std::string variable; std::getline(in, variable, '\0');) {
-            if (variable == needle) {
-                found.push_back(std::stoi(name));
-                break;
-            }
-        }
+    for (const std::int32_t pid : runningProcesses()) {
+        const std::vector<std::string> environment = processEnvironment(pid);
+        if (std::ranges::find(environment, needle) != environment.end())
+            found.push_back(pid);
     }
     return found;
 }
@@ -276,13 +257,13 @@ TEST(GnomeShellSessionEnd, AKilledTestProgramLeavesNoProcessOfItsSessionBehind) 
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the child was to kill itself";
 
-    const std::string told = contentsOf(mark);
+    const std::string told = host::KernelFile::read(mark).value_or("");
     if (told.starts_with("skip "))
         GTEST_SKIP() << told.substr(5);
     ASSERT_TRUE(told.starts_with("home ")) << told;
     const fs::path home = told.substr(5);
     std::vector<int> left;
-    EXPECT_TRUE(eventually(30, [&] { return (left = processesWithHome(home)).empty(); }))
+    EXPECT_TRUE(waitFor([&] { return (left = processesWithHome(home)).empty(); }, 30000, 100))
         << left.size() << " processes of the killed program's session are still running";
     // The killed program could not remove its session's folder.
     std::error_code ignored;

@@ -1,6 +1,10 @@
 #include "tests/support/GnomeShellSession.h"
 
+#include "Host/Linux/KernelFile.h"
 #include "Host/Linux/LinuxChildProcesses.h"
+#include "tests/support/EventLoopWait.h"
+#include "tests/support/PrivateBus.h"
+#include "tests/support/ProcessFiles.h"
 #include "tests/support/ScopedEnvironment.h"
 
 #include <QCoreApplication>
@@ -22,9 +26,7 @@
 #include <fstream>
 #include <map>
 #include <poll.h>
-#include <sstream>
 #include <system_error>
-#include <thread>
 #include <unistd.h>
 
 #ifndef CORVELLA_SESSION_KEEPER
@@ -45,27 +47,6 @@ constexpr const char* propertiesInterface = "org.freedesktop.DBus.Properties";
 constexpr const char* remoteDesktopName = "org.gnome.Mutter.RemoteDesktop";
 constexpr const char* remoteDesktopSession = "org.gnome.Mutter.RemoteDesktop.Session";
 
-void pause(int milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
-
-// Waits up to `seconds` for `done`, looking every `step` milliseconds.
-template <typename Condition> bool waitFor(double seconds, Condition done, int step = 100) {
-    const auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
-    for (;;) {
-        if (done())
-            return true;
-        if (Clock::now() > deadline)
-            return false;
-        pause(step);
-    }
-}
-
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // One line from `pipe`, waiting at most `seconds`; empty when none came.
 std::string readLine(host::Pipe& pipe, double seconds) {
     std::string line;
@@ -82,22 +63,6 @@ std::string readLine(host::Pipe& pipe, double seconds) {
         line += c;
     }
     return line;
-}
-
-std::string busConfiguration(bool system, const fs::path& listen, const std::vector<fs::path>& serviceFolders) {
-    std::string text =
-        "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
-        " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n<busconfig>\n";
-    text += system ? "  <type>system</type>\n" : "  <type>session</type>\n";
-    text += "  <listen>unix:dir=" + listen.string() + "</listen>\n  <auth>EXTERNAL</auth>\n";
-    for (const auto& folder : serviceFolders)
-        text += "  <servicedir>" + folder.string() + "</servicedir>\n";
-    text += "  <policy context=\"default\">\n"
-            "    <allow send_destination=\"*\" eavesdrop=\"true\"/>\n"
-            "    <allow eavesdrop=\"true\"/>\n"
-            "    <allow own=\"*\"/>\n"
-            "  </policy>\n</busconfig>\n";
-    return text;
 }
 
 // The native window: a GTK 4 window through gjs, on whichever backend GDK_BACKEND names.
@@ -363,13 +328,14 @@ bool GnomeShellSession::start(std::string* whyNot) {
 
     // The buses. The session bus may start the GNOME services of the machine; the system bus is a
     // stand-in that starts nothing.
-    const auto startBus = [&](bool system, QString& address) {
+    const auto startBus = [&](PrivateBus::Kind kind, QString& address) {
+        const bool system = kind == PrivateBus::Kind::system;
         const std::string name = system ? "system" : "session";
         std::vector<fs::path> services{folder_.file(name + "-services")};
         if (!system)
             services.emplace_back("/usr/share/dbus-1/services");
         const fs::path config =
-            folder_.write(name + "-bus.conf", busConfiguration(system, folder_.file(name + "-bus"), services));
+            folder_.write(name + "-bus.conf", privateBusConfiguration(kind, folder_.file(name + "-bus"), services));
         auto output = host::Pipe::make();
         startKept("dbus-daemon", {"--config-file=" + config.string(), "--nofork", "--nopidfile", "--print-address=1"},
                   sessionEnvironment(), logFile(), output->writeEnd());
@@ -377,7 +343,7 @@ bool GnomeShellSession::start(std::string* whyNot) {
         address = QString::fromStdString(readLine(*output, 10));
         return !address.isEmpty();
     };
-    if (!startBus(true, systemBus_) || !startBus(false, sessionBus_)) {
+    if (!startBus(PrivateBus::Kind::system, systemBus_) || !startBus(PrivateBus::Kind::session, sessionBus_)) {
         *whyNot = "dbus-daemon did not start\n" + logTail();
         return false;
     }
@@ -433,7 +399,7 @@ bool GnomeShellSession::start(std::string* whyNot) {
                   {"-c", "printf %s corvella-test-login | exec gnome-keyring-daemon --foreground "
                          "--components=secrets --unlock"},
                   sessionEnvironment(), logFile());
-        if (!waitFor(10, [&] { return impl_->hasOwner(QStringLiteral("org.freedesktop.secrets")); })) {
+        if (!waitFor([&] { return impl_->hasOwner(QStringLiteral("org.freedesktop.secrets")); }, 10000, 100)) {
             *whyNot = "gnome-keyring-daemon did not take the secret service's name\n" + logTail();
             return false;
         }
@@ -469,7 +435,7 @@ bool GnomeShellSession::start(std::string* whyNot) {
                         QStringLiteral("org.gnome.SessionManager"), QStringLiteral("IsSessionRunning"), {}, 2000);
         return Impl::ok(reply) && !reply.arguments().isEmpty() && reply.arguments().first().toBool();
     };
-    if (!waitFor(90, [&] { return !sessionProcess->isRunning() || sessionRunning(); }, 200) ||
+    if (!waitFor([&] { return !sessionProcess->isRunning() || sessionRunning(); }, 90000, 200) ||
         !sessionProcess->isRunning()) {
         *whyNot = "gnome-session did not bring the shell up\n" + logTail();
         return false;
@@ -477,7 +443,10 @@ bool GnomeShellSession::start(std::string* whyNot) {
     phase("session running");
     // The shell registers with the session early; its start-up is complete when it says it started
     // (the one sign of it that asks for no evaluation of script in the shell).
-    if (!waitFor(60, [&] { return readFile(logFile()).find("GNOME Shell started at") != std::string::npos; }, 200)) {
+    const auto started = [&] {
+        return host::KernelFile::read(logFile()).value_or("").find("GNOME Shell started at") != std::string::npos;
+    };
+    if (!waitFor(started, 60000, 200)) {
         *whyNot = "the shell did not complete its start-up\n" + logTail();
         return false;
     }
@@ -500,18 +469,8 @@ bool GnomeShellSession::start(std::string* whyNot) {
         // Xwayland's display and authority file, off its command line: its authority file lies in
         // this session's runtime folder, which tells it from any other Xwayland of the machine.
         const auto findXwayland = [&] {
-            for (const auto& entry : fs::directory_iterator("/proc")) {
-                const std::string command = readFile(entry.path() / "cmdline");
-                std::vector<std::string> words;
-                std::string word;
-                for (char c : command) {
-                    if (c == '\0') {
-                        words.push_back(word);
-                        word.clear();
-                    } else {
-                        word += c;
-                    }
-                }
+            for (const std::int32_t pid : runningProcesses()) {
+                const std::vector<std::string> words = processArguments(pid);
                 if (words.empty() || fs::path(words[0]).filename() != "Xwayland")
                     continue;
                 std::string display, authority;
@@ -536,7 +495,7 @@ bool GnomeShellSession::start(std::string* whyNot) {
                 XCloseDisplay(display);
             return display != nullptr;
         };
-        if (waylandDisplay_.empty() || !waitFor(30, findXwayland) || !waitFor(30, reachable, 200)) {
+        if (waylandDisplay_.empty() || !waitFor(findXwayland, 30000, 100) || !waitFor(reachable, 30000, 200)) {
             *whyNot = "the shell runs on Wayland but its Xwayland display is not reachable\n" + logTail();
             return false;
         }
@@ -595,7 +554,6 @@ bool GnomeShellSession::closeOverview() {
     // It must stay closed for a moment: a start-up that is still settling may open it again.
     int closedLooks = 0;
     return waitFor(
-        20,
         [&] {
             if (overviewActive()) {
                 closedLooks = 0;
@@ -605,7 +563,7 @@ bool GnomeShellSession::closeOverview() {
             }
             return ++closedLooks >= 3;
         },
-        200);
+        20000, 200);
 }
 
 void GnomeShellSession::stop() {
@@ -671,7 +629,7 @@ bool GnomeShellSession::enableExtension(const std::string& uuid) {
     if (!Impl::ok(enabled) || enabled.arguments().isEmpty() || !enabled.arguments().first().toBool())
         return false;
     // The shell's extension states: 1 is "enabled" (active), 3 "error", 4 "out of date".
-    return waitFor(20, [&] {
+    const auto active = [&] {
         const QDBusMessage info = impl_->call(QString::fromLatin1(shellName), QString::fromLatin1(shellPath),
                                               extensions, QStringLiteral("GetExtensionInfo"), {id});
         if (!Impl::ok(info) || info.arguments().isEmpty())
@@ -680,7 +638,8 @@ bool GnomeShellSession::enableExtension(const std::string& uuid) {
         if (map.isEmpty())
             return false;
         return map.value(QStringLiteral("state")).toDouble() == 1.0;
-    });
+    };
+    return waitFor(active, 20000, 100);
 }
 
 bool GnomeShellSession::pressKeys(const std::vector<std::string>& keysymNames) {
@@ -824,9 +783,12 @@ std::optional<GnomeShellSession::NativeWindow> GnomeShellSession::openNativeWind
     std::ofstream{keyLog};
     auto process = launch("gjs", {script.string(), title, keyLog.string()},
                           {{"GDK_BACKEND", kind_ == Kind::wayland ? "wayland" : "x11"}});
-    const bool focused = waitFor(30, [&] {
-        return !process->isRunning() || readFile(keyLog).find("focused\n") != std::string::npos;
-    });
+    const bool focused = waitFor(
+        [&] {
+            return !process->isRunning() ||
+                   host::KernelFile::read(keyLog).value_or("").find("focused\n") != std::string::npos;
+        },
+        30000, 100);
     if (!focused || !process->isRunning()) {
         // CORVELLA_GNOME_DEBUG names a folder for a picture of the screen that shows why.
         if (const char* debug = std::getenv("CORVELLA_GNOME_DEBUG"))

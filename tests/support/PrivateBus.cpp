@@ -10,20 +10,17 @@
 
 namespace corvella::test {
 
-namespace {
-
-// A configuration of our own: the usual session-bus policy (everyone may own and call everything)
-// and no <standard_session_servicedirs/>, so nothing installed on the machine is ever activated.
-std::string configuration(PrivateBus::Kind kind, const std::filesystem::path& folder,
-                          const std::filesystem::path& services) {
+std::string privateBusConfiguration(PrivateBus::Kind kind, const std::filesystem::path& listen,
+                                    const std::vector<std::filesystem::path>& serviceFolders) {
     std::string text;
     text += "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
             " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n";
     text += "<busconfig>\n";
     text += kind == PrivateBus::Kind::system ? "  <type>system</type>\n" : "  <type>session</type>\n";
-    text += "  <listen>unix:dir=" + folder.string() + "</listen>\n";
+    text += "  <listen>unix:dir=" + listen.string() + "</listen>\n";
     text += "  <auth>EXTERNAL</auth>\n";
-    text += "  <servicedir>" + services.string() + "</servicedir>\n";
+    for (const auto& folder : serviceFolders)
+        text += "  <servicedir>" + folder.string() + "</servicedir>\n";
     text += "  <policy context=\"default\">\n";
     text += "    <allow send_destination=\"*\" eavesdrop=\"true\"/>\n";
     text += "    <allow eavesdrop=\"true\"/>\n";
@@ -33,14 +30,12 @@ std::string configuration(PrivateBus::Kind kind, const std::filesystem::path& fo
     return text;
 }
 
-} // namespace
-
 PrivateBus::PrivateBus(Kind kind) {
     const QString daemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
     if (daemon.isEmpty())
         return;
     std::filesystem::create_directories(serviceDirectory());
-    const auto config = folder_.write("bus.conf", configuration(kind, folder_.path(), serviceDirectory()));
+    const auto config = folder_.write("bus.conf", privateBusConfiguration(kind, folder_.path(), {serviceDirectory()}));
     process_.start(daemon, {QStringLiteral("--config-file=") + QString::fromStdString(config.string()),
                             QStringLiteral("--nofork"), QStringLiteral("--nopidfile"),
                             QStringLiteral("--print-address")});

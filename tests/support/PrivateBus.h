@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace corvella::test {
 
@@ -38,6 +39,12 @@ private:
     QProcess process_;
     QString address_;
 };
+
+// The configuration of a private dbus-daemon of `kind`: it listens in the folder `listen`, lets
+// everyone own and call everything (as the usual session bus does), and activates the services of
+// `serviceFolders` alone (no <standard_session_servicedirs/>).
+std::string privateBusConfiguration(PrivateBus::Kind kind, const std::filesystem::path& listen,
+                                    const std::vector<std::filesystem::path>& serviceFolders);
 
 // A private system bus and a private session bus together, for a binding that talks to both (as
 // one that asks logind on the system bus and the screen saver on the session bus).

@@ -3,20 +3,20 @@
 // custom shortcuts, and a press made while a native window of the session has the keyboard opens
 // the clipboard panel; the native window never gets the key. Escape, or a click into the native
 // window, closes the panel again. Killed, the program's entries are taken out again by its watchdog. Skipped where GNOME Shell cannot start.
+#include "Host/Linux/KernelFile.h"
 #include "tests/support/GnomeShellSession.h"
+#include "tests/support/ProcessFiles.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <filesystem>
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
-
+namespace KernelFile = corvella::host::KernelFile;
 using corvella::test::GnomeShellSession;
 
 namespace {
@@ -32,12 +32,8 @@ std::string customShortcuts(GnomeShellSession& session) {
 
 // The process the program's watchdog waits for: the program as the session runs it.
 std::optional<int> watchedProgram() {
-    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-        std::ifstream file(entry.path() / "cmdline");
-        std::vector<std::string> arguments;
-        std::string argument;
-        while (std::getline(file, argument, '\0'))
-            arguments.push_back(argument);
+    for (const std::int32_t pid : corvella::test::runningProcesses()) {
+        const std::vector<std::string> arguments = corvella::test::processArguments(pid);
         if (arguments.size() == 3 && arguments[0] == program && arguments[1] == "--restore-command-tab-after")
             return std::stoi(arguments[2]);
     }
@@ -47,13 +43,6 @@ std::optional<int> watchedProgram() {
 // Whether the program shows the clipboard panel on the session's X display.
 bool clipboardPanelShown(const GnomeShellSession& session) {
     return session.showsXWindow("corvella", clipboardPanelWidth, clipboardPanelHeight);
-}
-
-std::string contents(const std::filesystem::path& file) {
-    std::ifstream in(file);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 void pressOpensTheClipboardPanelOverANativeWindow(GnomeShellSession::Kind kind) {
@@ -89,7 +78,7 @@ void pressOpensTheClipboardPanelOverANativeWindow(GnomeShellSession::Kind kind) 
         << "see " << session->logFile();
     const std::filesystem::path shot = session->home() / "clipboard-panel-over-native-window.png";
     session->screenshot(shot);
-    const std::string typed = contents(native->keyLog);
+    const std::string typed = KernelFile::read(native->keyLog).value_or("");
     EXPECT_EQ(typed.find("press v"), std::string::npos) << "the native window got the key:\n" << typed;
     EXPECT_EQ(typed.find("press V"), std::string::npos) << "the native window got the key:\n" << typed;
 
@@ -102,7 +91,8 @@ void pressOpensTheClipboardPanelOverANativeWindow(GnomeShellSession::Kind kind) 
     ASSERT_TRUE(session->click(session->screenWidth() - 60, 200));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !clipboardPanelShown(*session); }, 5000))
         << "a click into the native window left the panel";
-    EXPECT_NE(contents(native->keyLog).find("click 1"), std::string::npos) << "the click missed the native window";
+    EXPECT_NE(KernelFile::read(native->keyLog).value_or("").find("click 1"), std::string::npos)
+        << "the click missed the native window";
 
     // The menu bar panel's shortcut the same way: Ctrl+Alt+D opens it over the native window, and a
     // click into that window closes it.
