@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -172,6 +173,12 @@ enum class TrashRefusal {
 };
 const std::error_category& trashRefusalCategory();
 std::error_code make_error_code(TrashRefusal refusal);
+
+// Throws std::system_error unless `found` is the folder `expected` names: EXDEV when it lies on
+// another mount, else ESTALE when it is another folder. A field of `expected` that is 0 (not told)
+// is not compared. The message is `otherMount` or `otherFolder` followed by `path`.
+void checkSameFolder(const FileTree::FolderIdentity& expected, const FileTree::FolderIdentity& found,
+                     const std::string& path, std::string_view otherMount, std::string_view otherFolder);
 
 } // namespace corvella::host
 

@@ -604,11 +604,8 @@ public:
         const OwnedDescriptor now = SafeWalk::openFolder(path_, reach_);
         if (!now.valid())
             fail(errno, "reach " + path_.string());
-        const FileTree::FolderIdentity found = folderIdentityOf(now.get());
-        if (found.mount != identity_.mount)
-            fail(EXDEV, "another file system shows at " + path_.string());
-        if (found.inode != identity_.inode)
-            fail(ESTALE, "another folder took the place of " + path_.string());
+        checkSameFolder(identity_, folderIdentityOf(now.get()), path_.string(), "another file system shows at ",
+                        "another folder took the place of ");
     }
 
 private:
