@@ -741,25 +741,6 @@ void LinuxFileTree::moveToTrash(const std::filesystem::path& folder, const std::
     trashFrom(from.get(), *folderSteps, name);
 }
 
-void LinuxFileTree::removePermanently(const std::filesystem::path& folder, const std::string& name) {
-    if (!isPlainName(name))
-        fail(EINVAL, "remove " + name);
-    const OwnedDescriptor parent = SafeWalk::openFolder(folder, SafeWalk::Reach::item);
-    if (!parent.valid())
-        fail(errno, "open " + folder.string());
-    int error = 0;
-    removeBelow(parent.get(), name, error);
-    if (error)
-        fail(error, "remove " + (folder / name).string());
-}
-
-int LinuxFileTree::emptyTrash(const std::filesystem::path& trash) {
-    const OwnedDescriptor folder = SafeWalk::openFolder(trash, SafeWalk::Reach::location);
-    if (!folder.valid())
-        fail(errno, "open the Trash " + trash.string());
-    return emptyTrashFolder(folder.get(), {});
-}
-
 bool LinuxFileTree::isInsideTrash(const std::filesystem::path& path) const {
     const auto steps = SafeWalk::stepsOf(path);
     if (!steps)
