@@ -1,5 +1,7 @@
 #include "Host/FileTree.h"
 
+#include <cerrno>
+
 namespace corvella::host {
 
 FileTree::Listing FileTree::Listing::of(std::vector<std::string> names) {
@@ -50,6 +52,14 @@ const std::error_category& trashRefusalCategory() {
 
 std::error_code make_error_code(TrashRefusal refusal) {
     return {static_cast<int>(refusal), trashRefusalCategory()};
+}
+
+void checkSameFolder(const FileTree::FolderIdentity& expected, const FileTree::FolderIdentity& found,
+                     const std::string& path, std::string_view otherMount, std::string_view otherFolder) {
+    if (expected.mount != 0 && found.mount != expected.mount)
+        throw std::system_error(EXDEV, std::generic_category(), std::string(otherMount) + path);
+    if (expected.inode != 0 && found.inode != expected.inode)
+        throw std::system_error(ESTALE, std::generic_category(), std::string(otherFolder) + path);
 }
 
 } // namespace corvella::host

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -102,9 +103,13 @@ public:
         // Moves its child `name` to the Trash of the file system this folder lies on (as
         // `moveToTrash`), never to one that its path leads to now.
         virtual void moveToTrash(const std::string& name) = 0;
+        // Destroys its child `name` with everything below it, never following a link and never
+        // entering another file system. A child that is already gone counts as removed. Throws
+        // std::system_error when something could not be removed (the rest is still removed).
         virtual void removePermanently(const std::string& name) = 0;
-        // Empties it as a freedesktop Trash (as `emptyTrash`), asking `goOn` before each item and
-        // stopping when it answers false. Returns how many items could not be removed.
+        // Empties it for good as a freedesktop Trash: every item of its `files/` with its record,
+        // what is left in `expunged/`, and the records whose item is gone. Asks `goOn` before each
+        // item and stops when it answers false. Returns how many items could not be removed.
         virtual int emptyAsTrash(const std::function<bool()>& goOn) = 0;
         // Throws std::system_error unless its path, taken the same way, still leads to this very
         // folder: EXDEV when another file system shows there now (mounted over it or on its way),
@@ -151,15 +156,6 @@ public:
     // file system the item lies on. Throws std::system_error on failure; `TrashRefusal` codes for
     // what is already inside a trash folder and for a volume where no trash folder can be made.
     virtual void moveToTrash(const std::filesystem::path& folder, const std::string& name) = 0;
-    // Destroys the child `name` of `folder` with everything below it, never following a link and
-    // never entering another file system. A child that is already gone counts as removed.
-    // Throws std::system_error when something could not be removed (the rest is still removed).
-    virtual void removePermanently(const std::filesystem::path& folder, const std::string& name) = 0;
-    // Empties the freedesktop Trash at `trash` for good: every item of its `files/` with its
-    // record, what is left in `expunged/`, and the records whose item is gone. The Trash is reached
-    // as a location (see `checkLocation`) once, and emptied from there. Returns how many items
-    // could not be removed; throws std::system_error when the Trash itself cannot be reached.
-    virtual int emptyTrash(const std::filesystem::path& trash) = 0;
     // The path is a trash folder of the user or lies inside one: the home Trash, a volume's
     // `.Trash-<uid>` or `.Trash/<uid>`.
     virtual bool isInsideTrash(const std::filesystem::path& path) const = 0;
@@ -172,6 +168,12 @@ enum class TrashRefusal {
 };
 const std::error_category& trashRefusalCategory();
 std::error_code make_error_code(TrashRefusal refusal);
+
+// Throws std::system_error unless `found` is the folder `expected` names: EXDEV when it lies on
+// another mount, else ESTALE when it is another folder. A field of `expected` that is 0 (not told)
+// is not compared. The message is `otherMount` or `otherFolder` followed by `path`.
+void checkSameFolder(const FileTree::FolderIdentity& expected, const FileTree::FolderIdentity& found,
+                     const std::string& path, std::string_view otherMount, std::string_view otherFolder);
 
 } // namespace corvella::host
 

@@ -125,9 +125,10 @@ JunkCleanerService::RemovalOutcome JunkCleanerService::remove(const JunkTarget& 
         if (const auto found = checked_.find(target.path); found != checked_.end())
             measured = found->second;
     }
-    if (measured && *measured != folder->identity())
-        throw std::system_error(measured->mount != folder->identity().mount ? EXDEV : ESTALE,
-                                std::generic_category(), "the location is no longer the folder measured: " + target.path);
+    if (measured)
+        host::checkSameFolder(*measured, folder->identity(), target.path,
+                              "the location is no longer the folder measured: ",
+                              "the location is no longer the folder measured: ");
 
     // Before each item: a folder mounted over the location (or over the way to it), or another
     // folder put in its place, means the path no longer names what was checked; what is left stays.

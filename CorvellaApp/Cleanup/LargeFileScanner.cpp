@@ -210,13 +210,10 @@ LargeFileScanner::TrashResult LargeFileScanner::moveToTrash(const std::vector<La
             auto& folder = folders[path.parent_path().string()];
             if (!folder)
                 folder = files_.openFolder(path.parent_path(), host::FileTree::Reach::item);
-            const host::FileTree::FolderIdentity identity = folder->identity();
             // Another folder at that path since the search (one mounted over it, or put in its
             // place): what it holds under the same names is not what was found.
-            if (entry.folderMount != 0 && identity.mount != entry.folderMount)
-                throw std::system_error(EXDEV, std::generic_category(), "another file system over " + entry.path);
-            if (entry.folderInode != 0 && identity.inode != entry.folderInode)
-                throw std::system_error(ESTALE, std::generic_category(), "another folder holds " + entry.path);
+            host::checkSameFolder({entry.folderMount, entry.folderInode}, folder->identity(), entry.path,
+                                  "another file system over ", "another folder holds ");
             if (!isUnchanged(entry, folder->status(name), freshness)) {
                 result.failedNames.push_back(entry.name());
                 continue;

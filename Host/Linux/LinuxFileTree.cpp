@@ -604,11 +604,8 @@ public:
         const OwnedDescriptor now = SafeWalk::openFolder(path_, reach_);
         if (!now.valid())
             fail(errno, "reach " + path_.string());
-        const FileTree::FolderIdentity found = folderIdentityOf(now.get());
-        if (found.mount != identity_.mount)
-            fail(EXDEV, "another file system shows at " + path_.string());
-        if (found.inode != identity_.inode)
-            fail(ESTALE, "another folder took the place of " + path_.string());
+        checkSameFolder(identity_, folderIdentityOf(now.get()), path_.string(), "another file system shows at ",
+                        "another folder took the place of ");
     }
 
 private:
@@ -742,25 +739,6 @@ void LinuxFileTree::moveToTrash(const std::filesystem::path& folder, const std::
     if (!from.valid())
         fail(errno, "open " + folder.string());
     trashFrom(from.get(), *folderSteps, name);
-}
-
-void LinuxFileTree::removePermanently(const std::filesystem::path& folder, const std::string& name) {
-    if (!isPlainName(name))
-        fail(EINVAL, "remove " + name);
-    const OwnedDescriptor parent = SafeWalk::openFolder(folder, SafeWalk::Reach::item);
-    if (!parent.valid())
-        fail(errno, "open " + folder.string());
-    int error = 0;
-    removeBelow(parent.get(), name, error);
-    if (error)
-        fail(error, "remove " + (folder / name).string());
-}
-
-int LinuxFileTree::emptyTrash(const std::filesystem::path& trash) {
-    const OwnedDescriptor folder = SafeWalk::openFolder(trash, SafeWalk::Reach::location);
-    if (!folder.valid())
-        fail(errno, "open the Trash " + trash.string());
-    return emptyTrashFolder(folder.get(), {});
 }
 
 bool LinuxFileTree::isInsideTrash(const std::filesystem::path& path) const {

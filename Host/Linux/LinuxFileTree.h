@@ -26,9 +26,7 @@ public:
     bool walk(const std::filesystem::path& root, const WalkOptions& options,
               const std::function<WalkStep(const WalkItem&)>& visit) const override;
     void moveToTrash(const std::filesystem::path& folder, const std::string& name) override;
-    void removePermanently(const std::filesystem::path& folder, const std::string& name) override;
     void checkLocation(const std::filesystem::path& path) const override;
-    int emptyTrash(const std::filesystem::path& trash) override;
     bool isInsideTrash(const std::filesystem::path& path) const override;
 
     // The user's Trash folder.

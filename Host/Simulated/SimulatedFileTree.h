@@ -33,10 +33,6 @@ public:
     }
     void checkLocation(const std::filesystem::path& path) const override { real_.checkLocation(path); }
     void moveToTrash(const std::filesystem::path& folder, const std::string& name) override;
-    void removePermanently(const std::filesystem::path& folder, const std::string& name) override {
-        real_.removePermanently(folder, name);
-    }
-    int emptyTrash(const std::filesystem::path& trash) override { return real_.emptyTrash(trash); }
     bool isInsideTrash(const std::filesystem::path& path) const override { return real_.isInsideTrash(path); }
 
     // Runs after each listing of a folder, with the folder, before its names are handed back.

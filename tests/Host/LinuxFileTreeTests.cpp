@@ -31,6 +31,16 @@ std::int64_t blocksOf(const fs::path& path) {
     return static_cast<std::int64_t>(status.st_blocks) * 512;
 }
 
+// Removes the child `name` of `folder` through the folder opened as the cleaner opens it.
+void removeFrom(FileTree& files, const fs::path& folder, const std::string& name) {
+    files.openFolder(folder, FileTree::Reach::item)->removePermanently(name);
+}
+
+// Empties the Trash at `trash` through the folder opened as the cleaner opens it.
+int emptyTrashAt(FileTree& files, const fs::path& trash) {
+    return files.openFolder(trash, FileTree::Reach::location)->emptyAsTrash([] { return true; });
+}
+
 std::string readAll(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream text;
@@ -171,7 +181,7 @@ TEST_F(LinuxFileTreeTest, NeverMovesThroughALinkedFolder) {
     make("real/keep");
     fs::create_directory_symlink(temp.path() / "real", temp.path() / "linked");
     EXPECT_THROW(files.moveToTrash(temp.path() / "linked", "keep"), std::system_error);
-    EXPECT_THROW(files.removePermanently(temp.path() / "linked", "keep"), std::system_error);
+    EXPECT_THROW(removeFrom(files, temp.path() / "linked", "keep"), std::system_error);
     EXPECT_TRUE(fs::exists(temp.path() / "real/keep"));
 }
 
@@ -181,12 +191,12 @@ TEST_F(LinuxFileTreeTest, RemovesATreeButNotWhatItsLinksPointAt) {
     make("doomed/.hidden");
     fs::create_directory_symlink(temp.path() / "outside", temp.path() / "doomed/a/to-outside");
     fs::create_symlink(outside, temp.path() / "doomed/a/b/to-file");
-    files.removePermanently(temp.path(), "doomed");
+    removeFrom(files, temp.path(), "doomed");
     EXPECT_FALSE(fs::exists(temp.path() / "doomed"));
     EXPECT_EQ(readAll(outside), std::string(100, 'x'));
     // Already gone counts as removed; a name that leaves the folder is refused.
-    EXPECT_NO_THROW(files.removePermanently(temp.path(), "doomed"));
-    EXPECT_THROW(files.removePermanently(temp.path() / "outside", ".."), std::system_error);
+    EXPECT_NO_THROW(removeFrom(files, temp.path(), "doomed"));
+    EXPECT_THROW(removeFrom(files, temp.path() / "outside", ".."), std::system_error);
     EXPECT_TRUE(fs::exists(outside));
 }
 
@@ -283,8 +293,8 @@ TEST_F(LinuxFileTreeHomeTest, ALinkAnywhereOnTheWayToAFolderRefusesEveryChange) 
             EXPECT_EQ(errorOf([&] { files.checkLocation(folder); }), loop);
             EXPECT_EQ(errorOf([&] { files.checkLocation(folder / "item"); }), loop);
             EXPECT_EQ(errorOf([&] { files.moveToTrash(folder, "item"); }), loop);
-            EXPECT_EQ(errorOf([&] { files.removePermanently(folder, "dir"); }), loop);
-            EXPECT_EQ(errorOf([&] { files.emptyTrash(folder); }), loop);
+            EXPECT_EQ(errorOf([&] { removeFrom(files, folder, "dir"); }), loop);
+            EXPECT_EQ(errorOf([&] { emptyTrashAt(files, folder); }), loop);
             EXPECT_EQ(files.allocatedSize(folder), 0);
             EXPECT_EQ(files.allocatedSize(folder / "item"), 0);
         }
@@ -333,11 +343,11 @@ TEST_F(LinuxFileTreeHomeTest, ABindMountInsideTheTrashIsNeverEntered) {
             SCOPED_TRACE(openat2 ? "openat2" : "step by step");
             const WalkMode mode(openat2);
             writeFile(trash() / "files/plain/file", "trashed");
-            EXPECT_EQ(errorOf([&] { files.removePermanently(trash() / "files", "m"); }), crossing);
-            EXPECT_EQ(errorOf([&] { files.removePermanently(trash(), "files"); }), crossing);
+            EXPECT_EQ(errorOf([&] { removeFrom(files, trash() / "files", "m"); }), crossing);
+            EXPECT_EQ(errorOf([&] { removeFrom(files, trash(), "files"); }), crossing);
             EXPECT_FALSE(fs::exists(trash() / "files/plain")) << "the rest is removed";
             writeFile(trash() / "files/plain/file", "trashed");
-            EXPECT_EQ(files.emptyTrash(trash()), 1);
+            EXPECT_EQ(emptyTrashAt(files, trash()), 1);
             EXPECT_FALSE(fs::exists(trash() / "files/plain"));
             EXPECT_EQ(files.allocatedSize(trash()), 0) << "what lies across the mount is not counted";
             EXPECT_EQ(snapshot(precious), before);
@@ -540,13 +550,13 @@ TEST_F(LinuxFileTreeHomeTest, EmptiesTheTrashWithItsStrayRecordsButNotAMoveUnder
     fs::last_write_time(trash() / "info/killed.trashinfo",
                         fs::file_time_type::clock::now() - std::chrono::hours(1));
     writeFile(trash() / "info/under-way.trashinfo", "record");
-    EXPECT_EQ(files.emptyTrash(trash()), 0);
+    EXPECT_EQ(emptyTrashAt(files, trash()), 0);
     EXPECT_TRUE(fs::is_empty(trash() / "files"));
     EXPECT_TRUE(fs::is_empty(trash() / "expunged"));
     EXPECT_EQ(std::distance(fs::directory_iterator(trash() / "info"), fs::directory_iterator()), 1);
     EXPECT_TRUE(fs::exists(trash() / "info/under-way.trashinfo"));
 
-    EXPECT_EQ(errorOf([&] { files.emptyTrash(home() / "missing"); }),
+    EXPECT_EQ(errorOf([&] { emptyTrashAt(files, home() / "missing"); }),
               std::make_error_code(std::errc::no_such_file_or_directory));
 }
 

@@ -168,12 +168,4 @@ void ScriptedFileTree::moveToTrash(const std::filesystem::path& folder, const st
     fail(ENOTSUP, "move " + (folder / name).string());
 }
 
-void ScriptedFileTree::removePermanently(const std::filesystem::path& folder, const std::string& name) {
-    fail(ENOTSUP, "remove " + (folder / name).string());
-}
-
-int ScriptedFileTree::emptyTrash(const std::filesystem::path& trash) {
-    fail(ENOTSUP, "empty " + trash.string());
-}
-
 } // namespace corvella::test

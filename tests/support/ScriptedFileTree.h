@@ -31,8 +31,6 @@ public:
               const std::function<WalkStep(const WalkItem&)>& visit) const override;
     void checkLocation(const std::filesystem::path& path) const override;
     void moveToTrash(const std::filesystem::path& folder, const std::string& name) override;
-    void removePermanently(const std::filesystem::path& folder, const std::string& name) override;
-    int emptyTrash(const std::filesystem::path& trash) override;
     bool isInsideTrash(const std::filesystem::path&) const override { return false; }
 
 private:
