@@ -109,17 +109,25 @@ TEST_P(StatusItemGnomeTest, TheItemComesWithTheExtensionShowsInTheBarsInkAndOpen
     // so no warning is shown for it either).
     EXPECT_NE(iconName.find("'corvella-status-ready-symbolic'"), std::string::npos) << iconName;
 
-    // Seen on the bar: the pixels it changed there hold light ink.
-    QTest::qWait(1500);
-    ASSERT_TRUE(session->screenshot(folder / (prefix + "with-extension.png")));
+    // Seen on the bar: the pixels it changed there hold light ink. The shell fades a new item in
+    // after it registers, later on a loaded machine, so pictures are taken until it has come.
     const QImage before(QString::fromStdString((folder / (prefix + "before-extension.png")).string()));
-    const QImage after(QString::fromStdString((folder / (prefix + "with-extension.png")).string()));
     ASSERT_FALSE(before.isNull());
-    ASSERT_FALSE(after.isNull());
-    const QRect icon = changedPart(before, after);
-    ASSERT_FALSE(icon.isEmpty()) << "nothing new on the top bar: see " << folder / (prefix + "with-extension.png");
-    EXPECT_GE(lightPixels(after, icon), 12) << "the icon is not drawn in light ink: see "
-                                            << folder / (prefix + "with-extension.png");
+    const std::filesystem::path withExtension = folder / (prefix + "with-extension.png");
+    QImage after;
+    QRect icon;
+    const bool drawn = QTest::qWaitFor(
+        [&] {
+            if (!session->screenshot(withExtension))
+                return false;
+            after = QImage(QString::fromStdString(withExtension.string()));
+            icon = after.isNull() ? QRect() : changedPart(before, after);
+            return !icon.isEmpty() && lightPixels(after, icon) >= 12;
+        },
+        20000);
+    ASSERT_FALSE(after.isNull()) << "no picture of the screen: see " << session->logFile();
+    ASSERT_FALSE(icon.isEmpty()) << "nothing new on the top bar: see " << withExtension;
+    EXPECT_TRUE(drawn) << "the icon is not drawn in light ink: see " << withExtension;
 
     // A double click opens the panel; its menu offers the panel too.
     EXPECT_FALSE(session->showsXWindow("corvella", panelWidth, panelHeight));
