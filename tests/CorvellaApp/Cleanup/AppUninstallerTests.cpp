@@ -320,7 +320,8 @@ TEST_F(LinuxPlacesTest, AnAppsLeftoversComeFromItsPrivateHomeTheBaseDirectoriesA
     // Measuring counts only what is named after the identifier.
     std::int64_t measured = -1;
     u.measure({{(userApps() / "Viewer.app").string(), "org.example.Viewer", "Viewer", {}, {}, {}, {}}},
-              library().string(), [&](const std::string&, std::int64_t, std::int64_t leftovers) { measured = leftovers; });
+              library().string(),
+              [&](const std::string&, std::int64_t, std::int64_t leftovers) { measured = leftovers; });
     EXPECT_EQ(measured, sizeOf(container) + sizeOf(data) + sizeOf(cache) + sizeOf(autostart) + sizeOf(unit) +
                             sizeOf(dropIn) + sizeOf(enabling));
 }

@@ -77,7 +77,8 @@ protected:
             return found == tree.end() ? std::vector<std::string>{} : found->second;
         });
     }
-    std::vector<Place> places = linuxPart(LeftoverPlaces::forApplications("/h/Library", Folders::in("/h")), "/h/Library");
+    std::vector<Place> places =
+        linuxPart(LeftoverPlaces::forApplications("/h/Library", Folders::in("/h")), "/h/Library");
     std::map<std::string, std::vector<std::string>> tree{
         {"/h/.var/app", {"org.example.Gone", "Trash"}},
         {"/h/.local/share",
