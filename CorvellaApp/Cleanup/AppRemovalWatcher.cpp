@@ -91,7 +91,7 @@ AppRemoval::Index AppRemovalWatcher::index(const std::vector<std::string>& roots
 AppRemovalWatcher::AppRemovalWatcher(Dependencies dependencies, Notice notice)
     : deps_(std::move(dependencies)), notice_(std::move(notice)), roots_(roots(deps_.home)),
       uninstaller_(std::make_shared<AppUninstaller>(deps_.files, deps_.bundles, deps_.log, deps_.home, roots_,
-                                                    deps_.trashFolders)) {}
+                                                    deps_.trashFolders, deps_.places)) {}
 
 AppRemovalWatcher& AppRemovalWatcher::shared() {
     static AppRemovalWatcher* const instance = [] {
@@ -108,7 +108,8 @@ AppRemovalWatcher& AppRemovalWatcher::shared() {
                                   host.log,
                                   home,
                                   {host::LinuxFileTree::trashDirectory().string()},
-                                  host::runnerOn(host.executor.pool())};
+                                  host::runnerOn(host.executor.pool()),
+                                  AppUninstaller::sessionPlaces(home)};
         Notice notice{SettingsSource::shared(),
                       // The desktop's notification service never asks the user first.
                       [] { return false; },

@@ -47,6 +47,8 @@ public:
         std::vector<std::string> trashFolders;
         // Runs work off the main thread.
         std::function<void(std::function<void()>)> runInBackground;
+        // Where applications keep data beside the Library; the defaults in `home` when none.
+        std::optional<LeftoverPlaces::Folders> places = std::nullopt;
     };
 
     // How the user is told, each read at the moment of telling.

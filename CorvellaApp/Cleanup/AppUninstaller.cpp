@@ -6,6 +6,7 @@
 #include "CorvellaCore/Cleanup/CleanupText.h"
 #include "CorvellaCore/Cleanup/OrphanLeftovers.h"
 #include "Host/Host.h"
+#include "Host/Linux/LinuxPaths.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -22,9 +23,27 @@ std::int64_t AppUninstaller::OrphanGroup::totalBytes() const {
 
 AppUninstaller::AppUninstaller(host::FileTree& files, host::AppBundles& bundles, host::Log& log,
                                std::string home, std::vector<std::string> roots,
-                               std::vector<std::string> trashFolders)
+                               std::vector<std::string> trashFolders,
+                               std::optional<LeftoverPlaces::Folders> places)
     : files_(files), bundles_(bundles), log_(log), home_(std::move(home)), roots_(std::move(roots)),
-      trashFolders_(std::move(trashFolders)) {}
+      trashFolders_(std::move(trashFolders)),
+      places_(places ? std::move(*places) : LeftoverPlaces::Folders::in(home_)) {}
+
+LeftoverPlaces::Folders AppUninstaller::sessionPlaces(const std::string& home) {
+    const auto base = host::xdgBaseDirectories();
+    LeftoverPlaces::Folders places{home, base.data.string(), base.config.string(), base.cache.string(),
+                                   base.state.string(), {}};
+    for (const auto& folder : host::xdgApplicationFolders())
+        places.desktopEntryFolders.push_back(folder.string());
+    // Listed here too when the session's data directories leave them out.
+    for (const auto& exports : {base.data / "flatpak/exports/share/applications",
+                                std::filesystem::path("/var/lib/flatpak/exports/share/applications")}) {
+        if (std::find(places.desktopEntryFolders.begin(), places.desktopEntryFolders.end(), exports.string()) ==
+            places.desktopEntryFolders.end())
+            places.desktopEntryFolders.push_back(exports.string());
+    }
+    return places;
+}
 
 std::vector<std::string> AppUninstaller::listed(const std::string& folder) const {
     host::FileTree::Listing listing = files_.list(folder);
@@ -56,25 +75,33 @@ std::vector<AppUninstaller::InstalledApp> AppUninstaller::installedApps() const 
     return result;
 }
 
-std::vector<std::pair<std::string, std::string>> AppUninstaller::libraryEntries(const std::string& library) const {
-    std::vector<std::pair<std::string, std::string>> entries;
-    for (const auto folder : AppLeftovers::folders) {
-        for (auto& entry : listed(library + "/" + std::string(folder)))
-            entries.emplace_back(std::string(folder), std::move(entry));
+std::vector<LeftoverPlaces::Entry>
+AppUninstaller::libraryEntries(const std::vector<LeftoverPlaces::Place>& places) const {
+    return LeftoverPlaces::entries(places, trashFolders_, [this](const std::string& folder) { return listed(folder); });
+}
+
+std::set<std::string> AppUninstaller::desktopEntryIDs() const {
+    std::set<std::string> ids;
+    for (const auto& folder : places_.desktopEntryFolders) {
+        for (const auto& name : listed(folder)) {
+            if (name.size() > 8 && name.ends_with(".desktop"))
+                ids.insert(CleanupText::lowerCased(std::string_view(name).substr(0, name.size() - 8)));
+        }
     }
-    return entries;
+    return ids;
 }
 
 void AppUninstaller::measure(const std::vector<InstalledApp>& apps, const std::string& library,
                              const MeasureReport& onEach) const {
-    const auto entries = libraryEntries(library);
+    const auto entries = libraryEntries(LeftoverPlaces::forApplications(library, places_));
     std::vector<std::vector<std::string>> plan(apps.size());
     for (std::size_t i = 0; i < apps.size(); ++i) {
         if (AppLeftovers::isOwnIdentifier(apps[i].bundleID))
             continue;
-        for (const auto& [folder, entry] : entries) {
-            if (AppLeftovers::match(entry, folder, apps[i].bundleID, apps[i].name) == AppLeftovers::Match::identifier)
-                plan[i].push_back(library + "/" + folder + "/" + entry);
+        for (const auto& entry : entries) {
+            if (AppLeftovers::match(entry.name, entry.folder, apps[i].bundleID, apps[i].name) ==
+                AppLeftovers::Match::identifier)
+                plan[i].push_back(entry.path);
         }
     }
     host::forEachIndex(
@@ -112,18 +139,15 @@ std::vector<AppUninstaller::Item> AppUninstaller::leftovers(const std::string& b
         }
         return *makerShares;
     };
-    for (const auto folder : AppLeftovers::folders) {
-        const auto folderPath = library + "/" + std::string(folder);
-        for (const auto& entry : listed(folderPath)) {
-            const auto match = AppLeftovers::match(entry, folder, bundleID, name);
-            if (!match)
-                continue;
-            const auto path = folderPath + "/" + entry;
-            bool byName = match == AppLeftovers::Match::name;
-            if (!byName && folder == "Group Containers" && CleanupText::lowerCased(entry) != CleanupText::lowerCased(bundleID))
-                byName = sharedByMaker();
-            result.push_back(Item{path, size(path), false, byName});
-        }
+    for (const auto& entry : libraryEntries(LeftoverPlaces::forApplications(library, places_))) {
+        const auto match = AppLeftovers::match(entry.name, entry.folder, bundleID, name);
+        if (!match)
+            continue;
+        bool byName = match == AppLeftovers::Match::name;
+        if (!byName && entry.folder == "Group Containers" &&
+            CleanupText::lowerCased(entry.name) != CleanupText::lowerCased(bundleID))
+            byName = sharedByMaker();
+        result.push_back(Item{entry.path, size(entry.path), false, byName});
     }
     return result;
 }
@@ -145,12 +169,20 @@ std::vector<std::string> AppUninstaller::otherLiveCopies(const std::string& bund
 }
 
 std::vector<AppUninstaller::OrphanGroup> AppUninstaller::orphans(const std::string& library) const {
-    const auto vendorMap = AppRemoval::vendors(AppRemovalWatcher::index(roots_, files_, bundles_, log_));
+    const auto index = AppRemovalWatcher::index(roots_, files_, bundles_, log_);
+    const auto vendorMap = AppRemoval::vendors(index);
+    // What is indexed is installed, and so is every program whose desktop entry is: one the package
+    // manager installed keeps its data under its identifier too.
+    auto installedIDs = desktopEntryIDs();
+    for (const auto& [path, app] : index)
+        installedIDs.insert(CleanupText::lowerCased(app.bundleID));
     std::map<std::string, bool> installedCache;
     const auto isInstalled = [&](const std::string& candidate) {
         const auto key = CleanupText::lowerCased(candidate);
         if (const auto found = installedCache.find(key); found != installedCache.end())
             return found->second;
+        if (installedIDs.contains(key))
+            return installedCache[key] = true;
         const auto live = AppRemoval::liveCopies(
             bundles_.applicationPaths(candidate), [&](const std::string& path) { return files_.exists(path); },
             trashFolders_);
@@ -159,29 +191,25 @@ std::vector<AppUninstaller::OrphanGroup> AppUninstaller::orphans(const std::stri
 
     std::vector<OrphanGroup> groups;
     std::map<std::string, std::size_t> groupIndex;
-    for (const auto folder : OrphanLeftovers::folders) {
-        const auto folderPath = library + "/" + std::string(folder);
-        for (const auto& entry : listed(folderPath)) {
-            const auto bundleID = OrphanLeftovers::bundleID(entry);
-            if (!bundleID)
-                continue;
-            // Never this program's own data, nor what the system keeps for itself.
-            if (AppLeftovers::isOwnIdentifier(*bundleID) || AppLeftovers::isProtected(*bundleID, folderPath))
-                continue;
-            if (!OrphanLeftovers::isOrphan(*bundleID, isInstalled))
-                continue;
-            const auto key = CleanupText::lowerCased(*bundleID);
-            auto found = groupIndex.find(key);
-            if (found == groupIndex.end()) {
-                OrphanGroup group{*bundleID, std::nullopt, {}};
-                if (const auto vendor = vendorMap.find(AppRemoval::vendorKey(*bundleID)); vendor != vendorMap.end())
-                    group.vendorApp = vendor->second;
-                groups.push_back(std::move(group));
-                found = groupIndex.emplace(key, groups.size() - 1).first;
-            }
-            const auto path = folderPath + "/" + entry;
-            groups[found->second].items.push_back(Item{path, size(path), false, false});
+    for (const auto& entry : libraryEntries(LeftoverPlaces::forOrphans(library, places_))) {
+        const auto bundleID = OrphanLeftovers::bundleID(entry.name);
+        if (!bundleID)
+            continue;
+        // Never this program's own data, nor what the system keeps for itself.
+        if (AppLeftovers::isOwnIdentifier(*bundleID) || AppLeftovers::isProtected(*bundleID, entry.path))
+            continue;
+        if (!OrphanLeftovers::isOrphan(*bundleID, isInstalled))
+            continue;
+        const auto key = CleanupText::lowerCased(*bundleID);
+        auto found = groupIndex.find(key);
+        if (found == groupIndex.end()) {
+            OrphanGroup group{*bundleID, std::nullopt, {}};
+            if (const auto vendor = vendorMap.find(AppRemoval::vendorKey(*bundleID)); vendor != vendorMap.end())
+                group.vendorApp = vendor->second;
+            groups.push_back(std::move(group));
+            found = groupIndex.emplace(key, groups.size() - 1).first;
         }
+        groups[found->second].items.push_back(Item{entry.path, size(entry.path), false, false});
     }
     std::stable_sort(groups.begin(), groups.end(),
                      [](const OrphanGroup& a, const OrphanGroup& b) { return a.totalBytes() > b.totalBytes(); });

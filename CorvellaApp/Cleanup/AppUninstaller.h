@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CorvellaCore/Cleanup/AppRemoval.h"
+#include "CorvellaCore/Cleanup/LeftoverPlaces.h"
 #include "CorvellaCore/Domain/Date.h"
 #include "Host/AppBundles.h"
 #include "Host/FileTree.h"
@@ -9,15 +10,17 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 namespace corvella {
 
 // Knows where applications keep their data: lists the installed bundles, measures them with what
-// they keep in the user's Library, lists what to move to the Trash for one application, finds the
-// Library entries of applications that are gone, and moves such lists to the Trash. It keeps no
-// state; callers run it off the main thread.
+// they keep in the user's Library and in the Linux places that stand for its folders (a Flatpak's
+// private home, the XDG base directories, autostart entries and user units), lists what to move to
+// the Trash for one application, finds the entries of applications that are gone, and moves such
+// lists to the Trash. It keeps no state; callers run it off the main thread.
 class AppUninstaller {
 public:
     struct InstalledApp {
@@ -65,10 +68,17 @@ public:
     static constexpr int maximumConcurrentMeasurements = 4;
 
     // `home`: the user's home folder; `roots`: the application folders; `trashFolders`: the user's
-    // own trash folders, whose copies never count as installed. A folder that cannot be listed is
-    // passed over with a line in `log`.
+    // own trash folders, whose copies never count as installed and whose contents are never
+    // offered; `places`: the base directories searched beside the Library (their defaults in
+    // `home` when none are given). A folder that cannot be listed is passed over with a line in
+    // `log`.
     AppUninstaller(host::FileTree& files, host::AppBundles& bundles, host::Log& log, std::string home,
-                   std::vector<std::string> roots, std::vector<std::string> trashFolders = {});
+                   std::vector<std::string> roots, std::vector<std::string> trashFolders = {},
+                   std::optional<LeftoverPlaces::Folders> places = std::nullopt);
+
+    // The base directories of this session's environment, with the folders of installed desktop
+    // entries: the XDG application folders and the Flatpak installations' exports.
+    static LeftoverPlaces::Folders sessionPlaces(const std::string& home);
 
     std::string library() const { return home_ + "/Library"; }
     const std::string& home() const { return home_; }
@@ -97,8 +107,11 @@ public:
     std::int64_t size(const std::string& path) const;
 
 private:
-    std::vector<std::pair<std::string, std::string>> libraryEntries(const std::string& library) const;
+    // The entries of the places that stand for the Library's folders, Linux places included.
+    std::vector<LeftoverPlaces::Entry> libraryEntries(const std::vector<LeftoverPlaces::Place>& places) const;
     std::vector<std::string> listed(const std::string& folder) const;
+    // The lower-cased identifiers of the programs whose desktop entries are installed.
+    std::set<std::string> desktopEntryIDs() const;
 
     host::FileTree& files_;
     host::AppBundles& bundles_;
@@ -106,6 +119,7 @@ private:
     const std::string home_;
     const std::vector<std::string> roots_;
     const std::vector<std::string> trashFolders_;
+    const LeftoverPlaces::Folders places_;
 };
 
 } // namespace corvella

@@ -49,7 +49,8 @@ CleanupViewModel& CleanupViewModel::shared() {
         static host::LinuxAppBundles bundles(AppRemovalWatcher::roots(home));
         auto uninstaller = std::make_shared<AppUninstaller>(
             files, bundles, host.log, home, AppRemovalWatcher::roots(home),
-            std::vector<std::string>{host::LinuxFileTree::trashDirectory().string()});
+            std::vector<std::string>{host::LinuxFileTree::trashDirectory().string()},
+            AppUninstaller::sessionPlaces(home));
         Services services{
             std::make_shared<JunkCleanerService>(files, std::move(folders)),
             std::make_shared<LargeFileScanner>(

@@ -82,7 +82,7 @@ UninstallOrphanList::UninstallOrphanList(UninstallModel& model, std::string home
     area_->insertWidget(groupsPage, scroll);
     area_->insertWidget(emptyPage, CleanupWidgets::makePlaceholder(
                                        "checkmark.circle", tr("Nothing Left Behind"),
-                                       tr("No file in your Library is named after an app that is gone."), area_));
+                                       tr("No data, settings or caches are named after an app that is gone."), area_));
     column->addWidget(area_, 1);
 
     connect(done, &QPushButton::clicked, this, [this] {

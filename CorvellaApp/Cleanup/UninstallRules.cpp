@@ -59,7 +59,7 @@ std::optional<QString> sizeText(const AppUninstaller::InstalledApp& app) {
 }
 
 QString sizeTooltip(const AppUninstaller::InstalledApp& app) {
-    return QCoreApplication::translate("corvella::UninstallTab", "App %1, in your Library %2")
+    return QCoreApplication::translate("corvella::UninstallTab", "App %1, its data %2")
         .arg(bytes(app.appBytes.value_or(0)), bytes(app.leftoverBytes.value_or(0)));
 }
 
@@ -79,7 +79,7 @@ KindLine kindLine(const AppUninstaller::Item& item) {
         return {QCoreApplication::translate("corvella::UninstallTab",
                                             "Matched by the app's name: check it isn't shared with another app"),
                 true};
-    return {QCoreApplication::translate("corvella::UninstallTab", "Left in your Library"), false};
+    return {QCoreApplication::translate("corvella::UninstallTab", "Left in your home folder"), false};
 }
 
 bool reviewTrashEnabled(bool hasSelection, bool isFindingLeftovers, bool appIsRunning) {

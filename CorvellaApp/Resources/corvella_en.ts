@@ -2940,7 +2940,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>No file in your Library is named after an app that is gone.</source>
+        <source>No data, settings or caches are named after an app that is gone.</source>
         <translation type="unfinished"></translation>
     </message>
     <message numerus="yes">
@@ -3022,7 +3022,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>App %1, in your Library %2</source>
+        <source>App %1, its data %2</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -3038,7 +3038,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Left in your Library</source>
+        <source>Left in your home folder</source>
         <translation type="unfinished"></translation>
     </message>
     <message>

@@ -2984,8 +2984,8 @@
         <translation>Không còn gì sót lại</translation>
     </message>
     <message>
-        <source>No file in your Library is named after an app that is gone.</source>
-        <translation>Không có tệp nào trong Thư viện của bạn mang tên một ứng dụng đã không còn.</translation>
+        <source>No data, settings or caches are named after an app that is gone.</source>
+        <translation>Không có dữ liệu, cài đặt hay bộ nhớ đệm nào mang tên một ứng dụng đã không còn.</translation>
     </message>
     <message numerus="yes">
         <source>Move %n item(s), %1, to the Trash?</source>
@@ -3063,8 +3063,8 @@
         <translation>Mở lần cuối %1</translation>
     </message>
     <message>
-        <source>App %1, in your Library %2</source>
-        <translation>Ứng dụng %1, trong Thư viện của bạn %2</translation>
+        <source>App %1, its data %2</source>
+        <translation>Ứng dụng %1, dữ liệu của nó %2</translation>
     </message>
     <message>
         <source>Removed · %1</source>
@@ -3079,8 +3079,8 @@
         <translation>Khớp theo tên ứng dụng: hãy kiểm tra rằng nó không dùng chung với ứng dụng khác</translation>
     </message>
     <message>
-        <source>Left in your Library</source>
-        <translation>Còn lại trong Thư viện của bạn</translation>
+        <source>Left in your home folder</source>
+        <translation>Còn lại trong thư mục nhà của bạn</translation>
     </message>
     <message>
         <source>%1 from the same maker is still installed and may use these</source>

@@ -82,6 +82,12 @@ std::optional<std::filesystem::path> LinuxPaths::userFolder(UserFolder folder) c
     return std::filesystem::path(path.toStdString());
 }
 
+XdgBaseDirectories xdgBaseDirectories() {
+    const auto home = LinuxPaths().homeDirectory();
+    return {xdgDirectory("XDG_DATA_HOME", home, ".local/share"), xdgDirectory("XDG_CONFIG_HOME", home, ".config"),
+            xdgDirectory("XDG_CACHE_HOME", home, ".cache"), xdgDirectory("XDG_STATE_HOME", home, ".local/state")};
+}
+
 std::vector<std::filesystem::path> xdgApplicationFolders() {
     std::vector<std::filesystem::path> folders;
     const char* dataHome = std::getenv("XDG_DATA_HOME");

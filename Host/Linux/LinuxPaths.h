@@ -19,6 +19,16 @@ public:
     std::optional<std::filesystem::path> userFolder(UserFolder folder) const override;
 };
 
+// The user's XDG base directories as the base-directory rules read them: each variable when it
+// holds an absolute path, else its default in the home folder.
+struct XdgBaseDirectories {
+    std::filesystem::path data;   // $XDG_DATA_HOME, ~/.local/share
+    std::filesystem::path config; // $XDG_CONFIG_HOME, ~/.config
+    std::filesystem::path cache;  // $XDG_CACHE_HOME, ~/.cache
+    std::filesystem::path state;  // $XDG_STATE_HOME, ~/.local/state
+};
+XdgBaseDirectories xdgBaseDirectories();
+
 // The application folders of the XDG data directories, where desktop entries are found:
 // $XDG_DATA_HOME/applications (else ~/.local/share/applications), then each of $XDG_DATA_DIRS.
 std::vector<std::filesystem::path> xdgApplicationFolders();

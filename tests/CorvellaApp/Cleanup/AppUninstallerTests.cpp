@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <fstream>
 #include <mutex>
+#include <set>
 #include <unistd.h>
 
 namespace corvella {
@@ -251,6 +252,129 @@ TEST_F(AppUninstallerTest, OrphansGroupByIdentifierAndAskTheRegistryOncePerIdent
     std::sort(lowered.begin(), lowered.end());
     EXPECT_EQ(std::adjacent_find(lowered.begin(), lowered.end()), lowered.end()) << "asked twice";
     EXPECT_EQ(std::count(lowered.begin(), lowered.end(), "com.apple.finder"), 0);
+}
+
+// A home where applications left data in the Linux places: a Flatpak's private home, the XDG base
+// directories, an autostart entry and user units, beside what the desktop shares.
+class LinuxPlacesTest : public AppUninstallerTest {
+protected:
+    fs::path at(const std::string& relative) const { return home() / relative; }
+    fs::path folder(const std::string& relative, std::size_t bytes = 100) {
+        write(at(relative) / "data", bytes);
+        return at(relative);
+    }
+    fs::path file(const std::string& relative, std::size_t bytes = 100) { return write(at(relative), bytes); }
+    fs::path link(const std::string& relative, const fs::path& target) {
+        fs::create_directories(at(relative).parent_path());
+        fs::create_symlink(target, at(relative));
+        return at(relative);
+    }
+    fs::path desktopEntries() const { return temp.path() / "usr/share/applications"; }
+    AppUninstaller uninstaller() {
+        auto places = LeftoverPlaces::Folders::in(home().string());
+        places.desktopEntryFolders = {desktopEntries().string(), (temp.path() / "missing").string()};
+        return AppUninstaller(files, bundles, log, home().string(), roots(), {trash()}, places);
+    }
+    using Found = std::set<std::pair<std::string, bool>>; // path, matched by name
+    static Found found(const std::vector<Item>& items) {
+        Found result;
+        for (const auto& item : items)
+            result.emplace(item.path, item.matchedByName);
+        return result;
+    }
+};
+
+TEST_F(LinuxPlacesTest, AnAppsLeftoversComeFromItsPrivateHomeTheBaseDirectoriesAndWhatStartsIt) {
+    const auto container = folder(".var/app/org.example.Viewer", 3000);
+    const auto data = folder(".local/share/org.example.Viewer", 2000);
+    const auto dataByName = folder(".local/share/viewer");
+    const auto settingsByName = folder(".config/Viewer");
+    const auto cache = folder(".cache/org.example.viewer", 1000);
+    const auto stateByName = folder(".local/state/Viewer");
+    const auto autostart = file(".config/autostart/org.example.Viewer.desktop");
+    const auto unit = file(".config/systemd/user/org.example.Viewer.service");
+    const auto dropIn = folder(".config/systemd/user/org.example.Viewer.service.d");
+    const auto enabling = link(".config/systemd/user/default.target.wants/org.example.Viewer.service", unit);
+    // Not the application's: its name in a private home or among login items, another identifier.
+    folder(".var/app/Viewer");
+    file(".config/autostart/Viewer.desktop");
+    file(".config/systemd/user/org.example.Viewer.helper.service");
+    folder(".local/share/org.example.Viewer2");
+
+    auto u = uninstaller();
+    const auto items = u.leftovers("org.example.Viewer", "Viewer", library().string());
+    EXPECT_EQ(found(items), (Found{{container.string(), false},
+                                   {data.string(), false},
+                                   {dataByName.string(), true},
+                                   {settingsByName.string(), true},
+                                   {cache.string(), false},
+                                   {stateByName.string(), true},
+                                   {autostart.string(), false},
+                                   {unit.string(), false},
+                                   {dropIn.string(), false},
+                                   {enabling.string(), false}}));
+    // A Flatpak's private home is the largest part of what it leaves, and comes first.
+    ASSERT_FALSE(items.empty());
+    EXPECT_EQ(items[0].path, container.string());
+
+    // Measuring counts only what is named after the identifier.
+    std::int64_t measured = -1;
+    u.measure({{(userApps() / "Viewer.app").string(), "org.example.Viewer", "Viewer", {}, {}, {}, {}}},
+              library().string(),
+              [&](const std::string&, std::int64_t, std::int64_t leftovers) { measured = leftovers; });
+    EXPECT_EQ(measured, sizeOf(container) + sizeOf(data) + sizeOf(cache) + sizeOf(autostart) + sizeOf(unit) +
+                            sizeOf(dropIn) + sizeOf(enabling));
+}
+
+TEST_F(LinuxPlacesTest, WhatTheDesktopSharesIsNeverAnApplicationsEvenUnderItsName) {
+    folder(".local/share/Trash/files/org.example.Fonts");
+    folder(".local/share/flatpak/app/org.example.Fonts");
+    folder(".local/share/applications");
+    folder(".local/share/icons");
+    folder(".local/share/fonts");
+    folder(".local/share/keyrings");
+    folder(".local/share/mime");
+    folder(".config/autostart");
+    folder(".config/systemd");
+    folder(".config/dconf");
+    folder(".config/morvantelsie");
+    folder(".local/state/corvella");
+    auto u = uninstaller();
+    for (const char* name : {"Trash", "Flatpak", "Applications", "Icons", "Fonts", "Keyrings", "Mime", "Autostart",
+                             "Systemd", "Dconf", "Morvantelsie", "Corvella"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(found(u.leftovers(std::string("org.example.") + name, name, library().string())), Found{});
+    }
+    EXPECT_TRUE(u.orphans(library().string()).empty());
+}
+
+TEST_F(LinuxPlacesTest, ARemovedFlatpaksFilesAreFoundAndAnInstalledProgramsAreNot) {
+    const auto gone = folder(".var/app/org.example.Gone", 5000);
+    const auto goneData = folder(".local/share/org.example.Gone");
+    const auto goneCache = folder(".cache/org.example.Gone.Helper");
+    // Installed: indexed, or with a desktop entry (the package manager's, or a Flatpak's export).
+    bundle(userApps(), "Installed.app", "org.example.Installed", "Installed");
+    folder(".var/app/org.example.Installed");
+    folder(".var/app/org.example.Packaged");
+    folder(".config/org.example.Packaged");
+    write(desktopEntries() / "org.example.Packaged.desktop", 10);
+    // Never looked at for files of removed applications: what starts at login, and a trash.
+    file(".config/autostart/org.example.Gone.desktop");
+    file(".config/systemd/user/org.example.Gone.service");
+    folder(".local/share/Trash/files/org.example.Trashed");
+
+    const auto groups = uninstaller().orphans(library().string());
+    ASSERT_EQ(groups.size(), 2u);
+    EXPECT_EQ(groups[0].bundleID, "org.example.Gone");
+    EXPECT_EQ(groups[0].vendorApp, "Installed");
+    EXPECT_EQ(groups[0].items, (std::vector<Item>{{gone.string(), sizeOf(gone), false, false},
+                                                  {goneData.string(), sizeOf(goneData), false, false}}));
+    EXPECT_EQ(groups[1].bundleID, "org.example.Gone.Helper");
+    EXPECT_EQ(groups[1].items, (std::vector<Item>{{goneCache.string(), sizeOf(goneCache), false, false}}));
+
+    // Once the Flatpak is back, its files are its own again.
+    write(desktopEntries() / "org.example.Gone.desktop", 10);
+    EXPECT_TRUE(uninstaller().orphans(library().string()).empty());
 }
 
 TEST_F(AppUninstallerTest, OtherLiveCopiesIgnoreThisPathAndEveryTrash) {

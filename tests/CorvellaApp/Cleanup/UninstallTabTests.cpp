@@ -78,7 +78,7 @@ TEST(UninstallRulesTest, WritesRowsSubtitlesAndKindLines) {
     app.leftoverBytes.reset();
     EXPECT_EQ(UninstallRules::sizeText(app), UninstallRules::bytes(2000000));
     EXPECT_EQ(UninstallRules::sizeTooltip(app),
-              QStringLiteral("App %1, in your Library %2").arg(UninstallRules::bytes(2000000), UninstallRules::bytes(0)));
+              QStringLiteral("App %1, its data %2").arg(UninstallRules::bytes(2000000), UninstallRules::bytes(0)));
     app.version.reset();
     EXPECT_EQ(UninstallRules::nameLine(app), QStringLiteral("Editor"));
 
@@ -102,7 +102,7 @@ TEST(UninstallRulesTest, WritesRowsSubtitlesAndKindLines) {
         {{"/a", 1, true, true}, {QStringLiteral("The app"), false}},
         {{"/a", 1, false, true},
          {QStringLiteral("Matched by the app's name: check it isn't shared with another app"), true}},
-        {{"/a", 1, false, false}, {QStringLiteral("Left in your Library"), false}},
+        {{"/a", 1, false, false}, {QStringLiteral("Left in your home folder"), false}},
     };
     for (const auto& c : kinds)
         EXPECT_EQ(UninstallRules::kindLine(c.item), c.line);
@@ -366,6 +366,28 @@ TEST_F(UninstallTabTest, TheOrphanListTicksNothingAndClosesWithDone) {
     EXPECT_FALSE(m->uninstall().orphanGroups());
     EXPECT_TRUE(m->uninstall().orphanSelection().empty());
     EXPECT_EQ(view->currentFace(), view->chooser());
+}
+
+TEST_F(UninstallTabTest, TheOrphanListShowsARemovedFlatpaksPrivateHomeWhereItIs) {
+    make(".var/app/org.example.Gone/data/notes", 8000);
+    make(".local/share/flatpak/app/org.example.Gone/files", 100);
+    auto m = model({});
+    auto view = tab(m->uninstall());
+    settle();
+    m->uninstall().findOrphans();
+    settle();
+    auto items = rows(view->orphanList());
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0]->path(), at(".var/app/org.example.Gone"));
+    EXPECT_EQ(items[0]->findChild<QLabel*>(QStringLiteral("rowTitle"))->text(),
+              QStringLiteral("~/.var/app/org.example.Gone"));
+    items[0]->tick()->click();
+    child<QPushButton>(*view, "trashOrphans")->click();
+    answer(*view, "confirmAction");
+    settle();
+    EXPECT_FALSE(fs::exists(home() / ".var/app/org.example.Gone"));
+    EXPECT_TRUE(fs::exists(home() / ".local/share/Trash/files/org.example.Gone/data/notes"));
+    EXPECT_TRUE(fs::exists(home() / ".local/share/flatpak/app/org.example.Gone/files"));
 }
 
 TEST_F(UninstallTabTest, TheRemovalNoticeCheckboxEditsTheSettingAndAsksForPermissionWhenTurnedOn) {
