@@ -1,5 +1,6 @@
 // The session's background items: service units with their state from the user's service manager
 // (a stand-in for it on a private bus), and autostart entries, switched on the files themselves.
+#include "CorvellaApp/Cleanup/BackgroundItemsModel.h"
 #include "CorvellaApp/Cleanup/BackgroundItemsRows.h"
 #include "CorvellaApp/Cleanup/BackgroundItemsService.h"
 
@@ -10,6 +11,7 @@
 #include "Host/Simulated/SimulatedLaunchJobs.h"
 #include "Host/Simulated/SimulatedLog.h"
 #include "tests/support/PrivateBus.h"
+#include "tests/support/SimulatedHostFixture.h"
 #include "tests/support/TemporaryDirectory.h"
 
 #include <gtest/gtest.h>
@@ -498,6 +500,29 @@ TEST_F(BackgroundSessionItemsTest, AutostartEntriesThatCannotBeSwitchedSaySo) {
                                        std::nullopt, {}})
             .outcome,
         Outcome::refused);
+}
+
+// The tab's message says which of the three ways a switch ended, and the list is read again each time.
+TEST_F(BackgroundSessionItemsTest, TheModelTellsAMissingManagerFromARefusal) {
+    if (bus.address().isEmpty())
+        GTEST_SKIP() << "dbus-daemon did not start a private bus";
+    unit(userUnits() / "sync.service", program("syncd"));
+    auto& host = test::simulatedHost();
+    BackgroundItemsModel model(std::make_shared<BackgroundItemsService>(service()), files, host.mainQueue,
+                               [](std::function<void()> work) { work(); });
+    model.reload();
+    host.mainQueue.runUntilIdle();
+    ASSERT_EQ(model.rows().size(), 1u);
+    model.setEnabled(false, model.rows()[0]);
+    host.mainQueue.runUntilIdle();
+    EXPECT_EQ(model.message(), "The service manager isn't running, so nothing was changed.");
+
+    ASSERT_TRUE(startStandIn());
+    standIn.refuse("DisableUnitFiles");
+    model.setEnabled(false, model.rows()[0]);
+    host.mainQueue.runUntilIdle();
+    EXPECT_EQ(model.message(), "The system didn't accept the change: Access denied");
+    EXPECT_TRUE(model.rows()[0].isStateKnown); // read again, from the manager this time
 }
 
 } // namespace
