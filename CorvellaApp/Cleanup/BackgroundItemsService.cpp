@@ -369,7 +369,8 @@ void BackgroundItemsService::completeSessionRow(Row& row, const AppRemoval::Inde
     const std::optional<std::string> flatpak =
         item.associatedBundleIDs.empty() ? std::nullopt : std::optional<std::string>(item.associatedBundleIDs.front());
     if (flatpak) {
-        // `flatpak run` is there whether or not the application is: what is gone is the application.
+        // `flatpak run` is there whether or not the application is: the program is the application.
+        item.programPath = "flatpak run " + *flatpak;
         row.isOrphan = !session_.flatpakInstallations.empty() &&
                        std::all_of(session_.flatpakInstallations.begin(), session_.flatpakInstallations.end(),
                                    [&](const std::string& installation) {

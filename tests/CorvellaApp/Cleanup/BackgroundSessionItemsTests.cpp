@@ -344,7 +344,9 @@ TEST_F(BackgroundSessionItemsTest, UnitsAreListedWithTheirStateFromTheServiceMan
     EXPECT_FALSE(chat->isOrphan);
     jobs.setGone((temp.path() / "home/.local/share/flatpak/app/org.example.Chat").string());
     jobs.setGone((temp.path() / "var/lib/flatpak/app/org.example.Chat").string());
-    EXPECT_TRUE(find(service().load(), "chat.service")->isOrphan); // uninstalled: `flatpak run` alone is left
+    const auto uninstalled = service().load(); // `flatpak run` alone is left
+    EXPECT_TRUE(find(uninstalled, "chat.service")->isOrphan);
+    EXPECT_EQ(find(uninstalled, "chat.service")->item.programPath, "flatpak run org.example.Chat");
 }
 
 TEST_F(BackgroundSessionItemsTest, SwitchingAUnitAsksTheManagerAndReportsARefusal) {
