@@ -41,6 +41,8 @@ public:
     virtual std::uint32_t realUserID() const = 0;
     // The physical memory of the process, bytes; none when it cannot be read.
     virtual std::optional<std::int64_t> physicalFootprint(std::int32_t pid) const = 0;
+    // A process of this user running the program at `path` (an absolute path); none when none runs.
+    virtual std::optional<std::int32_t> processRunning(const std::string& path) const = 0;
 };
 
 } // namespace corvella::host

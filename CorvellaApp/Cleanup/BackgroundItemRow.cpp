@@ -32,7 +32,7 @@ BackgroundItemRow::BackgroundItemRow(const Row& row, QWidget* parent) : QWidget(
 
     auto* text = new QVBoxLayout;
     text->setSpacing(1);
-    auto* title = new QLabel(QString::fromStdString(row.ownerName.value_or(row.item.label)), this);
+    auto* title = new QLabel(QString::fromStdString(BackgroundItemsRows::title(row)), this);
     title->setObjectName(QStringLiteral("rowTitle"));
     text->addWidget(title);
     auto* detail = new QLabel(QString::fromStdString(row.item.label) + QStringLiteral(" \u00B7 ") +
@@ -56,6 +56,7 @@ BackgroundItemRow::BackgroundItemRow(const Row& row, QWidget* parent) : QWidget(
         status->setStyleSheet(QStringLiteral("color: #2e8b3a;"));
         break;
     case Status::turnedOff:
+    case Status::stateUnknown:
     case Status::notRunning:
         status->setEnabled(false);
         break;
@@ -97,6 +98,16 @@ QString BackgroundItemRow::scopeText(LaunchItem::Scope scope) {
         return tr("registered by the app");
     case LaunchItem::Scope::appDaemon:
         return tr("system daemon registered by the app");
+    case LaunchItem::Scope::userUnit:
+        return tr("your service");
+    case LaunchItem::Scope::globalUserUnit:
+        return tr("service for every user");
+    case LaunchItem::Scope::systemUnit:
+        return tr("system service");
+    case LaunchItem::Scope::userAutostart:
+        return tr("your autostart entry");
+    case LaunchItem::Scope::globalAutostart:
+        return tr("autostart entry for every user");
     }
     return {};
 }
@@ -107,6 +118,8 @@ QString BackgroundItemRow::statusText(const Row& row) {
         return tr("Its program is gone: %1").arg(QString::fromStdString(row.item.programPath.value_or("")));
     case Status::turnedOff:
         return tr("Turned off");
+    case Status::stateUnknown:
+        return tr("State unknown");
     case Status::notRunning:
         return tr("Not running");
     case Status::running:

@@ -8,6 +8,8 @@
 #include "Host/Linux/LinuxChildProcesses.h"
 #include "Host/Linux/LinuxFileTree.h"
 #include "Host/Linux/LinuxLaunchJobs.h"
+#include "Host/Linux/LinuxServiceManager.h"
+#include "Host/Linux/SessionFolders.h"
 
 #include <QCoreApplication>
 #include <filesystem>
@@ -26,10 +28,24 @@ BackgroundItemsModel& BackgroundItemsModel::shared() {
         static host::LinuxAppBundles bundles(AppRemovalWatcher::roots(home));
         static host::LinuxChildProcesses processes;
         static host::LinuxLaunchJobs jobs(processes);
+        static host::LinuxServiceManager manager;
+        const auto folders = host::sessionFolders();
+        BackgroundItemsService::Session session{&manager,
+                                                &host.fileOperations,
+                                                folders.configHome,
+                                                folders.autostartFolders,
+                                                folders.userUnitFolders,
+                                                folders.systemUnitFolders,
+                                                folders.flatpakInstallations,
+                                                folders.programFolders,
+                                                [home, &log = host.log] {
+                                                    return AppRemovalWatcher::index(AppRemovalWatcher::roots(home),
+                                                                                    files, bundles, log);
+                                                }};
         // One piece of the service's work at a time, in order.
         return new BackgroundItemsModel(
-            std::make_shared<BackgroundItemsService>(files, bundles, jobs, host.log, home), files,
-            host.mainQueue, host::runnerOn(host.executor.serialLane("background-items")));
+            std::make_shared<BackgroundItemsService>(files, bundles, jobs, host.log, home, "", std::move(session)),
+            files, host.mainQueue, host::runnerOn(host.executor.serialLane("background-items")));
     }();
     return *instance;
 }
@@ -69,11 +85,22 @@ void BackgroundItemsModel::reload() {
 void BackgroundItemsModel::setEnabled(bool enabled, const Row& row) {
     std::weak_ptr<int> alive = lifetime_;
     executor_([this, alive, service = service_, &queue = queue_, enabled, item = row.item] {
-        const bool accepted = service->setEnabled(enabled, item);
-        queue.post([this, alive, accepted] {
+        const auto result = service->setEnabled(enabled, item);
+        queue.post([this, alive, result] {
             if (alive.expired())
                 return;
-            if (!accepted)
+            using Outcome = BackgroundItemsService::SwitchResult::Outcome;
+            if (result.outcome == Outcome::noServiceManager)
+                setMessage(AppLocale::text("corvella::BackgroundItemsModel",
+                                           QT_TRANSLATE_NOOP("corvella::BackgroundItemsModel",
+                                                             "The service manager isn't running, so nothing was "
+                                                             "changed.")));
+            else if (result.outcome == Outcome::refused && !result.detail.empty())
+                setMessage(AppLocale::text("corvella::BackgroundItemsModel",
+                                           QT_TRANSLATE_NOOP("corvella::BackgroundItemsModel",
+                                                             "The system didn't accept the change: %1"))
+                               .arg(QString::fromStdString(result.detail)));
+            else if (result.outcome == Outcome::refused)
                 setMessage(AppLocale::text("corvella::BackgroundItemsModel",
                                            QT_TRANSLATE_NOOP("corvella::BackgroundItemsModel",
                                                              "The system didn't accept the change.")));

@@ -527,11 +527,35 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>your service</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>service for every user</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>system service</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>your autostart entry</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>autostart entry for every user</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Its program is gone: %1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Turned off</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>State unknown</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -559,6 +583,14 @@
     <name>corvella::BackgroundItemsModel</name>
     <message>
         <source>The system didn&apos;t accept the change.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The service manager isn&apos;t running, so nothing was changed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The system didn&apos;t accept the change: %1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>

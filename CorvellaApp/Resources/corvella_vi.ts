@@ -525,12 +525,36 @@
         <translation>dịch vụ nền hệ thống do ứng dụng đăng ký</translation>
     </message>
     <message>
+        <source>your service</source>
+        <translation>dịch vụ của bạn</translation>
+    </message>
+    <message>
+        <source>service for every user</source>
+        <translation>dịch vụ cho mọi người dùng</translation>
+    </message>
+    <message>
+        <source>system service</source>
+        <translation>dịch vụ hệ thống</translation>
+    </message>
+    <message>
+        <source>your autostart entry</source>
+        <translation>mục tự khởi động của bạn</translation>
+    </message>
+    <message>
+        <source>autostart entry for every user</source>
+        <translation>mục tự khởi động cho mọi người dùng</translation>
+    </message>
+    <message>
         <source>Its program is gone: %1</source>
         <translation>Chương trình của nó không còn nữa: %1</translation>
     </message>
     <message>
         <source>Turned off</source>
         <translation>Đã tắt</translation>
+    </message>
+    <message>
+        <source>State unknown</source>
+        <translation>Không rõ trạng thái</translation>
     </message>
     <message>
         <source>Not running</source>
@@ -558,6 +582,14 @@
     <message>
         <source>The system didn&apos;t accept the change.</source>
         <translation>Hệ thống không chấp nhận thay đổi này.</translation>
+    </message>
+    <message>
+        <source>The service manager isn&apos;t running, so nothing was changed.</source>
+        <translation>Trình quản lý dịch vụ không chạy nên không có gì được thay đổi.</translation>
+    </message>
+    <message>
+        <source>The system didn&apos;t accept the change: %1</source>
+        <translation>Hệ thống không chấp nhận thay đổi này: %1</translation>
     </message>
     <message>
         <source>Moved %1 to the Trash.</source>

@@ -18,6 +18,11 @@ struct LaunchItem {
         globalDaemon, // /Library/LaunchDaemons
         appAgent,     // Contents/Library/LaunchAgents inside an application bundle
         appDaemon,    // Contents/Library/LaunchDaemons inside an application bundle
+        userUnit,        // a service unit of the user's own ($XDG_CONFIG_HOME/systemd/user)
+        globalUserUnit,  // a service unit the system gives every user (/etc/systemd/user, /usr/lib/systemd/user)
+        systemUnit,      // a service unit of the system's service manager (/etc/systemd/system)
+        userAutostart,   // an autostart entry of the user's own ($XDG_CONFIG_HOME/autostart)
+        globalAutostart, // an autostart entry for every user (/etc/xdg/autostart)
     };
 
     std::string label;
@@ -32,7 +37,14 @@ struct LaunchItem {
     static std::optional<LaunchItem> make(const PropertyValue::Dictionary& plist, const std::string& path,
                                           Scope scope);
 
-    static bool isDaemon(Scope scope) { return scope == Scope::globalDaemon || scope == Scope::appDaemon; }
+    static bool isDaemon(Scope scope) {
+        return scope == Scope::globalDaemon || scope == Scope::appDaemon || scope == Scope::systemUnit;
+    }
+    // A service unit or an autostart entry, which the session's service manager and the desktop run.
+    static bool isSessionItem(Scope scope) {
+        return scope == Scope::userUnit || scope == Scope::globalUserUnit || scope == Scope::systemUnit ||
+               scope == Scope::userAutostart || scope == Scope::globalAutostart;
+    }
 
     bool operator==(const LaunchItem&) const = default;
 };
@@ -44,6 +56,11 @@ template <> struct EnumText<LaunchItem::Scope> {
         std::pair{LaunchItem::Scope::globalDaemon, std::string_view("globalDaemon")},
         std::pair{LaunchItem::Scope::appAgent, std::string_view("appAgent")},
         std::pair{LaunchItem::Scope::appDaemon, std::string_view("appDaemon")},
+        std::pair{LaunchItem::Scope::userUnit, std::string_view("userUnit")},
+        std::pair{LaunchItem::Scope::globalUserUnit, std::string_view("globalUserUnit")},
+        std::pair{LaunchItem::Scope::systemUnit, std::string_view("systemUnit")},
+        std::pair{LaunchItem::Scope::userAutostart, std::string_view("userAutostart")},
+        std::pair{LaunchItem::Scope::globalAutostart, std::string_view("globalAutostart")},
     };
 };
 

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <charconv>
 #include <chrono>
+#include <dirent.h>
 #include <fstream>
 #include <future>
 #include <limits>
@@ -87,6 +88,36 @@ std::optional<std::int64_t> LinuxLaunchJobs::physicalFootprint(std::int32_t pid)
         return kibibytes * 1024;
     }
     return std::nullopt;
+}
+
+std::optional<std::int32_t> LinuxLaunchJobs::processRunning(const std::string& path) const {
+    if (!path.starts_with("/"))
+        return std::nullopt;
+    DIR* folder = opendir(procRoot_.c_str());
+    if (!folder)
+        return std::nullopt;
+    std::optional<std::int32_t> found;
+    while (const dirent* entry = readdir(folder)) {
+        std::int32_t pid = 0;
+        const std::string_view name(entry->d_name);
+        const auto [stop, error] = std::from_chars(name.data(), name.data() + name.size(), pid);
+        if (error != std::errc() || stop != name.data() + name.size() || pid <= 0)
+            continue;
+        const std::string process = procRoot_ + "/" + std::string(name);
+        struct stat info {};
+        if (stat(process.c_str(), &info) != 0 || info.st_uid != getuid())
+            continue;
+        char target[4096];
+        const auto length = readlink((process + "/exe").c_str(), target, sizeof target);
+        if (length <= 0 || static_cast<std::size_t>(length) >= sizeof target)
+            continue;
+        if (std::string_view(target, static_cast<std::size_t>(length)) == path) {
+            found = pid;
+            break;
+        }
+    }
+    closedir(folder);
+    return found;
 }
 
 } // namespace corvella::host

@@ -18,6 +18,8 @@ public:
     bool isGone(const std::string& path) const override;
     std::uint32_t realUserID() const override;
     std::optional<std::int64_t> physicalFootprint(std::int32_t pid) const override;
+    // Reads each process's program (/proc/<pid>/exe) of this user's processes.
+    std::optional<std::int32_t> processRunning(const std::string& path) const override;
 
 private:
     ChildProcesses& processes_;

@@ -20,6 +20,17 @@ std::optional<std::int64_t> SimulatedLaunchJobs::physicalFootprint(std::int32_t 
     return found == footprints_.end() ? std::nullopt : std::optional<std::int64_t>(found->second);
 }
 
+std::optional<std::int32_t> SimulatedLaunchJobs::processRunning(const std::string& path) const {
+    const std::lock_guard lock(mutex_);
+    const auto found = running_.find(path);
+    return found == running_.end() ? std::nullopt : std::optional<std::int32_t>(found->second);
+}
+
+void SimulatedLaunchJobs::setRunning(const std::string& path, std::int32_t pid) {
+    const std::lock_guard lock(mutex_);
+    running_[path] = pid;
+}
+
 void SimulatedLaunchJobs::script(const std::vector<std::string>& arguments, Result result) {
     const std::lock_guard lock(mutex_);
     scripted_[arguments] = std::move(result);

@@ -16,10 +16,12 @@ public:
     bool isGone(const std::string& path) const override;
     std::uint32_t realUserID() const override { return 501; }
     std::optional<std::int64_t> physicalFootprint(std::int32_t pid) const override;
+    std::optional<std::int32_t> processRunning(const std::string& path) const override;
 
     void script(const std::vector<std::string>& arguments, Result result);
     void setGone(const std::string& path);
     void setFootprint(std::int32_t pid, std::int64_t bytes);
+    void setRunning(const std::string& path, std::int32_t pid);
     std::vector<std::vector<std::string>> runs() const;
 
 private:
@@ -27,6 +29,7 @@ private:
     std::map<std::vector<std::string>, Result> scripted_;
     std::set<std::string> gone_;
     std::map<std::int32_t, std::int64_t> footprints_;
+    std::map<std::string, std::int32_t> running_;
     std::vector<std::vector<std::string>> runs_;
 };
 
