@@ -18,6 +18,7 @@
 #include <QIcon>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -48,7 +49,17 @@ ClipboardSettingsView::ClipboardSettingsView(ClipboardStore& store, HotKeyManage
                                              host::MainQueue& mainQueue, QWidget* parent)
     : QWidget(parent), store_(store) {
     setObjectName(QStringLiteral("clipboardSettingsView"));
-    auto* layout = new QVBoxLayout(this);
+    // The page scrolls where the window is too low for all of it, instead of squeezing its rows.
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("clipboardScrollArea"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    outer->addWidget(scroll);
+    auto* sections = new QWidget(scroll);
+    sections->setObjectName(QStringLiteral("clipboardSections"));
+    auto* layout = new QVBoxLayout(sections);
 
     auto* history = new QGroupBox(tr("History"), this);
     history->setObjectName(QStringLiteral("clipboardHistorySection"));
@@ -142,6 +153,7 @@ ClipboardSettingsView::ClipboardSettingsView(ClipboardStore& store, HotKeyManage
     clearRow_->addWidget(confirm);
     layout->addWidget(clearRow_);
     layout->addStretch();
+    scroll->setWidget(sections);
 
     connect(recordToggle_, &QCheckBox::toggled, this, [this](bool on) {
         store_.settingsSource().update([on](AppSettings& settings) { settings.clipboardEnabled = on; });

@@ -2,6 +2,7 @@
 
 #include "CorvellaApp/Widgets/ApplicationIcon.h"
 #include "CorvellaApp/Widgets/CaptionLabel.h"
+#include "CorvellaApp/Widgets/ElidedLabel.h"
 #include "CorvellaApp/Widgets/SymbolIcon.h"
 
 #include <QEvent>
@@ -136,11 +137,10 @@ QWidget* AppList::makeRow(const AppUsage& app) {
         icon->setPixmap(appIcon.pixmap(iconSize, iconSize));
     line->addWidget(icon);
 
-    auto* name = new QLabel(QString::fromStdString(app.name), row);
+    // A name too long for the row ends in "…" and shows whole in its tooltip.
+    auto* name = new ElidedLabel(row, Qt::ElideRight);
+    name->setText(QString::fromStdString(app.name));
     name->setObjectName(QStringLiteral("appRowName"));
-    name->setTextFormat(Qt::PlainText);
-    name->setWordWrap(false);
-    name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     line->addWidget(name, 1);
 
     const QString appName = QString::fromStdString(app.name);

@@ -19,7 +19,8 @@ constexpr int dotOverhang = 1;
 } // namespace
 
 QuickToggleButton::QuickToggleButton(QWidget* parent) : QAbstractButton(parent) {
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    // Its natural size at most; less only where the row has no room for it.
+    setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::NoFocus);
     updateAccessibleValue();
@@ -56,6 +57,15 @@ QSize QuickToggleButton::sizeHint() const {
             contentHeight + 2 * verticalPadding + dotOverhang};
 }
 
+QSize QuickToggleButton::minimumSizeHint() const {
+    const QFontMetrics metrics(labelFont());
+    return {metrics.horizontalAdvance(text()) + 2 * compactPadding + dotOverhang, sizeHint().height()};
+}
+
+bool QuickToggleButton::showsSymbol() const {
+    return !icon().isNull() && width() >= sizeHint().width();
+}
+
 QRectF QuickToggleButton::capsuleRect() const {
     return QRectF(rect()).adjusted(0.5, dotOverhang + 0.5, -dotOverhang - 0.5, -0.5);
 }
@@ -82,8 +92,9 @@ void QuickToggleButton::paintEvent(QPaintEvent*) {
     path.addRoundedRect(capsule, radius, radius);
     painter.fillPath(path, fill);
 
-    qreal x = capsule.left() + horizontalPadding;
-    if (!icon().isNull()) {
+    const bool symbol = showsSymbol();
+    qreal x = capsule.left() + (width() >= sizeHint().width() ? horizontalPadding : compactPadding);
+    if (symbol) {
         // The symbol takes the caption's colour, as a template would.
         QPixmap symbol = icon().pixmap(QSize(symbolSize, symbolSize), devicePixelRatioF());
         {
@@ -97,8 +108,9 @@ void QuickToggleButton::paintEvent(QPaintEvent*) {
     }
     painter.setFont(labelFont());
     painter.setPen(ink);
-    painter.drawText(QRectF(x, capsule.top(), capsule.right() - x, capsule.height()),
-                     Qt::AlignLeft | Qt::AlignVCenter, text());
+    const QRectF textRect(x, capsule.top(), capsule.right() - x, capsule.height());
+    painter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter,
+                     painter.fontMetrics().elidedText(text(), Qt::ElideRight, static_cast<int>(textRect.width()) + 1));
 
     if (showsDot()) {
         const QRectF dot(capsule.right() - dotDiameter + dotOverhang, capsule.top() - dotOverhang,

@@ -3,6 +3,7 @@
 #include "CorvellaCore/System/SystemHistoryStore.h"
 
 #include <QDateTime>
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
@@ -105,6 +106,57 @@ QString HistoryChartView::summary(const std::vector<double>& values, const QStri
         .arg(unit);
 }
 
+QFont HistoryChartView::axisFont() const {
+    QFont small = font();
+    if (small.pointSizeF() > 0)
+        small.setPointSizeF(small.pointSizeF() * 0.75);
+    return small;
+}
+
+std::vector<double> HistoryChartView::valueMarks() const {
+    // About three value marks.
+    const double top = std::max(yTop(), 1e-9);
+    const double step = niceStep(top, 3);
+    std::vector<double> marks;
+    for (double mark = 0; mark <= top + 1e-9; mark += step)
+        marks.push_back(mark);
+    return marks;
+}
+
+Date HistoryChartView::timeMark(int mark) const {
+    const double span = std::max(end_.secondsSince1970 - windowStart_.secondsSince1970, 1.0);
+    return Date::fromSecondsSince1970(windowStart_.secondsSince1970 + span * mark / (timeMarkCount + 0.5));
+}
+
+std::vector<HistoryChartView::AxisLabel> HistoryChartView::axisLabels() const {
+    const QRectF plot = plotRect();
+    const QFontMetricsF metrics(axisFont());
+    const double lineHeight = std::ceil(metrics.height());
+    std::vector<AxisLabel> labels;
+    const double top = std::max(yTop(), 1e-9);
+    for (const double mark : valueMarks()) {
+        const double y = plot.bottom() - std::clamp(mark / top, 0.0, 1.0) * plot.height();
+        const QString text = QString::number(mark, 'g', 4);
+        labels.push_back({text, QRectF(plot.right() + 4, y - lineHeight / 2, std::ceil(metrics.horizontalAdvance(text)),
+                                       lineHeight)});
+    }
+    const double span = std::max(end_.secondsSince1970 - windowStart_.secondsSince1970, 1.0);
+    std::vector<QString> times;
+    std::vector<HistoryChart::AxisMark> marks;
+    for (int mark = 1; mark <= timeMarkCount; ++mark) {
+        const Date at = timeMark(mark);
+        times.push_back(clockTime(at));
+        marks.push_back({plot.left() + (at.secondsSince1970 - windowStart_.secondsSince1970) / span * plot.width(),
+                         std::ceil(metrics.horizontalAdvance(times.back()))});
+    }
+    // Two spaces at least between two times; a time that would come nearer is left out.
+    const double gap = metrics.horizontalAdvance(QLatin1Char(' ')) * 2;
+    for (const std::size_t i : HistoryChart::spacedMarks(marks, 0, plot.right() + 2, gap))
+        labels.push_back({times[i], QRectF(marks[i].centre - marks[i].width / 2, plot.bottom() + 2, marks[i].width,
+                                           lineHeight)});
+    return labels;
+}
+
 double HistoryChartView::yTop() const {
     if (fixedTop_)
         return *fixedTop_;
@@ -138,29 +190,20 @@ void HistoryChartView::paintEvent(QPaintEvent* event) {
 
     QColor grid = palette().color(QPalette::WindowText);
     grid.setAlphaF(0.12);
-    QColor labels = palette().color(QPalette::PlaceholderText);
-    QFont small = font();
-    if (small.pointSizeF() > 0)
-        small.setPointSizeF(small.pointSizeF() * 0.75);
-    painter.setFont(small);
-    // About three value marks and four time marks.
-    const double step = niceStep(top, 3);
-    for (double mark = 0; mark <= top + 1e-9; mark += step) {
+    painter.setPen(QPen(grid, 1));
+    for (const double mark : valueMarks()) {
         const double y = yOf(mark);
-        painter.setPen(QPen(grid, 1));
         painter.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
-        painter.setPen(labels);
-        painter.drawText(QRectF(plot.right() + 4, y - 8, 26, 16), Qt::AlignLeft | Qt::AlignVCenter,
-                         QString::number(mark, 'g', 4));
     }
-    for (int mark = 1; mark <= 4; ++mark) {
-        const Date at = Date::fromSecondsSince1970(windowStart_.secondsSince1970 + span * mark / 4.5);
-        const double x = xOf(at);
-        painter.setPen(QPen(grid, 1));
+    for (int mark = 1; mark <= timeMarkCount; ++mark) {
+        const double x = xOf(timeMark(mark));
         painter.drawLine(QPointF(x, plot.top()), QPointF(x, plot.bottom()));
-        painter.setPen(labels);
-        painter.drawText(QRectF(x - 40, plot.bottom() + 2, 80, 14), Qt::AlignCenter, clockTime(at));
     }
+    painter.setPen(palette().color(QPalette::PlaceholderText));
+    painter.setFont(axisFont());
+    for (const AxisLabel& label : axisLabels())
+        painter.drawText(label.box, Qt::AlignCenter, label.text);
+    const QColor labels = palette().color(QPalette::PlaceholderText);
 
     std::vector<SystemSample> points;
     for (const SystemSample& sample : samples_) {

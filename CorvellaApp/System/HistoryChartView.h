@@ -3,6 +3,8 @@
 // Qt's headers first: moc cannot read <compare> (through Date.h) before a standard header that
 // sets up the library's configuration.
 #include <QColor>
+#include <QFont>
+#include <QRectF>
 #include <QString>
 #include <QWidget>
 
@@ -27,6 +29,8 @@ public:
     static constexpr int chartHeight = 110;
     // Points further apart than this start a new line.
     static constexpr double maxGapSeconds = 180;
+    // The times marked under the plot, as many as their labels leave room for.
+    static constexpr int timeMarkCount = 4;
 
     HistoryChartView(const QString& title, QString unit, QColor color, std::optional<double> fixedTop,
                      HistoryChart::ValueOf valueOf, QWidget* parent = nullptr);
@@ -35,6 +39,17 @@ public:
 
     // The text read out for the chart: the last, lowest and highest values, or that there are none.
     static QString summary(const std::vector<double>& values, const QString& unit);
+
+    // A label drawn beside the plot: a value mark on the right or a time mark below, in its box.
+    struct AxisLabel {
+        QString text;
+        QRectF box;
+    };
+    // The labels as they are drawn at the current size: the time marks spaced by their measured
+    // widths, leaving out those that would run together.
+    std::vector<AxisLabel> axisLabels() const;
+    // The font of those labels.
+    QFont axisFont() const;
 
 signals:
     void hoveredChanged(std::optional<corvella::Date> time);
@@ -46,6 +61,10 @@ protected:
 
 private:
     QRectF plotRect() const;
+    // The values the grid lines mark, from 0 up.
+    std::vector<double> valueMarks() const;
+    // The time of the grid line `mark` (1 to timeMarkCount).
+    Date timeMark(int mark) const;
     double yTop() const;
 
     QString unit_;

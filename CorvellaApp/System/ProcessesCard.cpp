@@ -79,7 +79,9 @@ ProcessesCard::ProcessesCard(SystemViewModel& model, ProcessActions& actions, st
     titleRow->addWidget(title_);
     titleRow->addStretch(1);
     auto* segments = new QWidget(this);
-    segments->setFixedWidth(190);
+    // 190 wide, or as wide as the two captions need in a language with longer words.
+    segments->setMinimumWidth(190);
+    segments->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     auto* segmentsLayout = new QHBoxLayout(segments);
     segmentsLayout->setContentsMargins(0, 0, 0, 0);
     segmentsLayout->setSpacing(0);
@@ -91,7 +93,7 @@ ProcessesCard::ProcessesCard(SystemViewModel& model, ProcessActions& actions, st
     for (QPushButton* button : {appsButton_, allButton_}) {
         button->setCheckable(true);
         group->addButton(button);
-        segmentsLayout->addWidget(button);
+        segmentsLayout->addWidget(button, 1);
     }
     appsButton_->setChecked(true);
     connect(appsButton_, &QPushButton::clicked, this, [this] { setShowsAllProcesses(false); });

@@ -48,4 +48,18 @@ std::optional<SummaryFigures> summaryFigures(const std::vector<double>& values) 
                           SystemCardRules::roundedPercent(*highest)};
 }
 
+std::vector<std::size_t> spacedMarks(const std::vector<AxisMark>& marks, double left, double right, double gap) {
+    std::vector<std::size_t> kept;
+    double lastRight = 0;
+    for (std::size_t i = 0; i < marks.size(); ++i) {
+        const double start = marks[i].centre - marks[i].width / 2;
+        const double end = marks[i].centre + marks[i].width / 2;
+        if (start < left || end > right || (!kept.empty() && start < lastRight + gap))
+            continue;
+        kept.push_back(i);
+        lastRight = end;
+    }
+    return kept;
+}
+
 } // namespace corvella::HistoryChart

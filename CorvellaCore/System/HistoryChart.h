@@ -3,6 +3,7 @@
 #include "CorvellaCore/Domain/Date.h"
 #include "CorvellaCore/System/SystemSample.h"
 
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -38,6 +39,18 @@ struct SummaryFigures {
 };
 // Absent without values (the summary then says there is no data).
 std::optional<SummaryFigures> summaryFigures(const std::vector<double>& values);
+
+// A label of an axis, centred on its mark, as wide as its text measures.
+struct AxisMark {
+    double centre = 0;
+    double width = 0;
+
+    bool operator==(const AxisMark&) const = default;
+};
+// Which marks' labels are drawn, in order: from the first, each label that lies wholly between
+// `left` and `right` and keeps `gap` clear of the last one kept; the others are left out, so no two
+// labels run together however narrow the chart is.
+std::vector<std::size_t> spacedMarks(const std::vector<AxisMark>& marks, double left, double right, double gap);
 
 } // namespace HistoryChart
 

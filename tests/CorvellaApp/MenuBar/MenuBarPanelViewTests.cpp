@@ -13,6 +13,7 @@
 #include "CorvellaApp/Shell/AppNavigationState.h"
 #include "CorvellaApp/Shell/SettingsViewModel.h"
 #include "CorvellaApp/Shell/ShowMainWindowTab.h"
+#include "CorvellaApp/Widgets/SymbolIcon.h"
 #include "tests/CorvellaApp/Clipboard/ClipboardStoreFixture.h"
 
 #include <QApplication>
@@ -441,13 +442,26 @@ TEST(ShowMainWindowTabTest, ShowsTheWindowAndChangesThePageOnlyWhenItDiffers) {
     EXPECT_EQ(changes.count(), 1) << "the page already shown is not written";
 }
 
-TEST(QuickToggleButtonTest, KeepsItsNaturalSizeAndReportsItsState) {
+TEST(QuickToggleButtonTest, KeepsItsNaturalSizeWhereItCanAndItsCaptionWholeAlways) {
     QuickToggleButton button;
     button.setText(QStringLiteral("Clipboard"));
+    button.setIcon(symbolIcon("doc.on.clipboard"));
     const QSize natural = button.sizeHint();
     EXPECT_GT(natural.width(), QFontMetrics(button.font()).horizontalAdvance(QStringLiteral("Clip")));
-    EXPECT_EQ(button.minimumSizeHint(), natural) << "never squeezed into truncation";
-    EXPECT_EQ(button.sizePolicy().horizontalPolicy(), QSizePolicy::Fixed);
+    EXPECT_EQ(button.sizePolicy().horizontalPolicy(), QSizePolicy::Maximum) << "never wider than natural";
+    // Its least width still holds the whole caption, without the symbol.
+    const QSize least = button.minimumSizeHint();
+    EXPECT_LT(least.width(), natural.width());
+    QFont caption = button.font();
+    caption.setPointSizeF(std::max(7.0, caption.pointSizeF() - 1));
+    caption.setWeight(QFont::Medium);
+    EXPECT_GE(least.width(), QFontMetrics(caption).horizontalAdvance(QStringLiteral("Clipboard")) +
+                                 2 * QuickToggleButton::compactPadding);
+    button.resize(natural);
+    EXPECT_TRUE(button.showsSymbol());
+    button.resize(least);
+    EXPECT_FALSE(button.showsSymbol()) << "a narrow row drops the symbol, not the caption";
+
     EXPECT_EQ(button.accessibleDescription(), "Off");
     button.setNeedsAttention(true);
     EXPECT_FALSE(button.showsDot());

@@ -37,5 +37,27 @@ TEST(HistoryChartTests, TemperatureTopAndSummaryFigures) {
     EXPECT_EQ(HistoryChart::summaryFigures({12.5, 80.4, 3.49, 40.5}), (HistoryChart::SummaryFigures{41, 3, 80}));
 }
 
+TEST(HistoryChartTests, SpacedMarksLeaveOutLabelsThatWouldRunTogetherOrPastTheEdges) {
+    using Mark = HistoryChart::AxisMark;
+    const std::vector<Mark> fourTimes = {{100, 60}, {200, 60}, {300, 60}, {400, 60}};
+    const struct {
+        const char* what;
+        std::vector<Mark> marks;
+        double left, right, gap;
+        std::vector<std::size_t> kept;
+    } cases[] = {
+        {"room for all", fourTimes, 0, 500, 6, {0, 1, 2, 3}},
+        {"labels wider than their spacing: every other one", {{50, 70}, {110, 70}, {170, 70}, {230, 70}}, 0, 300, 6,
+         {0, 2}},
+        {"the gap counts", {{50, 60}, {113, 60}}, 0, 300, 4, {0}},
+        {"exactly the gap apart", {{50, 60}, {116, 60}}, 0, 300, 6, {0, 1}},
+        {"past the left or right edge", fourTimes, 90, 410, 6, {1, 2}},
+        {"a label wider than the chart", {{50, 200}}, 0, 100, 6, {}},
+        {"none", {}, 0, 100, 6, {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(HistoryChart::spacedMarks(c.marks, c.left, c.right, c.gap), c.kept) << c.what;
+}
+
 } // namespace
 } // namespace corvella
