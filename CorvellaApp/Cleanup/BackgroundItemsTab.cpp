@@ -12,6 +12,7 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -119,6 +120,8 @@ void BackgroundItemsTab::render() {
     else
         content_->setCurrentIndex(listPage);
 
+    // The list is made anew from the rows; the user keeps their place in it (a switch reloads it).
+    const int scrolled = list_->verticalScrollBar()->value();
     list_->clear();
     const auto section = [this](const QString& title) {
         auto* item = new QListWidgetItem(title, list_);
@@ -146,6 +149,8 @@ void BackgroundItemsTab::render() {
         section(tr("Background Items"));
         for (const auto& row : model_.others())
             addRow(row);
+        list_->doItemsLayout();
+        list_->verticalScrollBar()->setValue(scrolled);
     }
 
     messageDivider_->setVisible(model_.hasMessage());

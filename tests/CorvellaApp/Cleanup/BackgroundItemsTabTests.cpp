@@ -20,6 +20,7 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStackedWidget>
 
@@ -207,6 +208,28 @@ TEST_F(BackgroundItemsModelTest, TheTabShowsSpinnerEmptyStateOrSectionsAndConfir
     auto* message = tab.findChild<QLabel*>("backgroundItemsMessage");
     EXPECT_EQ(message->text(), "Moved sample.agent to the Trash.");
     EXPECT_TRUE(message->isVisible());
+}
+
+TEST_F(BackgroundItemsModelTest, ASwitchFarDownTheListKeepsTheUsersPlaceInIt) {
+    for (int i = 0; i < 40; ++i)
+        agent("a" + std::to_string(i) + ".plist", "sample.agent" + std::to_string(i), "/bin/sh");
+    BackgroundItemsTab tab(model);
+    tab.resize(600, 300);
+    tab.show();
+    run();
+    auto* rows = tab.findChild<QListWidget*>("backgroundItemsList");
+    ASSERT_EQ(rows->count(), 41);
+    auto* scroll = rows->verticalScrollBar();
+    ASSERT_GT(scroll->maximum(), 0);
+    scroll->setValue(scroll->maximum());
+    const int place = scroll->value();
+
+    jobs.script({"disable", "gui/501/sample.agent39"}, {1, ""});
+    model.setEnabled(false, model.rows().back());
+    run();
+    EXPECT_EQ(model.message(), "The system didn't accept the change.");
+    EXPECT_EQ(rows->count(), 41);
+    EXPECT_EQ(scroll->value(), place);
 }
 
 } // namespace
