@@ -35,12 +35,16 @@ protected:
     fs::path home() const { return temp.path() / "home"; }
     fs::path systemApps() const { return temp.path() / "Applications"; }
     fs::path userApps() const { return home() / "Applications"; }
+    AppRemovalWatcher::AppFolders bundleFolders() const {
+        return AppRemovalWatcher::AppFolders{AppRemovalWatcher::roots(home().string())};
+    }
 
     std::unique_ptr<AppRemovalWatcher> makeWatcher() {
         auto& host = test::simulatedHost();
         AppRemovalWatcher::Dependencies deps{folderWatch, host.mainQueue, host.clock, files, bundles, host.log,
                                              home().string(), {(home() / ".local/share/Trash").string()},
-                                             [](std::function<void()> work) { work(); }};
+                                             [](std::function<void()> work) { work(); },
+                                             folders.value_or(bundleFolders())};
         AppRemovalWatcher::Notice notice{
             settings, [this] { return undetermined; },
             [this](std::function<void(bool)> done) {
@@ -74,6 +78,8 @@ protected:
     void advance(double seconds) { test::simulatedHost().mainQueue.advance(seconds); }
 
     test::TemporaryDirectory temp;
+    // The watched folders; the bundle folders alone unless a test gives others.
+    std::optional<AppRemovalWatcher::AppFolders> folders;
     host::SimulatedFolderWatch folderWatch;
     host::LinuxFileTree files;
     host::SimulatedAppBundles bundles;
