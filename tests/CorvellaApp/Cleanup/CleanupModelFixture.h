@@ -74,7 +74,8 @@ protected:
                                    {at("Applications"), at(".local/bin")},
                                    at(".local/share/applications"),
                                    at(".local/share/icons")},
-            std::vector<std::string>{at(".local/share/Trash")});
+            std::vector<std::string>{at(".local/share/Trash")},
+            AppUninstaller::FlatpakTool{&commands, "/usr/bin/flatpak", 600});
         services.bundles = &bundles;
         services.chooseApplication = [this](std::function<void(const std::string&)> chosen) {
             if (chosenApplication)
