@@ -226,3 +226,30 @@ TEST(LinuxAppBundlesRunningTest, SandboxesAndAppImagesAreKnownFromTheProcessTabl
 
 } // namespace
 } // namespace corvella
+
+#include "CorvellaApp/Cleanup/UninstallRules.h"
+
+namespace corvella {
+namespace {
+
+TEST(UninstallRulesLinuxFormsTest, RowsAndReviewsSayWhatFormAnAppTakes) {
+    using Kind = AppRemoval::AppKind;
+    AppUninstaller::InstalledApp app{"/p", "org.test.Hello", "Hello", std::nullopt, std::nullopt,
+                                     std::nullopt, std::nullopt, Kind::flatpak};
+    EXPECT_EQ(UninstallRules::detailLine(app), "Flatpak · Last opened: not recorded");
+    app.kind = Kind::appImage;
+    EXPECT_EQ(UninstallRules::detailLine(app), "AppImage · Last opened: not recorded");
+    app.kind = Kind::bundle;
+    EXPECT_EQ(UninstallRules::detailLine(app), "Last opened: not recorded");
+
+    UninstallModel::UninstallApp review{"/p", "org.test.Hello", "Hello", std::nullopt, false, Kind::flatpak};
+    EXPECT_EQ(UninstallRules::subtitle(review), "Flatpak · org.test.Hello");
+    review.isRemoved = true;
+    EXPECT_EQ(UninstallRules::subtitle(review), "Removed · org.test.Hello");
+
+    EXPECT_EQ(UninstallRules::themeIconName(Kind::flatpak, "org.test.Hello"), "org.test.Hello");
+    EXPECT_EQ(UninstallRules::themeIconName(Kind::appImage, "Editor"), "");
+}
+
+} // namespace
+} // namespace corvella
