@@ -76,7 +76,16 @@ QString detailLine(const AppUninstaller::InstalledApp& app) {
 }
 
 QString themeIconName(AppRemoval::AppKind kind, const std::string& bundleID) {
-    return kind == AppRemoval::AppKind::flatpak ? QString::fromStdString(bundleID) : QString();
+    switch (kind) {
+    case AppRemoval::AppKind::flatpak:
+        return QString::fromStdString(bundleID);
+    case AppRemoval::AppKind::appImage:
+        // The file is a program, whatever its type's icon says.
+        return QStringLiteral("application-x-executable");
+    case AppRemoval::AppKind::bundle:
+        break;
+    }
+    return {};
 }
 
 std::optional<QString> sizeText(const AppUninstaller::InstalledApp& app) {

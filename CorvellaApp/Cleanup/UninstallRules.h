@@ -34,7 +34,7 @@ QString lastOpenedLine(const std::optional<Date>& lastUsed);
 // then its last use.
 QString detailLine(const AppUninstaller::InstalledApp& app);
 // The theme icon that stands for an application, where its form names one: a Flatpak app's icon
-// is named after its app id. Empty where the file's own icon serves.
+// is named after its app id, an AppImage shows as a program. Empty where the file's own icon serves.
 QString themeIconName(AppRemoval::AppKind kind, const std::string& bundleID);
 // The row's size, none while the bundle is not measured yet; and its tooltip.
 std::optional<QString> sizeText(const AppUninstaller::InstalledApp& app);

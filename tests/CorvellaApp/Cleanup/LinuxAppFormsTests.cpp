@@ -248,7 +248,8 @@ TEST(UninstallRulesLinuxFormsTest, RowsAndReviewsSayWhatFormAnAppTakes) {
     EXPECT_EQ(UninstallRules::subtitle(review), "Removed · org.test.Hello");
 
     EXPECT_EQ(UninstallRules::themeIconName(Kind::flatpak, "org.test.Hello"), "org.test.Hello");
-    EXPECT_EQ(UninstallRules::themeIconName(Kind::appImage, "Editor"), "");
+    EXPECT_EQ(UninstallRules::themeIconName(Kind::appImage, "Editor"), "application-x-executable");
+    EXPECT_EQ(UninstallRules::themeIconName(Kind::bundle, "com.example.editor"), "");
 }
 
 } // namespace
