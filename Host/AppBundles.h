@@ -15,10 +15,13 @@ namespace corvella::host {
 // call is safe from any thread.
 class AppBundles {
 public:
-    // One running process whose program lies inside a bundle.
+    // One running process of an installed application: one whose program lies inside a bundle
+    // (`bundlePath` the bundle), one of an AppImage (`bundlePath` the AppImage file), or one in the
+    // sandbox of a Flatpak app (`flatpakID` its app id, `bundlePath` empty).
     struct RunningBundle {
         std::int32_t pid = 0;
         std::string bundlePath;
+        std::string flatpakID = {};
         bool operator==(const RunningBundle&) const = default;
     };
 
@@ -32,7 +35,7 @@ public:
     virtual std::vector<std::string> applicationPaths(const std::string& bundleID) const = 0;
     // When the bundle was last opened, where the system records it.
     virtual std::optional<Date> lastUsedDate(const std::string& bundlePath) const = 0;
-    // The processes running from inside a bundle.
+    // The processes running from inside a bundle, from an AppImage or in a Flatpak app's sandbox.
     virtual std::vector<RunningBundle> runningBundles() const = 0;
     // Asks the process to quit in the ordinary way. False when it could not be asked.
     virtual bool terminate(std::int32_t pid) = 0;

@@ -4,14 +4,17 @@
 #include "CorvellaApp/Shell/NotificationManager.h"
 #include "CorvellaApp/Shell/SettingsSource.h"
 #include "CorvellaCore/Cleanup/AppLeftovers.h"
+#include "CorvellaCore/Cleanup/PackagedApps.h"
 #include "CorvellaCore/Domain/ByteCountText.h"
 #include "Host/Host.h"
 #include "Host/Linux/LinuxAppBundles.h"
 #include "Host/Linux/LinuxFileTree.h"
 #include "Host/Linux/LinuxFolderWatch.h"
+#include "Host/ReadableFile.h"
 
 #include <QCoreApplication>
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 
 namespace corvella {
@@ -24,6 +27,23 @@ std::vector<std::string> listed(const host::FileTree& files, const std::string& 
     if (listing.outcome == host::FileTree::Listing::Outcome::failed)
         log.error(host::LogCategory::appRemoval, "listing an application folder " + listing.description());
     return std::move(listing.names);
+}
+
+// The start of a small text file (a desktop entry, a Flatpak's metadata); none when it cannot be
+// read.
+std::optional<std::string> readText(const std::string& path, std::size_t limit = 64 * 1024) {
+    const auto file = host::ReadableFile::open(path);
+    if (!file.isOpen())
+        return std::nullopt;
+    return file.read(0, limit);
+}
+
+bool isProtected(const std::string& identifier, const std::string& path) {
+    return AppLeftovers::isProtected(identifier, path) || AppLeftovers::isOwnIdentifier(identifier);
+}
+
+std::string parentOf(const std::string& path) {
+    return std::filesystem::path(path).parent_path().string();
 }
 
 } // namespace
@@ -57,6 +77,130 @@ std::vector<std::string> AppRemovalWatcher::appPaths(const std::string& root, co
     return result;
 }
 
+AppRemovalWatcher::AppFolders AppRemovalWatcher::folders(const std::string& home, const std::string& dataHome,
+                                                          const std::string& flatpakUserDir,
+                                                          const std::string& flatpakSystemDir) {
+    AppFolders result;
+    result.bundles = roots(home);
+    result.userFlatpaks = (flatpakUserDir.empty() ? dataHome + "/flatpak" : flatpakUserDir) + "/app";
+    result.systemFlatpaks = (flatpakSystemDir.empty() ? std::string("/var/lib/flatpak") : flatpakSystemDir) + "/app";
+    result.appImages = {home + "/Applications", home + "/.local/bin"};
+    result.desktopEntries = dataHome + "/applications";
+    result.icons = dataHome + "/icons";
+    return result;
+}
+
+std::vector<std::string> AppRemovalWatcher::flatpakPaths(const std::string& root, const host::FileTree& files,
+                                                         host::Log& log) {
+    std::vector<std::string> result;
+    for (const auto& name : listed(files, root, log)) {
+        if (!PackagedApps::isFlatpakID(name))
+            continue;
+        const auto path = root + "/" + name;
+        const auto status = files.status(path);
+        if (status && status->kind == host::FileTree::Kind::directory)
+            result.push_back(path);
+    }
+    return result;
+}
+
+std::vector<std::string> AppRemovalWatcher::appImagePaths(const std::string& root, const host::FileTree& files,
+                                                          host::Log& log) {
+    std::vector<std::string> result;
+    for (const auto& name : listed(files, root, log)) {
+        if (name.starts_with("."))
+            continue;
+        const auto path = root + "/" + name;
+        const auto status = files.status(path);
+        if (!status || status->kind != host::FileTree::Kind::regular)
+            continue;
+        if (PackagedApps::hasAppImageName(name) || PackagedApps::isAppImageHeader(readText(path, 16).value_or("")))
+            result.push_back(path);
+    }
+    return result;
+}
+
+std::vector<std::pair<std::string, AppRemovalWatcher::AppKind>>
+AppRemovalWatcher::candidates(const std::string& root, const AppFolders& folders, const host::FileTree& files,
+                              host::Log& log) {
+    std::vector<std::pair<std::string, AppKind>> result;
+    const auto contains = [](const std::vector<std::string>& list, const std::string& folder) {
+        return std::find(list.begin(), list.end(), folder) != list.end();
+    };
+    if (contains(folders.bundles, root)) {
+        for (auto& path : appPaths(root, files, log))
+            result.emplace_back(std::move(path), AppKind::bundle);
+    }
+    if (root == folders.userFlatpaks || root == folders.systemFlatpaks) {
+        for (auto& path : flatpakPaths(root, files, log))
+            result.emplace_back(std::move(path), AppKind::flatpak);
+    }
+    if (contains(folders.appImages, root)) {
+        for (auto& path : appImagePaths(root, files, log))
+            result.emplace_back(std::move(path), AppKind::appImage);
+    }
+    return result;
+}
+
+std::optional<AppRemovalWatcher::App> AppRemovalWatcher::flatpakApp(const std::string& path) {
+    const auto id = std::filesystem::path(path).filename().string();
+    if (!PackagedApps::isFlatpakID(id))
+        return std::nullopt;
+    // "current/active" leads to the deployment in use; without one nothing is installed there.
+    const auto deployment = path + "/current/active";
+    const auto metadata = readText(deployment + "/metadata");
+    if (!metadata || PackagedApps::entryValue(*metadata, "Application", "name") != id)
+        return std::nullopt;
+    if (isProtected(id, path))
+        return std::nullopt;
+    std::string name = id;
+    if (const auto entry = readText(deployment + "/export/share/applications/" + id + ".desktop")) {
+        if (auto entryName = PackagedApps::desktopEntryValue(*entry, "Name"); entryName && !entryName->empty())
+            name = std::move(*entryName);
+    }
+    return App{id, name, AppKind::flatpak};
+}
+
+std::vector<AppRemovalWatcher::IntegratedEntry>
+AppRemovalWatcher::integratedEntries(const std::string& applicationsFolder, const host::FileTree& files,
+                                     host::Log& log) {
+    std::vector<IntegratedEntry> result;
+    for (const auto& name : listed(files, applicationsFolder, log)) {
+        if (!name.ends_with(".desktop"))
+            continue;
+        const auto path = applicationsFolder + "/" + name;
+        const auto text = readText(path);
+        if (!text)
+            continue;
+        auto program = PackagedApps::desktopEntryValue(*text, "TryExec");
+        if (!program || !program->starts_with("/"))
+            program = PackagedApps::execProgram(PackagedApps::desktopEntryValue(*text, "Exec").value_or(""));
+        if (!program || !program->starts_with("/"))
+            continue;
+        result.push_back(IntegratedEntry{path, PackagedApps::integratedIdentifier(name),
+                                         PackagedApps::desktopEntryValue(*text, "Name").value_or(""), *program,
+                                         PackagedApps::desktopEntryValue(*text, "Icon").value_or("")});
+    }
+    return result;
+}
+
+std::optional<AppRemovalWatcher::App> AppRemovalWatcher::appImageApp(const std::string& path,
+                                                                     const std::vector<IntegratedEntry>& entries) {
+    const auto stem = PackagedApps::appImageStem(std::filesystem::path(path).filename().string());
+    App result{stem, stem, AppKind::appImage};
+    for (const auto& entry : entries) {
+        if (entry.program != path)
+            continue;
+        result.bundleID = entry.identifier;
+        if (!entry.name.empty())
+            result.name = entry.name;
+        break;
+    }
+    if (result.bundleID.empty() || isProtected(result.bundleID, path))
+        return std::nullopt;
+    return result;
+}
+
 std::optional<AppRemovalWatcher::App> AppRemovalWatcher::app(const std::string& path,
                                                              const host::AppBundles& bundles) {
     const auto info = bundles.readPropertyList(path + "/Contents/Info.plist");
@@ -76,21 +220,49 @@ std::optional<AppRemovalWatcher::App> AppRemovalWatcher::app(const std::string& 
     return App{bundleID, name};
 }
 
-AppRemoval::Index AppRemovalWatcher::index(const std::vector<std::string>& roots, const host::FileTree& files,
+std::optional<AppRemovalWatcher::App>
+AppRemovalWatcher::app(const std::string& path, AppKind kind, const AppFolders& folders, const host::FileTree& files,
+                       const host::AppBundles& bundles, host::Log& log,
+                       std::optional<std::vector<IntegratedEntry>>& entries) {
+    switch (kind) {
+    case AppKind::bundle:
+        return app(path, bundles);
+    case AppKind::flatpak:
+        return flatpakApp(path);
+    case AppKind::appImage:
+        if (!entries)
+            entries = integratedEntries(folders.desktopEntries, files, log);
+        return appImageApp(path, *entries);
+    }
+    return std::nullopt;
+}
+
+AppRemoval::Index AppRemovalWatcher::index(const AppFolders& folders, const host::FileTree& files,
                                            const host::AppBundles& bundles, host::Log& log) {
     AppRemoval::Index result;
-    for (const auto& root : roots) {
-        for (const auto& path : appPaths(root, files, log)) {
-            if (auto found = app(path, bundles))
+    std::optional<std::vector<IntegratedEntry>> entries;
+    for (const auto& root : folders.roots()) {
+        for (const auto& [path, kind] : candidates(root, folders, files, log)) {
+            if (auto found = app(path, kind, folders, files, bundles, log, entries))
                 result.emplace(path, std::move(*found));
         }
     }
     return result;
 }
 
+AppRemovalWatcher::AppFolders AppRemovalWatcher::standardFolders() {
+    const auto& paths = host::current().paths;
+    const auto variable = [](const char* name) {
+        const char* value = std::getenv(name);
+        return std::string(value ? value : "");
+    };
+    return folders(paths.homeDirectory().string(), paths.applicationSupportDirectory().string(),
+                   variable("FLATPAK_USER_DIR"), variable("FLATPAK_SYSTEM_DIR"));
+}
+
 AppRemovalWatcher::AppRemovalWatcher(Dependencies dependencies, Notice notice)
-    : deps_(std::move(dependencies)), notice_(std::move(notice)), roots_(roots(deps_.home)),
-      uninstaller_(std::make_shared<AppUninstaller>(deps_.files, deps_.bundles, deps_.log, deps_.home, roots_,
+    : deps_(std::move(dependencies)), notice_(std::move(notice)), roots_(deps_.folders.roots()),
+      uninstaller_(std::make_shared<AppUninstaller>(deps_.files, deps_.bundles, deps_.log, deps_.home, deps_.folders,
                                                     deps_.trashFolders, deps_.places)) {}
 
 AppRemovalWatcher& AppRemovalWatcher::shared() {
@@ -109,6 +281,7 @@ AppRemovalWatcher& AppRemovalWatcher::shared() {
                                   home,
                                   {host::LinuxFileTree::trashDirectory().string()},
                                   host::runnerOn(host.executor.pool()),
+                                  standardFolders(),
                                   AppUninstaller::sessionPlaces(home)};
         Notice notice{SettingsSource::shared(),
                       // The desktop's notification service never asks the user first.
@@ -128,9 +301,9 @@ void AppRemovalWatcher::start() {
     if (watching_)
         return;
     std::weak_ptr<int> alive = lifetime_;
-    deps_.runInBackground([this, alive, roots = roots_, &files = deps_.files, &bundles = deps_.bundles,
+    deps_.runInBackground([this, alive, folders = deps_.folders, &files = deps_.files, &bundles = deps_.bundles,
                            &log = deps_.log, &queue = deps_.queue] {
-        auto found = index(roots, files, bundles, log);
+        auto found = index(folders, files, bundles, log);
         queue.post([this, alive, found = std::move(found)] {
             if (alive.expired())
                 return;
@@ -145,10 +318,29 @@ void AppRemovalWatcher::start() {
     deps_.folderWatch.setFolders(watchedFolders());
 }
 
-std::vector<std::string> AppRemovalWatcher::watchedFolders() const {
+std::vector<std::string> AppRemovalWatcher::watchedFolders() {
     std::vector<std::string> folders;
+    standIns_.clear();
+    const auto& bundleRoots = deps_.folders.bundles;
     for (const auto& root : roots_) {
         folders.push_back(root);
+        if (std::find(bundleRoots.begin(), bundleRoots.end(), root) == bundleRoots.end()) {
+            // A Flatpak installation is made by its first installation, an AppImage folder by
+            // hand: the folder above stands in until then.
+            if (deps_.files.exists(root))
+                continue;
+            auto above = parentOf(root);
+            for (int level = 0; level < 2 && !above.empty() && above != "/"; ++level, above = parentOf(above)) {
+                if (deps_.files.exists(above)) {
+                    auto& waiting = standIns_[above];
+                    if (waiting.empty())
+                        folders.push_back(above);
+                    waiting.push_back(root);
+                    break;
+                }
+            }
+            continue;
+        }
         for (const auto& name : listed(deps_.files, root, deps_.log)) {
             const auto path = root + "/" + name;
             const auto status = deps_.files.status(path);
@@ -164,6 +356,8 @@ void AppRemovalWatcher::changed(const std::vector<std::string>& folders) {
     for (const auto& folder : folders) {
         if (auto root = AppRemoval::rootForChange(folder, roots_))
             toRescan.insert(*root);
+        if (const auto waiting = standIns_.find(folder); waiting != standIns_.end())
+            toRescan.insert(waiting->second.begin(), waiting->second.end());
     }
     for (const auto& root : toRescan)
         rescan(root);
@@ -172,12 +366,13 @@ void AppRemovalWatcher::changed(const std::vector<std::string>& folders) {
 }
 
 void AppRemovalWatcher::rescan(const std::string& root) {
-    const auto paths = appPaths(root, deps_.files, deps_.log);
-    const std::set<std::string> present(paths.begin(), paths.end());
-    for (const auto& path : present) {
+    std::set<std::string> present;
+    std::optional<std::vector<IntegratedEntry>> entries;
+    for (const auto& [path, kind] : candidates(root, deps_.folders, deps_.files, deps_.log)) {
+        present.insert(path);
         if (apps_.contains(path))
             continue;
-        if (auto found = app(path, deps_.bundles))
+        if (auto found = app(path, kind, deps_.folders, deps_.files, deps_.bundles, deps_.log, entries))
             apps_.emplace(path, std::move(*found));
     }
     std::vector<std::string> vanished;
@@ -215,10 +410,7 @@ void AppRemovalWatcher::confirmRemoval(const std::string& path) {
         return;
     const App app = found->second;
     apps_.erase(found);
-    const auto live = AppRemoval::liveCopies(
-        deps_.bundles.applicationPaths(app.bundleID), [&](const std::string& copy) { return deps_.files.exists(copy); },
-        deps_.trashFolders);
-    if (!live.empty()) {
+    if (!uninstaller_->otherLiveCopies(app.bundleID, path).empty()) {
         deps_.log.info(host::LogCategory::appRemoval, "an app moved or was replaced, not removed");
         return;
     }

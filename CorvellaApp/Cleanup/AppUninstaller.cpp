@@ -5,6 +5,7 @@
 #include "CorvellaCore/Cleanup/AppLeftovers.h"
 #include "CorvellaCore/Cleanup/CleanupText.h"
 #include "CorvellaCore/Cleanup/OrphanLeftovers.h"
+#include "CorvellaCore/Cleanup/PackagedApps.h"
 #include "Host/Host.h"
 #include "Host/Linux/LinuxPaths.h"
 
@@ -22,12 +23,19 @@ std::int64_t AppUninstaller::OrphanGroup::totalBytes() const {
 }
 
 AppUninstaller::AppUninstaller(host::FileTree& files, host::AppBundles& bundles, host::Log& log,
-                               std::string home, std::vector<std::string> roots,
+                               std::string home, AppRemoval::AppFolders folders,
+                               std::vector<std::string> trashFolders,
+                               std::optional<LeftoverPlaces::Folders> places, FlatpakTool flatpak)
+    : files_(files), bundles_(bundles), log_(log), home_(std::move(home)), folders_(std::move(folders)),
+      trashFolders_(std::move(trashFolders)),
+      places_(places ? std::move(*places) : LeftoverPlaces::Folders::in(home_)), flatpak_(std::move(flatpak)) {}
+
+AppUninstaller::AppUninstaller(host::FileTree& files, host::AppBundles& bundles, host::Log& log,
+                               std::string home, AppRemoval::AppFolders folders,
                                std::vector<std::string> trashFolders,
                                std::optional<LeftoverPlaces::Folders> places)
-    : files_(files), bundles_(bundles), log_(log), home_(std::move(home)), roots_(std::move(roots)),
-      trashFolders_(std::move(trashFolders)),
-      places_(places ? std::move(*places) : LeftoverPlaces::Folders::in(home_)) {}
+    : AppUninstaller(files, bundles, log, std::move(home), std::move(folders), std::move(trashFolders),
+                     std::move(places), FlatpakTool{}) {}
 
 LeftoverPlaces::Folders AppUninstaller::sessionPlaces(const std::string& home) {
     const auto base = host::xdgBaseDirectories();
@@ -63,13 +71,17 @@ std::int64_t AppUninstaller::size(const std::string& path) const {
 
 std::vector<AppUninstaller::InstalledApp> AppUninstaller::installedApps() const {
     std::vector<InstalledApp> result;
-    for (const auto& [path, app] : AppRemovalWatcher::index(roots_, files_, bundles_, log_)) {
-        InstalledApp installed{path, app.bundleID, app.name, std::nullopt, std::nullopt, std::nullopt, std::nullopt};
-        if (const auto info = bundles_.readPropertyList(path + "/Contents/Info.plist")) {
-            if (const auto found = info->find("CFBundleShortVersionString"); found != info->end() && found->second.text())
-                installed.version = *found->second.text();
+    for (const auto& [path, app] : AppRemovalWatcher::index(folders_, files_, bundles_, log_)) {
+        InstalledApp installed{path,         app.bundleID, app.name, std::nullopt, std::nullopt,
+                               std::nullopt, std::nullopt, app.kind};
+        if (app.kind == AppRemoval::AppKind::bundle) {
+            if (const auto info = bundles_.readPropertyList(path + "/Contents/Info.plist")) {
+                const auto found = info->find("CFBundleShortVersionString");
+                if (found != info->end() && found->second.text())
+                    installed.version = *found->second.text();
+            }
+            installed.lastUsed = bundles_.lastUsedDate(path);
         }
-        installed.lastUsed = bundles_.lastUsedDate(path);
         result.push_back(std::move(installed));
     }
     return result;
@@ -130,7 +142,7 @@ std::vector<AppUninstaller::Item> AppUninstaller::leftovers(const std::string& b
             const auto key = AppRemoval::vendorKey(bundleID);
             const auto id = CleanupText::lowerCased(bundleID);
             makerShares = false;
-            for (const auto& [path, app] : AppRemovalWatcher::index(roots_, files_, bundles_, log_)) {
+            for (const auto& [path, app] : AppRemovalWatcher::index(folders_, files_, bundles_, log_)) {
                 if (CleanupText::lowerCased(app.bundleID) != id && AppRemoval::vendorKey(app.bundleID) == key) {
                     makerShares = true;
                     break;
@@ -160,16 +172,73 @@ std::vector<AppUninstaller::Item> AppUninstaller::items(const std::string& appPa
     return result;
 }
 
+AppRemoval::Index AppUninstaller::packagedIndex() const {
+    AppRemoval::AppFolders packaged = folders_;
+    packaged.bundles.clear();
+    return AppRemovalWatcher::index(packaged, files_, bundles_, log_);
+}
+
+std::vector<std::string> AppUninstaller::copiesOf(const std::string& bundleID) const {
+    return copiesOf(bundleID, packagedIndex());
+}
+
+std::vector<std::string> AppUninstaller::copiesOf(const std::string& bundleID,
+                                                  const AppRemoval::Index& packaged) const {
+    auto paths = bundles_.applicationPaths(bundleID);
+    const auto wanted = CleanupText::lowerCased(bundleID);
+    for (const auto& [path, app] : packaged) {
+        if (CleanupText::lowerCased(app.bundleID) == wanted &&
+            std::find(paths.begin(), paths.end(), path) == paths.end())
+            paths.push_back(path);
+    }
+    return paths;
+}
+
+std::optional<AppRemoval::App> AppUninstaller::packagedApp(const std::string& path) const {
+    const auto kind = kindAt(path);
+    if (kind == AppRemoval::AppKind::bundle)
+        return std::nullopt;
+    const auto status = files_.status(path);
+    const auto wanted = kind == AppRemoval::AppKind::flatpak ? host::FileTree::Kind::directory
+                                                             : host::FileTree::Kind::regular;
+    if (!status || status->kind != wanted)
+        return std::nullopt;
+    if (kind == AppRemoval::AppKind::flatpak)
+        return AppRemovalWatcher::flatpakApp(path);
+    const auto name = std::filesystem::path(path).filename().string();
+    if (!PackagedApps::hasAppImageName(name)) {
+        // Only what the index lists as an AppImage is one.
+        const auto found = AppRemovalWatcher::appImagePaths(std::filesystem::path(path).parent_path().string(),
+                                                            files_, log_);
+        if (std::find(found.begin(), found.end(), path) == found.end())
+            return std::nullopt;
+    }
+    return AppRemovalWatcher::appImageApp(path, AppRemovalWatcher::integratedEntries(folders_.desktopEntries,
+                                                                                     files_, log_));
+}
+
+AppRemoval::AppKind AppUninstaller::kindAt(const std::string& path) const {
+    const std::filesystem::path item(path);
+    const auto parent = item.parent_path().string();
+    const auto name = item.filename().string();
+    if ((parent == folders_.userFlatpaks || parent == folders_.systemFlatpaks) && PackagedApps::isFlatpakID(name))
+        return AppRemoval::AppKind::flatpak;
+    if (std::find(folders_.appImages.begin(), folders_.appImages.end(), parent) != folders_.appImages.end() &&
+        !name.ends_with(".app"))
+        return AppRemoval::AppKind::appImage;
+    return AppRemoval::AppKind::bundle;
+}
+
 std::vector<std::string> AppUninstaller::otherLiveCopies(const std::string& bundleID,
                                                          const std::string& exceptPath) const {
-    auto paths = bundles_.applicationPaths(bundleID);
+    auto paths = copiesOf(bundleID);
     std::erase(paths, exceptPath);
     return AppRemoval::liveCopies(
         paths, [&](const std::string& path) { return files_.exists(path); }, trashFolders_);
 }
 
 std::vector<AppUninstaller::OrphanGroup> AppUninstaller::orphans(const std::string& library) const {
-    const auto index = AppRemovalWatcher::index(roots_, files_, bundles_, log_);
+    const auto index = AppRemovalWatcher::index(folders_, files_, bundles_, log_);
     const auto vendorMap = AppRemoval::vendors(index);
     // What is indexed is installed, and so is every program whose desktop entry is: one the package
     // manager installed keeps its data under its identifier too.
@@ -177,6 +246,7 @@ std::vector<AppUninstaller::OrphanGroup> AppUninstaller::orphans(const std::stri
     for (const auto& [path, app] : index)
         installedIDs.insert(CleanupText::lowerCased(app.bundleID));
     std::map<std::string, bool> installedCache;
+    std::optional<AppRemoval::Index> packaged;
     const auto isInstalled = [&](const std::string& candidate) {
         const auto key = CleanupText::lowerCased(candidate);
         if (const auto found = installedCache.find(key); found != installedCache.end())
@@ -184,8 +254,8 @@ std::vector<AppUninstaller::OrphanGroup> AppUninstaller::orphans(const std::stri
         if (installedIDs.contains(key))
             return installedCache[key] = true;
         const auto live = AppRemoval::liveCopies(
-            bundles_.applicationPaths(candidate), [&](const std::string& path) { return files_.exists(path); },
-            trashFolders_);
+            copiesOf(candidate, packaged ? *packaged : *(packaged = packagedIndex())),
+            [&](const std::string& path) { return files_.exists(path); }, trashFolders_);
         return installedCache[key] = !live.empty();
     };
 
@@ -216,12 +286,71 @@ std::vector<AppUninstaller::OrphanGroup> AppUninstaller::orphans(const std::stri
     return groups;
 }
 
+bool AppUninstaller::uninstallFlatpak(const std::string& path) const {
+    if (!flatpak_.commands)
+        return false;
+    const std::filesystem::path item(path);
+    const bool user = item.parent_path().string() == folders_.userFlatpaks;
+    const auto output = flatpak_.commands->run(host::CommandRunner::Command{
+        flatpak_.program,
+        {"uninstall", user ? "--user" : "--system", "--noninteractive", item.filename().string()},
+        flatpak_.timeoutSeconds,
+        {}});
+    if (!output) {
+        log_.error(host::LogCategory::cleanup, "flatpak did not uninstall " + item.filename().string());
+        return false;
+    }
+    // Said done is not done while the app is still there.
+    return !files_.exists(path);
+}
+
+std::vector<std::string> AppUninstaller::integrationFiles(const std::string& path) const {
+    std::vector<std::string> result;
+    const auto entries = AppRemovalWatcher::integratedEntries(folders_.desktopEntries, files_, log_);
+    std::vector<std::string> icons;
+    for (const auto& entry : entries) {
+        if (entry.program != path)
+            continue;
+        result.push_back(entry.path);
+        if (!entry.icon.empty())
+            icons.push_back(entry.icon);
+    }
+    for (const auto& icon : icons) {
+        if (icon.starts_with("/")) {
+            // A picture of its own, where the integrator put it.
+            if (icon.starts_with(folders_.icons + "/") && files_.exists(icon))
+                result.push_back(icon);
+            continue;
+        }
+        // A themed icon stays while another entry still shows it.
+        const bool shared = std::any_of(entries.begin(), entries.end(), [&](const auto& other) {
+            return other.program != path && other.icon == icon;
+        });
+        if (shared || icon.find('/') != std::string::npos)
+            continue;
+        for (const auto& theme : listed(folders_.icons)) {
+            const auto themeFolder = folders_.icons + "/" + theme;
+            for (const auto& size : listed(themeFolder)) {
+                for (const char* extension : {".png", ".svg", ".svgz", ".xpm"}) {
+                    const auto file = themeFolder + "/" + size + "/apps/" + icon + extension;
+                    if (files_.status(file))
+                        result.push_back(file);
+                }
+            }
+        }
+    }
+    return result;
+}
+
 AppUninstaller::TrashResult AppUninstaller::moveToTrash(const std::vector<Item>& items) const {
     TrashResult result;
+    const auto trash = [&](const std::string& target) {
+        const std::filesystem::path path(target);
+        files_.moveToTrash(path.parent_path(), path.filename().string());
+    };
     const auto move = [&](const Item& item) {
-        const std::filesystem::path path(item.path);
         try {
-            files_.moveToTrash(path.parent_path(), path.filename().string());
+            trash(item.path);
             result.movedBytes += item.bytes;
             return true;
         } catch (const std::exception& failure) {
@@ -230,10 +359,39 @@ AppUninstaller::TrashResult AppUninstaller::moveToTrash(const std::vector<Item>&
             return false;
         }
     };
+    const auto removeApplication = [&](const Item& item) {
+        switch (kindAt(item.path)) {
+        case AppRemoval::AppKind::flatpak:
+            if (uninstallFlatpak(item.path)) {
+                result.movedBytes += item.bytes;
+                return true;
+            }
+            result.failedPaths.push_back(CleanupText::tildePath(item.path, home_));
+            return false;
+        case AppRemoval::AppKind::appImage: {
+            // Read before the file goes: the entries are found by the program they run.
+            const auto integration = integrationFiles(item.path);
+            if (!move(item))
+                return false;
+            for (const auto& file : integration) {
+                try {
+                    trash(file);
+                } catch (const std::exception& failure) {
+                    result.failedPaths.push_back(
+                        TrashFailureText::named(CleanupText::tildePath(file, home_), failure));
+                }
+            }
+            return true;
+        }
+        case AppRemoval::AppKind::bundle:
+            break;
+        }
+        return move(item);
+    };
     // An application that stays installed still uses what it keeps in the Library.
     bool bundleStays = false;
     for (const auto& item : items) {
-        if (item.isAppBundle && !move(item))
+        if (item.isAppBundle && !removeApplication(item))
             bundleStays = true;
     }
     for (const auto& item : items) {

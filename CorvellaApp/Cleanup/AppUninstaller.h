@@ -4,6 +4,7 @@
 #include "CorvellaCore/Cleanup/LeftoverPlaces.h"
 #include "CorvellaCore/Domain/Date.h"
 #include "Host/AppBundles.h"
+#include "Host/CommandRunner.h"
 #include "Host/FileTree.h"
 #include "Host/Log.h"
 
@@ -16,11 +17,12 @@
 
 namespace corvella {
 
-// Knows where applications keep their data: lists the installed bundles, measures them with what
-// they keep in the user's Library and in the Linux places that stand for its folders (a Flatpak's
-// private home, the XDG base directories, autostart entries and user units), lists what to move to
-// the Trash for one application, finds the entries of applications that are gone, and moves such
-// lists to the Trash. It keeps no state; callers run it off the main thread.
+// Knows where applications keep their data: lists the installed applications (bundles, Flatpak apps,
+// AppImages), measures them with what they keep in the user's Library and in the Linux places that
+// stand for its folders (a Flatpak's private home, the XDG base directories, autostart entries and
+// user units), lists what to move to the Trash for one application, finds the entries of
+// applications that are gone, and removes such lists: a Flatpak app through `flatpak uninstall`,
+// everything else to the Trash. It keeps no state; callers run it off the main thread.
 class AppUninstaller {
 public:
     struct InstalledApp {
@@ -31,6 +33,7 @@ public:
         std::optional<Date> lastUsed;
         std::optional<std::int64_t> appBytes;
         std::optional<std::int64_t> leftoverBytes;
+        AppRemoval::AppKind kind = AppRemoval::AppKind::bundle;
         bool operator==(const InstalledApp&) const = default;
     };
 
@@ -67,13 +70,23 @@ public:
     // At most this many applications are measured at once.
     static constexpr int maximumConcurrentMeasurements = 4;
 
-    // `home`: the user's home folder; `roots`: the application folders; `trashFolders`: the user's
-    // own trash folders, whose copies never count as installed and whose contents are never
-    // offered; `places`: the base directories searched beside the Library (their defaults in
-    // `home` when none are given). A folder that cannot be listed is passed over with a line in
-    // `log`.
+    // How Flatpak apps are uninstalled: the `flatpak` program at `program`, run by `commands`.
+    struct FlatpakTool {
+        host::CommandRunner* commands = nullptr;
+        std::string program = "/usr/bin/flatpak";
+        // The system's installation asks the administrator first, and waits for the answer.
+        double timeoutSeconds = 600;
+    };
+
+    // `home`: the user's home folder; `folders`: the application folders; `trashFolders`: the
+    // user's own trash folders, whose copies never count as installed and whose contents are never
+    // offered; `places`: the base directories searched beside the Library (their defaults in `home`
+    // when none are given). A folder that cannot be listed is passed over with a line in `log`.
     AppUninstaller(host::FileTree& files, host::AppBundles& bundles, host::Log& log, std::string home,
-                   std::vector<std::string> roots, std::vector<std::string> trashFolders = {},
+                   AppRemoval::AppFolders folders, std::vector<std::string> trashFolders,
+                   std::optional<LeftoverPlaces::Folders> places, FlatpakTool flatpak);
+    AppUninstaller(host::FileTree& files, host::AppBundles& bundles, host::Log& log, std::string home,
+                   AppRemoval::AppFolders folders, std::vector<std::string> trashFolders = {},
                    std::optional<LeftoverPlaces::Folders> places = std::nullopt);
 
     // The base directories of this session's environment, with the folders of installed desktop
@@ -93,14 +106,26 @@ public:
     std::vector<Item> leftovers(const std::string& bundleID, const std::string& name, const std::string& library) const;
     // Largest first.
     std::vector<OrphanGroup> orphans(const std::string& library) const;
-    // Moves one application's items to the Trash: its bundle first, then what it left, in the
-    // given order. When the bundle cannot be moved, the application stays installed and what it
-    // left stays with it (`keptPaths`). A failure of one leftover does not stop the others.
+    // Removes one application's items: the application first, then what it left, in the given
+    // order. The application goes as its form asks: a Flatpak app is uninstalled from its
+    // installation, an AppImage goes to the Trash with the desktop entries and icons integrated for
+    // it, a bundle goes to the Trash. When the application cannot be removed, it stays installed
+    // and what it left stays with it (`keptPaths`). A failure of one leftover does not stop the
+    // others.
     TrashResult moveToTrash(const std::vector<Item>& items) const;
 
+    // Every copy the system knows of an application with that identifier (compared without regard
+    // to case): the bundles registered for it, and Flatpak apps and AppImages of the folders with it.
+    std::vector<std::string> copiesOf(const std::string& bundleID) const;
     // The copies of `bundleID` other than `exceptPath` that still count as installed. While one
     // lives, the leftovers named after the identifier are its data too.
     std::vector<std::string> otherLiveCopies(const std::string& bundleID, const std::string& exceptPath) const;
+    // The Flatpak app or AppImage of the application folders at `path`; none for anything else,
+    // and for a protected one.
+    std::optional<AppRemoval::App> packagedApp(const std::string& path) const;
+    // The form of the application at `path`, by the folder it lies in.
+    AppRemoval::AppKind kindAt(const std::string& path) const;
+    const AppRemoval::AppFolders& folders() const { return folders_; }
 
     // The allocated size of what is at the path (a folder with everything below it); 0 when it
     // cannot be read.
@@ -112,14 +137,22 @@ private:
     std::vector<std::string> listed(const std::string& folder) const;
     // The lower-cased identifiers of the programs whose desktop entries are installed.
     std::set<std::string> desktopEntryIDs() const;
+    // The Flatpak apps and AppImages of the folders.
+    AppRemoval::Index packagedIndex() const;
+    std::vector<std::string> copiesOf(const std::string& bundleID, const AppRemoval::Index& packaged) const;
+    // Uninstalls the Flatpak app at `path`; true once its folder is gone.
+    bool uninstallFlatpak(const std::string& path) const;
+    // The desktop entries and icons integrated for the AppImage at `path`.
+    std::vector<std::string> integrationFiles(const std::string& path) const;
 
     host::FileTree& files_;
     host::AppBundles& bundles_;
     host::Log& log_;
     const std::string home_;
-    const std::vector<std::string> roots_;
+    const AppRemoval::AppFolders folders_;
     const std::vector<std::string> trashFolders_;
     const LeftoverPlaces::Folders places_;
+    const FlatpakTool flatpak_;
 };
 
 } // namespace corvella

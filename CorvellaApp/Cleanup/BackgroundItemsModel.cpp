@@ -38,9 +38,9 @@ BackgroundItemsModel& BackgroundItemsModel::shared() {
                                                 folders.systemUnitFolders,
                                                 folders.flatpakInstallations,
                                                 folders.programFolders,
-                                                [home, &log = host.log] {
-                                                    return AppRemovalWatcher::index(AppRemovalWatcher::roots(home),
-                                                                                    files, bundles, log);
+                                                [&log = host.log] {
+                                                    return AppRemovalWatcher::index(
+                                                        AppRemovalWatcher::standardFolders(), files, bundles, log);
                                                 }};
         // One piece of the service's work at a time, in order.
         return new BackgroundItemsModel(

@@ -9,6 +9,9 @@
 #include <QCoreApplication>
 #include <QFileDialog>
 
+#include <cstdlib>
+#include <string_view>
+
 namespace corvella {
 
 namespace {
@@ -16,6 +19,23 @@ namespace {
 std::string userFolder(host::UserFolder folder, const std::string& fallback) {
     const auto path = host::current().paths.userFolder(folder);
     return path ? path->string() : fallback;
+}
+
+// The first executable `name` of the folders on PATH.
+std::optional<std::string> programOnPath(const host::CommandRunner& commands, const std::string& name) {
+    const char* path = std::getenv("PATH");
+    std::string_view folders = path ? path : "/usr/local/bin:/usr/bin:/bin";
+    while (!folders.empty()) {
+        const auto colon = folders.find(':');
+        const auto folder = folders.substr(0, colon);
+        folders = colon == std::string_view::npos ? std::string_view{} : folders.substr(colon + 1);
+        if (folder.empty() || folder.front() != '/')
+            continue;
+        auto candidate = std::string(folder) + "/" + name;
+        if (commands.isExecutable(candidate))
+            return candidate;
+    }
+    return std::nullopt;
 }
 
 // The Trash is one of the junk locations: a tab that moved files there has the junk locations
@@ -48,9 +68,10 @@ CleanupViewModel& CleanupViewModel::shared() {
         auto fileManagerTrash = std::make_shared<FileManagerTrash>(host.childProcesses);
         static host::LinuxAppBundles bundles(AppRemovalWatcher::roots(home));
         auto uninstaller = std::make_shared<AppUninstaller>(
-            files, bundles, host.log, home, AppRemovalWatcher::roots(home),
+            files, bundles, host.log, home, AppRemovalWatcher::standardFolders(),
             std::vector<std::string>{host::LinuxFileTree::trashDirectory().string()},
-            AppUninstaller::sessionPlaces(home));
+            AppUninstaller::sessionPlaces(home),
+            AppUninstaller::FlatpakTool{&commands, programOnPath(commands, "flatpak").value_or("/usr/bin/flatpak")});
         Services services{
             std::make_shared<JunkCleanerService>(files, std::move(folders)),
             std::make_shared<LargeFileScanner>(

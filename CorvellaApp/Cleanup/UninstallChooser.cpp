@@ -205,7 +205,8 @@ void UninstallChooser::refreshRows() {
         shownPaths_ = paths;
         int index = 0;
         for (const auto& app : shown) {
-            auto* row = new UninstallRow(app.path, QString::fromStdString(app.name), 28, list_);
+            auto* row = new UninstallRow(app.path, QString::fromStdString(app.name), 28, list_,
+                                         UninstallRules::themeIconName(app.kind, app.bundleID));
             const std::string path = app.path;
             connect(row, &UninstallRow::toggled, this, [this, path](bool on) {
                 model_.setAppSelection(CleanupViewRules::ticked(model_.appSelection(), path, on));
@@ -224,7 +225,7 @@ void UninstallChooser::refreshRows() {
         UninstallRow* row = rows_.at(app.path);
         row->setChecked(model_.appSelection().contains(app.path));
         row->setTitle(UninstallRules::nameLine(app));
-        row->setDetail(UninstallRules::lastOpenedLine(app.lastUsed));
+        row->setDetail(UninstallRules::detailLine(app));
         row->setSize(UninstallRules::sizeText(app), UninstallRules::sizeTooltip(app));
     }
     refresh();

@@ -78,7 +78,8 @@ std::optional<std::string> textValue(const PropertyValue::Dictionary& info, cons
 // other bundles and system places are recognised on the resolved folder, so that a linked parent
 // folder, a doubled slash or an upper-case suffix changes nothing.
 std::variant<Refusal, UninstallModel::UninstallApp>
-examine(const std::string& path, const host::FileTree* files, const host::AppBundles* bundles) {
+examine(const std::string& path, const host::FileTree* files, const host::AppBundles* bundles,
+        const AppUninstaller* uninstaller) {
     const std::filesystem::path lexical = std::filesystem::path(path).lexically_normal();
     std::filesystem::path bundlePath = lexical;
     if (!bundlePath.has_filename())
@@ -89,6 +90,13 @@ examine(const std::string& path, const host::FileTree* files, const host::AppBun
     const bool isLink = files && files->isSymbolicLink(bundlePath);
     if (isLink || insideBundle(parent) || (resolvedParent && insideBundle(*resolvedParent)))
         return Refusal{linkReason, stem};
+
+    // A Flatpak app or an AppImage of the application folders.
+    if (uninstaller && uninstaller->kindAt(bundlePath.string()) != AppRemoval::AppKind::bundle) {
+        if (const auto packaged = uninstaller->packagedApp(bundlePath.string()))
+            return UninstallModel::UninstallApp{bundlePath.string(), packaged->bundleID, packaged->name,
+                                                std::nullopt,        false,              packaged->kind};
+    }
 
     const std::string real = ((resolvedParent ? *resolvedParent : parent) / bundlePath.filename()).string();
     const auto info = bundles ? bundles->readPropertyList(real + "/Contents/Info.plist") : std::nullopt;
@@ -120,14 +128,24 @@ void UninstallModel::remeasureTrash(std::function<void()> done) {
 
 // --- Reviewing one application ---------------------------------------------------------------
 
-std::vector<std::int32_t> UninstallModel::runningCopies(const host::AppBundles* bundles,
-                                                        const std::string& bundleID) {
+std::vector<std::int32_t> UninstallModel::runningCopies(const host::AppBundles* bundles, const std::string& path,
+                                                        const std::string& bundleID, AppRemoval::AppKind kind) {
     std::vector<std::int32_t> pids;
     if (!bundles)
         return pids;
+    if (kind != AppRemoval::AppKind::bundle) {
+        for (const auto& running : bundles->runningBundles()) {
+            if (kind == AppRemoval::AppKind::flatpak ? running.flatpakID == bundleID
+                                                     : !running.bundlePath.empty() && running.bundlePath == path)
+                pids.push_back(running.pid);
+        }
+        return pids;
+    }
     const std::string wanted = CleanupText::lowerCased(bundleID);
     std::map<std::string, bool> matches; // by bundle path, each read once
     for (const auto& running : bundles->runningBundles()) {
+        if (!running.flatpakID.empty() || running.bundlePath.empty())
+            continue;
         auto found = matches.find(running.bundlePath);
         if (found == matches.end()) {
             const auto info = bundles->readPropertyList(running.bundlePath + "/Contents/Info.plist");
@@ -207,8 +225,8 @@ void UninstallModel::prepareUninstall(const std::string& path, std::function<voi
     setUninstallRefusal(std::nullopt);
     const std::uint64_t generation = ++reviewGeneration_;
     runner_.run(
-        [path, files = services_.files, bundles = services_.bundles] {
-            return examine(path, files, bundles);
+        [path, files = services_.files, bundles = services_.bundles, uninstaller = services_.uninstaller] {
+            return examine(path, files, bundles, uninstaller.get());
         },
         [this, generation, done = std::move(done)](std::variant<Refusal, UninstallApp> outcome) mutable {
             if (generation != reviewGeneration_) {
@@ -246,7 +264,7 @@ void UninstallModel::showLeftovers(const std::string& bundleID, std::function<vo
     setUninstallRefusal(std::nullopt);
     ++reviewGeneration_;
     setUninstallApp(
-        UninstallApp{removed->path, removed->app.bundleID, removed->app.name, std::nullopt, true});
+        UninstallApp{removed->path, removed->app.bundleID, removed->app.name, std::nullopt, true, removed->app.kind});
     refreshUninstallAppIsRunning();
     setIsFindingLeftovers(true);
     listReviewItems(std::move(done));
@@ -305,8 +323,9 @@ void UninstallModel::refreshUninstallAppIsRunning(std::function<void()> done) {
         return;
     }
     const std::uint64_t generation = reviewGeneration_;
-    runner_.run([bundles = services_.bundles,
-                 id = uninstallApp_->bundleID] { return !runningCopies(bundles, id).empty(); },
+    runner_.run([bundles = services_.bundles, app = *uninstallApp_] {
+                    return !runningCopies(bundles, app.path, app.bundleID, app.kind).empty();
+                },
                 [this, generation, done = std::move(done)](bool running) {
                     if (generation == reviewGeneration_)
                         setUninstallAppIsRunning(running);
@@ -318,8 +337,8 @@ void UninstallModel::refreshUninstallAppIsRunning(std::function<void()> done) {
 void UninstallModel::quitUninstallApp() {
     if (!uninstallApp_ || !services_.bundles)
         return;
-    runner_.start([bundles = services_.bundles, id = uninstallApp_->bundleID] {
-        for (const std::int32_t pid : runningCopies(bundles, id))
+    runner_.start([bundles = services_.bundles, app = *uninstallApp_] {
+        for (const std::int32_t pid : runningCopies(bundles, app.path, app.bundleID, app.kind))
             bundles->terminate(pid);
     });
 }
@@ -350,10 +369,9 @@ void UninstallModel::uninstallSelected(std::function<void()> done) {
         AppUninstaller::TrashResult result;
     };
     runner_.run(
-        [uninstaller = services_.uninstaller, bundles = services_.bundles, id = uninstallApp_->bundleID,
-         chosen] {
+        [uninstaller = services_.uninstaller, bundles = services_.bundles, app = *uninstallApp_, chosen] {
             // Checked again right before moving: an open application writes its files back.
-            if (!runningCopies(bundles, id).empty())
+            if (!runningCopies(bundles, app.path, app.bundleID, app.kind).empty())
                 return Outcome{true, {}};
             return Outcome{false, uninstaller->moveToTrash(chosen)};
         },
@@ -578,7 +596,7 @@ void UninstallModel::uninstallSelectedApps(std::function<void()> done) {
             Outcome outcome;
             const std::string library = uninstaller->library();
             for (const auto& app : chosen) {
-                if (!runningCopies(bundles, app.bundleID).empty()) {
+                if (!runningCopies(bundles, app.path, app.bundleID, app.kind).empty()) {
                     outcome.skipped.push_back(app.name);
                     continue;
                 }

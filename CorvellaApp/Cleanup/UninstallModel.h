@@ -70,6 +70,7 @@ public:
         std::string name;
         std::optional<std::string> version;
         bool isRemoved = false;
+        AppRemoval::AppKind kind = AppRemoval::AppKind::bundle;
         bool operator==(const UninstallApp&) const = default;
     };
 
@@ -184,9 +185,11 @@ private:
     // Lists the reviewed application's items off the main thread and ticks the default ones; the
     // listing is dropped when another review has started meanwhile.
     void listReviewItems(std::function<void()> done);
-    // The processes of the running copies of an application, wherever they were started from.
-    static std::vector<std::int32_t> runningCopies(const host::AppBundles* bundles,
-                                                   const std::string& bundleID);
+    // The processes of the running copies of an application: for a bundle, of every bundle with its
+    // identifier wherever it was started from; for a Flatpak app, those in its sandbox; for an
+    // AppImage, those of that very file.
+    static std::vector<std::int32_t> runningCopies(const host::AppBundles* bundles, const std::string& path,
+                                                   const std::string& bundleID, AppRemoval::AppKind kind);
 
     void setSize(std::int64_t appBytes, std::int64_t leftoverBytes, const std::string& path);
     void setInstalledApps(std::vector<AppUninstaller::InstalledApp> apps);

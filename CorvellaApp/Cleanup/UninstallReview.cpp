@@ -113,9 +113,11 @@ void UninstallReview::refresh() {
         const QString name = QString::fromStdString(app->name);
         const QFileInfo info(QString::fromStdString(app->path));
         // A removed application has no bundle left to take the icon from.
-        const QIcon icon = !app->isRemoved && info.exists()
-                               ? QFileIconProvider().icon(info)
-                               : QIcon::fromTheme(QStringLiteral("application-x-executable"), symbolIcon("macwindow"));
+        const QIcon generic = QIcon::fromTheme(QStringLiteral("application-x-executable"), symbolIcon("macwindow"));
+        const QString themed = UninstallRules::themeIconName(app->kind, app->bundleID);
+        const QIcon icon = !themed.isEmpty()                   ? QIcon::fromTheme(themed, generic)
+                           : !app->isRemoved && info.exists() ? QFileIconProvider().icon(info)
+                                                               : generic;
         icon_->setPixmap(icon.pixmap(48, 48));
         name_->setText(name);
         subtitle_->setText(UninstallRules::subtitle(*app));

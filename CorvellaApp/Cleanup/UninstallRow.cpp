@@ -27,7 +27,8 @@ void paint(QLabel* label, bool isWarning) {
 
 } // namespace
 
-UninstallRow::UninstallRow(const std::string& path, const QString& accessibleName, int iconSize, QWidget* parent)
+UninstallRow::UninstallRow(const std::string& path, const QString& accessibleName, int iconSize, QWidget* parent,
+                           const QString& themeIcon)
     : QWidget(parent), path_(path) {
     setObjectName(QStringLiteral("uninstallRow"));
     auto* row = new QHBoxLayout(this);
@@ -39,7 +40,9 @@ UninstallRow::UninstallRow(const std::string& path, const QString& accessibleNam
     row->addWidget(tick_);
     auto* icon = new QLabel(this);
     const QFileInfo info(QString::fromStdString(path));
-    const QIcon fileIcon = info.exists() ? QFileIconProvider().icon(info) : genericApplicationIcon();
+    QIcon fileIcon = info.exists() ? QFileIconProvider().icon(info) : genericApplicationIcon();
+    if (!themeIcon.isEmpty())
+        fileIcon = QIcon::fromTheme(themeIcon, genericApplicationIcon());
     icon->setPixmap(fileIcon.pixmap(iconSize, iconSize));
     row->addWidget(icon);
     auto* lines = new QVBoxLayout;

@@ -19,7 +19,9 @@ class UninstallRow : public QWidget {
     Q_OBJECT
 
 public:
-    UninstallRow(const std::string& path, const QString& accessibleName, int iconSize, QWidget* parent = nullptr);
+    // `themeIcon`: the theme's icon of that name stands for the file's own, where the theme has one.
+    UninstallRow(const std::string& path, const QString& accessibleName, int iconSize, QWidget* parent = nullptr,
+                 const QString& themeIcon = {});
 
     const std::string& path() const { return path_; }
     QCheckBox* tick() const { return tick_; }

@@ -52,6 +52,42 @@ QString lastOpenedLine(const std::optional<Date>& lastUsed) {
         .arg(QLocale().toString(day, QStringLiteral("d MMM yyyy")));
 }
 
+namespace {
+
+// The name of an application's form, where it is no bundle.
+QString formName(AppRemoval::AppKind kind) {
+    switch (kind) {
+    case AppRemoval::AppKind::flatpak:
+        return QCoreApplication::translate("corvella::UninstallTab", "Flatpak");
+    case AppRemoval::AppKind::appImage:
+        return QCoreApplication::translate("corvella::UninstallTab", "AppImage");
+    case AppRemoval::AppKind::bundle:
+        break;
+    }
+    return {};
+}
+
+} // namespace
+
+QString detailLine(const AppUninstaller::InstalledApp& app) {
+    const QString form = formName(app.kind);
+    const QString lastOpened = lastOpenedLine(app.lastUsed);
+    return form.isEmpty() ? lastOpened : form + QStringLiteral(" · ") + lastOpened;
+}
+
+QString themeIconName(AppRemoval::AppKind kind, const std::string& bundleID) {
+    switch (kind) {
+    case AppRemoval::AppKind::flatpak:
+        return QString::fromStdString(bundleID);
+    case AppRemoval::AppKind::appImage:
+        // The file is a program, whatever its type's icon says.
+        return QStringLiteral("application-x-executable");
+    case AppRemoval::AppKind::bundle:
+        break;
+    }
+    return {};
+}
+
 std::optional<QString> sizeText(const AppUninstaller::InstalledApp& app) {
     if (!app.appBytes)
         return std::nullopt;
@@ -69,6 +105,8 @@ QString subtitle(const UninstallModel::UninstallApp& app) {
         return QCoreApplication::translate("corvella::UninstallTab", "Removed · %1").arg(id);
     if (app.version)
         return QString::fromStdString(*app.version) + QStringLiteral(" · ") + id;
+    if (const QString form = formName(app.kind); !form.isEmpty())
+        return form + QStringLiteral(" · ") + id;
     return id;
 }
 

@@ -30,6 +30,12 @@ std::optional<std::string> acceptsDrop(const QList<QUrl>& urls);
 // The row's title: the name and the version when there is one.
 QString nameLine(const AppUninstaller::InstalledApp& app);
 QString lastOpenedLine(const std::optional<Date>& lastUsed);
+// The row's detail line: the form of an application that is no bundle ("Flatpak", "AppImage"),
+// then its last use.
+QString detailLine(const AppUninstaller::InstalledApp& app);
+// The theme icon that stands for an application, where its form names one: a Flatpak app's icon
+// is named after its app id, an AppImage shows as a program. Empty where the file's own icon serves.
+QString themeIconName(AppRemoval::AppKind kind, const std::string& bundleID);
 // The row's size, none while the bundle is not measured yet; and its tooltip.
 std::optional<QString> sizeText(const AppUninstaller::InstalledApp& app);
 QString sizeTooltip(const AppUninstaller::InstalledApp& app);

@@ -3062,6 +3062,14 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>Flatpak</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>AppImage</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>The app</source>
         <translation type="unfinished"></translation>
     </message>

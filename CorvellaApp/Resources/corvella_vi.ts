@@ -3103,6 +3103,14 @@
         <translation>Đã gỡ · %1</translation>
     </message>
     <message>
+        <source>Flatpak</source>
+        <translation>Flatpak</translation>
+    </message>
+    <message>
+        <source>AppImage</source>
+        <translation>AppImage</translation>
+    </message>
+    <message>
         <source>The app</source>
         <translation>Ứng dụng</translation>
     </message>

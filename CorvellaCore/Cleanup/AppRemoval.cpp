@@ -6,6 +6,21 @@
 
 namespace corvella::AppRemoval {
 
+std::vector<std::string> AppFolders::roots() const {
+    std::vector<std::string> result;
+    const auto add = [&](const std::string& folder) {
+        if (!folder.empty() && std::find(result.begin(), result.end(), folder) == result.end())
+            result.push_back(folder);
+    };
+    for (const auto& folder : bundles)
+        add(folder);
+    add(userFlatpaks);
+    add(systemFlatpaks);
+    for (const auto& folder : appImages)
+        add(folder);
+    return result;
+}
+
 std::optional<std::string> rootForChange(std::string_view path, const std::vector<std::string>& roots) {
     std::string changed(path);
     if (!changed.empty() && changed.back() == '/')

@@ -15,11 +15,30 @@ inline constexpr double confirmationDelay = 30.0;
 // Leftovers below this many bytes are not worth a notice.
 inline constexpr std::int64_t minimumLeftoverBytes = 1'000'000;
 
-// One indexed application bundle.
+// The forms an installed application takes: an application bundle ("X.app"), a Flatpak app (its
+// installation's "app/<id>" folder) or an AppImage (one executable file).
+enum class AppKind { bundle, flatpak, appImage };
+
+// One indexed application.
 struct App {
-    std::string bundleID; // as the bundle's information list writes it
+    std::string bundleID; // as the bundle's information list writes it; a Flatpak's app id
     std::string name;
+    AppKind kind = AppKind::bundle;
     bool operator==(const App&) const = default;
+};
+
+// Where applications are installed.
+struct AppFolders {
+    std::vector<std::string> bundles = {};   // application bundles, directly inside and one folder deeper
+    std::string userFlatpaks = {};           // the "app" folder of the user's Flatpak installation
+    std::string systemFlatpaks = {};         // the "app" folder of the system's Flatpak installation
+    std::vector<std::string> appImages = {}; // AppImage files, directly inside
+    std::string desktopEntries = {};         // the user's applications folder, where AppImages are put
+    std::string icons = {};                  // the user's icons folder, where their icons are integrated
+
+    // Every folder that holds applications, each once, in the order above.
+    std::vector<std::string> roots() const;
+    bool operator==(const AppFolders&) const = default;
 };
 
 // Bundle path to application.

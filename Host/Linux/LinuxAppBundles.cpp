@@ -1,9 +1,11 @@
 #include "Host/Linux/LinuxAppBundles.h"
 
 #include "CorvellaCore/Cleanup/CleanupText.h"
+#include "CorvellaCore/Cleanup/PackagedApps.h"
 #include "CorvellaCore/Cleanup/PropertyListReader.h"
 #include "Host/Host.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <dirent.h>
@@ -31,6 +33,41 @@ std::vector<std::string> names(const std::string& folder) {
 bool isFolder(const std::string& path) {
     struct stat info {};
     return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// The start of a small file of a process (its control groups, its environment); empty when it
+// cannot be read.
+std::string readStart(const std::string& path, std::size_t limit) {
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0)
+        return {};
+    std::string bytes;
+    char buffer[4096];
+    while (bytes.size() < limit) {
+        const auto count = read(fd, buffer, std::min(sizeof buffer, limit - bytes.size()));
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0)
+            break;
+        bytes.append(buffer, static_cast<std::size_t>(count));
+    }
+    close(fd);
+    return bytes;
+}
+
+// The value of `name` in a process's environment (NUL-separated "NAME=value" entries).
+std::optional<std::string> environmentValue(const std::string& environment, std::string_view name) {
+    std::string_view rest = environment;
+    while (!rest.empty()) {
+        const auto end = rest.find('\0');
+        const auto entry = rest.substr(0, end);
+        if (entry.size() > name.size() && entry.starts_with(name) && entry[name.size()] == '=')
+            return std::string(entry.substr(name.size() + 1));
+        if (end == std::string_view::npos)
+            break;
+        rest.remove_prefix(end + 1);
+    }
+    return std::nullopt;
 }
 
 bool isLink(const std::string& path) {
@@ -120,18 +157,44 @@ std::optional<std::string> LinuxAppBundles::bundleOfProgram(const std::string& p
 
 std::vector<AppBundles::RunningBundle> LinuxAppBundles::runningBundles() const {
     std::vector<RunningBundle> result;
+    const auto self = std::to_string(getpid());
     for (const auto& name : names(procRoot_)) {
-        if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos)
+        if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos || name == self)
             continue;
+        const auto pid = static_cast<std::int32_t>(std::stol(name));
+        const auto process = procRoot_ + "/" + name;
+        // A Flatpak app's sandbox: its systemd scope, else the instance file flatpak puts at the
+        // root of every sandbox.
+        auto flatpakID = PackagedApps::flatpakIDOfControlGroups(readStart(process + "/cgroup", 16 * 1024));
+        if (!flatpakID) {
+            const auto info = readStart(process + "/root/.flatpak-info", 16 * 1024);
+            if (auto id = PackagedApps::entryValue(info, "Application", "name"); id && PackagedApps::isFlatpakID(*id))
+                flatpakID = std::move(id);
+        }
+        if (flatpakID) {
+            result.push_back({pid, {}, *flatpakID});
+            continue;
+        }
         char target[4096];
-        const auto length = readlink((procRoot_ + "/" + name + "/exe").c_str(), target, sizeof target - 1);
+        const auto length = readlink((process + "/exe").c_str(), target, sizeof target - 1);
         if (length <= 0)
             continue;
         auto program = std::string(target, static_cast<std::size_t>(length));
         if (program.ends_with(" (deleted)"))
             program.resize(program.size() - 10);
-        if (const auto bundle = bundleOfProgram(program))
-            result.push_back({static_cast<std::int32_t>(std::stol(name)), *bundle});
+        if (const auto bundle = bundleOfProgram(program)) {
+            result.push_back({pid, *bundle});
+            continue;
+        }
+        // An AppImage: its runtime runs as the file itself, and whatever it starts is told the
+        // file in APPIMAGE.
+        if (PackagedApps::isAppImageHeader(readStart(process + "/exe", 16))) {
+            result.push_back({pid, program});
+            continue;
+        }
+        if (auto appImage = environmentValue(readStart(process + "/environ", 256 * 1024), "APPIMAGE");
+            appImage && appImage->starts_with("/"))
+            result.push_back({pid, *appImage});
     }
     return result;
 }

@@ -7,8 +7,10 @@ namespace corvella::host {
 // Bundles on this machine: the property lists are read with the core's reader; the copies of an
 // identifier are those in the application folders given (two folder levels, as the installed
 // applications are listed), never any in a trash; no last-use record exists; running bundles come
-// from each process's program path (/proc/<pid>/exe inside "<X.app>/Contents/MacOS/"); quitting is
-// SIGTERM.
+// from each process's program path (/proc/<pid>/exe inside "<X.app>/Contents/MacOS/"), Flatpak
+// apps from the sandbox a process runs in (its "app-flatpak-<id>-<n>.scope" control group, or the
+// sandbox's /.flatpak-info), AppImages from a program that is one or from the APPIMAGE its runtime
+// hands on; quitting is SIGTERM.
 class LinuxAppBundles final : public AppBundles {
 public:
     // `roots`: the application folders searched for copies of an identifier.

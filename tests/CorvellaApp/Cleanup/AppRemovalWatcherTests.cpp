@@ -4,6 +4,7 @@
 #include "Host/Linux/LinuxFolderWatch.h"
 #include "Host/Simulated/SimulatedAppBundles.h"
 #include "Host/Simulated/SimulatedFolderWatch.h"
+#include "tests/CorvellaApp/Cleanup/InstalledAppFolders.h"
 #include "tests/support/EventLoopWait.h"
 #include "tests/support/FakeSettingsSource.h"
 #include "tests/support/PropertyListFiles.h"
@@ -35,12 +36,16 @@ protected:
     fs::path home() const { return temp.path() / "home"; }
     fs::path systemApps() const { return temp.path() / "Applications"; }
     fs::path userApps() const { return home() / "Applications"; }
+    AppRemovalWatcher::AppFolders bundleFolders() const {
+        return AppRemovalWatcher::AppFolders{AppRemovalWatcher::roots(home().string())};
+    }
 
     std::unique_ptr<AppRemovalWatcher> makeWatcher() {
         auto& host = test::simulatedHost();
         AppRemovalWatcher::Dependencies deps{folderWatch, host.mainQueue, host.clock, files, bundles, host.log,
                                              home().string(), {(home() / ".local/share/Trash").string()},
-                                             [](std::function<void()> work) { work(); }};
+                                             [](std::function<void()> work) { work(); },
+                                             folders.value_or(bundleFolders())};
         AppRemovalWatcher::Notice notice{
             settings, [this] { return undetermined; },
             [this](std::function<void(bool)> done) {
@@ -74,6 +79,8 @@ protected:
     void advance(double seconds) { test::simulatedHost().mainQueue.advance(seconds); }
 
     test::TemporaryDirectory temp;
+    // The watched folders; the bundle folders alone unless a test gives others.
+    std::optional<AppRemovalWatcher::AppFolders> folders;
     host::SimulatedFolderWatch folderWatch;
     host::LinuxFileTree files;
     host::SimulatedAppBundles bundles;
@@ -272,6 +279,98 @@ TEST(LinuxFolderWatchTest, ReportsEachChangedFolderOnceAfterTheLatency) {
     queue.advance(2.0);
     ASSERT_EQ(reports.size(), 2u);
     EXPECT_EQ(reports[1], std::vector<std::string>{b.string()});
+}
+
+} // namespace
+} // namespace corvella
+
+namespace corvella {
+namespace {
+
+class AppRemovalWatcherLinuxFormsTest : public AppRemovalWatcherTest {
+protected:
+    AppRemovalWatcherLinuxFormsTest() { folders = at.folders(); }
+    test::InstalledAppFolders at{temp.path()};
+};
+
+TEST_F(AppRemovalWatcherLinuxFormsTest, AFlatpakOrAppImageRemovedOutsideIsToldLikeABundle) {
+    const struct {
+        const char* name;
+        bool flatpak;
+    } cases[] = {{"Flatpak app", true}, {"AppImage", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        posted.clear();
+        fs::path app;
+        fs::path root;
+        if (c.flatpak) {
+            app = at.flatpak(at.userFlatpaks(), "com.example.editor", "Editor");
+            root = at.userFlatpaks();
+        } else {
+            app = at.appImage(at.localBin() / "Editor.AppImage");
+            at.integrate(app, "appimagekit_0f3c-com.example.editor.desktop", "Editor");
+            root = at.localBin();
+        }
+        auto watcher = makeWatcher();
+        watcher->start();
+        run();
+        const auto kind = c.flatpak ? AppRemoval::AppKind::flatpak : AppRemoval::AppKind::appImage;
+        EXPECT_EQ(watcher->apps(), (AppRemoval::Index{{app.string(), {"com.example.editor", "Editor", kind}}}));
+        leftovers(1'200'000);
+        fs::remove_all(app);
+        folderWatch.change({root.string()});
+        EXPECT_EQ(watcher->pending(), std::set<std::string>{app.string()});
+        advance(31);
+        run();
+        ASSERT_EQ(watcher->removed().count("com.example.editor"), 1u);
+        EXPECT_EQ(watcher->removed().at("com.example.editor").app.kind, kind);
+        ASSERT_EQ(posted.size(), 1u);
+        EXPECT_EQ(posted[0].route, "/cleanup/uninstall/com.example.editor");
+        fs::remove_all(home() / "Library");
+        fs::remove_all(at.applications());
+    }
+}
+
+TEST_F(AppRemovalWatcherLinuxFormsTest, AFlatpakMovedToTheOtherInstallationIsNotARemoval) {
+    const auto user = at.flatpak(at.userFlatpaks(), "com.example.editor", "Editor");
+    auto watcher = makeWatcher();
+    watcher->start();
+    run();
+    leftovers(1'200'000);
+    fs::remove_all(user);
+    at.flatpak(at.systemFlatpaks(), "com.example.editor", "Editor");
+    folderWatch.change({at.userFlatpaks().string()});
+    advance(31);
+    run();
+    EXPECT_TRUE(watcher->removed().empty());
+    EXPECT_TRUE(posted.empty());
+    EXPECT_TRUE(test::simulatedHost().log.contains("app-removal", "an app moved or was replaced, not removed"));
+}
+
+TEST_F(AppRemovalWatcherLinuxFormsTest, AnInstallationMadeAfterTheStartIsSeenThroughTheFolderAboveIt) {
+    fs::create_directories(at.dataHome());
+    auto watcher = makeWatcher();
+    watcher->start();
+    run();
+    const auto& watched = folderWatch.watched;
+    const auto has = [&](const fs::path& folder) {
+        return std::find(watched.begin(), watched.end(), folder.string()) != watched.end();
+    };
+    // Missing folders are passed over by the watch; the one above the user's installation stands in.
+    EXPECT_TRUE(has(at.dataHome()));
+    EXPECT_TRUE(has(at.home() / ".local")); // above ~/.local/bin
+    EXPECT_TRUE(has(at.userApps()));
+
+    const auto app = at.flatpak(at.userFlatpaks(), "com.example.editor", "Editor");
+    folderWatch.change({at.dataHome().string()});
+    EXPECT_EQ(watcher->apps().size(), 1u);
+    EXPECT_TRUE(has(at.userFlatpaks()));
+    // An app's own folder is not watched: only the installation's list of apps matters.
+    EXPECT_FALSE(has(app));
+
+    fs::remove_all(app);
+    folderWatch.change({at.userFlatpaks().string()});
+    EXPECT_EQ(watcher->pending(), std::set<std::string>{app.string()});
 }
 
 } // namespace

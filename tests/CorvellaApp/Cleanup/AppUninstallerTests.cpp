@@ -32,6 +32,17 @@ protected:
     fs::path systemApps() const { return temp.path() / "Applications"; }
     fs::path userApps() const { return home() / "Applications"; }
     std::vector<std::string> roots() const { return {systemApps().string(), userApps().string()}; }
+    fs::path dataFolder() const { return home() / ".local/share"; }
+    fs::path userFlatpaks() const { return dataFolder() / "flatpak/app"; }
+    fs::path systemFlatpaks() const { return temp.path() / "var/lib/flatpak/app"; }
+    AppRemoval::AppFolders folders() const {
+        return {roots(),
+                userFlatpaks().string(),
+                systemFlatpaks().string(),
+                {userApps().string(), (home() / ".local/bin").string()},
+                (dataFolder() / "applications").string(),
+                (dataFolder() / "icons").string()};
+    }
     std::string trash() const { return (home() / ".local/share/Trash").string(); }
 
     fs::path bundle(const fs::path& folder, const std::string& name, const std::string& id,
@@ -57,7 +68,7 @@ protected:
         return library() / folder / entry;
     }
     AppUninstaller uninstaller() {
-        return AppUninstaller(files, bundles, log, home().string(), roots(), {trash()});
+        return AppUninstaller(files, bundles, log, home().string(), folders(), {trash()});
     }
     std::int64_t sizeOf(const fs::path& path) { return files.allocatedSize(path); }
 
@@ -96,7 +107,7 @@ TEST_F(AppUninstallerTest, IndexReadsBothFormsAndNeverTheProtectedOnes) {
     test::writePlist(systemApps() / "NumberID.app/Contents/Info.plist", Dict{{"CFBundleIdentifier", 5}});
     write(systemApps() / "Broken.app/Contents/Info.plist", 40);
 
-    const auto index = AppRemovalWatcher::index(roots(), files, bundles, log);
+    const auto index = AppRemovalWatcher::index(folders(), files, bundles, log);
     EXPECT_EQ(index, (AppRemoval::Index{
                          {(systemApps() / "Editor.app").string(), {"com.example.Editor", "Éditeur"}},
                          {(userApps() / "Viewer.app").string(), {"com.example.viewer", "Viewer"}},
@@ -273,7 +284,8 @@ protected:
     AppUninstaller uninstaller() {
         auto places = LeftoverPlaces::Folders::in(home().string());
         places.desktopEntryFolders = {desktopEntries().string(), (temp.path() / "missing").string()};
-        return AppUninstaller(files, bundles, log, home().string(), roots(), {trash()}, places);
+        return AppUninstaller(files, bundles, log, home().string(), AppRemoval::AppFolders{.bundles = roots()}, {trash()},
+                              places);
     }
     using Found = std::set<std::pair<std::string, bool>>; // path, matched by name
     static Found found(const std::vector<Item>& items) {

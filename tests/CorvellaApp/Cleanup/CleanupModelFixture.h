@@ -68,8 +68,14 @@ protected:
         };
         services.uninstaller = std::make_shared<AppUninstaller>(
             used, bundles, test::simulatedHost().log, home().string(),
-            std::vector<std::string>{(temp.path() / "Applications").string(), at("Applications")},
-            std::vector<std::string>{at(".local/share/Trash")});
+            AppRemoval::AppFolders{{(temp.path() / "Applications").string(), at("Applications")},
+                                   at(".local/share/flatpak/app"),
+                                   (temp.path() / "var/lib/flatpak/app").string(),
+                                   {at("Applications"), at(".local/bin")},
+                                   at(".local/share/applications"),
+                                   at(".local/share/icons")},
+            std::vector<std::string>{at(".local/share/Trash")},
+            std::nullopt, AppUninstaller::FlatpakTool{&commands, "/usr/bin/flatpak", 600});
         services.bundles = &bundles;
         services.chooseApplication = [this](std::function<void(const std::string&)> chosen) {
             if (chosenApplication)

@@ -2,6 +2,7 @@
 
 #include "Host/Simulated/SimulatedFileTree.h"
 #include "tests/CorvellaApp/Cleanup/CleanupModelFixture.h"
+#include "tests/CorvellaApp/Cleanup/InstalledAppFolders.h"
 #include "tests/support/PropertyListFiles.h"
 
 #include <QSignalSpy>
@@ -536,6 +537,61 @@ TEST_F(CleanupAppsTest, FindsOrphansTicksNothingAndReportsFailures) {
     EXPECT_TRUE(m->uninstall().orphanGroups()->empty());
     EXPECT_TRUE(m->uninstall().orphanSelection().empty());
     EXPECT_FALSE(m->uninstall().isFindingOrphans());
+}
+
+TEST_F(CleanupAppsTest, AFlatpakIsReviewedFoundRunningInItsSandboxAndUninstalledThroughFlatpak) {
+    test::InstalledAppFolders at{temp.path()};
+    const auto app = at.flatpak(at.userFlatpaks(), "org.test.Hello", "Hello Test");
+    const auto data = leftover("Caches/org.test.Hello");
+    auto m = appsModel();
+    m->uninstall().loadInstalledApps();
+    settle();
+    ASSERT_EQ(m->uninstall().installedApps().size(), 1u);
+    EXPECT_EQ(m->uninstall().installedApps()[0].kind, AppRemoval::AppKind::flatpak);
+
+    // A process of another app, and one in this app's sandbox.
+    bundles.setRunning({{60, "", "org.test.Other"}, {61, "", "org.test.Hello"}});
+    m->uninstall().prepareUninstall(m->uninstall().installedApps()[0].path);
+    settle();
+    ASSERT_TRUE(m->uninstall().uninstallApp());
+    EXPECT_EQ(*m->uninstall().uninstallApp(),
+              (UninstallModel::UninstallApp{app.string(), "org.test.Hello", "Hello Test", std::nullopt, false,
+                                            AppRemoval::AppKind::flatpak}));
+    EXPECT_EQ(m->uninstall().uninstallSelection(), (PathSet{app.string(), data.string()}));
+    EXPECT_TRUE(m->uninstall().uninstallAppIsRunning());
+    m->uninstall().quitUninstallApp();
+    settle();
+    EXPECT_EQ(bundles.terminated(), std::vector<std::int32_t>{61});
+
+    bundles.setRunning({});
+    m->uninstall().refreshUninstallAppIsRunning();
+    commands.answers["/usr/bin/flatpak uninstall"] = "";
+    commands.duringRun = [&] { fs::remove_all(app); };
+    m->uninstall().uninstallSelected();
+    settle();
+    ASSERT_EQ(commands.ran.size(), 1u);
+    EXPECT_EQ(commands.ran[0].arguments,
+              (std::vector<std::string>{"uninstall", "--user", "--noninteractive", "org.test.Hello"}));
+    EXPECT_FALSE(fs::exists(data));
+    EXPECT_TRUE(m->uninstall().installedApps().empty());
+}
+
+TEST_F(CleanupAppsTest, AnAppImageIsOpenWhileItsFileRuns) {
+    test::InstalledAppFolders at{temp.path()};
+    const auto app = at.appImage(at.userApps() / "Editor.AppImage");
+    at.integrate(app, "appimagekit_0f3c-org.example.Editor.desktop", "Editor");
+    auto m = appsModel();
+    bundles.setRunning({{70, (temp.path() / "Other.AppImage").string()}});
+    m->uninstall().prepareUninstall(app.string());
+    settle();
+    ASSERT_TRUE(m->uninstall().uninstallApp());
+    EXPECT_EQ(m->uninstall().uninstallApp()->bundleID, "org.example.Editor");
+    EXPECT_EQ(m->uninstall().uninstallApp()->kind, AppRemoval::AppKind::appImage);
+    EXPECT_FALSE(m->uninstall().uninstallAppIsRunning());
+    bundles.setRunning({{71, app.string()}});
+    m->uninstall().refreshUninstallAppIsRunning();
+    settle();
+    EXPECT_TRUE(m->uninstall().uninstallAppIsRunning());
 }
 
 } // namespace
