@@ -5,8 +5,10 @@
 namespace corvella {
 
 // One capsule of the panel's quick toggles: a symbol and a caption, filled with the accent colour
-// while on, with a small orange dot over its top right corner while on but needing attention. It
-// keeps its natural size. What it shows is set by its owner; a click is an ordinary `clicked`.
+// while on, with a small orange dot over its top right corner while on but needing attention.
+// Disabled, it stands for a feature this desktop does not have: drawn as off in the disabled
+// colours, without a dot. It keeps its natural size. What it shows is set by its owner; a click is
+// an ordinary `clicked`.
 class QuickToggleButton : public QAbstractButton {
     Q_OBJECT
 
@@ -21,8 +23,8 @@ public:
     void setOn(bool on);
     bool needsAttention() const { return needsAttention_; }
     void setNeedsAttention(bool needsAttention);
-    // The dot shows only on a toggle that is on.
-    bool showsDot() const { return on_ && needsAttention_; }
+    // The dot shows only on a toggle that is on and available.
+    bool showsDot() const { return on_ && needsAttention_ && isEnabled(); }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
