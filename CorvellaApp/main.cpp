@@ -14,6 +14,7 @@
 #include "CorvellaApp/Shell/AppLocale.h"
 #include "CorvellaApp/Shell/ExtractionEntry.h"
 #include "CorvellaApp/Widgets/IconTheme.h"
+#include "CorvellaApp/Widgets/MonochromeStyle.h"
 #include "CorvellaApp/Widgets/ProgramIcon.h"
 #include "CorvellaCore/Data/AppDatabase.h"
 #include "Host/Host.h"
@@ -131,6 +132,7 @@ int main(int argc, char** argv) {
     // Every window's icon; the desktop entry's id lets the desktop tie the windows to the entry.
     QApplication::setDesktopFileName(QString::fromLatin1(corvella::programIconName));
     corvella::chooseIconTheme();
+    corvella::MonochromeStyle::install();
     QApplication::setWindowIcon(corvella::programIcon());
 
     const QStringList openedUrls =

@@ -9,6 +9,7 @@
 #include "CorvellaApp/Shell/SidebarSection.h"
 #include "CorvellaApp/Switcher/WindowFocusHistory.h"
 #include "CorvellaApp/Switcher/WindowFocuser.h"
+#include "CorvellaApp/Widgets/PointerNotice.h"
 #include "CorvellaCore/AlwaysOnTop/AlwaysOnTop.h"
 #include "Host/Host.h"
 
@@ -152,6 +153,7 @@ AlwaysOnTopController& AlwaysOnTopController::shared() {
                                                       .title = {},
                                                       .isOnActiveSpace = false});
                 },
+            .showNotice = showPointerNotice,
         });
     }();
     return *controller;
@@ -222,8 +224,10 @@ void AlwaysOnTopController::toggle(const std::optional<FrontWindow>& frontWindow
         if (dependencies_.beep)
             dependencies_.beep();
     };
-    if (!frontWindow)
+    if (!frontWindow) {
+        explainWithoutWindows();
         return beep();
+    }
     host::Accessibility& accessibility = dependencies_.accessibility;
     const host::RunningApplication* front = &frontWindow->application;
     const auto pid = std::int32_t(front->processIdentifier);
@@ -276,6 +280,22 @@ void AlwaysOnTopController::toggle(const std::optional<FrontWindow>& frontWindow
         return;
     }
     }
+}
+
+void AlwaysOnTopController::explainWithoutWindows() {
+    // A window list, even an empty one, means windows can be found: nothing was in front.
+    if (dependencies_.windowServer.windowList(host::WindowServer::optionOnScreenOnly, 0))
+        return;
+    const Permissions& permissions = dependencies_.permissions;
+    const bool desktopForbids = !permissions.accessibility() && !permissions.userCanGrant();
+    dependencies_.log.error(host::LogCategory::alwaysOnTop,
+                            desktopForbids ? "pin: this desktop lets no application reach other windows"
+                                           : "pin: no window manager lists this display's windows; nothing to pin");
+    if (dependencies_.showNotice)
+        dependencies_.showNotice(
+            desktopForbids
+                ? tr("Windows can't be pinned on this desktop: it doesn't let apps reach other apps' windows.")
+                : tr("Windows can't be pinned: pinning needs a window manager, and none runs on this display."));
 }
 
 void AlwaysOnTopController::unpin(std::uint32_t windowID) {

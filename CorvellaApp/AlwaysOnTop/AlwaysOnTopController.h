@@ -86,6 +86,8 @@ public:
         std::function<void()> showToolsPage;
         // Brings a window of another application to the front: a click on its copy.
         std::function<void(std::int32_t pid, std::uint32_t windowID)> focusWindow;
+        // Says by the pointer why a pin asked for by a key cannot be made here.
+        std::function<void(const QString&)> showNotice = {};
     };
 
     explicit AlwaysOnTopController(Dependencies dependencies, QObject* parent = nullptr);
@@ -100,7 +102,9 @@ public:
     void start();
     // Pins the focused window of the front application, or unpins it when it is pinned. Beeps
     // instead when there is no such window, it is one of this application, three windows are
-    // pinned already, or a permission is missing (then the tools page opens too).
+    // pinned already, or a permission is missing (then the tools page opens too). Where no window
+    // can be found at all (no window manager lists the display's windows, or the desktop lets no
+    // application reach them), a notice by the pointer says so too, and the log.
     void toggleFrontWindow();
     // The window toggleFrontWindow() would take now; absent when there is none or it is one of
     // this application. A view of ours that is about to take the front takes it first.
@@ -121,6 +125,8 @@ signals:
 private:
     void update();
     WindowMirror& mirrorFor(const Pin& pin);
+    // No window was found to pin: says why where no window can be found at all.
+    void explainWithoutWindows();
 
     Dependencies dependencies_;
     std::vector<Pin> pins_;

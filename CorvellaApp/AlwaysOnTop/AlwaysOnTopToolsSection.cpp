@@ -54,6 +54,13 @@ AlwaysOnTopToolsSection::AlwaysOnTopToolsSection(Permissions& permissions, HotKe
     screenRecordingRow_ =
         warningRow("toolsPinScreenRecordingWarning", screenRecordingText_, screenRecordingAllow_, this);
     column->addWidget(screenRecordingRow_);
+    desktopRow_ = new QWidget(this);
+    desktopRow_->setObjectName(QStringLiteral("toolsPinDesktopNotice"));
+    auto* desktopLayout = new QHBoxLayout(desktopRow_);
+    desktopLayout->setContentsMargins(0, 0, 0, 0);
+    desktopLayout->addWidget(SettingsRowParts::symbolNote("exclamationmark.triangle.fill", QString(), orange,
+                                                          desktopRow_, &desktopText_));
+    column->addWidget(desktopRow_);
 
     connect(accessibilityAllow_, &QPushButton::clicked, this, [this] { permissions_.requestAccessibility(); });
     connect(screenRecordingAllow_, &QPushButton::clicked, this,
@@ -79,6 +86,8 @@ void AlwaysOnTopToolsSection::retranslate() {
     accessibilityAllow_->setText(tr("Allow…"));
     screenRecordingText_->setText(tr("The live copy needs the Screen Recording permission."));
     screenRecordingAllow_->setText(tr("Allow…"));
+    desktopText_->setText(tr("This desktop doesn't let apps reach other apps' windows, so windows can't be "
+                             "pinned here."));
 }
 
 void AlwaysOnTopToolsSection::render() {
@@ -94,8 +103,11 @@ void AlwaysOnTopToolsSection::render() {
                "so Corvella shows a live copy of a pinned window above the others while you work in "
                "another window. Click the copy to use the window. A pinned window stays on its own "
                "desktop; up to three at a time, until Corvella quits."));
-    accessibilityRow_->setVisible(!permissions_.accessibility());
-    screenRecordingRow_->setVisible(!permissions_.screenRecording());
+    // Only what the user could grant is asked for; otherwise the desktop is the reason.
+    accessibilityRow_->setVisible(permissions_.asksForAccessibility());
+    screenRecordingRow_->setVisible(permissions_.asksForScreenRecording());
+    desktopRow_->setVisible(!permissions_.userCanGrant() &&
+                            !(permissions_.accessibility() && permissions_.screenRecording()));
 }
 
 void AlwaysOnTopToolsSection::changeEvent(QEvent* event) {

@@ -42,6 +42,9 @@ private:
     QWidget* screenRecordingRow_;
     QLabel* screenRecordingText_ = nullptr;
     QPushButton* screenRecordingAllow_;
+    // Where nothing can grant the permissions: this desktop keeps pinning from working.
+    QWidget* desktopRow_;
+    QLabel* desktopText_ = nullptr;
 };
 
 } // namespace corvella

@@ -174,16 +174,14 @@ void ContentView::showPage(SidebarSection section) {
 }
 
 void ContentView::updateRows() {
-    const SidebarSection selected = navigation_.sidebarSelection();
     for (int row = 0; row < sidebar_->count(); ++row) {
         const SidebarSection section = allSidebarSections[static_cast<std::size_t>(row)];
         QListWidgetItem* item = sidebar_->item(row);
         item->setText(tr(title(section)));
-        // The selected row's icon in the primary colour, the others in the secondary one.
-        const bool primary = section == selected;
-        const QIcon icon = symbolIcon(symbol(section));
-        item->setIcon(primary ? icon : dimmedIcon(icon));
-        item->setData(iconToneRole, primary ? QStringLiteral("primary") : QStringLiteral("secondary"));
+        // In the colour of the row's text, so it reads as well as its title: the list's text colour,
+        // and the selected-text colour while the row is selected (the selected mode of the icon).
+        if (item->icon().isNull())
+            item->setIcon(symbolIcon(symbol(section), QPalette::Text));
     }
 }
 

@@ -26,8 +26,6 @@ public:
     static constexpr int sidebarIdealWidth = 190;
     // The side of a sidebar row's symbol: one size for every row, so that the rows are even.
     static constexpr int sidebarSymbolSize = 18;
-    // The tone a row's icon is drawn in: "primary" for the selected row, "secondary" otherwise.
-    static constexpr int iconToneRole = Qt::UserRole + 1;
 
     // Makes the page of a section; the page is owned by the view.
     using PageFactory = std::function<QWidget*(SidebarSection)>;

@@ -21,6 +21,7 @@
 #include "CorvellaApp/Shell/AppNavigationState.h"
 #include "CorvellaApp/Shell/SettingsViewModel.h"
 #include "CorvellaApp/Shortcuts/HotKeyManager.h"
+#include "CorvellaApp/Switcher/SwitcherController.h"
 #include "CorvellaApp/System/IdleQuitController.h"
 #include "CorvellaApp/System/SystemView.h"
 #include "CorvellaApp/System/SystemViewModel.h"
@@ -35,9 +36,15 @@ namespace {
 // The pages built so far; the others show the empty page.
 QWidget* makePage(SidebarSection section) {
     switch (section) {
-    case SidebarSection::dockWindows:
-        return new DockWindowsView(SettingsViewModel::shared(), Permissions::shared(), StageManager::shared(),
-                                   &DockClickController::shared());
+    case SidebarSection::dockWindows: {
+        auto* page = new DockWindowsView(SettingsViewModel::shared(), Permissions::shared(),
+                                         StageManager::shared(), &DockClickController::shared());
+        SwitcherController& switcher = SwitcherController::shared();
+        page->setSwitcherShortcutHeld(switcher.shortcutHeldElsewhere());
+        QObject::connect(&switcher, &SwitcherController::shortcutHeldElsewhereChanged, page,
+                         &DockWindowsView::setSwitcherShortcutHeld);
+        return page;
+    }
     case SidebarSection::clipboard:
         return new ClipboardSettingsView(ClipboardStore::shared(), HotKeyManager::current(),
                                          host::current().mainQueue);

@@ -3,13 +3,11 @@
 #include "CorvellaApp/ColorPicker/ClipboardTextWriter.h"
 #include "CorvellaApp/Shell/AppLocale.h"
 #include "CorvellaApp/Shell/SettingsSource.h"
+#include "CorvellaApp/Widgets/PointerNotice.h"
 #include "CorvellaCore/ColorPicker/ColorHistoryStore.h"
 #include "CorvellaCore/ColorPicker/ColorPaletteStore.h"
 #include "CorvellaCore/Data/AppDatabase.h"
 #include "Host/Host.h"
-
-#include <QCursor>
-#include <QToolTip>
 
 #include <algorithm>
 #include <exception>
@@ -21,8 +19,6 @@ namespace {
 
 // How long the sampler stays away between two picks of a Shift-held series.
 constexpr double keepPickingDelaySeconds = 0.1;
-// How long the notice that picking is not possible stays on screen.
-constexpr int noticeMilliseconds = 6000;
 
 // A new palette's name, in the language chosen when it is made.
 const char* const newPaletteName = QT_TRANSLATE_NOOP("corvella::ColorPickerController", "Palette %1");
@@ -42,9 +38,7 @@ ColorPickerController& ColorPickerController::shared() {
             dependencies.dbQueue = opened.database->dbQueue();
         dependencies.copyText = clipboardTextWriter();
         dependencies.copyFormat = [] { return SettingsSource::shared().settings().colorPickerFormat; };
-        dependencies.showNotice = [](const QString& text) {
-            QToolTip::showText(QCursor::pos(), text, nullptr, QRect(), noticeMilliseconds);
-        };
+        dependencies.showNotice = showPointerNotice;
         return new ColorPickerController(std::move(dependencies));
     }();
     return *instance;

@@ -47,18 +47,21 @@ const QColor orange(255, 149, 0);
 
 DockWindowsView::Visibility DockWindowsView::visibility(const AppSettings& settings, bool accessibility,
                                                         bool screenRecording, bool stageManager,
-                                                        bool dockUnavailable) {
+                                                        bool dockUnavailable, bool grantable, bool shortcutHeld) {
     const bool dock = settings.dockClickEnabled;
     const bool switcher = settings.switcherEnabled;
     return {
         .dockPickerEnabled = dock,
         .stageManagerNotice = dock && stageManager,
-        .dockAccessibilityNotice = dock && !accessibility,
+        .dockAccessibilityNotice = dock && !accessibility && grantable,
         .dockUnavailableNotice = dock && accessibility && dockUnavailable,
         .switcherControlsEnabled = switcher,
         .scopeCaption = settings.switcherScope == SwitcherScope::currentDesktop,
-        .switcherAccessibilityNotice = switcher && !accessibility,
-        .screenRecordingNotice = switcher && settings.switcherThumbnails && !screenRecording,
+        .switcherAccessibilityNotice = switcher && !accessibility && grantable,
+        .screenRecordingNotice = switcher && settings.switcherThumbnails && !screenRecording && grantable,
+        .dockDesktopNotice = dock && !accessibility && !grantable,
+        .switcherDesktopNotice = switcher && !accessibility && !grantable,
+        .switcherShortcutHeldNotice = switcher && accessibility && shortcutHeld,
     };
 }
 
@@ -95,6 +98,8 @@ DockWindowsView::DockWindowsView(SettingsSource& viewModel, Permissions& permiss
     addRow(dockSection_, dockAccessibilityNotice_);
     dockUnavailableNotice_ = noticeRow("dockUnavailableNotice", dockUnavailableText_, nullptr, dockSection_);
     addRow(dockSection_, dockUnavailableNotice_);
+    dockDesktopNotice_ = noticeRow("dockDesktopNotice", dockDesktopText_, nullptr, dockSection_);
+    addRow(dockSection_, dockDesktopNotice_);
     column->addWidget(dockSection_);
 
     excludedSection_ = section("dockExcludedSection", sections);
@@ -117,6 +122,8 @@ DockWindowsView::DockWindowsView(SettingsSource& viewModel, Permissions& permiss
     shortcut_->setObjectName(QStringLiteral("switcherShortcutPicker"));
     shortcut_->addItem(QString(), static_cast<int>(SwitcherShortcut::commandTab));
     shortcut_->addItem(QString(), static_cast<int>(SwitcherShortcut::optionTab));
+    shortcutHeldNotice_ = noticeRow("switcherShortcutHeldNotice", shortcutHeldText_, nullptr, switcherSection_);
+    addRow(switcherSection_, shortcutHeldNotice_);
     addRow(switcherSection_, pickerRow("switcherScopeRow", scopeLabel_, scope_, switcherSection_));
     scope_->setObjectName(QStringLiteral("switcherScopePicker"));
     scope_->addItem(QString(), static_cast<int>(SwitcherScope::allDesktops));
@@ -131,6 +138,8 @@ DockWindowsView::DockWindowsView(SettingsSource& viewModel, Permissions& permiss
     switcherAccessibilityNotice_ = noticeRow("switcherAccessibilityNotice", switcherAccessibilityText_,
                                              &switcherAccessibilityAllow_, switcherSection_);
     addRow(switcherSection_, switcherAccessibilityNotice_);
+    switcherDesktopNotice_ = noticeRow("switcherDesktopNotice", switcherDesktopText_, nullptr, switcherSection_);
+    addRow(switcherSection_, switcherDesktopNotice_);
     screenRecordingNotice_ =
         noticeRow("screenRecordingNotice", screenRecordingText_, &screenRecordingAllow_, switcherSection_);
     addRow(switcherSection_, screenRecordingNotice_);
@@ -242,6 +251,25 @@ void DockWindowsView::retranslate() {
         tr("Window pictures need the Screen Recording permission; until then the switcher shows app icons."));
     for (QPushButton* allow : {dockAccessibilityAllow_, switcherAccessibilityAllow_, screenRecordingAllow_})
         allow->setText(tr("Allow…"));
+    for (QLabel* text : {dockDesktopText_, switcherDesktopText_})
+        text->setText(tr("This desktop doesn't let apps reach other apps' windows and keys, so this can't be "
+                         "used here."));
+    renderShortcutHeldText();
+}
+
+void DockWindowsView::renderShortcutHeldText() {
+    shortcutHeldText_->setText(
+        viewModel_.settings().switcherShortcut == SwitcherShortcut::optionTab
+            ? tr("The window manager holds Super+Tab itself, so the switcher is off.")
+            : tr("The window manager holds Alt+Tab itself, so the switcher is off. Choose Super+Tab to use "
+                 "the switcher."));
+}
+
+void DockWindowsView::setSwitcherShortcutHeld(bool held) {
+    if (held == switcherShortcutHeld_)
+        return;
+    switcherShortcutHeld_ = held;
+    render();
 }
 
 void DockWindowsView::showEvent(QShowEvent* event) {
@@ -260,8 +288,8 @@ void DockWindowsView::changeEvent(QEvent* event) {
 void DockWindowsView::render() {
     const AppSettings& settings = viewModel_.settings();
     const Visibility shown =
-        visibility(settings, permissions_.accessibility(), permissions_.screenRecording(),
-                   stageManager_.isOn(), dockClick_ && dockClick_->isUnavailable());
+        visibility(settings, permissions_.accessibility(), permissions_.screenRecording(), stageManager_.isOn(),
+                   dockClick_ && dockClick_->isUnavailable(), permissions_.userCanGrant(), switcherShortcutHeld_);
     {
         const QSignalBlocker blockDock(dockClickToggle_);
         const QSignalBlocker blockSwitcher(switcherToggle_);
@@ -279,6 +307,10 @@ void DockWindowsView::render() {
     stageManagerNotice_->setVisible(shown.stageManagerNotice);
     dockAccessibilityNotice_->setVisible(shown.dockAccessibilityNotice);
     dockUnavailableNotice_->setVisible(shown.dockUnavailableNotice);
+    dockDesktopNotice_->setVisible(shown.dockDesktopNotice);
+    switcherDesktopNotice_->setVisible(shown.switcherDesktopNotice);
+    renderShortcutHeldText();
+    shortcutHeldNotice_->setVisible(shown.switcherShortcutHeldNotice);
     for (QWidget* control :
          std::initializer_list<QWidget*>{shortcut_, shortcutLabel_, scope_, scopeLabel_, thumbnailsToggle_})
         control->setEnabled(shown.switcherControlsEnabled);

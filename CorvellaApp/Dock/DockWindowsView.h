@@ -37,17 +37,30 @@ public:
         bool scopeCaption = false;
         bool switcherAccessibilityNotice = false;
         bool screenRecordingNotice = false;
+        // In place of the Accessibility notices where nothing can grant it: this desktop keeps the
+        // feature from working, and nothing is asked for.
+        bool dockDesktopNotice = false;
+        bool switcherDesktopNotice = false;
+        // Beside the shortcut: the window manager holds it, so the switcher is off.
+        bool switcherShortcutHeldNotice = false;
         bool operator==(const Visibility&) const = default;
     };
 
     // `dockUnavailable`: the Dock click is on and permitted but this system cannot watch the Dock.
+    // `grantable`: the user could grant a missing permission. `shortcutHeld`: the switcher is on
+    // and permitted but another program holds its shortcut.
     static Visibility visibility(const AppSettings& settings, bool accessibility, bool screenRecording,
-                                 bool stageManager, bool dockUnavailable);
+                                 bool stageManager, bool dockUnavailable, bool grantable = true,
+                                 bool shortcutHeld = false);
 
     // Without a Dock-click controller the page cannot tell whether the Dock click works here, and
     // shows no notice for it.
     DockWindowsView(SettingsSource& viewModel, Permissions& permissions, StageManager& stageManager,
                     DockClickController* dockClick, QWidget* parent = nullptr);
+
+    // Whether another program holds the switcher's shortcut (told by the switcher, which this page
+    // does not reach itself).
+    void setSwitcherShortcutHeld(bool held);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -58,6 +71,7 @@ private:
     QWidget* pickerRow(const char* name, QLabel*& label, QComboBox*& picker, QWidget* parent);
     void retranslate();
     void render();
+    void renderShortcutHeldText();
 
     SettingsSource& viewModel_;
     Permissions& permissions_;
@@ -76,6 +90,8 @@ private:
     QPushButton* dockAccessibilityAllow_;
     QWidget* dockUnavailableNotice_;
     QLabel* dockUnavailableText_;
+    QWidget* dockDesktopNotice_;
+    QLabel* dockDesktopText_;
 
     QGroupBox* excludedSection_;
     ExcludedAppsList* excludedApps_;
@@ -84,6 +100,9 @@ private:
     QCheckBox* switcherToggle_;
     QLabel* shortcutLabel_;
     QComboBox* shortcut_;
+    QWidget* shortcutHeldNotice_;
+    QLabel* shortcutHeldText_;
+    bool switcherShortcutHeld_ = false;
     QLabel* scopeLabel_;
     QComboBox* scope_;
     QLabel* scopeCaption_;
@@ -92,6 +111,8 @@ private:
     QWidget* switcherAccessibilityNotice_;
     QLabel* switcherAccessibilityText_;
     QPushButton* switcherAccessibilityAllow_;
+    QWidget* switcherDesktopNotice_;
+    QLabel* switcherDesktopText_;
     QWidget* screenRecordingNotice_;
     QLabel* screenRecordingText_;
     QPushButton* screenRecordingAllow_;

@@ -1,6 +1,7 @@
 #include "CorvellaApp/Extract/ArchiveDefaults.h"
 
 #include "CorvellaApp/Extract/RarSupport.h"
+#include "CorvellaApp/Widgets/ProgramIcon.h"
 #include "CorvellaCore/Domain/Error.h"
 #include "CorvellaCore/Extract/ArchiveDesktopEntry.h"
 #include "Host/Host.h"
@@ -54,6 +55,11 @@ void installDesktopEntry() {
         system.log.error(host::LogCategory::extract,
                          std::string("couldn't write the desktop entry: ") + error.what());
     }
+    // The icon the entry names, for a program that was never installed into the icon theme.
+    const std::filesystem::path dataHome = system.paths.applicationSupportDirectory();
+    if (!installUserProgramIcon(dataHome))
+        system.log.error(host::LogCategory::extract,
+                         "couldn't write the program's icon to " + userProgramIconPath(dataHome).string());
 }
 
 void installDesktopEntryInBackground() {

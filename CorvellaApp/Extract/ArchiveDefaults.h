@@ -31,8 +31,8 @@ void makeCorvella(host::DefaultApplications& applications, const std::vector<std
 void makeCorvellaInBackground(std::function<void()> done);
 
 // Keeps the program's desktop entry in the user's application folder current with the running
-// executable and with the types it opens here, so that file managers offer it for archives. Logs
-// when it cannot. May run 7-Zip once to learn whether it opens RAR (see RarSupport).
+// executable and with the types it opens here, so that file managers offer it for archives, with
+// the icon it names in the user's icon theme (see installUserProgramIcon). Logs when it cannot. May run 7-Zip once to learn whether it opens RAR (see RarSupport).
 void installDesktopEntry();
 // Runs `installDesktopEntry` on the executor's pool.
 void installDesktopEntryInBackground();

@@ -196,8 +196,10 @@ void MenuBarPanelContent::selectPosition(int position) {
 }
 
 void MenuBarPanelContent::renderHeader() {
-    const bool allGranted = models_.permissions.accessibility() && models_.permissions.screenRecording();
-    permissionsButton_->setVisible(!allGranted);
+    // Only a permission the user could grant is asked for; where the desktop decides, the features
+    // that need one show as unavailable instead.
+    permissionsButton_->setVisible(models_.permissions.asksForAccessibility() ||
+                                   models_.permissions.asksForScreenRecording());
 }
 
 void MenuBarPanelContent::renderTabBar() {

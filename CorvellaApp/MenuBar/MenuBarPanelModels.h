@@ -3,12 +3,14 @@
 namespace corvella {
 
 class ClipboardStore;
+class DockClickController;
 class KeepAwakeController;
 class MenuBarNavigation;
 class MenuBarPreferences;
 class Permissions;
 class SettingsSource;
 class StageManager;
+class SwitcherController;
 
 // The shared models the menu-bar panel reads and changes.
 struct MenuBarPanelModels {
@@ -19,6 +21,10 @@ struct MenuBarPanelModels {
     StageManager& stageManager;
     ClipboardStore& clipboard;
     KeepAwakeController& keepAwake;
+    // Whether the Dock click and the switcher can work on this desktop; without them the toggles
+    // take both for possible.
+    DockClickController* dockClick = nullptr;
+    SwitcherController* switcher = nullptr;
 
     // The application's one instance of each.
     static MenuBarPanelModels shared();

@@ -78,7 +78,13 @@ void QuickToggleButton::paintEvent(QPaintEvent*) {
 
     QColor fill;
     QColor ink;
-    if (on_) {
+    // An unavailable toggle (disabled) reads as off, in the disabled text colour, whatever its
+    // setting says.
+    if (!isEnabled()) {
+        fill = palette().color(QPalette::PlaceholderText);
+        fill.setAlphaF(0.08f);
+        ink = palette().color(QPalette::Disabled, QPalette::WindowText);
+    } else if (on_) {
         fill = palette().color(QPalette::Highlight);
         ink = Qt::white;
     } else {
@@ -122,7 +128,7 @@ void QuickToggleButton::paintEvent(QPaintEvent*) {
 }
 
 void QuickToggleButton::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::LanguageChange)
+    if (event->type() == QEvent::LanguageChange || event->type() == QEvent::EnabledChange)
         updateAccessibleValue();
     if (event->type() == QEvent::FontChange)
         updateGeometry();
@@ -130,7 +136,7 @@ void QuickToggleButton::changeEvent(QEvent* event) {
 }
 
 void QuickToggleButton::updateAccessibleValue() {
-    setAccessibleDescription(on_ ? tr("On") : tr("Off"));
+    setAccessibleDescription(!isEnabled() ? tr("Unavailable") : on_ ? tr("On") : tr("Off"));
 }
 
 } // namespace corvella

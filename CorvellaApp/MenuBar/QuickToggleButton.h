@@ -5,10 +5,12 @@
 namespace corvella {
 
 // One capsule of the panel's quick toggles: a symbol and a caption, filled with the accent colour
-// while on, with a small orange dot over its top right corner while on but needing attention. It
-// keeps its natural size where the row has room; in a row too narrow for every toggle (a long
-// caption, a large font) it leaves out its symbol and narrows its padding, so its caption stays
-// whole. What it shows is set by its owner; a click is an ordinary `clicked`.
+// while on, with a small orange dot over its top right corner while on but needing attention.
+// Disabled, it stands for a feature this desktop does not have: drawn as off in the disabled
+// colours, without a dot. It keeps its natural size where the row has room; in a row too narrow
+// for every toggle (a long caption, a large font) it leaves out its symbol and narrows its
+// padding, so its caption stays whole. What it shows is set by its owner; a click is an ordinary
+// `clicked`.
 class QuickToggleButton : public QAbstractButton {
     Q_OBJECT
 
@@ -25,8 +27,8 @@ public:
     void setOn(bool on);
     bool needsAttention() const { return needsAttention_; }
     void setNeedsAttention(bool needsAttention);
-    // The dot shows only on a toggle that is on.
-    bool showsDot() const { return on_ && needsAttention_; }
+    // The dot shows only on a toggle that is on and available.
+    bool showsDot() const { return on_ && needsAttention_ && isEnabled(); }
 
     QSize sizeHint() const override;
     // The caption alone, with the narrow padding.

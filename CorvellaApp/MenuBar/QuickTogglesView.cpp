@@ -1,11 +1,13 @@
 #include "CorvellaApp/MenuBar/QuickTogglesView.h"
 
 #include "CorvellaApp/Clipboard/ClipboardStore.h"
+#include "CorvellaApp/Dock/DockClickController.h"
 #include "CorvellaApp/KeepAwake/KeepAwakeController.h"
 #include "CorvellaApp/MenuBar/QuickToggleButton.h"
 #include "CorvellaApp/Platform/Permissions.h"
 #include "CorvellaApp/Platform/StageManager.h"
 #include "CorvellaApp/Shell/SettingsSource.h"
+#include "CorvellaApp/Switcher/SwitcherController.h"
 #include "CorvellaApp/Widgets/SymbolIcon.h"
 
 #include <QEvent>
@@ -52,6 +54,11 @@ QuickTogglesView::QuickTogglesView(MenuBarPanelModels models, QWidget* parent)
     connect(&models_.stageManager, &StageManager::isOnChanged, this, &QuickTogglesView::render);
     connect(&models_.clipboard, &ClipboardStore::failureChanged, this, &QuickTogglesView::render);
     connect(&models_.keepAwake, &KeepAwakeController::sessionChanged, this, &QuickTogglesView::render);
+    if (models_.dockClick)
+        connect(models_.dockClick, &DockClickController::isUnavailableChanged, this, &QuickTogglesView::render);
+    if (models_.switcher)
+        connect(models_.switcher, &SwitcherController::shortcutHeldElsewhereChanged, this,
+                &QuickTogglesView::render);
     render();
 }
 
@@ -62,6 +69,9 @@ QuickToggleInputs QuickTogglesView::inputs() const {
     inputs.stageManagerOn = models_.stageManager.isOn();
     inputs.clipboardFailure = models_.clipboard.keyFailure().has_value();
     inputs.manualSession = models_.keepAwake.session().has_value();
+    inputs.permissionsGrantable = models_.permissions.userCanGrant();
+    inputs.dockUnavailable = models_.dockClick && models_.dockClick->isUnavailable();
+    inputs.switcherShortcutHeld = models_.switcher && models_.switcher->shortcutHeldElsewhere();
     return inputs;
 }
 
@@ -97,6 +107,15 @@ QString QuickTogglesView::help(QuickToggleHelp help) {
         return tr("Record copies in the clipboard history");
     case QuickToggleHelp::awake:
         return tr("Keep the computer awake");
+    case QuickToggleHelp::desktopWithoutAccess:
+        return tr("Not available: this desktop doesn't let apps reach other apps' windows and keys.");
+    case QuickToggleHelp::dockUnavailable:
+        return tr("Not available: this desktop doesn't let apps watch clicks on its Dock.");
+    case QuickToggleHelp::commandTabHeld:
+        return tr("Not available: the window manager holds Alt+Tab itself. Choose Super+Tab to use the "
+                  "switcher.");
+    case QuickToggleHelp::optionTabHeld:
+        return tr("Not available: the window manager holds Super+Tab itself.");
     }
     return {};
 }
@@ -110,6 +129,7 @@ void QuickTogglesView::render() {
         toggle->setIcon(symbolIcon(state.symbol));
         toggle->setOn(state.isOn);
         toggle->setNeedsAttention(state.needsAttention);
+        toggle->setEnabled(!state.unavailable);
         toggle->setToolTip(help(state.help));
         toggle->setAccessibleName(title(state.title));
     }

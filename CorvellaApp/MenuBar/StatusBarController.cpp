@@ -100,7 +100,6 @@ StatusBarController& StatusBarController::shared() {
             .keyboardEvents = host.keyboardEvents,
             .appearance = host.appearance,
             .systemTray = host.systemTray,
-            .systemSettings = host.systemSettings,
             .preferences = MenuBarPreferences::shared(),
             .permissions = Permissions::shared(),
             .stageManager = StageManager::shared(),
@@ -321,9 +320,8 @@ void StatusBarController::renderIcon() {
     const std::vector<double>& history = dependencies_.stats.cpuHistory();
     // A missing permission is worth a warning only where the user can grant it; elsewhere the
     // session decides, and the warning would stay for good.
-    const bool grantable = dependencies_.systemSettings.userGrantsPrivacyPermissions();
-    StatusIcon::Model model = StatusIcon::model(mode, dependencies_.permissions.accessibility() || !grantable,
-                                                dependencies_.permissions.screenRecording() || !grantable,
+    StatusIcon::Model model = StatusIcon::model(mode, !dependencies_.permissions.asksForAccessibility(),
+                                                !dependencies_.permissions.asksForScreenRecording(),
                                                 dependencies_.keepAwake.reason().has_value(), history);
     ++renderCount_;
     // A tray may squeeze a wide picture, and the figure alone names nothing: the reading is in

@@ -27,7 +27,6 @@ class GlobalHotKeys;
 class KeyboardEvents;
 class Log;
 class MainQueue;
-class SystemSettings;
 class SystemTray;
 class UserDefaults;
 } // namespace host
@@ -65,8 +64,6 @@ public:
         // The desktop's light or dark preference and the X11 tray's colours: the icon's ink.
         host::Appearance& appearance;
         host::SystemTray& systemTray;
-        // Whether the user can grant a missing permission: the icon warns only then.
-        host::SystemSettings& systemSettings;
         MenuBarPreferences& preferences;
         Permissions& permissions;
         StageManager& stageManager;

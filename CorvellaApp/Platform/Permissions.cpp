@@ -18,6 +18,10 @@ Permissions::~Permissions() {
     poll_.cancel();
 }
 
+bool Permissions::userCanGrant() const {
+    return dependencies_.systemSettings.userGrantsPrivacyPermissions();
+}
+
 Permissions& Permissions::shared() {
     static Permissions* instance = [] {
         host::Host& host = host::current();

@@ -41,6 +41,14 @@ public:
 
     bool accessibility() const { return accessibility_; }
     bool screenRecording() const { return screenRecording_; }
+    // Whether the user can grant a missing permission in the system's settings. Where the kind of
+    // session decides them, a missing one is something this desktop does not have: the features
+    // that need it show as unavailable, with the reason, and nothing asks for it.
+    bool userCanGrant() const;
+    // A missing permission worth asking for (a warning, an "Allow…" button): only one the user
+    // could grant.
+    bool asksForAccessibility() const { return !accessibility_ && userCanGrant(); }
+    bool asksForScreenRecording() const { return !screenRecording_ && userCanGrant(); }
     bool isPolling() const { return poll_.isValid(); }
 
     // Re-reads both permissions, stores what changed, and starts or stops the poll.

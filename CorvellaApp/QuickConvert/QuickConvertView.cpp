@@ -198,9 +198,10 @@ QuickConvertView::QuickConvertView(QuickConvertController& controller, SettingsS
     buttons->addWidget(convert_);
     layout->addLayout(buttons);
 
+    // Escape closes the window before a run and once it is over; while it runs, only Stop ends it.
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(escape, &QShortcut::activated, this, [this] {
-        if (cancel_->isVisible())
+        if (cancel_->isVisible() || done_->isVisible())
             controller_.close();
     });
 

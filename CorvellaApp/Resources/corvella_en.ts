@@ -352,6 +352,17 @@
     </message>
 </context>
 <context>
+    <name>corvella::AlwaysOnTopController</name>
+    <message>
+        <source>Windows can&apos;t be pinned on this desktop: it doesn&apos;t let apps reach other apps&apos; windows.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Windows can&apos;t be pinned: pinning needs a window manager, and none runs on this display.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>corvella::AlwaysOnTopSection</name>
     <message>
         <source>Pin Window in Front</source>
@@ -406,6 +417,10 @@
     </message>
     <message>
         <source>The live copy needs the Screen Recording permission.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This desktop doesn&apos;t let apps reach other apps&apos; windows, so windows can&apos;t be pinned here.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1442,6 +1457,18 @@
     </message>
     <message>
         <source>Allow…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This desktop doesn&apos;t let apps reach other apps&apos; windows and keys, so this can&apos;t be used here.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The window manager holds Super+Tab itself, so the switcher is off.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The window manager holds Alt+Tab itself, so the switcher is off. Choose Super+Tab to use the switcher.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -2576,6 +2603,10 @@
         <source>Off</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Unavailable</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>corvella::QuickTogglesView</name>
@@ -2617,6 +2648,22 @@
     </message>
     <message>
         <source>Keep the computer awake</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Not available: this desktop doesn&apos;t let apps reach other apps&apos; windows and keys.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Not available: this desktop doesn&apos;t let apps watch clicks on its Dock.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Not available: the window manager holds Alt+Tab itself. Choose Super+Tab to use the switcher.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Not available: the window manager holds Super+Tab itself.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

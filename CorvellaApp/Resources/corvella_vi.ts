@@ -350,6 +350,17 @@
     </message>
 </context>
 <context>
+    <name>corvella::AlwaysOnTopController</name>
+    <message>
+        <source>Windows can&apos;t be pinned on this desktop: it doesn&apos;t let apps reach other apps&apos; windows.</source>
+        <translation>Không ghim được cửa sổ trên môi trường màn hình này: nó không cho ứng dụng truy cập cửa sổ của ứng dụng khác.</translation>
+    </message>
+    <message>
+        <source>Windows can&apos;t be pinned: pinning needs a window manager, and none runs on this display.</source>
+        <translation>Không ghim được cửa sổ: việc ghim cần một trình quản lý cửa sổ, mà màn hình này không có trình nào đang chạy.</translation>
+    </message>
+</context>
+<context>
     <name>corvella::AlwaysOnTopSection</name>
     <message>
         <source>Pin Window in Front</source>
@@ -405,6 +416,10 @@
     <message>
         <source>The live copy needs the Screen Recording permission.</source>
         <translation>Bản sao trực tiếp cần quyền Ghi màn hình.</translation>
+    </message>
+    <message>
+        <source>This desktop doesn&apos;t let apps reach other apps&apos; windows, so windows can&apos;t be pinned here.</source>
+        <translation>Môi trường màn hình này không cho ứng dụng truy cập cửa sổ của ứng dụng khác, nên không ghim được cửa sổ ở đây.</translation>
     </message>
 </context>
 <context>
@@ -1440,6 +1455,18 @@
     <message>
         <source>Allow…</source>
         <translation>Cho phép…</translation>
+    </message>
+    <message>
+        <source>This desktop doesn&apos;t let apps reach other apps&apos; windows and keys, so this can&apos;t be used here.</source>
+        <translation>Môi trường màn hình này không cho ứng dụng truy cập cửa sổ và phím của ứng dụng khác, nên không dùng được tính năng này ở đây.</translation>
+    </message>
+    <message>
+        <source>The window manager holds Super+Tab itself, so the switcher is off.</source>
+        <translation>Trình quản lý cửa sổ tự giữ Super+Tab, nên trình chuyển cửa sổ đang tắt.</translation>
+    </message>
+    <message>
+        <source>The window manager holds Alt+Tab itself, so the switcher is off. Choose Super+Tab to use the switcher.</source>
+        <translation>Trình quản lý cửa sổ tự giữ Alt+Tab, nên trình chuyển cửa sổ đang tắt. Hãy chọn Super+Tab để dùng trình chuyển cửa sổ.</translation>
     </message>
 </context>
 <context>
@@ -2617,6 +2644,10 @@
         <source>Off</source>
         <translation>Tắt</translation>
     </message>
+    <message>
+        <source>Unavailable</source>
+        <translation>Không khả dụng</translation>
+    </message>
 </context>
 <context>
     <name>corvella::QuickTogglesView</name>
@@ -2659,6 +2690,22 @@
     <message>
         <source>Keep the computer awake</source>
         <translation>Giữ máy tính luôn thức</translation>
+    </message>
+    <message>
+        <source>Not available: this desktop doesn&apos;t let apps reach other apps&apos; windows and keys.</source>
+        <translation>Không khả dụng: môi trường màn hình này không cho ứng dụng truy cập cửa sổ và phím của ứng dụng khác.</translation>
+    </message>
+    <message>
+        <source>Not available: this desktop doesn&apos;t let apps watch clicks on its Dock.</source>
+        <translation>Không khả dụng: môi trường màn hình này không cho ứng dụng theo dõi các lần nhấp trên Dock của nó.</translation>
+    </message>
+    <message>
+        <source>Not available: the window manager holds Alt+Tab itself. Choose Super+Tab to use the switcher.</source>
+        <translation>Không khả dụng: trình quản lý cửa sổ tự giữ Alt+Tab. Hãy chọn Super+Tab để dùng trình chuyển cửa sổ.</translation>
+    </message>
+    <message>
+        <source>Not available: the window manager holds Super+Tab itself.</source>
+        <translation>Không khả dụng: trình quản lý cửa sổ tự giữ Super+Tab.</translation>
     </message>
 </context>
 <context>

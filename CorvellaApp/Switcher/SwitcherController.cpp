@@ -146,6 +146,7 @@ void SwitcherController::reconcile() {
     if (!settings.switcherEnabled || !dependencies_.permissions.accessibility()) {
         removeTap();
         freeingKey_ = false;
+        setShortcutHeldElsewhere(false);
     } else {
         installTap();
         const bool commandTab = settings.switcherShortcut == SwitcherShortcut::commandTab;
@@ -165,6 +166,7 @@ void SwitcherController::reconcile() {
             keyHeldElsewhere_ = true;
         freeingKey_ = false;
         wantsOff = tap_ && commandTab && !secureInput_;
+        setShortcutHeldElsewhere(!tap_);
     }
     wantsSystemCommandTabOff_ = wantsOff;
     applySystemCommandTab();
@@ -248,6 +250,20 @@ void SwitcherController::setActive(bool active) {
     if (tap_)
         dependencies_.keyboardTap.setCapturesAllKeys(*tap_, active);
     emit isActiveChanged(active);
+}
+
+void SwitcherController::setShortcutHeldElsewhere(bool held) {
+    if (shortcutHeldElsewhere_ == held)
+        return;
+    shortcutHeldElsewhere_ = held;
+    if (held) {
+        const bool commandTab =
+            dependencies_.settings.settings().switcherShortcut == SwitcherShortcut::commandTab;
+        dependencies_.log.error(host::LogCategory::switcher,
+                                std::string("switcher: another program (the window manager) holds ") +
+                                    (commandTab ? "Alt+Tab" : "Super+Tab") + "; the switcher stays off");
+    }
+    emit shortcutHeldElsewhereChanged(held);
 }
 
 void SwitcherController::close() {

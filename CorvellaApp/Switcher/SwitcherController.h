@@ -43,6 +43,9 @@ class SwitcherController : public QObject {
     Q_OBJECT
     // Whether the switcher is open: between an opening and its commit or cancel.
     Q_PROPERTY(bool isActive READ isActive NOTIFY isActiveChanged)
+    // Whether the switcher is on and permitted but another program (the window manager, which
+    // serves that key itself) holds its shortcut, so that it stays off.
+    Q_PROPERTY(bool shortcutHeldElsewhere READ shortcutHeldElsewhere NOTIFY shortcutHeldElsewhereChanged)
 
 public:
     // The panel shows after the modifier has been held this long.
@@ -104,6 +107,7 @@ public:
     void applicationWillTerminate();
 
     bool isActive() const { return isActive_; }
+    bool shortcutHeldElsewhere() const { return shortcutHeldElsewhere_; }
     bool hasTap() const { return tap_.has_value(); }
     // Whether this controller holds the system's application-switching shortcuts off now.
     bool systemCommandTabIsOff() const { return systemCommandTabIsOff_; }
@@ -113,6 +117,7 @@ public:
 
 signals:
     void isActiveChanged(bool active);
+    void shortcutHeldElsewhereChanged(bool held);
 
 private:
     void reconcile();
@@ -126,6 +131,7 @@ private:
     void commit();
     void close();
     void setActive(bool active);
+    void setShortcutHeldElsewhere(bool held);
     void moveSelection(bool forward);
     void checkSecureInput();
     // Starts or stops the 0.5 s check as the state it watches requires.
@@ -153,6 +159,7 @@ private:
     bool freeingKey_ = false;
     // The key stayed held after that: not tried again until the settings or the permission change.
     bool keyHeldElsewhere_ = false;
+    bool shortcutHeldElsewhere_ = false;
     bool started_ = false;
     bool quitting_ = false;
     host::TaskHandle checkTimer_;

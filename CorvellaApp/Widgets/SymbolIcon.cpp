@@ -249,35 +249,6 @@ private:
     std::optional<QIcon> themed_;
 };
 
-// Draws its source icon in the disabled mode whatever mode it is asked for.
-class DimmedIconEngine final : public QIconEngine {
-public:
-    explicit DimmedIconEngine(QIcon source) : source_(std::move(source)) {}
-
-    void paint(QPainter* painter, const QRect& rect, QIcon::Mode, QIcon::State state) override {
-        source_.paint(painter, rect, Qt::AlignCenter, QIcon::Disabled, state);
-    }
-
-    QPixmap pixmap(const QSize& size, QIcon::Mode, QIcon::State state) override {
-        return source_.pixmap(size, 1.0, QIcon::Disabled, state);
-    }
-
-    QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State state) override {
-        return source_.actualSize(size, QIcon::Disabled, state);
-    }
-
-    QList<QSize> availableSizes(QIcon::Mode, QIcon::State state) override {
-        return source_.availableSizes(QIcon::Disabled, state);
-    }
-
-    QIconEngine* clone() const override { return new DimmedIconEngine(source_); }
-
-    bool isNull() override { return source_.isNull(); }
-
-private:
-    QIcon source_;
-};
-
 QIcon makeSymbolIcon(std::string_view symbol, Ink ink) {
     const SymbolEntry* entry = find(symbol);
     if (!entry)
@@ -360,12 +331,6 @@ void showSymbol(QLabel* label, std::string_view symbol, int size, QPalette::Colo
 
 void showSymbol(QLabel* label, std::string_view symbol, int size, const QColor& ink) {
     showSymbolIcon(label, symbolIcon(symbol, ink), size);
-}
-
-QIcon dimmedIcon(const QIcon& icon) {
-    if (icon.isNull())
-        return {};
-    return QIcon(new DimmedIconEngine(icon));
 }
 
 } // namespace corvella

@@ -35,8 +35,4 @@ void showSymbol(QLabel* label, std::string_view symbol, int size,
                 QPalette::ColorRole role = QPalette::WindowText);
 void showSymbol(QLabel* label, std::string_view symbol, int size, const QColor& ink);
 
-// `icon` in its disabled look in every mode, drawn at the size asked for when it is first painted
-// rather than when it is made.
-QIcon dimmedIcon(const QIcon& icon);
-
 } // namespace corvella

@@ -110,7 +110,9 @@ protected:
         .beep = [this] { ++beeps; },
         .showToolsPage = [this] { ++toolsPages; },
         .focusWindow = [this](std::int32_t pid, std::uint32_t id) { focusRequests.emplace_back(pid, id); },
+        .showNotice = [this](const QString& text) { notices.push_back(text); },
     }};
+    std::vector<QString> notices;
 };
 
 } // namespace
@@ -371,6 +373,42 @@ TEST_F(AlwaysOnTopControllerTest, WithoutAnAccessibilityTreeTheWindowListNamesPl
     sim.desktop.window(13)->onScreen = false;
     controller.toggleFrontWindow();
     EXPECT_EQ(beeps, 1);
+}
+
+// Where no window can be found at all, the pin key says why by the pointer and in the log, besides
+// the beep: without a window manager (X11 with no client list) and on a desktop that lets no
+// application reach other windows (Wayland). A window list with nothing in front only beeps.
+TEST_F(AlwaysOnTopControllerTest, APinWithNoWindowsToFindSaysWhyByThePointer) {
+    sim.workspace.activate(0);
+    controller.toggleFrontWindow();
+    EXPECT_EQ(beeps, 1);
+    EXPECT_TRUE(notices.empty());
+
+    const struct {
+        const char* name;
+        bool accessibility, grantable;
+        const char* notice;
+        const char* logged;
+    } cases[] = {
+        {"no window manager", true, false, "pinning needs a window manager", "no window manager lists"},
+        {"a desktop that forbids it", false, false, "doesn't let apps reach other apps' windows",
+         "lets no application reach"},
+    };
+    sim.windowServer.windowListAvailable = false;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim.accessibility.trusted = c.accessibility;
+        sim.systemSettings.permissionsGrantable = c.grantable;
+        permissions.refresh();
+        notices.clear();
+        const int beepsBefore = beeps;
+        controller.toggleFrontWindow();
+        EXPECT_EQ(beeps, beepsBefore + 1);
+        ASSERT_EQ(notices.size(), 1u);
+        EXPECT_TRUE(notices.front().contains(QString::fromLatin1(c.notice))) << notices.front().toStdString();
+        EXPECT_TRUE(sim.log.contains(host::LogCategory::alwaysOnTop, c.logged));
+    }
+    EXPECT_TRUE(controller.pins().empty());
 }
 
 // A panel of ours takes the front before its pin button is pressed: the window it pins is the one

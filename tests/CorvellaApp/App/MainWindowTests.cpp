@@ -4,6 +4,7 @@
 #include "CorvellaApp/App/WindowPresenter.h"
 #include "CorvellaApp/Shell/AppNavigationState.h"
 #include "CorvellaApp/Shell/NotificationManager.h"
+#include "CorvellaApp/Shell/ThemePreference.h"
 #include "CorvellaApp/Widgets/SymbolIcon.h"
 #include "tests/support/ScopedInterfaceLanguage.h"
 #include "tests/support/SimulatedHostFixture.h"
@@ -18,6 +19,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 using namespace corvella;
@@ -144,32 +147,73 @@ TEST_F(MainWindowTest, AssigningThePageFromOutsideMovesTheHighlightThePageAndThe
     EXPECT_EQ(page()->objectName(), QStringLiteral("page_settings"));
     EXPECT_TRUE(oldPage.isNull());
     EXPECT_EQ(window()->focusWidget(), sidebar());
-    EXPECT_EQ(sidebar()->item(5)->data(ContentView::iconToneRole).toString(), QStringLiteral("primary"));
-    EXPECT_EQ(sidebar()->item(0)->data(ContentView::iconToneRole).toString(), QStringLiteral("secondary"));
 }
 
-TEST_F(MainWindowTest, TheSelectedRowShowsItsSymbolAndTheOthersItsDisabledLookAtEverySize) {
+// The relative luminance of a colour and the contrast ratio of two, as the accessibility
+// guidelines define them.
+double luminance(const QColor& colour) {
+    const auto channel = [](double value) {
+        return value <= 0.03928 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) + 0.0722 * channel(colour.blueF());
+}
+
+double contrast(const QColor& one, const QColor& other) {
+    const double a = luminance(one);
+    const double b = luminance(other);
+    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+
+bool closeTo(const QColor& one, const QColor& other) {
+    return std::abs(one.red() - other.red()) <= 6 && std::abs(one.green() - other.green()) <= 6 &&
+           std::abs(one.blue() - other.blue()) <= 6;
+}
+
+// The strongest ink of the picture in `area`: the pixel that stands out most from the pixel at the
+// area's top left corner (its background).
+QColor strongestInk(const QImage& picture, const QRect& area) {
+    const QColor background = picture.pixelColor(area.topLeft());
+    QColor strongest = background;
+    double best = 1.0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (const QColor pixel = picture.pixelColor(x, y); contrast(pixel, background) > best) {
+                best = contrast(pixel, background);
+                strongest = pixel;
+            }
+    return strongest;
+}
+
+// Each row's symbol, as the sidebar draws it, is in the row's text colour: the list's text colour,
+// and the selected-text colour on the selected row, in the light and the dark look alike; so it
+// reads as well as the titles beside it.
+TEST_F(MainWindowTest, TheSidebarDrawsEachSymbolInItsRowsTextColour) {
+    const QPalette before = QApplication::palette();
     presenter->showMainWindow();
-    for (const QSize size : {QSize(16, 16), QSize(32, 32), QSize(48, 48)}) {
+    for (const auto& [look, palette] :
+         {std::pair{"light", ThemePreference::lightPalette()}, std::pair{"dark", ThemePreference::darkPalette()}}) {
+        QApplication::setPalette(palette);
+        QCoreApplication::processEvents();
+        const QImage drawn = sidebar()->viewport()->grab().toImage();
+        const qreal scale = drawn.devicePixelRatio();
+        const int selectedRow = sidebar()->currentRow();
         for (int row = 0; row < sidebar()->count(); ++row) {
-            const SidebarSection section = allSidebarSections[static_cast<std::size_t>(row)];
-            const QIcon source = symbolIcon(ContentView::symbol(section));
-            const bool selected = row == sidebar()->currentRow();
-            const QImage expected = source.pixmap(size, selected ? QIcon::Normal : QIcon::Disabled).toImage();
-            // Whatever mode the row is drawn in, a secondary icon keeps its disabled look.
-            for (const QIcon::Mode mode : {QIcon::Normal, QIcon::Selected}) {
-                if (selected && mode != QIcon::Normal)
-                    continue;
-                const QImage shown = sidebar()->item(row)->icon().pixmap(size, mode).toImage();
-                EXPECT_EQ(shown, expected) << "row " << row << " at " << size.width() << " px, mode " << mode;
+            const QRect rowArea = sidebar()->visualItemRect(sidebar()->item(row));
+            // The symbol sits at the row's leading edge, before its title.
+            const QRect symbolArea(QPoint(rowArea.left(), rowArea.top()) * scale,
+                                   QSize(ContentView::sidebarSymbolSize + 4, rowArea.height()) * scale);
+            const QColor ink = strongestInk(drawn, symbolArea.intersected(drawn.rect()));
+            const bool selected = row == selectedRow;
+            const QColor expected = palette.color(selected ? QPalette::HighlightedText : QPalette::Text);
+            EXPECT_TRUE(closeTo(ink, expected)) << look << " row " << row << ": drawn " << ink.name().toStdString()
+                                                << ", text " << expected.name().toStdString();
+            // As readable as body text on the list (the selected row's ink is its title's).
+            if (!selected) {
+                EXPECT_GE(contrast(ink, palette.color(QPalette::Base)), 4.5) << look << " row " << row;
             }
         }
     }
-}
-
-TEST(SymbolIconTest, ADimmedNullIconStaysNull) {
-    EXPECT_TRUE(dimmedIcon(QIcon()).isNull());
-    EXPECT_FALSE(dimmedIcon(symbolIcon("gearshape")).isNull());
+    QApplication::setPalette(before);
 }
 
 TEST_F(MainWindowTest, ChoosingARowSelectsItsPageAndEachVisitBuildsThePageAnew) {

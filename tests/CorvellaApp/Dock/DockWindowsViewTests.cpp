@@ -16,6 +16,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -134,6 +135,58 @@ TEST(DockWindowsViewVisibilityTest, NoticesAndEnabledControlsFollowTheState) {
     }
 }
 
+// Where nothing can grant Accessibility (the desktop decides), the page says the desktop keeps the
+// features from working and asks for nothing; a switcher whose shortcut another program holds says
+// so beside the shortcut, and only while it is on and permitted.
+TEST(DockWindowsViewVisibilityTest, ADesktopWithoutAccessOrAHeldShortcutIsToldInsteadOfAsked) {
+    struct Case {
+        const char* name;
+        bool accessibility, screenRecording, grantable, held, switcher;
+        Visibility expected;
+    };
+    const Case cases[] = {
+        {"nothing granted, nothing grants it",
+         false,
+         false,
+         false,
+         false,
+         true,
+         {.dockPickerEnabled = true,
+          .switcherControlsEnabled = true,
+          .dockDesktopNotice = true,
+          .switcherDesktopNotice = true}},
+        {"nothing granted, the user could grant it",
+         false,
+         false,
+         true,
+         true,
+         true,
+         {.dockPickerEnabled = true,
+          .dockAccessibilityNotice = true,
+          .switcherControlsEnabled = true,
+          .switcherAccessibilityNotice = true,
+          .screenRecordingNotice = true}},
+        {"granted, the window manager holds the key",
+         true,
+         true,
+         false,
+         true,
+         true,
+         {.dockPickerEnabled = true, .switcherControlsEnabled = true, .switcherShortcutHeldNotice = true}},
+        {"switcher off, key held", true, true, false, true, false, {.dockPickerEnabled = true}},
+    };
+    for (const Case& c : cases) {
+        AppSettings settings = AppSettings::defaults();
+        settings.dockClickEnabled = true;
+        settings.switcherEnabled = c.switcher;
+        settings.switcherThumbnails = true;
+        EXPECT_EQ(DockWindowsView::visibility(settings, c.accessibility, c.screenRecording, false, false,
+                                              c.grantable, c.held),
+                  c.expected)
+            << c.name;
+    }
+}
+
 class DockWindowsViewTest : public ::testing::Test {
 protected:
     DockWindowsView& showPage() {
@@ -243,6 +296,44 @@ TEST_F(DockWindowsViewTest, NoticesFollowPermissionsStageManagerAndTheDesktop) {
     EXPECT_FALSE(shown("stageManagerNotice"));
     viewModel.update([](AppSettings& settings) { settings.dockClickEnabled = false; });
     EXPECT_FALSE(shown("dockUnavailableNotice"));
+}
+
+TEST_F(DockWindowsViewTest, WhereNothingCanGrantAccessTheDesktopIsNamedAndNothingIsAskedFor) {
+    sim.systemSettings.permissionsGrantable = false;
+    showPage();
+    EXPECT_TRUE(shown("dockDesktopNotice"));
+    EXPECT_TRUE(shown("switcherDesktopNotice"));
+    for (const char* asking : {"dockAccessibilityNotice", "switcherAccessibilityNotice", "screenRecordingNotice"})
+        EXPECT_FALSE(shown(asking)) << asking;
+    bool named = false;
+    for (const QLabel* label : child<QWidget>("dockDesktopNotice")->findChildren<QLabel*>())
+        named = named || label->text().startsWith(QStringLiteral("This desktop doesn't let apps reach"));
+    EXPECT_TRUE(named);
+}
+
+TEST_F(DockWindowsViewTest, AShortcutTheWindowManagerHoldsIsToldBesideTheChoice) {
+    sim.accessibility.trusted = true;
+    permissions.refresh();
+    showPage();
+    EXPECT_FALSE(shown("switcherShortcutHeldNotice"));
+    page->setSwitcherShortcutHeld(true);
+    ASSERT_TRUE(shown("switcherShortcutHeldNotice"));
+    const auto text = [this] {
+        QString all;
+        for (const QLabel* label : child<QWidget>("switcherShortcutHeldNotice")->findChildren<QLabel*>())
+            all += label->text();
+        return all;
+    };
+    EXPECT_TRUE(text().contains(QStringLiteral("holds Alt+Tab itself, so the switcher is off")));
+    EXPECT_TRUE(text().contains(QStringLiteral("Super+Tab")));
+    viewModel.update([](AppSettings& settings) { settings.switcherShortcut = SwitcherShortcut::optionTab; });
+    EXPECT_TRUE(text().contains(QStringLiteral("holds Super+Tab itself")));
+    // The notice sits right under the shortcut's row.
+    auto* column = static_cast<QVBoxLayout*>(child<QGroupBox>("switcherSection")->layout());
+    EXPECT_EQ(column->indexOf(child<QWidget>("switcherShortcutHeldNotice")),
+              column->indexOf(child<QWidget>("switcherShortcutRow")) + 1);
+    page->setSwitcherShortcutHeld(false);
+    EXPECT_FALSE(shown("switcherShortcutHeldNotice"));
 }
 
 TEST_F(DockWindowsViewTest, TheTextsComeInVietnamese) {

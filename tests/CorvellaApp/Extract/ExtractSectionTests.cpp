@@ -1,6 +1,7 @@
 #include "CorvellaApp/Extract/ArchiveDefaults.h"
 #include "CorvellaApp/Extract/ExtractSection.h"
 #include "CorvellaApp/Shell/SettingsViewModel.h"
+#include "CorvellaApp/Widgets/ProgramIcon.h"
 #include "CorvellaCore/Data/AppDatabase.h"
 #include "CorvellaCore/Data/DatabaseQueue.h"
 #include "CorvellaCore/Extract/ArchiveDesktopEntry.h"
@@ -9,9 +10,14 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QResource>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 using namespace corvella;
 
@@ -52,6 +58,29 @@ TEST(ArchiveDefaultsTest, TheDesktopEntryNamesTheRunningExecutable) {
     ASSERT_TRUE(sim.defaultApplications.entries.contains(own));
     EXPECT_EQ(sim.defaultApplications.entries[own],
               ArchiveDesktopEntry::text(sim.paths.executablePath().string()));
+}
+
+// The entry names the icon "corvella": a copy of the program's own goes into the user's hicolor
+// theme with it, so a build that was never installed shows its icon too; a stale copy is replaced.
+TEST(ArchiveDefaultsTest, TheDesktopEntryComesWithTheIconItNames) {
+    host::SimulatedHost& sim = test::simulatedHost();
+    const std::filesystem::path icon = sim.paths.applicationSupport / "icons/hicolor/scalable/apps/corvella.svg";
+    ASSERT_EQ(userProgramIconPath(sim.paths.applicationSupport), icon);
+    const QByteArray builtIn = QResource(QStringLiteral(":/icons/corvella.svg")).uncompressedData();
+    ASSERT_FALSE(builtIn.isEmpty());
+    const auto read = [&icon] {
+        std::ifstream file(icon, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    };
+
+    ArchiveDefaults::installDesktopEntry();
+    EXPECT_NE(sim.defaultApplications.entries[own].find("Icon=corvella\n"), std::string::npos);
+    EXPECT_EQ(read(), builtIn.toStdString());
+
+    std::ofstream(icon, std::ios::trunc) << "<svg/>";
+    ArchiveDefaults::installDesktopEntry();
+    EXPECT_EQ(read(), builtIn.toStdString());
+    EXPECT_FALSE(installUserProgramIcon({})) << "no data folder: nothing is written beside the working folder";
 }
 
 class ExtractSectionTest : public ::testing::Test {

@@ -342,6 +342,26 @@ TEST_F(MenuBarPanelViewTest, DotsShowWhatKeepsAFeatureThatIsOnFromWorking) {
               "Off while Stage Manager is on: the system doesn't let other apps minimize windows.");
 }
 
+// Where nothing can grant the permissions (the session decides), the header asks for nothing and
+// the toggles of the features that need them show as unavailable, with the reason, without a dot.
+TEST_F(MenuBarPanelViewTest, WhereNothingCanGrantThePermissionsNothingAsksAndTheTogglesAreUnavailable) {
+    simulated.systemSettings.permissionsGrantable = false;
+    simulated.accessibility.trusted = false;
+    simulated.screenCapture.granted = false;
+    open();
+    EXPECT_FALSE(child<QToolButton>(QStringLiteral("menuBarPermissionsButton"))->isVisible());
+    for (const Kind kind : {Kind::dock, Kind::switcher}) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        EXPECT_FALSE(toggle(kind)->isEnabled());
+        EXPECT_FALSE(toggle(kind)->showsDot());
+        EXPECT_EQ(toggle(kind)->accessibleDescription(), "Unavailable");
+        EXPECT_EQ(toggle(kind)->toolTip(),
+                  "Not available: this desktop doesn't let apps reach other apps' windows and keys.");
+    }
+    EXPECT_TRUE(toggle(Kind::clipboard)->isEnabled());
+    EXPECT_EQ(toggle(Kind::clipboard)->accessibleDescription(), "On");
+}
+
 TEST_F(MenuBarPanelViewTest, TheClipboardKeyFailureMarksItsToggle) {
     simulated.keychain.failCopy(host::KeychainStatus::authFailed);
     open();

@@ -93,7 +93,6 @@ protected:
                                                       .keyboardEvents = sim.keyboardEvents,
                                                       .appearance = sim.appearance,
                                                       .systemTray = sim.systemTray,
-                                                      .systemSettings = sim.systemSettings,
                                                       .preferences = preferences,
                                                       .permissions = *permissions,
                                                       .stageManager = stageManager,

@@ -67,7 +67,6 @@ int main(int argc, char** argv) {
             .keyboardEvents = simulated.keyboardEvents,
             .appearance = simulated.appearance,
             .systemTray = linuxTray,
-            .systemSettings = simulated.systemSettings,
             .preferences = preferences,
             .permissions = permissions,
             .stageManager = stageManager,

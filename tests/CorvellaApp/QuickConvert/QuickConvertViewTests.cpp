@@ -5,6 +5,7 @@
 #include "tests/support/ScopedInterfaceLanguage.h"
 #include "tests/support/SimulatedHostFixture.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -52,6 +53,10 @@ protected:
         made.convertVideo = [](const std::string&, VideoPreset, std::function<void(double)>, std::stop_token,
                                QuickConvertController::Completion) {};
         made.activeProcessors = [] { return 4; };
+        made.closeWindow = [this] {
+            if (closeWindow)
+                closeWindow();
+        };
         return made;
     }
 
@@ -62,6 +67,7 @@ protected:
     QuickConvertController controller;
     QuickConvertView view;
     std::vector<std::pair<std::string, QuickConvertController::Completion>> pending;
+    std::function<void()> closeWindow;
 };
 
 // A dialog to the window manager: no minimise or maximise button; Return converts while the form is
@@ -74,6 +80,26 @@ TEST_F(QuickConvertViewWidgetTest, TheWindowIsADialogThatAnswersReturnAndEscape)
     window.present();
     QTest::keyClick(&window, Qt::Key_Return);
     EXPECT_EQ(pending.size(), 1u);
+    QTest::keyClick(&window, Qt::Key_Escape);
+    EXPECT_FALSE(window.isVisible());
+}
+
+// Escape closes the window once its conversions are done, as Return does; while they run it leaves
+// the window alone.
+TEST_F(QuickConvertViewWidgetTest, EscapeClosesTheWindowOnceTheConversionsAreDoneButNotWhileTheyRun) {
+    QuickConvertWindow window(controller, settings);
+    closeWindow = [&window] { window.close(); };
+    controller.open({"/a/one.png"}, false);
+    window.present();
+    // The window's own shortcuts answer only while it is the active one.
+    QApplication::setActiveWindow(&window);
+    window.findChild<QPushButton*>("quickConvertConvert")->click();
+    QTest::keyClick(&window, Qt::Key_Escape);
+    EXPECT_TRUE(window.isVisible()) << "Escape while converting";
+
+    ASSERT_EQ(pending.size(), 1u);
+    pending.front().second(std::string("/a/one.webp"));
+    ASSERT_TRUE(window.findChild<QPushButton*>("quickConvertDone")->isVisible());
     QTest::keyClick(&window, Qt::Key_Escape);
     EXPECT_FALSE(window.isVisible());
 }

@@ -149,7 +149,6 @@ TEST_F(MenuBarAndGeneralSectionTest, WithoutAStatusAreaTheSectionSaysHowGnomeGet
             .keyboardEvents = simulated.keyboardEvents,
             .appearance = simulated.appearance,
             .systemTray = simulated.systemTray,
-            .systemSettings = simulated.systemSettings,
             .preferences = menuBar,
             .permissions = permissions,
             .stageManager = stageManager,

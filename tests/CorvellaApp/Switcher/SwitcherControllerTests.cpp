@@ -10,6 +10,7 @@
 #include "tests/CorvellaApp/Switcher/SwitcherDesktop.h"
 #include "tests/support/SimulatedHostFixture.h"
 
+#include <QSignalSpy>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -346,6 +347,35 @@ TEST_F(SwitcherControllerTest, AKeyStillHeldAfterTheShortcutWasTakenGivesItBackA
     changeSettings([](AppSettings& s) { s.switcherEnabled = true; });
     EXPECT_FALSE(controller.hasTap());
     EXPECT_TRUE(sim.symbolicHotKeys.isEnabled(1));
+}
+
+// A window manager that serves Alt+Tab itself (openbox) keeps the switcher off: that is published,
+// for the pages and the panel to say, and logged; only once the desktop's own shortcut was taken and
+// the key is still held, never while that is being tried.
+TEST_F(SwitcherControllerTest, AShortcutHeldElsewhereIsPublishedAndLoggedWhileItKeepsTheSwitcherOff) {
+    QSignalSpy held(&controller, &SwitcherController::shortcutHeldElsewhereChanged);
+    keyboardTap.available = false;
+    start();
+    EXPECT_FALSE(controller.shortcutHeldElsewhere()) << "not while the desktop's shortcut is being taken";
+    sim.mainQueue.advance(SwitcherController::checkInterval);
+    EXPECT_TRUE(controller.shortcutHeldElsewhere());
+    EXPECT_TRUE(sim.log.contains(host::LogCategory::switcher, "holds Alt+Tab; the switcher stays off"));
+    EXPECT_EQ(held.count(), 1);
+
+    // Super+Tab is free: the switcher works with it.
+    keyboardTap.available = true;
+    changeSettings([](AppSettings& s) { s.switcherShortcut = SwitcherShortcut::optionTab; });
+    EXPECT_TRUE(controller.hasTap());
+    EXPECT_FALSE(controller.shortcutHeldElsewhere());
+
+    // Where the desktop's shortcuts cannot be changed at all, a held key is known at once; a
+    // switcher that is off holds nothing.
+    sim.symbolicHotKeys.setPresent = false;
+    keyboardTap.available = false;
+    changeSettings([](AppSettings& s) { s.switcherShortcut = SwitcherShortcut::commandTab; });
+    EXPECT_TRUE(controller.shortcutHeldElsewhere());
+    changeSettings([](AppSettings& s) { s.switcherEnabled = false; });
+    EXPECT_FALSE(controller.shortcutHeldElsewhere());
 }
 
 TEST_F(SwitcherControllerTest, SecureInputGivesTheShortcutBackAndTakesItAgain) {

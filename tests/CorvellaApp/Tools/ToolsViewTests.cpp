@@ -104,7 +104,7 @@ TEST_F(ToolsViewTest, WithoutAHotKeyManagerTheShortcutRowsAreLeftOutAndTheRestKe
                                         "toolsDropZoneTopEdgeNote", "toolsDropZoneNote"}));
     EXPECT_EQ(rowNames(child<QGroupBox>("toolsAlwaysOnTopSection")),
               (std::vector<std::string>{"toolsAlwaysOnTopNote", "toolsPinAccessibilityWarning",
-                                        "toolsPinScreenRecordingWarning"}));
+                                        "toolsPinScreenRecordingWarning", "toolsPinDesktopNotice"}));
     EXPECT_TRUE(page->findChildren<HotKeyRecorderView*>().isEmpty());
 
     HotKeyManager manager{{sim.userDefaults, sim.globalHotKeys, sim.mainQueue}, [](HotKeyAction) {}};
@@ -112,7 +112,8 @@ TEST_F(ToolsViewTest, WithoutAHotKeyManagerTheShortcutRowsAreLeftOutAndTheRestKe
     EXPECT_EQ(rowNames(child<QWidget>("toolsSections")), sections);
     EXPECT_EQ(rowNames(child<QGroupBox>("toolsAlwaysOnTopSection")),
               (std::vector<std::string>{"toolsShortcutRow_pinWindow", "toolsAlwaysOnTopNote",
-                                        "toolsPinAccessibilityWarning", "toolsPinScreenRecordingWarning"}));
+                                        "toolsPinAccessibilityWarning", "toolsPinScreenRecordingWarning",
+                                        "toolsPinDesktopNotice"}));
     auto* pinWindow = child<HotKeyRecorderView>("hotKeyRecorder_pinWindow");
     ASSERT_TRUE(pinWindow);
     EXPECT_EQ(pinWindow->findChild<QLabel*>(QStringLiteral("hotKeyRecorderTitle"))->text(),
@@ -230,7 +231,19 @@ TEST_F(ToolsViewTest, PinningWarnsOfEachMissingPermissionAndItsAllowButtonAsksFo
         showPage();
         EXPECT_EQ(child<QWidget>("toolsPinAccessibilityWarning")->isVisible(), !c.accessibility);
         EXPECT_EQ(child<QWidget>("toolsPinScreenRecordingWarning")->isVisible(), !c.screenRecording);
+        EXPECT_FALSE(child<QWidget>("toolsPinDesktopNotice")->isVisible());
     }
+
+    // Where nothing can grant them (the session decides), nothing is asked for: the desktop is
+    // named as the reason instead.
+    sim.systemSettings.permissionsGrantable = false;
+    sim.accessibility.trusted = false;
+    sim.screenCapture.granted = false;
+    showPage();
+    EXPECT_FALSE(child<QWidget>("toolsPinAccessibilityWarning")->isVisible());
+    EXPECT_FALSE(child<QWidget>("toolsPinScreenRecordingWarning")->isVisible());
+    EXPECT_TRUE(child<QWidget>("toolsPinDesktopNotice")->isVisible());
+    sim.systemSettings.permissionsGrantable = true;
 
     sim.accessibility.trusted = false;
     sim.screenCapture.granted = false;

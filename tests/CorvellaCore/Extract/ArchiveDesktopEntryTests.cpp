@@ -61,11 +61,20 @@ TEST(ArchiveDesktopEntryTest, RarTypesAreLeftOutWhereNothingOpensRar) {
 
 namespace {
 
-TEST(ArchiveDesktopEntryTest, ThePackagersCopyIsTheEntryTheProgramWrites) {
-    std::ifstream file(CORVELLA_PACKAGED_DESKTOP_ENTRY);
-    ASSERT_TRUE(file);
-    const std::string packaged((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(packaged, ArchiveDesktopEntry::text("/usr/bin/corvella"));
+std::string wholeFile(const std::string& path) {
+    std::ifstream file(path);
+    EXPECT_TRUE(file) << path;
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+// The installed entry is the one the program writes, starting the program where the install put
+// it, whatever the prefix: /usr/local, or one whose path the Exec line must escape.
+TEST(ArchiveDesktopEntryTest, TheInstalledEntryIsTheEntryTheProgramWritesForTheInstalledProgram) {
+    EXPECT_EQ(wholeFile(CORVELLA_PACKAGED_DESKTOP_ENTRY), ArchiveDesktopEntry::text(CORVELLA_INSTALLED_PROGRAM));
+    const std::string oddFolder = CORVELLA_ODD_PREFIX_FOLDER;
+    const std::string oddProgram = wholeFile(oddFolder + "/program");
+    ASSERT_NE(oddProgram.find_first_of("\\\"`$%"), std::string::npos);
+    EXPECT_EQ(wholeFile(oddFolder + "/corvella.desktop"), ArchiveDesktopEntry::text(oddProgram));
 }
 
 } // namespace

@@ -60,6 +60,51 @@ TEST(QuickToggleRulesTest, TheSwitcherToggleNamesTheShortcutAndNeedsAccessibilit
     EXPECT_FALSE(QuickToggleRules::state(Kind::switcher, inputs).needsAttention);
 }
 
+// A feature this desktop does not have shows as unavailable, with its reason, instead of on with a
+// warning dot: Accessibility missing where nothing can grant it (Wayland), no Dock to watch, the
+// switcher's key held by the window manager. A permission the user could still grant keeps the dot.
+TEST(QuickToggleRulesTest, AFeatureThisDesktopLacksShowsAsUnavailableWithItsReason) {
+    const struct {
+        const char* name;
+        Kind kind;
+        bool accessibility, grantable, dockUnavailable, keyHeld, optionTab;
+        bool unavailable;
+        Help help;
+    } cases[] = {
+        {"dock, nothing grants Accessibility", Kind::dock, false, false, false, false, false, true,
+         Help::desktopWithoutAccess},
+        {"dock, Accessibility could be granted", Kind::dock, false, true, true, false, false, false, Help::dockClick},
+        {"dock, permitted but no Dock", Kind::dock, true, false, true, false, false, true, Help::dockUnavailable},
+        {"dock, permitted, a Dock", Kind::dock, true, false, false, false, false, false, Help::dockClick},
+        {"switcher, nothing grants Accessibility", Kind::switcher, false, false, false, true, false, true,
+         Help::desktopWithoutAccess},
+        {"switcher, Alt+Tab held", Kind::switcher, true, false, false, true, false, true, Help::commandTabHeld},
+        {"switcher, Super+Tab held", Kind::switcher, true, true, false, true, true, true, Help::optionTabHeld},
+        {"switcher, its key free", Kind::switcher, true, false, false, false, false, false, Help::switcher},
+        {"switcher, Accessibility could be granted", Kind::switcher, false, true, false, false, false, false,
+         Help::switcher},
+        {"clipboard needs nothing of the desktop", Kind::clipboard, false, false, true, true, false, false,
+         Help::clipboard},
+    };
+    for (const auto& c : cases) {
+        QuickToggleInputs inputs;
+        inputs.accessibility = c.accessibility;
+        inputs.permissionsGrantable = c.grantable;
+        inputs.dockUnavailable = c.dockUnavailable;
+        inputs.switcherShortcutHeld = c.keyHeld;
+        if (c.optionTab)
+            inputs.settings.switcherShortcut = SwitcherShortcut::optionTab;
+        const QuickToggleState state = QuickToggleRules::state(c.kind, inputs);
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(state.unavailable, c.unavailable);
+        EXPECT_EQ(state.help, c.help);
+        // The setting is on in every case: an unavailable toggle reads as off, without a dot; an
+        // available one keeps its dot while Accessibility is missing.
+        EXPECT_EQ(state.isOn, !c.unavailable);
+        EXPECT_EQ(state.showsDot(), !c.unavailable && !c.accessibility && c.kind != Kind::clipboard);
+    }
+}
+
 TEST(QuickToggleRulesTest, TheClipboardToggleShowsTheKeyFailureAndAwakeFollowsOnlyAManualSession) {
     QuickToggleInputs inputs = allWell();
     EXPECT_FALSE(QuickToggleRules::state(Kind::clipboard, inputs).showsDot());
