@@ -27,6 +27,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace corvella {
 
 namespace {
@@ -242,12 +244,21 @@ void UninstallChooser::askToUninstall() {
     const int count = static_cast<int>(model_.appSelection().size());
     if (!UninstallRules::batchEnabled(count, model_.isUninstallingApps()))
         return;
+    // A Flatpak app is uninstalled by Flatpak, not moved: say so rather than promise the Trash.
+    const auto& apps = model_.installedApps();
+    const bool flatpaks = std::any_of(apps.begin(), apps.end(), [this](const AppUninstaller::InstalledApp& app) {
+        return app.kind == AppRemoval::AppKind::flatpak && model_.appSelection().contains(app.path);
+    });
     CleanupWidgets::confirm(this,
                             tr("Move %n app(s) and what they left, %1, to the Trash?", nullptr, count)
                                 .arg(UninstallRules::bytes(model_.selectedAppsBytes())),
-                            tr("Apps that are open are skipped. Files matched only by an app's name stay: open the "
-                               "app's details to review them. Everything stays recoverable from the Trash until you "
-                               "empty it."),
+                            flatpaks ? tr("Apps that are open are skipped. Files matched only by an app's name stay: "
+                                          "open the app's details to review them. Flatpak apps are uninstalled "
+                                          "through Flatpak and can't be brought back from the Trash; everything "
+                                          "else stays recoverable there until you empty it.")
+                                     : tr("Apps that are open are skipped. Files matched only by an app's name stay: "
+                                          "open the app's details to review them. Everything stays recoverable from "
+                                          "the Trash until you empty it."),
                             tr("Move to Trash"), [this] { model_.uninstallSelectedApps(); });
 }
 

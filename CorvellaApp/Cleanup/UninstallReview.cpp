@@ -169,12 +169,19 @@ void UninstallReview::askToTrash() {
     if (!trash_->isEnabled())
         return;
     const int count = static_cast<int>(model_.uninstallSelection().size());
+    // A Flatpak app is uninstalled by Flatpak, not moved: say so rather than promise the Trash.
+    const auto& app = model_.uninstallApp();
+    const bool flatpak = app && app->kind == AppRemoval::AppKind::flatpak &&
+                         model_.uninstallSelection().contains(app->path);
     CleanupWidgets::confirm(
         this,
         tr("Move %n item(s), %1, to the Trash?", nullptr, count)
             .arg(UninstallRules::bytes(model_.selectedUninstallBytes())),
-        tr("They stay recoverable from the Trash until you empty it. An app installed by another "
-           "user, in a folder you may not change, stays where it is, and so does what it left."),
+        flatpak ? tr("The app is uninstalled through Flatpak and can't be brought back from the Trash; what it "
+                     "left stays recoverable there until you empty it. An app installed for every user asks "
+                     "for the administrator first; refused, it stays, and so does what it left.")
+                : tr("They stay recoverable from the Trash until you empty it. An app installed by another "
+                     "user, in a folder you may not change, stays where it is, and so does what it left."),
         tr("Move to Trash"), [this] { model_.uninstallSelected(); });
 }
 

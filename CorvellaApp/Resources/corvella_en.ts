@@ -2980,6 +2980,10 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>Apps that are open are skipped. Files matched only by an app&apos;s name stay: open the app&apos;s details to review them. Flatpak apps are uninstalled through Flatpak and can&apos;t be brought back from the Trash; everything else stays recoverable there until you empty it.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Move to Trash</source>
         <translation type="unfinished"></translation>
     </message>
@@ -3065,6 +3069,10 @@
     </message>
     <message>
         <source>They stay recoverable from the Trash until you empty it. An app installed by another user, in a folder you may not change, stays where it is, and so does what it left.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The app is uninstalled through Flatpak and can&apos;t be brought back from the Trash; what it left stays recoverable there until you empty it. An app installed for every user asks for the administrator first; refused, it stays, and so does what it left.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>

@@ -3024,6 +3024,10 @@
         <translation>Các ứng dụng đang mở sẽ được bỏ qua. Các tệp chỉ khớp theo tên ứng dụng được giữ lại: mở chi tiết của ứng dụng để xem lại chúng. Bạn vẫn khôi phục được mọi thứ từ Thùng rác cho đến khi dọn sạch Thùng rác.</translation>
     </message>
     <message>
+        <source>Apps that are open are skipped. Files matched only by an app&apos;s name stay: open the app&apos;s details to review them. Flatpak apps are uninstalled through Flatpak and can&apos;t be brought back from the Trash; everything else stays recoverable there until you empty it.</source>
+        <translation>Các ứng dụng đang mở sẽ được bỏ qua. Các tệp chỉ khớp theo tên ứng dụng được giữ lại: mở chi tiết của ứng dụng để xem lại chúng. Ứng dụng Flatpak được gỡ cài đặt qua Flatpak và không thể lấy lại từ Thùng rác; mọi thứ khác vẫn khôi phục được từ đó cho đến khi bạn dọn sạch Thùng rác.</translation>
+    </message>
+    <message>
         <source>Move to Trash</source>
         <translation>Chuyển vào Thùng rác</translation>
     </message>
@@ -3108,6 +3112,10 @@
     <message>
         <source>They stay recoverable from the Trash until you empty it. An app installed by another user, in a folder you may not change, stays where it is, and so does what it left.</source>
         <translation>Bạn vẫn khôi phục được chúng từ Thùng rác cho đến khi dọn sạch Thùng rác. Ứng dụng do người dùng khác cài đặt, trong thư mục bạn không được thay đổi, sẽ ở nguyên chỗ cũ, cùng với những gì nó để lại.</translation>
+    </message>
+    <message>
+        <source>The app is uninstalled through Flatpak and can&apos;t be brought back from the Trash; what it left stays recoverable there until you empty it. An app installed for every user asks for the administrator first; refused, it stays, and so does what it left.</source>
+        <translation>Ứng dụng được gỡ cài đặt qua Flatpak và không thể lấy lại từ Thùng rác; những gì nó để lại vẫn khôi phục được từ đó cho đến khi bạn dọn sạch Thùng rác. Ứng dụng cài đặt cho mọi người dùng sẽ hỏi quản trị viên trước; nếu bị từ chối, ứng dụng vẫn ở lại, cùng với những gì nó để lại.</translation>
     </message>
     <message>
         <source>Move to Trash</source>
