@@ -111,7 +111,7 @@ thread_switches() {
 # Run time of all threads now, in ns.
 thread_runtime() {
     local pid=$1
-    cat /proc/"$pid"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { printf "%d\n", s }'
+    cat /proc/"$pid"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { printf "%.0f\n", s }'
 }
 
 # utime + stime, in clock ticks (dead threads included).
@@ -127,11 +127,23 @@ per_thread() {
             '/^Name:/ { sub(/^Name:[ \t]*/, ""); gsub(/ /, "_"); name = $0 }
             /^(voluntary|nonvoluntary)_ctxt_switches:/ { s += $2 }
             /^nonvoluntary_ctxt_switches:/ { n = $2 }
-            END { print name, tid, s + 0, run + 0, n + 0 }' "$dir/status" 2>/dev/null || true
+            END { print name, tid, s + 0, (run == "" ? 0 : run), n + 0 }' "$dir/status" 2>/dev/null || true
     done
 }
 
 tick_ms=$((1000 / $(getconf CLK_TCK)))
+# A run that stops half-way (an error, an interrupt) leaves nothing running or behind either.
+home="" pid="" keyring=""
+end_run() {
+    [[ -n "$pid" ]] && { kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; }
+    [[ -n "$keyring" ]] && { kill "$keyring" 2>/dev/null || true; wait "$keyring" 2>/dev/null || true; }
+    if [[ -n "$home" ]]; then
+        end_session_leftovers "$home/runtime"
+        rm -rf "$home"
+    fi
+    home="" pid="" keyring=""
+}
+trap end_run EXIT
 for run in $(seq "$runs"); do
     echo "load at the start of run $run: $(cat /proc/loadavg)"
     home="$(mktemp -d)"
@@ -229,13 +241,6 @@ for run in $(seq "$runs"); do
     if [[ "$trace_seconds" -gt 0 ]]; then
         timeout -s INT "$trace_seconds" strace -f -tt -s 80 -p "$pid" 2>&1 | tail -n "${TRACE_LINES:-200}" | sed 's/^/    /' || true
     fi
-    kill "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
-    if [[ -n "$keyring" ]]; then
-        kill "$keyring" 2>/dev/null || true
-        wait "$keyring" 2>/dev/null || true
-    fi
-    end_session_leftovers "$home/runtime"
-    rm -rf "$home"
+    end_run
     echo "load at the end of run $run: $(cat /proc/loadavg)"
 done
