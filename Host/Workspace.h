@@ -86,6 +86,10 @@ public:
         (void)changed;
         return {};
     }
+    // Whether every application that comes to the front is told through `observeActivations`, so
+    // that nobody needs to look at `frontmostApplication` over and over to learn them: also where
+    // the front is never known at all (no window manager keeps it), since then nothing comes to it.
+    virtual bool tellsEveryFrontChange() const { return tellsActivations(); }
 
     // The applications installed for the user that the desktop offers to start, in the order of
     // their identifiers.

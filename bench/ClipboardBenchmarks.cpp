@@ -245,6 +245,9 @@ struct RecordingDesk {
         store = std::make_unique<ClipboardStore>(settings, std::move(dependencies));
         store->start();
         sim.mainQueue.runUntilIdle();
+        // The first list is read on the database worker.
+        runHeldWork();
+        sim.mainQueue.runUntilIdle();
         sim.workspace.activate(sim.workspace.launch("org.example.Editor").processIdentifier);
     }
     ~RecordingDesk() {

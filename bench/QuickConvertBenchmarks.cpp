@@ -12,6 +12,8 @@
 //   --full            50 photos of 4000 × 3000 and a video of about 1 GiB, the real case
 //   --photos=N        the number of photos
 //   --video-mib=M     the size of the video in MiB
+//   --heaps=N         limits the C library to N heaps (arenas) before anything runs, as the program
+//                     does at its start, to see what that limit costs the conversions
 // The "Beside" cases run ours and the tool in turns within each iteration and give the ratio of
 // their mean times, which other work on the machine skews least; the command for the figures is
 //   QuickConvertBenchmarks --full --benchmark_filter=Beside
@@ -43,6 +45,7 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <malloc.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -372,6 +375,11 @@ bool takeNumber(std::string_view argument, std::string_view name, int& value) {
 } // namespace
 
 int main(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        int heaps = 0;
+        if (takeNumber(argv[i], "--heaps=", heaps) && heaps > 0)
+            mallopt(M_ARENA_MAX, heaps);
+    }
     QCoreApplication app(argc, argv);
     host::LinuxHost linuxHost;
     host::install(&linuxHost.host());
@@ -382,7 +390,8 @@ int main(int argc, char** argv) {
         if (argument == "--full") {
             s.photos = 50;
             s.videoMiB = 1024;
-        } else if (!takeNumber(argument, "--photos=", s.photos) && !takeNumber(argument, "--video-mib=", s.videoMiB)) {
+        } else if (!takeNumber(argument, "--photos=", s.photos) && !takeNumber(argument, "--video-mib=", s.videoMiB) &&
+                   !argument.starts_with("--heaps=")) {
             rest.push_back(argv[i]);
         }
     }

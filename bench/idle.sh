@@ -35,6 +35,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source bench/private-display.sh
+source bench/fresh-session.sh
 
 seconds=60
 settle=10
@@ -69,7 +70,13 @@ shift
 if [[ -z "${IDLE_BENCH_IN_SESSION:-}" ]]; then
     # A private X server on the first free display, and a private session bus around the rest.
     work="$(mktemp -d)"
-    trap 'kill "$xvfb" 2>/dev/null || true; wait 2>/dev/null || true; rm -rf "$work"' EXIT
+    # The bus and the services it starts (the portals, dconf, the accessibility bus) live in a
+    # home and a runtime folder of the session's own, never in those of whoever runs this, and
+    # nothing of them outlives the measurement.
+    session_runtime="$(mktemp -d -p "$fresh_runtime_parent")"
+    chmod 700 "$session_runtime"
+    mkdir -p "$work/home/.config" "$work/home/.local/share" "$work/home/.cache" "$work/home/.local/state"
+    trap 'kill "$xvfb" 2>/dev/null || true; wait 2>/dev/null || true; end_session_leftovers "$session_runtime"; rm -rf "$work"' EXIT
     start_private_display "$work"
     if [[ "$window_manager" == 1 ]]; then
         DISPLAY="$display" build/bench/bench/WindowManagerStandIn
@@ -82,7 +89,9 @@ if [[ -z "${IDLE_BENCH_IN_SESSION:-}" ]]; then
         private_pids=(unshare -pf --mount-proc)
         echo "(in a private process namespace)"
     fi
-    IDLE_BENCH_IN_SESSION=1 DISPLAY="$display" \
+    IDLE_BENCH_IN_SESSION=1 DISPLAY="$display" HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" \
+        XDG_DATA_HOME="$work/home/.local/share" XDG_CACHE_HOME="$work/home/.cache" \
+        XDG_STATE_HOME="$work/home/.local/state" XDG_RUNTIME_DIR="$session_runtime" \
         "${private_pids[@]}" dbus-run-session -- "$0" --seconds "$seconds" --settle "$settle" --runs "$runs" \
         --strace "$strace_seconds" --trace "$trace_seconds" --perf "$perf_seconds" \
         $([[ "$timeline" == 1 ]] && echo --timeline) $([[ "$with_keyring" == 1 ]] || echo --no-keyring) -- "$program" "$@"
@@ -102,7 +111,7 @@ thread_switches() {
 # Run time of all threads now, in ns.
 thread_runtime() {
     local pid=$1
-    cat /proc/"$pid"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { printf "%d\n", s }'
+    cat /proc/"$pid"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { printf "%.0f\n", s }'
 }
 
 # utime + stime, in clock ticks (dead threads included).
@@ -118,11 +127,23 @@ per_thread() {
             '/^Name:/ { sub(/^Name:[ \t]*/, ""); gsub(/ /, "_"); name = $0 }
             /^(voluntary|nonvoluntary)_ctxt_switches:/ { s += $2 }
             /^nonvoluntary_ctxt_switches:/ { n = $2 }
-            END { print name, tid, s + 0, run + 0, n + 0 }' "$dir/status" 2>/dev/null || true
+            END { print name, tid, s + 0, (run == "" ? 0 : run), n + 0 }' "$dir/status" 2>/dev/null || true
     done
 }
 
 tick_ms=$((1000 / $(getconf CLK_TCK)))
+# A run that stops half-way (an error, an interrupt) leaves nothing running or behind either.
+home="" pid="" keyring=""
+end_run() {
+    [[ -n "$pid" ]] && { kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; }
+    [[ -n "$keyring" ]] && { kill "$keyring" 2>/dev/null || true; wait "$keyring" 2>/dev/null || true; }
+    if [[ -n "$home" ]]; then
+        end_session_leftovers "$home/runtime"
+        rm -rf "$home"
+    fi
+    home="" pid="" keyring=""
+}
+trap end_run EXIT
 for run in $(seq "$runs"); do
     echo "load at the start of run $run: $(cat /proc/loadavg)"
     home="$(mktemp -d)"
@@ -220,12 +241,6 @@ for run in $(seq "$runs"); do
     if [[ "$trace_seconds" -gt 0 ]]; then
         timeout -s INT "$trace_seconds" strace -f -tt -s 80 -p "$pid" 2>&1 | tail -n "${TRACE_LINES:-200}" | sed 's/^/    /' || true
     fi
-    kill "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
-    if [[ -n "$keyring" ]]; then
-        kill "$keyring" 2>/dev/null || true
-        wait "$keyring" 2>/dev/null || true
-    fi
-    rm -rf "$home"
+    end_run
     echo "load at the end of run $run: $(cat /proc/loadavg)"
 done

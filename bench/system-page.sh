@@ -12,6 +12,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source bench/private-display.sh
+source bench/fresh-session.sh
 
 seconds=10
 repetitions=5
@@ -24,7 +25,8 @@ while [[ $# -gt 0 ]]; do
 done
 
 work="$(mktemp -d)"
-trap 'kill "$xvfb" 2>/dev/null || true; wait 2>/dev/null || true; rm -rf "$work"' EXIT
+# The services the bus starts may outlive it; they and the document portal's mount go with the run.
+trap 'kill "$xvfb" 2>/dev/null || true; wait 2>/dev/null || true; end_session_leftovers "$work/runtime"; rm -rf "$work"' EXIT
 start_private_display "$work"
 DISPLAY="$display" build/bench/bench/WindowManagerStandIn
 mkdir -p "$work/home/.config" "$work/home/.local/share" "$work/home/.cache" "$work/home/.local/state" \

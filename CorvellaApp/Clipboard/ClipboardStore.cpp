@@ -271,57 +271,103 @@ void ClipboardStore::finishStart(std::uint64_t generation, const std::shared_ptr
     if (!result->key->note.empty())
         logInfo("clipboard key stored: " + result->key->note);
     try {
-        ClipboardRepository repository{dependencies_.dbQueue, ClipboardCrypto(std::move(result->key->key))};
-        if (result->key->isNew) {
-            // Rows sealed under an earlier key can never be opened again. The keyring said
-            // positively that there was no key, so no readable row is lost here.
-            try {
-                repository.deleteAll();
-            } catch (const std::exception& e) {
-                logError(std::string("could not empty the history for its new key: ") + e.what());
-            }
-        }
-        setRepository(std::move(repository));
+        setRepository(ClipboardRepository{dependencies_.dbQueue, ClipboardCrypto(std::move(result->key->key))});
     } catch (const std::exception& e) {
         setFailure(KeyFailure{KeyFailure::Step::opening, host::KeychainStatus::internalComponent});
         logError(std::string("clipboard key unavailable: ") + e.what());
         return;
     }
     setFailure(std::nullopt);
-    refresh();
+    if (result->key->isNew) {
+        // Rows sealed under an earlier key can never be opened again. The keyring said positively
+        // that there was no key, so no readable row is lost here. Queued before anything else.
+        onDatabase([](ClipboardRepository& repository) -> std::function<void()> {
+            try {
+                repository.deleteAll();
+                return {};
+            } catch (const std::exception& e) {
+                return [error = std::string(e.what())] {
+                    logError("could not empty the history for its new key: " + error);
+                };
+            }
+        });
+    }
+    refresh([this] { logInfo("clipboard history ready: " + std::to_string(items().size()) + " items"); });
     watcher_.start([this](const std::set<std::string>& frontApps) { return shouldRead(frontApps); },
                    [this](const PasteboardWatcher::Copy& copy) { record(copy); });
-    logInfo("clipboard history ready: " + std::to_string(items().size()) + " items");
 }
 
-void ClipboardStore::prune() {
+void ClipboardStore::onDatabase(DatabaseWork work) {
     if (!repository_)
         return;
-    const AppSettings current = settings();
-    try {
-        repository_->prune(current.clipboardMaxItems, current.clipboardMaxDays, clock_.now());
-    } catch (const std::exception& e) {
-        // Pruning is tried again at the next refresh; the list stays as stored.
-        logError(std::string("could not prune the history: ") + e.what());
-    }
+    const bool inlineWork = !dependencies_.runDatabaseWork;
+    std::weak_ptr<int> alive = lifetime_;
+    std::weak_ptr<int> inUse = repositoryInUse_;
+    host::MainQueue& mainQueue = mainQueue_;
+    auto job = [this, alive, inUse, inlineWork, &mainQueue, repository = *repository_,
+                work = std::move(work)]() mutable {
+        if (inUse.expired())
+            return; // the history was cleared or opened anew meanwhile: its key is gone
+        std::function<void()> then = work(repository);
+        if (!then)
+            return;
+        auto finish = [this, alive, inUse, then = std::move(then)] {
+            // Only for the history it was asked for, while that is still the open one.
+            if (!alive.expired() && !inUse.expired() && repository_)
+                then();
+        };
+        if (inlineWork)
+            finish();
+        else
+            mainQueue.post(std::move(finish));
+    };
+    if (inlineWork)
+        job();
+    else
+        dependencies_.runDatabaseWork(std::move(job));
 }
 
-void ClipboardStore::reload() {
+void ClipboardStore::reload(bool pruneFirst, std::function<void()> then) {
     if (!repository_) {
         setItems({});
+        if (then)
+            then();
         return;
     }
-    try {
-        setItems(repository_->items());
-    } catch (const std::exception& e) {
-        logError(std::string("could not read the history: ") + e.what());
-        setItems({});
-    }
+    const AppSettings current = settings();
+    onDatabase([this, pruneFirst, maxItems = current.clipboardMaxItems, maxDays = current.clipboardMaxDays,
+                now = clock_.now(), then = std::move(then)](ClipboardRepository& repository) mutable {
+        std::optional<std::string> pruneError;
+        if (pruneFirst) {
+            try {
+                repository.prune(maxItems, maxDays, now);
+            } catch (const std::exception& e) {
+                pruneError = e.what();
+            }
+        }
+        std::vector<ClipboardItem> items;
+        std::optional<std::string> readError;
+        try {
+            items = repository.items();
+        } catch (const std::exception& e) {
+            readError = e.what();
+        }
+        return std::function<void()>([this, pruneError, readError, items = std::move(items),
+                                      then = std::move(then)]() mutable {
+            if (pruneError)
+                // Pruning is tried again at the next refresh; the list stays as stored.
+                logError("could not prune the history: " + *pruneError);
+            if (readError)
+                logError("could not read the history: " + *readError);
+            setItems(std::move(items));
+            if (then)
+                then();
+        });
+    });
 }
 
-void ClipboardStore::refresh() {
-    prune();
-    reload();
+void ClipboardStore::refresh(std::function<void()> then) {
+    reload(true, std::move(then));
 }
 
 bool ClipboardStore::shouldRead(const std::set<std::string>& frontApps) {
@@ -402,7 +448,7 @@ void ClipboardStore::finishRecord(std::uint64_t generation, ClipboardItem fresh,
     if (!known && !recorded.isNew) {
         // A row of the same identity that the list does not hold (written meanwhile by someone
         // else): read the list anew.
-        reload();
+        reload(false);
     } else {
         // A copy of the same identity keeps everything of its first recording but its time and
         // source.
@@ -453,29 +499,40 @@ std::vector<host::PasteboardData> ClipboardStore::pasteboardContents(const Clipb
     return contents;
 }
 
-bool ClipboardStore::use(const ClipboardItem& item, bool plainText) {
-    if (!repository_)
-        return false;
-    std::optional<ClipboardContent> content;
-    try {
-        content = repository_->content(item.id);
-    } catch (const std::exception& e) {
-        logError(std::string("could not read a chosen item: ") + e.what());
-        return false;
-    }
-    if (!content)
-        return false;
-    lastWritten_ = pasteboardContents(*content, plainText);
-    pasteboard_.write(lastWritten_);
-    const Date now = clock_.now();
-    try {
-        const bool used = repository_->markUsed(item.id, now);
-        moveOrDrop(item.id, used, [now](ClipboardItem& listed) { listed.lastUsed = now; });
-    } catch (const std::exception& e) {
-        // The item was written; only its place in the list stays as it was.
-        logError(std::string("could not mark a chosen item used: ") + e.what());
-    }
-    return true;
+void ClipboardStore::use(const ClipboardItem& item, bool plainText, std::function<void()> written) {
+    // The row is read and marked used on the database worker; the main thread writes what it
+    // read and moves the item.
+    onDatabase([this, id = item.id, plainText, now = clock_.now(),
+                written = std::move(written)](ClipboardRepository& repository) mutable {
+        std::optional<ClipboardContent> content;
+        try {
+            content = repository.content(id);
+        } catch (const std::exception& e) {
+            return std::function<void()>(
+                [error = std::string(e.what())] { logError("could not read a chosen item: " + error); });
+        }
+        if (!content)
+            return std::function<void()>(); // the row is gone: nothing is written
+        std::optional<bool> used;
+        std::string markError;
+        try {
+            used = repository.markUsed(id, now);
+        } catch (const std::exception& e) {
+            markError = e.what();
+        }
+        return std::function<void()>([this, id, plainText, now, used, markError, content = std::move(*content),
+                                      written = std::move(written)] {
+            lastWritten_ = pasteboardContents(content, plainText);
+            pasteboard_.write(lastWritten_);
+            if (used)
+                moveOrDrop(id, *used, [now](ClipboardItem& listed) { listed.lastUsed = now; });
+            else
+                // The item was written; only its place in the list stays as it was.
+                logError("could not mark a chosen item used: " + markError);
+            if (written)
+                written();
+        });
+    });
 }
 
 void ClipboardStore::moveOrDrop(std::int64_t id, bool rowThere, const std::function<void(ClipboardItem&)>& update) {
@@ -487,7 +544,7 @@ void ClipboardStore::moveOrDrop(std::int64_t id, bool rowThere, const std::funct
     const ClipboardItem* listed = history_.find(id);
     if (!listed) {
         // A row the list does not hold yet: read the list anew.
-        reload();
+        reload(false);
         return;
     }
     ClipboardItem item = *listed;
@@ -496,17 +553,17 @@ void ClipboardStore::moveOrDrop(std::int64_t id, bool rowThere, const std::funct
 }
 
 void ClipboardStore::choose(const ClipboardItem& item, bool plainText, const std::function<void()>& close) {
-    if (!use(item, plainText))
-        return;
-    if (close)
-        close();
-    if (settings().clipboardPasteDirectly) {
-        std::weak_ptr<int> alive = lifetime_;
-        mainQueue_.postAfter(pasteDelay, [this, alive] {
-            if (!alive.expired())
-                pressPaste();
-        });
-    }
+    use(item, plainText, [this, close] {
+        if (close)
+            close();
+        if (settings().clipboardPasteDirectly) {
+            std::weak_ptr<int> alive = lifetime_;
+            mainQueue_.postAfter(pasteDelay, [this, alive] {
+                if (!alive.expired())
+                    pressPaste();
+            });
+        }
+    });
 }
 
 void ClipboardStore::pressPaste() {
@@ -525,47 +582,66 @@ void ClipboardStore::pressPaste() {
 }
 
 void ClipboardStore::copy(const ClipboardItem& item) {
-    use(item, false);
+    use(item, false, {});
 }
 
 void ClipboardStore::togglePin(const ClipboardItem& item) {
-    if (!repository_)
-        return;
-    const bool pinned = !item.isPinned;
-    try {
-        const bool changed = repository_->setPinned(item.id, pinned);
-        moveOrDrop(item.id, changed, [pinned](ClipboardItem& listed) { listed.isPinned = pinned; });
-    } catch (const std::exception& e) {
-        logError(std::string("could not pin or unpin an item: ") + e.what());
-    }
+    onDatabase([this, id = item.id, pinned = !item.isPinned](ClipboardRepository& repository) {
+        try {
+            const bool changed = repository.setPinned(id, pinned);
+            return std::function<void()>([this, id, pinned, changed] {
+                moveOrDrop(id, changed, [pinned](ClipboardItem& listed) { listed.isPinned = pinned; });
+            });
+        } catch (const std::exception& e) {
+            return std::function<void()>(
+                [error = std::string(e.what())] { logError("could not pin or unpin an item: " + error); });
+        }
+    });
 }
 
 void ClipboardStore::deleteItem(const ClipboardItem& item) {
-    if (!repository_)
-        return;
-    try {
-        repository_->deleteItem(item.id);
-        change([&item](ClipboardHistory& history) { return history.remove(item.id); });
-    } catch (const std::exception& e) {
-        logError(std::string("could not delete an item: ") + e.what());
-    }
+    onDatabase([this, id = item.id](ClipboardRepository& repository) {
+        try {
+            repository.deleteItem(id);
+            return std::function<void()>(
+                [this, id] { change([id](ClipboardHistory& history) { return history.remove(id); }); });
+        } catch (const std::exception& e) {
+            return std::function<void()>(
+                [error = std::string(e.what())] { logError("could not delete an item: " + error); });
+        }
+    });
 }
 
 void ClipboardStore::clearHistory() {
-    if (repository_) {
-        try {
-            repository_->deleteAll();
-        } catch (const std::exception& e) {
-            logError(std::string("could not empty the history: ") + e.what());
-        }
+    if (!repository_) {
+        forgetHistory();
+        return;
     }
+    // The rows go on the database worker, after every write queued before; the key goes once
+    // they are gone.
+    onDatabase([this](ClipboardRepository& repository) {
+        std::string error;
+        try {
+            repository.deleteAll();
+        } catch (const std::exception& e) {
+            error = e.what();
+        }
+        return std::function<void()>([this, error] {
+            if (!error.empty())
+                logError("could not empty the history: " + error);
+            forgetHistory();
+        });
+    });
+}
+
+void ClipboardStore::forgetHistory() {
     try {
         ClipboardKeyStore::deleteKey(keychain_);
     } catch (...) {
         const KeyError error = describe(std::current_exception());
         setFailure(KeyFailure{KeyFailure::Step::clearing, error.status});
         logError("clipboard key not deleted: " + error.description);
-        reload();
+        reload(false);
         return;
     }
     setRepository(std::nullopt);

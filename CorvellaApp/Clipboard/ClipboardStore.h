@@ -44,7 +44,8 @@ class Workspace;
 //
 // The list is kept in memory and changed in place by each operation (a recorded copy is inserted
 // or moved to the top, pruned rows dropped), so one change never decrypts the whole history
-// again; `refresh` reads it anew. A recorded copy is written to the database off the main thread.
+// again; `refresh` reads it anew. Every read and write of the database runs off the main thread,
+// on the database worker, one at a time in order; the main thread applies what they did.
 class ClipboardStore : public QObject {
     Q_OBJECT
     Q_PROPERTY(std::vector<corvella::ClipboardItem> items READ items NOTIFY itemsChanged)
@@ -114,18 +115,21 @@ public:
     // Opens the history: reads or makes the key on a worker, then records. Nothing without a
     // database, once open, or while an opening is under way.
     void start();
-    // Prunes by the retention settings and reloads the items.
-    void refresh();
-    // Writes the item back (text only when `plainText`), marks it used, reloads, calls `close`,
-    // and presses the paste keystroke a moment later when the settings say so. An item whose row
-    // is gone does nothing, and `close` is not called.
+    // Prunes by the retention settings and reloads the items on the database worker, then calls
+    // `then` (when given) once the list is in place.
+    void refresh(std::function<void()> then = {});
+    // Reads the item and marks it used on the database worker, then writes it back (text only
+    // when `plainText`), moves it to the top, calls `close`, and presses the paste keystroke a
+    // moment later when the settings say so. An item whose row is gone does nothing, and `close`
+    // is not called.
     void choose(const ClipboardItem& item, bool plainText, const std::function<void()>& close);
     // Writes the item back with every form and marks it used.
     void copy(const ClipboardItem& item);
     void togglePin(const ClipboardItem& item);
     void deleteItem(const ClipboardItem& item);
-    // Deletes every row and the key, then opens the history again under a new key. When the key
-    // cannot be deleted the failure is shown and recording goes on with the old key.
+    // Deletes every row (on the database worker, after the writes queued before) and the key,
+    // then opens the history again under a new key. When the key cannot be deleted the failure is
+    // shown and recording goes on with the old key.
     void clearHistory();
 
     // What is written to the pasteboard for a content, the history's marker last.
@@ -148,8 +152,15 @@ private:
     void setFailure(std::optional<KeyFailure> failure);
     void setRepository(std::optional<ClipboardRepository> repository);
     void finishStart(std::uint64_t generation, const std::shared_ptr<KeyResult>& result);
-    void prune();
-    void reload();
+    // Work with the open repository on the database worker (inline where none is given). What it
+    // returns, when anything, runs on the main thread afterwards, unless the store is gone or its
+    // history was cleared or opened anew meanwhile. The main thread never waits on the database.
+    using DatabaseWork = std::function<std::function<void()>(ClipboardRepository&)>;
+    void onDatabase(DatabaseWork work);
+    // Reads the list anew (pruned first when `pruneFirst`) and then calls `then`.
+    void reload(bool pruneFirst, std::function<void()> then = {});
+    // After the rows of a clearing went: deletes the key and opens the history afresh.
+    void forgetHistory();
     bool shouldRead(const std::set<std::string>& frontApps);
     void record(const PasteboardWatcher::Copy& copy);
     void finishRecord(std::uint64_t generation, ClipboardItem fresh, const RecordResult& result);
@@ -158,7 +169,7 @@ private:
     // After a change of one row: drops its item when the row was not there any more, otherwise
     // updates the item and moves it to its place.
     void moveOrDrop(std::int64_t id, bool rowThere, const std::function<void(ClipboardItem&)>& update);
-    bool use(const ClipboardItem& item, bool plainText);
+    void use(const ClipboardItem& item, bool plainText, std::function<void()> written);
     void pressPaste();
     // What `use` last put on the pasteboard, for a terminal's primary selection.
     std::vector<host::PasteboardData> lastWritten_;

@@ -175,8 +175,9 @@ void PasteboardWatcher::start(Verdict shouldRead, Receiver onCopy) {
             frontSinceLastCheck_.insert(*app.bundleIdentifier);
     });
     // The applications in front between two looks are known only from the activations told, or
-    // else from a look at the front at each tick.
-    if (workspace_.tellsActivations()) {
+    // else from a look at the front at each tick. Where the front is never known (no window
+    // manager keeps it), nothing comes to it between two looks either.
+    if (workspace_.tellsEveryFrontChange()) {
         changes_ = pasteboard_.observeChanges([this] {
             // Once the loop is free: the owner that just took the clipboard can answer by then,
             // and changes that come together make one look.

@@ -22,7 +22,8 @@ class Workspace;
 // asks its owner whether the change may be recorded (given every application that was in front
 // since the previous look), reads what was copied and hands it over with the application in front.
 // Where the pasteboard tells of its changes and the workspace of every application coming to the
-// front, it looks once after each change instead, and nothing wakes it while nothing is copied.
+// front (or the front is never known), it looks once after each change instead, and nothing wakes
+// it while nothing is copied.
 // It writes, stores and logs nothing. Main thread only.
 class PasteboardWatcher {
 public:

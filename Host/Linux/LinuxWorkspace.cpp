@@ -981,4 +981,13 @@ bool LinuxWorkspace::tellsActivations() const {
     return activeWindowWatch_ && activeWindowWatch_->activeWindowKept();
 }
 
+bool LinuxWorkspace::tellsEveryFrontChange() const {
+    // The front is only ever read from the display's active window, whose every change is heard
+    // while it is watched, whether the window manager publishes that it keeps it or not (and
+    // without one it stays none). Without a display there is no front to change.
+    if (givenFrontProcess_)
+        return tellsActivations();
+    return watchActiveWindow() || !LinuxX11Connection::current();
+}
+
 } // namespace corvella::host

@@ -121,6 +121,7 @@ public:
     void deferFirstLook(Deferral defer) override;
     Subscription observeActivations(ApplicationObserver activated) override;
     bool tellsActivations() const override;
+    bool tellsEveryFrontChange() const override;
     Subscription observeTellsActivations(std::function<void()> changed) override;
 
 private:

@@ -27,7 +27,7 @@ std::vector<RunningApplication> SimulatedWorkspace::runningApplications() const 
 }
 
 std::optional<RunningApplication> SimulatedWorkspace::frontmostApplication() const {
-    return front_ == 0 ? std::nullopt : application(front_);
+    return front_ == 0 || !frontKnown ? std::nullopt : application(front_);
 }
 
 std::optional<RunningApplication> SimulatedWorkspace::application(std::int64_t processIdentifier) const {

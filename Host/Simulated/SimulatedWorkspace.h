@@ -22,6 +22,7 @@ public:
     Subscription observeTerminations(ApplicationObserver terminated) override;
     Subscription observeActivations(ApplicationObserver activated) override;
     bool tellsActivations() const override { return activationsTold; }
+    bool tellsEveryFrontChange() const override { return activationsTold || !frontKnown; }
     Subscription observeTellsActivations(std::function<void()> changed) override;
     // Sets `activationsTold` and tells the observers of it, as a window manager that starts late.
     void tellActivations(bool told);
@@ -55,6 +56,8 @@ public:
     bool revealSucceeds = true;
     // False plays a desktop that cannot tell which application is in front.
     bool activationsTold = true;
+    // False plays a desktop where no application is ever in front (no window manager keeps it).
+    bool frontKnown = true;
 
 private:
     std::vector<RunningApplication> running_;

@@ -996,6 +996,35 @@ TEST(LinuxWorkspaceTest, ActivationsAreToldOnlyWhereTheWindowManagerKeepsTheActi
     EXPECT_TRUE(waitFor([&] { return told == std::vector<bool>{true, false}; })) << "told of changes only";
 }
 
+// A watcher that needs every application coming to the front need not look at the front on a
+// timer where the front is read only from the active window: each change of it is heard, whether
+// the window manager says it keeps it or not (then it stays none). A front read some other way
+// (given here) is not heard, so it must be looked at.
+TEST(LinuxWorkspaceTest, EveryFrontChangeIsToldWhereTheFrontIsTheWatchedActiveWindow) {
+    test::PrivateXDisplay server;
+    if (!server.started())
+        GTEST_SKIP() << "Xvfb is not installed or did not start";
+    test::WindowManagerStandIn manager(server.name(), /*keepsActiveWindow=*/false);
+    ASSERT_TRUE(manager.ok());
+    FakeDesktop desktop;
+    desktop.addProcess(10, 1, "editor");
+    const Window editor = manager.window(10);
+
+    host::LinuxWorkspace given(desktop.files(), [] { return std::optional<std::int64_t>(10); });
+    host::Subscription givenActivations = given.observeActivations([](const host::RunningApplication&) {});
+    EXPECT_FALSE(given.tellsEveryFrontChange());
+
+    host::LinuxWorkspace workspace(desktop.files());
+    std::vector<std::string> activated;
+    host::Subscription activations = workspace.observeActivations(
+        [&](const host::RunningApplication& app) { activated.push_back(identifiers({app}).front()); });
+    EXPECT_FALSE(workspace.tellsActivations());
+    EXPECT_TRUE(workspace.tellsEveryFrontChange());
+    // A window manager that sets the active window without saying so is heard all the same.
+    manager.activate(editor);
+    EXPECT_TRUE(waitFor([&] { return activated == std::vector<std::string>{"org.example.Editor@10"}; }));
+}
+
 TEST(LinuxWorkspaceTest, WithoutX11NoActivationIsReported) {
     FakeDesktop desktop;
     desktop.addProcess(10, 1, "editor");

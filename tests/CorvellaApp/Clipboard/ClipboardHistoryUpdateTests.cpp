@@ -34,6 +34,12 @@ protected:
         databaseWork = [this](std::function<void()> work) { heldWork.push_back(std::move(work)); };
         simulated.workspace.activate(editor.processIdentifier);
     }
+    // Opens the store and lets its first list be read.
+    ClipboardStore& openStore() {
+        ClipboardStoreFixture::openStore();
+        runHeldWork();
+        return *store;
+    }
     void runHeldWork() {
         while (!heldWork.empty()) {
             auto work = std::move(heldWork.front());
@@ -93,6 +99,7 @@ TEST_F(ClipboardHistoryUpdateTest, ACopyIsWrittenOffTheMainThreadThenTakesItsPla
     EXPECT_EQ(store->history().filter("FIRST"), std::vector<ClipboardItem>{store->items()[0]});
 
     store->refresh();
+    runHeldWork();
     EXPECT_EQ(itemsChanged.count(), 2) << "reading the history anew finds the list as it was kept";
 }
 
@@ -102,6 +109,7 @@ TEST_F(ClipboardHistoryUpdateTest, LimitsPinsUsesAndDeletionsKeepTheListTheDatab
     QSignalSpy itemsChanged(store.get(), &ClipboardStore::itemsChanged);
     int announced = 0;
     const auto expectList = [&](const std::vector<std::string>& expected) {
+        runHeldWork();
         EXPECT_EQ(previews(), expected);
         EXPECT_EQ(store->items(), repository().items());
         EXPECT_EQ(itemsChanged.count(), ++announced) << "each change is announced once";
@@ -134,6 +142,51 @@ TEST_F(ClipboardHistoryUpdateTest, LimitsPinsUsesAndDeletionsKeepTheListTheDatab
     repository().deleteItem(gone.id);
     store->togglePin(gone);
     expectList({"f", "b"});
+}
+
+// Every read and write of the database is handed to the worker: while it is busy (held here), the
+// main thread goes on with nothing applied and no answer waited for, and what the work did is
+// applied in order once it ran.
+TEST_F(ClipboardHistoryUpdateTest, TheMainThreadNeverWaitsOnTheDatabase) {
+    settings.clipboardPasteDirectly = true;
+    openStore();
+    addText("old", 60);
+    addText("pinned later", 30);
+    addText("deleted later", 20);
+    store->refresh();
+    EXPECT_TRUE(store->items().empty()) << "the list is read on the worker";
+    EXPECT_EQ(heldWork.size(), 1u);
+    runHeldWork();
+    ASSERT_EQ(previews(), (std::vector<std::string>{"deleted later", "pinned later", "old"}));
+    QSignalSpy itemsChanged(store.get(), &ClipboardStore::itemsChanged);
+
+    int closes = 0;
+    const int writes = simulated.pasteboard.writeCount();
+    simulated.clock.advance(1);
+    store->choose(itemWithText("old"), false, [&closes] { ++closes; });
+    store->togglePin(itemWithText("pinned later"));
+    store->deleteItem(itemWithText("deleted later"));
+    settings.clipboardMaxItems = 1;
+    store->refresh(); // as the panel does when it opens
+    simulated.mainQueue.advance(1);
+    EXPECT_EQ(heldWork.size(), 4u);
+    EXPECT_EQ(simulated.pasteboard.writeCount(), writes) << "nothing is written before the row is read";
+    EXPECT_EQ(closes, 0);
+    EXPECT_EQ(simulated.keyboardEvents.pastes, 0);
+    EXPECT_EQ(itemsChanged.count(), 0);
+    EXPECT_EQ(repository().items().size(), 3u);
+
+    runHeldWork();
+    ASSERT_FALSE(simulated.pasteboard.contents().empty());
+    EXPECT_EQ(simulated.pasteboard.contents().front(),
+              (host::PasteboardData{std::string(host::PasteboardType::string), {'o', 'l', 'd'}}));
+    EXPECT_EQ(closes, 1);
+    simulated.mainQueue.advance(ClipboardStore::pasteDelay);
+    EXPECT_EQ(simulated.keyboardEvents.pastes, 1);
+    // Pruned to one item besides the pinned one: the chosen one, used last, stays.
+    EXPECT_EQ(previews(), (std::vector<std::string>{"pinned later", "old"}));
+    EXPECT_TRUE(store->items()[0].isPinned);
+    EXPECT_EQ(store->items(), repository().items());
 }
 
 TEST_F(ClipboardHistoryUpdateTest, WorkForAClearedHistoryWritesNothingAndChangesNoList) {
@@ -252,6 +305,7 @@ TEST_F(ClipboardHistoryUpdateTest, TheShownListMakesOnlyTheRowsAChangeConcerns) 
         EXPECT_EQ(rows.text(row).toStdString(), store->items()[static_cast<std::size_t>(row)].preview.text);
 
     store->deleteItem(store->items()[2]);
+    runHeldWork();
     EXPECT_EQ(rows.count(), 5);
     EXPECT_EQ(rows.selectedCount(), 1);
 }
@@ -263,6 +317,7 @@ TEST_F(ClipboardHistoryUpdateTest, RowsAreMadeAsTheyComeIntoView) {
     for (int i = 0; i < 60; ++i)
         addText("text " + std::to_string(i), 60 - i);
     store->refresh();
+    runHeldWork();
     QWidget window;
     window.resize(380, 300);
     auto* list = new ClipboardListView(
@@ -309,6 +364,7 @@ TEST_F(ClipboardHistoryUpdateTest, AChangeKeepsTheRowWidgetsNearTheViewOnly) {
         addText(text, 1000 - i);
     }
     store->refresh();
+    runHeldWork();
     QWidget window;
     window.resize(380, 300);
     auto* list = new ClipboardListView(

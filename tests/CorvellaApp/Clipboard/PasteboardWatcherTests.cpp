@@ -309,4 +309,17 @@ TEST_F(PasteboardWatcherTest, WhereChangesAreToldItLooksOnlyAfterAChange) {
     tick();
     ASSERT_EQ(copies.size(), 2u);
     EXPECT_EQ(copies[1].content.text, "polled");
+
+    // Where no application is ever in front, nothing comes to the front between two looks: the
+    // watcher looks on each change only, and no timer of its own wakes the program.
+    watcher.stop();
+    simulated.mainQueue.runUntilIdle();
+    simulated.workspace.frontKnown = false;
+    start();
+    EXPECT_TRUE(watcher.looksWhenTold());
+    EXPECT_EQ(simulated.mainQueue.pendingCount(), 0u);
+    pasteboard.setString("told");
+    simulated.mainQueue.runUntilIdle();
+    ASSERT_EQ(copies.size(), 3u);
+    EXPECT_EQ(copies[2].content.text, "told");
 }
