@@ -307,14 +307,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Connected</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Disconnected</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Local IP: %1</source>
         <translation type="unfinished"></translation>
     </message>

@@ -305,14 +305,6 @@
         <translation>Mạng</translation>
     </message>
     <message>
-        <source>Connected</source>
-        <translation>Đã kết nối</translation>
-    </message>
-    <message>
-        <source>Disconnected</source>
-        <translation>Mất kết nối</translation>
-    </message>
-    <message>
         <source>Local IP: %1</source>
         <translation>IP cục bộ: %1</translation>
     </message>

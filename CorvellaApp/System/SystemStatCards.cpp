@@ -651,7 +651,8 @@ public:
         const SystemStats& stats = model.current();
         setSymbol(SystemCardText::networkSymbol(stats));
         setTitle(cardText("Network"));
-        setTrailing(stats.networkConnected ? cardText("Connected") : cardText("Disconnected"),
+        // The link's state is shown in the same words in every language.
+        setTrailing(stats.networkConnected ? QStringLiteral("Connected") : QStringLiteral("Disconnected"),
                     stats.networkConnected ? StatColor::green : StatColor::red);
         unavailable_->setVisible(!stats.networkConnected);
         details_->setVisible(stats.networkConnected);
@@ -659,8 +660,7 @@ public:
             unavailable_->setText(cardText("Not available"));
             return;
         }
-        // The link's kind and name are the system's own words; without a kind, the state stands in.
-        line_->setText(text(SystemCardText::networkLine(stats, cardText("Connected").toStdString())));
+        line_->setText(text(SystemCardText::networkLine(stats, "Connected")));
         localIP_->setVisible(stats.networkLocalIP.has_value());
         if (stats.networkLocalIP)
             localIP_->setText(cardText("Local IP: %1").arg(text(*stats.networkLocalIP)));
