@@ -3,6 +3,7 @@
 #include "CorvellaApp/AlwaysOnTop/AlwaysOnTopController.h"
 #include "CorvellaApp/Platform/Permissions.h"
 #include "CorvellaApp/Widgets/ElidedLabel.h"
+#include "CorvellaApp/Widgets/PaddedButton.h"
 #include "CorvellaApp/Widgets/ShortcutHintLabel.h"
 #include "CorvellaApp/Widgets/SymbolIcon.h"
 #include "CorvellaApp/Widgets/ToolsSectionHeader.h"
@@ -44,7 +45,7 @@ AlwaysOnTopSection::AlwaysOnTopSection(Dependencies dependencies, QWidget* paren
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
 
-    pinButton_ = new QPushButton(tr("Pin Window in Front"));
+    pinButton_ = new PaddedButton(tr("Pin Window in Front"));
     pinButton_->setObjectName(QStringLiteral("pinWindowButton"));
     QFont small = pinButton_->font();
     small.setPointSizeF(small.pointSizeF() * 0.9);

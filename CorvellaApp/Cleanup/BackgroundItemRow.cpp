@@ -1,6 +1,7 @@
 #include "CorvellaApp/Cleanup/BackgroundItemRow.h"
 
 #include "CorvellaApp/Cleanup/BackgroundItemsRows.h"
+#include "CorvellaApp/Widgets/ElidedLabel.h"
 #include "CorvellaCore/Domain/ByteCountText.h"
 #include "Host/Host.h"
 
@@ -30,21 +31,24 @@ BackgroundItemRow::BackgroundItemRow(const Row& row, QWidget* parent) : QWidget(
     icon->setPixmap(picture.pixmap(24, 24));
     layout->addWidget(icon);
 
+    // Long titles, labels and paths are cut to the row, whole in their tooltips, so the row's switch
+    // or button stays in view.
     auto* text = new QVBoxLayout;
     text->setSpacing(1);
-    auto* title = new QLabel(QString::fromStdString(BackgroundItemsRows::title(row)), this);
+    auto* title = new ElidedLabel(this, Qt::ElideRight);
+    title->setText(QString::fromStdString(BackgroundItemsRows::title(row)));
     title->setObjectName(QStringLiteral("rowTitle"));
     text->addWidget(title);
-    auto* detail = new QLabel(QString::fromStdString(row.item.label) + QStringLiteral(" \u00B7 ") +
-                                  scopeText(row.item.scope),
-                              this);
+    auto* detail = new ElidedLabel(this);
+    detail->setText(QString::fromStdString(row.item.label) + QStringLiteral(" \u00B7 ") + scopeText(row.item.scope));
     detail->setObjectName(QStringLiteral("rowDetail"));
     QFont small = detail->font();
     small.setPointSizeF(small.pointSizeF() * 0.85);
     detail->setFont(small);
     detail->setEnabled(false);
     text->addWidget(detail);
-    auto* status = new QLabel(statusText(row), this);
+    auto* status = new ElidedLabel(this);
+    status->setText(statusText(row));
     status->setObjectName(QStringLiteral("rowStatus"));
     status->setFont(small);
     switch (BackgroundItemsRows::status(row)) {

@@ -92,6 +92,7 @@ BackgroundItemsTab::BackgroundItemsTab(BackgroundItemsModel& model, QWidget* par
     list_ = new QListWidget(content_);
     list_->setObjectName(QStringLiteral("backgroundItemsList"));
     list_->setSelectionMode(QAbstractItemView::NoSelection);
+    list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     content_->addWidget(list_);
     layout->addWidget(content_, 1);
 
@@ -136,7 +137,8 @@ void BackgroundItemsTab::render() {
         auto* widget = new BackgroundItemRow(row, list_);
         connect(widget, &BackgroundItemRow::moveToTrashRequested, this, &BackgroundItemsTab::confirmMoveToTrash);
         connect(widget, &BackgroundItemRow::enabledToggled, &model_, &BackgroundItemsModel::setEnabled);
-        item->setSizeHint(widget->sizeHint());
+        // As wide as the list, whatever the row's texts: they are cut to it.
+        item->setSizeHint(QSize(0, widget->sizeHint().height()));
         list_->setItemWidget(item, widget);
     };
     if (!rows.empty()) {

@@ -117,8 +117,11 @@ UninstallChooser::UninstallChooser(UninstallModel& model, SettingsSource* settin
     column->addWidget(area_, 1);
     column->addWidget(divider(this));
 
-    auto* bottom = new QHBoxLayout;
+    // The hint over the removal notice's checkbox, each as wide as the tab: side by side, the longer
+    // languages left neither room enough.
+    auto* bottom = new QVBoxLayout;
     bottom->setContentsMargins(24, 8, 24, 8);
+    bottom->setSpacing(6);
     auto* hint = new QLabel(tr("Drop an app from anywhere here to review it. Apps that are part of the system "
                                "aren't listed."),
                             this);
@@ -127,7 +130,7 @@ UninstallChooser::UninstallChooser(UninstallModel& model, SettingsSource* settin
     QFont caption = hint->font();
     caption.setPointSizeF(caption.pointSizeF() * 0.85);
     hint->setFont(caption);
-    bottom->addWidget(hint, 1);
+    bottom->addWidget(hint);
     alerts_ = new QCheckBox(tr("Notify me when a removed app leaves files behind"), this);
     alerts_->setObjectName(QStringLiteral("removedAppAlerts"));
     alerts_->setFont(caption);

@@ -5,6 +5,7 @@
 #include "CorvellaApp/Cleanup/UninstallModel.h"
 #include "CorvellaApp/Cleanup/UninstallRow.h"
 #include "CorvellaApp/Cleanup/UninstallRules.h"
+#include "CorvellaApp/Widgets/ElidedLabel.h"
 #include "CorvellaCore/Cleanup/CleanupText.h"
 
 #include <QFrame>
@@ -37,6 +38,7 @@ UninstallOrphanList::UninstallOrphanList(UninstallModel& model, std::string home
     auto* titles = new QVBoxLayout;
     titles->setSpacing(2);
     auto* title = new QLabel(tr("Files Left by Removed Apps"), this);
+    title->setWordWrap(true);
     QFont headline = title->font();
     headline.setBold(true);
     title->setFont(headline);
@@ -119,19 +121,25 @@ void UninstallOrphanList::refreshGroups() {
             heading->setObjectName(QStringLiteral("orphanGroup"));
             auto* headingRow = new QHBoxLayout(heading);
             headingRow->setContentsMargins(24, 10, 24, 4);
-            auto* id = new QLabel(QString::fromStdString(group.bundleID), heading);
+            // The identifier is cut in its middle where it is too long, the note below it wraps, and
+            // the size stays in view beside them.
+            auto* names = new QVBoxLayout;
+            names->setSpacing(2);
+            auto* id = new ElidedLabel(heading);
+            id->setText(QString::fromStdString(group.bundleID));
             QFont bold = id->font();
             bold.setBold(true);
             id->setFont(bold);
-            headingRow->addWidget(id);
+            names->addWidget(id);
             if (const QString note = UninstallRules::vendorNote(group.vendorApp); !note.isEmpty()) {
                 auto* vendor = new QLabel(note, heading);
                 vendor->setObjectName(QStringLiteral("vendorNote"));
+                vendor->setWordWrap(true);
                 vendor->setStyleSheet(QStringLiteral("color: #c93400;"));
-                headingRow->addWidget(vendor);
+                names->addWidget(vendor);
             }
-            headingRow->addStretch();
-            headingRow->addWidget(new QLabel(UninstallRules::bytes(group.totalBytes()), heading));
+            headingRow->addLayout(names, 1);
+            headingRow->addWidget(new QLabel(UninstallRules::bytes(group.totalBytes()), heading), 0, Qt::AlignTop);
             add(heading);
             for (const auto& item : group.items) {
                 const QString shown = QString::fromStdString(CleanupText::tildePath(item.path, home_));

@@ -5,6 +5,7 @@
 #include "CorvellaApp/Cleanup/UninstallModel.h"
 #include "CorvellaApp/Cleanup/UninstallRow.h"
 #include "CorvellaApp/Cleanup/UninstallRules.h"
+#include "CorvellaApp/Widgets/ElidedLabel.h"
 #include "CorvellaApp/Widgets/SymbolIcon.h"
 #include "CorvellaCore/Cleanup/CleanupText.h"
 
@@ -35,12 +36,13 @@ UninstallReview::UninstallReview(UninstallModel& model, std::string homeDirector
     header->addWidget(icon_);
     auto* titles = new QVBoxLayout;
     titles->setSpacing(2);
-    name_ = new QLabel(this);
+    // A long name is cut at its end and shows whole in its tooltip, so the buttons beside it stay.
+    name_ = new ElidedLabel(this, Qt::ElideRight);
     name_->setObjectName(QStringLiteral("reviewName"));
     QFont headline = name_->font();
     headline.setBold(true);
     name_->setFont(headline);
-    subtitle_ = new QLabel(this);
+    subtitle_ = new ElidedLabel(this);
     subtitle_->setObjectName(QStringLiteral("reviewSubtitle"));
     subtitle_->setForegroundRole(QPalette::PlaceholderText);
     titles->addWidget(name_);

@@ -1,6 +1,7 @@
 #include "CorvellaApp/Cleanup/UninstallRow.h"
 
 #include "CorvellaApp/Cleanup/CleanupWidgets.h"
+#include "CorvellaApp/Widgets/ElidedLabel.h"
 #include "CorvellaApp/Widgets/SymbolIcon.h"
 
 #include <QCheckBox>
@@ -47,9 +48,10 @@ UninstallRow::UninstallRow(const std::string& path, const QString& accessibleNam
     row->addWidget(icon);
     auto* lines = new QVBoxLayout;
     lines->setSpacing(1);
-    title_ = new QLabel(this);
+    // Long names and paths are cut to the row, whole in their tooltips, so its size stays in view.
+    title_ = new ElidedLabel(this, Qt::ElideRight);
     title_->setObjectName(QStringLiteral("rowTitle"));
-    detail_ = new QLabel(this);
+    detail_ = new ElidedLabel(this);
     detail_->setObjectName(QStringLiteral("rowDetail"));
     QFont caption = detail_->font();
     caption.setPointSizeF(caption.pointSizeF() * 0.85);

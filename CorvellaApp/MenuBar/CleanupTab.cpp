@@ -5,6 +5,7 @@
 #include "CorvellaApp/Cleanup/CleanupWidgets.h"
 #include "CorvellaApp/Cleanup/JunkFilesModel.h"
 #include "CorvellaApp/Widgets/CaptionLabel.h"
+#include "CorvellaApp/Widgets/PaddedButton.h"
 #include "CorvellaApp/Widgets/SymbolIcon.h"
 #include "CorvellaCore/Domain/ByteCountText.h"
 #include "CorvellaCore/MenuBar/PanelCleanupFigures.h"
@@ -110,7 +111,7 @@ CleanupTab::CleanupTab(JunkFilesModel& model, CleanupReport& report, std::functi
     auto* buttons = new QWidget(bottom_);
     auto* buttonRow = new QHBoxLayout(buttons);
     buttonRow->setContentsMargins(0, 0, 0, 0);
-    findLarge_ = new QPushButton(buttons);
+    findLarge_ = new PaddedButton(buttons);
     findLarge_->setObjectName(QStringLiteral("cleanupTabFindLargeFiles"));
     connect(findLarge_, &QPushButton::clicked, this, [open = std::move(openCleanupPage)] {
         if (open)
@@ -118,7 +119,7 @@ CleanupTab::CleanupTab(JunkFilesModel& model, CleanupReport& report, std::functi
     });
     buttonRow->addWidget(findLarge_);
     buttonRow->addStretch(1);
-    moveToTrash_ = new QPushButton(buttons);
+    moveToTrash_ = new PaddedButton(buttons);
     moveToTrash_->setObjectName(QStringLiteral("cleanupTabMoveToTrash"));
     moveToTrash_->setDefault(true);
     connect(moveToTrash_, &QPushButton::clicked, this, [this] {
@@ -140,11 +141,11 @@ CleanupTab::CleanupTab(JunkFilesModel& model, CleanupReport& report, std::functi
     confirmColumn->addWidget(warning_);
     auto* confirmRow = new QHBoxLayout;
     confirmRow->addStretch(1);
-    cancel_ = new QPushButton(confirmation);
+    cancel_ = new PaddedButton(confirmation);
     cancel_->setObjectName(QStringLiteral("cleanupTabCancel"));
     connect(cancel_, &QPushButton::clicked, this, [this] { setConfirming(false); });
     confirmRow->addWidget(cancel_);
-    clean_ = new QPushButton(confirmation);
+    clean_ = new PaddedButton(confirmation);
     clean_->setObjectName(QStringLiteral("cleanupTabClean"));
     clean_->setDefault(true);
     connect(clean_, &QPushButton::clicked, this, [this] {

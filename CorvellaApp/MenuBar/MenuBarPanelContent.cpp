@@ -17,6 +17,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <string>
 
 namespace corvella {
@@ -32,6 +33,22 @@ QFrame* makeDivider(QWidget* parent) {
     line->setForegroundRole(QPalette::Mid);
     return line;
 }
+
+// A tab of the bar, as wide as its caption or its symbol with a little air: a tool button's own
+// size adds a space on each side of its text, which five tabs in the longer languages cannot spare.
+// The bar shares out the rest of its width.
+class PanelTabButton final : public QToolButton {
+public:
+    using QToolButton::QToolButton;
+
+    QSize sizeHint() const override {
+        const int caption = fontMetrics().size(Qt::TextShowMnemonic, text()).width();
+        return {std::max(caption, iconSize().width()) + 2 * captionAir, QToolButton::sizeHint().height()};
+    }
+
+private:
+    static constexpr int captionAir = 3;
+};
 
 QString tabTitle(MenuBarTab tab) {
     return QCoreApplication::translate("corvella::MenuBarPreferences", MenuBarPreferences::title(tab));
@@ -69,8 +86,8 @@ MenuBarPanelContent::MenuBarPanelContent(MenuBarPanelModels models, MenuBarPanel
     tabBar_ = new QWidget(this);
     tabBar_->setObjectName(QStringLiteral("menuBarTabBar"));
     tabBarLayout_ = new QHBoxLayout(tabBar_);
-    tabBarLayout_->setContentsMargins(10, 0, 10, 8);
-    tabBarLayout_->setSpacing(4);
+    tabBarLayout_->setContentsMargins(8, 0, 8, 8);
+    tabBarLayout_->setSpacing(2);
     tabGroup_ = new QButtonGroup(this);
     tabGroup_->setExclusive(true);
     stack->addWidget(tabBar_);
@@ -210,7 +227,7 @@ void MenuBarPanelContent::renderTabBar() {
     tabButtons_.clear();
 
     for (const MenuBarTab tab : models_.preferences.tabOrder()) {
-        auto* button = new QToolButton(tabBar_);
+        auto* button = new PanelTabButton(tabBar_);
         button->setObjectName(tabObjectName(tab));
         button->setCheckable(true);
         button->setAutoRaise(true);

@@ -54,7 +54,8 @@ SystemTab::SystemTab(SystemViewModel& model, AppList::QuitApp quit, std::functio
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     auto* holder = new QWidget;
     auto* holderColumn = new QVBoxLayout(holder);
-    holderColumn->setContentsMargins(0, 0, 0, 0);
+    // The rows' quit buttons keep clear of the scroll bar.
+    holderColumn->setContentsMargins(0, 0, 6, 0);
     list_ = new AppList(sort_, std::move(quit), holder);
     holderColumn->addWidget(list_);
     holderColumn->addStretch(1);

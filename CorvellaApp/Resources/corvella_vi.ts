@@ -1050,14 +1050,14 @@
     </message>
     <message>
         <source>The clipboard history can&apos;t open its key in the keyring.</source>
-        <translation>Lịch sử bộ nhớ tạm không mở được khoá của nó trong vòng khoá.</translation>
+        <translation>Lịch sử bảng tạm không mở được khoá của nó trong vòng khoá.</translation>
     </message>
 </context>
 <context>
     <name>corvella::ClipboardSettingsView</name>
     <message>
         <source>On Wayland the paste keystroke reaches only apps that run on X11 (Xwayland). Other apps get the chosen item on the clipboard; paste it there with Ctrl+V.</source>
-        <translation>Trên Wayland, phím dán chỉ đến được các ứng dụng chạy trên X11 (Xwayland). Với các ứng dụng khác, mục đã chọn nằm trong bảng nhớ tạm; hãy dán bằng Ctrl+V.</translation>
+        <translation>Trên Wayland, phím dán chỉ đến được các ứng dụng chạy trên X11 (Xwayland). Với các ứng dụng khác, mục đã chọn nằm trong bảng tạm; hãy dán bằng Ctrl+V.</translation>
     </message>
     <message>
         <source>100 items</source>
@@ -1097,7 +1097,7 @@
     </message>
     <message>
         <source>Open the clipboard history</source>
-        <translation>Mở lịch sử bộ nhớ tạm</translation>
+        <translation>Mở lịch sử bảng tạm</translation>
     </message>
     <message>
         <source>Paste the chosen item into the app in front</source>
@@ -1143,42 +1143,42 @@
     </message>
     <message>
         <source>Corvella keeps the key of the clipboard history in your desktop&apos;s keyring, so your desktop may ask you for the keyring password.</source>
-        <translation>Corvella giữ khoá của lịch sử bộ nhớ tạm trong vòng khoá của hệ thống, nên hệ thống có thể hỏi bạn mật khẩu của vòng khoá.</translation>
+        <translation>Corvella giữ khoá của lịch sử bảng tạm trong vòng khoá của hệ thống, nên hệ thống có thể hỏi bạn mật khẩu của vòng khoá.</translation>
     </message>
 </context>
 <context>
     <name>corvella::ClipboardStore</name>
     <message>
         <source>Your keyring is locked, so the clipboard history stays closed and nothing in it was changed. Unlock the keyring (your desktop asks for its password, or use its passwords app), then quit Corvella and open it again.</source>
-        <translation>Vòng khoá của bạn đang bị khoá, nên lịch sử bộ nhớ tạm vẫn đóng và không có gì trong đó bị thay đổi. Hãy mở khoá vòng khoá (hệ thống sẽ hỏi mật khẩu của nó, hoặc dùng ứng dụng mật khẩu của hệ thống), rồi thoát Corvella và mở lại.</translation>
+        <translation>Vòng khoá của bạn đang bị khoá, nên lịch sử bảng tạm vẫn đóng và không có gì trong đó bị thay đổi. Hãy mở khoá vòng khoá (hệ thống sẽ hỏi mật khẩu của nó, hoặc dùng ứng dụng mật khẩu của hệ thống), rồi thoát Corvella và mở lại.</translation>
     </message>
     <message>
         <source>Your keyring refused Corvella the clipboard history key, so the history stays closed and nothing in it was changed. Allow access when your desktop asks, then quit Corvella and open it again.</source>
-        <translation>Vòng khoá của bạn từ chối đưa khoá lịch sử bộ nhớ tạm cho Corvella, nên lịch sử vẫn đóng và không có gì trong đó bị thay đổi. Hãy cho phép truy cập khi hệ thống hỏi, rồi thoát Corvella và mở lại.</translation>
+        <translation>Vòng khoá của bạn từ chối đưa khoá lịch sử bảng tạm cho Corvella, nên lịch sử vẫn đóng và không có gì trong đó bị thay đổi. Hãy cho phép truy cập khi hệ thống hỏi, rồi thoát Corvella và mở lại.</translation>
     </message>
     <message>
         <source>No keyring answered, so the clipboard history stays closed and nothing in it was changed. Start your desktop&apos;s keyring service (such as GNOME Keyring or KWallet), then quit Corvella and open it again.</source>
-        <translation>Không có vòng khoá nào trả lời, nên lịch sử bộ nhớ tạm vẫn đóng và không có gì trong đó bị thay đổi. Hãy khởi động dịch vụ vòng khoá của hệ thống (chẳng hạn GNOME Keyring hoặc KWallet), rồi thoát Corvella và mở lại.</translation>
+        <translation>Không có vòng khoá nào trả lời, nên lịch sử bảng tạm vẫn đóng và không có gì trong đó bị thay đổi. Hãy khởi động dịch vụ vòng khoá của hệ thống (chẳng hạn GNOME Keyring hoặc KWallet), rồi thoát Corvella và mở lại.</translation>
     </message>
     <message>
         <source>Your desktop has no keyring to keep the clipboard history key in, so the history stays closed and nothing in it was changed. Create a keyring when your desktop asks (or in its passwords app), then quit Corvella and open it again.</source>
-        <translation>Hệ thống chưa có vòng khoá nào để giữ khoá lịch sử bộ nhớ tạm, nên lịch sử vẫn đóng và không có gì trong đó bị thay đổi. Hãy tạo một vòng khoá khi hệ thống hỏi (hoặc trong ứng dụng mật khẩu của hệ thống), rồi thoát Corvella và mở lại.</translation>
+        <translation>Hệ thống chưa có vòng khoá nào để giữ khoá lịch sử bảng tạm, nên lịch sử vẫn đóng và không có gì trong đó bị thay đổi. Hãy tạo một vòng khoá khi hệ thống hỏi (hoặc trong ứng dụng mật khẩu của hệ thống), rồi thoát Corvella và mở lại.</translation>
     </message>
     <message>
         <source>The clipboard history key in your keyring is damaged, so the history stays closed and nothing in it was changed. To start a new history, delete the keyring item &quot;%1&quot; in your desktop&apos;s passwords app, then quit Corvella and open it again.</source>
-        <translation>Khoá lịch sử bộ nhớ tạm trong vòng khoá của bạn bị hỏng, nên lịch sử vẫn đóng và không có gì trong đó bị thay đổi. Để bắt đầu lịch sử mới, hãy xoá mục vòng khoá &quot;%1&quot; trong ứng dụng mật khẩu của hệ thống, rồi thoát Corvella và mở lại.</translation>
+        <translation>Khoá lịch sử bảng tạm trong vòng khoá của bạn bị hỏng, nên lịch sử vẫn đóng và không có gì trong đó bị thay đổi. Để bắt đầu lịch sử mới, hãy xoá mục vòng khoá &quot;%1&quot; trong ứng dụng mật khẩu của hệ thống, rồi thoát Corvella và mở lại.</translation>
     </message>
     <message>
         <source>The keyring could not give Corvella the clipboard history key, so the history stays closed and nothing in it was changed. Quit Corvella and open it again; if this goes on, Corvella&apos;s log tells what the keyring answered.</source>
-        <translation>Vòng khoá không đưa được khoá lịch sử bộ nhớ tạm cho Corvella, nên lịch sử vẫn đóng và không có gì trong đó bị thay đổi. Hãy thoát Corvella và mở lại; nếu lỗi vẫn tiếp diễn, nhật ký của Corvella ghi lại câu trả lời của vòng khoá.</translation>
+        <translation>Vòng khoá không đưa được khoá lịch sử bảng tạm cho Corvella, nên lịch sử vẫn đóng và không có gì trong đó bị thay đổi. Hãy thoát Corvella và mở lại; nếu lỗi vẫn tiếp diễn, nhật ký của Corvella ghi lại câu trả lời của vòng khoá.</translation>
     </message>
     <message>
         <source>The clipboard history key could not be deleted from your keyring, so the history goes on with its old key. Unlock the keyring, then clear the history again.</source>
-        <translation>Không xoá được khoá lịch sử bộ nhớ tạm khỏi vòng khoá của bạn, nên lịch sử tiếp tục dùng khoá cũ. Hãy mở khoá vòng khoá, rồi xoá lịch sử lại.</translation>
+        <translation>Không xoá được khoá lịch sử bảng tạm khỏi vòng khoá của bạn, nên lịch sử tiếp tục dùng khoá cũ. Hãy mở khoá vòng khoá, rồi xoá lịch sử lại.</translation>
     </message>
     <message>
         <source>The clipboard history key could not be deleted from your keyring, so the history goes on with its old key. Clear the history again later.</source>
-        <translation>Không xoá được khoá lịch sử bộ nhớ tạm khỏi vòng khoá của bạn, nên lịch sử tiếp tục dùng khoá cũ. Hãy xoá lịch sử lại sau.</translation>
+        <translation>Không xoá được khoá lịch sử bảng tạm khỏi vòng khoá của bạn, nên lịch sử tiếp tục dùng khoá cũ. Hãy xoá lịch sử lại sau.</translation>
     </message>
 </context>
 <context>
@@ -1251,7 +1251,7 @@
     </message>
     <message>
         <source>Clipboard</source>
-        <translation>Bộ nhớ tạm</translation>
+        <translation>Bảng tạm</translation>
     </message>
     <message>
         <source>Tools</source>
@@ -1732,7 +1732,7 @@
     </message>
     <message>
         <source>Corvella: Open the clipboard history</source>
-        <translation>Corvella: Mở lịch sử bảng nhớ tạm</translation>
+        <translation>Corvella: Mở lịch sử bảng tạm</translation>
     </message>
     <message>
         <source>Corvella: Turn keep awake on or off</source>
@@ -2126,7 +2126,7 @@
     </message>
     <message>
         <source>Clipboard</source>
-        <translation>Bộ nhớ tạm</translation>
+        <translation>Bảng tạm</translation>
     </message>
     <message>
         <source>Cleanup</source>
@@ -2357,7 +2357,7 @@
     </message>
     <message>
         <source>Lets Corvella switch windows, pin windows above the others and paste from the clipboard history.</source>
-        <translation>Cho phép Corvella chuyển cửa sổ, ghim cửa sổ lên trên các cửa sổ khác và dán từ lịch sử bộ nhớ tạm.</translation>
+        <translation>Cho phép Corvella chuyển cửa sổ, ghim cửa sổ lên trên các cửa sổ khác và dán từ lịch sử bảng tạm.</translation>
     </message>
     <message>
         <source>Screen Recording</source>
@@ -2665,7 +2665,7 @@
     </message>
     <message>
         <source>Clipboard</source>
-        <translation>Bộ nhớ tạm</translation>
+        <translation>Bảng tạm</translation>
     </message>
     <message>
         <source>Awake</source>
@@ -2685,7 +2685,7 @@
     </message>
     <message>
         <source>Record copies in the clipboard history</source>
-        <translation>Ghi các bản sao vào lịch sử bộ nhớ tạm</translation>
+        <translation>Ghi các bản sao vào lịch sử bảng tạm</translation>
     </message>
     <message>
         <source>Keep the computer awake</source>
@@ -2774,7 +2774,7 @@
     </message>
     <message>
         <source>Memory running short: name the heaviest apps not in use</source>
-        <translation>Sắp hết bộ nhớ: nêu tên các ứng dụng nặng nhất đang không dùng</translation>
+        <translation>Sắp hết bộ nhớ: nêu các ứng dụng nặng nhất không dùng</translation>
     </message>
     <message>
         <source>0 = %1</source>

@@ -39,6 +39,7 @@
 #include "CorvellaCore/Data/AppDatabase.h"
 #include "CorvellaCore/Data/DatabaseQueue.h"
 #include "CorvellaCore/System/SystemHistoryStore.h"
+#include "Host/ServiceManager.h"
 #include "Host/Simulated/SimulatedLaunchJobs.h"
 #include "tests/CorvellaApp/AlwaysOnTop/FakeWindowStreams.h"
 #include "tests/CorvellaApp/Cleanup/CleanupModelFixture.h"
@@ -56,6 +57,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTabBar>
@@ -65,12 +67,17 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 namespace corvella {
 namespace {
+
+namespace fs = std::filesystem;
 
 // What a text needs beyond its box before it counts as cut: rounding of fractional advances.
 constexpr int slack = 1;
@@ -82,6 +89,12 @@ QString describe(const QWidget* widget, const QString& text) {
         shown = shown.left(70) + QStringLiteral("...");
     return QStringLiteral("%1 '%2' \"%3\"")
         .arg(QString::fromLatin1(widget->metaObject()->className()), widget->objectName(), shown);
+}
+
+bool isListRow(const QWidget* widget) {
+    const QWidget* parent = widget->parentWidget();
+    const auto* view = parent ? qobject_cast<const QAbstractItemView*>(parent->parentWidget()) : nullptr;
+    return view && view->viewport() == parent;
 }
 
 bool isScrollContent(const QWidget* widget) {
@@ -100,6 +113,8 @@ public:
     }
 
     std::vector<std::string> offences;
+    // Where set, buttons keep clear of the panel's edges and their texts of their frames.
+    bool buttonsKeepClear = false;
 
 private:
     void offence(const QWidget* widget, const QString& text, const QString& what) {
@@ -109,16 +124,26 @@ private:
     void visit(QWidget* widget, QWidget* root) {
         if (widget != root && !widget->isVisibleTo(root))
             return;
-        if (widget != root && !widget->isWindow())
+        if (widget != root && !widget->isWindow()) {
             checkEdges(widget);
+            if (auto* button = qobject_cast<QAbstractButton*>(widget); button && buttonsKeepClear)
+                checkClearance(button, root);
+        }
         if (auto* label = qobject_cast<QLabel*>(widget))
             checkLabel(label);
         else if (auto* button = qobject_cast<QAbstractButton*>(widget))
             checkButton(button);
         if (auto* chart = qobject_cast<HistoryChartView*>(widget))
             checkChart(chart);
-        // The rows of lists and tables draw their own texts, elided by their delegates.
-        if (qobject_cast<QAbstractItemView*>(widget) || qobject_cast<QTabBar*>(widget))
+        // The rows of lists and tables draw their own texts, elided by their delegates; a row made of
+        // widgets is checked as any other.
+        if (auto* view = qobject_cast<QAbstractItemView*>(widget)) {
+            for (QWidget* row : view->viewport()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+                if (!row->isWindow())
+                    visit(row, root);
+            return;
+        }
+        if (qobject_cast<QTabBar*>(widget))
             return;
         for (QWidget* child : widget->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
             if (!child->isWindow())
@@ -127,6 +152,14 @@ private:
 
     void checkEdges(const QWidget* widget) {
         const QWidget* parent = widget->parentWidget();
+        if (isListRow(widget)) {
+            // A list scrolls down through its rows; a row wider than the list is cut at its edge.
+            if (widget->geometry().right() + 1 > parent->width() + slack)
+                offence(widget, {}, QStringLiteral("runs past its list: right edge %1 of %2")
+                                        .arg(widget->geometry().right() + 1)
+                                        .arg(parent->width()));
+            return;
+        }
         if (isScrollContent(widget)) {
             // A page may scroll down, never sideways.
             const auto* area = qobject_cast<const QScrollArea*>(parent->parentWidget());
@@ -145,6 +178,45 @@ private:
                                     .arg(widget->geometry().bottom() + 1)
                                     .arg(parent->height()));
     }
+
+    // A button keeps clear of the panel's sides and of the scroll bar beside it, and a framed push
+    // button's text keeps clear of its frame.
+    void checkClearance(const QAbstractButton* button, const QWidget* root) {
+        const auto clearOf = [&](const QWidget* edges, const char* what, bool left) {
+            const QRect frame(button->mapTo(edges, QPoint(0, 0)), button->size());
+            const int fromLeft = frame.left();
+            const int fromRight = edges->width() - frame.right() - 1;
+            if ((left && fromLeft < edgeClearance) || fromRight < edgeClearance)
+                offence(button, button->text(),
+                        QStringLiteral("lies %1 px from the left and %2 px from the right of %3")
+                            .arg(fromLeft)
+                            .arg(fromRight)
+                            .arg(QLatin1String(what)));
+        };
+        clearOf(root, "the panel", true);
+        for (const QWidget* above = button->parentWidget(); above && above != root; above = above->parentWidget()) {
+            const auto* area = qobject_cast<const QAbstractScrollArea*>(above->parentWidget());
+            if (area && area->viewport() == above) {
+                if (area->verticalScrollBar()->isVisible())
+                    clearOf(above, "its scroll bar", false);
+                break;
+            }
+        }
+        const auto* push = qobject_cast<const QPushButton*>(button);
+        if (!push || push->isFlat() || push->text().isEmpty())
+            return;
+        int content = push->fontMetrics().size(Qt::TextShowMnemonic, push->text()).width();
+        if (!push->icon().isNull())
+            content += push->iconSize().width() + 4;
+        if (push->width() - content < 2 * textClearance)
+            offence(button, push->text(),
+                    QStringLiteral("leaves its text %1 px from its frame").arg((push->width() - content) / 2));
+    }
+
+    // Of a button from the panel's sides and from a scroll bar.
+    static constexpr int edgeClearance = 4;
+    // Of a push button's text from its sides, the frame included.
+    static constexpr int textClearance = 6;
 
     void checkLabel(const QLabel* label) {
         QString text = label->text();
@@ -244,6 +316,24 @@ std::string report(const std::vector<std::string>& offences) {
     return all;
 }
 
+// The user's service manager, knowing every unit file and running those it is told to.
+class StandInServiceManager final : public host::ServiceManager {
+public:
+    std::optional<std::vector<UnitFile>> unitFiles() override { return std::vector<UnitFile>{}; }
+    std::optional<LoadedUnit> loadedUnit(const std::string& name) override {
+        if (const auto found = running.find(name); found != running.end())
+            return LoadedUnit{"active", found->second};
+        return LoadedUnit{"inactive", std::nullopt};
+    }
+    Answer enableUnitFiles(const std::vector<std::string>&) override { return Answer::done(); }
+    Answer disableUnitFiles(const std::vector<std::string>&) override { return Answer::done(); }
+    Answer startUnit(const std::string&) override { return Answer::done(); }
+    Answer stopUnit(const std::string&) override { return Answer::done(); }
+    Answer reload() override { return Answer::done(); }
+
+    std::map<std::string, std::int32_t> running;
+};
+
 // Every page and panel tab over models of the test's own on the simulated host, with content that
 // makes them show their long texts: rows of applications, processes, background items and a day of
 // history.
@@ -288,12 +378,97 @@ protected:
             history.append({Date::fromSecondsSince1970(1'800'000'000 - minute * 60.0), 30.0 + minute % 40,
                             55.0 + minute % 20, 48.0 + minute % 15});
 
+        // Installed applications with long names and what they keep in the home folder, and files
+        // left by applications that are gone.
+        const struct {
+            const char* file;
+            const char* id;
+            const char* name;
+        } installed[] = {
+            {"Editor.app", "com.example.editor", "Visual Studio Code Insiders Edition for Developers"},
+            {"Photos.app", "org.example.photos", "Darktable Photography Workflow and Raw Developer"},
+            {"Notes.app", "net.example.notes", "Notes"},
+        };
+        for (const auto& app : installed) {
+            const auto bundle = test::makeBundle(home() / "Applications", app.file,
+                                                 PropertyValue::Dictionary{{"CFBundleIdentifier", app.id},
+                                                                           {"CFBundleName", app.name},
+                                                                           {"CFBundleShortVersionString", "2024.11.30"}});
+            temp.write(std::filesystem::relative(bundle / "Contents/MacOS/main", temp.path()).string(),
+                       std::string(90'000, 'x'));
+            make(std::string(".config/") + app.id + "/settings-of-the-application-with-a-long-name.json", 5000);
+            make(std::string(".cache/") + app.id + "/thumbnails-of-every-picture-ever-opened/0001.png", 70'000);
+        }
+        reviewedApp = (home() / "Applications/Editor.app").string();
+        make(".local/share/com.example.an-application-removed-long-ago-with-a-long-name/data", 9000);
+        make(".config/org.example.AnotherRemovedApplicationWithAVeryLongName/settings.ini", 3000);
+
         cleanup = model({location("Caches", ".cache"), trashLocation()});
-        const auto program = temp.write("bin/tool", "x");
-        test::writePlist(home() / "Library/LaunchAgents/a.plist",
-                         PropertyValue::Dictionary{{"Label", "org.example.a-very-long-background-agent-label"},
-                                                   {"Program", program.string()}});
+        writeBackgroundItems();
         sim.mainQueue.runUntilIdle();
+    }
+
+    // Background items of every kind, with long titles: agents and daemons, the session's service
+    // units and autostart entries, running, switched off, of unknown state and with their program gone.
+    void writeBackgroundItems() {
+        const auto program = temp.write("bin/tool", "x").string();
+        const auto gone = (temp.path() / "opt/a-removed-application/libexec/its-background-helper-program").string();
+        jobs.setGone(gone);
+        const auto agent = [](const fs::path& path, const std::string& label, const std::string& run) {
+            test::writePlist(path, PropertyValue::Dictionary{{"Label", label}, {"Program", run}});
+        };
+        agent(home() / "Library/LaunchAgents/a.plist", "org.example.a-very-long-background-agent-label", program);
+        agent(home() / "Library/LaunchAgents/b.plist", "org.example.an-agent-whose-program-was-removed", gone);
+        agent(root() / "Library/LaunchAgents/c.plist", "com.example.an-agent-for-every-user-of-the-machine", program);
+        agent(root() / "Library/LaunchDaemons/d.plist", "com.example.a-daemon-of-the-whole-system-running", program);
+        const auto contents = home() / "Applications/Editor.app/Contents";
+        agent(contents / "Library/LaunchAgents/e.plist", "com.example.editor.update-checking-helper-agent",
+              (contents / "MacOS/main").string());
+        agent(contents / "Library/LaunchDaemons/f.plist", "com.example.editor.privileged-installation-helper",
+              (contents / "MacOS/main").string());
+        jobs.script({"print", "gui/501"}, {0, "services = {\n\t4201\t0\tcom.example.editor.update-checking-helper-agent\n}\n"});
+        jobs.script({"print", "system"},
+                    {0, "services = {\n\t4202\t0\tcom.example.editor.privileged-installation-helper\n"
+                        "\t4203\t0\tcom.example.a-daemon-of-the-whole-system-running\n}\n"});
+        jobs.setFootprint(4203, 734'003'200);
+
+        const auto unit = [this](const fs::path& path, const std::string& description, const std::string& run) {
+            temp.write(fs::relative(path, temp.path()).string(),
+                       "[Unit]\nDescription=" + description + "\n[Service]\nExecStart=" + run +
+                           " --with-a-long-option\n[Install]\nWantedBy=default.target\n");
+        };
+        unit(configHome() / "systemd/user/sync.service",
+             "Synchronise the documents folder with the office file server every few minutes", program);
+        unit(configHome() / "systemd/user/gone.service", "A service of an application that was removed long ago", gone);
+        unit(temp.path() / "usr/lib/systemd/user/indexer.service",
+             "Index the files of every user's home folder for the desktop's search", program);
+        unit(temp.path() / "etc/systemd/system/backup.service",
+             "Back up the whole machine to the network storage every night", program);
+        const auto entry = [this](const fs::path& path, const std::string& name, const std::string& run) {
+            temp.write(fs::relative(path, temp.path()).string(),
+                       "[Desktop Entry]\nType=Application\nName=" + name + "\nExec=" + run + " --minimised\n");
+        };
+        entry(configHome() / "autostart/chat.desktop", "Chat with the whole team from the moment you log in",
+              program);
+        entry(temp.path() / "etc/xdg/autostart/tray.desktop",
+              "Show the status of every printer of the office in the top bar", program);
+        manager.running["sync.service"] = 4301;
+        jobs.setFootprint(4301, 52'428'800);
+    }
+
+    fs::path root() const { return temp.path() / "root"; }
+    fs::path configHome() const { return temp.path() / "config"; }
+
+    BackgroundItemsService::Session session() {
+        BackgroundItemsService::Session made;
+        made.manager = &manager;
+        made.fileOperations = &sim.fileOperations;
+        made.configHome = configHome().string();
+        made.autostartFolders = {(temp.path() / "etc/xdg/autostart").string()};
+        made.userUnitFolders = {(temp.path() / "usr/lib/systemd/user").string()};
+        made.systemUnitFolders = {(temp.path() / "etc/systemd/system").string()};
+        made.installedApps = [] { return AppRemoval::Index{}; };
+        return made;
     }
 
     ~LayoutFitTest() override {
@@ -412,10 +587,44 @@ protected:
             for (const CleanupView::Tab tab : CleanupViewRules::allTabs) {
                 cleanupView->selectTab(tab);
                 settle();
-                fit.check(window.get(), page + QStringLiteral(" › ") + QString::fromLatin1(CleanupViewRules::tabTitle(tab)));
+                const QString place = page + QStringLiteral(" › ") + QString::fromLatin1(CleanupViewRules::tabTitle(tab));
+                fit.check(window.get(), place);
+                if (tab == CleanupView::Tab::uninstall)
+                    checkUninstallFaces(place);
+                if (tab == CleanupView::Tab::backgroundItems)
+                    expectEveryKindOfBackgroundItem(place);
             }
         }
         window.reset();
+    }
+
+    void expectEveryKindOfBackgroundItem(const QString& place) {
+        using Scope = LaunchItem::Scope;
+        std::set<Scope> shown;
+        for (const auto& row : backgroundItems.rows())
+            shown.insert(row.item.scope);
+        EXPECT_EQ(shown, (std::set<Scope>{Scope::userAgent, Scope::globalAgent, Scope::globalDaemon, Scope::appAgent,
+                                          Scope::appDaemon, Scope::userUnit, Scope::globalUserUnit, Scope::systemUnit,
+                                          Scope::userAutostart, Scope::globalAutostart}))
+            << place.toStdString();
+    }
+
+    // The review of one application and the list of files left by removed ones, after the list of
+    // installed applications.
+    void checkUninstallFaces(const QString& place) {
+        UninstallModel& uninstall = cleanup->uninstall();
+        EXPECT_EQ(uninstall.installedApps().size(), 3u) << place.toStdString();
+        uninstall.prepareUninstall(reviewedApp);
+        settle();
+        EXPECT_FALSE(uninstall.uninstallItems().empty()) << place.toStdString();
+        fit.check(window.get(), place + QStringLiteral(" › review"));
+        uninstall.clearUninstall();
+        uninstall.findOrphans();
+        settle();
+        EXPECT_TRUE(uninstall.orphanGroups() && !uninstall.orphanGroups()->empty()) << place.toStdString();
+        fit.check(window.get(), place + QStringLiteral(" › leftovers"));
+        uninstall.setOrphanGroups(std::nullopt);
+        settle();
     }
 
     void checkPanel(const QString& language) {
@@ -433,11 +642,14 @@ protected:
         panel->show();
         systemModel.start();
         settle();
+        // In the small panel a button whose frame meets its parent's edge looks cut off.
+        fit.buttonsKeepClear = true;
         for (const MenuBarTab tab : allCases<MenuBarTab>()) {
             panelNavigation.setTab(tab);
             settle();
             fit.check(panel.get(), language + QStringLiteral(" panel ") + QString::fromUtf8(toString(tab).data(), static_cast<qsizetype>(toString(tab).size())));
         }
+        fit.buttonsKeepClear = false;
         systemModel.stop();
         panel.reset();
     }
@@ -460,10 +672,12 @@ protected:
     SystemViewModel systemModel{stats, processes, [](std::function<void()> work) { work(); }};
     std::unique_ptr<CleanupViewModel> cleanup;
     host::SimulatedLaunchJobs jobs;
+    StandInServiceManager manager;
     BackgroundItemsModel backgroundItems{
-        std::make_shared<BackgroundItemsService>(files, bundles, jobs, sim.log, home().string(),
-                                                 (temp.path() / "root").string()),
+        std::make_shared<BackgroundItemsService>(files, bundles, jobs, sim.log, home().string(), root().string(),
+                                                 session()),
         files, sim.mainQueue, [](std::function<void()> work) { work(); }};
+    std::string reviewedApp;
     test::FakeWindowStreams streams;
     AlwaysOnTopController alwaysOnTop{{
         .workspace = sim.workspace,
@@ -487,13 +701,17 @@ protected:
     FitCheck fit;
 };
 
-// At the program's own font and at the larger one many desktops use.
+// At the program's own font and at the larger ones desktops use (11 pt is GNOME's).
 TEST_F(LayoutFitTest, EveryTextFitsEveryPageTabAndPanelInBothLanguagesAtTheSmallestSize) {
     test::ScopedInterfaceLanguage language;
     const QFont programFont = QApplication::font();
-    QFont desktopFont = programFont;
-    desktopFont.setPointSizeF(10);
-    for (const QFont& font : {programFont, desktopFont}) {
+    std::vector<QFont> fonts{programFont};
+    for (const double size : {10.0, 11.0}) {
+        QFont desktopFont = programFont;
+        desktopFont.setPointSizeF(size);
+        fonts.push_back(desktopFont);
+    }
+    for (const QFont& font : fonts) {
         QApplication::setFont(font);
         for (const std::string code : {"en", "vi"}) {
             language.use(code);

@@ -403,7 +403,7 @@ TEST_F(MenuBarPanelViewTest, ALanguageChangeRetranslatesThePanel) {
     AppLocale::installTranslator();
     QCoreApplication::processEvents();
     EXPECT_EQ(tabTitles(),
-              (std::vector<QString>{"Bộ nhớ tạm", "Tổng quan", "Dọn dẹp", "Hệ thống", "Công cụ"}));
+              (std::vector<QString>{"Bảng tạm", "Tổng quan", "Dọn dẹp", "Hệ thống", "Công cụ"}));
     EXPECT_EQ(child<QLabel>(QStringLiteral("menuBarPanelTitle"))->text(), "Corvella");
     EXPECT_EQ(child<QToolButton>(QStringLiteral("menuBarQuitButton"))->toolTip(), "Thoát Corvella");
     EXPECT_NE(toggle(Kind::awake)->text(), "Awake");
