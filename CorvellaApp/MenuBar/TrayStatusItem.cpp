@@ -170,9 +170,11 @@ void TrayStatusItem::showInX11Tray() {
     if (menu_)
         tray_->setContextMenu(menu_);
     tray_->show();
-    // The tray places the icon on its own time.
+    // The tray places the icon on its own time. Without a tray there is no place to look at: the
+    // looks start when one does.
     nextLook_.cancel();
-    nextLook_ = mainQueue_.postAfter(firstLookSeconds, [this] { look(lookCount, firstLookSeconds * 2); });
+    if (systemTray_.hasTray())
+        nextLook_ = mainQueue_.postAfter(firstLookSeconds, [this] { look(lookCount, firstLookSeconds * 2); });
 }
 
 void TrayStatusItem::leaveX11Tray() {
@@ -378,7 +380,8 @@ void TrayStatusItem::look(int remaining, double delay) {
             emit placeChanged();
         }
     }
-    if (remaining <= 0)
+    // A tray that went away leaves nothing to look at until one starts again.
+    if (remaining <= 0 || !systemTray_.hasTray())
         return;
     nextLook_.cancel();
     nextLook_ = mainQueue_.postAfter(delay, [this, remaining, delay] { look(remaining - 1, delay * 2); });

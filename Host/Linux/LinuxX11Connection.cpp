@@ -6,6 +6,7 @@
 #include <QMetaObject>
 #include <QObject>
 
+#include <pthread.h>
 #include <sys/socket.h>
 
 #include <cstdlib>
@@ -149,6 +150,8 @@ void LinuxX11Connection::sync() {
 }
 
 void LinuxX11Connection::readEvents() {
+    // Named for `top -H` and the idle measurement, which tell the program's threads apart by name.
+    pthread_setname_np(pthread_self(), "corvella-x11");
     while (xcb_generic_event_t* first = xcb_wait_for_event(connection_)) {
         std::vector<EventPointer> batch;
         batch.emplace_back(first);

@@ -1,0 +1,56 @@
+// When the X11 tray icon looks at the place it was given: only while a tray runs, so an idle
+// program on a desktop without one keeps no timer for it.
+#include "CorvellaApp/MenuBar/TrayStatusItem.h"
+#include "tests/support/SimulatedHostFixture.h"
+
+#include <QDBusConnection>
+#include <QString>
+#include <gtest/gtest.h>
+
+using namespace corvella;
+
+namespace {
+
+// A connection to no bus: the item can only be an icon in an X11 tray.
+QDBusConnection noBus() {
+    return QDBusConnection::connectToBus(QStringLiteral("unix:path=/nonexistent/corvella-no-bus"),
+                                         QStringLiteral("trayLooksNoBus"));
+}
+
+class TrayStatusItemLooksTest : public ::testing::Test {
+protected:
+    host::SimulatedHost& simulated = test::simulatedHost();
+    TrayStatusItem item{simulated.mainQueue, simulated.systemTray, simulated.log,
+                        test::hostDirectory().path() / "icons", noBus()};
+};
+
+TEST_F(TrayStatusItemLooksTest, WithoutATrayNothingIsLookedAtUntilOneStartsAndTheLooksEndWithIt) {
+    simulated.systemTray.trayRuns = false;
+    item.show();
+    simulated.mainQueue.runUntilIdle();
+    EXPECT_EQ(simulated.mainQueue.pendingCount(), 0u) << "a look was queued with no tray to look at";
+
+    simulated.systemTray.startTray();
+    ASSERT_EQ(simulated.mainQueue.pendingCount(), 1u);
+    EXPECT_DOUBLE_EQ(simulated.mainQueue.secondsUntilNext(), TrayStatusItem::firstLookSeconds);
+
+    // The tray goes away: the look that comes finds none and queues no other.
+    simulated.systemTray.trayRuns = false;
+    simulated.mainQueue.advance(TrayStatusItem::firstLookSeconds);
+    EXPECT_EQ(simulated.mainQueue.pendingCount(), 0u);
+}
+
+TEST_F(TrayStatusItemLooksTest, WithATrayTheLooksSpreadOutAndEnd) {
+    simulated.systemTray.trayRuns = true;
+    item.show();
+    simulated.mainQueue.runUntilIdle();
+    ASSERT_EQ(simulated.mainQueue.pendingCount(), 1u);
+    // 1 s after showing, then 2, 4, 8 and 16 s apart.
+    for (double gap : {1.0, 2.0, 4.0, 8.0, 16.0}) {
+        EXPECT_DOUBLE_EQ(simulated.mainQueue.secondsUntilNext(), gap);
+        simulated.mainQueue.advance(gap);
+    }
+    EXPECT_EQ(simulated.mainQueue.pendingCount(), 0u);
+}
+
+} // namespace
