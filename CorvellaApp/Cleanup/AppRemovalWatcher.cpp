@@ -4,6 +4,8 @@
 #include "CorvellaApp/Shell/NotificationManager.h"
 #include "CorvellaApp/Shell/SettingsSource.h"
 #include "CorvellaCore/Cleanup/AppLeftovers.h"
+#include "CorvellaCore/Cleanup/KeyFile.h"
+#include "CorvellaCore/Cleanup/LaunchCommand.h"
 #include "CorvellaCore/Cleanup/PackagedApps.h"
 #include "CorvellaCore/Domain/ByteCountText.h"
 #include "Host/Host.h"
@@ -36,6 +38,14 @@ std::optional<std::string> readText(const std::string& path, std::size_t limit =
     if (!file.isOpen())
         return std::nullopt;
     return file.read(0, limit);
+}
+
+constexpr std::string_view desktopEntryGroup = "Desktop Entry";
+
+// A desktop entry or a Flatpak's metadata, read; none when it cannot be read.
+std::optional<KeyFile> desktopEntry(const std::string& path) {
+    const auto text = readText(path);
+    return text ? KeyFile::parse(*text, KeyFile::Syntax::desktopEntry) : std::nullopt;
 }
 
 bool isProtected(const std::string& identifier, const std::string& path) {
@@ -148,14 +158,14 @@ std::optional<AppRemovalWatcher::App> AppRemovalWatcher::flatpakApp(const std::s
         return std::nullopt;
     // "current/active" leads to the deployment in use; without one nothing is installed there.
     const auto deployment = path + "/current/active";
-    const auto metadata = readText(deployment + "/metadata");
-    if (!metadata || PackagedApps::entryValue(*metadata, "Application", "name") != id)
+    const auto metadata = desktopEntry(deployment + "/metadata");
+    if (!metadata || metadata->value("Application", "name") != id)
         return std::nullopt;
     if (isProtected(id, path))
         return std::nullopt;
     std::string name = id;
-    if (const auto entry = readText(deployment + "/export/share/applications/" + id + ".desktop")) {
-        if (auto entryName = PackagedApps::desktopEntryValue(*entry, "Name"); entryName && !entryName->empty())
+    if (const auto entry = desktopEntry(deployment + "/export/share/applications/" + id + ".desktop")) {
+        if (auto entryName = entry->value(desktopEntryGroup, "Name"); entryName && !entryName->empty())
             name = std::move(*entryName);
     }
     return App{id, name, AppKind::flatpak};
@@ -169,17 +179,20 @@ AppRemovalWatcher::integratedEntries(const std::string& applicationsFolder, cons
         if (!name.ends_with(".desktop"))
             continue;
         const auto path = applicationsFolder + "/" + name;
-        const auto text = readText(path);
-        if (!text)
+        const auto entry = desktopEntry(path);
+        if (!entry)
             continue;
-        auto program = PackagedApps::desktopEntryValue(*text, "TryExec");
-        if (!program || !program->starts_with("/"))
-            program = PackagedApps::execProgram(PackagedApps::desktopEntryValue(*text, "Exec").value_or(""));
+        auto program = entry->value(desktopEntryGroup, "TryExec");
+        if (!program || !program->starts_with("/")) {
+            const auto arguments =
+                LaunchCommand::desktopExecArguments(entry->value(desktopEntryGroup, "Exec").value_or(""));
+            program = arguments && !arguments->empty() ? std::optional(arguments->front()) : std::nullopt;
+        }
         if (!program || !program->starts_with("/"))
             continue;
         result.push_back(IntegratedEntry{path, PackagedApps::integratedIdentifier(name),
-                                         PackagedApps::desktopEntryValue(*text, "Name").value_or(""), *program,
-                                         PackagedApps::desktopEntryValue(*text, "Icon").value_or("")});
+                                         entry->value(desktopEntryGroup, "Name").value_or(""), *program,
+                                         entry->value(desktopEntryGroup, "Icon").value_or("")});
     }
     return result;
 }

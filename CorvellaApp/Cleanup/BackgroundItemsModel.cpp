@@ -30,13 +30,18 @@ BackgroundItemsModel& BackgroundItemsModel::shared() {
         static host::LinuxLaunchJobs jobs(processes);
         static host::LinuxServiceManager manager;
         const auto folders = host::sessionFolders();
+        // The Flatpak installations the application index reads, so both agree on what is installed.
+        const auto apps = AppRemovalWatcher::standardFolders();
+        std::vector<std::string> flatpakInstallations;
+        for (const auto& appFolder : {apps.userFlatpaks, apps.systemFlatpaks})
+            flatpakInstallations.push_back(std::filesystem::path(appFolder).parent_path().string());
         BackgroundItemsService::Session session{&manager,
                                                 &host.fileOperations,
                                                 folders.configHome,
                                                 folders.autostartFolders,
                                                 folders.userUnitFolders,
                                                 folders.systemUnitFolders,
-                                                folders.flatpakInstallations,
+                                                flatpakInstallations,
                                                 folders.programFolders,
                                                 [&log = host.log] {
                                                     return AppRemovalWatcher::index(

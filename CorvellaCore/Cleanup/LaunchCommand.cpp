@@ -1,22 +1,11 @@
 #include "CorvellaCore/Cleanup/LaunchCommand.h"
 
+#include "CorvellaCore/Cleanup/PackagedApps.h"
+
 namespace corvella::LaunchCommand {
 namespace {
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-
-bool isFlatpakID(std::string_view id) {
-    if (id.empty() || id.size() > 255 || id.front() == '.' || id.back() == '.' ||
-        id.find('.') == std::string_view::npos || id.find("..") != std::string_view::npos)
-        return false;
-    for (const char c : id) {
-        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
-                        c == '-' || c == '.';
-        if (!ok)
-            return false;
-    }
-    return true;
-}
 
 } // namespace
 
@@ -142,7 +131,7 @@ std::optional<std::string> flatpakApplication(const std::vector<std::string>& ar
     for (++i; i < arguments.size(); ++i) {
         if (arguments[i].starts_with('-'))
             continue; // run's options are written "--name=value"
-        if (isFlatpakID(arguments[i]))
+        if (PackagedApps::isFlatpakID(arguments[i]))
             return arguments[i];
         return std::nullopt;
     }

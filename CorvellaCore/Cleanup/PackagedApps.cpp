@@ -2,54 +2,9 @@
 
 #include "CorvellaCore/Cleanup/CleanupText.h"
 
-#include <vector>
-
 namespace corvella::PackagedApps {
 
 namespace {
-
-std::string_view trimmed(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
-        text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r'))
-        text.remove_suffix(1);
-    return text;
-}
-
-// The words of an "Exec" line: split at blanks outside double quotes, with the quotes and the
-// backslash escapes inside them taken off.
-std::vector<std::string> words(std::string_view exec) {
-    std::vector<std::string> result;
-    std::string word;
-    bool inWord = false;
-    bool quoted = false;
-    for (std::size_t i = 0; i < exec.size(); ++i) {
-        const char c = exec[i];
-        if (quoted) {
-            if (c == '\\' && i + 1 < exec.size()) {
-                word += exec[++i];
-            } else if (c == '"') {
-                quoted = false;
-            } else {
-                word += c;
-            }
-        } else if (c == '"') {
-            quoted = true;
-            inWord = true;
-        } else if (c == ' ' || c == '\t') {
-            if (inWord)
-                result.push_back(std::move(word));
-            word.clear();
-            inWord = false;
-        } else {
-            word += c;
-            inWord = true;
-        }
-    }
-    if (inWord)
-        result.push_back(std::move(word));
-    return result;
-}
 
 bool isIDCharacter(char c, bool allowDash) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
@@ -57,58 +12,6 @@ bool isIDCharacter(char c, bool allowDash) {
 }
 
 } // namespace
-
-std::optional<std::string> entryValue(std::string_view text, std::string_view group, std::string_view key) {
-    bool inGroup = false;
-    while (!text.empty()) {
-        const auto end = text.find('\n');
-        const std::string_view line = trimmed(text.substr(0, end));
-        text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
-        if (line.empty() || line.front() == '#')
-            continue;
-        if (line.front() == '[') {
-            inGroup = line.size() == group.size() + 2 && line.back() == ']' && line.substr(1, group.size()) == group;
-            continue;
-        }
-        if (!inGroup)
-            continue;
-        const auto equals = line.find('=');
-        if (equals == std::string_view::npos || trimmed(line.substr(0, equals)) != key)
-            continue;
-        return std::string(trimmed(line.substr(equals + 1)));
-    }
-    return std::nullopt;
-}
-
-std::optional<std::string> desktopEntryValue(std::string_view text, std::string_view key) {
-    return entryValue(text, "Desktop Entry", key);
-}
-
-std::optional<std::string> execProgram(std::string_view exec) {
-    auto parts = words(exec);
-    if (parts.empty() || parts.front().empty())
-        return std::nullopt;
-    return std::move(parts.front());
-}
-
-std::optional<std::string> flatpakRunID(std::string_view exec) {
-    const auto parts = words(exec);
-    if (parts.size() < 3)
-        return std::nullopt;
-    const auto& program = parts[0];
-    if (program != "flatpak" && !program.ends_with("/flatpak"))
-        return std::nullopt;
-    if (parts[1] != "run")
-        return std::nullopt;
-    for (std::size_t i = 2; i < parts.size(); ++i) {
-        if (parts[i].starts_with("-"))
-            continue;
-        if (isFlatpakID(parts[i]))
-            return parts[i];
-        return std::nullopt;
-    }
-    return std::nullopt;
-}
 
 bool isFlatpakID(std::string_view name) {
     if (name.empty() || name.size() > 255)

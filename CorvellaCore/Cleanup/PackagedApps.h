@@ -7,19 +7,8 @@
 namespace corvella::PackagedApps {
 
 // What the Linux forms of an installed application say of themselves: Flatpak apps (a folder
-// named after the app id in an installation's "app" folder) and AppImages (one executable file),
-// each read from the small text files beside or about them.
-
-// The value of `key` in `group` of a desktop entry or of a Flatpak's metadata (an ini-like text);
-// localized keys ("Name[vi]") are other keys. None when the group or the key is missing.
-std::optional<std::string> entryValue(std::string_view text, std::string_view group, std::string_view key);
-// The same in the "[Desktop Entry]" group.
-std::optional<std::string> desktopEntryValue(std::string_view text, std::string_view key);
-
-// The program of an "Exec" line: its first word, with the quoting of desktop entries taken off.
-std::optional<std::string> execProgram(std::string_view exec);
-// The app id that "flatpak run [options] <id> [arguments]" names in an "Exec" line, if it is one.
-std::optional<std::string> flatpakRunID(std::string_view exec);
+// named after the app id in an installation's "app" folder) and AppImages (one executable file).
+// Their desktop entries and metadata are read with KeyFile, their Exec lines with LaunchCommand.
 
 // A Flatpak application id: three or more dot-separated parts of letters, digits and "_" ("-" in
 // the last part only), none beginning with a digit, at most 255 bytes.

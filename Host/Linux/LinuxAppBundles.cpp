@@ -1,6 +1,7 @@
 #include "Host/Linux/LinuxAppBundles.h"
 
 #include "CorvellaCore/Cleanup/CleanupText.h"
+#include "CorvellaCore/Cleanup/KeyFile.h"
 #include "CorvellaCore/Cleanup/PackagedApps.h"
 #include "CorvellaCore/Cleanup/PropertyListReader.h"
 #include "Host/Host.h"
@@ -168,7 +169,9 @@ std::vector<AppBundles::RunningBundle> LinuxAppBundles::runningBundles() const {
         auto flatpakID = PackagedApps::flatpakIDOfControlGroups(readStart(process + "/cgroup", 16 * 1024));
         if (!flatpakID) {
             const auto info = readStart(process + "/root/.flatpak-info", 16 * 1024);
-            if (auto id = PackagedApps::entryValue(info, "Application", "name"); id && PackagedApps::isFlatpakID(*id))
+            const auto instance = KeyFile::parse(info, KeyFile::Syntax::desktopEntry);
+            if (auto id = instance ? instance->value("Application", "name") : std::nullopt;
+                id && PackagedApps::isFlatpakID(*id))
                 flatpakID = std::move(id);
         }
         if (flatpakID) {

@@ -44,8 +44,6 @@ SessionFolders sessionFolders() {
         folders.autostartFolders.push_back(folder + "/autostart");
     folders.userUnitFolders = {"/etc/systemd/user", "/usr/lib/systemd/user"};
     folders.systemUnitFolders = {"/etc/systemd/system"};
-    folders.flatpakInstallations = {folderVariable("XDG_DATA_HOME", home + "/.local/share") + "/flatpak",
-                                    "/var/lib/flatpak"};
     folders.programFolders = absoluteFolders("PATH", "/usr/local/bin:/usr/bin:/bin");
     return folders;
 }

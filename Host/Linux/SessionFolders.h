@@ -6,13 +6,12 @@
 namespace corvella::host {
 
 // Where this session keeps what it starts, as the environment names it: the XDG configuration
-// folders, the service manager's unit folders, the Flatpak installations and the program search path.
+// folders, the service manager's unit folders and the program search path.
 struct SessionFolders {
     std::string configHome;                        // $XDG_CONFIG_HOME, else ~/.config
     std::vector<std::string> autostartFolders;     // each of $XDG_CONFIG_DIRS (else /etc/xdg) + "/autostart"
     std::vector<std::string> userUnitFolders;      // /etc/systemd/user, /usr/lib/systemd/user
     std::vector<std::string> systemUnitFolders;    // /etc/systemd/system
-    std::vector<std::string> flatpakInstallations; // $XDG_DATA_HOME/flatpak, /var/lib/flatpak
     std::vector<std::string> programFolders;       // $PATH
 };
 

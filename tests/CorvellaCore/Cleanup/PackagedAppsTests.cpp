@@ -1,3 +1,5 @@
+#include "CorvellaCore/Cleanup/KeyFile.h"
+#include "CorvellaCore/Cleanup/LaunchCommand.h"
 #include "CorvellaCore/Cleanup/PackagedApps.h"
 
 #include <gtest/gtest.h>
@@ -6,6 +8,24 @@ namespace corvella {
 namespace {
 
 using namespace std::string_literals;
+
+// What the index reads of desktop entries and Flatpak metadata, through the one key-file reader.
+std::optional<std::string> entryValue(std::string_view text, std::string_view group, std::string_view key) {
+    const auto file = KeyFile::parse(text, KeyFile::Syntax::desktopEntry);
+    return file ? file->value(group, key) : std::nullopt;
+}
+std::optional<std::string> desktopEntryValue(std::string_view text, std::string_view key) {
+    return entryValue(text, "Desktop Entry", key);
+}
+// The program of an Exec line, and the Flatpak app it runs, as the index reads them.
+std::optional<std::string> execProgram(std::string_view exec) {
+    const auto arguments = LaunchCommand::desktopExecArguments(exec);
+    return arguments && !arguments->empty() ? std::optional(arguments->front()) : std::nullopt;
+}
+std::optional<std::string> flatpakRunID(std::string_view exec) {
+    const auto arguments = LaunchCommand::desktopExecArguments(exec);
+    return arguments ? LaunchCommand::flatpakApplication(*arguments) : std::nullopt;
+}
 
 TEST(PackagedAppsTest, EntryValuesComeFromTheirOwnGroupOnly) {
     const std::string entry = "# a comment\n"
@@ -16,14 +36,14 @@ TEST(PackagedAppsTest, EntryValuesComeFromTheirOwnGroupOnly) {
                               "Exec=\"/home/u/Applications/My Editor.AppImage\" %U\n"
                               "Empty=\n"
                               "[X-Other]\nIcon=other\n";
-    EXPECT_EQ(PackagedApps::desktopEntryValue(entry, "Name"), "Editor");
-    EXPECT_EQ(PackagedApps::desktopEntryValue(entry, "Empty"), "");
-    EXPECT_EQ(PackagedApps::desktopEntryValue(entry, "Icon"), std::nullopt);
-    EXPECT_EQ(PackagedApps::entryValue(entry, "Desktop Action new", "Name"), "New Window");
-    EXPECT_EQ(PackagedApps::entryValue("[Application]\nname=org.test.Hello\n", "Application", "name"),
+    EXPECT_EQ(desktopEntryValue(entry, "Name"), "Editor");
+    EXPECT_EQ(desktopEntryValue(entry, "Empty"), "");
+    EXPECT_EQ(desktopEntryValue(entry, "Icon"), std::nullopt);
+    EXPECT_EQ(entryValue(entry, "Desktop Action new", "Name"), "New Window");
+    EXPECT_EQ(entryValue("[Application]\nname=org.test.Hello\n", "Application", "name"),
               "org.test.Hello");
-    EXPECT_EQ(PackagedApps::entryValue("[Runtime]\nname=org.test.Platform\n", "Application", "name"), std::nullopt);
-    EXPECT_EQ(PackagedApps::desktopEntryValue("", "Name"), std::nullopt);
+    EXPECT_EQ(entryValue("[Runtime]\nname=org.test.Platform\n", "Application", "name"), std::nullopt);
+    EXPECT_EQ(desktopEntryValue("", "Name"), std::nullopt);
 }
 
 TEST(PackagedAppsTest, ExecLinesNameTheirProgramAndTheFlatpakTheyRun) {
@@ -45,8 +65,8 @@ TEST(PackagedAppsTest, ExecLinesNameTheirProgramAndTheFlatpakTheyRun) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.exec);
-        EXPECT_EQ(PackagedApps::execProgram(c.exec), c.program);
-        EXPECT_EQ(PackagedApps::flatpakRunID(c.exec), c.flatpak);
+        EXPECT_EQ(execProgram(c.exec), c.program);
+        EXPECT_EQ(flatpakRunID(c.exec), c.flatpak);
     }
 }
 
