@@ -9,6 +9,7 @@
 #include "CorvellaApp/Shell/AppNavigationState.h"
 #include "CorvellaApp/Shell/SettingsViewModel.h"
 #include "tests/CorvellaApp/Cleanup/CleanupModelFixture.h"
+#include "tests/CorvellaApp/Cleanup/InstalledAppFolders.h"
 #include "tests/support/PropertyListFiles.h"
 
 #include <QApplication>
@@ -330,6 +331,41 @@ TEST_F(UninstallTabTest, TheReviewWaitsForTheAppToEndAndMovesOnlyWhenConfirmed) 
     EXPECT_TRUE(fs::exists(app));
     EXPECT_FALSE(fs::exists(home() / "Library/Caches/Editor"));
     EXPECT_EQ(view->currentFace(), view->chooser());
+}
+
+TEST_F(UninstallTabTest, AFlatpaksConfirmationsSayItIsUninstalledRatherThanMovedToTheTrash) {
+    test::InstalledAppFolders at{temp.path()};
+    const auto app = at.flatpak(at.userFlatpaks(), "org.test.Hello", "Hello Test");
+    auto m = model({});
+    auto view = tab(m->uninstall());
+    settle();
+    auto shown = rows(view->chooser());
+    ASSERT_EQ(shown.size(), 1u);
+    shown[0]->tick()->click();
+    child<QPushButton>(*view, "uninstallApps")->click();
+    ASSERT_NE(confirmation(*view), nullptr);
+    EXPECT_EQ(confirmation(*view)->informativeText(),
+              QStringLiteral("Apps that are open are skipped. Files matched only by an app's name stay: open the "
+                             "app's details to review them. Flatpak apps are uninstalled through Flatpak and can't "
+                             "be brought back from the Trash; everything else stays recoverable there until you "
+                             "empty it."));
+    answer(*view, "confirmCancel");
+    settle();
+
+    m->uninstall().prepareUninstall(app.string());
+    settle();
+    ASSERT_EQ(view->currentFace(), view->review());
+    auto* trash = child<QPushButton>(*view, "trashReview");
+    ASSERT_TRUE(trash->isEnabled());
+    trash->click();
+    ASSERT_NE(confirmation(*view), nullptr);
+    EXPECT_EQ(confirmation(*view)->informativeText(),
+              QStringLiteral("The app is uninstalled through Flatpak and can't be brought back from the Trash; "
+                             "what it left stays recoverable there until you empty it. An app installed for every "
+                             "user asks for the administrator first; refused, it stays, and so does what it left."));
+    answer(*view, "confirmCancel");
+    settle();
+    EXPECT_TRUE(fs::exists(app));
 }
 
 TEST_F(UninstallTabTest, TheOrphanListTicksNothingAndClosesWithDone) {
