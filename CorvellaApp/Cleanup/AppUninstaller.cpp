@@ -363,7 +363,7 @@ AppUninstaller::TrashResult AppUninstaller::moveToTrash(const std::vector<Item>&
         switch (kindAt(item.path)) {
         case AppRemoval::AppKind::flatpak:
             if (uninstallFlatpak(item.path)) {
-                result.movedBytes += item.bytes;
+                result.uninstalledBytes += item.bytes;
                 return true;
             }
             result.failedPaths.push_back(CleanupText::tildePath(item.path, home_));

@@ -61,6 +61,8 @@ public:
         // What the application left, kept because its bundle could not be moved (home folder
         // shown as "~").
         std::vector<std::string> keptPaths;
+        // What Flatpak uninstalled: gone for good, so not counted as moved to the Trash.
+        std::int64_t uninstalledBytes = 0;
         bool operator==(const TrashResult&) const = default;
     };
 

@@ -29,6 +29,8 @@ const char* const systemReason =
 const char* const movedText = QT_TRANSLATE_NOOP("corvella::CleanupViewModel", "Moved %1 to the Trash.");
 const char* const failedText = QT_TRANSLATE_NOOP("corvella::CleanupViewModel", "Could not move: %1");
 const char* const skippedText = QT_TRANSLATE_NOOP("corvella::CleanupViewModel", "Skipped because open: %1.");
+const char* const uninstalledText =
+    QT_TRANSLATE_NOOP("corvella::CleanupViewModel", "Uninstalled %1 through Flatpak.");
 const char* const keptText = QT_TRANSLATE_NOOP("corvella::CleanupViewModel",
                                                "Files left by an app that could not be moved were kept.");
 
@@ -41,6 +43,19 @@ QString joined(const std::vector<std::string>& names, std::size_t count) {
     for (std::size_t i = 0; i < std::min(count, names.size()); ++i)
         parts << QString::fromStdString(names[i]);
     return parts.join(QStringLiteral(", "));
+}
+
+// A report that also says what Flatpak uninstalled: that is gone for good, not in the Trash. When
+// nothing was moved and nothing failed, it is the whole report.
+QString withUninstalled(const QString& trashReport, std::int64_t movedBytes, bool moveFailed,
+                        std::int64_t uninstalledBytes) {
+    if (uninstalledBytes <= 0)
+        return trashReport;
+    const QString uninstalled =
+        text(uninstalledText).arg(QString::fromStdString(CleanupReport::reportBytes(uninstalledBytes)));
+    if (movedBytes <= 0 && !moveFailed)
+        return uninstalled;
+    return trashReport + QLatin1Char(' ') + uninstalled;
 }
 
 std::string trimmed(const std::string& text) {
@@ -385,7 +400,11 @@ void UninstallModel::uninstallSelected(std::function<void()> done) {
                 return;
             }
             std::string report =
-                CleanupReport::trashReport(outcome.result.movedBytes, outcome.result.failedPaths);
+                withUninstalled(QString::fromStdString(CleanupReport::trashReport(outcome.result.movedBytes,
+                                                                                  outcome.result.failedPaths)),
+                                outcome.result.movedBytes, !outcome.result.failedPaths.empty(),
+                                outcome.result.uninstalledBytes)
+                    .toStdString();
             if (!outcome.result.keptPaths.empty())
                 report += " " + text(keptText).toStdString();
             report_.setStatusMessage(std::move(report));
@@ -587,6 +606,7 @@ void UninstallModel::uninstallSelectedApps(std::function<void()> done) {
     setIsUninstallingApps(true);
     struct Outcome {
         std::int64_t movedBytes = 0;
+        std::int64_t uninstalledBytes = 0;
         std::vector<std::string> skipped;
         std::vector<std::string> failed;
         bool keptLeftovers = false;
@@ -609,6 +629,7 @@ void UninstallModel::uninstallSelectedApps(std::function<void()> done) {
                 });
                 const auto result = uninstaller->moveToTrash(items);
                 outcome.movedBytes += result.movedBytes;
+                outcome.uninstalledBytes += result.uninstalledBytes;
                 outcome.failed.insert(outcome.failed.end(), result.failedPaths.begin(),
                                       result.failedPaths.end());
                 outcome.keptLeftovers = outcome.keptLeftovers || !result.keptPaths.empty();
@@ -616,8 +637,9 @@ void UninstallModel::uninstallSelectedApps(std::function<void()> done) {
             return outcome;
         },
         [this, done = std::move(done)](Outcome outcome) mutable {
-            QString report =
-                text(movedText).arg(QString::fromStdString(CleanupReport::reportBytes(outcome.movedBytes)));
+            QString report = withUninstalled(
+                text(movedText).arg(QString::fromStdString(CleanupReport::reportBytes(outcome.movedBytes))),
+                outcome.movedBytes, !outcome.failed.empty(), outcome.uninstalledBytes);
             if (!outcome.skipped.empty())
                 report +=
                     QLatin1Char(' ') + text(skippedText).arg(joined(outcome.skipped, outcome.skipped.size()));

@@ -891,6 +891,10 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>Uninstalled %1 through Flatpak.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Could not move: %1</source>
         <translation type="unfinished"></translation>
     </message>

@@ -888,6 +888,10 @@
         <translation>Bỏ qua vì đang mở: %1.</translation>
     </message>
     <message>
+        <source>Uninstalled %1 through Flatpak.</source>
+        <translation>Đã gỡ cài đặt %1 qua Flatpak.</translation>
+    </message>
+    <message>
         <source>Could not move: %1</source>
         <translation>Không chuyển được: %1</translation>
     </message>

@@ -567,6 +567,7 @@ TEST_F(CleanupAppsTest, AFlatpakIsReviewedFoundRunningInItsSandboxAndUninstalled
     m->uninstall().refreshUninstallAppIsRunning();
     commands.answers["/usr/bin/flatpak uninstall"] = "";
     commands.duringRun = [&] { fs::remove_all(app); };
+    const std::int64_t dataBytes = sizeOf(data);
     m->uninstall().uninstallSelected();
     settle();
     ASSERT_EQ(commands.ran.size(), 1u);
@@ -574,6 +575,11 @@ TEST_F(CleanupAppsTest, AFlatpakIsReviewedFoundRunningInItsSandboxAndUninstalled
               (std::vector<std::string>{"uninstall", "--user", "--noninteractive", "org.test.Hello"}));
     EXPECT_FALSE(fs::exists(data));
     EXPECT_TRUE(m->uninstall().installedApps().empty());
+    // The report says what went where: the app was uninstalled, its cache moved to the Trash.
+    const std::string report = m->report().statusMessage().value_or("");
+    EXPECT_TRUE(report.starts_with("Moved " + CleanupReport::reportBytes(dataBytes) + " to the Trash. Uninstalled "))
+        << report;
+    EXPECT_TRUE(report.ends_with(" through Flatpak.")) << report;
 }
 
 TEST_F(CleanupAppsTest, AnAppImageIsOpenWhileItsFileRuns) {

@@ -122,7 +122,8 @@ TEST_F(FlatpakInstallationTest, AnInstalledAppIsListedUninstalledAndLeavesItsDat
         << "the app's private home is not among what it keeps";
     const auto result = uninstaller.moveToTrash({items[0]});
     EXPECT_TRUE(result.failedPaths.empty());
-    EXPECT_EQ(result.movedBytes, items[0].bytes);
+    EXPECT_EQ(result.uninstalledBytes, items[0].bytes);
+    EXPECT_EQ(result.movedBytes, 0) << "an uninstalled Flatpak app is not in the Trash";
     EXPECT_FALSE(fs::exists(path));
     const auto [status, listing] = run("--user list --app --columns=application");
     EXPECT_EQ(status, 0);
@@ -143,6 +144,7 @@ TEST_F(FlatpakInstallationTest, AnInstalledAppIsListedUninstalledAndLeavesItsDat
     // Gone already: flatpak refuses, and that is a failure, not a success.
     const auto again = uninstaller.moveToTrash({items[0]});
     EXPECT_EQ(again.movedBytes, 0);
+    EXPECT_EQ(again.uninstalledBytes, 0);
     EXPECT_EQ(again.failedPaths, std::vector<std::string>{"~/.local/share/flatpak/app/org.test.Hello"});
 }
 

@@ -115,12 +115,15 @@ TEST_F(LinuxAppFormsTest, AFlatpakIsUninstalledFromItsInstallationAndItsLeftover
         EXPECT_EQ(commands.ran[0].arguments, (std::vector<std::string>{"uninstall", c.system ? "--system" : "--user",
                                                                        "--noninteractive", "org.test.Hello"}));
         if (c.uninstalled) {
-            EXPECT_EQ(result.movedBytes, 3500);
+            // The app is gone for good, not in the Trash: only what it left counts as moved.
+            EXPECT_EQ(result.uninstalledBytes, 3000);
+            EXPECT_EQ(result.movedBytes, 500);
             EXPECT_TRUE(result.failedPaths.empty());
             EXPECT_TRUE(result.keptPaths.empty());
             EXPECT_FALSE(fs::exists(cache));
         } else {
             EXPECT_EQ(result.movedBytes, 0);
+            EXPECT_EQ(result.uninstalledBytes, 0);
             const auto shown = c.system ? app.string() : "~" + app.string().substr(at.home().string().size());
             EXPECT_EQ(result.failedPaths, std::vector<std::string>{shown});
             EXPECT_EQ(result.keptPaths, std::vector<std::string>{"~/Library/Caches/org.test.Hello"});
