@@ -2828,7 +2828,7 @@
     </message>
     <message>
         <source>Sort by</source>
-        <translation>Sắp xếp theo</translation>
+        <translation>Xếp theo</translation>
     </message>
     <message>
         <source>Open System</source>
@@ -3045,7 +3045,7 @@
     </message>
     <message>
         <source>Last Opened</source>
-        <translation>Lần mở gần nhất</translation>
+        <translation>Mở gần nhất</translation>
     </message>
 </context>
 <context>
