@@ -26,12 +26,50 @@
 #include "CorvellaApp/System/SystemView.h"
 #include "CorvellaApp/System/SystemViewModel.h"
 #include "CorvellaApp/Tools/ToolsView.h"
+#include "CorvellaApp/Widgets/ProgramIcon.h"
 #include "CorvellaCore/Data/AppDatabase.h"
 #include "Host/Host.h"
+
+#include <QApplication>
+
+#include <mutex>
 
 namespace corvella {
 
 namespace {
+
+// The main window's icon, drawn beside the making of the window.
+struct DrawnWindowIcon {
+    std::mutex mutex;
+    std::vector<QImage> pictures;
+};
+
+// Starts drawing the application's icon off the main thread when it is the built-in copy, which the
+// window would otherwise draw at each of its sizes as it is made. A themed icon (it has a name) is
+// left to the theme.
+std::shared_ptr<DrawnWindowIcon> drawWindowIconAside() {
+    const QIcon applicationIcon = QApplication::windowIcon();
+    if (applicationIcon.isNull() || !applicationIcon.name().isEmpty() || !applicationIcon.availableSizes().isEmpty())
+        return nullptr;
+    auto drawn = std::make_shared<DrawnWindowIcon>();
+    host::current().executor.pool().post([drawn](std::stop_token) {
+        std::vector<QImage> pictures =
+            drawBuiltInProgramIcon(std::vector<int>(windowIconSides.begin(), windowIconSides.end()));
+        const std::lock_guard lock(drawn->mutex);
+        drawn->pictures = std::move(pictures);
+    });
+    return drawn;
+}
+
+// Gives the window the pictures drawn so far; when they are not ready yet, the window keeps the
+// application's icon and draws it itself, the same pictures.
+void takeDrawnWindowIcon(const std::shared_ptr<DrawnWindowIcon>& drawn, QWidget& window) {
+    if (!drawn)
+        return;
+    const std::lock_guard lock(drawn->mutex);
+    if (drawn->pictures.size() == windowIconSides.size())
+        window.setWindowIcon(iconOfPictures(drawn->pictures));
+}
 
 // The pages built so far; the others show the empty page.
 QWidget* makePage(SidebarSection section) {
@@ -105,9 +143,11 @@ void WindowPresenter::showMainWindow() {
     shell_.unhide();
     if (!window_ && makeMainWindow_) {
         LaunchTimes::mark("making the main window");
+        const std::shared_ptr<DrawnWindowIcon> icon = drawWindowIconAside();
         window_ = makeMainWindow_();
         window_->setObjectName(QString::fromLatin1(mainWindowIdentifier));
         delegate_->attach(window_);
+        takeDrawnWindowIcon(icon, *window_);
         LaunchTimes::mark("main window made");
     }
     if (!window_)

@@ -3,15 +3,51 @@
 #include "Host/Host.h"
 #include "Host/ReadableFile.h"
 
+#include <QPainter>
+#include <QPixmap>
 #include <QResource>
+#include <QSvgRenderer>
 
 #include <string>
 
 namespace corvella {
 
+namespace {
+
+const QString builtInIconFile = QStringLiteral(":/icons/corvella.svg");
+
+} // namespace
+
 QIcon programIcon() {
-    return QIcon::fromTheme(QString::fromLatin1(programIconName),
-                            QIcon(QStringLiteral(":/icons/corvella.svg")));
+    return QIcon::fromTheme(QString::fromLatin1(programIconName), QIcon(builtInIconFile));
+}
+
+std::vector<QImage> drawBuiltInProgramIcon(const std::vector<int>& sides) {
+    // One reading of the drawing for every size.
+    QSvgRenderer renderer(builtInIconFile);
+    if (!renderer.isValid())
+        return {};
+    std::vector<QImage> pictures;
+    for (int side : sides) {
+        QSize size = renderer.defaultSize();
+        if (size.isEmpty() || side <= 0)
+            return {};
+        size.scale(side, side, Qt::KeepAspectRatio);
+        QImage picture(size, QImage::Format_ARGB32_Premultiplied);
+        picture.fill(Qt::transparent);
+        QPainter painter(&picture);
+        renderer.render(&painter);
+        painter.end();
+        pictures.push_back(std::move(picture));
+    }
+    return pictures;
+}
+
+QIcon iconOfPictures(const std::vector<QImage>& pictures) {
+    QIcon icon;
+    for (const QImage& picture : pictures)
+        icon.addPixmap(QPixmap::fromImage(picture));
+    return icon;
 }
 
 std::filesystem::path userProgramIconPath(const std::filesystem::path& dataHome) {

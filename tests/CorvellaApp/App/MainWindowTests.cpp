@@ -5,6 +5,7 @@
 #include "CorvellaApp/Shell/AppNavigationState.h"
 #include "CorvellaApp/Shell/NotificationManager.h"
 #include "CorvellaApp/Shell/ThemePreference.h"
+#include "CorvellaApp/Widgets/ProgramIcon.h"
 #include "CorvellaApp/Widgets/SymbolIcon.h"
 #include "tests/support/ScopedInterfaceLanguage.h"
 #include "tests/support/SimulatedHostFixture.h"
@@ -62,6 +63,37 @@ TEST_F(MainWindowTest, ShowingMakesTheWindowWhenNoneExistsAndReusesItAfterwards)
 
     presenter->showMainWindow();
     EXPECT_EQ(windowsMade, 1);
+}
+
+// The application's built-in icon is drawn beside the window's making and handed to it, so the X
+// server gets the same pictures without the window drawing them itself; any other icon is left to
+// the application.
+TEST_F(MainWindowTest, TheWindowCarriesTheApplicationsBuiltInIconDrawnAhead) {
+    const QIcon before = QApplication::windowIcon();
+    const QIcon builtIn(QStringLiteral(":/icons/corvella.svg"));
+    QApplication::setWindowIcon(builtIn);
+    presenter->showMainWindow();
+    ASSERT_NE(window(), nullptr);
+    const QIcon shown = window()->windowIcon();
+    ASSERT_EQ(shown.availableSizes().size(), static_cast<qsizetype>(windowIconSides.size()));
+    for (const int side : windowIconSides) {
+        const auto picture = [side](const QIcon& icon) {
+            return icon.pixmap(QSize(side, side)).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        };
+        EXPECT_EQ(picture(shown), picture(builtIn)) << side << " px";
+    }
+    presenter.reset();
+
+    QPixmap themed(24, 24);
+    themed.fill(Qt::red);
+    const QIcon ofItsOwnSize(themed);
+    QApplication::setWindowIcon(ofItsOwnSize);
+    presenter = std::make_unique<WindowPresenter>(shell, navigation,
+                                                  [this] { return new MainWindow(navigation, MainWindow::Commands{}); });
+    presenter->showMainWindow();
+    EXPECT_EQ(window()->windowIcon().cacheKey(), QApplication::windowIcon().cacheKey())
+        << "an icon with sizes of its own stays the application's";
+    QApplication::setWindowIcon(before);
 }
 
 TEST_F(MainWindowTest, ClosingHidesInsteadAndShowingBringsTheSameWindowBackOnItsPage) {

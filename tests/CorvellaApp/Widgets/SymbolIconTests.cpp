@@ -20,6 +20,7 @@
 #include <iterator>
 #include <set>
 #include <string>
+#include <thread>
 
 using namespace corvella;
 
@@ -262,4 +263,25 @@ TEST(ProgramIconTest, TheProgramsIconShowsWithoutAnIconThemeAndIsTheInstalledOne
     ASSERT_TRUE(builtIn.open(QIODevice::ReadOnly));
     EXPECT_EQ(builtIn.readAll().toStdString(), readFile(CORVELLA_PACKAGED_ICON));
     EXPECT_STREQ(programIconName, "corvella");
+}
+
+// The main window takes these pictures in place of drawing the icon itself as it is made: the X
+// server must get the very same pixels, also when they were drawn on another thread.
+TEST(ProgramIconTest, TheBuiltInIconDrawnAheadIsPixelForPixelWhatTheIconDraws) {
+    const QIcon fromFile(QStringLiteral(":/icons/corvella.svg"));
+    const std::vector<int> sides(windowIconSides.begin(), windowIconSides.end());
+    std::vector<QImage> aside;
+    std::thread([&] { aside = drawBuiltInProgramIcon(sides); }).join();
+    ASSERT_EQ(aside.size(), sides.size());
+    const QIcon ready = iconOfPictures(aside);
+    EXPECT_EQ(ready.availableSizes().size(), static_cast<qsizetype>(sides.size()));
+    for (std::size_t i = 0; i < sides.size(); ++i) {
+        const QSize size(sides[i], sides[i]);
+        const QImage expected = fromFile.pixmap(size).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        EXPECT_EQ(aside[i], expected) << sides[i] << " px";
+        EXPECT_EQ(ready.pixmap(size).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied), expected)
+            << sides[i] << " px, from the icon of the pictures";
+    }
+    EXPECT_TRUE(drawBuiltInProgramIcon({}).empty());
+    EXPECT_TRUE(drawBuiltInProgramIcon({0}).empty()) << "a size without pixels draws nothing";
 }
