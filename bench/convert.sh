@@ -142,28 +142,34 @@ database="$(find "$HOME" -name '*.sqlite' -o -name '*.db' | head -n1)"
 [[ -n "$database" ]] || fail "the program made no database in $HOME"
 sqlite3 "$database" "INSERT OR REPLACE INTO app_settings(key, value) VALUES('convert_video_preset', 'h264_1080p')"
 
-# "<ms> <bytes> <cpu ms>" of each kind: the processor time is that of all the threads of the process
-# over the export (user and system).
+# "<ms> <bytes> <cpu ms> <faults>" of each kind: the processor time is that of all the threads of the
+# process over the export (user and system), the faults its minor page faults (memory the kernel
+# handed over, each page cleared first); each line ends with the huge pages (2 MiB, each cleared
+# whole) the kernel handed out meanwhile, counted for the whole machine (thp_fault_alloc).
+huge_pages() { awk '$1 == "thp_fault_alloc" { print $2 }' /proc/vmstat; }
+
 run_ffmpeg() {
-    local out="$work/by-ffmpeg.mp4" start end cpu
+    local out="$work/by-ffmpeg.mp4" start end cpu huge
+    huge=$(huge_pages)
     start=$(date +%s%N)
-    cpu="$(/usr/bin/time -f '%U %S' ffmpeg -loglevel error -y -i "$clip" -map 0:v:0 -map 0:a:0 -c:v libx264 \
+    cpu="$(/usr/bin/time -f '%U %S %R' ffmpeg -loglevel error -y -i "$clip" -map 0:v:0 -map 0:a:0 -c:v libx264 \
         -preset fast -pix_fmt yuv420p -c:a aac -b:a 160k -ac 2 -movflags +faststart "$out" 2>&1 | tail -n1)"
     end=$(date +%s%N)
-    echo "$(((end - start) / 1000000)) $(stat -c %s "$out") $(awk '{ printf "%d", ($1 + $2) * 1000 }' <<<"$cpu")"
+    echo "$(((end - start) / 1000000)) $(stat -c %s "$out") $(awk '{ printf "%d %d", ($1 + $2) * 1000, $3 }' <<<"$cpu") $(($(huge_pages) - huge))"
     rm -f "$out"
 }
 
-# utime + stime of a process, in ms.
+# "<utime + stime in ms> <minor faults>" of a process.
 process_cpu_ms() {
-    awk -v tick="$(getconf CLK_TCK)" '{ sub(/.*\) /, ""); printf "%d", ($12 + $13) * 1000 / tick }' "/proc/$1/stat"
+    awk -v tick="$(getconf CLK_TCK)" '{ sub(/.*\) /, ""); printf "%d %d", ($12 + $13) * 1000 / tick, $8 }' "/proc/$1/stat"
 }
 
 run_library() {
-    local heaps_argument=() sampler=()
+    local heaps_argument=() sampler=() huge
+    huge=$(huge_pages)
     [[ "$heaps" -gt 0 ]] && heaps_argument=(--heaps="$heaps")
     [[ "$perf" == 1 ]] && sampler=(perf record -q -F "${PERF_FREQ:-999}" -o "$work/library.perf" --)
-    "${sampler[@]}" "$plain" "${heaps_argument[@]}" "$clip"
+    echo "$("${sampler[@]}" "$plain" "${heaps_argument[@]}" "$clip") $(($(huge_pages) - huge))"
 }
 
 run_program() {
@@ -171,6 +177,8 @@ run_program() {
     start_program
     sleep "$settle"
     cpu_start="$(process_cpu_ms "$pid")"
+    local huge
+    huge=$(huge_pages)
     local sampler=""
     if [[ "$perf" == 1 ]]; then
         perf record -q -F "${PERF_FREQ:-999}" -p "$pid" -o "$work/program.perf" >/dev/null 2>&1 &
@@ -183,6 +191,7 @@ run_program() {
         sleep 0.05
     done
     cpu_end="$(process_cpu_ms "$pid")"
+    huge=$(($(huge_pages) - huge))
     [[ -n "$sampler" ]] && { kill -INT "$sampler"; wait "$sampler" || true; }
     end_program
     grep -q 'converted 1 of 1 file(s)' "$work/program.log" ||
@@ -191,7 +200,7 @@ run_program() {
     output="$(find "$work" -maxdepth 1 -name 'clip [0-9]*.mp4' | head -n1)"
     awk '/converting [0-9]+ file/ { start = $1 } /converted [0-9]+ of/ { end = $1 }
         END { printf "%d ", (end - start) * 1000 }' "$work/program.log"
-    echo "$(stat -c %s "$output") $((cpu_end - cpu_start))"
+    echo "$(stat -c %s "$output") $((${cpu_end% *} - ${cpu_start% *})) $((${cpu_end#* } - ${cpu_start#* })) $huge"
     rm -f "$output"
 }
 
@@ -217,9 +226,9 @@ for s in $(seq "$series"); do
         done
     done
     for kind in "${kinds[@]}"; do
-        printf '  %-8s ms min/median/max %-20s cpu ms %-20s bytes %s\n' "$kind:" \
+        printf '  %-8s ms min/median/max %-20s cpu ms %-20s faults %-20s huge pages %-14s bytes %s\n' "$kind:" \
             "$(cut -d' ' -f1 "$work/$kind.times" | spread)" "$(cut -d' ' -f3 "$work/$kind.times" | spread)" \
-            "$(cut -d' ' -f2 "$work/$kind.times" | sort -u | tr '\n' ' ')"
+            "$(cut -d' ' -f4 "$work/$kind.times" | spread)" "$(cut -d' ' -f5 "$work/$kind.times" | spread)" "$(cut -d' ' -f2 "$work/$kind.times" | sort -u | tr '\n' ' ')"
     done
     ffmpeg_ms="$(cut -d' ' -f1 "$work/ffmpeg.times" | median)"
     library_ms="$(cut -d' ' -f1 "$work/library.times" | median)"
