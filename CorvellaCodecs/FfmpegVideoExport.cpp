@@ -8,6 +8,8 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/audio_fifo.h>
+#include <libavutil/buffer.h>
+#include <libavutil/imgutils.h>
 #include <libavutil/opt.h>
 #include <libavutil/samplefmt.h>
 #include <libswresample/swresample.h>
@@ -15,7 +17,9 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <array>
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -211,6 +215,11 @@ struct Lane {
     AVStream* stream = nullptr;
     // Pictures.
     SwsContext* scaler = nullptr;
+    // The memory of the scaled pictures, taken again once the encoder has let go of a picture: a
+    // new block for every picture would be handed back to the system and asked for again, the
+    // kernel clearing every page of it each time.
+    AVBufferPool* pictures = nullptr;
+    int pictureLinesizes[4] = {};
     // Sound.
     SwrContext* resampler = nullptr;
     AVAudioFifo* fifo = nullptr;
@@ -218,6 +227,8 @@ struct Lane {
 
     ~Lane() {
         sws_freeContext(scaler);
+        // The pool goes once the last picture taken from it is let go of.
+        av_buffer_pool_uninit(&pictures);
         swr_free(&resampler);
         if (fifo)
             av_audio_fifo_free(fifo);
@@ -276,7 +287,22 @@ bool setUpVideo(Lane& lane, AVFormatContext* input, AVFormatContext* output, con
         lane.stream->codecpar->codec_tag = MKTAG('h', 'v', 'c', '1');
     lane.scaler = sws_getContext(lane.decoder->width, lane.decoder->height, lane.decoder->pix_fmt, width, height,
                                  AV_PIX_FMT_YUV420P, SWS_BICUBIC, nullptr, nullptr, nullptr);
-    return lane.scaler != nullptr;
+    if (!lane.scaler)
+        return false;
+    // Lines aligned for the vector routines of the scaler and the encoder, as a frame's own buffer
+    // would be, and room past the last line for the routines that read a little beyond it.
+    if (av_image_fill_linesizes(lane.pictureLinesizes, AV_PIX_FMT_YUV420P, FFALIGN(width, 64)) < 0)
+        return false;
+    std::array<std::size_t, 4> planes{};
+    const std::array<std::ptrdiff_t, 4> linesizes{lane.pictureLinesizes[0], lane.pictureLinesizes[1],
+                                                  lane.pictureLinesizes[2], lane.pictureLinesizes[3]};
+    if (av_image_fill_plane_sizes(planes.data(), AV_PIX_FMT_YUV420P, height, linesizes.data()) < 0)
+        return false;
+    std::size_t size = 0;
+    for (const std::size_t plane : planes)
+        size += plane;
+    lane.pictures = av_buffer_pool_init(size + 16 + 64 - 1, nullptr);
+    return lane.pictures != nullptr;
 }
 
 bool setUpAudio(Lane& lane, AVFormatContext* input, AVFormatContext* output) {
@@ -320,7 +346,7 @@ bool setUpAudio(Lane& lane, AVFormatContext* input, AVFormatContext* output) {
     return lane.fifo != nullptr;
 }
 
-// A picture in the encoder's size and format, converted from a decoded one.
+// A picture in the encoder's size and format, converted from a decoded one, in memory of the pool.
 Frame scaled(Lane& lane, const AVFrame* decoded) {
     Frame frame(av_frame_alloc());
     if (!frame)
@@ -328,7 +354,14 @@ Frame scaled(Lane& lane, const AVFrame* decoded) {
     frame->format = AV_PIX_FMT_YUV420P;
     frame->width = lane.encoder->width;
     frame->height = lane.encoder->height;
-    if (av_frame_get_buffer(frame.get(), 0) < 0)
+    frame->buf[0] = av_buffer_pool_get(lane.pictures);
+    if (!frame->buf[0])
+        return nullptr;
+    std::copy(std::begin(lane.pictureLinesizes), std::end(lane.pictureLinesizes), frame->linesize);
+    // The first line at a 64-byte boundary, whatever the allocator's own alignment.
+    const auto start = reinterpret_cast<std::uintptr_t>(frame->buf[0]->data);
+    std::uint8_t* const first = frame->buf[0]->data + (FFALIGN(start, 64) - start);
+    if (av_image_fill_pointers(frame->data, AV_PIX_FMT_YUV420P, frame->height, first, frame->linesize) < 0)
         return nullptr;
     sws_scale(lane.scaler, decoded->data, decoded->linesize, 0, decoded->height, frame->data, frame->linesize);
     frame->pts = decoded->best_effort_timestamp;

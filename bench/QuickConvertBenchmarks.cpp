@@ -20,6 +20,9 @@
 // and for the transcodes alone
 //   QuickConvertBenchmarks --benchmark_filter=TranscodeBeside
 // It needs `cwebp` (package webp) and `ffmpeg` (package ffmpeg) on the PATH.
+// The transcodes here run one after the other in one process, each after the first in memory the
+// process already has; bench/convert.sh times one export in a new process and through the running
+// program, beside the command line.
 #include "CorvellaApp/QuickConvert/QuickConvertController.h"
 #include "CorvellaApp/QuickConvert/QuickConverter.h"
 #include "CorvellaApp/Shell/SettingsViewModel.h"

@@ -79,6 +79,9 @@ void QuickConvertController::convert() {
     activeImages_ = 0;
     nextVideo_ = 0;
     setRunning(true);
+    // With the line at the run's end, times a run from the log alone.
+    const auto listed = std::count_if(items_.begin(), items_.end(), [](const Item& item) { return item.kind; });
+    host::current().log.info(host::LogCategory::quickConvert, "converting " + std::to_string(listed) + " file(s)");
     if (images_.empty())
         nextVideo();
     else

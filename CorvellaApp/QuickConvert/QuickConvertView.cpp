@@ -242,7 +242,11 @@ QuickConvertView::QuickConvertView(QuickConvertController& controller, SettingsS
     connect(cancel_, &QPushButton::clicked, this, [this] { controller_.close(); });
     connect(convert_, &QPushButton::clicked, this, [this] { controller_.convert(); });
 
+    // A video's progress arrives a few times a second while it converts: its bar moves where it is,
+    // and the rows and the window's size are left as they are.
     connect(&controller_, &QuickConvertController::itemsChanged, this, [this] {
+        if (refreshProgress())
+            return;
         refreshRows();
         refreshState();
     });
@@ -330,12 +334,42 @@ QWidget* QuickConvertView::makeStatus(const QuickConvertController::State& state
     return status;
 }
 
+bool QuickConvertView::refreshProgress() {
+    const std::vector<QuickConvertController::Item>& items = controller_.items();
+    if (items.size() != shownItems_.size())
+        return false;
+    bool moves = false;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const QuickConvertController::Item& now = items[i];
+        const QuickConvertController::Item& shown = shownItems_[i];
+        if (now == shown)
+            continue;
+        const bool barMoves = now.id == shown.id && now.url == shown.url && now.kind == shown.kind &&
+                              now.state.kind == Kind::working && shown.state.kind == Kind::working &&
+                              now.state.fraction && shown.state.fraction && bars_[i];
+        if (!barMoves)
+            return false;
+        moves = true;
+    }
+    if (!moves)
+        return false;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (items[i] == shownItems_[i])
+            continue;
+        bars_[i]->setValue(static_cast<int>(std::lround(*items[i].state.fraction * 1000)));
+        shownItems_[i] = items[i];
+    }
+    return true;
+}
+
 void QuickConvertView::refreshRows() {
     while (rows_->count() > 1) {
         QLayoutItem* item = rows_->takeAt(0);
         delete item->widget();
         delete item;
     }
+    shownItems_ = controller_.items();
+    bars_.clear();
     const FileTypeIconProvider icons;
     int index = 0;
     for (const QuickConvertController::Item& item : controller_.items()) {
@@ -354,7 +388,9 @@ void QuickConvertView::refreshRows() {
         name->setText(name->fontMetrics().elidedText(fileName(item.url), Qt::ElideMiddle, nameWidth));
         name->setToolTip(fileName(item.url));
         text->addWidget(name);
-        text->addWidget(makeStatus(item.state, row));
+        QWidget* status = makeStatus(item.state, row);
+        bars_.push_back(qobject_cast<QProgressBar*>(status));
+        text->addWidget(status);
         line->addLayout(text, 1);
         rows_->insertWidget(index++, row);
         // Shown now, not later by the layout, so the list's height counts it at once.

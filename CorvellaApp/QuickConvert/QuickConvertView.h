@@ -6,11 +6,14 @@
 
 #include <QWidget>
 
+#include <vector>
+
 class QCheckBox;
 class QComboBox;
 class QFrame;
 class QGroupBox;
 class QLabel;
+class QProgressBar;
 class QPushButton;
 class QScrollArea;
 class QSlider;
@@ -50,6 +53,8 @@ private:
     // Puts every text in the interface language now chosen.
     void retranslate();
     void refreshRows();
+    // Moves the shown progress bars when that is all that changed; false when the rows need making.
+    bool refreshProgress();
     void refreshState();
     void refreshChoices();
     void fitList();
@@ -60,6 +65,9 @@ private:
     QScrollArea* scroll_ = nullptr;
     QWidget* list_ = nullptr;
     QVBoxLayout* rows_ = nullptr;
+    // The items the rows show, and each row's progress bar (null for a row without one).
+    std::vector<QuickConvertController::Item> shownItems_;
+    std::vector<QProgressBar*> bars_;
     QWidget* form_ = nullptr;
     QFrame* formDivider_ = nullptr;
     QGroupBox* pictures_ = nullptr;

@@ -146,6 +146,8 @@ TEST_F(QuickConvertControllerTest, PicturesRunUpToTheLimitRefilledInOrderThenVid
     ASSERT_EQ(shelf.size(), 1u);
     EXPECT_EQ(shelf[0].size(), 21u);
     EXPECT_EQ(shelf[0].front(), "/p/photo0.png.webp");
+    // The run's start and end, which time it from the log.
+    EXPECT_TRUE(test::simulatedHost().log.contains(host::LogCategory::quickConvert, "converting 22 file(s)"));
     EXPECT_TRUE(test::simulatedHost().log.contains(host::LogCategory::quickConvert, "converted 21 of 22 file(s)"));
 }
 

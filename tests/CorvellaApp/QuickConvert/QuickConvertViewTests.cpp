@@ -50,8 +50,11 @@ protected:
                                    QuickConvertController::Completion completion) {
             pending.emplace_back(source, std::move(completion));
         };
-        made.convertVideo = [](const std::string&, VideoPreset, std::function<void(double)>, std::stop_token,
-                               QuickConvertController::Completion) {};
+        made.convertVideo = [this](const std::string&, VideoPreset, std::function<void(double)> progress,
+                                   std::stop_token, QuickConvertController::Completion completion) {
+            videoProgress = std::move(progress);
+            videoCompletion = std::move(completion);
+        };
         made.activeProcessors = [] { return 4; };
         made.closeWindow = [this] {
             if (closeWindow)
@@ -68,6 +71,8 @@ protected:
     QuickConvertView view;
     std::vector<std::pair<std::string, QuickConvertController::Completion>> pending;
     std::function<void()> closeWindow;
+    std::function<void(double)> videoProgress;
+    QuickConvertController::Completion videoCompletion;
 };
 
 // A dialog to the window manager: no minimise or maximise button; Return converts while the form is
@@ -162,6 +167,44 @@ TEST_F(QuickConvertViewWidgetTest, TheListFitsItsRowsWhileShownUpToItsLimit) {
         many.push_back("/a/photo" + std::to_string(i) + ".png");
     controller.open(many, false);
     EXPECT_EQ(list->height(), QuickConvertView::maximumListHeight);
+}
+
+// Progress arrives a few times a second for the whole of a long export: the bar moves where it is,
+// without the rows being made again, also after they were (a language switch) and until the video
+// ends, when its row shows the new file and the next video's bar follows.
+TEST_F(QuickConvertViewWidgetTest, AVideosProgressMovesItsBarWithoutRemakingTheRows) {
+    view.show();
+    controller.open({"/a/one.mov", "/a/two.mov"}, false);
+    find<QPushButton>("quickConvertConvert")->click();
+    ASSERT_TRUE(videoProgress);
+    const auto bars = [&] { return view.findChildren<QProgressBar*>("quickConvertProgress"); };
+    ASSERT_EQ(bars().size(), 1);
+    QProgressBar* const bar = bars().front();
+    const auto names = view.findChildren<QLabel*>("quickConvertName");
+
+    for (const auto& [fraction, value] : std::vector<std::pair<double, int>>{{0.25, 250}, {0.5004, 500}, {0.9, 900}}) {
+        videoProgress(fraction);
+        ASSERT_EQ(bars(), QList<QProgressBar*>{bar}) << "the rows were made again for a progress report";
+        EXPECT_EQ(bar->value(), value);
+    }
+    EXPECT_EQ(view.findChildren<QLabel*>("quickConvertName"), names);
+
+    QEvent languageChange(QEvent::LanguageChange);
+    QApplication::sendEvent(&view, &languageChange);
+    ASSERT_EQ(bars().size(), 1);
+    QProgressBar* const remade = bars().front();
+    EXPECT_EQ(remade->value(), 900);
+    videoProgress(0.95);
+    EXPECT_EQ(remade->value(), 950);
+
+    videoCompletion(std::string("/a/one.mp4"));
+    ASSERT_EQ(bars().size(), 1);
+    EXPECT_EQ(find<QLabel>("quickConvertStatusText")->text(), "one.mp4");
+    videoProgress(0.3);
+    EXPECT_EQ(bars().front()->value(), 300);
+    videoCompletion(std::string("/a/two.mp4"));
+    EXPECT_TRUE(bars().empty());
+    EXPECT_TRUE(find<QPushButton>("quickConvertDone")->isVisibleTo(&view));
 }
 
 TEST_F(QuickConvertViewWidgetTest, ChoicesAreWrittenToTheSettings) {
