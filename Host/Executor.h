@@ -33,9 +33,16 @@ public:
 // last handle waits for the work already handed to it.
 class SerialLane : public Lane {
 public:
-    // Returns once every piece of work handed over before the call has run. Never from work of
-    // this lane, which would wait for itself.
+    // Returns once every piece of work handed over before the call has run (work handed over for
+    // later counts once it is due). Never from work of this lane, which would wait for itself.
     virtual void waitUntilIdle() = 0;
+    // Runs `work` on this lane once `seconds` have passed (negative counts as 0), in turn with the
+    // rest of its work. The lane's own thread waits for it, so periodic work off the main thread
+    // wakes that one thread and nothing else. The delay is measured on the machine's monotonic
+    // clock (the simulated binding's virtual time). Cancelling the handle before the work starts
+    // drops it and disarms the wait; the handle reads cancelled once the work has started, too.
+    // Work not yet due when the lane shuts down never runs.
+    virtual TaskHandle postAfter(double seconds, Work work) = 0;
 };
 
 // Work that runs on a thread of its own beside the thread that started it, for as long as that one

@@ -30,8 +30,9 @@
 #
 # Per run it prints the CPU time (user + system, from /proc/<pid>/stat, in clock ticks of 10 ms,
 # and the sum of every thread's run time from /proc/<pid>/task/*/schedstat, in ns), the wake-ups
-# (voluntary + involuntary context switches of all threads, from /proc/<pid>/task/*/status) and
-# the wake-ups and run time of each thread by name.
+# (voluntary + involuntary context switches of all threads, from /proc/<pid>/task/*/status; those
+# it asked for, the voluntary ones, apart, since a loaded machine adds involuntary ones) and the
+# wake-ups and run time of each thread by name.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source bench/private-display.sh
@@ -198,12 +199,13 @@ for run in $(seq "$runs"); do
     # counts whole); a thread of the pool that ended in the window takes its figures with it, and
     # is counted only in the ticks (which keep the time of ended threads).
     per_thread "$pid" >"$home/threads.end"
-    run_us=0; wakeups=0; ended=0
+    run_us=0; wakeups=0; involuntary=0; ended=0
     declare -A alive=()
     while read -r name tid count thread_ns forced; do
         alive[$tid]=1
         run_us=$((run_us + (thread_ns - ${before_run[$tid]:-0}) / 1000))
         wakeups=$((wakeups + count - ${before[$tid]:-0}))
+        involuntary=$((involuntary + forced - ${before_forced[$tid]:-0}))
     done <"$home/threads.end"
     for tid in "${!before[@]}"; do
         [[ -n "${alive[$tid]:-}" ]] || ended=$((ended + 1))
@@ -211,7 +213,9 @@ for run in $(seq "$runs"); do
     echo "run $run: $(basename "$program") over ${seconds}s:" \
         "cpu $(((ticks1 - ticks0) * tick_ms)) ms (ticks)," \
         "${run_us} us (thread run time)," \
-        "wake-ups $wakeups ($(awk -v w="$wakeups" -v s="$seconds" 'BEGIN { printf "%.2f", w / s }')/s)" \
+        "wake-ups $wakeups ($(awk -v w="$wakeups" -v s="$seconds" 'BEGIN { printf "%.2f", w / s }')/s," \
+        "$((wakeups - involuntary)) asked for: $(awk -v w="$((wakeups - involuntary))" -v s="$seconds" \
+            'BEGIN { printf "%.2f", w / s }')/s)" \
         "$([[ $ended -gt 0 ]] && echo "($ended thread(s) ended in the window, in the ticks only)")"
     # Involuntary switches are the machine's doing (another program took the processor), not a
     # wake-up the program asked for; they are counted in the totals and shown apart here.

@@ -49,6 +49,17 @@ private:
     }
 };
 
+// One tick; a failing tick is logged and never ends the loop.
+void tickLogged(Scheduler& scheduler, Date now) {
+    try {
+        scheduler.tick(now);
+    } catch (const std::exception& error) {
+        host::current().log.error(host::LogCategory::app, std::string("scheduler tick failed: ") + error.what());
+    } catch (...) {
+        host::current().log.error(host::LogCategory::app, "scheduler tick failed");
+    }
+}
+
 AppScheduler::Executor workerExecutor() {
     // The pool: several threads, so a wake tick meets a loop tick in flight and is dropped instead
     // of waiting behind it.
@@ -69,7 +80,7 @@ std::shared_ptr<AppScheduler> AppScheduler::make(const AppDatabase::Opened& open
         host::current().log.error(host::LogCategory::app, "scheduler: " + message);
     });
     return std::shared_ptr<AppScheduler>(
-        new AppScheduler(std::move(scheduler), std::move(services.executor)));
+        new AppScheduler(std::move(scheduler), std::move(services.executor), std::move(services.loopLane)));
 }
 
 AppScheduler* AppScheduler::shared() {
@@ -83,6 +94,7 @@ AppScheduler* AppScheduler::shared() {
             ScheduledCleanupRunner::makeDefault(),
             std::make_shared<LocalizedAlertText>(),
             workerExecutor(),
+            host::current().executor.serialLane("corvella-ticks"),
         };
         auto made = make(AppDatabase::opened(), std::move(services));
         if (!made)
@@ -102,70 +114,41 @@ void AppScheduler::setNotificationSender(std::shared_ptr<NotificationSending> se
     MainThreadNotifier::setSender(std::move(sender));
 }
 
-AppScheduler::AppScheduler(std::shared_ptr<Scheduler> scheduler, Executor executor)
-    : scheduler_(std::move(scheduler)), executor_(std::move(executor)) {}
+AppScheduler::AppScheduler(std::shared_ptr<Scheduler> scheduler, Executor executor,
+                           std::shared_ptr<host::SerialLane> loopLane)
+    : scheduler_(std::move(scheduler)), executor_(std::move(executor)), loopLane_(std::move(loopLane)) {}
 
 AppScheduler::~AppScheduler() {
-    rhythm_.cancel();
+    std::lock_guard lock(loopMutex_);
+    ended_ = true;
+    nextTick_.cancel();
 }
 
 void AppScheduler::start() {
     if (started_)
         return;
     started_ = true;
-    beat();
-    armRhythm();
+    std::weak_ptr<AppScheduler> weakSelf = weak_from_this();
+    loopLane_->post([weakSelf](std::stop_token) {
+        if (auto self = weakSelf.lock())
+            self->loopTick();
+    });
 }
 
 void AppScheduler::tickNow() {
-    runTick({});
-}
-
-void AppScheduler::armRhythm() {
-    rhythm_.cancel();
-    std::weak_ptr<AppScheduler> weakSelf = weak_from_this();
-    rhythm_ = host::current().mainQueue.repeating(static_cast<double>(Scheduler::tickIntervalSecs), [weakSelf] {
-        if (auto self = weakSelf.lock())
-            self->beat();
-    });
-}
-
-void AppScheduler::beat() {
-    Loop expected = Loop::idle;
-    if (!loop_->compare_exchange_strong(expected, Loop::running)) {
-        // The last tick is still running: the rhythm waits for its end.
-        if (expected == Loop::running && loop_->compare_exchange_strong(expected, Loop::runningPastDue))
-            rhythm_.cancel();
-        return;
-    }
-    std::weak_ptr<AppScheduler> weakSelf = weak_from_this();
-    host::MainQueue& mainQueue = host::current().mainQueue;
-    runTick([loop = loop_, weakSelf, &mainQueue] {
-        // Runs on the worker. Only a tick that outlasted its period has anything to tell the main
-        // thread: the rhythm starts again from its end.
-        if (loop->exchange(Loop::idle) != Loop::runningPastDue)
-            return;
-        mainQueue.post([weakSelf] {
-            if (auto self = weakSelf.lock())
-                self->armRhythm();
-        });
-    });
-}
-
-void AppScheduler::runTick(std::function<void()> onReturn) {
     const Date now = host::current().clock.now();
-    host::Log& log = host::current().log;
-    executor_([scheduler = scheduler_, now, onReturn = std::move(onReturn), &log] {
-        try {
-            scheduler->tick(now);
-        } catch (const std::exception& error) {
-            // A failing tick never ends the loop.
-            log.error(host::LogCategory::app, std::string("scheduler tick failed: ") + error.what());
-        } catch (...) {
-            log.error(host::LogCategory::app, "scheduler tick failed");
-        }
-        if (onReturn)
-            onReturn();
+    executor_([scheduler = scheduler_, now] { tickLogged(*scheduler, now); });
+}
+
+void AppScheduler::loopTick() {
+    tickLogged(*scheduler_, host::current().clock.now());
+    std::lock_guard lock(loopMutex_);
+    if (ended_)
+        return;
+    std::weak_ptr<AppScheduler> weakSelf = weak_from_this();
+    nextTick_ = loopLane_->postAfter(static_cast<double>(Scheduler::tickIntervalSecs), [weakSelf](std::stop_token) {
+        if (auto self = weakSelf.lock())
+            self->loopTick();
     });
 }
 

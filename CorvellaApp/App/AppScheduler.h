@@ -7,28 +7,29 @@
 #include "CorvellaCore/Scheduler/Scheduler.h"
 #include "CorvellaCore/Settings/SettingsReading.h"
 #include "CorvellaCore/System/SystemStatsProvider.h"
+#include "Host/Executor.h"
 #include "Host/MainQueue.h"
 
-#include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 
 namespace corvella {
 
-// Drives the application's one scheduler: a tick at once when started, then one every 15 s for the
-// life of the process, plus an extra tick on every wake from sleep. Ticks run off the main thread
-// through the executor. The 15 s rhythm is a repeating timer of the main queue, so a tick costs the
-// main thread no wake of its own (the timer fires with the program's other periodic work) and a
-// tick that ends in time tells the main thread nothing. A tick still running when the next one is
-// due holds the rhythm: nothing else starts however long it takes, and its end, delivered on the
-// main queue, arms the next tick 15 s later. Without a database there is no scheduler at all: no
+// Drives the application's one scheduler: a tick at once when started, then one 15 s after each tick
+// has returned, for the life of the process, plus an extra tick on every wake from sleep. The loop's
+// ticks run on a serial lane of their own whose thread waits out the 15 s itself, so an idle program
+// wakes one thread for a tick and its main thread not at all; however long a tick takes, the next
+// is due 15 s after its end. A wake's tick runs on the pool, so it meets a loop tick in flight and is
+// dropped instead of waiting behind it. Without a database there is no scheduler at all: no
 // history, no alerts, no scheduled cleanup.
 //
 // Lives on the main thread: `start` and `tickNow` are called there.
 class AppScheduler : public std::enable_shared_from_this<AppScheduler> {
 public:
-    // Runs a piece of work off the main thread. It must not serialise ticks behind one another:
-    // a tick that meets another one in flight is meant to be dropped, not to wait its turn.
+    // Runs a piece of work off the main thread (a wake's tick, the scheduled cleanup). It must not
+    // serialise ticks behind one another: a tick that meets another one in flight is meant to be
+    // dropped, not to wait its turn.
     using Executor = std::function<void(std::function<void()>)>;
 
     struct Services {
@@ -38,6 +39,7 @@ public:
         std::shared_ptr<CleanupRunning> cleanupRunner;      // optional: no scheduled cleanup
         std::shared_ptr<const AlertTextLocalizing> alertText;
         Executor executor;
+        std::shared_ptr<host::SerialLane> loopLane; // the loop's ticks, and the waits between them
     };
 
     // The scheduler over the opened database, or nothing when opening it failed.
@@ -67,20 +69,20 @@ public:
     Scheduler& scheduler() { return *scheduler_; }
 
 private:
-    AppScheduler(std::shared_ptr<Scheduler> scheduler, Executor executor);
+    AppScheduler(std::shared_ptr<Scheduler> scheduler, Executor executor,
+                 std::shared_ptr<host::SerialLane> loopLane);
 
-    // Where the loop's own ticks stand; shared with the worker that runs them.
-    enum class Loop { idle, running, runningPastDue };
-
-    void armRhythm();
-    void beat();
-    void runTick(std::function<void()> onReturn);
+    // On the loop's lane: one tick, then the next one armed 15 s after it returned.
+    void loopTick();
 
     std::shared_ptr<Scheduler> scheduler_;
     Executor executor_;
+    std::shared_ptr<host::SerialLane> loopLane_;
     bool started_ = false;
-    std::shared_ptr<std::atomic<Loop>> loop_ = std::make_shared<std::atomic<Loop>>(Loop::idle);
-    host::TaskHandle rhythm_;
+    // The next loop tick; written on the lane, cancelled on the main thread when the loop goes.
+    std::mutex loopMutex_;
+    host::TaskHandle nextTick_;
+    bool ended_ = false;
 };
 
 } // namespace corvella

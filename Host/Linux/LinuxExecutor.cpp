@@ -6,10 +6,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <condition_variable>
 #include <deque>
 #include <exception>
 #include <list>
+#include <map>
 #include <stdexcept>
 #include <thread>
 
@@ -102,7 +104,7 @@ public:
         std::unique_lock lock(mutex_);
         if (closing_ && running_ == 0)
             return false;
-        entries_.push_back({std::move(work), std::move(stop)});
+        entries_.push_back({std::move(work), std::move(stop), {}});
         if (!closing_ && entries_.size() > waiting_ && running_ < limit_) {
             ++running_;
             try {
@@ -120,6 +122,41 @@ public:
         return true;
     }
 
+    // Keeps `work` until `due`; its thread waits for it. A cancelled handle when the queue was
+    // closed: the work is not taken.
+    TaskHandle postAt(std::chrono::steady_clock::time_point due, Work work) {
+        TaskHandle handle = TaskHandle::make();
+        std::unique_lock lock(mutex_);
+        if (closing_) {
+            lock.unlock();
+            handle.cancel();
+            return handle;
+        }
+        const std::uint64_t sequence = nextSequence_++;
+        const bool earliest = delayed_.empty() || due < delayed_.begin()->first.due;
+        delayed_.emplace(DelayedKey{due, sequence}, Delayed{std::move(work), handle});
+        if (running_ < limit_) {
+            ++running_;
+            try {
+                threads_->start(name_, [self = shared_from_this()] { self->serve(); });
+            } catch (...) {
+                --running_;
+                delayed_.erase(DelayedKey{due, sequence});
+                throw;
+            }
+        }
+        lock.unlock();
+        // The thread that waits for the earliest work learns of an earlier one; a later one changes
+        // nothing for it, so it is not woken.
+        if (earliest)
+            wake_.notify_one();
+        handle.whenCancelled([weakSelf = weak_from_this(), due, sequence] {
+            if (auto self = weakSelf.lock())
+                self->dropDelayed(DelayedKey{due, sequence});
+        });
+        return handle;
+    }
+
     void waitUntilIdle() {
         if (servedQueue == this)
             throw std::logic_error("work of a lane waited for the lane itself");
@@ -129,35 +166,82 @@ public:
 
     // Takes no more threads; those there are run what is queued and end. Waits for them until
     // `deadline`, unless called from one of them.
+    // Work handed over for later that is not due yet is dropped.
     void
     close(std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max()) {
-        std::unique_lock lock(mutex_);
-        closing_ = true;
-        wake_.notify_all();
-        if (servedQueue == this)
-            return;
-        if (deadline == std::chrono::steady_clock::time_point::max())
-            idle_.wait(lock, [this] { return running_ == 0; });
-        else
-            idle_.wait_until(lock, deadline, [this] { return running_ == 0; });
+        std::map<DelayedKey, Delayed> dropped;
+        {
+            std::unique_lock lock(mutex_);
+            closing_ = true;
+            dropped.swap(delayed_);
+            wake_.notify_all();
+            if (servedQueue != this) {
+                if (deadline == std::chrono::steady_clock::time_point::max())
+                    idle_.wait(lock, [this] { return running_ == 0; });
+                else
+                    idle_.wait_until(lock, deadline, [this] { return running_ == 0; });
+            }
+        }
+        for (auto& [key, delayed] : dropped)
+            delayed.handle.cancel();
     }
 
 private:
     struct Entry {
         Work work;
         std::stop_token stop;
+        TaskHandle handle; // set for work that was handed over for later
     };
+    struct DelayedKey {
+        std::chrono::steady_clock::time_point due;
+        std::uint64_t sequence;
+        bool operator<(const DelayedKey& other) const {
+            return due != other.due ? due < other.due : sequence < other.sequence;
+        }
+    };
+    struct Delayed {
+        Work work;
+        TaskHandle handle;
+    };
+
+    void dropDelayed(const DelayedKey& key) {
+        std::unique_lock lock(mutex_);
+        const bool wasEarliest = !delayed_.empty() && !(key < delayed_.begin()->first) &&
+                                 !(delayed_.begin()->first < key);
+        if (delayed_.erase(key) == 0 || !wasEarliest)
+            return;
+        // Its thread waits for it no longer: it waits for the next, or for the end of its life.
+        lock.unlock();
+        wake_.notify_one();
+    }
+
+    // Moves the work that is due into the queue, earliest first.
+    void takeDue() {
+        const auto now = std::chrono::steady_clock::now();
+        while (!delayed_.empty() && delayed_.begin()->first.due <= now) {
+            auto node = delayed_.extract(delayed_.begin());
+            entries_.push_back({std::move(node.mapped().work), {}, std::move(node.mapped().handle)});
+        }
+    }
 
     void serve() {
         servedQueue = this;
         std::unique_lock lock(mutex_);
         while (true) {
+            takeDue();
             if (entries_.empty()) {
                 if (closing_)
                     break;
                 ++waiting_;
-                const bool woken =
-                    wake_.wait_for(lock, idleLife_, [this] { return !entries_.empty() || closing_; });
+                if (!delayed_.empty()) {
+                    // Work is handed over for later: the thread stays for it, however long.
+                    const auto due = delayed_.begin()->first.due; // the entry may go while it waits
+                    wake_.wait_until(lock, due);
+                    --waiting_;
+                    continue;
+                }
+                const bool woken = wake_.wait_for(
+                    lock, idleLife_, [this] { return !entries_.empty() || !delayed_.empty() || closing_; });
                 --waiting_;
                 if (!woken)
                     break; // idle for its whole life
@@ -181,6 +265,11 @@ private:
     }
 
     void run(Entry& entry) {
+        if (entry.handle.isValid()) {
+            if (entry.handle.isCancelled())
+                return; // cancelled between being due and its turn
+            entry.handle.cancel(); // reads finished from now on
+        }
         runGuarded(entry.work, entry.stop, stopping_, log_, "work on " + name_);
     }
 
@@ -194,6 +283,8 @@ private:
     std::condition_variable wake_;
     std::condition_variable idle_;
     std::deque<Entry> entries_;
+    std::map<DelayedKey, Delayed> delayed_;
+    std::uint64_t nextSequence_ = 0;
     std::size_t running_ = 0;
     std::size_t waiting_ = 0;
     std::size_t busy_ = 0;
@@ -225,8 +316,22 @@ public:
                        "work handed to " + queue_->name() + " after it shut down was dropped");
     }
     void waitUntilIdle() override { queue_->waitUntilIdle(); }
+    TaskHandle postAfter(double seconds, Work work) override {
+        const double wait = std::isnan(seconds) ? 0.0 : std::clamp(seconds, 0.0, maxDelaySeconds);
+        TaskHandle handle = queue_->postAt(
+            std::chrono::steady_clock::now() +
+                std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(wait)),
+            std::move(work));
+        if (handle.isCancelled())
+            log_.error(LogCategory::app,
+                       "work handed to " + queue_->name() + " for later after it shut down was dropped");
+        return handle;
+    }
 
 private:
+    // About a hundred years: longer delays wait as long, and the clock's arithmetic stays in range.
+    static constexpr double maxDelaySeconds = 3.2e9;
+
     std::shared_ptr<Queue> queue_;
     Log& log_;
 };

@@ -2,6 +2,7 @@
 
 #include "Host/Linux/LinuxExecutor.h"
 #include "Host/Log.h"
+#include "Host/Simulated/SimulatedMainQueue.h"
 
 #include <condition_variable>
 #include <deque>
@@ -12,11 +13,34 @@
 namespace corvella::host {
 
 // Runs its work on the thread that hands it over; work handed over while a piece runs waits for it.
-class SimulatedExecutor::InlineLane final : public SerialLane {
+// Work handed over for later waits on the main queue's virtual time and then runs as if just handed
+// over.
+class SimulatedExecutor::InlineLane final : public SerialLane, public std::enable_shared_from_this<InlineLane> {
 public:
     InlineLane(std::string name, std::stop_token stopping, Log& log,
-               std::shared_ptr<std::atomic<std::size_t>> runs)
-        : name_(std::move(name)), stopping_(std::move(stopping)), log_(log), runs_(std::move(runs)) {}
+               std::shared_ptr<std::atomic<std::size_t>> runs, SimulatedMainQueue& timers)
+        : name_(std::move(name)), stopping_(std::move(stopping)), log_(log), runs_(std::move(runs)),
+          timers_(timers) {}
+
+    TaskHandle postAfter(double seconds, Work work) override {
+        TaskHandle handle = TaskHandle::make();
+        TaskHandle timer = timers_.postAfterOnLane(
+            name_, seconds, [weakSelf = weak_from_this(), handle, work = std::move(work)]() mutable {
+                auto self = weakSelf.lock();
+                if (!self || handle.isCancelled())
+                    return;
+                self->post(
+                    [handle, work = std::move(work)](std::stop_token token) {
+                        if (handle.isCancelled())
+                            return;
+                        handle.cancel(); // reads finished from now on
+                        work(std::move(token));
+                    },
+                    {});
+            });
+        handle.whenCancelled([timer] { timer.cancel(); });
+        return handle;
+    }
 
     void post(Work work, std::stop_token stop) override {
         {
@@ -65,6 +89,7 @@ private:
     Log& log_;
     const std::shared_ptr<std::atomic<std::size_t>> runs_;
     std::mutex mutex_;
+    SimulatedMainQueue& timers_;
     std::condition_variable idle_;
     std::deque<Entry> entries_;
     std::thread::id runner_;
@@ -90,8 +115,9 @@ private:
     SimulatedExecutor& executor_;
 };
 
-SimulatedExecutor::SimulatedExecutor(Log& log)
-    : log_(log), inlinePool_(std::make_unique<InlineLane>("pool", stopping_.get_token(), log, inlineRuns_)),
+SimulatedExecutor::SimulatedExecutor(Log& log, SimulatedMainQueue& timers)
+    : log_(log), timers_(timers),
+      inlinePool_(std::make_unique<InlineLane>("pool", stopping_.get_token(), log, inlineRuns_, timers)),
       pool_(std::make_unique<PoolLane>(*this)) {}
 
 SimulatedExecutor::~SimulatedExecutor() = default;
@@ -110,7 +136,7 @@ std::shared_ptr<SerialLane> SimulatedExecutor::serialLane(std::string name) {
     lanesMade_.push_back(name);
     if (threads_)
         return threads_->serialLane(std::move(name));
-    return std::make_shared<InlineLane>(std::move(name), stopping_.get_token(), log_, inlineRuns_);
+    return std::make_shared<InlineLane>(std::move(name), stopping_.get_token(), log_, inlineRuns_, timers_);
 }
 
 void SimulatedExecutor::fanOut(std::size_t helpers, const std::function<void()>& work) {

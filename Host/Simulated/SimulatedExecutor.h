@@ -13,10 +13,12 @@ namespace corvella::host {
 
 class LinuxExecutor;
 class Log;
+class SimulatedMainQueue;
 
 // The executor of the simulated desktop: work handed to the pool or a serial lane runs inline, at
 // once, on the thread that hands it over, so a test sees its effect as soon as the call returns
-// and its result arrives with the main queue's next turn, in virtual time. Work handed over while
+// and its result arrives with the main queue's next turn, in virtual time (work handed to a lane
+// for later runs once the main queue's virtual time reaches it). Work handed over while
 // the same lane is running work runs after it, so a serial lane still runs one piece at a time. A
 // fan-out runs its work once, on the caller. Companions run on threads of their own, as everywhere:
 // their starter waits for them.
@@ -25,7 +27,8 @@ class Log;
 // `runOnThreads()` first: from then on the pool, new lanes and fan-outs run on real threads.
 class SimulatedExecutor final : public Executor {
 public:
-    explicit SimulatedExecutor(Log& log);
+    // Work handed to a serial lane for later waits for its time on `timers`.
+    SimulatedExecutor(Log& log, SimulatedMainQueue& timers);
     ~SimulatedExecutor() override;
     SimulatedExecutor(const SimulatedExecutor&) = delete;
     SimulatedExecutor& operator=(const SimulatedExecutor&) = delete;
@@ -51,6 +54,7 @@ private:
     class PoolLane;
 
     Log& log_;
+    SimulatedMainQueue& timers_;
     std::stop_source stopping_;
     std::shared_ptr<std::atomic<std::size_t>> inlineRuns_ = std::make_shared<std::atomic<std::size_t>>(0);
     std::unique_ptr<InlineLane> inlinePool_;

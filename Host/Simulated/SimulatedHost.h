@@ -93,7 +93,7 @@ public:
     SimulatedDefaultApplications defaultApplications;
     SimulatedFilePromises filePromises;
     // Last, so it goes first: no work outlives the services it may use.
-    SimulatedExecutor executor{log};
+    SimulatedExecutor executor{log, mainQueue};
 
 private:
     Host host_;

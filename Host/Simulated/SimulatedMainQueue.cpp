@@ -13,10 +13,12 @@ constexpr std::size_t runawayLimit = 1'000'000;
 double sanitizedDelay(double seconds) { return std::isfinite(seconds) && seconds > 0 ? seconds : 0; }
 } // namespace
 
-TaskHandle SimulatedMainQueue::enqueue(double delay, double interval, std::function<void()> work) {
+TaskHandle SimulatedMainQueue::enqueue(double delay, double interval, std::function<void()> work,
+                                       std::string lane) {
     TaskHandle handle = TaskHandle::make();
     std::lock_guard lock(mutex_);
-    entries_.push_back(Entry{clock_.continuousUptime() + delay, nextSequence_++, interval, handle, std::move(work)});
+    entries_.push_back(Entry{clock_.continuousUptime() + delay, nextSequence_++, interval, handle, std::move(work),
+                             std::move(lane)});
     return handle;
 }
 
@@ -24,6 +26,10 @@ void SimulatedMainQueue::post(std::function<void()> work) { enqueue(0, 0, std::m
 
 TaskHandle SimulatedMainQueue::postAfter(double seconds, std::function<void()> work) {
     return enqueue(sanitizedDelay(seconds), 0, std::move(work));
+}
+
+TaskHandle SimulatedMainQueue::postAfterOnLane(std::string lane, double seconds, std::function<void()> work) {
+    return enqueue(sanitizedDelay(seconds), 0, std::move(work), std::move(lane));
 }
 
 TaskHandle SimulatedMainQueue::repeating(double intervalSeconds, std::function<void()> work) {
@@ -84,6 +90,21 @@ std::size_t SimulatedMainQueue::pendingCount() const {
     std::lock_guard lock(mutex_);
     return static_cast<std::size_t>(
         std::count_if(entries_.begin(), entries_.end(), [](const Entry& e) { return !e.handle.isCancelled(); }));
+}
+
+std::vector<SimulatedMainQueue::Pending> SimulatedMainQueue::pending() const {
+    std::lock_guard lock(mutex_);
+    std::vector<const Entry*> waiting;
+    for (const Entry& e : entries_)
+        if (!e.handle.isCancelled())
+            waiting.push_back(&e);
+    std::sort(waiting.begin(), waiting.end(), [](const Entry* a, const Entry* b) {
+        return a->due != b->due ? a->due < b->due : a->sequence < b->sequence;
+    });
+    std::vector<Pending> result;
+    for (const Entry* e : waiting)
+        result.push_back({std::max(0.0, e->due - clock_.continuousUptime()), e->interval > 0, e->lane});
+    return result;
 }
 
 double SimulatedMainQueue::secondsUntilNext() const {

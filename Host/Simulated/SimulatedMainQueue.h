@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <mutex>
+#include <string>
 #include <vector>
 
 namespace corvella::host {
@@ -18,6 +19,19 @@ public:
     void post(std::function<void()> work) override;
     TaskHandle postAfter(double seconds, std::function<void()> work) override;
     TaskHandle repeating(double intervalSeconds, std::function<void()> work) override;
+    // The wait of a simulated serial lane named `lane` for work handed to it for later: kept in this
+    // queue's virtual time like `postAfter`, and listed as the lane's, not the main thread's.
+    TaskHandle postAfterOnLane(std::string lane, double seconds, std::function<void()> work);
+
+    // A piece of work waiting to run.
+    struct Pending {
+        double dueIn;     // seconds from now
+        bool repeats;
+        std::string lane; // empty: the main thread's own
+        bool operator==(const Pending&) const = default;
+    };
+    // What is waiting, soonest first.
+    std::vector<Pending> pending() const;
 
     // Runs every piece of work that is due now, including work that it posts for now.
     // Returns the number of pieces run.
@@ -36,9 +50,10 @@ private:
         double interval; // 0 for work that runs once
         TaskHandle handle;
         std::function<void()> work;
+        std::string lane;
     };
 
-    TaskHandle enqueue(double delay, double interval, std::function<void()> work);
+    TaskHandle enqueue(double delay, double interval, std::function<void()> work, std::string lane = {});
     bool runNextDueBy(double limit);
 
     SimulatedClock& clock_;

@@ -11,6 +11,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <set>
+#include <string>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -255,6 +256,84 @@ TEST(LinuxExecutorTest, IdleThreadsEndAndComeBackWithWork) {
     ASSERT_TRUE(eventually([&] { return ran == 11; }));
 }
 
+TEST(LinuxExecutorTest, ALaneRunsWorkHandedOverForLaterWhenDueAndKeepsItsThreadForIt) {
+    host::SimulatedLog log;
+    // Threads end after 20 ms without work: one that waits for work due later stays regardless.
+    host::LinuxExecutor executor(log, 2, std::chrono::milliseconds(20));
+    const auto lane = executor.serialLane("test-lane");
+    std::mutex mutex;
+    std::vector<std::pair<std::string, double>> runs;
+    std::set<std::thread::id> threads;
+    const auto start = std::chrono::steady_clock::now();
+    const auto record = [&](std::string name) {
+        return [&, name](std::stop_token) {
+            std::lock_guard lock(mutex);
+            runs.emplace_back(name, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+            threads.insert(std::this_thread::get_id());
+        };
+    };
+    const host::TaskHandle late = lane->postAfter(0.4, record("late"));
+    const host::TaskHandle early = lane->postAfter(0.2, record("early"));
+    const host::TaskHandle dropped = lane->postAfter(0.1, record("dropped"));
+    lane->post(record("now"));
+    dropped.cancel();
+    EXPECT_FALSE(early.isCancelled());
+
+    // Well past its idle life, the lane's thread still waits for the work due later.
+    std::this_thread::sleep_for(std::chrono::milliseconds(120));
+    EXPECT_EQ(executor.threadCount(), 1u);
+
+    ASSERT_TRUE(eventually([&] {
+        std::lock_guard lock(mutex);
+        return runs.size() == 3;
+    }));
+    EXPECT_EQ(runs[0].first, "now");
+    EXPECT_EQ(runs[1].first, "early");
+    EXPECT_GE(runs[1].second, 0.2);
+    EXPECT_EQ(runs[2].first, "late");
+    EXPECT_GE(runs[2].second, 0.4);
+    EXPECT_EQ(threads.size(), 1u) << "one thread waited for it all";
+    EXPECT_FALSE(threads.contains(std::this_thread::get_id()));
+    // A handle reads cancelled once its work has started; cancelling it then changes nothing.
+    EXPECT_TRUE(early.isCancelled());
+    EXPECT_TRUE(late.isCancelled());
+    early.cancel();
+    EXPECT_TRUE(eventually([&] { return executor.threadCount() == 0; })) << "idle once nothing is left";
+}
+
+TEST(LinuxExecutorTest, CancellingWorkHandedOverForLaterLetsTheLanesThreadGo) {
+    host::SimulatedLog log;
+    host::LinuxExecutor executor(log, 2, std::chrono::milliseconds(20));
+    const auto lane = executor.serialLane("test-lane");
+    std::atomic<bool> ran{false};
+    const host::TaskHandle handle = lane->postAfter(3600, [&](std::stop_token) { ran = true; });
+    ASSERT_EQ(executor.threadCount(), 1u);
+    // Cancelled from another thread than the one that handed it over: the thread stops waiting for
+    // it and ends after its idle life, an hour before the work was due.
+    std::thread([&] { handle.cancel(); }).join();
+    EXPECT_TRUE(eventually([&] { return executor.threadCount() == 0; }));
+    EXPECT_FALSE(ran);
+}
+
+TEST(LinuxExecutorTest, AShutdownDropsWorkNotYetDueAndRefusesMore) {
+    host::SimulatedLog log;
+    host::LinuxExecutor executor(log, 2);
+    const auto lane = executor.serialLane("test-lane");
+    std::atomic<int> ran{0};
+    const host::TaskHandle due = lane->postAfter(0, [&](std::stop_token) { ++ran; });
+    const host::TaskHandle later = lane->postAfter(3600, [&](std::stop_token) { ++ran; });
+    ASSERT_TRUE(eventually([&] { return ran == 1; }));
+    executor.shutdown(); // does not wait the hour
+    EXPECT_EQ(ran, 1);
+    EXPECT_TRUE(later.isCancelled());
+    EXPECT_EQ(executor.threadCount(), 0u);
+
+    const host::TaskHandle refused = lane->postAfter(0, [&](std::stop_token) { ++ran; });
+    EXPECT_TRUE(refused.isCancelled());
+    EXPECT_EQ(ran, 1);
+    EXPECT_TRUE(log.contains(host::LogCategory::app, "for later after it shut down was dropped"));
+}
+
 TEST(SimulatedExecutorTest, WorkRunsInlineAndItsResultArrivesWithTheMainQueuesTurn) {
     host::SimulatedHost& sim = test::simulatedHost();
     host::Executor& executor = sim.host().executor;
@@ -289,6 +368,32 @@ TEST(SimulatedExecutorTest, WorkRunsInlineAndItsResultArrivesWithTheMainQueuesTu
     EXPECT_EQ(runs, 1);
     EXPECT_EQ(sim.executor.lanesMade(), (std::vector<std::string>{"test-lane"}));
     EXPECT_EQ(sim.executor.inlineRuns(), 3u);
+}
+
+TEST(SimulatedExecutorTest, WorkHandedToALaneForLaterWaitsInVirtualTimeAsTheLanes) {
+    host::SimulatedHost& sim = test::simulatedHost();
+    const auto lane = sim.host().executor.serialLane("test-lane");
+    std::vector<std::string> runs;
+    const host::TaskHandle handle = lane->postAfter(15, [&](std::stop_token) { runs.push_back("tick"); });
+    const host::TaskHandle dropped = lane->postAfter(5, [&](std::stop_token) { runs.push_back("dropped"); });
+    sim.host().mainQueue.postAfter(20, [] {});
+    dropped.cancel();
+    EXPECT_EQ(sim.mainQueue.pending(), (std::vector<host::SimulatedMainQueue::Pending>{
+                                           {.dueIn = 15, .repeats = false, .lane = "test-lane"},
+                                           {.dueIn = 20, .repeats = false, .lane = ""},
+                                       }));
+    sim.mainQueue.advance(14.5);
+    EXPECT_TRUE(runs.empty());
+    sim.mainQueue.advance(0.5);
+    EXPECT_EQ(runs, (std::vector<std::string>{"tick"}));
+    EXPECT_TRUE(handle.isCancelled()) << "reads finished once run";
+
+    // A lane that is let go takes its waiting work with it.
+    std::shared_ptr<host::SerialLane> gone = sim.host().executor.serialLane("gone");
+    gone->postAfter(1, [&](std::stop_token) { runs.push_back("gone"); });
+    gone.reset();
+    sim.mainQueue.advance(10);
+    EXPECT_EQ(runs, (std::vector<std::string>{"tick"}));
 }
 
 TEST(SimulatedExecutorTest, AStopRequestReachesWorkHandedOverLaterAndCompanions) {

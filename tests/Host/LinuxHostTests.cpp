@@ -11,13 +11,16 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QTimer>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <optional>
 #include <set>
 #include <string>
+#include <thread>
 #include <sys/xattr.h>
 
 using namespace corvella;
@@ -139,6 +142,54 @@ TEST(LinuxMainQueueTest, RunsWorkOnTheEventLoopAndHonoursCancel) {
 
     EXPECT_EQ(runs, (std::vector<std::string>{"posted", "delayed"}));
     EXPECT_GE(ticks, 2);
+}
+
+TEST(LinuxMainQueueTest, CancelledWorkLeavesNoTimerToWakeTheProgram) {
+    host::LinuxMainQueue queue;
+    QCoreApplication* app = QCoreApplication::instance();
+    ASSERT_NE(app, nullptr);
+    const auto timers = [app] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return app->findChildren<QTimer*>(Qt::FindDirectChildrenOnly).size();
+    };
+    const auto activeTimers = [app] {
+        const auto all = app->findChildren<QTimer*>(Qt::FindDirectChildrenOnly);
+        return std::count_if(all.begin(), all.end(), [](const QTimer* timer) { return timer->isActive(); });
+    };
+    const auto before = timers();
+    const auto activeBefore = activeTimers();
+    int runs = 0;
+
+    // Armed at once on the main thread, stopped at once when cancelled there.
+    auto delayed = queue.postAfter(30, [&] { ++runs; });
+    auto repeating = queue.repeating(30, [&] { ++runs; });
+    EXPECT_EQ(activeTimers(), activeBefore + 2);
+    delayed.cancel();
+    repeating.cancel();
+    EXPECT_EQ(activeTimers(), activeBefore);
+    EXPECT_EQ(timers(), before);
+
+    // Cancelled from another thread: stopped on the main thread's next turn.
+    auto fromWorker = queue.postAfter(30, [&] { ++runs; });
+    EXPECT_EQ(activeTimers(), activeBefore + 1);
+    std::thread([&] { fromWorker.cancel(); }).join();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(activeTimers(), activeBefore);
+    EXPECT_EQ(timers(), before);
+
+    // Handed over from another thread and cancelled before the main thread armed it: never armed.
+    std::thread([&] { queue.postAfter(30, [&] { ++runs; }).cancel(); }).join();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(timers(), before);
+
+    // Work that ran lets its timer go too.
+    queue.postAfter(0.001, [&] { ++runs; });
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (runs == 0 && elapsed.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(timers(), before);
 }
 
 TEST(LinuxExtendedAttributesTest, EveryNameLivesInTheUserNamespace) {

@@ -20,25 +20,17 @@ protected:
         return AppDatabase::Opened{AppDatabase(directory.databasePath()), "", directory.databasePath()};
     }
 
-    // Ticks run when the test says so, as on a worker that takes its time.
-    AppScheduler::Services services(bool inline_) {
-        AppScheduler::Executor executor;
-        if (inline_)
-            executor = [](std::function<void()> work) { work(); };
-        else
-            executor = [this](std::function<void()> work) { pending.push_back(std::move(work)); };
+    // The loop's ticks run on a lane of the simulated executor, in virtual time; a wake's tick runs
+    // at once.
+    AppScheduler::Services services() {
+        AppScheduler::Executor executor = [](std::function<void()> work) { work(); };
         return AppScheduler::Services{.settings = std::make_shared<SettingsSnapshot>(settings),
                                       .notifier = std::make_shared<test::RecordingNotifier>(),
                                       .statsProvider = provider,
                                       .cleanupRunner = nullptr,
                                       .alertText = std::make_shared<EnglishAlertText>(),
-                                      .executor = executor};
-    }
-
-    void runPending() {
-        auto work = std::exchange(pending, {});
-        for (auto& w : work)
-            w();
+                                      .executor = executor,
+                                      .loopLane = test::simulatedHost().executor.serialLane("ticks")};
     }
 
     host::SimulatedMainQueue& mainQueue() { return test::simulatedHost().mainQueue; }
@@ -46,57 +38,49 @@ protected:
     test::TemporaryDirectory directory;
     test::FakeSettingsSource settings;
     std::shared_ptr<test::ScriptedStats> provider = std::make_shared<test::ScriptedStats>();
-    std::vector<std::function<void()>> pending;
 };
 
 TEST_F(AppSchedulerTest, WithoutADatabaseThereIsNoScheduler) {
     const AppDatabase::Opened failed{std::nullopt, "disk I/O error", directory.databasePath()};
-    EXPECT_EQ(AppScheduler::make(failed, services(true)), nullptr);
+    EXPECT_EQ(AppScheduler::make(failed, services()), nullptr);
     EXPECT_EQ(mainQueue().pendingCount(), 0u);
 }
 
 TEST_F(AppSchedulerTest, TicksAtOnceThenFifteenSecondsAfterEachTickReturns) {
-    auto app = AppScheduler::make(opened(), services(/*inline_=*/false));
+    auto app = AppScheduler::make(opened(), services());
     ASSERT_NE(app, nullptr);
+    // A slow first tick: 40 s pass while it reads the machine.
+    provider->during = [] { test::simulatedHost().clock.advance(40); };
     app->start();
-    // The first tick is on its way at once.
-    ASSERT_EQ(pending.size(), 1u);
-
-    // A slow tick: nothing else starts while it has not returned, however long it takes.
-    mainQueue().advance(60);
-    EXPECT_EQ(pending.size(), 1u);
-    runPending();
     EXPECT_EQ(provider->calls, 1);
 
-    // Its return is delivered on the main queue, which arms the next tick 15 s later.
-    mainQueue().runUntilIdle();
+    // Nothing else started meanwhile, and the next tick is due 15 s after it returned.
     mainQueue().advance(14.9);
-    EXPECT_TRUE(pending.empty());
+    EXPECT_EQ(provider->calls, 1);
     mainQueue().advance(0.1);
-    ASSERT_EQ(pending.size(), 1u);
-    runPending();
     EXPECT_EQ(provider->calls, 2);
+    mainQueue().advance(15);
+    EXPECT_EQ(provider->calls, 3);
 }
 
-TEST_F(AppSchedulerTest, TicksThatEndInTimeKeepTheRhythmWithoutReportingBack) {
-    auto app = AppScheduler::make(opened(), services(/*inline_=*/false));
+TEST_F(AppSchedulerTest, BetweenTicksOnlyTheLoopsLaneWaitsAndTheMainThreadHasNothingToDo) {
+    auto app = AppScheduler::make(opened(), services());
     app->start();
     for (int tick = 1; tick <= 3; ++tick) {
-        ASSERT_EQ(pending.size(), 1u) << "tick " << tick;
-        const std::size_t queued = mainQueue().pendingCount();
-        runPending();
-        // The worker posts nothing: the main thread is not woken by a tick's end.
-        EXPECT_EQ(mainQueue().pendingCount(), queued) << "tick " << tick;
         EXPECT_EQ(provider->calls, tick);
-        // The next one is due 15 s after the last was started, not after it returned.
-        mainQueue().advance(14.9);
-        EXPECT_TRUE(pending.empty());
-        mainQueue().advance(0.1);
+        // The one thing waiting is the lane's next tick: no timer of the main thread, nothing
+        // posted back to it by the tick.
+        const auto waiting = mainQueue().pending();
+        ASSERT_EQ(waiting.size(), 1u) << "tick " << tick;
+        EXPECT_EQ(waiting[0].lane, "ticks");
+        EXPECT_FALSE(waiting[0].repeats);
+        EXPECT_NEAR(waiting[0].dueIn, 15, 1e-9);
+        mainQueue().advance(15);
     }
 }
 
 TEST_F(AppSchedulerTest, StartingTwiceMakesOneLoop) {
-    auto app = AppScheduler::make(opened(), services(true));
+    auto app = AppScheduler::make(opened(), services());
     app->start();
     app->start();
     EXPECT_TRUE(app->isStarted());
@@ -109,7 +93,7 @@ TEST_F(AppSchedulerTest, StartingTwiceMakesOneLoop) {
 }
 
 TEST_F(AppSchedulerTest, AWakeDuringATickTakesNoSecondReading) {
-    auto app = AppScheduler::make(opened(), services(true));
+    auto app = AppScheduler::make(opened(), services());
     provider->during = [&] { app->tickNow(); };
     app->start();
     mainQueue().runUntilIdle();
@@ -124,7 +108,7 @@ TEST_F(AppSchedulerTest, AWakeDuringATickTakesNoSecondReading) {
 }
 
 TEST_F(AppSchedulerTest, ALoopOutlivedByItsTimerStops) {
-    auto app = AppScheduler::make(opened(), services(true));
+    auto app = AppScheduler::make(opened(), services());
     app->start();
     mainQueue().runUntilIdle();
     app.reset();
