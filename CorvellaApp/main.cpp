@@ -160,8 +160,9 @@ int main(int argc, char** argv) {
             corvella::host::LogCategory::app,
             "cannot open the single-instance channel; a second launch starts another copy");
 
-    // The database opens (and is brought up to date) on the pool while the translator, the
-    // extraction entry and the theme are set up; the launch waits for it where it needs it.
+    // The database opens (and is brought up to date, the earlier program's settings imported with
+    // it) on the pool while the translator, the extraction entry and the theme are set up; the
+    // launch waits for it where it needs it.
     linuxHost.host().executor.pool().post([](std::stop_token) { (void)corvella::AppDatabase::opened(); });
 
     corvella::AppLocale::installTranslator();
