@@ -4,6 +4,7 @@
 #include "CorvellaApp/App/AppShellCommands.h"
 #include "CorvellaApp/App/ApplicationEnvironment.h"
 #include "CorvellaApp/App/CorvellaApplication.h"
+#include "CorvellaApp/App/FeatureStartup.h"
 #include "CorvellaApp/App/InstanceChannel.h"
 #include "CorvellaApp/App/LaunchTimes.h"
 #include "CorvellaApp/App/PngImagePlugin.h"
@@ -24,6 +25,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFontDatabase>
+#include <QIcon>
 #include <QImageReader>
 #include <QUrl>
 
@@ -133,7 +135,9 @@ int main(int argc, char** argv) {
     QApplication::setDesktopFileName(QString::fromLatin1(corvella::programIconName));
     corvella::chooseIconTheme();
     corvella::MonochromeStyle::install();
-    QApplication::setWindowIcon(corvella::programIcon());
+    // The built-in copy at once: looking the icon up in the theme reads the theme's index and
+    // every folder of it and of hicolor, some 15 to 30 ms, which waits until the window is up.
+    QApplication::setWindowIcon(corvella::builtInProgramIcon());
 
     const QStringList openedUrls =
         corvella::InstanceChannel::fileUrlsFromArguments(QApplication::arguments(), QDir::currentPath());
@@ -195,6 +199,10 @@ int main(int argc, char** argv) {
         delegate.open(urlsFrom(openedUrls));
     linuxHost.host().mainQueue.post([&delegate, &linuxHost, converts, openedUrls, hotKey] {
         delegate.applicationDidFinishLaunching();
+        corvella::FeatureStartup::deferUntilWindowShown([] {
+            if (const QString name = QString::fromLatin1(corvella::programIconName); QIcon::hasThemeIcon(name))
+                QApplication::setWindowIcon(corvella::programIcon());
+        });
         // The launch a shortcut made does what it asks once the shortcuts are registered.
         if (hotKey)
             linuxHost.host().mainQueue.post(

@@ -10,8 +10,11 @@
 namespace corvella {
 
 QIcon programIcon() {
-    return QIcon::fromTheme(QString::fromLatin1(programIconName),
-                            QIcon(QStringLiteral(":/icons/corvella.svg")));
+    return QIcon::fromTheme(QString::fromLatin1(programIconName), builtInProgramIcon());
+}
+
+QIcon builtInProgramIcon() {
+    return QIcon(QStringLiteral(":/icons/corvella.svg"));
 }
 
 std::filesystem::path userProgramIconPath(const std::filesystem::path& dataHome) {

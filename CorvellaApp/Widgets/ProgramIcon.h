@@ -13,6 +13,8 @@ inline constexpr const char* programIconName = "corvella";
 // The program's icon: the icon theme's, else the copy built into the program, so that an
 // uninstalled build shows it as well.
 QIcon programIcon();
+// The copy built into the program alone, without a look into the icon theme.
+QIcon builtInProgramIcon();
 
 // Where the user's own copy of the icon goes under the user's data folder (`$XDG_DATA_HOME`): the
 // hicolor theme's scalable applications, which every desktop searches.
