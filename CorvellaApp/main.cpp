@@ -4,6 +4,7 @@
 #include "CorvellaApp/App/AppShellCommands.h"
 #include "CorvellaApp/App/ApplicationEnvironment.h"
 #include "CorvellaApp/App/CorvellaApplication.h"
+#include "CorvellaApp/App/FeatureStartup.h"
 #include "CorvellaApp/App/InstanceChannel.h"
 #include "CorvellaApp/App/LaunchTimes.h"
 #include "CorvellaApp/App/PngImagePlugin.h"
@@ -24,6 +25,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFontDatabase>
+#include <QIcon>
 #include <QImageReader>
 #include <QUrl>
 
@@ -133,7 +135,9 @@ int main(int argc, char** argv) {
     QApplication::setDesktopFileName(QString::fromLatin1(corvella::programIconName));
     corvella::chooseIconTheme();
     corvella::MonochromeStyle::install();
-    QApplication::setWindowIcon(corvella::programIcon());
+    // The built-in copy at once: looking the icon up in the theme reads the theme's index and
+    // every folder of it and of hicolor, some 15 to 30 ms, which waits until the window is up.
+    QApplication::setWindowIcon(corvella::builtInProgramIcon());
 
     const QStringList openedUrls =
         corvella::InstanceChannel::fileUrlsFromArguments(QApplication::arguments(), QDir::currentPath());
@@ -160,8 +164,9 @@ int main(int argc, char** argv) {
             corvella::host::LogCategory::app,
             "cannot open the single-instance channel; a second launch starts another copy");
 
-    // The database opens (and is brought up to date) on the pool while the translator, the
-    // extraction entry and the theme are set up; the launch waits for it where it needs it.
+    // The database opens (and is brought up to date, the earlier program's settings imported with
+    // it) on the pool while the translator, the extraction entry and the theme are set up; the
+    // launch waits for it where it needs it.
     linuxHost.host().executor.pool().post([](std::stop_token) { (void)corvella::AppDatabase::opened(); });
 
     corvella::AppLocale::installTranslator();
@@ -194,6 +199,10 @@ int main(int argc, char** argv) {
         delegate.open(urlsFrom(openedUrls));
     linuxHost.host().mainQueue.post([&delegate, &linuxHost, converts, openedUrls, hotKey] {
         delegate.applicationDidFinishLaunching();
+        corvella::FeatureStartup::deferUntilWindowShown([] {
+            if (const QString name = QString::fromLatin1(corvella::programIconName); QIcon::hasThemeIcon(name))
+                QApplication::setWindowIcon(corvella::programIcon());
+        });
         // The launch a shortcut made does what it asks once the shortcuts are registered.
         if (hotKey)
             linuxHost.host().mainQueue.post(

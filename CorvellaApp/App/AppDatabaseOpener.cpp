@@ -10,8 +10,9 @@
 
 namespace corvella {
 
-AppDatabaseOpener::AppDatabaseOpener(std::function<std::filesystem::path()> pathFunction)
-    : pathFunction_(std::move(pathFunction)) {}
+AppDatabaseOpener::AppDatabaseOpener(std::function<std::filesystem::path()> pathFunction,
+                                     DatabaseMigrator::WorkAlongside alongside)
+    : pathFunction_(std::move(pathFunction)), alongside_(std::move(alongside)) {}
 
 void AppDatabaseOpener::makePrivate(const std::filesystem::path& path) {
     // Made before SQLite opens it, so it never exists with wider rights: SQLite gives its journals
@@ -33,7 +34,7 @@ const AppDatabase::Opened& AppDatabaseOpener::opened() {
         try {
             result.path = pathFunction_();
             makePrivate(result.path);
-            result.database.emplace(result.path);
+            result.database.emplace(result.path, alongside_);
         } catch (const DatabaseError& error) {
             result.error = error.what();
             if (error.sqliteCode() != 0)

@@ -13,9 +13,11 @@ namespace corvella {
 // whichever thread comes first; others wait) opens it, and every later call returns that same
 // result, success or error. Nothing is retried. The database file and its journals are the user's
 // alone (0600): a missing file is made so before it is opened, an existing one is tightened.
+// `alongside` runs in the transaction that brings the file up to date (`DatabaseMigrator::migrate`).
 class AppDatabaseOpener {
 public:
-    explicit AppDatabaseOpener(std::function<std::filesystem::path()> pathFunction);
+    explicit AppDatabaseOpener(std::function<std::filesystem::path()> pathFunction,
+                               DatabaseMigrator::WorkAlongside alongside = {});
     AppDatabaseOpener(const AppDatabaseOpener&) = delete;
     AppDatabaseOpener& operator=(const AppDatabaseOpener&) = delete;
 
@@ -25,6 +27,7 @@ private:
     static void makePrivate(const std::filesystem::path& path);
 
     std::function<std::filesystem::path()> pathFunction_;
+    DatabaseMigrator::WorkAlongside alongside_;
     std::once_flag once_;
     std::optional<AppDatabase::Opened> result_;
 };

@@ -19,7 +19,11 @@ const QString builtInIconFile = QStringLiteral(":/icons/corvella.svg");
 } // namespace
 
 QIcon programIcon() {
-    return QIcon::fromTheme(QString::fromLatin1(programIconName), QIcon(builtInIconFile));
+    return QIcon::fromTheme(QString::fromLatin1(programIconName), builtInProgramIcon());
+}
+
+QIcon builtInProgramIcon() {
+    return QIcon(builtInIconFile);
 }
 
 std::vector<QImage> drawBuiltInProgramIcon(const std::vector<int>& sides) {

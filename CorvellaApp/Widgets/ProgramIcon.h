@@ -16,6 +16,8 @@ inline constexpr const char* programIconName = "corvella";
 // The program's icon: the icon theme's, else the copy built into the program, so that an
 // uninstalled build shows it as well.
 QIcon programIcon();
+// The copy built into the program alone, without a look into the icon theme.
+QIcon builtInProgramIcon();
 
 // The sides of the pictures a top-level window hands to the X server for an icon that names no
 // sizes of its own, as the built-in one.

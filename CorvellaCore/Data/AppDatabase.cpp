@@ -32,18 +32,21 @@ const std::vector<DatabaseMigration>& AppDatabase::migrations() {
     return list;
 }
 
-AppDatabase::AppDatabase(std::shared_ptr<DatabaseQueue> queue) : dbQueue_(std::move(queue)) {
-    DatabaseMigrator::migrate(*dbQueue_, migrations());
+AppDatabase::AppDatabase(std::shared_ptr<DatabaseQueue> queue, const DatabaseMigrator::WorkAlongside& alongside)
+    : dbQueue_(std::move(queue)) {
+    DatabaseMigrator::migrate(*dbQueue_, migrations(), alongside);
 }
 
-AppDatabase::AppDatabase(const std::filesystem::path& path)
-    : AppDatabase(
-          DatabaseQueue::open(path, [](SQLite::Database& database) { database.exec(connectionStep); })) {}
+AppDatabase::AppDatabase(const std::filesystem::path& path) : AppDatabase(path, {}) {}
+
+AppDatabase::AppDatabase(const std::filesystem::path& path, const DatabaseMigrator::WorkAlongside& alongside)
+    : AppDatabase(DatabaseQueue::open(path, [](SQLite::Database& database) { database.exec(connectionStep); }),
+                  alongside) {}
 
 AppDatabase AppDatabase::inMemory(std::shared_ptr<DatabaseQueue> queue) {
     if (!queue)
         throw DatabaseError("No database queue was given.");
-    return AppDatabase(std::move(queue));
+    return AppDatabase(std::move(queue), {});
 }
 
 } // namespace corvella

@@ -21,6 +21,9 @@ public:
     // Opens the file (creating it when missing) and migrates it. Throws `DatabaseError` when the
     // file cannot be opened, is not a database, or a migration fails.
     explicit AppDatabase(const std::filesystem::path& path);
+    // The same, with `alongside` run in the transaction that migrates the file (see
+    // `DatabaseMigrator::migrate`); its failure leaves the database opened.
+    AppDatabase(const std::filesystem::path& path, const DatabaseMigrator::WorkAlongside& alongside);
 
     // Migrates a queue the caller has already opened (no connection step is run).
     static AppDatabase inMemory(std::shared_ptr<DatabaseQueue> queue);
@@ -36,7 +39,7 @@ public:
     static const Opened& opened();
 
 private:
-    explicit AppDatabase(std::shared_ptr<DatabaseQueue> queue);
+    AppDatabase(std::shared_ptr<DatabaseQueue> queue, const DatabaseMigrator::WorkAlongside& alongside);
 
     std::shared_ptr<DatabaseQueue> dbQueue_;
 };

@@ -1,5 +1,6 @@
 #include "CorvellaCore/Data/DatabaseMigrator.h"
 
+#include <exception>
 #include <optional>
 
 namespace corvella::DatabaseMigrator {
@@ -14,7 +15,8 @@ bool isApplied(SQLite::Database& database, const std::string& identifier) {
 
 } // namespace
 
-void migrate(DatabaseQueue& queue, const std::vector<DatabaseMigration>& migrations) {
+void migrate(DatabaseQueue& queue, const std::vector<DatabaseMigration>& migrations,
+             const WorkAlongside& alongside) {
     // One write transaction for the bookkeeping table and every pending migration: a fresh file is
     // made with one commit (one flush to the disk) rather than one per migration. Each migration
     // runs inside its own savepoint, so a failing one is undone alone and the ones before it are
@@ -41,6 +43,15 @@ void migrate(DatabaseQueue& queue, const std::vector<DatabaseMigration>& migrati
             }
             database.exec("RELEASE corvella_migration");
         }
+        if (!alongside)
+            return;
+        database.exec("SAVEPOINT corvella_alongside");
+        try {
+            alongside(database);
+        } catch (const std::exception&) {
+            database.exec("ROLLBACK TO corvella_alongside");
+        }
+        database.exec("RELEASE corvella_alongside");
     });
     if (failure)
         throw *failure;

@@ -2,6 +2,7 @@
 
 #include "CorvellaCore/Data/DatabaseQueue.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,7 +21,14 @@ namespace DatabaseMigrator {
 
 inline constexpr const char* bookkeepingTable = "corvella_migrations";
 
-void migrate(DatabaseQueue& queue, const std::vector<DatabaseMigration>& migrations);
+// Work of the caller's that belongs with bringing the file up to date (the first writes of a new
+// file) runs in that same transaction, after the migrations, so a fresh file is made with one
+// flush to the disk. It runs in its own savepoint, only when every migration succeeded: when it
+// throws, its changes alone are undone and the migrations are committed; the work is expected to
+// tell of its own failures (or be run again by its owner, which then does).
+using WorkAlongside = std::function<void(SQLite::Database&)>;
+void migrate(DatabaseQueue& queue, const std::vector<DatabaseMigration>& migrations,
+             const WorkAlongside& alongside = {});
 
 // The applied identifiers in the order they were applied.
 std::vector<std::string> appliedIdentifiers(DatabaseQueue& queue);

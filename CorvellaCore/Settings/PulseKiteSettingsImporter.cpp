@@ -56,6 +56,18 @@ bool sourceExists(const std::filesystem::path& source) {
     return exists;
 }
 
+bool isDone(SQLite::Database& db) {
+    return AppSettingsStore::get(db, doneKey, "0") == "1";
+}
+
+void writeImport(SQLite::Database& db, const std::map<std::string, std::string>& values, Date now) {
+    for (const auto& [key, value] : values)
+        AppSettingsStore::set(db, key, value);
+    if (!values.empty())
+        AppSettingsStore::set(db, importedAtKey, NumberText::formatShortestDouble(now.secondsSince1970));
+    AppSettingsStore::set(db, doneKey, "1");
+}
+
 } // namespace
 
 const std::set<std::string>& importedKeys() {
@@ -79,22 +91,24 @@ std::filesystem::path defaultSourcePath(const std::filesystem::path& application
 std::int64_t importIfNeeded(const std::filesystem::path& source, const std::shared_ptr<DatabaseQueue>& into,
                             Date now) {
     DatabaseQueue& queue = queueOrThrow(into);
-    bool done =
-        queue.read([](SQLite::Database& db) { return AppSettingsStore::get(db, doneKey, "0") == "1"; });
-    if (done)
+    if (queue.read([](SQLite::Database& db) { return isDone(db); }))
         return 0;
 
     std::map<std::string, std::string> values;
     if (sourceExists(source))
         values = readSource(source);
 
-    queue.write([&](SQLite::Database& db) {
-        for (const auto& [key, value] : values)
-            AppSettingsStore::set(db, key, value);
-        if (!values.empty())
-            AppSettingsStore::set(db, importedAtKey, NumberText::formatShortestDouble(now.secondsSince1970));
-        AppSettingsStore::set(db, doneKey, "1");
-    });
+    queue.write([&](SQLite::Database& db) { writeImport(db, values, now); });
+    return static_cast<std::int64_t>(values.size());
+}
+
+std::int64_t importWithin(SQLite::Database& into, const std::filesystem::path& source, Date now) {
+    if (isDone(into))
+        return 0;
+    std::map<std::string, std::string> values;
+    if (sourceExists(source))
+        values = readSource(source);
+    writeImport(into, values, now);
     return static_cast<std::int64_t>(values.size());
 }
 

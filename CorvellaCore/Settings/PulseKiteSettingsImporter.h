@@ -33,6 +33,11 @@ std::filesystem::path defaultSourcePath(const std::filesystem::path& application
 // not done, so it runs again next time.
 std::int64_t importIfNeeded(const std::filesystem::path& source, const std::shared_ptr<DatabaseQueue>& into,
                             Date now);
+// The same import on a connection to our database that is already inside a write transaction
+// (the one that brings the database up to date as it opens), so that a first start writes to the
+// disk once. Throws as `importIfNeeded` does; the caller's transaction (or savepoint) undoes the
+// rows written before the failure.
+std::int64_t importWithin(SQLite::Database& into, const std::filesystem::path& source, Date now);
 
 // When the import copied something: its time. None when it has not, or the stored time is not
 // a finite decimal number. Throws `DatabaseError`.

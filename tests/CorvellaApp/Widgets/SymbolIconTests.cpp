@@ -252,11 +252,13 @@ TEST(SymbolIconTest, ALabelsSymbolIsDrawnAgainWhenThePaletteChanges) {
 
 TEST(ProgramIconTest, TheProgramsIconShowsWithoutAnIconThemeAndIsTheInstalledOne) {
     const WithoutAnIconTheme noTheme;
-    const QIcon icon = programIcon();
-    ASSERT_FALSE(icon.isNull());
-    for (const int side : {16, 48, 128}) {
-        const QImage picture = icon.pixmap(QSize(side, side)).toImage();
-        EXPECT_GT(inkOf(picture).covered, side * side / 2) << side << " px";
+    // The windows start with the built-in copy and take the theme's once they are up.
+    for (const QIcon& icon : {programIcon(), builtInProgramIcon()}) {
+        ASSERT_FALSE(icon.isNull());
+        for (const int side : {16, 48, 128}) {
+            const QImage picture = icon.pixmap(QSize(side, side)).toImage();
+            EXPECT_GT(inkOf(picture).covered, side * side / 2) << side << " px";
+        }
     }
     // The picture built into the program is the file installed into the icon theme.
     QFile builtIn(QStringLiteral(":/icons/corvella.svg"));

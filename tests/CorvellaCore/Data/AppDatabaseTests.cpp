@@ -151,6 +151,33 @@ TEST(AppDatabaseTest, PendingMigrationsAreCommittedTogether) {
     EXPECT_EQ(fileChangeCounter(older.databasePath()), before + 1);
 }
 
+// Work that goes with opening the file shares the migrations' one commit; when it fails, only its
+// own rows are undone and the database still opens, up to date.
+TEST(AppDatabaseTest, WorkAlongsideTheMigrationsSharesTheirCommitAndFailsAlone) {
+    struct Case {
+        const char* name;
+        bool throws;
+        std::vector<std::string> rows;
+    };
+    for (const Case& c : {Case{"succeeds", false, {"a"}}, Case{"throws after a write", true, {}}}) {
+        SCOPED_TRACE(c.name);
+        test::TemporaryDirectory folder;
+        {
+            AppDatabase database(folder.databasePath(), [&c](SQLite::Database& db) {
+                db.exec("INSERT INTO app_settings (key, value) VALUES ('a', '1')");
+                if (c.throws)
+                    throw DatabaseError("The earlier settings cannot be read.");
+            });
+            EXPECT_EQ(DatabaseMigrator::appliedIdentifiers(*database.dbQueue()), appliedAll);
+            EXPECT_EQ(column(*database.dbQueue(), "SELECT key FROM app_settings"), c.rows);
+            // No savepoint is left open: the connection writes as usual.
+            test::execute(*database.dbQueue(), "INSERT INTO app_settings (key, value) VALUES ('b', '2')");
+        }
+        // The migrations and the work: one commit; the later row: one more.
+        EXPECT_EQ(fileChangeCounter(folder.databasePath()), 2u);
+    }
+}
+
 TEST(AppDatabaseTest, FailureInAFreshFileKeepsTheStepsBeforeItAndNothingOfItself) {
     test::TemporaryDirectory folder;
     auto queue = DatabaseQueue::open(folder.databasePath());

@@ -98,6 +98,31 @@ TEST_F(PulseKiteSettingsImporterTest, MissingSourceOrTableCompletesWithoutATime)
     }
 }
 
+// Run as a new file is brought up to date, the import lands with the schema; an unreadable source
+// leaves the file opened and the import still to be done, so the launch's own import step runs it
+// again and reports the failure.
+TEST_F(PulseKiteSettingsImporterTest, ImportAlongsideTheMigrationsOfANewFile) {
+    makeSource("CREATE TABLE app_settings (key TEXT PRIMARY KEY NOT NULL, value TEXT);"
+               "INSERT INTO app_settings VALUES ('cleanup_frequency', 'daily');");
+    const auto importAlongside = [this](SQLite::Database& db) { Importer::importWithin(db, source, now); };
+    {
+        test::TemporaryDirectory other;
+        AppDatabase opened(other.databasePath(), importAlongside);
+        EXPECT_EQ(test::settingsRows(*opened.dbQueue()),
+                  (std::map<std::string, std::string>{{"cleanup_frequency", "daily"},
+                                                      {"pulsekite_import_at", "1767225600.25"},
+                                                      {"pulsekite_import_done", "1"}}));
+        EXPECT_EQ(Importer::importIfNeeded(source, opened.dbQueue(), now), 0);
+    }
+
+    std::filesystem::remove(source);
+    makeSource("CREATE TABLE app_settings (key, value); INSERT INTO app_settings VALUES ('cleanup_day_of_week', 3)");
+    test::TemporaryDirectory other;
+    AppDatabase opened(other.databasePath(), importAlongside);
+    EXPECT_TRUE(test::settingsRows(*opened.dbQueue()).empty());
+    EXPECT_THROW(Importer::importIfNeeded(source, opened.dbQueue(), now), Error);
+}
+
 TEST_F(PulseKiteSettingsImporterTest, UnreadableSourceThrowsAndLeavesTheImportToBeDone) {
     struct Case {
         const char* name;
