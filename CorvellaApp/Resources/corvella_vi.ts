@@ -2828,7 +2828,7 @@
     </message>
     <message>
         <source>Sort by</source>
-        <translation>Xếp theo</translation>
+        <translation>Sắp xếp theo</translation>
     </message>
     <message>
         <source>Open System</source>
@@ -2979,7 +2979,7 @@
     </message>
     <message>
         <source>Sort by</source>
-        <translation>Sắp xếp theo</translation>
+        <translation>Xếp theo</translation>
     </message>
     <message>
         <source>More</source>
