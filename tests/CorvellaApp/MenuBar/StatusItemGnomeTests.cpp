@@ -131,9 +131,20 @@ TEST_P(StatusItemGnomeTest, TheItemComesWithTheExtensionShowsInTheBarsInkAndOpen
 
     // A double click opens the panel; its menu offers the panel too.
     EXPECT_FALSE(session->showsXWindow("corvella", panelWidth, panelHeight));
-    ASSERT_TRUE(session->click(icon.center().x(), icon.center().y(), 1, 2));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return session->showsXWindow("corvella", panelWidth, panelHeight); }, 10000))
-        << "a double click on the item did not open the panel";
+    // On Wayland each of the four button changes is a call to the compositor; on a loaded machine
+    // they can come further apart than the double-click time, and the shell then takes them for
+    // single clicks (which open the item's menu). Such a click is closed and the double click
+    // made again, a few times at most.
+    bool opened = false;
+    for (int attempt = 0; attempt < 3 && !opened; ++attempt) {
+        if (attempt > 0) {
+            ASSERT_TRUE(session->pressKeys({"Escape"}));
+            QTest::qWait(500);
+        }
+        ASSERT_TRUE(session->click(icon.center().x(), icon.center().y(), 1, 2));
+        opened = QTest::qWaitFor([&] { return session->showsXWindow("corvella", panelWidth, panelHeight); }, 6000);
+    }
+    EXPECT_TRUE(opened) << "a double click on the item did not open the panel";
     QTest::qWait(1500);
     EXPECT_TRUE(session->showsXWindow("corvella", panelWidth, panelHeight)) << "the panel did not stay";
     session->screenshot(folder / (prefix + "panel.png"));
