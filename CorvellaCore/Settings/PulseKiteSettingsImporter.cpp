@@ -56,6 +56,11 @@ bool sourceExists(const std::filesystem::path& source) {
     return exists;
 }
 
+// What the earlier program kept: nothing when it kept no file.
+std::map<std::string, std::string> sourceValues(const std::filesystem::path& source) {
+    return sourceExists(source) ? readSource(source) : std::map<std::string, std::string>{};
+}
+
 bool isDone(SQLite::Database& db) {
     return AppSettingsStore::get(db, doneKey, "0") == "1";
 }
@@ -94,10 +99,7 @@ std::int64_t importIfNeeded(const std::filesystem::path& source, const std::shar
     if (queue.read([](SQLite::Database& db) { return isDone(db); }))
         return 0;
 
-    std::map<std::string, std::string> values;
-    if (sourceExists(source))
-        values = readSource(source);
-
+    const std::map<std::string, std::string> values = sourceValues(source);
     queue.write([&](SQLite::Database& db) { writeImport(db, values, now); });
     return static_cast<std::int64_t>(values.size());
 }
@@ -105,9 +107,7 @@ std::int64_t importIfNeeded(const std::filesystem::path& source, const std::shar
 std::int64_t importWithin(SQLite::Database& into, const std::filesystem::path& source, Date now) {
     if (isDone(into))
         return 0;
-    std::map<std::string, std::string> values;
-    if (sourceExists(source))
-        values = readSource(source);
+    const std::map<std::string, std::string> values = sourceValues(source);
     writeImport(into, values, now);
     return static_cast<std::int64_t>(values.size());
 }
