@@ -61,14 +61,16 @@ std::shared_ptr<DrawnWindowIcon> drawWindowIconAside() {
     return drawn;
 }
 
-// Gives the window the pictures drawn so far; when they are not ready yet, the window keeps the
-// application's icon and draws it itself, the same pictures.
-void takeDrawnWindowIcon(const std::shared_ptr<DrawnWindowIcon>& drawn, QWidget& window) {
+// Makes the pictures drawn so far the application's icon, which the window takes when it is
+// created: the same pictures, ready. The window keeps no icon of its own, so one the application
+// takes later (the icon theme's) reaches it too. When they are not ready yet, the window draws
+// the application's icon itself.
+void takeDrawnWindowIcon(const std::shared_ptr<DrawnWindowIcon>& drawn) {
     if (!drawn)
         return;
     const std::lock_guard lock(drawn->mutex);
     if (drawn->pictures.size() == windowIconSides.size())
-        window.setWindowIcon(iconOfPictures(drawn->pictures));
+        QApplication::setWindowIcon(iconOfPictures(drawn->pictures));
 }
 
 // The pages built so far; the others show the empty page.
@@ -147,7 +149,7 @@ void WindowPresenter::showMainWindow() {
         window_ = makeMainWindow_();
         window_->setObjectName(QString::fromLatin1(mainWindowIdentifier));
         delegate_->attach(window_);
-        takeDrawnWindowIcon(icon, *window_);
+        takeDrawnWindowIcon(icon);
         LaunchTimes::mark("main window made");
     }
     if (!window_)

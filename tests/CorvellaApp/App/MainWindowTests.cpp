@@ -82,6 +82,13 @@ TEST_F(MainWindowTest, TheWindowCarriesTheApplicationsBuiltInIconDrawnAhead) {
         };
         EXPECT_EQ(picture(shown), picture(builtIn)) << side << " px";
     }
+    // An icon the application takes later (the icon theme's, once the window is up) reaches the
+    // window: it keeps none of its own.
+    QPixmap later(24, 24);
+    later.fill(Qt::blue);
+    const QIcon themedLater(later);
+    QApplication::setWindowIcon(themedLater);
+    EXPECT_EQ(window()->windowIcon().cacheKey(), themedLater.cacheKey());
     presenter.reset();
 
     QPixmap themed(24, 24);
