@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Host/Lifetime.h"
 #include "Host/MainQueue.h"
 
 #include <cstddef>
@@ -116,6 +117,33 @@ void runThenDeliver(Lane& lane, MainQueue& mainQueue, Make make, Deliver deliver
             } else {
                 auto result = make(token);
                 mainQueue.post([deliver = std::move(deliver), result = std::move(result)]() mutable {
+                    deliver(std::move(result));
+                });
+            }
+        },
+        std::move(stop));
+}
+
+// The one way work comes back to the main thread: runs `work(token)` on `lane`, then hands what it
+// returns to `deliver` on the main thread (`deliver()` when it returns nothing) if and only if
+// `owner` still lives by then. The token reads stopped once `stop` is, once the owner is gone and
+// once the executor stops; work that lasts polls it, and its result is still handed back to a
+// living owner (whose own state says whether it still wants it).
+template <typename Work, typename Deliver>
+void runThenDeliver(Lane& lane, MainQueue& mainQueue, const Lifetime& owner, Work work, Deliver deliver,
+                    std::stop_token stop = {}) {
+    lane.post(
+        [&mainQueue, life = owner.handle(), work = std::move(work),
+         deliver = std::move(deliver)](std::stop_token token) mutable {
+            std::stop_source merged;
+            std::stop_callback fromCaller(token, [&merged] { merged.request_stop(); });
+            std::stop_callback fromOwner(life.stopToken(), [&merged] { merged.request_stop(); });
+            if constexpr (std::is_void_v<std::invoke_result_t<Work&, std::stop_token>>) {
+                work(merged.get_token());
+                life.post(mainQueue, std::move(deliver));
+            } else {
+                auto result = work(merged.get_token());
+                life.post(mainQueue, [deliver = std::move(deliver), result = std::move(result)]() mutable {
                     deliver(std::move(result));
                 });
             }

@@ -1,9 +1,9 @@
 #include "CorvellaApp/Settings/Stepper.h"
 
+#include "CorvellaApp/Widgets/LanguageFollow.h"
 #include "CorvellaApp/Widgets/SettingsRowParts.h"
 #include "CorvellaApp/Widgets/SymbolIcon.h"
 
-#include <QEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -33,6 +33,7 @@ Stepper::Stepper(Read read, Write write, std::int64_t lower, std::int64_t upper,
     up_ = makeButton("stepUp", "chevron.up", step_);
     down_ = makeButton("stepDown", "chevron.down", -step_);
     retranslate();
+    followLanguage(*this, [this] { retranslate(); });
     refresh();
 }
 
@@ -56,12 +57,6 @@ void Stepper::stepBy(std::int64_t delta) {
 void Stepper::retranslate() {
     up_->setAccessibleName(tr("Increment"));
     down_->setAccessibleName(tr("Decrement"));
-}
-
-void Stepper::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::LanguageChange)
-        retranslate();
-    QWidget::changeEvent(event);
 }
 
 } // namespace corvella

@@ -27,9 +27,6 @@ public:
     // The value changed: an arrow that can no longer move it is disabled.
     void refresh();
 
-protected:
-    void changeEvent(QEvent* event) override;
-
 private:
     void stepBy(std::int64_t delta);
     void retranslate();

@@ -136,6 +136,89 @@ TEST(LinuxExecutorTest, ResultsComeBackOnTheMainThroughTheMainQueue) {
     }));
 }
 
+TEST(LinuxExecutorTest, AResultReachesItsOwnerOnlyWhileTheOwnerLivesAndItsEndStopsTheWork) {
+    host::SimulatedHost& sim = test::simulatedHost();
+    host::LinuxExecutor executor(sim.log, 2);
+    const std::thread::id mainThread = std::this_thread::get_id();
+
+    // A living owner gets the result on the main thread.
+    std::vector<int> delivered;
+    {
+        host::Lifetime owner;
+        host::runThenDeliver(
+            executor.pool(), sim.mainQueue, owner, [](std::stop_token) { return 7; },
+            [&](int value) {
+                EXPECT_EQ(std::this_thread::get_id(), mainThread);
+                delivered.push_back(value);
+            });
+        ASSERT_TRUE(eventually([&] {
+            sim.mainQueue.runUntilIdle();
+            return !delivered.empty();
+        }));
+    }
+    EXPECT_EQ(delivered, std::vector<int>{7});
+
+    // An owner that ends while its work runs stops the work's token, and nothing is delivered;
+    // the caller's own stop still reaches the work of a living owner.
+    Gate gate;
+    std::atomic<bool> stoppedByOwnerEnd{false};
+    bool deliveredAfterEnd = false;
+    auto owner = std::make_unique<host::Lifetime>();
+    host::runThenDeliver(
+        executor.pool(), sim.mainQueue, *owner,
+        [&](std::stop_token stop) { stoppedByOwnerEnd = gate.waitAt(stop); }, [&] { deliveredAfterEnd = true; });
+    gate.waitForArrivals(1);
+    owner.reset();
+    ASSERT_TRUE(eventually([&] { return stoppedByOwnerEnd.load(); }));
+    sim.mainQueue.runUntilIdle();
+    EXPECT_FALSE(deliveredAfterEnd);
+
+    std::stop_source caller;
+    host::Lifetime living;
+    std::atomic<bool> stoppedByCaller{false};
+    bool deliveredToLiving = false;
+    host::runThenDeliver(
+        executor.pool(), sim.mainQueue, living,
+        [&](std::stop_token stop) { stoppedByCaller = gate.waitAt(stop); }, [&] { deliveredToLiving = true; },
+        caller.get_token());
+    gate.waitForArrivals(2);
+    caller.request_stop();
+    ASSERT_TRUE(eventually([&] {
+        sim.mainQueue.runUntilIdle();
+        return deliveredToLiving;
+    }));
+    EXPECT_TRUE(stoppedByCaller.load());
+}
+
+TEST(LifetimeTest, HandedBackWorkAndGuardedCallbacksDoNothingOnceTheOwnerIsGone) {
+    host::SimulatedHost& sim = test::simulatedHost();
+    std::vector<std::string> ran;
+    auto owner = std::make_unique<host::Lifetime>();
+    const host::Lifetime::Handle kept = owner->handle();
+    auto callback = owner->guard([&](const std::string& what) { ran.push_back(what); });
+    const std::stop_token token = owner->stopToken();
+
+    callback("called while alive");
+    kept.post(sim.mainQueue, [&] { ran.push_back("posted while alive"); });
+    kept.post(sim.mainQueue, [&] { ran.push_back("posted, owner gone before its turn"); });
+    sim.mainQueue.runUntilIdle();
+    kept.post(sim.mainQueue, [&] { ran.push_back("dropped"); });
+    EXPECT_FALSE(token.stop_requested());
+    EXPECT_TRUE(kept.alive());
+
+    owner.reset();
+    sim.mainQueue.runUntilIdle();
+    callback("called after the end");
+    kept.post(sim.mainQueue, [&] { ran.push_back("posted after the end"); });
+    sim.mainQueue.runUntilIdle();
+
+    EXPECT_EQ(ran, (std::vector<std::string>{"called while alive", "posted while alive",
+                                             "posted, owner gone before its turn"}));
+    EXPECT_TRUE(token.stop_requested());
+    EXPECT_FALSE(kept.alive());
+    EXPECT_FALSE(host::Lifetime::Handle().alive()) << "an empty handle has no owner";
+}
+
 TEST(LinuxExecutorTest, ShutdownStopsRunningWorkRunsWhatWasHandedOverAndDropsWhatComesLater) {
     host::SimulatedLog log;
     auto executor = std::make_unique<host::LinuxExecutor>(log, 2);
