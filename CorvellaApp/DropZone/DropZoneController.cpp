@@ -112,12 +112,8 @@ void DropZoneController::start() {
     system.fileOperations.removeAll(cacheFolder_);
     if (system.fileTree.exists(cacheFolder_))
         host::PrivateFiles::tightenAll(cacheFolder_);
-    settingsObservation_ = settings_.observe([this, alive = std::weak_ptr<int>(lifetime_)] {
-        mainQueue_.post([this, alive] {
-            if (alive.lock())
-                trackSettings();
-        });
-    });
+    settingsObservation_ =
+        settings_.observe([this, life = lifetime_.handle()] { life.post(mainQueue_, [this] { trackSettings(); }); });
     trackSettings();
 }
 
@@ -125,11 +121,7 @@ void DropZoneController::trackSettings() {
     const AppSettings settings = currentSettings();
     const bool wanted = settings.dropZoneShake || settings.dropZoneTopEdge;
     if (wanted && !monitor_.isActive()) {
-        monitor_ = dragMonitor_.monitorLeftMouse(
-            [this, alive = std::weak_ptr<int>(lifetime_)](const host::GlobalMouseEvent& event) {
-                if (alive.lock())
-                    handle(event);
-            });
+        monitor_ = dragMonitor_.monitorLeftMouse([this](const host::GlobalMouseEvent& event) { handle(event); });
     } else if (!wanted && monitor_.isActive()) {
         monitor_.reset();
     }
@@ -176,10 +168,10 @@ void DropZoneController::handle(const host::GlobalMouseEvent& event) {
             return;
         openedByDrag_ = false;
         // Not cancelled by anything: the check always runs.
-        mainQueue_.postAfter(emptyShelfDelay, [this, alive = std::weak_ptr<int>(lifetime_)] {
-            if (alive.lock() && shelf_.empty())
-                hide();
-        });
+        mainQueue_.postAfter(emptyShelfDelay, lifetime_.guard([this] {
+                                 if (shelf_.empty())
+                                     hide();
+                             }));
         return;
     }
 }
@@ -191,10 +183,7 @@ QWidget* DropZoneController::ensurePanel() {
         panel_ = dependencies_.makePanel(*this);
     } else {
         auto* panel = new DropZonePanel(*this);
-        panel->onClose = [weak = QPointer<DropZoneController>(this)] {
-            if (weak)
-                weak->hide();
-        };
+        panel->onClose = lifetime_.guard([this] { hide(); });
         panel_ = panel;
     }
     return panel_;
@@ -297,14 +286,12 @@ bool DropZoneController::accept(const QMimeData& data) {
     if (const auto promises = filePromises_.promises(data); !promises.empty()) {
         if (const auto folder = newCacheFolder()) {
             for (const auto& promise : promises) {
-                promise->deliver(*folder, [queue = &mainQueue_, this, alive = std::weak_ptr<int>(lifetime_)](
+                promise->deliver(*folder, [queue = &mainQueue_, this, life = lifetime_.handle()](
                                               std::optional<std::filesystem::path> written) {
                     // A file that could not be written is left out without a word.
                     if (!written)
                         return;
-                    queue->post([this, alive, path = written->string()] {
-                        if (!alive.lock())
-                            return;
+                    life.post(*queue, [this, path = written->string()] {
                         // Written by the dragging program with rights of its choosing.
                         host::PrivateFiles::tightenAll(path);
                         add({ShelfItem::file(path)});
@@ -376,7 +363,7 @@ void DropZoneController::loadThumbnail(const ShelfItem& item) {
     // Decoding a large picture takes long enough to stall the shelf: it is read on the pool, and
     // the picture comes back to the main thread.
     host::runThenDeliver(
-        host::current().executor.pool(), mainQueue_,
+        host::current().executor.pool(), mainQueue_, lifetime_,
         [path = item.text](std::stop_token stop) -> QImage {
             if (stop.stop_requested())
                 return {};
@@ -396,9 +383,7 @@ void DropZoneController::loadThumbnail(const ShelfItem& item) {
                 reader.setScaledSize(size.scaled(thumbnailPixels, thumbnailPixels, Qt::KeepAspectRatio));
             return reader.read();
         },
-        [this, alive = std::weak_ptr<int>(lifetime_), key = item.text](QImage image) {
-            if (!alive.lock())
-                return;
+        [this, key = item.text](QImage image) {
             const auto entry = thumbnails_.find(key);
             // A file forgotten meanwhile gets no picture.
             if (image.isNull() || entry == thumbnails_.end())

@@ -7,6 +7,7 @@
 #include "Host/DragMonitor.h"
 #include "Host/FileBookmarks.h"
 #include "Host/FilePromises.h"
+#include "Host/Lifetime.h"
 #include "Host/Subscription.h"
 
 #include <QIcon>
@@ -163,7 +164,7 @@ private:
     bool openedByDrag_ = false;
     bool started_ = false;
     ShelfItemMenu::Targets menuTargets_;
-    std::shared_ptr<int> lifetime_ = std::make_shared<int>(0);
+    host::Lifetime lifetime_;
 };
 
 } // namespace corvella

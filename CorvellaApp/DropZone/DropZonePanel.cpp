@@ -4,9 +4,9 @@
 #include "CorvellaApp/DropZone/DropZoneView.h"
 #include "CorvellaApp/DropZone/ShelfDragView.h"
 #include "CorvellaApp/Widgets/AllDesktopsFilter.h"
+#include "CorvellaApp/Widgets/LanguageFollow.h"
 
 #include <QDragEnterEvent>
-#include <QEvent>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QVBoxLayout>
@@ -30,7 +30,8 @@ DropZonePanel::DropZonePanel(DropZoneController& controller, QWidget* parent)
     setFixedSize(panelWidth, panelHeight);
     setAcceptDrops(true);
     setFocusPolicy(Qt::StrongFocus);
-    setWindowTitle(tr("Drop Zone"));
+    retranslate();
+    followLanguage(*this, [this] { retranslate(); });
     AllDesktopsFilter::install(*this);
 
     auto* layout = new QVBoxLayout(this);
@@ -96,10 +97,8 @@ void DropZonePanel::dropEvent(QDropEvent* event) {
     event->accept();
 }
 
-void DropZonePanel::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::LanguageChange)
-        setWindowTitle(tr("Drop Zone"));
-    QWidget::changeEvent(event);
+void DropZonePanel::retranslate() {
+    setWindowTitle(tr("Drop Zone"));
 }
 
 } // namespace corvella

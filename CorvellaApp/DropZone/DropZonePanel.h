@@ -33,9 +33,10 @@ protected:
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dragLeaveEvent(QDragLeaveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
-    void changeEvent(QEvent* event) override;
 
 private:
+    void retranslate();
+
     DropZoneController& controller_;
     DropZoneView* view_ = nullptr;
     // The accent border shown while a drag hovers over the shelf.

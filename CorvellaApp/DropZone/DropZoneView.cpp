@@ -3,10 +3,10 @@
 #include "CorvellaApp/DropZone/DropZoneController.h"
 #include "CorvellaApp/DropZone/DropZoneTileText.h"
 #include "CorvellaApp/DropZone/ShelfDragView.h"
+#include "CorvellaApp/Widgets/LanguageFollow.h"
 #include "CorvellaApp/Widgets/SymbolIcon.h"
 #include "Host/Host.h"
 
-#include <QEvent>
 #include <QFileIconProvider>
 #include <QFileInfo>
 #include <QFrame>
@@ -139,6 +139,7 @@ DropZoneView::DropZoneView(DropZoneController& controller, QWidget* parent)
     connect(&controller_, &DropZoneController::shelfChanged, this, &DropZoneView::rebuild);
     connect(&controller_, &DropZoneController::thumbnailsChanged, this, &DropZoneView::rebuild);
     retranslate();
+    followLanguage(*this, [this] { retranslate(); });
     rebuild();
 }
 
@@ -227,12 +228,6 @@ void DropZoneView::retranslate() {
     emptyDetail_->setText(tr("They wait here while you go to where they belong, then drag them out. Files stay "
                              "where they are until you move them."));
     chipLabel_->setText(tr("Drag All (%1)").arg(static_cast<qlonglong>(controller_.shelf().size())));
-}
-
-void DropZoneView::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::LanguageChange)
-        retranslate();
-    QWidget::changeEvent(event);
 }
 
 void DropZoneView::mousePressEvent(QMouseEvent* event) {

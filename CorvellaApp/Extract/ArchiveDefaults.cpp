@@ -35,10 +35,10 @@ void makeCorvella(host::DefaultApplications& applications, const std::vector<std
     }
 }
 
-void makeCorvellaInBackground(std::function<void()> done) {
+void makeCorvellaInBackground(const host::Lifetime& owner, std::function<void()> done) {
     host::Host& system = host::current();
     host::runThenDeliver(
-        system.executor.pool(), system.mainQueue,
+        system.executor.pool(), system.mainQueue, owner,
         [&system](std::stop_token) { makeCorvella(system.defaultApplications, types(), system.log); },
         std::move(done));
 }

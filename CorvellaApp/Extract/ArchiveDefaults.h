@@ -6,8 +6,8 @@
 
 namespace corvella::host {
 class DefaultApplications;
+class Lifetime;
 class Log;
-class MainQueue;
 } // namespace corvella::host
 
 // Whether the desktop opens the archive types the program claims with the program, and making it
@@ -27,8 +27,8 @@ bool areCorvella();
 void makeCorvella(host::DefaultApplications& applications, const std::vector<std::string>& types,
                   host::Log& log);
 // Runs `makeCorvella` for the claimed types on the executor's pool and calls `done` on the main
-// thread when it has finished.
-void makeCorvellaInBackground(std::function<void()> done);
+// thread when it has finished, unless `owner` has ended by then.
+void makeCorvellaInBackground(const host::Lifetime& owner, std::function<void()> done);
 
 // Keeps the program's desktop entry in the user's application folder current with the running
 // executable and with the types it opens here, so that file managers offer it for archives, with

@@ -62,10 +62,9 @@ std::string describe(const ExtractFailure& failure) {
 } // namespace
 
 ExtractController::ExtractController(Dependencies dependencies, QObject* parent)
-    : QObject(parent), dependencies_(std::move(dependencies)), self_(std::make_shared<ExtractController*>(this)) {}
+    : QObject(parent), dependencies_(std::move(dependencies)) {}
 
 ExtractController::~ExtractController() {
-    *self_ = nullptr;
     stop_.request_stop();
     if (passwordRequest_)
         passwordRequest_->reply(std::nullopt);
@@ -235,27 +234,23 @@ void ExtractController::beginAttempt() {
     attempt_.reset();
     stop_ = std::stop_source();
     const std::uint64_t generation = ++generation_;
-    const std::weak_ptr<ExtractController*> weak = self_;
-    auto progress = [weak, generation](const SevenZipProgress& report) {
-        host::current().mainQueue.post([weak, generation, report] {
-            if (const auto self = weak.lock(); self && *self)
-                (*self)->progress(generation, report);
-        });
+    host::MainQueue& mainQueue = host::current().mainQueue;
+    auto progress = [this, &mainQueue, life = lifetime_.handle(), generation](const SevenZipProgress& report) {
+        life.post(mainQueue, [this, generation, report] { this->progress(generation, report); });
     };
-    auto password = [weak, generation](SevenZipProcess::Reply reply) {
-        host::current().mainQueue.post([weak, generation, reply = std::move(reply)]() mutable {
-            const auto self = weak.lock();
-            if (!self || !*self) {
+    auto password = [this, &mainQueue, life = lifetime_.handle(), generation](SevenZipProcess::Reply reply) {
+        // Not dropped with the rest once this queue is gone: a prompt nobody answers would hold
+        // the run, so it is answered "none".
+        mainQueue.post([this, life, generation, reply = std::move(reply)]() mutable {
+            if (!life.alive()) {
                 reply(std::nullopt);
                 return;
             }
-            (*self)->askPassword(generation, std::move(reply));
+            askPassword(generation, std::move(reply));
         });
     };
-    auto completion = [weak, generation](Outcome outcome) {
-        if (const auto self = weak.lock(); self && *self)
-            (*self)->completed(generation, std::move(outcome));
-    };
+    auto completion =
+        lifetime_.guard([this, generation](Outcome outcome) { completed(generation, std::move(outcome)); });
     dependencies_.extract(row_->url, row_->folder, std::move(progress), std::move(password), stop_.get_token(),
                           std::move(completion));
 }
@@ -313,25 +308,21 @@ void ExtractController::completed(std::uint64_t generation, Outcome outcome) {
         if (!row_->chooserOffered && dependencies_.chooseFolder && !cancelled_) {
             row_->chooserOffered = true;
             const std::uint64_t chooserGeneration = generation_;
-            const std::weak_ptr<ExtractController*> weak = self_;
-            dependencies_.chooseFolder(row_->url, [weak, chooserGeneration](std::optional<std::filesystem::path> folder) {
-                const auto self = weak.lock();
-                if (!self || !*self)
-                    return;
-                ExtractController& controller = **self;
-                if (chooserGeneration != controller.generation_ || !controller.row_)
-                    return;
-                if (controller.cancelled_) {
-                    controller.endRow(State::stopped());
-                    return;
-                }
-                if (!folder) {
-                    controller.endRow(State::failed(tr("Corvella can't write to this folder.")));
-                    return;
-                }
-                controller.row_->folder = std::move(folder);
-                controller.beginAttempt();
-            });
+            dependencies_.chooseFolder(
+                row_->url, lifetime_.guard([this, chooserGeneration](std::optional<std::filesystem::path> folder) {
+                    if (chooserGeneration != generation_ || !row_)
+                        return;
+                    if (cancelled_) {
+                        endRow(State::stopped());
+                        return;
+                    }
+                    if (!folder) {
+                        endRow(State::failed(tr("Corvella can't write to this folder.")));
+                        return;
+                    }
+                    row_->folder = std::move(folder);
+                    beginAttempt();
+                }));
             return;
         }
         endRow(State::failed(tr("Corvella can't write to this folder.")));
@@ -364,11 +355,7 @@ void ExtractController::endRow(State state) {
     row_.reset();
     attempt_.reset();
     // Further rows are taken on a later turn, after what the user sees has been redrawn.
-    const std::weak_ptr<ExtractController*> weak = self_;
-    host::current().mainQueue.post([weak] {
-        if (const auto self = weak.lock(); self && *self)
-            (*self)->next();
-    });
+    lifetime_.handle().post(host::current().mainQueue, [this] { next(); });
 }
 
 void ExtractController::update(std::uint64_t id, State state) {
@@ -421,15 +408,15 @@ void ExtractController::setWorkerRunning(bool running) {
     emit workerRunningChanged();
 }
 
-ExtractController::ExtractFunction ExtractController::pipeline() {
+ExtractController::ExtractFunction ExtractController::pipeline(const host::Lifetime& owner) {
     // One extraction at a time, on a lane of its own; quitting stops the one under way.
     host::Host& system = host::current();
-    return [&mainQueue = system.mainQueue, lane = system.executor.serialLane("extraction")](
+    return [&owner, &mainQueue = system.mainQueue, lane = system.executor.serialLane("extraction")](
                const std::filesystem::path& archive, const std::optional<std::filesystem::path>& into,
                SevenZipProcess::Progress progress, SevenZipProcess::PasswordSource password,
                std::stop_token stop, Completion completion) {
         host::runThenDeliver(
-            *lane, mainQueue,
+            *lane, mainQueue, owner,
             [archive, into, progress = std::move(progress),
              password = std::move(password)](std::stop_token token) -> Outcome {
                 try {
@@ -463,7 +450,7 @@ ExtractController& ExtractController::shared() {
     static ExtractController* const controller = [] {
         auto* made = new ExtractController({});
         Dependencies dependencies;
-        dependencies.extract = pipeline();
+        dependencies.extract = pipeline(made->lifetime_);
         // Whether bubblewrap can confine 7-Zip is asked while the window is made.
         dependencies.prepare = &SevenZipProcess::prepareConfinement;
         dependencies.showWindow = [made] { ExtractWindow::shared(*made).present(); };

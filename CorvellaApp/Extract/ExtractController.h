@@ -4,6 +4,7 @@
 #include "CorvellaApp/Extract/SevenZipProcess.h"
 #include "CorvellaApp/Shell/ExtractionEntry.h"
 #include "CorvellaCore/Extract/ExtractFailure.h"
+#include "Host/Lifetime.h"
 
 #include <QObject>
 #include <QString>
@@ -133,8 +134,9 @@ public:
 
     // The program's queue, with the real pipeline, the Extract window and the file manager.
     static ExtractController& shared();
-    // The real pipeline: each extraction on a thread of its own, its end posted to the main queue.
-    static ExtractFunction pipeline();
+    // The real pipeline: each extraction on a thread of its own, its end posted to the main queue
+    // unless `owner` (which outlives the function) has ended by then; its end also stops the run.
+    static ExtractFunction pipeline(const host::Lifetime& owner);
     // Moves the files to the freedesktop Trash of their volume, where the file manager can put
     // them back; the error of the first that could not be moved, else none.
     static std::optional<std::string> moveToTrash(const std::vector<std::filesystem::path>& files);
@@ -204,8 +206,7 @@ private:
     std::unique_ptr<Row> row_;
     std::uint64_t generation_ = 0;
     std::stop_source stop_;
-    // Shared with callbacks that may outlive this object.
-    std::shared_ptr<ExtractController*> self_;
+    host::Lifetime lifetime_;
 };
 
 } // namespace corvella

@@ -3,9 +3,9 @@
 #include "CorvellaApp/Extract/ArchiveDefaults.h"
 #include "CorvellaApp/Shell/SettingsSource.h"
 #include "CorvellaApp/Widgets/CaptionLabel.h"
+#include "CorvellaApp/Widgets/LanguageFollow.h"
 
 #include <QCheckBox>
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -16,14 +16,16 @@ namespace corvella {
 ExtractSection::Defaults ExtractSection::systemDefaults() {
     return {
         .areCorvella = [] { return ArchiveDefaults::areCorvella(); },
-        .makeCorvella = [](std::function<void()> done) { ArchiveDefaults::makeCorvellaInBackground(std::move(done)); },
+        .makeCorvella =
+            [](const host::Lifetime& owner, std::function<void()> done) {
+                ArchiveDefaults::makeCorvellaInBackground(owner, std::move(done));
+            },
         .rarReader = [] { return RarSupport::reader(); },
     };
 }
 
 ExtractSection::ExtractSection(SettingsSource& viewModel, Defaults defaults, QWidget* parent)
-    : QGroupBox(parent), viewModel_(viewModel), defaults_(std::move(defaults)),
-      self_(std::make_shared<ExtractSection*>(this)) {
+    : QGroupBox(parent), viewModel_(viewModel), defaults_(std::move(defaults)) {
     setObjectName(QStringLiteral("toolsExtractSection"));
     auto* layout = new QVBoxLayout(this);
 
@@ -48,13 +50,8 @@ ExtractSection::ExtractSection(SettingsSource& viewModel, Defaults defaults, QWi
     note_->setObjectName(QStringLiteral("extractNote"));
     layout->addWidget(note_);
 
-    connect(makeDefault_, &QPushButton::clicked, this, [this] {
-        std::weak_ptr<ExtractSection*> alive = self_;
-        defaults_.makeCorvella([alive] {
-            if (const auto self = alive.lock())
-                (*self)->reread();
-        });
-    });
+    connect(makeDefault_, &QPushButton::clicked, this,
+            [this] { defaults_.makeCorvella(lifetime_, [this] { reread(); }); });
     connect(trashArchives_, &QCheckBox::toggled, this, [this](bool on) {
         viewModel_.update([on](AppSettings& settings) { settings.extractTrashArchives = on; });
     });
@@ -62,9 +59,8 @@ ExtractSection::ExtractSection(SettingsSource& viewModel, Defaults defaults, QWi
 
     readState();
     retranslate();
+    followLanguage(*this, [this] { retranslate(); });
 }
-
-ExtractSection::~ExtractSection() { *self_ = nullptr; }
 
 void ExtractSection::readState() {
     isDefault_ = defaults_.areCorvella();
@@ -128,12 +124,6 @@ void ExtractSection::retranslate() {
 void ExtractSection::showEvent(QShowEvent* event) {
     QGroupBox::showEvent(event);
     reread();
-}
-
-void ExtractSection::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::LanguageChange)
-        retranslate();
-    QGroupBox::changeEvent(event);
 }
 
 } // namespace corvella

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CorvellaApp/Extract/RarSupport.h"
+#include "Host/Lifetime.h"
 
 #include <QGroupBox>
 
@@ -25,8 +26,8 @@ public:
     struct Defaults {
         std::function<bool()> areCorvella;
         // Starts making the program the default opener and returns at once; `done` is called on
-        // the main thread when it has finished.
-        std::function<void(std::function<void()> done)> makeCorvella;
+        // the main thread when it has finished, unless `owner` has ended by then.
+        std::function<void(const host::Lifetime& owner, std::function<void()> done)> makeCorvella;
         // Which program opens RAR archives here; none given stands for 7-Zip.
         std::function<RarSupport::Reader()> rarReader;
     };
@@ -34,13 +35,11 @@ public:
     static Defaults systemDefaults();
 
     ExtractSection(SettingsSource& viewModel, Defaults defaults, QWidget* parent = nullptr);
-    ~ExtractSection() override;
 
     bool isDefault() const { return isDefault_; }
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void changeEvent(QEvent* event) override;
 
 private:
     void readState();
@@ -56,8 +55,7 @@ private:
     QPushButton* makeDefault_;
     QCheckBox* trashArchives_;
     QLabel* note_;
-    // Shared with runs that may end after the section is gone.
-    std::shared_ptr<ExtractSection*> self_;
+    host::Lifetime lifetime_;
 };
 
 } // namespace corvella

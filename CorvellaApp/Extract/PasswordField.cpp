@@ -1,6 +1,7 @@
 #include "CorvellaApp/Extract/PasswordField.h"
 
-#include <QEvent>
+#include "CorvellaApp/Widgets/LanguageFollow.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -37,6 +38,7 @@ PasswordField::PasswordField(bool wrong, QWidget* parent) : QWidget(parent), wro
     layout->addLayout(controls);
 
     retranslate();
+    followLanguage(*this, [this] { retranslate(); });
 
     connect(entry_, &QLineEdit::textChanged, this, [this](const QString& text) { extract_->setEnabled(!text.isEmpty()); });
     connect(entry_, &QLineEdit::returnPressed, this, &PasswordField::submit);
@@ -53,12 +55,6 @@ void PasswordField::retranslate() {
     entry_->setPlaceholderText(tr("Password"));
     skip_->setText(tr("Skip"));
     extract_->setText(tr("Extract"));
-}
-
-void PasswordField::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::LanguageChange)
-        retranslate();
-    QWidget::changeEvent(event);
 }
 
 void PasswordField::showEvent(QShowEvent* event) {

@@ -12,11 +12,9 @@ namespace corvella {
 
 QuickConvertController::QuickConvertController(SettingsSource& settings, Dependencies dependencies,
                                                QObject* parent)
-    : QObject(parent), settings_(settings), dependencies_(std::move(dependencies)),
-      self_(std::make_shared<QuickConvertController*>(this)) {}
+    : QObject(parent), settings_(settings), dependencies_(std::move(dependencies)) {}
 
 QuickConvertController::~QuickConvertController() {
-    *self_ = nullptr;
     stop_.request_stop();
 }
 
@@ -127,12 +125,11 @@ void QuickConvertController::startImages() {
 void QuickConvertController::startImage(std::size_t index) {
     setState(index, State::working());
     ++activeImages_;
-    std::weak_ptr<QuickConvertController*> weak = self_;
     const std::uint64_t generation = generation_;
-    dependencies_.convertImage(items_[index].url, options_, [weak, generation, index](Outcome outcome) {
-        if (const auto self = weak.lock(); self && *self)
-            (*self)->imageEnded(generation, index, std::move(outcome));
-    });
+    dependencies_.convertImage(items_[index].url, options_,
+                               lifetime_.guard([this, generation, index](Outcome outcome) {
+                                   imageEnded(generation, index, std::move(outcome));
+                               }));
 }
 
 void QuickConvertController::imageEnded(std::uint64_t generation, std::size_t index, Outcome outcome) {
@@ -154,20 +151,13 @@ void QuickConvertController::nextVideo() {
     }
     const std::size_t index = nextVideo_++;
     setState(index, State::working(0.0));
-    std::weak_ptr<QuickConvertController*> weak = self_;
     const std::uint64_t generation = generation_;
     const std::uint64_t id = items_[index].id;
     dependencies_.convertVideo(
-        items_[index].url, preset_,
-        [weak, id](double fraction) {
-            if (const auto self = weak.lock(); self && *self)
-                (*self)->updateProgress(fraction, id);
-        },
-        stop_.get_token(),
-        [weak, generation, index](Outcome outcome) {
-            if (const auto self = weak.lock(); self && *self)
-                (*self)->videoEnded(generation, index, std::move(outcome));
-        });
+        items_[index].url, preset_, lifetime_.guard([this, id](double fraction) { updateProgress(fraction, id); }),
+        stop_.get_token(), lifetime_.guard([this, generation, index](Outcome outcome) {
+            videoEnded(generation, index, std::move(outcome));
+        }));
 }
 
 void QuickConvertController::videoEnded(std::uint64_t generation, std::size_t index, Outcome outcome) {
@@ -211,12 +201,14 @@ QuickConvertController& QuickConvertController::shared() {
         auto* made = new QuickConvertController(SettingsSource::shared(), {});
         Dependencies dependencies;
         host::Host& system = host::current();
-        // Pictures share the pool; videos, one at a time, have a lane of their own.
-        dependencies.convertImage = [&system](const std::string& source,
-                                              const QuickConverter::ImageOptions& options,
-                                              Completion completion) {
+        // Pictures share the pool; videos, one at a time, have a lane of their own. What comes back
+        // goes to the queue only while it lives.
+        const host::Lifetime& owner = made->lifetime_;
+        dependencies.convertImage = [&system, &owner](const std::string& source,
+                                                      const QuickConverter::ImageOptions& options,
+                                                      Completion completion) {
             host::runThenDeliver(
-                system.executor.pool(), system.mainQueue,
+                system.executor.pool(), system.mainQueue, owner,
                 [source, options](std::stop_token) -> Outcome {
                     try {
                         return QuickConverter::convertImage(source, options,
@@ -227,19 +219,20 @@ QuickConvertController& QuickConvertController::shared() {
                 },
                 std::move(completion));
         };
-        dependencies.convertVideo = [&system, lane = system.executor.serialLane("video-export")](
+        dependencies.convertVideo = [&system, &owner, lane = system.executor.serialLane("video-export")](
                                         const std::string& source, VideoPreset preset,
                                         std::function<void(double)> progress, std::stop_token stop,
                                         Completion completion) {
             host::MainQueue& queue = system.mainQueue;
             host::runThenDeliver(
-                *lane, queue,
-                [source, preset, progress = std::move(progress), &queue](std::stop_token token) -> Outcome {
+                *lane, queue, owner,
+                [source, preset, progress = std::move(progress), &queue,
+                 life = owner.handle()](std::stop_token token) -> Outcome {
                     try {
                         return QuickConverter::convertVideo(
                             source, preset,
-                            [&queue, progress](double fraction) {
-                                queue.post([progress, fraction] { progress(fraction); });
+                            [&queue, life, progress](double fraction) {
+                                life.post(queue, [progress, fraction] { progress(fraction); });
                             },
                             token, QuickConverter::videoExport(CodecLoader::shared()));
                     } catch (const QuickConverter::ConversionError& error) {

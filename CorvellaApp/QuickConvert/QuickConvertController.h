@@ -2,6 +2,7 @@
 
 #include "CorvellaApp/QuickConvert/QuickConverter.h"
 #include "CorvellaCore/QuickConvert/ConvertKind.h"
+#include "Host/Lifetime.h"
 
 #include <QObject>
 #include <QString>
@@ -139,8 +140,7 @@ private:
     std::size_t nextImage_ = 0;
     int activeImages_ = 0;
     std::size_t nextVideo_ = 0;
-    // Shared with callbacks that may outlive this object.
-    std::shared_ptr<QuickConvertController*> self_;
+    host::Lifetime lifetime_;
 };
 
 } // namespace corvella

@@ -186,6 +186,29 @@ TEST_F(DropZoneIntakeTest, PromisedFilesArriveInOneDropFolderAfterTheDropIsTaken
                                     ShelfItem::file((folder / "Photo.jpg").string())}));
 }
 
+// A picture decoded and a promised file written after the drop zone is gone reach nothing.
+TEST_F(DropZoneIntakeTest, WhatArrivesAfterTheControllerEndsIsDropped) {
+    const fs::path picture = home() / "photo.png";
+    fs::create_directories(home());
+    QImage image(40, 20, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    ASSERT_TRUE(image.save(QString::fromStdString(picture.string())));
+    f.controller->add({ShelfItem::file(picture.string())});
+    f.simulated.filePromises.files = {{"Notes.txt", std::string("notes")}};
+    QMimeData data;
+    data.setData(host::SimulatedFilePromises::marker, "1");
+    ASSERT_TRUE(f.controller->accept(data));
+
+    ASSERT_EQ(f.simulated.filePromises.deliveredTo.size(), 1u);
+    const fs::path written = f.simulated.filePromises.deliveredTo.front() / "Notes.txt";
+    // With rights the dragging program chose, which a shelf that takes the file tightens.
+    fs::permissions(written, fs::perms(0644));
+
+    f.controller.reset();
+    f.simulated.mainQueue.runUntilIdle();
+    EXPECT_EQ(test::permissionsOf(written), 0644) << "the gone shelf took the file";
+}
+
 TEST_F(DropZoneIntakeTest, WithoutADropFolderPromisesArePassedOverForTheLinks) {
     writeFile(f.controller->cacheFolder(), "in the way");
     f.simulated.filePromises.files = {{"Notes.txt", std::string("notes")}};

@@ -122,12 +122,14 @@ TEST_F(DropZoneViewTest, TheShelfIsPutOnEveryDesktopEachTimeItIsShown) {
     EXPECT_EQ(requests, (std::vector<std::uint64_t>{window, window}));
 }
 
-// The shelf's title, which the window list shows, follows a change of the interface language.
+// The shelf's title, which the window list shows, and its header follow a change of the interface
+// language.
 TEST_F(DropZoneViewTest, TheTitleFollowsALanguageSwitch) {
     test::ScopedInterfaceLanguage language;
     EXPECT_EQ(panel.windowTitle(), "Drop Zone");
     language.use("vi");
     EXPECT_EQ(panel.windowTitle(), QStringLiteral("Vùng thả"));
+    EXPECT_EQ(view().findChild<QLabel*>("dropZoneTitle")->text(), QStringLiteral("Vùng thả"));
 }
 
 TEST_F(DropZoneViewTest, EmptyStateChipAndGrid) {

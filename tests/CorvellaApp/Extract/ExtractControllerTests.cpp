@@ -224,6 +224,33 @@ TEST_F(ExtractControllerTest, SkipStopsOnlyThatRowAndStopEndsEveryWaitingRowAndR
     EXPECT_EQ(runs.size(), 2u);
 }
 
+// A queue that ends while its run goes on stops the run and answers "none" to every prompt, the
+// one shown and the one still on its way; nothing that arrives afterwards reaches it.
+TEST_F(ExtractControllerTest, AQueueThatEndsMidRunStopsItAnswersItsPromptsAndTakesNothingLater) {
+    auto ending = std::make_unique<ExtractController>(dependencies());
+    ending->open({file("a.zip")}, false);
+    ASSERT_EQ(runs.size(), 1u);
+    const auto shown = askPassword();
+    ASSERT_FALSE(shown->has_value());
+    auto onItsWay = std::make_shared<std::optional<std::optional<std::string>>>();
+    current().password([onItsWay](std::optional<std::string> password) { *onItsWay = std::move(password); });
+    current().progress({.percent = 50, .item = std::nullopt});
+
+    ending.reset();
+    EXPECT_TRUE(current().stop.stop_requested());
+    ASSERT_TRUE(shown->has_value());
+    EXPECT_EQ(**shown, std::nullopt);
+    settle();
+    ASSERT_TRUE(onItsWay->has_value());
+    EXPECT_EQ(**onItsWay, std::nullopt);
+
+    current().completion(ArchiveExtractor::Result{.item = folder.path() / "a", .parts = {current().archive}});
+    settle();
+    EXPECT_EQ(runs.size(), 1u);
+    EXPECT_TRUE(revealed.empty());
+    EXPECT_EQ(closed, 0);
+}
+
 TEST_F(ExtractControllerTest, ANewPromptResolvesAStaleOneFirst) {
     controller.open({file("a.zip")}, false);
     const auto first = askPassword();

@@ -59,7 +59,7 @@ protected:
         // The pipeline asks the main thread for passwords while 7zz runs: it needs threads of its own.
         test::simulatedHost().executor.runOnThreads();
         ExtractController::Dependencies made;
-        made.extract = ExtractController::pipeline();
+        made.extract = ExtractController::pipeline(pipelineOwner);
         made.showWindow = [] {};
         made.closeWindow = [this] { ++closed; };
         made.isWindowVisible = [] { return true; };
@@ -112,6 +112,8 @@ protected:
     int closed = 0;
     int choosers = 0;
     std::vector<fs::path> revealed;
+    // What the pipeline hands back goes to the test for as long as the queue lives.
+    host::Lifetime pipelineOwner;
     ExtractController controller;
 };
 

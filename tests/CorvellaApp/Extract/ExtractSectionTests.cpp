@@ -5,6 +5,7 @@
 #include "CorvellaCore/Data/AppDatabase.h"
 #include "CorvellaCore/Data/DatabaseQueue.h"
 #include "CorvellaCore/Extract/ArchiveDesktopEntry.h"
+#include "tests/support/ScopedInterfaceLanguage.h"
 #include "tests/support/SimulatedHostFixture.h"
 
 #include <QCheckBox>
@@ -93,9 +94,10 @@ protected:
                     return isDefault;
                 },
             .makeCorvella =
-                [this](std::function<void()> done) {
+                [this](const host::Lifetime& owner, std::function<void()> done) {
                     ++runs;
-                    pending = std::move(done);
+                    // As the real run does, nothing is handed back once the section is gone.
+                    pending = owner.guard(std::move(done));
                 },
             .rarReader = [this] { return rarReader; },
         };
@@ -126,6 +128,15 @@ TEST_F(ExtractSectionTest, StatusAndButtonFollowTheDefaultOpener) {
         EXPECT_EQ(section->title(), "Extract");
         EXPECT_EQ(button()->text(), "Open Them with Corvella");
     }
+}
+
+TEST_F(ExtractSectionTest, FollowsALanguageSwitch) {
+    test::ScopedInterfaceLanguage language;
+    section = std::make_unique<ExtractSection>(viewModel, defaults());
+    language.use("vi");
+    EXPECT_EQ(section->title(), QStringLiteral("Giải nén"));
+    EXPECT_EQ(button()->text(), QStringLiteral("Mở chúng bằng Corvella"));
+    EXPECT_EQ(status()->text(), QStringLiteral("Hiện một ứng dụng khác đang mở tệp RAR hoặc 7z."));
 }
 
 // RAR is claimed only where 7-Zip or bsdtar opens it, and the note says which program does.
@@ -193,6 +204,33 @@ TEST_F(ExtractSectionTest, ARunEndingAfterTheSectionIsGoneDoesNothing) {
     section.reset();
     const int before = reads;
     pending();
+    EXPECT_EQ(reads, before);
+}
+
+// The desktop's own run works on the pool and hands its end back on the main thread: to the
+// section that started it, and to none that is gone by then.
+TEST_F(ExtractSectionTest, TheDesktopsRunRereadsOnlyASectionThatStillLives) {
+    ExtractSection::Defaults desktop = ExtractSection::systemDefaults();
+    desktop.areCorvella = [this] {
+        ++reads;
+        return ArchiveDefaults::areCorvella();
+    };
+    desktop.rarReader = [] { return RarSupport::Reader::sevenZip; };
+
+    section = std::make_unique<ExtractSection>(viewModel, desktop);
+    QTest::mouseClick(button(), Qt::LeftButton);
+    EXPECT_TRUE(ArchiveDefaults::areCorvella()) << "the run itself is done on the pool";
+    EXPECT_EQ(status()->text(), "Another app opens RAR or 7z files now.") << "its end comes on a later turn";
+    sim.mainQueue.runUntilIdle();
+    EXPECT_EQ(status()->text(), "Corvella opens RAR, 7z and other archives.");
+    EXPECT_FALSE(button()->isEnabled());
+
+    sim.defaultApplications.defaults.clear();
+    section = std::make_unique<ExtractSection>(viewModel, desktop);
+    QTest::mouseClick(button(), Qt::LeftButton);
+    section.reset();
+    const int before = reads;
+    sim.mainQueue.runUntilIdle();
     EXPECT_EQ(reads, before);
 }
 
