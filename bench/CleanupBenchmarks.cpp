@@ -12,7 +12,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -113,11 +112,10 @@ BENCHMARK(BM_DuSummary)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_LargeFileScan(benchmark::State& state) {
     host::LinuxFileTree files;
     LargeFileScanner scanner(files);
-    const std::atomic<bool> cancelled{false};
     const std::string root = tree().root().string();
     std::int64_t counted = 0;
     for (auto _ : state) {
-        const auto outcome = scanner.scan(root, 100LL * 1024 * 1024, false, cancelled, {});
+        const auto outcome = scanner.scan(root, 100LL * 1024 * 1024, false, {}, {});
         counted = outcome.scannedFiles;
         benchmark::DoNotOptimize(outcome.entries.data());
     }

@@ -293,7 +293,7 @@ AppRemovalWatcher& AppRemovalWatcher::shared() {
                                   host.log,
                                   home,
                                   {host::LinuxFileTree::trashDirectory().string()},
-                                  host::runnerOn(host.executor.pool()),
+                                  host.executor.pool(),
                                   standardFolders(),
                                   AppUninstaller::sessionPlaces(home)};
         Notice notice{SettingsSource::shared(),
@@ -313,18 +313,16 @@ AppRemovalWatcher& AppRemovalWatcher::shared() {
 void AppRemovalWatcher::start() {
     if (watching_)
         return;
-    std::weak_ptr<int> alive = lifetime_;
-    deps_.runInBackground([this, alive, folders = deps_.folders, &files = deps_.files, &bundles = deps_.bundles,
-                           &log = deps_.log, &queue = deps_.queue] {
-        auto found = index(folders, files, bundles, log);
-        queue.post([this, alive, found = std::move(found)] {
-            if (alive.expired())
-                return;
+    host::runThenDeliver(
+        deps_.lane, deps_.queue, lifetime_,
+        [folders = deps_.folders, &files = deps_.files, &bundles = deps_.bundles, &log = deps_.log](std::stop_token) {
+            return index(folders, files, bundles, log);
+        },
+        [this](AppRemoval::Index found) {
             // What a rescan indexed first stays.
             for (const auto& [path, app] : found)
                 apps_.emplace(path, app);
         });
-    });
     if (!deps_.folderWatch.start(2.0, [this](const std::vector<std::string>& folders) { changed(folders); }))
         return;
     watching_ = true;
@@ -403,15 +401,12 @@ void AppRemovalWatcher::waitForConfirmation(const std::string& path, double dead
     // The deadline counts time asleep too: after a sleep the wait ends at the next check.
     constexpr double checkInterval = 5.0;
     const double remaining = deadline - deps_.clock.continuousUptime();
-    std::weak_ptr<int> alive = lifetime_;
-    deps_.queue.postAfter(std::clamp(remaining, 0.0, checkInterval), [this, alive, path, deadline] {
-        if (alive.expired())
-            return;
+    deps_.queue.postAfter(std::clamp(remaining, 0.0, checkInterval), lifetime_.guard([this, path, deadline] {
         if (deps_.clock.continuousUptime() < deadline)
             waitForConfirmation(path, deadline);
         else
             confirmRemoval(path);
-    });
+    }));
 }
 
 void AppRemovalWatcher::confirmRemoval(const std::string& path) {
@@ -427,14 +422,12 @@ void AppRemovalWatcher::confirmRemoval(const std::string& path) {
         deps_.log.info(host::LogCategory::appRemoval, "an app moved or was replaced, not removed");
         return;
     }
-    std::weak_ptr<int> alive = lifetime_;
-    deps_.runInBackground([this, alive, app, path, uninstaller = uninstaller_, &queue = deps_.queue] {
-        auto items = uninstaller->leftovers(app.bundleID, app.name, uninstaller->library());
-        queue.post([this, alive, app, path, items = std::move(items)] {
-            if (!alive.expired())
-                finishRemoval(app, path, items);
-        });
-    });
+    host::runThenDeliver(
+        deps_.lane, deps_.queue, lifetime_,
+        [app, uninstaller = uninstaller_](std::stop_token) {
+            return uninstaller->leftovers(app.bundleID, app.name, uninstaller->library());
+        },
+        [this, app, path](std::vector<AppUninstaller::Item> items) { finishRemoval(app, path, items); });
 }
 
 void AppRemovalWatcher::finishRemoval(const App& app, const std::string& path,

@@ -4,8 +4,10 @@
 #include "CorvellaCore/Cleanup/AppRemoval.h"
 #include "Host/AppBundles.h"
 #include "Host/Clock.h"
+#include "Host/Executor.h"
 #include "Host/FileTree.h"
 #include "Host/FolderWatch.h"
+#include "Host/Lifetime.h"
 #include "Host/Log.h"
 #include "Host/MainQueue.h"
 
@@ -58,8 +60,8 @@ public:
         host::Log& log;
         std::string home;
         std::vector<std::string> trashFolders;
-        // Runs work off the main thread.
-        std::function<void(std::function<void()>)> runInBackground;
+        // Where work runs off the main thread.
+        host::Lane& lane;
         // The folders watched and indexed.
         AppFolders folders;
         // Where applications keep data beside the Library; the defaults in `home` when none.
@@ -163,8 +165,7 @@ private:
     AppRemoval::Index apps_;
     std::set<std::string> pending_;
     bool watching_ = false;
-    // Work handed to other threads and to the main queue checks this before touching the watcher.
-    std::shared_ptr<int> lifetime_ = std::make_shared<int>(0);
+    host::Lifetime lifetime_;
 };
 
 } // namespace corvella

@@ -17,8 +17,9 @@
 namespace corvella {
 
 BackgroundItemsModel::BackgroundItemsModel(std::shared_ptr<BackgroundItemsService> service, host::FileTree& files,
-                                           host::MainQueue& queue, Executor executor, QObject* parent)
-    : QObject(parent), service_(std::move(service)), files_(files), queue_(queue), executor_(std::move(executor)) {}
+                                           host::MainQueue& queue, std::shared_ptr<host::SerialLane> lane,
+                                           QObject* parent)
+    : QObject(parent), service_(std::move(service)), files_(files), queue_(queue), lane_(std::move(lane)) {}
 
 BackgroundItemsModel& BackgroundItemsModel::shared() {
     static BackgroundItemsModel* const instance = [] {
@@ -50,7 +51,7 @@ BackgroundItemsModel& BackgroundItemsModel::shared() {
         // One piece of the service's work at a time, in order.
         return new BackgroundItemsModel(
             std::make_shared<BackgroundItemsService>(files, bundles, jobs, host.log, home, "", std::move(session)),
-            files, host.mainQueue, host::runnerOn(host.executor.serialLane("background-items")));
+            files, host.mainQueue, host.executor.serialLane("background-items"));
     }();
     return *instance;
 }
@@ -75,25 +76,22 @@ std::vector<BackgroundItemsModel::Row> BackgroundItemsModel::others() const {
 
 void BackgroundItemsModel::reload() {
     setLoading(true);
-    std::weak_ptr<int> alive = lifetime_;
-    executor_([this, alive, service = service_, &queue = queue_] {
-        auto rows = BackgroundItemsRows::sorted(service->load());
-        queue.post([this, alive, rows = std::move(rows)]() mutable {
-            if (alive.expired())
-                return;
+    host::runThenDeliver(
+        *lane_, queue_, lifetime_,
+        [service = service_](std::stop_token) { return BackgroundItemsRows::sorted(service->load()); },
+        [this](std::vector<Row> rows) {
             setRows(std::move(rows));
             setLoading(false);
         });
-    });
 }
 
 void BackgroundItemsModel::setEnabled(bool enabled, const Row& row) {
-    std::weak_ptr<int> alive = lifetime_;
-    executor_([this, alive, service = service_, &queue = queue_, enabled, item = row.item] {
-        const auto result = service->setEnabled(enabled, item);
-        queue.post([this, alive, result] {
-            if (alive.expired())
-                return;
+    host::runThenDeliver(
+        *lane_, queue_, lifetime_,
+        [service = service_, enabled, item = row.item](std::stop_token) {
+            return service->setEnabled(enabled, item);
+        },
+        [this](const BackgroundItemsService::SwitchResult& result) {
             using Outcome = BackgroundItemsService::SwitchResult::Outcome;
             if (result.outcome == Outcome::noServiceManager)
                 setMessage(AppLocale::text("corvella::BackgroundItemsModel",
@@ -111,25 +109,25 @@ void BackgroundItemsModel::setEnabled(bool enabled, const Row& row) {
                                                              "The system didn't accept the change.")));
             reload();
         });
-    });
 }
 
 void BackgroundItemsModel::moveToTrash(const Row& row) {
     if (!BackgroundItemsRows::canMoveToTrash(row))
         return;
-    std::weak_ptr<int> alive = lifetime_;
-    executor_([this, alive, service = service_, &files = files_, &queue = queue_, item = row.item] {
-        service->unload(item);
-        bool moved = true;
-        try {
-            const std::filesystem::path path(item.plistPath);
-            files.moveToTrash(path.parent_path(), path.filename().string());
-        } catch (const std::exception&) {
-            moved = false;
-        }
-        queue.post([this, alive, moved, label = QString::fromStdString(item.label)] {
-            if (alive.expired())
-                return;
+    host::runThenDeliver(
+        *lane_, queue_, lifetime_,
+        [service = service_, &files = files_, item = row.item](std::stop_token) {
+            service->unload(item);
+            bool moved = true;
+            try {
+                const std::filesystem::path path(item.plistPath);
+                files.moveToTrash(path.parent_path(), path.filename().string());
+            } catch (const std::exception&) {
+                moved = false;
+            }
+            return moved;
+        },
+        [this, label = QString::fromStdString(row.item.label)](bool moved) {
             if (moved)
                 setMessage(AppLocale::text("corvella::BackgroundItemsModel",
                                            QT_TRANSLATE_NOOP("corvella::BackgroundItemsModel", "Moved %1 to the Trash."))
@@ -141,7 +139,6 @@ void BackgroundItemsModel::moveToTrash(const Row& row) {
                                .arg(label));
             reload();
         });
-    });
 }
 
 void BackgroundItemsModel::setRows(std::vector<Row> rows) {

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "CorvellaApp/Cleanup/BackgroundItemsService.h"
+#include "Host/Executor.h"
 #include "Host/FileTree.h"
+#include "Host/Lifetime.h"
 #include "Host/MainQueue.h"
 
 #include <QObject>
@@ -24,11 +26,10 @@ class BackgroundItemsModel final : public QObject {
 
 public:
     using Row = BackgroundItemsService::Row;
-    // Runs work off the main thread, one piece at a time, in order.
-    using Executor = std::function<void(std::function<void()>)>;
 
+    // The service's work runs on `lane`, one piece at a time, in order.
     BackgroundItemsModel(std::shared_ptr<BackgroundItemsService> service, host::FileTree& files,
-                         host::MainQueue& queue, Executor executor, QObject* parent = nullptr);
+                         host::MainQueue& queue, std::shared_ptr<host::SerialLane> lane, QObject* parent = nullptr);
 
     static BackgroundItemsModel& shared();
 
@@ -58,11 +59,11 @@ private:
     std::shared_ptr<BackgroundItemsService> service_;
     host::FileTree& files_;
     host::MainQueue& queue_;
-    Executor executor_;
+    std::shared_ptr<host::SerialLane> lane_;
     std::vector<Row> rows_;
     bool isLoading_ = false;
     std::optional<QString> message_;
-    std::shared_ptr<int> lifetime_ = std::make_shared<int>(0);
+    host::Lifetime lifetime_;
 };
 
 } // namespace corvella

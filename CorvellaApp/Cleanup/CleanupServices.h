@@ -17,13 +17,12 @@ namespace corvella {
 namespace host {
 class AppBundles;
 class FileTree;
+class Lane;
+class MainQueue;
 } // namespace host
 
 // What the cleanup models work with. The services are the models' own; the scheduler makes its own.
 struct CleanupServices {
-    // Runs a piece of work off the main thread.
-    using Executor = std::function<void(std::function<void()>)>;
-
     std::shared_ptr<JunkCleanerService> cleaner;
     std::shared_ptr<LargeFileScanner> scanner;
     std::shared_ptr<DeveloperToolsCleaner> developerTools;
@@ -33,7 +32,9 @@ struct CleanupServices {
     std::function<bool()> emptyTrashInFileManager;
     // Shows a file in the file manager.
     std::function<void(const std::string& path)> reveal;
-    Executor executor;
+    // Where the models' work runs off the main thread, and the main queue their results come back on.
+    host::Lane& lane;
+    host::MainQueue& mainQueue;
     ScanRoot::UserFolders userFolders;
     // The applications: their bundles, leftovers and the move to the Trash.
     std::shared_ptr<AppUninstaller> uninstaller = {};

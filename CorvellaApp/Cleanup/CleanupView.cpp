@@ -10,7 +10,6 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPointer>
 #include <QTabBar>
 #include <QVBoxLayout>
 
@@ -102,14 +101,11 @@ void CleanupView::selectTab(Tab tab) {
 
 void CleanupView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    QPointer<CleanupView> self(this);
-    model_.junk().loadJunkTargetsIfNeeded([self] {
-        if (!self)
-            return;
-        self->model_.largeFiles().loadScanRoots();
-        if (self->model_.junk().junkSizes().empty())
-            self->model_.junk().measureJunk();
-    });
+    model_.junk().loadJunkTargetsIfNeeded(lifetime_.guard([this] {
+        model_.largeFiles().loadScanRoots();
+        if (model_.junk().junkSizes().empty())
+            model_.junk().measureJunk();
+    }));
 }
 
 void CleanupView::hideEvent(QHideEvent* event) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CorvellaApp/Cleanup/CleanupViewRules.h"
+#include "Host/Lifetime.h"
 
 #include <QWidget>
 
@@ -55,6 +56,7 @@ private:
     QWidget* reportDivider_ = nullptr;
     QWidget* report_ = nullptr;
     QLabel* reportText_ = nullptr;
+    host::Lifetime lifetime_;
 };
 
 } // namespace corvella

@@ -2,6 +2,7 @@
 
 #include "CorvellaApp/Cleanup/CleanupReport.h"
 #include "CorvellaApp/Shell/AppLocale.h"
+#include "Host/Executor.h"
 
 #include <QCoreApplication>
 
@@ -16,7 +17,7 @@ const char* const toolErrorText =
 } // namespace
 
 DeveloperToolsModel::DeveloperToolsModel(CleanupServices services, CleanupReport& report, QObject* parent)
-    : QObject(parent), services_(std::move(services)), report_(report), runner_(services_.executor) {}
+    : QObject(parent), services_(std::move(services)), report_(report) {}
 
 void DeveloperToolsModel::setDeveloperStatus(DeveloperToolsCleaner::Status status) {
     if (developerStatus_ == status)
@@ -33,12 +34,13 @@ void DeveloperToolsModel::setRunningDeveloperTool(std::optional<DeveloperTool> t
 }
 
 void DeveloperToolsModel::checkDeveloperTools(std::function<void()> done) {
-    runner_.run([tools = services_.developerTools] { return tools->status(); },
-                [this, done = std::move(done)](DeveloperToolsCleaner::Status status) {
-                    setDeveloperStatus(std::move(status));
-                    if (done)
-                        done();
-                });
+    host::runThenDeliver(services_.lane, services_.mainQueue, lifetime_,
+                         [tools = services_.developerTools](std::stop_token) { return tools->status(); },
+                         [this, done = std::move(done)](DeveloperToolsCleaner::Status status) {
+                             setDeveloperStatus(std::move(status));
+                             if (done)
+                                 done();
+                         });
 }
 
 void DeveloperToolsModel::run(DeveloperTool tool, std::function<void()> done) {
@@ -48,8 +50,9 @@ void DeveloperToolsModel::run(DeveloperTool tool, std::function<void()> done) {
         return;
     }
     setRunningDeveloperTool(tool);
-    runner_.run(
-        [tools = services_.developerTools, tool] {
+    host::runThenDeliver(
+        services_.lane, services_.mainQueue, lifetime_,
+        [tools = services_.developerTools, tool](std::stop_token) {
             return tool == DeveloperTool::simulators ? tools->deleteUnavailableSimulators()
                                                      : tools->cleanUpHomebrew();
         },
@@ -59,13 +62,14 @@ void DeveloperToolsModel::run(DeveloperTool tool, std::function<void()> done) {
                 AppLocale::text("corvella::CleanupViewModel", succeeded ? doneText : toolErrorText)
                     .toStdString());
             // The report shows first; the tool counts as running until the new status is in.
-            runner_.run([tools = services_.developerTools] { return tools->status(); },
-                        [this, done = std::move(done)](DeveloperToolsCleaner::Status status) {
-                            setDeveloperStatus(std::move(status));
-                            setRunningDeveloperTool(std::nullopt);
-                            if (done)
-                                done();
-                        });
+            host::runThenDeliver(services_.lane, services_.mainQueue, lifetime_,
+                                 [tools = services_.developerTools](std::stop_token) { return tools->status(); },
+                                 [this, done = std::move(done)](DeveloperToolsCleaner::Status status) {
+                                     setDeveloperStatus(std::move(status));
+                                     setRunningDeveloperTool(std::nullopt);
+                                     if (done)
+                                         done();
+                                 });
         });
 }
 

@@ -2,7 +2,7 @@
 
 #include "CorvellaApp/Cleanup/CleanupServices.h"
 #include "CorvellaApp/Cleanup/DeveloperToolsCleaner.h"
-#include "CorvellaApp/Cleanup/OffMainRunner.h"
+#include "Host/Lifetime.h"
 
 #include <QObject>
 
@@ -47,10 +47,10 @@ private:
 
     CleanupServices services_;
     CleanupReport& report_;
-    OffMainRunner runner_;
 
     std::optional<DeveloperToolsCleaner::Status> developerStatus_;
     std::optional<DeveloperTool> runningDeveloperTool_;
+    host::Lifetime lifetime_;
 };
 
 } // namespace corvella

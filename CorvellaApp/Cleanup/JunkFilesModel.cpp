@@ -2,6 +2,7 @@
 
 #include "CorvellaApp/Cleanup/CleanupReport.h"
 #include "CorvellaApp/Shell/AppLocale.h"
+#include "Host/Executor.h"
 
 #include <QCoreApplication>
 
@@ -45,7 +46,7 @@ std::string joined(const std::vector<std::string>& names) {
 } // namespace
 
 JunkFilesModel::JunkFilesModel(CleanupServices services, CleanupReport& report, QObject* parent)
-    : QObject(parent), services_(std::move(services)), report_(report), runner_(services_.executor) {}
+    : QObject(parent), services_(std::move(services)), report_(report) {}
 
 std::optional<std::string> JunkFilesModel::trashPath() const {
     for (const JunkTarget& target : junkTargets_) {
@@ -62,12 +63,14 @@ void JunkFilesModel::remeasureTrash(std::function<void()> done) {
             done();
         return;
     }
-    runner_.run([cleaner = services_.cleaner, path = *trash] { return cleaner->directorySize(path); },
-                [this, path = *trash, done = std::move(done)](std::int64_t bytes) {
-                    setJunkSize(path, bytes);
-                    if (done)
-                        done();
-                });
+    host::runThenDeliver(
+        services_.lane, services_.mainQueue, lifetime_,
+        [cleaner = services_.cleaner, path = *trash](std::stop_token) { return cleaner->directorySize(path); },
+        [this, path = *trash, done = std::move(done)](std::int64_t bytes) {
+            setJunkSize(path, bytes);
+            if (done)
+                done();
+        });
 }
 
 void JunkFilesModel::setJunkSize(const std::string& path, std::int64_t bytes) {
@@ -118,14 +121,15 @@ void JunkFilesModel::loadJunkTargetsIfNeeded(std::function<void()> done) {
         return;
     }
     isLoadingTargets_ = true;
-    runner_.run([cleaner = services_.cleaner] { return cleaner->targets(); },
-                [this, done = std::move(done)](std::vector<JunkTarget> targets) {
-                    isLoadingTargets_ = false;
-                    if (junkTargets_.empty())
-                        setJunkTargets(std::move(targets));
-                    if (done)
-                        done();
-                });
+    host::runThenDeliver(services_.lane, services_.mainQueue, lifetime_,
+                         [cleaner = services_.cleaner](std::stop_token) { return cleaner->targets(); },
+                         [this, done = std::move(done)](std::vector<JunkTarget> targets) {
+                             isLoadingTargets_ = false;
+                             if (junkTargets_.empty())
+                                 setJunkTargets(std::move(targets));
+                             if (done)
+                                 done();
+                         });
 }
 
 void JunkFilesModel::measureJunk(std::function<void()> done) {
@@ -142,23 +146,25 @@ void JunkFilesModel::measure(bool keepsStatus, std::function<void()> done) {
     if (!keepsStatus)
         report_.setStatusMessage(std::nullopt);
     const std::optional<std::string> trash = trashPath();
-    std::weak_ptr<int> alive = runner_.alive();
-    runner_.start([this, alive, trash, cleaner = services_.cleaner, done = std::move(done)]() mutable {
-        const bool readable = cleaner->trashIsReadable();
-        OffMainRunner::post(alive, [this, readable] { setTrashIsReadable(readable); });
-        cleaner->measureAll([&](const JunkCleanerService::Measurement& measurement) {
-            // An unreadable Trash measures as nothing; its entry stays as it was.
-            if (!readable && trash && measurement.path == *trash)
-                return;
-            OffMainRunner::post(alive,
-                                [this, measurement] { setJunkSize(measurement.path, measurement.bytes); });
-        });
-        OffMainRunner::post(alive, [this, done = std::move(done)] {
+    // Each size is handed back as it is measured, ahead of the end of the measurement.
+    host::runThenDeliver(
+        services_.lane, services_.mainQueue, lifetime_,
+        [this, life = lifetime_.handle(), &queue = services_.mainQueue, trash,
+         cleaner = services_.cleaner](std::stop_token) {
+            const bool readable = cleaner->trashIsReadable();
+            life.post(queue, [this, readable] { setTrashIsReadable(readable); });
+            cleaner->measureAll([&](const JunkCleanerService::Measurement& measurement) {
+                // An unreadable Trash measures as nothing; its entry stays as it was.
+                if (!readable && trash && measurement.path == *trash)
+                    return;
+                life.post(queue, [this, measurement] { setJunkSize(measurement.path, measurement.bytes); });
+            });
+        },
+        [this, done = std::move(done)] {
             setIsMeasuring(false);
             if (done)
                 done();
         });
-    });
 }
 
 std::int64_t JunkFilesModel::selectedJunkBytes() const {
@@ -189,9 +195,10 @@ void JunkFilesModel::cleanSelected(std::function<void()> done) {
         paths.erase(*trash);
 
     // The file manager first (when the Trash cannot be read here), then the cleaner.
-    runner_.run(
+    host::runThenDeliver(
+        services_.lane, services_.mainQueue, lifetime_,
         [asksFileManager, emptyTrash = services_.emptyTrashInFileManager, cleaner = services_.cleaner, paths,
-         known = junkSizes_] {
+         known = junkSizes_](std::stop_token) {
             std::pair<std::optional<bool>, std::optional<JunkCleanerService::CleanResult>> outcome;
             if (asksFileManager) {
                 // The tool's own answer is not enough (it answers success over a Trash it could not

@@ -2,8 +2,8 @@
 
 #include "CorvellaApp/Cleanup/CleanupServices.h"
 #include "CorvellaApp/Cleanup/JunkCleanerService.h"
-#include "CorvellaApp/Cleanup/OffMainRunner.h"
 #include "CorvellaCore/System/JunkTarget.h"
+#include "Host/Lifetime.h"
 
 #include <QObject>
 
@@ -86,7 +86,6 @@ private:
 
     CleanupServices services_;
     CleanupReport& report_;
-    OffMainRunner runner_;
 
     std::vector<JunkTarget> junkTargets_;
     SizeTable junkSizes_;
@@ -95,6 +94,7 @@ private:
     bool isCleaning_ = false;
     bool trashIsReadable_ = true;
     bool isLoadingTargets_ = false;
+    host::Lifetime lifetime_;
 };
 
 } // namespace corvella

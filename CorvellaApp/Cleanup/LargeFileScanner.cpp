@@ -59,8 +59,7 @@ bool LargeFileScanner::hasPackageExtension(std::string_view name) {
 }
 
 LargeFileScanner::Outcome
-LargeFileScanner::scan(const std::string& root, std::int64_t minimumBytes, bool includeHidden,
-                       const std::atomic<bool>& cancelled,
+LargeFileScanner::scan(const std::string& root, std::int64_t minimumBytes, bool includeHidden, std::stop_token stop,
                        const std::function<void(const Progress&)>& onProgress) const {
     Outcome outcome;
     using Step = host::FileTree::WalkStep;
@@ -72,7 +71,7 @@ LargeFileScanner::scan(const std::string& root, std::int64_t minimumBytes, bool 
             trashes.push_back(real->string());
     }
     const bool opened = files_.walk(root, {}, [&](const host::FileTree::WalkItem& item) {
-        if (cancelled.load(std::memory_order_relaxed))
+        if (stop.stop_requested())
             return Step::stop;
         // What lies in a trash is the Trash's own: moving it again would orphan its record.
         if (ScanRoot::isExcluded(item.path) || TrashFolders::isInsideTrash(item.path, trashes))

@@ -4,11 +4,11 @@
 #include "CorvellaCore/System/LargeFileEntry.h"
 #include "Host/FileTree.h"
 
-#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <set>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -52,10 +52,9 @@ public:
     explicit LargeFileScanner(host::FileTree& files, std::vector<std::string> trashFolders = {});
 
     // Walks below `root`: hidden items only with `includeHidden`, never into a package, a trash
-    // folder, an excluded system location or through a link. Stops early, with what it has, once `cancelled`
-    // is set. `onProgress` is called on this thread every `progressInterval` counted items.
-    Outcome scan(const std::string& root, std::int64_t minimumBytes, bool includeHidden,
-                 const std::atomic<bool>& cancelled,
+    // folder, an excluded system location or through a link. Stops early, with what it has, once `stop`
+    // is stopped. `onProgress` is called on this thread every `progressInterval` counted items.
+    Outcome scan(const std::string& root, std::int64_t minimumBytes, bool includeHidden, std::stop_token stop,
                  const std::function<void(const Progress&)>& onProgress) const;
 
     // The direct, not hidden children of `folder` that came into it more than `days` days before

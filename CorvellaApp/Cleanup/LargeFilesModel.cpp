@@ -1,5 +1,6 @@
 #include "CorvellaApp/Cleanup/LargeFilesModel.h"
 
+#include "Host/Executor.h"
 #include "Host/FileTree.h"
 
 #include <algorithm>
@@ -10,12 +11,7 @@ namespace corvella {
 LargeFilesModel::LargeFilesModel(CleanupServices services, CleanupReport& report,
                                  CleanupReport::TrashRemeasure remeasureTrash, QObject* parent)
     : QObject(parent), services_(std::move(services)), report_(report),
-      remeasureTrash_(std::move(remeasureTrash)), runner_(services_.executor) {}
-
-LargeFilesModel::~LargeFilesModel() {
-    if (scanTask_)
-        scanTask_->store(true);
-}
+      remeasureTrash_(std::move(remeasureTrash)) {}
 
 void LargeFilesModel::setSelectedRootPath(std::string path) {
     if (path == selectedRootPath_)
@@ -139,15 +135,17 @@ void LargeFilesModel::startScan() {
     const std::int64_t minimumBytes = static_cast<std::int64_t>(minimumMB_) * bytesPerMB;
     const bool hidden = includeHidden_;
     const std::uint64_t generation = ++scanGeneration_;
-    auto stop = std::make_shared<std::atomic<bool>>(false);
-    scanTask_ = stop;
+    scan_ = std::stop_source();
+    const std::stop_token stop = scan_.get_token();
 
-    std::weak_ptr<int> alive = runner_.alive();
-    runner_.run(
-        [this, alive, stop, generation, root, minimumBytes, hidden, scanner = services_.scanner] {
-            return scanner->scan(root, minimumBytes, hidden, *stop,
-                                 [this, alive, generation](const LargeFileScanner::Progress& progress) {
-                                     OffMainRunner::post(alive, [this, generation, progress] {
+    // The search ends early once stopped: by `cancelScan`, a newer search or the model's end.
+    host::runThenDeliver(
+        services_.lane, services_.mainQueue, lifetime_,
+        [this, life = lifetime_.handle(), &queue = services_.mainQueue, generation, root, minimumBytes, hidden,
+         scanner = services_.scanner](std::stop_token token) {
+            return scanner->scan(root, minimumBytes, hidden, token,
+                                 [this, &life, &queue, generation](const LargeFileScanner::Progress& progress) {
+                                     life.post(queue, [this, generation, progress] {
                                          if (generation != scanGeneration_)
                                              return;
                                          setScannedFiles(progress.scannedFiles);
@@ -156,7 +154,7 @@ void LargeFilesModel::startScan() {
                                  });
         },
         [this, stop](LargeFileScanner::Outcome outcome) {
-            if (stop->load())
+            if (stop.stop_requested())
                 return; // stopped or superseded: the outcome is dropped
             setScanResults(std::move(outcome.entries));
             setScannedFiles(outcome.scannedFiles);
@@ -165,13 +163,12 @@ void LargeFilesModel::startScan() {
             setCurrentFolder({});
             setIsScanning(false);
             setHasScanned(true);
-        });
+        },
+        stop);
 }
 
 void LargeFilesModel::cancelScan() {
-    if (scanTask_)
-        scanTask_->store(true);
-    scanTask_.reset();
+    scan_.request_stop();
     setIsScanning(false);
     setCurrentFolder({});
 }
@@ -196,25 +193,26 @@ void LargeFilesModel::trashSelectedFiles(std::function<void()> done) {
             done();
         return;
     }
-    runner_.run([scanner = services_.scanner, chosen] { return scanner->moveToTrash(chosen); },
-                [this, done = std::move(done)](LargeFileScanner::TrashResult result) mutable {
-                    std::vector<LargeFileEntry> remaining;
-                    for (const LargeFileEntry& entry : scanResults_) {
-                        if (!result.trashedPaths.contains(entry.path))
-                            remaining.push_back(entry);
-                    }
-                    setScanResults(std::move(remaining));
-                    setFileSelection({});
-                    setMatchedBytes(std::accumulate(
-                        scanResults_.begin(), scanResults_.end(), std::int64_t{0},
-                        [](std::int64_t sum, const LargeFileEntry& entry) { return sum + entry.sizeBytes; }));
-                    report_.setStatusMessage(
-                        CleanupReport::trashReport(result.freedBytes, result.failedNames));
-                    if (remeasureTrash_)
-                        remeasureTrash_(std::move(done));
-                    else if (done)
-                        done();
-                });
+    host::runThenDeliver(
+        services_.lane, services_.mainQueue, lifetime_,
+        [scanner = services_.scanner, chosen](std::stop_token) { return scanner->moveToTrash(chosen); },
+        [this, done = std::move(done)](LargeFileScanner::TrashResult result) mutable {
+            std::vector<LargeFileEntry> remaining;
+            for (const LargeFileEntry& entry : scanResults_) {
+                if (!result.trashedPaths.contains(entry.path))
+                    remaining.push_back(entry);
+            }
+            setScanResults(std::move(remaining));
+            setFileSelection({});
+            setMatchedBytes(std::accumulate(
+                scanResults_.begin(), scanResults_.end(), std::int64_t{0},
+                [](std::int64_t sum, const LargeFileEntry& entry) { return sum + entry.sizeBytes; }));
+            report_.setStatusMessage(CleanupReport::trashReport(result.freedBytes, result.failedNames));
+            if (remeasureTrash_)
+                remeasureTrash_(std::move(done));
+            else if (done)
+                done();
+        });
 }
 
 } // namespace corvella

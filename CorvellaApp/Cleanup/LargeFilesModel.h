@@ -2,18 +2,18 @@
 
 #include "CorvellaApp/Cleanup/CleanupReport.h"
 #include "CorvellaApp/Cleanup/CleanupServices.h"
-#include "CorvellaApp/Cleanup/OffMainRunner.h"
 #include "CorvellaCore/System/LargeFileEntry.h"
 #include "CorvellaCore/System/ScanRoot.h"
+#include "Host/Lifetime.h"
 
 #include <QObject>
 
-#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <set>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -49,7 +49,6 @@ public:
     // `remeasureTrash` measures the Trash again after a move; none measures nothing.
     LargeFilesModel(CleanupServices services, CleanupReport& report,
                     CleanupReport::TrashRemeasure remeasureTrash = {}, QObject* parent = nullptr);
-    ~LargeFilesModel() override;
 
     const std::vector<ScanRoot>& scanRoots() const { return scanRoots_; }
     const std::string& selectedRootPath() const { return selectedRootPath_; }
@@ -109,7 +108,6 @@ private:
     CleanupServices services_;
     CleanupReport& report_;
     CleanupReport::TrashRemeasure remeasureTrash_;
-    OffMainRunner runner_;
 
     std::vector<ScanRoot> scanRoots_;
     std::string selectedRootPath_;
@@ -123,8 +121,9 @@ private:
     qint64 matchedBytes_ = 0;
     std::optional<std::string> scanErrorMessage_;
     bool hasScanned_ = false;
-    std::shared_ptr<std::atomic<bool>> scanTask_; // the running search's stop flag
+    std::stop_source scan_; // stops the running search
     std::uint64_t scanGeneration_ = 0;
+    host::Lifetime lifetime_;
 };
 
 } // namespace corvella

@@ -1,5 +1,6 @@
 #include "CorvellaApp/Cleanup/OldDownloadsModel.h"
 
+#include "Host/Executor.h"
 #include "Host/FileTree.h"
 #include "Host/Host.h"
 
@@ -8,7 +9,7 @@ namespace corvella {
 OldDownloadsModel::OldDownloadsModel(CleanupServices services, CleanupReport& report,
                                      CleanupReport::TrashRemeasure remeasureTrash, QObject* parent)
     : QObject(parent), services_(std::move(services)), report_(report),
-      remeasureTrash_(std::move(remeasureTrash)), runner_(services_.executor) {}
+      remeasureTrash_(std::move(remeasureTrash)) {}
 
 void OldDownloadsModel::setDownloadsAge(int days) {
     if (days == downloadsAge_)
@@ -55,9 +56,10 @@ void OldDownloadsModel::setDownloadsError(std::optional<std::string> message) {
 void OldDownloadsModel::scanDownloads(std::function<void()> done) {
     setIsScanningDownloads(true);
     host::Clock* clock = &host::current().clock;
-    runner_.run(
+    host::runThenDeliver(
+        services_.lane, services_.mainQueue, lifetime_,
         [scanner = services_.scanner, files = services_.files, folder = services_.userFolders.downloads,
-         days = downloadsAge_, clock] {
+         days = downloadsAge_, clock](std::stop_token) {
             // A Downloads folder kept elsewhere behind a link is searched where it really is, so
             // what is found is moved from there and never through the link.
             const auto real = files ? files->resolved(folder) : std::nullopt;
@@ -94,8 +96,9 @@ void OldDownloadsModel::trashSelectedDownloads(std::function<void()> done) {
             done();
         return;
     }
-    runner_.run(
-        [scanner = services_.scanner, chosen] {
+    host::runThenDeliver(
+        services_.lane, services_.mainQueue, lifetime_,
+        [scanner = services_.scanner, chosen](std::stop_token) {
             // Something put under the same name since the search is not what the user chose.
             return scanner->moveToTrash(chosen, LargeFileScanner::Freshness::arrival);
         },

@@ -2,8 +2,8 @@
 
 #include "CorvellaApp/Cleanup/CleanupReport.h"
 #include "CorvellaApp/Cleanup/CleanupServices.h"
-#include "CorvellaApp/Cleanup/OffMainRunner.h"
 #include "CorvellaCore/System/LargeFileEntry.h"
+#include "Host/Lifetime.h"
 
 #include <QObject>
 
@@ -73,7 +73,6 @@ private:
     CleanupServices services_;
     CleanupReport& report_;
     CleanupReport::TrashRemeasure remeasureTrash_;
-    OffMainRunner runner_;
 
     int downloadsAge_ = 30;
     std::vector<LargeFileEntry> oldDownloads_;
@@ -81,6 +80,7 @@ private:
     bool isScanningDownloads_ = false;
     bool hasScannedDownloads_ = false;
     std::optional<std::string> downloadsError_;
+    host::Lifetime lifetime_;
 };
 
 } // namespace corvella

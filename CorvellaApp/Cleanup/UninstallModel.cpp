@@ -4,6 +4,7 @@
 #include "CorvellaCore/Cleanup/AppLeftovers.h"
 #include "CorvellaCore/Cleanup/CleanupText.h"
 #include "Host/AppBundles.h"
+#include "Host/Executor.h"
 #include "Host/FileTree.h"
 
 #include <algorithm>
@@ -132,7 +133,7 @@ examine(const std::string& path, const host::FileTree* files, const host::AppBun
 UninstallModel::UninstallModel(CleanupServices services, CleanupReport& report,
                                CleanupReport::TrashRemeasure remeasureTrash, QObject* parent)
     : QObject(parent), services_(std::move(services)), report_(report),
-      remeasureTrash_(std::move(remeasureTrash)), runner_(services_.executor) {}
+      remeasureTrash_(std::move(remeasureTrash)) {}
 
 void UninstallModel::remeasureTrash(std::function<void()> done) {
     if (remeasureTrash_)
@@ -225,11 +226,7 @@ void UninstallModel::setOpensUninstallTab(bool value) {
 void UninstallModel::chooseAppToUninstall() {
     if (!services_.chooseApplication)
         return;
-    std::weak_ptr<int> alive = runner_.alive();
-    services_.chooseApplication([this, alive](const std::string& path) {
-        if (!alive.expired())
-            prepareUninstall(path);
-    });
+    services_.chooseApplication(lifetime_.guard([this](const std::string& path) { prepareUninstall(path); }));
 }
 
 void UninstallModel::prepareUninstall(const std::string& path, std::function<void()> done) {
@@ -239,8 +236,10 @@ void UninstallModel::prepareUninstall(const std::string& path, std::function<voi
     setUninstallSelection({});
     setUninstallRefusal(std::nullopt);
     const std::uint64_t generation = ++reviewGeneration_;
-    runner_.run(
-        [path, files = services_.files, bundles = services_.bundles, uninstaller = services_.uninstaller] {
+    host::runThenDeliver(
+        services_.lane, services_.mainQueue, lifetime_,
+        [path, files = services_.files, bundles = services_.bundles,
+         uninstaller = services_.uninstaller](std::stop_token) {
             return examine(path, files, bundles, uninstaller.get());
         },
         [this, generation, done = std::move(done)](std::variant<Refusal, UninstallApp> outcome) mutable {
@@ -298,8 +297,9 @@ void UninstallModel::listReviewItems(std::function<void()> done) {
         std::vector<AppUninstaller::Item> items;
         bool sharedWithLiveCopy = false;
     };
-    runner_.run(
-        [uninstaller = services_.uninstaller, app = *uninstallApp_] {
+    host::runThenDeliver(
+        services_.lane, services_.mainQueue, lifetime_,
+        [uninstaller = services_.uninstaller, app = *uninstallApp_](std::stop_token) {
             const std::string library = uninstaller->library();
             Listing listing;
             listing.items = app.isRemoved ? uninstaller->leftovers(app.bundleID, app.name, library)
@@ -338,21 +338,23 @@ void UninstallModel::refreshUninstallAppIsRunning(std::function<void()> done) {
         return;
     }
     const std::uint64_t generation = reviewGeneration_;
-    runner_.run([bundles = services_.bundles, app = *uninstallApp_] {
-                    return !runningCopies(bundles, app.path, app.bundleID, app.kind).empty();
-                },
-                [this, generation, done = std::move(done)](bool running) {
-                    if (generation == reviewGeneration_)
-                        setUninstallAppIsRunning(running);
-                    if (done)
-                        done();
-                });
+    host::runThenDeliver(
+        services_.lane, services_.mainQueue, lifetime_,
+        [bundles = services_.bundles, app = *uninstallApp_](std::stop_token) {
+            return !runningCopies(bundles, app.path, app.bundleID, app.kind).empty();
+        },
+        [this, generation, done = std::move(done)](bool running) {
+            if (generation == reviewGeneration_)
+                setUninstallAppIsRunning(running);
+            if (done)
+                done();
+        });
 }
 
 void UninstallModel::quitUninstallApp() {
     if (!uninstallApp_ || !services_.bundles)
         return;
-    runner_.start([bundles = services_.bundles, app = *uninstallApp_] {
+    services_.lane.post([bundles = services_.bundles, app = *uninstallApp_](std::stop_token) {
         for (const std::int32_t pid : runningCopies(bundles, app.path, app.bundleID, app.kind))
             bundles->terminate(pid);
     });
@@ -383,8 +385,10 @@ void UninstallModel::uninstallSelected(std::function<void()> done) {
         bool running = false;
         AppUninstaller::TrashResult result;
     };
-    runner_.run(
-        [uninstaller = services_.uninstaller, bundles = services_.bundles, app = *uninstallApp_, chosen] {
+    host::runThenDeliver(
+        services_.lane, services_.mainQueue, lifetime_,
+        [uninstaller = services_.uninstaller, bundles = services_.bundles, app = *uninstallApp_,
+         chosen](std::stop_token) {
             // Checked again right before moving: an open application writes its files back.
             if (!runningCopies(bundles, app.path, app.bundleID, app.kind).empty())
                 return Outcome{true, {}};
@@ -480,54 +484,57 @@ void UninstallModel::loadInstalledApps(std::function<void()> done) {
         return;
     }
     setIsLoadingApps(true);
-    runner_.run([uninstaller = services_.uninstaller] { return uninstaller->installedApps(); },
-                [this, done = std::move(done)](std::vector<AppUninstaller::InstalledApp> fresh) mutable {
-                    std::map<std::string, const AppUninstaller::InstalledApp*> old;
-                    for (const auto& app : installedApps_)
-                        old.emplace(app.path, &app);
-                    PathSet listed;
-                    for (auto& app : fresh) {
-                        if (const auto found = old.find(app.path); found != old.end()) {
-                            app.appBytes = found->second->appBytes;
-                            app.leftoverBytes = found->second->leftoverBytes;
-                        }
-                        listed.insert(app.path);
-                    }
-                    setInstalledApps(std::move(fresh));
-                    PathSet kept;
-                    std::set_intersection(appSelection_.begin(), appSelection_.end(), listed.begin(),
-                                          listed.end(), std::inserter(kept, kept.end()));
-                    setAppSelection(std::move(kept));
-                    setIsLoadingApps(false);
-                    if (isMeasuringApps_) {
-                        if (done)
-                            done();
-                        return;
-                    }
-                    std::vector<AppUninstaller::InstalledApp> unsized;
-                    for (const auto& app : installedApps_) {
-                        if (!app.appBytes)
-                            unsized.push_back(app);
-                    }
-                    setIsMeasuringApps(true);
-                    std::weak_ptr<int> alive = runner_.alive();
-                    runner_.start([this, alive, unsized = std::move(unsized),
-                                   uninstaller = services_.uninstaller, done = std::move(done)]() mutable {
-                        uninstaller->measure(unsized, uninstaller->library(),
-                                             [this, alive](const std::string& path, std::int64_t appBytes,
-                                                           std::int64_t leftoverBytes) {
-                                                 OffMainRunner::post(
-                                                     alive, [this, path, appBytes, leftoverBytes] {
-                                                         setSize(appBytes, leftoverBytes, path);
-                                                     });
+    host::runThenDeliver(
+        services_.lane, services_.mainQueue, lifetime_,
+        [uninstaller = services_.uninstaller](std::stop_token) { return uninstaller->installedApps(); },
+        [this, done = std::move(done)](std::vector<AppUninstaller::InstalledApp> fresh) mutable {
+            std::map<std::string, const AppUninstaller::InstalledApp*> old;
+            for (const auto& app : installedApps_)
+                old.emplace(app.path, &app);
+            PathSet listed;
+            for (auto& app : fresh) {
+                if (const auto found = old.find(app.path); found != old.end()) {
+                    app.appBytes = found->second->appBytes;
+                    app.leftoverBytes = found->second->leftoverBytes;
+                }
+                listed.insert(app.path);
+            }
+            setInstalledApps(std::move(fresh));
+            PathSet kept;
+            std::set_intersection(appSelection_.begin(), appSelection_.end(), listed.begin(), listed.end(),
+                                  std::inserter(kept, kept.end()));
+            setAppSelection(std::move(kept));
+            setIsLoadingApps(false);
+            if (isMeasuringApps_) {
+                if (done)
+                    done();
+                return;
+            }
+            std::vector<AppUninstaller::InstalledApp> unsized;
+            for (const auto& app : installedApps_) {
+                if (!app.appBytes)
+                    unsized.push_back(app);
+            }
+            setIsMeasuringApps(true);
+            // Each size is handed back as it is measured, ahead of the end of the measurement.
+            host::runThenDeliver(
+                services_.lane, services_.mainQueue, lifetime_,
+                [this, life = lifetime_.handle(), &queue = services_.mainQueue, unsized = std::move(unsized),
+                 uninstaller = services_.uninstaller](std::stop_token) {
+                    uninstaller->measure(unsized, uninstaller->library(),
+                                         [&](const std::string& path, std::int64_t appBytes,
+                                             std::int64_t leftoverBytes) {
+                                             life.post(queue, [this, path, appBytes, leftoverBytes] {
+                                                 setSize(appBytes, leftoverBytes, path);
                                              });
-                        OffMainRunner::post(alive, [this, done = std::move(done)] {
-                            setIsMeasuringApps(false);
-                            if (done)
-                                done();
-                        });
-                    });
+                                         });
+                },
+                [this, done = std::move(done)] {
+                    setIsMeasuringApps(false);
+                    if (done)
+                        done();
                 });
+        });
 }
 
 void UninstallModel::setSize(std::int64_t appBytes, std::int64_t leftoverBytes, const std::string& path) {
@@ -611,8 +618,9 @@ void UninstallModel::uninstallSelectedApps(std::function<void()> done) {
         std::vector<std::string> failed;
         bool keptLeftovers = false;
     };
-    runner_.run(
-        [uninstaller = services_.uninstaller, bundles = services_.bundles, chosen] {
+    host::runThenDeliver(
+        services_.lane, services_.mainQueue, lifetime_,
+        [uninstaller = services_.uninstaller, bundles = services_.bundles, chosen](std::stop_token) {
             Outcome outcome;
             const std::string library = uninstaller->library();
             for (const auto& app : chosen) {
@@ -689,8 +697,9 @@ void UninstallModel::findOrphans(std::function<void()> done) {
             done();
         return;
     }
-    runner_.run(
-        [uninstaller = services_.uninstaller] { return uninstaller->orphans(uninstaller->library()); },
+    host::runThenDeliver(
+        services_.lane, services_.mainQueue, lifetime_,
+        [uninstaller = services_.uninstaller](std::stop_token) { return uninstaller->orphans(uninstaller->library()); },
         [this, done = std::move(done)](std::vector<AppUninstaller::OrphanGroup> groups) {
             setOrphanGroups(std::move(groups));
             setIsFindingOrphans(false);
@@ -727,8 +736,9 @@ void UninstallModel::trashSelectedOrphans(std::function<void()> done) {
             done();
         return;
     }
-    runner_.run(
-        [uninstaller = services_.uninstaller, chosen] { return uninstaller->moveToTrash(chosen); },
+    host::runThenDeliver(
+        services_.lane, services_.mainQueue, lifetime_,
+        [uninstaller = services_.uninstaller, chosen](std::stop_token) { return uninstaller->moveToTrash(chosen); },
         [this, done = std::move(done)](AppUninstaller::TrashResult result) mutable {
             report_.setStatusMessage(CleanupReport::trashReport(result.movedBytes, result.failedPaths));
             findOrphans([this, done = std::move(done)]() mutable { remeasureTrash(std::move(done)); });

@@ -3,7 +3,7 @@
 #include "CorvellaApp/Cleanup/AppUninstaller.h"
 #include "CorvellaApp/Cleanup/CleanupReport.h"
 #include "CorvellaApp/Cleanup/CleanupServices.h"
-#include "CorvellaApp/Cleanup/OffMainRunner.h"
+#include "Host/Lifetime.h"
 
 #include <QObject>
 
@@ -202,7 +202,6 @@ private:
     CleanupServices services_;
     CleanupReport& report_;
     CleanupReport::TrashRemeasure remeasureTrash_;
-    OffMainRunner runner_;
 
     std::optional<UninstallApp> uninstallApp_;
     std::vector<AppUninstaller::Item> uninstallItems_;
@@ -226,6 +225,7 @@ private:
     std::optional<std::vector<AppUninstaller::OrphanGroup>> orphanGroups_;
     PathSet orphanSelection_;
     bool isFindingOrphans_ = false;
+    host::Lifetime lifetime_;
 };
 
 } // namespace corvella

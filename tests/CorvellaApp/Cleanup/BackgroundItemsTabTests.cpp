@@ -95,7 +95,8 @@ protected:
     BackgroundItemsModelTest()
         : service(std::make_shared<BackgroundItemsService>(files, bundles, jobs, test::simulatedHost().log,
                                                            home().string(), (temp.path() / "root").string())),
-          model(service, files, test::simulatedHost().mainQueue, [](std::function<void()> work) { work(); }) {
+          model(service, files, test::simulatedHost().mainQueue,
+                test::simulatedHost().executor.serialLane("background-items")) {
     }
     fs::path home() const { return temp.path() / "home"; }
     fs::path agent(const std::string& file, const std::string& label, const std::string& program) {

@@ -511,7 +511,7 @@ TEST_F(BackgroundSessionItemsTest, TheModelTellsAMissingManagerFromARefusal) {
     unit(userUnits() / "sync.service", program("syncd"));
     auto& host = test::simulatedHost();
     BackgroundItemsModel model(std::make_shared<BackgroundItemsService>(service()), files, host.mainQueue,
-                               [](std::function<void()> work) { work(); });
+                               host.executor.serialLane("background-items"));
     model.reload();
     host.mainQueue.runUntilIdle();
     ASSERT_EQ(model.rows().size(), 1u);

@@ -2,6 +2,7 @@
 
 #include "CorvellaApp/Cleanup/CleanupViewModel.h"
 
+#include "Host/Executor.h"
 #include "Host/Linux/LinuxFileTree.h"
 #include "Host/Simulated/SimulatedAppBundles.h"
 #include "tests/CorvellaApp/Cleanup/ScriptedCommands.h"
@@ -23,6 +24,18 @@ namespace corvella::test {
 namespace fs = std::filesystem;
 using host::FileTree;
 using PathSet = std::set<std::string>;
+
+// A lane whose work waits in a queue until the test runs it.
+class PendingLane final : public host::Lane {
+public:
+    explicit PendingLane(std::deque<std::function<void()>>& pending) : pending_(pending) {}
+    void post(host::Work work, std::stop_token stop) override {
+        pending_.push_back([work = std::move(work), stop = std::move(stop)] { work(stop); });
+    }
+
+private:
+    std::deque<std::function<void()>>& pending_;
+};
 
 // The cleanup models over a temporary home folder; their work off the main thread waits until run.
 class CleanupViewModelTest : public ::testing::Test {
@@ -63,7 +76,8 @@ protected:
                 return fileManagerAnswer;
             },
             [this](const std::string& path) { revealed.push_back(path); },
-            [this](std::function<void()> work) { pending.push_back(std::move(work)); },
+            lane,
+            simulatedHost().mainQueue,
             std::move(userFolders),
         };
         services.uninstaller = std::make_shared<AppUninstaller>(
@@ -105,6 +119,7 @@ protected:
     host::LinuxFileTree files;
     ScriptedCommands commands;
     std::deque<std::function<void()>> pending;
+    PendingLane lane{pending};
     int fileManagerCalls = 0;
     bool fileManagerAnswer = true;
     std::function<void()> fileManagerEffect; // what the file manager does to the Trash when asked

@@ -349,6 +349,27 @@ TEST_F(CleanupViewModelTest, ARestartedSearchDropsTheOldOnesProgressAndOutcome) 
     EXPECT_EQ(m->largeFiles().matchedBytes(), 4001LL * 200 * 1048576);
 }
 
+// What is on its way back when the models go is dropped: a search whose progress and outcome wait
+// for the main thread, and a measurement that has not started yet (it runs, to no one).
+TEST_F(CleanupViewModelTest, ModelsThatAreGoneTakeNothingBack) {
+    ScriptedFileTree tree;
+    for (int i = 0; i < 4001; ++i)
+        tree.addFile("/t/d" + std::to_string(i / 1000) + "/f" + std::to_string(i), 200 * 1048576);
+    make(".cache/a.bin", 8192);
+    auto m = model({location("App caches", ".cache")}, &tree);
+    m->largeFiles().setSelectedRootPath("/t");
+    m->largeFiles().startScan();
+    pending.front()();
+    pending.pop_front();
+    ASSERT_GT(test::simulatedHost().mainQueue.pendingCount(), 0u) << "progress and outcome wait";
+    m->junk().loadJunkTargetsIfNeeded();
+    ASSERT_EQ(pending.size(), 1u);
+
+    m.reset();
+    settle();
+    EXPECT_EQ(test::simulatedHost().mainQueue.pendingCount(), 0u);
+}
+
 TEST_F(CleanupViewModelTest, AStoppedSearchKeepsNothingAndFailuresEndTheSearch) {
     make("Downloads/a.bin", 8192);
     auto m = model({});

@@ -25,7 +25,7 @@ protected:
     test::TemporaryDirectory temp;
     test::ScopedEnvironment dataHome{"XDG_DATA_HOME", (temp.path() / "data").string()};
     host::LinuxFileTree files;
-    std::atomic<bool> notCancelled{false};
+    std::stop_token notCancelled;
 };
 
 TEST_F(LargeFileScannerTest, FindsBySizeSkippingHiddenItemsPackagesAndLinks) {
@@ -99,9 +99,9 @@ TEST_F(LargeFileScannerTest, ReportsProgressEveryFourThousandItemsAndStopsWhenCa
     EXPECT_EQ(seen, (std::vector<LargeFileScanner::Progress>{{4000, "/t/d3"}, {8000, "/t/d7"}}));
     EXPECT_EQ(outcome.scannedFiles, 8001);
 
-    std::atomic<bool> cancelled{false};
-    const auto stopped =
-        LargeFileScanner(tree).scan("/t", 0, false, cancelled, [&](const auto&) { cancelled = true; });
+    std::stop_source cancel;
+    const auto stopped = LargeFileScanner(tree).scan("/t", 0, false, cancel.get_token(),
+                                                     [&](const auto&) { cancel.request_stop(); });
     EXPECT_EQ(stopped.scannedFiles, 4000);
     EXPECT_EQ(stopped.entries.size(), 500u);
     EXPECT_EQ(stopped.errorMessage, std::nullopt);

@@ -50,7 +50,8 @@ protected:
             &files,
             [] { return false; },
             [](const std::string&) {},
-            [](std::function<void()> work) { work(); },
+            test::simulatedHost().executor.pool(),
+            test::simulatedHost().mainQueue,
             ScanRoot::foldersOf(home().string()),
         };
         return std::make_unique<JunkFilesModel>(std::move(services), report);
