@@ -676,7 +676,7 @@ protected:
     BackgroundItemsModel backgroundItems{
         std::make_shared<BackgroundItemsService>(files, bundles, jobs, sim.log, home().string(), root().string(),
                                                  session()),
-        files, sim.mainQueue, [](std::function<void()> work) { work(); }};
+        files, sim.mainQueue, sim.host().executor.serialLane("background-items")};
     std::string reviewedApp;
     test::FakeWindowStreams streams;
     AlwaysOnTopController alwaysOnTop{{
