@@ -308,6 +308,60 @@ TEST(LinuxWorkspaceTest, OnlyProcessesWithAWindowHereOrStartedByTheSessionAreApp
     EXPECT_FALSE(workspace.application(30));
 }
 
+// How the keys of a desktop file are read decides which application a window is: its own group
+// only, the plain key (not a translation's), blanks around "=", comments and DOS line ends.
+TEST(LinuxWorkspaceTest, ReadsTheKeysOfTheEntrysOwnGroupAsDesktopFilesWriteThem) {
+    struct Case {
+        const char* what;
+        std::string text;
+        // The name of the application the window is, if any; whether it is offered as installed.
+        std::optional<std::string> running;
+        bool offered;
+    };
+    const std::string head = "[Desktop Entry]\nType=Application\nExec=no-such-program\n";
+    const Case cases[] = {
+        {"plain", head + "Name=Probe\nStartupWMClass=ProbeClass\n", "Probe", true},
+        {"blanks around =", "[Desktop Entry]\nType = Application\nName = Probe\nStartupWMClass =  ProbeClass\n",
+         "Probe", true},
+        {"DOS line ends", "[Desktop Entry]\r\nType=Application\r\nName=Probe\r\nStartupWMClass=ProbeClass\r\n",
+         "Probe", true},
+        {"comments and blank lines",
+         "# StartupWMClass=Other\n\n[Desktop Entry]\n# Name=Wrong\nType=Application\n\nName=Probe\n"
+         "StartupWMClass=ProbeClass\n",
+         "Probe", true},
+        {"translated names", head + "Name[vi]=Thăm dò\nName=Probe\nName[de]=Sonde\nStartupWMClass=ProbeClass\n",
+         "Probe", true},
+        {"a key given twice: the last", head + "Name=First\nName=Probe\nStartupWMClass=ProbeClass\n", "Probe", true},
+        {"an escaped blank", head + "Name=Probe\\sTool\nStartupWMClass=ProbeClass\n", "Probe\\sTool", true},
+        {"hidden", head + "Name=Probe\nStartupWMClass=ProbeClass\nHidden=true\n", std::nullopt, false},
+        {"not hidden", head + "Name=Probe\nStartupWMClass=ProbeClass\nHidden=false\n", "Probe", true},
+        {"not offered", head + "Name=Probe\nStartupWMClass=ProbeClass\nNoDisplay=true\n", "Probe", false},
+        {"a link", "[Desktop Entry]\nType=Link\nName=Probe\nStartupWMClass=ProbeClass\n", std::nullopt, false},
+        {"keys of other groups",
+         "[Other]\nStartupWMClass=ProbeClass\n[Desktop Entry]\nType=Application\nName=Probe\n"
+         "[Desktop Action new]\nName=Wrong\nStartupWMClass=ProbeClass\n",
+         std::nullopt, true},
+        {"no entry group", "[Desktop Action new]\nType=Application\nName=Probe\nStartupWMClass=ProbeClass\n",
+         std::nullopt, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeDesktop desktop;
+        desktop.folder.write("apps/probe.desktop", c.text);
+        desktop.addProcess(50, 1, "daemon", {}, "100", false);
+        desktop.windows[50] = {{"probe-window", "ProbeClass"}};
+        host::LinuxWorkspace workspace(desktop.files(), [] { return std::optional<std::int64_t>(); });
+
+        const auto app = workspace.application(50);
+        EXPECT_EQ(app ? std::optional(app->localizedName) : std::nullopt, c.running);
+        const auto installed = workspace.installedApplications();
+        const bool offered = std::any_of(installed.begin(), installed.end(), [](const auto& each) {
+            return each.identifier == "probe";
+        });
+        EXPECT_EQ(offered, c.offered);
+    }
+}
+
 // A desktop session starts its own daemons from autostart entries the way a launcher starts an
 // application (GIO_LAUNCHED_DESKTOP_FILE naming the daemon itself, or a unit of the user's manager),
 // and other sessions of the same user launch applications of their own: none of these is an
