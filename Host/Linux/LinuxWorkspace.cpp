@@ -1,5 +1,6 @@
 #include "Host/Linux/LinuxWorkspace.h"
 
+#include "Host/Linux/DesktopEntries.h"
 #include "Host/Linux/KernelFile.h"
 #include "Host/Linux/LinuxActiveWindow.h"
 #include "Host/Linux/LinuxEwmhWindows.h"
@@ -21,7 +22,6 @@
 #include <cctype>
 #include <charconv>
 #include <cstdlib>
-#include <fstream>
 #include <iterator>
 #include <set>
 #include <sstream>
@@ -59,53 +59,24 @@ struct DesktopFile {
     std::string notShowIn;
 };
 
-// The keys of the [Desktop Entry] group that matter here.
+// The keys of the entry's own group that matter here.
 std::optional<DesktopFile> parseDesktopFile(const std::filesystem::path& path) {
-    std::ifstream in(path);
-    if (!in)
+    const std::optional<KeyFile> entry = DesktopEntries::read(path);
+    if (!entry)
         return std::nullopt;
+    const auto text = [&](std::string_view key) {
+        return entry->value(DesktopEntries::entryGroup, key).value_or(std::string());
+    };
     DesktopFile file;
-    bool inEntry = false;
-    std::string line;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        if (line.empty() || line.front() == '#')
-            continue;
-        if (line.front() == '[') {
-            inEntry = line == "[Desktop Entry]";
-            continue;
-        }
-        if (!inEntry)
-            continue;
-        const std::size_t equals = line.find('=');
-        if (equals == std::string::npos)
-            continue;
-        std::string key = line.substr(0, equals);
-        while (!key.empty() && key.back() == ' ')
-            key.pop_back();
-        std::string value = line.substr(equals + 1);
-        while (!value.empty() && value.front() == ' ')
-            value.erase(value.begin());
-        if (key == "Type")
-            file.type = value;
-        else if (key == "Name")
-            file.name = value;
-        else if (key == "Exec")
-            file.exec = value;
-        else if (key == "Icon")
-            file.icon = value;
-        else if (key == "Hidden")
-            file.hidden = value == "true";
-        else if (key == "NoDisplay")
-            file.noDisplay = value == "true";
-        else if (key == "StartupWMClass")
-            file.startupWMClass = value;
-        else if (key == "OnlyShowIn")
-            file.onlyShowIn = value;
-        else if (key == "NotShowIn")
-            file.notShowIn = value;
-    }
+    file.type = text("Type");
+    file.name = text("Name");
+    file.exec = text("Exec");
+    file.icon = text("Icon");
+    file.hidden = text("Hidden") == "true";
+    file.noDisplay = text("NoDisplay") == "true";
+    file.startupWMClass = text("StartupWMClass");
+    file.onlyShowIn = text("OnlyShowIn");
+    file.notShowIn = text("NotShowIn");
     return file;
 }
 

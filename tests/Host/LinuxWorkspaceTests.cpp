@@ -332,7 +332,7 @@ TEST(LinuxWorkspaceTest, ReadsTheKeysOfTheEntrysOwnGroupAsDesktopFilesWriteThem)
         {"translated names", head + "Name[vi]=Thăm dò\nName=Probe\nName[de]=Sonde\nStartupWMClass=ProbeClass\n",
          "Probe", true},
         {"a key given twice: the last", head + "Name=First\nName=Probe\nStartupWMClass=ProbeClass\n", "Probe", true},
-        {"an escaped blank", head + "Name=Probe\\sTool\nStartupWMClass=ProbeClass\n", "Probe\\sTool", true},
+        {"an escaped blank", head + "Name=Probe\\sTool\nStartupWMClass=ProbeClass\n", "Probe Tool", true},
         {"hidden", head + "Name=Probe\nStartupWMClass=ProbeClass\nHidden=true\n", std::nullopt, false},
         {"not hidden", head + "Name=Probe\nStartupWMClass=ProbeClass\nHidden=false\n", "Probe", true},
         {"not offered", head + "Name=Probe\nStartupWMClass=ProbeClass\nNoDisplay=true\n", "Probe", false},
