@@ -41,19 +41,9 @@ unsigned x11Modifiers(std::uint32_t modifiers) {
     return mask;
 }
 
-// A connection of the shortcuts' own to `name`, else to the display this session names.
-Display* openDisplay(const std::optional<std::string>& name) {
-    const std::optional<std::string> display = name ? name : x11DisplayName();
-    return display ? XOpenDisplay(display->c_str()) : nullptr;
-}
-
-// Xlib reports a refused grab asynchronously, through the process-wide error handler; we install
-// ours only around our own grabs and synchronise before removing it.
-bool grabFailed = false;
-int recordError(Display*, XErrorEvent* event) {
-    if (event->error_code == BadAccess || event->error_code == BadValue)
-        grabFailed = true;
-    return 0;
+// A key another client holds, or a key code the server refuses.
+bool refusedGrab(int errorCode) {
+    return errorCode == BadAccess || errorCode == BadValue;
 }
 
 void appendUtf8(std::string& text, std::uint32_t codePoint) {
@@ -85,17 +75,16 @@ struct LinuxGlobalHotKeys::Connection {
         bool down = false;
     };
 
-    Display* display = nullptr;
+    explicit Connection(XlibDisplay handle) : opened(std::move(handle)), display(opened.get()) {}
+    ~Connection() { notifier.reset(); }
+
+    // Closed last, after everything made on it.
+    XlibDisplay opened;
+    Display* const display;
     Window root = 0;
     std::unique_ptr<QSocketNotifier> notifier;
     std::function<void(const HotKeyIdentifier&)> pressed;
     std::map<std::uint64_t, Grab> grabs;
-
-    ~Connection() {
-        notifier.reset();
-        if (display)
-            XCloseDisplay(display);
-    }
 
     void readEvents() {
         while (XPending(display) > 0) {
@@ -128,7 +117,7 @@ struct LinuxGlobalHotKeys::Connection {
 LinuxGlobalHotKeys::LinuxGlobalHotKeys(std::optional<std::string> displayName, DesktopShortcuts* desktopShortcuts,
                                        std::filesystem::path program, LinuxPortalShortcuts* portal)
     : displayName_(std::move(displayName)), desktopShortcuts_(desktopShortcuts), program_(std::move(program)),
-      portal_(portal), openedAhead_([](Display* display) { XCloseDisplay(display); }) {
+      portal_(portal) {
     if (portal_)
         portal_->onActivated([this](const std::string& id) { deliverPress(id); });
     if (program_.empty()) {
@@ -282,11 +271,10 @@ std::optional<GlobalHotKeys::Registration> LinuxGlobalHotKeys::registerWithDeskt
 bool LinuxGlobalHotKeys::isAvailable() {
     if (!triedToOpen_) {
         triedToOpen_ = true;
-        const std::optional<Display*> ahead = openedAhead_.take();
-        Display* display = ahead ? *ahead : openDisplay(displayName_);
-        if (display) {
-            connection_ = std::make_unique<Connection>();
-            connection_->display = display;
+        std::optional<XlibDisplay> ahead = openedAhead_.take();
+        if (XlibDisplay opened = ahead ? std::move(*ahead) : openXlibDisplay(displayName_)) {
+            connection_ = std::make_unique<Connection>(std::move(opened));
+            Display* display = connection_->display;
             connection_->root = DefaultRootWindow(display);
             // Held keys then repeat presses without releases in between, so repeats can be told apart.
             XkbSetDetectableAutoRepeat(display, True, nullptr);
@@ -304,7 +292,7 @@ bool LinuxGlobalHotKeys::isAvailable() {
 std::function<void()> LinuxGlobalHotKeys::openAhead() {
     if (triedToOpen_)
         return [] {};
-    return openedAhead_.prepare([name = displayName_] { return openDisplay(name); });
+    return openedAhead_.prepare([name = displayName_] { return openXlibDisplay(name); });
 }
 
 void LinuxGlobalHotKeys::installHandler(Handler handler) {
@@ -327,22 +315,17 @@ GlobalHotKeys::Registration LinuxGlobalHotKeys::registerHotKey(std::uint32_t key
         if (grab.keycode == keycode && grab.modifiers == mask)
             return {registrationRefused, 0};
 
-    XSync(connection.display, False);
-    grabFailed = false;
-    const auto previous = XSetErrorHandler(recordError);
-    for (unsigned extra : ignoredMasks)
-        XGrabKey(connection.display, static_cast<int>(keycode), mask | extra, connection.root, False,
-                 GrabModeAsync, GrabModeAsync);
-    XSync(connection.display, False);
-    const bool failed = grabFailed;
-    if (failed) {
+    {
+        X11ErrorTrap trap(connection.display, refusedGrab);
         for (unsigned extra : ignoredMasks)
-            XUngrabKey(connection.display, static_cast<int>(keycode), mask | extra, connection.root);
-        XSync(connection.display, False);
+            XGrabKey(connection.display, static_cast<int>(keycode), mask | extra, connection.root, False,
+                     GrabModeAsync, GrabModeAsync);
+        if (trap.caught()) {
+            for (unsigned extra : ignoredMasks)
+                XUngrabKey(connection.display, static_cast<int>(keycode), mask | extra, connection.root);
+            return {registrationRefused, 0};
+        }
     }
-    XSetErrorHandler(previous);
-    if (failed)
-        return {registrationRefused, 0};
     const std::uint64_t reference = nextReference_++;
     connection.grabs[reference] = {keycode, mask, identifier, false};
     // Synchronising may have queued events without waking the socket notifier.

@@ -2,7 +2,6 @@
 
 #include "CorvellaCore/Domain/KeyCodes.h"
 #include "Host/Linux/LinuxX11Connection.h"
-#include "Host/Linux/LinuxX11Session.h"
 
 #include <QSocketNotifier>
 
@@ -23,19 +22,9 @@ constexpr unsigned ignoredMasks[] = {0, LockMask, Mod2Mask, LockMask | Mod2Mask}
 constexpr unsigned defaultAltMask = Mod1Mask;
 constexpr unsigned defaultSuperMask = Mod4Mask;
 
-// A connection of the tap's own to `name`, else to the display of this session.
-Display* openDisplay(const std::optional<std::string>& name) {
-    const std::optional<std::string> display = name ? name : x11DisplayName();
-    return display ? XOpenDisplay(display->c_str()) : nullptr;
-}
-
-// Xlib reports a refused grab asynchronously, through the process-wide error handler; ours is
-// installed only around our own grabs and we synchronise before removing it.
-bool grabFailed = false;
-int recordError(Display*, XErrorEvent* event) {
-    if (event->error_code == BadAccess || event->error_code == BadValue)
-        grabFailed = true;
-    return 0;
+// A key another client holds, or a key code the server refuses.
+bool refusedGrab(int errorCode) {
+    return errorCode == BadAccess || errorCode == BadValue;
 }
 
 } // namespace
@@ -49,7 +38,12 @@ struct LinuxKeyboardTap::Connection {
         bool enabled = true;
     };
 
-    Display* display = nullptr;
+    explicit Connection(XlibDisplay handle) : opened(std::move(handle)), display(opened.get()) {}
+    ~Connection() { notifier.reset(); }
+
+    // Closed last, after everything made on it.
+    XlibDisplay opened;
+    Display* const display;
     Window root = 0;
     std::unique_ptr<QSocketNotifier> notifier;
     std::map<TapId, Tap> taps;
@@ -60,12 +54,6 @@ struct LinuxKeyboardTap::Connection {
     // The modifier masks the Alt and the Super keys set on this keyboard map.
     unsigned altMask = defaultAltMask;
     unsigned superMask = defaultSuperMask;
-
-    ~Connection() {
-        notifier.reset();
-        if (display)
-            XCloseDisplay(display);
-    }
 
     void readModifierMap() {
         modifierKeys.clear();
@@ -123,16 +111,15 @@ struct LinuxKeyboardTap::Connection {
     }
 
     bool grab(unsigned keycode, unsigned modifiers) {
-        XSync(display, False);
-        grabFailed = false;
-        const auto previous = XSetErrorHandler(recordError);
-        for (const unsigned shift : {0u, static_cast<unsigned>(ShiftMask)})
-            for (const unsigned extra : ignoredMasks)
-                XGrabKey(display, static_cast<int>(keycode), modifiers | shift | extra, root, False, GrabModeAsync,
-                         GrabModeAsync);
-        XSync(display, False);
-        const bool failed = grabFailed;
-        XSetErrorHandler(previous);
+        bool failed = false;
+        {
+            X11ErrorTrap trap(display, refusedGrab);
+            for (const unsigned shift : {0u, static_cast<unsigned>(ShiftMask)})
+                for (const unsigned extra : ignoredMasks)
+                    XGrabKey(display, static_cast<int>(keycode), modifiers | shift | extra, root, False,
+                             GrabModeAsync, GrabModeAsync);
+            failed = trap.caught();
+        }
         if (failed)
             ungrab(keycode, modifiers);
         return !failed;
@@ -143,12 +130,10 @@ struct LinuxKeyboardTap::Connection {
         for (const auto& [id, tap] : taps)
             if (tap.keycode == keycode && tap.modifiers == modifiers)
                 return;
-        const auto previous = XSetErrorHandler(recordError);
+        const X11ErrorTrap trap(display, refusedGrab);
         for (const unsigned shift : {0u, static_cast<unsigned>(ShiftMask)})
             for (const unsigned extra : ignoredMasks)
                 XUngrabKey(display, static_cast<int>(keycode), modifiers | shift | extra, root);
-        XSync(display, False);
-        XSetErrorHandler(previous);
     }
 
     void deliver(EventType type, std::int64_t keyCode, std::uint64_t flags) {
@@ -193,7 +178,7 @@ struct LinuxKeyboardTap::Connection {
 };
 
 LinuxKeyboardTap::LinuxKeyboardTap(std::optional<std::string> displayName)
-    : displayName_(std::move(displayName)), openedAhead_([](Display* display) { XCloseDisplay(display); }) {}
+    : displayName_(std::move(displayName)) {}
 
 LinuxKeyboardTap::~LinuxKeyboardTap() = default;
 
@@ -203,12 +188,12 @@ bool LinuxKeyboardTap::connect() {
     // Under Wayland an X11 connection sees only the keys typed into X11 windows.
     if (!displayName_ && !isReachableX11Session())
         return false;
-    const std::optional<Display*> ahead = openedAhead_.take();
-    Display* display = ahead ? *ahead : openDisplay(displayName_);
-    if (!display)
+    std::optional<XlibDisplay> ahead = openedAhead_.take();
+    XlibDisplay opened = ahead ? std::move(*ahead) : openXlibDisplay(displayName_);
+    if (!opened)
         return false;
-    connection_ = std::make_unique<Connection>();
-    connection_->display = display;
+    connection_ = std::make_unique<Connection>(std::move(opened));
+    Display* display = connection_->display;
     connection_->root = DefaultRootWindow(display);
     // Held keys then repeat presses without releases in between.
     XkbSetDetectableAutoRepeat(display, True, nullptr);
@@ -223,10 +208,10 @@ bool LinuxKeyboardTap::connect() {
 std::function<void()> LinuxKeyboardTap::openAhead() {
     if (connection_)
         return [] {};
-    return openedAhead_.prepare([name = displayName_]() -> Display* {
+    return openedAhead_.prepare([name = displayName_] {
         if (!name && !isReachableX11Session())
-            return nullptr;
-        return openDisplay(name);
+            return XlibDisplay();
+        return openXlibDisplay(name);
     });
 }
 
