@@ -1,5 +1,6 @@
 #include "Host/Linux/LinuxWorkspace.h"
 
+#include "CorvellaCore/Domain/TextSplit.h"
 #include "Host/Linux/DesktopEntries.h"
 #include "Host/Linux/KernelFile.h"
 #include "Host/Linux/LinuxActiveWindow.h"
@@ -7,7 +8,6 @@
 #include "Host/Linux/LinuxFolderChanges.h"
 #include "Host/Linux/LinuxPaths.h"
 #include "Host/Linux/LinuxProcessExits.h"
-#include "Host/Linux/SplitText.h"
 
 #include <QCoreApplication>
 #include <QDBusMessage>

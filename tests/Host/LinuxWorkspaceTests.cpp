@@ -218,6 +218,24 @@ std::vector<std::string> identifiers(const std::vector<host::RunningApplication>
     return ids;
 }
 
+// A private X display that DISPLAY names while the test runs, with a stand-in for the window
+// manager on it (keeping the active window or not); the test skips where Xvfb cannot start.
+template <bool keepsActiveWindow>
+class OnAPrivateDisplay : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!server.started())
+            GTEST_SKIP() << "Xvfb is not installed or did not start";
+        ASSERT_TRUE(manager.ok());
+    }
+
+    test::PrivateXDisplay server;
+    test::WindowManagerStandIn manager{server.started() ? server.name() : test::unreachableDisplayName,
+                                       keepsActiveWindow};
+};
+using LinuxWorkspaceOnX11Test = OnAPrivateDisplay<true>;
+using LinuxWorkspaceOnX11WithoutActiveWindowTest = OnAPrivateDisplay<false>;
+
 } // namespace
 
 TEST(LinuxWorkspaceTest, TiesProcessesToDesktopFiles) {
@@ -735,12 +753,7 @@ TEST(LinuxWorkspaceTest, FindsARealLaunchedApplicationOnThisMachine) {
     EXPECT_FALSE(workspace.application(pid));
 }
 
-TEST(LinuxWorkspaceTest, ReportsTheApplicationOfEachNewlyActiveX11Window) {
-    test::PrivateXDisplay server;
-    if (!server.started())
-        GTEST_SKIP() << "Xvfb is not installed or did not start";
-    test::WindowManagerStandIn manager(server.name());
-    ASSERT_TRUE(manager.ok());
+TEST_F(LinuxWorkspaceOnX11Test, ReportsTheApplicationOfEachNewlyActiveX11Window) {
     FakeDesktop desktop;
     desktop.addProcess(10, 1, "editor");
     desktop.addProcess(11, 10, "editor"); // a helper of the editor
@@ -777,12 +790,7 @@ TEST(LinuxWorkspaceTest, ReportsTheApplicationOfEachNewlyActiveX11Window) {
     EXPECT_EQ(activated.size(), 3u);
 }
 
-TEST(LinuxWorkspaceTest, AWindowThatNamesNoProcessIsItsClientsAndItsClassNamesTheApplication) {
-    test::PrivateXDisplay server;
-    if (!server.started())
-        GTEST_SKIP() << "Xvfb is not installed or did not start";
-    test::WindowManagerStandIn manager(server.name());
-    ASSERT_TRUE(manager.ok());
+TEST_F(LinuxWorkspaceOnX11Test, AWindowThatNamesNoProcessIsItsClientsAndItsClassNamesTheApplication) {
     test::TemporaryDirectory folder;
     folder.write("applications/org.example.Logo.desktop",
                  desktopFile("Logo", "/nonexistent/logo", "StartupWMClass=XLogoTest"));
@@ -815,14 +823,9 @@ TEST(LinuxWorkspaceTest, AWindowThatNamesNoProcessIsItsClientsAndItsClassNamesTh
 // A real X client that names its process on its window (xterm, as any toolkit's window does), of a
 // program two installed entries run with other arguments: it is the entry its arguments name, from
 // the moment the window manager lists its window.
-TEST(LinuxWorkspaceTest, ARealWindowOfAProgramOfTwoEntriesIsTheEntryOfItsArguments) {
-    test::PrivateXDisplay server;
-    if (!server.started())
-        GTEST_SKIP() << "Xvfb is not installed or did not start";
+TEST_F(LinuxWorkspaceOnX11Test, ARealWindowOfAProgramOfTwoEntriesIsTheEntryOfItsArguments) {
     if (QStandardPaths::findExecutable(QStringLiteral("xterm")).isEmpty())
         GTEST_SKIP() << "xterm is not installed";
-    test::WindowManagerStandIn manager(server.name());
-    ASSERT_TRUE(manager.ok());
     manager.manage({});
     test::TemporaryDirectory folder;
     folder.write("applications/org.example.Term.desktop", desktopFile("Term", "xterm %U"));
@@ -879,12 +882,7 @@ TEST(LinuxWorkspaceTest, ARealWindowOfAProgramOfTwoEntriesIsTheEntryOfItsArgumen
     term.waitForFinished(5000);
 }
 
-TEST(LinuxWorkspaceTest, TheFrontApplicationFollowsTheFocusNotificationsAndTheInstalledApplications) {
-    test::PrivateXDisplay server;
-    if (!server.started())
-        GTEST_SKIP() << "Xvfb is not installed or did not start";
-    test::WindowManagerStandIn manager(server.name());
-    ASSERT_TRUE(manager.ok());
+TEST_F(LinuxWorkspaceOnX11Test, TheFrontApplicationFollowsTheFocusNotificationsAndTheInstalledApplications) {
     FakeDesktop desktop;
     desktop.addProcess(10, 1, "editor");
     desktop.addProcess(20, 1, "viewer");
@@ -920,12 +918,7 @@ TEST(LinuxWorkspaceTest, TheFrontApplicationFollowsTheFocusNotificationsAndTheIn
     EXPECT_EQ(workspace.installedApplication("later-daemon"), std::nullopt);
 }
 
-TEST(LinuxWorkspaceTest, FollowsLaunchesThroughTheWindowListAndEndsThroughTheProcesses) {
-    test::PrivateXDisplay server;
-    if (!server.started())
-        GTEST_SKIP() << "Xvfb is not installed or did not start";
-    test::WindowManagerStandIn manager(server.name());
-    ASSERT_TRUE(manager.ok());
+TEST_F(LinuxWorkspaceOnX11Test, FollowsLaunchesThroughTheWindowListAndEndsThroughTheProcesses) {
     manager.manage({});
 
     LaunchedWaiters waiters;
@@ -993,13 +986,8 @@ TEST(LinuxWorkspaceTest, FollowsLaunchesThroughTheWindowListAndEndsThroughThePro
 
 // Without a window manager's list of its windows, nothing is walked by the clock: a top-level
 // window mapping tells when to look (and finds what the session started), pidfds tell of ends.
-TEST(LinuxWorkspaceTest, WithoutAWindowManagersListTheTopLevelWindowsTellWhenToLook) {
-    test::PrivateXDisplay server;
-    if (!server.started())
-        GTEST_SKIP() << "Xvfb is not installed or did not start";
-    // Only a client that makes windows: no list of managed windows is ever published.
-    test::WindowManagerStandIn client(server.name());
-    ASSERT_TRUE(client.ok());
+TEST_F(LinuxWorkspaceOnX11Test, WithoutAWindowManagersListTheTopLevelWindowsTellWhenToLook) {
+    // The stand-in only makes windows here: no list of managed windows is ever published.
 
     LaunchedWaiters waiters;
     host::LinuxWorkspace& workspace = waiters.workspace;
@@ -1013,7 +1001,7 @@ TEST(LinuxWorkspaceTest, WithoutAWindowManagersListTheTopLevelWindowsTellWhenToL
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     EXPECT_TRUE(events.empty()) << "looked without any change of windows";
 
-    client.window(std::nullopt, /*mapped=*/true);
+    manager.window(std::nullopt, /*mapped=*/true);
     EXPECT_TRUE(waitFor([&] { return events.size() == 1; }));
     EXPECT_EQ(events, std::vector<std::string>{"+" + pid});
 
@@ -1025,12 +1013,7 @@ TEST(LinuxWorkspaceTest, WithoutAWindowManagersListTheTopLevelWindowsTellWhenToL
 
 // Without the window manager's word that it keeps the focused window, no window ever reads as
 // focused: every application would look unused, so activations are not said to be told.
-TEST(LinuxWorkspaceTest, ActivationsAreToldOnlyWhereTheWindowManagerKeepsTheActiveWindow) {
-    test::PrivateXDisplay server;
-    if (!server.started())
-        GTEST_SKIP() << "Xvfb is not installed or did not start";
-    test::WindowManagerStandIn manager(server.name(), /*keepsActiveWindow=*/false);
-    ASSERT_TRUE(manager.ok());
+TEST_F(LinuxWorkspaceOnX11WithoutActiveWindowTest, ActivationsAreToldOnlyWhereTheWindowManagerKeepsTheActiveWindow) {
     FakeDesktop desktop;
     host::LinuxWorkspace workspace(desktop.files(), [] { return std::nullopt; });
     host::Subscription subscription = workspace.observeActivations([](const host::RunningApplication&) {});
@@ -1054,12 +1037,7 @@ TEST(LinuxWorkspaceTest, ActivationsAreToldOnlyWhereTheWindowManagerKeepsTheActi
 // timer where the front is read only from the active window: each change of it is heard, whether
 // the window manager says it keeps it or not (then it stays none). A front read some other way
 // (given here) is not heard, so it must be looked at.
-TEST(LinuxWorkspaceTest, EveryFrontChangeIsToldWhereTheFrontIsTheWatchedActiveWindow) {
-    test::PrivateXDisplay server;
-    if (!server.started())
-        GTEST_SKIP() << "Xvfb is not installed or did not start";
-    test::WindowManagerStandIn manager(server.name(), /*keepsActiveWindow=*/false);
-    ASSERT_TRUE(manager.ok());
+TEST_F(LinuxWorkspaceOnX11WithoutActiveWindowTest, EveryFrontChangeIsToldWhereTheFrontIsTheWatchedActiveWindow) {
     FakeDesktop desktop;
     desktop.addProcess(10, 1, "editor");
     const Window editor = manager.window(10);
