@@ -1,5 +1,7 @@
 #include "Host/Linux/LinuxDragMonitor.h"
 
+#include "Host/Lifetime.h"
+#include "Host/Linux/LinuxMainQueue.h"
 #include "Host/Linux/LinuxX11Session.h"
 
 #include <QCursor>
@@ -105,6 +107,10 @@ struct LinuxDragMonitor::Connection {
     std::int64_t serverTimeWraps = 0;
     bool reading = false;
     bool drainPosted = false;
+    // Where the events a round trip read ahead are drained: the main thread's queue (the
+    // toolkit's loop, as the host's own is).
+    LinuxMainQueue mainQueue;
+    Lifetime lifetime;
 
     ~Connection() {
         notifier.reset();
@@ -380,13 +386,10 @@ struct LinuxDragMonitor::Connection {
         if (reading || drainPosted || XEventsQueued(display, QueuedAlready) == 0)
             return;
         drainPosted = true;
-        QMetaObject::invokeMethod(
-            notifier.get(),
-            [this] {
-                drainPosted = false;
-                readEvents();
-            },
-            Qt::QueuedConnection);
+        lifetime.handle().post(mainQueue, [this] {
+            drainPosted = false;
+            readEvents();
+        });
     }
 };
 

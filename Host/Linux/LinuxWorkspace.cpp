@@ -677,7 +677,7 @@ std::optional<RunningApplication> LinuxWorkspace::frontmostApplication() const {
         front_ = pid ? application(*pid) : std::nullopt;
         // Its process's end changes the answer even where the focus stays.
         if (!frontExit_)
-            frontExit_ = std::make_unique<LinuxProcessExits>([this](std::int64_t) { forgetFront(); });
+            frontExit_ = std::make_unique<LinuxProcessExits>(mainQueue_, [this](std::int64_t) { forgetFront(); });
         frontExit_->clear();
         if (*front_ && files_.procDirectory == "/proc")
             frontExit_->watch((*front_)->processIdentifier);
@@ -770,12 +770,13 @@ Subscription LinuxWorkspace::observe(ObserverList<RunningApplication>& list, App
     if (!tracking_)
         startTracking();
     auto inner = std::make_shared<Subscription>(list.add(std::move(observer)));
-    ++*observerCount_;
-    std::weak_ptr<int> count = observerCount_;
-    return Subscription([this, inner, count] {
+    ++observerCount_;
+    return Subscription([inner, ended = lifetime_.guard([this] {
+                             if (--observerCount_ == 0)
+                                 stopTracking();
+                         })]() mutable {
         inner->reset();
-        if (auto alive = count.lock(); alive && --*alive == 0)
-            stopTracking();
+        ended();
     });
 }
 
@@ -799,14 +800,12 @@ void LinuxWorkspace::startTracking() {
         return;
     }
     firstLookPending_ = true;
-    deferFirstLook_([this, alive = std::weak_ptr<int>(observerCount_)] {
-        if (alive.expired())
-            return;
+    deferFirstLook_(lifetime_.guard([this] {
         firstLookPending_ = false;
         // Observed no longer: the next observer starts again.
         if (tracking_)
             beginTracking();
-    });
+    }));
 }
 
 void LinuxWorkspace::beginTracking() {
@@ -835,17 +834,14 @@ void LinuxWorkspace::stopTracking() {
 
 void LinuxWorkspace::followExits() {
     if (!exits_)
-        exits_ = std::make_unique<LinuxProcessExits>([this](std::int64_t pid) { applicationEnded(pid); });
+        exits_ = std::make_unique<LinuxProcessExits>(mainQueue_, [this](std::int64_t pid) { applicationEnded(pid); });
     for (const auto& [pid, app] : lastRunning_) {
         if (!exits_->watch(pid)) {
             // Gone already: look again once the loop is free.
-            QMetaObject::invokeMethod(
-                QCoreApplication::instance(),
-                [this, generation = std::weak_ptr<int>(observerCount_)] {
-                    if (!generation.expired() && followsEvents_)
-                        poll();
-                },
-                Qt::QueuedConnection);
+            lifetime_.handle().post(mainQueue_, [this] {
+                if (followsEvents_)
+                    poll();
+            });
             break;
         }
     }
