@@ -5,8 +5,6 @@
 #include "Host/Linux/LinuxPortalShortcuts.h"
 #include "Host/Linux/LinuxX11Session.h"
 
-#include <QSocketNotifier>
-
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <xkbcommon/xkbcommon.h>
@@ -66,7 +64,7 @@ void appendUtf8(std::string& text, std::uint32_t codePoint) {
 
 } // namespace
 
-struct LinuxGlobalHotKeys::Connection {
+struct LinuxGlobalHotKeys::Connection : XlibKeyConnection {
     struct Grab {
         unsigned keycode;
         unsigned modifiers;
@@ -75,14 +73,9 @@ struct LinuxGlobalHotKeys::Connection {
         bool down = false;
     };
 
-    explicit Connection(XlibDisplay handle) : opened(std::move(handle)), display(opened.get()) {}
-    ~Connection() { notifier.reset(); }
+    Connection(XlibDisplay opened, std::function<void(const HotKeyIdentifier&)> pressed)
+        : XlibKeyConnection(std::move(opened), [this] { readEvents(); }), pressed(std::move(pressed)) {}
 
-    // Closed last, after everything made on it.
-    XlibDisplay opened;
-    Display* const display;
-    Window root = 0;
-    std::unique_ptr<QSocketNotifier> notifier;
     std::function<void(const HotKeyIdentifier&)> pressed;
     std::map<std::uint64_t, Grab> grabs;
 
@@ -273,17 +266,8 @@ bool LinuxGlobalHotKeys::isAvailable() {
         triedToOpen_ = true;
         std::optional<XlibDisplay> ahead = openedAhead_.take();
         if (XlibDisplay opened = ahead ? std::move(*ahead) : openXlibDisplay(displayName_)) {
-            connection_ = std::make_unique<Connection>(std::move(opened));
-            Display* display = connection_->display;
-            connection_->root = DefaultRootWindow(display);
-            // Held keys then repeat presses without releases in between, so repeats can be told apart.
-            XkbSetDetectableAutoRepeat(display, True, nullptr);
-            connection_->notifier =
-                std::make_unique<QSocketNotifier>(ConnectionNumber(display), QSocketNotifier::Read);
-            connection_->pressed = [this](const HotKeyIdentifier& identifier) { notify(identifier); };
-            Connection* connection = connection_.get();
-            QObject::connect(connection_->notifier.get(), &QSocketNotifier::activated,
-                             [connection] { connection->readEvents(); });
+            connection_ = std::make_unique<Connection>(
+                std::move(opened), [this](const HotKeyIdentifier& identifier) { notify(identifier); });
         }
     }
     return connection_ != nullptr;

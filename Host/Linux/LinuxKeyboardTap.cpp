@@ -3,8 +3,6 @@
 #include "CorvellaCore/Domain/KeyCodes.h"
 #include "Host/Linux/LinuxX11Connection.h"
 
-#include <QSocketNotifier>
-
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
@@ -29,7 +27,7 @@ bool refusedGrab(int errorCode) {
 
 } // namespace
 
-struct LinuxKeyboardTap::Connection {
+struct LinuxKeyboardTap::Connection : XlibKeyConnection {
     struct Tap {
         std::uint64_t mask = 0;
         unsigned keycode = 0;
@@ -38,14 +36,10 @@ struct LinuxKeyboardTap::Connection {
         bool enabled = true;
     };
 
-    explicit Connection(XlibDisplay handle) : opened(std::move(handle)), display(opened.get()) {}
-    ~Connection() { notifier.reset(); }
+    explicit Connection(XlibDisplay opened) : XlibKeyConnection(std::move(opened), [this] { readEvents(); }) {
+        readModifierMap();
+    }
 
-    // Closed last, after everything made on it.
-    XlibDisplay opened;
-    Display* const display;
-    Window root = 0;
-    std::unique_ptr<QSocketNotifier> notifier;
     std::map<TapId, Tap> taps;
     TapId nextTap = 1;
     std::optional<TapId> capturing;
@@ -193,15 +187,6 @@ bool LinuxKeyboardTap::connect() {
     if (!opened)
         return false;
     connection_ = std::make_unique<Connection>(std::move(opened));
-    Display* display = connection_->display;
-    connection_->root = DefaultRootWindow(display);
-    // Held keys then repeat presses without releases in between.
-    XkbSetDetectableAutoRepeat(display, True, nullptr);
-    connection_->readModifierMap();
-    connection_->notifier = std::make_unique<QSocketNotifier>(ConnectionNumber(display), QSocketNotifier::Read);
-    Connection* connection = connection_.get();
-    QObject::connect(connection_->notifier.get(), &QSocketNotifier::activated,
-                     [connection] { connection->readEvents(); });
     return true;
 }
 

@@ -2,6 +2,9 @@
 
 #include "Host/Linux/LinuxX11Session.h"
 
+#include <QSocketNotifier>
+
+#include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 
 namespace corvella::host {
@@ -21,6 +24,17 @@ void CloseXlibDisplay::operator()(Display* display) const {
 XlibDisplay openXlibDisplay(const std::optional<std::string>& name) {
     const std::optional<std::string> display = name ? name : x11DisplayName();
     return XlibDisplay(display ? XOpenDisplay(display->c_str()) : nullptr);
+}
+
+XlibKeyConnection::XlibKeyConnection(XlibDisplay handle, std::function<void()> read)
+    : opened(std::move(handle)), display(opened.get()), root(DefaultRootWindow(display)),
+      notifier_(std::make_unique<QSocketNotifier>(ConnectionNumber(display), QSocketNotifier::Read)) {
+    XkbSetDetectableAutoRepeat(display, True, nullptr);
+    QObject::connect(notifier_.get(), &QSocketNotifier::activated, std::move(read));
+}
+
+XlibKeyConnection::~XlibKeyConnection() {
+    notifier_.reset();
 }
 
 X11ErrorTrap::X11ErrorTrap(Display* display, Counts counts)

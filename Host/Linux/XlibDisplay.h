@@ -1,11 +1,13 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
 // Xlib's own header is left to the sources: its macros clash with the toolkit's names.
 struct _XDisplay;
+class QSocketNotifier;
 
 namespace corvella::host {
 
@@ -18,6 +20,25 @@ using XlibDisplay = std::unique_ptr<::_XDisplay, CloseXlibDisplay>;
 // A connection to the display `name`, else to the display this session names (DISPLAY); none when
 // no display is named or it cannot be opened. Safe on any thread.
 XlibDisplay openXlibDisplay(const std::optional<std::string>& name);
+
+// A connection of a binding's own that grabs keys on the root window: held keys repeat presses
+// without releases in between (so repeats can be told apart), and `read` is called on the main
+// thread's loop whenever the server sent something. The connection closes with it, after the
+// notifier has gone.
+struct XlibKeyConnection {
+    XlibKeyConnection(XlibDisplay opened, std::function<void()> read);
+    ~XlibKeyConnection();
+    XlibKeyConnection(const XlibKeyConnection&) = delete;
+    XlibKeyConnection& operator=(const XlibKeyConnection&) = delete;
+
+    const XlibDisplay opened;
+    ::_XDisplay* const display;
+    // The root window (an XID).
+    const unsigned long root;
+
+private:
+    std::unique_ptr<QSocketNotifier> notifier_;
+};
 
 // Catches the X errors of the requests made on `display` while it lives. Xlib reports an error
 // after the request, through one handler for the whole process: the trap synchronises when it is
