@@ -1,5 +1,7 @@
 #include "Host/Linux/LinuxChildProcesses.h"
 
+#include "Host/Linux/SpawnedEnvironment.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -158,27 +160,10 @@ std::shared_ptr<ChildProcess> LinuxChildProcesses::start(const ProcessLaunch& la
     std::vector<std::string> words;
     words.push_back(launch.executable.string());
     words.insert(words.end(), launch.arguments.begin(), launch.arguments.end());
-    std::vector<char*> argv;
-    for (std::string& word : words)
-        argv.push_back(word.data());
-    argv.push_back(nullptr);
-
+    const std::vector<char*> argv = nullEnded(words);
     // The inherited environment, with the launch's own variables in place of those it names.
-    std::vector<std::string> variables;
-    for (char** variable = environ; *variable; ++variable) {
-        const std::string_view text(*variable);
-        const std::string_view name = text.substr(0, text.find('='));
-        const bool replaced = std::any_of(launch.environment.begin(), launch.environment.end(), [&](const std::string& own) {
-            return own.size() > name.size() && own.starts_with(name) && own[name.size()] == '=';
-        });
-        if (!replaced)
-            variables.emplace_back(text);
-    }
-    variables.insert(variables.end(), launch.environment.begin(), launch.environment.end());
-    std::vector<char*> envp;
-    for (std::string& variable : variables)
-        envp.push_back(variable.data());
-    envp.push_back(nullptr);
+    std::vector<std::string> variables = spawnedEnvironment(environ, launch.environment);
+    const std::vector<char*> envp = nullEnded(variables);
 
     pid_t pid = 0;
     const int error =

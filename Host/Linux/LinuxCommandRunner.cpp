@@ -1,6 +1,7 @@
 #include "Host/Linux/LinuxCommandRunner.h"
 
 #include "Host/Linux/OwnedDescriptor.h"
+#include "Host/Linux/SpawnedEnvironment.h"
 
 #include <cerrno>
 #include <chrono>
@@ -14,7 +15,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <map>
 
 extern char** environ;
 
@@ -69,29 +69,12 @@ std::optional<std::string> LinuxCommandRunner::run(const Command& command) {
     OwnedDescriptor writeEnd(ends[1]);
 
     // The inherited environment with the command's own values over it.
-    std::map<std::string, std::string> values;
-    for (char** entry = environ; entry && *entry; ++entry) {
-        const std::string text(*entry);
-        const std::size_t equals = text.find('=');
-        if (equals != std::string::npos)
-            values[text.substr(0, equals)] = text.substr(equals + 1);
-    }
-    for (const auto& [name, value] : command.environment)
-        values[name] = value;
-    std::vector<std::string> environment;
-    for (const auto& [name, value] : values)
-        environment.push_back(name + "=" + value);
-    std::vector<char*> envp;
-    for (std::string& entry : environment)
-        envp.push_back(entry.data());
-    envp.push_back(nullptr);
+    std::vector<std::string> environment = spawnedEnvironment(environ, command.environment);
+    const std::vector<char*> envp = nullEnded(environment);
 
     std::vector<std::string> arguments{command.executable};
     arguments.insert(arguments.end(), command.arguments.begin(), command.arguments.end());
-    std::vector<char*> argv;
-    for (std::string& argument : arguments)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
+    const std::vector<char*> argv = nullEnded(arguments);
 
     posix_spawn_file_actions_t actions;
     posix_spawnattr_t attributes;

@@ -1,8 +1,8 @@
 #include "Host/Linux/LinuxDefaultApplications.h"
 
 #include "CorvellaCore/Domain/Error.h"
+#include "CorvellaCore/Domain/TextSplit.h"
 #include "CorvellaCore/Extract/MimeAppsList.h"
-#include "Host/Linux/SplitText.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,5 +1,7 @@
 #include "Host/Linux/LinuxDragMonitor.h"
 
+#include "Host/Lifetime.h"
+#include "Host/Linux/LinuxMainQueue.h"
 #include "Host/Linux/LinuxX11Session.h"
 
 #include <QCursor>
@@ -27,21 +29,11 @@ constexpr int probeSize = 48;
 constexpr long xdndVersion = 5;
 
 // A connection of the drag watch's own to `name`, else to the display of this X11 session.
-Display* openDisplay(const std::optional<std::string>& name) {
-    if (name)
-        return XOpenDisplay(name->c_str());
+XlibDisplay openDisplay(const std::optional<std::string>& name) {
     // A Wayland compositor tells no other program about the pointer or the drag.
-    if (!isX11Session())
-        return nullptr;
-    return XOpenDisplay(x11DisplayName()->c_str());
-}
-
-// An owner that vanished or sent nonsense must not end the program: X errors during the few calls
-// that can meet one are noted and dropped.
-bool requestFailed = false;
-int noteError(Display*, XErrorEvent*) {
-    requestFailed = true;
-    return 0;
+    if (!name && !isX11Session())
+        return {};
+    return openXlibDisplay(name);
 }
 
 // The toolkit's screens in y-up desktop points, the primary screen first.
@@ -71,7 +63,11 @@ double toolkitDesktopHeight() {
 } // namespace
 
 struct LinuxDragMonitor::Connection {
-    Display* display = nullptr;
+    explicit Connection(XlibDisplay handle) : opened(std::move(handle)), display(opened.get()) {}
+
+    // Closed last, after everything made on it.
+    XlibDisplay opened;
+    Display* const display;
     Window root = 0;
     // An unmapped window of our own that receives the answers about the drag's types.
     Window requestor = 0;
@@ -111,16 +107,17 @@ struct LinuxDragMonitor::Connection {
     std::int64_t serverTimeWraps = 0;
     bool reading = false;
     bool drainPosted = false;
+    // Where the events a round trip read ahead are drained: the main thread's queue (the
+    // toolkit's loop, as the host's own is).
+    LinuxMainQueue mainQueue;
+    Lifetime lifetime;
 
     ~Connection() {
         notifier.reset();
-        if (display) {
-            if (requestor)
-                XDestroyWindow(display, requestor);
-            if (probe)
-                XDestroyWindow(display, probe);
-            XCloseDisplay(display);
-        }
+        if (requestor)
+            XDestroyWindow(display, requestor);
+        if (probe)
+            XDestroyWindow(display, probe);
     }
 
     double seconds(unsigned long serverTime) {
@@ -168,9 +165,8 @@ struct LinuxDragMonitor::Connection {
     // The names of `atoms`, one at a time, so that a stray number costs only its own name.
     std::vector<std::string> namesOf(const std::vector<Atom>& atoms) {
         std::vector<std::string> names;
-        XSync(display, False);
-        requestFailed = false;
-        const auto previous = XSetErrorHandler(noteError);
+        // An owner that vanished or sent nonsense must not end the program.
+        const X11ErrorTrap trap(display);
         for (const Atom atom : atoms) {
             if (atom == None)
                 continue;
@@ -179,8 +175,6 @@ struct LinuxDragMonitor::Connection {
                 XFree(name);
             }
         }
-        XSync(display, False);
-        XSetErrorHandler(previous);
         return names;
     }
 
@@ -191,15 +185,11 @@ struct LinuxDragMonitor::Connection {
         unsigned long count = 0;
         unsigned long remaining = 0;
         unsigned char* data = nullptr;
-        XSync(display, False);
-        requestFailed = false;
-        const auto previous = XSetErrorHandler(noteError);
+        X11ErrorTrap trap(display);
         const int status =
             XGetWindowProperty(display, window, property, 0, maximumTypes, remove ? True : False,
                                AnyPropertyType, &actualType, &format, &count, &remaining, &data);
-        XSync(display, False);
-        XSetErrorHandler(previous);
-        if (status != Success || requestFailed || !data) {
+        if (trap.caught() || status != Success || !data) {
             if (data)
                 XFree(data);
             return std::nullopt;
@@ -247,16 +237,12 @@ struct LinuxDragMonitor::Connection {
     }
 
     void watchOwner(Window window) {
-        XSync(display, False);
-        requestFailed = false;
-        const auto previous = XSetErrorHandler(noteError);
+        const X11ErrorTrap trap(display);
         if (owner != None)
             XSelectInput(display, owner, NoEventMask);
         owner = window;
         if (owner != None)
             XSelectInput(display, owner, PropertyChangeMask);
-        XSync(display, False);
-        XSetErrorHandler(previous);
     }
 
     void showProbe() {
@@ -293,12 +279,8 @@ struct LinuxDragMonitor::Connection {
         reply.xclient.format = 32;
         reply.xclient.data.l[0] = static_cast<long>(probe);
         reply.xclient.data.l[1] = accept;
-        XSync(display, False);
-        requestFailed = false;
-        const auto previous = XSetErrorHandler(noteError);
+        const X11ErrorTrap trap(display);
         XSendEvent(display, source, False, NoEventMask, &reply);
-        XSync(display, False);
-        XSetErrorHandler(previous);
     }
 
     // The XDND messages the probe receives as a drop target that takes nothing.
@@ -404,18 +386,15 @@ struct LinuxDragMonitor::Connection {
         if (reading || drainPosted || XEventsQueued(display, QueuedAlready) == 0)
             return;
         drainPosted = true;
-        QMetaObject::invokeMethod(
-            notifier.get(),
-            [this] {
-                drainPosted = false;
-                readEvents();
-            },
-            Qt::QueuedConnection);
+        lifetime.handle().post(mainQueue, [this] {
+            drainPosted = false;
+            readEvents();
+        });
     }
 };
 
 LinuxDragMonitor::LinuxDragMonitor(std::optional<std::string> displayName)
-    : displayName_(std::move(displayName)), openedAhead_([](Display* display) { XCloseDisplay(display); }) {}
+    : displayName_(std::move(displayName)) {}
 
 LinuxDragMonitor::~LinuxDragMonitor() = default;
 
@@ -431,12 +410,12 @@ LinuxDragMonitor::Connection* LinuxDragMonitor::connection() const {
     triedToOpen_ = true;
     if (!displayName_ && !isX11Session())
         return nullptr;
-    const std::optional<Display*> ahead = openedAhead_.take();
-    Display* display = ahead ? *ahead : openDisplay(displayName_);
-    if (!display)
+    std::optional<XlibDisplay> ahead = openedAhead_.take();
+    XlibDisplay opened = ahead ? std::move(*ahead) : openDisplay(displayName_);
+    if (!opened)
         return nullptr;
-    auto connection = std::make_unique<Connection>();
-    connection->display = display;
+    auto connection = std::make_unique<Connection>(std::move(opened));
+    Display* display = connection->display;
     connection->root = DefaultRootWindow(display);
 
     int event = 0;

@@ -2,13 +2,11 @@
 
 #include "Host/DragMonitor.h"
 #include "Host/Linux/OpenedAhead.h"
+#include "Host/Linux/XlibDisplay.h"
 
 #include <memory>
 #include <optional>
 #include <string>
-
-// The display connection type of Xlib (`Display`).
-struct _XDisplay;
 
 namespace corvella::host {
 
@@ -62,7 +60,7 @@ private:
     std::optional<std::string> displayName_;
     mutable std::unique_ptr<Connection> connection_;
     mutable bool triedToOpen_ = false;
-    mutable OpenedAhead<::_XDisplay*> openedAhead_;
+    mutable OpenedAhead<XlibDisplay> openedAhead_;
 };
 
 } // namespace corvella::host

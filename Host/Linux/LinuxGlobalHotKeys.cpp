@@ -5,8 +5,6 @@
 #include "Host/Linux/LinuxPortalShortcuts.h"
 #include "Host/Linux/LinuxX11Session.h"
 
-#include <QSocketNotifier>
-
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <xkbcommon/xkbcommon.h>
@@ -41,19 +39,9 @@ unsigned x11Modifiers(std::uint32_t modifiers) {
     return mask;
 }
 
-// A connection of the shortcuts' own to `name`, else to the display this session names.
-Display* openDisplay(const std::optional<std::string>& name) {
-    const std::optional<std::string> display = name ? name : x11DisplayName();
-    return display ? XOpenDisplay(display->c_str()) : nullptr;
-}
-
-// Xlib reports a refused grab asynchronously, through the process-wide error handler; we install
-// ours only around our own grabs and synchronise before removing it.
-bool grabFailed = false;
-int recordError(Display*, XErrorEvent* event) {
-    if (event->error_code == BadAccess || event->error_code == BadValue)
-        grabFailed = true;
-    return 0;
+// A key another client holds, or a key code the server refuses.
+bool refusedGrab(int errorCode) {
+    return errorCode == BadAccess || errorCode == BadValue;
 }
 
 void appendUtf8(std::string& text, std::uint32_t codePoint) {
@@ -76,7 +64,7 @@ void appendUtf8(std::string& text, std::uint32_t codePoint) {
 
 } // namespace
 
-struct LinuxGlobalHotKeys::Connection {
+struct LinuxGlobalHotKeys::Connection : XlibKeyConnection {
     struct Grab {
         unsigned keycode;
         unsigned modifiers;
@@ -85,17 +73,11 @@ struct LinuxGlobalHotKeys::Connection {
         bool down = false;
     };
 
-    Display* display = nullptr;
-    Window root = 0;
-    std::unique_ptr<QSocketNotifier> notifier;
+    Connection(XlibDisplay opened, std::function<void(const HotKeyIdentifier&)> pressed)
+        : XlibKeyConnection(std::move(opened), [this] { readEvents(); }), pressed(std::move(pressed)) {}
+
     std::function<void(const HotKeyIdentifier&)> pressed;
     std::map<std::uint64_t, Grab> grabs;
-
-    ~Connection() {
-        notifier.reset();
-        if (display)
-            XCloseDisplay(display);
-    }
 
     void readEvents() {
         while (XPending(display) > 0) {
@@ -128,7 +110,7 @@ struct LinuxGlobalHotKeys::Connection {
 LinuxGlobalHotKeys::LinuxGlobalHotKeys(std::optional<std::string> displayName, DesktopShortcuts* desktopShortcuts,
                                        std::filesystem::path program, LinuxPortalShortcuts* portal)
     : displayName_(std::move(displayName)), desktopShortcuts_(desktopShortcuts), program_(std::move(program)),
-      portal_(portal), openedAhead_([](Display* display) { XCloseDisplay(display); }) {
+      portal_(portal) {
     if (portal_)
         portal_->onActivated([this](const std::string& id) { deliverPress(id); });
     if (program_.empty()) {
@@ -282,20 +264,10 @@ std::optional<GlobalHotKeys::Registration> LinuxGlobalHotKeys::registerWithDeskt
 bool LinuxGlobalHotKeys::isAvailable() {
     if (!triedToOpen_) {
         triedToOpen_ = true;
-        const std::optional<Display*> ahead = openedAhead_.take();
-        Display* display = ahead ? *ahead : openDisplay(displayName_);
-        if (display) {
-            connection_ = std::make_unique<Connection>();
-            connection_->display = display;
-            connection_->root = DefaultRootWindow(display);
-            // Held keys then repeat presses without releases in between, so repeats can be told apart.
-            XkbSetDetectableAutoRepeat(display, True, nullptr);
-            connection_->notifier =
-                std::make_unique<QSocketNotifier>(ConnectionNumber(display), QSocketNotifier::Read);
-            connection_->pressed = [this](const HotKeyIdentifier& identifier) { notify(identifier); };
-            Connection* connection = connection_.get();
-            QObject::connect(connection_->notifier.get(), &QSocketNotifier::activated,
-                             [connection] { connection->readEvents(); });
+        std::optional<XlibDisplay> ahead = openedAhead_.take();
+        if (XlibDisplay opened = ahead ? std::move(*ahead) : openXlibDisplay(displayName_)) {
+            connection_ = std::make_unique<Connection>(
+                std::move(opened), [this](const HotKeyIdentifier& identifier) { notify(identifier); });
         }
     }
     return connection_ != nullptr;
@@ -304,7 +276,7 @@ bool LinuxGlobalHotKeys::isAvailable() {
 std::function<void()> LinuxGlobalHotKeys::openAhead() {
     if (triedToOpen_)
         return [] {};
-    return openedAhead_.prepare([name = displayName_] { return openDisplay(name); });
+    return openedAhead_.prepare([name = displayName_] { return openXlibDisplay(name); });
 }
 
 void LinuxGlobalHotKeys::installHandler(Handler handler) {
@@ -327,22 +299,17 @@ GlobalHotKeys::Registration LinuxGlobalHotKeys::registerHotKey(std::uint32_t key
         if (grab.keycode == keycode && grab.modifiers == mask)
             return {registrationRefused, 0};
 
-    XSync(connection.display, False);
-    grabFailed = false;
-    const auto previous = XSetErrorHandler(recordError);
-    for (unsigned extra : ignoredMasks)
-        XGrabKey(connection.display, static_cast<int>(keycode), mask | extra, connection.root, False,
-                 GrabModeAsync, GrabModeAsync);
-    XSync(connection.display, False);
-    const bool failed = grabFailed;
-    if (failed) {
+    {
+        X11ErrorTrap trap(connection.display, refusedGrab);
         for (unsigned extra : ignoredMasks)
-            XUngrabKey(connection.display, static_cast<int>(keycode), mask | extra, connection.root);
-        XSync(connection.display, False);
+            XGrabKey(connection.display, static_cast<int>(keycode), mask | extra, connection.root, False,
+                     GrabModeAsync, GrabModeAsync);
+        if (trap.caught()) {
+            for (unsigned extra : ignoredMasks)
+                XUngrabKey(connection.display, static_cast<int>(keycode), mask | extra, connection.root);
+            return {registrationRefused, 0};
+        }
     }
-    XSetErrorHandler(previous);
-    if (failed)
-        return {registrationRefused, 0};
     const std::uint64_t reference = nextReference_++;
     connection.grabs[reference] = {keycode, mask, identifier, false};
     // Synchronising may have queued events without waking the socket notifier.

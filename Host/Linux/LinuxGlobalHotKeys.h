@@ -2,6 +2,7 @@
 
 #include "Host/GlobalHotKeys.h"
 #include "Host/Linux/OpenedAhead.h"
+#include "Host/Linux/XlibDisplay.h"
 
 #include <filesystem>
 #include <functional>
@@ -10,9 +11,6 @@
 #include <optional>
 #include <string>
 #include <vector>
-
-// The display connection type of Xlib (`Display`).
-struct _XDisplay;
 
 namespace corvella::host {
 
@@ -106,7 +104,7 @@ private:
     std::uint64_t nextReference_ = 1;
     std::unique_ptr<Connection> connection_;
     bool triedToOpen_ = false;
-    OpenedAhead<::_XDisplay*> openedAhead_;
+    OpenedAhead<XlibDisplay> openedAhead_;
 };
 
 } // namespace corvella::host

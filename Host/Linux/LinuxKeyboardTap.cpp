@@ -2,9 +2,6 @@
 
 #include "CorvellaCore/Domain/KeyCodes.h"
 #include "Host/Linux/LinuxX11Connection.h"
-#include "Host/Linux/LinuxX11Session.h"
-
-#include <QSocketNotifier>
 
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
@@ -23,24 +20,14 @@ constexpr unsigned ignoredMasks[] = {0, LockMask, Mod2Mask, LockMask | Mod2Mask}
 constexpr unsigned defaultAltMask = Mod1Mask;
 constexpr unsigned defaultSuperMask = Mod4Mask;
 
-// A connection of the tap's own to `name`, else to the display of this session.
-Display* openDisplay(const std::optional<std::string>& name) {
-    const std::optional<std::string> display = name ? name : x11DisplayName();
-    return display ? XOpenDisplay(display->c_str()) : nullptr;
-}
-
-// Xlib reports a refused grab asynchronously, through the process-wide error handler; ours is
-// installed only around our own grabs and we synchronise before removing it.
-bool grabFailed = false;
-int recordError(Display*, XErrorEvent* event) {
-    if (event->error_code == BadAccess || event->error_code == BadValue)
-        grabFailed = true;
-    return 0;
+// A key another client holds, or a key code the server refuses.
+bool refusedGrab(int errorCode) {
+    return errorCode == BadAccess || errorCode == BadValue;
 }
 
 } // namespace
 
-struct LinuxKeyboardTap::Connection {
+struct LinuxKeyboardTap::Connection : XlibKeyConnection {
     struct Tap {
         std::uint64_t mask = 0;
         unsigned keycode = 0;
@@ -49,9 +36,10 @@ struct LinuxKeyboardTap::Connection {
         bool enabled = true;
     };
 
-    Display* display = nullptr;
-    Window root = 0;
-    std::unique_ptr<QSocketNotifier> notifier;
+    explicit Connection(XlibDisplay opened) : XlibKeyConnection(std::move(opened), [this] { readEvents(); }) {
+        readModifierMap();
+    }
+
     std::map<TapId, Tap> taps;
     TapId nextTap = 1;
     std::optional<TapId> capturing;
@@ -60,12 +48,6 @@ struct LinuxKeyboardTap::Connection {
     // The modifier masks the Alt and the Super keys set on this keyboard map.
     unsigned altMask = defaultAltMask;
     unsigned superMask = defaultSuperMask;
-
-    ~Connection() {
-        notifier.reset();
-        if (display)
-            XCloseDisplay(display);
-    }
 
     void readModifierMap() {
         modifierKeys.clear();
@@ -123,16 +105,15 @@ struct LinuxKeyboardTap::Connection {
     }
 
     bool grab(unsigned keycode, unsigned modifiers) {
-        XSync(display, False);
-        grabFailed = false;
-        const auto previous = XSetErrorHandler(recordError);
-        for (const unsigned shift : {0u, static_cast<unsigned>(ShiftMask)})
-            for (const unsigned extra : ignoredMasks)
-                XGrabKey(display, static_cast<int>(keycode), modifiers | shift | extra, root, False, GrabModeAsync,
-                         GrabModeAsync);
-        XSync(display, False);
-        const bool failed = grabFailed;
-        XSetErrorHandler(previous);
+        bool failed = false;
+        {
+            X11ErrorTrap trap(display, refusedGrab);
+            for (const unsigned shift : {0u, static_cast<unsigned>(ShiftMask)})
+                for (const unsigned extra : ignoredMasks)
+                    XGrabKey(display, static_cast<int>(keycode), modifiers | shift | extra, root, False,
+                             GrabModeAsync, GrabModeAsync);
+            failed = trap.caught();
+        }
         if (failed)
             ungrab(keycode, modifiers);
         return !failed;
@@ -143,12 +124,10 @@ struct LinuxKeyboardTap::Connection {
         for (const auto& [id, tap] : taps)
             if (tap.keycode == keycode && tap.modifiers == modifiers)
                 return;
-        const auto previous = XSetErrorHandler(recordError);
+        const X11ErrorTrap trap(display, refusedGrab);
         for (const unsigned shift : {0u, static_cast<unsigned>(ShiftMask)})
             for (const unsigned extra : ignoredMasks)
                 XUngrabKey(display, static_cast<int>(keycode), modifiers | shift | extra, root);
-        XSync(display, False);
-        XSetErrorHandler(previous);
     }
 
     void deliver(EventType type, std::int64_t keyCode, std::uint64_t flags) {
@@ -193,7 +172,7 @@ struct LinuxKeyboardTap::Connection {
 };
 
 LinuxKeyboardTap::LinuxKeyboardTap(std::optional<std::string> displayName)
-    : displayName_(std::move(displayName)), openedAhead_([](Display* display) { XCloseDisplay(display); }) {}
+    : displayName_(std::move(displayName)) {}
 
 LinuxKeyboardTap::~LinuxKeyboardTap() = default;
 
@@ -203,30 +182,21 @@ bool LinuxKeyboardTap::connect() {
     // Under Wayland an X11 connection sees only the keys typed into X11 windows.
     if (!displayName_ && !isReachableX11Session())
         return false;
-    const std::optional<Display*> ahead = openedAhead_.take();
-    Display* display = ahead ? *ahead : openDisplay(displayName_);
-    if (!display)
+    std::optional<XlibDisplay> ahead = openedAhead_.take();
+    XlibDisplay opened = ahead ? std::move(*ahead) : openXlibDisplay(displayName_);
+    if (!opened)
         return false;
-    connection_ = std::make_unique<Connection>();
-    connection_->display = display;
-    connection_->root = DefaultRootWindow(display);
-    // Held keys then repeat presses without releases in between.
-    XkbSetDetectableAutoRepeat(display, True, nullptr);
-    connection_->readModifierMap();
-    connection_->notifier = std::make_unique<QSocketNotifier>(ConnectionNumber(display), QSocketNotifier::Read);
-    Connection* connection = connection_.get();
-    QObject::connect(connection_->notifier.get(), &QSocketNotifier::activated,
-                     [connection] { connection->readEvents(); });
+    connection_ = std::make_unique<Connection>(std::move(opened));
     return true;
 }
 
 std::function<void()> LinuxKeyboardTap::openAhead() {
     if (connection_)
         return [] {};
-    return openedAhead_.prepare([name = displayName_]() -> Display* {
+    return openedAhead_.prepare([name = displayName_] {
         if (!name && !isReachableX11Session())
-            return nullptr;
-        return openDisplay(name);
+            return XlibDisplay();
+        return openXlibDisplay(name);
     });
 }
 

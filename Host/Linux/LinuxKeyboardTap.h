@@ -2,14 +2,12 @@
 
 #include "Host/KeyboardTap.h"
 #include "Host/Linux/OpenedAhead.h"
+#include "Host/Linux/XlibDisplay.h"
 
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
-
-// The display connection type of Xlib (`Display`).
-struct _XDisplay;
 
 namespace corvella::host {
 
@@ -58,7 +56,7 @@ private:
 
     std::optional<std::string> displayName_;
     std::unique_ptr<Connection> connection_;
-    OpenedAhead<::_XDisplay*> openedAhead_;
+    OpenedAhead<XlibDisplay> openedAhead_;
 };
 
 } // namespace corvella::host

@@ -39,7 +39,6 @@ private:
     std::filesystem::path root_;
     double pollIntervalSeconds_;
     ObserverList<> observers_;
-    std::shared_ptr<int> observerCount_ = std::make_shared<int>(0);
     // Sets the kernel's triggers once; false where they cannot be set.
     bool armTriggers();
     // Polls only where triggers do not tell us enough.

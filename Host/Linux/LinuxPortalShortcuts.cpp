@@ -120,13 +120,10 @@ void LinuxPortalShortcuts::setShortcuts(std::vector<Shortcut> shortcuts) {
     if (bindPending_)
         return;
     bindPending_ = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            bindPending_ = false;
-            bind();
-        },
-        Qt::QueuedConnection);
+    lifetime_.handle().post(mainQueue_, [this] {
+        bindPending_ = false;
+        bind();
+    });
 }
 
 void LinuxPortalShortcuts::fail(const std::string& problem) {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "Host/Lifetime.h"
 #include "Host/Linux/BusOnDemand.h"
+#include "Host/Linux/LinuxMainQueue.h"
 
 #include <QDBusArgument>
 #include <QDBusObjectPath>
@@ -93,6 +95,10 @@ private:
     std::map<std::string, std::string> triggers_;
     std::function<void(const std::string&)> activated_;
     std::function<void(bool)> bound_;
+    // Where the shortcuts are bound, a turn after they are set: the main thread's queue (the
+    // toolkit's loop, as the host's own is).
+    LinuxMainQueue mainQueue_;
+    Lifetime lifetime_;
 };
 
 } // namespace corvella::host

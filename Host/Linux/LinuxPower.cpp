@@ -529,27 +529,27 @@ Subscription LinuxPower::observePowerSources(std::function<void()> changed) {
         }
     }
     Subscription inner = powerSourceObservers_.add(std::move(changed));
-    if ((*observerCount_)++ == 0) {
+    if (observerCount_++ == 0) {
         lastSources_ = powerSources();
         if (deviceEventsNotifier_)
             deviceEventsNotifier_->setEnabled(true);
         updatePolling();
     }
-    std::weak_ptr<int> count = observerCount_;
-    return Subscription([inner = std::make_shared<Subscription>(std::move(inner)), count, this] {
+    return Subscription([inner = std::make_shared<Subscription>(std::move(inner)), ended = lifetime_.guard([this] {
+                             if (--observerCount_ == 0) {
+                                 poll_->stop();
+                                 if (deviceEventsNotifier_)
+                                     deviceEventsNotifier_->setEnabled(false);
+                             }
+                         })]() mutable {
         inner->reset();
-        // The count lives as long as this binding, so a live count means a live binding.
-        if (auto alive = count.lock(); alive && --*alive == 0) {
-            poll_->stop();
-            if (deviceEventsNotifier_)
-                deviceEventsNotifier_->setEnabled(false);
-        }
+        ended();
     });
 }
 
 void LinuxPower::updatePolling() {
     const bool batteryPresent = lastSources_ && !lastSources_->empty();
-    const bool wanted = *observerCount_ > 0 && (!deviceEventsNotifier_ || batteryPresent);
+    const bool wanted = observerCount_ > 0 && (!deviceEventsNotifier_ || batteryPresent);
     if (wanted && !poll_->isActive())
         poll_->start();
     else if (!wanted && poll_->isActive())

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Host/Lifetime.h"
 #include "Host/ObserverList.h"
 #include "Host/Power.h"
 
@@ -157,13 +158,14 @@ private:
     std::unique_ptr<detail::LogindSignals> signals_;
     bool signalsConnected_ = false;
     ObserverList<> powerSourceObservers_;
-    std::shared_ptr<int> observerCount_ = std::make_shared<int>(0);
+    int observerCount_ = 0;
     QTimer* poll_ = nullptr;
     QTimer* screenSaverResets_ = nullptr;
     int deviceEvents_ = -1;
     bool deviceEventsOpened_ = false;
     std::unique_ptr<QSocketNotifier> deviceEventsNotifier_;
     std::optional<std::vector<PowerSourceDescription>> lastSources_;
+    Lifetime lifetime_;
 };
 
 } // namespace corvella::host

@@ -1,6 +1,5 @@
 #include "Host/Linux/LinuxProcessExits.h"
 
-#include <QCoreApplication>
 #include <QSocketNotifier>
 
 #include <sys/syscall.h>
@@ -35,7 +34,8 @@ struct LinuxProcessExits::Watch {
     QSocketNotifier notifier;
 };
 
-LinuxProcessExits::LinuxProcessExits(Ended ended) : ended_(std::move(ended)) {}
+LinuxProcessExits::LinuxProcessExits(MainQueue& mainQueue, Ended ended)
+    : mainQueue_(mainQueue), ended_(std::move(ended)) {}
 
 LinuxProcessExits::~LinuxProcessExits() = default;
 
@@ -58,19 +58,12 @@ bool LinuxProcessExits::watch(std::int64_t pid) {
         return false;
     auto watch = std::make_unique<Watch>(fd);
     QSocketNotifier* notifier = &watch->notifier;
-    QObject::connect(notifier, &QSocketNotifier::activated,
-                     [this, notifier, pid, alive = std::weak_ptr<int>(alive_)] {
-                         // Told once, from the loop rather than from inside the notifier, so the one told may
-                         // end the watch.
-                         notifier->setEnabled(false);
-                         QMetaObject::invokeMethod(
-                             QCoreApplication::instance(),
-                             [this, pid, alive] {
-                                 if (!alive.expired())
-                                     ended(pid);
-                             },
-                             Qt::QueuedConnection);
-                     });
+    QObject::connect(notifier, &QSocketNotifier::activated, [this, notifier, pid] {
+        // Told once, from the loop rather than from inside the notifier, so the one told may end
+        // the watch.
+        notifier->setEnabled(false);
+        lifetime_.handle().post(mainQueue_, [this, pid] { ended(pid); });
+    });
     watches_.emplace(pid, std::move(watch));
     return true;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Host/Lifetime.h"
+
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -15,7 +17,8 @@ class LinuxProcessExits {
 public:
     using Ended = std::function<void(std::int64_t pid)>;
 
-    explicit LinuxProcessExits(Ended ended);
+    // `ended` is called through `mainQueue`.
+    LinuxProcessExits(MainQueue& mainQueue, Ended ended);
     ~LinuxProcessExits();
     LinuxProcessExits(const LinuxProcessExits&) = delete;
     LinuxProcessExits& operator=(const LinuxProcessExits&) = delete;
@@ -35,9 +38,10 @@ private:
     struct Watch;
     void ended(std::int64_t pid);
 
+    MainQueue& mainQueue_;
     Ended ended_;
     std::map<std::int64_t, std::unique_ptr<Watch>> watches_;
-    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+    Lifetime lifetime_;
 };
 
 } // namespace corvella::host

@@ -1,12 +1,13 @@
 #include "Host/Linux/LinuxWorkspace.h"
 
+#include "CorvellaCore/Domain/TextSplit.h"
+#include "Host/Linux/DesktopEntries.h"
 #include "Host/Linux/KernelFile.h"
 #include "Host/Linux/LinuxActiveWindow.h"
 #include "Host/Linux/LinuxEwmhWindows.h"
 #include "Host/Linux/LinuxFolderChanges.h"
 #include "Host/Linux/LinuxPaths.h"
 #include "Host/Linux/LinuxProcessExits.h"
-#include "Host/Linux/SplitText.h"
 
 #include <QCoreApplication>
 #include <QDBusMessage>
@@ -21,7 +22,6 @@
 #include <cctype>
 #include <charconv>
 #include <cstdlib>
-#include <fstream>
 #include <iterator>
 #include <set>
 #include <sstream>
@@ -59,53 +59,24 @@ struct DesktopFile {
     std::string notShowIn;
 };
 
-// The keys of the [Desktop Entry] group that matter here.
+// The keys of the entry's own group that matter here.
 std::optional<DesktopFile> parseDesktopFile(const std::filesystem::path& path) {
-    std::ifstream in(path);
-    if (!in)
+    const std::optional<KeyFile> entry = DesktopEntries::read(path);
+    if (!entry)
         return std::nullopt;
+    const auto text = [&](std::string_view key) {
+        return entry->value(DesktopEntries::entryGroup, key).value_or(std::string());
+    };
     DesktopFile file;
-    bool inEntry = false;
-    std::string line;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        if (line.empty() || line.front() == '#')
-            continue;
-        if (line.front() == '[') {
-            inEntry = line == "[Desktop Entry]";
-            continue;
-        }
-        if (!inEntry)
-            continue;
-        const std::size_t equals = line.find('=');
-        if (equals == std::string::npos)
-            continue;
-        std::string key = line.substr(0, equals);
-        while (!key.empty() && key.back() == ' ')
-            key.pop_back();
-        std::string value = line.substr(equals + 1);
-        while (!value.empty() && value.front() == ' ')
-            value.erase(value.begin());
-        if (key == "Type")
-            file.type = value;
-        else if (key == "Name")
-            file.name = value;
-        else if (key == "Exec")
-            file.exec = value;
-        else if (key == "Icon")
-            file.icon = value;
-        else if (key == "Hidden")
-            file.hidden = value == "true";
-        else if (key == "NoDisplay")
-            file.noDisplay = value == "true";
-        else if (key == "StartupWMClass")
-            file.startupWMClass = value;
-        else if (key == "OnlyShowIn")
-            file.onlyShowIn = value;
-        else if (key == "NotShowIn")
-            file.notShowIn = value;
-    }
+    file.type = text("Type");
+    file.name = text("Name");
+    file.exec = text("Exec");
+    file.icon = text("Icon");
+    file.hidden = text("Hidden") == "true";
+    file.noDisplay = text("NoDisplay") == "true";
+    file.startupWMClass = text("StartupWMClass");
+    file.onlyShowIn = text("OnlyShowIn");
+    file.notShowIn = text("NotShowIn");
     return file;
 }
 
@@ -706,7 +677,7 @@ std::optional<RunningApplication> LinuxWorkspace::frontmostApplication() const {
         front_ = pid ? application(*pid) : std::nullopt;
         // Its process's end changes the answer even where the focus stays.
         if (!frontExit_)
-            frontExit_ = std::make_unique<LinuxProcessExits>([this](std::int64_t) { forgetFront(); });
+            frontExit_ = std::make_unique<LinuxProcessExits>(mainQueue_, [this](std::int64_t) { forgetFront(); });
         frontExit_->clear();
         if (*front_ && files_.procDirectory == "/proc")
             frontExit_->watch((*front_)->processIdentifier);
@@ -799,12 +770,13 @@ Subscription LinuxWorkspace::observe(ObserverList<RunningApplication>& list, App
     if (!tracking_)
         startTracking();
     auto inner = std::make_shared<Subscription>(list.add(std::move(observer)));
-    ++*observerCount_;
-    std::weak_ptr<int> count = observerCount_;
-    return Subscription([this, inner, count] {
+    ++observerCount_;
+    return Subscription([inner, ended = lifetime_.guard([this] {
+                             if (--observerCount_ == 0)
+                                 stopTracking();
+                         })]() mutable {
         inner->reset();
-        if (auto alive = count.lock(); alive && --*alive == 0)
-            stopTracking();
+        ended();
     });
 }
 
@@ -828,14 +800,12 @@ void LinuxWorkspace::startTracking() {
         return;
     }
     firstLookPending_ = true;
-    deferFirstLook_([this, alive = std::weak_ptr<int>(observerCount_)] {
-        if (alive.expired())
-            return;
+    deferFirstLook_(lifetime_.guard([this] {
         firstLookPending_ = false;
         // Observed no longer: the next observer starts again.
         if (tracking_)
             beginTracking();
-    });
+    }));
 }
 
 void LinuxWorkspace::beginTracking() {
@@ -864,17 +834,14 @@ void LinuxWorkspace::stopTracking() {
 
 void LinuxWorkspace::followExits() {
     if (!exits_)
-        exits_ = std::make_unique<LinuxProcessExits>([this](std::int64_t pid) { applicationEnded(pid); });
+        exits_ = std::make_unique<LinuxProcessExits>(mainQueue_, [this](std::int64_t pid) { applicationEnded(pid); });
     for (const auto& [pid, app] : lastRunning_) {
         if (!exits_->watch(pid)) {
             // Gone already: look again once the loop is free.
-            QMetaObject::invokeMethod(
-                QCoreApplication::instance(),
-                [this, generation = std::weak_ptr<int>(observerCount_)] {
-                    if (!generation.expired() && followsEvents_)
-                        poll();
-                },
-                Qt::QueuedConnection);
+            lifetime_.handle().post(mainQueue_, [this] {
+                if (followsEvents_)
+                    poll();
+            });
             break;
         }
     }

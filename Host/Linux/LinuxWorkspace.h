@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Host/Lifetime.h"
+#include "Host/Linux/LinuxMainQueue.h"
 #include "Host/ObserverList.h"
 #include "Host/Workspace.h"
 
@@ -221,7 +223,7 @@ private:
 
     ObserverList<RunningApplication> launches_;
     ObserverList<RunningApplication> terminations_;
-    std::shared_ptr<int> observerCount_ = std::make_shared<int>(0);
+    int observerCount_ = 0;
     QTimer* poll_ = nullptr;
     std::map<std::int64_t, RunningApplication> lastRunning_;
     bool tracking_ = false;
@@ -246,6 +248,10 @@ private:
     // Tells when the front application's process ends.
     mutable std::unique_ptr<LinuxProcessExits> frontExit_;
     std::optional<RunningApplication> lastActivated_;
+    // The main thread's queue (the toolkit's loop, as the host's own is), where the processes are
+    // looked at again and their ends told.
+    mutable LinuxMainQueue mainQueue_;
+    Lifetime lifetime_;
 };
 
 } // namespace corvella::host

@@ -17,10 +17,12 @@ class OpenedAhead {
 public:
     using Close = void (*)(Handle);
 
-    explicit OpenedAhead(Close close) : close_(close) {}
+    // `close` closes a handle opened ahead and never taken; none for a handle that closes itself
+    // (an owning one, such as `XlibDisplay`).
+    explicit OpenedAhead(Close close = nullptr) : close_(close) {}
     ~OpenedAhead() {
-        if (std::optional<Handle> handle = take(); handle && *handle)
-            close_(*handle);
+        if (std::optional<Handle> handle = take(); handle && *handle && close_)
+            close_(std::move(*handle));
     }
     OpenedAhead(const OpenedAhead&) = delete;
     OpenedAhead& operator=(const OpenedAhead&) = delete;

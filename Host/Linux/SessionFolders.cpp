@@ -1,6 +1,6 @@
 #include "Host/Linux/SessionFolders.h"
 
-#include "Host/Linux/SplitText.h"
+#include "CorvellaCore/Domain/TextSplit.h"
 
 #include <cstdlib>
 #include <pwd.h>

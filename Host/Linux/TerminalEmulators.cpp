@@ -1,6 +1,6 @@
 #include "Host/Linux/TerminalEmulators.h"
 
-#include "Host/Linux/KernelFile.h"
+#include "Host/Linux/DesktopEntries.h"
 
 #include <algorithm>
 #include <array>
@@ -69,43 +69,18 @@ template <std::size_t N> bool names(const std::array<std::string_view, N>& list,
     return !key.empty() && std::find(list.begin(), list.end(), key) != list.end();
 }
 
-// The keys of a desktop entry's [Desktop Entry] group that matter here.
+// The keys of a desktop entry's own group that matter here.
 struct Entry {
     std::string startupWMClass;
     std::string categories;
 };
 
 Entry readEntry(const std::filesystem::path& file) {
-    Entry entry;
-    const std::optional<std::string> text = KernelFile::read(file);
-    if (!text)
-        return entry;
-    std::istringstream lines(*text);
-    std::string line;
-    bool inMainGroup = false;
-    while (std::getline(lines, line)) {
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        if (!line.empty() && line.front() == '[') {
-            inMainGroup = line == "[Desktop Entry]";
-            continue;
-        }
-        if (!inMainGroup)
-            continue;
-        const std::size_t equals = line.find('=');
-        if (equals == std::string::npos)
-            continue;
-        std::string key = line.substr(0, equals);
-        while (!key.empty() && key.back() == ' ')
-            key.pop_back();
-        std::string value = line.substr(equals + 1);
-        value.erase(0, value.find_first_not_of(' '));
-        if (key == "StartupWMClass")
-            entry.startupWMClass = value;
-        else if (key == "Categories")
-            entry.categories = value;
-    }
-    return entry;
+    const std::optional<KeyFile> entry = DesktopEntries::read(file);
+    if (!entry)
+        return {};
+    return {entry->value(DesktopEntries::entryGroup, "StartupWMClass").value_or(std::string()),
+            entry->value(DesktopEntries::entryGroup, "Categories").value_or(std::string())};
 }
 
 bool listsTerminal(const std::string& categories) {

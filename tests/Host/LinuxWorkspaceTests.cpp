@@ -218,6 +218,24 @@ std::vector<std::string> identifiers(const std::vector<host::RunningApplication>
     return ids;
 }
 
+// A private X display that DISPLAY names while the test runs, with a stand-in for the window
+// manager on it (keeping the active window or not); the test skips where Xvfb cannot start.
+template <bool keepsActiveWindow>
+class OnAPrivateDisplay : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!server.started())
+            GTEST_SKIP() << "Xvfb is not installed or did not start";
+        ASSERT_TRUE(manager.ok());
+    }
+
+    test::PrivateXDisplay server;
+    test::WindowManagerStandIn manager{server.started() ? server.name() : test::unreachableDisplayName,
+                                       keepsActiveWindow};
+};
+using LinuxWorkspaceOnX11Test = OnAPrivateDisplay<true>;
+using LinuxWorkspaceOnX11WithoutActiveWindowTest = OnAPrivateDisplay<false>;
+
 } // namespace
 
 TEST(LinuxWorkspaceTest, TiesProcessesToDesktopFiles) {
@@ -306,6 +324,60 @@ TEST(LinuxWorkspaceTest, OnlyProcessesWithAWindowHereOrStartedByTheSessionAreApp
     EXPECT_EQ(workspace.application(30)->bundleIdentifier, "org.example.Editor");
     desktop.windows.erase(30);
     EXPECT_FALSE(workspace.application(30));
+}
+
+// How the keys of a desktop file are read decides which application a window is: its own group
+// only, the plain key (not a translation's), blanks around "=", comments and DOS line ends.
+TEST(LinuxWorkspaceTest, ReadsTheKeysOfTheEntrysOwnGroupAsDesktopFilesWriteThem) {
+    struct Case {
+        const char* what;
+        std::string text;
+        // The name of the application the window is, if any; whether it is offered as installed.
+        std::optional<std::string> running;
+        bool offered;
+    };
+    const std::string head = "[Desktop Entry]\nType=Application\nExec=no-such-program\n";
+    const Case cases[] = {
+        {"plain", head + "Name=Probe\nStartupWMClass=ProbeClass\n", "Probe", true},
+        {"blanks around =", "[Desktop Entry]\nType = Application\nName = Probe\nStartupWMClass =  ProbeClass\n",
+         "Probe", true},
+        {"DOS line ends", "[Desktop Entry]\r\nType=Application\r\nName=Probe\r\nStartupWMClass=ProbeClass\r\n",
+         "Probe", true},
+        {"comments and blank lines",
+         "# StartupWMClass=Other\n\n[Desktop Entry]\n# Name=Wrong\nType=Application\n\nName=Probe\n"
+         "StartupWMClass=ProbeClass\n",
+         "Probe", true},
+        {"translated names", head + "Name[vi]=Thăm dò\nName=Probe\nName[de]=Sonde\nStartupWMClass=ProbeClass\n",
+         "Probe", true},
+        {"a key given twice: the last", head + "Name=First\nName=Probe\nStartupWMClass=ProbeClass\n", "Probe", true},
+        {"an escaped blank", head + "Name=Probe\\sTool\nStartupWMClass=ProbeClass\n", "Probe Tool", true},
+        {"hidden", head + "Name=Probe\nStartupWMClass=ProbeClass\nHidden=true\n", std::nullopt, false},
+        {"not hidden", head + "Name=Probe\nStartupWMClass=ProbeClass\nHidden=false\n", "Probe", true},
+        {"not offered", head + "Name=Probe\nStartupWMClass=ProbeClass\nNoDisplay=true\n", "Probe", false},
+        {"a link", "[Desktop Entry]\nType=Link\nName=Probe\nStartupWMClass=ProbeClass\n", std::nullopt, false},
+        {"keys of other groups",
+         "[Other]\nStartupWMClass=ProbeClass\n[Desktop Entry]\nType=Application\nName=Probe\n"
+         "[Desktop Action new]\nName=Wrong\nStartupWMClass=ProbeClass\n",
+         std::nullopt, true},
+        {"no entry group", "[Desktop Action new]\nType=Application\nName=Probe\nStartupWMClass=ProbeClass\n",
+         std::nullopt, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeDesktop desktop;
+        desktop.folder.write("apps/probe.desktop", c.text);
+        desktop.addProcess(50, 1, "daemon", {}, "100", false);
+        desktop.windows[50] = {{"probe-window", "ProbeClass"}};
+        host::LinuxWorkspace workspace(desktop.files(), [] { return std::optional<std::int64_t>(); });
+
+        const auto app = workspace.application(50);
+        EXPECT_EQ(app ? std::optional(app->localizedName) : std::nullopt, c.running);
+        const auto installed = workspace.installedApplications();
+        const bool offered = std::any_of(installed.begin(), installed.end(), [](const auto& each) {
+            return each.identifier == "probe";
+        });
+        EXPECT_EQ(offered, c.offered);
+    }
 }
 
 // A desktop session starts its own daemons from autostart entries the way a launcher starts an
@@ -681,12 +753,7 @@ TEST(LinuxWorkspaceTest, FindsARealLaunchedApplicationOnThisMachine) {
     EXPECT_FALSE(workspace.application(pid));
 }
 
-TEST(LinuxWorkspaceTest, ReportsTheApplicationOfEachNewlyActiveX11Window) {
-    test::PrivateXDisplay server;
-    if (!server.started())
-        GTEST_SKIP() << "Xvfb is not installed or did not start";
-    test::WindowManagerStandIn manager(server.name());
-    ASSERT_TRUE(manager.ok());
+TEST_F(LinuxWorkspaceOnX11Test, ReportsTheApplicationOfEachNewlyActiveX11Window) {
     FakeDesktop desktop;
     desktop.addProcess(10, 1, "editor");
     desktop.addProcess(11, 10, "editor"); // a helper of the editor
@@ -723,12 +790,7 @@ TEST(LinuxWorkspaceTest, ReportsTheApplicationOfEachNewlyActiveX11Window) {
     EXPECT_EQ(activated.size(), 3u);
 }
 
-TEST(LinuxWorkspaceTest, AWindowThatNamesNoProcessIsItsClientsAndItsClassNamesTheApplication) {
-    test::PrivateXDisplay server;
-    if (!server.started())
-        GTEST_SKIP() << "Xvfb is not installed or did not start";
-    test::WindowManagerStandIn manager(server.name());
-    ASSERT_TRUE(manager.ok());
+TEST_F(LinuxWorkspaceOnX11Test, AWindowThatNamesNoProcessIsItsClientsAndItsClassNamesTheApplication) {
     test::TemporaryDirectory folder;
     folder.write("applications/org.example.Logo.desktop",
                  desktopFile("Logo", "/nonexistent/logo", "StartupWMClass=XLogoTest"));
@@ -761,14 +823,9 @@ TEST(LinuxWorkspaceTest, AWindowThatNamesNoProcessIsItsClientsAndItsClassNamesTh
 // A real X client that names its process on its window (xterm, as any toolkit's window does), of a
 // program two installed entries run with other arguments: it is the entry its arguments name, from
 // the moment the window manager lists its window.
-TEST(LinuxWorkspaceTest, ARealWindowOfAProgramOfTwoEntriesIsTheEntryOfItsArguments) {
-    test::PrivateXDisplay server;
-    if (!server.started())
-        GTEST_SKIP() << "Xvfb is not installed or did not start";
+TEST_F(LinuxWorkspaceOnX11Test, ARealWindowOfAProgramOfTwoEntriesIsTheEntryOfItsArguments) {
     if (QStandardPaths::findExecutable(QStringLiteral("xterm")).isEmpty())
         GTEST_SKIP() << "xterm is not installed";
-    test::WindowManagerStandIn manager(server.name());
-    ASSERT_TRUE(manager.ok());
     manager.manage({});
     test::TemporaryDirectory folder;
     folder.write("applications/org.example.Term.desktop", desktopFile("Term", "xterm %U"));
@@ -825,12 +882,7 @@ TEST(LinuxWorkspaceTest, ARealWindowOfAProgramOfTwoEntriesIsTheEntryOfItsArgumen
     term.waitForFinished(5000);
 }
 
-TEST(LinuxWorkspaceTest, TheFrontApplicationFollowsTheFocusNotificationsAndTheInstalledApplications) {
-    test::PrivateXDisplay server;
-    if (!server.started())
-        GTEST_SKIP() << "Xvfb is not installed or did not start";
-    test::WindowManagerStandIn manager(server.name());
-    ASSERT_TRUE(manager.ok());
+TEST_F(LinuxWorkspaceOnX11Test, TheFrontApplicationFollowsTheFocusNotificationsAndTheInstalledApplications) {
     FakeDesktop desktop;
     desktop.addProcess(10, 1, "editor");
     desktop.addProcess(20, 1, "viewer");
@@ -866,12 +918,7 @@ TEST(LinuxWorkspaceTest, TheFrontApplicationFollowsTheFocusNotificationsAndTheIn
     EXPECT_EQ(workspace.installedApplication("later-daemon"), std::nullopt);
 }
 
-TEST(LinuxWorkspaceTest, FollowsLaunchesThroughTheWindowListAndEndsThroughTheProcesses) {
-    test::PrivateXDisplay server;
-    if (!server.started())
-        GTEST_SKIP() << "Xvfb is not installed or did not start";
-    test::WindowManagerStandIn manager(server.name());
-    ASSERT_TRUE(manager.ok());
+TEST_F(LinuxWorkspaceOnX11Test, FollowsLaunchesThroughTheWindowListAndEndsThroughTheProcesses) {
     manager.manage({});
 
     LaunchedWaiters waiters;
@@ -939,13 +986,8 @@ TEST(LinuxWorkspaceTest, FollowsLaunchesThroughTheWindowListAndEndsThroughThePro
 
 // Without a window manager's list of its windows, nothing is walked by the clock: a top-level
 // window mapping tells when to look (and finds what the session started), pidfds tell of ends.
-TEST(LinuxWorkspaceTest, WithoutAWindowManagersListTheTopLevelWindowsTellWhenToLook) {
-    test::PrivateXDisplay server;
-    if (!server.started())
-        GTEST_SKIP() << "Xvfb is not installed or did not start";
-    // Only a client that makes windows: no list of managed windows is ever published.
-    test::WindowManagerStandIn client(server.name());
-    ASSERT_TRUE(client.ok());
+TEST_F(LinuxWorkspaceOnX11Test, WithoutAWindowManagersListTheTopLevelWindowsTellWhenToLook) {
+    // The stand-in only makes windows here: no list of managed windows is ever published.
 
     LaunchedWaiters waiters;
     host::LinuxWorkspace& workspace = waiters.workspace;
@@ -959,7 +1001,7 @@ TEST(LinuxWorkspaceTest, WithoutAWindowManagersListTheTopLevelWindowsTellWhenToL
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     EXPECT_TRUE(events.empty()) << "looked without any change of windows";
 
-    client.window(std::nullopt, /*mapped=*/true);
+    manager.window(std::nullopt, /*mapped=*/true);
     EXPECT_TRUE(waitFor([&] { return events.size() == 1; }));
     EXPECT_EQ(events, std::vector<std::string>{"+" + pid});
 
@@ -971,12 +1013,7 @@ TEST(LinuxWorkspaceTest, WithoutAWindowManagersListTheTopLevelWindowsTellWhenToL
 
 // Without the window manager's word that it keeps the focused window, no window ever reads as
 // focused: every application would look unused, so activations are not said to be told.
-TEST(LinuxWorkspaceTest, ActivationsAreToldOnlyWhereTheWindowManagerKeepsTheActiveWindow) {
-    test::PrivateXDisplay server;
-    if (!server.started())
-        GTEST_SKIP() << "Xvfb is not installed or did not start";
-    test::WindowManagerStandIn manager(server.name(), /*keepsActiveWindow=*/false);
-    ASSERT_TRUE(manager.ok());
+TEST_F(LinuxWorkspaceOnX11WithoutActiveWindowTest, ActivationsAreToldOnlyWhereTheWindowManagerKeepsTheActiveWindow) {
     FakeDesktop desktop;
     host::LinuxWorkspace workspace(desktop.files(), [] { return std::nullopt; });
     host::Subscription subscription = workspace.observeActivations([](const host::RunningApplication&) {});
@@ -1000,12 +1037,7 @@ TEST(LinuxWorkspaceTest, ActivationsAreToldOnlyWhereTheWindowManagerKeepsTheActi
 // timer where the front is read only from the active window: each change of it is heard, whether
 // the window manager says it keeps it or not (then it stays none). A front read some other way
 // (given here) is not heard, so it must be looked at.
-TEST(LinuxWorkspaceTest, EveryFrontChangeIsToldWhereTheFrontIsTheWatchedActiveWindow) {
-    test::PrivateXDisplay server;
-    if (!server.started())
-        GTEST_SKIP() << "Xvfb is not installed or did not start";
-    test::WindowManagerStandIn manager(server.name(), /*keepsActiveWindow=*/false);
-    ASSERT_TRUE(manager.ok());
+TEST_F(LinuxWorkspaceOnX11WithoutActiveWindowTest, EveryFrontChangeIsToldWhereTheFrontIsTheWatchedActiveWindow) {
     FakeDesktop desktop;
     desktop.addProcess(10, 1, "editor");
     const Window editor = manager.window(10);

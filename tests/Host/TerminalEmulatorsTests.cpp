@@ -72,4 +72,36 @@ TEST(TerminalEmulatorsTest, ADesktopEntryTellsATerminalByItsCategories) {
     EXPECT_FALSE(TerminalEmulators::desktopEntrySaysTerminal("", "", folders));
 }
 
+// The same reading of an entry's keys as every desktop file gets: its own group only, blanks
+// around "=", comments, DOS line ends and escapes.
+TEST(TerminalEmulatorsTest, ReadsTheCategoriesOfTheEntrysOwnGroup) {
+    struct Case {
+        const char* what;
+        const char* text;
+        bool terminal;
+    };
+    const Case cases[] = {
+        {"plain", "[Desktop Entry]\nStartupWMClass=ProbeClass\nCategories=System;TerminalEmulator;\n", true},
+        {"blanks around =", "[Desktop Entry]\nStartupWMClass = ProbeClass\nCategories =  TerminalEmulator;\n", true},
+        {"DOS line ends", "[Desktop Entry]\r\nStartupWMClass=ProbeClass\r\nCategories=TerminalEmulator\r\n", true},
+        {"commented out", "[Desktop Entry]\nStartupWMClass=ProbeClass\n#Categories=TerminalEmulator;\n", false},
+        {"a translated key", "[Desktop Entry]\nStartupWMClass=ProbeClass\nCategories[de]=TerminalEmulator;\n",
+         false},
+        {"the last of a key given twice",
+         "[Desktop Entry]\nStartupWMClass=ProbeClass\nCategories=TerminalEmulator;\nCategories=Utility;\n", false},
+        {"an escaped separator", "[Desktop Entry]\nStartupWMClass=ProbeClass\nCategories=TerminalEmulator\\;\n",
+         false},
+        {"another group's class",
+         "[Desktop Entry]\nCategories=TerminalEmulator;\n[Desktop Action new]\nStartupWMClass=ProbeClass\n", false},
+        {"no entry group", "[Other]\nStartupWMClass=ProbeClass\nCategories=TerminalEmulator;\n", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::TemporaryDirectory folder;
+        folder.write("probe.desktop", c.text);
+        EXPECT_EQ(TerminalEmulators::desktopEntrySaysTerminal("probe-window", "ProbeClass", {folder.path()}),
+                  c.terminal);
+    }
+}
+
 } // namespace

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-namespace corvella::host {
+namespace corvella {
 
 // The pieces of `text` between separators, the empty ones left out: "a::b:" gives "a" and "b".
 inline std::vector<std::string> splitDroppingEmpty(std::string_view text, char separator) {
@@ -21,4 +21,4 @@ inline std::vector<std::string> splitDroppingEmpty(std::string_view text, char s
     return pieces;
 }
 
-} // namespace corvella::host
+} // namespace corvella
