@@ -3,6 +3,7 @@
 #include "CorvellaApp/Widgets/JobRowDelegate.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QLineEdit>
 #include <QListView>
 #include <QSignalSpy>
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 namespace corvella {
@@ -196,6 +198,51 @@ TEST(JobQueueViewTest, ARowKeepsItsWidgetUntilItWantsAnotherOrLeaves) {
     view.showRows({job(0)});
     EXPECT_EQ(view.editor(2), nullptr);
     EXPECT_EQ(view.findChild<QLineEdit*>("entryagain"), nullptr);
+}
+
+// What the rows show is drawn where the layout puts it: the bar filled as far as the job got, and
+// a note in its tone's colour.
+TEST(JobQueueViewTest, DrawsTheBarAsFarAsTheJobGotAndTheNotesInTheirTone) {
+    JobQueueView view(JobQueueView::Measures{}, QStringLiteral("jobs"));
+    JobRow failed = job(2, QStringLiteral("WWWWWWWWWWWWWWWW"));
+    failed.notes[0].tone = JobRow::Tone::bad;
+    view.showRows({working(1, 0.5), failed});
+    view.show();
+    QListView& list = *view.list();
+    const QImage picture = list.viewport()->grab().toImage();
+    const auto layout = [&](int row) {
+        return JobRowDelegate::layOut(*view.rows().row(row), JobRowDelegate::Look{}, list.font(), *list.style(),
+                                      list.viewport()->width(), 0);
+    };
+    const auto place = [&](int row) { return list.visualRect(view.rows().index(row)).topLeft(); };
+    // The mean colour of a rectangle of the picture.
+    const auto mean = [&picture](const QRect& rect) {
+        double red = 0, green = 0, blue = 0;
+        int count = 0;
+        for (int y = rect.top(); y <= rect.bottom(); ++y)
+            for (int x = rect.left(); x <= rect.right(); ++x) {
+                const QColor color = picture.pixelColor(x, y);
+                red += color.red();
+                green += color.green();
+                blue += color.blue();
+                ++count;
+            }
+        return QColor(int(red / count), int(green / count), int(blue / count));
+    };
+    const QRect bar = layout(0).progress.translated(place(0)).adjusted(3, 3, -3, -3);
+    const QColor done = mean(QRect(bar.left(), bar.top(), bar.width() / 4, bar.height()));
+    const QColor left = mean(QRect(bar.right() - bar.width() / 4, bar.top(), bar.width() / 4, bar.height()));
+    EXPECT_GT(std::abs(done.lightness() - left.lightness()) + std::abs(done.hue() - left.hue()), 20)
+        << done.name().toStdString() << " " << left.name().toStdString();
+
+    const QRect note = layout(1).notes.at(0).translated(place(1));
+    int reddish = 0;
+    for (int y = note.top(); y <= note.bottom(); ++y)
+        for (int x = note.left(); x <= note.right(); ++x) {
+            const QColor color = picture.pixelColor(x, y);
+            reddish += color.red() > 150 && color.green() < 120 && color.blue() < 120;
+        }
+    EXPECT_GT(reddish, 10);
 }
 
 // The list is as tall as its rows, within its bounds, and a bar that moves leaves its height be.
