@@ -209,8 +209,8 @@ TEST_F(QuickConvertViewWidgetTest, AVideosProgressMovesItsBarWithoutRemakingTheR
         EXPECT_EQ(bars(), std::vector<int>{value});
     }
 
-    QEvent languageChange(QEvent::LanguageChange);
-    QApplication::sendEvent(&view, &languageChange);
+    test::ScopedInterfaceLanguage language;
+    language.use("vi");
     ASSERT_EQ(bars(), std::vector<int>{900});
     changed.clear();
     videoProgress(0.95);
