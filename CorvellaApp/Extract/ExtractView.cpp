@@ -1,25 +1,14 @@
 #include "CorvellaApp/Extract/ExtractView.h"
 
 #include "CorvellaApp/Extract/PasswordField.h"
-#include "CorvellaApp/Widgets/FileTypeIconProvider.h"
+#include "CorvellaApp/Widgets/LanguageFollow.h"
 #include "CorvellaApp/Widgets/PluralCount.h"
-#include "CorvellaApp/Widgets/SymbolIcon.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QEvent>
-#include <QFileInfo>
-#include <QFrame>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QMimeData>
-#include <QProgressBar>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QUrl>
-#include <QVBoxLayout>
-
-#include <algorithm>
 
 namespace corvella {
 
@@ -27,16 +16,10 @@ namespace {
 
 using Kind = ExtractController::State::Kind;
 
-constexpr int padding = 16;
-constexpr int iconSize = 24;
-constexpr int nameWidth = ExtractView::contentWidth - 2 * padding - iconSize - 10;
-
-QLabel* elidedLabel(const QString& text, QWidget* parent) {
-    auto* label = new QLabel(parent);
-    label->setText(label->fontMetrics().elidedText(text, Qt::ElideMiddle, nameWidth));
-    label->setToolTip(text);
-    return label;
-}
+// The widgets a row asking for a password holds: the first prompt, and the one after a wrong
+// password, which says so.
+const QString passwordPrompt = QStringLiteral("password");
+const QString wrongPasswordPrompt = QStringLiteral("wrongPassword");
 
 QString fileName(const std::filesystem::path& path) {
     return QString::fromStdString(path.filename().string());
@@ -44,46 +27,24 @@ QString fileName(const std::filesystem::path& path) {
 
 } // namespace
 
+// The rows as roomy as the look's defaults.
+const JobQueueView::Measures ExtractView::measures = {
+    .contentWidth = 460, .minimumListHeight = 60, .maximumListHeight = 320, .look = JobRowDelegate::Look{}};
+
 ExtractView::ExtractView(ExtractController& controller, QWidget* parent)
-    : QWidget(parent), controller_(controller) {
+    : JobQueueView(measures, QStringLiteral("extractList"), parent), controller_(controller) {
     setAcceptDrops(true);
-    setFixedWidth(contentWidth);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-
-    scroll_ = new QScrollArea(this);
-    scroll_->setObjectName("extractList");
-    scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->setWidgetResizable(true);
-    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    list_ = new QWidget(scroll_);
-    rows_ = new QVBoxLayout(list_);
-    rows_->setContentsMargins(padding, padding, padding, padding);
-    rows_->setSpacing(10);
-    rows_->addStretch(1);
-    scroll_->setWidget(list_);
-    layout->addWidget(scroll_);
-
-    auto* divider = new QFrame(this);
-    divider->setFrameShape(QFrame::HLine);
-    divider->setFrameShadow(QFrame::Sunken);
-    layout->addWidget(divider);
-
-    auto* buttons = new QHBoxLayout;
-    buttons->setContentsMargins(padding, padding, padding, padding);
-    reveal_ = new QPushButton(tr("Show in File Manager"), this);
-    reveal_->setObjectName("extractReveal");
-    buttons->addWidget(reveal_);
-    buttons->addStretch(1);
-    stop_ = new QPushButton(tr("Stop"), this);
-    stop_->setObjectName("extractStop");
-    buttons->addWidget(stop_);
-    done_ = new QPushButton(tr("Done"), this);
-    done_->setObjectName("extractDone");
+    reveal_ = addButton(QStringLiteral("extractReveal"), Side::leading);
+    stop_ = addButton(QStringLiteral("extractStop"), Side::trailing);
+    done_ = addButton(QStringLiteral("extractDone"), Side::trailing);
     done_->setDefault(true);
-    buttons->addWidget(done_);
-    layout->addLayout(buttons);
+    setEditorMaker([this](const JobRow& row, QWidget* parent) {
+        auto* field = new PasswordField(row.editor == wrongPasswordPrompt, parent);
+        connect(field, &PasswordField::answered, this, [this](std::optional<std::string> password) {
+            controller_.answerPassword(std::move(password));
+        });
+        return field;
+    });
 
     connect(reveal_, &QPushButton::clicked, this, [this] { controller_.revealResults(); });
     connect(stop_, &QPushButton::clicked, this, [this] { controller_.stop(); });
@@ -95,6 +56,16 @@ ExtractView::ExtractView(ExtractController& controller, QWidget* parent)
     });
     connect(&controller_, &ExtractController::itemsChanged, this, &ExtractView::refresh);
     connect(&controller_, &ExtractController::workerRunningChanged, this, &ExtractView::refresh);
+    retranslate();
+    // The rows' lines follow in the new language; a password prompt keeps what was typed and
+    // follows the language itself.
+    followLanguage(*this, [this] { retranslate(); });
+}
+
+void ExtractView::retranslate() {
+    reveal_->setText(tr("Show in File Manager"));
+    stop_->setText(tr("Stop"));
+    done_->setText(tr("Done"));
     refresh();
 }
 
@@ -123,171 +94,51 @@ QString ExtractView::leftOutText(const ExtractController::State& state) {
               pluralCount(state.linksLeftOut));
 }
 
-QWidget* ExtractView::makeStatus(const ExtractController::State& state, QWidget* parent) {
-    auto* status = new QWidget(parent);
-    status->setObjectName("extractStatus");
-    auto* layout = new QVBoxLayout(status);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(2);
-    auto iconLine = [&](const QString& symbol, const QString& text, const QString& color) {
-        auto* line = new QHBoxLayout;
-        line->setSpacing(4);
-        auto* icon = new QLabel(status);
-        showSymbol(icon, symbol.toStdString(), 12, QColor(color));
-        line->addWidget(icon);
-        auto* label = new QLabel(text, status);
-        label->setObjectName("extractStatusText");
-        label->setWordWrap(true);
-        label->setStyleSheet(QStringLiteral("color: %1;").arg(color));
-        line->addWidget(label, 1);
-        layout->addLayout(line);
+JobRow ExtractView::row(const ExtractController::Item& item) {
+    JobRow row;
+    row.id = item.id;
+    row.title = fileName(item.url);
+    row.file = QString::fromStdString(item.url.string());
+    const ExtractController::State& state = item.state;
+    const auto note = [&row](const QString& text, JobRow::Tone tone, const QString& symbol = {}) {
+        row.notes.push_back(JobRow::Note{.text = text, .tone = tone, .symbol = symbol, .wraps = !symbol.isEmpty()});
     };
+    const QString warning = QStringLiteral("exclamationmark.triangle.fill");
     switch (state.kind) {
-    case Kind::working: {
-        auto* bar = new QProgressBar(status);
-        bar->setObjectName("extractProgress");
-        bar->setRange(0, 100);
-        bar->setValue(state.percent);
-        bar->setTextVisible(false);
-        bar->setMaximumWidth(progressWidth);
-        layout->addWidget(bar);
-        if (state.entry) {
-            QLabel* entry = elidedLabel(statusText(state), status);
-            entry->setObjectName("extractStatusText");
-            entry->setStyleSheet(QStringLiteral("color: palette(mid);"));
-            layout->addWidget(entry);
-        }
+    case Kind::working:
+        row.progress = state.percent / 100.0;
+        if (state.entry)
+            note(statusText(state), JobRow::Tone::quiet);
         break;
-    }
-    case Kind::needsPassword: {
-        auto* field = new PasswordField(state.wrong, status);
-        layout->addWidget(field);
-        connect(field, &PasswordField::answered, this, [this](std::optional<std::string> password) {
-            controller_.answerPassword(std::move(password));
-        });
+    case Kind::needsPassword:
+        row.editor = state.wrong ? wrongPasswordPrompt : passwordPrompt;
         break;
-    }
     case Kind::done:
-        iconLine(QStringLiteral("checkmark.circle.fill"), statusText(state), QStringLiteral("green"));
+        note(statusText(state), JobRow::Tone::good, QStringLiteral("checkmark.circle.fill"));
         if (state.damaged)
-            iconLine(QStringLiteral("exclamationmark.triangle.fill"),
-                     tr("Some files are damaged and may not open."), QStringLiteral("orange"));
+            note(tr("Some files are damaged and may not open."), JobRow::Tone::warning, warning);
         if (state.linksLeftOut > 0)
-            iconLine(QStringLiteral("exclamationmark.triangle.fill"), leftOutText(state), QStringLiteral("orange"));
+            note(leftOutText(state), JobRow::Tone::warning, warning);
         break;
     case Kind::failed:
-        iconLine(QStringLiteral("xmark.circle.fill"), statusText(state), QStringLiteral("red"));
+        note(statusText(state), JobRow::Tone::bad, QStringLiteral("xmark.circle.fill"));
         break;
     case Kind::waiting:
-    case Kind::stopped: {
-        auto* label = new QLabel(statusText(state), status);
-        label->setObjectName("extractStatusText");
-        label->setStyleSheet(QStringLiteral("color: palette(mid);"));
-        layout->addWidget(label);
+    case Kind::stopped:
+        note(statusText(state), JobRow::Tone::quiet);
         break;
     }
-    }
-    return status;
-}
-
-void ExtractView::replaceStatus(Row& row, const ExtractController::State& state) {
-    QWidget* fresh = makeStatus(state, row.widget);
-    auto* column = static_cast<QVBoxLayout*>(row.status->parentWidget()->layout()->itemAt(1)->layout());
-    delete column->replaceWidget(row.status, fresh);
-    fresh->show();
-    delete row.status;
-    row.status = fresh;
+    return row;
 }
 
 void ExtractView::refresh() {
-    const auto& items = controller_.items();
-    // Rows that left the queue go; rows that stay keep their widgets, so a prompt keeps its text.
-    for (auto it = shown_.begin(); it != shown_.end();) {
-        const bool kept = std::any_of(items.begin(), items.end(), [&](const ExtractController::Item& item) {
-            return item.id == it->first;
-        });
-        if (kept) {
-            ++it;
-            continue;
-        }
-        delete it->second.widget;
-        it = shown_.erase(it);
-    }
-    int index = 0;
-    for (const ExtractController::Item& item : items) {
-        auto found = shown_.find(item.id);
-        if (found == shown_.end()) {
-            auto* widget = new QWidget(list_);
-            widget->setObjectName("extractRow");
-            auto* line = new QHBoxLayout(widget);
-            line->setContentsMargins(0, 0, 0, 0);
-            line->setSpacing(10);
-            line->setAlignment(Qt::AlignTop);
-            auto* icon = new QLabel(widget);
-            const QFileInfo info(QString::fromStdString(item.url.string()));
-            icon->setPixmap(FileTypeIconProvider().icon(info).pixmap(iconSize, iconSize));
-            icon->setAlignment(Qt::AlignTop);
-            line->addWidget(icon, 0, Qt::AlignTop);
-            auto* column = new QVBoxLayout;
-            column->setSpacing(4);
-            QLabel* name = elidedLabel(fileName(item.url), widget);
-            name->setObjectName("extractName");
-            column->addWidget(name);
-            line->addLayout(column, 1);
-            found = shown_.emplace(item.id, Row{.widget = widget, .state = item.state}).first;
-            found->second.status = makeStatus(item.state, widget);
-            column->addWidget(found->second.status);
-        } else if (found->second.state != item.state) {
-            Row& row = found->second;
-            const bool progressOnly = row.state.kind == Kind::working && item.state.kind == Kind::working &&
-                                      row.state.entry.has_value() == item.state.entry.has_value();
-            if (progressOnly) {
-                if (auto* bar = row.status->findChild<QProgressBar*>())
-                    bar->setValue(item.state.percent);
-                if (auto* entry = row.status->findChild<QLabel*>("extractStatusText"))
-                    entry->setText(
-                        entry->fontMetrics().elidedText(statusText(item.state), Qt::ElideMiddle, nameWidth));
-            } else {
-                replaceStatus(row, item.state);
-            }
-            row.state = item.state;
-        }
-        rows_->removeWidget(found->second.widget);
-        rows_->insertWidget(index++, found->second.widget);
-        // Shown now, not on a later turn, so the list's height counts the row at once.
-        found->second.widget->show();
-    }
+    std::vector<JobRow> rows;
+    for (const ExtractController::Item& item : controller_.items())
+        rows.push_back(row(item));
+    showRows(std::move(rows));
     reveal_->setVisible(!controller_.results().empty());
     stop_->setVisible(controller_.workerRunning());
     done_->setVisible(!controller_.workerRunning());
-    fitList();
-}
-
-void ExtractView::fitList() {
-    list_->adjustSize();
-    const int wanted = list_->sizeHint().height();
-    scroll_->setFixedHeight(std::clamp(wanted, minimumListHeight, maximumListHeight));
-    scroll_->setVerticalScrollBarPolicy(wanted > maximumListHeight ? Qt::ScrollBarAlwaysOn
-                                                                   : Qt::ScrollBarAsNeeded);
-    adjustSize();
-    if (window() != this)
-        window()->adjustSize();
-}
-
-void ExtractView::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::LanguageChange) {
-        reveal_->setText(tr("Show in File Manager"));
-        stop_->setText(tr("Stop"));
-        done_->setText(tr("Done"));
-        // The rows' lines are made again in the new language; a password prompt keeps what was
-        // typed and follows the language itself, and progress shows no words of ours.
-        for (auto& [id, row] : shown_) {
-            if (row.state.kind != Kind::working && row.state.kind != Kind::needsPassword)
-                replaceStatus(row, row.state);
-        }
-        fitList();
-    }
-    QWidget::changeEvent(event);
 }
 
 void ExtractView::dragEnterEvent(QDragEnterEvent* event) {

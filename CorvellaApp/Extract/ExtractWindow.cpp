@@ -5,14 +5,9 @@
 #include "CorvellaApp/Widgets/FileTypeIconProvider.h"
 #include "Host/Host.h"
 
-#include <QCloseEvent>
-#include <QEvent>
 #include <QFileDialog>
 #include <QGridLayout>
-#include <QGuiApplication>
 #include <QLabel>
-#include <QScreen>
-#include <QVBoxLayout>
 
 #include <algorithm>
 #include <memory>
@@ -21,16 +16,12 @@
 namespace corvella {
 
 ExtractWindow::ExtractWindow(ExtractController& controller, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint |
-                          Qt::MSWindowsFixedSizeDialogHint),
-      controller_(controller) {
+    : QueueWindow(
+          Placement::centredWhenHidden, [] { return tr("Extract"); },
+          [&controller] { controller.windowWillClose(); }, parent) {
     setObjectName("extractWindow");
-    setWindowTitle(tr("Extract"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
     view_ = new ExtractView(controller, this);
-    layout->addWidget(view_);
+    setContent(view_);
 }
 
 namespace {
@@ -73,20 +64,6 @@ ExtractWindow* ExtractWindow::existing() {
     return sharedWindow;
 }
 
-void ExtractWindow::present() {
-    if (!isVisible()) {
-        adjustSize();
-        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-            QRect frame = frameGeometry();
-            frame.moveCenter(screen->availableGeometry().center());
-            move(frame.topLeft());
-        }
-    }
-    show();
-    raise();
-    activateWindow();
-}
-
 void ExtractWindow::chooseFolder(const std::filesystem::path& archive,
                                  std::function<void(std::optional<std::filesystem::path>)> chosen) {
     auto* dialog = new QFileDialog(this);
@@ -122,21 +99,6 @@ void ExtractWindow::chooseFolder(const std::filesystem::path& archive,
             answer(std::nullopt);
     });
     dialog->open();
-}
-
-void ExtractWindow::reject() {
-    close();
-}
-
-void ExtractWindow::closeEvent(QCloseEvent* event) {
-    controller_.windowWillClose();
-    event->accept();
-}
-
-void ExtractWindow::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::LanguageChange)
-        setWindowTitle(tr("Extract"));
-    QDialog::changeEvent(event);
 }
 
 } // namespace corvella

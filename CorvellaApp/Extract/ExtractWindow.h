@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "CorvellaApp/Widgets/QueueWindow.h"
 
 #include <filesystem>
 #include <functional>
@@ -11,10 +11,9 @@ namespace corvella {
 class ExtractController;
 class ExtractView;
 
-// The "Extract" window: titled and closable, sized by its content, made once and kept. A dialog
-// to the window manager (no minimise or maximise), without blocking anything; Return presses its
-// default button and Escape closes it. Closing it stops the queue and empties its list.
-class ExtractWindow final : public QDialog {
+// The "Extract" window, made once and kept, centred when it shows after being hidden. Closing it
+// stops the queue and empties its list.
+class ExtractWindow final : public QueueWindow {
     Q_OBJECT
 
 public:
@@ -25,22 +24,12 @@ public:
     // The shared window if it has been made, without making it.
     static ExtractWindow* existing();
 
-    // Centres the window when it is hidden, then shows it, raises it and activates it.
-    void present();
     // Asks for a folder to put the archive's contents in, without blocking; `chosen` gets none
     // when the user cancels.
     void chooseFolder(const std::filesystem::path& archive,
                       std::function<void(std::optional<std::filesystem::path>)> chosen);
 
-    // Escape closes the window as its close button does.
-    void reject() override;
-
-protected:
-    void closeEvent(QCloseEvent* event) override;
-    void changeEvent(QEvent* event) override;
-
 private:
-    ExtractController& controller_;
     ExtractView* view_ = nullptr;
 };
 

@@ -2,24 +2,19 @@
 
 #include "CorvellaApp/Shell/SettingsSource.h"
 #include "CorvellaApp/Widgets/CaptionLabel.h"
-#include "CorvellaApp/Widgets/FileTypeIconProvider.h"
-#include "CorvellaApp/Widgets/SymbolIcon.h"
+#include "CorvellaApp/Widgets/LanguageFollow.h"
 #include "CorvellaCore/QuickConvert/ConvertWindowState.h"
 #include "CorvellaCore/QuickConvert/QuickConvert.h"
 #include "Host/Host.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QEvent>
-#include <QFileInfo>
 #include <QFormLayout>
 #include <QFrame>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QProgressBar>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QShortcut>
 #include <QSlider>
 #include <QVBoxLayout>
@@ -33,8 +28,18 @@ namespace {
 using Kind = QuickConvertController::State::Kind;
 
 constexpr int padding = 16;
-constexpr int iconSize = 24;
-constexpr int nameWidth = QuickConvertView::contentWidth - 2 * padding - iconSize - 10;
+
+// Rows closer together than the look's defaults, a shorter bar, and smaller notes of two lines at most.
+JobRowDelegate::Look compactLook() {
+    JobRowDelegate::Look look;
+    look.rowGap = 8;
+    look.lineGap = 1;
+    look.progressWidth = 200;
+    look.noteScale = 0.85;
+    look.noteLines = 2;
+    return look;
+}
+
 
 QFrame* divider(QWidget* parent) {
     auto* line = new QFrame(parent);
@@ -48,6 +53,9 @@ QString fileName(const std::string& path) {
 }
 
 } // namespace
+
+const JobQueueView::Measures QuickConvertView::measures = {
+    .contentWidth = 460, .minimumListHeight = 60, .maximumListHeight = 220, .look = compactLook()};
 
 QString QuickConvertView::formatLabel(ImageFormat format) {
     switch (format) {
@@ -88,32 +96,39 @@ QString QuickConvertView::statusText(const QuickConvertController::State& state)
     return {};
 }
 
+JobRow QuickConvertView::row(const QuickConvertController::Item& item) {
+    JobRow row;
+    row.id = item.id;
+    row.title = fileName(item.url);
+    row.file = QString::fromStdString(item.url);
+    const QuickConvertController::State& state = item.state;
+    if (state.kind == Kind::working && state.fraction) {
+        row.progress = *state.fraction;
+        return row;
+    }
+    JobRow::Note note;
+    note.text = statusText(state);
+    if (state.kind == Kind::done) {
+        note.tone = JobRow::Tone::good;
+        note.symbol = QStringLiteral("checkmark.circle.fill");
+    } else if (state.kind == Kind::failed) {
+        note.tone = JobRow::Tone::bad;
+        note.symbol = QStringLiteral("xmark.circle.fill");
+        note.wraps = true;
+    }
+    row.notes.push_back(note);
+    return row;
+}
+
 int QuickConvertView::quality(double position) {
     return static_cast<int>(std::lround(position));
 }
 
 QuickConvertView::QuickConvertView(QuickConvertController& controller, SettingsSource& settings,
                                    QWidget* parent)
-    : QWidget(parent), controller_(controller), settings_(settings) {
+    : JobQueueView(measures, QStringLiteral("quickConvertList"), parent), controller_(controller),
+      settings_(settings) {
     setObjectName("quickConvertView");
-    setFixedWidth(contentWidth);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-
-    scroll_ = new QScrollArea(this);
-    scroll_->setObjectName("quickConvertList");
-    scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->setWidgetResizable(true);
-    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    list_ = new QWidget(scroll_);
-    rows_ = new QVBoxLayout(list_);
-    rows_->setContentsMargins(padding, padding, padding, padding);
-    rows_->setSpacing(8);
-    rows_->addStretch(1);
-    scroll_->setWidget(list_);
-    layout->addWidget(scroll_);
-    layout->addWidget(divider(this));
 
     // The choices, before a run.
     form_ = new QWidget(this);
@@ -174,29 +189,15 @@ QuickConvertView::QuickConvertView(QuickConvertController& controller, SettingsS
     note->setObjectName("quickConvertNote");
     note->setWordWrap(true);
     formLayout->addWidget(note);
-    layout->addWidget(form_);
+    addBelowList(form_);
     formDivider_ = divider(this);
-    layout->addWidget(formDivider_);
+    addBelowList(formDivider_);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->setContentsMargins(padding, padding, padding, padding);
-    reveal_ = new QPushButton(tr("Show in File Manager"), this);
-    reveal_->setObjectName("quickConvertReveal");
-    buttons->addWidget(reveal_);
-    buttons->addStretch(1);
-    stop_ = new QPushButton(tr("Stop"), this);
-    stop_->setObjectName("quickConvertStop");
-    buttons->addWidget(stop_);
-    done_ = new QPushButton(tr("Done"), this);
-    done_->setObjectName("quickConvertDone");
-    buttons->addWidget(done_);
-    cancel_ = new QPushButton(tr("Cancel"), this);
-    cancel_->setObjectName("quickConvertCancel");
-    buttons->addWidget(cancel_);
-    convert_ = new QPushButton(tr("Convert"), this);
-    convert_->setObjectName("quickConvertConvert");
-    buttons->addWidget(convert_);
-    layout->addLayout(buttons);
+    reveal_ = addButton(QStringLiteral("quickConvertReveal"), Side::leading);
+    stop_ = addButton(QStringLiteral("quickConvertStop"), Side::trailing);
+    done_ = addButton(QStringLiteral("quickConvertDone"), Side::trailing);
+    cancel_ = addButton(QStringLiteral("quickConvertCancel"), Side::trailing);
+    convert_ = addButton(QStringLiteral("quickConvertConvert"), Side::trailing);
 
     // Escape closes the window before a run and once it is over; while it runs, only Stop ends it.
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
@@ -245,14 +246,13 @@ QuickConvertView::QuickConvertView(QuickConvertController& controller, SettingsS
     // A video's progress arrives a few times a second while it converts: its bar moves where it is,
     // and the rows and the window's size are left as they are.
     connect(&controller_, &QuickConvertController::itemsChanged, this, [this] {
-        if (refreshProgress())
-            return;
-        refreshRows();
-        refreshState();
+        if (refreshRows() != JobQueueModel::Change::progress)
+            refreshState();
     });
     connect(&controller_, &QuickConvertController::isRunningChanged, this, &QuickConvertView::refreshState);
     connect(&settings_, &SettingsSource::settingsChanged, this, &QuickConvertView::refreshChoices);
-    refreshRows();
+    retranslate();
+    followLanguage(*this, [this] { retranslate(); });
     refreshChoices();
     refreshState();
 }
@@ -260,12 +260,6 @@ QuickConvertView::QuickConvertView(QuickConvertController& controller, SettingsS
 void QuickConvertView::showEvent(QShowEvent* event) {
     settings_.loadIfNeeded();
     QWidget::showEvent(event);
-}
-
-void QuickConvertView::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::LanguageChange)
-        retranslate();
-    QWidget::changeEvent(event);
 }
 
 void QuickConvertView::retranslate() {
@@ -301,109 +295,11 @@ void QuickConvertView::retranslate() {
     refreshRows();
 }
 
-QWidget* QuickConvertView::makeStatus(const QuickConvertController::State& state, QWidget* parent) {
-    if (state.kind == Kind::working && state.fraction) {
-        auto* bar = new QProgressBar(parent);
-        bar->setObjectName("quickConvertProgress");
-        bar->setRange(0, 1000);
-        bar->setValue(static_cast<int>(std::lround(*state.fraction * 1000)));
-        bar->setTextVisible(false);
-        bar->setMaximumWidth(progressWidth);
-        return bar;
-    }
-    auto* status = new QWidget(parent);
-    auto* line = new QHBoxLayout(status);
-    line->setContentsMargins(0, 0, 0, 0);
-    line->setSpacing(4);
-    QString color = QStringLiteral("palette(mid)");
-    if (state.kind == Kind::done || state.kind == Kind::failed) {
-        auto* icon = new QLabel(status);
-        showSymbol(icon, state.kind == Kind::done ? "checkmark.circle.fill" : "xmark.circle.fill", 12);
-        line->addWidget(icon, 0, Qt::AlignTop);
-        color = state.kind == Kind::done ? QStringLiteral("green") : QStringLiteral("red");
-    }
-    auto* label = new QLabel(statusText(state), status);
-    label->setObjectName("quickConvertStatusText");
-    label->setWordWrap(state.kind == Kind::failed);
-    label->setMaximumHeight(2 * label->fontMetrics().lineSpacing() + 2);
-    QFont caption = label->font();
-    caption.setPointSizeF(caption.pointSizeF() * 0.85);
-    label->setFont(caption);
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(color));
-    line->addWidget(label, 1);
-    return status;
-}
-
-bool QuickConvertView::refreshProgress() {
-    const std::vector<QuickConvertController::Item>& items = controller_.items();
-    if (items.size() != shownItems_.size())
-        return false;
-    bool moves = false;
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        const QuickConvertController::Item& now = items[i];
-        const QuickConvertController::Item& shown = shownItems_[i];
-        if (now == shown)
-            continue;
-        const bool barMoves = now.id == shown.id && now.url == shown.url && now.kind == shown.kind &&
-                              now.state.kind == Kind::working && shown.state.kind == Kind::working &&
-                              now.state.fraction && shown.state.fraction && bars_[i];
-        if (!barMoves)
-            return false;
-        moves = true;
-    }
-    if (!moves)
-        return false;
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        if (items[i] == shownItems_[i])
-            continue;
-        bars_[i]->setValue(static_cast<int>(std::lround(*items[i].state.fraction * 1000)));
-        shownItems_[i] = items[i];
-    }
-    return true;
-}
-
-void QuickConvertView::refreshRows() {
-    while (rows_->count() > 1) {
-        QLayoutItem* item = rows_->takeAt(0);
-        delete item->widget();
-        delete item;
-    }
-    shownItems_ = controller_.items();
-    bars_.clear();
-    const FileTypeIconProvider icons;
-    int index = 0;
-    for (const QuickConvertController::Item& item : controller_.items()) {
-        auto* row = new QWidget(list_);
-        row->setObjectName("quickConvertRow");
-        auto* line = new QHBoxLayout(row);
-        line->setContentsMargins(0, 0, 0, 0);
-        line->setSpacing(10);
-        auto* icon = new QLabel(row);
-        icon->setPixmap(icons.icon(QFileInfo(QString::fromStdString(item.url))).pixmap(iconSize, iconSize));
-        line->addWidget(icon);
-        auto* text = new QVBoxLayout;
-        text->setSpacing(1);
-        auto* name = new QLabel(row);
-        name->setObjectName("quickConvertName");
-        name->setText(name->fontMetrics().elidedText(fileName(item.url), Qt::ElideMiddle, nameWidth));
-        name->setToolTip(fileName(item.url));
-        text->addWidget(name);
-        QWidget* status = makeStatus(item.state, row);
-        bars_.push_back(qobject_cast<QProgressBar*>(status));
-        text->addWidget(status);
-        line->addLayout(text, 1);
-        rows_->insertWidget(index++, row);
-        // Shown now, not later by the layout, so the list's height counts it at once.
-        row->show();
-    }
-    fitList();
-}
-
-void QuickConvertView::fitList() {
-    rows_->activate();
-    list_->adjustSize();
-    const int content = list_->sizeHint().height();
-    scroll_->setFixedHeight(std::clamp(content, minimumListHeight, maximumListHeight));
+JobQueueModel::Change QuickConvertView::refreshRows() {
+    std::vector<JobRow> rows;
+    for (const QuickConvertController::Item& item : controller_.items())
+        rows.push_back(row(item));
+    return showRows(std::move(rows));
 }
 
 void QuickConvertView::refreshState() {

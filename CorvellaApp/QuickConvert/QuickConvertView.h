@@ -1,10 +1,9 @@
 #pragma once
 
 #include "CorvellaApp/QuickConvert/QuickConvertController.h"
+#include "CorvellaApp/Widgets/JobQueueView.h"
 #include "CorvellaCore/QuickConvert/ImageFormat.h"
 #include "CorvellaCore/QuickConvert/VideoPreset.h"
-
-#include <QWidget>
 
 #include <vector>
 
@@ -13,11 +12,8 @@ class QComboBox;
 class QFrame;
 class QGroupBox;
 class QLabel;
-class QProgressBar;
 class QPushButton;
-class QScrollArea;
 class QSlider;
-class QVBoxLayout;
 
 namespace corvella {
 
@@ -25,8 +21,9 @@ class SettingsSource;
 
 // The content of the "Quick Convert" window: the files with their progress or result, the
 // choices for pictures and videos before a run, and the buttons that start, stop and close it.
-// Every choice is written straight into the settings.
-class QuickConvertView final : public QWidget {
+// Every choice is written straight into the settings. A video's progress moves its bar where it
+// is, without the rows being made again.
+class QuickConvertView final : public JobQueueView {
     Q_OBJECT
 
 public:
@@ -37,37 +34,28 @@ public:
     static QString sizeLabel(int size);
     // The status line of a row, for the states that show text.
     static QString statusText(const QuickConvertController::State& state);
+    // The row of a file in the list.
+    static JobRow row(const QuickConvertController::Item& item);
     // A slider position as the stored quality: the nearest whole number, halves away from zero.
     static int quality(double position);
 
-    static constexpr int contentWidth = 460;
-    static constexpr int minimumListHeight = 60;
-    static constexpr int maximumListHeight = 220;
-    static constexpr int progressWidth = 200;
+    // The window's width, the list's least and most heights, and how its rows are drawn: closer
+    // together than the Extract window's, the notes smaller and at most two lines.
+    static const Measures measures;
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void changeEvent(QEvent* event) override;
 
 private:
     // Puts every text in the interface language now chosen.
     void retranslate();
-    void refreshRows();
-    // Moves the shown progress bars when that is all that changed; false when the rows need making.
-    bool refreshProgress();
+    // Shows the controller's files; what changed.
+    JobQueueModel::Change refreshRows();
     void refreshState();
     void refreshChoices();
-    void fitList();
-    QWidget* makeStatus(const QuickConvertController::State& state, QWidget* parent);
 
     QuickConvertController& controller_;
     SettingsSource& settings_;
-    QScrollArea* scroll_ = nullptr;
-    QWidget* list_ = nullptr;
-    QVBoxLayout* rows_ = nullptr;
-    // The items the rows show, and each row's progress bar (null for a row without one).
-    std::vector<QuickConvertController::Item> shownItems_;
-    std::vector<QProgressBar*> bars_;
     QWidget* form_ = nullptr;
     QFrame* formDivider_ = nullptr;
     QGroupBox* pictures_ = nullptr;

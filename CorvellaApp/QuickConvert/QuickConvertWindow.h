@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "CorvellaApp/Widgets/QueueWindow.h"
 
 namespace corvella {
 
@@ -8,10 +8,9 @@ class QuickConvertController;
 class QuickConvertView;
 class SettingsSource;
 
-// The "Quick Convert" window: titled and closable, sized by its content, made once and kept. A
-// dialog to the window manager (no minimise or maximise), without blocking anything; Return
-// presses its default button and Escape closes it. Closing it stops a run.
-class QuickConvertWindow final : public QDialog {
+// The "Quick Convert" window, made once and kept, centred each time it is presented. Closing it
+// stops a run.
+class QuickConvertWindow final : public QueueWindow {
     Q_OBJECT
 
 public:
@@ -21,18 +20,7 @@ public:
     // The program's window for the shared queue, made on first use.
     static QuickConvertWindow& shared(QuickConvertController& controller);
 
-    // Centres the window, shows it, raises it and activates it.
-    void present();
-
-    // Escape closes the window as its close button does.
-    void reject() override;
-
-protected:
-    void closeEvent(QCloseEvent* event) override;
-    void changeEvent(QEvent* event) override;
-
 private:
-    QuickConvertController& controller_;
     QuickConvertView* view_ = nullptr;
 };
 

@@ -1,5 +1,7 @@
 #include "CorvellaApp/Extract/ExtractView.h"
 #include "CorvellaApp/Extract/ExtractWindow.h"
+#include "CorvellaApp/Widgets/JobQueueModel.h"
+#include "CorvellaApp/Widgets/JobRowDelegate.h"
 
 #include "tests/support/ScopedInterfaceLanguage.h"
 #include "tests/support/SimulatedHostFixture.h"
@@ -8,9 +10,8 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProgressBar>
+#include <QListView>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QTest>
 #include <QUrl>
 
@@ -23,6 +24,15 @@ namespace {
 
 namespace fs = std::filesystem;
 using State = ExtractController::State;
+
+// The lines the rows of the list show under their names, in order.
+QStringList shownNotes(const QWidget& window) {
+    QStringList lines;
+    const QAbstractItemModel* rows = window.findChild<QListView*>("extractList")->model();
+    for (int i = 0; i < rows->rowCount(); ++i)
+        lines << rows->index(i, 0).data(JobQueueModel::notesRole).toStringList();
+    return lines;
+}
 
 class ExtractViewTest : public ::testing::Test {
 protected:
@@ -94,9 +104,7 @@ TEST_F(ExtractViewTest, TheNoteOfLinksLeftOutCountsThemInEitherLanguage) {
     completion(ArchiveExtractor::Result{
         .item = folder.path() / "a", .parts = {folder.path() / "a.rar"}, .damaged = false, .linksLeftOut = 2});
     settle();
-    QStringList lines;
-    for (QLabel* label : view.findChildren<QLabel*>("extractStatusText"))
-        lines << label->text();
+    const QStringList lines = shownNotes(view);
     EXPECT_TRUE(lines.contains("2 links left out: they point outside the archive's folder."))
         << lines.join(" | ").toStdString();
 }
@@ -117,9 +125,7 @@ TEST_F(ExtractViewTest, AnOpenWindowFollowsALanguageSwitch) {
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Giải nén"));
     EXPECT_EQ(window.findChild<QPushButton*>("passwordSkip")->text(), QStringLiteral("Bỏ qua"));
     EXPECT_EQ(window.findChild<QLineEdit*>("passwordEntry")->text(), "half");
-    QStringList lines;
-    for (QLabel* label : window.findChildren<QLabel*>("extractStatusText"))
-        lines << label->text();
+    const QStringList lines = shownNotes(window);
     EXPECT_TRUE(lines.contains(QStringLiteral("Đang chờ"))) << lines.join(" | ").toStdString();
 }
 
@@ -132,8 +138,16 @@ TEST_F(ExtractViewTest, StopWhileTheWorkerRunsThenDoneAndRevealOnceThereIsAResul
 
     progress({.percent = 30, .item = "inside.txt"});
     settle();
-    EXPECT_EQ(find<QProgressBar>("extractProgress")->value(), 30);
-    EXPECT_LE(find<QProgressBar>("extractProgress")->maximumWidth(), ExtractView::progressWidth);
+    auto* list = find<QListView>("extractList");
+    const QModelIndex first = list->model()->index(0, 0);
+    EXPECT_EQ(first.data(JobQueueModel::progressRole).toInt(), 30 * JobQueueModel::progressSteps / 100);
+    const auto* rows = static_cast<const JobQueueModel*>(list->model());
+    const auto* delegate = static_cast<const JobRowDelegate*>(list->itemDelegate());
+    const QRect bar = JobRowDelegate::layOut(*rows->row(0), delegate->look(), list->font(), *list->style(),
+                                             list->viewport()->width(), 0)
+                          .progress;
+    EXPECT_GT(bar.width(), 0);
+    EXPECT_LE(bar.width(), ExtractView::measures.look.progressWidth);
 
     completion(ArchiveExtractor::Result{.item = folder.path() / "a", .parts = {}, .damaged = true});
     settle();
@@ -244,12 +258,12 @@ TEST_F(ExtractViewTest, DroppedFilesAreQueuedOneByOneAndTheListScrollsPastItsBou
     ASSERT_EQ(controller.items().size(), 2u); // the parts of one set make one row
     EXPECT_EQ(controller.items()[1].url, folder.path() / "x.zip");
 
-    auto* list = find<QScrollArea>("extractList");
-    EXPECT_GE(list->height(), ExtractView::minimumListHeight);
+    auto* list = find<QListView>("extractList");
+    EXPECT_GE(list->height(), ExtractView::measures.minimumListHeight);
     for (int i = 0; i < 30; ++i)
         controller.open({file("many" + std::to_string(i) + ".zip")}, false);
-    EXPECT_EQ(list->height(), ExtractView::maximumListHeight);
-    EXPECT_EQ(view.width(), ExtractView::contentWidth);
+    EXPECT_EQ(list->height(), ExtractView::measures.maximumListHeight);
+    EXPECT_EQ(view.width(), ExtractView::measures.contentWidth);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "CorvellaApp/QuickConvert/QuickConvertWindow.h"
 
 #include "CorvellaApp/Shell/SettingsViewModel.h"
+#include "CorvellaApp/Widgets/JobQueueModel.h"
 #include "tests/support/ScopedInterfaceLanguage.h"
 #include "tests/support/SimulatedHostFixture.h"
 
@@ -10,8 +11,9 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
-#include <QProgressBar>
+#include <QListView>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QSlider>
 #include <QTest>
 
@@ -64,6 +66,18 @@ protected:
     }
 
     template <class T> T* find(const char* name) { return view.findChild<T*>(name); }
+    const QAbstractItemModel& rows() { return *find<QListView>("quickConvertList")->model(); }
+    QVariant shown(int row, int role) { return rows().index(row, 0).data(role); }
+    // The first line under the first row's name.
+    QString firstNote() { return shown(0, JobQueueModel::notesRole).toStringList().value(0); }
+    // The values of the rows' progress bars, in order.
+    std::vector<int> bars() {
+        std::vector<int> values;
+        for (int i = 0; i < rows().rowCount(); ++i)
+            if (const QVariant value = shown(i, JobQueueModel::progressRole); value.isValid())
+                values.push_back(value.toInt());
+        return values;
+    }
     bool shown(const char* name) { return find<QWidget>(name)->isVisibleTo(&view); }
 
     SettingsViewModel settings{nullptr, [] {}};
@@ -143,7 +157,7 @@ TEST_F(QuickConvertViewWidgetTest, FormSectionsAndButtonsFollowTheQueue) {
     EXPECT_FALSE(shown("quickConvertForm"));
     EXPECT_TRUE(shown("quickConvertStop"));
     EXPECT_FALSE(shown("quickConvertConvert"));
-    EXPECT_EQ(find<QLabel>("quickConvertStatusText")->text(), "Converting…");
+    EXPECT_EQ(firstNote(), "Converting…");
 }
 
 TEST_F(QuickConvertViewWidgetTest, TheListFitsItsRowsWhileShownUpToItsLimit) {
@@ -151,8 +165,8 @@ TEST_F(QuickConvertViewWidgetTest, TheListFitsItsRowsWhileShownUpToItsLimit) {
     auto* list = find<QWidget>("quickConvertList");
     controller.open({"/a/one.png", "/a/two.png", "/a/three.png"}, false);
     const int three = list->height();
-    EXPECT_GT(three, QuickConvertView::minimumListHeight);
-    EXPECT_LE(three, QuickConvertView::maximumListHeight);
+    EXPECT_GT(three, QuickConvertView::measures.minimumListHeight);
+    EXPECT_LE(three, QuickConvertView::measures.maximumListHeight);
 
     // Rows rebuilt while the window is on screen keep the list as tall as before.
     find<QPushButton>("quickConvertConvert")->click();
@@ -166,7 +180,7 @@ TEST_F(QuickConvertViewWidgetTest, TheListFitsItsRowsWhileShownUpToItsLimit) {
     for (int i = 0; i < 30; ++i)
         many.push_back("/a/photo" + std::to_string(i) + ".png");
     controller.open(many, false);
-    EXPECT_EQ(list->height(), QuickConvertView::maximumListHeight);
+    EXPECT_EQ(list->height(), QuickConvertView::measures.maximumListHeight);
 }
 
 // Progress arrives a few times a second for the whole of a long export: the bar moves where it is,
@@ -177,31 +191,38 @@ TEST_F(QuickConvertViewWidgetTest, AVideosProgressMovesItsBarWithoutRemakingTheR
     controller.open({"/a/one.mov", "/a/two.mov"}, false);
     find<QPushButton>("quickConvertConvert")->click();
     ASSERT_TRUE(videoProgress);
-    const auto bars = [&] { return view.findChildren<QProgressBar*>("quickConvertProgress"); };
-    ASSERT_EQ(bars().size(), 1);
-    QProgressBar* const bar = bars().front();
-    const auto names = view.findChildren<QLabel*>("quickConvertName");
+    ASSERT_EQ(bars().size(), 1u);
+    // Rows made again are taken out and put in (or the whole list is); a bar that moves is one
+    // row told as changed where it stands.
+    QSignalSpy remade(&rows(), &QAbstractItemModel::rowsInserted);
+    QSignalSpy taken(&rows(), &QAbstractItemModel::rowsRemoved);
+    QSignalSpy reset(&rows(), &QAbstractItemModel::modelReset);
+    QSignalSpy changed(&rows(), &QAbstractItemModel::dataChanged);
+    const auto notMadeAgain = [&] { return remade.empty() && taken.empty() && reset.empty(); };
 
     for (const auto& [fraction, value] : std::vector<std::pair<double, int>>{{0.25, 250}, {0.5004, 500}, {0.9, 900}}) {
+        changed.clear();
         videoProgress(fraction);
-        ASSERT_EQ(bars(), QList<QProgressBar*>{bar}) << "the rows were made again for a progress report";
-        EXPECT_EQ(bar->value(), value);
+        ASSERT_TRUE(notMadeAgain()) << "the rows were made again for a progress report";
+        ASSERT_EQ(changed.size(), 1);
+        EXPECT_EQ(changed.front().at(0).toModelIndex().row(), 0);
+        EXPECT_EQ(bars(), std::vector<int>{value});
     }
-    EXPECT_EQ(view.findChildren<QLabel*>("quickConvertName"), names);
 
-    QEvent languageChange(QEvent::LanguageChange);
-    QApplication::sendEvent(&view, &languageChange);
-    ASSERT_EQ(bars().size(), 1);
-    QProgressBar* const remade = bars().front();
-    EXPECT_EQ(remade->value(), 900);
+    test::ScopedInterfaceLanguage language;
+    language.use("vi");
+    ASSERT_EQ(bars(), std::vector<int>{900});
+    changed.clear();
     videoProgress(0.95);
-    EXPECT_EQ(remade->value(), 950);
+    EXPECT_EQ(bars(), std::vector<int>{950});
+    EXPECT_EQ(changed.size(), 1);
+    EXPECT_TRUE(notMadeAgain());
 
     videoCompletion(std::string("/a/one.mp4"));
-    ASSERT_EQ(bars().size(), 1);
-    EXPECT_EQ(find<QLabel>("quickConvertStatusText")->text(), "one.mp4");
+    ASSERT_EQ(bars().size(), 1u);
+    EXPECT_EQ(firstNote(), "one.mp4");
     videoProgress(0.3);
-    EXPECT_EQ(bars().front()->value(), 300);
+    EXPECT_EQ(bars(), std::vector<int>{300});
     videoCompletion(std::string("/a/two.mp4"));
     EXPECT_TRUE(bars().empty());
     EXPECT_TRUE(find<QPushButton>("quickConvertDone")->isVisibleTo(&view));
