@@ -38,7 +38,9 @@
 #include <functional>
 #include <memory>
 #include <random>
+#include <stop_token>
 #include <string>
+#include <utility>
 #include <strings.h>
 #include <unistd.h>
 
@@ -206,6 +208,29 @@ QApplication* offscreenApplication() {
     return application;
 }
 
+// A lane whose work waits until the benchmark runs it.
+class HeldLane final : public host::SerialLane {
+public:
+    void post(host::Work work, std::stop_token stop = {}) override {
+        held_.emplace_back(std::move(work), std::move(stop));
+    }
+    void waitUntilIdle() override { runAll(); }
+    host::TaskHandle postAfter(double, host::Work work) override {
+        post(std::move(work));
+        return {};
+    }
+    void runAll() {
+        while (!held_.empty()) {
+            auto [work, stop] = std::move(held_.front());
+            held_.pop_front();
+            work(stop);
+        }
+    }
+
+private:
+    std::deque<std::pair<host::Work, std::stop_token>> held_;
+};
+
 // A history of 10,000 text items in a database file, opened by a store on the simulated desktop
 // whose database work is held until the benchmark runs it, so the main thread's share and the
 // worker's share of one recorded copy are timed apart. The limit is 10,000 items, so every copy
@@ -216,7 +241,7 @@ struct RecordingDesk {
     AppDatabase database{folder.path / "bench.db"};
     // The settings, in memory: a settings model without a database.
     SettingsViewModel settings{nullptr, {}};
-    std::deque<std::function<void()>> held;
+    std::shared_ptr<HeldLane> held = std::make_shared<HeldLane>();
     std::unique_ptr<ClipboardStore> store;
     int copies = 0;
 
@@ -238,10 +263,8 @@ struct RecordingDesk {
         }
         ClipboardStore::Dependencies dependencies;
         dependencies.dbQueue = database.dbQueue();
-        dependencies.runDetached = [](std::function<void()> work) { work(); };
-        dependencies.runDatabaseWork = [this](std::function<void()> work) {
-            held.push_back(std::move(work));
-        };
+        dependencies.keyLane = &sim.executor.pool();
+        dependencies.databaseLane = held;
         store = std::make_unique<ClipboardStore>(settings, std::move(dependencies));
         store->start();
         sim.mainQueue.runUntilIdle();
@@ -272,13 +295,7 @@ struct RecordingDesk {
         const int copy = ++copies;
         sim.pasteboard.setString(sampleText(itemCount / 2 + copy));
     }
-    void runHeldWork() {
-        while (!held.empty()) {
-            auto work = std::move(held.front());
-            held.pop_front();
-            work();
-        }
-    }
+    void runHeldWork() { held->runAll(); }
 };
 
 void BM_RecordCopyMainThreadAtTenThousandItems(benchmark::State& state) {

@@ -117,8 +117,7 @@ std::optional<std::pair<std::uint32_t, std::string>> frontListedWindow(host::Win
 } // namespace
 
 AlwaysOnTopController::AlwaysOnTopController(Dependencies dependencies, QObject* parent)
-    : QObject(parent), dependencies_(std::move(dependencies)),
-      self_(std::make_shared<AlwaysOnTopController*>(this)) {}
+    : QObject(parent), dependencies_(std::move(dependencies)) {}
 
 AlwaysOnTopController::~AlwaysOnTopController() {
     for (auto& [windowID, mirror] : mirrors_)
@@ -128,8 +127,10 @@ AlwaysOnTopController::~AlwaysOnTopController() {
 AlwaysOnTopController& AlwaysOnTopController::shared() {
     static AlwaysOnTopController* controller = [] {
         host::Host& host = host::current();
-        static CapturedWindowStreams streams(CapturedWindowStreams::Dependencies{
-            .screenCapture = host.screenCapture, .windowServer = host.windowServer, .mainQueue = host.mainQueue});
+        static CapturedWindowStreams streams(
+            CapturedWindowStreams::Dependencies{
+                .screenCapture = host.screenCapture, .windowServer = host.windowServer, .mainQueue = host.mainQueue},
+            host.executor.pool());
         return new AlwaysOnTopController(Dependencies{
             .workspace = host.workspace,
             .accessibility = host.accessibility,
@@ -176,10 +177,7 @@ void AlwaysOnTopController::start() {
                 unpin(pin.windowID);
     });
     if (dependencies_.focusHistory.setOnRecord)
-        dependencies_.focusHistory.setOnRecord([weak = std::weak_ptr<AlwaysOnTopController*>(self_)] {
-            if (const auto self = weak.lock())
-                (*self)->update();
-        });
+        dependencies_.focusHistory.setOnRecord(lifetime_.guard([this] { update(); }));
 }
 
 void AlwaysOnTopController::toggleFrontWindow() {
@@ -319,18 +317,12 @@ WindowMirror& AlwaysOnTopController::mirrorFor(const Pin& pin) {
         return *found->second;
     const std::uint32_t windowID = pin.windowID;
     const std::int32_t pid = pin.pid;
-    const std::weak_ptr<AlwaysOnTopController*> weak(self_);
     auto* mirror = new WindowMirror(
-        windowID, dependencies_.streams,
-        [weak, pid, windowID] {
-            if (const auto self = weak.lock(); self && (*self)->dependencies_.focusWindow)
-                (*self)->dependencies_.focusWindow(pid, windowID);
-        },
-        [weak, windowID] {
-            if (const auto self = weak.lock())
-                (*self)->unpin(windowID);
-        },
-        this);
+        windowID, dependencies_.streams, lifetime_.guard([this, pid, windowID] {
+            if (dependencies_.focusWindow)
+                dependencies_.focusWindow(pid, windowID);
+        }),
+        lifetime_.guard([this, windowID] { unpin(windowID); }), this);
     mirrors_.emplace(windowID, mirror);
     return *mirror;
 }

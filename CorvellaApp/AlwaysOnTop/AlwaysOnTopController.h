@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Host/Accessibility.h"
+#include "Host/Lifetime.h"
 #include "Host/Subscription.h"
 #include "Host/Workspace.h"
 
@@ -134,7 +135,7 @@ private:
     bool started_ = false;
     host::Subscription activations_;
     host::Subscription terminations_;
-    std::shared_ptr<AlwaysOnTopController*> self_;
+    host::Lifetime lifetime_;
 };
 
 } // namespace corvella

@@ -4,9 +4,9 @@
 #include "CorvellaApp/Shortcuts/HotKeyManager.h"
 #include "CorvellaApp/Shortcuts/HotKeyRecorderView.h"
 #include "CorvellaApp/Widgets/CaptionLabel.h"
+#include "CorvellaApp/Widgets/LanguageFollow.h"
 #include "CorvellaApp/Widgets/SettingsRowParts.h"
 
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -69,6 +69,10 @@ AlwaysOnTopToolsSection::AlwaysOnTopToolsSection(Permissions& permissions, HotKe
     connect(&permissions_, &Permissions::screenRecordingChanged, this, &AlwaysOnTopToolsSection::render);
     retranslate();
     render();
+    followLanguage(*this, [this] {
+        retranslate();
+        render();
+    });
 }
 
 void AlwaysOnTopToolsSection::retranslate() {
@@ -108,14 +112,6 @@ void AlwaysOnTopToolsSection::render() {
     screenRecordingRow_->setVisible(permissions_.asksForScreenRecording());
     desktopRow_->setVisible(!permissions_.userCanGrant() &&
                             !(permissions_.accessibility() && permissions_.screenRecording()));
-}
-
-void AlwaysOnTopToolsSection::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::LanguageChange) {
-        retranslate();
-        render();
-    }
-    QGroupBox::changeEvent(event);
 }
 
 } // namespace corvella

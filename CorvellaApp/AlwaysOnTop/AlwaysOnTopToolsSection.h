@@ -24,9 +24,6 @@ public:
     AlwaysOnTopToolsSection(Permissions& permissions, HotKeyManager* hotKeys, host::MainQueue& mainQueue,
                             QWidget* parent = nullptr);
 
-protected:
-    void changeEvent(QEvent* event) override;
-
 private:
     void retranslate();
     void render();

@@ -41,11 +41,8 @@ struct CapturedWindowStreams::State {
     StreamId nextId = 1;
 };
 
-CapturedWindowStreams::CapturedWindowStreams(Dependencies dependencies, Executor executor)
-    : dependencies_(dependencies), executor_(std::move(executor)), state_(std::make_shared<State>()) {
-    if (!executor_)
-        executor_ = host::runnerOn(host::current().executor.pool());
-}
+CapturedWindowStreams::CapturedWindowStreams(Dependencies dependencies, host::Lane& lane)
+    : dependencies_(dependencies), lane_(lane), state_(std::make_unique<State>()) {}
 
 CapturedWindowStreams::~CapturedWindowStreams() {
     for (auto& [id, stream] : state_->streams)
@@ -57,10 +54,7 @@ std::size_t CapturedWindowStreams::streamCount() const { return state_->streams.
 void CapturedWindowStreams::findWindow(std::uint32_t windowID, std::function<void(bool found)> done) {
     const bool found =
         dependencies_.screenCapture.preflight() && isListed(dependencies_.windowServer, windowID);
-    dependencies_.mainQueue.post([weak = std::weak_ptr<State>(state_), done = std::move(done), found] {
-        if (weak.lock())
-            done(found);
-    });
+    lifetime_.handle().post(dependencies_.mainQueue, [done = std::move(done), found] { done(found); });
 }
 
 void CapturedWindowStreams::start(std::uint32_t windowID, WindowPixels::PixelSize pixels, Handlers handlers,
@@ -73,17 +67,11 @@ void CapturedWindowStreams::start(std::uint32_t windowID, WindowPixels::PixelSiz
                              .handlers = std::move(handlers),
                              .timer = {},
                              .capturing = false};
-        stream.timer = dependencies_.mainQueue.repeating(frameInterval, [this, weak = std::weak_ptr<State>(state_), id] {
-            if (weak.lock())
-                tick(id);
-        });
+        stream.timer = dependencies_.mainQueue.repeating(frameInterval, lifetime_.guard([this, id] { tick(id); }));
         state_->streams.emplace(id, std::move(stream));
         made = id;
     }
-    dependencies_.mainQueue.post([weak = std::weak_ptr<State>(state_), started = std::move(started), made] {
-        if (weak.lock())
-            started(made);
-    });
+    lifetime_.handle().post(dependencies_.mainQueue, [started = std::move(started), made] { started(made); });
 }
 
 void CapturedWindowStreams::stop(StreamId stream) {
@@ -105,16 +93,16 @@ void CapturedWindowStreams::tick(StreamId id) {
     State::Stream& stream = found->second;
     stream.capturing = true;
     host::ScreenCapture& screenCapture = dependencies_.screenCapture;
-    host::MainQueue& mainQueue = dependencies_.mainQueue;
     const std::uint32_t windowID = stream.windowID;
     const WindowPixels::PixelSize pixels = stream.pixels;
-    executor_([this, &screenCapture, &mainQueue, weak = std::weak_ptr<State>(state_), id, windowID, pixels] {
-        auto picture = screenCapture.captureWindow(windowID, [pixels](WindowSize) { return pixels; });
-        QImage image = picture ? windowPictureImage(*picture) : QImage();
-        mainQueue.post([this, weak, id, windowID, image = std::move(image)] {
-            const auto state = weak.lock();
-            if (!state)
-                return;
+    host::runThenDeliver(
+        lane_, dependencies_.mainQueue, lifetime_,
+        [&screenCapture, windowID, pixels](std::stop_token) {
+            auto picture = screenCapture.captureWindow(windowID, [pixels](WindowSize) { return pixels; });
+            return picture ? windowPictureImage(*picture) : QImage();
+        },
+        [this, id, windowID](QImage image) {
+            State* const state = state_.get();
             const auto running = state->streams.find(id);
             if (running == state->streams.end())
                 return;
@@ -134,7 +122,6 @@ void CapturedWindowStreams::tick(StreamId id) {
             if (stopped)
                 stopped(id);
         });
-    });
 }
 
 } // namespace corvella

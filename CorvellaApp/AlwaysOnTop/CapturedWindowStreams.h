@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CorvellaApp/AlwaysOnTop/WindowStreams.h"
+#include "Host/Lifetime.h"
 
 #include <functional>
 #include <map>
@@ -9,6 +10,7 @@
 namespace corvella {
 
 namespace host {
+class Lane;
 class MainQueue;
 class ScreenCapture;
 class WindowServer;
@@ -23,16 +25,14 @@ class CapturedWindowStreams final : public WindowStreams {
 public:
     static constexpr double frameInterval = 1.0 / 30.0;
 
-    // Runs capture work off the main thread; tests may run it at once.
-    using Executor = std::function<void(std::function<void()>)>;
-
     struct Dependencies {
         host::ScreenCapture& screenCapture;
         host::WindowServer& windowServer;
         host::MainQueue& mainQueue;
     };
 
-    explicit CapturedWindowStreams(Dependencies dependencies, Executor executor = {});
+    // Pictures are taken on `lane` (the executor's pool in the program).
+    CapturedWindowStreams(Dependencies dependencies, host::Lane& lane);
     ~CapturedWindowStreams() override;
     CapturedWindowStreams(const CapturedWindowStreams&) = delete;
     CapturedWindowStreams& operator=(const CapturedWindowStreams&) = delete;
@@ -51,8 +51,10 @@ private:
     void tick(StreamId stream);
 
     Dependencies dependencies_;
-    Executor executor_;
-    std::shared_ptr<State> state_;
+    host::Lane& lane_;
+    std::unique_ptr<State> state_;
+    // Pictures and answers that arrive after the streams have gone do nothing.
+    host::Lifetime lifetime_;
 };
 
 } // namespace corvella

@@ -11,7 +11,7 @@ WindowMirror::WindowMirror(std::uint32_t windowID, WindowStreams& streams, std::
                            std::function<void()> onWindowGone, QObject* parent)
     : QObject(parent), windowID_(windowID), streams_(streams),
       panel_(std::make_unique<MirrorPanel>(std::move(onClick))), onWindowGone_(std::move(onWindowGone)),
-      keptPicture_(streams.keepPicture(windowID)), self_(std::make_shared<WindowMirror*>(this)) {}
+      keptPicture_(streams.keepPicture(windowID)) {}
 
 WindowMirror::~WindowMirror() {
     if (stream_)
@@ -85,20 +85,16 @@ void WindowMirror::startStream(WindowSize size) {
         startFoundStream(size, pixelsPerPoint);
         return;
     }
-    streams_.findWindow(windowID_, [weak = std::weak_ptr<WindowMirror*>(self_), size, pixelsPerPoint](bool found) {
-        const auto self = weak.lock();
-        if (!self)
-            return;
-        WindowMirror& mirror = **self;
+    streams_.findWindow(windowID_, lifetime_.guard([this, size, pixelsPerPoint](bool found) {
         if (!found) {
-            mirror.isStarting_ = false;
-            if (mirror.onWindowGone_)
-                mirror.onWindowGone_();
+            isStarting_ = false;
+            if (onWindowGone_)
+                onWindowGone_();
             return;
         }
-        mirror.found_ = true;
-        mirror.startFoundStream(size, pixelsPerPoint);
-    });
+        found_ = true;
+        startFoundStream(size, pixelsPerPoint);
+    }));
 }
 
 void WindowMirror::startFoundStream(WindowSize size, double pixelsPerPoint) {
@@ -113,34 +109,24 @@ void WindowMirror::startFoundStream(WindowSize size, double pixelsPerPoint) {
         isStarting_ = false;
         return;
     }
-    const std::weak_ptr<WindowMirror*> weak(self_);
     WindowStreams::Handlers handlers{
-        .frame =
-            [weak](const QImage& picture) {
-                if (const auto self = weak.lock())
-                    (*self)->receive(picture);
-            },
-        .stoppedWithError =
-            [weak](WindowStreams::StreamId stream) {
-                if (const auto self = weak.lock())
-                    (*self)->streamStopped(stream);
-            },
+        .frame = lifetime_.guard([this](const QImage& picture) { receive(picture); }),
+        .stoppedWithError = lifetime_.guard([this](WindowStreams::StreamId stream) { streamStopped(stream); }),
     };
     WindowStreams& streams = streams_;
     streams_.start(windowID_, *pixels, std::move(handlers),
-                   [weak, &streams](std::optional<WindowStreams::StreamId> stream) {
-                       const auto self = weak.lock();
-                       if (!self) {
+                   [this, life = lifetime_.handle(), &streams](std::optional<WindowStreams::StreamId> stream) {
+                       // A stream that starts after this copy has gone is stopped at once.
+                       if (!life.alive()) {
                            if (stream)
                                streams.stop(*stream);
                            return;
                        }
-                       WindowMirror& mirror = **self;
-                       mirror.isStarting_ = false;
+                       isStarting_ = false;
                        if (!stream)
                            return;
-                       if (mirror.wantsStream_)
-                           mirror.stream_ = stream;
+                       if (wantsStream_)
+                           stream_ = stream;
                        else
                            streams.stop(*stream);
                    });

@@ -2,6 +2,7 @@
 
 #include "CorvellaApp/AlwaysOnTop/WindowStreams.h"
 #include "CorvellaCore/Switcher/WindowGeometry.h"
+#include "Host/Lifetime.h"
 
 #include <QObject>
 
@@ -75,7 +76,7 @@ private:
     bool closed_ = false;
     WindowSize size_;
     // Handlers that run after this copy has gone do nothing.
-    std::shared_ptr<WindowMirror*> self_;
+    host::Lifetime lifetime_;
 };
 
 } // namespace corvella

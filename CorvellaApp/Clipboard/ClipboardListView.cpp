@@ -5,6 +5,7 @@
 #include "CorvellaApp/Clipboard/ClipboardRowsView.h"
 #include "CorvellaApp/Clipboard/ClipboardStore.h"
 #include "CorvellaApp/Shell/SettingsSource.h"
+#include "CorvellaApp/Widgets/LanguageFollow.h"
 #include "CorvellaApp/Widgets/NativeSearchField.h"
 #include "CorvellaApp/Widgets/PluralCount.h"
 #include "CorvellaApp/Widgets/SymbolIcon.h"
@@ -21,7 +22,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
-#include <QPointer>
 #include <QStackedWidget>
 #include <QStyle>
 #include <QToolButton>
@@ -119,7 +119,7 @@ ClipboardListView::ClipboardListView(ClipboardStore& store, std::function<void()
     auto* normal = new QWidget(footer_);
     auto* normalLayout = new QHBoxLayout(normal);
     normalLayout->setContentsMargins(12, 6, 12, 6);
-    recordToggle_ = new QCheckBox(tr("Record copies"), normal);
+    recordToggle_ = new QCheckBox(normal);
     recordToggle_->setObjectName(QStringLiteral("clipboardRecordToggle"));
     count_ = new QLabel(normal);
     count_->setObjectName(QStringLiteral("clipboardItemCount"));
@@ -128,8 +128,6 @@ ClipboardListView::ClipboardListView(ClipboardStore& store, std::function<void()
     clearButton_->setObjectName(QStringLiteral("clipboardClearButton"));
     clearButton_->setAutoRaise(true);
     clearButton_->setIcon(symbolIcon("trash", QPalette::ButtonText));
-    clearButton_->setToolTip(tr("Clear History…"));
-    clearButton_->setAccessibleName(tr("Clear History…"));
     normalLayout->addWidget(recordToggle_);
     normalLayout->addStretch();
     normalLayout->addWidget(count_);
@@ -143,10 +141,8 @@ ClipboardListView::ClipboardListView(ClipboardStore& store, std::function<void()
     confirmText_->setObjectName(QStringLiteral("clipboardClearConfirmText"));
     cancelButton_ = new QToolButton(confirm);
     cancelButton_->setObjectName(QStringLiteral("clipboardClearCancel"));
-    cancelButton_->setText(tr("Cancel"));
     deleteAllButton_ = new QToolButton(confirm);
     deleteAllButton_->setObjectName(QStringLiteral("clipboardClearConfirm"));
-    deleteAllButton_->setText(tr("Delete All"));
     deleteAllButton_->setStyleSheet(QStringLiteral("color: #d70015;"));
     confirmLayout->addWidget(confirmText_);
     confirmLayout->addStretch();
@@ -154,6 +150,13 @@ ClipboardListView::ClipboardListView(ClipboardStore& store, std::function<void()
     confirmLayout->addWidget(deleteAllButton_);
     footer_->addWidget(confirm);
     layout->addWidget(footer_);
+    retranslate();
+    followLanguage(*this, [this] {
+        retranslate();
+        // Every row is drawn again in the new language.
+        rows_->viewport()->update();
+        render();
+    });
 
     connect(search_, &NativeSearchField::textUpdated, this, &ClipboardListView::setQuery);
     connect(&store_, &ClipboardStore::itemsChanged, this, [this] {
@@ -192,11 +195,8 @@ ClipboardListView::ClipboardListView(ClipboardStore& store, std::function<void()
         menu->setAttribute(Qt::WA_DeleteOnClose);
         menu->popup(rows_->viewport()->mapToGlobal(position));
     });
-    QPointer<ClipboardListView> self(this);
-    settingsObservation_ = store_.settingsSource().observe([self] {
-        if (self)
-            self->render();
-    });
+    // Ends with the view.
+    settingsObservation_ = store_.settingsSource().observe([this] { render(); });
     render();
 }
 
@@ -357,30 +357,14 @@ void ClipboardListView::renderFooter() {
 QMenu* ClipboardListView::makeMenu(const ClipboardItem& item, QWidget* parent) {
     auto* menu = new QMenu(parent);
     menu->setObjectName(QStringLiteral("clipboardRowMenu"));
-    QPointer<ClipboardListView> self(this);
-    menu->addAction(tr("Paste"), this, [self, item] {
-        if (self)
-            self->choose(item, false);
-    });
-    if (item.kind == ClipboardKind::text) {
-        menu->addAction(tr("Paste as Plain Text"), this, [self, item] {
-            if (self)
-                self->choose(item, true);
-        });
-    }
-    menu->addAction(tr("Copy"), this, [self, item] {
-        if (self)
-            self->store_.copy(item);
-    });
+    // The actions have this view as their context: once it is gone, they do nothing.
+    menu->addAction(tr("Paste"), this, [this, item] { choose(item, false); });
+    if (item.kind == ClipboardKind::text)
+        menu->addAction(tr("Paste as Plain Text"), this, [this, item] { choose(item, true); });
+    menu->addAction(tr("Copy"), this, [this, item] { store_.copy(item); });
     menu->addSeparator();
-    menu->addAction(item.isPinned ? tr("Unpin") : tr("Pin"), this, [self, item] {
-        if (self)
-            self->store_.togglePin(item);
-    });
-    QAction* remove = menu->addAction(tr("Delete"), this, [self, item] {
-        if (self)
-            self->store_.deleteItem(item);
-    });
+    menu->addAction(item.isPinned ? tr("Unpin") : tr("Pin"), this, [this, item] { store_.togglePin(item); });
+    QAction* remove = menu->addAction(tr("Delete"), this, [this, item] { store_.deleteItem(item); });
     remove->setProperty("destructive", true);
     return menu;
 }
@@ -418,18 +402,16 @@ void ClipboardListView::changeEvent(QEvent* event) {
         delegate_->forgetHeights();
         rows_->doItemsLayout();
     }
-    if (event->type() == QEvent::LanguageChange) {
-        search_->setPlaceholderText(tr("Search"));
-        recordToggle_->setText(tr("Record copies"));
-        clearButton_->setToolTip(tr("Clear History…"));
-        clearButton_->setAccessibleName(tr("Clear History…"));
-        cancelButton_->setText(tr("Cancel"));
-        deleteAllButton_->setText(tr("Delete All"));
-        // Every row is drawn again in the new language.
-        rows_->viewport()->update();
-        render();
-    }
     QWidget::changeEvent(event);
+}
+
+void ClipboardListView::retranslate() {
+    search_->setPlaceholderText(tr("Search"));
+    recordToggle_->setText(tr("Record copies"));
+    clearButton_->setToolTip(tr("Clear History…"));
+    clearButton_->setAccessibleName(tr("Clear History…"));
+    cancelButton_->setText(tr("Cancel"));
+    deleteAllButton_->setText(tr("Delete All"));
 }
 
 bool ClipboardListView::eventFilter(QObject* watched, QEvent* event) {

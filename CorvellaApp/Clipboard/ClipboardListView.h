@@ -69,6 +69,7 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    void retranslate();
     void render();
     void renderContent();
     void renderFooter();

@@ -9,7 +9,6 @@
 #include <QCursor>
 #include <QEvent>
 #include <QGuiApplication>
-#include <QPointer>
 #include <QScreen>
 
 #include <algorithm>
@@ -38,17 +37,10 @@ QPointF ClipboardPanelController::placement(QPointF pointer, QRectF visibleArea)
 }
 
 MenuBarPanel* ClipboardPanelController::makePanel() {
-    QPointer<ClipboardPanelController> self(this);
-    list_ = new ClipboardListView(store_, [self] {
-        if (self)
-            self->hide();
-    });
+    list_ = new ClipboardListView(store_, lifetime_.guard([this] { hide(); }));
     panel_ = new MenuBarPanel(MenuBarPanel::clipboardSize, list_);
     panel_->setObjectName(QStringLiteral("clipboardPanel"));
-    panel_->onClose = [self] {
-        if (self)
-            self->hide();
-    };
+    panel_->onClose = lifetime_.guard([this] { hide(); });
     panel_->installEventFilter(this);
     return panel_;
 }

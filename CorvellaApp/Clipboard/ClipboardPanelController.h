@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Host/Lifetime.h"
+
 #include <QObject>
 #include <QPointF>
 #include <QRectF>
@@ -59,6 +61,8 @@ private:
     MenuBarPanel* panel_ = nullptr;
     ClipboardListView* list_ = nullptr;
     std::optional<std::uint64_t> previousWindow_;
+    // The panel's callbacks do nothing once this controller is gone.
+    host::Lifetime lifetime_;
 };
 
 } // namespace corvella

@@ -148,7 +148,7 @@ ClipboardStore& ClipboardStore::shared() {
         // Kept, like the store, for the life of the program; a copy still being written at quit is
         // finished first.
         std::shared_ptr<host::SerialLane> lane = host::current().executor.serialLane("clipboard-db");
-        dependencies.runDatabaseWork = host::runnerOn(lane);
+        dependencies.databaseLane = lane;
         auto* store = new ClipboardStore(SettingsSource::shared(), std::move(dependencies));
         if (auto* application = QCoreApplication::instance())
             QObject::connect(application, &QCoreApplication::aboutToQuit, store,
@@ -195,7 +195,8 @@ void ClipboardStore::setRepository(std::optional<ClipboardRepository> repository
     const bool wasOpen = repository_.has_value();
     repository_ = std::move(repository);
     // Database work still queued for the repository that goes is dropped before it writes.
-    repositoryInUse_ = std::make_shared<int>(0);
+    repositoryInUse_.request_stop();
+    repositoryInUse_ = std::stop_source();
     if (repository_.has_value() != wasOpen)
         emit openChanged();
 }
@@ -234,27 +235,23 @@ void ClipboardStore::start() {
         return;
     loading_ = true;
     const std::uint64_t generation = ++generation_;
-    std::weak_ptr<int> alive = lifetime_;
-    mainQueue_.post([this, alive, generation] {
-        if (alive.expired() || generation != generation_)
+    lifetime_.handle().post(mainQueue_, [this, generation] {
+        if (generation != generation_)
             return;
-        auto run = dependencies_.runDetached ? dependencies_.runDetached
-                                             : host::runnerOn(host::current().executor.pool());
-        host::Keychain& keychain = keychain_;
-        host::MainQueue& mainQueue = mainQueue_;
-        run([this, alive, generation, &keychain, &mainQueue] {
-            auto result = std::make_shared<KeyResult>();
-            try {
-                result->key = ClipboardKeyStore::loadOrCreate(keychain);
-            } catch (...) {
-                // Handed to the main thread, which shows it and logs it.
-                result->error = describe(std::current_exception());
-            }
-            mainQueue.post([this, alive, generation, result] {
-                if (!alive.expired())
-                    finishStart(generation, result);
-            });
-        });
+        host::Lane& lane = dependencies_.keyLane ? *dependencies_.keyLane : host::current().executor.pool();
+        host::runThenDeliver(
+            lane, mainQueue_, lifetime_,
+            [&keychain = keychain_](std::stop_token) {
+                auto result = std::make_shared<KeyResult>();
+                try {
+                    result->key = ClipboardKeyStore::loadOrCreate(keychain);
+                } catch (...) {
+                    // Handed to the main thread, which shows it and logs it.
+                    result->error = describe(std::current_exception());
+                }
+                return result;
+            },
+            [this, generation](std::shared_ptr<KeyResult> result) { finishStart(generation, result); });
     });
 }
 
@@ -300,31 +297,31 @@ void ClipboardStore::finishStart(std::uint64_t generation, const std::shared_ptr
 void ClipboardStore::onDatabase(DatabaseWork work) {
     if (!repository_)
         return;
-    const bool inlineWork = !dependencies_.runDatabaseWork;
-    std::weak_ptr<int> alive = lifetime_;
-    std::weak_ptr<int> inUse = repositoryInUse_;
+    const bool inlineWork = !dependencies_.databaseLane;
     host::MainQueue& mainQueue = mainQueue_;
-    auto job = [this, alive, inUse, inlineWork, &mainQueue, repository = *repository_,
-                work = std::move(work)]() mutable {
-        if (inUse.expired())
+    // The work reads only the repository's time in use, never its own token: neither the store's
+    // end nor the program's quitting drops a write already handed over.
+    auto job = [this, life = lifetime_.handle(), inUse = repositoryInUse_.get_token(), inlineWork, &mainQueue,
+                repository = *repository_, work = std::move(work)](std::stop_token) mutable {
+        if (inUse.stop_requested())
             return; // the history was cleared or opened anew meanwhile: its key is gone
         std::function<void()> then = work(repository);
         if (!then)
             return;
-        auto finish = [this, alive, inUse, then = std::move(then)] {
+        auto finish = [this, inUse, then = std::move(then)] {
             // Only for the history it was asked for, while that is still the open one.
-            if (!alive.expired() && !inUse.expired() && repository_)
+            if (!inUse.stop_requested() && repository_)
                 then();
         };
         if (inlineWork)
             finish();
         else
-            mainQueue.post(std::move(finish));
+            life.post(mainQueue, std::move(finish));
     };
     if (inlineWork)
-        job();
+        job(std::stop_token());
     else
-        dependencies_.runDatabaseWork(std::move(job));
+        dependencies_.databaseLane->post(std::move(job));
 }
 
 void ClipboardStore::reload(bool pruneFirst, std::function<void()> then) {
@@ -398,13 +395,12 @@ void ClipboardStore::record(const PasteboardWatcher::Copy& copy) {
                         .isPinned = false,
                         .byteCount = copy.content.byteCount(),
                         .preview = copy.preview};
-    std::weak_ptr<int> alive = lifetime_;
     host::MainQueue& mainQueue = mainQueue_;
-    std::weak_ptr<int> inUse = repositoryInUse_;
-    auto work = [this, alive, inUse, generation = generation_, &mainQueue, repository = *repository_,
-                 content = copy.content, fresh = std::move(fresh), maxItems = current.clipboardMaxItems,
-                 maxDays = current.clipboardMaxDays]() mutable {
-        if (inUse.expired())
+    // As in onDatabase: only the repository's time in use drops the write.
+    auto work = [this, life = lifetime_.handle(), inUse = repositoryInUse_.get_token(), generation = generation_,
+                 &mainQueue, repository = *repository_, content = copy.content, fresh = std::move(fresh),
+                 maxItems = current.clipboardMaxItems, maxDays = current.clipboardMaxDays](std::stop_token) mutable {
+        if (inUse.stop_requested())
             return; // the history was cleared meanwhile: its key is gone
         auto result = std::make_shared<RecordResult>();
         try {
@@ -419,15 +415,14 @@ void ClipboardStore::record(const PasteboardWatcher::Copy& copy) {
                 result->pruneError = e.what();
             }
         }
-        mainQueue.post([this, alive, generation, fresh = std::move(fresh), result]() mutable {
-            if (!alive.expired())
-                finishRecord(generation, std::move(fresh), *result);
+        life.post(mainQueue, [this, generation, fresh = std::move(fresh), result]() mutable {
+            finishRecord(generation, std::move(fresh), *result);
         });
     };
-    if (dependencies_.runDatabaseWork)
-        dependencies_.runDatabaseWork(std::move(work));
+    if (dependencies_.databaseLane)
+        dependencies_.databaseLane->post(std::move(work));
     else
-        work();
+        work(std::stop_token());
 }
 
 void ClipboardStore::finishRecord(std::uint64_t generation, ClipboardItem fresh, const RecordResult& result) {
@@ -557,11 +552,7 @@ void ClipboardStore::choose(const ClipboardItem& item, bool plainText, const std
         if (close)
             close();
         if (settings().clipboardPasteDirectly) {
-            std::weak_ptr<int> alive = lifetime_;
-            mainQueue_.postAfter(pasteDelay, [this, alive] {
-                if (!alive.expired())
-                    pressPaste();
-            });
+            mainQueue_.postAfter(pasteDelay, lifetime_.guard([this] { pressPaste(); }));
         }
     });
 }

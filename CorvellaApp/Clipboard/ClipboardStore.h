@@ -5,6 +5,7 @@
 #include "CorvellaCore/Clipboard/ClipboardItem.h"
 #include "CorvellaCore/Clipboard/ClipboardRepository.h"
 #include "CorvellaCore/Settings/AppSettings.h"
+#include "Host/Lifetime.h"
 #include "Host/Pasteboard.h"
 #include "Host/Subscription.h"
 
@@ -15,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -29,8 +31,10 @@ class Accessibility;
 class Clock;
 class KeyboardEvents;
 class Keychain;
+class Lane;
 class MainQueue;
 class Pasteboard;
+class SerialLane;
 class Workspace;
 } // namespace host
 
@@ -60,13 +64,14 @@ public:
         // The application database's queue; none when it did not open, and then the history
         // stays off.
         std::shared_ptr<DatabaseQueue> dbQueue;
-        // Runs the key's read off the main thread; on the executor's pool when absent. Tests run
+        // Where the key is read, off the main thread; the executor's pool when absent. Tests run
         // it inline or hold it back.
-        std::function<void(std::function<void()>)> runDetached;
-        // Runs the database work of a recorded copy (its write and the pruning after it) off the
-        // main thread, one job at a time in order; inline when absent. The shared store gives
-        // it a serial lane of the executor.
-        std::function<void(std::function<void()>)> runDatabaseWork;
+        host::Lane* keyLane = nullptr;
+        // Where the database work runs (a recorded copy's write and the pruning after it, the
+        // reads and changes of the list), off the main thread, one job at a time in order; inline
+        // when absent. The shared store gives it a serial lane of the executor. That work never
+        // stops early: a copy handed over is written even while the program quits.
+        std::shared_ptr<host::SerialLane> databaseLane;
         // The current host's services when absent.
         host::Keychain* keychain = nullptr;
         host::Pasteboard* pasteboard = nullptr;
@@ -192,9 +197,11 @@ private:
     host::Subscription settingsObservation_;
     // A key read that belongs to an earlier generation is dropped when it ends.
     std::uint64_t generation_ = 0;
-    std::shared_ptr<int> lifetime_ = std::make_shared<int>(0);
-    // Replaced with every new repository (or none), so work queued for an earlier one can tell.
-    std::shared_ptr<int> repositoryInUse_ = std::make_shared<int>(0);
+    // The open repository's time in use, not the store's life: stopped and replaced with every new
+    // repository (or none), so database work queued for an earlier one drops before it writes.
+    // Only that work reads it; the store's own end never stops a write.
+    std::stop_source repositoryInUse_;
+    host::Lifetime lifetime_;
 };
 
 } // namespace corvella

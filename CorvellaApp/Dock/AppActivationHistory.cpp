@@ -41,7 +41,7 @@ AppActivationHistory& AppActivationHistory::shared() {
     return *instance;
 }
 
-void AppActivationHistory::start(const Later& later) {
+void AppActivationHistory::start(const host::Workspace::Deferral& defer) {
     if (started_)
         return;
     started_ = true;
@@ -52,14 +52,11 @@ void AppActivationHistory::start(const Later& later) {
             if (fitsPid(app.processIdentifier))
                 ActivationOrder::remove(order_, static_cast<std::int32_t>(app.processIdentifier));
         }));
-    if (!later) {
+    if (!defer) {
         seedFromScreen();
         return;
     }
-    later([this, alive = std::weak_ptr<bool>(alive_)] {
-        if (!alive.expired())
-            seedFromScreen();
-    });
+    defer(lifetime_.guard([this] { seedFromScreen(); }));
 }
 
 void AppActivationHistory::seedFromScreen() {

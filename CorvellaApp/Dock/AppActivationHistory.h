@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Host/Lifetime.h"
 #include "Host/Processes.h"
 #include "Host/Subscription.h"
 #include "Host/WindowServer.h"
@@ -30,14 +31,11 @@ public:
     // The one instance of the application, over the current host; made on first use, never destroyed.
     static AppActivationHistory& shared();
 
-    // Hands work over to be run later on the main thread.
-    using Later = std::function<void(std::function<void()>)>;
-
     // Starts following the workspace and seeds the order from the windows on screen; a second
-    // start does nothing. With `later`, the seeding (a look at every window) is handed to it
-    // instead of done at once; applications activated before it runs stay in front of the seeded
-    // ones.
-    void start(const Later& later = {});
+    // start does nothing. With `defer`, the seeding (a look at every window) is handed to it
+    // instead of done at once (it runs on the main thread, and not after this history is gone);
+    // applications activated before it runs stay in front of the seeded ones.
+    void start(const host::Workspace::Deferral& defer = {});
 
     // The application to bring forward after `excluding` was minimized or hidden: the most recent
     // regular, visible one other than `excluding` and this program, else the file manager as it is.
@@ -57,7 +55,7 @@ private:
     bool started_ = false;
     std::vector<std::int32_t> order_;
     std::vector<host::Subscription> observers_;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    host::Lifetime lifetime_;
 };
 
 } // namespace corvella

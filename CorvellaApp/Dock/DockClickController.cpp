@@ -115,14 +115,10 @@ void DockClickController::setUnavailable(bool unavailable) {
 }
 
 void DockClickController::later(double seconds, std::function<void()> work) {
-    auto guarded = [alive = std::weak_ptr<bool>(alive_), work = std::move(work)] {
-        if (!alive.expired())
-            work();
-    };
     if (seconds <= 0)
-        dependencies_.mainQueue.post(std::move(guarded));
+        lifetime_.handle().post(dependencies_.mainQueue, std::move(work));
     else
-        dependencies_.mainQueue.postAfter(seconds, std::move(guarded));
+        dependencies_.mainQueue.postAfter(seconds, lifetime_.guard(std::move(work)));
 }
 
 void DockClickController::handle(host::MouseTap::EventType type, double x, double y) {
@@ -216,10 +212,7 @@ void DockClickController::perform(DockClickAction action, const PressState& stat
         return;
     case DockClickAction::minimizeWindows:
         minimizer_.minimize(state.visibleWindows, state.focusedWindow, pid,
-                            [this, alive = std::weak_ptr<bool>(alive_), pid] {
-                                if (!alive.expired())
-                                    activateNextApp(pid);
-                            });
+                            lifetime_.guard([this, pid] { activateNextApp(pid); }));
         return;
     }
 }

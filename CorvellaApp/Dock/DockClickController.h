@@ -3,6 +3,7 @@
 #include "CorvellaApp/Dock/WindowMinimizer.h"
 #include "CorvellaCore/Dock/DockClickAction.h"
 #include "Host/Host.h"
+#include "Host/Lifetime.h"
 
 #include <QObject>
 
@@ -101,7 +102,7 @@ private:
     bool started_ = false;
     bool unavailable_ = false;
     host::Subscription terminations_;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    host::Lifetime lifetime_;
 };
 
 } // namespace corvella

@@ -6,6 +6,7 @@
 #include "CorvellaApp/Shell/SettingsSource.h"
 #include "CorvellaApp/Widgets/CaptionLabel.h"
 #include "CorvellaApp/Widgets/ExcludedAppsList.h"
+#include "CorvellaApp/Widgets/LanguageFollow.h"
 #include "CorvellaApp/Widgets/SettingsRowParts.h"
 
 #include <QCheckBox>
@@ -181,6 +182,7 @@ DockWindowsView::DockWindowsView(SettingsSource& viewModel, Permissions& permiss
         connect(dockClick_, &DockClickController::isUnavailableChanged, this, &DockWindowsView::render);
 
     retranslate();
+    followLanguage(*this, [this] { retranslate(); });
     render();
 }
 
@@ -277,12 +279,6 @@ void DockWindowsView::showEvent(QShowEvent* event) {
     viewModel_.loadIfNeeded();
     stageManager_.refresh();
     render();
-}
-
-void DockWindowsView::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::LanguageChange)
-        retranslate();
-    QWidget::changeEvent(event);
 }
 
 void DockWindowsView::render() {

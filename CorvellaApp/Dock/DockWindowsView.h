@@ -64,7 +64,6 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void changeEvent(QEvent* event) override;
 
 private:
     QWidget* noticeRow(const char* name, QLabel*& text, QPushButton** allow, QWidget* parent);

@@ -62,13 +62,10 @@ void WindowMinimizer::settle(std::vector<host::AXElement> windows, bool target, 
     }
     for (const host::AXElement& window : pending)
         accessibility_.setAttributeValue(window, "AXMinimized", target);
-    mainQueue_.postAfter(passInterval,
-                         [this, alive = std::weak_ptr<bool>(alive_), pending = std::move(pending), target,
-                          attempt, then = std::move(then)]() mutable {
-                             if (alive.expired())
-                                 return;
+    mainQueue_.postAfter(passInterval, lifetime_.guard([this, pending = std::move(pending), target, attempt,
+                                                        then = std::move(then)]() mutable {
                              settle(std::move(pending), target, attempt + 1, std::move(then));
-                         });
+                         }));
 }
 
 } // namespace corvella

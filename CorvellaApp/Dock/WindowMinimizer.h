@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Host/Accessibility.h"
+#include "Host/Lifetime.h"
 #include "Host/MainQueue.h"
 
 #include <cstdint>
@@ -49,7 +50,7 @@ private:
     host::MainQueue& mainQueue_;
     std::map<std::int32_t, Minimized> minimized_;
     // Passes still queued when the minimizer goes away do nothing.
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    host::Lifetime lifetime_;
 };
 
 } // namespace corvella

@@ -79,14 +79,10 @@ SwitcherController& SwitcherController::shared() {
 }
 
 void SwitcherController::later(double seconds, std::function<void()> work) {
-    auto guarded = [alive = std::weak_ptr<bool>(alive_), work = std::move(work)] {
-        if (!alive.expired())
-            work();
-    };
     if (seconds <= 0)
-        dependencies_.mainQueue.post(std::move(guarded));
+        lifetime_.handle().post(dependencies_.mainQueue, std::move(work));
     else
-        dependencies_.mainQueue.postAfter(seconds, std::move(guarded));
+        dependencies_.mainQueue.postAfter(seconds, lifetime_.guard(std::move(work)));
 }
 
 void SwitcherController::start() {
@@ -209,10 +205,7 @@ void SwitcherController::updateCheck() {
         checkTimer_ = {};
         return;
     }
-    checkTimer_ = dependencies_.mainQueue.repeating(checkInterval, [this, alive = std::weak_ptr<bool>(alive_)] {
-        if (!alive.expired())
-            checkSecureInput();
-    });
+    checkTimer_ = dependencies_.mainQueue.repeating(checkInterval, lifetime_.guard([this] { checkSecureInput(); }));
 }
 
 bool SwitcherController::setSystemCommandTab(bool enabled) {

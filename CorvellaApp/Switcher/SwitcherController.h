@@ -5,6 +5,7 @@
 #include "CorvellaCore/Switcher/SwitcherShortcut.h"
 #include "Host/Host.h"
 #include "Host/KeyboardTap.h"
+#include "Host/Lifetime.h"
 
 #include <QObject>
 
@@ -166,7 +167,7 @@ private:
     host::Subscription activations_;
     // The system's own telling of changes of its shortcuts, where it tells them.
     host::Subscription hotKeyChanges_;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    host::Lifetime lifetime_;
 };
 
 } // namespace corvella

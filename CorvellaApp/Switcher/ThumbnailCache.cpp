@@ -8,16 +8,12 @@
 
 namespace corvella {
 
-ThumbnailCache::ThumbnailCache(Executor executor, QObject* parent)
-    : QObject(parent), executor_(std::move(executor)), self_(std::make_shared<ThumbnailCache*>(this)) {
-    if (!executor_)
-        executor_ = host::runnerOn(host::current().executor.pool());
-}
+ThumbnailCache::ThumbnailCache(host::Lane& lane, QObject* parent) : QObject(parent), lane_(lane) {}
 
 ThumbnailCache::~ThumbnailCache() = default;
 
 ThumbnailCache& ThumbnailCache::shared() {
-    static ThumbnailCache* cache = new ThumbnailCache;
+    static ThumbnailCache* cache = new ThumbnailCache(host::current().executor.pool());
     return *cache;
 }
 
@@ -49,15 +45,12 @@ void ThumbnailCache::refresh(const std::vector<std::uint32_t>& windowIDs) {
     if (wanted.empty())
         return;
     inFlight_.insert(wanted.begin(), wanted.end());
-    host::MainQueue& mainQueue = system.mainQueue;
-    executor_([wanted, &executor = system.executor, &screenCapture, &mainQueue,
-               weakSelf = std::weak_ptr<ThumbnailCache*>(self_)] {
-        auto pictures = capture(executor, screenCapture, wanted);
-        mainQueue.post([wanted, weakSelf, pictures = std::move(pictures)]() mutable {
-            if (const auto self = weakSelf.lock())
-                (*self)->store(wanted, std::move(pictures));
-        });
-    });
+    host::runThenDeliver(
+        lane_, system.mainQueue, lifetime_,
+        [wanted, &executor = system.executor, &screenCapture](std::stop_token) {
+            return capture(executor, screenCapture, wanted);
+        },
+        [this, wanted](std::map<std::uint32_t, QImage> pictures) { store(wanted, std::move(pictures)); });
 }
 
 void ThumbnailCache::store(const std::vector<std::uint32_t>& windowIDs,

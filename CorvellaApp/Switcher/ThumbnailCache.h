@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Host/Executor.h"
+#include "Host/Lifetime.h"
 #include "Host/ScreenCapture.h"
 
 #include <QImage>
@@ -22,10 +23,8 @@ class ThumbnailCache : public QObject {
     Q_OBJECT
 
 public:
-    // Runs capture work off the main thread; tests may run it at once.
-    using Executor = std::function<void(std::function<void()>)>;
-
-    explicit ThumbnailCache(Executor executor = {}, QObject* parent = nullptr);
+    // Pictures are taken on `lane` (the executor's pool in the program).
+    explicit ThumbnailCache(host::Lane& lane, QObject* parent = nullptr);
     ~ThumbnailCache() override;
 
     static ThumbnailCache& shared();
@@ -52,11 +51,11 @@ signals:
 private:
     void store(const std::vector<std::uint32_t>& windowIDs, std::map<std::uint32_t, QImage> pictures);
 
-    Executor executor_;
+    host::Lane& lane_;
     std::map<std::uint32_t, QImage> images_;
     std::set<std::uint32_t> inFlight_;
     // Work that finishes after this cache has gone stores nothing.
-    std::shared_ptr<ThumbnailCache*> self_;
+    host::Lifetime lifetime_;
 };
 
 } // namespace corvella

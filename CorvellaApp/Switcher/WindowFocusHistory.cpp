@@ -33,15 +33,12 @@ WindowFocusHistory& WindowFocusHistory::shared() {
     return *instance;
 }
 
-void WindowFocusHistory::start(const Later& later) {
+void WindowFocusHistory::start(const host::Workspace::Deferral& defer) {
     if (started_ || !observers_.empty())
         return;
     started_ = true;
-    if (later)
-        later([this, alive = std::weak_ptr<bool>(alive_)] {
-            if (!alive.expired())
-                observeRunning();
-        });
+    if (defer)
+        defer(lifetime_.guard([this] { observeRunning(); }));
     else
         observeRunning();
 
@@ -62,12 +59,10 @@ void WindowFocusHistory::start(const Later& later) {
             const std::optional<std::int32_t> pid = pidOf(app.processIdentifier);
             if (!pid)
                 return;
-            dependencies_.mainQueue.postAfter(activationDelay, [this, pid = *pid, alive = std::weak_ptr<bool>(alive_)] {
-                if (alive.expired())
-                    return;
+            dependencies_.mainQueue.postAfter(activationDelay, lifetime_.guard([this, pid = *pid] {
                 observe(pid);
                 recordFocusedWindow(pid);
-            });
+            }));
         }));
 }
 
@@ -95,10 +90,7 @@ void WindowFocusHistory::observe(std::int32_t pid) {
         return;
     host::Accessibility& ax = dependencies_.accessibility;
     const std::optional<host::AXObserverId> observer = ax.createObserver(
-        pid, [this, alive = std::weak_ptr<bool>(alive_)](const host::AXElement& element, const std::string&) {
-            if (!alive.expired())
-                recordElement(element);
-        });
+        pid, lifetime_.guard([this](const host::AXElement& element, const std::string&) { recordElement(element); }));
     if (!observer)
         return;
     const host::AXElement app = ax.applicationElement(pid);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Host/Accessibility.h"
+#include "Host/Lifetime.h"
 #include "Host/MainQueue.h"
 #include "Host/Processes.h"
 #include "Host/Subscription.h"
@@ -45,14 +46,12 @@ public:
     // The one instance of the application, over the current host; made on first use, never destroyed.
     static WindowFocusHistory& shared();
 
-    // Hands work over to be run later on the main thread.
-    using Later = std::function<void(std::function<void()>)>;
-
     // Watches every regular application, launches, terminations and activations, and records the
-    // front application's focused window. Once. With `later`, the look at the applications already
-    // running (and at the front one's window) is handed to it instead of made at once; launches,
-    // terminations and activations are followed from the start all the same.
-    void start(const Later& later = {});
+    // front application's focused window. Once. With `defer`, the look at the applications already
+    // running (and at the front one's window) is handed to it instead of made at once (it runs on
+    // the main thread, and not after this history is gone); launches, terminations and
+    // activations are followed from the start all the same.
+    void start(const host::Workspace::Deferral& defer = {});
 
     // Moves `windowID` to the front of the order, drops what lies beyond the capacity, then calls the
     // record hook.
@@ -81,7 +80,7 @@ private:
     std::map<std::int32_t, host::AXObserverId> observers_;
     std::vector<host::Subscription> subscriptions_;
     bool started_ = false;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    host::Lifetime lifetime_;
 };
 
 } // namespace corvella

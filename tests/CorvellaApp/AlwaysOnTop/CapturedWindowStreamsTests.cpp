@@ -1,4 +1,5 @@
 #include "CorvellaApp/AlwaysOnTop/CapturedWindowStreams.h"
+#include "tests/support/HeldLane.h"
 #include "tests/support/SimulatedHostFixture.h"
 
 #include <gtest/gtest.h>
@@ -35,8 +36,7 @@ protected:
 
     host::SimulatedHost& sim = test::simulatedHost();
     // Capture work runs at once, as a worker would.
-    CapturedWindowStreams streams{{sim.screenCapture, sim.windowServer, sim.mainQueue},
-                                  [](std::function<void()> work) { work(); }};
+    CapturedWindowStreams streams{{sim.screenCapture, sim.windowServer, sim.mainQueue}, sim.executor.pool()};
     std::vector<QSize> frames;
     int errors = 0;
 };
@@ -70,19 +70,18 @@ TEST_F(CapturedWindowStreamsTest, FramesComeAtMostThirtyTimesASecondAtTheAskedSi
 }
 
 TEST_F(CapturedWindowStreamsTest, ANewPictureWaitsForTheLastOne) {
-    std::vector<std::function<void()>> held;
-    CapturedWindowStreams slow{{sim.screenCapture, sim.windowServer, sim.mainQueue},
-                               [&](std::function<void()> work) { held.push_back(std::move(work)); }};
+    test::HeldLane held;
+    CapturedWindowStreams slow{{sim.screenCapture, sim.windowServer, sim.mainQueue}, held};
     slow.start(7, {8, 6}, {.frame = [this](const QImage& picture) { frames.push_back(picture.size()); },
                            .stoppedWithError = {}},
                [](std::optional<WindowStreams::StreamId>) {});
     sim.mainQueue.advance(0.5);
-    EXPECT_EQ(held.size(), 1u);
-    held.front()();
+    EXPECT_EQ(held.handedOver(), 1u);
+    held.runNext();
     sim.mainQueue.runUntilIdle();
     EXPECT_EQ(frames.size(), 1u);
     sim.mainQueue.advance(0.04);
-    EXPECT_EQ(held.size(), 2u);
+    EXPECT_EQ(held.handedOver(), 2u);
 }
 
 TEST_F(CapturedWindowStreamsTest, AStreamStopsWithAnErrorOnlyOnceItsWindowIsGone) {
@@ -107,7 +106,7 @@ TEST_F(CapturedWindowStreamsTest, NothingStartsWithoutPermissionAndNothingRunsAf
     sim.screenCapture.granted = true;
     {
         CapturedWindowStreams shortLived{{sim.screenCapture, sim.windowServer, sim.mainQueue},
-                                         [](std::function<void()> work) { work(); }};
+                                         sim.executor.pool()};
         shortLived.start(7, {8, 6}, {.frame = [this](const QImage& p) { frames.push_back(p.size()); },
                                      .stoppedWithError = {}},
                          [this](std::optional<WindowStreams::StreamId>) { ++errors; });

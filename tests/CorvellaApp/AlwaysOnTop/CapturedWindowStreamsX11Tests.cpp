@@ -38,8 +38,7 @@ TEST(CapturedWindowStreamsX11Test, AListedWindowStreamsItsPicturesUntilItGoes) {
     host::SimulatedHost& sim = test::simulatedHost();
     host::LinuxWindowServer windowServer;
     host::LinuxScreenCapture screenCapture(sim.mainQueue);
-    CapturedWindowStreams streams({screenCapture, windowServer, sim.mainQueue},
-                                  [](std::function<void()> work) { work(); });
+    CapturedWindowStreams streams({screenCapture, windowServer, sim.mainQueue}, sim.executor.pool());
 
     std::vector<bool> found;
     streams.findWindow(std::uint32_t(window), [&](bool answer) { found.push_back(answer); });
@@ -100,8 +99,7 @@ TEST(CapturedWindowStreamsX11Test, AKeptWindowShowsItsOwnPixelsWhereAnotherWindo
     host::SimulatedHost& sim = test::simulatedHost();
     host::LinuxWindowServer windowServer;
     host::LinuxScreenCapture screenCapture(sim.mainQueue);
-    CapturedWindowStreams streams({screenCapture, windowServer, sim.mainQueue},
-                                  [](std::function<void()> work) { work(); });
+    CapturedWindowStreams streams({screenCapture, windowServer, sim.mainQueue}, sim.executor.pool());
     // One picture of the whole window, pixel for pixel.
     const auto picture = [&] {
         QImage last;

@@ -350,7 +350,7 @@ protected:
 
         ClipboardStore::Dependencies clipboardDependencies;
         clipboardDependencies.dbQueue = queue;
-        clipboardDependencies.runDetached = [](std::function<void()> work) { work(); };
+        clipboardDependencies.keyLane = &sim.executor.pool();
         clipboard = std::make_unique<ClipboardStore>(settingsModel, std::move(clipboardDependencies));
         clipboard->start();
 

@@ -2,6 +2,7 @@
 #include "CorvellaApp/Clipboard/ClipboardRowDelegate.h"
 #include "Host/Linux/LinuxExecutor.h"
 #include "tests/CorvellaApp/Clipboard/ClipboardStoreFixture.h"
+#include "tests/support/HeldLane.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -15,7 +16,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <deque>
 #include <optional>
 #include <thread>
 
@@ -27,11 +27,11 @@ namespace {
 // main thread does before and after that work can be told apart.
 class ClipboardHistoryUpdateTest : public test::ClipboardStoreFixture {
 protected:
-    std::deque<std::function<void()>> heldWork;
+    std::shared_ptr<test::HeldLane> heldWork = std::make_shared<test::HeldLane>();
     host::RunningApplication editor = simulated.workspace.launch("org.example.Editor");
 
     ClipboardHistoryUpdateTest() {
-        databaseWork = [this](std::function<void()> work) { heldWork.push_back(std::move(work)); };
+        databaseLane = heldWork;
         simulated.workspace.activate(editor.processIdentifier);
     }
     // Opens the store and lets its first list be read.
@@ -41,11 +41,7 @@ protected:
         return *store;
     }
     void runHeldWork() {
-        while (!heldWork.empty()) {
-            auto work = std::move(heldWork.front());
-            heldWork.pop_front();
-            work();
-        }
+        heldWork->runAll();
         simulated.mainQueue.runUntilIdle();
     }
     // Copies a text as another application would, one second after the previous copy, and lets
@@ -76,7 +72,7 @@ TEST_F(ClipboardHistoryUpdateTest, ACopyIsWrittenOffTheMainThreadThenTakesItsPla
     QSignalSpy itemsChanged(store.get(), &ClipboardStore::itemsChanged);
 
     copy("R\xC3\xA9sum\xC3\xA9 draft"); // Résumé draft
-    EXPECT_EQ(heldWork.size(), 1u);
+    EXPECT_EQ(heldWork->size(), 1u);
     EXPECT_EQ(previews(), (std::vector<std::string>{"third", "second", "first"}))
         << "nothing changes before the database work ran";
     EXPECT_EQ(itemsChanged.count(), 0);
@@ -155,7 +151,7 @@ TEST_F(ClipboardHistoryUpdateTest, TheMainThreadNeverWaitsOnTheDatabase) {
     addText("deleted later", 20);
     store->refresh();
     EXPECT_TRUE(store->items().empty()) << "the list is read on the worker";
-    EXPECT_EQ(heldWork.size(), 1u);
+    EXPECT_EQ(heldWork->size(), 1u);
     runHeldWork();
     ASSERT_EQ(previews(), (std::vector<std::string>{"deleted later", "pinned later", "old"}));
     QSignalSpy itemsChanged(store.get(), &ClipboardStore::itemsChanged);
@@ -169,7 +165,7 @@ TEST_F(ClipboardHistoryUpdateTest, TheMainThreadNeverWaitsOnTheDatabase) {
     settings.clipboardMaxItems = 1;
     store->refresh(); // as the panel does when it opens
     simulated.mainQueue.advance(1);
-    EXPECT_EQ(heldWork.size(), 4u);
+    EXPECT_EQ(heldWork->size(), 4u);
     EXPECT_EQ(simulated.pasteboard.writeCount(), writes) << "nothing is written before the row is read";
     EXPECT_EQ(closes, 0);
     EXPECT_EQ(simulated.keyboardEvents.pastes, 0);
@@ -193,7 +189,7 @@ TEST_F(ClipboardHistoryUpdateTest, WorkForAClearedHistoryWritesNothingAndChanges
     openStore();
     copyAndStore("kept until cleared");
     copy("copied just before clearing");
-    ASSERT_EQ(heldWork.size(), 1u);
+    ASSERT_EQ(heldWork->size(), 1u);
 
     store->clearHistory();
     simulated.mainQueue.runUntilIdle();
@@ -206,10 +202,33 @@ TEST_F(ClipboardHistoryUpdateTest, WorkForAClearedHistoryWritesNothingAndChanges
     EXPECT_EQ(rows, 0) << "no row sealed under the deleted key";
 }
 
+TEST_F(ClipboardHistoryUpdateTest, ACopyHandedToTheDatabaseIsWrittenWhenTheStoreEndsOrTheProgramStops) {
+    const auto storedTexts = [this] {
+        std::vector<std::string> texts;
+        for (const ClipboardItem& item : repository().items())
+            texts.push_back(item.preview.text);
+        return texts;
+    };
+    openStore();
+    copy("copied as the store ends");
+    ASSERT_EQ(heldWork->size(), 1u);
+    store.reset();
+    runHeldWork(); // nothing comes back to the store that is gone
+    EXPECT_EQ(storedTexts(), (std::vector<std::string>{"copied as the store ends"}));
+
+    // The program's lane, told to stop as at quit: the work already handed over still writes.
+    databaseLane = simulated.executor.serialLane("clipboard-db");
+    openStore();
+    simulated.executor.requestStop();
+    copy("copied while quitting");
+    simulated.mainQueue.runUntilIdle();
+    EXPECT_EQ(storedTexts(), (std::vector<std::string>{"copied while quitting", "copied as the store ends"}));
+}
+
 TEST_F(ClipboardHistoryUpdateTest, CopiesWrittenOnTheWorkerThreadReachTheListInOrder) {
     // The database's serial lane, as the shared store has it, on a thread of its own.
     std::optional<host::LinuxExecutor> executor(std::in_place, simulated.log);
-    databaseWork = host::runnerOn(executor->serialLane("clipboard-db"));
+    databaseLane = executor->serialLane("clipboard-db");
     openStore();
     const std::vector<std::string> texts{"one", "two", "three", "two", "four"};
     for (const auto& text : texts)

@@ -44,7 +44,7 @@ protected:
         store.reset();
         ClipboardStore::Dependencies dependencies;
         dependencies.dbQueue = AppDatabase(folder.databasePath()).dbQueue();
-        dependencies.runDetached = [](std::function<void()> work) { work(); };
+        dependencies.keyLane = &simulated.executor.pool();
         dependencies.keychain = &keychain;
         store = std::make_unique<ClipboardStore>(settings, std::move(dependencies));
         store->start();

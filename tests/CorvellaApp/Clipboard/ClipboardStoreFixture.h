@@ -25,16 +25,16 @@ protected:
     // The source's record: set directly, it changes without a signal.
     AppSettings& settings = settingsSource.current;
     std::unique_ptr<ClipboardStore> store;
-    // Runs the store's database work for a recorded copy; inline when empty.
-    std::function<void(std::function<void()>)> databaseWork;
+    // Where the store's database work runs; inline when none.
+    std::shared_ptr<host::SerialLane> databaseLane;
 
     ClipboardStore& openStore() {
         // The paste keystroke needs the Accessibility permission, which an X11 session grants.
         simulated.accessibility.trusted = true;
         ClipboardStore::Dependencies dependencies;
         dependencies.dbQueue = dbQueue;
-        dependencies.runDetached = [](std::function<void()> work) { work(); };
-        dependencies.runDatabaseWork = databaseWork;
+        dependencies.keyLane = &simulated.executor.pool();
+        dependencies.databaseLane = databaseLane;
         store = std::make_unique<ClipboardStore>(settingsSource, std::move(dependencies));
         store->start();
         simulated.mainQueue.runUntilIdle();

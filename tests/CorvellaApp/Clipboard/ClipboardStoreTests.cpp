@@ -4,6 +4,7 @@
 #include "CorvellaCore/Clipboard/PasteboardMarkers.h"
 #include "CorvellaCore/Data/AppDatabase.h"
 #include "tests/support/FakeSettingsSource.h"
+#include "tests/support/HeldLane.h"
 #include "tests/support/PasteboardData.h"
 #include "tests/support/SimulatedHostFixture.h"
 
@@ -33,7 +34,7 @@ protected:
     test::FakeSettingsSource settingsSource;
     AppSettings& settings = settingsSource.current;
     // Key reads held back until the test lets them run; run at once unless `holdKeyReads`.
-    std::vector<std::function<void()>> heldKeyReads;
+    test::HeldLane heldKeyReads;
     bool holdKeyReads = false;
     int closes = 0;
     std::unique_ptr<ClipboardStore> store;
@@ -50,12 +51,7 @@ protected:
         ClipboardStore::Dependencies dependencies;
         if (withDatabase)
             dependencies.dbQueue = dbQueue;
-        dependencies.runDetached = [this](std::function<void()> work) {
-            if (holdKeyReads)
-                heldKeyReads.push_back(std::move(work));
-            else
-                work();
-        };
+        dependencies.keyLane = holdKeyReads ? static_cast<host::Lane*>(&heldKeyReads) : &simulated.executor.pool();
         store = std::make_unique<ClipboardStore>(settingsSource, std::move(dependencies));
         return *store;
     }
@@ -427,7 +423,7 @@ TEST_F(ClipboardStoreTest, OneOpeningAtATimeAndACopyMadeMeanwhileIsNotRecorded) 
 
     simulated.pasteboard.setString("while the key loads");
     tick();
-    heldKeyReads[0]();
+    heldKeyReads.runNext();
     simulated.mainQueue.runUntilIdle();
     EXPECT_TRUE(store->isOpen());
     tick();
@@ -442,14 +438,12 @@ TEST_F(ClipboardStoreTest, ClearingDuringAnOpeningDropsTheOlderKeyRead) {
     simulated.mainQueue.runUntilIdle();
     ASSERT_EQ(heldKeyReads.size(), 1u);
     // The first read happens before the clearing, so it would bring back the deleted key.
-    auto firstRead = std::move(heldKeyReads[0]);
-    heldKeyReads.clear();
-    firstRead();
+    heldKeyReads.runNext();
 
     store->clearHistory();
     simulated.mainQueue.runUntilIdle();
     ASSERT_EQ(heldKeyReads.size(), 1u);
-    heldKeyReads[0]();
+    heldKeyReads.runNext();
     simulated.mainQueue.runUntilIdle();
     EXPECT_TRUE(store->isOpen());
     EXPECT_TRUE(simulated.keychain.item(keyService, keyAccount));

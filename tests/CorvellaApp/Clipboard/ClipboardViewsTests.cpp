@@ -175,6 +175,20 @@ TEST_F(ClipboardListViewTest, MessagesFollowTheHistoryTheSearchAndTheRecordToggl
     EXPECT_EQ(child<QLabel>("clipboardItemCount")->text(), "2 items");
 }
 
+TEST_F(ClipboardListViewTest, AnOpenListTakesUpTheLanguageChosenNow) {
+    test::ScopedInterfaceLanguage language;
+    makeList();
+    child<QToolButton>("clipboardClearButton")->click();
+    test::ScopedInterfaceLanguage::use("vi");
+    EXPECT_EQ(search()->placeholderText(), QStringLiteral("Tìm kiếm"));
+    EXPECT_EQ(child<QCheckBox>("clipboardRecordToggle")->text(), QStringLiteral("Ghi lại nội dung sao chép"));
+    EXPECT_EQ(child<QToolButton>("clipboardClearButton")->toolTip(), QStringLiteral("Xoá lịch sử…"));
+    EXPECT_EQ(child<QToolButton>("clipboardClearConfirm")->text(), QStringLiteral("Xoá tất cả"));
+    EXPECT_EQ(message(), QStringLiteral("Hãy sao chép thứ gì đó, nó sẽ hiện ở đây.")) << "drawn again too";
+    delete list;
+    test::ScopedInterfaceLanguage::use("en"); // a list that is gone hears nothing
+}
+
 TEST_F(ClipboardListViewTest, AKeyFailureReplacesTheRowsWithItsText) {
     simulated.keychain.failCopy(host::KeychainStatus::authFailed);
     makeList();

@@ -107,7 +107,7 @@ protected:
         host::install(&simulated.host());
         ClipboardStore::Dependencies dependencies;
         dependencies.dbQueue = AppDatabase::inMemory(DatabaseQueue::openInMemory()).dbQueue();
-        dependencies.runDetached = [](std::function<void()> work) { work(); };
+        dependencies.keyLane = &simulated.executor.pool();
         dependencies.pasteboard = &pasteboard;
         dependencies.keyboardEvents = &keyboard;
         store = std::make_unique<ClipboardStore>(settings, std::move(dependencies));

@@ -78,7 +78,7 @@ protected:
     void openModels() {
         ClipboardStore::Dependencies dependencies;
         dependencies.dbQueue = dbQueue;
-        dependencies.runDetached = [](std::function<void()> work) { work(); };
+        dependencies.keyLane = &simulated.executor.pool();
         store = std::make_unique<ClipboardStore>(settingsModel, std::move(dependencies));
         store->start();
 

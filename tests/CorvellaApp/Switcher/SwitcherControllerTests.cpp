@@ -91,7 +91,7 @@ protected:
     SettingsViewModel settings{queue, [] {}};
     Permissions permissions{{sim.accessibility, sim.screenCapture, sim.systemSettings, sim.mainQueue}};
     StageManager stageManager{sim.systemSettings};
-    ThumbnailCache thumbnails{[](std::function<void()> work) { work(); }};
+    ThumbnailCache thumbnails{sim.executor.pool()};
     SwitcherState state;
     host::SimulatedKeyboardTap keyboardTap;
     std::vector<SwitcherItem> focused;

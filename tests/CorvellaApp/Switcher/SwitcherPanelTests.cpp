@@ -59,7 +59,7 @@ private:
 
 struct Tiles {
     SwitcherState state;
-    ThumbnailCache thumbnails;
+    ThumbnailCache thumbnails{test::simulatedHost().executor.pool()};
     SwitcherPanel panel{state, thumbnails, {}};
 };
 

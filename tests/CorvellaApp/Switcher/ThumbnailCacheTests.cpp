@@ -1,4 +1,5 @@
 #include "CorvellaApp/Switcher/ThumbnailCache.h"
+#include "tests/support/HeldLane.h"
 #include "tests/support/SimulatedHostFixture.h"
 
 #include <QSignalSpy>
@@ -13,20 +14,6 @@ namespace {
 
 using Ids = std::set<std::uint32_t>;
 
-// Capture work waits here until the test runs it, as a worker thread would run it later.
-struct HeldWork {
-    std::vector<std::function<void()>> work;
-    ThumbnailCache::Executor executor() {
-        return [this](std::function<void()> task) { work.push_back(std::move(task)); };
-    }
-    void runAll() {
-        auto pending = std::move(work);
-        work.clear();
-        for (auto& task : pending)
-            task();
-    }
-};
-
 Ids keys(const std::map<std::uint32_t, QImage>& images) {
     Ids result;
     for (const auto& entry : images)
@@ -37,8 +24,9 @@ Ids keys(const std::map<std::uint32_t, QImage>& images) {
 class ThumbnailCacheTest : public ::testing::Test {
 protected:
     host::SimulatedHost& host = test::simulatedHost();
-    HeldWork held;
-    ThumbnailCache cache{held.executor()};
+    // Capture work waits here until the test runs it.
+    test::HeldLane held;
+    ThumbnailCache cache{held};
 
     void SetUp() override {
         host.screenCapture.granted = true;
@@ -51,7 +39,7 @@ protected:
 TEST_F(ThumbnailCacheTest, WithoutScreenRecordingNothingIsAskedOrStored) {
     host.screenCapture.granted = false;
     cache.refresh({1, 2});
-    EXPECT_TRUE(held.work.empty());
+    EXPECT_TRUE(held.empty());
     EXPECT_TRUE(cache.inFlight().empty());
     EXPECT_TRUE(cache.images().empty());
 }
@@ -76,12 +64,12 @@ TEST_F(ThumbnailCacheTest, PicturesAre360WideAndArriveOnTheMainQueue) {
 TEST_F(ThumbnailCacheTest, WindowsInFlightAreNotTakenTwice) {
     cache.refresh({2});
     cache.refresh({1, 2, 1});
-    ASSERT_EQ(held.work.size(), 2u);
+    ASSERT_EQ(held.size(), 2u);
     held.runAll();
     EXPECT_EQ(host.screenCapture.captureCount.load(), 2); // 2 once, 1 once
     cache.refresh({});
     cache.refresh({1, 2});
-    EXPECT_EQ(held.work.size(), 0u);
+    EXPECT_EQ(held.size(), 0u);
     host.mainQueue.runUntilIdle();
     EXPECT_TRUE(cache.inFlight().empty());
 }
@@ -112,7 +100,7 @@ TEST_F(ThumbnailCacheTest, KeepOnlyDropsOtherPicturesButNotWorkUnderWay) {
 
 TEST_F(ThumbnailCacheTest, ACacheGoneBeforeItsPicturesArriveStoresNothing) {
     {
-        ThumbnailCache shortLived(held.executor());
+        ThumbnailCache shortLived(held);
         shortLived.refresh({1});
     }
     held.runAll();
@@ -121,7 +109,7 @@ TEST_F(ThumbnailCacheTest, ACacheGoneBeforeItsPicturesArriveStoresNothing) {
 
 TEST_F(ThumbnailCacheTest, CapturesRunOnWorkerThreads) {
     host.executor.runOnThreads();
-    ThumbnailCache threaded;
+    ThumbnailCache threaded{host.executor.pool()};
     threaded.refresh({1, 2, 3});
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
