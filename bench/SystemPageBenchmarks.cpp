@@ -71,7 +71,7 @@ void BM_SystemPageShown(benchmark::State& state) {
     auto network = std::make_shared<SystemNetworkReader>(host.networkInterfaces, host.clock);
     SystemViewModel model(std::make_shared<SystemStatsService>(host.systemReadings, host.clock, network),
                           std::make_shared<ProcessListService>(host.processTable, host.clock),
-                          host::runnerOn(host.executor.serialLane("system-readings")));
+                          host.executor.serialLane("system-readings"));
     SystemView page(model, host.clock, static_cast<std::int32_t>(::getpid()));
     page.resize(900, 800);
     page.show();

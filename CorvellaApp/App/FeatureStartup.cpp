@@ -149,7 +149,9 @@ public:
         MemoryReliefController::shared().start();
         // After the pressure source: applications already running start their idle time now; the
         // look at them waits until the main window is up.
-        IdleQuitController::shared().start(deferUntilWindowShown);
+        IdleQuitController& idleQuit = IdleQuitController::shared();
+        idleQuit.start(IdleQuitController::FirstLook::onRequest);
+        deferUntilWindowShown([&idleQuit] { idleQuit.lookAtRunningApps(); });
     }
 };
 

@@ -104,12 +104,8 @@ void ColorPickerController::showSampler() {
     host::ScreenColorSampler& sampler =
         dependencies_.sampler ? *dependencies_.sampler : host::current().screenColorSampler;
     // The sampler may answer on any thread; the answer is handed to the main thread.
-    std::weak_ptr<int> lifetime = lifetime_;
-    sampler.show([this, lifetime](const host::ColorSample& sample) {
-        host::current().mainQueue.post([this, lifetime, sample] {
-            if (lifetime.lock())
-                finishPicking(sample);
-        });
+    sampler.show([this, life = lifetime_.handle()](const host::ColorSample& sample) {
+        life.post(host::current().mainQueue, [this, sample] { finishPicking(sample); });
     });
 }
 
@@ -145,11 +141,7 @@ void ColorPickerController::finishPicking(const host::ColorSample& sample) {
         isPicking_ = false;
         return;
     }
-    std::weak_ptr<int> lifetime = lifetime_;
-    host::current().mainQueue.postAfter(keepPickingDelaySeconds, [this, lifetime] {
-        if (lifetime.lock())
-            showSampler();
-    });
+    host::current().mainQueue.postAfter(keepPickingDelaySeconds, lifetime_.guard([this] { showSampler(); }));
 }
 
 void ColorPickerController::copy(const PickedColor& color, std::optional<ColorFormat> format) {

@@ -4,6 +4,7 @@
 #include "CorvellaCore/ColorPicker/ColorHistory.h"
 #include "CorvellaCore/ColorPicker/ColorPalette.h"
 #include "CorvellaCore/ColorPicker/PickedColor.h"
+#include "Host/Lifetime.h"
 #include "Host/ScreenColorSampler.h"
 
 #include <QObject>
@@ -95,8 +96,7 @@ private:
     ColorHistory history_;
     std::vector<ColorPalette> palettes_;
     bool isPicking_ = false;
-    // Work handed to the main queue checks this before touching the controller.
-    std::shared_ptr<int> lifetime_ = std::make_shared<int>(0);
+    host::Lifetime lifetime_;
 };
 
 } // namespace corvella

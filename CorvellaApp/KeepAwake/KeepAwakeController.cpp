@@ -76,29 +76,15 @@ void KeepAwakeController::start() {
     if (dependencies_.keepsRecord && dependencies_.dbQueue)
         resume();
 
-    std::weak_ptr<int> alive = lifetime_;
-    subscriptions_.push_back(power_.observePowerOff([this, alive] {
-        if (!alive.expired())
-            stopSession();
-    }));
-    auto updateOnChange = [this, alive](const host::RunningApplication&) {
-        if (!alive.expired())
-            update();
-    };
+    subscriptions_.push_back(power_.observePowerOff([this] { stopSession(); }));
+    auto updateOnChange = [this](const host::RunningApplication&) { update(); };
     subscriptions_.push_back(workspace_.observeLaunches(updateOnChange));
     subscriptions_.push_back(workspace_.observeTerminations(updateOnChange));
     // A wait that stood still while the machine slept is started afresh for the rest of its time.
-    subscriptions_.push_back(power_.observeWake([this, alive] {
-        if (!alive.expired())
-            restartEndWait();
-    }));
+    subscriptions_.push_back(power_.observeWake([this] { restartEndWait(); }));
     // Every settings change leads to one decision, on a later turn of the main queue.
-    subscriptions_.push_back(settings_.observe([this, alive] {
-        host::current().mainQueue.post([this, alive] {
-            if (!alive.expired())
-                update();
-        });
-    }));
+    subscriptions_.push_back(
+        settings_.observe([this] { lifetime_.handle().post(host::current().mainQueue, [this] { update(); }); }));
     update();
 }
 
@@ -224,11 +210,7 @@ void KeepAwakeController::followPowerSources(bool wanted) {
         powerSources_.reset();
         return;
     }
-    std::weak_ptr<int> alive = lifetime_;
-    powerSources_ = power_.observePowerSources([this, alive] {
-        if (!alive.expired())
-            update();
-    });
+    powerSources_ = power_.observePowerSources([this] { update(); });
 }
 
 bool KeepAwakeController::hold(bool allowingDisplaySleep) {
@@ -287,14 +269,11 @@ void KeepAwakeController::scheduleEnd(std::optional<Date> end) {
     if (!end)
         return;
     const double wait = std::max(0.0, end->secondsSince(host::current().clock.now()));
-    std::weak_ptr<int> alive = lifetime_;
-    endTask_ = host::current().mainQueue.postAfter(wait, [this, alive] {
-        if (alive.expired())
-            return;
+    endTask_ = host::current().mainQueue.postAfter(wait, lifetime_.guard([this] {
         // Forgetting the end first lets a wait that ended a little early start again for the rest.
         scheduledEnd_.reset();
         update();
-    });
+    }));
 }
 
 void KeepAwakeController::restartEndWait() {

@@ -3,6 +3,7 @@
 #include "CorvellaCore/KeepAwake/BatteryLevel.h"
 #include "CorvellaCore/KeepAwake/KeepAwakeReason.h"
 #include "CorvellaCore/KeepAwake/KeepAwakeSession.h"
+#include "Host/Lifetime.h"
 #include "Host/MainQueue.h"
 #include "Host/Power.h"
 #include "Host/Subscription.h"
@@ -128,8 +129,7 @@ private:
     std::vector<host::Subscription> subscriptions_;
     host::Subscription powerSources_;
     bool followingPowerSources_ = false;
-    // Work handed to the main queue checks this before touching the controller.
-    std::shared_ptr<int> lifetime_ = std::make_shared<int>(0);
+    host::Lifetime lifetime_;
 };
 
 } // namespace corvella

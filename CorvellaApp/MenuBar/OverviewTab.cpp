@@ -1,11 +1,10 @@
 #include "CorvellaApp/MenuBar/OverviewTab.h"
 
 #include "CorvellaApp/MenuBar/PanelCoreStrip.h"
-#include "CorvellaApp/MenuBar/PanelSparkline.h"
-#include "CorvellaApp/MenuBar/PanelStatBar.h"
-#include "CorvellaApp/System/StatBar.h"
 #include "CorvellaApp/System/SystemViewModel.h"
 #include "CorvellaApp/Widgets/CaptionLabel.h"
+#include "CorvellaApp/Widgets/Sparkline.h"
+#include "CorvellaApp/Widgets/StatBar.h"
 #include "CorvellaApp/Widgets/SymbolIcon.h"
 #include "CorvellaCore/MenuBar/PanelSystemFigures.h"
 #include "CorvellaCore/System/SystemCardRules.h"
@@ -160,10 +159,11 @@ OverviewTab::Metric OverviewTab::makeMetric(const char* name, const char* symbol
     row->addWidget(metric.value);
     column->addWidget(header);
 
-    metric.bar = new PanelStatBar(0, block);
+    metric.bar = new StatBar(0, SystemCardRules::loadColor(0), 5, block);
     metric.bar->setObjectName(QStringLiteral("metricBar"));
     column->addWidget(metric.bar);
-    metric.history = new PanelSparkline(block);
+    metric.history =
+        new Sparkline(Sparkline::Look::percentArea, 26, statColor(SystemCardRules::StatColor::blue, palette()), block);
     metric.history->setObjectName(QStringLiteral("metricHistory"));
     column->addWidget(metric.history);
     return metric;
@@ -186,7 +186,7 @@ void OverviewTab::refresh() {
     const SystemStats& stats = model_.current();
 
     cpu_.value->setText(QString::fromStdString(SystemCardText::percentText(stats.cpuPercent)));
-    cpu_.bar->setPercent(stats.cpuPercent);
+    cpu_.bar->set(stats.cpuPercent, SystemCardRules::loadColor(stats.cpuPercent));
     cpu_.history->setValues(model_.cpuHistory());
 
     const std::vector<PanelSystemFigures::CoreCell> cells = PanelSystemFigures::coreCells(stats);
@@ -195,7 +195,8 @@ void OverviewTab::refresh() {
 
     memory_.value->setText(
         QString::fromStdString(SystemCardText::gigabytePair(stats.ramUsedMB, stats.ramTotalMB)));
-    memory_.bar->setPercent(SystemCardText::ramPercent(stats));
+    const double ramPercent = SystemCardText::ramPercent(stats);
+    memory_.bar->set(ramPercent, SystemCardRules::loadColor(ramPercent));
     memory_.history->setValues(model_.ramHistory());
 
     temperature_->parentWidget()->setVisible(stats.cpuTempCelsius.has_value());

@@ -10,8 +10,8 @@ class QStackedWidget;
 namespace corvella {
 
 class PanelCoreStrip;
-class PanelSparkline;
-class PanelStatBar;
+class Sparkline;
+class StatBar;
 class SystemViewModel;
 
 // The panel's Overview tab: the processor and memory load with their bars and short histories, a
@@ -35,8 +35,8 @@ private:
         QWidget* block = nullptr;
         QLabel* title = nullptr;
         QLabel* value = nullptr;
-        PanelStatBar* bar = nullptr;
-        PanelSparkline* history = nullptr;
+        StatBar* bar = nullptr;
+        Sparkline* history = nullptr;
     };
 
     Metric makeMetric(const char* name, const char* symbol, QWidget* parent);

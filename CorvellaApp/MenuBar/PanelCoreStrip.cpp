@@ -1,6 +1,6 @@
 #include "CorvellaApp/MenuBar/PanelCoreStrip.h"
 
-#include "CorvellaApp/System/StatBar.h"
+#include "CorvellaApp/Widgets/StatBar.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -5,6 +5,7 @@
 #include "Host/Host.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace corvella {
 
@@ -38,30 +39,27 @@ IdleQuitController& IdleQuitController::shared() {
     return *instance;
 }
 
-void IdleQuitController::start(const Later& later) {
+void IdleQuitController::start(FirstLook firstLook) {
     if (started_)
         return;
     started_ = true;
     host::Workspace& workspace = dependencies_.workspace;
-    std::weak_ptr<int> alive = lifetime_;
 
-    subscriptions_.push_back(workspace.observeActivations([this, alive](const host::RunningApplication& app) {
-        if (!alive.expired())
-            activated(app);
-    }));
+    subscriptions_.push_back(
+        workspace.observeActivations([this](const host::RunningApplication& app) { activated(app); }));
     if (workspace.tellsActivations()) {
-        begin(later);
+        begin(firstLook);
         return;
     }
     // Without knowing what is in front, the application in use could be the one asked to quit.
     // A window manager that starts after the program, or says late what it keeps, tells later.
-    tellsActivationsChanged_ = workspace.observeTellsActivations([this, alive] {
-        if (alive.expired() || available_ || !dependencies_.workspace.tellsActivations())
+    tellsActivationsChanged_ = workspace.observeTellsActivations([this] {
+        if (available_ || !dependencies_.workspace.tellsActivations())
             return;
         tellsActivationsChanged_.reset();
         dependencies_.log.info(host::LogCategory::memory,
                                "idle quitting is on: the desktop tells which app is in front now");
-        begin({});
+        begin(FirstLook::now);
     });
     if (!tellsActivationsChanged_.isActive()) {
         subscriptions_.clear();
@@ -73,45 +71,37 @@ void IdleQuitController::start(const Later& later) {
                            "idle quitting waits until the desktop tells which app is in front");
 }
 
-void IdleQuitController::begin(const Later& later) {
+void IdleQuitController::begin(FirstLook firstLook) {
     available_ = true;
     host::Workspace& workspace = dependencies_.workspace;
-    std::weak_ptr<int> alive = lifetime_;
-    subscriptions_.push_back(workspace.observeLaunches([this, alive](const host::RunningApplication& app) {
-        if (alive.expired() || !app.bundleIdentifier)
+    subscriptions_.push_back(workspace.observeLaunches([this](const host::RunningApplication& app) {
+        if (!app.bundleIdentifier)
             return;
         lastUsed_[*app.bundleIdentifier] = now();
         schedule();
     }));
-    subscriptions_.push_back(
-        workspace.observeTerminations([this, alive](const host::RunningApplication& app) {
-            if (alive.expired() || !app.bundleIdentifier)
-                return;
-            lastUsed_.erase(*app.bundleIdentifier);
-            asked_.erase(*app.bundleIdentifier);
-            schedule();
-        }));
+    subscriptions_.push_back(workspace.observeTerminations([this](const host::RunningApplication& app) {
+        if (!app.bundleIdentifier)
+            return;
+        lastUsed_.erase(*app.bundleIdentifier);
+        asked_.erase(*app.bundleIdentifier);
+        schedule();
+    }));
     // A wait stands still while the computer sleeps: after a sleep it is set again for what is left.
-    subscriptions_.push_back(dependencies_.power.observeWake([this, alive] {
-        if (!alive.expired())
-            schedule();
-    }));
+    subscriptions_.push_back(dependencies_.power.observeWake([this] { schedule(); }));
     // Any change of the settings, not only of the rules, sets the wait again on a later turn.
-    subscriptions_.push_back(dependencies_.settings.observe([this, alive] {
-        dependencies_.mainQueue.post([this, alive] {
-            if (!alive.expired())
-                schedule();
-        });
-    }));
+    subscriptions_.push_back(dependencies_.settings.observe(
+        [this] { lifetime_.handle().post(dependencies_.mainQueue, [this] { schedule(); }); }));
     const Date started = now();
-    if (!later) {
+    if (firstLook == FirstLook::now)
         noteRunning(started);
-        return;
-    }
-    later([this, alive, started] {
-        if (!alive.expired())
-            noteRunning(started);
-    });
+    else
+        lookStarted_ = started;
+}
+
+void IdleQuitController::lookAtRunningApps() {
+    if (const std::optional<Date> started = std::exchange(lookStarted_, std::nullopt))
+        noteRunning(*started);
 }
 
 void IdleQuitController::noteRunning(Date started) {
@@ -180,11 +170,7 @@ void IdleQuitController::schedule() {
     if (!deadline)
         return;
     const double wait = std::max(deadline->secondsSince(now()), shortestWait);
-    std::weak_ptr<int> alive = lifetime_;
-    wait_ = dependencies_.mainQueue.postAfter(wait, [this, alive] {
-        if (!alive.expired())
-            quitDueApps();
-    });
+    wait_ = dependencies_.mainQueue.postAfter(wait, lifetime_.guard([this] { quitDueApps(); }));
 }
 
 void IdleQuitController::quitDueApps() {

@@ -1,12 +1,11 @@
 #pragma once
 
 #include "CorvellaCore/Domain/Date.h"
+#include "Host/Lifetime.h"
 #include "Host/MainQueue.h"
 #include "Host/Subscription.h"
 
-#include <functional>
 #include <map>
-#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -58,14 +57,23 @@ public:
     // The one controller of the application, made on first use and never destroyed.
     static IdleQuitController& shared();
 
-    // Hands work over to be run later on the main thread.
-    using Later = std::function<void(std::function<void()>)>;
+    // When the first look at the applications running is taken.
+    enum class FirstLook {
+        now,
+        // At `lookAtRunningApps()`, which the launch calls once the main window is up.
+        onRequest,
+    };
 
     // Notes the applications running now, follows their comings, goings and changes of front, and
-    // the settings, and sets the first wait. A second call does nothing. With `later`, the look at
-    // the applications running (whose idle time still starts at this call) is handed to it
-    // instead of made at once; comings, goings and changes of front are followed from the start.
-    void start(const Later& later = {});
+    // the settings, and sets the first wait. A second call does nothing. With
+    // `FirstLook::onRequest`, the look at the applications running (whose idle time still starts
+    // at this call) waits for `lookAtRunningApps()`; comings, goings and changes of front are
+    // followed from the start.
+    void start(FirstLook firstLook = FirstLook::now);
+    // Takes the look at the applications running that a start left for later; nothing when none
+    // is left (also when the desktop told late which application is in front: the look was taken
+    // then).
+    void lookAtRunningApps();
 
     // False when the desktop cannot tell which application is in front (no idle quitting then).
     bool isAvailable() const { return available_; }
@@ -78,7 +86,7 @@ private:
     // Catches up with a change of front that the desktop did not report (focus to no application).
     void followFront();
     // Follows launches, ends, wakes and the settings, and notes the applications running.
-    void begin(const Later& later);
+    void begin(FirstLook firstLook);
     void noteRunning(Date started);
     void activated(const host::RunningApplication& app);
     void schedule();
@@ -97,8 +105,9 @@ private:
     std::vector<host::Subscription> subscriptions_;
     // While the desktop does not tell the front application yet: waits until it does.
     host::Subscription tellsActivationsChanged_;
-    // Work handed to the main queue checks this before touching the controller.
-    std::shared_ptr<int> lifetime_ = std::make_shared<int>(0);
+    // The start of the idle time of the applications running, while their look waits.
+    std::optional<Date> lookStarted_;
+    host::Lifetime lifetime_;
 };
 
 } // namespace corvella

@@ -1,13 +1,13 @@
 #include "CorvellaApp/System/IdleQuitList.h"
 
 #include "CorvellaApp/Widgets/ApplicationChooser.h"
+#include "CorvellaApp/Widgets/LanguageFollow.h"
 #include "CorvellaApp/Widgets/SymbolIcon.h"
 #include "CorvellaCore/Memory/IdleQuit.h"
 #include "Host/Host.h"
 
 #include <QApplication>
 #include <QComboBox>
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
@@ -31,6 +31,10 @@ IdleQuitList::IdleQuitList(std::function<Rules()> rules, std::function<void(cons
     connect(addButton_, &QPushButton::clicked, this, &IdleQuitList::addApps);
     layout->addWidget(addButton_, 0, Qt::AlignLeft);
     reload();
+    followLanguage(*this, [this] {
+        addButton_->setText(tr("Add App…"));
+        reload();
+    });
 }
 
 QString IdleQuitList::choiceLabel(std::int64_t minutes) {
@@ -145,14 +149,6 @@ void IdleQuitList::addApps() {
         addApplications(chosen);
     });
     chooser->open();
-}
-
-void IdleQuitList::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::LanguageChange) {
-        addButton_->setText(tr("Add App…"));
-        reload();
-    }
-    QWidget::changeEvent(event);
 }
 
 } // namespace corvella

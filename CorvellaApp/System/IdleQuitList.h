@@ -38,9 +38,6 @@ public:
     // written on its own.
     void addApplications(const std::vector<std::string>& chosen);
 
-protected:
-    void changeEvent(QEvent* event) override;
-
 private:
     Rules rules() const;
     QWidget* makeRow(const std::string& identifier, std::int64_t minutes);

@@ -3,6 +3,7 @@
 #include "CorvellaApp/Shell/AppLocale.h"
 #include "CorvellaApp/Shell/NotificationManager.h"
 #include "CorvellaApp/Shell/SettingsSource.h"
+#include "Host/Executor.h"
 #include "Host/Host.h"
 
 #include <QtGlobal>
@@ -36,7 +37,7 @@ MemoryReliefController& MemoryReliefController::shared() {
             .clock = host.clock,
             .mainQueue = host.mainQueue,
             .log = host.log,
-            .background = host::runnerOn(host.executor.pool()),
+            .background = host.executor.pool(),
             .notify =
                 [](const std::string& title, const std::string& body, const std::string& route) {
                     NotificationManager::shared().notify(title, body, route);
@@ -73,30 +74,26 @@ void MemoryReliefController::memoryRanShort() {
 
     measuring_ = true;
     host::MemoryMonitor& memory = dependencies_.memory;
-    host::MainQueue& mainQueue = dependencies_.mainQueue;
-    std::weak_ptr<int> alive = lifetime_;
-    dependencies_.background([this, &memory, &mainQueue, alive, running, frontmost] {
-        const std::vector<ProcessFootprint> processes = memory.footprints();
-        std::vector<RunningAppEntry> entries;
-        for (const host::RunningApplication& app : running) {
-            std::optional<std::string> program;
-            for (const ProcessFootprint& process : processes) {
-                if (process.pid == app.processIdentifier) {
-                    program = process.executablePath;
-                    break;
+    host::runThenDeliver(
+        dependencies_.background, dependencies_.mainQueue, lifetime_,
+        [&memory, running](std::stop_token) {
+            const std::vector<ProcessFootprint> processes = memory.footprints();
+            std::vector<RunningAppEntry> entries;
+            for (const host::RunningApplication& app : running) {
+                std::optional<std::string> program;
+                for (const ProcessFootprint& process : processes) {
+                    if (process.pid == app.processIdentifier) {
+                        program = process.executablePath;
+                        break;
+                    }
                 }
+                entries.push_back({static_cast<std::int32_t>(app.processIdentifier), *app.bundleIdentifier,
+                                   app.localizedName.empty() ? *app.bundleIdentifier : app.localizedName,
+                                   MemoryRelief::installFolder(program)});
             }
-            entries.push_back({static_cast<std::int32_t>(app.processIdentifier), *app.bundleIdentifier,
-                               app.localizedName.empty() ? *app.bundleIdentifier : app.localizedName,
-                               MemoryRelief::installFolder(program)});
-        }
-        std::vector<AppMemory> measured = MemoryRelief::charge(entries, processes);
-        // The controller is touched again only on the main thread, and only while it lives.
-        mainQueue.post([this, alive, measured = std::move(measured), frontmost]() mutable {
-            if (!alive.expired())
-                finish(std::move(measured), frontmost);
-        });
-    });
+            return MemoryRelief::charge(entries, processes);
+        },
+        [this, frontmost](std::vector<AppMemory> measured) { finish(std::move(measured), frontmost); });
 }
 
 void MemoryReliefController::finish(std::vector<AppMemory> measured, std::optional<std::string> frontmost) {
@@ -110,14 +107,12 @@ void MemoryReliefController::finish(std::vector<AppMemory> measured, std::option
     if (!settings.memoryPressureAlerts)
         return;
     lastNotified_ = dependencies_.clock.now();
-    std::weak_ptr<int> alive = lifetime_;
     const std::string title = noticeTitle();
     const std::string body = noticeBody(suggested);
-    dependencies_.notifications.requestAuthorization([this, alive, title, body](bool granted) {
-        if (alive.expired() || !granted)
-            return;
-        dependencies_.notify(title, body, "/system");
-    });
+    dependencies_.notifications.requestAuthorization(lifetime_.guard([this, title, body](bool granted) {
+        if (granted)
+            dependencies_.notify(title, body, "/system");
+    }));
 }
 
 std::string MemoryReliefController::noticeTitle() {

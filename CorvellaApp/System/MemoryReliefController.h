@@ -2,10 +2,10 @@
 
 #include "CorvellaCore/Domain/Date.h"
 #include "CorvellaCore/Memory/MemoryRelief.h"
+#include "Host/Lifetime.h"
 #include "Host/Subscription.h"
 
 #include <functional>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,6 +16,7 @@ class SettingsSource;
 
 namespace host {
 class Clock;
+class Lane;
 class Log;
 class MainQueue;
 class MemoryMonitor;
@@ -29,8 +30,6 @@ class Workspace;
 // only; the measurement runs off it.
 class MemoryReliefController {
 public:
-    // Runs work off the main thread.
-    using Executor = std::function<void(std::function<void()>)>;
     // Posts a notice with its title, body and the route a click follows.
     using Notify = std::function<void(const std::string& title, const std::string& body, const std::string& route)>;
 
@@ -43,7 +42,8 @@ public:
         host::Clock& clock;
         host::MainQueue& mainQueue;
         host::Log& log;
-        Executor background;
+        // Where the measurement runs, off the main thread.
+        host::Lane& background;
         Notify notify;
     };
 
@@ -76,8 +76,7 @@ private:
     bool measuring_ = false;
     std::optional<Date> lastNotified_;
     host::Subscription pressure_;
-    // Work handed back to the main queue checks this before touching the controller.
-    std::shared_ptr<int> lifetime_ = std::make_shared<int>(0);
+    host::Lifetime lifetime_;
 };
 
 } // namespace corvella

@@ -21,7 +21,7 @@ MenuBarStatsViewModel& MenuBarStatsViewModel::shared() {
         return new MenuBarStatsViewModel({
             .statsProvider = std::make_shared<SystemStatsService>(host.systemReadings, host.clock),
             .mainQueue = host.mainQueue,
-            .executor = host::runnerOn(host.executor.serialLane("menu-bar-stats")),
+            .lane = host.executor.serialLane("menu-bar-stats"),
         });
     }();
     return *instance;
@@ -32,10 +32,7 @@ void MenuBarStatsViewModel::start() {
         return;
     loopTask_ = host::TaskHandle::make();
     emit loopTaskChanged();
-    dependencies_.mainQueue.post([this, alive = std::weak_ptr<int>(lifetime_), loop = loopTask_] {
-        if (alive.lock())
-            step(loop);
-    });
+    lifetime_.handle().post(dependencies_.mainQueue, [this, loop = loopTask_] { step(loop); });
 }
 
 void MenuBarStatsViewModel::cancelLoopTask() {
@@ -51,22 +48,15 @@ void MenuBarStatsViewModel::cancelLoopTask() {
 void MenuBarStatsViewModel::step(host::TaskHandle loop) {
     if (loop.isCancelled())
         return;
-    std::shared_ptr<SystemStatsProvider> provider = dependencies_.statsProvider;
-    host::MainQueue& mainQueue = dependencies_.mainQueue;
-    dependencies_.executor([this, provider, &mainQueue, alive = std::weak_ptr<int>(lifetime_), loop] {
-        const double cpu = provider->snapshotLight().cpuPercent;
-        mainQueue.post([this, alive, loop, cpu] {
-            if (!alive.lock())
-                return;
+    host::runThenDeliver(
+        *dependencies_.lane, dependencies_.mainQueue, lifetime_,
+        [provider = dependencies_.statsProvider](std::stop_token) { return provider->snapshotLight().cpuPercent; },
+        [this, loop](double cpu) {
             append(cpu);
             if (loop.isCancelled())
                 return;
-            sleep_ = dependencies_.mainQueue.postAfter(interval, [this, alive, loop] {
-                if (alive.lock())
-                    step(loop);
-            });
+            sleep_ = dependencies_.mainQueue.postAfter(interval, lifetime_.guard([this, loop] { step(loop); }));
         });
-    });
 }
 
 void MenuBarStatsViewModel::appendClamped(std::vector<double>& history, double value) {

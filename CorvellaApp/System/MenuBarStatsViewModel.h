@@ -1,12 +1,13 @@
 #pragma once
 
 #include "CorvellaCore/System/SystemStatsProvider.h"
+#include "Host/Executor.h"
+#include "Host/Lifetime.h"
 #include "Host/MainQueue.h"
 
 #include <QObject>
 
 #include <cstddef>
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -27,16 +28,13 @@ public:
     static constexpr std::size_t historyLimit = 24;
     static constexpr double interval = 2.0;
 
-    // Runs the given work off the main thread.
-    using Executor = std::function<void(std::function<void()>)>;
-
     struct Dependencies {
         // The model's own sampler, whose counter deltas belong to this model alone.
         std::shared_ptr<SystemStatsProvider> statsProvider;
         host::MainQueue& mainQueue;
-        // Where readings are taken; one at a time is enough, since a reading finishes before the
-        // next is asked for.
-        Executor executor;
+        // Where readings are taken, off the main thread; one at a time is enough, since a reading
+        // finishes before the next is asked for.
+        std::shared_ptr<host::SerialLane> lane;
     };
 
     explicit MenuBarStatsViewModel(Dependencies dependencies, QObject* parent = nullptr);
@@ -72,8 +70,7 @@ private:
     std::vector<double> cpuHistory_;
     host::TaskHandle loopTask_;
     host::TaskHandle sleep_;
-    // Work handed to the main queue checks this before touching the model.
-    std::shared_ptr<int> lifetime_ = std::make_shared<int>(0);
+    host::Lifetime lifetime_;
 };
 
 } // namespace corvella

@@ -1,6 +1,6 @@
 #include "CorvellaApp/System/StatCard.h"
 
-#include "CorvellaApp/System/StatBar.h"
+#include "CorvellaApp/Widgets/StatBar.h"
 #include "CorvellaApp/Widgets/SymbolIcon.h"
 
 #include <QHBoxLayout>

@@ -1,8 +1,8 @@
 #include "CorvellaApp/System/SystemStatCards.h"
 
-#include "CorvellaApp/System/Sparkline.h"
-#include "CorvellaApp/System/StatBar.h"
 #include "CorvellaApp/System/SystemViewModel.h"
+#include "CorvellaApp/Widgets/Sparkline.h"
+#include "CorvellaApp/Widgets/StatBar.h"
 #include "CorvellaApp/Widgets/SymbolIcon.h"
 #include "CorvellaCore/System/SystemCardText.h"
 
@@ -136,17 +136,18 @@ void fitCount(std::vector<Item*>& items, std::size_t count, const std::function<
 
 // A chart of recent values at the bottom of a card, shown from two values on.
 Sparkline* sparkline(StatCard* card) {
-    auto* chart = new Sparkline({}, QColor(), card);
-    chart->setVisible(false);
+    auto* chart = new Sparkline(Sparkline::Look::line, 32, QColor(), card);
     card->content()->addWidget(chart);
     return chart;
 }
 
 void showHistory(Sparkline* chart, const std::vector<double>& values, bool shown, QColor color) {
-    shown = shown && Sparkline::shows(values);
-    if (shown)
-        chart->setValues(values, color);
-    chart->setVisible(shown);
+    if (!shown) {
+        chart->setVisible(false);
+        return;
+    }
+    chart->setColor(color);
+    chart->setValues(values);
 }
 
 class CpuCard final : public SystemStatCard {

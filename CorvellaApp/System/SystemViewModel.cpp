@@ -10,10 +10,10 @@
 namespace corvella {
 
 SystemViewModel::SystemViewModel(std::shared_ptr<SystemStatsProvider> statsProvider,
-                                 std::shared_ptr<ProcessListProvider> processProvider, Executor executor,
-                                 QObject* parent)
+                                 std::shared_ptr<ProcessListProvider> processProvider,
+                                 std::shared_ptr<host::SerialLane> lane, QObject* parent)
     : QObject(parent), statsProvider_(std::move(statsProvider)), processProvider_(std::move(processProvider)),
-      executor_(std::move(executor)) {
+      lane_(std::move(lane)) {
     current_.cpuTopology = CPUTopology::flat(0);
 }
 
@@ -35,7 +35,7 @@ SystemViewModel& SystemViewModel::shared() {
             std::make_shared<SystemStatsService>(host.systemReadings, host.clock, network),
             std::make_shared<ProcessListService>(host.processTable, host.clock),
             // A serial lane: the samplers' calls run one at a time, in order.
-            host::runnerOn(host.executor.serialLane("system-readings")));
+            host.executor.serialLane("system-readings"));
     }();
     return *instance;
 }
@@ -75,14 +75,10 @@ void SystemViewModel::turn(const std::shared_ptr<Loop>& loop) {
     if (loop->cancelled)
         return;
     loop->refreshing = true;
-    std::weak_ptr<int> alive = alive_;
-    executor_([this, alive, loop, stats = statsProvider_] {
-        SystemStats reading = stats->snapshot();
-        host::current().mainQueue.post([this, alive, loop, reading = std::move(reading)]() mutable {
-            if (!alive.expired())
-                landReading(loop, std::move(reading));
-        });
-    });
+    host::runThenDeliver(
+        *lane_, host::current().mainQueue, lifetime_,
+        [stats = statsProvider_](std::stop_token) { return stats->snapshot(); },
+        [this, loop](SystemStats reading) { landReading(loop, std::move(reading)); });
 }
 
 void SystemViewModel::landReading(const std::shared_ptr<Loop>& loop, SystemStats reading) {
@@ -102,14 +98,10 @@ void SystemViewModel::landReading(const std::shared_ptr<Loop>& loop, SystemStats
         emit tempHistoryChanged();
     }
 
-    std::weak_ptr<int> alive = alive_;
-    executor_([this, alive, loop, processes = processProvider_] {
-        std::vector<ProcessUsage> listing = processes->processUsages();
-        host::current().mainQueue.post([this, alive, loop, listing = std::move(listing)]() mutable {
-            if (!alive.expired())
-                landListing(loop, std::move(listing));
-        });
-    });
+    host::runThenDeliver(
+        *lane_, host::current().mainQueue, lifetime_,
+        [processes = processProvider_](std::stop_token) { return processes->processUsages(); },
+        [this, loop](std::vector<ProcessUsage> listing) { landListing(loop, std::move(listing)); });
 }
 
 void SystemViewModel::landListing(const std::shared_ptr<Loop>& loop, std::vector<ProcessUsage> listing) {
@@ -133,11 +125,8 @@ void SystemViewModel::landListing(const std::shared_ptr<Loop>& loop, std::vector
         finishing_.reset();
     if (loop->cancelled)
         return;
-    std::weak_ptr<int> alive = alive_;
-    loop->sleep = host::current().mainQueue.postAfter(refreshIntervalSeconds, [this, alive, loop] {
-        if (!alive.expired())
-            turn(loop);
-    });
+    loop->sleep =
+        host::current().mainQueue.postAfter(refreshIntervalSeconds, lifetime_.guard([this, loop] { turn(loop); }));
 }
 
 void SystemViewModel::append(std::vector<double>& history, double value) {

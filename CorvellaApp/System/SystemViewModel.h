@@ -5,13 +5,13 @@
 #include "CorvellaCore/System/ProcessUsage.h"
 #include "CorvellaCore/System/SystemStats.h"
 #include "CorvellaCore/System/SystemStatsProvider.h"
+#include "Host/Executor.h"
+#include "Host/Lifetime.h"
 #include "Host/MainQueue.h"
-
 #include "Host/Subscription.h"
 
 #include <QObject>
 
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -22,7 +22,7 @@ namespace corvella {
 // each refresh has landed, so the period is 2 s plus the refresh), publishes the latest reading,
 // keeps the last 60 values of the processor load, the memory in use and the processor temperature,
 // and derives the running applications with their use. The readings are taken off the main thread
-// through the executor; everything else happens on the main thread.
+// on the model's serial lane; everything else happens on the main thread.
 //
 // A refresh under way when the last user stops still lands; the loop then ends. A user that starts
 // again while that last refresh is under way takes that loop back instead of starting a second one
@@ -39,14 +39,12 @@ class SystemViewModel : public QObject {
     Q_PROPERTY(bool hasLoadedOnce READ hasLoadedOnce NOTIFY hasLoadedOnceChanged)
 
 public:
-    // Runs a reading off the main thread; the model calls each provider one call at a time.
-    using Executor = std::function<void(std::function<void()>)>;
-
     static constexpr std::size_t historyLength = 60;
     static constexpr double refreshIntervalSeconds = 2.0;
 
+    // The readings run on `lane`, so each provider is called one call at a time.
     SystemViewModel(std::shared_ptr<SystemStatsProvider> statsProvider,
-                    std::shared_ptr<ProcessListProvider> processProvider, Executor executor,
+                    std::shared_ptr<ProcessListProvider> processProvider, std::shared_ptr<host::SerialLane> lane,
                     QObject* parent = nullptr);
     ~SystemViewModel() override;
 
@@ -92,7 +90,7 @@ private:
 
     std::shared_ptr<SystemStatsProvider> statsProvider_;
     std::shared_ptr<ProcessListProvider> processProvider_;
-    Executor executor_;
+    std::shared_ptr<host::SerialLane> lane_;
     // The loop that runs for the users, and a cancelled one whose last refresh is still under way.
     std::shared_ptr<Loop> loop_;
     std::shared_ptr<Loop> finishing_;
@@ -100,8 +98,6 @@ private:
     // Held while the model has users: the workspace then keeps its list of running applications
     // from the desktop's events, and each refresh reads that list instead of every process.
     std::vector<host::Subscription> following_;
-    // Gone with the model, so readings that land later find no model to touch.
-    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 
     SystemStats current_;
     std::vector<double> cpuHistory_;
@@ -110,6 +106,7 @@ private:
     std::vector<AppUsage> topApps_;
     std::vector<ProcessUsage> allProcesses_;
     bool hasLoadedOnce_ = false;
+    host::Lifetime lifetime_;
 };
 
 } // namespace corvella

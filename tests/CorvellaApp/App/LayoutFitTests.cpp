@@ -669,7 +669,7 @@ protected:
     std::shared_ptr<test::ScriptedStats> stats =
         std::make_shared<test::ScriptedStats>(test::ScriptedStats::LightReadings::unread);
     std::shared_ptr<test::ScriptedProcessList> processes = std::make_shared<test::ScriptedProcessList>();
-    SystemViewModel systemModel{stats, processes, [](std::function<void()> work) { work(); }};
+    SystemViewModel systemModel{stats, processes, sim.executor.serialLane("system-readings")};
     std::unique_ptr<CleanupViewModel> cleanup;
     host::SimulatedLaunchJobs jobs;
     StandInServiceManager manager;

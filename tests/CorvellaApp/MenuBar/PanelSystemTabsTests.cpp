@@ -1,10 +1,10 @@
 #include "CorvellaApp/MenuBar/AppList.h"
 #include "CorvellaApp/MenuBar/OverviewTab.h"
 #include "CorvellaApp/MenuBar/PanelCoreStrip.h"
-#include "CorvellaApp/MenuBar/PanelSparkline.h"
-#include "CorvellaApp/MenuBar/PanelStatBar.h"
 #include "CorvellaApp/MenuBar/SystemTab.h"
 #include "CorvellaApp/System/SystemViewModel.h"
+#include "CorvellaApp/Widgets/Sparkline.h"
+#include "CorvellaApp/Widgets/StatBar.h"
 #include "tests/support/ScriptedProcessList.h"
 #include "tests/support/ScriptedStats.h"
 #include "tests/support/SimulatedHostFixture.h"
@@ -67,7 +67,7 @@ protected:
     std::shared_ptr<test::ScriptedStats> stats =
         std::make_shared<test::ScriptedStats>(test::ScriptedStats::LightReadings::unread);
     std::shared_ptr<test::ScriptedProcessList> processes = std::make_shared<test::ScriptedProcessList>();
-    SystemViewModel model{stats, processes, [](std::function<void()> work) { work(); }};
+    SystemViewModel model{stats, processes, host.executor.serialLane("system-readings")};
 };
 
 TEST_F(PanelSystemTabsTest, SystemTabShowsTheFirstTwelveForTheChosenOrder) {
@@ -186,7 +186,7 @@ TEST_F(PanelSystemTabsTest, OverviewWaitsForTheFirstReadingThenShowsItsFigures) 
     auto text = [&](const char* name) { return tab.findChild<QLabel*>(name)->text(); };
     EXPECT_EQ(value("overviewCpu"), "90%");
     // The bar takes the unrounded load.
-    EXPECT_DOUBLE_EQ(tab.findChild<QWidget*>("overviewCpu")->findChild<PanelStatBar*>()->percent(), 89.5);
+    EXPECT_DOUBLE_EQ(tab.findChild<QWidget*>("overviewCpu")->findChild<StatBar*>()->percent(), 89.5);
     EXPECT_EQ(value("overviewMemory"), "11.3 / 16.0 GB");
     EXPECT_EQ(tab.findChild<PanelCoreStrip*>()->cells().size(), 4u);
     EXPECT_TRUE(tab.findChild<PanelCoreStrip*>()->cells()[0].dimmed);
@@ -196,14 +196,14 @@ TEST_F(PanelSystemTabsTest, OverviewWaitsForTheFirstReadingThenShowsItsFigures) 
     EXPECT_EQ(text("overviewDownload"), "1024 KB/s");
     EXPECT_EQ(text("overviewUpload"), "1.5 MB/s");
     // One reading: no history chart yet.
-    EXPECT_TRUE(tab.findChild<QWidget*>("overviewCpu")->findChild<PanelSparkline*>()->isHidden());
+    EXPECT_TRUE(tab.findChild<QWidget*>("overviewCpu")->findChild<Sparkline*>()->isHidden());
 
     EXPECT_EQ(tab.findChild<QLabel*>("appListTitle")->text(), "Busiest apps");
     EXPECT_EQ(rowNames(tab.appList()), (QStringList{"App 1", "App 2", "App 3"}));
 
     host.mainQueue.advance(SystemViewModel::refreshIntervalSeconds);
     host.mainQueue.runUntilIdle();
-    EXPECT_FALSE(tab.findChild<QWidget*>("overviewCpu")->findChild<PanelSparkline*>()->isHidden());
+    EXPECT_FALSE(tab.findChild<QWidget*>("overviewCpu")->findChild<Sparkline*>()->isHidden());
 }
 
 TEST_F(PanelSystemTabsTest, OverviewLeavesOutWhatWasNotRead) {
@@ -214,7 +214,7 @@ TEST_F(PanelSystemTabsTest, OverviewLeavesOutWhatWasNotRead) {
     for (const char* name : {"overviewTemperature", "overviewBattery", "overviewDisk", "overviewDownload",
                              "overviewUpload"})
         EXPECT_TRUE(tab.findChild<QLabel*>(name)->parentWidget()->isHidden()) << name;
-    EXPECT_DOUBLE_EQ(tab.findChild<QWidget*>("overviewMemory")->findChild<PanelStatBar*>()->percent(), 0);
+    EXPECT_DOUBLE_EQ(tab.findChild<QWidget*>("overviewMemory")->findChild<StatBar*>()->percent(), 0);
 }
 
 } // namespace

@@ -126,7 +126,7 @@ protected:
     StageManager stageManager{sim.systemSettings};
     std::unique_ptr<KeepAwakeController> keepAwake;
     std::shared_ptr<test::ScriptedStats> provider = std::make_shared<test::ScriptedStats>();
-    MenuBarStatsViewModel stats{{provider, sim.mainQueue, [](std::function<void()> work) { work(); }}};
+    MenuBarStatsViewModel stats{{provider, sim.mainQueue, sim.executor.serialLane("menu-bar-stats")}};
     std::optional<QRect> screen = QRect(0, 28, 1920, 1052);
     bool hostAvailable = true;
     bool squareSlot = false;

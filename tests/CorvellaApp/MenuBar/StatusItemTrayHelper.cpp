@@ -56,7 +56,7 @@ int main(int argc, char** argv) {
     KeepAwakeController keepAwake(settings, std::move(keepAwakeDependencies));
     auto steady = std::make_shared<test::ScriptedStats>();
     steady->readings = {test::ScriptedStats::load(37)};
-    MenuBarStatsViewModel stats({steady, simulated.mainQueue, [](std::function<void()> work) { work(); }});
+    MenuBarStatsViewModel stats({steady, simulated.mainQueue, simulated.executor.serialLane("menu-bar-stats")});
     StatusBarController controller(
         {
             .mainQueue = simulated.mainQueue,

@@ -135,7 +135,7 @@ TEST_F(MenuBarAndGeneralSectionTest, WithoutAStatusAreaTheSectionSaysHowGnomeGet
     keepAwakeDependencies.keepsRecord = false;
     KeepAwakeController keepAwake(viewModel, std::move(keepAwakeDependencies));
     MenuBarStatsViewModel stats{{std::make_shared<test::ScriptedStats>(), simulated.mainQueue,
-                                 [](std::function<void()> work) { work(); }}};
+                                 simulated.executor.serialLane("menu-bar-stats")}};
     auto fake = std::make_unique<test::FakeStatusItem>();
     fake->hostAvailable = false;
     test::FakeStatusItem* item = fake.get();

@@ -77,16 +77,14 @@ TEST_F(IdleQuitControllerTest, AnAppLeftAtSomeTimeIsAskedOnceItsRuleHasPassed) {
 
 TEST_F(IdleQuitControllerTest, ADeferredLookAtTheRunningAppsCountsFromTheStartAndKeepsLaterLaunches) {
     settings.quitIdleApps = {{"org.example.Mail", 15}, {"org.example.Notes", 15}};
-    std::vector<std::function<void()>> held;
-    controller.start([&held](std::function<void()> work) { held.push_back(std::move(work)); });
-    ASSERT_EQ(held.size(), 1u);
+    controller.start(IdleQuitController::FirstLook::onRequest);
     EXPECT_TRUE(controller.isAvailable());
 
     later(100);
     const host::RunningApplication notes = host.workspace.launch("org.example.Notes", "Notes");
     host.mainQueue.runUntilIdle();
     later(100);
-    held.front()(); // at 200 s: Mail has been idle since the start, Notes since its launch
+    controller.lookAtRunningApps(); // at 200 s: Mail has been idle since the start, Notes since its launch
     EXPECT_DOUBLE_EQ(host.mainQueue.secondsUntilNext(), 700);
     later(700);
     EXPECT_EQ(asked(), std::vector<std::int64_t>{mail.processIdentifier});

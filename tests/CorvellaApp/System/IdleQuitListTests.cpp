@@ -1,5 +1,6 @@
 #include "CorvellaApp/System/IdleQuitList.h"
 #include "CorvellaApp/Widgets/ApplicationChooser.h"
+#include "tests/support/ScopedInterfaceLanguage.h"
 #include "tests/support/SimulatedHostFixture.h"
 
 #include <QComboBox>
@@ -103,6 +104,17 @@ TEST_F(IdleQuitListTest, RowsFollowTheIdentifiersAndNameTheInstalledApps) {
     EXPECT_EQ(picker(shown[3])->currentText(), "2 hours unused");
     EXPECT_EQ(picker(shown[3])->accessibleName(), "Quit after");
     EXPECT_EQ(writes, 0) << "drawing writes nothing";
+}
+
+TEST_F(IdleQuitListTest, AnotherLanguageRenamesTheButtonAndTheLengthsAndKeepsTheRules) {
+    rules = {{"org.example.Mail", 60}};
+    makeList();
+    test::ScopedInterfaceLanguage language;
+    language.use("vi");
+    EXPECT_EQ(view->findChild<QPushButton*>(QStringLiteral("idleQuitAddButton"))->text(),
+              QString::fromUtf8("Thêm ứng dụng…"));
+    EXPECT_EQ(picker(rows().front())->currentText(), QString::fromUtf8("1 giờ không dùng"));
+    EXPECT_EQ(writes, 0);
 }
 
 TEST_F(IdleQuitListTest, ThePickerOffersTheFiveLengthsAndStoresTheChosenOne) {

@@ -1,10 +1,12 @@
 #include "CorvellaApp/System/MemoryReliefController.h"
+#include "tests/CorvellaApp/System/HeldLane.h"
 #include "tests/support/FakeSettingsSource.h"
 #include "tests/support/SimulatedHostFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace corvella {
@@ -44,33 +46,31 @@ protected:
         host.mainQueue.runUntilIdle();
     }
 
-    void runBackground() {
-        std::vector<std::function<void()>> work;
-        work.swap(pending);
-        for (auto& piece : work)
-            piece();
-    }
+    void runBackground() { background.runAll(); }
 
     void later(double minutes) { host.clock.setNow(host.clock.now().addingSeconds(minutes * 60)); }
 
     host::SimulatedHost& host = test::simulatedHost();
     test::FakeSettingsSource settingsSource;
     AppSettings& settings = settingsSource.current;
-    std::vector<std::function<void()>> pending;
+    test::HeldLane background;
     std::vector<Notice> notices;
     host::RunningApplication browser, editor, front;
-    MemoryReliefController controller{{
-        .settings = settingsSource,
-        .memory = host.memoryMonitor,
-        .workspace = host.workspace,
-        .notifications = host.notifications,
-        .clock = host.clock,
-        .mainQueue = host.mainQueue,
-        .log = host.log,
-        .background = [this](std::function<void()> work) { pending.push_back(std::move(work)); },
-        .notify = [this](const std::string& title, const std::string& body,
-                         const std::string& route) { notices.push_back({title, body, route}); },
-    }};
+    MemoryReliefController::Dependencies dependencies() {
+        return {
+            .settings = settingsSource,
+            .memory = host.memoryMonitor,
+            .workspace = host.workspace,
+            .notifications = host.notifications,
+            .clock = host.clock,
+            .mainQueue = host.mainQueue,
+            .log = host.log,
+            .background = background,
+            .notify = [this](const std::string& title, const std::string& body,
+                             const std::string& route) { notices.push_back({title, body, route}); },
+        };
+    }
+    MemoryReliefController controller{dependencies()};
 };
 
 TEST_F(MemoryReliefControllerTest, NamesTheLargestAppsNotInFrontOnceInHalfAnHour) {
@@ -141,6 +141,17 @@ TEST_F(MemoryReliefControllerTest, ARefusedPermissionStillStartsTheQuietPeriod) 
     later(10);
     pressure();
     EXPECT_TRUE(notices.empty());
+}
+
+TEST_F(MemoryReliefControllerTest, AControllerGoneWhileMeasuringIsNotTouched) {
+    auto shortLived = std::make_unique<MemoryReliefController>(dependencies());
+    shortLived->memoryRanShort();
+    ASSERT_EQ(background.pendingCount(), 1u);
+    shortLived.reset();
+    runBackground();
+    host.mainQueue.runUntilIdle();
+    EXPECT_TRUE(notices.empty());
+    EXPECT_FALSE(host.log.contains("memory", "memory ran short"));
 }
 
 } // namespace

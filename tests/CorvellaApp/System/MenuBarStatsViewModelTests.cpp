@@ -1,12 +1,12 @@
 // The processor history behind the status item's figures.
 #include "CorvellaApp/System/MenuBarStatsViewModel.h"
+#include "tests/CorvellaApp/System/HeldLane.h"
 #include "tests/support/ScriptedStats.h"
 #include "tests/support/SimulatedHostFixture.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <vector>
 
 using namespace corvella;
@@ -28,15 +28,9 @@ protected:
 
     host::SimulatedHost& sim = test::simulatedHost();
     std::shared_ptr<test::ScriptedStats> provider = std::make_shared<test::ScriptedStats>();
-    // Work handed to the executor waits here until the test runs it.
-    std::deque<std::function<void()>> pending;
-    bool inline_ = true;
-    MenuBarStatsViewModel model{{provider, sim.mainQueue, [this](std::function<void()> work) {
-                                     if (inline_)
-                                         work();
-                                     else
-                                         pending.push_back(std::move(work));
-                                 }}};
+    // Readings run at once, or wait until the test runs them while it holds the lane.
+    std::shared_ptr<test::HeldLane> lane = std::make_shared<test::HeldLane>(false);
+    MenuBarStatsViewModel model{{provider, sim.mainQueue, lane}};
 };
 
 } // namespace
@@ -78,17 +72,16 @@ TEST_F(MenuBarStatsViewModelTest, CancellingStopsTheReadingsKeepsTheHistoryAndIs
 }
 
 TEST_F(MenuBarStatsViewModelTest, AReadingUnderWayWhenCancelledStillCountsButNoneFollows) {
-    inline_ = false;
+    lane->holding = true;
     model.start();
     sim.mainQueue.runUntilIdle();
-    ASSERT_EQ(pending.size(), 1u);
+    ASSERT_EQ(lane->pendingCount(), 1u);
     model.cancelLoopTask();
-    pending.front()();
-    pending.clear();
+    lane->runNext();
     sim.mainQueue.runUntilIdle();
     EXPECT_EQ(model.cpuHistory(), (Values{1}));
     sim.mainQueue.advance(10);
-    EXPECT_TRUE(pending.empty());
+    EXPECT_EQ(lane->pendingCount(), 0u);
 }
 
 TEST_F(MenuBarStatsViewModelTest, TheHistoryKeepsTheNewestTwentyFourAndEveryReadingIsAChange) {
@@ -114,14 +107,14 @@ TEST_F(MenuBarStatsViewModelTest, TheHistoryKeepsTheNewestTwentyFourAndEveryRead
 }
 
 TEST_F(MenuBarStatsViewModelTest, AModelGoneBeforeItsReadingArrivesIsNotTouched) {
-    inline_ = false;
-    auto shortLived = std::make_unique<MenuBarStatsViewModel>(MenuBarStatsViewModel::Dependencies{
-        provider, sim.mainQueue, [this](std::function<void()> work) { pending.push_back(std::move(work)); }});
+    lane->holding = true;
+    auto shortLived =
+        std::make_unique<MenuBarStatsViewModel>(MenuBarStatsViewModel::Dependencies{provider, sim.mainQueue, lane});
     shortLived->start();
     sim.mainQueue.runUntilIdle();
     shortLived.reset();
-    ASSERT_EQ(pending.size(), 1u);
-    pending.front()();
+    ASSERT_EQ(lane->pendingCount(), 1u);
+    lane->runNext();
     sim.mainQueue.runUntilIdle();
     EXPECT_EQ(provider->calls, 1);
 }

@@ -29,7 +29,7 @@ protected:
         std::make_shared<test::ScriptedStats>(test::ScriptedStats::LightReadings::unread);
     std::shared_ptr<test::ScriptedProcessList> processes = std::make_shared<test::ScriptedProcessList>();
     // Readings are taken at once on the calling thread; they land through the main queue.
-    SystemViewModel model{stats, processes, [](std::function<void()> work) { work(); }};
+    SystemViewModel model{stats, processes, host.executor.serialLane("system-readings")};
 };
 
 TEST_F(SystemViewModelTest, StartsWithTheUnreadReading) {

@@ -90,7 +90,7 @@ protected:
     std::shared_ptr<test::ScriptedStats> stats =
         std::make_shared<test::ScriptedStats>(test::ScriptedStats::LightReadings::unread);
     std::shared_ptr<test::ScriptedProcessList> processes = std::make_shared<test::ScriptedProcessList>();
-    SystemViewModel model{stats, processes, [](std::function<void()> work) { work(); }};
+    SystemViewModel model{stats, processes, host.executor.serialLane("system-readings")};
     SystemView view{model, host.clock, 4242};
 };
 

@@ -1,4 +1,4 @@
-#include "CorvellaApp/System/StatBar.h"
+#include "CorvellaApp/Widgets/StatBar.h"
 
 #include <QPainter>
 #include <QPainterPath>
