@@ -15,7 +15,6 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
@@ -172,11 +171,10 @@ CleanupTab::CleanupTab(JunkFilesModel& model, CleanupReport& report, std::functi
 
 void CleanupTab::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    QPointer<CleanupTab> self(this);
-    model_.loadJunkTargetsIfNeeded([self] {
-        if (self && self->model_.junkSizes().empty())
-            self->model_.measureJunk();
-    });
+    model_.loadJunkTargetsIfNeeded(lifetime_.guard([this] {
+        if (model_.junkSizes().empty())
+            model_.measureJunk();
+    }));
 }
 
 void CleanupTab::setConfirming(bool confirming) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Host/Lifetime.h"
+
 #include <QWidget>
 
 #include <functional>
@@ -55,6 +57,7 @@ private:
     QLabel* warning_;
     QPushButton* cancel_;
     QPushButton* clean_;
+    host::Lifetime lifetime_;
 };
 
 } // namespace corvella
