@@ -6,12 +6,12 @@
 #include "CorvellaApp/System/StatBar.h"
 #include "CorvellaApp/System/SystemViewModel.h"
 #include "CorvellaApp/Widgets/CaptionLabel.h"
+#include "CorvellaApp/Widgets/LanguageFollow.h"
 #include "CorvellaApp/Widgets/SymbolIcon.h"
 #include "CorvellaCore/MenuBar/PanelSystemFigures.h"
 #include "CorvellaCore/System/SystemCardRules.h"
 #include "CorvellaCore/System/SystemCardText.h"
 
-#include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -131,6 +131,10 @@ OverviewTab::OverviewTab(SystemViewModel& model, AppList::QuitApp quit, QWidget*
         connect(&model_, signal, this, &OverviewTab::refresh);
     retranslate();
     refresh();
+    followLanguage(*this, [this] {
+        retranslate();
+        refresh();
+    });
 }
 
 OverviewTab::Metric OverviewTab::makeMetric(const char* name, const char* symbol, QWidget* parent) {
@@ -225,14 +229,6 @@ void OverviewTab::refresh() {
     if (busiest.size() > busiestCount)
         busiest.resize(busiestCount);
     apps_->setApps(std::move(busiest));
-}
-
-void OverviewTab::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::LanguageChange) {
-        retranslate();
-        refresh();
-    }
-    QWidget::changeEvent(event);
 }
 
 void OverviewTab::retranslate() {
