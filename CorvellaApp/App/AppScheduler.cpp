@@ -60,10 +60,12 @@ void tickLogged(Scheduler& scheduler, Date now) {
     }
 }
 
-AppScheduler::Executor workerExecutor() {
-    // The pool: several threads, so a wake tick meets a loop tick in flight and is dropped instead
-    // of waiting behind it.
-    return host::runnerOn(host::current().executor.pool());
+// How the core's scheduler starts its work (the scheduled cleanup) on `lane`. The core knows no
+// stop token, and its work polls none.
+Scheduler::TaskStarter startingOn(host::Lane& lane) {
+    return [&lane](std::function<void()> work) {
+        lane.post([work = std::move(work)](std::stop_token) { work(); });
+    };
 }
 
 } // namespace
@@ -75,12 +77,12 @@ std::shared_ptr<AppScheduler> AppScheduler::make(const AppDatabase::Opened& open
     auto scheduler = Scheduler::create(
         opened.database->dbQueue(), std::move(services.settings), std::move(services.notifier),
         std::move(services.statsProvider), std::move(services.cleanupRunner), std::move(services.alertText),
-        [&clock] { return clock.now(); }, services.executor);
+        [&clock] { return clock.now(); }, startingOn(services.pool));
     scheduler->setFailureLog([](const std::string& message) {
         host::current().log.error(host::LogCategory::app, "scheduler: " + message);
     });
     return std::shared_ptr<AppScheduler>(
-        new AppScheduler(std::move(scheduler), std::move(services.executor), std::move(services.loopLane)));
+        new AppScheduler(std::move(scheduler), services.pool, std::move(services.loopLane)));
 }
 
 AppScheduler* AppScheduler::shared() {
@@ -93,7 +95,9 @@ AppScheduler* AppScheduler::shared() {
             std::make_shared<SystemStatsService>(host::current().systemReadings, host::current().clock),
             ScheduledCleanupRunner::makeDefault(),
             std::make_shared<LocalizedAlertText>(),
-            workerExecutor(),
+            // Several threads, so a wake tick meets a loop tick in flight and is dropped instead of
+            // waiting behind it.
+            host::current().executor.pool(),
             host::current().executor.serialLane("corvella-ticks"),
         };
         auto made = make(AppDatabase::opened(), std::move(services));
@@ -114,42 +118,46 @@ void AppScheduler::setNotificationSender(std::shared_ptr<NotificationSending> se
     MainThreadNotifier::setSender(std::move(sender));
 }
 
-AppScheduler::AppScheduler(std::shared_ptr<Scheduler> scheduler, Executor executor,
+AppScheduler::AppScheduler(std::shared_ptr<Scheduler> scheduler, host::Lane& pool,
                            std::shared_ptr<host::SerialLane> loopLane)
-    : scheduler_(std::move(scheduler)), executor_(std::move(executor)), loopLane_(std::move(loopLane)) {}
+    : scheduler_(std::move(scheduler)), pool_(pool), loopLane_(std::move(loopLane)) {}
 
 AppScheduler::~AppScheduler() {
-    std::lock_guard lock(loopMutex_);
-    ended_ = true;
-    nextTick_.cancel();
+    {
+        std::lock_guard lock(loopMutex_);
+        ended_ = true;
+        nextTick_.cancel();
+    }
+    // The loop's work refers to this scheduler: none of it may run on after it.
+    loopLane_->waitUntilIdle();
 }
 
 void AppScheduler::start() {
     if (started_)
         return;
     started_ = true;
-    std::weak_ptr<AppScheduler> weakSelf = weak_from_this();
-    loopLane_->post([weakSelf](std::stop_token) {
-        if (auto self = weakSelf.lock())
-            self->loopTick();
-    });
+    loopLane_->post([this](std::stop_token) { loopTick(); });
 }
 
 void AppScheduler::tickNow() {
     const Date now = host::current().clock.now();
-    executor_([scheduler = scheduler_, now] { tickLogged(*scheduler, now); });
+    // The tick keeps the scheduler it runs on; it polls no token.
+    pool_.post([scheduler = scheduler_, now](std::stop_token) { tickLogged(*scheduler, now); });
 }
 
 void AppScheduler::loopTick() {
+    {
+        // A first tick still waiting when the scheduler ends does not run.
+        std::lock_guard lock(loopMutex_);
+        if (ended_)
+            return;
+    }
     tickLogged(*scheduler_, host::current().clock.now());
     std::lock_guard lock(loopMutex_);
     if (ended_)
         return;
-    std::weak_ptr<AppScheduler> weakSelf = weak_from_this();
-    nextTick_ = loopLane_->postAfter(static_cast<double>(Scheduler::tickIntervalSecs), [weakSelf](std::stop_token) {
-        if (auto self = weakSelf.lock())
-            self->loopTick();
-    });
+    nextTick_ = loopLane_->postAfter(static_cast<double>(Scheduler::tickIntervalSecs),
+                                     [this](std::stop_token) { loopTick(); });
 }
 
 } // namespace corvella

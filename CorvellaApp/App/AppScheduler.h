@@ -24,21 +24,19 @@ namespace corvella {
 // dropped instead of waiting behind it. Without a database there is no scheduler at all: no
 // history, no alerts, no scheduled cleanup.
 //
-// Lives on the main thread: `start` and `tickNow` are called there.
-class AppScheduler : public std::enable_shared_from_this<AppScheduler> {
+// Lives on the main thread: `start` and `tickNow` are called there, and it ends there.
+class AppScheduler {
 public:
-    // Runs a piece of work off the main thread (a wake's tick, the scheduled cleanup). It must not
-    // serialise ticks behind one another: a tick that meets another one in flight is meant to be
-    // dropped, not to wait its turn.
-    using Executor = std::function<void(std::function<void()>)>;
-
     struct Services {
         std::shared_ptr<const SettingsReading> settings;    // read on the ticks' thread
         std::shared_ptr<NotificationSending> notifier;      // called on the main thread
         std::shared_ptr<SystemStatsProvider> statsProvider; // optional: no history, no alerts
         std::shared_ptr<CleanupRunning> cleanupRunner;      // optional: no scheduled cleanup
         std::shared_ptr<const AlertTextLocalizing> alertText;
-        Executor executor;
+        // Where a wake's tick and the scheduled cleanup run (the pool). It must not serialise ticks
+        // behind one another: a tick that meets another one in flight is meant to be dropped, not
+        // to wait its turn.
+        host::Lane& pool;
         std::shared_ptr<host::SerialLane> loopLane; // the loop's ticks, and the waits between them
     };
 
@@ -55,6 +53,8 @@ public:
     // A poster callable from any thread that delivers on the main queue to the registered sender.
     static std::shared_ptr<NotificationSending> mainThreadNotifier();
 
+    // Ends the loop: the next tick never comes, and a tick in flight on the loop's lane is waited
+    // for.
     ~AppScheduler();
     AppScheduler(const AppScheduler&) = delete;
     AppScheduler& operator=(const AppScheduler&) = delete;
@@ -69,14 +69,13 @@ public:
     Scheduler& scheduler() { return *scheduler_; }
 
 private:
-    AppScheduler(std::shared_ptr<Scheduler> scheduler, Executor executor,
-                 std::shared_ptr<host::SerialLane> loopLane);
+    AppScheduler(std::shared_ptr<Scheduler> scheduler, host::Lane& pool, std::shared_ptr<host::SerialLane> loopLane);
 
     // On the loop's lane: one tick, then the next one armed 15 s after it returned.
     void loopTick();
 
     std::shared_ptr<Scheduler> scheduler_;
-    Executor executor_;
+    host::Lane& pool_;
     std::shared_ptr<host::SerialLane> loopLane_;
     bool started_ = false;
     // The next loop tick; written on the lane, cancelled on the main thread when the loop goes.

@@ -1,9 +1,9 @@
 #include "CorvellaApp/App/ContentView.h"
 
 #include "CorvellaApp/Shell/AppNavigationState.h"
+#include "CorvellaApp/Widgets/LanguageFollow.h"
 #include "CorvellaApp/Widgets/SymbolIcon.h"
 
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -64,6 +64,12 @@ ContentView::ContentView(AppNavigationState& navigation, PageFactory makePage, Q
 
     connect(sidebar_, &QListWidget::itemSelectionChanged, this, &ContentView::rowChosen);
     connect(&navigation_, &AppNavigationState::sidebarSelectionChanged, this, &ContentView::selectionChanged);
+    followLanguage(*this, [this] {
+        updateRows();
+        // Not every page follows a new language by itself: the open one is made anew, as choosing
+        // its row would, so all of it speaks the new language at once.
+        showPage(navigation_.sidebarSelection());
+    });
 }
 
 const char* ContentView::title(SidebarSection section) {
@@ -123,16 +129,6 @@ void ContentView::showEvent(QShowEvent* event) {
         return;
     shownOnce_ = true;
     sidebar_->setFocus(Qt::OtherFocusReason);
-}
-
-void ContentView::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::LanguageChange) {
-        updateRows();
-        // Not every page follows a new language by itself: the open one is made anew, as choosing
-        // its row would, so all of it speaks the new language at once.
-        showPage(navigation_.sidebarSelection());
-    }
-    QWidget::changeEvent(event);
 }
 
 void ContentView::selectionChanged(SidebarSection section) {

@@ -1,7 +1,8 @@
 #include "CorvellaApp/App/MainWindow.h"
 
+#include "CorvellaApp/Widgets/LanguageFollow.h"
+
 #include <QAction>
-#include <QEvent>
 #include <QMenu>
 #include <QMenuBar>
 
@@ -14,6 +15,7 @@ MainWindow::MainWindow(AppNavigationState& navigation, Commands commands, Conten
     contentView_ = new ContentView(navigation, std::move(makePage), this);
     setCentralWidget(contentView_);
     buildMenu();
+    followLanguage(*this, [this] { buildMenu(); });
     resize(ContentView::minimumWidth + 140, ContentView::minimumHeight + 120);
 }
 
@@ -42,12 +44,6 @@ void MainWindow::buildMenu() {
         quit->setMenuRole(QAction::QuitRole);
         connect(quit, &QAction::triggered, this, [this] { commands_.quit(); });
     }
-}
-
-void MainWindow::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::LanguageChange)
-        buildMenu();
-    QMainWindow::changeEvent(event);
 }
 
 } // namespace corvella

@@ -26,9 +26,6 @@ public:
 
     ContentView* contentView() const { return contentView_; }
 
-protected:
-    void changeEvent(QEvent* event) override;
-
 private:
     void buildMenu();
 

@@ -3,9 +3,9 @@
 #include "CorvellaApp/Widgets/ApplicationIcon.h"
 #include "CorvellaApp/Widgets/CaptionLabel.h"
 #include "CorvellaApp/Widgets/ElidedLabel.h"
+#include "CorvellaApp/Widgets/LanguageFollow.h"
 #include "CorvellaApp/Widgets/SymbolIcon.h"
 
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -43,6 +43,7 @@ AppList::AppList(AppListSort sort, QuitApp quit, QWidget* parent)
     rowsLayout_->setContentsMargins(0, 0, 0, 0);
     rowsLayout_->setSpacing(6);
     column->addWidget(rows_);
+    followLanguage(*this, [this] { rebuildRows(); });
 }
 
 void AppList::setTitle(const QString& title) {
@@ -100,12 +101,6 @@ QMenu* AppList::makeRowMenu(std::int32_t pid, QWidget* parent) {
     QAction* force = menu->addAction(tr("Force Quit…"), this, [this, pid] { askToQuit(pid, true); });
     force->setObjectName(QStringLiteral("appRowForceQuit"));
     return menu;
-}
-
-void AppList::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::LanguageChange)
-        rebuildRows();
-    QWidget::changeEvent(event);
 }
 
 void AppList::rebuildRows() {

@@ -56,9 +56,6 @@ public:
     // The row's menu: "Quit…" and "Force Quit…".
     QMenu* makeRowMenu(std::int32_t pid, QWidget* parent);
 
-protected:
-    void changeEvent(QEvent* event) override;
-
 private:
     void rebuildRows();
     QWidget* makeRow(const AppUsage& app);

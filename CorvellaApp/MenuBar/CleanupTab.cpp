@@ -5,6 +5,7 @@
 #include "CorvellaApp/Cleanup/CleanupWidgets.h"
 #include "CorvellaApp/Cleanup/JunkFilesModel.h"
 #include "CorvellaApp/Widgets/CaptionLabel.h"
+#include "CorvellaApp/Widgets/LanguageFollow.h"
 #include "CorvellaApp/Widgets/PaddedButton.h"
 #include "CorvellaApp/Widgets/SymbolIcon.h"
 #include "CorvellaCore/Domain/ByteCountText.h"
@@ -12,10 +13,8 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
@@ -168,15 +167,18 @@ CleanupTab::CleanupTab(JunkFilesModel& model, CleanupReport& report, std::functi
     connect(&report_, &CleanupReport::statusMessageChanged, this, &CleanupTab::refresh);
     retranslate();
     rebuildRows();
+    followLanguage(*this, [this] {
+        retranslate();
+        rebuildRows();
+    });
 }
 
 void CleanupTab::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    QPointer<CleanupTab> self(this);
-    model_.loadJunkTargetsIfNeeded([self] {
-        if (self && self->model_.junkSizes().empty())
-            self->model_.measureJunk();
-    });
+    model_.loadJunkTargetsIfNeeded(lifetime_.guard([this] {
+        if (model_.junkSizes().empty())
+            model_.measureJunk();
+    }));
 }
 
 void CleanupTab::setConfirming(bool confirming) {
@@ -237,14 +239,6 @@ void CleanupTab::refresh() {
     warning_->setForegroundRole(emptiesTrash ? QPalette::WindowText : QPalette::PlaceholderText);
     warning_->setProperty("emptiesTheTrash", emptiesTrash);
     clean_->setText(tr("Clean %1").arg(bytesText(model_.selectedJunkBytes())));
-}
-
-void CleanupTab::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::LanguageChange) {
-        retranslate();
-        rebuildRows();
-    }
-    QWidget::changeEvent(event);
 }
 
 void CleanupTab::retranslate() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Host/Lifetime.h"
+
 #include <QWidget>
 
 #include <functional>
@@ -31,7 +33,6 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void changeEvent(QEvent* event) override;
 
 private:
     void refresh();
@@ -55,6 +56,7 @@ private:
     QLabel* warning_;
     QPushButton* cancel_;
     QPushButton* clean_;
+    host::Lifetime lifetime_;
 };
 
 } // namespace corvella

@@ -4,6 +4,7 @@
 #include "CorvellaApp/MenuBar/MenuBarPreferences.h"
 #include "CorvellaApp/MenuBar/QuickTogglesView.h"
 #include "CorvellaApp/Platform/Permissions.h"
+#include "CorvellaApp/Widgets/LanguageFollow.h"
 #include "CorvellaApp/Widgets/SymbolIcon.h"
 
 #include <QButtonGroup>
@@ -127,6 +128,12 @@ MenuBarPanelContent::MenuBarPanelContent(MenuBarPanelModels models, MenuBarPanel
     renderHeader();
     retranslate();
     showTab(models_.navigation.tab());
+    followLanguage(*this, [this] {
+        retranslate();
+        // The tab's view is made anew, as showing the tab does, so every tab (the Tools tab's
+        // sections too) speaks the new language at once.
+        showTab(models_.navigation.tab());
+    });
 }
 
 QWidget* MenuBarPanelContent::makeHeader() {
@@ -311,12 +318,6 @@ void MenuBarPanelContent::changeEvent(QEvent* event) {
         // The tabs' captions take the colours of the new palette.
         for (const auto& [tab, button] : tabButtons_)
             button->setStyleSheet(tabStyleSheet(palette()));
-    }
-    if (event->type() == QEvent::LanguageChange) {
-        retranslate();
-        // The tab's view is made anew, as showing the tab does, so every tab (the Tools tab's
-        // sections too) speaks the new language at once.
-        showTab(models_.navigation.tab());
     }
     QWidget::changeEvent(event);
 }

@@ -3,6 +3,7 @@
 #include "CorvellaApp/MenuBar/PanelCoreStrip.h"
 #include "CorvellaApp/System/SystemViewModel.h"
 #include "CorvellaApp/Widgets/CaptionLabel.h"
+#include "CorvellaApp/Widgets/LanguageFollow.h"
 #include "CorvellaApp/Widgets/Sparkline.h"
 #include "CorvellaApp/Widgets/StatBar.h"
 #include "CorvellaApp/Widgets/SymbolIcon.h"
@@ -10,7 +11,6 @@
 #include "CorvellaCore/System/SystemCardRules.h"
 #include "CorvellaCore/System/SystemCardText.h"
 
-#include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -130,6 +130,10 @@ OverviewTab::OverviewTab(SystemViewModel& model, AppList::QuitApp quit, QWidget*
         connect(&model_, signal, this, &OverviewTab::refresh);
     retranslate();
     refresh();
+    followLanguage(*this, [this] {
+        retranslate();
+        refresh();
+    });
 }
 
 OverviewTab::Metric OverviewTab::makeMetric(const char* name, const char* symbol, QWidget* parent) {
@@ -226,14 +230,6 @@ void OverviewTab::refresh() {
     if (busiest.size() > busiestCount)
         busiest.resize(busiestCount);
     apps_->setApps(std::move(busiest));
-}
-
-void OverviewTab::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::LanguageChange) {
-        retranslate();
-        refresh();
-    }
-    QWidget::changeEvent(event);
 }
 
 void OverviewTab::retranslate() {

@@ -27,9 +27,6 @@ public:
 
     AppList* appList() const { return apps_; }
 
-protected:
-    void changeEvent(QEvent* event) override;
-
 private:
     struct Metric {
         QWidget* block = nullptr;

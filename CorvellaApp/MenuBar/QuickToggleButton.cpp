@@ -1,5 +1,7 @@
 #include "CorvellaApp/MenuBar/QuickToggleButton.h"
 
+#include "CorvellaApp/Widgets/LanguageFollow.h"
+
 #include <QEvent>
 #include <QFontMetrics>
 #include <QPainter>
@@ -24,6 +26,7 @@ QuickToggleButton::QuickToggleButton(QWidget* parent) : QAbstractButton(parent) 
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::NoFocus);
     updateAccessibleValue();
+    followLanguage(*this, [this] { updateAccessibleValue(); });
 }
 
 void QuickToggleButton::setOn(bool on) {
@@ -128,7 +131,7 @@ void QuickToggleButton::paintEvent(QPaintEvent*) {
 }
 
 void QuickToggleButton::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::LanguageChange || event->type() == QEvent::EnabledChange)
+    if (event->type() == QEvent::EnabledChange)
         updateAccessibleValue();
     if (event->type() == QEvent::FontChange)
         updateGeometry();

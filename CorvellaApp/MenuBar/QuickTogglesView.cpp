@@ -8,9 +8,9 @@
 #include "CorvellaApp/Platform/StageManager.h"
 #include "CorvellaApp/Shell/SettingsSource.h"
 #include "CorvellaApp/Switcher/SwitcherController.h"
+#include "CorvellaApp/Widgets/LanguageFollow.h"
 #include "CorvellaApp/Widgets/SymbolIcon.h"
 
-#include <QEvent>
 #include <QHBoxLayout>
 
 namespace corvella {
@@ -60,6 +60,7 @@ QuickTogglesView::QuickTogglesView(MenuBarPanelModels models, QWidget* parent)
         connect(models_.switcher, &SwitcherController::shortcutHeldElsewhereChanged, this,
                 &QuickTogglesView::render);
     render();
+    followLanguage(*this, [this] { render(); });
 }
 
 QuickToggleInputs QuickTogglesView::inputs() const {
@@ -141,12 +142,6 @@ void QuickTogglesView::toggle(QuickToggleKind kind) {
         models_.settings.setSettings(settings);
     else
         models_.keepAwake.toggleSession();
-}
-
-void QuickTogglesView::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::LanguageChange)
-        render();
-    QWidget::changeEvent(event);
 }
 
 } // namespace corvella

@@ -29,9 +29,6 @@ public:
     static QString title(QuickToggleTitle title);
     static QString help(QuickToggleHelp help);
 
-protected:
-    void changeEvent(QEvent* event) override;
-
 private:
     void render();
     void toggle(QuickToggleKind kind);

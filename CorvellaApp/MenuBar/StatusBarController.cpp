@@ -38,7 +38,6 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
-#include <QPointer>
 #include <QScreen>
 #include <QVBoxLayout>
 
@@ -201,14 +200,9 @@ void StatusBarController::start() {
     rebuildMenu();
     statusItem_->setMenu(menu_.get());
 
-    QPointer<StatusBarController> self(this);
-    hotKeys_ = std::make_unique<HotKeyManager>(HotKeyManager::Dependencies{dependencies_.defaults,
-                                                                           dependencies_.globalHotKeys,
-                                                                           dependencies_.mainQueue},
-                                               [self](HotKeyAction action) {
-                                                   if (self)
-                                                       self->dispatch(action);
-                                               });
+    hotKeys_ = std::make_unique<HotKeyManager>(
+        HotKeyManager::Dependencies{dependencies_.defaults, dependencies_.globalHotKeys, dependencies_.mainQueue},
+        lifetime_.guard([this](HotKeyAction action) { dispatch(action); }));
     // Shortcuts written into the desktop's settings are taken out again if this process is killed.
     hotKeys_->setDesktopEntriesWritten([] { HotKeyWatchdog::ensureRunning(); });
     hotKeys_->start();
@@ -261,32 +255,28 @@ void StatusBarController::scheduleRender() {
     if (renderScheduled_)
         return;
     renderScheduled_ = true;
-    dependencies_.mainQueue.post([this, alive = std::weak_ptr<int>(lifetime_)] {
-        if (!alive.lock())
-            return;
+    lifetime_.handle().post(dependencies_.mainQueue, [this] {
         renderScheduled_ = false;
         renderIcon();
     });
 }
 
 void StatusBarController::followDesktopScheme() {
-    QPointer<StatusBarController> self(this);
-    desktopSchemeFollowed_ = dependencies_.appearance.observeColorScheme([self](host::ColorScheme scheme) {
-        if (!self)
-            return;
-        self->desktopSchemeChangeHeard_ = true;
-        if (self->desktopScheme_ != scheme) {
-            self->desktopScheme_ = scheme;
-            self->scheduleRender();
+    // The subscription ends with the controller, and its callbacks with it.
+    desktopSchemeFollowed_ = dependencies_.appearance.observeColorScheme([this](host::ColorScheme scheme) {
+        desktopSchemeChangeHeard_ = true;
+        if (desktopScheme_ != scheme) {
+            desktopScheme_ = scheme;
+            scheduleRender();
         }
     });
     // The answer may come over a bus, later; a change heard meanwhile is newer.
-    dependencies_.appearance.readColorScheme([self](std::optional<host::ColorScheme> scheme) {
-        if (!self || self->desktopSchemeChangeHeard_ || self->desktopScheme_ == scheme)
+    dependencies_.appearance.readColorScheme(lifetime_.guard([this](std::optional<host::ColorScheme> scheme) {
+        if (desktopSchemeChangeHeard_ || desktopScheme_ == scheme)
             return;
-        self->desktopScheme_ = scheme;
-        self->scheduleRender();
-    });
+        desktopScheme_ = scheme;
+        scheduleRender();
+    }));
 }
 
 QColor StatusBarController::iconInk() const {
@@ -358,7 +348,6 @@ void StatusBarController::renderIcon() {
 void StatusBarController::rebuildMenu() {
     if (!menu_ || menu_->isVisible())
         return;
-    QPointer<StatusBarController> self(this);
     KeepAwakeController& keepAwake = dependencies_.keepAwake;
     StatusMenu::populate(
         *menu_,
@@ -367,16 +356,8 @@ void StatusBarController::rebuildMenu() {
          .dropZoneVisible = features_.isDropZoneVisible && features_.isDropZoneVisible(),
          .offersPanel = statusItem_ && statusItem_->isNotifierItem()},
         {
-            .openPanel =
-                [self] {
-                    if (self)
-                        self->openPanel();
-                },
-            .togglePinWindow =
-                [self] {
-                    if (self)
-                        self->togglePinWindowInFront();
-                },
+            .openPanel = lifetime_.guard([this] { openPanel(); }),
+            .togglePinWindow = lifetime_.guard([this] { togglePinWindowInFront(); }),
             .pickColor = features_.pickColor,
             .toggleDropZone = features_.toggleDropZone,
             .startKeepAwake = [&keepAwake](std::int64_t minutes) { keepAwake.startSession(minutes); },
@@ -384,20 +365,12 @@ void StatusBarController::rebuildMenu() {
             .showMainWindow = features_.showMainWindow,
             .showSettings = features_.showSettings,
             .checkForUpdates = features_.checkForUpdates,
-            .quit =
-                [self] {
-                    if (self)
-                        self->quit();
-                },
+            .quit = lifetime_.guard([this] { quit(); }),
         });
 }
 
 MenuBarPanel* StatusBarController::makePanel() {
-    QPointer<StatusBarController> self(this);
-    auto closer = [self] {
-        if (self)
-            self->closePanel();
-    };
+    auto closer = lifetime_.guard([this] { closePanel(); });
     QWidget* root = features_.makeRootView ? features_.makeRootView(closer) : placeholderRoot();
     panel_ = new MenuBarPanel(MenuBarPanel::menuBarSize, root);
     panel_->onClose = closer;

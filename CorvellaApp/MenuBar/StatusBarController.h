@@ -3,6 +3,7 @@
 #include "CorvellaApp/Shortcuts/HotKeyAction.h"
 #include "CorvellaCore/MenuBar/StatusIcon.h"
 #include "Host/Appearance.h"
+#include "Host/Lifetime.h"
 #include "Host/Subscription.h"
 
 #include <QImage>
@@ -192,8 +193,8 @@ private:
     int renderCount_ = 0;
     bool renderScheduled_ = false;
     bool started_ = false;
-    // Work handed to the main queue checks this before touching the controller.
-    std::shared_ptr<int> lifetime_ = std::make_shared<int>(0);
+    // Ends first: work on the main queue and callbacks handed out do nothing once the controller is gone.
+    host::Lifetime lifetime_;
 };
 
 } // namespace corvella

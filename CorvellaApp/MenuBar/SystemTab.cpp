@@ -1,9 +1,9 @@
 #include "CorvellaApp/MenuBar/SystemTab.h"
 
 #include "CorvellaApp/System/SystemViewModel.h"
+#include "CorvellaApp/Widgets/LanguageFollow.h"
 
 #include <QButtonGroup>
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QScrollArea>
@@ -73,6 +73,7 @@ SystemTab::SystemTab(SystemViewModel& model, AppList::QuitApp quit, std::functio
 
     connect(&model_, &SystemViewModel::topAppsChanged, this, &SystemTab::refresh);
     retranslate();
+    followLanguage(*this, [this] { retranslate(); });
     refresh();
 }
 
@@ -91,12 +92,6 @@ void SystemTab::refresh() {
         sorted.resize(maximumRows);
     list_->setSort(sort_);
     list_->setApps(std::move(sorted));
-}
-
-void SystemTab::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::LanguageChange)
-        retranslate();
-    QWidget::changeEvent(event);
 }
 
 void SystemTab::retranslate() {

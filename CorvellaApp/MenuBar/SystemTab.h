@@ -29,9 +29,6 @@ public:
     void setSort(AppListSort sort);
     AppList* appList() const { return list_; }
 
-protected:
-    void changeEvent(QEvent* event) override;
-
 private:
     void refresh();
     void retranslate();

@@ -3,7 +3,6 @@
 #include "Host/Host.h"
 
 #include <QGuiApplication>
-#include <QPointer>
 
 namespace corvella {
 
@@ -75,11 +74,8 @@ void Permissions::requestScreenRecording() {
     }
     // Asking for the shareable content is what makes the system list the application in the pane.
     // The query may finish after this object is gone; then there is nobody to open the pane for.
-    QPointer<Permissions> self(this);
-    dependencies_.screenCapture.queryShareableContent([self] {
-        if (self)
-            self->openPrivacyPane("Privacy_ScreenCapture");
-    });
+    dependencies_.screenCapture.queryShareableContent(
+        lifetime_.guard([this] { openPrivacyPane("Privacy_ScreenCapture"); }));
 }
 
 void Permissions::openPrivacyPane(const char* anchor) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Host/Lifetime.h"
 #include "Host/MainQueue.h"
 
 #include <QObject>
@@ -72,6 +73,7 @@ private:
     bool accessibility_ = false;
     bool screenRecording_ = false;
     host::TaskHandle poll_;
+    host::Lifetime lifetime_;
 };
 
 } // namespace corvella

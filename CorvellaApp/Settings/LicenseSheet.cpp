@@ -1,6 +1,7 @@
 #include "CorvellaApp/Settings/LicenseSheet.h"
 
-#include <QEvent>
+#include "CorvellaApp/Widgets/LanguageFollow.h"
+
 #include <QFontDatabase>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -46,17 +47,12 @@ LicenseSheet::LicenseSheet(const QString& notices, QWidget* parent) : QDialog(pa
     layout->addLayout(row);
     connect(done_, &QPushButton::clicked, this, &QDialog::accept);
     retranslate();
+    followLanguage(*this, [this] { retranslate(); });
 }
 
 void LicenseSheet::retranslate() {
     setWindowTitle(tr("Third-Party Software"));
     done_->setText(tr("Done"));
-}
-
-void LicenseSheet::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::LanguageChange)
-        retranslate();
-    QDialog::changeEvent(event);
 }
 
 } // namespace corvella

@@ -18,9 +18,6 @@ public:
 
     explicit LicenseSheet(const QString& notices, QWidget* parent = nullptr);
 
-protected:
-    void changeEvent(QEvent* event) override;
-
 private:
     void retranslate();
 

@@ -9,8 +9,8 @@
 #include "CorvellaApp/Settings/ThirdPartySection.h"
 #include "CorvellaApp/Settings/UpdatesSection.h"
 #include "CorvellaApp/Shell/SettingsViewModel.h"
+#include "CorvellaApp/Widgets/LanguageFollow.h"
 
-#include <QEvent>
 #include <QScrollArea>
 #include <QShowEvent>
 #include <QVBoxLayout>
@@ -29,6 +29,7 @@ SettingsView::SettingsView(SettingsDependencies dependencies, QWidget* parent)
     scroll_->setFrameShape(QFrame::NoFrame);
     layout->addWidget(scroll_);
     build();
+    followLanguage(*this, [this] { build(); });
 }
 
 void SettingsView::build() {
@@ -65,12 +66,6 @@ void SettingsView::showEvent(QShowEvent* event) {
     dependencies_.permissions.refresh();
     dependencies_.viewModel.loadIfNeeded();
     dependencies_.viewModel.refreshLastRun();
-}
-
-void SettingsView::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::LanguageChange)
-        build();
-    QWidget::changeEvent(event);
 }
 
 } // namespace corvella

@@ -17,11 +17,8 @@ const char* const viewDetailsTitle = QT_TRANSLATE_NOOP("NotificationManager", "V
 
 NotificationManager::NotificationManager(host::Notifications& center, std::function<void()> showMainWindow)
     : center_(center), showMainWindow_(std::move(showMainWindow)) {
-    std::weak_ptr<int> alive = lifetime_;
-    center_.setResponseHandler([this, alive](const host::NotificationResponse& response) {
-        if (!alive.expired())
-            didReceive(response);
-    });
+    center_.setResponseHandler(
+        lifetime_.guard([this](const host::NotificationResponse& response) { didReceive(response); }));
     registerCategory();
 }
 
@@ -74,10 +71,7 @@ void NotificationManager::didReceive(const host::NotificationResponse& response)
     std::optional<std::string> route;
     if (const auto found = response.userInfo.find(routeKey); found != response.userInfo.end())
         route = found->second;
-    std::weak_ptr<int> alive = lifetime_;
-    host::current().mainQueue.post([this, alive, route] {
-        if (alive.expired())
-            return;
+    lifetime_.handle().post(host::current().mainQueue, [this, route] {
         if (showMainWindow_)
             showMainWindow_();
         if (route && onRouteSelected)

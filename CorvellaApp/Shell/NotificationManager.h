@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CorvellaCore/Scheduler/NotificationSending.h"
+#include "Host/Lifetime.h"
 #include "Host/Notifications.h"
 
 #include <functional>
@@ -51,8 +52,8 @@ private:
     host::Notifications& center_;
     std::string registeredActionTitle_;
     std::function<void()> showMainWindow_;
-    // Work handed to the main queue checks this before touching the manager.
-    std::shared_ptr<int> lifetime_ = std::make_shared<int>(0);
+    // Ends first: responses and work on the main queue do nothing once the manager is gone.
+    host::Lifetime lifetime_;
 };
 
 } // namespace corvella

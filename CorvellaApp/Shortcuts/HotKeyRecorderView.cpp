@@ -9,7 +9,6 @@
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QPointer>
 #include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -162,18 +161,11 @@ bool HotKeyRecorderView::eventFilter(QObject* watched, QEvent* event) {
         event->accept();
         return true;
     }
-    QPointer<HotKeyRecorderView> self(this);
     if (escape) {
-        mainQueue_.post([self] {
-            if (self)
-                self->stop();
-        });
+        lifetime_.handle().post(mainQueue_, [this] { stop(); });
     } else {
         const HotKey recorded{*code, KeyEventCodes::carbonModifiers(key->modifiers())};
-        mainQueue_.post([self, recorded] {
-            if (self)
-                self->record(recorded);
-        });
+        lifetime_.handle().post(mainQueue_, [this, recorded] { record(recorded); });
     }
     return true;
 }

@@ -3,6 +3,7 @@
 #include "CorvellaApp/Shortcuts/HotKey.h"
 #include "CorvellaApp/Shortcuts/HotKeyAction.h"
 #include "Host/GlobalHotKeys.h"
+#include "Host/Lifetime.h"
 
 #include <QWidget>
 
@@ -60,6 +61,7 @@ private:
     QPushButton* cancel_;
     QWidget* warning_;
     QLabel* place_;
+    host::Lifetime lifetime_;
 };
 
 } // namespace corvella

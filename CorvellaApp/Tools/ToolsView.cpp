@@ -13,12 +13,12 @@
 #include "CorvellaApp/System/IdleQuitList.h"
 #include "CorvellaApp/Widgets/CaptionLabel.h"
 #include "CorvellaApp/Widgets/ExcludedAppsList.h"
+#include "CorvellaApp/Widgets/LanguageFollow.h"
 #include "CorvellaCore/ColorPicker/ColorFormat.h"
 #include "CorvellaCore/KeepAwake/KeepAwakePolicy.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -137,6 +137,7 @@ ToolsView::ToolsView(SettingsSource& viewModel, ColorPickerController& colorPick
     connect(&colorPicker_, &ColorPickerController::historyChanged, this, &ToolsView::render);
 
     retranslate();
+    followLanguage(*this, [this] { retranslate(); });
     render();
 }
 
@@ -334,12 +335,6 @@ void ToolsView::showEvent(QShowEvent* event) {
     viewModel_.loadIfNeeded();
     permissions_.refresh();
     render();
-}
-
-void ToolsView::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::LanguageChange)
-        retranslate();
-    QWidget::changeEvent(event);
 }
 
 void ToolsView::render() {

@@ -61,7 +61,6 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void changeEvent(QEvent* event) override;
 
 private:
     // A shortcut row's place in its section; empty without a hot-key manager.

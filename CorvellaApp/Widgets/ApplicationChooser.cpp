@@ -1,11 +1,11 @@
 #include "CorvellaApp/Widgets/ApplicationChooser.h"
 
 #include "CorvellaApp/Widgets/ApplicationIcon.h"
+#include "CorvellaApp/Widgets/LanguageFollow.h"
 
 #include <QBoxLayout>
 #include <QCollator>
 #include <QDialogButtonBox>
-#include <QEvent>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -75,6 +75,7 @@ ApplicationChooser::ApplicationChooser(std::vector<host::InstalledApplication> a
     });
 
     retranslate();
+    followLanguage(*this, [this] { retranslate(); });
     resize(420, 480);
 }
 
@@ -138,12 +139,6 @@ void ApplicationChooser::retranslate() {
     setWindowTitle(tr("Add App…"));
     search_->setPlaceholderText(tr("Search"));
     add_->setText(tr("Add"));
-}
-
-void ApplicationChooser::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::LanguageChange)
-        retranslate();
-    QDialog::changeEvent(event);
 }
 
 } // namespace corvella

@@ -47,9 +47,6 @@ public:
 signals:
     void applicationsChosen(const QStringList& identifiers);
 
-protected:
-    void changeEvent(QEvent* event) override;
-
 private:
     void retranslate();
     void applyFilter();

@@ -1,11 +1,11 @@
 #include "CorvellaApp/Widgets/ExcludedAppsList.h"
 
 #include "CorvellaApp/Widgets/ApplicationChooser.h"
+#include "CorvellaApp/Widgets/LanguageFollow.h"
 #include "CorvellaApp/Widgets/SymbolIcon.h"
 #include "Host/Host.h"
 
 #include <QApplication>
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
@@ -27,12 +27,13 @@ ExcludedAppsList::ExcludedAppsList(std::function<Identifiers()> identifiers,
     layout->setContentsMargins(0, 0, 0, 0);
     rows_ = new QVBoxLayout;
     layout->addLayout(rows_);
-    auto* add = new QPushButton(tr("Add App…"), this);
+    auto* add = new QPushButton(this);
     add->setObjectName(QStringLiteral("excludedAppsAddButton"));
     connect(add, &QPushButton::clicked, this, &ExcludedAppsList::addApps);
     addButton_ = add;
     layout->addWidget(add, 0, Qt::AlignLeft);
-    reload();
+    retranslate();
+    followLanguage(*this, [this] { retranslate(); });
 }
 
 ExcludedAppsList::Identifiers ExcludedAppsList::appending(Identifiers list, const Identifiers& chosen) {
@@ -100,12 +101,9 @@ void ExcludedAppsList::addApps() {
     chooser->open();
 }
 
-void ExcludedAppsList::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::LanguageChange) {
-        static_cast<QPushButton*>(addButton_)->setText(tr("Add App…"));
-        reload();
-    }
-    QWidget::changeEvent(event);
+void ExcludedAppsList::retranslate() {
+    static_cast<QPushButton*>(addButton_)->setText(tr("Add App…"));
+    reload();
 }
 
 } // namespace corvella

@@ -35,10 +35,9 @@ public:
     // Appends the chosen applications, as adding them in the chooser does.
     void addApplications(const Identifiers& chosen);
 
-protected:
-    void changeEvent(QEvent* event) override;
-
 private:
+    // The button's text in the language chosen now, and the rows drawn anew.
+    void retranslate();
     void addApps();
 
     std::function<Identifiers()> identifiers_;

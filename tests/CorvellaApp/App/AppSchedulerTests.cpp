@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
 #include <thread>
 
 namespace corvella {
@@ -23,13 +25,12 @@ protected:
     // The loop's ticks run on a lane of the simulated executor, in virtual time; a wake's tick runs
     // at once.
     AppScheduler::Services services() {
-        AppScheduler::Executor executor = [](std::function<void()> work) { work(); };
         return AppScheduler::Services{.settings = std::make_shared<SettingsSnapshot>(settings),
                                       .notifier = std::make_shared<test::RecordingNotifier>(),
                                       .statsProvider = provider,
                                       .cleanupRunner = nullptr,
                                       .alertText = std::make_shared<EnglishAlertText>(),
-                                      .executor = executor,
+                                      .pool = test::simulatedHost().executor.pool(),
                                       .loopLane = test::simulatedHost().executor.serialLane("ticks")};
     }
 
@@ -113,6 +114,28 @@ TEST_F(AppSchedulerTest, ALoopOutlivedByItsTimerStops) {
     mainQueue().runUntilIdle();
     app.reset();
     mainQueue().advance(60);
+    EXPECT_EQ(provider->calls, 1);
+}
+
+TEST_F(AppSchedulerTest, EndingWaitsForTheLoopsTickInFlight) {
+    // The loop's ticks run on a thread of their own here, as in the program.
+    test::simulatedHost().executor.runOnThreads();
+    std::promise<void> entered;
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    provider->during = [&] {
+        entered.set_value();
+        released.wait();
+    };
+    auto app = AppScheduler::make(opened(), services());
+    app->start();
+    entered.get_future().wait();
+
+    auto ending = std::async(std::launch::async, [&] { app.reset(); });
+    // The tick runs on the scheduler, so the scheduler does not end before the tick has.
+    EXPECT_EQ(ending.wait_for(std::chrono::milliseconds(200)), std::future_status::timeout);
+    release.set_value();
+    ending.get();
     EXPECT_EQ(provider->calls, 1);
 }
 

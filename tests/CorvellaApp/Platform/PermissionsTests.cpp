@@ -116,6 +116,14 @@ TEST_F(PermissionsTest, RequestingScreenRecordingOpensItsPaneAfterTheContentQuer
     EXPECT_EQ(sim.systemSettings.openedPanes.size(), 1u);
 }
 
+TEST_F(PermissionsTest, AContentQueryThatFinishesAfterThePermissionsAreGoneOpensNoPane) {
+    auto permissions = make();
+    permissions->requestScreenRecording();
+    permissions.reset();
+    sim.screenCapture.finishQueries();
+    EXPECT_TRUE(sim.systemSettings.openedPanes.empty());
+}
+
 TEST(StageManagerTest, OnlyABooleanValueTurnsItOn) {
     host::SimulatedHost& sim = test::simulatedHost();
     const std::pair<std::string, std::string> key{"com.apple.WindowManager", "GloballyEnabled"};

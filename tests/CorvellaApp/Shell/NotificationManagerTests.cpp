@@ -102,6 +102,18 @@ TEST_F(NotificationManagerTest, AClickOrViewDetailsShowsTheMainWindowThenFollows
     }
 }
 
+TEST(NotificationManagerLifeTest, AClickWhoseWorkArrivesAfterTheManagerIsGoneDoesNothing) {
+    host::SimulatedHost& host = test::simulatedHost();
+    std::vector<std::string> calls;
+    auto manager = std::make_unique<NotificationManager>(host.notifications, [&] { calls.push_back("show"); });
+    manager->onRouteSelected = [&](const std::string& route) { calls.push_back(route); };
+    manager->notify("Cleanup", "Moved 1 MB", std::string("/cleanup"));
+    ASSERT_TRUE(host.notifications.clickLast());
+    manager.reset();
+    host.mainQueue.runUntilIdle();
+    EXPECT_TRUE(calls.empty());
+}
+
 TEST_F(NotificationManagerTest, WithoutARouteAClickOnlyShowsTheWindowAndOtherActionsDoNothing) {
     manager.notify("Hello", "World", std::nullopt);
     host.notifications.clickLast();

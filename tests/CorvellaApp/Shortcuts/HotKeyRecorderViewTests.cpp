@@ -140,6 +140,21 @@ TEST_F(HotKeyRecorderViewTest, EscCancelsWhateverModifiersAreHeld) {
     EXPECT_EQ(manager.hotKey(HotKeyAction::clipboardPanel), (HotKey{9, 0x0300}));
 }
 
+TEST_F(HotKeyRecorderViewTest, AKeyWhoseRecordingArrivesAfterTheRowIsGoneChangesNothing) {
+    // The key is taken at once; what it does follows on the main queue, by when the row may be gone.
+    for (Qt::Key key : {Qt::Key_K, Qt::Key_Escape}) {
+        SCOPED_TRACE(key == Qt::Key_K ? "a combo" : "Esc");
+        view = new HotKeyRecorderView(QStringLiteral("Clipboard panel"), HotKeyAction::clipboardPanel, manager,
+                                      sim.mainQueue, &window);
+        view->show();
+        view->start();
+        QTest::keyClick(field, key, Qt::ControlModifier);
+        delete view;
+        sim.mainQueue.runUntilIdle();
+        EXPECT_EQ(manager.hotKey(HotKeyAction::clipboardPanel), (HotKey{9, 0x0300}));
+    }
+}
+
 TEST_F(HotKeyRecorderViewTest, TheWarningShowsWhileTheSystemRefusesTheShortcut) {
     EXPECT_TRUE(warning()->isHidden());
     sim.globalHotKeys.taken = {{40, 0x1000}};
