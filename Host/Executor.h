@@ -105,25 +105,6 @@ void runGuarded(const Work& work, std::stop_token stop, std::stop_token stopping
 void forEachIndex(Executor& executor, std::size_t count, const std::function<void(std::size_t)>& each,
                   std::size_t width = 0);
 
-// Runs `make(stop_token)` on `lane` and hands what it returns to `deliver` on the main thread
-// (`deliver()` when it returns nothing).
-template <typename Make, typename Deliver>
-void runThenDeliver(Lane& lane, MainQueue& mainQueue, Make make, Deliver deliver, std::stop_token stop = {}) {
-    lane.post(
-        [&mainQueue, make = std::move(make), deliver = std::move(deliver)](std::stop_token token) mutable {
-            if constexpr (std::is_void_v<std::invoke_result_t<Make&, std::stop_token>>) {
-                make(token);
-                mainQueue.post(std::move(deliver));
-            } else {
-                auto result = make(token);
-                mainQueue.post([deliver = std::move(deliver), result = std::move(result)]() mutable {
-                    deliver(std::move(result));
-                });
-            }
-        },
-        std::move(stop));
-}
-
 // The one way work comes back to the main thread: runs `work(token)` on `lane`, then hands what it
 // returns to `deliver` on the main thread (`deliver()` when it returns nothing) if and only if
 // `owner` still lives by then. The token reads stopped once `stop` is, once the owner is gone and
@@ -149,20 +130,6 @@ void runThenDeliver(Lane& lane, MainQueue& mainQueue, const Lifetime& owner, Wor
             }
         },
         std::move(stop));
-}
-
-// The runner the program's classes take for work off the main thread, on `lane` (which must outlive
-// it, as the pool does).
-inline std::function<void(std::function<void()>)> runnerOn(Lane& lane) {
-    return [&lane](std::function<void()> work) {
-        lane.post([work = std::move(work)](std::stop_token) { work(); });
-    };
-}
-// The same on a serial lane, which the runner keeps.
-inline std::function<void(std::function<void()>)> runnerOn(std::shared_ptr<SerialLane> lane) {
-    return [lane = std::move(lane)](std::function<void()> work) {
-        lane->post([work = std::move(work)](std::stop_token) { work(); });
-    };
 }
 
 } // namespace corvella::host

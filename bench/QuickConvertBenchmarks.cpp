@@ -134,6 +134,12 @@ SettingsSource& conversionSettings() {
     return *model;
 }
 
+// The owner of the pictures' outcomes: the benchmark's queues all live until the process ends.
+const host::Lifetime& queueOwner() {
+    static const host::Lifetime owner;
+    return owner;
+}
+
 // The conversion queue as the program sets it up: pictures on the executor's pool, their outcomes
 // handed back to the main thread.
 std::unique_ptr<QuickConvertController> makeQueue() {
@@ -142,7 +148,7 @@ std::unique_ptr<QuickConvertController> makeQueue() {
                                    QuickConvertController::Completion completion) {
         host::Host& system = host::current();
         host::runThenDeliver(
-            system.executor.pool(), system.mainQueue,
+            system.executor.pool(), system.mainQueue, queueOwner(),
             [source, options](std::stop_token) -> QuickConvertController::Outcome {
                 try {
                     return QuickConverter::convertImage(source, options, LinuxImageCodec::shared());

@@ -98,6 +98,7 @@ TEST(LinuxExecutorTest, ASerialLaneRunsItsWorkInOrderOnOneThreadOffTheCallersAnd
 }
 
 TEST(LinuxExecutorTest, ResultsComeBackOnTheMainThroughTheMainQueue) {
+    host::Lifetime owner;
     host::SimulatedHost& sim = test::simulatedHost();
     host::LinuxExecutor executor(sim.log, 3);
     std::atomic<int> ranOffMain{0};
@@ -105,7 +106,7 @@ TEST(LinuxExecutorTest, ResultsComeBackOnTheMainThroughTheMainQueue) {
     const std::thread::id mainThread = std::this_thread::get_id();
     for (int i = 0; i < 20; ++i)
         host::runThenDeliver(
-            executor.pool(), sim.mainQueue,
+            executor.pool(), sim.mainQueue, owner,
             [&, i](std::stop_token) {
                 if (std::this_thread::get_id() != mainThread)
                     ++ranOffMain;
@@ -129,7 +130,7 @@ TEST(LinuxExecutorTest, ResultsComeBackOnTheMainThroughTheMainQueue) {
     // Work that returns nothing has its delivery called with nothing.
     bool done = false;
     host::runThenDeliver(
-        executor.pool(), sim.mainQueue, [](std::stop_token) {}, [&] { done = true; });
+        executor.pool(), sim.mainQueue, owner, [](std::stop_token) {}, [&] { done = true; });
     ASSERT_TRUE(eventually([&] {
         sim.mainQueue.runUntilIdle();
         return done;
@@ -418,12 +419,13 @@ TEST(LinuxExecutorTest, AShutdownDropsWorkNotYetDueAndRefusesMore) {
 }
 
 TEST(SimulatedExecutorTest, WorkRunsInlineAndItsResultArrivesWithTheMainQueuesTurn) {
+    host::Lifetime owner;
     host::SimulatedHost& sim = test::simulatedHost();
     host::Executor& executor = sim.host().executor;
     std::thread::id ranOn;
     int delivered = 0;
     host::runThenDeliver(
-        executor.pool(), sim.host().mainQueue,
+        executor.pool(), sim.host().mainQueue, owner,
         [&](std::stop_token) {
             ranOn = std::this_thread::get_id();
             return 42;
@@ -501,12 +503,13 @@ TEST(SimulatedExecutorTest, AStopRequestReachesWorkHandedOverLaterAndCompanions)
 }
 
 TEST(SimulatedExecutorTest, OnThreadsTheWorkRunsOffTheCaller) {
+    host::Lifetime owner;
     host::SimulatedHost& sim = test::simulatedHost();
     sim.executor.runOnThreads();
     std::atomic<std::thread::id> ranOn;
     bool delivered = false;
     host::runThenDeliver(
-        sim.executor.pool(), sim.host().mainQueue,
+        sim.executor.pool(), sim.host().mainQueue, owner,
         [&](std::stop_token) { ranOn = std::this_thread::get_id(); }, [&] { delivered = true; });
     ASSERT_TRUE(eventually([&] {
         sim.mainQueue.runUntilIdle();
