@@ -1,6 +1,5 @@
 // The Linux bindings of the desktop services: what runs for real here (waiting for a process, the
 // autostart entry, the user-accounting records, X11 hot keys) and what answers absent.
-#include "CorvellaCore/Domain/Error.h"
 #include "Host/Linux/LinuxAccessibility.h"
 #include "Host/Linux/LinuxChildProcesses.h"
 #include "Host/Linux/LinuxGlobalHotKeys.h"
@@ -86,7 +85,7 @@ TEST(LinuxLoginItemsTest, WritesAndRemovesTheAutostartEntry) {
     LinuxLoginItems items(autostart, "/opt/Cor vella/bin/corvella", {"/opt/Cor vella/bin/corvella"});
     EXPECT_EQ(items.status(), LoginItems::Status::notRegistered);
 
-    items.registerMainApp();
+    EXPECT_TRUE(items.registerMainApp());
     EXPECT_EQ(items.status(), LoginItems::Status::enabled);
     const std::string entry = readFile(autostart / "corvella.desktop");
     EXPECT_NE(entry.find("Exec=\"/opt/Cor vella/bin/corvella\" --launched-at-login\n"), std::string::npos);
@@ -94,7 +93,7 @@ TEST(LinuxLoginItemsTest, WritesAndRemovesTheAutostartEntry) {
     // The session's list of programs started at login shows the program's icon.
     EXPECT_NE(entry.find("\nIcon=corvella\n"), std::string::npos);
 
-    items.unregisterMainApp();
+    EXPECT_TRUE(items.unregisterMainApp());
     EXPECT_EQ(items.status(), LoginItems::Status::notRegistered);
     EXPECT_FALSE(std::filesystem::exists(autostart / "corvella.desktop"));
 }
@@ -105,13 +104,13 @@ TEST(LinuxLoginItemsTest, AnEntryForAProgramThatMovedIsKeptCurrent) {
     test::TemporaryDirectory folder;
     const auto entry = folder.path() / "autostart" / "corvella.desktop";
     LinuxLoginItems items(folder.path() / "autostart", "/opt/new/corvella", {"/opt/new/corvella"});
-    items.keepCurrent();
+    EXPECT_TRUE(items.keepCurrent());
     EXPECT_FALSE(std::filesystem::exists(entry));
 
     folder.write("autostart/corvella.desktop", "[Desktop Entry]\nType=Application\nName=Corvella\n"
                                                "Exec=/opt/old/corvella --launched-at-login\n"
                                                "X-GNOME-Autostart-Delay=5\n");
-    items.keepCurrent();
+    EXPECT_TRUE(items.keepCurrent());
     EXPECT_EQ(readFile(entry), "[Desktop Entry]\nType=Application\nName=Corvella\n"
                                "Exec=\"/opt/new/corvella\" --launched-at-login\n"
                                "X-GNOME-Autostart-Delay=5\n");
@@ -119,12 +118,12 @@ TEST(LinuxLoginItemsTest, AnEntryForAProgramThatMovedIsKeptCurrent) {
 
     const auto written = std::filesystem::last_write_time(entry) - std::chrono::hours(1);
     std::filesystem::last_write_time(entry, written);
-    items.keepCurrent();
+    EXPECT_TRUE(items.keepCurrent());
     EXPECT_EQ(std::filesystem::last_write_time(entry), written);
 
     const std::string off = "[Desktop Entry]\nExec=/opt/old/corvella --launched-at-login\nHidden=true\n";
     folder.write("autostart/corvella.desktop", off);
-    items.keepCurrent();
+    EXPECT_TRUE(items.keepCurrent());
     EXPECT_EQ(readFile(entry), off);
 }
 
@@ -148,7 +147,11 @@ TEST(LinuxLoginItemsTest, AFolderThatCannotBeWrittenGivesAnError) {
     std::filesystem::create_directories(folder.path() / "autostart");
     ::chmod((folder.path() / "autostart").c_str(), 0500);
     LinuxLoginItems items(folder.path() / "autostart", "/usr/bin/corvella", {});
-    EXPECT_THROW(items.registerMainApp(), Error);
+    const auto registered = items.registerMainApp();
+    ASSERT_FALSE(registered);
+    EXPECT_EQ(registered.kind(), LoginItems::Failure::notChanged);
+    EXPECT_NE(registered.text().find("Could not write the autostart entry"), std::string::npos)
+        << registered.text();
     EXPECT_EQ(items.status(), LoginItems::Status::notRegistered);
     ::chmod((folder.path() / "autostart").c_str(), 0700);
 }
