@@ -53,11 +53,14 @@ std::vector<std::string> BackgroundItemsService::listed(const std::string& folde
     return std::move(listing.names);
 }
 
-host::LaunchJobs::Result BackgroundItemsService::launchctl(const std::vector<std::string>& arguments) {
-    host::LaunchJobs::Result result = jobs_.launchctl(arguments);
-    if (!result.startFailure.empty())
-        log_.error(host::LogCategory::cleanup, "the job control tool did not start: " + result.startFailure);
-    return result;
+host::LaunchJobs::Run BackgroundItemsService::launchctl(const std::vector<std::string>& arguments) {
+    auto run = jobs_.launchctl(arguments);
+    if (run)
+        return std::move(*run);
+    if (run.kind() == host::LaunchJobs::Failure::notStarted)
+        log_.error(host::LogCategory::cleanup, "the job control tool did not start: " + run.text());
+    // A run that did not end by itself counts as a failed one that printed nothing.
+    return {-1, {}};
 }
 
 std::vector<LaunchItem> BackgroundItemsService::items(const std::string& directory, Scope scope) const {

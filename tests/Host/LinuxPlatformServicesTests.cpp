@@ -37,7 +37,7 @@ std::string readFile(const std::filesystem::path& path) {
 
 TEST(LinuxProcessesTest, WaitsForARealChildToEnd) {
     LinuxChildProcesses children;
-    auto child = children.start(launchOf("/bin/sh", {"-c", "exit 0"}));
+    auto child = children.start(launchOf("/bin/sh", {"-c", "exit 0"})).value();
     // Not yet reaped or already a zombie: either way the wait sees the end.
     LinuxProcesses processes;
     EXPECT_EQ(processes.waitForExit(child->pid()), Processes::WaitOutcome::ended);
@@ -56,9 +56,9 @@ TEST(LinuxProcessesTest, TheLaunchsVariablesReplaceInheritedOnesOfTheirNames) {
         "/bin/sh", {"-c", "[ \"$LC_ALL\" = C.UTF-8 ] && [ \"$CORVELLA_TEST_KEPT\" = kept ] && "
                           "[ \"$(env | grep -c '^LC_ALL=')\" = 1 ]"});
     launch.environment = {"LC_ALL=C.UTF-8"};
-    EXPECT_EQ(children.start(launch)->waitForExit(), 0);
+    EXPECT_EQ(children.start(launch).value()->waitForExit(), 0);
     // Without variables of its own a child inherits everything.
-    EXPECT_EQ(children.start(launchOf("/bin/sh", {"-c", "[ \"$LC_ALL\" = POSIX ]"}))->waitForExit(), 0);
+    EXPECT_EQ(children.start(launchOf("/bin/sh", {"-c", "[ \"$LC_ALL\" = POSIX ]"})).value()->waitForExit(), 0);
     if (inherited)
         ::setenv("LC_ALL", inherited->c_str(), 1);
     else
@@ -69,7 +69,7 @@ TEST(LinuxProcessesTest, TheLaunchsVariablesReplaceInheritedOnesOfTheirNames) {
 TEST(LinuxProcessesTest, ProcessesThatCannotBeWatchedReturnAtOnce) {
     LinuxProcesses processes;
     LinuxChildProcesses children;
-    auto child = children.start(launchOf("/bin/true"));
+    auto child = children.start(launchOf("/bin/true")).value();
     child->waitForExit();
     // Reaped: the id names no process any more (unless reused at once, which the loop below allows).
     for (std::int32_t pid : {-1, 0, -2147483647 - 1})
