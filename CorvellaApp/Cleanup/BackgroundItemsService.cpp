@@ -184,8 +184,9 @@ void BackgroundItemsService::unload(const LaunchItem& item) {
     if (item.scope == Scope::userUnit) {
         // Stopped and no longer wanted anywhere, so no link is left behind that leads to nothing.
         if (session_.manager && SessionItems::isValidUnitName(item.label)) {
-            session_.manager->stopUnit(item.label);
-            session_.manager->disableUnitFiles({item.label});
+            // A unit the manager cannot stop or disable is left as it is.
+            (void)session_.manager->stopUnit(item.label);
+            (void)session_.manager->disableUnitFiles({item.label});
         }
         return;
     }
@@ -408,20 +409,20 @@ BackgroundItemsService::SwitchResult BackgroundItemsService::switchUnit(bool ena
     if (!session_.manager || !SessionItems::isValidUnitName(item.label))
         return {SwitchResult::Outcome::refused, {}};
     const auto outcomeOf = [](const host::ServiceManager::Answer& answer) {
-        if (answer.outcome == host::ServiceManager::Answer::Outcome::notRunning)
+        if (answer.kind() == host::ServiceManager::Failure::notRunning)
             return SwitchResult{SwitchResult::Outcome::noServiceManager, {}};
-        return SwitchResult{SwitchResult::Outcome::refused, answer.message};
+        return SwitchResult{SwitchResult::Outcome::refused, answer.text()};
     };
     const auto first = enabled ? session_.manager->enableUnitFiles({item.label})
                                : session_.manager->disableUnitFiles({item.label});
-    if (!first.succeeded())
+    if (!first)
         return outcomeOf(first);
     // The unit is switched for the next logins; it is started or stopped now as well, and a
     // failure there is the log's, as the switch itself holds.
-    session_.manager->reload();
+    (void)session_.manager->reload();
     const auto now = enabled ? session_.manager->startUnit(item.label) : session_.manager->stopUnit(item.label);
-    if (!now.succeeded())
-        log_.error(host::LogCategory::cleanup, (enabled ? "starting " : "stopping ") + item.label + ": " + now.message);
+    if (!now)
+        log_.error(host::LogCategory::cleanup, (enabled ? "starting " : "stopping ") + item.label + ": " + now.text());
     return {SwitchResult::Outcome::accepted, {}};
 }
 
