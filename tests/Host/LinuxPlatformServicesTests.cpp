@@ -205,7 +205,7 @@ TEST(LinuxDesktopServicesTest, WhatLinuxDoesNotHaveAnswersAbsent) {
     // Whether the process is trusted depends on the session (LinuxPermissionsTests); the elements
     // of other applications are never there.
     LinuxAccessibility accessibility;
-    EXPECT_FALSE(accessibility.copyAttributeValue(accessibility.applicationElement(1), "AXWindows").value);
+    EXPECT_FALSE(accessibility.copyAttributeValue(accessibility.applicationElement(1), "AXWindows"));
     EXPECT_FALSE(accessibility.hasRemoteTokenLookup());
     EXPECT_FALSE(accessibility.createObserver(1, {}));
 
