@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CorvellaCore/Domain/Expected.h"
+
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -57,11 +59,17 @@ struct AXUrl {
 using AXValue = std::variant<bool, std::int64_t, double, std::string, AXElement, std::vector<AXElement>,
                              AXPoint, AXSize, AXUrl>;
 
-// An attribute read: the value, or the error the system answered.
-struct AXAttributeResult {
-    AXError error = AXError::noValue;
-    std::optional<AXValue> value;
-};
+// A failed accessibility call: the error the system answered, with its number for the log.
+inline Failed<AXError> axFailed(AXError error) {
+    return {error, "accessibility error " + std::to_string(static_cast<std::int32_t>(error))};
+}
+
+// The system's answer as the one result type: done for `success`, else the error as the failure.
+inline Done<AXError> axDone(AXError error) {
+    if (error == AXError::success)
+        return done;
+    return axFailed(error);
+}
 
 // Identifies one observer made by `createObserver`.
 using AXObserverId = std::uint64_t;
@@ -81,12 +89,13 @@ public:
 
     virtual AXElement applicationElement(std::int32_t pid) = 0;
     virtual AXElement systemWideElement() = 0;
-    virtual AXAttributeResult copyAttributeValue(const AXElement& element, const std::string& attribute) = 0;
-    virtual AXError setAttributeValue(const AXElement& element, const std::string& attribute,
-                                      const AXValue& value) = 0;
-    virtual AXError performAction(const AXElement& element, const std::string& action) = 0;
+    // An attribute's value, or the error the system answered.
+    virtual Expected<AXValue, AXError> copyAttributeValue(const AXElement& element, const std::string& attribute) = 0;
+    virtual Done<AXError> setAttributeValue(const AXElement& element, const std::string& attribute,
+                                            const AXValue& value) = 0;
+    virtual Done<AXError> performAction(const AXElement& element, const std::string& action) = 0;
     // How long calls to the element's application may wait for an answer.
-    virtual AXError setMessagingTimeout(const AXElement& element, float seconds) = 0;
+    virtual Done<AXError> setMessagingTimeout(const AXElement& element, float seconds) = 0;
     virtual std::optional<std::int32_t> processId(const AXElement& element) = 0;
     // The element at a point of the screen, asked of `element` (usually the system-wide one).
     virtual std::optional<AXElement> elementAtPosition(const AXElement& element, float x, float y) = 0;
@@ -94,16 +103,16 @@ public:
     // An observer of one process's notifications; absent when it cannot be made. The callback runs on
     // the main thread.
     virtual std::optional<AXObserverId> createObserver(std::int32_t pid, ObserverCallback callback) = 0;
-    virtual AXError addNotification(AXObserverId observer, const AXElement& element,
-                                    const std::string& notification) = 0;
-    virtual AXError removeNotification(AXObserverId observer, const AXElement& element,
-                                       const std::string& notification) = 0;
+    virtual Done<AXError> addNotification(AXObserverId observer, const AXElement& element,
+                                          const std::string& notification) = 0;
+    virtual Done<AXError> removeNotification(AXObserverId observer, const AXElement& element,
+                                             const std::string& notification) = 0;
     virtual void removeObserver(AXObserverId observer) = 0;
 
     // The private helpers; each `has…` tells whether the system offers it.
     virtual bool hasWindowNumberLookup() const = 0;
     // The window-server number of a window element.
-    virtual AXError windowNumber(const AXElement& element, std::uint32_t& windowNumber) = 0;
+    virtual Expected<std::uint32_t, AXError> windowNumber(const AXElement& element) = 0;
     virtual bool hasRemoteTokenLookup() const = 0;
     // The element that a remote token names; absent when there is none.
     virtual std::optional<AXElement> createWithRemoteToken(const std::vector<std::uint8_t>& token) = 0;

@@ -8,10 +8,12 @@
 
 namespace corvella::host {
 
-std::shared_ptr<Pipe> Pipe::make() {
+Expected<std::shared_ptr<Pipe>, std::error_code> Pipe::make() {
     int ends[2];
-    if (::pipe2(ends, O_CLOEXEC) != 0)
-        throw std::system_error(errno, std::generic_category(), "pipe");
+    if (::pipe2(ends, O_CLOEXEC) != 0) {
+        const std::error_code error(errno, std::generic_category());
+        return Failed<std::error_code>{error, "pipe: " + error.message()};
+    }
     return std::shared_ptr<Pipe>(new Pipe(ends[0], ends[1]));
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CorvellaCore/Domain/Expected.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -7,7 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <variant>
+#include <system_error>
 #include <vector>
 
 namespace corvella::host {
@@ -16,8 +18,8 @@ namespace corvella::host {
 // in every child that is not given them explicitly, and each end is closed at most once.
 class Pipe {
 public:
-    // Throws std::system_error when the system has no descriptors left.
-    static std::shared_ptr<Pipe> make();
+    // The system's error ("pipe: ..." for the log) when it has no descriptors left.
+    static Expected<std::shared_ptr<Pipe>, std::error_code> make();
     ~Pipe();
     Pipe(const Pipe&) = delete;
     Pipe& operator=(const Pipe&) = delete;
@@ -94,8 +96,9 @@ public:
 class ChildProcesses {
 public:
     virtual ~ChildProcesses() = default;
-    // Starts a child; throws std::system_error when it cannot be started.
-    virtual std::shared_ptr<ChildProcess> start(const ProcessLaunch& launch) = 0;
+    // Starts a child; the system's error when it cannot be started, with a text for the log that
+    // names the executable ("/usr/bin/7zz: No such file or directory").
+    virtual Expected<std::shared_ptr<ChildProcess>, std::error_code> start(const ProcessLaunch& launch) = 0;
     // The executable that `name` finds on the search path, if any.
     virtual std::optional<std::filesystem::path> findExecutable(const std::string& name) const = 0;
     virtual bool isExecutable(const std::filesystem::path& path) const = 0;
@@ -109,13 +112,20 @@ public:
     // standard streams and session are the caller's to set. Or why this machine cannot confine
     // it, and the caller decides whether it runs unconfined. Waits for the check of
     // `prepareConfinement` when it has no answer yet.
-    virtual std::variant<ProcessLaunch, ConfinementRefusal>
-    confined(const std::filesystem::path& program, const std::vector<std::string>& arguments,
-             const Confinement& confinement) {
+    virtual Expected<ProcessLaunch, ConfinementRefusal> confined(const std::filesystem::path& program,
+                                                                 const std::vector<std::string>& arguments,
+                                                                 const Confinement& confinement) {
         (void)program;
         (void)arguments;
         (void)confinement;
-        return ConfinementRefusal::missing;
+        return refusal(ConfinementRefusal::missing);
+    }
+
+    // The refusal with its words for the log.
+    static Failed<ConfinementRefusal> refusal(ConfinementRefusal kind) {
+        return {kind, kind == ConfinementRefusal::missing
+                          ? "the machine has nothing to confine a child with"
+                          : "the machine may not make a confined child's namespaces here"};
     }
 };
 

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "CorvellaCore/Domain/Expected.h"
+
 #include <optional>
 #include <string>
+#include <system_error>
 
 namespace corvella::host {
 
@@ -15,11 +18,14 @@ public:
     // The installed application that opens `mimeType` by default; none when no default is set or
     // none of the listed defaults is installed.
     virtual std::optional<std::string> defaultApplication(const std::string& mimeType) const = 0;
-    // Makes `desktopId` the default for `mimeType`. Throws corvella::Error when it cannot be stored.
-    virtual void setDefaultApplication(const std::string& mimeType, const std::string& desktopId) = 0;
+    // Makes `desktopId` the default for `mimeType`; the file's failure when it cannot be stored.
+    virtual Done<std::error_code> setDefaultApplication(const std::string& mimeType,
+                                                        const std::string& desktopId) = 0;
     // Keeps the user's own desktop entry `desktopId` holding `text`: writes it only when it is
-    // missing or differs, and answers whether it wrote. Throws corvella::Error when it cannot.
-    virtual bool installDesktopEntry(const std::string& desktopId, const std::string& text) = 0;
+    // missing or differs, and answers whether it wrote; the failure when it cannot (an
+    // `invalid_argument` for a name that is no desktop entry's).
+    virtual Expected<bool, std::error_code> installDesktopEntry(const std::string& desktopId,
+                                                                const std::string& text) = 0;
 };
 
 } // namespace corvella::host

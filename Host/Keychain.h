@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CorvellaCore/Domain/Expected.h"
 #include "CorvellaCore/Domain/SecretBytes.h"
 
 #include <cstdint>
@@ -8,42 +9,29 @@
 
 namespace corvella::host {
 
-// Status codes of the keychain's calls, with the values the platform's keychain uses.
-namespace KeychainStatus {
-inline constexpr std::int32_t success = 0;
-inline constexpr std::int32_t userCanceled = -128;
-inline constexpr std::int32_t internalComponent = -2070;
-// No keychain (secret service) can be reached.
-inline constexpr std::int32_t notAvailable = -25291;
-// The keychain refused access.
-inline constexpr std::int32_t authFailed = -25293;
-inline constexpr std::int32_t duplicateItem = -25299;
-inline constexpr std::int32_t itemNotFound = -25300;
-// There is no default keychain (no default collection of the secret service) to add items to, and
-// none could be made.
-inline constexpr std::int32_t noDefaultKeychain = -25307;
-// The keychain is locked and cannot be unlocked now.
-inline constexpr std::int32_t interactionNotAllowed = -25308;
-// Stored data that cannot be used as it is.
-inline constexpr std::int32_t decode = -26275;
-} // namespace KeychainStatus
-
-// The outcome of one keychain call: a status and, for a failure, a description for the log (not
-// for the user). A success may carry a note of what the call did beyond what was asked (such as
-// making the default keychain first).
-struct KeychainResult {
-    std::int32_t status = KeychainStatus::success;
-    std::string message;
-
-    bool ok() const { return status == KeychainStatus::success; }
-    bool operator==(const KeychainResult&) const = default;
+// Status codes of the keychain's calls, with the values the platform's keychain uses. A failure's
+// kind is never `success`; the value is there for the records that carry a status either way.
+enum class KeychainStatus : std::int32_t {
+    success = 0,
+    userCanceled = -128,
+    internalComponent = -2070,
+    // No keychain (secret service) can be reached.
+    notAvailable = -25291,
+    // The keychain refused access.
+    authFailed = -25293,
+    duplicateItem = -25299,
+    itemNotFound = -25300,
+    // There is no default keychain (no default collection of the secret service) to add items to,
+    // and none could be made.
+    noDefaultKeychain = -25307,
+    // The keychain is locked and cannot be unlocked now.
+    interactionNotAllowed = -25308,
+    // Stored data that cannot be used as it is.
+    decode = -26275,
 };
 
-struct KeychainLookup {
-    KeychainResult result;
-    // The item's data; present exactly when `result` is a success.
-    std::optional<SecretBytes> data;
-};
+// A keychain call's failure: its status and a description for the log (not for the user).
+using KeychainFailure = Failed<KeychainStatus>;
 
 // The user's keychain of generic passwords, each item named by a service and an account. Items
 // stay on this machine and are readable once the user's session has unlocked the keychain.
@@ -57,13 +45,17 @@ public:
     virtual ~Keychain() = default;
 
     // The data of the item; `itemNotFound` when there is none.
-    virtual KeychainLookup copyGenericPassword(const std::string& service, const std::string& account) = 0;
+    virtual Expected<SecretBytes, KeychainStatus> copyGenericPassword(const std::string& service,
+                                                                      const std::string& account) = 0;
     // Adds a new item holding `data`; `duplicateItem` when one exists already, which is kept.
-    // `noDefaultKeychain` when there is no keychain to add it to and none could be made.
-    virtual KeychainResult addGenericPassword(const std::string& service, const std::string& account,
-                                              const SecretBytes& data) = 0;
+    // `noDefaultKeychain` when there is no keychain to add it to and none could be made. A success
+    // is a note of what the call did beyond what was asked (such as making the default keychain
+    // first), for the log; empty otherwise.
+    virtual Expected<std::string, KeychainStatus> addGenericPassword(const std::string& service,
+                                                                     const std::string& account,
+                                                                     const SecretBytes& data) = 0;
     // Deletes the item; `itemNotFound` when there is none.
-    virtual KeychainResult deleteGenericPassword(const std::string& service, const std::string& account) = 0;
+    virtual Done<KeychainStatus> deleteGenericPassword(const std::string& service, const std::string& account) = 0;
 };
 
 } // namespace corvella::host

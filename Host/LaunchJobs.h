@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CorvellaCore/Domain/Expected.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -13,17 +15,18 @@ namespace corvella::host {
 // before `launchctl` returns.
 class LaunchJobs {
 public:
-    struct Result {
-        Result() = default;
-        Result(int status, std::string output, std::string startFailure = {})
-            : status(status), output(std::move(output)), startFailure(std::move(startFailure)) {}
-
-        int status = -1;
+    // A run of the tool to its end.
+    struct Run {
+        int status = 0;
         std::string output; // standard output, UTF-8 with invalid bytes replaced
-        // Why the tool, which is there, could not be started (the system's reason); empty when it
-        // started or there is no tool.
-        std::string startFailure;
-        bool operator==(const Result&) const = default;
+        bool operator==(const Run&) const = default;
+    };
+
+    // Why the tool did not run to its end.
+    enum class Failure {
+        noTool,     // there is no tool to run
+        notStarted, // the tool is there but could not be started; the text is the system's reason
+        timedOut,   // it had to be killed past its time limit
     };
 
     // The tool is given this long before it is killed.
@@ -31,9 +34,9 @@ public:
 
     virtual ~LaunchJobs() = default;
 
-    // Runs the control tool with these arguments; status -1 and no output when there is no tool,
-    // when it cannot be started (`startFailure` says why) or had to be killed.
-    virtual Result launchctl(const std::vector<std::string>& arguments) = 0;
+    // Runs the control tool with these arguments to its end; the failure when there is no tool,
+    // when it cannot be started or had to be killed.
+    virtual Expected<Run, Failure> launchctl(const std::vector<std::string>& arguments) = 0;
     // Nothing is at the path: the system says it does not exist (or a part of it is no folder).
     // A path that cannot be looked at (no permission) is not gone.
     virtual bool isGone(const std::string& path) const = 0;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CorvellaCore/Domain/Expected.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -29,18 +31,23 @@ struct LoginRecord {
 class LoginItems {
 public:
     enum class Status { notRegistered, enabled, requiresApproval, notFound };
+    // Why the login item could not be changed; the failure's text is the system's message.
+    enum class Failure {
+        programUnknown, // the program's own executable cannot be found, so it cannot be named
+        notChanged,     // the system could not store or remove the item
+    };
 
     virtual ~LoginItems() = default;
 
     virtual Status status() = 0;
-    // Throws corvella::Error with the system's message when registration fails.
-    virtual void registerMainApp() = 0;
-    // Throws corvella::Error with the system's message when unregistration fails.
-    virtual void unregisterMainApp() = 0;
+    // The failure carries the system's message when registration fails.
+    virtual Done<Failure> registerMainApp() = 0;
+    // The failure carries the system's message when unregistration fails.
+    virtual Done<Failure> unregisterMainApp() = 0;
     // Points a registered login item at the program that runs now, when it names another (the
-    // program was moved or reinstalled elsewhere); nothing when none is registered. Throws
-    // corvella::Error with the system's message when the item cannot be updated.
-    virtual void keepCurrent() = 0;
+    // program was moved or reinstalled elsewhere); nothing when none is registered. The failure
+    // carries the system's message when the item cannot be updated.
+    virtual Done<Failure> keepCurrent() = 0;
     virtual void openLoginItemsSettings() = 0;
 
     // The event the application is handling at launch, if any.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CorvellaCore/Domain/Expected.h"
 #include "CorvellaCore/System/SMCCodec.h"
 
 #include <cstdint>
@@ -10,19 +11,14 @@ namespace corvella::host {
 // 80-byte parameter blocks, close. Used by one reader at a time.
 class SMCTransport {
 public:
-    struct Reply {
-        // 0 on success, else the kernel's return code.
-        std::int32_t code = 0;
-        SMCCodec::Block output{};
-    };
-
     virtual ~SMCTransport() = default;
 
     // Whether the controller's service exists on this machine.
     virtual bool serviceExists() = 0;
-    // Opens a connection; 0 on success, else the return code.
-    virtual std::int32_t open() = 0;
-    virtual Reply call(std::uint32_t selector, const SMCCodec::Block& input) = 0;
+    // Opens a connection; the kernel's return code when it cannot.
+    virtual Done<std::int32_t> open() = 0;
+    // The output block of the call, or the kernel's return code when it fails.
+    virtual Expected<SMCCodec::Block, std::int32_t> call(std::uint32_t selector, const SMCCodec::Block& input) = 0;
     virtual void close() = 0;
 };
 

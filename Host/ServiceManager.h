@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CorvellaCore/Domain/Expected.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -12,20 +14,12 @@ namespace corvella::host {
 // Every call is safe from any thread and waits for the manager's answer (or its time limit).
 class ServiceManager {
 public:
-    // How the manager answered a request.
-    struct Answer {
-        enum class Outcome {
-            done,
-            refused,   // the manager answered with an error; `message` holds it
-            notRunning // no service manager answers: nothing was done
-        };
-        Outcome outcome = Outcome::notRunning;
-        std::string message;
-
-        static Answer done() { return {Outcome::done, {}}; }
-        bool succeeded() const { return outcome == Outcome::done; }
-        bool operator==(const Answer&) const = default;
+    // Why a request was not done; the failure's text is the manager's error.
+    enum class Failure {
+        refused,   // the manager answered with an error
+        notRunning // no service manager answers: nothing was done
     };
+    using Answer = Done<Failure>;
 
     // A unit file the manager knows, and its enablement ("enabled", "disabled", "static", ...).
     struct UnitFile {

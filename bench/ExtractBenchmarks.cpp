@@ -176,7 +176,9 @@ public:
         auto process = host::current().childProcesses.start(
             {SevenZipProcess::helperPath(), SevenZip::extractArguments(type_, archive_, output, threads_), -1,
              -1, -1, true});
-        if (process->waitForExit() != 0)
+        if (!process)
+            throw std::runtime_error(process.text());
+        if ((*process)->waitForExit() != 0)
             throw std::runtime_error("7zz failed");
     }
 
@@ -187,7 +189,9 @@ public:
             throw std::runtime_error("bubblewrap is missing or cannot make its namespaces here");
         auto process =
             host::current().childProcesses.start({*launcher_, confinedArguments_, -1, -1, -1, true});
-        if (process->waitForExit() != 0)
+        if (!process)
+            throw std::runtime_error(process.text());
+        if ((*process)->waitForExit() != 0)
             throw std::runtime_error("7zz under bubblewrap failed");
     }
 

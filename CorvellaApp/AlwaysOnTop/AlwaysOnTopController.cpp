@@ -27,10 +27,10 @@ namespace {
 template <typename T>
 std::optional<T> axValue(host::Accessibility& accessibility, const host::AXElement& element,
                          const std::string& attribute) {
-    const host::AXAttributeResult result = accessibility.copyAttributeValue(element, attribute);
-    if (result.error != host::AXError::success || !result.value)
+    const auto result = accessibility.copyAttributeValue(element, attribute);
+    if (!result)
         return std::nullopt;
-    if (const T* typed = std::get_if<T>(&*result.value))
+    if (const T* typed = std::get_if<T>(&*result))
         return *typed;
     return std::nullopt;
 }
@@ -191,9 +191,9 @@ std::optional<AlwaysOnTopController::FrontWindow> AlwaysOnTopController::windowI
         return std::nullopt;
     const auto pid = std::int32_t(front->processIdentifier);
     const host::AXElement application = accessibility.applicationElement(pid);
-    accessibility.setMessagingTimeout(application, messagingTimeout);
-    const host::AXAttributeResult focused = accessibility.copyAttributeValue(application, "AXFocusedWindow");
-    if (focused.error == host::AXError::apiDisabled) {
+    (void)accessibility.setMessagingTimeout(application, messagingTimeout);
+    const auto focused = accessibility.copyAttributeValue(application, "AXFocusedWindow");
+    if (!focused && focused.kind() == host::AXError::apiDisabled) {
         // A desktop without an accessibility tree of other applications' windows (X11): the front
         // window of the front application is the first of its windows in the window list.
         const auto listed = frontListedWindow(dependencies_.windowServer, pid);
@@ -205,16 +205,17 @@ std::optional<AlwaysOnTopController::FrontWindow> AlwaysOnTopController::windowI
                            .listedTitle = listed->second};
     }
     std::optional<host::AXElement> window;
-    if (focused.error == host::AXError::success && focused.value)
-        if (const auto* element = std::get_if<host::AXElement>(&*focused.value))
+    if (focused)
+        if (const auto* element = std::get_if<host::AXElement>(&*focused))
             window = *element;
     if (!window)
         return std::nullopt;
-    std::uint32_t windowID = 0;
-    if (!accessibility.hasWindowNumberLookup() ||
-        accessibility.windowNumber(*window, windowID) != host::AXError::success)
+    if (!accessibility.hasWindowNumberLookup())
         return std::nullopt;
-    return FrontWindow{.application = *front, .windowID = windowID, .element = *window, .listedTitle = {}};
+    const auto windowID = accessibility.windowNumber(*window);
+    if (!windowID)
+        return std::nullopt;
+    return FrontWindow{.application = *front, .windowID = *windowID, .element = *window, .listedTitle = {}};
 }
 
 void AlwaysOnTopController::toggle(const std::optional<FrontWindow>& frontWindow) {
@@ -256,10 +257,10 @@ void AlwaysOnTopController::toggle(const std::optional<FrontWindow>& frontWindow
         if (listedTitle) {
             title = *listedTitle;
         } else {
-            accessibility.setMessagingTimeout(*window, messagingTimeout);
-            const host::AXAttributeResult read = accessibility.copyAttributeValue(*window, "AXTitle");
-            if (read.error == host::AXError::success && read.value) {
-                if (const auto* text = std::get_if<std::string>(&*read.value))
+            (void)accessibility.setMessagingTimeout(*window, messagingTimeout);
+            const auto read = accessibility.copyAttributeValue(*window, "AXTitle");
+            if (read) {
+                if (const auto* text = std::get_if<std::string>(&*read))
                     title = *text;
             } else if (const auto listed = listedWindow(dependencies_.windowServer, windowID)) {
                 // A desktop that tells only which window has the focus: the window list names it.
@@ -368,17 +369,17 @@ void AlwaysOnTopController::update() {
                     entry->second, [&](std::uint64_t space) { return shownDesktops->contains(space); });
         }
         host::Accessibility& accessibility = dependencies_.accessibility;
-        const host::AXAttributeResult minimizedRead = accessibility.copyAttributeValue(pin.element, "AXMinimized");
+        const auto minimizedRead = accessibility.copyAttributeValue(pin.element, "AXMinimized");
         // Without an accessibility tree (X11) the window list tells: a window on a shown desktop
         // that is not on screen is minimized.
-        const bool noTree = minimizedRead.error == host::AXError::apiDisabled;
+        const bool noTree = !minimizedRead && minimizedRead.kind() == host::AXError::apiDisabled;
         bool minimized = false;
         if (noTree) {
             const auto found = listed->find("kCGWindowIsOnscreen");
             const bool* onScreen = found == listed->end() ? nullptr : found->second.boolean();
             minimized = onShownDesktop && onScreen && !*onScreen;
-        } else if (minimizedRead.error == host::AXError::success && minimizedRead.value) {
-            if (const bool* value = std::get_if<bool>(&*minimizedRead.value))
+        } else if (minimizedRead) {
+            if (const bool* value = std::get_if<bool>(&*minimizedRead))
                 minimized = *value;
         }
         const bool shows = AlwaysOnTop::showsCopy(pin.windowID, pin.pid, frontPid, focused, application->hidden,

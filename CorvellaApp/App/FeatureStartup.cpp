@@ -19,7 +19,6 @@
 #include "CorvellaApp/Switcher/WindowFocusHistory.h"
 #include "CorvellaApp/System/IdleQuitController.h"
 #include "CorvellaApp/System/MemoryReliefController.h"
-#include "CorvellaCore/Domain/Error.h"
 #include "Host/Host.h"
 
 #include <string>
@@ -136,13 +135,9 @@ public:
         // Off the main thread: learning whether RAR archives open here may run 7-Zip.
         ArchiveDefaults::installDesktopEntryInBackground();
         // An "open at login" entry left by a copy of the program elsewhere starts this one.
-        try {
-            host::current().loginItems.keepCurrent();
-        } catch (const Error& error) {
+        if (const auto kept = host::current().loginItems.keepCurrent(); !kept)
             host::current().log.error(host::LogCategory::app,
-                                      std::string("the login item could not be brought up to date: ") +
-                                          error.what());
-        }
+                                      "the login item could not be brought up to date: " + kept.text());
     }
 
     void startMemoryRelief() override {

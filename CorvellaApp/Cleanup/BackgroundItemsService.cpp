@@ -53,11 +53,14 @@ std::vector<std::string> BackgroundItemsService::listed(const std::string& folde
     return std::move(listing.names);
 }
 
-host::LaunchJobs::Result BackgroundItemsService::launchctl(const std::vector<std::string>& arguments) {
-    host::LaunchJobs::Result result = jobs_.launchctl(arguments);
-    if (!result.startFailure.empty())
-        log_.error(host::LogCategory::cleanup, "the job control tool did not start: " + result.startFailure);
-    return result;
+host::LaunchJobs::Run BackgroundItemsService::launchctl(const std::vector<std::string>& arguments) {
+    auto run = jobs_.launchctl(arguments);
+    if (run)
+        return std::move(*run);
+    if (run.kind() == host::LaunchJobs::Failure::notStarted)
+        log_.error(host::LogCategory::cleanup, "the job control tool did not start: " + run.text());
+    // A run that did not end by itself counts as a failed one that printed nothing.
+    return {-1, {}};
 }
 
 std::vector<LaunchItem> BackgroundItemsService::items(const std::string& directory, Scope scope) const {
@@ -181,8 +184,9 @@ void BackgroundItemsService::unload(const LaunchItem& item) {
     if (item.scope == Scope::userUnit) {
         // Stopped and no longer wanted anywhere, so no link is left behind that leads to nothing.
         if (session_.manager && SessionItems::isValidUnitName(item.label)) {
-            session_.manager->stopUnit(item.label);
-            session_.manager->disableUnitFiles({item.label});
+            // A unit the manager cannot stop or disable is left as it is.
+            (void)session_.manager->stopUnit(item.label);
+            (void)session_.manager->disableUnitFiles({item.label});
         }
         return;
     }
@@ -405,20 +409,20 @@ BackgroundItemsService::SwitchResult BackgroundItemsService::switchUnit(bool ena
     if (!session_.manager || !SessionItems::isValidUnitName(item.label))
         return {SwitchResult::Outcome::refused, {}};
     const auto outcomeOf = [](const host::ServiceManager::Answer& answer) {
-        if (answer.outcome == host::ServiceManager::Answer::Outcome::notRunning)
+        if (answer.kind() == host::ServiceManager::Failure::notRunning)
             return SwitchResult{SwitchResult::Outcome::noServiceManager, {}};
-        return SwitchResult{SwitchResult::Outcome::refused, answer.message};
+        return SwitchResult{SwitchResult::Outcome::refused, answer.text()};
     };
     const auto first = enabled ? session_.manager->enableUnitFiles({item.label})
                                : session_.manager->disableUnitFiles({item.label});
-    if (!first.succeeded())
+    if (!first)
         return outcomeOf(first);
     // The unit is switched for the next logins; it is started or stopped now as well, and a
     // failure there is the log's, as the switch itself holds.
-    session_.manager->reload();
+    (void)session_.manager->reload();
     const auto now = enabled ? session_.manager->startUnit(item.label) : session_.manager->stopUnit(item.label);
-    if (!now.succeeded())
-        log_.error(host::LogCategory::cleanup, (enabled ? "starting " : "stopping ") + item.label + ": " + now.message);
+    if (!now)
+        log_.error(host::LogCategory::cleanup, (enabled ? "starting " : "stopping ") + item.label + ": " + now.text());
     return {SwitchResult::Outcome::accepted, {}};
 }
 

@@ -118,7 +118,8 @@ private:
     std::string serviceTarget(const LaunchItem& item) const;
     // The folder's names; none where it is not there or cannot be listed.
     std::vector<std::string> listed(const std::string& folder) const;
-    host::LaunchJobs::Result launchctl(const std::vector<std::string>& arguments);
+    // The tool's run; status -1 and no output when it did not run to its end.
+    host::LaunchJobs::Run launchctl(const std::vector<std::string>& arguments);
 
     host::FileTree& files_;
     host::AppBundles& bundles_;

@@ -11,12 +11,10 @@ bool FileManagerTrash::empty() {
     const std::optional<std::filesystem::path> gio = processes_.findExecutable("gio");
     if (!gio)
         return false;
-    std::shared_ptr<host::ChildProcess> child;
-    try {
-        child = processes_.start(host::ProcessLaunch{*gio, {"trash", "--empty"}});
-    } catch (const std::system_error&) {
+    const auto started = processes_.start(host::ProcessLaunch{*gio, {"trash", "--empty"}});
+    if (!started)
         return false;
-    }
+    const std::shared_ptr<host::ChildProcess>& child = *started;
     if (!child->waitForEnd(timeLimit_)) {
         // A request left hanging (a prompt nobody answers) must not keep the clean busy forever.
         child->terminate();

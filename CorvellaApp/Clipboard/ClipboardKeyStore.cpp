@@ -12,55 +12,59 @@ namespace {
 
 // The log keeps the keyring's own words and status; the user is shown a sentence made from the
 // status alone.
-[[noreturn]] void throwFailure(const host::KeychainResult& result, const char* action) {
+host::KeychainFailure described(const host::KeychainFailure& failure, const char* action) {
     std::string message = std::string("the clipboard history key could not be ") + action + ": ";
-    message += result.message.empty() ? "the keyring failed without saying why." : result.message;
-    message += " (status " + std::to_string(result.status) + ")";
-    throw KeyStoreError(result.status, message);
+    message += failure.text.empty() ? "the keyring failed without saying why." : failure.text;
+    message += " (status " + std::to_string(static_cast<std::int32_t>(failure.kind)) + ")";
+    return {failure.kind, message};
 }
 
-std::optional<SecretBytes> read(host::Keychain& keychain) {
+// The stored key, or none when the keyring positively answers that there is none.
+Expected<std::optional<SecretBytes>, host::KeychainStatus> read(host::Keychain& keychain) {
     auto lookup = keychain.copyGenericPassword(std::string(service), std::string(account));
-    if (lookup.result.status == host::KeychainStatus::itemNotFound)
-        return std::nullopt;
-    if (!lookup.result.ok())
-        throwFailure(lookup.result, "read");
-    return std::move(lookup.data);
+    if (lookup)
+        return std::optional<SecretBytes>(std::move(*lookup));
+    if (lookup.kind() == host::KeychainStatus::itemNotFound)
+        return std::optional<SecretBytes>();
+    return described(lookup.failure(), "read");
 }
 
 } // namespace
 
-LoadedKey loadOrCreate(host::Keychain& keychain) {
-    if (auto stored = read(keychain)) {
+Expected<LoadedKey, host::KeychainStatus> loadOrCreate(host::Keychain& keychain) {
+    auto found = read(keychain);
+    if (!found)
+        return found.failure();
+    if (std::optional<SecretBytes>& stored = *found) {
         if (stored->size() != ClipboardCrypto::keyLength) {
             const auto size = stored->size();
             stored->clear();
-            throw KeyStoreError(host::KeychainStatus::decode,
-                                "the clipboard history key in the keyring is damaged: it is " +
-                                    std::to_string(size) + " bytes long instead of 32.");
+            return host::KeychainFailure{host::KeychainStatus::decode,
+                                         "the clipboard history key in the keyring is damaged: it is " +
+                                             std::to_string(size) + " bytes long instead of 32."};
         }
-        return {std::move(*stored), false, {}};
+        return LoadedKey{std::move(*stored), false, {}};
     }
     SecretBytes key = ClipboardCrypto::newKey();
-    const auto added = keychain.addGenericPassword(std::string(service), std::string(account), key);
-    if (!added.ok())
-        throwFailure(added, "stored");
-    return {std::move(key), true, added.message};
+    auto added = keychain.addGenericPassword(std::string(service), std::string(account), key);
+    if (!added)
+        return described(added.failure(), "stored");
+    return LoadedKey{std::move(key), true, std::move(*added)};
 }
 
-void deleteKey(host::Keychain& keychain) {
-    const auto result = keychain.deleteGenericPassword(std::string(service), std::string(account));
-    if (result.ok() || result.status == host::KeychainStatus::itemNotFound)
-        return;
-    throwFailure(result, "deleted");
+Done<host::KeychainStatus> deleteKey(host::Keychain& keychain) {
+    const auto deleted = keychain.deleteGenericPassword(std::string(service), std::string(account));
+    if (deleted || deleted.kind() == host::KeychainStatus::itemNotFound)
+        return done;
+    return described(deleted.failure(), "deleted");
 }
 
-LoadedKey loadOrCreate() {
+Expected<LoadedKey, host::KeychainStatus> loadOrCreate() {
     return loadOrCreate(host::current().keychain);
 }
 
-void deleteKey() {
-    deleteKey(host::current().keychain);
+Done<host::KeychainStatus> deleteKey() {
+    return deleteKey(host::current().keychain);
 }
 
 } // namespace corvella::ClipboardKeyStore

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CorvellaCore/Domain/Error.h"
+#include "CorvellaCore/Domain/Expected.h"
 #include "CorvellaCore/Domain/SecretBytes.h"
 #include "Host/Keychain.h"
 
@@ -15,17 +15,6 @@ namespace corvella::ClipboardKeyStore {
 inline constexpr std::string_view service = "com.morvantelsie.corvella.clipboard";
 inline constexpr std::string_view account = "history-key";
 
-// A keyring failure, with the keyring's status and a description for the log: the text the user
-// sees is made from the status (ClipboardStore), never from this description.
-class KeyStoreError : public Error {
-public:
-    KeyStoreError(std::int32_t status, const std::string& message) : Error(message), status_(status) {}
-    std::int32_t status() const { return status_; }
-
-private:
-    std::int32_t status_;
-};
-
 struct LoadedKey {
     SecretBytes key;
     // True when this call made the key and stored it.
@@ -38,14 +27,15 @@ struct LoadedKey {
 // Reads the key, or makes and stores a new one when the keyring positively answers that there is
 // none (`itemNotFound`). A keyring that cannot be read (locked, missing, not answering, failing)
 // is never taken for a missing key: nothing is made and nothing is overwritten. A stored item that
-// is not exactly 32 bytes is refused (status `decode`) and left as it is. Throws KeyStoreError.
-// Blocks on the keyring (it may prompt the user): run it off the main thread. Without an argument
-// it uses the installed host's keychain.
-LoadedKey loadOrCreate(host::Keychain& keychain);
-LoadedKey loadOrCreate();
+// is not exactly 32 bytes is refused (status `decode`) and left as it is. A failure carries the
+// keyring's status and a description for the log: the text the user sees is made from the status
+// (ClipboardStore), never from this description. Blocks on the keyring (it may prompt the user): run
+// it off the main thread. Without an argument it uses the installed host's keychain.
+Expected<LoadedKey, host::KeychainStatus> loadOrCreate(host::Keychain& keychain);
+Expected<LoadedKey, host::KeychainStatus> loadOrCreate();
 
-// Deletes the key; a missing item is no error. Throws KeyStoreError.
-void deleteKey(host::Keychain& keychain);
-void deleteKey();
+// Deletes the key; a missing item is no failure.
+Done<host::KeychainStatus> deleteKey(host::Keychain& keychain);
+Done<host::KeychainStatus> deleteKey();
 
 } // namespace corvella::ClipboardKeyStore

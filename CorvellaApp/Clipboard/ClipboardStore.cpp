@@ -72,34 +72,17 @@ const char* const otherWhileClearingText = QT_TRANSLATE_NOOP(
     "The clipboard history key could not be deleted from your keyring, so the history goes on with "
     "its old key. Clear the history again later.");
 
-bool meansLocked(std::int32_t status) {
+bool meansLocked(host::KeychainStatus status) {
     return status == host::KeychainStatus::interactionNotAllowed ||
            status == host::KeychainStatus::userCanceled;
-}
-
-// The keyring's status of a failed key call, and its description for the log.
-struct KeyError {
-    std::int32_t status = host::KeychainStatus::internalComponent;
-    std::string description;
-};
-
-KeyError describe(const std::exception_ptr& error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const ClipboardKeyStore::KeyStoreError& e) {
-        return {e.status(), e.what()};
-    } catch (const std::exception& e) {
-        return {host::KeychainStatus::internalComponent, e.what()};
-    } catch (...) {
-        return {host::KeychainStatus::internalComponent, "unknown error"};
-    }
 }
 
 } // namespace
 
 struct ClipboardStore::KeyResult {
-    std::optional<ClipboardKeyStore::LoadedKey> key;
-    KeyError error;
+    // The key, or the keyring's status of the failed call and its description for the log.
+    Expected<ClipboardKeyStore::LoadedKey, host::KeychainStatus> key =
+        host::KeychainFailure{host::KeychainStatus::internalComponent, "unknown error"};
 };
 
 // What the database work of one recorded copy did, handed back to the main thread.
@@ -244,10 +227,12 @@ void ClipboardStore::start() {
             [&keychain = keychain_](std::stop_token) {
                 auto result = std::make_shared<KeyResult>();
                 try {
+                    // A failure is handed to the main thread, which shows it and logs it.
                     result->key = ClipboardKeyStore::loadOrCreate(keychain);
-                } catch (...) {
-                    // Handed to the main thread, which shows it and logs it.
-                    result->error = describe(std::current_exception());
+                } catch (const std::exception& e) {
+                    // What should not happen (no randomness for a new key, no memory) closes the
+                    // history the same way.
+                    result->key = host::KeychainFailure{host::KeychainStatus::internalComponent, e.what()};
                 }
                 return result;
             },
@@ -261,8 +246,8 @@ void ClipboardStore::finishStart(std::uint64_t generation, const std::shared_ptr
     loading_ = false;
     // Without a key the history stays closed: no row is touched, and nothing retries by itself.
     if (!result->key) {
-        setFailure(KeyFailure{KeyFailure::Step::opening, result->error.status});
-        logError("clipboard key unavailable: " + result->error.description);
+        setFailure(KeyFailure{KeyFailure::Step::opening, result->key.kind()});
+        logError("clipboard key unavailable: " + result->key.text());
         return;
     }
     if (!result->key->note.empty())
@@ -626,12 +611,9 @@ void ClipboardStore::clearHistory() {
 }
 
 void ClipboardStore::forgetHistory() {
-    try {
-        ClipboardKeyStore::deleteKey(keychain_);
-    } catch (...) {
-        const KeyError error = describe(std::current_exception());
-        setFailure(KeyFailure{KeyFailure::Step::clearing, error.status});
-        logError("clipboard key not deleted: " + error.description);
+    if (const auto deleted = ClipboardKeyStore::deleteKey(keychain_); !deleted) {
+        setFailure(KeyFailure{KeyFailure::Step::clearing, deleted.kind()});
+        logError("clipboard key not deleted: " + deleted.text());
         reload(false);
         return;
     }

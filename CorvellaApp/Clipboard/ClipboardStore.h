@@ -5,6 +5,7 @@
 #include "CorvellaCore/Clipboard/ClipboardItem.h"
 #include "CorvellaCore/Clipboard/ClipboardRepository.h"
 #include "CorvellaCore/Settings/AppSettings.h"
+#include "Host/Keychain.h"
 #include "Host/Lifetime.h"
 #include "Host/Pasteboard.h"
 #include "Host/Subscription.h"
@@ -96,7 +97,7 @@ public:
     struct KeyFailure {
         enum class Step { opening, clearing };
         Step step = Step::opening;
-        std::int32_t status = 0;
+        host::KeychainStatus status = host::KeychainStatus::success;
         bool operator==(const KeyFailure&) const = default;
     };
     // What the user reads about a key failure: what happened and what to do, in the bundle's

@@ -167,7 +167,7 @@ void DockClickController::readPressState(double x, double y, double time) {
     std::vector<host::AXElement> windows = AX::visibleWindows(*pid);
     host::Accessibility& ax = dependencies_.accessibility;
     const host::AXElement element = ax.applicationElement(*pid);
-    ax.setMessagingTimeout(element, 0.3f);
+    (void)ax.setMessagingTimeout(element, 0.3f);
     pressState_ =
         PressState{time, *app, std::move(windows), AX::value<host::AXElement>(element, "AXFocusedWindow")};
 }
@@ -226,8 +226,8 @@ void DockClickController::activateNextApp(std::int32_t pid) {
         if (const std::optional<std::int32_t> nextPid = pidOf(next->processIdentifier)) {
             host::Accessibility& ax = dependencies_.accessibility;
             const host::AXElement element = ax.applicationElement(*nextPid);
-            ax.setMessagingTimeout(element, 0.3f);
-            frontmost = ax.setAttributeValue(element, "AXFrontmost", true) == host::AXError::success;
+            (void)ax.setMessagingTimeout(element, 0.3f);
+            frontmost = ax.setAttributeValue(element, "AXFrontmost", true).ok();
         }
     }
     dependencies_.log.info(host::LogCategory::dock, DockClickLog::nextAppLine(identifier, frontmost));

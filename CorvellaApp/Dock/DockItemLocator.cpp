@@ -51,7 +51,7 @@ std::optional<host::RunningApplication> runningApp(double x, double y) {
 
     host::Accessibility& ax = host.accessibility;
     const host::AXElement systemWide = ax.systemWideElement();
-    ax.setMessagingTimeout(systemWide, 0.3f);
+    (void)ax.setMessagingTimeout(systemWide, 0.3f);
     const std::optional<host::AXElement> hit =
         ax.elementAtPosition(systemWide, static_cast<float>(x), static_cast<float>(y));
     if (!hit)

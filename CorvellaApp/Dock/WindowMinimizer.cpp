@@ -6,10 +6,10 @@ WindowMinimizer::WindowMinimizer(host::Accessibility& accessibility, host::MainQ
     : accessibility_(accessibility), mainQueue_(mainQueue) {}
 
 std::optional<bool> WindowMinimizer::readMinimized(const host::AXElement& window) const {
-    const host::AXAttributeResult result = accessibility_.copyAttributeValue(window, "AXMinimized");
-    if (result.error != host::AXError::success || !result.value)
+    const auto result = accessibility_.copyAttributeValue(window, "AXMinimized");
+    if (!result)
         return std::nullopt;
-    if (const bool* flag = std::get_if<bool>(&*result.value))
+    if (const bool* flag = std::get_if<bool>(&*result))
         return *flag;
     return std::nullopt;
 }
@@ -42,7 +42,7 @@ void WindowMinimizer::restore(std::int32_t pid) {
             stillMinimized.push_back(window);
     settle(std::move(stillMinimized), false, 0, [this, focused = record.focused] {
         if (focused)
-            accessibility_.performAction(*focused, "AXRaise");
+            (void)accessibility_.performAction(*focused, "AXRaise");
     });
 }
 
@@ -61,7 +61,7 @@ void WindowMinimizer::settle(std::vector<host::AXElement> windows, bool target, 
         return;
     }
     for (const host::AXElement& window : pending)
-        accessibility_.setAttributeValue(window, "AXMinimized", target);
+        (void)accessibility_.setAttributeValue(window, "AXMinimized", target);
     mainQueue_.postAfter(passInterval, lifetime_.guard([this, pending = std::move(pending), target, attempt,
                                                         then = std::move(then)]() mutable {
                              settle(std::move(pending), target, attempt + 1, std::move(then));

@@ -2,7 +2,6 @@
 
 #include "CorvellaApp/Extract/RarSupport.h"
 #include "CorvellaApp/Widgets/ProgramIcon.h"
-#include "CorvellaCore/Domain/Error.h"
 #include "CorvellaCore/Extract/ArchiveDesktopEntry.h"
 #include "Host/Host.h"
 
@@ -25,14 +24,10 @@ bool areCorvella() { return areCorvella(host::current().defaultApplications, typ
 void makeCorvella(host::DefaultApplications& applications, const std::vector<std::string>& types,
                   host::Log& log) {
     const std::string own(ArchiveDesktopEntry::desktopId);
-    for (const std::string& type : types) {
-        try {
-            applications.setDefaultApplication(type, own);
-        } catch (const std::exception& error) {
+    for (const std::string& type : types)
+        if (const auto set = applications.setDefaultApplication(type, own); !set)
             log.error(host::LogCategory::extract,
-                      "couldn't become the default application of " + type + ": " + error.what());
-        }
-    }
+                      "couldn't become the default application of " + type + ": " + set.text());
 }
 
 void makeCorvellaInBackground(const host::Lifetime& owner, std::function<void()> done) {
@@ -48,13 +43,10 @@ void installDesktopEntry() {
     const std::string executable = system.paths.executablePath().string();
     if (executable.empty())
         return;
-    try {
-        system.defaultApplications.installDesktopEntry(std::string(ArchiveDesktopEntry::desktopId),
-                                                       ArchiveDesktopEntry::text(executable, RarSupport::opensRar()));
-    } catch (const std::exception& error) {
-        system.log.error(host::LogCategory::extract,
-                         std::string("couldn't write the desktop entry: ") + error.what());
-    }
+    if (const auto installed = system.defaultApplications.installDesktopEntry(
+            std::string(ArchiveDesktopEntry::desktopId), ArchiveDesktopEntry::text(executable, RarSupport::opensRar()));
+        !installed)
+        system.log.error(host::LogCategory::extract, "couldn't write the desktop entry: " + installed.text());
     // The icon the entry names, for a program that was never installed into the icon theme.
     const std::filesystem::path dataHome = system.paths.applicationSupportDirectory();
     if (!installUserProgramIcon(dataHome))

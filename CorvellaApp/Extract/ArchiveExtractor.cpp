@@ -1,6 +1,7 @@
 #include "CorvellaApp/Extract/ArchiveExtractor.h"
 
 #include "CorvellaApp/Extract/BsdTarProcess.h"
+#include "CorvellaApp/Extract/ProgramRun.h"
 #include "CorvellaApp/Extract/RarSupport.h"
 #include "CorvellaApp/Extract/SpaceWatch.h"
 #include "CorvellaCore/Extract/AppleDouble.h"
@@ -334,7 +335,7 @@ SevenZipProcess::Outcome runHelper(ArchiveFormat format, bool isSplit, const std
     if (ArchiveFormats::isStream(format) && ExtractNaming::holdsTar(first) && !isSplit) {
         // Two processes joined by a pipe: the outer stream is decompressed into the tar reader,
         // and the tar data is never written to disk.
-        auto pipe = host::Pipe::make();
+        auto pipe = runPipe();
         SevenZipProcess stream(SevenZip::streamArguments(type, first), readable, std::nullopt, nullptr, pipe);
         SevenZipProcess tar(SevenZip::tarArguments(output), {}, output, pipe, nullptr);
         std::stop_source tarStop;
@@ -380,10 +381,10 @@ SevenZipProcess::Outcome runHelper(ArchiveFormat format, bool isSplit, const std
 std::optional<ArchiveContents> listedContents(ArchiveFormat format, bool isSplit, const std::string& first,
                                         const std::vector<std::string>& readable, std::stop_token stop) {
     const std::string type(ArchiveFormats::sevenZipType(format));
-    auto pipe = host::Pipe::make();
+    auto pipe = runPipe();
     // The listing asks for a password on its standard output, where no prompt is looked for: with
     // its input closed, such a question ends the listing at once instead.
-    auto noInput = host::Pipe::make();
+    auto noInput = runPipe();
     noInput->closeWrite();
     SevenZipProcess lister(SevenZip::listArguments(isSplit ? type + ".split" : type, first), readable,
                            std::nullopt, noInput, pipe);

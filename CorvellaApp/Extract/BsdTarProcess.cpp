@@ -68,11 +68,11 @@ BsdTarProcess::Outcome BsdTarProcess::run(const std::vector<const host::Readable
     const std::shared_ptr<State> state = state_;
     for (const host::ReadableFile* part : parts)
         state->total += part->size();
-    auto input = host::Pipe::make();
-    auto errors = host::Pipe::make();
+    auto input = runPipe();
+    auto errors = runPipe();
     std::shared_ptr<host::ChildProcess> process;
     try {
-        process = host::current().childProcesses.start(host::ProcessLaunch{
+        process = startRun(host::ProcessLaunch{
             executable_, launchArguments_, input->readEnd(), -1, errors->writeEnd(), true, environment()});
     } catch (...) {
         input->closeRead();

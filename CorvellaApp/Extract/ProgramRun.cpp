@@ -2,7 +2,7 @@
 
 #include "Host/Host.h"
 
-#include <variant>
+#include <system_error>
 
 namespace corvella {
 
@@ -10,13 +10,27 @@ host::ProcessLaunch confinedLaunch(const std::filesystem::path& program, std::ve
                                    host::Confinement confinement, const std::string& name) {
     host::Host& system = host::current();
     auto confined = system.childProcesses.confined(program, arguments, confinement);
-    if (auto* launch = std::get_if<host::ProcessLaunch>(&confined))
-        return std::move(*launch);
+    if (confined)
+        return std::move(*confined);
     system.log.error(host::LogCategory::extract,
-                     std::get<host::ConfinementRefusal>(confined) == host::ConfinementRefusal::notPermitted
+                     confined.kind() == host::ConfinementRefusal::notPermitted
                          ? "bubblewrap cannot confine " + name + " here; " + name + " runs unconfined"
                          : "bubblewrap is missing; " + name + " runs unconfined");
     return host::ProcessLaunch{.executable = program, .arguments = std::move(arguments)};
+}
+
+std::shared_ptr<host::Pipe> runPipe() {
+    auto pipe = host::Pipe::make();
+    if (!pipe)
+        throw std::system_error(pipe.kind(), "pipe");
+    return std::move(*pipe);
+}
+
+std::shared_ptr<host::ChildProcess> startRun(const host::ProcessLaunch& launch) {
+    auto started = host::current().childProcesses.start(launch);
+    if (!started)
+        throw std::system_error(started.kind(), launch.executable.string());
+    return std::move(*started);
 }
 
 void ProgramRun::stop(bool atOnce, const std::function<void()>& beforeSignal) {

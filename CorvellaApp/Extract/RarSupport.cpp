@@ -16,29 +16,32 @@ namespace {
 // be run.
 std::optional<std::string> information(const std::filesystem::path& program) {
     host::Host& system = host::current();
-    try {
-        auto output = host::Pipe::make();
-        const auto process = system.childProcesses.start(
-            host::ProcessLaunch{program, {"i"}, -1, output->writeEnd(), -1, true});
-        output->closeWrite();
-        std::string text;
-        std::array<char, 16384> buffer;
-        while (true) {
-            const auto count = output->read(buffer.data(), buffer.size());
-            if (count <= 0)
-                break;
-            // The list is a few kilobytes; more is not 7-Zip's.
-            if (text.size() < (1u << 20))
-                text.append(buffer.data(), static_cast<std::size_t>(count));
-        }
-        if (process->waitForExit() != 0)
-            return std::nullopt;
-        return text;
-    } catch (const std::exception& error) {
-        system.log.error(host::LogCategory::extract,
-                         std::string("couldn't ask 7-Zip for its formats: ") + error.what());
+    const auto failed = [&system](const std::string& why) {
+        system.log.error(host::LogCategory::extract, "couldn't ask 7-Zip for its formats: " + why);
         return std::nullopt;
+    };
+    auto made = host::Pipe::make();
+    if (!made)
+        return failed(made.text());
+    const std::shared_ptr<host::Pipe> output = *made;
+    const auto started =
+        system.childProcesses.start(host::ProcessLaunch{program, {"i"}, -1, output->writeEnd(), -1, true});
+    output->closeWrite();
+    if (!started)
+        return failed(started.text());
+    std::string text;
+    std::array<char, 16384> buffer;
+    while (true) {
+        const auto count = output->read(buffer.data(), buffer.size());
+        if (count <= 0)
+            break;
+        // The list is a few kilobytes; more is not 7-Zip's.
+        if (text.size() < (1u << 20))
+            text.append(buffer.data(), static_cast<std::size_t>(count));
     }
+    if ((*started)->waitForExit() != 0)
+        return std::nullopt;
+    return text;
 }
 
 } // namespace

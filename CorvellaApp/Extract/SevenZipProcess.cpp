@@ -31,9 +31,9 @@ struct SevenZipProcess::State : ProgramRun {
     SevenZipErrorLog errors;
     std::size_t answered = 0;
     bool unusablePassword = false;
-    std::shared_ptr<host::Pipe> input = host::Pipe::make();
+    std::shared_ptr<host::Pipe> input = runPipe();
     std::shared_ptr<host::Pipe> output;
-    std::shared_ptr<host::Pipe> errorsPipe = host::Pipe::make();
+    std::shared_ptr<host::Pipe> errorsPipe = runPipe();
 
     // A stop also ends what 7-Zip reads on its standard input, so a prompt waits no longer.
     void stop(bool atOnce = false) {
@@ -73,7 +73,7 @@ SevenZipProcess::SevenZipProcess(std::vector<std::string> arguments, std::vector
     executable_ = std::move(launch.executable);
     launchArguments_ = std::move(launch.arguments);
     if (!givenOutput_)
-        state_->output = host::Pipe::make();
+        state_->output = runPipe();
 }
 
 SevenZipProcess::~SevenZipProcess() = default;
@@ -96,7 +96,7 @@ SevenZipProcess::Outcome SevenZipProcess::run(const Progress& progress, const Pa
                                true};
     std::shared_ptr<host::ChildProcess> process;
     try {
-        process = host::current().childProcesses.start(launch);
+        process = startRun(launch);
     } catch (...) {
         // The ends meant for the program are closed either way, so a peer on a shared pipe sees
         // its end and never waits forever.

@@ -5,7 +5,7 @@ namespace corvella::AX {
 std::vector<host::AXElement> visibleWindows(std::int32_t pid) {
     host::Accessibility& ax = host::current().accessibility;
     const host::AXElement application = ax.applicationElement(pid);
-    ax.setMessagingTimeout(application, 0.3f);
+    (void)ax.setMessagingTimeout(application, 0.3f);
     std::vector<host::AXElement> visible;
     for (const host::AXElement& window : value<std::vector<host::AXElement>>(application, "AXWindows")
                                              .value_or(std::vector<host::AXElement>{})) {

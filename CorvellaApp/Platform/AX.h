@@ -15,11 +15,10 @@ namespace AX {
 // One attribute of `element` read as a `T` (bool, AXElement, std::string, a list of elements, an
 // address...); absent on any error and when the value is of another type.
 template <typename T> std::optional<T> value(const host::AXElement& element, const std::string& attribute) {
-    const host::AXAttributeResult result =
-        host::current().accessibility.copyAttributeValue(element, attribute);
-    if (result.error != host::AXError::success || !result.value)
+    const auto result = host::current().accessibility.copyAttributeValue(element, attribute);
+    if (!result)
         return std::nullopt;
-    if (const T* typed = std::get_if<T>(&*result.value))
+    if (const T* typed = std::get_if<T>(&*result))
         return *typed;
     return std::nullopt;
 }

@@ -73,13 +73,11 @@ std::function<std::optional<PropertyValue>(std::int32_t)> copyManagedDisplaySpac
     return [&windows](std::int32_t connection) { return windows.copyManagedDisplaySpaces(connection); };
 }
 
-std::function<host::AXError(const host::AXElement&, std::uint32_t&)> axGetWindow() {
+std::function<Expected<std::uint32_t, host::AXError>(const host::AXElement&)> axGetWindow() {
     host::Accessibility& ax = host::current().accessibility;
     if (!ax.hasWindowNumberLookup())
         return {};
-    return [&ax](const host::AXElement& element, std::uint32_t& number) {
-        return ax.windowNumber(element, number);
-    };
+    return [&ax](const host::AXElement& element) { return ax.windowNumber(element); };
 }
 
 std::function<std::optional<host::AXElement>(const std::vector<std::uint8_t>&)> axFromRemoteToken() {
@@ -196,14 +194,13 @@ std::optional<host::AXElement> windowElement(std::int32_t pid, std::uint32_t win
         const auto element = fromToken(token);
         if (!element)
             continue;
-        ax.setMessagingTimeout(*element, elementTimeout);
+        (void)ax.setMessagingTimeout(*element, elementTimeout);
         if (!getWindow)
             continue;
-        std::uint32_t number = 0;
-        const host::AXError error = getWindow(*element, number);
-        if (error == host::AXError::success && number == windowID)
+        const auto number = getWindow(*element);
+        if (number == windowID)
             return element;
-        if (error == host::AXError::cannotComplete)
+        if (!number && number.kind() == host::AXError::cannotComplete)
             return std::nullopt;
     }
     return std::nullopt;

@@ -28,7 +28,7 @@ std::function<std::optional<PropertyValue>(std::int32_t connection, std::int32_t
 copySpacesForWindows();
 std::function<std::uint64_t(std::int32_t connection)> getActiveSpace();
 std::function<std::optional<PropertyValue>(std::int32_t connection)> copyManagedDisplaySpaces();
-std::function<host::AXError(const host::AXElement& element, std::uint32_t& windowNumber)> axGetWindow();
+std::function<Expected<std::uint32_t, host::AXError>(const host::AXElement& element)> axGetWindow();
 std::function<std::optional<host::AXElement>(const std::vector<std::uint8_t>& token)> axFromRemoteToken();
 std::function<std::int32_t(std::int32_t pid, host::ProcessSerialNumber& serialNumber)> getProcessForPID();
 std::function<std::int32_t(const host::ProcessSerialNumber&, std::uint32_t windowNumber,

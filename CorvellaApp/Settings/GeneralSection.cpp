@@ -53,17 +53,18 @@ GeneralSection::GeneralSection(SettingsDependencies& dependencies, State& state,
 }
 
 void GeneralSection::setLoginItem(bool enabled) {
-    try {
-        bool needsApproval = false;
-        if (enabled)
-            needsApproval = dependencies_.loginItemManager.enable();
-        else
-            dependencies_.loginItemManager.disable();
-        state_.needsApproval = needsApproval;
+    // Whether the system now waits for the user's approval, or why the change failed.
+    Expected<bool, host::LoginItems::Failure> outcome = false;
+    if (enabled)
+        outcome = dependencies_.loginItemManager.enable();
+    else if (const auto disabled = dependencies_.loginItemManager.disable(); !disabled)
+        outcome = disabled.failure();
+    if (outcome) {
+        state_.needsApproval = *outcome;
         state_.enabled = isOn(dependencies_.loginItems.status());
         state_.error.reset();
-    } catch (const std::exception& error) {
-        state_.error = QString::fromStdString(error.what());
+    } else {
+        state_.error = QString::fromStdString(outcome.text());
         state_.enabled = isOn(dependencies_.loginItems.status());
     }
     render();

@@ -110,13 +110,10 @@ void ensureRunning() {
     launch.standardOutput = 1;
     launch.standardError = 2;
     launch.newSession = false;
-    try {
-        child = host.childProcesses.start(launch);
-    } catch (const std::exception& error) {
-        // The next call tries again.
-        host.log.error(host::LogCategory::switcher,
-                       std::string("the watchdog could not start: ") + error.what());
-    }
+    if (auto started = host.childProcesses.start(launch))
+        child = std::move(*started);
+    else // The next call tries again.
+        host.log.error(host::LogCategory::switcher, "the watchdog could not start: " + started.text());
 }
 
 } // namespace corvella::HotKeyWatchdog

@@ -94,13 +94,13 @@ void WindowFocusHistory::observe(std::int32_t pid) {
     if (!observer)
         return;
     const host::AXElement app = ax.applicationElement(pid);
-    ax.setMessagingTimeout(app, messagingTimeout);
-    if (ax.addNotification(*observer, app, "AXFocusedWindowChanged") != host::AXError::success) {
+    (void)ax.setMessagingTimeout(app, messagingTimeout);
+    if (!ax.addNotification(*observer, app, "AXFocusedWindowChanged")) {
         ax.removeObserver(*observer);
         return;
     }
     // Best effort: some applications only report their main window.
-    ax.addNotification(*observer, app, "AXMainWindowChanged");
+    (void)ax.addNotification(*observer, app, "AXMainWindowChanged");
     observers_.emplace(pid, *observer);
 }
 
@@ -115,11 +115,11 @@ void WindowFocusHistory::stopObserving(std::int32_t pid) {
 void WindowFocusHistory::recordFocusedWindow(std::int32_t pid) {
     host::Accessibility& ax = dependencies_.accessibility;
     const host::AXElement app = ax.applicationElement(pid);
-    ax.setMessagingTimeout(app, messagingTimeout);
-    const host::AXAttributeResult focused = ax.copyAttributeValue(app, "AXFocusedWindow");
-    if (focused.error != host::AXError::success || !focused.value)
+    (void)ax.setMessagingTimeout(app, messagingTimeout);
+    const auto focused = ax.copyAttributeValue(app, "AXFocusedWindow");
+    if (!focused)
         return;
-    if (const host::AXElement* window = std::get_if<host::AXElement>(&*focused.value))
+    if (const host::AXElement* window = std::get_if<host::AXElement>(&*focused))
         recordElement(*window);
 }
 
@@ -127,9 +127,8 @@ void WindowFocusHistory::recordElement(const host::AXElement& element) {
     host::Accessibility& ax = dependencies_.accessibility;
     if (!ax.hasWindowNumberLookup())
         return;
-    std::uint32_t number = 0;
-    if (ax.windowNumber(element, number) == host::AXError::success)
-        record(number);
+    if (const auto number = ax.windowNumber(element))
+        record(*number);
 }
 
 } // namespace corvella

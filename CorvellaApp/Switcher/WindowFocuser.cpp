@@ -13,27 +13,23 @@ void focus(const SwitcherItem& item, host::Workspace& workspace, host::Accessibi
     if (!app)
         return;
     const host::AXElement appElement = accessibility.applicationElement(item.pid);
-    accessibility.setMessagingTimeout(appElement, messagingTimeout);
+    (void)accessibility.setMessagingTimeout(appElement, messagingTimeout);
     if (app->hidden)
-        accessibility.setAttributeValue(appElement, "AXHidden", false);
+        (void)accessibility.setAttributeValue(appElement, "AXHidden", false);
 
     const std::optional<std::uint32_t> windowID = item.kind.windowID();
     if (!windowID) {
-        accessibility.setAttributeValue(appElement, "AXFrontmost", true);
+        (void)accessibility.setAttributeValue(appElement, "AXFrontmost", true);
         return;
     }
 
     std::optional<host::AXElement> window;
-    const host::AXAttributeResult windows = accessibility.copyAttributeValue(appElement, "AXWindows");
-    const auto* list = windows.error == host::AXError::success && windows.value
-                           ? std::get_if<std::vector<host::AXElement>>(&*windows.value)
-                           : nullptr;
+    const auto windows = accessibility.copyAttributeValue(appElement, "AXWindows");
+    const auto* list = windows ? std::get_if<std::vector<host::AXElement>>(&*windows) : nullptr;
     if (list) {
         if (accessibility.hasWindowNumberLookup())
             for (const host::AXElement& candidate : *list) {
-                std::uint32_t number = 0;
-                if (accessibility.windowNumber(candidate, number) == host::AXError::success &&
-                    number == *windowID) {
+                if (accessibility.windowNumber(candidate) == *windowID) {
                     window = candidate;
                     break;
                 }
@@ -44,33 +40,28 @@ void focus(const SwitcherItem& item, host::Workspace& workspace, host::Accessibi
     }
 
     if (window) {
-        const host::AXAttributeResult minimized = accessibility.copyAttributeValue(*window, "AXMinimized");
-        const bool* isMinimized = minimized.error == host::AXError::success && minimized.value
-                                      ? std::get_if<bool>(&*minimized.value)
-                                      : nullptr;
+        const auto minimized = accessibility.copyAttributeValue(*window, "AXMinimized");
+        const bool* isMinimized = minimized ? std::get_if<bool>(&*minimized) : nullptr;
         if (isMinimized && *isMinimized)
-            accessibility.setAttributeValue(*window, "AXMinimized", false);
+            (void)accessibility.setAttributeValue(*window, "AXMinimized", false);
     }
     if (!PrivateAPIs::focusWindow(item.pid, *windowID)) {
         const host::AXElement again = accessibility.applicationElement(item.pid);
-        accessibility.setMessagingTimeout(again, messagingTimeout);
-        accessibility.setAttributeValue(again, "AXFrontmost", true);
+        (void)accessibility.setMessagingTimeout(again, messagingTimeout);
+        (void)accessibility.setAttributeValue(again, "AXFrontmost", true);
     }
     if (window)
-        accessibility.performAction(*window, "AXRaise");
+        (void)accessibility.performAction(*window, "AXRaise");
     // Recorded only as the focus the system reports, not the one asked for: a window that refuses
     // the focus must not become the most recent one (every quick switch would then pick it and
     // nothing would happen). Where the focus moves later (the window manager's answer arrives after
     // the request), the focus history's observer records it when it does.
     const host::AXElement front = accessibility.applicationElement(item.pid);
-    accessibility.setMessagingTimeout(front, messagingTimeout);
-    const host::AXAttributeResult focused = accessibility.copyAttributeValue(front, "AXFocusedWindow");
-    const auto* focusedWindow = focused.error == host::AXError::success && focused.value
-                                    ? std::get_if<host::AXElement>(&*focused.value)
-                                    : nullptr;
-    std::uint32_t number = 0;
+    (void)accessibility.setMessagingTimeout(front, messagingTimeout);
+    const auto focused = accessibility.copyAttributeValue(front, "AXFocusedWindow");
+    const auto* focusedWindow = focused ? std::get_if<host::AXElement>(&*focused) : nullptr;
     if (focusedWindow && accessibility.hasWindowNumberLookup() &&
-        accessibility.windowNumber(*focusedWindow, number) == host::AXError::success && number == *windowID)
+        accessibility.windowNumber(*focusedWindow) == *windowID)
         history.record(*windowID);
 }
 

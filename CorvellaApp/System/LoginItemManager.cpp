@@ -48,11 +48,12 @@ std::optional<Date> LoginItemManager::consoleLoginDate() {
     return std::nullopt;
 }
 
-bool LoginItemManager::enable() {
+Expected<bool, host::LoginItems::Failure> LoginItemManager::enable() {
     using Status = host::LoginItems::Status;
     const Status before = items_.status();
     if (before != Status::enabled && before != Status::requiresApproval)
-        items_.registerMainApp();
+        if (auto registered = items_.registerMainApp(); !registered)
+            return registered.failure();
     if (items_.status() == Status::requiresApproval) {
         items_.openLoginItemsSettings();
         return true;
@@ -60,9 +61,10 @@ bool LoginItemManager::enable() {
     return false;
 }
 
-void LoginItemManager::disable() {
+Done<host::LoginItems::Failure> LoginItemManager::disable() {
     if (items_.status() != host::LoginItems::Status::notRegistered)
-        items_.unregisterMainApp();
+        return items_.unregisterMainApp();
+    return done;
 }
 
 } // namespace corvella

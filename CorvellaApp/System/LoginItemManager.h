@@ -27,11 +27,11 @@ public:
     // The time of the current user's first console login record, in whole seconds.
     std::optional<Date> consoleLoginDate();
     // Registers the application unless it is enabled or waiting for approval; true when the system
-    // now needs the user's approval (its Login Items settings are then open). Throws the system's
-    // registration error.
-    bool enable();
-    // Unregisters the application unless it is not registered. Throws the system's error.
-    void disable();
+    // now needs the user's approval (its Login Items settings are then open). The system's
+    // registration failure when it fails.
+    Expected<bool, host::LoginItems::Failure> enable();
+    // Unregisters the application unless it is not registered; the system's failure when it fails.
+    Done<host::LoginItems::Failure> disable();
 
 private:
     host::LoginItems& items_;

@@ -13,46 +13,51 @@ SMCReader::~SMCReader() {
         transport_.close();
 }
 
-void SMCReader::open() {
+Done<SMCError> SMCReader::open() {
     if (!transport_.serviceExists())
-        throw SMCError::serviceNotFound();
-    const std::int32_t code = transport_.open();
-    if (code != 0)
-        throw SMCError::openFailed(code);
+        return SMCError::serviceNotFound().failed();
+    if (const auto opened = transport_.open(); !opened)
+        return SMCError::openFailed(opened.kind()).failed();
     open_ = true;
+    return done;
 }
 
-SMCCodec::Param SMCReader::call(const SMCCodec::Param& request) {
-    const host::SMCTransport::Reply reply =
-        transport_.call(SMCCodec::callSelector, SMCCodec::encodeParam(request));
-    if (reply.code != 0)
-        throw SMCError::callFailed(reply.code);
-    return SMCCodec::decodeParam(reply.output);
+Expected<SMCCodec::Param, SMCError> SMCReader::call(const SMCCodec::Param& request) {
+    const auto reply = transport_.call(SMCCodec::callSelector, SMCCodec::encodeParam(request));
+    if (!reply)
+        return SMCError::callFailed(reply.kind()).failed();
+    return SMCCodec::decodeParam(*reply);
 }
 
-SMCReader::RawValue SMCReader::readRaw(const std::string& key) {
+Expected<SMCReader::RawValue, SMCError> SMCReader::readRaw(const std::string& key) {
     SMCCodec::Param info;
     info.key = SMCCodec::fourCC(key);
     info.command = SMCCodec::commandReadKeyInfo;
-    const SMCCodec::Param infoReply = call(info);
-    if (infoReply.dataSize == 0)
-        throw SMCError::keyNotFound(key);
+    const auto infoReply = call(info);
+    if (!infoReply)
+        return infoReply.failure();
+    if (infoReply->dataSize == 0)
+        return SMCError::keyNotFound(key).failed();
 
     SMCCodec::Param read;
     read.key = info.key;
-    read.dataSize = infoReply.dataSize;
+    read.dataSize = infoReply->dataSize;
     read.command = SMCCodec::commandReadBytes;
-    const SMCCodec::Param readReply = call(read);
+    const auto readReply = call(read);
+    if (!readReply)
+        return readReply.failure();
 
-    const std::size_t count = std::min<std::size_t>(infoReply.dataSize, readReply.bytes.size());
-    return {std::vector<std::uint8_t>(readReply.bytes.begin(),
-                                      readReply.bytes.begin() + static_cast<std::ptrdiff_t>(count)),
-            SMCCodec::typeText(infoReply.dataType), infoReply.dataSize};
+    const std::size_t count = std::min<std::size_t>(infoReply->dataSize, readReply->bytes.size());
+    return RawValue{std::vector<std::uint8_t>(readReply->bytes.begin(),
+                                              readReply->bytes.begin() + static_cast<std::ptrdiff_t>(count)),
+                    SMCCodec::typeText(infoReply->dataType), infoReply->dataSize};
 }
 
-double SMCReader::readFloatValue(const std::string& key) {
-    const RawValue raw = readRaw(key);
-    return SMCCodec::decodeValue(key, raw.bytes, raw.type, raw.size);
+Expected<double, SMCError> SMCReader::readFloatValue(const std::string& key) {
+    const auto raw = readRaw(key);
+    if (!raw)
+        return raw.failure();
+    return SMCCodec::decodeValue(key, raw->bytes, raw->type, raw->size);
 }
 
 } // namespace corvella

@@ -10,8 +10,8 @@
 namespace corvella {
 
 // Reads numeric values of the system management controller by their four-character keys. Every
-// read goes to the controller: first the key's size and type, then its bytes. Failures throw
-// SMCCodec::SMCError. Used by one sampler, one call at a time.
+// read goes to the controller: first the key's size and type, then its bytes. A failure is the
+// SMCCodec::SMCError that says what went wrong. Used by one sampler, one call at a time.
 class SMCReader {
 public:
     struct RawValue {
@@ -27,14 +27,14 @@ public:
     SMCReader(const SMCReader&) = delete;
     SMCReader& operator=(const SMCReader&) = delete;
 
-    void open();
+    Done<SMCCodec::SMCError> open();
     bool isOpen() const { return open_; }
     // The bytes (at most 32), the type text and the size as the controller reports it.
-    RawValue readRaw(const std::string& key);
-    double readFloatValue(const std::string& key);
+    Expected<RawValue, SMCCodec::SMCError> readRaw(const std::string& key);
+    Expected<double, SMCCodec::SMCError> readFloatValue(const std::string& key);
 
 private:
-    SMCCodec::Param call(const SMCCodec::Param& request);
+    Expected<SMCCodec::Param, SMCCodec::SMCError> call(const SMCCodec::Param& request);
 
     host::SMCTransport& transport_;
     bool open_ = false;

@@ -39,12 +39,7 @@ void SystemStatsService::openSMC() {
     if (smcOpenAttempted_)
         return;
     smcOpenAttempted_ = true;
-    try {
-        smc_.open();
-        smcOpened_ = true;
-    } catch (const SMCCodec::SMCError&) {
-        smcOpened_ = false;
-    }
+    smcOpened_ = smc_.open().ok();
 }
 
 StatsSampling::CPUUsage SystemStatsService::cpuUsage() {
@@ -66,11 +61,9 @@ StatsSampling::KeyReader SystemStatsService::smcKeyReader() {
     if (!smcOpened_)
         return {};
     return [this](const std::string& key) -> std::optional<double> {
-        try {
-            return smc_.readFloatValue(key);
-        } catch (const SMCCodec::SMCError&) {
-            return std::nullopt;
-        }
+        if (const auto value = smc_.readFloatValue(key))
+            return *value;
+        return std::nullopt;
     };
 }
 

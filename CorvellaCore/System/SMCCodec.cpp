@@ -19,24 +19,21 @@ std::uint32_t get32(const Block& block, std::size_t offset) {
     return value;
 }
 
-std::string describe(SMCError::Kind kind, std::int32_t code, const std::string& key) {
-    switch (kind) {
-    case SMCError::Kind::openFailed:
-        return "controller open failed: " + std::to_string(code);
-    case SMCError::Kind::callFailed:
-        return "controller call failed: " + std::to_string(code);
-    case SMCError::Kind::keyNotFound:
-        return "controller key not found: " + key;
-    case SMCError::Kind::serviceNotFound:
+} // namespace
+
+std::string SMCError::message() const {
+    switch (kind_) {
+    case Kind::openFailed:
+        return "controller open failed: " + std::to_string(code_);
+    case Kind::callFailed:
+        return "controller call failed: " + std::to_string(code_);
+    case Kind::keyNotFound:
+        return "controller key not found: " + key_;
+    case Kind::serviceNotFound:
         return "controller not found";
     }
     return "controller error";
 }
-
-} // namespace
-
-SMCError::SMCError(Kind kind, std::int32_t code, std::string key)
-    : Error(describe(kind, code, key)), kind_(kind), code_(code), key_(std::move(key)) {}
 
 SMCError SMCError::openFailed(std::int32_t code) {
     return {Kind::openFailed, code, {}};
@@ -102,30 +99,32 @@ std::string typeText(std::uint32_t dataType) {
     return text;
 }
 
-double decodeValue(std::string_view key, const std::vector<std::uint8_t>& bytes, std::string_view type,
-                   std::uint32_t size) {
-    const auto need = [&](std::uint32_t count) {
-        if (size < count || bytes.size() < count)
-            throw SMCError::keyNotFound(std::string(key));
-    };
+Expected<double, SMCError> decodeValue(std::string_view key, const std::vector<std::uint8_t>& bytes,
+                                       std::string_view type, std::uint32_t size) {
+    const auto lacks = [&](std::uint32_t count) { return size < count || bytes.size() < count; };
+    const Failed<SMCError> tooShort = SMCError::keyNotFound(std::string(key)).failed();
     if (type == "flt ") {
-        need(4);
+        if (lacks(4))
+            return tooShort;
         const std::uint32_t raw =
             static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
             static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
         return static_cast<double>(std::bit_cast<float>(raw));
     }
     if (type == "sp78") {
-        need(2);
+        if (lacks(2))
+            return tooShort;
         const auto raw = static_cast<std::int16_t>(static_cast<std::uint16_t>(bytes[0] << 8 | bytes[1]));
         return static_cast<double>(raw) / 256.0;
     }
     if (type == "ui8 ") {
-        need(1);
+        if (lacks(1))
+            return tooShort;
         return static_cast<double>(bytes[0]);
     }
-    throw SMCError::keyNotFound(std::string(key) + " (unhandled type '" + std::string(type) + "', " +
-                                std::to_string(size) + " bytes)");
+    return SMCError::keyNotFound(std::string(key) + " (unhandled type '" + std::string(type) + "', " +
+                                 std::to_string(size) + " bytes)")
+        .failed();
 }
 
 const std::vector<std::string>& candidateTempKeys() {

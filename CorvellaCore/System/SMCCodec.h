@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CorvellaCore/Domain/Error.h"
+#include "CorvellaCore/Domain/Expected.h"
 
 #include <array>
 #include <cstdint>
@@ -12,8 +12,9 @@
 namespace corvella::SMCCodec {
 
 // A failure of the controller: its service is missing, it cannot be opened, a call returned a
-// non-zero code, or a key is unknown, too short for its type or of a type that is not decoded.
-class SMCError : public Error {
+// non-zero code, or a key is unknown, too short for its type or of a type that is not decoded. The
+// kind of the controller's failed calls.
+class SMCError {
 public:
     enum class Kind { openFailed, callFailed, keyNotFound, serviceNotFound };
 
@@ -27,13 +28,18 @@ public:
     std::int32_t code() const { return code_; }
     // The key, and for an undecoded type a note on it, of keyNotFound.
     const std::string& key() const { return key_; }
+    // The failure in words, for the log.
+    std::string message() const;
+    // This error as a failure, with its words.
+    Failed<SMCError> failed() const { return {*this, message()}; }
 
     bool operator==(const SMCError& other) const {
         return kind_ == other.kind_ && code_ == other.code_ && key_ == other.key_;
     }
 
 private:
-    SMCError(Kind kind, std::int32_t code, std::string key);
+    SMCError(Kind kind, std::int32_t code, std::string key)
+        : kind_(kind), code_(code), key_(std::move(key)) {}
 
     Kind kind_;
     std::int32_t code_;
@@ -72,9 +78,9 @@ std::uint32_t fourCC(std::string_view key);
 std::string typeText(std::uint32_t dataType);
 
 // The number a key's bytes hold: "flt " (4 bytes, little-endian float), "sp78" (2 bytes,
-// big-endian signed / 256) or "ui8 " (1 byte). Throws keyNotFound(key) when the value is shorter
-// than its type needs, and keyNotFound with a note for any other type.
-double decodeValue(std::string_view key, const std::vector<std::uint8_t>& bytes, std::string_view type,
+// big-endian signed / 256) or "ui8 " (1 byte). keyNotFound(key) when the value is shorter than its
+// type needs, and keyNotFound with a note for any other type.
+Expected<double, SMCError> decodeValue(std::string_view key, const std::vector<std::uint8_t>& bytes, std::string_view type,
                    std::uint32_t size);
 
 // The processor-temperature keys, in the order they are tried.

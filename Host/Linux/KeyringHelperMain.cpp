@@ -69,18 +69,27 @@ void endAfter(std::chrono::seconds limit) {
     ::alarm(static_cast<unsigned>(limit.count()));
 }
 
-KeychainLookup answer(const KeyringHelperProtocol::Request& request) {
+KeyringHelperProtocol::Answer answer(const KeyringHelperProtocol::Request& request) {
+    using Reply = KeyringHelperProtocol::Reply;
     LinuxKeychain keychain(std::min<std::chrono::milliseconds>(
         request.promptTimeLimit, KeyringHelperProtocol::longestPromptTimeLimit));
     switch (request.call) {
     case KeyringHelperProtocol::Call::copy:
-        return keychain.copyGenericPassword(request.service, request.account);
+        if (auto data = keychain.copyGenericPassword(request.service, request.account))
+            return Reply{{}, std::move(*data)};
+        else
+            return data.failure();
     case KeyringHelperProtocol::Call::add:
-        return {keychain.addGenericPassword(request.service, request.account, request.data), std::nullopt};
+        if (auto note = keychain.addGenericPassword(request.service, request.account, request.data))
+            return Reply{std::move(*note), std::nullopt};
+        else
+            return note.failure();
     case KeyringHelperProtocol::Call::remove:
-        return {keychain.deleteGenericPassword(request.service, request.account), std::nullopt};
+        if (const auto removed = keychain.deleteGenericPassword(request.service, request.account); !removed)
+            return removed.failure();
+        return Reply{};
     }
-    return {{KeychainStatus::internalComponent, "unknown keyring call"}, std::nullopt};
+    return KeychainFailure{KeychainStatus::internalComponent, "unknown keyring call"};
 }
 
 } // namespace

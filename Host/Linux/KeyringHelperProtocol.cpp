@@ -120,18 +120,23 @@ std::optional<Request> decodeRequest(std::span<const std::uint8_t> bytes) {
     return request;
 }
 
-SecretBytes encode(const KeychainLookup& answer) {
+// A status, a text (the note of a success, the description of a failure) and, for a success, the
+// data when there is any.
+SecretBytes encode(const Answer& answer) {
     Writer writer;
     writer.raw(tag.data(), tag.size());
-    writer.integer(answer.result.status);
-    writer.field(answer.result.message.data(), answer.result.message.size());
-    writer.integer(static_cast<std::uint8_t>(answer.data ? 1 : 0));
-    if (answer.data)
-        writer.field(answer.data->data(), answer.data->size());
+    const std::optional<SecretBytes> none;
+    const std::optional<SecretBytes>& data = answer ? answer->data : none;
+    const std::string& text = answer ? answer->note : answer.text();
+    writer.integer(static_cast<std::int32_t>(answer ? KeychainStatus::success : answer.kind()));
+    writer.field(text.data(), text.size());
+    writer.integer(static_cast<std::uint8_t>(data ? 1 : 0));
+    if (data)
+        writer.field(data->data(), data->size());
     return writer.take();
 }
 
-std::optional<KeychainLookup> decodeAnswer(std::span<const std::uint8_t> bytes) {
+std::optional<Answer> decodeAnswer(std::span<const std::uint8_t> bytes) {
     Reader reader(bytes);
     if (!reader.tagged())
         return std::nullopt;
@@ -140,20 +145,22 @@ std::optional<KeychainLookup> decodeAnswer(std::span<const std::uint8_t> bytes) 
     const auto hasData = reader.integer<std::uint8_t>();
     if (!status || !message || !hasData || *hasData > 1)
         return std::nullopt;
-    KeychainLookup answer;
-    answer.result = KeychainResult{*status, std::move(*message)};
+    Reply reply{std::move(*message), std::nullopt};
     if (*hasData) {
         const auto data = reader.field();
         if (!data)
             return std::nullopt;
-        answer.data = SecretBytes(*data);
+        reply.data = SecretBytes(*data);
     }
     if (!reader.finished())
         return std::nullopt;
+    const auto kind = static_cast<KeychainStatus>(*status);
+    if (kind == KeychainStatus::success)
+        return Answer(std::move(reply));
     // Data comes only with a success, as the keychain's own answers have it.
-    if (answer.data && !answer.result.ok())
+    if (reply.data)
         return std::nullopt;
-    return answer;
+    return Answer(KeychainFailure{kind, std::move(reply.note)});
 }
 
 std::chrono::seconds callTimeLimit(std::chrono::milliseconds promptTimeLimit) {

@@ -47,8 +47,18 @@ struct Request {
 SecretBytes encode(const Request& request);
 std::optional<Request> decodeRequest(std::span<const std::uint8_t> bytes);
 
-// The answer to any call; `data` is present only for a successful `copy`.
-SecretBytes encode(const KeychainLookup& answer);
-std::optional<KeychainLookup> decodeAnswer(std::span<const std::uint8_t> bytes);
+// What a call that worked gives back: the item's data for a `copy`; for an `add`, a note of what
+// the keychain did beyond what was asked, else empty.
+struct Reply {
+    std::string note;
+    std::optional<SecretBytes> data;
+    bool operator==(const Reply&) const = default;
+};
+
+// The answer to any call: what it gave back, or the keychain's failure.
+using Answer = Expected<Reply, KeychainStatus>;
+
+SecretBytes encode(const Answer& answer);
+std::optional<Answer> decodeAnswer(std::span<const std::uint8_t> bytes);
 
 } // namespace corvella::host::KeyringHelperProtocol

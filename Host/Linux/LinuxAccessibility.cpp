@@ -48,16 +48,17 @@ void LinuxAccessibility::focusChanged(std::optional<std::int64_t> pid) {
         callback(element, notification);
 }
 
-AXAttributeResult LinuxAccessibility::copyAttributeValue(const AXElement& element, const std::string& attribute) {
+Expected<AXValue, AXError> LinuxAccessibility::copyAttributeValue(const AXElement& element,
+                                                                  const std::string& attribute) {
     if (focus_ && element.handle == 0 && element.pid != 0 &&
         (attribute == "AXFocusedWindow" || attribute == "AXMainWindow")) {
         const std::optional<std::int64_t> pid = focus_->process();
         const std::optional<std::uint32_t> window = focus_->window();
         if (pid && window && *pid == element.pid)
-            return {AXError::success, AXValue(AXElement{element.pid, *window})};
-        return {AXError::noValue, std::nullopt};
+            return AXValue(AXElement{element.pid, *window});
+        return axFailed(AXError::noValue);
     }
-    return {AXError::apiDisabled, std::nullopt};
+    return axFailed(AXError::apiDisabled);
 }
 
 std::optional<AXObserverId> LinuxAccessibility::createObserver(std::int32_t pid, ObserverCallback callback) {
@@ -68,36 +69,36 @@ std::optional<AXObserverId> LinuxAccessibility::createObserver(std::int32_t pid,
     return id;
 }
 
-AXError LinuxAccessibility::addNotification(AXObserverId observer, const AXElement& element,
-                                            const std::string& notification) {
+Done<AXError> LinuxAccessibility::addNotification(AXObserverId observer, const AXElement& element,
+                                                  const std::string& notification) {
     const auto found = observers_.find(observer);
     if (found == observers_.end())
-        return AXError::invalidUIElementObserver;
+        return axFailed(AXError::invalidUIElementObserver);
     // Only an application's focus is known, not that of its single elements.
     if (!isFocusNotification(notification) || element.handle != 0)
-        return AXError::notificationUnsupported;
+        return axFailed(AXError::notificationUnsupported);
     if (!found->second.notifications.insert(notification).second)
-        return AXError::notificationAlreadyRegistered;
-    return AXError::success;
+        return axFailed(AXError::notificationAlreadyRegistered);
+    return done;
 }
 
-AXError LinuxAccessibility::removeNotification(AXObserverId observer, const AXElement&,
-                                               const std::string& notification) {
+Done<AXError> LinuxAccessibility::removeNotification(AXObserverId observer, const AXElement&,
+                                                     const std::string& notification) {
     const auto found = observers_.find(observer);
     if (found == observers_.end())
-        return AXError::invalidUIElementObserver;
-    return found->second.notifications.erase(notification) ? AXError::success : AXError::notificationNotRegistered;
+        return axFailed(AXError::invalidUIElementObserver);
+    return axDone(found->second.notifications.erase(notification) ? AXError::success
+                                                                  : AXError::notificationNotRegistered);
 }
 
 void LinuxAccessibility::removeObserver(AXObserverId observer) {
     observers_.erase(observer);
 }
 
-AXError LinuxAccessibility::windowNumber(const AXElement& element, std::uint32_t& windowNumber) {
+Expected<std::uint32_t, AXError> LinuxAccessibility::windowNumber(const AXElement& element) {
     if (!focus_ || element.handle == 0 || element.handle > std::numeric_limits<std::uint32_t>::max())
-        return AXError::apiDisabled;
-    windowNumber = static_cast<std::uint32_t>(element.handle);
-    return AXError::success;
+        return axFailed(AXError::apiDisabled);
+    return static_cast<std::uint32_t>(element.handle);
 }
 
 } // namespace corvella::host

@@ -32,26 +32,28 @@ public:
     bool isProcessTrustedWithPrompt(bool) override { return isProcessTrusted(); }
     AXElement applicationElement(std::int32_t pid) override { return {pid, 0}; }
     AXElement systemWideElement() override { return {}; }
-    AXAttributeResult copyAttributeValue(const AXElement& element, const std::string& attribute) override;
-    AXError setAttributeValue(const AXElement&, const std::string&, const AXValue&) override {
-        return AXError::apiDisabled;
+    Expected<AXValue, AXError> copyAttributeValue(const AXElement& element, const std::string& attribute) override;
+    Done<AXError> setAttributeValue(const AXElement&, const std::string&, const AXValue&) override {
+        return axFailed(AXError::apiDisabled);
     }
-    AXError performAction(const AXElement&, const std::string&) override { return AXError::apiDisabled; }
-    AXError setMessagingTimeout(const AXElement&, float) override { return AXError::apiDisabled; }
+    Done<AXError> performAction(const AXElement&, const std::string&) override {
+        return axFailed(AXError::apiDisabled);
+    }
+    Done<AXError> setMessagingTimeout(const AXElement&, float) override { return axFailed(AXError::apiDisabled); }
     std::optional<std::int32_t> processId(const AXElement&) override { return std::nullopt; }
     std::optional<AXElement> elementAtPosition(const AXElement&, float, float) override {
         return std::nullopt;
     }
     // Absent without an X11 session whose focus can be watched.
     std::optional<AXObserverId> createObserver(std::int32_t pid, ObserverCallback callback) override;
-    AXError addNotification(AXObserverId observer, const AXElement& element,
-                            const std::string& notification) override;
-    AXError removeNotification(AXObserverId observer, const AXElement& element,
-                               const std::string& notification) override;
+    Done<AXError> addNotification(AXObserverId observer, const AXElement& element,
+                                  const std::string& notification) override;
+    Done<AXError> removeNotification(AXObserverId observer, const AXElement& element,
+                                     const std::string& notification) override;
     void removeObserver(AXObserverId observer) override;
     // Present once the focus is watched.
     bool hasWindowNumberLookup() const override { return focus_ != nullptr; }
-    AXError windowNumber(const AXElement& element, std::uint32_t& windowNumber) override;
+    Expected<std::uint32_t, AXError> windowNumber(const AXElement& element) override;
     bool hasRemoteTokenLookup() const override { return false; }
     std::optional<AXElement> createWithRemoteToken(const std::vector<std::uint8_t>&) override {
         return std::nullopt;

@@ -137,7 +137,7 @@ struct SpawnActions {
 
 } // namespace
 
-std::shared_ptr<ChildProcess> LinuxChildProcesses::start(const ProcessLaunch& launch) {
+Expected<std::shared_ptr<ChildProcess>, std::error_code> LinuxChildProcesses::start(const ProcessLaunch& launch) {
     SpawnActions spawn;
     const int streams[3] = {launch.standardInput, launch.standardOutput, launch.standardError};
     for (int target = 0; target < 3; ++target) {
@@ -168,9 +168,12 @@ std::shared_ptr<ChildProcess> LinuxChildProcesses::start(const ProcessLaunch& la
     pid_t pid = 0;
     const int error =
         posix_spawn(&pid, launch.executable.c_str(), &spawn.actions, &spawn.attributes, argv.data(), envp.data());
-    if (error != 0)
-        throw std::system_error(error, std::generic_category(), launch.executable.string());
-    return std::make_shared<LinuxChildProcess>(pid, openPidfd(pid), launch.newSession);
+    if (error != 0) {
+        const std::error_code code(error, std::generic_category());
+        return Failed<std::error_code>{code, launch.executable.string() + ": " + code.message()};
+    }
+    return std::shared_ptr<ChildProcess>(
+        std::make_shared<LinuxChildProcess>(pid, openPidfd(pid), launch.newSession));
 }
 
 std::optional<std::filesystem::path> LinuxChildProcesses::findExecutable(const std::string& name) const {

@@ -10,13 +10,13 @@ namespace corvella::host {
 // bubblewrap where it can make its namespaces (see LinuxConfinement).
 class LinuxChildProcesses final : public ChildProcesses {
 public:
-    std::shared_ptr<ChildProcess> start(const ProcessLaunch& launch) override;
+    Expected<std::shared_ptr<ChildProcess>, std::error_code> start(const ProcessLaunch& launch) override;
     std::optional<std::filesystem::path> findExecutable(const std::string& name) const override;
     bool isExecutable(const std::filesystem::path& path) const override;
     std::uint64_t physicalMemory() const override;
     int activeProcessorCount() const override;
     void prepareConfinement() override { confinement_.prepare(); }
-    std::variant<ProcessLaunch, ConfinementRefusal> confined(const std::filesystem::path& program,
+    Expected<ProcessLaunch, ConfinementRefusal> confined(const std::filesystem::path& program,
                                                              const std::vector<std::string>& arguments,
                                                              const Confinement& confinement) override {
         return confinement_.confined(program, arguments, confinement);

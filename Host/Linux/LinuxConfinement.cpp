@@ -57,12 +57,9 @@ std::shared_future<bool> confinementCheck(const fs::path& launcher, ChildProcess
             SevenZip::confinementArguments(program, systemEntries(), {}, std::nullopt);
         arguments.push_back(program);
         answer = std::async(std::launch::async, [&processes, launch = ProcessLaunch{launcher, arguments}] {
-                     try {
-                         return processes.start(launch)->waitForExit() == 0;
-                     } catch (const std::exception&) {
-                         // Bubblewrap that cannot even be started cannot confine anything.
-                         return false;
-                     }
+                     // Bubblewrap that cannot even be started cannot confine anything.
+                     const auto started = processes.start(launch);
+                     return started && (*started)->waitForExit() == 0;
                  }).share();
     } else {
         std::promise<bool> none;
@@ -80,14 +77,14 @@ void LinuxConfinement::prepare() {
         confinementCheck(*launcher, processes_);
 }
 
-std::variant<ProcessLaunch, ConfinementRefusal>
+Expected<ProcessLaunch, ConfinementRefusal>
 LinuxConfinement::confined(const fs::path& program, const std::vector<std::string>& arguments,
                            const Confinement& confinement) {
     const auto launcher = processes_.findExecutable("bwrap");
     if (!launcher)
-        return ConfinementRefusal::missing;
+        return ChildProcesses::refusal(ConfinementRefusal::missing);
     if (!confinementCheck(*launcher, processes_).get())
-        return ConfinementRefusal::notPermitted;
+        return ChildProcesses::refusal(ConfinementRefusal::notPermitted);
     // Bubblewrap binds the program's own folder: it must be the real one, not a link to it.
     const std::string real = canonicalOrSelf(program).string();
     ProcessLaunch launch;

@@ -16,7 +16,7 @@ public:
     explicit LinuxConfinement(ChildProcesses& processes) : processes_(processes) {}
 
     void prepare();
-    std::variant<ProcessLaunch, ConfinementRefusal> confined(const std::filesystem::path& program,
+    Expected<ProcessLaunch, ConfinementRefusal> confined(const std::filesystem::path& program,
                                                              const std::vector<std::string>& arguments,
                                                              const Confinement& confinement);
 

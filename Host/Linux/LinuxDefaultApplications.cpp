@@ -1,6 +1,5 @@
 #include "Host/Linux/LinuxDefaultApplications.h"
 
-#include "CorvellaCore/Domain/Error.h"
 #include "CorvellaCore/Domain/TextSplit.h"
 #include "CorvellaCore/Extract/MimeAppsList.h"
 
@@ -57,11 +56,12 @@ std::optional<std::string> readFile(const fs::path& path) {
 }
 
 // Writes beside the file and renames it into place, so a reader never sees half of it.
-void writeAtomically(const fs::path& path, const std::string& text) {
+Done<std::error_code> writeAtomically(const fs::path& path, const std::string& text) {
     std::error_code error;
     fs::create_directories(path.parent_path(), error);
     if (error)
-        throw Error("Could not create the folder " + path.parent_path().string() + ": " + error.message());
+        return Failed<std::error_code>{
+            error, "Could not create the folder " + path.parent_path().string() + ": " + error.message()};
     const fs::path temporary = path.parent_path() / ("." + path.filename().string() + ".new");
     {
         std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
@@ -69,15 +69,17 @@ void writeAtomically(const fs::path& path, const std::string& text) {
         file.flush();
         if (!file) {
             fs::remove(temporary, error);
-            throw Error("Could not write " + path.string() + ".");
+            return Failed<std::error_code>{std::make_error_code(std::errc::io_error),
+                                           "Could not write " + path.string() + "."};
         }
     }
     fs::rename(temporary, path, error);
     if (error) {
         std::error_code ignored;
         fs::remove(temporary, ignored);
-        throw Error("Could not write " + path.string() + ": " + error.message());
+        return Failed<std::error_code>{error, "Could not write " + path.string() + ": " + error.message()};
     }
+    return done;
 }
 
 } // namespace
@@ -194,20 +196,23 @@ LinuxDefaultApplications::declaringApplication(const fs::path& folder, const std
     return best;
 }
 
-void LinuxDefaultApplications::setDefaultApplication(const std::string& mimeType,
-                                                     const std::string& desktopId) {
+Done<std::error_code> LinuxDefaultApplications::setDefaultApplication(const std::string& mimeType,
+                                                                     const std::string& desktopId) {
     const fs::path file = configHome_ / "mimeapps.list";
     const std::string text = readFile(file).value_or(std::string());
-    writeAtomically(file, MimeAppsList::withDefault(text, mimeType, desktopId));
+    return writeAtomically(file, MimeAppsList::withDefault(text, mimeType, desktopId));
 }
 
-bool LinuxDefaultApplications::installDesktopEntry(const std::string& desktopId, const std::string& text) {
+Expected<bool, std::error_code> LinuxDefaultApplications::installDesktopEntry(const std::string& desktopId,
+                                                                             const std::string& text) {
     if (desktopId.empty() || desktopId.find('/') != std::string::npos)
-        throw Error("Not a desktop entry name: " + desktopId);
+        return Failed<std::error_code>{std::make_error_code(std::errc::invalid_argument),
+                                       "Not a desktop entry name: " + desktopId};
     const fs::path file = dataHome_ / "applications" / desktopId;
     if (readFile(file) == text)
         return false;
-    writeAtomically(file, text);
+    if (auto written = writeAtomically(file, text); !written)
+        return written.failure();
     return true;
 }
 

@@ -18,8 +18,10 @@ public:
     LinuxDefaultApplications();
 
     std::optional<std::string> defaultApplication(const std::string& mimeType) const override;
-    void setDefaultApplication(const std::string& mimeType, const std::string& desktopId) override;
-    bool installDesktopEntry(const std::string& desktopId, const std::string& text) override;
+    Done<std::error_code> setDefaultApplication(const std::string& mimeType,
+                                                const std::string& desktopId) override;
+    Expected<bool, std::error_code> installDesktopEntry(const std::string& desktopId,
+                                                        const std::string& text) override;
 
 private:
     bool isInstalled(const std::string& desktopId) const;

@@ -192,9 +192,9 @@ public:
     bool timedOut() const { return deadline_.expired(); }
 
     // What a failed call means, with the service's own words for the log.
-    KeychainResult failure(const GError* error, const char* action) const {
+    KeychainFailure failure(const GError* error, const char* action) const {
         const std::string detail = error && error->message ? error->message : "no reason given";
-        std::int32_t status = KeychainStatus::internalComponent;
+        KeychainStatus status = KeychainStatus::internalComponent;
         std::string what = "the secret service reported an error";
         if (deadline_.expired()) {
             status = KeychainStatus::interactionNotAllowed;
@@ -216,7 +216,7 @@ public:
             status = KeychainStatus::notAvailable;
             what = "no secret service is available";
         }
-        return KeychainResult{status, actionText(action) + ": " + what + " (" + detail + ")."};
+        return KeychainFailure{status, actionText(action) + ": " + what + " (" + detail + ")."};
     }
 
 private:
@@ -253,13 +253,13 @@ struct ObjectListDeleter {
 };
 using ObjectList = std::unique_ptr<GList, ObjectListDeleter>;
 
-KeychainResult notFound() {
+KeychainFailure notFound() {
     return {KeychainStatus::itemNotFound, "The keyring item could not be found."};
 }
 
 // Asks the service to unlock `objects` (collections or items); it prompts the user. A failure
 // when one of them stays locked: a dismissed prompt, or one left unanswered past the time limit.
-KeychainResult unlock(Session& session, GList* objects, const char* action) {
+Done<KeychainStatus> unlock(Session& session, GList* objects, const char* action) {
     const auto wanted = g_list_length(objects);
     GList* rawUnlocked = nullptr;
     GError* rawError = nullptr;
@@ -270,9 +270,9 @@ KeychainResult unlock(Session& session, GList* objects, const char* action) {
     if (error || session.timedOut())
         return session.failure(error.get(), action);
     if (count < 0 || static_cast<guint>(count) < wanted)
-        return {KeychainStatus::userCanceled,
-                actionText(action) + ": the keyring is locked, and the prompt to unlock it was dismissed."};
-    return {};
+        return KeychainFailure{KeychainStatus::userCanceled,
+                               actionText(action) + ": the keyring is locked, and the prompt to unlock it was dismissed."};
+    return done;
 }
 
 template <class T, gboolean (*isLocked)(T*)> GList* lockedOf(GList* objects) {
@@ -318,10 +318,7 @@ using BorrowedList = std::unique_ptr<GList, ListDeleter>;
 //
 // libsecret's own "unlock while searching" is not used: it ignores a dismissed prompt and then
 // answers as if nothing had been found.
-struct Search {
-    KeychainResult result;
-    ObjectList items;
-};
+using Search = Expected<ObjectList, KeychainStatus>;
 
 Search find(Session& session, const std::string& service, const std::string& account, const char* action) {
     const auto attributes = attributesOf(service, account);
@@ -332,115 +329,116 @@ Search find(Session& session, const std::string& service, const std::string& acc
                                                     session.cancellable(), &rawError));
         ErrorPointer error(rawError);
         if (error || session.timedOut())
-            return {session.failure(error.get(), action), nullptr};
+            return session.failure(error.get(), action);
         BorrowedList lockedItems(lockedOf<SecretItem, isItemLockedNow>(items.get()));
         if (items && !lockedItems)
-            return {{}, std::move(items)};
+            return items;
         if (secondLook) {
             if (items)
-                return {{KeychainStatus::interactionNotAllowed,
-                         actionText(action) + ": the keyring is locked and was not unlocked."},
-                        nullptr};
-            return {notFound(), nullptr};
+                return KeychainFailure{KeychainStatus::interactionNotAllowed,
+                                       actionText(action) + ": the keyring is locked and was not unlocked."};
+            return notFound();
         }
         if (items) {
-            if (KeychainResult unlocked = unlock(session, lockedItems.get(), action); !unlocked.ok())
-                return {std::move(unlocked), nullptr};
+            if (auto unlocked = unlock(session, lockedItems.get(), action); !unlocked)
+                return unlocked.failure();
             continue;
         }
         ObjectList collections(secret_service_get_collections(session.service()));
         BorrowedList lockedCollections(
             lockedOf<SecretCollection, secret_collection_get_locked>(collections.get()));
         if (!lockedCollections)
-            return {notFound(), nullptr};
-        if (KeychainResult unlocked = unlock(session, lockedCollections.get(), action); !unlocked.ok())
-            return {std::move(unlocked), nullptr};
+            return notFound();
+        if (auto unlocked = unlock(session, lockedCollections.get(), action); !unlocked)
+            return unlocked.failure();
     }
 }
 
-KeychainLookup lookup(Session& session, const std::string& service, const std::string& account) {
+Expected<SecretBytes, KeychainStatus> lookup(Session& session, const std::string& service,
+                                             const std::string& account) {
     Search search = find(session, service, account, "read");
-    if (!search.result.ok())
-        return {search.result, std::nullopt};
-    auto* item = static_cast<SecretItem*>(search.items->data);
-    const KeychainResult stillLocked{KeychainStatus::interactionNotAllowed,
-                                     actionText("read") + ": the keyring is locked and was not unlocked."};
+    if (!search)
+        return search.failure();
+    auto* item = static_cast<SecretItem*>((*search)->data);
+    const KeychainFailure stillLocked{KeychainStatus::interactionNotAllowed,
+                                      actionText("read") + ": the keyring is locked and was not unlocked."};
     // The secret is asked of the service itself, which refuses it while the item is locked.
     GError* rawError = nullptr;
     if (!secret_item_load_secret_sync(item, session.cancellable(), &rawError)) {
         ErrorPointer error(rawError);
-        return {session.failure(error.get(), "read"), std::nullopt};
+        return session.failure(error.get(), "read");
     }
     ValuePointer value(secret_item_get_secret(item));
     if (!value)
-        return {stillLocked, std::nullopt};
+        return stillLocked;
     gsize length = 0;
     const gchar* bytes = secret_value_get(value.get(), &length);
-    return {KeychainResult{}, SecretBytes(std::span(reinterpret_cast<const std::uint8_t*>(bytes), length))};
+    return SecretBytes(std::span(reinterpret_cast<const std::uint8_t*>(bytes), length));
 }
 
 // The collection new items go to. When the service has none, it is asked to make one under the
 // "default" alias: the service itself asks the user to choose the new keyring's password, which is
 // what a fresh desktop does on the first use of its keyring. `made` tells whether that happened.
 struct DefaultCollection {
-    KeychainResult result;
     ObjectPointer<SecretCollection> collection;
     bool made = false;
 };
 
-DefaultCollection defaultCollection(Session& session) {
+Expected<DefaultCollection, KeychainStatus> defaultCollection(Session& session) {
     GError* rawError = nullptr;
     ObjectPointer<SecretCollection> collection(
         secret_collection_for_alias_sync(session.service(), SECRET_COLLECTION_DEFAULT, SECRET_COLLECTION_NONE,
                                          session.cancellable(), &rawError));
     ErrorPointer error(rawError);
     if (error)
-        return {session.failure(error.get(), "added"), nullptr};
+        return session.failure(error.get(), "added");
     if (collection)
-        return {{}, std::move(collection)};
+        return DefaultCollection{std::move(collection)};
     collection.reset(secret_collection_create_sync(session.service(), "Login", SECRET_COLLECTION_DEFAULT,
                                                    SECRET_COLLECTION_CREATE_NONE, session.cancellable(),
                                                    &rawError));
     error.reset(rawError);
     if (collection)
-        return {{}, std::move(collection), true};
+        return DefaultCollection{std::move(collection), true};
     // A dismissed prompt reads as an error about the collection "/" that was never made.
-    KeychainResult result = session.failure(error.get(), "added");
-    if (result.status != KeychainStatus::notAvailable) {
-        result.status = KeychainStatus::noDefaultKeychain;
-        result.message = actionText("added") +
+    KeychainFailure result = session.failure(error.get(), "added");
+    if (result.kind != KeychainStatus::notAvailable) {
+        result.kind = KeychainStatus::noDefaultKeychain;
+        result.text = actionText("added") +
                          ": there is no default keyring, and none was made (the prompt to create it was "
                          "dismissed or failed: " +
                          (error && error->message ? error->message : "no reason given") + ").";
     }
-    return {std::move(result), nullptr};
+    return result;
 }
 
 } // namespace
 
-KeychainLookup LinuxKeychain::copyGenericPassword(const std::string& service, const std::string& account) {
+Expected<SecretBytes, KeychainStatus> LinuxKeychain::copyGenericPassword(const std::string& service,
+                                                                        const std::string& account) {
     Session session(promptTimeLimit_);
     if (auto error = session.open())
-        return {session.failure(error.get(), "read"), std::nullopt};
+        return session.failure(error.get(), "read");
     return lookup(session, service, account);
 }
 
-KeychainResult LinuxKeychain::addGenericPassword(const std::string& service, const std::string& account,
-                                                 const SecretBytes& data) {
+Expected<std::string, KeychainStatus> LinuxKeychain::addGenericPassword(const std::string& service,
+                                                                       const std::string& account,
+                                                                       const SecretBytes& data) {
     Session session(promptTimeLimit_);
     if (auto error = session.open())
         return session.failure(error.get(), "added");
 
     // Look first, so adding never replaces an item, nor adds one beside an item it cannot see.
     const Search existing = find(session, service, account, "added");
-    if (existing.result.ok())
-        return {KeychainStatus::duplicateItem, "The keyring item already exists."};
-    if (existing.result.status != KeychainStatus::itemNotFound)
-        return existing.result;
+    if (existing)
+        return KeychainFailure{KeychainStatus::duplicateItem, "The keyring item already exists."};
+    if (existing.kind() != KeychainStatus::itemNotFound)
+        return existing.failure();
 
-    DefaultCollection target = defaultCollection(session);
-    if (!target.collection)
-        return target.result;
+    auto target = defaultCollection(session);
+    if (!target)
+        return target.failure();
 
     ValuePointer value(secret_value_new(reinterpret_cast<const gchar*>(data.data()),
                                         static_cast<gssize>(data.size()), "application/octet-stream"));
@@ -448,33 +446,32 @@ KeychainResult LinuxKeychain::addGenericPassword(const std::string& service, con
     const auto attributes = attributesOf(service, account);
     GError* rawError = nullptr;
     ObjectPointer<SecretItem> item(secret_item_create_sync(
-        target.collection.get(), genericPasswordSchema(), attributes.get(), label.c_str(), value.get(),
+        target->collection.get(), genericPasswordSchema(), attributes.get(), label.c_str(), value.get(),
         SECRET_ITEM_CREATE_NONE, session.cancellable(), &rawError));
     ErrorPointer error(rawError);
     if (!item)
         return session.failure(error.get(), "added");
-    if (target.made)
-        return {KeychainStatus::success,
-                "The default keyring \"Login\" was made (the user chose its password) "
-                "and the item added to it."};
-    return {};
+    if (target->made)
+        return std::string("The default keyring \"Login\" was made (the user chose its password) "
+                           "and the item added to it.");
+    return std::string();
 }
 
-KeychainResult LinuxKeychain::deleteGenericPassword(const std::string& service, const std::string& account) {
+Done<KeychainStatus> LinuxKeychain::deleteGenericPassword(const std::string& service, const std::string& account) {
     Session session(promptTimeLimit_);
     if (auto error = session.open())
         return session.failure(error.get(), "deleted");
     const Search found = find(session, service, account, "deleted");
-    if (!found.result.ok())
-        return found.result;
-    for (GList* it = found.items.get(); it; it = it->next) {
+    if (!found)
+        return found.failure();
+    for (GList* it = found->get(); it; it = it->next) {
         GError* rawError = nullptr;
         if (!secret_item_delete_sync(static_cast<SecretItem*>(it->data), session.cancellable(), &rawError)) {
             ErrorPointer error(rawError);
             return session.failure(error.get(), "deleted");
         }
     }
-    return {};
+    return done;
 }
 
 } // namespace corvella::host

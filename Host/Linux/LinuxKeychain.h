@@ -26,10 +26,12 @@ public:
     explicit LinuxKeychain(std::chrono::milliseconds promptTimeLimit = defaultPromptTimeLimit)
         : promptTimeLimit_(promptTimeLimit) {}
 
-    KeychainLookup copyGenericPassword(const std::string& service, const std::string& account) override;
-    KeychainResult addGenericPassword(const std::string& service, const std::string& account,
-                                      const SecretBytes& data) override;
-    KeychainResult deleteGenericPassword(const std::string& service, const std::string& account) override;
+    Expected<SecretBytes, KeychainStatus> copyGenericPassword(const std::string& service,
+                                                              const std::string& account) override;
+    Expected<std::string, KeychainStatus> addGenericPassword(const std::string& service,
+                                                             const std::string& account,
+                                                             const SecretBytes& data) override;
+    Done<KeychainStatus> deleteGenericPassword(const std::string& service, const std::string& account) override;
 
 private:
     std::chrono::milliseconds promptTimeLimit_;

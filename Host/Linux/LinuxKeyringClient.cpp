@@ -45,8 +45,8 @@ struct Output {
     }
 };
 
-KeychainLookup failed(std::int32_t status, std::string message) {
-    return {{status, std::move(message)}, std::nullopt};
+Protocol::Answer failed(KeychainStatus status, std::string message) {
+    return KeychainFailure{status, std::move(message)};
 }
 
 std::string describeEnd(int status) {
@@ -104,7 +104,7 @@ Received receiveAll(int fd, Output& output, Clock::time_point deadline) {
     }
 }
 
-KeychainLookup call(const std::vector<std::filesystem::path>& candidates, const Protocol::Request& request,
+Protocol::Answer call(const std::vector<std::filesystem::path>& candidates, const Protocol::Request& request,
                     std::chrono::milliseconds grace) {
     const auto helper = std::find_if(candidates.begin(), candidates.end(), [](const std::filesystem::path& path) {
         return ::access(path.c_str(), X_OK) == 0;
@@ -196,25 +196,37 @@ std::vector<std::filesystem::path> LinuxKeyringClient::defaultHelperCandidates()
     return companionCandidates(Protocol::helperFileName, CORVELLA_HELPERS_RELATIVE_DIR, CORVELLA_HELPERS_INSTALL_DIR);
 }
 
-KeychainLookup LinuxKeyringClient::copyGenericPassword(const std::string& service, const std::string& account) {
-    KeychainLookup answer =
+Expected<SecretBytes, KeychainStatus> LinuxKeyringClient::copyGenericPassword(const std::string& service,
+                                                                             const std::string& account) {
+    Protocol::Answer answer =
         call(helperCandidates_, requestOf(Protocol::Call::copy, service, account, promptTimeLimit_), grace_);
+    if (!answer)
+        return answer.failure();
     // A success always carries the item's data; one without is no answer to rely on.
-    if (answer.result.ok() && !answer.data)
-        return failed(KeychainStatus::internalComponent, "The keyring helper answered a read without the item's data.");
-    return answer;
+    if (!answer->data)
+        return KeychainFailure{KeychainStatus::internalComponent,
+                               "The keyring helper answered a read without the item's data."};
+    return std::move(*answer->data);
 }
 
-KeychainResult LinuxKeyringClient::addGenericPassword(const std::string& service, const std::string& account,
-                                                      const SecretBytes& data) {
+Expected<std::string, KeychainStatus> LinuxKeyringClient::addGenericPassword(const std::string& service,
+                                                                            const std::string& account,
+                                                                            const SecretBytes& data) {
     Protocol::Request request = requestOf(Protocol::Call::add, service, account, promptTimeLimit_);
     request.data = data;
-    return call(helperCandidates_, request, grace_).result;
+    Protocol::Answer answer = call(helperCandidates_, request, grace_);
+    if (!answer)
+        return answer.failure();
+    return std::move(answer->note);
 }
 
-KeychainResult LinuxKeyringClient::deleteGenericPassword(const std::string& service, const std::string& account) {
-    return call(helperCandidates_, requestOf(Protocol::Call::remove, service, account, promptTimeLimit_), grace_)
-        .result;
+Done<KeychainStatus> LinuxKeyringClient::deleteGenericPassword(const std::string& service,
+                                                               const std::string& account) {
+    const Protocol::Answer answer =
+        call(helperCandidates_, requestOf(Protocol::Call::remove, service, account, promptTimeLimit_), grace_);
+    if (!answer)
+        return answer.failure();
+    return done;
 }
 
 } // namespace corvella::host

@@ -31,10 +31,12 @@ public:
     // Beside the program, in the installed helper folder relative to it, or at the install prefix.
     LinuxKeyringClient();
 
-    KeychainLookup copyGenericPassword(const std::string& service, const std::string& account) override;
-    KeychainResult addGenericPassword(const std::string& service, const std::string& account,
-                                      const SecretBytes& data) override;
-    KeychainResult deleteGenericPassword(const std::string& service, const std::string& account) override;
+    Expected<SecretBytes, KeychainStatus> copyGenericPassword(const std::string& service,
+                                                              const std::string& account) override;
+    Expected<std::string, KeychainStatus> addGenericPassword(const std::string& service,
+                                                             const std::string& account,
+                                                             const SecretBytes& data) override;
+    Done<KeychainStatus> deleteGenericPassword(const std::string& service, const std::string& account) override;
 
     static std::vector<std::filesystem::path> defaultHelperCandidates();
 

@@ -19,17 +19,17 @@ LinuxLaunchJobs::LinuxLaunchJobs(ChildProcesses& processes, std::string toolPath
                                  double timeLimit)
     : processes_(processes), toolPath_(std::move(toolPath)), procRoot_(std::move(procRoot)), timeLimit_(timeLimit) {}
 
-LaunchJobs::Result LinuxLaunchJobs::launchctl(const std::vector<std::string>& arguments) {
+Expected<LaunchJobs::Run, LaunchJobs::Failure> LinuxLaunchJobs::launchctl(const std::vector<std::string>& arguments) {
     if (!processes_.isExecutable(toolPath_))
-        return {};
-    std::shared_ptr<Pipe> output;
-    std::shared_ptr<ChildProcess> child;
-    try {
-        output = Pipe::make();
-        child = processes_.start(ProcessLaunch{toolPath_, arguments, -1, output->writeEnd(), -1, true});
-    } catch (const std::system_error& error) {
-        return {-1, {}, error.what()};
-    }
+        return Failed<Failure>{Failure::noTool, "no job control tool at " + toolPath_};
+    auto made = Pipe::make();
+    if (!made)
+        return Failed<Failure>{Failure::notStarted, made.text()};
+    const std::shared_ptr<Pipe> output = std::move(*made);
+    auto started = processes_.start(ProcessLaunch{toolPath_, arguments, -1, output->writeEnd(), -1, true});
+    if (!started)
+        return Failed<Failure>{Failure::notStarted, started.text()};
+    const std::shared_ptr<ChildProcess> child = std::move(*started);
     output->closeWrite();
     // The reader ends when the tool closes its output, also when it is killed.
     std::string bytes;
@@ -56,8 +56,8 @@ LaunchJobs::Result LinuxLaunchJobs::launchctl(const std::vector<std::string>& ar
     output->closeRead();
     reader.join();
     if (!ended)
-        return {};
-    return {status, QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size())).toStdString()};
+        return Failed<Failure>{Failure::timedOut, "the job control tool was killed past its time limit"};
+    return Run{status, QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size())).toStdString()};
 }
 
 bool LinuxLaunchJobs::isGone(const std::string& path) const {

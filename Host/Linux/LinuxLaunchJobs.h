@@ -14,7 +14,7 @@ public:
     explicit LinuxLaunchJobs(ChildProcesses& processes, std::string toolPath = "/bin/launchctl",
                              std::string procRoot = "/proc", double timeLimit = timeLimitSeconds);
 
-    Result launchctl(const std::vector<std::string>& arguments) override;
+    Expected<Run, Failure> launchctl(const std::vector<std::string>& arguments) override;
     bool isGone(const std::string& path) const override;
     std::uint32_t realUserID() const override;
     std::optional<std::int64_t> physicalFootprint(std::int32_t pid) const override;

@@ -1,7 +1,5 @@
 #include "Host/Linux/LinuxLoginItems.h"
 
-#include "CorvellaCore/Domain/Error.h"
-
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
@@ -117,19 +115,20 @@ LoginItems::Status LinuxLoginItems::status() {
     return Status::enabled;
 }
 
-void LinuxLoginItems::registerMainApp() {
+Done<LoginItems::Failure> LinuxLoginItems::registerMainApp() {
     if (executable_.empty())
-        throw Error("The program's own executable could not be found, so it cannot open at login.");
+        return Failed<Failure>{Failure::programUnknown,
+                               "The program's own executable could not be found, so it cannot open at login."};
     std::error_code error;
     std::filesystem::create_directories(autostartDirectory_, error);
     if (error)
-        throw Error("Could not create the autostart folder " + autostartDirectory_.string() + ": " +
-                    error.message());
-    writeEntry(entryText(executable_));
+        return Failed<Failure>{Failure::notChanged, "Could not create the autostart folder " +
+                                                        autostartDirectory_.string() + ": " + error.message()};
+    return writeEntry(entryText(executable_));
 }
 
 // Writes beside the entry and moves it into place, so a failed write never leaves half an entry.
-void LinuxLoginItems::writeEntry(const std::string& text) {
+Done<LoginItems::Failure> LinuxLoginItems::writeEntry(const std::string& text) {
     std::error_code error;
     const auto temporary = autostartDirectory_ / (std::string(".") + entryName + ".new");
     {
@@ -138,20 +137,23 @@ void LinuxLoginItems::writeEntry(const std::string& text) {
         file.flush();
         if (!file) {
             std::filesystem::remove(temporary, error);
-            throw Error("Could not write the autostart entry " + entryPath().string() + ".");
+            return Failed<Failure>{Failure::notChanged,
+                                   "Could not write the autostart entry " + entryPath().string() + "."};
         }
     }
     std::filesystem::rename(temporary, entryPath(), error);
     if (error) {
         std::error_code ignored;
         std::filesystem::remove(temporary, ignored);
-        throw Error("Could not write the autostart entry " + entryPath().string() + ": " + error.message());
+        return Failed<Failure>{Failure::notChanged, "Could not write the autostart entry " +
+                                                        entryPath().string() + ": " + error.message()};
     }
+    return done;
 }
 
-void LinuxLoginItems::keepCurrent() {
+Done<LoginItems::Failure> LinuxLoginItems::keepCurrent() {
     if (executable_.empty() || status() != Status::enabled)
-        return;
+        return done;
     std::ifstream file(entryPath());
     std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     const std::string entry = entryText(executable_);
@@ -159,24 +161,24 @@ void LinuxLoginItems::keepCurrent() {
     const std::string command = entry.substr(ours, entry.find('\n', ours) - ours);
     // The first "Exec=" line, which is the entry's own command: ours write it in the one group.
     std::size_t line = text.starts_with("Exec=") ? 0 : text.find("\nExec=");
-    if (line == std::string::npos) {
-        writeEntry(entry);
-        return;
-    }
+    if (line == std::string::npos)
+        return writeEntry(entry);
     if (line != 0)
         ++line;
     const std::size_t end = std::min(text.find('\n', line), text.size());
     if (text.compare(line, end - line, command) == 0)
-        return;
+        return done;
     text.replace(line, end - line, command);
-    writeEntry(text);
+    return writeEntry(text);
 }
 
-void LinuxLoginItems::unregisterMainApp() {
+Done<LoginItems::Failure> LinuxLoginItems::unregisterMainApp() {
     std::error_code error;
     std::filesystem::remove(entryPath(), error);
     if (error)
-        throw Error("Could not remove the autostart entry " + entryPath().string() + ": " + error.message());
+        return Failed<Failure>{Failure::notChanged, "Could not remove the autostart entry " +
+                                                        entryPath().string() + ": " + error.message()};
+    return done;
 }
 
 std::optional<LaunchEvent> LinuxLoginItems::currentLaunchEvent() {

@@ -29,11 +29,11 @@ public:
                     std::vector<std::string> arguments, OpenFolder openFolder = {});
 
     Status status() override;
-    void registerMainApp() override;
-    void unregisterMainApp() override;
+    Done<Failure> registerMainApp() override;
+    Done<Failure> unregisterMainApp() override;
     // Rewrites the command line of an enabled entry that starts another program; every other line
     // of the entry (the user's own additions too) stays as it is.
-    void keepCurrent() override;
+    Done<Failure> keepCurrent() override;
     // Opens the autostart folder in the file manager, made first when it is missing. Nothing
     // without a way to open folders.
     void openLoginItemsSettings() override;
@@ -46,7 +46,7 @@ public:
     static std::string entryText(const std::filesystem::path& executable);
 
 private:
-    void writeEntry(const std::string& text);
+    Done<Failure> writeEntry(const std::string& text);
 
     std::filesystem::path autostartDirectory_;
     std::filesystem::path executable_;

@@ -39,8 +39,10 @@ bool LinuxSMCTransport::serviceExists() {
     return std::filesystem::is_directory(device_, error);
 }
 
-std::int32_t LinuxSMCTransport::open() {
-    return serviceExists() ? 0 : unsupported;
+Done<std::int32_t> LinuxSMCTransport::open() {
+    if (!serviceExists())
+        return Failed<std::int32_t>{unsupported, "no controller device at " + device_.string()};
+    return done;
 }
 
 std::optional<double> LinuxSMCTransport::value(const std::string& key) const {
@@ -70,12 +72,10 @@ std::optional<double> LinuxSMCTransport::value(const std::string& key) const {
     return std::nullopt;
 }
 
-SMCTransport::Reply LinuxSMCTransport::call(std::uint32_t selector, const SMCCodec::Block& input) {
-    Reply reply;
-    if (selector != SMCCodec::callSelector) {
-        reply.code = unsupported;
-        return reply;
-    }
+Expected<SMCCodec::Block, std::int32_t> LinuxSMCTransport::call(std::uint32_t selector, const SMCCodec::Block& input) {
+    const Failed<std::int32_t> unanswered{unsupported, "the controller's driver does not answer this call"};
+    if (selector != SMCCodec::callSelector)
+        return unanswered;
     const SMCCodec::Param request = SMCCodec::decodeParam(input);
     SMCCodec::Param answer;
     answer.key = request.key;
@@ -92,11 +92,9 @@ SMCTransport::Reply LinuxSMCTransport::call(std::uint32_t selector, const SMCCod
                 answer.bytes[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(bits >> (8 * i));
         }
     } else {
-        reply.code = unsupported;
-        return reply;
+        return unanswered;
     }
-    reply.output = SMCCodec::encodeParam(answer);
-    return reply;
+    return SMCCodec::encodeParam(answer);
 }
 
 } // namespace corvella::host

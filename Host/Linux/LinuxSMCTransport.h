@@ -19,8 +19,8 @@ public:
     explicit LinuxSMCTransport(std::filesystem::path root = "/");
 
     bool serviceExists() override;
-    std::int32_t open() override;
-    Reply call(std::uint32_t selector, const SMCCodec::Block& input) override;
+    Done<std::int32_t> open() override;
+    Expected<SMCCodec::Block, std::int32_t> call(std::uint32_t selector, const SMCCodec::Block& input) override;
     void close() override {}
 
 private:

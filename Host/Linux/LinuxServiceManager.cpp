@@ -62,11 +62,11 @@ QDBusMessage LinuxServiceManager::call(const QString& method, const QList<QVaria
 
 ServiceManager::Answer LinuxServiceManager::answer(const QDBusMessage& reply) {
     if (reply.type() != QDBusMessage::ErrorMessage)
-        return Answer::done();
+        return done;
     if (isAbsence(reply))
-        return {Answer::Outcome::notRunning, reply.errorMessage().toStdString()};
+        return Failed<Failure>{Failure::notRunning, reply.errorMessage().toStdString()};
     const QString text = reply.errorMessage().isEmpty() ? reply.errorName() : reply.errorMessage();
-    return {Answer::Outcome::refused, text.toStdString()};
+    return Failed<Failure>{Failure::refused, text.toStdString()};
 }
 
 std::optional<std::vector<ServiceManager::UnitFile>> LinuxServiceManager::unitFiles() {

@@ -37,16 +37,16 @@ bool SimulatedAccessibility::isProcessTrustedWithPrompt(bool prompt) {
     return trusted;
 }
 
-AXAttributeResult SimulatedAccessibility::copyAttributeValue(const AXElement& element,
-                                                             const std::string& attribute) {
+Expected<AXValue, AXError> SimulatedAccessibility::copyAttributeValue(const AXElement& element,
+                                                                      const std::string& attribute) {
     return desktop_.attribute(element, attribute);
 }
 
-AXError SimulatedAccessibility::setAttributeValue(const AXElement& element, const std::string& attribute,
-                                                  const AXValue& value) {
-    const AXAttributeResult current = desktop_.attribute(element, attribute);
-    if (current.error != AXError::success && current.error != AXError::noValue)
-        return current.error;
+Done<AXError> SimulatedAccessibility::setAttributeValue(const AXElement& element, const std::string& attribute,
+                                                        const AXValue& value) {
+    const auto current = desktop_.attribute(element, attribute);
+    if (!current && current.kind() != AXError::noValue)
+        return current.failure();
     desktop_.record("set " + attribute + " of " + describe(element));
     const bool* flag = std::get_if<bool>(&value);
     if (auto number = SimulatedDesktop::windowNumberOf(element)) {
@@ -54,53 +54,53 @@ AXError SimulatedAccessibility::setAttributeValue(const AXElement& element, cons
         if (window && flag && attribute == "AXMinimized") {
             window->minimized = *flag;
             window->onScreen = !*flag;
-            return AXError::success;
+            return done;
         }
         if (window && attribute == "AXPosition")
             if (const auto* point = std::get_if<AXPoint>(&value)) {
                 window->frame.x = point->x;
                 window->frame.y = point->y;
-                return AXError::success;
+                return done;
             }
         if (window && attribute == "AXSize")
             if (const auto* size = std::get_if<AXSize>(&value)) {
                 window->frame.width = size->width;
                 window->frame.height = size->height;
-                return AXError::success;
+                return done;
             }
     } else if (element.handle == 0 && flag) {
         if (SimulatedApplication* app = desktop_.application(element.pid)) {
             if (attribute == "AXFrontmost") {
                 if (*flag)
                     desktop_.frontmostPid = element.pid;
-                return AXError::success;
+                return done;
             }
             if (attribute == "AXHidden") {
                 app->hidden = *flag;
-                return AXError::success;
+                return done;
             }
         }
     }
     desktop_.setAttribute(element, attribute, value);
-    return AXError::success;
+    return done;
 }
 
-AXError SimulatedAccessibility::performAction(const AXElement& element, const std::string& action) {
+Done<AXError> SimulatedAccessibility::performAction(const AXElement& element, const std::string& action) {
     if (const auto unresponsive = desktop_.unresponsiveProcesses.find(element.pid);
         unresponsive != desktop_.unresponsiveProcesses.end())
-        return unresponsive->second;
+        return axFailed(unresponsive->second);
     desktop_.record(action + " " + describe(element));
     if (auto number = SimulatedDesktop::windowNumberOf(element); number && action == "AXRaise") {
         if (!desktop_.window(*number))
-            return AXError::invalidUIElement;
+            return axFailed(AXError::invalidUIElement);
         desktop_.bringToFront(*number);
     }
-    return AXError::success;
+    return done;
 }
 
-AXError SimulatedAccessibility::setMessagingTimeout(const AXElement& element, float seconds) {
+Done<AXError> SimulatedAccessibility::setMessagingTimeout(const AXElement& element, float seconds) {
     desktop_.record("timeout " + shortest(seconds) + " of " + describe(element));
-    return AXError::success;
+    return done;
 }
 
 std::optional<std::int32_t> SimulatedAccessibility::processId(const AXElement& element) {
@@ -126,24 +126,24 @@ std::optional<AXObserverId> SimulatedAccessibility::createObserver(std::int32_t 
     return id;
 }
 
-AXError SimulatedAccessibility::addNotification(AXObserverId observer, const AXElement& element,
-                                                const std::string& notification) {
+Done<AXError> SimulatedAccessibility::addNotification(AXObserverId observer, const AXElement& element,
+                                                      const std::string& notification) {
     const auto found = observers_.find(observer);
     if (found == observers_.end())
-        return AXError::invalidUIElementObserver;
+        return axFailed(AXError::invalidUIElementObserver);
     if (!found->second.notifications.insert({element.handle, notification}).second)
-        return AXError::notificationAlreadyRegistered;
-    return AXError::success;
+        return axFailed(AXError::notificationAlreadyRegistered);
+    return done;
 }
 
-AXError SimulatedAccessibility::removeNotification(AXObserverId observer, const AXElement& element,
-                                                   const std::string& notification) {
+Done<AXError> SimulatedAccessibility::removeNotification(AXObserverId observer, const AXElement& element,
+                                                         const std::string& notification) {
     const auto found = observers_.find(observer);
     if (found == observers_.end())
-        return AXError::invalidUIElementObserver;
-    return found->second.notifications.erase({element.handle, notification})
-               ? AXError::success
-               : AXError::notificationNotRegistered;
+        return axFailed(AXError::invalidUIElementObserver);
+    return axDone(found->second.notifications.erase({element.handle, notification})
+                      ? AXError::success
+                      : AXError::notificationNotRegistered);
 }
 
 void SimulatedAccessibility::removeObserver(AXObserverId observer) {
@@ -161,18 +161,17 @@ std::size_t SimulatedAccessibility::post(const AXElement& element, const std::st
     return callbacks.size();
 }
 
-AXError SimulatedAccessibility::windowNumber(const AXElement& element, std::uint32_t& windowNumber) {
+Expected<std::uint32_t, AXError> SimulatedAccessibility::windowNumber(const AXElement& element) {
     if (const auto error = desktop_.windowNumberErrors.find(element.handle);
         error != desktop_.windowNumberErrors.end())
-        return error->second;
+        return axFailed(error->second);
     if (const auto unresponsive = desktop_.unresponsiveProcesses.find(element.pid);
         unresponsive != desktop_.unresponsiveProcesses.end())
-        return unresponsive->second;
+        return axFailed(unresponsive->second);
     const auto number = SimulatedDesktop::windowNumberOf(element);
     if (!number || !desktop_.window(*number))
-        return AXError::illegalArgument;
-    windowNumber = *number;
-    return AXError::success;
+        return axFailed(AXError::illegalArgument);
+    return *number;
 }
 
 std::optional<AXElement>

@@ -20,21 +20,21 @@ public:
         return SimulatedDesktop::applicationElement(pid);
     }
     AXElement systemWideElement() override { return {}; }
-    AXAttributeResult copyAttributeValue(const AXElement& element, const std::string& attribute) override;
-    AXError setAttributeValue(const AXElement& element, const std::string& attribute,
+    Expected<AXValue, AXError> copyAttributeValue(const AXElement& element, const std::string& attribute) override;
+    Done<AXError> setAttributeValue(const AXElement& element, const std::string& attribute,
                               const AXValue& value) override;
-    AXError performAction(const AXElement& element, const std::string& action) override;
-    AXError setMessagingTimeout(const AXElement& element, float seconds) override;
+    Done<AXError> performAction(const AXElement& element, const std::string& action) override;
+    Done<AXError> setMessagingTimeout(const AXElement& element, float seconds) override;
     std::optional<std::int32_t> processId(const AXElement& element) override;
     std::optional<AXElement> elementAtPosition(const AXElement& element, float x, float y) override;
     std::optional<AXObserverId> createObserver(std::int32_t pid, ObserverCallback callback) override;
-    AXError addNotification(AXObserverId observer, const AXElement& element,
+    Done<AXError> addNotification(AXObserverId observer, const AXElement& element,
                             const std::string& notification) override;
-    AXError removeNotification(AXObserverId observer, const AXElement& element,
+    Done<AXError> removeNotification(AXObserverId observer, const AXElement& element,
                                const std::string& notification) override;
     void removeObserver(AXObserverId observer) override;
     bool hasWindowNumberLookup() const override { return windowNumberLookupPresent; }
-    AXError windowNumber(const AXElement& element, std::uint32_t& windowNumber) override;
+    Expected<std::uint32_t, AXError> windowNumber(const AXElement& element) override;
     bool hasRemoteTokenLookup() const override { return remoteTokenLookupPresent; }
     std::optional<AXElement> createWithRemoteToken(const std::vector<std::uint8_t>& token) override;
 

@@ -4,7 +4,7 @@
 
 namespace corvella::host {
 
-std::shared_ptr<ChildProcess> SimulatedChildProcesses::start(const ProcessLaunch& launch) {
+Expected<std::shared_ptr<ChildProcess>, std::error_code> SimulatedChildProcesses::start(const ProcessLaunch& launch) {
     int error = 0;
     std::shared_ptr<ChildProcess> answer;
     {
@@ -13,9 +13,13 @@ std::shared_ptr<ChildProcess> SimulatedChildProcesses::start(const ProcessLaunch
         error = launchError_;
         answer = answer_;
     }
-    if (error != 0)
-        throw std::system_error(error, std::generic_category(), launch.executable.string());
-    return answer ? answer : real_.start(launch);
+    if (error != 0) {
+        const std::error_code code(error, std::generic_category());
+        return Failed<std::error_code>{code, launch.executable.string() + ": " + code.message()};
+    }
+    if (answer)
+        return answer;
+    return real_.start(launch);
 }
 
 std::optional<std::filesystem::path> SimulatedChildProcesses::findExecutable(const std::string& name) const {

@@ -13,13 +13,13 @@ namespace corvella::host {
 // uses), a launch that fails, and a child that stands in for the program started.
 class SimulatedChildProcesses final : public ChildProcesses {
 public:
-    std::shared_ptr<ChildProcess> start(const ProcessLaunch& launch) override;
+    Expected<std::shared_ptr<ChildProcess>, std::error_code> start(const ProcessLaunch& launch) override;
     std::optional<std::filesystem::path> findExecutable(const std::string& name) const override;
     bool isExecutable(const std::filesystem::path& path) const override;
     std::uint64_t physicalMemory() const override { return memory; }
     int activeProcessorCount() const override { return processors; }
     void prepareConfinement() override { confinement_.prepare(); }
-    std::variant<ProcessLaunch, ConfinementRefusal> confined(const std::filesystem::path& program,
+    Expected<ProcessLaunch, ConfinementRefusal> confined(const std::filesystem::path& program,
                                                              const std::vector<std::string>& arguments,
                                                              const Confinement& confinement) override {
         return confinement_.confined(program, arguments, confinement);

@@ -1,6 +1,5 @@
 #include "Host/Simulated/SimulatedDefaultApplications.h"
 
-#include "CorvellaCore/Domain/Error.h"
 
 namespace corvella::host {
 
@@ -12,15 +11,18 @@ std::optional<std::string> SimulatedDefaultApplications::defaultApplication(cons
     return found->second;
 }
 
-void SimulatedDefaultApplications::setDefaultApplication(const std::string& mimeType,
-                                                         const std::string& desktopId) {
+Done<std::error_code> SimulatedDefaultApplications::setDefaultApplication(const std::string& mimeType,
+                                                                         const std::string& desktopId) {
     setRequests.push_back(mimeType);
     if (refused.contains(mimeType))
-        throw Error("The default application for " + mimeType + " cannot be changed.");
+        return Failed<std::error_code>{std::make_error_code(std::errc::permission_denied),
+                                       "The default application for " + mimeType + " cannot be changed."};
     defaults[mimeType] = desktopId;
+    return done;
 }
 
-bool SimulatedDefaultApplications::installDesktopEntry(const std::string& desktopId, const std::string& text) {
+Expected<bool, std::error_code> SimulatedDefaultApplications::installDesktopEntry(const std::string& desktopId,
+                                                                                 const std::string& text) {
     auto& entry = entries[desktopId];
     if (entry == text)
         return false;

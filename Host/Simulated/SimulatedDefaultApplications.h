@@ -13,8 +13,10 @@ namespace corvella::host {
 class SimulatedDefaultApplications final : public DefaultApplications {
 public:
     std::optional<std::string> defaultApplication(const std::string& mimeType) const override;
-    void setDefaultApplication(const std::string& mimeType, const std::string& desktopId) override;
-    bool installDesktopEntry(const std::string& desktopId, const std::string& text) override;
+    Done<std::error_code> setDefaultApplication(const std::string& mimeType,
+                                                const std::string& desktopId) override;
+    Expected<bool, std::error_code> installDesktopEntry(const std::string& desktopId,
+                                                        const std::string& text) override;
 
     std::map<std::string, std::string> defaults;
     // Types whose change is refused with an error.

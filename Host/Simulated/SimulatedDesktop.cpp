@@ -77,20 +77,20 @@ void SimulatedDesktop::failAttribute(const AXElement& element, const std::string
     failures_[{element.pid, element.handle}][attribute] = error;
 }
 
-AXAttributeResult SimulatedDesktop::attribute(const AXElement& element, const std::string& name) {
+Expected<AXValue, AXError> SimulatedDesktop::attribute(const AXElement& element, const std::string& name) {
     const std::pair key{element.pid, element.handle};
     if (const auto unresponsive = unresponsiveProcesses.find(element.pid);
         unresponsive != unresponsiveProcesses.end())
-        return {unresponsive->second, std::nullopt};
+        return axFailed(unresponsive->second);
     if (const auto failed = failures_.find(key); failed != failures_.end())
         if (const auto error = failed->second.find(name); error != failed->second.end())
-            return {error->second, std::nullopt};
+            return axFailed(error->second);
     if (const auto overridden = overrides_.find(key); overridden != overrides_.end())
         if (const auto value = overridden->second.find(name); value != overridden->second.end())
-            return {AXError::success, value->second};
+            return value->second;
 
-    auto found = [](AXValue value) { return AXAttributeResult{AXError::success, std::move(value)}; };
-    const AXAttributeResult missing{AXError::noValue, std::nullopt};
+    auto found = [](AXValue value) { return Expected<AXValue, AXError>(std::move(value)); };
+    const Expected<AXValue, AXError> missing = axFailed(AXError::noValue);
     if (const auto extra = extras_.find(key); extra != extras_.end()) {
         const auto value = extra->second.attributes.find(name);
         return value == extra->second.attributes.end() ? missing : found(value->second);
@@ -98,7 +98,7 @@ AXAttributeResult SimulatedDesktop::attribute(const AXElement& element, const st
     if (const auto number = windowNumberOf(element)) {
         const SimulatedWindow* shown = window(*number);
         if (!shown)
-            return {AXError::invalidUIElement, std::nullopt};
+            return axFailed(AXError::invalidUIElement);
         if (name == "AXRole")
             return found(std::string("AXWindow"));
         if (name == "AXSubrole")
@@ -115,12 +115,12 @@ AXAttributeResult SimulatedDesktop::attribute(const AXElement& element, const st
             return found(AXSize{shown->frame.width, shown->frame.height});
         if (name == "AXParent")
             return found(applicationElement(shown->ownerPid));
-        return {AXError::attributeUnsupported, std::nullopt};
+        return axFailed(AXError::attributeUnsupported);
     }
     if (element.handle == 0 && element.pid != 0) {
         const SimulatedApplication* app = application(element.pid);
         if (!app)
-            return {AXError::invalidUIElement, std::nullopt};
+            return axFailed(AXError::invalidUIElement);
         if (name == "AXRole")
             return found(std::string("AXApplication"));
         if (name == "AXTitle")
@@ -142,7 +142,7 @@ AXAttributeResult SimulatedDesktop::attribute(const AXElement& element, const st
                     return found(windowElement(candidate.number));
             return missing;
         }
-        return {AXError::attributeUnsupported, std::nullopt};
+        return axFailed(AXError::attributeUnsupported);
     }
     return missing;
 }

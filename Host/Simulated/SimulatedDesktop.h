@@ -95,7 +95,7 @@ public:
     // The element that `elementAtPosition` finds, by point.
     std::map<std::pair<float, float>, AXElement> elementsAtPositions;
 
-    AXAttributeResult attribute(const AXElement& element, const std::string& attribute);
+    Expected<AXValue, AXError> attribute(const AXElement& element, const std::string& attribute);
 
     // --- The record of requests ---
     void record(std::string request);

@@ -2,43 +2,43 @@
 
 namespace corvella::host {
 
-KeychainResult SimulatedKeychain::failure(std::int32_t status) {
-    return {status, "The keyring failed (status " + std::to_string(status) + ")."};
+KeychainFailure SimulatedKeychain::failure(KeychainStatus status) {
+    return {status, "The keyring failed (status " + std::to_string(static_cast<std::int32_t>(status)) + ")."};
 }
 
-KeychainLookup SimulatedKeychain::copyGenericPassword(const std::string& service,
-                                                      const std::string& account) {
+Expected<SecretBytes, KeychainStatus> SimulatedKeychain::copyGenericPassword(const std::string& service,
+                                                                             const std::string& account) {
     std::lock_guard lock(mutex_);
     requests_.push_back({Operation::copy, service, account});
     if (copyFailure_)
-        return {failure(*copyFailure_), std::nullopt};
+        return failure(*copyFailure_);
     const auto it = items_.find({service, account});
     if (it == items_.end())
-        return {KeychainResult{KeychainStatus::itemNotFound, "The keyring item could not be found."},
-                std::nullopt};
-    return {KeychainResult{}, it->second};
+        return KeychainFailure{KeychainStatus::itemNotFound, "The keyring item could not be found."};
+    return it->second;
 }
 
-KeychainResult SimulatedKeychain::addGenericPassword(const std::string& service, const std::string& account,
-                                                     const SecretBytes& data) {
+Expected<std::string, KeychainStatus> SimulatedKeychain::addGenericPassword(const std::string& service,
+                                                                            const std::string& account,
+                                                                            const SecretBytes& data) {
     std::lock_guard lock(mutex_);
     requests_.push_back({Operation::add, service, account});
     if (addFailure_)
         return failure(*addFailure_);
     if (!items_.try_emplace({service, account}, data).second)
-        return {KeychainStatus::duplicateItem, "The keyring item already exists."};
-    return {};
+        return KeychainFailure{KeychainStatus::duplicateItem, "The keyring item already exists."};
+    return std::string();
 }
 
-KeychainResult SimulatedKeychain::deleteGenericPassword(const std::string& service,
-                                                        const std::string& account) {
+Done<KeychainStatus> SimulatedKeychain::deleteGenericPassword(const std::string& service,
+                                                              const std::string& account) {
     std::lock_guard lock(mutex_);
     requests_.push_back({Operation::remove, service, account});
     if (deleteFailure_)
         return failure(*deleteFailure_);
     if (items_.erase({service, account}) == 0)
-        return {KeychainStatus::itemNotFound, "The keyring item could not be found."};
-    return {};
+        return KeychainFailure{KeychainStatus::itemNotFound, "The keyring item could not be found."};
+    return done;
 }
 
 std::optional<SecretBytes> SimulatedKeychain::item(const std::string& service,
@@ -60,17 +60,17 @@ std::size_t SimulatedKeychain::itemCount() const {
     return items_.size();
 }
 
-void SimulatedKeychain::failCopy(std::optional<std::int32_t> status) {
+void SimulatedKeychain::failCopy(std::optional<KeychainStatus> status) {
     std::lock_guard lock(mutex_);
     copyFailure_ = status;
 }
 
-void SimulatedKeychain::failAdd(std::optional<std::int32_t> status) {
+void SimulatedKeychain::failAdd(std::optional<KeychainStatus> status) {
     std::lock_guard lock(mutex_);
     addFailure_ = status;
 }
 
-void SimulatedKeychain::failDelete(std::optional<std::int32_t> status) {
+void SimulatedKeychain::failDelete(std::optional<KeychainStatus> status) {
     std::lock_guard lock(mutex_);
     deleteFailure_ = status;
 }

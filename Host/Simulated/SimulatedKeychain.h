@@ -23,10 +23,12 @@ public:
         bool operator==(const Request&) const = default;
     };
 
-    KeychainLookup copyGenericPassword(const std::string& service, const std::string& account) override;
-    KeychainResult addGenericPassword(const std::string& service, const std::string& account,
-                                      const SecretBytes& data) override;
-    KeychainResult deleteGenericPassword(const std::string& service, const std::string& account) override;
+    Expected<SecretBytes, KeychainStatus> copyGenericPassword(const std::string& service,
+                                                              const std::string& account) override;
+    Expected<std::string, KeychainStatus> addGenericPassword(const std::string& service,
+                                                             const std::string& account,
+                                                             const SecretBytes& data) override;
+    Done<KeychainStatus> deleteGenericPassword(const std::string& service, const std::string& account) override;
 
     // Direct access to the items, bypassing the failures and the request record.
     std::optional<SecretBytes> item(const std::string& service, const std::string& account) const;
@@ -35,20 +37,20 @@ public:
 
     // While set, every call of that operation fails with this status (a locked keychain, a denied
     // access...) and changes nothing.
-    void failCopy(std::optional<std::int32_t> status);
-    void failAdd(std::optional<std::int32_t> status);
-    void failDelete(std::optional<std::int32_t> status);
+    void failCopy(std::optional<KeychainStatus> status);
+    void failAdd(std::optional<KeychainStatus> status);
+    void failDelete(std::optional<KeychainStatus> status);
 
     std::vector<Request> requests() const;
 
 private:
-    static KeychainResult failure(std::int32_t status);
+    static KeychainFailure failure(KeychainStatus status);
 
     mutable std::mutex mutex_;
     std::map<std::pair<std::string, std::string>, SecretBytes> items_;
-    std::optional<std::int32_t> copyFailure_;
-    std::optional<std::int32_t> addFailure_;
-    std::optional<std::int32_t> deleteFailure_;
+    std::optional<KeychainStatus> copyFailure_;
+    std::optional<KeychainStatus> addFailure_;
+    std::optional<KeychainStatus> deleteFailure_;
     std::vector<Request> requests_;
 };
 

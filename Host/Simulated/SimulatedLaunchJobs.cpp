@@ -2,11 +2,13 @@
 
 namespace corvella::host {
 
-LaunchJobs::Result SimulatedLaunchJobs::launchctl(const std::vector<std::string>& arguments) {
+Expected<LaunchJobs::Run, LaunchJobs::Failure> SimulatedLaunchJobs::launchctl(const std::vector<std::string>& arguments) {
     const std::lock_guard lock(mutex_);
     runs_.push_back(arguments);
     const auto found = scripted_.find(arguments);
-    return found == scripted_.end() ? Result{} : found->second;
+    if (found == scripted_.end())
+        return Failed<Failure>{Failure::noTool, "no job control tool"};
+    return found->second;
 }
 
 bool SimulatedLaunchJobs::isGone(const std::string& path) const {
@@ -31,9 +33,14 @@ void SimulatedLaunchJobs::setRunning(const std::string& path, std::int32_t pid) 
     running_[path] = pid;
 }
 
-void SimulatedLaunchJobs::script(const std::vector<std::string>& arguments, Result result) {
+void SimulatedLaunchJobs::script(const std::vector<std::string>& arguments, Run run) {
     const std::lock_guard lock(mutex_);
-    scripted_[arguments] = std::move(result);
+    scripted_.insert_or_assign(arguments, Expected<Run, Failure>(std::move(run)));
+}
+
+void SimulatedLaunchJobs::script(const std::vector<std::string>& arguments, Failed<Failure> failure) {
+    const std::lock_guard lock(mutex_);
+    scripted_.insert_or_assign(arguments, Expected<Run, Failure>(std::move(failure)));
 }
 
 void SimulatedLaunchJobs::setGone(const std::string& path) {

@@ -1,21 +1,21 @@
 #include "Host/Simulated/SimulatedLoginItems.h"
 
-#include "CorvellaCore/Domain/Error.h"
-
 namespace corvella::host {
 
-void SimulatedLoginItems::registerMainApp() {
+Done<LoginItems::Failure> SimulatedLoginItems::registerMainApp() {
     ++registerCalls;
     if (registerError)
-        throw Error(*registerError);
+        return Failed<Failure>{Failure::notChanged, *registerError};
     currentStatus = statusAfterRegistering;
+    return done;
 }
 
-void SimulatedLoginItems::unregisterMainApp() {
+Done<LoginItems::Failure> SimulatedLoginItems::unregisterMainApp() {
     ++unregisterCalls;
     if (unregisterError)
-        throw Error(*unregisterError);
+        return Failed<Failure>{Failure::notChanged, *unregisterError};
     currentStatus = Status::notRegistered;
+    return done;
 }
 
 } // namespace corvella::host

@@ -12,9 +12,12 @@ namespace corvella::host {
 class SimulatedLoginItems final : public LoginItems {
 public:
     Status status() override { return currentStatus; }
-    void registerMainApp() override;
-    void unregisterMainApp() override;
-    void keepCurrent() override { ++keepCurrentCalls; }
+    Done<Failure> registerMainApp() override;
+    Done<Failure> unregisterMainApp() override;
+    Done<Failure> keepCurrent() override {
+        ++keepCurrentCalls;
+        return done;
+    }
     void openLoginItemsSettings() override { ++settingsOpened; }
     std::optional<LaunchEvent> currentLaunchEvent() override { return launchEvent; }
     std::vector<LoginRecord> loginRecords() override { return records; }

@@ -21,26 +21,24 @@ bool SimulatedSMCTransport::serviceExists() {
     return !serviceMissing_;
 }
 
-std::int32_t SimulatedSMCTransport::open() {
+Done<std::int32_t> SimulatedSMCTransport::open() {
     std::lock_guard lock(mutex_);
     ++opens_;
-    return openCode_;
+    if (openCode_ != 0)
+        return Failed<std::int32_t>{openCode_, "the controller cannot be opened"};
+    return done;
 }
 
-SMCTransport::Reply SimulatedSMCTransport::call(std::uint32_t selector, const SMCCodec::Block& input) {
+Expected<SMCCodec::Block, std::int32_t> SimulatedSMCTransport::call(std::uint32_t selector,
+                                                                    const SMCCodec::Block& input) {
     std::lock_guard lock(mutex_);
     requests_.push_back(input);
-    Reply reply;
-    if (selector != SMCCodec::callSelector) {
-        reply.code = -1;
-        return reply;
-    }
+    if (selector != SMCCodec::callSelector)
+        return Failed<std::int32_t>{-1, "not the controller's call"};
     const SMCCodec::Param request = SMCCodec::decodeParam(input);
     const std::string key = keyText(request.key);
-    if (const auto failure = failures_.find(key); failure != failures_.end()) {
-        reply.code = failure->second;
-        return reply;
-    }
+    if (const auto failure = failures_.find(key); failure != failures_.end())
+        return Failed<std::int32_t>{failure->second, "the call about " + key + " fails"};
     SMCCodec::Param answer;
     answer.key = request.key;
     const auto found = keys_.find(key);
@@ -53,8 +51,7 @@ SMCTransport::Reply SimulatedSMCTransport::call(std::uint32_t selector, const SM
             for (std::size_t i = 0; i < found->second.bytes.size() && i < answer.bytes.size(); ++i)
                 answer.bytes[i] = found->second.bytes[i];
     }
-    reply.output = SMCCodec::encodeParam(answer);
-    return reply;
+    return SMCCodec::encodeParam(answer);
 }
 
 void SimulatedSMCTransport::close() {}

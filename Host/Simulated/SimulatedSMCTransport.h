@@ -21,8 +21,8 @@ public:
     };
 
     bool serviceExists() override;
-    std::int32_t open() override;
-    Reply call(std::uint32_t selector, const SMCCodec::Block& input) override;
+    Done<std::int32_t> open() override;
+    Expected<SMCCodec::Block, std::int32_t> call(std::uint32_t selector, const SMCCodec::Block& input) override;
     void close() override;
 
     void setServiceMissing(bool missing);

@@ -38,9 +38,23 @@
 #include <vector>
 
 using namespace corvella;
-namespace KeychainStatus = host::KeychainStatus;
+using KeychainStatus = host::KeychainStatus;
 
 namespace {
+
+// The status of a keychain call (`success` when it worked), its text (empty when it worked) and the
+// data it read, as the checks below read them.
+template <class T> KeychainStatus statusOf(const Expected<T, KeychainStatus>& answer) {
+    return answer ? KeychainStatus::success : answer.kind();
+}
+template <class T> std::string textOf(const Expected<T, KeychainStatus>& answer) {
+    return answer ? std::string() : answer.text();
+}
+std::optional<SecretBytes> dataOf(const Expected<SecretBytes, KeychainStatus>& lookup) {
+    if (!lookup)
+        return std::nullopt;
+    return *lookup;
+}
 
 const std::string service = "com.morvantelsie.corvella.clipboard";
 const std::string account = "history-key";
@@ -291,15 +305,15 @@ private:
 void expectEveryCallFailsAsNotAvailable(const test::TemporaryDirectory& home) {
     host::LinuxKeychain keychain;
     const auto lookup = keychain.copyGenericPassword(service, account);
-    EXPECT_EQ(lookup.result.status, KeychainStatus::notAvailable) << lookup.result.message;
-    EXPECT_FALSE(lookup.data);
-    EXPECT_NE(lookup.result.message.find("no secret service"), std::string::npos) << lookup.result.message;
+    EXPECT_EQ(statusOf(lookup), KeychainStatus::notAvailable) << textOf(lookup);
+    EXPECT_FALSE(dataOf(lookup));
+    EXPECT_NE(textOf(lookup).find("no secret service"), std::string::npos) << textOf(lookup);
 
     const auto added = keychain.addGenericPassword(service, account, key(7));
-    EXPECT_EQ(added.status, KeychainStatus::notAvailable) << added.message;
+    EXPECT_EQ(statusOf(added), KeychainStatus::notAvailable) << textOf(added);
 
     const auto deleted = keychain.deleteGenericPassword(service, account);
-    EXPECT_EQ(deleted.status, KeychainStatus::notAvailable) << deleted.message;
+    EXPECT_EQ(statusOf(deleted), KeychainStatus::notAvailable) << textOf(deleted);
 
     // The key went nowhere else: no keyring file, no fallback.
     EXPECT_TRUE(std::filesystem::is_empty(home.path()));
@@ -396,10 +410,10 @@ TEST(LinuxKeychainTest, StoresReadsAndDeletesThroughTheSecretService) {
 
     host::LinuxKeychain keychain;
     auto lookup = besideTheEventLoop([&] { return keychain.copyGenericPassword(service, account); });
-    EXPECT_EQ(lookup.result.status, KeychainStatus::itemNotFound) << lookup.result.message;
+    EXPECT_EQ(statusOf(lookup), KeychainStatus::itemNotFound) << textOf(lookup);
 
     auto result = besideTheEventLoop([&] { return keychain.addGenericPassword(service, account, key(7)); });
-    ASSERT_TRUE(result.ok()) << result.message;
+    ASSERT_TRUE(result.ok()) << textOf(result);
     ASSERT_EQ(fake.items.size(), 1u);
     EXPECT_EQ(fake.items[0].attributes.value(QStringLiteral("service")), QString::fromStdString(service));
     EXPECT_EQ(fake.items[0].attributes.value(QStringLiteral("account")), QString::fromStdString(account));
@@ -407,15 +421,15 @@ TEST(LinuxKeychainTest, StoresReadsAndDeletesThroughTheSecretService) {
     EXPECT_FALSE(fake.createdWithReplace);
 
     lookup = besideTheEventLoop([&] { return keychain.copyGenericPassword(service, account); });
-    ASSERT_TRUE(lookup.result.ok()) << lookup.result.message;
-    EXPECT_EQ(lookup.data, key(7));
+    ASSERT_TRUE(lookup.ok()) << textOf(lookup);
+    EXPECT_EQ(dataOf(lookup), key(7));
     // Another account is another item.
     lookup = besideTheEventLoop([&] { return keychain.copyGenericPassword(service, "other"); });
-    EXPECT_EQ(lookup.result.status, KeychainStatus::itemNotFound);
+    EXPECT_EQ(statusOf(lookup), KeychainStatus::itemNotFound);
 
     // Adding never replaces the item that is there.
     result = besideTheEventLoop([&] { return keychain.addGenericPassword(service, account, key(9)); });
-    EXPECT_EQ(result.status, KeychainStatus::duplicateItem);
+    EXPECT_EQ(statusOf(result), KeychainStatus::duplicateItem);
     ASSERT_EQ(fake.items.size(), 1u);
     EXPECT_EQ(fake.items[0].value, QByteArray(32, '\x07'));
 
@@ -424,37 +438,37 @@ TEST(LinuxKeychainTest, StoresReadsAndDeletesThroughTheSecretService) {
     fake.items[0].locked = true;
     fake.refuseUnlock = true;
     lookup = besideTheEventLoop([&] { return keychain.copyGenericPassword(service, account); });
-    EXPECT_EQ(lookup.result.status, KeychainStatus::userCanceled) << lookup.result.message;
-    EXPECT_FALSE(lookup.data);
+    EXPECT_EQ(statusOf(lookup), KeychainStatus::userCanceled) << textOf(lookup);
+    EXPECT_FALSE(dataOf(lookup));
     result = besideTheEventLoop([&] { return keychain.addGenericPassword(service, account, key(9)); });
-    EXPECT_EQ(result.status, KeychainStatus::userCanceled) << result.message;
-    result = besideTheEventLoop([&] { return keychain.deleteGenericPassword(service, account); });
-    EXPECT_EQ(result.status, KeychainStatus::userCanceled) << result.message;
+    EXPECT_EQ(statusOf(result), KeychainStatus::userCanceled) << textOf(result);
+    auto removed = besideTheEventLoop([&] { return keychain.deleteGenericPassword(service, account); });
+    EXPECT_EQ(statusOf(removed), KeychainStatus::userCanceled) << textOf(removed);
     ASSERT_EQ(fake.items.size(), 1u);
     EXPECT_EQ(fake.items[0].value, QByteArray(32, '\x07'));
     // Unlocked on request, it reads as before.
     fake.refuseUnlock = false;
     lookup = besideTheEventLoop([&] { return keychain.copyGenericPassword(service, account); });
-    EXPECT_EQ(lookup.data, key(7)) << lookup.result.message;
+    EXPECT_EQ(dataOf(lookup), key(7)) << textOf(lookup);
     // Also when the service answers the unlock with the keyring it unlocked rather than the item:
     // the item is then unlocked although what was read of it before says otherwise.
     fake.items[0].locked = true;
     fake.unlockAnswersWithTheCollection = true;
     lookup = besideTheEventLoop([&] { return keychain.copyGenericPassword(service, account); });
-    EXPECT_EQ(lookup.data, key(7)) << lookup.result.message;
+    EXPECT_EQ(dataOf(lookup), key(7)) << textOf(lookup);
     fake.unlockAnswersWithTheCollection = false;
 
-    result = besideTheEventLoop([&] { return keychain.deleteGenericPassword(service, account); });
-    EXPECT_TRUE(result.ok()) << result.message;
+    removed = besideTheEventLoop([&] { return keychain.deleteGenericPassword(service, account); });
+    EXPECT_TRUE(removed.ok()) << textOf(removed);
     EXPECT_TRUE(fake.items.empty());
-    result = besideTheEventLoop([&] { return keychain.deleteGenericPassword(service, account); });
-    EXPECT_EQ(result.status, KeychainStatus::itemNotFound);
+    removed = besideTheEventLoop([&] { return keychain.deleteGenericPassword(service, account); });
+    EXPECT_EQ(statusOf(removed), KeychainStatus::itemNotFound);
 
     // A refusal of the service is reported as such, with its text, and nothing is stored.
     fake.createError = QStringLiteral("org.freedesktop.DBus.Error.AccessDenied");
     result = besideTheEventLoop([&] { return keychain.addGenericPassword(service, account, key(3)); });
-    EXPECT_EQ(result.status, KeychainStatus::authFailed) << result.message;
-    EXPECT_NE(result.message.find("refused by the stand-in"), std::string::npos) << result.message;
+    EXPECT_EQ(statusOf(result), KeychainStatus::authFailed) << textOf(result);
+    EXPECT_NE(textOf(result).find("refused by the stand-in"), std::string::npos) << textOf(result);
     EXPECT_TRUE(fake.items.empty());
 
 }
@@ -471,9 +485,9 @@ TEST(LinuxKeychainTest, AnUnlockPromptLeftUnansweredEndsAsLockedAfterTheTimeLimi
 
     host::LinuxKeychain keychain(std::chrono::seconds(1));
     const auto lookup = besideTheEventLoop([&] { return keychain.copyGenericPassword(service, account); });
-    EXPECT_EQ(lookup.result.status, KeychainStatus::interactionNotAllowed) << lookup.result.message;
-    EXPECT_NE(lookup.result.message.find("no answer came"), std::string::npos) << lookup.result.message;
-    EXPECT_FALSE(lookup.data);
+    EXPECT_EQ(statusOf(lookup), KeychainStatus::interactionNotAllowed) << textOf(lookup);
+    EXPECT_NE(textOf(lookup).find("no answer came"), std::string::npos) << textOf(lookup);
+    EXPECT_FALSE(dataOf(lookup));
     EXPECT_EQ(fake.dismissedPrompts, 1);
 
 }
@@ -522,39 +536,39 @@ TEST(LinuxKeyringClientTest, CallsGoThroughTheHelperToTheSecretService) {
     // The first candidate that exists is the one started.
     host::LinuxKeyringClient keychain({folder.file("missing/corvella-keyring"), builtHelper});
     auto lookup = besideTheEventLoop([&] { return keychain.copyGenericPassword(service, account); });
-    EXPECT_EQ(lookup.result.status, KeychainStatus::itemNotFound) << lookup.result.message;
-    EXPECT_FALSE(lookup.data);
+    EXPECT_EQ(statusOf(lookup), KeychainStatus::itemNotFound) << textOf(lookup);
+    EXPECT_FALSE(dataOf(lookup));
 
     auto result = besideTheEventLoop([&] { return keychain.addGenericPassword(service, account, key(7)); });
-    ASSERT_TRUE(result.ok()) << result.message;
+    ASSERT_TRUE(result.ok()) << textOf(result);
     ASSERT_EQ(fake.items.size(), 1u);
     EXPECT_EQ(fake.items[0].attributes.value(QStringLiteral("account")), QString::fromStdString(account));
     EXPECT_EQ(fake.items[0].value, QByteArray(32, '\x07'));
 
     lookup = besideTheEventLoop([&] { return keychain.copyGenericPassword(service, account); });
-    ASSERT_TRUE(lookup.result.ok()) << lookup.result.message;
-    EXPECT_EQ(lookup.data, key(7));
+    ASSERT_TRUE(lookup.ok()) << textOf(lookup);
+    EXPECT_EQ(dataOf(lookup), key(7));
 
     result = besideTheEventLoop([&] { return keychain.addGenericPassword(service, account, key(9)); });
-    EXPECT_EQ(result.status, KeychainStatus::duplicateItem);
+    EXPECT_EQ(statusOf(result), KeychainStatus::duplicateItem);
 
     // A locked item the user does not unlock: the status and the service's words come back.
     fake.items[0].locked = true;
     fake.refuseUnlock = true;
     lookup = besideTheEventLoop([&] { return keychain.copyGenericPassword(service, account); });
-    EXPECT_EQ(lookup.result.status, KeychainStatus::userCanceled) << lookup.result.message;
-    EXPECT_FALSE(lookup.data);
+    EXPECT_EQ(statusOf(lookup), KeychainStatus::userCanceled) << textOf(lookup);
+    EXPECT_FALSE(dataOf(lookup));
     fake.refuseUnlock = false;
     fake.items[0].locked = false;
 
-    result = besideTheEventLoop([&] { return keychain.deleteGenericPassword(service, account); });
-    EXPECT_TRUE(result.ok()) << result.message;
+    auto removed = besideTheEventLoop([&] { return keychain.deleteGenericPassword(service, account); });
+    EXPECT_TRUE(removed.ok()) << textOf(removed);
     EXPECT_TRUE(fake.items.empty());
 
     fake.createError = QStringLiteral("org.freedesktop.DBus.Error.AccessDenied");
     result = besideTheEventLoop([&] { return keychain.addGenericPassword(service, account, key(3)); });
-    EXPECT_EQ(result.status, KeychainStatus::authFailed) << result.message;
-    EXPECT_NE(result.message.find("refused by the stand-in"), std::string::npos) << result.message;
+    EXPECT_EQ(statusOf(result), KeychainStatus::authFailed) << textOf(result);
+    EXPECT_NE(textOf(result).find("refused by the stand-in"), std::string::npos) << textOf(result);
 
 }
 
@@ -572,11 +586,11 @@ TEST(LinuxKeyringClientTest, WithoutASessionBusTheHelperAnswersNotAvailable) {
     test::ScopedEnvironment config("XDG_CONFIG_HOME", home.file("config").string());
     host::LinuxKeyringClient keychain({builtHelper}, std::chrono::seconds(10), std::chrono::seconds(10));
     const auto lookup = keychain.copyGenericPassword(service, account);
-    EXPECT_EQ(lookup.result.status, KeychainStatus::notAvailable) << lookup.result.message;
-    EXPECT_NE(lookup.result.message.find("no secret service"), std::string::npos) << lookup.result.message;
-    EXPECT_FALSE(lookup.data);
+    EXPECT_EQ(statusOf(lookup), KeychainStatus::notAvailable) << textOf(lookup);
+    EXPECT_NE(textOf(lookup).find("no secret service"), std::string::npos) << textOf(lookup);
+    EXPECT_FALSE(dataOf(lookup));
     const auto added = keychain.addGenericPassword(service, account, key(7));
-    EXPECT_EQ(added.status, KeychainStatus::notAvailable) << added.message;
+    EXPECT_EQ(statusOf(added), KeychainStatus::notAvailable) << textOf(added);
     EXPECT_TRUE(std::filesystem::is_empty(home.path()));
 }
 
@@ -588,7 +602,7 @@ TEST(LinuxKeyringClientTest, AHelperThatIsMissingOrGivesNoAnswerIsNeverAMissingI
     struct Case {
         const char* what;
         std::filesystem::path helper;
-        std::int32_t status;
+        KeychainStatus status;
         const char* said;
     };
     const std::vector<Case> cases = {
@@ -614,13 +628,13 @@ TEST(LinuxKeyringClientTest, AHelperThatIsMissingOrGivesNoAnswerIsNeverAMissingI
         SCOPED_TRACE(helper.what);
         host::LinuxKeyringClient keychain({helper.helper});
         const auto lookup = keychain.copyGenericPassword(service, account);
-        EXPECT_EQ(lookup.result.status, helper.status) << lookup.result.message;
-        EXPECT_NE(lookup.result.message.find(helper.said), std::string::npos) << lookup.result.message;
-        EXPECT_FALSE(lookup.data);
+        EXPECT_EQ(statusOf(lookup), helper.status) << textOf(lookup);
+        EXPECT_NE(textOf(lookup).find(helper.said), std::string::npos) << textOf(lookup);
+        EXPECT_FALSE(dataOf(lookup));
         const auto added = keychain.addGenericPassword(service, account, key(7));
-        EXPECT_EQ(added.status, helper.status) << added.message;
+        EXPECT_EQ(statusOf(added), helper.status) << textOf(added);
         const auto deleted = keychain.deleteGenericPassword(service, account);
-        EXPECT_EQ(deleted.status, helper.status) << deleted.message;
+        EXPECT_EQ(statusOf(deleted), helper.status) << textOf(deleted);
     }
 }
 
@@ -633,9 +647,9 @@ TEST(LinuxKeyringClientTest, AHelperThatNeverAnswersIsStoppedAndTheCallFailsAsLo
                                       "cat >/dev/null; sleep 2; touch '" + marker.string() + "'");
     host::LinuxKeyringClient keychain({hanging}, std::chrono::milliseconds(0), std::chrono::milliseconds(300));
     const auto lookup = keychain.copyGenericPassword(service, account);
-    EXPECT_EQ(lookup.result.status, KeychainStatus::interactionNotAllowed) << lookup.result.message;
-    EXPECT_NE(lookup.result.message.find("was stopped"), std::string::npos) << lookup.result.message;
-    EXPECT_FALSE(lookup.data);
+    EXPECT_EQ(statusOf(lookup), KeychainStatus::interactionNotAllowed) << textOf(lookup);
+    EXPECT_NE(textOf(lookup).find("was stopped"), std::string::npos) << textOf(lookup);
+    EXPECT_FALSE(dataOf(lookup));
     // The helper itself was stopped, not left behind.
     std::this_thread::sleep_for(std::chrono::milliseconds(2500));
     EXPECT_FALSE(std::filesystem::exists(marker));
@@ -799,21 +813,21 @@ protected:
 TEST_F(GnomeKeyringTest, AnUnlockedLoginKeyringKeepsTheItemAcrossRestartsOfTheDaemon) {
     ASSERT_TRUE(keyring.start(password));
     host::LinuxKeychain keychain;
-    EXPECT_EQ(keychain.copyGenericPassword(service, account).result.status, KeychainStatus::itemNotFound);
+    EXPECT_EQ(statusOf(keychain.copyGenericPassword(service, account)), KeychainStatus::itemNotFound);
     const auto added = keychain.addGenericPassword(service, account, key(7));
-    ASSERT_TRUE(added.ok()) << added.message;
-    EXPECT_EQ(keychain.addGenericPassword(service, account, key(9)).status, KeychainStatus::duplicateItem);
+    ASSERT_TRUE(added.ok()) << textOf(added);
+    EXPECT_EQ(statusOf(keychain.addGenericPassword(service, account, key(9))), KeychainStatus::duplicateItem);
 
     restart(true);
     auto lookup = keychain.copyGenericPassword(service, account);
-    ASSERT_TRUE(lookup.result.ok()) << lookup.result.message;
-    EXPECT_EQ(lookup.data, key(7));
-    EXPECT_EQ(keychain.copyGenericPassword(service, "other").result.status, KeychainStatus::itemNotFound);
+    ASSERT_TRUE(lookup.ok()) << textOf(lookup);
+    EXPECT_EQ(dataOf(lookup), key(7));
+    EXPECT_EQ(statusOf(keychain.copyGenericPassword(service, "other")), KeychainStatus::itemNotFound);
 
     const auto deleted = keychain.deleteGenericPassword(service, account);
-    EXPECT_TRUE(deleted.ok()) << deleted.message;
-    EXPECT_EQ(keychain.copyGenericPassword(service, account).result.status, KeychainStatus::itemNotFound);
-    EXPECT_EQ(keychain.deleteGenericPassword(service, account).status, KeychainStatus::itemNotFound);
+    EXPECT_TRUE(deleted.ok()) << textOf(deleted);
+    EXPECT_EQ(statusOf(keychain.copyGenericPassword(service, account)), KeychainStatus::itemNotFound);
+    EXPECT_EQ(statusOf(keychain.deleteGenericPassword(service, account)), KeychainStatus::itemNotFound);
 }
 
 // At a login start the login keyring is locked, and the daemon matches no item of a locked keyring.
@@ -826,17 +840,17 @@ TEST_F(GnomeKeyringTest, ALockedLoginKeyringIsNeverTakenForAMissingItem) {
 
     restart(false);
     const auto lookup = keychain.copyGenericPassword(service, account);
-    EXPECT_EQ(lookup.result.status, KeychainStatus::userCanceled) << lookup.result.message;
-    EXPECT_FALSE(lookup.data);
+    EXPECT_EQ(statusOf(lookup), KeychainStatus::userCanceled) << textOf(lookup);
+    EXPECT_FALSE(dataOf(lookup));
     const auto added = keychain.addGenericPassword(service, account, key(9));
-    EXPECT_EQ(added.status, KeychainStatus::userCanceled) << added.message;
+    EXPECT_EQ(statusOf(added), KeychainStatus::userCanceled) << textOf(added);
     const auto deleted = keychain.deleteGenericPassword(service, account);
-    EXPECT_EQ(deleted.status, KeychainStatus::userCanceled) << deleted.message;
+    EXPECT_EQ(statusOf(deleted), KeychainStatus::userCanceled) << textOf(deleted);
 
     restart(true);
     const auto after = keychain.copyGenericPassword(service, account);
-    ASSERT_TRUE(after.result.ok()) << after.result.message;
-    EXPECT_EQ(after.data, key(7));
+    ASSERT_TRUE(after.ok()) << textOf(after);
+    EXPECT_EQ(dataOf(after), key(7));
 }
 
 // A fresh daemon has no keyring at all: nothing holds the item, but adding it needs a default
@@ -845,27 +859,27 @@ TEST_F(GnomeKeyringTest, ALockedLoginKeyringIsNeverTakenForAMissingItem) {
 TEST_F(GnomeKeyringTest, AFreshDaemonWithoutAKeyringMakesNoneSilently) {
     ASSERT_TRUE(keyring.start(std::nullopt));
     host::LinuxKeychain keychain;
-    EXPECT_EQ(keychain.copyGenericPassword(service, account).result.status, KeychainStatus::itemNotFound);
+    EXPECT_EQ(statusOf(keychain.copyGenericPassword(service, account)), KeychainStatus::itemNotFound);
     const auto added = keychain.addGenericPassword(service, account, key(7));
-    EXPECT_EQ(added.status, KeychainStatus::noDefaultKeychain) << added.message;
+    EXPECT_EQ(statusOf(added), KeychainStatus::noDefaultKeychain) << textOf(added);
     EXPECT_TRUE(keyring.keyringFiles().empty());
-    EXPECT_EQ(keychain.copyGenericPassword(service, account).result.status, KeychainStatus::itemNotFound);
+    EXPECT_EQ(statusOf(keychain.copyGenericPassword(service, account)), KeychainStatus::itemNotFound);
 }
 
 TEST(SimulatedKeychainTest, BehavesLikeAKeychainOfGenericPasswords) {
     host::SimulatedKeychain keychain;
-    EXPECT_EQ(keychain.copyGenericPassword("s", "a").result.status, KeychainStatus::itemNotFound);
+    EXPECT_EQ(statusOf(keychain.copyGenericPassword("s", "a")), KeychainStatus::itemNotFound);
     EXPECT_TRUE(keychain.addGenericPassword("s", "a", key(1)).ok());
     // Adding never replaces.
-    EXPECT_EQ(keychain.addGenericPassword("s", "a", key(2)).status, KeychainStatus::duplicateItem);
-    EXPECT_EQ(keychain.copyGenericPassword("s", "a").data, key(1));
+    EXPECT_EQ(statusOf(keychain.addGenericPassword("s", "a", key(2))), KeychainStatus::duplicateItem);
+    EXPECT_EQ(dataOf(keychain.copyGenericPassword("s", "a")), key(1));
     // Items are told apart by service and account.
-    EXPECT_EQ(keychain.copyGenericPassword("s", "b").result.status, KeychainStatus::itemNotFound);
+    EXPECT_EQ(statusOf(keychain.copyGenericPassword("s", "b")), KeychainStatus::itemNotFound);
     EXPECT_TRUE(keychain.deleteGenericPassword("s", "a").ok());
-    EXPECT_EQ(keychain.deleteGenericPassword("s", "a").status, KeychainStatus::itemNotFound);
+    EXPECT_EQ(statusOf(keychain.deleteGenericPassword("s", "a")), KeychainStatus::itemNotFound);
 
     keychain.failAdd(KeychainStatus::interactionNotAllowed);
-    EXPECT_EQ(keychain.addGenericPassword("s", "a", key(3)).status, KeychainStatus::interactionNotAllowed);
+    EXPECT_EQ(statusOf(keychain.addGenericPassword("s", "a", key(3))), KeychainStatus::interactionNotAllowed);
     EXPECT_EQ(keychain.itemCount(), 0u);
     keychain.failAdd(std::nullopt);
     EXPECT_TRUE(keychain.addGenericPassword("s", "a", key(3)).ok());

@@ -7,7 +7,7 @@
 
 using namespace corvella;
 namespace Protocol = host::KeyringHelperProtocol;
-namespace KeychainStatus = host::KeychainStatus;
+using KeychainStatus = host::KeychainStatus;
 
 namespace {
 
@@ -102,7 +102,7 @@ namespace {
 
 struct AnswerCase {
     const char* name;
-    host::KeychainLookup answer;
+    Protocol::Answer answer;
 };
 
 class KeyringHelperAnswerTest : public ::testing::TestWithParam<AnswerCase> {};
@@ -110,32 +110,33 @@ class KeyringHelperAnswerTest : public ::testing::TestWithParam<AnswerCase> {};
 } // namespace
 
 TEST_P(KeyringHelperAnswerTest, KeepsTheStatusTheTextAndTheData) {
-    const host::KeychainLookup& sent = GetParam().answer;
+    const Protocol::Answer& sent = GetParam().answer;
     const SecretBytes record = Protocol::encode(sent);
     const auto received = Protocol::decodeAnswer(view(record));
     ASSERT_TRUE(received);
-    EXPECT_EQ(received->result, sent.result);
-    EXPECT_EQ(received->data, sent.data);
+    EXPECT_EQ(*received, sent);
     expectOnlyTheWholeRecordDecodes(record,
                                     [](auto bytes) { return Protocol::decodeAnswer(bytes).has_value(); });
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Answers, KeyringHelperAnswerTest,
-    ::testing::Values(AnswerCase{"data", {{}, bytesOf({7, 7, 0, 7})}},
-                      AnswerCase{"successWithAText",
-                                 {{KeychainStatus::success, "made the default keyring first"}, std::nullopt}},
-                      AnswerCase{"notFound",
-                                 {{KeychainStatus::itemNotFound, "The keyring item could not be found."},
-                                  std::nullopt}},
-                      AnswerCase{"locked", {{KeychainStatus::interactionNotAllowed, "locked"}, std::nullopt}},
-                      AnswerCase{"undecodableWithoutAText", {{KeychainStatus::decode, ""}, std::nullopt}}),
+    ::testing::Values(AnswerCase{"data", Protocol::Reply{{}, bytesOf({7, 7, 0, 7})}},
+                      AnswerCase{"successWithAText", Protocol::Reply{"made the default keyring first", std::nullopt}},
+                      AnswerCase{"notFound", host::KeychainFailure{KeychainStatus::itemNotFound,
+                                                                    "The keyring item could not be found."}},
+                      AnswerCase{"locked", host::KeychainFailure{KeychainStatus::interactionNotAllowed, "locked"}},
+                      AnswerCase{"undecodableWithoutAText", host::KeychainFailure{KeychainStatus::decode, ""}}),
     [](const ::testing::TestParamInfo<AnswerCase>& info) { return std::string(info.param.name); });
 
 TEST(KeyringHelperProtocolTest, DataBesideAFailureIsRefused) {
     // Data beside a failure is no answer a keychain gives: it is refused rather than half-believed.
-    const SecretBytes record =
-        Protocol::encode(host::KeychainLookup{{KeychainStatus::itemNotFound, ""}, bytesOf({1, 2})});
+    // The record of a success with data, its status (after the four bytes of the version tag,
+    // least significant byte first) turned into a failure's.
+    SecretBytes record = Protocol::encode(Protocol::Reply{{}, bytesOf({1, 2})});
+    auto status = static_cast<std::uint32_t>(KeychainStatus::itemNotFound);
+    for (std::size_t i = 4; i < 8; ++i, status >>= 8)
+        record.data()[i] = static_cast<std::uint8_t>(status & 0xffU);
     EXPECT_FALSE(Protocol::decodeAnswer(view(record)));
 }
 

@@ -39,21 +39,19 @@ TEST(LinuxAccessibilityOnX11Test, ObserversLearnWhichWindowOfTheirProcessGetsThe
     ASSERT_TRUE(observer);
     EXPECT_TRUE(accessibility.hasWindowNumberLookup());
     const AXElement app = accessibility.applicationElement(4343);
-    EXPECT_EQ(accessibility.addNotification(*observer, app, "AXFocusedWindowChanged"), AXError::success);
+    EXPECT_TRUE(accessibility.addNotification(*observer, app, "AXFocusedWindowChanged"));
     EXPECT_EQ(accessibility.addNotification(*observer, app, "AXTitleChanged"),
-              AXError::notificationUnsupported);
-    EXPECT_EQ(accessibility.copyAttributeValue(app, "AXFocusedWindow").error, AXError::noValue);
+              axFailed(AXError::notificationUnsupported));
+    EXPECT_EQ(accessibility.copyAttributeValue(app, "AXFocusedWindow"), axFailed(AXError::noValue));
 
     manager.activate(notes);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !seen.empty(); }, 10000));
     EXPECT_EQ(seen.front().first, (AXElement{4343, notes}));
     EXPECT_EQ(seen.front().second, "AXFocusedWindowChanged");
-    std::uint32_t number = 0;
-    ASSERT_EQ(accessibility.windowNumber(seen.front().first, number), AXError::success);
-    EXPECT_EQ(number, std::uint32_t(notes));
-    const AXAttributeResult focused = accessibility.copyAttributeValue(app, "AXFocusedWindow");
-    ASSERT_EQ(focused.error, AXError::success);
-    EXPECT_EQ(std::get<AXElement>(*focused.value), (AXElement{4343, notes}));
+    EXPECT_EQ(accessibility.windowNumber(seen.front().first), std::uint32_t(notes));
+    const auto focused = accessibility.copyAttributeValue(app, "AXFocusedWindow");
+    ASSERT_TRUE(focused) << focused.text();
+    EXPECT_EQ(std::get<AXElement>(*focused), (AXElement{4343, notes}));
 
     // Another process's window tells this observer nothing; a removed observer hears nothing.
     seen.clear();

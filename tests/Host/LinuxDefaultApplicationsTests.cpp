@@ -1,6 +1,5 @@
 #include "Host/Linux/LinuxDefaultApplications.h"
 
-#include "CorvellaCore/Domain/Error.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TemporaryDirectory.h"
 
@@ -139,7 +138,7 @@ TEST_F(LinuxDefaultApplicationsTest, SettingADefaultKeepsTheUsersOtherChoices) {
     folder.write("config/mimeapps.list", "[Added Associations]\ntext/plain=ed.desktop;\n\n"
                                          "[Default Applications]\ntext/plain=ed.desktop\n");
     host::LinuxDefaultApplications applications;
-    applications.setDefaultApplication("application/zip", "corvella.desktop");
+    EXPECT_TRUE(applications.setDefaultApplication("application/zip", "corvella.desktop"));
     EXPECT_EQ(applications.defaultApplication("application/zip"), "corvella.desktop");
     EXPECT_EQ(applications.defaultApplication("text/plain"), "ed.desktop");
     EXPECT_EQ(contents(folder.file("config/mimeapps.list")),
@@ -150,7 +149,7 @@ TEST_F(LinuxDefaultApplicationsTest, SettingADefaultKeepsTheUsersOtherChoices) {
 
 TEST_F(LinuxDefaultApplicationsTest, SettingMakesTheUsersFileWhenThereIsNone) {
     host::LinuxDefaultApplications applications;
-    applications.setDefaultApplication("application/zip", "corvella.desktop");
+    EXPECT_TRUE(applications.setDefaultApplication("application/zip", "corvella.desktop"));
     EXPECT_EQ(contents(folder.file("config/mimeapps.list")),
               "[Default Applications]\napplication/zip=corvella.desktop\n");
     // Not installed: not the default yet.
@@ -160,22 +159,28 @@ TEST_F(LinuxDefaultApplicationsTest, SettingMakesTheUsersFileWhenThereIsNone) {
 TEST_F(LinuxDefaultApplicationsTest, DesktopEntriesAreWrittenOnlyWhenTheyDiffer) {
     host::LinuxDefaultApplications applications;
     const auto entry = folder.file("data/applications/corvella.desktop");
-    EXPECT_TRUE(applications.installDesktopEntry("corvella.desktop", "one\n"));
+    EXPECT_EQ(applications.installDesktopEntry("corvella.desktop", "one\n"), true);
     EXPECT_EQ(contents(entry), "one\n");
     const auto written = std::filesystem::last_write_time(entry);
     std::filesystem::last_write_time(entry, written - std::chrono::hours(1));
-    EXPECT_FALSE(applications.installDesktopEntry("corvella.desktop", "one\n"));
+    EXPECT_EQ(applications.installDesktopEntry("corvella.desktop", "one\n"), false);
     EXPECT_EQ(std::filesystem::last_write_time(entry), written - std::chrono::hours(1));
-    EXPECT_TRUE(applications.installDesktopEntry("corvella.desktop", "two\n"));
+    EXPECT_EQ(applications.installDesktopEntry("corvella.desktop", "two\n"), true);
     EXPECT_EQ(contents(entry), "two\n");
-    EXPECT_THROW(applications.installDesktopEntry("../evil.desktop", "x"), Error);
+    const auto refused = applications.installDesktopEntry("../evil.desktop", "x");
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.kind(), std::errc::invalid_argument);
+    EXPECT_EQ(refused.text(), "Not a desktop entry name: ../evil.desktop");
 }
 
 TEST_F(LinuxDefaultApplicationsTest, AConfigurationFolderThatCannotBeMadeIsAnError) {
     // A file where the folder belongs stops every user, root included.
     folder.write("config", "not a folder");
     host::LinuxDefaultApplications applications;
-    EXPECT_THROW(applications.setDefaultApplication("application/zip", "corvella.desktop"), Error);
+    const auto set = applications.setDefaultApplication("application/zip", "corvella.desktop");
+    ASSERT_FALSE(set);
+    EXPECT_EQ(set.kind(), std::errc::not_a_directory);
+    EXPECT_NE(set.text().find("Could not create the folder"), std::string::npos) << set.text();
     EXPECT_EQ(contents(folder.file("config")), "not a folder");
 }
 

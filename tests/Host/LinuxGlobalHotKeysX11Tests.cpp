@@ -144,7 +144,8 @@ TEST(LinuxGlobalHotKeysOnX11Test, KeyNamesFollowTheLayoutInUseNow) {
         GTEST_SKIP() << "setxkbmap is not installed";
     }
     const auto layouts =
-        children.start(corvella::test::launchOf(*setxkbmap, {"-display", server.name(), "-layout", "us,ru"}));
+        children.start(corvella::test::launchOf(*setxkbmap, {"-display", server.name(), "-layout", "us,ru"}))
+            .value();
     ASSERT_EQ(layouts->waitForExit(), 0);
 
     LinuxGlobalHotKeys hotKeys(server.name());

@@ -217,7 +217,7 @@ TEST(LinuxExtendedAttributesTest, EveryNameLivesInTheUserNamespace) {
 
 TEST(LinuxChildProcessesTest, WaitingForTheEndLeavesTheStatusToCollect) {
     host::LinuxChildProcesses processes;
-    auto child = processes.start({"/bin/sh", {"-c", "exit 3"}, -1, -1, -1, true});
+    auto child = processes.start({"/bin/sh", {"-c", "exit 3"}, -1, -1, -1, true}).value();
     EXPECT_TRUE(child->waitForEnd(60));
     EXPECT_FALSE(child->isRunning());
     EXPECT_EQ(child->waitForExit(), 3);

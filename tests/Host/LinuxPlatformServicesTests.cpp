@@ -1,6 +1,5 @@
 // The Linux bindings of the desktop services: what runs for real here (waiting for a process, the
 // autostart entry, the user-accounting records, X11 hot keys) and what answers absent.
-#include "CorvellaCore/Domain/Error.h"
 #include "Host/Linux/LinuxAccessibility.h"
 #include "Host/Linux/LinuxChildProcesses.h"
 #include "Host/Linux/LinuxGlobalHotKeys.h"
@@ -38,7 +37,7 @@ std::string readFile(const std::filesystem::path& path) {
 
 TEST(LinuxProcessesTest, WaitsForARealChildToEnd) {
     LinuxChildProcesses children;
-    auto child = children.start(launchOf("/bin/sh", {"-c", "exit 0"}));
+    auto child = children.start(launchOf("/bin/sh", {"-c", "exit 0"})).value();
     // Not yet reaped or already a zombie: either way the wait sees the end.
     LinuxProcesses processes;
     EXPECT_EQ(processes.waitForExit(child->pid()), Processes::WaitOutcome::ended);
@@ -57,9 +56,9 @@ TEST(LinuxProcessesTest, TheLaunchsVariablesReplaceInheritedOnesOfTheirNames) {
         "/bin/sh", {"-c", "[ \"$LC_ALL\" = C.UTF-8 ] && [ \"$CORVELLA_TEST_KEPT\" = kept ] && "
                           "[ \"$(env | grep -c '^LC_ALL=')\" = 1 ]"});
     launch.environment = {"LC_ALL=C.UTF-8"};
-    EXPECT_EQ(children.start(launch)->waitForExit(), 0);
+    EXPECT_EQ(children.start(launch).value()->waitForExit(), 0);
     // Without variables of its own a child inherits everything.
-    EXPECT_EQ(children.start(launchOf("/bin/sh", {"-c", "[ \"$LC_ALL\" = POSIX ]"}))->waitForExit(), 0);
+    EXPECT_EQ(children.start(launchOf("/bin/sh", {"-c", "[ \"$LC_ALL\" = POSIX ]"})).value()->waitForExit(), 0);
     if (inherited)
         ::setenv("LC_ALL", inherited->c_str(), 1);
     else
@@ -70,7 +69,7 @@ TEST(LinuxProcessesTest, TheLaunchsVariablesReplaceInheritedOnesOfTheirNames) {
 TEST(LinuxProcessesTest, ProcessesThatCannotBeWatchedReturnAtOnce) {
     LinuxProcesses processes;
     LinuxChildProcesses children;
-    auto child = children.start(launchOf("/bin/true"));
+    auto child = children.start(launchOf("/bin/true")).value();
     child->waitForExit();
     // Reaped: the id names no process any more (unless reused at once, which the loop below allows).
     for (std::int32_t pid : {-1, 0, -2147483647 - 1})
@@ -86,7 +85,7 @@ TEST(LinuxLoginItemsTest, WritesAndRemovesTheAutostartEntry) {
     LinuxLoginItems items(autostart, "/opt/Cor vella/bin/corvella", {"/opt/Cor vella/bin/corvella"});
     EXPECT_EQ(items.status(), LoginItems::Status::notRegistered);
 
-    items.registerMainApp();
+    EXPECT_TRUE(items.registerMainApp());
     EXPECT_EQ(items.status(), LoginItems::Status::enabled);
     const std::string entry = readFile(autostart / "corvella.desktop");
     EXPECT_NE(entry.find("Exec=\"/opt/Cor vella/bin/corvella\" --launched-at-login\n"), std::string::npos);
@@ -94,7 +93,7 @@ TEST(LinuxLoginItemsTest, WritesAndRemovesTheAutostartEntry) {
     // The session's list of programs started at login shows the program's icon.
     EXPECT_NE(entry.find("\nIcon=corvella\n"), std::string::npos);
 
-    items.unregisterMainApp();
+    EXPECT_TRUE(items.unregisterMainApp());
     EXPECT_EQ(items.status(), LoginItems::Status::notRegistered);
     EXPECT_FALSE(std::filesystem::exists(autostart / "corvella.desktop"));
 }
@@ -105,13 +104,13 @@ TEST(LinuxLoginItemsTest, AnEntryForAProgramThatMovedIsKeptCurrent) {
     test::TemporaryDirectory folder;
     const auto entry = folder.path() / "autostart" / "corvella.desktop";
     LinuxLoginItems items(folder.path() / "autostart", "/opt/new/corvella", {"/opt/new/corvella"});
-    items.keepCurrent();
+    EXPECT_TRUE(items.keepCurrent());
     EXPECT_FALSE(std::filesystem::exists(entry));
 
     folder.write("autostart/corvella.desktop", "[Desktop Entry]\nType=Application\nName=Corvella\n"
                                                "Exec=/opt/old/corvella --launched-at-login\n"
                                                "X-GNOME-Autostart-Delay=5\n");
-    items.keepCurrent();
+    EXPECT_TRUE(items.keepCurrent());
     EXPECT_EQ(readFile(entry), "[Desktop Entry]\nType=Application\nName=Corvella\n"
                                "Exec=\"/opt/new/corvella\" --launched-at-login\n"
                                "X-GNOME-Autostart-Delay=5\n");
@@ -119,12 +118,12 @@ TEST(LinuxLoginItemsTest, AnEntryForAProgramThatMovedIsKeptCurrent) {
 
     const auto written = std::filesystem::last_write_time(entry) - std::chrono::hours(1);
     std::filesystem::last_write_time(entry, written);
-    items.keepCurrent();
+    EXPECT_TRUE(items.keepCurrent());
     EXPECT_EQ(std::filesystem::last_write_time(entry), written);
 
     const std::string off = "[Desktop Entry]\nExec=/opt/old/corvella --launched-at-login\nHidden=true\n";
     folder.write("autostart/corvella.desktop", off);
-    items.keepCurrent();
+    EXPECT_TRUE(items.keepCurrent());
     EXPECT_EQ(readFile(entry), off);
 }
 
@@ -148,7 +147,11 @@ TEST(LinuxLoginItemsTest, AFolderThatCannotBeWrittenGivesAnError) {
     std::filesystem::create_directories(folder.path() / "autostart");
     ::chmod((folder.path() / "autostart").c_str(), 0500);
     LinuxLoginItems items(folder.path() / "autostart", "/usr/bin/corvella", {});
-    EXPECT_THROW(items.registerMainApp(), Error);
+    const auto registered = items.registerMainApp();
+    ASSERT_FALSE(registered);
+    EXPECT_EQ(registered.kind(), LoginItems::Failure::notChanged);
+    EXPECT_NE(registered.text().find("Could not write the autostart entry"), std::string::npos)
+        << registered.text();
     EXPECT_EQ(items.status(), LoginItems::Status::notRegistered);
     ::chmod((folder.path() / "autostart").c_str(), 0700);
 }
@@ -202,7 +205,7 @@ TEST(LinuxDesktopServicesTest, WhatLinuxDoesNotHaveAnswersAbsent) {
     // Whether the process is trusted depends on the session (LinuxPermissionsTests); the elements
     // of other applications are never there.
     LinuxAccessibility accessibility;
-    EXPECT_FALSE(accessibility.copyAttributeValue(accessibility.applicationElement(1), "AXWindows").value);
+    EXPECT_FALSE(accessibility.copyAttributeValue(accessibility.applicationElement(1), "AXWindows"));
     EXPECT_FALSE(accessibility.hasRemoteTokenLookup());
     EXPECT_FALSE(accessibility.createObserver(1, {}));
 

@@ -17,23 +17,21 @@ TEST(SimulatedDesktopTest, ElementsFollowTheWindowsAndRecordChanges) {
 
     Accessibility& ax = host.accessibility;
     const auto windows = ax.copyAttributeValue(ax.applicationElement(10), "AXWindows");
-    ASSERT_EQ(windows.error, AXError::success);
-    const auto& list = std::get<std::vector<AXElement>>(*windows.value);
+    ASSERT_TRUE(windows) << windows.text();
+    const auto& list = std::get<std::vector<AXElement>>(*windows);
     ASSERT_EQ(list.size(), 2u);
-    std::uint32_t number = 0;
-    ASSERT_EQ(ax.windowNumber(list[1], number), AXError::success);
-    EXPECT_EQ(number, 2u);
-    EXPECT_EQ(std::get<std::string>(*ax.copyAttributeValue(list[1], "AXSubrole").value), "AXDialog");
+    EXPECT_EQ(ax.windowNumber(list[1]), 2u);
+    EXPECT_EQ(std::get<std::string>(ax.copyAttributeValue(list[1], "AXSubrole").value()), "AXDialog");
 
-    EXPECT_EQ(ax.setAttributeValue(list[0], "AXMinimized", true), AXError::success);
+    EXPECT_TRUE(ax.setAttributeValue(list[0], "AXMinimized", true));
     EXPECT_TRUE(host.desktop.window(1)->minimized);
-    EXPECT_EQ(ax.performAction(list[1], "AXRaise"), AXError::success);
+    EXPECT_TRUE(ax.performAction(list[1], "AXRaise"));
     EXPECT_EQ(host.desktop.windows.front().number, 2u);
     EXPECT_EQ(host.desktop.requests(),
               (std::vector<std::string>{"set AXMinimized of window 1", "AXRaise window 2"}));
 
     host.desktop.failAttribute(list[0], "AXMinimized", AXError::cannotComplete);
-    EXPECT_EQ(ax.copyAttributeValue(list[0], "AXMinimized").error, AXError::cannotComplete);
+    EXPECT_EQ(ax.copyAttributeValue(list[0], "AXMinimized"), host::axFailed(AXError::cannotComplete));
 }
 
 TEST(SimulatedDesktopTest, WindowListHonoursItsOptions) {

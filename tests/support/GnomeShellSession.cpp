@@ -285,16 +285,12 @@ std::shared_ptr<host::ChildProcess> GnomeShellSession::startKept(const std::stri
     // In the test program's session: an interrupt of the run reaches the keepers too.
     launch.newSession = false;
     host::LinuxChildProcesses children;
-    std::shared_ptr<host::ChildProcess> child;
-    try {
-        child = children.start(launch);
-    } catch (...) {
-        if (logFd >= 0)
-            ::close(logFd);
-        throw;
-    }
+    auto started = children.start(launch);
     if (logFd >= 0)
         ::close(logFd);
+    if (!started)
+        throw std::system_error(started.kind(), started.text());
+    std::shared_ptr<host::ChildProcess> child = std::move(*started);
     kept_.push_back(child);
     return child;
 }
@@ -324,7 +320,7 @@ bool GnomeShellSession::start(std::string* whyNot) {
                                "session-bus", "session-services", "system-bus", "system-services"})
         fs::create_directories(folder_.file(folder));
     fs::permissions(folder_.file("runtime"), fs::perms::owner_all, fs::perm_options::replace);
-    lifeline_ = host::Pipe::make();
+    lifeline_ = host::Pipe::make().value();
 
     // The buses. The session bus may start the GNOME services of the machine; the system bus is a
     // stand-in that starts nothing.
@@ -336,7 +332,7 @@ bool GnomeShellSession::start(std::string* whyNot) {
             services.emplace_back("/usr/share/dbus-1/services");
         const fs::path config =
             folder_.write(name + "-bus.conf", privateBusConfiguration(kind, folder_.file(name + "-bus"), services));
-        auto output = host::Pipe::make();
+        auto output = host::Pipe::make().value();
         startKept("dbus-daemon", {"--config-file=" + config.string(), "--nofork", "--nopidfile", "--print-address=1"},
                   sessionEnvironment(), logFile(), output->writeEnd());
         output->closeWrite();
@@ -357,7 +353,7 @@ bool GnomeShellSession::start(std::string* whyNot) {
     }
 
     if (kind_ == Kind::x11) {
-        auto output = host::Pipe::make();
+        auto output = host::Pipe::make().value();
         startKept("Xvfb",
                   {"-displayfd", "1", "-screen", "0",
                    std::to_string(screenWidth()) + "x" + std::to_string(screenHeight()) + "x24", "+extension", "GLX",
@@ -593,7 +589,7 @@ std::shared_ptr<host::ChildProcess> GnomeShellSession::launch(const std::string&
 }
 
 GnomeShellSession::Run GnomeShellSession::run(const std::string& program, const std::vector<std::string>& args) {
-    auto output = host::Pipe::make();
+    auto output = host::Pipe::make().value();
     std::shared_ptr<host::ChildProcess> child;
     try {
         child = startKept(program, args, sessionEnvironment(), logFile(), output->writeEnd());

@@ -21,14 +21,14 @@ public:
         const auto xvfb = children.findExecutable("Xvfb");
         if (!xvfb)
             return;
-        auto output = host::Pipe::make();
+        auto output = host::Pipe::make().value();
         host::ProcessLaunch launch;
         launch.executable = *xvfb;
         // -noreset: a server that resets when its last client leaves refuses connections for a moment,
         // while a test may be connecting afresh.
         launch.arguments = {"-displayfd", "1", "-screen", "0", "640x480x24", "-nolisten", "tcp", "-noreset"};
         launch.standardOutput = output->writeEnd();
-        server_ = children.start(launch);
+        server_ = children.start(launch).value();
         output->closeWrite();
         std::string number;
         char c = 0;

@@ -325,11 +325,11 @@ public:
             return LoadedUnit{"active", found->second};
         return LoadedUnit{"inactive", std::nullopt};
     }
-    Answer enableUnitFiles(const std::vector<std::string>&) override { return Answer::done(); }
-    Answer disableUnitFiles(const std::vector<std::string>&) override { return Answer::done(); }
-    Answer startUnit(const std::string&) override { return Answer::done(); }
-    Answer stopUnit(const std::string&) override { return Answer::done(); }
-    Answer reload() override { return Answer::done(); }
+    Answer enableUnitFiles(const std::vector<std::string>&) override { return done; }
+    Answer disableUnitFiles(const std::vector<std::string>&) override { return done; }
+    Answer startUnit(const std::string&) override { return done; }
+    Answer stopUnit(const std::string&) override { return done; }
+    Answer reload() override { return done; }
 
     std::map<std::string, std::int32_t> running;
 };

@@ -110,7 +110,8 @@ TEST_F(BackgroundItemsServiceTest, WhatCannotBeListedOrStartedIsPassedOverWithAL
     job(temp.path() / "elsewhere/a.plist", "sample.linked");
     fs::create_directories(home() / "Library");
     fs::create_directory_symlink(temp.path() / "elsewhere", home() / "Library/LaunchAgents");
-    jobs.script({"print", "system"}, {-1, "", "start: Resource temporarily unavailable"});
+    jobs.script({"print", "system"}, Failed<host::LaunchJobs::Failure>{host::LaunchJobs::Failure::notStarted,
+                                                                       "start: Resource temporarily unavailable"});
 
     EXPECT_TRUE(service().load().empty());
     std::vector<std::string> messages;
@@ -189,7 +190,9 @@ TEST(LinuxLaunchJobsTest, NoToolMeansNothingLoadedAndGoneOnlyWhenTheSystemSaysSo
     host::SimulatedChildProcesses processes;
     test::TemporaryDirectory temp;
     host::LinuxLaunchJobs jobs(processes, (temp.path() / "no-such-tool").string());
-    EXPECT_EQ(jobs.launchctl({"print", "system"}), (host::LaunchJobs::Result{-1, ""}));
+    const auto absent = jobs.launchctl({"print", "system"});
+    ASSERT_FALSE(absent);
+    EXPECT_EQ(absent.kind(), host::LaunchJobs::Failure::noTool);
 
     const auto file = temp.write("present", "x");
     EXPECT_FALSE(jobs.isGone(file.string()));
@@ -212,12 +215,11 @@ TEST(LinuxLaunchJobsTest, AToolThatCannotBeStartedSaysWhy) {
     processes.failLaunchesWith(EAGAIN);
     host::LinuxLaunchJobs jobs(processes, "/opt/tool");
     const auto result = jobs.launchctl({"print", "system"});
-    EXPECT_EQ(result.status, -1);
-    EXPECT_EQ(result.output, "");
-    EXPECT_NE(
-        result.startFailure.find(std::make_error_code(std::errc::resource_unavailable_try_again).message()),
-        std::string::npos)
-        << result.startFailure;
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.kind(), host::LaunchJobs::Failure::notStarted);
+    EXPECT_NE(result.text().find(std::make_error_code(std::errc::resource_unavailable_try_again).message()),
+              std::string::npos)
+        << result.text();
 }
 
 TEST(LinuxLaunchJobsTest, TheFootprintIsTheResidentSetOfTheStatusFile) {
@@ -249,10 +251,13 @@ TEST(LinuxLaunchJobsTest, RunsTheToolReadsItsOutputAndKillsItPastItsTimeLimit) {
     host::LinuxChildProcesses processes;
     host::LinuxLaunchJobs jobs(processes, tool.string());
     const auto result = jobs.launchctl({"print", "a.b"});
-    EXPECT_EQ(result.status, 3);
-    EXPECT_EQ(result.output, "services = {\n 5 - a.b\n}\n\uFFFD");
+    ASSERT_TRUE(result) << result.text();
+    EXPECT_EQ(result->status, 3);
+    EXPECT_EQ(result->output, "services = {\n 5 - a.b\n}\n\uFFFD");
     host::LinuxLaunchJobs impatient(processes, tool.string(), "/proc", 0.5);
-    EXPECT_EQ(impatient.launchctl({"hang"}), (host::LaunchJobs::Result{-1, ""}));
+    const auto killed = impatient.launchctl({"hang"});
+    ASSERT_FALSE(killed);
+    EXPECT_EQ(killed.kind(), host::LaunchJobs::Failure::timedOut);
 }
 
 } // namespace

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 using namespace corvella;
-namespace KeychainStatus = host::KeychainStatus;
+using KeychainStatus = host::KeychainStatus;
 using Operation = host::SimulatedKeychain::Operation;
 
 namespace {
@@ -21,27 +21,31 @@ host::SimulatedKeychain& keychain() {
 
 TEST(ClipboardKeyStoreTest, TheFirstStartCreatesTheKeyAndLaterStartsFindIt) {
     const auto first = ClipboardKeyStore::loadOrCreate();
-    EXPECT_TRUE(first.isNew);
-    EXPECT_EQ(first.key.size(), 32u);
-    EXPECT_EQ(keychain().item("com.morvantelsie.corvella.clipboard", "history-key"), first.key);
+    ASSERT_TRUE(first) << first.text();
+    EXPECT_TRUE(first->isNew);
+    EXPECT_EQ(first->key.size(), 32u);
+    EXPECT_EQ(keychain().item("com.morvantelsie.corvella.clipboard", "history-key"), first->key);
 
     const auto second = ClipboardKeyStore::loadOrCreate();
-    EXPECT_FALSE(second.isNew);
-    EXPECT_EQ(second.key, first.key);
+    ASSERT_TRUE(second) << second.text();
+    EXPECT_FALSE(second->isNew);
+    EXPECT_EQ(second->key, first->key);
     EXPECT_EQ(keychain().itemCount(), 1u);
 }
 
 TEST(ClipboardKeyStoreTest, DeletingMakesTheNextStartCreateADifferentKey) {
     const auto first = ClipboardKeyStore::loadOrCreate();
-    ClipboardKeyStore::deleteKey();
+    ASSERT_TRUE(first) << first.text();
+    EXPECT_TRUE(ClipboardKeyStore::deleteKey());
     EXPECT_FALSE(keychain().item(service, account));
     const auto next = ClipboardKeyStore::loadOrCreate();
-    EXPECT_TRUE(next.isNew);
-    EXPECT_NE(next.key, first.key);
+    ASSERT_TRUE(next) << next.text();
+    EXPECT_TRUE(next->isNew);
+    EXPECT_NE(next->key, first->key);
 }
 
 TEST(ClipboardKeyStoreTest, DeletingWhenThereIsNoKeySucceeds) {
-    EXPECT_NO_THROW(ClipboardKeyStore::deleteKey(keychain()));
+    EXPECT_TRUE(ClipboardKeyStore::deleteKey(keychain()));
     EXPECT_EQ(keychain().requests(),
               (std::vector<host::SimulatedKeychain::Request>{{Operation::remove, service, account}}));
 }
@@ -50,18 +54,15 @@ TEST(ClipboardKeyStoreTest, AKeychainThatCannotBeReadIsNeverTakenForAMissingKey)
     for (const auto status :
          {KeychainStatus::interactionNotAllowed, KeychainStatus::userCanceled, KeychainStatus::notAvailable,
           KeychainStatus::authFailed, KeychainStatus::noDefaultKeychain, KeychainStatus::internalComponent}) {
-        SCOPED_TRACE(status);
+        const auto number = static_cast<std::int32_t>(status);
+        SCOPED_TRACE(number);
         host::SimulatedKeychain keychain;
         keychain.setItem(service, account, SecretBytes(32));
         keychain.failCopy(status);
-        try {
-            ClipboardKeyStore::loadOrCreate(keychain);
-            FAIL() << "no error";
-        } catch (const ClipboardKeyStore::KeyStoreError& error) {
-            EXPECT_EQ(error.status(), status);
-            EXPECT_NE(std::string(error.what()).find(std::to_string(status)), std::string::npos)
-                << error.what();
-        }
+        const auto loaded = ClipboardKeyStore::loadOrCreate(keychain);
+        ASSERT_FALSE(loaded);
+        EXPECT_EQ(loaded.kind(), status);
+        EXPECT_NE(loaded.text().find(std::to_string(number)), std::string::npos) << loaded.text();
         // Nothing was added over the unreadable item.
         EXPECT_EQ(keychain.requests(),
                   (std::vector<host::SimulatedKeychain::Request>{{Operation::copy, service, account}}));
@@ -71,19 +72,20 @@ TEST(ClipboardKeyStoreTest, AKeychainThatCannotBeReadIsNeverTakenForAMissingKey)
 
 TEST(ClipboardKeyStoreTest, AFailedAddIsReportedAndTheNewKeyDropped) {
     keychain().failAdd(KeychainStatus::interactionNotAllowed);
-    try {
-        ClipboardKeyStore::loadOrCreate(keychain());
-        FAIL() << "no error";
-    } catch (const ClipboardKeyStore::KeyStoreError& error) {
-        EXPECT_EQ(error.status(), KeychainStatus::interactionNotAllowed);
-    }
+    const auto loaded = ClipboardKeyStore::loadOrCreate(keychain());
+    ASSERT_FALSE(loaded);
+    EXPECT_EQ(loaded.kind(), KeychainStatus::interactionNotAllowed);
     EXPECT_EQ(keychain().itemCount(), 0u);
 }
 
 TEST(ClipboardKeyStoreTest, AFailedDeleteIsReported) {
-    const auto key = ClipboardKeyStore::loadOrCreate(keychain()).key;
+    const auto loaded = ClipboardKeyStore::loadOrCreate(keychain());
+    ASSERT_TRUE(loaded) << loaded.text();
+    const SecretBytes key = loaded->key;
     keychain().failDelete(KeychainStatus::interactionNotAllowed);
-    EXPECT_THROW(ClipboardKeyStore::deleteKey(keychain()), ClipboardKeyStore::KeyStoreError);
+    const auto deleted = ClipboardKeyStore::deleteKey(keychain());
+    ASSERT_FALSE(deleted);
+    EXPECT_EQ(deleted.kind(), KeychainStatus::interactionNotAllowed);
     EXPECT_EQ(keychain().item(service, account), key);
 }
 
@@ -92,12 +94,9 @@ TEST(ClipboardKeyStoreTest, AStoredKeyOfTheWrongLengthIsRefusedAndLeftAlone) {
         SCOPED_TRACE(length);
         host::SimulatedKeychain keychain;
         keychain.setItem(service, account, SecretBytes(length));
-        try {
-            ClipboardKeyStore::loadOrCreate(keychain);
-            FAIL() << "no error";
-        } catch (const ClipboardKeyStore::KeyStoreError& error) {
-            EXPECT_EQ(error.status(), KeychainStatus::decode);
-        }
+        const auto loaded = ClipboardKeyStore::loadOrCreate(keychain);
+        ASSERT_FALSE(loaded);
+        EXPECT_EQ(loaded.kind(), KeychainStatus::decode);
         EXPECT_EQ(keychain.item(service, account), SecretBytes(length));
         EXPECT_EQ(keychain.requests().size(), 1u);
     }

@@ -290,7 +290,7 @@ TEST_F(ClipboardStoreTest, PinDeleteAndPruning) {
 // no row is deleted, nothing is recorded, and the user reads what to do, never a raw status.
 TEST_F(ClipboardStoreTest, AKeyringFailureKeepsTheHistoryClosedAndEveryRow) {
     const struct {
-        std::int32_t status;
+        host::KeychainStatus status;
         const char* says;
     } cases[] = {
         {host::KeychainStatus::interactionNotAllowed, "Unlock the keyring"},
@@ -299,12 +299,13 @@ TEST_F(ClipboardStoreTest, AKeyringFailureKeepsTheHistoryClosedAndEveryRow) {
         {host::KeychainStatus::notAvailable, "Start your desktop's keyring service"},
         {host::KeychainStatus::noDefaultKeychain, "Create a keyring"},
         {host::KeychainStatus::internalComponent, "Quit Corvella and open it again"},
-        {-67671, "Quit Corvella and open it again"},
+        {static_cast<host::KeychainStatus>(-67671), "Quit Corvella and open it again"},
     };
     ClipboardRepository earlier{dbQueue, ClipboardCrypto(ClipboardCrypto::newKey())};
     earlier.add(ClipboardContent{.text = "kept"}, ClipboardPreview("kept"), std::nullopt, Date{1000});
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.status);
+        const auto number = static_cast<std::int32_t>(c.status);
+        SCOPED_TRACE(number);
         simulated.keychain.failCopy(c.status);
         makeStore();
         QSignalSpy failureChanged(store.get(), &ClipboardStore::failureChanged);
@@ -312,7 +313,7 @@ TEST_F(ClipboardStoreTest, AKeyringFailureKeepsTheHistoryClosedAndEveryRow) {
         simulated.mainQueue.runUntilIdle();
         ASSERT_TRUE(store->failure());
         EXPECT_NE(store->failure()->find(c.says), std::string::npos) << *store->failure();
-        EXPECT_EQ(store->failure()->find(std::to_string(c.status)), std::string::npos) << *store->failure();
+        EXPECT_EQ(store->failure()->find(std::to_string(number)), std::string::npos) << *store->failure();
         EXPECT_EQ(failureChanged.count(), 1);
         EXPECT_FALSE(store->isOpen());
         EXPECT_FALSE(store->watcher().isRunning());
@@ -358,10 +359,11 @@ TEST(ClipboardStoreFailureTextTest, EveryKindHasItsOwnTranslatedSentence) {
     const LocalizationBundle& vietnamese = AppLocale::bundle(AppLocale::vi);
     std::set<QString> seen;
     for (const auto& failure : failures) {
-        SCOPED_TRACE(failure.status);
+        const auto number = static_cast<std::int32_t>(failure.status);
+        SCOPED_TRACE(number);
         const QString text = ClipboardStore::failureText(failure, english);
         EXPECT_TRUE(seen.insert(text).second) << text.toStdString();
-        EXPECT_FALSE(text.contains(QString::number(failure.status)));
+        EXPECT_FALSE(text.contains(QString::number(number)));
         const QString translated = ClipboardStore::failureText(failure, vietnamese);
         EXPECT_NE(translated.toStdString(), text.toStdString()) << "untranslated";
     }

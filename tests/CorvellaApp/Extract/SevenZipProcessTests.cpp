@@ -108,7 +108,7 @@ exit 0)");
 
 TEST_F(SevenZipProcessTest, WithAGivenStandardOutputProgressComesFromStandardError) {
     fakeHelper("printf ' 40%%' >&2; printf ' 70%%'; exit 0");
-    auto pipe = host::Pipe::make();
+    auto pipe = host::Pipe::make().value();
     std::vector<int> percents;
     SevenZipProcess process({"x"}, {}, std::nullopt, nullptr, pipe);
     process.run([&](const SevenZipProgress& value) { percents.push_back(value.percent); }, {});

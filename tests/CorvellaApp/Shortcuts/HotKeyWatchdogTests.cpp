@@ -21,18 +21,18 @@ std::shared_ptr<host::ChildProcess> startProbe(const std::filesystem::path& stat
     host::LinuxChildProcesses children;
     auto launch = launchOf(CORVELLA_WATCHDOG_PROBE, std::move(arguments));
     launch.standardError = 2;
-    return children.start(launch);
+    return children.start(launch).value();
 }
 
 // A process that runs until its standard input closes.
 struct Sleeper {
-    std::shared_ptr<host::Pipe> input = host::Pipe::make();
+    std::shared_ptr<host::Pipe> input = host::Pipe::make().value();
     std::shared_ptr<host::ChildProcess> process;
     Sleeper() {
         host::LinuxChildProcesses children;
         auto launch = launchOf("/bin/cat");
         launch.standardInput = input->readEnd();
-        process = children.start(launch);
+        process = children.start(launch).value();
         input->closeRead();
     }
     ~Sleeper() {
@@ -122,7 +122,7 @@ TEST(HotKeyWatchdogProcessTest, AnEndedProcessIsRestoredAtOnce) {
     const auto& folder = test::hostDirectory();
     const auto stateFile = folder.write("symbolic", "1 0\n2 0\n");
     host::LinuxChildProcesses children;
-    auto ended = children.start(launchOf("/bin/true"));
+    auto ended = children.start(launchOf("/bin/true")).value();
     const int endedPid = ended->pid();
     ended->waitForExit();
 

@@ -70,16 +70,16 @@ TEST(LinuxSysmonSamplingTest, TheAppleSMCDriverAnswersTheControllerKeys) {
     root.write("sys/devices/platform/applesmc.768/fan2_input", "2100\n");
     host::LinuxSMCTransport transport(root.path());
     SMCReader reader(transport);
-    reader.open();
+    ASSERT_TRUE(reader.open());
     EXPECT_EQ(reader.readFloatValue("TC0P"), 51.25);
     EXPECT_EQ(reader.readFloatValue("FNum"), 2.0);
     EXPECT_EQ(reader.readFloatValue("F1Ac"), 2100.0);
-    EXPECT_THROW(reader.readFloatValue("Tp09"), SMCCodec::SMCError);
+    EXPECT_FALSE(reader.readFloatValue("Tp09"));
 
     const test::TemporaryDirectory empty;
     host::LinuxSMCTransport absent(empty.path());
     SMCReader none(absent);
-    EXPECT_THROW(none.open(), SMCCodec::SMCError);
+    EXPECT_FALSE(none.open());
 }
 
 } // namespace

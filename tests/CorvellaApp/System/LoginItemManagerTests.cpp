@@ -1,5 +1,4 @@
 #include "CorvellaApp/System/LoginItemManager.h"
-#include "CorvellaCore/Domain/Error.h"
 #include "tests/support/SimulatedHostFixture.h"
 
 #include <gtest/gtest.h>
@@ -76,17 +75,17 @@ TEST(LoginItemManagerTest, EnableRegistersOnceAndReportsApproval) {
     auto& items = test::simulatedHost().loginItems;
     LoginItemManager manager(items);
     items.statusAfterRegistering = host::LoginItems::Status::requiresApproval;
-    EXPECT_TRUE(manager.enable());
-    EXPECT_TRUE(manager.enable());
+    EXPECT_EQ(manager.enable(), true);
+    EXPECT_EQ(manager.enable(), true);
     EXPECT_EQ(items.registerCalls, 1);
     EXPECT_EQ(items.settingsOpened, 2);
 
     items.currentStatus = host::LoginItems::Status::enabled;
-    EXPECT_FALSE(manager.enable());
+    EXPECT_EQ(manager.enable(), false);
     EXPECT_EQ(items.registerCalls, 1);
 
-    manager.disable();
-    manager.disable();
+    EXPECT_TRUE(manager.disable());
+    EXPECT_TRUE(manager.disable());
     EXPECT_EQ(items.unregisterCalls, 1);
 }
 
@@ -94,9 +93,13 @@ TEST(LoginItemManagerTest, RegistrationErrorsReachTheCaller) {
     auto& items = test::simulatedHost().loginItems;
     LoginItemManager manager(items);
     items.registerError = "Operation not permitted";
-    EXPECT_THROW(manager.enable(), Error);
+    const auto enabled = manager.enable();
+    ASSERT_FALSE(enabled);
+    EXPECT_EQ(enabled.text(), "Operation not permitted");
     EXPECT_EQ(items.settingsOpened, 0);
     items.currentStatus = host::LoginItems::Status::enabled;
     items.unregisterError = "Could not remove";
-    EXPECT_THROW(manager.disable(), Error);
+    const auto disabled = manager.disable();
+    ASSERT_FALSE(disabled);
+    EXPECT_EQ(disabled.text(), "Could not remove");
 }

@@ -14,11 +14,10 @@ using host::SimulatedSystemReadings;
 using Machine = SimulatedSystemReadings::Machine;
 using SMCCodec::SMCError;
 
-SMCError errorOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const SMCError& error) {
-        return error;
+template <class T> SMCError errorOf(const Expected<T, SMCError>& result) {
+    if (!result) {
+        EXPECT_EQ(result.text(), result.kind().message());
+        return result.kind();
     }
     ADD_FAILURE() << "no error";
     return SMCError::keyNotFound("none");
@@ -29,7 +28,7 @@ TEST(SMCReaderTest, ReadsKeyInfoThenBytes) {
     transport.setKey("TC0P", {"sp78", 2, {0x30, 0x80}});
     transport.setKey("LONG", {"ch8*", 40, std::vector<std::uint8_t>(32, 7)});
     SMCReader reader(transport);
-    reader.open();
+    ASSERT_TRUE(reader.open());
     EXPECT_EQ(reader.readFloatValue("TC0P"), 48.5);
 
     const std::vector<SMCCodec::Block> requests = transport.requests();
@@ -41,7 +40,7 @@ TEST(SMCReaderTest, ReadsKeyInfoThenBytes) {
     EXPECT_EQ(read.dataSize, 2u);
     EXPECT_EQ(read.dataType, 0u) << "the read request carries the size and no type";
 
-    const SMCReader::RawValue raw = reader.readRaw("LONG");
+    const SMCReader::RawValue raw = reader.readRaw("LONG").value();
     EXPECT_EQ(raw.size, 40u);
     EXPECT_EQ(raw.bytes.size(), 32u);
     EXPECT_EQ(raw.type, "ch8*");
@@ -51,21 +50,20 @@ TEST(SMCReaderTest, Failures) {
     host::SimulatedSMCTransport transport;
     transport.setServiceMissing(true);
     SMCReader missing(transport);
-    EXPECT_EQ(errorOf([&] { missing.open(); }), SMCError::serviceNotFound());
+    EXPECT_EQ(errorOf(missing.open()), SMCError::serviceNotFound());
 
     transport.setServiceMissing(false);
     transport.setOpenCode(5);
-    EXPECT_EQ(errorOf([&] { missing.open(); }), SMCError::openFailed(5));
+    EXPECT_EQ(errorOf(missing.open()), SMCError::openFailed(5));
 
     transport.setOpenCode(0);
     SMCReader reader(transport);
-    reader.open();
+    ASSERT_TRUE(reader.open());
     transport.setCallFailure("Tp09", -7);
-    EXPECT_EQ(errorOf([&] { reader.readFloatValue("Tp09"); }), SMCError::callFailed(-7));
-    EXPECT_EQ(errorOf([&] { reader.readFloatValue("NONE"); }), SMCError::keyNotFound("NONE"));
+    EXPECT_EQ(errorOf(reader.readFloatValue("Tp09")), SMCError::callFailed(-7));
+    EXPECT_EQ(errorOf(reader.readFloatValue("NONE")), SMCError::keyNotFound("NONE"));
     transport.setKey("F0Ac", {"fpe2", 2, {1, 2}});
-    EXPECT_EQ(errorOf([&] { reader.readFloatValue("F0Ac"); }),
-              SMCError::keyNotFound("F0Ac (unhandled type 'fpe2', 2 bytes)"));
+    EXPECT_EQ(errorOf(reader.readFloatValue("F0Ac")), SMCError::keyNotFound("F0Ac (unhandled type 'fpe2', 2 bytes)"));
 }
 
 TEST(HIDThermalReaderTest, KeepsPlausibleValuesHottestFirst) {

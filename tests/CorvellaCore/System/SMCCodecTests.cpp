@@ -62,12 +62,11 @@ TEST(SMCCodecTest, DecodesTheThreeTypes) {
 
 TEST(SMCCodecTest, ShortOrUnknownValuesAreNotFound) {
     const auto error = [](std::string_view type, std::vector<std::uint8_t> bytes, std::uint32_t size) {
-        try {
-            decodeValue("F0Ac", bytes, type, size);
-        } catch (const SMCError& error) {
-            return error;
-        }
-        return SMCError::serviceNotFound();
+        const auto decoded = decodeValue("F0Ac", bytes, type, size);
+        if (decoded)
+            return SMCError::serviceNotFound();
+        EXPECT_EQ(decoded.text(), decoded.kind().message());
+        return decoded.kind();
     };
     EXPECT_EQ(error("flt ", {1, 2}, 2), SMCError::keyNotFound("F0Ac"));
     EXPECT_EQ(error("flt ", {}, 0), SMCError::keyNotFound("F0Ac"));
