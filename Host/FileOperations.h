@@ -1,7 +1,10 @@
 #pragma once
 
+#include "Host/FileFailure.h"
+
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -38,8 +41,8 @@ struct FolderEntry {
     bool operator==(const FolderEntry&) const = default;
 };
 
-// How `FileOperations::createFile` ended.
-enum class FileCreation { created, exists, failed };
+// What `FileOperations::createFile` found: it made the file, or something was there already.
+enum class FileCreation { created, exists };
 
 // File operations that must not be fooled by what is already on disk, on the paths the user
 // handed over and the folders the program writes into. Links on the way to a path are followed,
@@ -49,8 +52,9 @@ class FileOperations {
 public:
     virtual ~FileOperations() = default;
     // Moves `from` to `to` only when nothing exists at `to`; never replaces a file or a folder.
-    // Throws std::system_error (EEXIST when `to` is taken).
-    virtual void moveWithoutReplacing(const std::filesystem::path& from, const std::filesystem::path& to) = 0;
+    // Fails with EEXIST when `to` is taken.
+    virtual Done<std::error_code> moveWithoutReplacing(const std::filesystem::path& from,
+                                                       const std::filesystem::path& to) = 0;
     // Removes the entry at `relative` below the folder `root` when it is an empty regular file.
     // `relative` must not be absolute nor hold "..": no step of the way may leave `root`, and no
     // symbolic link is followed. True when something was removed.
@@ -70,37 +74,38 @@ public:
     // folder cannot be opened. The lock goes with the process that holds it.
     virtual std::shared_ptr<void> lockFolder(const std::filesystem::path& folder) = 0;
 
-    // The entries of `folder` (hidden ones included, "." and ".." never) in the folder's own
-    // order. When the listing cannot start or stops early, `error` says why and the entries read
-    // before are returned; otherwise `error` is cleared. Each entry's kind comes from the listing
-    // where the file system gives it, so that most entries cost no further look.
-    virtual std::vector<FolderEntry> listFolder(const std::filesystem::path& folder,
-                                                std::error_code& error) const = 0;
+    // Hands `each` the entries of `folder` (hidden ones included, "." and ".." never) in the
+    // folder's own order. Fails when the listing cannot start or stops early; the entries read
+    // before have been handed over then. Each entry's kind comes from the listing where the file
+    // system gives it, so that most entries cost no further look.
+    virtual Done<std::error_code> listFolder(const std::filesystem::path& folder,
+                                             const std::function<void(FolderEntry&&)>& each) const = 0;
     // What the symbolic link at `link` holds, as written in it; none when `link` is no link or
     // cannot be read.
     virtual std::optional<std::filesystem::path> linkTarget(const std::filesystem::path& link) const = 0;
 
     // Creates an empty file at `file`, with the rights the user's file creation mask leaves, only
-    // when nothing is there (not even a link, which is never followed).
-    virtual FileCreation createFile(const std::filesystem::path& file) = 0;
+    // when nothing is there (not even a link, which is never followed): `exists` then.
+    virtual Expected<FileCreation, std::error_code> createFile(const std::filesystem::path& file) = 0;
     // Writes `contents` over the whole of the existing file at `file`, never through a link in its
-    // place. False when it cannot be opened or written whole.
-    virtual bool overwriteFile(const std::filesystem::path& file, std::string_view contents) = 0;
+    // place. Fails when it cannot be opened or written whole.
+    virtual Done<std::error_code> overwriteFile(const std::filesystem::path& file,
+                                                std::string_view contents) = 0;
     // Makes `file` hold `contents`: written whole beside it under a name of its own, then renamed
     // over it, so that a reader sees the old file or the new one and never a part. Missing folders
-    // above it are made. False when it cannot be written; nothing is left behind then.
-    virtual bool replaceFile(const std::filesystem::path& file, std::string_view contents) = 0;
-    // Makes the folder `folder` (the folder above must exist). False when it cannot be made or
-    // something is in its place already.
-    virtual bool makeFolder(const std::filesystem::path& folder) = 0;
-    // Removes the file, link (not what it leads to) or empty folder at `path`. False when nothing
-    // was removed; `error` says why when something was in the way (it is cleared when nothing was
-    // there).
-    virtual bool remove(const std::filesystem::path& path, std::error_code& error) = 0;
+    // above it are made. When it fails, nothing is left behind.
+    virtual Done<std::error_code> replaceFile(const std::filesystem::path& file,
+                                              std::string_view contents) = 0;
+    // Makes the folder `folder` (the folder above must exist). Fails with EEXIST when something is
+    // in its place already.
+    virtual Done<std::error_code> makeFolder(const std::filesystem::path& folder) = 0;
+    // Removes the file, link (not what it leads to) or empty folder at `path`: true when it was
+    // removed, false when nothing was there. Fails when something is there and stays.
+    virtual Expected<bool, std::error_code> remove(const std::filesystem::path& path) = 0;
     // Removes what is at `path` with everything below it, never following a link (a link is
-    // removed itself). What cannot be removed stays, and the answer is false; nothing at `path`
+    // removed itself). Fails when something could not be removed (it stays); nothing at `path`
     // counts as removed.
-    virtual bool removeAll(const std::filesystem::path& path) = 0;
+    virtual Done<std::error_code> removeAll(const std::filesystem::path& path) = 0;
 };
 
 } // namespace corvella::host

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Host/FileFailure.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -51,28 +53,6 @@ public:
         bool readFolders = false; // also read the status of folders (slower)
     };
 
-    // What listing one folder found.
-    struct Listing {
-        enum class Outcome {
-            listed, // `names` holds the folder's children
-            absent, // no folder is there: it, or a folder on the way, does not exist or is no folder
-            failed, // the folder could not be listed; `error` says why
-        };
-        Outcome outcome = Outcome::listed;
-        // The names of the folder's direct children, hidden ones included, in the folder's own order.
-        std::vector<std::string> names;
-        // The system's reason, where the outcome is not `listed`.
-        std::error_code error;
-
-        static Listing of(std::vector<std::string> names);
-        // Absent for ENOENT and ENOTDIR, failed for every other reason.
-        static Listing refused(std::error_code error);
-        bool isListed() const { return outcome == Outcome::listed; }
-        // "listed", "absent" or "failed: <the system's reason>", for the log.
-        std::string description() const;
-        bool operator==(const Listing&) const = default;
-    };
-
     // Which folder a path led to when it was opened: the mount that showed it and its inode there
     // (0 where not told).
     struct FolderIdentity {
@@ -88,41 +68,42 @@ public:
 
     // A folder opened once and then held: whatever is listed, measured, moved or removed through it
     // happens in that very folder, whatever is mounted, linked or put at its path afterwards.
-    // Every call throws std::system_error where the matching call of the tree would.
+    // Every call fails where the matching call of the tree would.
     class OpenedFolder {
     public:
         virtual ~OpenedFolder() = default;
         // The path it was opened by.
         virtual const std::filesystem::path& path() const = 0;
         virtual FolderIdentity identity() const = 0;
-        virtual std::vector<std::string> listNames() const = 0;
+        virtual Expected<std::vector<std::string>, std::error_code> listNames() const = 0;
         // The status of its child `name` itself; absent when it cannot be read.
         virtual std::optional<Status> status(const std::string& name) const = 0;
         // The allocated bytes below it (as `allocatedSize`).
         virtual std::int64_t allocatedSize() const = 0;
         // Moves its child `name` to the Trash of the file system this folder lies on (as
         // `moveToTrash`), never to one that its path leads to now.
-        virtual void moveToTrash(const std::string& name) = 0;
+        virtual Done<std::error_code> moveToTrash(const std::string& name) = 0;
         // Destroys its child `name` with everything below it, never following a link and never
-        // entering another file system. A child that is already gone counts as removed. Throws
-        // std::system_error when something could not be removed (the rest is still removed).
-        virtual void removePermanently(const std::string& name) = 0;
+        // entering another file system. A child that is already gone counts as removed. Fails
+        // when something could not be removed (the rest is still removed).
+        virtual Done<std::error_code> removePermanently(const std::string& name) = 0;
         // Empties it for good as a freedesktop Trash: every item of its `files/` with its record,
         // what is left in `expunged/`, and the records whose item is gone. Asks `goOn` before each
         // item and stops when it answers false. Returns how many items could not be removed.
         virtual int emptyAsTrash(const std::function<bool()>& goOn) = 0;
-        // Throws std::system_error unless its path, taken the same way, still leads to this very
-        // folder: EXDEV when another file system shows there now (mounted over it or on its way),
-        // ELOOP when a link lies on the way, ESTALE when another folder has taken its place, else
-        // why the path cannot be reached.
-        virtual void checkStillAtPath() const = 0;
+        // Fails unless its path, taken the same way, still leads to this very folder: EXDEV when
+        // another file system shows there now (mounted over it or on its way), ELOOP when a link
+        // lies on the way, ESTALE when another folder has taken its place, else why the path
+        // cannot be reached.
+        virtual Done<std::error_code> checkStillAtPath() const = 0;
     };
 
     virtual ~FileTree() = default;
 
-    // Opens the folder at `path` the way `reach` says and holds it. Throws std::system_error when it
-    // cannot: ELOOP, EXDEV as above, ENOTDIR when something other than a folder is there.
-    virtual std::unique_ptr<OpenedFolder> openFolder(const std::filesystem::path& path, Reach reach) const = 0;
+    // Opens the folder at `path` the way `reach` says and holds it. Fails when it cannot: ELOOP,
+    // EXDEV as above, ENOTDIR when something other than a folder is there.
+    virtual Expected<std::unique_ptr<OpenedFolder>, std::error_code>
+    openFolder(const std::filesystem::path& path, Reach reach) const = 0;
 
     // Something (a link included, not followed) exists at the path.
     virtual bool exists(const std::filesystem::path& path) const = 0;
@@ -131,11 +112,10 @@ public:
     // The path with every link and "." or ".." resolved; absent when it cannot be resolved.
     virtual std::optional<std::filesystem::path> resolved(const std::filesystem::path& path) const = 0;
     // The names of the folder's direct children, hidden ones included, in the folder's own order.
-    // Throws std::system_error when it cannot be listed (ELOOP, EXDEV: see above).
-    virtual std::vector<std::string> listNames(const std::filesystem::path& folder) const = 0;
-    // The folder's children as `listNames` gives them, or, without throwing, that no folder is
-    // there or why it could not be listed: for a caller to whom a missing folder is an answer.
-    virtual Listing list(const std::filesystem::path& folder) const;
+    // Fails when it cannot be listed (ELOOP, EXDEV: see above); `isAbsent` tells a folder that is
+    // not there (it, or one on its way, does not exist or is no folder).
+    virtual Expected<std::vector<std::string>, std::error_code>
+    listNames(const std::filesystem::path& folder) const = 0;
     // The allocated bytes of the regular files at and below the path. Links are neither counted
     // nor followed, other file systems not entered, folders that cannot be read are skipped; 0 when
     // nothing can be read or the way to the path is refused.
@@ -143,19 +123,20 @@ public:
     // The status of what is at the path itself; absent when it cannot be read.
     virtual std::optional<Status> status(const std::filesystem::path& path) const = 0;
     // Visits everything below `root` in pre-order (a folder before its contents), never through a
-    // link and passing over what cannot be read. False when `root` cannot be opened as a folder.
-    virtual bool walk(const std::filesystem::path& root, const WalkOptions& options,
-                      const std::function<WalkStep(const WalkItem&)>& visit) const = 0;
-    // Throws std::system_error unless the path is reached from the home folder (outside it: from
-    // the top of the file system that holds it) through no symbolic link, the path itself
-    // included, and into no other file system: ELOOP for a link, EXDEV for a mount, else why it
-    // cannot be reached. How a cleanup location is checked before it is cleaned.
-    virtual void checkLocation(const std::filesystem::path& path) const = 0;
+    // link and passing over what cannot be read. Fails when `root` cannot be opened as a folder.
+    virtual Done<std::error_code> walk(const std::filesystem::path& root, const WalkOptions& options,
+                                       const std::function<WalkStep(const WalkItem&)>& visit) const = 0;
+    // Fails unless the path is reached from the home folder (outside it: from the top of the file
+    // system that holds it) through no symbolic link, the path itself included, and into no other
+    // file system: ELOOP for a link, EXDEV for a mount, else why it cannot be reached. How a
+    // cleanup location is checked before it is cleaned.
+    virtual Done<std::error_code> checkLocation(const std::filesystem::path& path) const = 0;
     // Moves the child `name` of `folder` to the user's Trash, where the file manager shows it and
     // can put it back: the home Trash for what lies on its file system, else the trash of the
-    // file system the item lies on. Throws std::system_error on failure; `TrashRefusal` codes for
-    // what is already inside a trash folder and for a volume where no trash folder can be made.
-    virtual void moveToTrash(const std::filesystem::path& folder, const std::string& name) = 0;
+    // file system the item lies on. The failure's kind is the system's reason, or a `TrashRefusal`
+    // for what is already inside a trash folder and for a volume where no trash folder can be made.
+    virtual Done<std::error_code> moveToTrash(const std::filesystem::path& folder,
+                                              const std::string& name) = 0;
     // The path is a trash folder of the user or lies inside one: the home Trash, a volume's
     // `.Trash-<uid>` or `.Trash/<uid>`.
     virtual bool isInsideTrash(const std::filesystem::path& path) const = 0;
@@ -169,11 +150,12 @@ enum class TrashRefusal {
 const std::error_category& trashRefusalCategory();
 std::error_code make_error_code(TrashRefusal refusal);
 
-// Throws std::system_error unless `found` is the folder `expected` names: EXDEV when it lies on
-// another mount, else ESTALE when it is another folder. A field of `expected` that is 0 (not told)
-// is not compared. The message is `otherMount` or `otherFolder` followed by `path`.
-void checkSameFolder(const FileTree::FolderIdentity& expected, const FileTree::FolderIdentity& found,
-                     const std::string& path, std::string_view otherMount, std::string_view otherFolder);
+// Fails unless `found` is the folder `expected` names: EXDEV when it lies on another mount, else
+// ESTALE when it is another folder. A field of `expected` that is 0 (not told) is not compared. The
+// text is `otherMount` or `otherFolder` followed by `path`, then the system's reason.
+Done<std::error_code> checkSameFolder(const FileTree::FolderIdentity& expected,
+                                      const FileTree::FolderIdentity& found, const std::string& path,
+                                      std::string_view otherMount, std::string_view otherFolder);
 
 } // namespace corvella::host
 

@@ -25,10 +25,13 @@ namespace {
 // The names in an application folder; none where it is not there, and none with a line in the log
 // where it cannot be listed.
 std::vector<std::string> listed(const host::FileTree& files, const std::string& folder, host::Log& log) {
-    host::FileTree::Listing listing = files.list(folder);
-    if (listing.outcome == host::FileTree::Listing::Outcome::failed)
-        log.error(host::LogCategory::appRemoval, "listing an application folder " + listing.description());
-    return std::move(listing.names);
+    auto listing = files.listNames(folder);
+    if (listing)
+        return std::move(*listing);
+    if (!host::isAbsent(listing.kind()))
+        log.error(host::LogCategory::appRemoval,
+                  "listing an application folder failed: " + listing.kind().message());
+    return {};
 }
 
 // The start of a small text file (a desktop entry, a Flatpak's metadata); none when it cannot be

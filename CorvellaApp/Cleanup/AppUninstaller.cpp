@@ -54,13 +54,15 @@ LeftoverPlaces::Folders AppUninstaller::sessionPlaces(const std::string& home) {
 }
 
 std::vector<std::string> AppUninstaller::listed(const std::string& folder) const {
-    host::FileTree::Listing listing = files_.list(folder);
+    auto listing = files_.listNames(folder);
+    if (listing)
+        return std::move(*listing);
     // A Library folder an application never made is no news; one that cannot be read hides what
     // applications left in it.
-    if (listing.outcome == host::FileTree::Listing::Outcome::failed)
-        log_.error(host::LogCategory::cleanup,
-                   "listing " + CleanupText::tildePath(folder, home_) + " " + listing.description());
-    return std::move(listing.names);
+    if (!host::isAbsent(listing.kind()))
+        log_.error(host::LogCategory::cleanup, "listing " + CleanupText::tildePath(folder, home_) +
+                                                   " failed: " + listing.kind().message());
+    return {};
 }
 
 std::int64_t AppUninstaller::size(const std::string& path) const {
@@ -346,18 +348,17 @@ AppUninstaller::TrashResult AppUninstaller::moveToTrash(const std::vector<Item>&
     TrashResult result;
     const auto trash = [&](const std::string& target) {
         const std::filesystem::path path(target);
-        files_.moveToTrash(path.parent_path(), path.filename().string());
+        const auto moved = files_.moveToTrash(path.parent_path(), path.filename().string());
+        if (!moved)
+            result.failedPaths.push_back(
+                TrashFailureText::named(CleanupText::tildePath(target, home_), moved.kind()));
+        return moved.ok();
     };
     const auto move = [&](const Item& item) {
-        try {
-            trash(item.path);
-            result.movedBytes += item.bytes;
-            return true;
-        } catch (const std::exception& failure) {
-            result.failedPaths.push_back(
-                TrashFailureText::named(CleanupText::tildePath(item.path, home_), failure));
+        if (!trash(item.path))
             return false;
-        }
+        result.movedBytes += item.bytes;
+        return true;
     };
     const auto removeApplication = [&](const Item& item) {
         switch (kindAt(item.path)) {
@@ -373,14 +374,8 @@ AppUninstaller::TrashResult AppUninstaller::moveToTrash(const std::vector<Item>&
             const auto integration = integrationFiles(item.path);
             if (!move(item))
                 return false;
-            for (const auto& file : integration) {
-                try {
-                    trash(file);
-                } catch (const std::exception& failure) {
-                    result.failedPaths.push_back(
-                        TrashFailureText::named(CleanupText::tildePath(file, home_), failure));
-                }
-            }
+            for (const auto& file : integration)
+                trash(file);
             return true;
         }
         case AppRemoval::AppKind::bundle:

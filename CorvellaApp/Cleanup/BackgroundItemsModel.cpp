@@ -118,14 +118,8 @@ void BackgroundItemsModel::moveToTrash(const Row& row) {
         *lane_, queue_, lifetime_,
         [service = service_, &files = files_, item = row.item](std::stop_token) {
             service->unload(item);
-            bool moved = true;
-            try {
-                const std::filesystem::path path(item.plistPath);
-                files.moveToTrash(path.parent_path(), path.filename().string());
-            } catch (const std::exception&) {
-                moved = false;
-            }
-            return moved;
+            const std::filesystem::path path(item.plistPath);
+            return files.moveToTrash(path.parent_path(), path.filename().string()).ok();
         },
         [this, label = QString::fromStdString(row.item.label)](bool moved) {
             if (moved)

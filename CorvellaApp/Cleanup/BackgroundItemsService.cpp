@@ -45,12 +45,14 @@ std::string BackgroundItemsService::serviceTarget(const LaunchItem& item) const 
 }
 
 std::vector<std::string> BackgroundItemsService::listed(const std::string& folder) const {
-    host::FileTree::Listing listing = files_.list(folder);
+    auto listing = files_.listNames(folder);
+    if (listing)
+        return std::move(*listing);
     // Most folders of agents are never made; one that cannot be read hides the agents in it.
-    if (listing.outcome == host::FileTree::Listing::Outcome::failed)
+    if (!host::isAbsent(listing.kind()))
         log_.error(host::LogCategory::cleanup,
-                   "listing a folder of background items " + listing.description());
-    return std::move(listing.names);
+                   "listing a folder of background items failed: " + listing.kind().message());
+    return {};
 }
 
 host::LaunchJobs::Run BackgroundItemsService::launchctl(const std::vector<std::string>& arguments) {
@@ -458,10 +460,11 @@ BackgroundItemsService::SwitchResult BackgroundItemsService::switchAutostart(boo
     // The system's entry: switched off for this user by a copy that hides it, on again without one.
     if (!enabled)
         return write(KeyFile::withValue(*source, desktopEntryGroup, "Hidden", std::string_view("true")));
-    std::error_code error;
-    if (!operations.remove(userCopy, error) && error) {
-        log_.error(host::LogCategory::cleanup, "could not remove the autostart entry " + userCopy + ": " + error.message());
-        return {SwitchResult::Outcome::refused, error.message()};
+    if (const auto removed = operations.remove(userCopy); !removed) {
+        const std::string why = removed.kind().message();
+        log_.error(host::LogCategory::cleanup,
+                   "could not remove the autostart entry " + userCopy + ": " + why);
+        return {SwitchResult::Outcome::refused, why};
     }
     // An entry the system itself ships switched off needs a copy that switches it on.
     const auto file = KeyFile::parse(*source, KeyFile::Syntax::desktopEntry);

@@ -28,7 +28,9 @@ JunkCleanerService::JunkCleanerService(host::FileTree& files, JunkTarget::Folder
     : files_(files), folders_(std::move(folders)), overrideTargets_(std::move(overrideTargets)),
       discard_(std::move(discard)) {
     if (!discard_) {
-        discard_ = [](host::FileTree::OpenedFolder& folder, const std::string& name) { folder.moveToTrash(name); };
+        discard_ = [](host::FileTree::OpenedFolder& folder, const std::string& name) {
+            return folder.moveToTrash(name);
+        };
     }
 }
 
@@ -73,20 +75,18 @@ JunkCleanerService::clean(const std::set<std::string>& paths,
     CleanResult result;
     for (const JunkTarget& target : JunkTarget::withoutNested(chosen)) {
         const auto known = knownSizes.find(target.path);
-        try {
-            const RemovalOutcome outcome = remove(target, known == knownSizes.end() ? 0 : known->second);
-            result.freedBytes += outcome.freedBytes;
-            if (outcome.isPartial)
-                result.skipped.push_back(target.name);
-            if (isRefusedWay(outcome.leftWhole))
-                result.refusedWays[target.name] = outcome.leftWhole;
-        } catch (const std::system_error& error) {
+        const auto outcome = remove(target, known == knownSizes.end() ? 0 : known->second);
+        if (!outcome) {
             result.skipped.push_back(target.name);
-            if (isRefusedWay(error.code()))
-                result.refusedWays[target.name] = error.code();
-        } catch (const std::exception&) {
-            result.skipped.push_back(target.name);
+            if (isRefusedWay(outcome.kind()))
+                result.refusedWays[target.name] = outcome.kind();
+            continue;
         }
+        result.freedBytes += outcome->freedBytes;
+        if (outcome->isPartial)
+            result.skipped.push_back(target.name);
+        if (isRefusedWay(outcome->leftWhole))
+            result.refusedWays[target.name] = outcome->leftWhole;
     }
     return result;
 }
@@ -95,122 +95,116 @@ bool JunkCleanerService::destroysFor(const JunkTarget& target) const {
     return target.deletesPermanently && target.path == trashPath();
 }
 
-JunkCleanerService::RemovalOutcome JunkCleanerService::remove(const JunkTarget& target,
-                                                              std::int64_t knownSize) {
+Expected<JunkCleanerService::RemovalOutcome, std::error_code>
+JunkCleanerService::remove(const JunkTarget& target, std::int64_t knownSize) {
     using Reach = host::FileTree::Reach;
     if (isRelocated(target.path))
-        throw std::system_error(std::make_error_code(std::errc::too_many_symbolic_link_levels),
-                                "the location is a symbolic link: " + target.path);
+        return host::fileFailure(std::make_error_code(std::errc::too_many_symbolic_link_levels),
+                                 "the location is a symbolic link: " + target.path);
     const bool destroys = destroysFor(target);
     const std::filesystem::path path(target.path);
 
     if (target.mode == JunkTarget::Mode::item) {
         // Not only the last step: the whole way from the home folder must pass no link and no mount.
-        files_.checkLocation(target.path);
+        if (auto reached = files_.checkLocation(target.path); !reached)
+            return reached.failure();
         const auto parent = files_.openFolder(path.parent_path(), Reach::location);
-        if (destroys)
-            parent->removePermanently(path.filename().string());
-        else
-            discard_(*parent, path.filename().string());
-        return {knownSize, false, {}};
+        if (!parent)
+            return parent.failure();
+        const auto removed = destroys ? (*parent)->removePermanently(path.filename().string())
+                                      : discard_(**parent, path.filename().string());
+        if (!removed)
+            return removed.failure();
+        return RemovalOutcome{knownSize, false, {}};
     }
 
     // The check: the location opened once, from the home folder through no link and no mount, and
     // found to be the folder that was measured. Everything below works on it through what this
     // opened, never through the path again.
-    const auto folder = files_.openFolder(target.path, Reach::location);
+    const auto opened = files_.openFolder(target.path, Reach::location);
+    if (!opened)
+        return opened.failure();
+    host::FileTree::OpenedFolder& folder = **opened;
     std::optional<host::FileTree::FolderIdentity> measured;
     {
         std::lock_guard lock(checkedMutex_);
         if (const auto found = checked_.find(target.path); found != checked_.end())
             measured = found->second;
     }
-    if (measured)
-        host::checkSameFolder(*measured, folder->identity(), target.path,
-                              "the location is no longer the folder measured: ",
-                              "the location is no longer the folder measured: ");
+    if (measured) {
+        const auto same = host::checkSameFolder(*measured, folder.identity(), target.path,
+                                                "the location is no longer the folder measured: ",
+                                                "the location is no longer the folder measured: ");
+        if (!same)
+            return same.failure();
+    }
 
     // Before each item: a folder mounted over the location (or over the way to it), or another
     // folder put in its place, means the path no longer names what was checked; what is left stays.
     std::error_code leftWhole;
     const auto stillThere = [&] {
-        try {
-            folder->checkStillAtPath();
-            return true;
-        } catch (const std::system_error& error) {
-            leftWhole = error.code();
-            return false;
-        }
+        const auto still = folder.checkStillAtPath();
+        if (!still)
+            leftWhole = still.kind();
+        return still.ok();
     };
     int failures = 0;
     if (destroys) {
-        failures = folder->emptyAsTrash(stillThere);
+        failures = folder.emptyAsTrash(stillThere);
     } else {
-        for (const std::string& name : folder->listNames()) {
+        const auto names = folder.listNames();
+        if (!names)
+            return names.failure();
+        for (const std::string& name : *names) {
             if (!stillThere())
                 break;
             // A child another cleaner removed meanwhile counts as not cleared too: this clean
             // cannot tell where it went.
-            try {
-                discard_(*folder, name);
-            } catch (const std::exception&) {
+            if (!discard_(folder, name))
                 ++failures;
-            }
         }
     }
     if (failures == 0 && !leftWhole)
-        return {knownSize, false, {}};
-    return {std::max<std::int64_t>(knownSize - folder->allocatedSize(), 0), true, leftWhole};
+        return RemovalOutcome{knownSize, false, {}};
+    return RemovalOutcome{std::max<std::int64_t>(knownSize - folder.allocatedSize(), 0), true, leftWhole};
 }
 
 std::int64_t JunkCleanerService::directorySize(const std::string& path) const {
-    try {
-        const auto folder = files_.openFolder(path, host::FileTree::Reach::location);
+    const auto folder = files_.openFolder(path, host::FileTree::Reach::location);
+    if (folder) {
         {
             std::lock_guard lock(checkedMutex_);
-            checked_[path] = folder->identity();
+            checked_[path] = (*folder)->identity();
         }
-        return folder->allocatedSize();
-    } catch (const std::system_error& error) {
-        {
-            std::lock_guard lock(checkedMutex_);
-            checked_.erase(path);
-        }
-        if (error.code() != std::errc::not_a_directory)
-            return 0;
-    } catch (const std::exception&) {
-        return 0;
+        return (*folder)->allocatedSize();
     }
+    {
+        std::lock_guard lock(checkedMutex_);
+        checked_.erase(path);
+    }
+    if (folder.kind() != std::errc::not_a_directory)
+        return 0;
     // A location that is one file.
-    try {
-        files_.checkLocation(path);
-    } catch (const std::exception&) {
+    if (!files_.checkLocation(path))
         return 0;
-    }
     return files_.allocatedSize(path);
 }
 
 bool JunkCleanerService::trashIsReadable() const {
-    try {
-        files_.checkLocation(trashPath());
-        files_.listNames(trashPath() + "/files");
-        return true;
-    } catch (const std::system_error& error) {
-        return isRefusedWay(error.code());
-    } catch (const std::exception&) {
-        return false;
-    }
+    if (const auto reached = files_.checkLocation(trashPath()); !reached)
+        return isRefusedWay(reached.kind());
+    if (const auto listed = files_.listNames(trashPath() + "/files"); !listed)
+        return isRefusedWay(listed.kind());
+    return true;
 }
 
 bool JunkCleanerService::trashIsEmpty() const {
-    try {
-        files_.checkLocation(trashPath());
-        return files_.listNames(trashPath() + "/files").empty();
-    } catch (const std::system_error& error) {
-        return isGone(error.code());
-    } catch (const std::exception&) {
-        return false;
-    }
+    if (const auto reached = files_.checkLocation(trashPath()); !reached)
+        return isGone(reached.kind());
+    const auto listed = files_.listNames(trashPath() + "/files");
+    if (!listed)
+        return isGone(listed.kind());
+    return listed->empty();
 }
 
 bool JunkCleanerService::isRelocated(const std::string& path) const {

@@ -37,8 +37,9 @@ public:
     };
 
     // How one item leaves its folder (held open since the location was checked) when it is not
-    // destroyed; throws on failure.
-    using Discard = std::function<void(host::FileTree::OpenedFolder& folder, const std::string& name)>;
+    // destroyed.
+    using Discard =
+        std::function<Done<std::error_code>(host::FileTree::OpenedFolder& folder, const std::string& name)>;
 
     // Over the given folders. Without `overrideTargets`, the built-in locations that exist; with
     // them, exactly those. Without `discard`, items are moved to the Trash.
@@ -85,9 +86,9 @@ private:
         std::error_code leftWhole;
     };
 
-    // Throws when the location cannot be cleaned at all; std::system_error with ELOOP or EXDEV when
-    // the way to it is refused, ESTALE when another folder took the place of the one measured.
-    RemovalOutcome remove(const JunkTarget& target, std::int64_t knownSize);
+    // Fails when the location cannot be cleaned at all: ELOOP or EXDEV when the way to it is
+    // refused, ESTALE when another folder took the place of the one measured.
+    Expected<RemovalOutcome, std::error_code> remove(const JunkTarget& target, std::int64_t knownSize);
     // Whether the location is the Trash, to be emptied for good.
     bool destroysFor(const JunkTarget& target) const;
 

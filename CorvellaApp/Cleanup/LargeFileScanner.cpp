@@ -70,7 +70,7 @@ LargeFileScanner::scan(const std::string& root, std::int64_t minimumBytes, bool 
         if (const auto real = files_.resolved(trash))
             trashes.push_back(real->string());
     }
-    const bool opened = files_.walk(root, {}, [&](const host::FileTree::WalkItem& item) {
+    const auto walked = files_.walk(root, {}, [&](const host::FileTree::WalkItem& item) {
         if (stop.stop_requested())
             return Step::stop;
         // What lies in a trash is the Trash's own: moving it again would orphan its record.
@@ -92,7 +92,7 @@ LargeFileScanner::scan(const std::string& root, std::int64_t minimumBytes, bool 
             return Step::skipDescendants;
         return Step::next;
     });
-    if (!opened)
+    if (!walked)
         return Outcome{{}, 0, 0, couldNotOpenText()};
     std::stable_sort(
         outcome.entries.begin(), outcome.entries.end(),
@@ -121,22 +121,20 @@ LargeFileScanner::Outcome LargeFileScanner::oldItems(const std::string& folder, 
                                                     const std::function<Date()>& now) const {
     // The folder is opened once: what is listed is what lies in it, and each entry remembers which
     // folder that was, so that a move later finds the same one or refuses.
-    std::unique_ptr<host::FileTree::OpenedFolder> opened;
-    std::vector<std::string> names;
-    try {
-        opened = files_.openFolder(folder, host::FileTree::Reach::item);
-        names = opened->listNames();
-    } catch (const std::exception&) {
+    const auto opened = files_.openFolder(folder, host::FileTree::Reach::item);
+    if (!opened)
         return Outcome{{}, 0, 0, couldNotOpenText()};
-    }
-    const host::FileTree::FolderIdentity searched = opened->identity();
+    const auto names = (*opened)->listNames();
+    if (!names)
+        return Outcome{{}, 0, 0, couldNotOpenText()};
+    const host::FileTree::FolderIdentity searched = (*opened)->identity();
     Outcome outcome;
-    for (const std::string& name : names) {
+    for (const std::string& name : *names) {
         if (name.starts_with('.'))
             continue;
         ++outcome.scannedFiles;
         const std::string path = folder + "/" + name;
-        const auto status = opened->status(name);
+        const auto status = (*opened)->status(name);
         if (!status)
             continue;
         // A status-change date of 0 means the file system keeps none.
@@ -165,7 +163,8 @@ LargeFileScanner::Outcome LargeFileScanner::oldItems(const std::string& folder, 
 
 LargeFileScanner::FolderSummary LargeFileScanner::folderSummary(const std::string& folder) const {
     FolderSummary summary;
-    files_.walk(folder, host::FileTree::WalkOptions{true}, [&](const host::FileTree::WalkItem& item) {
+    // A folder that cannot be opened has nothing to count.
+    (void)files_.walk(folder, host::FileTree::WalkOptions{true}, [&](const host::FileTree::WalkItem& item) {
         if (item.status.kind == host::FileTree::Kind::symbolicLink)
             return host::FileTree::WalkStep::next;
         const Date changed{item.status.modified};
@@ -201,28 +200,38 @@ LargeFileScanner::TrashResult LargeFileScanner::moveToTrash(const std::vector<La
     for (const LargeFileEntry& entry : entries) {
         const std::filesystem::path path(entry.path);
         const std::string name = path.filename().string();
-        try {
-            if (isInsidePackage(entry.path)) {
-                result.failedNames.push_back(entry.name());
+        if (isInsidePackage(entry.path)) {
+            result.failedNames.push_back(entry.name());
+            continue;
+        }
+        auto& folder = folders[path.parent_path().string()];
+        if (!folder) {
+            auto opened = files_.openFolder(path.parent_path(), host::FileTree::Reach::item);
+            if (!opened) {
+                result.failedNames.push_back(TrashFailureText::named(entry.name(), opened.kind()));
                 continue;
             }
-            auto& folder = folders[path.parent_path().string()];
-            if (!folder)
-                folder = files_.openFolder(path.parent_path(), host::FileTree::Reach::item);
-            // Another folder at that path since the search (one mounted over it, or put in its
-            // place): what it holds under the same names is not what was found.
+            folder = std::move(*opened);
+        }
+        // Another folder at that path since the search (one mounted over it, or put in its
+        // place): what it holds under the same names is not what was found.
+        const auto same =
             host::checkSameFolder({entry.folderMount, entry.folderInode}, folder->identity(), entry.path,
                                   "another file system over ", "another folder holds ");
-            if (!isUnchanged(entry, folder->status(name), freshness)) {
-                result.failedNames.push_back(entry.name());
-                continue;
-            }
-            folder->moveToTrash(name);
-            result.freedBytes += entry.sizeBytes;
-            result.trashedPaths.insert(entry.path);
-        } catch (const std::exception& failure) {
-            result.failedNames.push_back(TrashFailureText::named(entry.name(), failure));
+        if (!same) {
+            result.failedNames.push_back(TrashFailureText::named(entry.name(), same.kind()));
+            continue;
         }
+        if (!isUnchanged(entry, folder->status(name), freshness)) {
+            result.failedNames.push_back(entry.name());
+            continue;
+        }
+        if (const auto moved = folder->moveToTrash(name); !moved) {
+            result.failedNames.push_back(TrashFailureText::named(entry.name(), moved.kind()));
+            continue;
+        }
+        result.freedBytes += entry.sizeBytes;
+        result.trashedPaths.insert(entry.path);
     }
     return result;
 }

@@ -30,9 +30,8 @@ const char* reasonOf(const std::error_code& code) {
 
 } // namespace
 
-std::string named(const std::string& name, const std::exception& failure) {
-    const auto* system = dynamic_cast<const std::system_error*>(&failure);
-    const char* reason = system ? reasonOf(system->code()) : nullptr;
+std::string named(const std::string& name, const std::error_code& failure) {
+    const char* reason = reasonOf(failure);
     if (!reason)
         return name;
     return AppLocale::text(context, reason).arg(QString::fromStdString(name)).toStdString();

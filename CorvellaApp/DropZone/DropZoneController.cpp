@@ -109,7 +109,8 @@ void DropZoneController::start() {
     host::Host& system = host::current();
     if (system.fileTree.resolved(cacheFolder_.parent_path()))
         host::PrivateFiles::makeFolder(cacheFolder_.parent_path());
-    system.fileOperations.removeAll(cacheFolder_);
+    // What cannot be removed is made the user's alone below.
+    (void)system.fileOperations.removeAll(cacheFolder_);
     if (system.fileTree.exists(cacheFolder_))
         host::PrivateFiles::tightenAll(cacheFolder_);
     settingsObservation_ =
@@ -416,13 +417,14 @@ void DropZoneController::forget(const std::vector<ShelfItem>& items) {
             continue;
         const std::filesystem::path file = std::filesystem::path(item.text).lexically_normal();
         host::Host& system = host::current();
-        std::error_code error;
         if (const auto status = system.fileTree.status(file);
             status && status->kind != host::FileTree::Kind::directory)
-            system.fileOperations.remove(file, error);
+            (void)system.fileOperations.remove(file);
         // The drop folder goes once nothing is left in it.
-        if (system.fileOperations.listFolder(*folder, error).empty() && !error)
-            system.fileOperations.remove(*folder, error);
+        bool empty = true;
+        if (system.fileOperations.listFolder(*folder, [&empty](host::FolderEntry&&) { empty = false; }) &&
+            empty)
+            (void)system.fileOperations.remove(*folder);
     }
     if (thumbnailsChangedNow)
         emit thumbnailsChanged();

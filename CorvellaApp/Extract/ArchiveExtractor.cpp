@@ -78,10 +78,8 @@ ExtractFailure unopened(host::ReadableFile::Problem problem, const std::string& 
 
 std::vector<std::string> folderListing(const fs::path& folder) {
     std::vector<std::string> names;
-    std::error_code error;
-    for (host::FolderEntry& entry : host::current().fileOperations.listFolder(folder, error))
-        names.push_back(std::move(entry.name));
-    if (error)
+    if (!host::current().fileOperations.listFolder(
+            folder, [&names](host::FolderEntry&& entry) { names.push_back(std::move(entry.name)); }))
         return {};
     return names;
 }
@@ -172,11 +170,10 @@ Survey survey(const fs::path& root, bool collectUnusualNames,
     std::function<void(const fs::path&, std::size_t)> list = [&](const fs::path& folder, std::size_t depth) {
         Survey here;
         std::vector<fs::path> marked;
-        std::error_code error;
         // What could be listed is worked on, even when the listing stopped early.
-        for (const host::FolderEntry& entry : files.listFolder(folder, error)) {
+        (void)files.listFolder(folder, [&](host::FolderEntry&& entry) {
             if (entry.kind == host::FolderEntry::Kind::unknown)
-                continue;
+                return;
             const bool isLink = entry.kind == host::FolderEntry::Kind::symbolicLink;
             const bool isFolder = entry.kind == host::FolderEntry::Kind::directory;
             const std::string& name = entry.name;
@@ -185,7 +182,7 @@ Survey survey(const fs::path& root, bool collectUnusualNames,
             // With no marks to set, a plain file with a plain name needs nothing: only links,
             // companions, names to recover and folders to enter are worked on.
             if (!mark && !isLink && !isFolder && !isAppleDouble && !isUnusual)
-                continue;
+                return;
             fs::path path = folder / name;
             if (isAppleDouble) {
                 here.appleDoubles.push_back(path);
@@ -200,7 +197,7 @@ Survey survey(const fs::path& root, bool collectUnusualNames,
                 here.unusualNames.push_back({path, depth});
             if (isFolder)
                 queue.add([&list, path = std::move(path), depth] { list(path, depth + 1); });
-        }
+        });
         markAll(marked);
         std::lock_guard lock(mutex);
         const auto append = [](auto& to, auto& from) {
@@ -263,8 +260,7 @@ void mergeAppleDouble(const fs::path& appleDouble, const ArchiveExtractor::Origi
             }
         }
     }
-    std::error_code error;
-    system.fileOperations.remove(appleDouble, error);
+    (void)system.fileOperations.remove(appleDouble);
 }
 
 // The name as 7-Zip would have shown it: UTF-8 when the stored bytes are UTF-8, else the bytes
@@ -311,11 +307,9 @@ void recoverNames(const std::vector<UnusualName>& unusualNames, const std::vecto
         const fs::path target = entry.path.parent_path() / *recovered;
         if (existsWithoutFollowing(target))
             continue;
-        try {
-            host::current().fileOperations.moveWithoutReplacing(entry.path, target);
-        } catch (const std::system_error&) {
-            // The entry keeps the name 7-Zip gave it, which is still readable: nothing is lost.
-        }
+        // Where the move fails, the entry keeps the name 7-Zip gave it, which is still readable:
+        // nothing is lost.
+        (void)host::current().fileOperations.moveWithoutReplacing(entry.path, target);
     }
 }
 
@@ -553,14 +547,13 @@ std::optional<std::string> mismatchedFile(const fs::path& staging,
     while (!folders.empty()) {
         auto [folder, relative] = std::move(folders.back());
         folders.pop_back();
-        std::error_code error;
-        for (const host::FolderEntry& entry : files.listFolder(folder, error)) {
+        (void)files.listFolder(folder, [&](host::FolderEntry&& entry) {
             const std::string inside = relative.empty() ? entry.name : relative + "/" + entry.name;
             if (entry.kind == host::FolderEntry::Kind::directory)
                 folders.emplace_back(folder / entry.name, inside);
             else if (entry.kind == host::FolderEntry::Kind::regular)
                 written.emplace(inside, folder / entry.name);
-        }
+        });
     }
     std::vector<std::optional<Fingerprint>> byName(expected.size());
     host::forEachIndex(host::current().executor, expected.size(), [&](std::size_t i) {
@@ -656,15 +649,15 @@ std::string stagingName() {
 void removeStaleStaging(const fs::path& folder) {
     auto& files = host::current().fileOperations;
     std::vector<fs::path> stale;
-    std::error_code error;
-    for (const host::FolderEntry& entry : files.listFolder(folder, error)) {
+    (void)files.listFolder(folder, [&](host::FolderEntry&& entry) {
         if (ExtractNaming::isStagingName(entry.name) && entry.kind == host::FolderEntry::Kind::directory)
             stale.push_back(folder / entry.name);
-    }
+    });
     for (const fs::path& path : stale) {
-        // A folder whose lock can be taken has no run behind it any more.
+        // A folder whose lock can be taken has no run behind it any more; what cannot be removed
+        // is tried again by the next run.
         if (const auto lock = files.lockFolder(path))
-            files.removeAll(path);
+            (void)files.removeAll(path);
     }
 }
 
@@ -718,14 +711,14 @@ std::size_t prepare(const fs::path& staging, ArchiveFormat format, const OriginM
     std::size_t removedLinks = 0;
     for (const fs::path& link : found.links) {
         if (!linkStaysInside(link, root)) {
-            std::error_code error;
             // A link that could not be removed is placed with the rest, and is not left out.
-            if (host::current().fileOperations.remove(link, error) && !error)
+            const auto removed = host::current().fileOperations.remove(link);
+            if (removed && *removed)
                 ++removedLinks;
             else
                 host::current().log.error(host::LogCategory::extract,
                                           "couldn't remove a link that leaves the extracted folder: " +
-                                              error.message());
+                                              (removed ? std::error_code() : removed.kind()).message());
         }
     }
     host::forEachIndex(host::current().executor, found.appleDoubles.size(),
@@ -739,33 +732,40 @@ std::size_t prepare(const fs::path& staging, ArchiveFormat format, const OriginM
     return removedLinks;
 }
 
-std::optional<fs::path> moveOut(const fs::path& staging, const fs::path& target,
-                                const std::string& archiveName) {
+Expected<std::optional<fs::path>, std::error_code> moveOut(const fs::path& staging, const fs::path& target,
+                                                           const std::string& archiveName) {
     auto& files = host::current().fileOperations;
-    std::error_code error;
-    const std::vector<host::FolderEntry> entries = files.listFolder(staging, error);
-    if (error)
-        throw std::system_error(error, "list " + staging.string());
+    std::vector<host::FolderEntry> entries;
+    if (const auto listed = files.listFolder(
+            staging, [&entries](host::FolderEntry&& entry) { entries.push_back(std::move(entry)); });
+        !listed)
+        return listed.failure();
     const auto exists = [](const std::string& path) { return existsWithoutFollowing(path); };
 
     if (entries.empty()) {
-        if (!files.remove(staging, error) || error)
-            throw std::system_error(error, "remove " + staging.string());
-        return std::nullopt;
+        const auto removed = files.remove(staging);
+        if (!removed)
+            return removed.failure();
+        if (!*removed)
+            return host::fileFailure(std::error_code(), "remove " + staging.string());
+        return std::optional<fs::path>();
     }
     if (entries.size() == 1) {
         const fs::path item = staging / entries.front().name;
         const bool isFolder = entries.front().kind == host::FolderEntry::Kind::directory;
         const fs::path wanted = target / item.filename();
         const fs::path final = ExtractNaming::uniquePath(wanted.native(), isFolder, exists);
-        files.moveWithoutReplacing(item, final);
-        files.remove(staging, error);
-        return final;
+        if (const auto moved = files.moveWithoutReplacing(item, final); !moved)
+            return moved.failure();
+        // The emptied staging folder left behind is taken away by the next run.
+        (void)files.remove(staging);
+        return std::optional<fs::path>(final);
     }
     const fs::path wanted = target / ExtractNaming::folderName(archiveName);
     const fs::path final = ExtractNaming::uniquePath(wanted.native(), true, exists);
-    files.moveWithoutReplacing(staging, final);
-    return final;
+    if (const auto moved = files.moveWithoutReplacing(staging, final); !moved)
+        return moved.failure();
+    return std::optional<fs::path>(final);
 }
 
 Result extract(const fs::path& archive, const std::optional<fs::path>& into,
@@ -882,7 +882,7 @@ Result extract(const fs::path& archive, const std::optional<fs::path>& into,
     const std::string first = canonicalOrSelf(firstPath).native();
 
     // What cannot be removed of the staging folder is left for the next run to take away.
-    const auto cleanUp = [&] { system.fileOperations.removeAll(staging); };
+    const auto cleanUp = [&] { (void)system.fileOperations.removeAll(staging); };
     // While 7-Zip writes, the volume is watched: archives that list no size, or lie about it,
     // are stopped before they take the reserve.
     std::stop_source outOfSpace;
@@ -942,7 +942,12 @@ Result extract(const fs::path& archive, const std::optional<fs::path>& into,
 
         linksLeftOut += prepare(staging, *format, originMarks(firstPath),
                                 preferredLanguages ? *preferredLanguages : userLanguages());
-        auto item = moveOut(staging, target, volumes.first);
+        auto moved = moveOut(staging, target, volumes.first);
+        if (!moved) {
+            system.log.error(host::LogCategory::extract, "extraction failed: " + moved.text());
+            throw Failure::sevenZip(ExtractFailure::other(moved.text()));
+        }
+        auto item = std::move(*moved);
         // Damage that let nothing out is a failure, not an empty archive.
         if (failure && !item)
             throw Failure::sevenZip(*failure);

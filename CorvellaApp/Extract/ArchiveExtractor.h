@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CorvellaApp/Extract/SevenZipProcess.h"
+#include "CorvellaCore/Domain/Expected.h"
 #include "CorvellaCore/Extract/ArchiveFormat.h"
 #include "CorvellaCore/Extract/ExtractFailure.h"
 #include "CorvellaCore/Extract/ExtractReserve.h"
@@ -13,6 +14,7 @@
 #include <optional>
 #include <stop_token>
 #include <string>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -109,10 +111,11 @@ OriginMarks originMarks(const std::filesystem::path& archive);
 // the archive's origin marks on everything but links. Returns how many links it removed.
 std::size_t prepare(const std::filesystem::path& staging, ArchiveFormat format, const OriginMarks& marks,
              const std::vector<std::string>& preferredLanguages);
-// Moves the staging folder's contents beside the archive without replacing anything.
-std::optional<std::filesystem::path> moveOut(const std::filesystem::path& staging,
-                                             const std::filesystem::path& target,
-                                             const std::string& archiveName);
+// Moves the staging folder's contents beside the archive without replacing anything: what was
+// placed, none when the archive held nothing.
+Expected<std::optional<std::filesystem::path>, std::error_code> moveOut(const std::filesystem::path& staging,
+                                                                        const std::filesystem::path& target,
+                                                                        const std::string& archiveName);
 
 inline constexpr std::string_view quarantineAttribute = "com.apple.quarantine";
 inline constexpr std::string_view originAddressAttribute = "xdg.origin.url";

@@ -184,11 +184,9 @@ QString ExtractController::message(const ExtractFailure& failure) {
 std::string ExtractController::firstPart(const std::filesystem::path& archive) {
     const std::filesystem::path folder = archive.parent_path();
     std::vector<std::string> siblings;
-    std::error_code error;
-    for (const host::FolderEntry& entry :
-         host::current().fileOperations.listFolder(folder.empty() ? "." : folder, error))
-        siblings.push_back(entry.name);
-    if (error)
+    if (!host::current().fileOperations.listFolder(
+            folder.empty() ? "." : folder,
+            [&siblings](host::FolderEntry&& entry) { siblings.push_back(std::move(entry.name)); }))
         siblings.clear();
     const ArchiveVolumes volumes = ArchiveVolumes::resolve(archive.filename().string(), siblings);
     return (folder / volumes.first).string();
@@ -436,12 +434,9 @@ std::optional<std::string> ExtractController::moveToTrash(const std::vector<std:
         // The archive's folder as it really is, so that a link on the way to it (a downloads
         // folder kept on another disk) does not keep the archive out of the Trash.
         const std::filesystem::path folder = part.parent_path().empty() ? "." : part.parent_path();
-        try {
-            tree.moveToTrash(tree.resolved(folder).value_or(folder), part.filename().string());
-        } catch (const std::system_error& failure) {
-            if (!error)
-                error = part.filename().string() + ": " + failure.what();
-        }
+        const auto moved = tree.moveToTrash(tree.resolved(folder).value_or(folder), part.filename().string());
+        if (!moved && !error)
+            error = part.filename().string() + ": " + moved.text();
     }
     return error;
 }

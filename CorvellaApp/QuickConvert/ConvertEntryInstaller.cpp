@@ -18,7 +18,7 @@ bool install(const std::filesystem::path& applicationsFolder, const std::string&
     if (const host::ReadableFile current = host::ReadableFile::open(path);
         current.isOpen() && current.size() == text.size() && current.read(0, text.size()) == text)
         return true;
-    return host::current().fileOperations.replaceFile(path, text);
+    return host::current().fileOperations.replaceFile(path, text).ok();
 }
 
 void install() {

@@ -70,15 +70,16 @@ std::string reserve(const std::string& source, std::string_view extension) {
     host::FileOperations& files = host::current().fileOperations;
     const auto path =
         QuickConvert::reserveOutputPath(source, extension, [&files](const std::string& candidate) {
-            switch (files.createFile(candidate)) {
+            const auto created = files.createFile(candidate);
+            if (!created)
+                return QuickConvert::Creation::failed;
+            switch (*created) {
             case host::FileCreation::created:
                 return QuickConvert::Creation::created;
             case host::FileCreation::exists:
-                return QuickConvert::Creation::exists;
-            case host::FileCreation::failed:
                 break;
             }
-            return QuickConvert::Creation::failed;
+            return QuickConvert::Creation::exists;
         });
     if (!path)
         throw ConversionError(Failure::unwritable);
@@ -86,14 +87,15 @@ std::string reserve(const std::string& source, std::string_view extension) {
 }
 
 bool writeAll(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-    return host::current().fileOperations.overwriteFile(
-        path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    return host::current()
+        .fileOperations
+        .overwriteFile(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()))
+        .ok();
 }
 
 // Removes what a conversion that did not finish left under its name.
 void discard(const std::string& path) {
-    std::error_code ignored;
-    host::current().fileOperations.remove(path, ignored);
+    (void)host::current().fileOperations.remove(path);
 }
 
 // Encodes the picture to WebP over its own pixels: an opaque picture as the decoder left it when

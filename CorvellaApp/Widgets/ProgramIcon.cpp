@@ -69,7 +69,7 @@ bool installUserProgramIcon(const std::filesystem::path& dataHome) {
     if (const host::ReadableFile current = host::ReadableFile::open(path);
         current.isOpen() && current.size() == contents.size() && current.read(0, contents.size()) == contents)
         return true;
-    return host::current().fileOperations.replaceFile(path, contents);
+    return host::current().fileOperations.replaceFile(path, contents).ok();
 }
 
 } // namespace corvella

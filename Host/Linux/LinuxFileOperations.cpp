@@ -15,11 +15,11 @@
 
 namespace corvella::host {
 
-void LinuxFileOperations::moveWithoutReplacing(const std::filesystem::path& from,
-                                               const std::filesystem::path& to) {
+Done<std::error_code> LinuxFileOperations::moveWithoutReplacing(const std::filesystem::path& from,
+                                                                const std::filesystem::path& to) {
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) != 0)
-        throw std::system_error(errno, std::generic_category(),
-                                "rename " + from.string() + " to " + to.string());
+        return fileFailure(errno, "rename " + from.string() + " to " + to.string());
+    return done;
 }
 
 namespace {
@@ -79,17 +79,20 @@ FolderEntry::Kind kindOf(std::filesystem::file_type type) {
     return FolderEntry::Kind::other;
 }
 
-bool writeWhole(int descriptor, std::string_view contents) {
-    std::size_t done = 0;
-    while (done < contents.size()) {
-        const ssize_t written = ::write(descriptor, contents.data() + done, contents.size() - done);
-        if (written < 0 && errno == EINTR)
+// 0 when all of `contents` was written, else why not.
+int writeWhole(int descriptor, std::string_view contents) {
+    std::size_t written = 0;
+    while (written < contents.size()) {
+        const ssize_t step = ::write(descriptor, contents.data() + written, contents.size() - written);
+        if (step < 0 && errno == EINTR)
             continue;
-        if (written <= 0)
-            return false;
-        done += static_cast<std::size_t>(written);
+        if (step < 0)
+            return errno;
+        if (step == 0)
+            return EIO;
+        written += static_cast<std::size_t>(step);
     }
-    return true;
+    return 0;
 }
 
 } // namespace
@@ -155,9 +158,9 @@ std::shared_ptr<void> LinuxFileOperations::lockFolder(const std::filesystem::pat
     });
 }
 
-std::vector<FolderEntry> LinuxFileOperations::listFolder(const std::filesystem::path& folder,
-                                                         std::error_code& error) const {
-    std::vector<FolderEntry> entries;
+Done<std::error_code> LinuxFileOperations::listFolder(const std::filesystem::path& folder,
+                                                      const std::function<void(FolderEntry&&)>& each) const {
+    std::error_code error;
     std::filesystem::directory_iterator it(folder, error);
     for (std::filesystem::directory_iterator end; !error && it != end; it.increment(error)) {
         // The listing's own kind where the file system gives one (the entry's is_* questions read
@@ -173,9 +176,11 @@ std::vector<FolderEntry> LinuxFileOperations::listFolder(const std::filesystem::
             kind = FolderEntry::Kind::regular;
         else if (!statusError)
             kind = kindOf(it->symlink_status(statusError).type());
-        entries.push_back({it->path().filename().native(), statusError ? FolderEntry::Kind::unknown : kind});
+        each({it->path().filename().native(), statusError ? FolderEntry::Kind::unknown : kind});
     }
-    return entries;
+    if (error)
+        return fileFailure(error, "list " + folder.string());
+    return done;
 }
 
 std::optional<std::filesystem::path>
@@ -187,53 +192,72 @@ LinuxFileOperations::linkTarget(const std::filesystem::path& link) const {
     return target;
 }
 
-FileCreation LinuxFileOperations::createFile(const std::filesystem::path& file) {
+Expected<FileCreation, std::error_code> LinuxFileOperations::createFile(const std::filesystem::path& file) {
     const int descriptor = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (descriptor >= 0) {
         ::close(descriptor);
         return FileCreation::created;
     }
-    return errno == EEXIST ? FileCreation::exists : FileCreation::failed;
+    if (errno == EEXIST)
+        return FileCreation::exists;
+    return fileFailure(errno, "create " + file.string());
 }
 
-bool LinuxFileOperations::overwriteFile(const std::filesystem::path& file, std::string_view contents) {
+Done<std::error_code> LinuxFileOperations::overwriteFile(const std::filesystem::path& file,
+                                                         std::string_view contents) {
     const int descriptor = ::open(file.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOFOLLOW);
     if (descriptor < 0)
-        return false;
-    const bool written = writeWhole(descriptor, contents);
-    return ::close(descriptor) == 0 && written;
+        return fileFailure(errno, "open " + file.string());
+    int error = writeWhole(descriptor, contents);
+    if (::close(descriptor) != 0 && error == 0)
+        error = errno;
+    if (error != 0)
+        return fileFailure(error, "write " + file.string());
+    return done;
 }
 
-bool LinuxFileOperations::replaceFile(const std::filesystem::path& file, std::string_view contents) {
-    std::error_code error;
-    std::filesystem::create_directories(file.parent_path(), error);
+Done<std::error_code> LinuxFileOperations::replaceFile(const std::filesystem::path& file,
+                                                       std::string_view contents) {
+    std::error_code folders;
+    std::filesystem::create_directories(file.parent_path(), folders);
     // A name of this process's own beside the file, so that two copies never write into one.
     const std::filesystem::path temporary = file.string() + "." + std::to_string(::getpid()) + ".tmp";
     const int descriptor =
         ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666);
     if (descriptor < 0)
-        return false;
-    const bool written = writeWhole(descriptor, contents);
-    if (::close(descriptor) != 0 || !written || ::rename(temporary.c_str(), file.c_str()) != 0) {
+        return fileFailure(errno, "write " + file.string());
+    int error = writeWhole(descriptor, contents);
+    if (::close(descriptor) != 0 && error == 0)
+        error = errno;
+    if (error == 0 && ::rename(temporary.c_str(), file.c_str()) != 0)
+        error = errno;
+    if (error != 0) {
         ::unlink(temporary.c_str());
-        return false;
+        return fileFailure(error, "write " + file.string());
     }
-    return true;
+    return done;
 }
 
-bool LinuxFileOperations::makeFolder(const std::filesystem::path& folder) {
+Done<std::error_code> LinuxFileOperations::makeFolder(const std::filesystem::path& folder) {
+    if (::mkdir(folder.c_str(), 0777) != 0)
+        return fileFailure(errno, "make the folder " + folder.string());
+    return done;
+}
+
+Expected<bool, std::error_code> LinuxFileOperations::remove(const std::filesystem::path& path) {
     std::error_code error;
-    return std::filesystem::create_directory(folder, error) && !error;
+    const bool removed = std::filesystem::remove(path, error);
+    if (error)
+        return fileFailure(error, "remove " + path.string());
+    return removed;
 }
 
-bool LinuxFileOperations::remove(const std::filesystem::path& path, std::error_code& error) {
-    return std::filesystem::remove(path, error);
-}
-
-bool LinuxFileOperations::removeAll(const std::filesystem::path& path) {
+Done<std::error_code> LinuxFileOperations::removeAll(const std::filesystem::path& path) {
     std::error_code error;
     std::filesystem::remove_all(path, error);
-    return !error;
+    if (error)
+        return fileFailure(error, "remove " + path.string());
+    return done;
 }
 
 } // namespace corvella::host

@@ -30,12 +30,12 @@ namespace {
 
 using SafeWalk::Reach;
 
-[[noreturn]] void fail(int error, const std::string& what) {
-    throw std::system_error(error, std::generic_category(), what);
+Failed<std::error_code> fail(int error, const std::string& what) {
+    return fileFailure(error, what);
 }
 
-[[noreturn]] void refuse(TrashRefusal refusal, const std::string& what) {
-    throw std::system_error(make_error_code(refusal), what);
+Failed<std::error_code> refuse(TrashRefusal refusal, const std::string& what) {
+    return fileFailure(make_error_code(refusal), what);
 }
 
 constexpr int folderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
@@ -349,7 +349,7 @@ std::string errorText(int error) {
 // The trash of the file system whose top folder is `top` (at `topPath`): `$top/.Trash/$uid` when
 // `$top/.Trash` is a real folder with the sticky bit, else `$top/.Trash-$uid`, each made 0700
 // where missing and used only when it is the user's own folder.
-OwnedDescriptor volumeTrash(int top, const std::filesystem::path& topPath) {
+Expected<OwnedDescriptor, std::error_code> volumeTrash(int top, const std::filesystem::path& topPath) {
     const uid_t uid = ::getuid();
     const std::string own = std::to_string(uid);
     std::string why;
@@ -387,32 +387,34 @@ OwnedDescriptor volumeTrash(int top, const std::filesystem::path& topPath) {
     if (mine.valid())
         return mine;
     why.resize(why.size() - 2);
-    refuse(TrashRefusal::noTrashOnVolume,
-           "no trash folder can be used on the file system at " + topPath.string() + " (" + why + ")");
+    return refuse(TrashRefusal::noTrashOnVolume,
+                  "no trash folder can be used on the file system at " + topPath.string() + " (" + why + ")");
 }
 
 // The `files/` and `info/` folders of an open trash folder, made where missing.
-void openTrashFolders(int trash, TrashFolders& folders, const std::filesystem::path& shownAs, bool onVolume) {
+Done<std::error_code> openTrashFolders(int trash, TrashFolders& folders, const std::filesystem::path& shownAs,
+                                       bool onVolume) {
     folders.files = SafeWalk::makeChild(trash, "files");
     folders.info = folders.files.valid() ? SafeWalk::makeChild(trash, "info") : OwnedDescriptor();
     if (folders.files.valid() && folders.info.valid())
-        return;
+        return done;
     const int error = errno;
     if (onVolume)
-        refuse(TrashRefusal::noTrashOnVolume,
-               "no trash folder can be used at " + shownAs.string() + " (" + errorText(error) + ")");
-    fail(error, "open the Trash " + shownAs.string());
+        return refuse(TrashRefusal::noTrashOnVolume,
+                      "no trash folder can be used at " + shownAs.string() + " (" + errorText(error) + ")");
+    return fail(error, "open the Trash " + shownAs.string());
 }
 
 // Moves the child `name` of the open folder `fromFolder` (at `folderSteps`) to the Trash of
 // the file system it lies on: the home Trash when that is the home Trash's own, else the trash
 // at the top of that file system, found by going up from the folder itself.
-void trashFrom(int fromFolder, const std::vector<std::string>& folderSteps, const std::string& name) {
+Done<std::error_code> trashFrom(int fromFolder, const std::vector<std::string>& folderSteps,
+                                const std::string& name) {
     const std::filesystem::path folder = SafeWalk::pathOf(folderSteps);
     const std::filesystem::path itemPath = folder / name;
     struct stat status {};
     if (::fstatat(fromFolder, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0)
-        fail(errno, "move to the Trash: " + itemPath.string());
+        return fail(errno, "move to the Trash: " + itemPath.string());
 
     // The home Trash takes what lies on its own file system; any other file system has its own.
     const std::filesystem::path home = LinuxFileTree::trashDirectory();
@@ -422,18 +424,22 @@ void trashFrom(int fromFolder, const std::vector<std::string>& folderSteps, cons
     if (homeAnchor.valid() && SafeWalk::mountOf(homeAnchor.get()) == SafeWalk::mountOf(fromFolder)) {
         const OwnedDescriptor folderOfTrash = SafeWalk::makeFolder(home);
         if (!folderOfTrash.valid())
-            fail(errno, "open the Trash " + home.string());
-        openTrashFolders(folderOfTrash.get(), trash, home, false);
+            return fail(errno, "open the Trash " + home.string());
+        if (auto opened = openTrashFolders(folderOfTrash.get(), trash, home, false); !opened)
+            return opened;
         trash.recordedPath = itemPath.string();
     } else {
         const SafeWalk::Top top = SafeWalk::topOf(fromFolder);
         if (!top.folder.valid() || top.steps > folderSteps.size())
-            fail(errno ? errno : EIO, "find the top of the file system of " + folder.string());
+            return fail(errno ? errno : EIO, "find the top of the file system of " + folder.string());
         const std::vector<std::string> topSteps(folderSteps.begin(),
                                                 folderSteps.end() - static_cast<std::ptrdiff_t>(top.steps));
         const std::filesystem::path topPath = SafeWalk::pathOf(topSteps);
-        const OwnedDescriptor volume = volumeTrash(top.folder.get(), topPath);
-        openTrashFolders(volume.get(), trash, topPath, true);
+        const auto volume = volumeTrash(top.folder.get(), topPath);
+        if (!volume)
+            return volume.failure();
+        if (auto opened = openTrashFolders(volume->get(), trash, topPath, true); !opened)
+            return opened;
         // Relative to the top folder, as the trash of a file system keeps it.
         std::string relative;
         for (std::size_t i = topSteps.size(); i < folderSteps.size(); ++i)
@@ -456,31 +462,31 @@ void trashFrom(int fromFolder, const std::vector<std::string>& folderSteps, cons
         }
         const std::string record = chosen + ".trashinfo";
         if (record.size() > NAME_MAX)
-            fail(ENAMETOOLONG, "move to the Trash: " + name);
+            return fail(ENAMETOOLONG, "move to the Trash: " + name);
         const Reservation held(infoFolder, record);
         const int fd = ::openat(trash.info.get(), record.c_str(),
                                 O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd < 0) {
             if (errno == EEXIST)
                 continue;
-            fail(errno, "write the Trash record of " + name);
+            return fail(errno, "write the Trash record of " + name);
         }
         const bool written = writeAll(fd, infoText);
         ::close(fd);
         if (!written) {
             const int error = errno;
             ::unlinkat(trash.info.get(), record.c_str(), 0);
-            fail(error, "write the Trash record of " + name);
+            return fail(error, "write the Trash record of " + name);
         }
         if (::renameat2(fromFolder, name.c_str(), trash.files.get(), chosen.c_str(), RENAME_NOREPLACE) == 0)
-            return;
+            return done;
         const int error = errno;
         ::unlinkat(trash.info.get(), record.c_str(), 0);
         if (error == EEXIST)
             continue;
-        fail(error, "move " + itemPath.string() + " to the Trash");
+        return fail(error, "move " + itemPath.string() + " to the Trash");
     }
-    fail(EEXIST, "move to the Trash: " + name);
+    return fail(EEXIST, "move to the Trash: " + name);
 }
 
 // Empties the open folder as a freedesktop Trash, asking `goOn` before each item.
@@ -566,10 +572,10 @@ public:
     const std::filesystem::path& path() const override { return path_; }
     FileTree::FolderIdentity identity() const override { return identity_; }
 
-    std::vector<std::string> listNames() const override {
+    Expected<std::vector<std::string>, std::error_code> listNames() const override {
         auto names = childrenOf(fd_.get());
         if (!names)
-            fail(errno ? errno : EIO, "list " + path_.string());
+            return fail(errno ? errno : EIO, "list " + path_.string());
         return std::move(*names);
     }
 
@@ -581,31 +587,32 @@ public:
 
     std::int64_t allocatedSize() const override { return sizeBelow(fd_.get()); }
 
-    void moveToTrash(const std::string& name) override {
+    Done<std::error_code> moveToTrash(const std::string& name) override {
         if (!isPlainName(name))
-            fail(EINVAL, "move to the Trash: " + name);
+            return fail(EINVAL, "move to the Trash: " + name);
         if (LinuxFileTree().isInsideTrash(SafeWalk::pathOf(steps_) / name))
-            refuse(TrashRefusal::alreadyInTrash, "move to the Trash: " + (path_ / name).string());
-        trashFrom(fd_.get(), steps_, name);
+            return refuse(TrashRefusal::alreadyInTrash, "move to the Trash: " + (path_ / name).string());
+        return trashFrom(fd_.get(), steps_, name);
     }
 
-    void removePermanently(const std::string& name) override {
+    Done<std::error_code> removePermanently(const std::string& name) override {
         if (!isPlainName(name))
-            fail(EINVAL, "remove " + name);
+            return fail(EINVAL, "remove " + name);
         int error = 0;
         removeBelow(fd_.get(), name, error);
         if (error)
-            fail(error, "remove " + (path_ / name).string());
+            return fail(error, "remove " + (path_ / name).string());
+        return done;
     }
 
     int emptyAsTrash(const std::function<bool()>& goOn) override { return emptyTrashFolder(fd_.get(), goOn); }
 
-    void checkStillAtPath() const override {
+    Done<std::error_code> checkStillAtPath() const override {
         const OwnedDescriptor now = SafeWalk::openFolder(path_, reach_);
         if (!now.valid())
-            fail(errno, "reach " + path_.string());
-        checkSameFolder(identity_, folderIdentityOf(now.get()), path_.string(), "another file system shows at ",
-                        "another folder took the place of ");
+            return fail(errno, "reach " + path_.string());
+        return checkSameFolder(identity_, folderIdentityOf(now.get()), path_.string(),
+                               "another file system shows at ", "another folder took the place of ");
     }
 
 private:
@@ -627,16 +634,17 @@ bool LinuxFileTree::exists(const std::filesystem::path& path) const {
     return ::lstat(path.c_str(), &status) == 0;
 }
 
-std::unique_ptr<FileTree::OpenedFolder> LinuxFileTree::openFolder(const std::filesystem::path& path,
-                                                                 FileTree::Reach reach) const {
+Expected<std::unique_ptr<FileTree::OpenedFolder>, std::error_code>
+LinuxFileTree::openFolder(const std::filesystem::path& path, FileTree::Reach reach) const {
     auto steps = SafeWalk::stepsOf(path);
     if (!steps)
-        fail(EINVAL, "open " + path.string());
+        return fail(EINVAL, "open " + path.string());
     const SafeWalk::Reach way = reach == FileTree::Reach::location ? SafeWalk::Reach::location : SafeWalk::Reach::item;
     OwnedDescriptor fd = SafeWalk::openFolder(path, way);
     if (!fd.valid())
-        fail(errno, "open " + path.string());
-    return std::make_unique<LinuxOpenedFolder>(path, std::move(*steps), way, std::move(fd));
+        return fail(errno, "open " + path.string());
+    return std::unique_ptr<OpenedFolder>(
+        std::make_unique<LinuxOpenedFolder>(path, std::move(*steps), way, std::move(fd)));
 }
 
 bool LinuxFileTree::isSymbolicLink(const std::filesystem::path& path) const {
@@ -653,21 +661,15 @@ std::optional<std::filesystem::path> LinuxFileTree::resolved(const std::filesyst
     return result;
 }
 
-std::vector<std::string> LinuxFileTree::listNames(const std::filesystem::path& folder) const {
-    Listing listing = list(folder);
-    if (!listing.isListed())
-        throw std::system_error(listing.error, "list " + folder.string());
-    return std::move(listing.names);
-}
-
-FileTree::Listing LinuxFileTree::list(const std::filesystem::path& folder) const {
+Expected<std::vector<std::string>, std::error_code>
+LinuxFileTree::listNames(const std::filesystem::path& folder) const {
     const OwnedDescriptor fd = SafeWalk::openFolder(folder, SafeWalk::Reach::item);
     if (!fd.valid())
-        return Listing::refused({errno, std::generic_category()});
+        return fail(errno, "list " + folder.string());
     auto names = childrenOf(fd.get());
     if (!names)
-        return Listing::refused({errno ? errno : EIO, std::generic_category()});
-    return Listing::of(std::move(*names));
+        return fail(errno ? errno : EIO, "list " + folder.string());
+    return std::move(*names);
 }
 
 std::int64_t LinuxFileTree::allocatedSize(const std::filesystem::path& path) const {
@@ -692,53 +694,55 @@ std::optional<FileTree::Status> LinuxFileTree::status(const std::filesystem::pat
     return statusAt(AT_FDCWD, path.c_str());
 }
 
-bool LinuxFileTree::walk(const std::filesystem::path& root, const WalkOptions& options,
-                         const std::function<WalkStep(const WalkItem&)>& visit) const {
+Done<std::error_code> LinuxFileTree::walk(const std::filesystem::path& root, const WalkOptions& options,
+                                          const std::function<WalkStep(const WalkItem&)>& visit) const {
     const int fd = ::open(root.c_str(), folderFlags);
     if (fd < 0)
-        return false;
+        return fail(errno, "walk " + root.string());
     Walker walker{options, visit, root.string()};
     while (walker.path.size() > 1 && walker.path.back() == '/')
         walker.path.pop_back();
     if (walker.path == "/")
         walker.path.clear();
     walker.below(fd);
-    return true;
+    return done;
 }
 
-void LinuxFileTree::checkLocation(const std::filesystem::path& path) const {
+Done<std::error_code> LinuxFileTree::checkLocation(const std::filesystem::path& path) const {
     if (SafeWalk::openFolder(path, SafeWalk::Reach::location).valid())
-        return;
+        return done;
     if (errno != ENOTDIR)
-        fail(errno, "reach " + path.string());
+        return fail(errno, "reach " + path.string());
     // Not a folder: its own folder must be reached so, and the item must not be a link.
     auto steps = SafeWalk::stepsOf(path);
     if (!steps || steps->empty())
-        fail(ENOTDIR, "reach " + path.string());
+        return fail(ENOTDIR, "reach " + path.string());
     const std::string name = steps->back();
     steps->pop_back();
     const OwnedDescriptor parent = SafeWalk::openFolder(SafeWalk::pathOf(*steps), SafeWalk::Reach::location);
     if (!parent.valid())
-        fail(errno, "reach " + path.string());
+        return fail(errno, "reach " + path.string());
     struct stat status {};
     if (::fstatat(parent.get(), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0)
-        fail(errno, "reach " + path.string());
+        return fail(errno, "reach " + path.string());
     if (S_ISLNK(status.st_mode))
-        fail(ELOOP, "reach " + path.string());
+        return fail(ELOOP, "reach " + path.string());
+    return done;
 }
 
-void LinuxFileTree::moveToTrash(const std::filesystem::path& folder, const std::string& name) {
+Done<std::error_code> LinuxFileTree::moveToTrash(const std::filesystem::path& folder,
+                                                 const std::string& name) {
     if (!isPlainName(name))
-        fail(EINVAL, "move to the Trash: " + name);
+        return fail(EINVAL, "move to the Trash: " + name);
     const auto folderSteps = SafeWalk::stepsOf(folder);
     if (!folderSteps)
-        fail(EINVAL, "move to the Trash: " + folder.string());
+        return fail(EINVAL, "move to the Trash: " + folder.string());
     if (isInsideTrash(SafeWalk::pathOf(*folderSteps) / name))
-        refuse(TrashRefusal::alreadyInTrash, "move to the Trash: " + (folder / name).string());
+        return refuse(TrashRefusal::alreadyInTrash, "move to the Trash: " + (folder / name).string());
     const OwnedDescriptor from = SafeWalk::openFolder(folder, SafeWalk::Reach::item);
     if (!from.valid())
-        fail(errno, "open " + folder.string());
-    trashFrom(from.get(), *folderSteps, name);
+        return fail(errno, "open " + folder.string());
+    return trashFrom(from.get(), *folderSteps, name);
 }
 
 bool LinuxFileTree::isInsideTrash(const std::filesystem::path& path) const {

@@ -15,18 +15,19 @@ public:
     // just before it moves its item, so a younger one may belong to a move under way.
     static constexpr double recordGraceSeconds = 120;
 
-    std::unique_ptr<OpenedFolder> openFolder(const std::filesystem::path& path, Reach reach) const override;
+    Expected<std::unique_ptr<OpenedFolder>, std::error_code> openFolder(const std::filesystem::path& path,
+                                                                        Reach reach) const override;
     bool exists(const std::filesystem::path& path) const override;
     bool isSymbolicLink(const std::filesystem::path& path) const override;
     std::optional<std::filesystem::path> resolved(const std::filesystem::path& path) const override;
-    std::vector<std::string> listNames(const std::filesystem::path& folder) const override;
-    Listing list(const std::filesystem::path& folder) const override;
+    Expected<std::vector<std::string>, std::error_code>
+    listNames(const std::filesystem::path& folder) const override;
     std::int64_t allocatedSize(const std::filesystem::path& path) const override;
     std::optional<Status> status(const std::filesystem::path& path) const override;
-    bool walk(const std::filesystem::path& root, const WalkOptions& options,
-              const std::function<WalkStep(const WalkItem&)>& visit) const override;
-    void moveToTrash(const std::filesystem::path& folder, const std::string& name) override;
-    void checkLocation(const std::filesystem::path& path) const override;
+    Done<std::error_code> walk(const std::filesystem::path& root, const WalkOptions& options,
+                               const std::function<WalkStep(const WalkItem&)>& visit) const override;
+    Done<std::error_code> moveToTrash(const std::filesystem::path& folder, const std::string& name) override;
+    Done<std::error_code> checkLocation(const std::filesystem::path& path) const override;
     bool isInsideTrash(const std::filesystem::path& path) const override;
 
     // The user's Trash folder.

@@ -4,11 +4,11 @@
 
 namespace corvella::host {
 
-void SimulatedFileOperations::moveWithoutReplacing(const std::filesystem::path& from,
-                                                   const std::filesystem::path& to) {
+Done<std::error_code> SimulatedFileOperations::moveWithoutReplacing(const std::filesystem::path& from,
+                                                                    const std::filesystem::path& to) {
     if (const int error = moveError.load(); error != 0)
-        throw std::system_error(error, std::generic_category(), "rename " + from.string());
-    real_.moveWithoutReplacing(from, to);
+        return fileFailure(error, "rename " + from.string());
+    return real_.moveWithoutReplacing(from, to);
 }
 
 bool SimulatedFileOperations::isWritableFolder(const std::filesystem::path& folder) const {

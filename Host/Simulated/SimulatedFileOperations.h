@@ -9,7 +9,8 @@ namespace corvella::host {
 // The real file operations, with moves that a test can make fail.
 class SimulatedFileOperations final : public FileOperations {
 public:
-    void moveWithoutReplacing(const std::filesystem::path& from, const std::filesystem::path& to) override;
+    Done<std::error_code> moveWithoutReplacing(const std::filesystem::path& from,
+                                               const std::filesystem::path& to) override;
     bool removeEmptyFileBeneath(const std::filesystem::path& root,
                                 const std::filesystem::path& relative) override {
         return real_.removeEmptyFileBeneath(root, relative);
@@ -35,25 +36,32 @@ public:
             space->entryCapacity = entries;
         return space;
     }
-    std::vector<FolderEntry> listFolder(const std::filesystem::path& folder,
-                                        std::error_code& error) const override {
-        return real_.listFolder(folder, error);
+    Done<std::error_code> listFolder(const std::filesystem::path& folder,
+                                     const std::function<void(FolderEntry&&)>& each) const override {
+        return real_.listFolder(folder, each);
     }
     std::optional<std::filesystem::path> linkTarget(const std::filesystem::path& link) const override {
         return real_.linkTarget(link);
     }
-    FileCreation createFile(const std::filesystem::path& file) override { return real_.createFile(file); }
-    bool overwriteFile(const std::filesystem::path& file, std::string_view contents) override {
+    Expected<FileCreation, std::error_code> createFile(const std::filesystem::path& file) override {
+        return real_.createFile(file);
+    }
+    Done<std::error_code> overwriteFile(const std::filesystem::path& file,
+                                        std::string_view contents) override {
         return real_.overwriteFile(file, contents);
     }
-    bool replaceFile(const std::filesystem::path& file, std::string_view contents) override {
+    Done<std::error_code> replaceFile(const std::filesystem::path& file, std::string_view contents) override {
         return real_.replaceFile(file, contents);
     }
-    bool makeFolder(const std::filesystem::path& folder) override { return real_.makeFolder(folder); }
-    bool remove(const std::filesystem::path& path, std::error_code& error) override {
-        return real_.remove(path, error);
+    Done<std::error_code> makeFolder(const std::filesystem::path& folder) override {
+        return real_.makeFolder(folder);
     }
-    bool removeAll(const std::filesystem::path& path) override { return real_.removeAll(path); }
+    Expected<bool, std::error_code> remove(const std::filesystem::path& path) override {
+        return real_.remove(path);
+    }
+    Done<std::error_code> removeAll(const std::filesystem::path& path) override {
+        return real_.removeAll(path);
+    }
 
     // When not 0, every move fails with this error number.
     std::atomic<int> moveError{0};

@@ -12,29 +12,36 @@ public:
 
     const std::filesystem::path& path() const override { return real_->path(); }
     FolderIdentity identity() const override { return real_->identity(); }
-    std::vector<std::string> listNames() const override {
-        std::vector<std::string> names = real_->listNames();
-        tree_.runAfterListing(real_->path());
+    Expected<std::vector<std::string>, std::error_code> listNames() const override {
+        auto names = real_->listNames();
+        if (names)
+            tree_.runAfterListing(real_->path());
         return names;
     }
     std::optional<Status> status(const std::string& name) const override { return real_->status(name); }
     std::int64_t allocatedSize() const override { return real_->allocatedSize(); }
-    void moveToTrash(const std::string& name) override {
-        tree_.checkMoveAllowed(real_->path() / name);
-        real_->moveToTrash(name);
+    Done<std::error_code> moveToTrash(const std::string& name) override {
+        if (auto allowed = tree_.checkMoveAllowed(real_->path() / name); !allowed)
+            return allowed;
+        return real_->moveToTrash(name);
     }
-    void removePermanently(const std::string& name) override { real_->removePermanently(name); }
+    Done<std::error_code> removePermanently(const std::string& name) override {
+        return real_->removePermanently(name);
+    }
     int emptyAsTrash(const std::function<bool()>& goOn) override { return real_->emptyAsTrash(goOn); }
-    void checkStillAtPath() const override { real_->checkStillAtPath(); }
+    Done<std::error_code> checkStillAtPath() const override { return real_->checkStillAtPath(); }
 
 private:
     const SimulatedFileTree& tree_;
     std::unique_ptr<OpenedFolder> real_;
 };
 
-std::unique_ptr<FileTree::OpenedFolder> SimulatedFileTree::openFolder(const std::filesystem::path& path,
-                                                                      Reach reach) const {
-    return std::make_unique<Opened>(*this, real_.openFolder(path, reach));
+Expected<std::unique_ptr<FileTree::OpenedFolder>, std::error_code>
+SimulatedFileTree::openFolder(const std::filesystem::path& path, Reach reach) const {
+    auto opened = real_.openFolder(path, reach);
+    if (!opened)
+        return opened;
+    return std::unique_ptr<OpenedFolder>(std::make_unique<Opened>(*this, std::move(*opened)));
 }
 
 void SimulatedFileTree::runAfterListing(const std::filesystem::path& folder) const {
@@ -47,25 +54,30 @@ void SimulatedFileTree::runAfterListing(const std::filesystem::path& folder) con
         hook(folder);
 }
 
-void SimulatedFileTree::checkMoveAllowed(const std::filesystem::path& path) const {
+Done<std::error_code> SimulatedFileTree::checkMoveAllowed(const std::filesystem::path& path) const {
     bool refused = false;
     {
         std::lock_guard lock(mutex_);
         refused = refused_.contains(path.string());
     }
     if (refused)
-        throw std::system_error(EACCES, std::generic_category(), "move " + path.string());
+        return fileFailure(EACCES, "move " + path.string());
+    return done;
 }
 
-std::vector<std::string> SimulatedFileTree::listNames(const std::filesystem::path& folder) const {
-    std::vector<std::string> names = real_.listNames(folder);
-    runAfterListing(folder);
+Expected<std::vector<std::string>, std::error_code>
+SimulatedFileTree::listNames(const std::filesystem::path& folder) const {
+    auto names = real_.listNames(folder);
+    if (names)
+        runAfterListing(folder);
     return names;
 }
 
-void SimulatedFileTree::moveToTrash(const std::filesystem::path& folder, const std::string& name) {
-    checkMoveAllowed(folder / name);
-    real_.moveToTrash(folder, name);
+Done<std::error_code> SimulatedFileTree::moveToTrash(const std::filesystem::path& folder,
+                                                     const std::string& name) {
+    if (auto allowed = checkMoveAllowed(folder / name); !allowed)
+        return allowed;
+    return real_.moveToTrash(folder, name);
 }
 
 void SimulatedFileTree::afterListing(std::function<void(const std::filesystem::path&)> hook) {

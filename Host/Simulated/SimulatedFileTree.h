@@ -16,23 +16,27 @@ namespace corvella::host {
 class SimulatedFileTree final : public FileTree {
 public:
     // The real folder, listed and moved from with the hooks below.
-    std::unique_ptr<OpenedFolder> openFolder(const std::filesystem::path& path, Reach reach) const override;
+    Expected<std::unique_ptr<OpenedFolder>, std::error_code> openFolder(const std::filesystem::path& path,
+                                                                        Reach reach) const override;
     bool exists(const std::filesystem::path& path) const override { return real_.exists(path); }
     bool isSymbolicLink(const std::filesystem::path& path) const override { return real_.isSymbolicLink(path); }
     std::optional<std::filesystem::path> resolved(const std::filesystem::path& path) const override {
         return real_.resolved(path);
     }
-    std::vector<std::string> listNames(const std::filesystem::path& folder) const override;
+    Expected<std::vector<std::string>, std::error_code>
+    listNames(const std::filesystem::path& folder) const override;
     std::int64_t allocatedSize(const std::filesystem::path& path) const override {
         return real_.allocatedSize(path);
     }
     std::optional<Status> status(const std::filesystem::path& path) const override { return real_.status(path); }
-    bool walk(const std::filesystem::path& root, const WalkOptions& options,
-              const std::function<WalkStep(const WalkItem&)>& visit) const override {
+    Done<std::error_code> walk(const std::filesystem::path& root, const WalkOptions& options,
+                               const std::function<WalkStep(const WalkItem&)>& visit) const override {
         return real_.walk(root, options, visit);
     }
-    void checkLocation(const std::filesystem::path& path) const override { real_.checkLocation(path); }
-    void moveToTrash(const std::filesystem::path& folder, const std::string& name) override;
+    Done<std::error_code> checkLocation(const std::filesystem::path& path) const override {
+        return real_.checkLocation(path);
+    }
+    Done<std::error_code> moveToTrash(const std::filesystem::path& folder, const std::string& name) override;
     bool isInsideTrash(const std::filesystem::path& path) const override { return real_.isInsideTrash(path); }
 
     // Runs after each listing of a folder, with the folder, before its names are handed back.
@@ -43,7 +47,7 @@ public:
 private:
     class Opened;
     void runAfterListing(const std::filesystem::path& folder) const;
-    void checkMoveAllowed(const std::filesystem::path& path) const;
+    Done<std::error_code> checkMoveAllowed(const std::filesystem::path& path) const;
 
     LinuxFileTree real_;
     mutable std::mutex mutex_;

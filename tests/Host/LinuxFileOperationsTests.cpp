@@ -24,6 +24,21 @@ std::string read(const fs::path& path) {
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
+// The entries a listing handed over; `error` says why it ended early, cleared when it did not.
+std::vector<host::FolderEntry> entriesOf(const host::FileOperations& files, const fs::path& folder,
+                                         std::error_code& error) {
+    std::vector<host::FolderEntry> entries;
+    const auto listed = files.listFolder(
+        folder, [&entries](host::FolderEntry&& entry) { entries.push_back(std::move(entry)); });
+    error = listed ? std::error_code() : listed.kind();
+    return entries;
+}
+
+// Why a call failed; none when it did not.
+template <typename Result> std::error_code errorOf(const Result& result) {
+    return result ? std::error_code() : result.kind();
+}
+
 std::vector<host::FolderEntry> sorted(std::vector<host::FolderEntry> entries) {
     std::sort(entries.begin(), entries.end(),
               [](const host::FolderEntry& a, const host::FolderEntry& b) { return a.name < b.name; });
@@ -40,7 +55,7 @@ TEST(LinuxFileOperationsTest, AListingGivesEachEntryItsOwnKindAndSaysWhyItCouldN
     host::LinuxFileOperations files;
 
     std::error_code error = std::make_error_code(std::errc::io_error);
-    EXPECT_EQ(sorted(files.listFolder(folder.file("list"), error)),
+    EXPECT_EQ(sorted(entriesOf(files, folder.file("list"), error)),
               (std::vector<host::FolderEntry>{{"dangling", Kind::symbolicLink},
                                               {"file.txt", Kind::regular},
                                               {"pipe", Kind::other},
@@ -49,11 +64,11 @@ TEST(LinuxFileOperationsTest, AListingGivesEachEntryItsOwnKindAndSaysWhyItCouldN
     EXPECT_FALSE(error) << "a listing that went well clears the error";
 
     // A link to a folder is listed as that folder, as the path was handed over.
-    EXPECT_EQ(files.listFolder(folder.file("list/to-sub"), error), std::vector<host::FolderEntry>{});
+    EXPECT_EQ(entriesOf(files, folder.file("list/to-sub"), error), std::vector<host::FolderEntry>{});
     EXPECT_FALSE(error);
-    EXPECT_TRUE(files.listFolder(folder.file("missing"), error).empty());
+    EXPECT_TRUE(entriesOf(files, folder.file("missing"), error).empty());
     EXPECT_EQ(error, std::errc::no_such_file_or_directory);
-    EXPECT_TRUE(files.listFolder(folder.file("list/file.txt"), error).empty());
+    EXPECT_TRUE(entriesOf(files, folder.file("list/file.txt"), error).empty());
     EXPECT_EQ(error, std::errc::not_a_directory);
 
     EXPECT_EQ(files.linkTarget(folder.file("list/dangling")), folder.file("nowhere"));
@@ -73,14 +88,18 @@ TEST(LinuxFileOperationsTest, NewFilesNeverTakeAnEntrysPlaceAndWritesNeverGoThro
     EXPECT_EQ(files.createFile(folder.file("new.webp")), host::FileCreation::exists);
     EXPECT_EQ(files.createFile(folder.file("dangling.txt")), host::FileCreation::exists);
     EXPECT_FALSE(fs::exists(folder.file("nowhere"))) << "a link is never followed to create";
-    EXPECT_EQ(files.createFile(folder.file("missing/new.webp")), host::FileCreation::failed);
+    const auto noFolder = files.createFile(folder.file("missing/new.webp"));
+    ASSERT_FALSE(noFolder);
+    EXPECT_EQ(noFolder.kind(), std::errc::no_such_file_or_directory);
 
     EXPECT_TRUE(files.overwriteFile(folder.file("new.webp"), "picture bytes"));
     EXPECT_EQ(read(folder.file("new.webp")), "picture bytes");
     EXPECT_TRUE(files.overwriteFile(folder.file("new.webp"), "less"));
     EXPECT_EQ(read(folder.file("new.webp")), "less");
-    EXPECT_FALSE(files.overwriteFile(folder.file("link.txt"), "written through"));
-    EXPECT_FALSE(files.overwriteFile(folder.file("gone.txt"), "x")) << "only an existing file is written";
+    EXPECT_EQ(errorOf(files.overwriteFile(folder.file("link.txt"), "written through")),
+              std::errc::too_many_symbolic_link_levels);
+    EXPECT_EQ(errorOf(files.overwriteFile(folder.file("gone.txt"), "x")), std::errc::no_such_file_or_directory)
+        << "only an existing file is written";
     EXPECT_FALSE(fs::exists(folder.file("gone.txt")));
     EXPECT_EQ(read(victim), "keep");
 
@@ -94,11 +113,39 @@ TEST(LinuxFileOperationsTest, NewFilesNeverTakeAnEntrysPlaceAndWritesNeverGoThro
     EXPECT_TRUE(files.replaceFile(folder.file("link.txt"), "new"));
     EXPECT_FALSE(fs::is_symlink(folder.file("link.txt")));
     EXPECT_EQ(read(victim), "keep");
-    EXPECT_FALSE(files.replaceFile(victim / "below.desktop", "x")) << "a file stands where a folder would be";
+    EXPECT_EQ(errorOf(files.replaceFile(victim / "below.desktop", "x")), std::errc::not_a_directory)
+        << "a file stands where a folder would be";
 
     EXPECT_TRUE(files.makeFolder(folder.file("staging")));
-    EXPECT_FALSE(files.makeFolder(folder.file("staging"))) << "something is in its place already";
-    EXPECT_FALSE(files.makeFolder(folder.file("missing/staging")));
+    const auto taken = files.makeFolder(folder.file("staging"));
+    ASSERT_FALSE(taken) << "something is in its place already";
+    EXPECT_EQ(taken.kind(), std::errc::file_exists);
+    EXPECT_EQ(errorOf(files.makeFolder(folder.file("missing/staging"))), std::errc::no_such_file_or_directory);
+}
+
+// A move never takes the place of what is there, and says so; the failure names both paths.
+TEST(LinuxFileOperationsTest, AMoveNeverReplacesWhatIsThere) {
+    test::TemporaryDirectory folder;
+    const fs::path from = folder.write("staging/clip.mp4", "new");
+    const fs::path taken = folder.write("clip.mp4", "old");
+    fs::create_symlink(folder.file("nowhere"), folder.file("dangling.mp4"));
+    host::LinuxFileOperations files;
+
+    for (const fs::path& to : {taken, folder.file("dangling.mp4")}) {
+        SCOPED_TRACE(to);
+        const auto refused = files.moveWithoutReplacing(from, to);
+        ASSERT_FALSE(refused);
+        EXPECT_EQ(refused.kind(), std::errc::file_exists);
+        EXPECT_EQ(refused.text(), "rename " + from.string() + " to " + to.string() + ": " +
+                                      std::make_error_code(std::errc::file_exists).message());
+    }
+    EXPECT_EQ(read(taken), "old");
+    EXPECT_EQ(read(from), "new");
+
+    EXPECT_TRUE(files.moveWithoutReplacing(from, folder.file("clip 2.mp4")));
+    EXPECT_EQ(read(folder.file("clip 2.mp4")), "new");
+    EXPECT_EQ(errorOf(files.moveWithoutReplacing(from, folder.file("clip 3.mp4"))),
+              std::errc::no_such_file_or_directory);
 }
 
 TEST(LinuxFileOperationsTest, RemovalsTakeLinksThemselvesAndNeverWhatTheyLeadTo) {
@@ -110,13 +157,11 @@ TEST(LinuxFileOperationsTest, RemovalsTakeLinksThemselvesAndNeverWhatTheyLeadTo)
     folder.write("full/one.txt", "1");
     host::LinuxFileOperations files;
 
-    std::error_code error;
-    EXPECT_TRUE(files.remove(folder.file("link.txt"), error));
-    EXPECT_FALSE(error);
-    EXPECT_FALSE(files.remove(folder.file("link.txt"), error)) << "nothing is there any more";
-    EXPECT_FALSE(error);
-    EXPECT_FALSE(files.remove(folder.file("full"), error)) << "a folder goes only when it is empty";
-    EXPECT_EQ(error, std::errc::directory_not_empty);
+    EXPECT_EQ(files.remove(folder.file("link.txt")), true);
+    EXPECT_EQ(files.remove(folder.file("link.txt")), false) << "nothing is there any more";
+    const auto full = files.remove(folder.file("full"));
+    ASSERT_FALSE(full) << "a folder goes only when it is empty";
+    EXPECT_EQ(full.kind(), std::errc::directory_not_empty);
 
     EXPECT_TRUE(files.removeAll(folder.file("tree")));
     EXPECT_FALSE(fs::exists(fs::symlink_status(folder.file("tree"))));

@@ -32,13 +32,20 @@ std::int64_t blocksOf(const fs::path& path) {
 }
 
 // Removes the child `name` of `folder` through the folder opened as the cleaner opens it.
-void removeFrom(FileTree& files, const fs::path& folder, const std::string& name) {
-    files.openFolder(folder, FileTree::Reach::item)->removePermanently(name);
+Done<std::error_code> removeFrom(FileTree& files, const fs::path& folder, const std::string& name) {
+    const auto opened = files.openFolder(folder, FileTree::Reach::item);
+    if (!opened)
+        return opened.failure();
+    return (*opened)->removePermanently(name);
 }
 
 // Empties the Trash at `trash` through the folder opened as the cleaner opens it.
-int emptyTrashAt(FileTree& files, const fs::path& trash) {
-    return files.openFolder(trash, FileTree::Reach::location)->emptyAsTrash([] { return true; });
+// How many items could not be removed.
+Expected<int, std::error_code> emptyTrashAt(FileTree& files, const fs::path& trash) {
+    const auto opened = files.openFolder(trash, FileTree::Reach::location);
+    if (!opened)
+        return opened.failure();
+    return (*opened)->emptyAsTrash([] { return true; });
 }
 
 std::string readAll(const fs::path& path) {
@@ -92,26 +99,28 @@ TEST_F(LinuxFileTreeTest, ListsHiddenChildrenAndRefusesALinkedFolder) {
     make("folder/.hidden");
     make("folder/shown");
     fs::create_directory_symlink(temp.path() / "folder", temp.path() / "linked");
-    auto names = files.listNames(temp.path() / "folder");
+    auto listed = files.listNames(temp.path() / "folder");
+    ASSERT_TRUE(listed) << listed.text();
+    std::vector<std::string> names = *listed;
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{".hidden", "shown"}));
-    EXPECT_THROW(files.listNames(temp.path() / "linked"), std::system_error);
-    EXPECT_THROW(files.listNames(temp.path() / "missing"), std::system_error);
+    EXPECT_FALSE(files.listNames(temp.path() / "linked"));
+    EXPECT_FALSE(files.listNames(temp.path() / "missing"));
     EXPECT_TRUE(files.isSymbolicLink(temp.path() / "linked"));
     EXPECT_FALSE(files.isSymbolicLink(temp.path() / "folder"));
     EXPECT_FALSE(files.isSymbolicLink(temp.path() / "missing"));
     EXPECT_EQ(files.resolved(temp.path() / "linked"), files.resolved(temp.path() / "folder"));
 }
 
-// Listing without throwing tells a folder that is not there from one that cannot be listed, and
-// says why; listing with a throw gives the same reason.
+// A listing that fails says why, in its kind and in its text for the log, and tells a folder that
+// is not there from one that cannot be listed.
 TEST_F(LinuxFileTreeTest, AListingSaysListedAbsentOrFailedWithTheReason) {
     make("folder/.hidden");
     make("folder/shown");
     make("file");
     fs::create_directories(temp.path() / "empty");
     fs::create_directory_symlink(temp.path() / "folder", temp.path() / "linked");
-    using Outcome = FileTree::Listing::Outcome;
+    enum class Outcome { listed, absent, failed };
     struct Case {
         std::string relative;
         Outcome outcome;
@@ -131,25 +140,19 @@ TEST_F(LinuxFileTreeTest, AListingSaysListedAbsentOrFailedWithTheReason) {
     for (const Case& expected : cases) {
         SCOPED_TRACE(expected.relative);
         const fs::path folder = temp.path() / expected.relative;
-        FileTree::Listing listing = files.list(folder);
-        std::sort(listing.names.begin(), listing.names.end());
-        EXPECT_EQ(listing.outcome, expected.outcome);
-        EXPECT_EQ(listing.names, expected.names);
+        const auto listing = files.listNames(folder);
         if (expected.outcome == Outcome::listed) {
-            EXPECT_FALSE(listing.error);
-            EXPECT_EQ(listing.description(), "listed");
+            ASSERT_TRUE(listing) << listing.text();
+            std::vector<std::string> names = *listing;
+            std::sort(names.begin(), names.end());
+            EXPECT_EQ(names, expected.names);
             continue;
         }
-        EXPECT_EQ(listing.error, std::make_error_code(expected.error));
-        EXPECT_EQ(listing.description(), expected.outcome == Outcome::absent
-                                             ? std::string("absent")
-                                             : "failed: " + std::make_error_code(expected.error).message());
-        try {
-            files.listNames(folder);
-            ADD_FAILURE() << "listed";
-        } catch (const std::system_error& error) {
-            EXPECT_EQ(error.code(), listing.error);
-        }
+        ASSERT_FALSE(listing);
+        const std::error_code error = std::make_error_code(expected.error);
+        EXPECT_EQ(listing.kind(), error);
+        EXPECT_EQ(isAbsent(listing.kind()), expected.outcome == Outcome::absent);
+        EXPECT_EQ(listing.text(), "list " + folder.string() + ": " + error.message());
     }
 }
 
@@ -157,10 +160,10 @@ TEST_F(LinuxFileTreeTest, MovesToTheFreedesktopTrashWithItsRecord) {
     const std::string odd = std::string("new\nline \xff.txt");
     make("from/report.tar.gz", 3);
     make("from/" + odd, 4);
-    files.moveToTrash(temp.path() / "from", "report.tar.gz");
+    ASSERT_TRUE(files.moveToTrash(temp.path() / "from", "report.tar.gz"));
     make("from/report.tar.gz", 5);
-    files.moveToTrash(temp.path() / "from", "report.tar.gz");
-    files.moveToTrash(temp.path() / "from", odd);
+    ASSERT_TRUE(files.moveToTrash(temp.path() / "from", "report.tar.gz"));
+    ASSERT_TRUE(files.moveToTrash(temp.path() / "from", odd));
 
     EXPECT_TRUE(fs::is_empty(temp.path() / "from"));
     EXPECT_EQ(fs::file_size(trash() / "files/report.tar.gz"), 3u);
@@ -173,15 +176,15 @@ TEST_F(LinuxFileTreeTest, MovesToTheFreedesktopTrashWithItsRecord) {
     EXPECT_NE(readAll(trash() / "info" / (odd + ".trashinfo")).find("/new%0Aline%20%FF.txt\n"),
               std::string::npos);
 
-    EXPECT_THROW(files.moveToTrash(temp.path() / "from", "gone"), std::system_error);
+    EXPECT_FALSE(files.moveToTrash(temp.path() / "from", "gone"));
     EXPECT_FALSE(fs::exists(trash() / "info/gone.trashinfo"));
 }
 
 TEST_F(LinuxFileTreeTest, NeverMovesThroughALinkedFolder) {
     make("real/keep");
     fs::create_directory_symlink(temp.path() / "real", temp.path() / "linked");
-    EXPECT_THROW(files.moveToTrash(temp.path() / "linked", "keep"), std::system_error);
-    EXPECT_THROW(removeFrom(files, temp.path() / "linked", "keep"), std::system_error);
+    EXPECT_FALSE(files.moveToTrash(temp.path() / "linked", "keep"));
+    EXPECT_FALSE(removeFrom(files, temp.path() / "linked", "keep"));
     EXPECT_TRUE(fs::exists(temp.path() / "real/keep"));
 }
 
@@ -191,32 +194,25 @@ TEST_F(LinuxFileTreeTest, RemovesATreeButNotWhatItsLinksPointAt) {
     make("doomed/.hidden");
     fs::create_directory_symlink(temp.path() / "outside", temp.path() / "doomed/a/to-outside");
     fs::create_symlink(outside, temp.path() / "doomed/a/b/to-file");
-    removeFrom(files, temp.path(), "doomed");
+    EXPECT_TRUE(removeFrom(files, temp.path(), "doomed"));
     EXPECT_FALSE(fs::exists(temp.path() / "doomed"));
     EXPECT_EQ(readAll(outside), std::string(100, 'x'));
     // Already gone counts as removed; a name that leaves the folder is refused.
-    EXPECT_NO_THROW(removeFrom(files, temp.path(), "doomed"));
-    EXPECT_THROW(removeFrom(files, temp.path() / "outside", ".."), std::system_error);
+    EXPECT_TRUE(removeFrom(files, temp.path(), "doomed"));
+    EXPECT_FALSE(removeFrom(files, temp.path() / "outside", ".."));
     EXPECT_TRUE(fs::exists(outside));
 }
 
-// The error a call throws; none when it returns.
-std::error_code errorOf(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const std::system_error& error) {
-        return error.code();
-    }
-    return {};
+// Why a call failed; none when it did not.
+template <typename Call> std::error_code errorOf(const Call& call) {
+    const auto result = call();
+    return result ? std::error_code() : result.kind();
 }
 
-std::string messageOf(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const std::exception& error) {
-        return error.what();
-    }
-    return {};
+// The text of a call's failure; empty when it did not fail.
+template <typename Call> std::string messageOf(const Call& call) {
+    const auto result = call();
+    return result ? std::string() : result.text();
 }
 
 void writeFile(const fs::path& path, const std::string& text) {
@@ -289,12 +285,12 @@ TEST_F(LinuxFileTreeHomeTest, ALinkAnywhereOnTheWayToAFolderRefusesEveryChange) 
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(c.linked) + (openat2 ? " (openat2)" : " (step by step)"));
             const fs::path folder = home() / c.folder;
-            EXPECT_EQ(errorOf([&] { files.listNames(folder); }), loop);
-            EXPECT_EQ(errorOf([&] { files.checkLocation(folder); }), loop);
-            EXPECT_EQ(errorOf([&] { files.checkLocation(folder / "item"); }), loop);
-            EXPECT_EQ(errorOf([&] { files.moveToTrash(folder, "item"); }), loop);
-            EXPECT_EQ(errorOf([&] { removeFrom(files, folder, "dir"); }), loop);
-            EXPECT_EQ(errorOf([&] { emptyTrashAt(files, folder); }), loop);
+            EXPECT_EQ(errorOf([&] { return files.listNames(folder); }), loop);
+            EXPECT_EQ(errorOf([&] { return files.checkLocation(folder); }), loop);
+            EXPECT_EQ(errorOf([&] { return files.checkLocation(folder / "item"); }), loop);
+            EXPECT_EQ(errorOf([&] { return files.moveToTrash(folder, "item"); }), loop);
+            EXPECT_EQ(errorOf([&] { return removeFrom(files, folder, "dir"); }), loop);
+            EXPECT_EQ(errorOf([&] { return emptyTrashAt(files, folder); }), loop);
             EXPECT_EQ(files.allocatedSize(folder), 0);
             EXPECT_EQ(files.allocatedSize(folder / "item"), 0);
         }
@@ -321,7 +317,7 @@ TEST_F(LinuxFileTreeHomeTest, ALinkedTrashReceivesNothingAndKeepsItsRights) {
         fs::create_directory_symlink(outside, home() / c.linked);
         writeFile(home() / "doc.txt", "mine");
 
-        EXPECT_NE(errorOf([&] { files.moveToTrash(home(), "doc.txt"); }), std::error_code());
+        EXPECT_NE(errorOf([&] { return files.moveToTrash(home(), "doc.txt"); }), std::error_code());
         EXPECT_TRUE(fs::exists(home() / "doc.txt"));
         EXPECT_TRUE(fs::is_empty(c.outsideTrash / "files"));
         EXPECT_TRUE(fs::is_empty(c.outsideTrash / "info"));
@@ -343,8 +339,8 @@ TEST_F(LinuxFileTreeHomeTest, ABindMountInsideTheTrashIsNeverEntered) {
             SCOPED_TRACE(openat2 ? "openat2" : "step by step");
             const WalkMode mode(openat2);
             writeFile(trash() / "files/plain/file", "trashed");
-            EXPECT_EQ(errorOf([&] { removeFrom(files, trash() / "files", "m"); }), crossing);
-            EXPECT_EQ(errorOf([&] { removeFrom(files, trash(), "files"); }), crossing);
+            EXPECT_EQ(errorOf([&] { return removeFrom(files, trash() / "files", "m"); }), crossing);
+            EXPECT_EQ(errorOf([&] { return removeFrom(files, trash(), "files"); }), crossing);
             EXPECT_FALSE(fs::exists(trash() / "files/plain")) << "the rest is removed";
             writeFile(trash() / "files/plain/file", "trashed");
             EXPECT_EQ(emptyTrashAt(files, trash()), 1);
@@ -367,9 +363,9 @@ TEST_F(LinuxFileTreeHomeTest, AFileSystemMountedOnTheWayToALocationRefusesIt) {
         for (const bool openat2 : walkModes) {
             SCOPED_TRACE(openat2 ? "openat2" : "step by step");
             const WalkMode mode(openat2);
-            EXPECT_EQ(errorOf([&] { files.checkLocation(home() / ".cache"); }), crossing);
-            EXPECT_EQ(errorOf([&] { files.checkLocation(home() / ".cache/yarn"); }), crossing);
-            EXPECT_EQ(errorOf([&] { files.checkLocation(home() / "plain"); }), std::error_code());
+            EXPECT_EQ(errorOf([&] { return files.checkLocation(home() / ".cache"); }), crossing);
+            EXPECT_EQ(errorOf([&] { return files.checkLocation(home() / ".cache/yarn"); }), crossing);
+            EXPECT_EQ(errorOf([&] { return files.checkLocation(home() / "plain"); }), std::error_code());
             // One item on it is reached from the top of its own file system.
             EXPECT_EQ(files.listNames(home() / ".cache/yarn"), std::vector<std::string>{"pkg"});
         }
@@ -415,8 +411,8 @@ TEST_F(LinuxFileTreeHomeTest, MovesWhatLiesOnAnotherFileSystemToThatVolumesTrash
             writeFile(c.top / "camera-clip.mp4", "clip");
             writeFile(c.top / "sub/inner clip.mp4", "inner");
 
-            EXPECT_EQ(messageOf([&] { files.moveToTrash(c.top, "camera-clip.mp4"); }), "");
-            EXPECT_EQ(messageOf([&] { files.moveToTrash(c.top / "sub", "inner clip.mp4"); }), "");
+            EXPECT_EQ(messageOf([&] { return files.moveToTrash(c.top, "camera-clip.mp4"); }), "");
+            EXPECT_EQ(messageOf([&] { return files.moveToTrash(c.top / "sub", "inner clip.mp4"); }), "");
             const fs::path volumeTrash = c.top / c.trashFolder;
             EXPECT_EQ(readAll(volumeTrash / "files/camera-clip.mp4"), "clip");
             EXPECT_EQ(readAll(volumeTrash / "files/inner clip.mp4"), "inner");
@@ -455,9 +451,9 @@ TEST_F(LinuxFileTreeHomeTest, WhereNoVolumeTrashCanBeMadeTheErrorSaysWhy) {
             test::mountTmpfs(top);
             c.prepare(top);
             writeFile(top / "camera-clip.mp4", "clip");
-            EXPECT_EQ(errorOf([&] { files.moveToTrash(top, "camera-clip.mp4"); }),
+            EXPECT_EQ(errorOf([&] { return files.moveToTrash(top, "camera-clip.mp4"); }),
                       TrashRefusal::noTrashOnVolume);
-            const std::string message = messageOf([&] { files.moveToTrash(top, "camera-clip.mp4"); });
+            const std::string message = messageOf([&] { return files.moveToTrash(top, "camera-clip.mp4"); });
             EXPECT_NE(message.find(top.string()), std::string::npos) << message;
             EXPECT_NE(message.find(".Trash-" + uid()), std::string::npos) << message;
             EXPECT_TRUE(fs::exists(top / "camera-clip.mp4"));
@@ -483,7 +479,7 @@ TEST_F(LinuxFileTreeHomeTest, ARecordWithoutItsFileGoesWhenTheTrashIsNextTouched
     writeFile(trash() / "files/kept", "kept");
     writeFile(home() / "doc.txt", "mine");
 
-    files.moveToTrash(home(), "doc.txt");
+    ASSERT_TRUE(files.moveToTrash(home(), "doc.txt"));
     EXPECT_FALSE(fs::exists(trash() / "info/killed.trashinfo"));
     EXPECT_TRUE(fs::exists(trash() / "info/under-way.trashinfo"));
     EXPECT_TRUE(fs::exists(trash() / "info/kept.trashinfo"));
@@ -507,7 +503,7 @@ TEST_F(LinuxFileTreeHomeTest, NothingInsideATrashGoesToTheTrashAgain) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(errorOf([&] { files.moveToTrash(c.folder, c.name); }), TrashRefusal::alreadyInTrash);
+        EXPECT_EQ(errorOf([&] { return files.moveToTrash(c.folder, c.name); }), TrashRefusal::alreadyInTrash);
         EXPECT_TRUE(fs::exists(c.folder / c.name));
     }
     EXPECT_EQ(std::distance(fs::directory_iterator(trash() / "info"), fs::directory_iterator()), 1)
@@ -556,7 +552,7 @@ TEST_F(LinuxFileTreeHomeTest, EmptiesTheTrashWithItsStrayRecordsButNotAMoveUnder
     EXPECT_EQ(std::distance(fs::directory_iterator(trash() / "info"), fs::directory_iterator()), 1);
     EXPECT_TRUE(fs::exists(trash() / "info/under-way.trashinfo"));
 
-    EXPECT_EQ(errorOf([&] { emptyTrashAt(files, home() / "missing"); }),
+    EXPECT_EQ(errorOf([&] { return emptyTrashAt(files, home() / "missing"); }),
               std::make_error_code(std::errc::no_such_file_or_directory));
 }
 

@@ -14,8 +14,8 @@ bool isBelow(const std::string& path, const std::string& folder) {
     return path.size() > prefix.size() && path.starts_with(prefix);
 }
 
-[[noreturn]] void fail(int error, const std::string& what) {
-    throw std::system_error(error, std::generic_category(), what);
+Failed<std::error_code> fail(int error, const std::string& what) {
+    return host::fileFailure(error, what);
 }
 
 } // namespace
@@ -55,12 +55,13 @@ std::optional<std::filesystem::path> ScriptedFileTree::resolved(const std::files
     return path;
 }
 
-std::vector<std::string> ScriptedFileTree::listNames(const std::filesystem::path& folder) const {
+Expected<std::vector<std::string>, std::error_code>
+ScriptedFileTree::listNames(const std::filesystem::path& folder) const {
     const std::optional<Status> found = status(folder);
     if (!found)
-        fail(ENOENT, "list " + folder.string());
+        return fail(ENOENT, "list " + folder.string());
     if (found->kind != Kind::directory)
-        fail(ENOTDIR, "list " + folder.string());
+        return fail(ENOTDIR, "list " + folder.string());
     const std::string base = folder.string();
     std::vector<std::string> names;
     for (const Item& item : items_) {
@@ -98,11 +99,13 @@ std::optional<host::FileTree::Status> ScriptedFileTree::status(const std::filesy
     return std::nullopt;
 }
 
-bool ScriptedFileTree::walk(const std::filesystem::path& root, const WalkOptions&,
-                            const std::function<WalkStep(const WalkItem&)>& visit) const {
+Done<std::error_code> ScriptedFileTree::walk(const std::filesystem::path& root, const WalkOptions&,
+                                             const std::function<WalkStep(const WalkItem&)>& visit) const {
     const std::optional<Status> found = status(root);
-    if (!found || found->kind != Kind::directory)
-        return false;
+    if (!found)
+        return fail(ENOENT, "walk " + root.string());
+    if (found->kind != Kind::directory)
+        return fail(ENOTDIR, "walk " + root.string());
     const std::string base = root.string();
     std::vector<std::string> skipped;
     for (const Item& item : items_) {
@@ -117,7 +120,7 @@ bool ScriptedFileTree::walk(const std::filesystem::path& root, const WalkOptions
         if (step == WalkStep::skipDescendants)
             skipped.push_back(item.path);
     }
-    return true;
+    return done;
 }
 
 namespace {
@@ -129,17 +132,28 @@ public:
         : tree_(tree), path_(std::move(path)) {}
     const std::filesystem::path& path() const override { return path_; }
     host::FileTree::FolderIdentity identity() const override { return {}; }
-    std::vector<std::string> listNames() const override { return tree_.listNames(path_); }
+    Expected<std::vector<std::string>, std::error_code> listNames() const override {
+        return tree_.listNames(path_);
+    }
     std::optional<host::FileTree::Status> status(const std::string& name) const override {
         return tree_.status(path_ / name);
     }
     std::int64_t allocatedSize() const override { return tree_.allocatedSize(path_); }
-    void moveToTrash(const std::string& name) override { fail(ENOTSUP, "move " + (path_ / name).string()); }
-    void removePermanently(const std::string& name) override {
-        fail(ENOTSUP, "remove " + (path_ / name).string());
+    Done<std::error_code> moveToTrash(const std::string& name) override {
+        return fail(ENOTSUP, "move " + (path_ / name).string());
     }
-    int emptyAsTrash(const std::function<bool()>&) override { fail(ENOTSUP, "empty " + path_.string()); }
-    void checkStillAtPath() const override { tree_.checkLocation(path_); }
+    Done<std::error_code> removePermanently(const std::string& name) override {
+        return fail(ENOTSUP, "remove " + (path_ / name).string());
+    }
+    // Nothing can be removed: every item of `files/` and `expunged/` stays.
+    int emptyAsTrash(const std::function<bool()>&) override {
+        int failures = 0;
+        for (const char* part : {"files", "expunged"})
+            if (const auto names = tree_.listNames(path_ / part))
+                failures += static_cast<int>(names->size());
+        return failures;
+    }
+    Done<std::error_code> checkStillAtPath() const override { return tree_.checkLocation(path_); }
 
 private:
     const ScriptedFileTree& tree_;
@@ -148,24 +162,27 @@ private:
 
 } // namespace
 
-std::unique_ptr<host::FileTree::OpenedFolder> ScriptedFileTree::openFolder(const std::filesystem::path& path,
-                                                                           Reach) const {
-    checkLocation(path);
+Expected<std::unique_ptr<host::FileTree::OpenedFolder>, std::error_code>
+ScriptedFileTree::openFolder(const std::filesystem::path& path, Reach) const {
+    if (auto reached = checkLocation(path); !reached)
+        return reached.failure();
     const std::optional<Status> found = status(path);
     if (!found || found->kind != Kind::directory)
-        fail(ENOTDIR, "open " + path.string());
-    return std::make_unique<ScriptedOpenedFolder>(*this, path);
+        return fail(ENOTDIR, "open " + path.string());
+    return std::unique_ptr<OpenedFolder>(std::make_unique<ScriptedOpenedFolder>(*this, path));
 }
 
-void ScriptedFileTree::checkLocation(const std::filesystem::path& path) const {
+Done<std::error_code> ScriptedFileTree::checkLocation(const std::filesystem::path& path) const {
     if (isSymbolicLink(path))
-        fail(ELOOP, "check " + path.string());
+        return fail(ELOOP, "check " + path.string());
     if (!exists(path))
-        fail(ENOENT, "check " + path.string());
+        return fail(ENOENT, "check " + path.string());
+    return done;
 }
 
-void ScriptedFileTree::moveToTrash(const std::filesystem::path& folder, const std::string& name) {
-    fail(ENOTSUP, "move " + (folder / name).string());
+Done<std::error_code> ScriptedFileTree::moveToTrash(const std::filesystem::path& folder,
+                                                    const std::string& name) {
+    return fail(ENOTSUP, "move " + (folder / name).string());
 }
 
 } // namespace corvella::test

@@ -177,10 +177,11 @@ TEST_F(JunkCleanerServiceTest, AChildThatRefusesLeavesAPartialClean) {
     make("cache/stuck", 8192);
     make("cache/z", 8192);
     const std::int64_t remainder = files.allocatedSize(home() / "cache/stuck");
-    const auto discard = [](host::FileTree::OpenedFolder& folder, const std::string& name) {
+    const auto discard = [](host::FileTree::OpenedFolder& folder,
+                            const std::string& name) -> Done<std::error_code> {
         if (name == "stuck")
-            throw std::runtime_error("in use");
-        folder.moveToTrash(name);
+            return host::fileFailure(EBUSY, "in use");
+        return folder.moveToTrash(name);
     };
     const std::string path = (home() / "cache").string();
     const struct {
