@@ -1,7 +1,7 @@
 #include "CorvellaApp/Clipboard/ClipboardKeyStore.h"
 
 #include "CorvellaCore/Clipboard/ClipboardCrypto.h"
-#include "Host/Host.h"
+#include "Host/Keychain.h"
 
 #include <optional>
 #include <string>
@@ -53,14 +53,6 @@ void deleteKey(host::Keychain& keychain) {
     if (result.ok() || result.status == host::KeychainStatus::itemNotFound)
         return;
     throwFailure(result, "deleted");
-}
-
-LoadedKey loadOrCreate() {
-    return loadOrCreate(host::current().keychain);
-}
-
-void deleteKey() {
-    deleteKey(host::current().keychain);
 }
 
 } // namespace corvella::ClipboardKeyStore

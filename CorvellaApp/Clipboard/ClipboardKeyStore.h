@@ -39,13 +39,10 @@ struct LoadedKey {
 // none (`itemNotFound`). A keyring that cannot be read (locked, missing, not answering, failing)
 // is never taken for a missing key: nothing is made and nothing is overwritten. A stored item that
 // is not exactly 32 bytes is refused (status `decode`) and left as it is. Throws KeyStoreError.
-// Blocks on the keyring (it may prompt the user): run it off the main thread. Without an argument
-// it uses the installed host's keychain.
+// Blocks on the keyring (it may prompt the user): run it off the main thread.
 LoadedKey loadOrCreate(host::Keychain& keychain);
-LoadedKey loadOrCreate();
 
 // Deletes the key; a missing item is no error. Throws KeyStoreError.
 void deleteKey(host::Keychain& keychain);
-void deleteKey();
 
 } // namespace corvella::ClipboardKeyStore

@@ -3,12 +3,11 @@
 #include "CorvellaApp/Platform/AX.h"
 #include "CorvellaApp/Platform/PrivateAPIs.h"
 #include "CorvellaApp/Switcher/WindowFocusHistory.h"
-#include "Host/Host.h"
 
 namespace corvella::WindowFocuser {
 
 void focus(const SwitcherItem& item, host::Workspace& workspace, host::Accessibility& accessibility,
-           WindowFocusHistory& history) {
+           host::WindowServer& windowServer, WindowFocusHistory& history) {
     const std::optional<host::RunningApplication> app = workspace.application(item.pid);
     if (!app)
         return;
@@ -40,7 +39,7 @@ void focus(const SwitcherItem& item, host::Workspace& workspace, host::Accessibi
             }
         // A window on another desktop is not among the application's windows.
         if (!window)
-            window = PrivateAPIs::windowElement(item.pid, *windowID);
+            window = PrivateAPIs::windowElement(accessibility, item.pid, *windowID);
     }
 
     if (window) {
@@ -51,7 +50,7 @@ void focus(const SwitcherItem& item, host::Workspace& workspace, host::Accessibi
         if (isMinimized && *isMinimized)
             accessibility.setAttributeValue(*window, "AXMinimized", false);
     }
-    if (!PrivateAPIs::focusWindow(item.pid, *windowID)) {
+    if (!PrivateAPIs::focusWindow(windowServer, item.pid, *windowID)) {
         const host::AXElement again = accessibility.applicationElement(item.pid);
         accessibility.setMessagingTimeout(again, messagingTimeout);
         accessibility.setAttributeValue(again, "AXFrontmost", true);
@@ -72,11 +71,6 @@ void focus(const SwitcherItem& item, host::Workspace& workspace, host::Accessibi
     if (focusedWindow && accessibility.hasWindowNumberLookup() &&
         accessibility.windowNumber(*focusedWindow, number) == host::AXError::success && number == *windowID)
         history.record(*windowID);
-}
-
-void focus(const SwitcherItem& item) {
-    host::Host& host = host::current();
-    focus(item, host.workspace, host.accessibility, WindowFocusHistory::shared());
 }
 
 } // namespace corvella::WindowFocuser

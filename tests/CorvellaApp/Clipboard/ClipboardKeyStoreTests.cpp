@@ -20,22 +20,22 @@ host::SimulatedKeychain& keychain() {
 } // namespace
 
 TEST(ClipboardKeyStoreTest, TheFirstStartCreatesTheKeyAndLaterStartsFindIt) {
-    const auto first = ClipboardKeyStore::loadOrCreate();
+    const auto first = ClipboardKeyStore::loadOrCreate(keychain());
     EXPECT_TRUE(first.isNew);
     EXPECT_EQ(first.key.size(), 32u);
     EXPECT_EQ(keychain().item("com.morvantelsie.corvella.clipboard", "history-key"), first.key);
 
-    const auto second = ClipboardKeyStore::loadOrCreate();
+    const auto second = ClipboardKeyStore::loadOrCreate(keychain());
     EXPECT_FALSE(second.isNew);
     EXPECT_EQ(second.key, first.key);
     EXPECT_EQ(keychain().itemCount(), 1u);
 }
 
 TEST(ClipboardKeyStoreTest, DeletingMakesTheNextStartCreateADifferentKey) {
-    const auto first = ClipboardKeyStore::loadOrCreate();
-    ClipboardKeyStore::deleteKey();
+    const auto first = ClipboardKeyStore::loadOrCreate(keychain());
+    ClipboardKeyStore::deleteKey(keychain());
     EXPECT_FALSE(keychain().item(service, account));
-    const auto next = ClipboardKeyStore::loadOrCreate();
+    const auto next = ClipboardKeyStore::loadOrCreate(keychain());
     EXPECT_TRUE(next.isNew);
     EXPECT_NE(next.key, first.key);
 }
