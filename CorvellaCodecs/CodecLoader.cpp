@@ -19,7 +19,8 @@
 
 namespace corvella {
 
-CodecLoader::CodecLoader(std::vector<QString> candidates) : candidates_(std::move(candidates)) {}
+CodecLoader::CodecLoader(std::vector<QString> candidates, host::Log& log)
+    : candidates_(std::move(candidates)), log_(log) {}
 
 CodecLoader::~CodecLoader() = default;
 
@@ -39,7 +40,7 @@ std::vector<QString> CodecLoader::defaultCandidates() {
 }
 
 void CodecLoader::load() {
-    host::Log& log = host::current().log;
+    host::Log& log = log_;
     QStringList reasons;
     for (const QString& candidate : candidates_) {
         if (!QFileInfo::exists(candidate)) {
@@ -64,8 +65,8 @@ void CodecLoader::load() {
             module_ = std::move(module);
             log.info(host::LogCategory::quickConvert,
                      "loaded the converters from " + candidate.toStdString());
-            library_->setReport([](const std::string& problem) {
-                host::current().log.info(host::LogCategory::quickConvert, problem);
+            library_->setReport([&log = log_](const std::string& problem) {
+                log.info(host::LogCategory::quickConvert, problem);
             });
             return;
         }
@@ -96,7 +97,7 @@ VideoExport* CodecLoader::videos() {
 }
 
 CodecLoader& CodecLoader::shared() {
-    static CodecLoader* const loader = new CodecLoader(defaultCandidates());
+    static CodecLoader* const loader = new CodecLoader(defaultCandidates(), host::current().log);
     return *loader;
 }
 

@@ -11,6 +11,10 @@ class QLibrary;
 
 namespace corvella {
 
+namespace host {
+class Log;
+} // namespace host
+
 class CodecLibrary;
 class ImageCodec;
 class VideoExport;
@@ -21,7 +25,8 @@ class VideoExport;
 class CodecLoader {
 public:
     // Tries the files in `candidates` in order; the first that loads and has the entry point wins.
-    explicit CodecLoader(std::vector<QString> candidates);
+    // What the loading and the codecs have to say goes to `log`.
+    CodecLoader(std::vector<QString> candidates, host::Log& log);
     ~CodecLoader();
     CodecLoader(const CodecLoader&) = delete;
     CodecLoader& operator=(const CodecLoader&) = delete;
@@ -49,6 +54,7 @@ private:
     void load();
 
     std::vector<QString> candidates_;
+    host::Log& log_;
     std::once_flag once_;
     // Never unloaded: the codecs' threads and static objects live in the module.
     std::unique_ptr<QLibrary> module_;

@@ -261,9 +261,16 @@ struct RecordingDesk {
             repository.add(ClipboardContent{.text = text}, ClipboardPreview(text), "org.example.editor",
                            start.addingSeconds(i));
         }
-        ClipboardStore::Dependencies dependencies;
+        ClipboardStore::Dependencies dependencies{.keychain = sim.host().keychain,
+                                                  .pasteboard = sim.host().pasteboard,
+                                                  .workspace = sim.host().workspace,
+                                                  .mainQueue = sim.host().mainQueue,
+                                                  .clock = sim.host().clock,
+                                                  .keyboardEvents = sim.host().keyboardEvents,
+                                                  .accessibility = sim.host().accessibility,
+                                                  .log = sim.host().log,
+                                                  .keyLane = sim.executor.pool()};
         dependencies.dbQueue = database.dbQueue();
-        dependencies.keyLane = &sim.executor.pool();
         dependencies.databaseLane = held;
         store = std::make_unique<ClipboardStore>(settings, std::move(dependencies));
         store->start();

@@ -65,7 +65,7 @@ struct SimulatedDesktop {
     host::SimulatedHost sim;
     AppActivationHistory apps{{sim.workspace, sim.windowServer, sim.processes}};
     WindowFocusHistory focus{{sim.workspace, sim.accessibility, sim.mainQueue, sim.processes}};
-    DesktopHistory desktops;
+    DesktopHistory desktops{sim.windowServer};
 
     SimulatedDesktop() {
         host::install(&sim.host());

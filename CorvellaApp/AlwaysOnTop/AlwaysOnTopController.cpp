@@ -148,11 +148,13 @@ AlwaysOnTopController& AlwaysOnTopController::shared() {
             .beep = [] { QApplication::beep(); },
             .showToolsPage = [] { showMainWindowTab(SidebarSection::tools); },
             .focusWindow =
-                [](std::int32_t pid, std::uint32_t windowID) {
+                [&host](std::int32_t pid, std::uint32_t windowID) {
                     WindowFocuser::focus(SwitcherItem{.kind = SwitcherItem::Kind::window(windowID),
                                                       .pid = pid,
                                                       .title = {},
-                                                      .isOnActiveSpace = false});
+                                                      .isOnActiveSpace = false},
+                                         host.workspace, host.accessibility, host.windowServer,
+                                         WindowFocusHistory::shared());
                 },
             .showNotice = showPointerNotice,
         });
@@ -339,7 +341,8 @@ void AlwaysOnTopController::update() {
     const std::optional<std::uint32_t> focused =
         order.empty() ? std::nullopt : std::optional<std::uint32_t>(order.front());
     std::optional<std::set<std::uint64_t>> shownDesktops;
-    if (const auto displays = PrivateAPIs::displaySpaces(); displays && !displays->empty()) {
+    if (const auto displays = PrivateAPIs::displaySpaces(dependencies_.windowServer);
+        displays && !displays->empty()) {
         shownDesktops.emplace();
         for (const DisplaySpaces& display : *displays)
             shownDesktops->insert(display.current);
@@ -347,7 +350,7 @@ void AlwaysOnTopController::update() {
     std::vector<std::uint32_t> ids;
     for (const Pin& pin : pins_)
         ids.push_back(pin.windowID);
-    const auto pinnedDesktops = PrivateAPIs::spaces(ids);
+    const auto pinnedDesktops = PrivateAPIs::spaces(dependencies_.windowServer, ids);
     const bool stageManagerOn = dependencies_.stageManager.refresh();
 
     const std::vector<Pin> pins = pins_;

@@ -65,7 +65,8 @@ AlwaysOnTopSection::AlwaysOnTopSection(Dependencies dependencies, QWidget* paren
     column->addWidget(warning_);
 
     hint_ = new ShortcutHintLabel(tr("Press %1 to keep the window you're using above the others."),
-                                  HotKeyAction::pinWindow, dependencies_.hotKeys, this);
+                                  HotKeyAction::pinWindow, dependencies_.hotKeys, dependencies_.globalHotKeys,
+                                  this);
     hint_->setObjectName(QStringLiteral("pinHint"));
     hint_->setWordWrap(true);
     ToolsSectionHeader::makeSecondaryCaption(*hint_);

@@ -16,6 +16,7 @@ class Permissions;
 class ShortcutHintLabel;
 
 namespace host {
+class GlobalHotKeys;
 class Workspace;
 } // namespace host
 
@@ -32,6 +33,8 @@ public:
         // Absent until the status item has started: the hint names the default shortcut.
         HotKeyManager* hotKeys = nullptr;
         host::Workspace& workspace;
+        // The keyboard layout that names the shortcut's keys.
+        host::GlobalHotKeys& globalHotKeys;
         // Shows the main window on its tools page.
         std::function<void()> showToolsPage;
         // What "Pin Window in Front" does: pins or unpins the window that was in front before the

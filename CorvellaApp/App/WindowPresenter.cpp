@@ -78,7 +78,8 @@ QWidget* makePage(SidebarSection section) {
     switch (section) {
     case SidebarSection::dockWindows: {
         auto* page = new DockWindowsView(SettingsViewModel::shared(), Permissions::shared(),
-                                         StageManager::shared(), &DockClickController::shared());
+                                         StageManager::shared(), host::current().workspace,
+                                         &DockClickController::shared());
         SwitcherController& switcher = SwitcherController::shared();
         page->setSwitcherShortcutHeld(switcher.shortcutHeldElsewhere());
         QObject::connect(&switcher, &SwitcherController::shortcutHeldElsewhereChanged, page,
@@ -90,7 +91,8 @@ QWidget* makePage(SidebarSection section) {
                                          host::current().mainQueue);
     case SidebarSection::tools: {
         auto* tools = new ToolsView(SettingsViewModel::shared(), ColorPickerController::shared(),
-                                    Permissions::shared(), HotKeyManager::current(), host::current().mainQueue);
+                                    Permissions::shared(), HotKeyManager::current(), host::current().mainQueue,
+                                    host::current().workspace);
         tools->setIdleQuitAvailable(IdleQuitController::shared().isAvailable());
         return tools;
     }

@@ -1,7 +1,7 @@
 #include "CorvellaApp/Clipboard/ClipboardKeyStore.h"
 
 #include "CorvellaCore/Clipboard/ClipboardCrypto.h"
-#include "Host/Host.h"
+#include "Host/Keychain.h"
 
 #include <optional>
 #include <string>
@@ -57,14 +57,6 @@ Done<host::KeychainStatus> deleteKey(host::Keychain& keychain) {
     if (deleted || deleted.kind() == host::KeychainStatus::itemNotFound)
         return done;
     return described(deleted.failure(), "deleted");
-}
-
-Expected<LoadedKey, host::KeychainStatus> loadOrCreate() {
-    return loadOrCreate(host::current().keychain);
-}
-
-Done<host::KeychainStatus> deleteKey() {
-    return deleteKey(host::current().keychain);
 }
 
 } // namespace corvella::ClipboardKeyStore

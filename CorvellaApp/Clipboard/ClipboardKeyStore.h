@@ -30,12 +30,10 @@ struct LoadedKey {
 // is not exactly 32 bytes is refused (status `decode`) and left as it is. A failure carries the
 // keyring's status and a description for the log: the text the user sees is made from the status
 // (ClipboardStore), never from this description. Blocks on the keyring (it may prompt the user): run
-// it off the main thread. Without an argument it uses the installed host's keychain.
+// it off the main thread.
 Expected<LoadedKey, host::KeychainStatus> loadOrCreate(host::Keychain& keychain);
-Expected<LoadedKey, host::KeychainStatus> loadOrCreate();
 
 // Deletes the key; a missing item is no failure.
 Done<host::KeychainStatus> deleteKey(host::Keychain& keychain);
-Done<host::KeychainStatus> deleteKey();
 
 } // namespace corvella::ClipboardKeyStore

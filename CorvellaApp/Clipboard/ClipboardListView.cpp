@@ -10,7 +10,7 @@
 #include "CorvellaApp/Widgets/PluralCount.h"
 #include "CorvellaApp/Widgets/SymbolIcon.h"
 #include "CorvellaCore/Clipboard/ClipboardHistory.h"
-#include "Host/Host.h"
+#include "Host/Clock.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -94,7 +94,7 @@ ClipboardListView::ClipboardListView(ClipboardStore& store, std::function<void()
 
     model_ = new ClipboardListModel(store_.history(), this);
     delegate_ = new ClipboardRowDelegate(
-        [](Date then) { return relativeTime(then, host::current().clock.now()); }, this);
+        [&clock = store_.clock()](Date then) { return relativeTime(then, clock.now()); }, this);
     rows_ = new ClipboardRowsView(content_);
     rows_->setObjectName(QStringLiteral("clipboardRows"));
     rows_->setModel(model_);

@@ -16,15 +16,17 @@
 
 namespace corvella {
 
-ClipboardPanelController::ClipboardPanelController(ClipboardStore& store, QObject* parent)
-    : QObject(parent), store_(store) {}
+ClipboardPanelController::ClipboardPanelController(ClipboardStore& store, host::WindowServer& windowServer,
+                                                   QObject* parent)
+    : QObject(parent), store_(store), windowServer_(windowServer) {}
 
 ClipboardPanelController::~ClipboardPanelController() {
     delete panel_;
 }
 
 ClipboardPanelController& ClipboardPanelController::shared() {
-    static ClipboardPanelController* const instance = new ClipboardPanelController(ClipboardStore::shared());
+    static ClipboardPanelController* const instance =
+        new ClipboardPanelController(ClipboardStore::shared(), host::current().windowServer);
     return *instance;
 }
 
@@ -38,7 +40,7 @@ QPointF ClipboardPanelController::placement(QPointF pointer, QRectF visibleArea)
 
 MenuBarPanel* ClipboardPanelController::makePanel() {
     list_ = new ClipboardListView(store_, lifetime_.guard([this] { hide(); }));
-    panel_ = new MenuBarPanel(MenuBarPanel::clipboardSize, list_);
+    panel_ = new MenuBarPanel(MenuBarPanel::clipboardSize, list_, windowServer_);
     panel_->setObjectName(QStringLiteral("clipboardPanel"));
     panel_->onClose = lifetime_.guard([this] { hide(); });
     panel_->installEventFilter(this);
@@ -47,7 +49,7 @@ MenuBarPanel* ClipboardPanelController::makePanel() {
 
 void ClipboardPanelController::open() {
     if (!isVisible())
-        previousWindow_ = host::current().keyboardEvents.focusedWindow();
+        previousWindow_ = store_.keyboardEvents().focusedWindow();
     store_.refresh();
     MenuBarPanel* panel = panel_ ? panel_ : makePanel();
     const QPoint pointer = QCursor::pos();
@@ -63,7 +65,7 @@ void ClipboardPanelController::open() {
     // recent input of its own, and a window manager that prevents focus stealing (GNOME's) would
     // otherwise show the panel without the keyboard, where neither Escape nor a click elsewhere
     // reaches it.
-    host::current().keyboardEvents.giveKeyboardTo(static_cast<std::uint64_t>(panel->winId()));
+    store_.keyboardEvents().giveKeyboardTo(static_cast<std::uint64_t>(panel->winId()));
 }
 
 void ClipboardPanelController::hide() {
@@ -77,7 +79,7 @@ void ClipboardPanelController::hidePanel(bool giveFocusBack) {
     if (panel_)
         panel_->hide();
     if (wasVisible && giveFocusBack && previous)
-        host::current().keyboardEvents.giveKeyboardTo(*previous);
+        store_.keyboardEvents().giveKeyboardTo(*previous);
 }
 
 bool ClipboardPanelController::isVisible() const {

@@ -15,6 +15,10 @@ class ClipboardListView;
 class ClipboardStore;
 class MenuBarPanel;
 
+namespace host {
+class WindowServer;
+} // namespace host
+
 // The floating clipboard panel: the history list in a small panel beside the pointer, so an item
 // can be picked without leaving the application in front. The panel is made on the first opening
 // and only hidden afterwards, so the list keeps its search, selection and confirmation. It hides
@@ -28,7 +32,8 @@ public:
     static constexpr double width = 380;
     static constexpr double height = 460;
 
-    explicit ClipboardPanelController(ClipboardStore& store, QObject* parent = nullptr);
+    ClipboardPanelController(ClipboardStore& store, host::WindowServer& windowServer,
+                             QObject* parent = nullptr);
     ~ClipboardPanelController() override;
 
     // The one controller of the application, over the shared store.
@@ -58,6 +63,7 @@ private:
     void hidePanel(bool giveFocusBack);
 
     ClipboardStore& store_;
+    host::WindowServer& windowServer_;
     MenuBarPanel* panel_ = nullptr;
     ClipboardListView* list_ = nullptr;
     std::optional<std::uint64_t> previousWindow_;

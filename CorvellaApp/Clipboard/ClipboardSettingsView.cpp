@@ -7,7 +7,7 @@
 #include "CorvellaApp/Widgets/CaptionLabel.h"
 #include "CorvellaApp/Widgets/ExcludedAppsList.h"
 #include "CorvellaApp/Widgets/PluralCount.h"
-#include "Host/Host.h"
+#include "Host/KeyboardEvents.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -76,7 +76,7 @@ ClipboardSettingsView::ClipboardSettingsView(ClipboardStore& store, HotKeyManage
     pasteToggle_ = new QCheckBox(tr("Paste the chosen item into the app in front"), history);
     pasteToggle_->setObjectName(QStringLiteral("clipboardPasteToggle"));
     historyLayout->addWidget(pasteToggle_);
-    if (host::current().keyboardEvents.reachesOnlyX11Windows()) {
+    if (store_.keyboardEvents().reachesOnlyX11Windows()) {
         auto* note = makeCaptionLabel(tr("On Wayland the paste keystroke reaches only apps that run on X11 "
                                          "(Xwayland). Other apps get the chosen item on the clipboard; paste it "
                                          "there with Ctrl+V."),
@@ -118,14 +118,13 @@ ClipboardSettingsView::ClipboardSettingsView(ClipboardStore& store, HotKeyManage
     auto* apps = new QGroupBox(tr("Apps Never Recorded"), this);
     apps->setObjectName(QStringLiteral("clipboardExcludedSection"));
     auto* appsLayout = new QVBoxLayout(apps);
-    excluded_ =
-        new ExcludedAppsList([this] { return store_.settingsSource().settings().clipboardExcludedApps; },
-                             [this](const ExcludedAppsList::Identifiers& identifiers) {
-                                 store_.settingsSource().update([&identifiers](AppSettings& settings) {
-                                     settings.clipboardExcludedApps = identifiers;
-                                 });
-                             },
-                             apps);
+    excluded_ = new ExcludedAppsList(
+        store_.workspace(), [this] { return store_.settingsSource().settings().clipboardExcludedApps; },
+        [this](const ExcludedAppsList::Identifiers& identifiers) {
+            store_.settingsSource().update(
+                [&identifiers](AppSettings& settings) { settings.clipboardExcludedApps = identifiers; });
+        },
+        apps);
     appsLayout->addWidget(excluded_);
     appsLayout->addWidget(makeCaptionLabel(
         tr("Copies that password managers mark as concealed are never recorded, from any app."), apps));

@@ -18,17 +18,6 @@ namespace corvella {
 
 namespace {
 
-host::Log& log() {
-    return host::current().log;
-}
-
-void logInfo(const std::string& message) {
-    log().info(host::LogCategory::clipboard, message);
-}
-void logError(const std::string& message) {
-    log().error(host::LogCategory::clipboard, message);
-}
-
 const char* const textContext = "corvella::ClipboardStore";
 
 // What the user reads about a key failure. Each says that the history was left as it is, and what
@@ -103,16 +92,10 @@ std::pair<std::int64_t, std::int64_t> retentionLimits(const AppSettings& setting
 
 ClipboardStore::ClipboardStore(SettingsSource& settings, Dependencies dependencies, QObject* parent)
     : QObject(parent), settings_(settings), dependencies_(std::move(dependencies)),
-      keychain_(dependencies_.keychain ? *dependencies_.keychain : host::current().keychain),
-      pasteboard_(dependencies_.pasteboard ? *dependencies_.pasteboard : host::current().pasteboard),
-      mainQueue_(dependencies_.mainQueue ? *dependencies_.mainQueue : host::current().mainQueue),
-      clock_(dependencies_.clock ? *dependencies_.clock : host::current().clock),
-      keyboardEvents_(dependencies_.keyboardEvents ? *dependencies_.keyboardEvents
-                                                   : host::current().keyboardEvents),
-      accessibility_(dependencies_.accessibility ? *dependencies_.accessibility
-                                                 : host::current().accessibility),
-      watcher_(&pasteboard_, dependencies_.workspace ? dependencies_.workspace : &host::current().workspace,
-               &mainQueue_),
+      keychain_(dependencies_.keychain), pasteboard_(dependencies_.pasteboard),
+      mainQueue_(dependencies_.mainQueue), clock_(dependencies_.clock),
+      keyboardEvents_(dependencies_.keyboardEvents), accessibility_(dependencies_.accessibility),
+      watcher_(pasteboard_, dependencies_.workspace, mainQueue_),
       limits_(retentionLimits(settings_.settings())) {
     // Ends with the store.
     settingsObservation_ = settings_.observe([this] { settingsChanged(); });
@@ -125,12 +108,21 @@ ClipboardStore::~ClipboardStore() {
 ClipboardStore& ClipboardStore::shared() {
     static ClipboardStore* const instance = [] {
         const AppDatabase::Opened& opened = AppDatabase::opened();
-        Dependencies dependencies;
+        host::Host& system = host::current();
+        Dependencies dependencies{.keychain = system.keychain,
+                                  .pasteboard = system.pasteboard,
+                                  .workspace = system.workspace,
+                                  .mainQueue = system.mainQueue,
+                                  .clock = system.clock,
+                                  .keyboardEvents = system.keyboardEvents,
+                                  .accessibility = system.accessibility,
+                                  .log = system.log,
+                                  .keyLane = system.executor.pool()};
         if (opened.ok())
             dependencies.dbQueue = opened.database->dbQueue();
         // Kept, like the store, for the life of the program; a copy still being written at quit is
         // finished first.
-        std::shared_ptr<host::SerialLane> lane = host::current().executor.serialLane("clipboard-db");
+        std::shared_ptr<host::SerialLane> lane = system.executor.serialLane("clipboard-db");
         dependencies.databaseLane = lane;
         auto* store = new ClipboardStore(SettingsSource::shared(), std::move(dependencies));
         if (auto* application = QCoreApplication::instance())
@@ -143,6 +135,14 @@ ClipboardStore& ClipboardStore::shared() {
 
 const AppSettings& ClipboardStore::settings() const {
     return settings_.settings();
+}
+
+void ClipboardStore::logInfo(const std::string& message) const {
+    dependencies_.log.info(host::LogCategory::clipboard, message);
+}
+
+void ClipboardStore::logError(const std::string& message) const {
+    dependencies_.log.error(host::LogCategory::clipboard, message);
 }
 
 void ClipboardStore::settingsChanged() {
@@ -221,9 +221,8 @@ void ClipboardStore::start() {
     lifetime_.handle().post(mainQueue_, [this, generation] {
         if (generation != generation_)
             return;
-        host::Lane& lane = dependencies_.keyLane ? *dependencies_.keyLane : host::current().executor.pool();
         host::runThenDeliver(
-            lane, mainQueue_, lifetime_,
+            dependencies_.keyLane, mainQueue_, lifetime_,
             [&keychain = keychain_](std::stop_token) {
                 auto result = std::make_shared<KeyResult>();
                 try {
@@ -263,12 +262,12 @@ void ClipboardStore::finishStart(std::uint64_t generation, const std::shared_ptr
     if (result->key->isNew) {
         // Rows sealed under an earlier key can never be opened again. The keyring said positively
         // that there was no key, so no readable row is lost here. Queued before anything else.
-        onDatabase([](ClipboardRepository& repository) -> std::function<void()> {
+        onDatabase([this](ClipboardRepository& repository) -> std::function<void()> {
             try {
                 repository.deleteAll();
                 return {};
             } catch (const std::exception& e) {
-                return [error = std::string(e.what())] {
+                return [this, error = std::string(e.what())] {
                     logError("could not empty the history for its new key: " + error);
                 };
             }
@@ -488,8 +487,9 @@ void ClipboardStore::use(const ClipboardItem& item, bool plainText, std::functio
         try {
             content = repository.content(id);
         } catch (const std::exception& e) {
-            return std::function<void()>(
-                [error = std::string(e.what())] { logError("could not read a chosen item: " + error); });
+            return std::function<void()>([this, error = std::string(e.what())] {
+                logError("could not read a chosen item: " + error);
+            });
         }
         if (!content)
             return std::function<void()>(); // the row is gone: nothing is written
@@ -569,8 +569,9 @@ void ClipboardStore::togglePin(const ClipboardItem& item) {
                 moveOrDrop(id, changed, [pinned](ClipboardItem& listed) { listed.isPinned = pinned; });
             });
         } catch (const std::exception& e) {
-            return std::function<void()>(
-                [error = std::string(e.what())] { logError("could not pin or unpin an item: " + error); });
+            return std::function<void()>([this, error = std::string(e.what())] {
+                logError("could not pin or unpin an item: " + error);
+            });
         }
     });
 }
@@ -583,7 +584,7 @@ void ClipboardStore::deleteItem(const ClipboardItem& item) {
                 [this, id] { change([id](ClipboardHistory& history) { return history.remove(id); }); });
         } catch (const std::exception& e) {
             return std::function<void()>(
-                [error = std::string(e.what())] { logError("could not delete an item: " + error); });
+                [this, error = std::string(e.what())] { logError("could not delete an item: " + error); });
         }
     });
 }

@@ -33,6 +33,7 @@ class Clock;
 class KeyboardEvents;
 class Keychain;
 class Lane;
+class Log;
 class MainQueue;
 class Pasteboard;
 class SerialLane;
@@ -62,25 +63,25 @@ public:
     static constexpr double pasteDelay = 0.15;
 
     struct Dependencies {
+        host::Keychain& keychain;
+        host::Pasteboard& pasteboard;
+        host::Workspace& workspace;
+        host::MainQueue& mainQueue;
+        host::Clock& clock;
+        host::KeyboardEvents& keyboardEvents;
+        host::Accessibility& accessibility;
+        host::Log& log;
+        // Where the key is read, off the main thread: the executor's pool in the program. Tests
+        // run it inline or hold it back.
+        host::Lane& keyLane;
         // The application database's queue; none when it did not open, and then the history
         // stays off.
-        std::shared_ptr<DatabaseQueue> dbQueue;
-        // Where the key is read, off the main thread; the executor's pool when absent. Tests run
-        // it inline or hold it back.
-        host::Lane* keyLane = nullptr;
+        std::shared_ptr<DatabaseQueue> dbQueue = {};
         // Where the database work runs (a recorded copy's write and the pruning after it, the
         // reads and changes of the list), off the main thread, one job at a time in order; inline
         // when absent. The shared store gives it a serial lane of the executor. That work never
         // stops early: a copy handed over is written even while the program quits.
-        std::shared_ptr<host::SerialLane> databaseLane;
-        // The current host's services when absent.
-        host::Keychain* keychain = nullptr;
-        host::Pasteboard* pasteboard = nullptr;
-        host::Workspace* workspace = nullptr;
-        host::MainQueue* mainQueue = nullptr;
-        host::Clock* clock = nullptr;
-        host::KeyboardEvents* keyboardEvents = nullptr;
-        host::Accessibility* accessibility = nullptr;
+        std::shared_ptr<host::SerialLane> databaseLane = {};
     };
 
     // `settings` is where the store and the clipboard's views read and change the settings.
@@ -91,6 +92,12 @@ public:
     // settings, made on first use and never destroyed.
     static ClipboardStore& shared();
     SettingsSource& settingsSource() const { return settings_; }
+    // The services the store works with, for the views over it: the clock its items are stamped
+    // by, the keyboard it presses the paste keystroke on, the workspace whose applications it
+    // leaves out.
+    host::Clock& clock() const { return clock_; }
+    host::KeyboardEvents& keyboardEvents() const { return keyboardEvents_; }
+    host::Workspace& workspace() const { return dependencies_.workspace; }
 
     // Why the history key could not be had: the keyring's status, when the history was opening or
     // when its key was being deleted to clear it.
@@ -152,6 +159,8 @@ private:
     struct RecordResult;
 
     const AppSettings& settings() const;
+    void logInfo(const std::string& message) const;
+    void logError(const std::string& message) const;
     // Prunes at once when a retention limit changed while the history is open.
     void settingsChanged();
     void setItems(std::vector<ClipboardItem> items);

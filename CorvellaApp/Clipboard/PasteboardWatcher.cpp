@@ -2,7 +2,8 @@
 
 #include "CorvellaCore/Clipboard/PasteboardMarkers.h"
 #include "CorvellaCore/Domain/TextJoin.h"
-#include "Host/Host.h"
+#include "Host/Pasteboard.h"
+#include "Host/Workspace.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -146,11 +147,9 @@ std::optional<PasteboardWatcher::Read> readPicture(const host::Pasteboard& paste
 
 } // namespace
 
-PasteboardWatcher::PasteboardWatcher(host::Pasteboard* pasteboard, host::Workspace* workspace,
-                                     host::MainQueue* mainQueue)
-    : pasteboard_(pasteboard ? *pasteboard : host::current().pasteboard),
-      workspace_(workspace ? *workspace : host::current().workspace),
-      mainQueue_(mainQueue ? *mainQueue : host::current().mainQueue),
+PasteboardWatcher::PasteboardWatcher(host::Pasteboard& pasteboard, host::Workspace& workspace,
+                                     host::MainQueue& mainQueue)
+    : pasteboard_(pasteboard), workspace_(workspace), mainQueue_(mainQueue),
       lastChangeCount_(pasteboard_.changeCount()) {}
 
 PasteboardWatcher::~PasteboardWatcher() {

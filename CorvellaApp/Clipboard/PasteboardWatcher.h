@@ -53,9 +53,7 @@ public:
     using Verdict = std::function<bool(const std::set<std::string>& frontApps)>;
     using Receiver = std::function<void(const Copy&)>;
 
-    // The current host's services when absent.
-    explicit PasteboardWatcher(host::Pasteboard* pasteboard = nullptr, host::Workspace* workspace = nullptr,
-                               host::MainQueue* mainQueue = nullptr);
+    PasteboardWatcher(host::Pasteboard& pasteboard, host::Workspace& workspace, host::MainQueue& mainQueue);
     ~PasteboardWatcher();
     PasteboardWatcher(const PasteboardWatcher&) = delete;
     PasteboardWatcher& operator=(const PasteboardWatcher&) = delete;

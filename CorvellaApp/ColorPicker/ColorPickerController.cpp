@@ -33,10 +33,12 @@ ColorPickerController::~ColorPickerController() = default;
 ColorPickerController& ColorPickerController::shared() {
     static ColorPickerController* const instance = [] {
         const AppDatabase::Opened& opened = AppDatabase::opened();
-        Dependencies dependencies;
+        host::Host& host = host::current();
+        Dependencies dependencies{
+            .sampler = host.screenColorSampler, .mainQueue = host.mainQueue, .log = host.log};
         if (opened.ok())
             dependencies.dbQueue = opened.database->dbQueue();
-        dependencies.copyText = clipboardTextWriter();
+        dependencies.copyText = clipboardTextWriter(host.pasteboard);
         dependencies.copyFormat = [] { return SettingsSource::shared().settings().colorPickerFormat; };
         dependencies.showNotice = showPointerNotice;
         return new ColorPickerController(std::move(dependencies));
@@ -70,21 +72,20 @@ void ColorPickerController::start() {
             history = ColorHistoryStore{dependencies_.dbQueue}.load();
         } catch (const std::exception& error) {
             history = {};
-            host::current().log.error(host::LogCategory::colorPicker,
-                                      std::string("the color history could not be read: ") + error.what());
+            dependencies_.log.error(host::LogCategory::colorPicker,
+                                    std::string("the color history could not be read: ") + error.what());
         }
         try {
             if (auto stored = ColorPaletteStore{dependencies_.dbQueue}.read())
                 palettes = std::move(*stored);
             else
-                host::current().log.error(
-                    host::LogCategory::colorPicker,
-                    "the stored palettes are not readable; none are shown, and the next "
-                    "change of a palette replaces them");
+                dependencies_.log.error(host::LogCategory::colorPicker,
+                                        "the stored palettes are not readable; none are shown, and the next "
+                                        "change of a palette replaces them");
         } catch (const std::exception& error) {
             palettes = {};
-            host::current().log.error(host::LogCategory::colorPicker,
-                                      std::string("the palettes could not be read: ") + error.what());
+            dependencies_.log.error(host::LogCategory::colorPicker,
+                                    std::string("the palettes could not be read: ") + error.what());
         }
     }
     setHistory(history);
@@ -101,18 +102,16 @@ void ColorPickerController::pick() {
 }
 
 void ColorPickerController::showSampler() {
-    host::ScreenColorSampler& sampler =
-        dependencies_.sampler ? *dependencies_.sampler : host::current().screenColorSampler;
     // The sampler may answer on any thread; the answer is handed to the main thread.
-    sampler.show([this, life = lifetime_.handle()](const host::ColorSample& sample) {
-        life.post(host::current().mainQueue, [this, sample] { finishPicking(sample); });
+    dependencies_.sampler.show([this, &mainQueue = dependencies_.mainQueue,
+                                life = lifetime_.handle()](const host::ColorSample& sample) {
+        life.post(mainQueue, [this, sample] { finishPicking(sample); });
     });
 }
 
 void ColorPickerController::finishPicking(const host::ColorSample& sample) {
     if (sample.outcome == host::ColorSample::Outcome::unavailable) {
-        host::current().log.error(host::LogCategory::colorPicker,
-                                  "no screen color sampler: " + sample.detail);
+        dependencies_.log.error(host::LogCategory::colorPicker, "no screen color sampler: " + sample.detail);
         // The user pressed a key or chose an item and waits for a sampler: say why none comes.
         if (dependencies_.showNotice)
             dependencies_.showNotice(tr("Colors can't be picked on this desktop: it offers no color picker "
@@ -131,17 +130,17 @@ void ColorPickerController::finishPicking(const host::ColorSample& sample) {
             setHistory(ColorHistoryStore{dependencies_.dbQueue}.add(color));
         } catch (const std::exception& error) {
             // The color is still copied; only the history stays as it was.
-            host::current().log.error(host::LogCategory::colorPicker,
-                                      std::string("the picked color could not be kept: ") + error.what());
+            dependencies_.log.error(host::LogCategory::colorPicker,
+                                    std::string("the picked color could not be kept: ") + error.what());
         }
     }
-    host::current().log.info(host::LogCategory::colorPicker, "color picked and copied");
+    dependencies_.log.info(host::LogCategory::colorPicker, "color picked and copied");
 
     if (!sample.shiftHeld) {
         isPicking_ = false;
         return;
     }
-    host::current().mainQueue.postAfter(keepPickingDelaySeconds, lifetime_.guard([this] { showSampler(); }));
+    dependencies_.mainQueue.postAfter(keepPickingDelaySeconds, lifetime_.guard([this] { showSampler(); }));
 }
 
 void ColorPickerController::copy(const PickedColor& color, std::optional<ColorFormat> format) {
@@ -162,8 +161,8 @@ template <class Change> void ColorPickerController::changeHistory(Change&& chang
         setHistory(change(ColorHistoryStore{dependencies_.dbQueue}));
     } catch (const std::exception& error) {
         // The history stays as it was.
-        host::current().log.error(host::LogCategory::colorPicker,
-                                  std::string("the color history could not be changed: ") + error.what());
+        dependencies_.log.error(host::LogCategory::colorPicker,
+                                std::string("the color history could not be changed: ") + error.what());
     }
 }
 
@@ -189,8 +188,8 @@ void ColorPickerController::savePalettes() {
     try {
         ColorPaletteStore{dependencies_.dbQueue}.save(palettes_);
     } catch (const std::exception& error) {
-        host::current().log.error(host::LogCategory::colorPicker,
-                                  std::string("palettes not saved: ") + error.what());
+        dependencies_.log.error(host::LogCategory::colorPicker,
+                                std::string("palettes not saved: ") + error.what());
     }
 }
 

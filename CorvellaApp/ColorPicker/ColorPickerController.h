@@ -5,6 +5,8 @@
 #include "CorvellaCore/ColorPicker/ColorPalette.h"
 #include "CorvellaCore/ColorPicker/PickedColor.h"
 #include "Host/Lifetime.h"
+#include "Host/Log.h"
+#include "Host/MainQueue.h"
 #include "Host/ScreenColorSampler.h"
 
 #include <QObject>
@@ -29,17 +31,18 @@ class ColorPickerController : public QObject {
 
 public:
     struct Dependencies {
+        host::ScreenColorSampler& sampler;
+        host::MainQueue& mainQueue;
+        host::Log& log;
         // The application database's queue; none when the database did not open. Without it
         // copying still works, the history stays empty and palette changes live in memory.
-        std::shared_ptr<DatabaseQueue> dbQueue;
+        std::shared_ptr<DatabaseQueue> dbQueue = {};
         // The copy format the user chose, read at the moment of copying; hex when absent.
-        std::function<ColorFormat()> copyFormat;
+        std::function<ColorFormat()> copyFormat = {};
         // Clears the pasteboard and writes one plain-text string.
-        std::function<void(const std::string&)> copyText;
+        std::function<void(const std::string&)> copyText = {};
         // Hides the menu-bar panel so it does not cover the screen being sampled; may be absent.
-        std::function<void()> closePanel;
-        // The screen color sampler; the current host's when absent.
-        host::ScreenColorSampler* sampler = nullptr;
+        std::function<void()> closePanel = {};
         // Shows a short message on screen by the pointer, where the user looks while picking.
         std::function<void(const QString&)> showNotice = {};
     };

@@ -158,18 +158,19 @@ void DockClickController::handle(host::MouseTap::EventType type, double x, doubl
 void DockClickController::readPressState(double x, double y, double time) {
     if (!press_ || press_->time != time)
         return;
-    const std::optional<host::RunningApplication> app = DockItemLocator::runningApp(x, y);
+    const std::optional<host::RunningApplication> app =
+        DockItemLocator::runningApp(dependencies_.workspace, dependencies_.accessibility, x, y);
     if (!app)
         return;
     const std::optional<std::int32_t> pid = pidOf(app->processIdentifier);
     if (!pid)
         return;
-    std::vector<host::AXElement> windows = AX::visibleWindows(*pid);
+    std::vector<host::AXElement> windows = AX::visibleWindows(dependencies_.accessibility, *pid);
     host::Accessibility& ax = dependencies_.accessibility;
     const host::AXElement element = ax.applicationElement(*pid);
     (void)ax.setMessagingTimeout(element, 0.3f);
-    pressState_ =
-        PressState{time, *app, std::move(windows), AX::value<host::AXElement>(element, "AXFocusedWindow")};
+    pressState_ = PressState{time, *app, std::move(windows),
+                             AX::value<host::AXElement>(ax, element, "AXFocusedWindow")};
 }
 
 void DockClickController::finishClick(const Press& press, double heldSeconds) {

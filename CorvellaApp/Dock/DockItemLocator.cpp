@@ -1,7 +1,6 @@
 #include "CorvellaApp/Dock/DockItemLocator.h"
 
 #include "CorvellaApp/Platform/AX.h"
-#include "Host/Host.h"
 
 #include <QDir>
 #include <QString>
@@ -38,10 +37,10 @@ bool fitsFloat(double value) {
 
 } // namespace
 
-std::optional<host::RunningApplication> runningApp(double x, double y) {
-    host::Host& host = host::current();
+std::optional<host::RunningApplication> runningApp(host::Workspace& workspace, host::Accessibility& ax,
+                                                   double x, double y) {
     std::optional<std::int64_t> dockPid;
-    for (const host::RunningApplication& app : host.workspace.runningApplications())
+    for (const host::RunningApplication& app : workspace.runningApplications())
         if (app.bundleIdentifier == dockIdentifier) {
             dockPid = app.processIdentifier;
             break;
@@ -49,7 +48,6 @@ std::optional<host::RunningApplication> runningApp(double x, double y) {
     if (!dockPid || !fitsFloat(x) || !fitsFloat(y))
         return std::nullopt;
 
-    host::Accessibility& ax = host.accessibility;
     const host::AXElement systemWide = ax.systemWideElement();
     (void)ax.setMessagingTimeout(systemWide, 0.3f);
     const std::optional<host::AXElement> hit =
@@ -65,25 +63,25 @@ std::optional<host::RunningApplication> runningApp(double x, double y) {
     std::vector<host::AXElement> seen;
     host::AXElement element = *hit;
     for (int depth = 0; depth <= maxParentDepth; ++depth) {
-        if (AX::value<std::string>(element, "AXRole") == "AXDockItem") {
+        if (AX::value<std::string>(ax, element, "AXRole") == "AXDockItem") {
             item = element;
             break;
         }
         seen.push_back(element);
-        const std::optional<host::AXElement> parent = AX::value<host::AXElement>(element, "AXParent");
+        const std::optional<host::AXElement> parent = AX::value<host::AXElement>(ax, element, "AXParent");
         if (!parent || std::find(seen.begin(), seen.end(), *parent) != seen.end())
             return std::nullopt;
         element = *parent;
     }
-    if (!item || AX::value<std::string>(*item, "AXSubrole") != "AXApplicationDockItem")
+    if (!item || AX::value<std::string>(ax, *item, "AXSubrole") != "AXApplicationDockItem")
         return std::nullopt;
-    const std::optional<host::AXUrl> url = AX::value<host::AXUrl>(*item, "AXURL");
+    const std::optional<host::AXUrl> url = AX::value<host::AXUrl>(ax, *item, "AXURL");
     if (!url)
         return std::nullopt;
     const QString itemPath = standardizedPath(url->url);
     if (itemPath.isEmpty())
         return std::nullopt;
-    for (const host::RunningApplication& app : host.workspace.runningApplications())
+    for (const host::RunningApplication& app : workspace.runningApplications())
         if (app.bundleLocation && standardizedPath(*app.bundleLocation) == itemPath)
             return app;
     return std::nullopt;

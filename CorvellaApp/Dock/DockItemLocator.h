@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Host/Accessibility.h"
 #include "Host/Workspace.h"
 
 #include <optional>
@@ -20,7 +21,8 @@ inline constexpr int maxParentDepth = 32;
 // origin at the top left of the main display; none for anything else (another application's
 // window, the Trash, a folder, the icon of an application that does not run, a point that is not a
 // finite number).
-std::optional<host::RunningApplication> runningApp(double x, double y);
+std::optional<host::RunningApplication> runningApp(host::Workspace& workspace, host::Accessibility& ax,
+                                                   double x, double y);
 
 } // namespace DockItemLocator
 

@@ -67,9 +67,10 @@ DockWindowsView::Visibility DockWindowsView::visibility(const AppSettings& setti
 }
 
 DockWindowsView::DockWindowsView(SettingsSource& viewModel, Permissions& permissions,
-                                 StageManager& stageManager, DockClickController* dockClick, QWidget* parent)
+                                 StageManager& stageManager, host::Workspace& workspace,
+                                 DockClickController* dockClick, QWidget* parent)
     : QWidget(parent), viewModel_(viewModel), permissions_(permissions), stageManager_(stageManager),
-      dockClick_(dockClick) {
+      workspace_(workspace), dockClick_(dockClick) {
     setObjectName(QStringLiteral("dockWindowsView"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -104,13 +105,13 @@ DockWindowsView::DockWindowsView(SettingsSource& viewModel, Permissions& permiss
     column->addWidget(dockSection_);
 
     excludedSection_ = section("dockExcludedSection", sections);
-    excludedApps_ = new ExcludedAppsList([this] { return viewModel_.settings().dockClickExcludedApps; },
-                                         [this](const ExcludedAppsList::Identifiers& identifiers) {
-                                             viewModel_.update([&identifiers](AppSettings& settings) {
-                                                 settings.dockClickExcludedApps = identifiers;
-                                             });
-                                         },
-                                         excludedSection_);
+    excludedApps_ = new ExcludedAppsList(
+        workspace_, [this] { return viewModel_.settings().dockClickExcludedApps; },
+        [this](const ExcludedAppsList::Identifiers& identifiers) {
+            viewModel_.update(
+                [&identifiers](AppSettings& settings) { settings.dockClickExcludedApps = identifiers; });
+        },
+        excludedSection_);
     excludedApps_->setObjectName(QStringLiteral("dockExcludedAppsList"));
     addRow(excludedSection_, excludedApps_);
     column->addWidget(excludedSection_);

@@ -18,6 +18,10 @@ class Permissions;
 class SettingsSource;
 class StageManager;
 
+namespace host {
+class Workspace;
+} // namespace host
+
 // The Dock and windows page of the main window: the Dock click, the applications that keep the
 // usual Dock click, and the window switcher, with a notice wherever a missing permission, Stage
 // Manager or this desktop keeps a feature from working. Every control writes one field of the
@@ -56,7 +60,7 @@ public:
     // Without a Dock-click controller the page cannot tell whether the Dock click works here, and
     // shows no notice for it.
     DockWindowsView(SettingsSource& viewModel, Permissions& permissions, StageManager& stageManager,
-                    DockClickController* dockClick, QWidget* parent = nullptr);
+                    host::Workspace& workspace, DockClickController* dockClick, QWidget* parent = nullptr);
 
     // Whether another program holds the switcher's shortcut (told by the switcher, which this page
     // does not reach itself).
@@ -75,6 +79,7 @@ private:
     SettingsSource& viewModel_;
     Permissions& permissions_;
     StageManager& stageManager_;
+    host::Workspace& workspace_;
     DockClickController* dockClick_;
 
     QGroupBox* dockSection_;

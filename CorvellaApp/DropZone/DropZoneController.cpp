@@ -68,14 +68,10 @@ std::filesystem::path DropZoneController::cacheFolder(const std::filesystem::pat
 
 DropZoneController::DropZoneController(SettingsSource& settings, Dependencies dependencies, QObject* parent)
     : QObject(parent), settings_(settings), dependencies_(std::move(dependencies)),
-      dragMonitor_(dependencies_.dragMonitor ? *dependencies_.dragMonitor : host::current().dragMonitor),
-      fileBookmarks_(dependencies_.bookmarks ? *dependencies_.bookmarks : host::current().fileBookmarks),
-      filePromises_(dependencies_.filePromises ? *dependencies_.filePromises : host::current().filePromises),
-      mainQueue_(dependencies_.mainQueue ? *dependencies_.mainQueue : host::current().mainQueue),
-      log_(dependencies_.log ? *dependencies_.log : host::current().log),
-      pasteboard_(dependencies_.pasteboard ? *dependencies_.pasteboard : host::current().pasteboard),
-      workspace_(dependencies_.workspace ? *dependencies_.workspace : host::current().workspace),
-      cacheFolder_(dependencies_.cacheFolder.empty() ? cacheFolder(host::current().paths.cachesDirectory())
+      dragMonitor_(dependencies_.dragMonitor), fileBookmarks_(dependencies_.bookmarks),
+      filePromises_(dependencies_.filePromises), mainQueue_(dependencies_.mainQueue), log_(dependencies_.log),
+      pasteboard_(dependencies_.pasteboard), workspace_(dependencies_.workspace),
+      cacheFolder_(dependencies_.cacheFolder.empty() ? cacheFolder(dependencies_.paths.cachesDirectory())
                                                      : dependencies_.cacheFolder) {}
 
 DropZoneController::~DropZoneController() {
@@ -85,8 +81,21 @@ DropZoneController::~DropZoneController() {
 }
 
 DropZoneController& DropZoneController::shared() {
-    static DropZoneController* const controller =
-        new DropZoneController(SettingsSource::shared(), Dependencies{});
+    static DropZoneController* const controller = [] {
+        host::Host& host = host::current();
+        return new DropZoneController(SettingsSource::shared(), {.dragMonitor = host.dragMonitor,
+                                                                 .bookmarks = host.fileBookmarks,
+                                                                 .filePromises = host.filePromises,
+                                                                 .mainQueue = host.mainQueue,
+                                                                 .log = host.log,
+                                                                 .pasteboard = host.pasteboard,
+                                                                 .workspace = host.workspace,
+                                                                 .fileTree = host.fileTree,
+                                                                 .fileOperations = host.fileOperations,
+                                                                 .executor = host.executor,
+                                                                 .paths = host.paths,
+                                                                 .windowServer = host.windowServer});
+    }();
     return *controller;
 }
 
@@ -106,12 +115,10 @@ void DropZoneController::start() {
     // Nothing of the previous run's shelf survives: the shelf lives in memory only. The folder
     // above, which an earlier version left open, is made the user's alone, and so is whatever
     // could not be removed.
-    host::Host& system = host::current();
-    if (system.fileTree.resolved(cacheFolder_.parent_path()))
+    if (dependencies_.fileTree.resolved(cacheFolder_.parent_path()))
         host::PrivateFiles::makeFolder(cacheFolder_.parent_path());
-    // What cannot be removed is made the user's alone below.
-    (void)system.fileOperations.removeAll(cacheFolder_);
-    if (system.fileTree.exists(cacheFolder_))
+    (void)dependencies_.fileOperations.removeAll(cacheFolder_);
+    if (dependencies_.fileTree.exists(cacheFolder_))
         host::PrivateFiles::tightenAll(cacheFolder_);
     settingsObservation_ =
         settings_.observe([this, life = lifetime_.handle()] { life.post(mainQueue_, [this] { trackSettings(); }); });
@@ -253,7 +260,7 @@ void DropZoneController::setTargeted(bool targeted) {
 std::optional<std::filesystem::path> DropZoneController::newCacheFolder() {
     // What is dropped may be private: the cache and every drop folder in it are the user's alone,
     // made so from the start, and what an earlier version left more open in it is tightened.
-    if (host::current().fileTree.resolved(cacheFolder_.parent_path()))
+    if (dependencies_.fileTree.resolved(cacheFolder_.parent_path()))
         host::PrivateFiles::makeFolder(cacheFolder_.parent_path());
     if (!host::PrivateFiles::makeFolder(cacheFolder_))
         return std::nullopt;
@@ -364,7 +371,7 @@ void DropZoneController::loadThumbnail(const ShelfItem& item) {
     // Decoding a large picture takes long enough to stall the shelf: it is read on the pool, and
     // the picture comes back to the main thread.
     host::runThenDeliver(
-        host::current().executor.pool(), mainQueue_, lifetime_,
+        dependencies_.executor.pool(), mainQueue_, lifetime_,
         [path = item.text](std::stop_token stop) -> QImage {
             if (stop.stop_requested())
                 return {};
@@ -416,15 +423,14 @@ void DropZoneController::forget(const std::vector<ShelfItem>& items) {
         if (!folder)
             continue;
         const std::filesystem::path file = std::filesystem::path(item.text).lexically_normal();
-        host::Host& system = host::current();
-        if (const auto status = system.fileTree.status(file);
+        host::FileOperations& files = dependencies_.fileOperations;
+        if (const auto status = dependencies_.fileTree.status(file);
             status && status->kind != host::FileTree::Kind::directory)
-            (void)system.fileOperations.remove(file);
+            (void)files.remove(file);
         // The drop folder goes once nothing is left in it.
         bool empty = true;
-        if (system.fileOperations.listFolder(*folder, [&empty](host::FolderEntry&&) { empty = false; }) &&
-            empty)
-            (void)system.fileOperations.remove(*folder);
+        if (files.listFolder(*folder, [&empty](host::FolderEntry&&) { empty = false; }) && empty)
+            (void)files.remove(*folder);
     }
     if (thumbnailsChangedNow)
         emit thumbnailsChanged();
@@ -440,7 +446,7 @@ void DropZoneController::refreshFiles() {
         std::optional<std::string> resolved;
         if (const auto bookmark = bookmarks_.find(item.text); bookmark != bookmarks_.end())
             resolved = fileBookmarks_.resolve(bookmark->second);
-        if (resolved && host::current().fileTree.exists(*resolved)) {
+        if (resolved && dependencies_.fileTree.exists(*resolved)) {
             if (*resolved == item.text)
                 continue;
             shelf_.replace(item, ShelfItem::file(*resolved));

@@ -33,9 +33,14 @@ class SettingsSource;
 struct AppSettings;
 
 namespace host {
+class Executor;
+class FileOperations;
+class FileTree;
 class Log;
 class MainQueue;
 class Pasteboard;
+class Paths;
+class WindowServer;
 class Workspace;
 } // namespace host
 
@@ -49,21 +54,27 @@ class DropZoneController : public QObject {
 
 public:
     struct Dependencies {
-        // The current host's services when absent.
-        host::DragMonitor* dragMonitor = nullptr;
-        host::FileBookmarks* bookmarks = nullptr;
-        host::FilePromises* filePromises = nullptr;
-        host::MainQueue* mainQueue = nullptr;
-        host::Log* log = nullptr;
-        host::Pasteboard* pasteboard = nullptr;
-        host::Workspace* workspace = nullptr;
-        // The drop zone's cache folder; the host's caches folder's "com.morvantelsie.corvella/DropZone"
+        host::DragMonitor& dragMonitor;
+        host::FileBookmarks& bookmarks;
+        host::FilePromises& filePromises;
+        host::MainQueue& mainQueue;
+        host::Log& log;
+        host::Pasteboard& pasteboard;
+        host::Workspace& workspace;
+        host::FileTree& fileTree;
+        host::FileOperations& fileOperations;
+        // Where pictures are decoded for the thumbnails: its pool.
+        host::Executor& executor;
+        host::Paths& paths;
+        // Puts the shelf panel on every desktop.
+        host::WindowServer& windowServer;
+        // The drop zone's cache folder; the caches folder's "com.morvantelsie.corvella/DropZone"
         // when empty.
-        std::filesystem::path cacheFolder;
+        std::filesystem::path cacheFolder = {};
         // Opens a file or a link with the desktop's default handler; the desktop services when absent.
-        std::function<bool(const QUrl&)> openUrl;
+        std::function<bool(const QUrl&)> openUrl = {};
         // Makes the panel at its first showing; the drop zone panel when absent.
-        std::function<QWidget*(DropZoneController&)> makePanel;
+        std::function<QWidget*(DropZoneController&)> makePanel = {};
     };
 
     // The types that make a drag one the shelf can take: URI lists (files and links), Mozilla URLs,
@@ -98,6 +109,11 @@ public:
     const std::map<std::string, QIcon>& thumbnails() const { return thumbnails_; }
     const std::map<std::string, host::FileBookmark>& bookmarks() const { return bookmarks_; }
     const std::filesystem::path& cacheFolder() const { return cacheFolder_; }
+    // The services the controller works with, for the views over it.
+    host::MainQueue& mainQueue() const { return mainQueue_; }
+    host::Log& log() const { return log_; }
+    host::Paths& paths() const { return dependencies_.paths; }
+    host::WindowServer& windowServer() const { return dependencies_.windowServer; }
 
     // Takes what was dropped onto the panel; true when something was taken.
     bool accept(const QMimeData& data);

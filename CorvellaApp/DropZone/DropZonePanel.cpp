@@ -32,7 +32,7 @@ DropZonePanel::DropZonePanel(DropZoneController& controller, QWidget* parent)
     setFocusPolicy(Qt::StrongFocus);
     retranslate();
     followLanguage(*this, [this] { retranslate(); });
-    AllDesktopsFilter::install(*this);
+    AllDesktopsFilter::install(*this, controller_.windowServer());
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -24,7 +24,7 @@ DropZoneSection::DropZoneSection(Dependencies dependencies, std::function<void()
     column->addWidget(new ToolsSectionHeader("tray.and.arrow.down", tr("Drop Zone"), toggle_, this));
     column->addWidget(new ShortcutHintLabel(
         tr("Shake a file as you drag it, drag it to the middle of the screen's top edge, or press %1."),
-        HotKeyAction::dropZone, dependencies.hotKeys, this));
+        HotKeyAction::dropZone, dependencies.hotKeys, dependencies.globalHotKeys, this));
 
     connect(toggle_, &QPushButton::clicked, this, [this] {
         // The menu-bar panel goes first, so the shelf shows around the pointer over whatever is below.

@@ -12,6 +12,10 @@ namespace corvella {
 class DropZoneController;
 class HotKeyManager;
 
+namespace host {
+class GlobalHotKeys;
+} // namespace host
+
 // The drop-zone section of the menu-bar panel's Tools tab: a header whose button shows or hides
 // the shelf, and a line telling how a drag summons it, with the shelf's current shortcut.
 class DropZoneSection final : public QWidget {
@@ -21,6 +25,8 @@ public:
         DropZoneController& dropZone;
         // The shortcut shown in the hint; the default shortcut without a manager.
         HotKeyManager* hotKeys = nullptr;
+        // The keyboard layout that names the shortcut's keys.
+        host::GlobalHotKeys& globalHotKeys;
     };
 
     // `closePanel` closes the menu-bar panel before the shelf shows or hides.

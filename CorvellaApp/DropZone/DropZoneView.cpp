@@ -195,7 +195,7 @@ QWidget* DropZoneView::makeTile(const ShelfItem& item) {
     label->setText(QFontMetrics(small).elidedText(name, Qt::ElideMiddle, 96 * 2 - 8));
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
     tileLayout->addWidget(label, 1);
-    const QString home = QString::fromStdString(host::current().paths.homeDirectory().string());
+    const QString home = QString::fromStdString(controller_.paths().homeDirectory().string());
     tile->setToolTip(DropZoneTileText::toolTip(item, home));
     tile->setAccessibleName(name);
     return tile;

@@ -82,9 +82,9 @@ std::unique_ptr<QMimeData> ShelfDragView::mimeData(const std::vector<ShelfItem>&
 namespace {
 
 void finish(DropZoneController& controller, const std::vector<ShelfItem>& items, Qt::DropAction action) {
-    host::current().log.info(host::LogCategory::dropZone, "dragged " + std::to_string(items.size()) +
-                                                              " item(s) out, operation " +
-                                                              std::to_string(static_cast<unsigned>(action)));
+    controller.log().info(host::LogCategory::dropZone, "dragged " + std::to_string(items.size()) +
+                                                           " item(s) out, operation " +
+                                                           std::to_string(static_cast<unsigned>(action)));
     if (action == Qt::MoveAction)
         controller.remove(items);
     else
@@ -135,7 +135,7 @@ void ShelfDragView::dragEnded(QDrag* drag, Qt::DropAction action) {
     // the controller, and the items leave the shelf only once the toolkit lets go of the drag: the
     // receiver is done with it (or, at the latest, a minute has passed).
     drag->setParent(&controller_);
-    host::current().mainQueue.postAfter(dragDataSeconds, [kept = QPointer<QDrag>(drag)] {
+    controller_.mainQueue().postAfter(dragDataSeconds, [kept = QPointer<QDrag>(drag)] {
         if (kept)
             kept->deleteLater();
     });

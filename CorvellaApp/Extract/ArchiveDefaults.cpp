@@ -49,7 +49,7 @@ void installDesktopEntry() {
         system.log.error(host::LogCategory::extract, "couldn't write the desktop entry: " + installed.text());
     // The icon the entry names, for a program that was never installed into the icon theme.
     const std::filesystem::path dataHome = system.paths.applicationSupportDirectory();
-    if (!installUserProgramIcon(dataHome))
+    if (!installUserProgramIcon(system.fileOperations, dataHome))
         system.log.error(host::LogCategory::extract,
                          "couldn't write the program's icon to " + userProgramIconPath(dataHome).string());
 }

@@ -17,8 +17,7 @@ namespace corvella {
 
 KeepAwakeController::KeepAwakeController(SettingsSource& settings, Dependencies dependencies, QObject* parent)
     : QObject(parent), settings_(settings), dependencies_(std::move(dependencies)),
-      power_(dependencies_.power ? *dependencies_.power : host::current().power),
-      workspace_(dependencies_.workspace ? *dependencies_.workspace : host::current().workspace) {}
+      power_(dependencies_.power), workspace_(dependencies_.workspace) {}
 
 KeepAwakeController::~KeepAwakeController() {
     subscriptions_.clear();
@@ -31,7 +30,12 @@ KeepAwakeController::~KeepAwakeController() {
 KeepAwakeController& KeepAwakeController::shared() {
     static KeepAwakeController* const instance = [] {
         const AppDatabase::Opened& opened = AppDatabase::opened();
-        Dependencies dependencies;
+        host::Host& host = host::current();
+        Dependencies dependencies{.power = host.power,
+                                  .workspace = host.workspace,
+                                  .mainQueue = host.mainQueue,
+                                  .clock = host.clock,
+                                  .log = host.log};
         if (opened.ok())
             dependencies.dbQueue = opened.database->dbQueue();
         return new KeepAwakeController(SettingsSource::shared(), std::move(dependencies));
@@ -50,7 +54,7 @@ std::optional<std::int64_t> KeepAwakeController::bootIdentity() const {
 }
 
 void KeepAwakeController::log(const std::string& message) {
-    host::current().log.info(host::LogCategory::keepAwake, message);
+    dependencies_.log.info(host::LogCategory::keepAwake, message);
 }
 
 void KeepAwakeController::setSession(std::optional<KeepAwakeSession> session) {
@@ -83,8 +87,8 @@ void KeepAwakeController::start() {
     // A wait that stood still while the machine slept is started afresh for the rest of its time.
     subscriptions_.push_back(power_.observeWake([this] { restartEndWait(); }));
     // Every settings change leads to one decision, on a later turn of the main queue.
-    subscriptions_.push_back(
-        settings_.observe([this] { lifetime_.handle().post(host::current().mainQueue, [this] { update(); }); }));
+    subscriptions_.push_back(settings_.observe(
+        [this] { lifetime_.handle().post(dependencies_.mainQueue, [this] { update(); }); }));
     update();
 }
 
@@ -97,13 +101,13 @@ void KeepAwakeController::resume() {
         stored = store.load();
     } catch (const std::exception& error) {
         // Taken as a stale record: it is cleared below, and no session is carried on.
-        host::current().log.error(host::LogCategory::keepAwake,
-                                  std::string("the stored session could not be read: ") + error.what());
+        dependencies_.log.error(host::LogCategory::keepAwake,
+                                std::string("the stored session could not be read: ") + error.what());
     }
     // Without the identity of this boot no record can be told to belong to it.
     if (stored) {
         if (const auto boot = bootIdentity())
-            resumed = KeepAwakeSessionRecord::decode(*stored, *boot, host::current().clock.now());
+            resumed = KeepAwakeSessionRecord::decode(*stored, *boot, dependencies_.clock.now());
     }
     if (resumed) {
         setSession(resumed);
@@ -118,8 +122,8 @@ void KeepAwakeController::resume() {
         store.save("");
     } catch (const std::exception& error) {
         // The stale record stays; it is checked against this boot again at the next start.
-        host::current().log.error(host::LogCategory::keepAwake,
-                                  std::string("the stored session could not be cleared: ") + error.what());
+        dependencies_.log.error(host::LogCategory::keepAwake,
+                                std::string("the stored session could not be cleared: ") + error.what());
     }
 }
 
@@ -134,15 +138,15 @@ void KeepAwakeController::remember() {
         KeepAwakeSessionStore{dependencies_.dbQueue}.save(text);
     } catch (const std::exception& error) {
         // The session goes on; it is only not carried over to the next start.
-        host::current().log.error(host::LogCategory::keepAwake,
-                                  std::string("the session could not be stored: ") + error.what());
+        dependencies_.log.error(host::LogCategory::keepAwake,
+                                std::string("the session could not be stored: ") + error.what());
     }
 }
 
 void KeepAwakeController::startSession(std::int64_t minutes) {
     // A new session is a new try.
     setRefusal(std::nullopt);
-    setSession(KeepAwakeSession::starting(minutes, host::current().clock.now()));
+    setSession(KeepAwakeSession::starting(minutes, dependencies_.clock.now()));
     log("session started for " + std::to_string(minutes) + " min");
     update();
 }
@@ -163,7 +167,7 @@ void KeepAwakeController::toggleSession() {
 }
 
 void KeepAwakeController::update() {
-    const Date now = host::current().clock.now();
+    const Date now = dependencies_.clock.now();
     const AppSettings settings = currentSettings();
     const std::optional<BatteryLevel> battery = batteryLevel(power_.powerSources());
     const std::int64_t floor = settings.keepAwakeBatteryMinimumPercent;
@@ -222,9 +226,9 @@ bool KeepAwakeController::hold(bool allowingDisplaySleep) {
     const std::optional<host::PowerAssertionID> id = power_.createAssertion(type, assertionName);
     if (!id) {
         const host::Power::Refusal refusal = power_.lastRefusal();
-        host::current().log.error(host::LogCategory::keepAwake,
-                                  refusal.detail.empty() ? std::string("power assertion refused")
-                                                         : "power assertion refused: " + refusal.detail);
+        dependencies_.log.error(host::LogCategory::keepAwake,
+                                refusal.detail.empty() ? std::string("power assertion refused")
+                                                       : "power assertion refused: " + refusal.detail);
         setRefusal(refusal.kind);
         return false;
     }
@@ -268,8 +272,8 @@ void KeepAwakeController::scheduleEnd(std::optional<Date> end) {
     endTask_ = {};
     if (!end)
         return;
-    const double wait = std::max(0.0, end->secondsSince(host::current().clock.now()));
-    endTask_ = host::current().mainQueue.postAfter(wait, lifetime_.guard([this] {
+    const double wait = std::max(0.0, end->secondsSince(dependencies_.clock.now()));
+    endTask_ = dependencies_.mainQueue.postAfter(wait, lifetime_.guard([this] {
         // Forgetting the end first lets a wait that ended a little early start again for the rest.
         scheduledEnd_.reset();
         update();

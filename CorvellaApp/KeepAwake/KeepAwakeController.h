@@ -3,7 +3,9 @@
 #include "CorvellaCore/KeepAwake/BatteryLevel.h"
 #include "CorvellaCore/KeepAwake/KeepAwakeReason.h"
 #include "CorvellaCore/KeepAwake/KeepAwakeSession.h"
+#include "Host/Clock.h"
 #include "Host/Lifetime.h"
+#include "Host/Log.h"
 #include "Host/MainQueue.h"
 #include "Host/Power.h"
 #include "Host/Subscription.h"
@@ -41,14 +43,16 @@ public:
     static constexpr const char* assertionName = "Corvella Keep Awake";
 
     struct Dependencies {
+        host::Power& power;
+        host::Workspace& workspace;
+        host::MainQueue& mainQueue;
+        host::Clock& clock;
+        host::Log& log;
         // The application database's queue; none when the database did not open, and then
         // sessions live in memory only.
-        std::shared_ptr<DatabaseQueue> dbQueue;
+        std::shared_ptr<DatabaseQueue> dbQueue = {};
         // False where the session must be neither resumed nor stored (a test's controller).
         bool keepsRecord = true;
-        // The current host's services when absent.
-        host::Power* power = nullptr;
-        host::Workspace* workspace = nullptr;
     };
 
     // `settings` is where the controller reads the settings; start() loads them.

@@ -99,6 +99,7 @@ StatusBarController& StatusBarController::shared() {
             .keyboardEvents = host.keyboardEvents,
             .appearance = host.appearance,
             .systemTray = host.systemTray,
+            .windowServer = host.windowServer,
             .preferences = MenuBarPreferences::shared(),
             .permissions = Permissions::shared(),
             .stageManager = StageManager::shared(),
@@ -154,6 +155,7 @@ StatusBarController& StatusBarController::shared() {
             .checkForUpdates =
                 [] { AppUpdater::shared().checkForUpdates(ShellCommands::shared().mainWindow()); },
             .terminate = [] { QCoreApplication::quit(); },
+            .ensureWatchdog = [services = &host] { HotKeyWatchdog::ensureRunning(*services); },
         };
         auto* controller = new StatusBarController(std::move(dependencies), std::move(features));
         // The menu names the drop zone's state: "Show" or "Hide".
@@ -204,7 +206,7 @@ void StatusBarController::start() {
         HotKeyManager::Dependencies{dependencies_.defaults, dependencies_.globalHotKeys, dependencies_.mainQueue},
         lifetime_.guard([this](HotKeyAction action) { dispatch(action); }));
     // Shortcuts written into the desktop's settings are taken out again if this process is killed.
-    hotKeys_->setDesktopEntriesWritten([] { HotKeyWatchdog::ensureRunning(); });
+    hotKeys_->setDesktopEntriesWritten(features_.ensureWatchdog);
     hotKeys_->start();
 
     // Whatever the icon shows redraws it on a later turn, once the change is complete.
@@ -372,7 +374,7 @@ void StatusBarController::rebuildMenu() {
 MenuBarPanel* StatusBarController::makePanel() {
     auto closer = lifetime_.guard([this] { closePanel(); });
     QWidget* root = features_.makeRootView ? features_.makeRootView(closer) : placeholderRoot();
-    panel_ = new MenuBarPanel(MenuBarPanel::menuBarSize, root);
+    panel_ = new MenuBarPanel(MenuBarPanel::menuBarSize, root, dependencies_.windowServer);
     panel_->onClose = closer;
     panel_->installEventFilter(this);
     return panel_;

@@ -30,6 +30,7 @@ class Log;
 class MainQueue;
 class SystemTray;
 class UserDefaults;
+class WindowServer;
 } // namespace host
 
 class HotKeyManager;
@@ -65,6 +66,8 @@ public:
         // The desktop's light or dark preference and the X11 tray's colours: the icon's ink.
         host::Appearance& appearance;
         host::SystemTray& systemTray;
+        // Puts the panel on every desktop.
+        host::WindowServer& windowServer;
         MenuBarPreferences& preferences;
         Permissions& permissions;
         StageManager& stageManager;
@@ -104,6 +107,9 @@ public:
         std::function<void()> checkForUpdates;
         // Ends the application.
         std::function<void()> terminate;
+        // Makes sure a watchdog runs that takes the shortcuts written into the desktop's settings
+        // out again if this process is killed.
+        std::function<void()> ensureWatchdog = {};
     };
 
     StatusBarController(Dependencies dependencies, Features features, QObject* parent = nullptr);

@@ -58,6 +58,7 @@ ToolsTab::Dependencies ToolsTab::sharedDependencies() {
                         .permissions = Permissions::shared(),
                         .hotKeys = HotKeyManager::current(),
                         .workspace = host::current().workspace,
+                        .globalHotKeys = host::current().globalHotKeys,
                         .showToolsPage = [] { showMainWindowTab(SidebarSection::tools); },
                         // The panel has the front by now: the window in front is the one before it.
                         .toggleWindowInFront = [] { StatusBarController::shared().togglePinWindowInFront(); },
@@ -67,7 +68,8 @@ ToolsTab::Dependencies ToolsTab::sharedDependencies() {
         .makeDropZoneSection =
             [](const ClosePanel& closePanel, QWidget* parent) -> QWidget* {
                 return new DropZoneSection({.dropZone = DropZoneController::shared(),
-                                            .hotKeys = StatusBarController::shared().hotKeys()},
+                                            .hotKeys = StatusBarController::shared().hotKeys(),
+                                            .globalHotKeys = host::current().globalHotKeys},
                                            closePanel, parent);
             },
     };

@@ -2,16 +2,15 @@
 
 namespace corvella::AX {
 
-std::vector<host::AXElement> visibleWindows(std::int32_t pid) {
-    host::Accessibility& ax = host::current().accessibility;
+std::vector<host::AXElement> visibleWindows(host::Accessibility& ax, std::int32_t pid) {
     const host::AXElement application = ax.applicationElement(pid);
     (void)ax.setMessagingTimeout(application, 0.3f);
     std::vector<host::AXElement> visible;
-    for (const host::AXElement& window : value<std::vector<host::AXElement>>(application, "AXWindows")
+    for (const host::AXElement& window : value<std::vector<host::AXElement>>(ax, application, "AXWindows")
                                              .value_or(std::vector<host::AXElement>{})) {
-        if (value<std::string>(window, "AXSubrole") != "AXStandardWindow")
+        if (value<std::string>(ax, window, "AXSubrole") != "AXStandardWindow")
             continue;
-        if (value<bool>(window, "AXMinimized") == true || value<bool>(window, "AXFullScreen") == true)
+        if (value<bool>(ax, window, "AXMinimized") == true || value<bool>(ax, window, "AXFullScreen") == true)
             continue;
         visible.push_back(window);
     }

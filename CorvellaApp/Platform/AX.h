@@ -1,7 +1,6 @@
 #pragma once
 
 #include "Host/Accessibility.h"
-#include "Host/Host.h"
 
 #include <optional>
 #include <string>
@@ -14,8 +13,10 @@ namespace AX {
 
 // One attribute of `element` read as a `T` (bool, AXElement, std::string, a list of elements, an
 // address...); absent on any error and when the value is of another type.
-template <typename T> std::optional<T> value(const host::AXElement& element, const std::string& attribute) {
-    const auto result = host::current().accessibility.copyAttributeValue(element, attribute);
+template <typename T>
+std::optional<T> value(host::Accessibility& ax, const host::AXElement& element,
+                       const std::string& attribute) {
+    const auto result = ax.copyAttributeValue(element, attribute);
     if (!result)
         return std::nullopt;
     if (const T* typed = std::get_if<T>(&*result))
@@ -24,7 +25,7 @@ template <typename T> std::optional<T> value(const host::AXElement& element, con
 }
 
 // The process's standard windows that are neither minimized nor full screen, in the application's order.
-std::vector<host::AXElement> visibleWindows(std::int32_t pid);
+std::vector<host::AXElement> visibleWindows(host::Accessibility& ax, std::int32_t pid);
 
 } // namespace AX
 

@@ -1,7 +1,5 @@
 #include "CorvellaApp/Platform/PrivateAPIs.h"
 
-#include "Host/Host.h"
-
 namespace corvella::PrivateAPIs {
 
 namespace {
@@ -17,10 +15,6 @@ constexpr float elementTimeout = 0.3f;
 // Front-process option: bring only the given window forward.
 constexpr std::uint32_t frontWindowOnly = 0x200;
 
-host::WindowServer& server() {
-    return host::current().windowServer;
-}
-
 void putLittleEndian(std::uint8_t* bytes, std::uint64_t value, int size) {
     for (int index = 0; index < size; ++index)
         bytes[index] = static_cast<std::uint8_t>(value >> (8 * index));
@@ -28,30 +22,26 @@ void putLittleEndian(std::uint8_t* bytes, std::uint64_t value, int size) {
 
 } // namespace
 
-std::function<std::int32_t(std::int32_t, bool)> setSymbolicHotKey() {
-    host::SymbolicHotKeys& keys = host::current().symbolicHotKeys;
+std::function<std::int32_t(std::int32_t, bool)> setSymbolicHotKey(host::SymbolicHotKeys& keys) {
     if (!keys.canSetEnabled())
         return {};
     return [&keys](std::int32_t hotKey, bool enabled) { return keys.setEnabled(hotKey, enabled); };
 }
 
-std::function<bool(std::int32_t)> isSymbolicHotKeyEnabled() {
-    host::SymbolicHotKeys& keys = host::current().symbolicHotKeys;
+std::function<bool(std::int32_t)> isSymbolicHotKeyEnabled(host::SymbolicHotKeys& keys) {
     if (!keys.canReadEnabled())
         return {};
     return [&keys](std::int32_t hotKey) { return keys.isEnabled(hotKey); };
 }
 
-std::function<std::int32_t()> mainConnection() {
-    host::WindowServer& windows = server();
+std::function<std::int32_t()> mainConnection(host::WindowServer& windows) {
     if (!windows.has(Function::mainConnection))
         return {};
     return [&windows] { return windows.mainConnection(); };
 }
 
 std::function<std::optional<PropertyValue>(std::int32_t, std::int32_t, const PropertyValue&)>
-copySpacesForWindows() {
-    host::WindowServer& windows = server();
+copySpacesForWindows(host::WindowServer& windows) {
     if (!windows.has(Function::copySpacesForWindows))
         return {};
     return [&windows](std::int32_t connection, std::int32_t mask, const PropertyValue& list) {
@@ -59,36 +49,34 @@ copySpacesForWindows() {
     };
 }
 
-std::function<std::uint64_t(std::int32_t)> getActiveSpace() {
-    host::WindowServer& windows = server();
+std::function<std::uint64_t(std::int32_t)> getActiveSpace(host::WindowServer& windows) {
     if (!windows.has(Function::getActiveSpace))
         return {};
     return [&windows](std::int32_t connection) { return windows.activeSpace(connection); };
 }
 
-std::function<std::optional<PropertyValue>(std::int32_t)> copyManagedDisplaySpaces() {
-    host::WindowServer& windows = server();
+std::function<std::optional<PropertyValue>(std::int32_t)>
+copyManagedDisplaySpaces(host::WindowServer& windows) {
     if (!windows.has(Function::copyManagedDisplaySpaces))
         return {};
     return [&windows](std::int32_t connection) { return windows.copyManagedDisplaySpaces(connection); };
 }
 
-std::function<Expected<std::uint32_t, host::AXError>(const host::AXElement&)> axGetWindow() {
-    host::Accessibility& ax = host::current().accessibility;
+std::function<Expected<std::uint32_t, host::AXError>(const host::AXElement&)> axGetWindow(host::Accessibility& ax) {
     if (!ax.hasWindowNumberLookup())
         return {};
     return [&ax](const host::AXElement& element) { return ax.windowNumber(element); };
 }
 
-std::function<std::optional<host::AXElement>(const std::vector<std::uint8_t>&)> axFromRemoteToken() {
-    host::Accessibility& ax = host::current().accessibility;
+std::function<std::optional<host::AXElement>(const std::vector<std::uint8_t>&)>
+axFromRemoteToken(host::Accessibility& ax) {
     if (!ax.hasRemoteTokenLookup())
         return {};
     return [&ax](const std::vector<std::uint8_t>& token) { return ax.createWithRemoteToken(token); };
 }
 
-std::function<std::int32_t(std::int32_t, host::ProcessSerialNumber&)> getProcessForPID() {
-    host::WindowServer& windows = server();
+std::function<std::int32_t(std::int32_t, host::ProcessSerialNumber&)>
+getProcessForPID(host::WindowServer& windows) {
     if (!windows.has(Function::getProcessForPID))
         return {};
     return [&windows](std::int32_t pid, host::ProcessSerialNumber& serial) {
@@ -97,8 +85,7 @@ std::function<std::int32_t(std::int32_t, host::ProcessSerialNumber&)> getProcess
 }
 
 std::function<std::int32_t(const host::ProcessSerialNumber&, std::uint32_t, std::uint32_t)>
-setFrontProcess() {
-    host::WindowServer& windows = server();
+setFrontProcess(host::WindowServer& windows) {
     if (!windows.has(Function::setFrontProcessWithOptions))
         return {};
     return [&windows](const host::ProcessSerialNumber& serial, std::uint32_t window, std::uint32_t options) {
@@ -107,8 +94,7 @@ setFrontProcess() {
 }
 
 std::function<std::int32_t(const host::ProcessSerialNumber&, const std::array<std::uint8_t, 248>&)>
-postEventRecord() {
-    host::WindowServer& windows = server();
+postEventRecord(host::WindowServer& windows) {
     if (!windows.has(Function::postEventRecord))
         return {};
     return [&windows](const host::ProcessSerialNumber& serial, const std::array<std::uint8_t, 248>& record) {
@@ -116,8 +102,7 @@ postEventRecord() {
     };
 }
 
-std::function<std::int32_t(std::int32_t)> responsiblePID() {
-    host::WindowServer& windows = server();
+std::function<std::int32_t(std::int32_t)> responsiblePID(host::WindowServer& windows) {
     if (!windows.has(Function::responsiblePID))
         return {};
     return [&windows](std::int32_t pid) { return windows.responsiblePid(pid); };
@@ -142,9 +127,9 @@ std::array<std::uint8_t, 248> windowEventRecord(std::uint32_t windowNumber, std:
     return record;
 }
 
-std::optional<std::vector<DisplaySpaces>> displaySpaces() {
-    const auto connection = mainConnection();
-    const auto copy = copyManagedDisplaySpaces();
+std::optional<std::vector<DisplaySpaces>> displaySpaces(host::WindowServer& server) {
+    const auto connection = mainConnection(server);
+    const auto copy = copyManagedDisplaySpaces(server);
     if (!connection || !copy)
         return std::nullopt;
     const auto answer = copy(connection());
@@ -154,9 +139,9 @@ std::optional<std::vector<DisplaySpaces>> displaySpaces() {
 }
 
 std::optional<std::map<std::uint32_t, std::vector<std::uint64_t>>>
-spaces(const std::vector<std::uint32_t>& windows) {
-    const auto connection = mainConnection();
-    const auto copy = copySpacesForWindows();
+spaces(host::WindowServer& server, const std::vector<std::uint32_t>& windows) {
+    const auto connection = mainConnection(server);
+    const auto copy = copySpacesForWindows(server);
     if (!connection || !copy)
         return std::nullopt;
     const std::int32_t id = connection();
@@ -182,12 +167,12 @@ spaces(const std::vector<std::uint32_t>& windows) {
     return result;
 }
 
-std::optional<host::AXElement> windowElement(std::int32_t pid, std::uint32_t windowID) {
-    const auto fromToken = axFromRemoteToken();
+std::optional<host::AXElement> windowElement(host::Accessibility& ax, std::int32_t pid,
+                                             std::uint32_t windowID) {
+    const auto fromToken = axFromRemoteToken(ax);
     if (!fromToken)
         return std::nullopt;
-    const auto getWindow = axGetWindow();
-    host::Accessibility& ax = host::current().accessibility;
+    const auto getWindow = axGetWindow(ax);
     std::vector<std::uint8_t> token = remoteToken(pid, 0);
     for (std::uint64_t id = 0; id < remoteElementIds; ++id) {
         putLittleEndian(token.data() + 12, id, 8);
@@ -206,10 +191,10 @@ std::optional<host::AXElement> windowElement(std::int32_t pid, std::uint32_t win
     return std::nullopt;
 }
 
-bool focusWindow(std::int32_t pid, std::uint32_t windowID) {
-    const auto processForPid = getProcessForPID();
-    const auto front = setFrontProcess();
-    const auto post = postEventRecord();
+bool focusWindow(host::WindowServer& server, std::int32_t pid, std::uint32_t windowID) {
+    const auto processForPid = getProcessForPID(server);
+    const auto front = setFrontProcess(server);
+    const auto post = postEventRecord(server);
     if (!processForPid || !front || !post)
         return false;
     host::ProcessSerialNumber serial{};

@@ -2,6 +2,7 @@
 
 #include "CorvellaCore/Switcher/DisplaySpaces.h"
 #include "Host/Accessibility.h"
+#include "Host/SymbolicHotKeys.h"
 #include "Host/WindowServer.h"
 
 #include <array>
@@ -15,28 +16,32 @@ namespace corvella {
 
 // The window server's and the process manager's undocumented functions, and four operations built on
 // them. Each function may be missing on a system: the accessors hand out an empty function then, and
-// every caller has a way to go on without it. They ask the current host, whose binding looks each
-// function up once for the life of the process.
+// every caller has a way to go on without it. They ask the service they are handed, whose binding
+// looks each function up once for the life of the process.
 namespace PrivateAPIs {
 
 // --- The functions, each empty when the system lacks it ---
-std::function<std::int32_t(std::int32_t hotKey, bool enabled)> setSymbolicHotKey();
-std::function<bool(std::int32_t hotKey)> isSymbolicHotKeyEnabled();
-std::function<std::int32_t()> mainConnection();
+std::function<std::int32_t(std::int32_t hotKey, bool enabled)> setSymbolicHotKey(host::SymbolicHotKeys& keys);
+std::function<bool(std::int32_t hotKey)> isSymbolicHotKeyEnabled(host::SymbolicHotKeys& keys);
+std::function<std::int32_t()> mainConnection(host::WindowServer& windows);
 std::function<std::optional<PropertyValue>(std::int32_t connection, std::int32_t mask,
                                            const PropertyValue& windows)>
-copySpacesForWindows();
-std::function<std::uint64_t(std::int32_t connection)> getActiveSpace();
-std::function<std::optional<PropertyValue>(std::int32_t connection)> copyManagedDisplaySpaces();
-std::function<Expected<std::uint32_t, host::AXError>(const host::AXElement& element)> axGetWindow();
-std::function<std::optional<host::AXElement>(const std::vector<std::uint8_t>& token)> axFromRemoteToken();
-std::function<std::int32_t(std::int32_t pid, host::ProcessSerialNumber& serialNumber)> getProcessForPID();
+copySpacesForWindows(host::WindowServer& windows);
+std::function<std::uint64_t(std::int32_t connection)> getActiveSpace(host::WindowServer& windows);
+std::function<std::optional<PropertyValue>(std::int32_t connection)>
+copyManagedDisplaySpaces(host::WindowServer& windows);
+std::function<Expected<std::uint32_t, host::AXError>(const host::AXElement& element)>
+axGetWindow(host::Accessibility& ax);
+std::function<std::optional<host::AXElement>(const std::vector<std::uint8_t>& token)>
+axFromRemoteToken(host::Accessibility& ax);
+std::function<std::int32_t(std::int32_t pid, host::ProcessSerialNumber& serialNumber)>
+getProcessForPID(host::WindowServer& windows);
 std::function<std::int32_t(const host::ProcessSerialNumber&, std::uint32_t windowNumber,
                            std::uint32_t options)>
-setFrontProcess();
+setFrontProcess(host::WindowServer& windows);
 std::function<std::int32_t(const host::ProcessSerialNumber&, const std::array<std::uint8_t, 248>& record)>
-postEventRecord();
-std::function<std::int32_t(std::int32_t pid)> responsiblePID();
+postEventRecord(host::WindowServer& windows);
+std::function<std::int32_t(std::int32_t pid)> responsiblePID(host::WindowServer& windows);
 
 // --- The byte layouts handed to the functions ---
 inline constexpr std::uint32_t remoteTokenMarker = 0x636F636F;
@@ -48,16 +53,17 @@ std::array<std::uint8_t, 248> windowEventRecord(std::uint32_t windowNumber, std:
 // --- The operations ---
 // The desktops of every display, in the window server's order; absent when a function is missing
 // or the answer is not a list of dictionaries.
-std::optional<std::vector<DisplaySpaces>> displaySpaces();
+std::optional<std::vector<DisplaySpaces>> displaySpaces(host::WindowServer& server);
 // The desktops that hold each window (one window-server call per window); absent when a function
 // is missing.
 std::optional<std::map<std::uint32_t, std::vector<std::uint64_t>>>
-spaces(const std::vector<std::uint32_t>& windows);
+spaces(host::WindowServer& server, const std::vector<std::uint32_t>& windows);
 // The accessibility element of one window of a process, also on a desktop not shown now.
-std::optional<host::AXElement> windowElement(std::int32_t pid, std::uint32_t windowID);
+std::optional<host::AXElement> windowElement(host::Accessibility& ax, std::int32_t pid,
+                                             std::uint32_t windowID);
 // Brings that window of that process to the front and makes it key; true when the process could
 // be addressed.
-bool focusWindow(std::int32_t pid, std::uint32_t windowID);
+bool focusWindow(host::WindowServer& server, std::int32_t pid, std::uint32_t windowID);
 
 } // namespace PrivateAPIs
 

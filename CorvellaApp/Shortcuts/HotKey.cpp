@@ -114,14 +114,6 @@ std::string HotKey::displayString(host::GlobalHotKeys& layout) const {
     return text + keyName(keyCode, layout);
 }
 
-std::string HotKey::displayString() const {
-    return displayString(host::current().globalHotKeys);
-}
-
-std::string HotKey::keyName(std::uint32_t keyCode) {
-    return keyName(keyCode, host::current().globalHotKeys);
-}
-
 std::string HotKey::keyName(std::uint32_t keyCode, host::GlobalHotKeys& layout) {
     for (const auto& [code, name] : fixedNames)
         if (code == keyCode)

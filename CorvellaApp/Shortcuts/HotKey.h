@@ -33,12 +33,9 @@ struct HotKey {
     // then the key's name, joined by "+" (Ctrl+Alt+D, Shift+Super+V, Ctrl+Shift+F5), in every
     // language.
     std::string displayString(host::GlobalHotKeys& layout) const;
-    // The same, named through the current host's keyboard layout.
-    std::string displayString() const;
     // The key's name: a fixed name for special keys, else the keyboard layout's character in upper
     // case, else "Key " and the code.
     static std::string keyName(std::uint32_t keyCode, host::GlobalHotKeys& layout);
-    static std::string keyName(std::uint32_t keyCode);
 };
 
 } // namespace corvella

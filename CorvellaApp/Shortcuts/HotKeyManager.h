@@ -50,6 +50,9 @@ public:
     // The manager that presses reach: the one started last, if it still exists.
     static HotKeyManager* current();
 
+    // The keyboard layout the shortcuts are grabbed on, which also names their keys.
+    host::GlobalHotKeys& globalHotKeys() const { return dependencies_.hotKeys; }
+
     const HotKeyMap& hotKeys() const { return hotKeys_; }
     const HotKeyActionSet& failed() const { return failed_; }
     // Where each live shortcut is registered; an action without a live one has none.

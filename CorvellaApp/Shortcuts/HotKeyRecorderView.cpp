@@ -101,7 +101,8 @@ HotKeyRecorderView::~HotKeyRecorderView() {
 
 void HotKeyRecorderView::render() {
     button_->setText(recording_ ? tr("Press keys…")
-                                : QString::fromStdString(manager_.hotKey(action_).displayString()));
+                                : QString::fromStdString(
+                                      manager_.hotKey(action_).displayString(manager_.globalHotKeys())));
     cancel_->setVisible(recording_);
     const bool failed = manager_.failed().contains(action_);
     warning_->setVisible(failed);

@@ -92,14 +92,13 @@ std::shared_ptr<host::ChildProcess> currentWatchdog() {
     return watcher();
 }
 
-void ensureRunning() {
+void ensureRunning(host::Host& host) {
     auto& child = watcher();
     if (child && child->isRunning())
         return;
     // Collect the ended one, so it does not linger as a zombie beside its successor.
     if (child)
         child->waitForExit();
-    host::Host& host = host::current();
     const std::filesystem::path executable = host.paths.executablePath();
     if (executable.empty())
         return;

@@ -12,6 +12,7 @@ namespace corvella {
 
 namespace host {
 class ChildProcess;
+struct Host;
 class Processes;
 class SymbolicHotKeys;
 } // namespace host
@@ -45,7 +46,7 @@ void runIfRequested(int argc, char** argv);
 // Makes sure a watchdog for this process runs: starts the own executable with the flag and this
 // process's id unless the one started last still runs. Failures are silent; the next call retries.
 // Main thread only.
-void ensureRunning();
+void ensureRunning(host::Host& host);
 
 // The watchdog started last, if any (it may have ended since).
 std::shared_ptr<host::ChildProcess> currentWatchdog();

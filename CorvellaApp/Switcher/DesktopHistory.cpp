@@ -1,11 +1,12 @@
 #include "CorvellaApp/Switcher/DesktopHistory.h"
 
 #include "CorvellaApp/Platform/PrivateAPIs.h"
+#include "Host/Host.h"
 
 namespace corvella {
 
 DesktopHistory& DesktopHistory::shared() {
-    static DesktopHistory* const instance = new DesktopHistory;
+    static DesktopHistory* const instance = new DesktopHistory(host::current().windowServer);
     return *instance;
 }
 
@@ -13,7 +14,7 @@ void DesktopHistory::start() {
     if (started_)
         return;
     started_ = true;
-    record(PrivateAPIs::displaySpaces());
+    record(PrivateAPIs::displaySpaces(windowServer_));
 }
 
 void DesktopHistory::record(const std::optional<std::vector<DisplaySpaces>>& displays) {

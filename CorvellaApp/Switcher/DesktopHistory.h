@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CorvellaCore/Switcher/DisplaySpaces.h"
+#include "Host/WindowServer.h"
 
 #include <cstdint>
 #include <optional>
@@ -15,6 +16,8 @@ namespace corvella {
 // front there. Kept for the life of the process. Main thread only.
 class DesktopHistory {
 public:
+    explicit DesktopHistory(host::WindowServer& windowServer) : windowServer_(windowServer) {}
+
     // The one instance of the application; made on first use, never destroyed.
     static DesktopHistory& shared();
 
@@ -28,6 +31,7 @@ public:
     const std::unordered_map<std::string, std::uint64_t>& lastDesktops() const { return lastDesktops_; }
 
 private:
+    host::WindowServer& windowServer_;
     bool started_ = false;
     std::unordered_map<std::string, std::uint64_t> lastDesktops_;
 };

@@ -1,5 +1,6 @@
 #include "CorvellaApp/Switcher/SwitcherController.h"
 
+#include "CorvellaApp/Dock/AppActivationHistory.h"
 #include "CorvellaApp/Platform/Permissions.h"
 #include "CorvellaApp/Platform/StageManager.h"
 #include "CorvellaApp/Shell/SettingsSource.h"
@@ -8,6 +9,7 @@
 #include "CorvellaApp/Switcher/SwitcherPanel.h"
 #include "CorvellaApp/Switcher/SwitcherState.h"
 #include "CorvellaApp/Switcher/ThumbnailCache.h"
+#include "CorvellaApp/Switcher/WindowFocusHistory.h"
 #include "CorvellaApp/Switcher/WindowFocuser.h"
 #include "CorvellaApp/Switcher/WindowInventory.h"
 #include "CorvellaCore/Switcher/WindowDescriptions.h"
@@ -64,14 +66,22 @@ SwitcherController& SwitcherController::shared() {
             .mainQueue = host.mainQueue,
             .clock = host.clock,
             .log = host.log,
-            .inventory = [](SwitcherScope scope) { return WindowInventory::items(scope); },
-            .focus = [](const SwitcherItem& item) { WindowFocuser::focus(item); },
-            .ensureWatchdog = [] { HotKeyWatchdog::ensureRunning(); },
+            .inventory =
+                [&host](SwitcherScope scope) {
+                    return WindowInventory::items(scope, {AppActivationHistory::shared(),
+                                                          WindowFocusHistory::shared(),
+                                                          DesktopHistory::shared(), host.windowServer});
+                },
+            .focus =
+                [&host](const SwitcherItem& item) {
+                    WindowFocuser::focus(item, host.workspace, host.accessibility, host.windowServer,
+                                         WindowFocusHistory::shared());
+                },
+            .ensureWatchdog = [&host] { HotKeyWatchdog::ensureRunning(host); },
             .startDesktopHistory = [] { DesktopHistory::shared().start(); },
-            .makePanel =
-                [](std::function<void(int)> onPick) -> std::unique_ptr<Panel> {
+            .makePanel = [&host](std::function<void(int)> onPick) -> std::unique_ptr<Panel> {
                 return std::make_unique<SwitcherPanel>(SwitcherState::shared(), ThumbnailCache::shared(),
-                                                       std::move(onPick));
+                                                       host.workspace, std::move(onPick));
             },
         });
     }();

@@ -5,7 +5,7 @@
 #include "CorvellaApp/Switcher/ThumbnailCache.h"
 #include "CorvellaApp/Widgets/ApplicationIcon.h"
 #include "CorvellaCore/Switcher/SwitcherPanelLayout.h"
-#include "Host/Host.h"
+#include "Host/Workspace.h"
 
 #include <QCursor>
 #include <QGridLayout>
@@ -23,8 +23,7 @@ namespace corvella {
 namespace {
 
 // The application's own icon, else the generic one: no tile is left blank.
-QIcon iconOfProcess(std::int32_t pid) {
-    host::Workspace& workspace = host::current().workspace;
+QIcon iconOfProcess(host::Workspace& workspace, std::int32_t pid) {
     const std::optional<host::RunningApplication> app = workspace.application(pid);
     const std::optional<host::InstalledApplication> installed =
         app && app->bundleIdentifier ? workspace.installedApplication(*app->bundleIdentifier) : std::nullopt;
@@ -39,11 +38,11 @@ WindowRect rectOf(const QRect& rect) {
 
 } // namespace
 
-SwitcherPanel::SwitcherPanel(SwitcherState& state, ThumbnailCache& thumbnails,
+SwitcherPanel::SwitcherPanel(SwitcherState& state, ThumbnailCache& thumbnails, host::Workspace& workspace,
                              std::function<void(int)> onPick, QWidget* parent)
     : QWidget(parent,
               Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus),
-      state_(state), thumbnails_(thumbnails), onPick_(std::move(onPick)) {
+      state_(state), thumbnails_(thumbnails), workspace_(workspace), onPick_(std::move(onPick)) {
     setObjectName(QStringLiteral("switcherPanel"));
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_TranslucentBackground);
@@ -82,7 +81,7 @@ void SwitcherPanel::rebuild() {
     const std::vector<SwitcherItem>& items = state_.items();
     const int columns = SwitcherPanelLayout::columns(static_cast<int>(items.size()));
     for (std::size_t i = 0; i < items.size(); ++i) {
-        auto* tile = new SwitcherTile(items[i], iconOfProcess(items[i].pid), grid_);
+        auto* tile = new SwitcherTile(items[i], iconOfProcess(workspace_, items[i].pid), grid_);
         const int position = static_cast<int>(i);
         connect(tile, &SwitcherTile::clicked, this, [this, position] {
             if (onPick_)

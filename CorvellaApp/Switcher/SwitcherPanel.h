@@ -24,8 +24,8 @@ class SwitcherPanel : public QWidget, public SwitcherController::Panel {
     Q_OBJECT
 
 public:
-    SwitcherPanel(SwitcherState& state, ThumbnailCache& thumbnails, std::function<void(int)> onPick,
-                  QWidget* parent = nullptr);
+    SwitcherPanel(SwitcherState& state, ThumbnailCache& thumbnails, host::Workspace& workspace,
+                  std::function<void(int)> onPick, QWidget* parent = nullptr);
 
     // Sizes the panel for the tiles, centres it on the usable area of the screen under the pointer
     // (else the primary screen) and shows it; stays hidden without a screen.
@@ -44,6 +44,7 @@ private:
 
     SwitcherState& state_;
     ThumbnailCache& thumbnails_;
+    host::Workspace& workspace_;
     std::function<void(int)> onPick_;
     QScrollArea* scroll_ = nullptr;
     QWidget* grid_ = nullptr;

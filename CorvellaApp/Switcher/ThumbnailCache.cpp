@@ -8,12 +8,16 @@
 
 namespace corvella {
 
-ThumbnailCache::ThumbnailCache(host::Lane& lane, QObject* parent) : QObject(parent), lane_(lane) {}
+ThumbnailCache::ThumbnailCache(Dependencies dependencies, QObject* parent)
+    : QObject(parent), dependencies_(dependencies) {}
 
 ThumbnailCache::~ThumbnailCache() = default;
 
 ThumbnailCache& ThumbnailCache::shared() {
-    static ThumbnailCache* cache = new ThumbnailCache(host::current().executor.pool());
+    static ThumbnailCache* cache = [] {
+        host::Host& host = host::current();
+        return new ThumbnailCache({host.executor.pool(), host.executor, host.screenCapture, host.mainQueue});
+    }();
     return *cache;
 }
 
@@ -34,8 +38,7 @@ std::map<std::uint32_t, QImage> ThumbnailCache::capture(host::Executor& executor
 }
 
 void ThumbnailCache::refresh(const std::vector<std::uint32_t>& windowIDs) {
-    host::Host& system = host::current();
-    host::ScreenCapture& screenCapture = system.screenCapture;
+    host::ScreenCapture& screenCapture = dependencies_.screenCapture;
     if (!screenCapture.preflight())
         return;
     std::vector<std::uint32_t> wanted;
@@ -46,8 +49,8 @@ void ThumbnailCache::refresh(const std::vector<std::uint32_t>& windowIDs) {
         return;
     inFlight_.insert(wanted.begin(), wanted.end());
     host::runThenDeliver(
-        lane_, system.mainQueue, lifetime_,
-        [wanted, &executor = system.executor, &screenCapture](std::stop_token) {
+        dependencies_.lane, dependencies_.mainQueue, lifetime_,
+        [wanted, &executor = dependencies_.executor, &screenCapture](std::stop_token) {
             return capture(executor, screenCapture, wanted);
         },
         [this, wanted](std::map<std::uint32_t, QImage> pictures) { store(wanted, std::move(pictures)); });

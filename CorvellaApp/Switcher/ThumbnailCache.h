@@ -2,6 +2,7 @@
 
 #include "Host/Executor.h"
 #include "Host/Lifetime.h"
+#include "Host/MainQueue.h"
 #include "Host/ScreenCapture.h"
 
 #include <QImage>
@@ -23,8 +24,16 @@ class ThumbnailCache : public QObject {
     Q_OBJECT
 
 public:
-    // Pictures are taken on `lane` (the executor's pool in the program).
-    explicit ThumbnailCache(host::Lane& lane, QObject* parent = nullptr);
+    struct Dependencies {
+        // Where the pictures are taken: the executor's pool in the program.
+        host::Lane& lane;
+        // Where the windows of one request are taken at once.
+        host::Executor& executor;
+        host::ScreenCapture& screenCapture;
+        host::MainQueue& mainQueue;
+    };
+
+    explicit ThumbnailCache(Dependencies dependencies, QObject* parent = nullptr);
     ~ThumbnailCache() override;
 
     static ThumbnailCache& shared();
@@ -51,7 +60,7 @@ signals:
 private:
     void store(const std::vector<std::uint32_t>& windowIDs, std::map<std::uint32_t, QImage> pictures);
 
-    host::Lane& lane_;
+    Dependencies dependencies_;
     std::map<std::uint32_t, QImage> images_;
     std::set<std::uint32_t> inFlight_;
     // Work that finishes after this cache has gone stores nothing.

@@ -3,12 +3,11 @@
 #include "CorvellaApp/Platform/AX.h"
 #include "CorvellaApp/Platform/PrivateAPIs.h"
 #include "CorvellaApp/Switcher/WindowFocusHistory.h"
-#include "Host/Host.h"
 
 namespace corvella::WindowFocuser {
 
 void focus(const SwitcherItem& item, host::Workspace& workspace, host::Accessibility& accessibility,
-           WindowFocusHistory& history) {
+           host::WindowServer& windowServer, WindowFocusHistory& history) {
     const std::optional<host::RunningApplication> app = workspace.application(item.pid);
     if (!app)
         return;
@@ -36,7 +35,7 @@ void focus(const SwitcherItem& item, host::Workspace& workspace, host::Accessibi
             }
         // A window on another desktop is not among the application's windows.
         if (!window)
-            window = PrivateAPIs::windowElement(item.pid, *windowID);
+            window = PrivateAPIs::windowElement(accessibility, item.pid, *windowID);
     }
 
     if (window) {
@@ -45,7 +44,7 @@ void focus(const SwitcherItem& item, host::Workspace& workspace, host::Accessibi
         if (isMinimized && *isMinimized)
             (void)accessibility.setAttributeValue(*window, "AXMinimized", false);
     }
-    if (!PrivateAPIs::focusWindow(item.pid, *windowID)) {
+    if (!PrivateAPIs::focusWindow(windowServer, item.pid, *windowID)) {
         const host::AXElement again = accessibility.applicationElement(item.pid);
         (void)accessibility.setMessagingTimeout(again, messagingTimeout);
         (void)accessibility.setAttributeValue(again, "AXFrontmost", true);
@@ -63,11 +62,6 @@ void focus(const SwitcherItem& item, host::Workspace& workspace, host::Accessibi
     if (focusedWindow && accessibility.hasWindowNumberLookup() &&
         accessibility.windowNumber(*focusedWindow) == *windowID)
         history.record(*windowID);
-}
-
-void focus(const SwitcherItem& item) {
-    host::Host& host = host::current();
-    focus(item, host.workspace, host.accessibility, WindowFocusHistory::shared());
 }
 
 } // namespace corvella::WindowFocuser

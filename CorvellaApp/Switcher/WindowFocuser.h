@@ -2,6 +2,7 @@
 
 #include "CorvellaCore/Switcher/SwitcherItem.h"
 #include "Host/Accessibility.h"
+#include "Host/WindowServer.h"
 #include "Host/Workspace.h"
 
 namespace corvella {
@@ -19,9 +20,7 @@ inline constexpr float messagingTimeout = 0.3f;
 // system reports it as its application's focused window (a window that refuses the focus is not
 // recorded). Nothing happens when the application no longer runs.
 void focus(const SwitcherItem& item, host::Workspace& workspace, host::Accessibility& accessibility,
-           WindowFocusHistory& history);
-// The same over the application's shared services.
-void focus(const SwitcherItem& item);
+           host::WindowServer& windowServer, WindowFocusHistory& history);
 
 } // namespace WindowFocuser
 

@@ -7,7 +7,6 @@
 #include "CorvellaCore/Switcher/SwitcherList.h"
 #include "CorvellaCore/Switcher/SwitcherSpaces.h"
 #include "CorvellaCore/Switcher/WindowDescriptions.h"
-#include "Host/Host.h"
 
 #include <limits>
 #include <unordered_set>
@@ -37,9 +36,9 @@ std::vector<SwitcherItem> items(SwitcherScope scope, const Sources& sources) {
         numbers.push_back(record.windowID);
 
     std::uint64_t activeSpace = 1;
-    const auto spaces = PrivateAPIs::spaces(numbers);
-    const auto mainConnection = PrivateAPIs::mainConnection();
-    const auto getActiveSpace = PrivateAPIs::getActiveSpace();
+    const auto spaces = PrivateAPIs::spaces(sources.windowServer, numbers);
+    const auto mainConnection = PrivateAPIs::mainConnection(sources.windowServer);
+    const auto getActiveSpace = PrivateAPIs::getActiveSpace(sources.windowServer);
     if (spaces && mainConnection && getActiveSpace) {
         activeSpace = getActiveSpace(mainConnection());
         for (WindowRecord& record : records)
@@ -54,7 +53,8 @@ std::vector<SwitcherItem> items(SwitcherScope scope, const Sources& sources) {
 
     std::optional<std::unordered_set<std::uint64_t>> shown;
     if (scope == SwitcherScope::currentDesktop) {
-        if (const std::optional<std::vector<DisplaySpaces>> displays = PrivateAPIs::displaySpaces()) {
+        if (const std::optional<std::vector<DisplaySpaces>> displays =
+                PrivateAPIs::displaySpaces(sources.windowServer)) {
             sources.desktopHistory.record(displays);
             shown = SwitcherSpaces::shown(*displays, sources.desktopHistory.lastDesktops());
         } else {
@@ -63,11 +63,6 @@ std::vector<SwitcherItem> items(SwitcherScope scope, const Sources& sources) {
     }
 
     return SwitcherList::make(records, activeSpace, apps, sources.focusHistory.order(), shown);
-}
-
-std::vector<SwitcherItem> items(SwitcherScope scope) {
-    return items(scope, {AppActivationHistory::shared(), WindowFocusHistory::shared(), DesktopHistory::shared(),
-                         host::current().windowServer});
 }
 
 } // namespace corvella::WindowInventory

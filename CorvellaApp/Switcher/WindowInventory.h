@@ -26,8 +26,6 @@ struct Sources {
 // The tiles in display order for `scope`. Without the window server's desktop functions only the
 // windows on screen get tiles, all on the one active desktop.
 std::vector<SwitcherItem> items(SwitcherScope scope, const Sources& sources);
-// The same over the application's shared services.
-std::vector<SwitcherItem> items(SwitcherScope scope);
 
 } // namespace WindowInventory
 

@@ -77,9 +77,10 @@ std::optional<int> ToolsView::optionIndex(const std::vector<Option>& options, st
 }
 
 ToolsView::ToolsView(SettingsSource& viewModel, ColorPickerController& colorPicker, Permissions& permissions,
-                     HotKeyManager* hotKeys, host::MainQueue& mainQueue, QWidget* parent)
+                     HotKeyManager* hotKeys, host::MainQueue& mainQueue, host::Workspace& workspace,
+                     QWidget* parent)
     : QWidget(parent), viewModel_(viewModel), colorPicker_(colorPicker), permissions_(permissions),
-      hotKeys_(hotKeys), mainQueue_(mainQueue) {
+      hotKeys_(hotKeys), mainQueue_(mainQueue), workspace_(workspace) {
     setObjectName(QStringLiteral("toolsView"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -203,13 +204,13 @@ QGroupBox* ToolsView::makeKeepAwakeSection() {
 
 QGroupBox* ToolsView::makeKeepAwakeAppsSection() {
     QGroupBox* box = section("toolsKeepAwakeAppsSection", this);
-    keepAwakeApps_ = new ExcludedAppsList([this] { return viewModel_.settings().keepAwakeApps; },
-                                          [this](const ExcludedAppsList::Identifiers& identifiers) {
-                                              viewModel_.update([&identifiers](AppSettings& settings) {
-                                                  settings.keepAwakeApps = identifiers;
-                                              });
-                                          },
-                                          box);
+    keepAwakeApps_ = new ExcludedAppsList(
+        workspace_, [this] { return viewModel_.settings().keepAwakeApps; },
+        [this](const ExcludedAppsList::Identifiers& identifiers) {
+            viewModel_.update(
+                [&identifiers](AppSettings& settings) { settings.keepAwakeApps = identifiers; });
+        },
+        box);
     keepAwakeApps_->setObjectName(QStringLiteral("toolsKeepAwakeAppsList"));
     addRow(box, keepAwakeApps_);
     keepAwakeAppsNote_ = note("toolsKeepAwakeAppsNote", box);

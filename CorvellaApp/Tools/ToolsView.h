@@ -30,6 +30,7 @@ class SettingsSource;
 
 namespace host {
 class MainQueue;
+class Workspace;
 }
 
 // The tools page of the main window: one scrolling column of sections that gather the settings of
@@ -54,7 +55,8 @@ public:
 
     // Without a hot-key manager the shortcut rows are left out.
     ToolsView(SettingsSource& viewModel, ColorPickerController& colorPicker, Permissions& permissions,
-              HotKeyManager* hotKeys, host::MainQueue& mainQueue, QWidget* parent = nullptr);
+              HotKeyManager* hotKeys, host::MainQueue& mainQueue, host::Workspace& workspace,
+              QWidget* parent = nullptr);
 
     // Whether idle quitting can run on this desktop; when it cannot, its section says so.
     void setIdleQuitAvailable(bool available);
@@ -86,6 +88,7 @@ private:
     Permissions& permissions_;
     QPointer<HotKeyManager> hotKeys_;
     host::MainQueue& mainQueue_;
+    host::Workspace& workspace_;
     std::vector<RecorderSlot> recorders_;
 
     QGroupBox* colorPickerSection_;

@@ -3,7 +3,7 @@
 #include "CorvellaApp/Widgets/ApplicationChooser.h"
 #include "CorvellaApp/Widgets/LanguageFollow.h"
 #include "CorvellaApp/Widgets/SymbolIcon.h"
-#include "Host/Host.h"
+#include "Host/Workspace.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -19,9 +19,10 @@
 
 namespace corvella {
 
-ExcludedAppsList::ExcludedAppsList(std::function<Identifiers()> identifiers,
+ExcludedAppsList::ExcludedAppsList(host::Workspace& workspace, std::function<Identifiers()> identifiers,
                                    std::function<void(const Identifiers&)> setIdentifiers, QWidget* parent)
-    : QWidget(parent), identifiers_(std::move(identifiers)), setIdentifiers_(std::move(setIdentifiers)) {
+    : QWidget(parent), workspace_(workspace), identifiers_(std::move(identifiers)),
+      setIdentifiers_(std::move(setIdentifiers)) {
     setObjectName(QStringLiteral("excludedAppsList"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -55,15 +56,15 @@ void ExcludedAppsList::reload() {
         delete item;
     }
     const Identifiers list = identifiers_ ? identifiers_() : Identifiers{};
-    const host::Workspace& workspace = host::current().workspace;
     for (const auto& identifier : list) {
         auto* row = new QWidget(this);
         row->setObjectName(QStringLiteral("excludedAppRow"));
         row->setProperty("identifier", QString::fromStdString(identifier));
         auto* rowLayout = new QHBoxLayout(row);
         rowLayout->setContentsMargins(0, 0, 0, 0);
-        ApplicationChooser::addListedApplication(rowLayout, row, workspace, identifier,
-                                                 QStringLiteral("excludedAppIcon"), QStringLiteral("excludedAppLabel"));
+        ApplicationChooser::addListedApplication(rowLayout, row, workspace_, identifier,
+                                                 QStringLiteral("excludedAppIcon"),
+                                                 QStringLiteral("excludedAppLabel"));
         rowLayout->addStretch();
         auto* remove = new QToolButton(row);
         remove->setObjectName(QStringLiteral("excludedAppRemoveButton"));
@@ -90,7 +91,7 @@ void ExcludedAppsList::addApplications(const Identifiers& chosen) {
 }
 
 void ExcludedAppsList::addApps() {
-    auto* chooser = new ApplicationChooser(host::current().workspace.installedApplications(), this);
+    auto* chooser = new ApplicationChooser(workspace_.installedApplications(), this);
     chooser->setAttribute(Qt::WA_DeleteOnClose);
     connect(chooser, &ApplicationChooser::applicationsChosen, this, [this](const QStringList& identifiers) {
         Identifiers chosen;

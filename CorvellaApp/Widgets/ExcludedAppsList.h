@@ -10,10 +10,14 @@ class QVBoxLayout;
 
 namespace corvella {
 
+namespace host {
+class Workspace;
+} // namespace host
+
 // A settings row that edits a list of application identifiers: one row per identifier with the
 // installed application's name and icon (the identifier itself, dimmed, when it is not installed)
 // and a remove button, and "Add App…", which lets the user choose among the installed applications
-// and appends those not listed yet. Applications come from the current host's workspace. It owns
+// and appends those not listed yet. Applications come from the workspace it is given. It owns
 // no data: every change goes through `setIdentifiers`.
 class ExcludedAppsList : public QWidget {
     Q_OBJECT
@@ -21,7 +25,7 @@ class ExcludedAppsList : public QWidget {
 public:
     using Identifiers = std::vector<std::string>;
 
-    ExcludedAppsList(std::function<Identifiers()> identifiers,
+    ExcludedAppsList(host::Workspace& workspace, std::function<Identifiers()> identifiers,
                      std::function<void(const Identifiers&)> setIdentifiers, QWidget* parent = nullptr);
 
     // Redraws the rows from the bound list.
@@ -40,6 +44,7 @@ private:
     void retranslate();
     void addApps();
 
+    host::Workspace& workspace_;
     std::function<Identifiers()> identifiers_;
     std::function<void(const Identifiers&)> setIdentifiers_;
     QVBoxLayout* rows_;

@@ -7,7 +7,7 @@
 
 namespace corvella {
 
-MenuBarPanel::MenuBarPanel(QSize size, QWidget* root, QWidget* parent)
+MenuBarPanel::MenuBarPanel(QSize size, QWidget* root, host::WindowServer& windowServer, QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), root_(root) {
     setObjectName(QStringLiteral("menuBarPanel"));
     setAttribute(Qt::WA_ShowWithoutActivating);
@@ -15,7 +15,7 @@ MenuBarPanel::MenuBarPanel(QSize size, QWidget* root, QWidget* parent)
     setAttribute(Qt::WA_X11NetWmWindowTypeUtility);
     setAutoFillBackground(true);
     resize(size);
-    AllDesktopsFilter::install(*this);
+    AllDesktopsFilter::install(*this, windowServer);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

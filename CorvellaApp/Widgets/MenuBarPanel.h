@@ -7,6 +7,10 @@
 
 namespace corvella {
 
+namespace host {
+class WindowServer;
+} // namespace host
+
 // The floating panel behind the menu-bar panel and the clipboard panel: frameless, above ordinary
 // windows, on every desktop, skipped by the task bar and window cycling, holding one root view. It
 // takes keyboard input when made active and hands Esc to its owner. It is made once and shown and
@@ -19,8 +23,9 @@ public:
     static constexpr QSize menuBarSize{360, 500};
     static constexpr QSize clipboardSize{380, 460};
 
-    // A panel of `size` points holding `root` (the panel takes it over); not shown yet.
-    MenuBarPanel(QSize size, QWidget* root, QWidget* parent = nullptr);
+    // A panel of `size` points holding `root` (the panel takes it over); not shown yet. The window
+    // server puts it on every desktop.
+    MenuBarPanel(QSize size, QWidget* root, host::WindowServer& windowServer, QWidget* parent = nullptr);
 
     // Called when the panel receives Esc; set by the owner.
     std::function<void()> onClose;

@@ -1,6 +1,6 @@
 #include "CorvellaApp/Widgets/ProgramIcon.h"
 
-#include "Host/Host.h"
+#include "Host/FileOperations.h"
 #include "Host/ReadableFile.h"
 
 #include <QPainter>
@@ -58,7 +58,7 @@ std::filesystem::path userProgramIconPath(const std::filesystem::path& dataHome)
     return dataHome / "icons/hicolor/scalable/apps" / (std::string(programIconName) + ".svg");
 }
 
-bool installUserProgramIcon(const std::filesystem::path& dataHome) {
+bool installUserProgramIcon(host::FileOperations& files, const std::filesystem::path& dataHome) {
     if (dataHome.empty() || dataHome.is_relative())
         return false;
     const QByteArray picture = QResource(QStringLiteral(":/icons/corvella.svg")).uncompressedData();
@@ -69,7 +69,7 @@ bool installUserProgramIcon(const std::filesystem::path& dataHome) {
     if (const host::ReadableFile current = host::ReadableFile::open(path);
         current.isOpen() && current.size() == contents.size() && current.read(0, contents.size()) == contents)
         return true;
-    return host::current().fileOperations.replaceFile(path, contents).ok();
+    return files.replaceFile(path, contents).ok();
 }
 
 } // namespace corvella

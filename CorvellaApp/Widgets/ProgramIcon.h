@@ -9,6 +9,10 @@
 
 namespace corvella {
 
+namespace host {
+class FileOperations;
+} // namespace host
+
 // The name of the program's icon in the desktop's icon theme (installed into hicolor), which the
 // desktop entries and the notifications name too.
 inline constexpr const char* programIconName = "corvella";
@@ -40,6 +44,6 @@ std::filesystem::path userProgramIconPath(const std::filesystem::path& dataHome)
 // program keeps in the user's application folder, so that the desktop finds the icon they name
 // also where the program was never installed (run from its build folder). A copy that reads the
 // same already is left as it is. False when it cannot be written.
-bool installUserProgramIcon(const std::filesystem::path& dataHome);
+bool installUserProgramIcon(host::FileOperations& files, const std::filesystem::path& dataHome);
 
 } // namespace corvella

@@ -6,8 +6,8 @@
 namespace corvella {
 
 ShortcutHintLabel::ShortcutHintLabel(QString sentence, HotKeyAction action, HotKeyManager* manager,
-                                     QWidget* parent)
-    : QLabel(parent), sentence_(std::move(sentence)), action_(action), manager_(manager) {
+                                     host::GlobalHotKeys& layout, QWidget* parent)
+    : QLabel(parent), sentence_(std::move(sentence)), action_(action), manager_(manager), layout_(layout) {
     setObjectName(QStringLiteral("shortcutHint_%1").arg(QString::fromUtf8(toString(action).data())));
     setWordWrap(true);
     ToolsSectionHeader::makeSecondaryCaption(*this);
@@ -21,7 +21,7 @@ HotKey ShortcutHintLabel::shortcut(HotKeyAction action, const HotKeyManager* man
 }
 
 void ShortcutHintLabel::render() {
-    setText(sentence_.arg(QString::fromStdString(shortcut(action_, manager_).displayString())));
+    setText(sentence_.arg(QString::fromStdString(shortcut(action_, manager_).displayString(layout_))));
 }
 
 } // namespace corvella

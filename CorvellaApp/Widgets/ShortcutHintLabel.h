@@ -16,9 +16,9 @@ class HotKeyManager;
 class ShortcutHintLabel final : public QLabel {
     Q_OBJECT
 public:
-    // `sentence` is a translated text with "%1" where the shortcut goes.
+    // `sentence` is a translated text with "%1" where the shortcut goes; `layout` names its keys.
     ShortcutHintLabel(QString sentence, HotKeyAction action, HotKeyManager* manager,
-                      QWidget* parent = nullptr);
+                      host::GlobalHotKeys& layout, QWidget* parent = nullptr);
 
     // The action's shortcut as the manager holds it, else its default.
     static HotKey shortcut(HotKeyAction action, const HotKeyManager* manager);
@@ -29,6 +29,7 @@ private:
     QString sentence_;
     HotKeyAction action_;
     QPointer<HotKeyManager> manager_;
+    host::GlobalHotKeys& layout_;
 };
 
 } // namespace corvella

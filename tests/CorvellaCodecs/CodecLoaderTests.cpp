@@ -63,7 +63,8 @@ TEST(CodecLoaderTest, LoadsTheModuleOnFirstUseAndConvertsThroughIt) {
 
     // A missing file first: the loader goes on to the next place.
     CodecLoader loader(
-        {folder.path().string().c_str() + QStringLiteral("/missing/corvella-codecs.so"), builtModule});
+        {folder.path().string().c_str() + QStringLiteral("/missing/corvella-codecs.so"), builtModule},
+        test::simulatedHost().log);
     EXPECT_FALSE(loader.tried());
     EXPECT_FALSE(mapped("corvella-codecs.so")) << "nothing loads the module before it is asked for";
 
@@ -103,7 +104,7 @@ TEST(CodecLoaderTest, LoadsTheModuleOnFirstUseAndConvertsThroughIt) {
 }
 
 TEST(CodecLoaderTest, ConversionsStartingAtOnceLoadTheModuleOnce) {
-    CodecLoader loader({builtModule});
+    CodecLoader loader({builtModule}, test::simulatedHost().log);
     std::vector<ImageCodec*> seen(8, nullptr);
     {
         std::vector<std::jthread> threads;
@@ -122,7 +123,7 @@ TEST(CodecLoaderTest, ConversionsStartingAtOnceLoadTheModuleOnce) {
 // What the module's codecs report while they work reaches the program's log.
 TEST(CodecLoaderTest, WhatTheModulesCodecsReportReachesTheLog) {
     test::TemporaryDirectory folder;
-    CodecLoader loader({builtModule});
+    CodecLoader loader({builtModule}, test::simulatedHost().log);
     ImageCodec* codec = loader.images();
     ASSERT_NE(codec, nullptr);
     const fs::path text = folder.write("notes.png", "this is text, not a picture");
@@ -154,7 +155,7 @@ TEST(CodecLoaderTest, WhenNoModuleLoadsEveryConversionFailsWithTheMessageAndTheR
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         test::simulatedHost().log.clear();
-        CodecLoader loader(c.candidates);
+        CodecLoader loader(c.candidates, test::simulatedHost().log);
         for (int attempt = 0; attempt < 2; ++attempt) {
             EXPECT_EQ(loader.images(), nullptr);
             EXPECT_EQ(loader.videos(), nullptr);

@@ -41,6 +41,7 @@ protected:
             .permissions = permissions,
             .hotKeys = hotKeys,
             .workspace = sim.workspace,
+            .globalHotKeys = sim.globalHotKeys,
             .showToolsPage = [this] { ++toolsPages; },
             .toggleWindowInFront = toggleWindowInFront,
         });
@@ -96,7 +97,8 @@ TEST_F(AlwaysOnTopSectionTest, TheHintShowsUntilAWindowIsPinnedAndTheButtonStops
     auto* hint = child<QLabel>("pinHint");
     auto* button = child<QPushButton>("pinWindowButton");
     EXPECT_TRUE(hint->isVisible());
-    EXPECT_TRUE(hint->text().contains(QString::fromStdString(manager.hotKey(HotKeyAction::pinWindow).displayString())));
+    EXPECT_TRUE(hint->text().contains(
+        QString::fromStdString(manager.hotKey(HotKeyAction::pinWindow).displayString(sim.globalHotKeys))));
     EXPECT_FALSE(child<QWidget>("pinPermissionWarning")->isVisible());
     EXPECT_TRUE(button->isEnabled());
 

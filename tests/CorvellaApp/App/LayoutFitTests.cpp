@@ -348,18 +348,30 @@ protected:
         settingsModel.update([](AppSettings& settings) { settings.switcherShortcut = SwitcherShortcut::optionTab; });
         permissions.refresh();
 
-        ClipboardStore::Dependencies clipboardDependencies;
+        ClipboardStore::Dependencies clipboardDependencies{.keychain = sim.host().keychain,
+                                                           .pasteboard = sim.host().pasteboard,
+                                                           .workspace = sim.host().workspace,
+                                                           .mainQueue = sim.host().mainQueue,
+                                                           .clock = sim.host().clock,
+                                                           .keyboardEvents = sim.host().keyboardEvents,
+                                                           .accessibility = sim.host().accessibility,
+                                                           .log = sim.host().log,
+                                                           .keyLane = sim.executor.pool()};
         clipboardDependencies.dbQueue = queue;
-        clipboardDependencies.keyLane = &sim.executor.pool();
         clipboard = std::make_unique<ClipboardStore>(settingsModel, std::move(clipboardDependencies));
         clipboard->start();
 
-        KeepAwakeController::Dependencies keepAwakeDependencies;
+        KeepAwakeController::Dependencies keepAwakeDependencies{.power = sim.power,
+                                                                .workspace = sim.workspace,
+                                                                .mainQueue = sim.mainQueue,
+                                                                .clock = sim.clock,
+                                                                .log = sim.log};
         keepAwakeDependencies.keepsRecord = false;
         keepAwake = std::make_unique<KeepAwakeController>(settingsModel, std::move(keepAwakeDependencies));
         keepAwake->start();
 
-        ColorPickerController::Dependencies colorDependencies;
+        ColorPickerController::Dependencies colorDependencies{
+            .sampler = sim.screenColorSampler, .mainQueue = sim.mainQueue, .log = sim.log};
         colorDependencies.dbQueue = queue;
         colorDependencies.copyText = [](const std::string&) {};
         colorPicker = std::make_unique<ColorPickerController>(std::move(colorDependencies));
@@ -481,11 +493,12 @@ protected:
     QWidget* makePage(SidebarSection section) {
         switch (section) {
         case SidebarSection::dockWindows:
-            return new DockWindowsView(settingsModel, permissions, stageManager, nullptr);
+            return new DockWindowsView(settingsModel, permissions, stageManager, sim.workspace, nullptr);
         case SidebarSection::clipboard:
             return new ClipboardSettingsView(*clipboard, &hotKeys, sim.mainQueue);
         case SidebarSection::tools: {
-            auto* tools = new ToolsView(settingsModel, *colorPicker, permissions, &hotKeys, sim.mainQueue);
+            auto* tools = new ToolsView(settingsModel, *colorPicker, permissions, &hotKeys, sim.mainQueue,
+                                        sim.workspace);
             tools->setIdleQuitAvailable(true);
             return tools;
         }
@@ -534,13 +547,16 @@ protected:
                                                                     .permissions = permissions,
                                                                     .hotKeys = &hotKeys,
                                                                     .workspace = sim.workspace,
+                                                                    .globalHotKeys = sim.globalHotKeys,
                                                                     .showToolsPage = {},
                                                                     .toggleWindowInFront = {}},
                                                                    parent);
                                  },
                                  .makeDropZoneSection = [this](const ToolsTab::ClosePanel& close,
                                                                QWidget* parent) -> QWidget* {
-                                     return new DropZoneSection({.dropZone = *dropZone.controller, .hotKeys = &hotKeys},
+                                     return new DropZoneSection({.dropZone = *dropZone.controller,
+                                                                 .hotKeys = &hotKeys,
+                                                                 .globalHotKeys = sim.globalHotKeys},
                                                                 close, parent);
                                  }},
                                 std::move(closePanel));

@@ -20,13 +20,13 @@ host::SimulatedKeychain& keychain() {
 } // namespace
 
 TEST(ClipboardKeyStoreTest, TheFirstStartCreatesTheKeyAndLaterStartsFindIt) {
-    const auto first = ClipboardKeyStore::loadOrCreate();
+    const auto first = ClipboardKeyStore::loadOrCreate(keychain());
     ASSERT_TRUE(first) << first.text();
     EXPECT_TRUE(first->isNew);
     EXPECT_EQ(first->key.size(), 32u);
     EXPECT_EQ(keychain().item("com.morvantelsie.corvella.clipboard", "history-key"), first->key);
 
-    const auto second = ClipboardKeyStore::loadOrCreate();
+    const auto second = ClipboardKeyStore::loadOrCreate(keychain());
     ASSERT_TRUE(second) << second.text();
     EXPECT_FALSE(second->isNew);
     EXPECT_EQ(second->key, first->key);
@@ -34,11 +34,11 @@ TEST(ClipboardKeyStoreTest, TheFirstStartCreatesTheKeyAndLaterStartsFindIt) {
 }
 
 TEST(ClipboardKeyStoreTest, DeletingMakesTheNextStartCreateADifferentKey) {
-    const auto first = ClipboardKeyStore::loadOrCreate();
+    const auto first = ClipboardKeyStore::loadOrCreate(keychain());
     ASSERT_TRUE(first) << first.text();
-    EXPECT_TRUE(ClipboardKeyStore::deleteKey());
+    EXPECT_TRUE(ClipboardKeyStore::deleteKey(keychain()));
     EXPECT_FALSE(keychain().item(service, account));
-    const auto next = ClipboardKeyStore::loadOrCreate();
+    const auto next = ClipboardKeyStore::loadOrCreate(keychain());
     ASSERT_TRUE(next) << next.text();
     EXPECT_TRUE(next->isNew);
     EXPECT_NE(next->key, first->key);

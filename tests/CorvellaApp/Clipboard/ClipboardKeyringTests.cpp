@@ -42,10 +42,16 @@ protected:
     // Starts the history as a launch of the program does, over the same database file each time.
     ClipboardStore& startStore() {
         store.reset();
-        ClipboardStore::Dependencies dependencies;
+        ClipboardStore::Dependencies dependencies{.keychain = keychain,
+                                                  .pasteboard = simulated.host().pasteboard,
+                                                  .workspace = simulated.host().workspace,
+                                                  .mainQueue = simulated.host().mainQueue,
+                                                  .clock = simulated.host().clock,
+                                                  .keyboardEvents = simulated.host().keyboardEvents,
+                                                  .accessibility = simulated.host().accessibility,
+                                                  .log = simulated.host().log,
+                                                  .keyLane = simulated.executor.pool()};
         dependencies.dbQueue = AppDatabase(folder.databasePath()).dbQueue();
-        dependencies.keyLane = &simulated.executor.pool();
-        dependencies.keychain = &keychain;
         store = std::make_unique<ClipboardStore>(settings, std::move(dependencies));
         store->start();
         simulated.mainQueue.runUntilIdle();

@@ -167,7 +167,15 @@ TEST_F(ClipboardSettingsViewTest, WhyTheKeyringIsAskedShowsUntilTheHistoryOpens)
     EXPECT_FALSE(notice->isVisible());
 
     // Without a database the keyring is never asked, so there is nothing to explain.
-    ClipboardStore withoutDatabase(settingsSource, {});
+    ClipboardStore withoutDatabase(settingsSource, {.keychain = simulated.keychain,
+                                                    .pasteboard = simulated.pasteboard,
+                                                    .workspace = simulated.workspace,
+                                                    .mainQueue = simulated.mainQueue,
+                                                    .clock = simulated.clock,
+                                                    .keyboardEvents = simulated.keyboardEvents,
+                                                    .accessibility = simulated.accessibility,
+                                                    .log = simulated.log,
+                                                    .keyLane = simulated.executor.pool()});
     ClipboardSettingsView other(withoutDatabase, nullptr, simulated.mainQueue);
     other.show();
     EXPECT_FALSE(other.findChild<QLabel*>(QStringLiteral("clipboardKeyringNotice"))->isVisible());

@@ -31,9 +31,16 @@ protected:
     ClipboardStore& openStore() {
         // The paste keystroke needs the Accessibility permission, which an X11 session grants.
         simulated.accessibility.trusted = true;
-        ClipboardStore::Dependencies dependencies;
+        ClipboardStore::Dependencies dependencies{.keychain = simulated.host().keychain,
+                                                  .pasteboard = simulated.host().pasteboard,
+                                                  .workspace = simulated.host().workspace,
+                                                  .mainQueue = simulated.host().mainQueue,
+                                                  .clock = simulated.host().clock,
+                                                  .keyboardEvents = simulated.host().keyboardEvents,
+                                                  .accessibility = simulated.host().accessibility,
+                                                  .log = simulated.host().log,
+                                                  .keyLane = simulated.executor.pool()};
         dependencies.dbQueue = dbQueue;
-        dependencies.keyLane = &simulated.executor.pool();
         dependencies.databaseLane = databaseLane;
         store = std::make_unique<ClipboardStore>(settingsSource, std::move(dependencies));
         store->start();

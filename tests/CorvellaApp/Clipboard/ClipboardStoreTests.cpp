@@ -48,10 +48,18 @@ protected:
     }
 
     ClipboardStore& makeStore(bool withDatabase = true) {
-        ClipboardStore::Dependencies dependencies;
+        ClipboardStore::Dependencies dependencies{
+            .keychain = simulated.host().keychain,
+            .pasteboard = simulated.host().pasteboard,
+            .workspace = simulated.host().workspace,
+            .mainQueue = simulated.host().mainQueue,
+            .clock = simulated.host().clock,
+            .keyboardEvents = simulated.host().keyboardEvents,
+            .accessibility = simulated.host().accessibility,
+            .log = simulated.host().log,
+            .keyLane = holdKeyReads ? static_cast<host::Lane&>(heldKeyReads) : simulated.executor.pool()};
         if (withDatabase)
             dependencies.dbQueue = dbQueue;
-        dependencies.keyLane = holdKeyReads ? static_cast<host::Lane*>(&heldKeyReads) : &simulated.executor.pool();
         store = std::make_unique<ClipboardStore>(settingsSource, std::move(dependencies));
         return *store;
     }

@@ -487,7 +487,7 @@ TEST(ClipboardPanelPlacementTest, KeepsThePanelInsideTheVisibleArea) {
 
 TEST_F(ClipboardListViewTest, ThePanelOpensRefreshedHidesOnEscAndAfterAChoiceAndKeepsItsState) {
     openStore();
-    ClipboardPanelController panels(*store);
+    ClipboardPanelController panels(*store, simulated.windowServer);
     EXPECT_FALSE(panels.panel());
     addText("recorded while hidden");
     panels.open();
@@ -519,7 +519,7 @@ TEST_F(ClipboardListViewTest, ThePanelOpensRefreshedHidesOnEscAndAfterAChoiceAnd
 TEST_F(ClipboardListViewTest, ThePanelGivesTheKeyboardBackToTheWindowThatHadItUnlessTheUserMovedOn) {
     openStore();
     addText("to paste");
-    ClipboardPanelController panels(*store);
+    ClipboardPanelController panels(*store, simulated.windowServer);
     auto& keyboard = simulated.keyboardEvents;
 
     keyboard.focused = 42;

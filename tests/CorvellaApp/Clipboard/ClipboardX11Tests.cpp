@@ -105,11 +105,16 @@ protected:
         if (QStandardPaths::findExecutable(QStringLiteral("xclip")).isEmpty())
             GTEST_SKIP() << "xclip is not installed";
         host::install(&simulated.host());
-        ClipboardStore::Dependencies dependencies;
+        ClipboardStore::Dependencies dependencies{.keychain = simulated.host().keychain,
+                                                  .pasteboard = pasteboard,
+                                                  .workspace = simulated.host().workspace,
+                                                  .mainQueue = simulated.host().mainQueue,
+                                                  .clock = simulated.host().clock,
+                                                  .keyboardEvents = keyboard,
+                                                  .accessibility = simulated.host().accessibility,
+                                                  .log = simulated.host().log,
+                                                  .keyLane = simulated.executor.pool()};
         dependencies.dbQueue = AppDatabase::inMemory(DatabaseQueue::openInMemory()).dbQueue();
-        dependencies.keyLane = &simulated.executor.pool();
-        dependencies.pasteboard = &pasteboard;
-        dependencies.keyboardEvents = &keyboard;
         store = std::make_unique<ClipboardStore>(settings, std::move(dependencies));
         store->start();
         simulated.mainQueue.runUntilIdle();

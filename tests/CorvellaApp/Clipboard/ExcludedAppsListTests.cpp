@@ -35,11 +35,12 @@ protected:
     }
 
     ExcludedAppsList& makeList() {
-        view = std::make_unique<ExcludedAppsList>([this] { return list; },
-                                                  [this](const Identifiers& changed) {
-                                                      list = changed;
-                                                      ++writes;
-                                                  });
+        view = std::make_unique<ExcludedAppsList>(
+            test::simulatedHost().workspace, [this] { return list; },
+            [this](const Identifiers& changed) {
+                list = changed;
+                ++writes;
+            });
         view->show();
         return *view;
     }

@@ -84,7 +84,7 @@ class PasteboardWatcherTest : public ::testing::Test {
 protected:
     host::SimulatedHost& simulated = test::simulatedHost();
     host::SimulatedPasteboard& pasteboard = simulated.pasteboard;
-    PasteboardWatcher watcher;
+    PasteboardWatcher watcher{pasteboard, simulated.workspace, simulated.mainQueue};
     std::vector<std::set<std::string>> verdicts;
     std::vector<PasteboardWatcher::Copy> copies;
     bool allow = true;

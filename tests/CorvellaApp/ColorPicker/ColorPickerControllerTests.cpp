@@ -26,7 +26,8 @@ const host::SampledColor sampledBlue{0.2, 0.322, 0.839};
 class ColorPickerControllerTest : public ::testing::Test {
 protected:
     std::unique_ptr<ColorPickerController> makeController(std::shared_ptr<DatabaseQueue> queue) {
-        ColorPickerController::Dependencies dependencies;
+        ColorPickerController::Dependencies dependencies{
+            .sampler = host.screenColorSampler, .mainQueue = host.mainQueue, .log = host.log};
         dependencies.dbQueue = std::move(queue);
         dependencies.copyFormat = [this] { return format; };
         dependencies.copyText = [this](const std::string& text) { copies.push_back(text); };
@@ -330,7 +331,7 @@ TEST(ClipboardTextWriterTest, PutsOnlyThePlainTextOnThePasteboardAsOneChange) {
     host::SimulatedPasteboard& pasteboard = test::simulatedHost().pasteboard;
     pasteboard.setString("earlier copy");
     const auto before = pasteboard.changeCount();
-    clipboardTextWriter()("#3352D6");
+    clipboardTextWriter(pasteboard)("#3352D6");
     EXPECT_EQ(pasteboard.changeCount(), before + 1);
     EXPECT_EQ(pasteboard.types(), std::vector<std::string>{"text/plain"});
     const std::string hex = "#3352D6";

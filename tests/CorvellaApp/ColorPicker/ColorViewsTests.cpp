@@ -40,8 +40,9 @@ QStringList actionTexts(const QMenu& menu) {
 class ColorViewsTest : public ::testing::Test {
 protected:
     ColorViewsTest() {
-        test::simulatedHost();
-        ColorPickerController::Dependencies dependencies;
+        host::SimulatedHost& sim = test::simulatedHost();
+        ColorPickerController::Dependencies dependencies{
+            .sampler = sim.screenColorSampler, .mainQueue = sim.mainQueue, .log = sim.log};
         dependencies.dbQueue = queue;
         dependencies.copyText = [this](const std::string& text) { copies.push_back(text); };
         controller = std::make_unique<ColorPickerController>(std::move(dependencies));

@@ -14,7 +14,8 @@ namespace {
 class DockItemLocatorTest : public ::testing::Test {
 protected:
     std::optional<std::string> appAt(double x, double y) {
-        const std::optional<host::RunningApplication> app = DockItemLocator::runningApp(x, y);
+        const std::optional<host::RunningApplication> app =
+            DockItemLocator::runningApp(sim.workspace, sim.accessibility, x, y);
         if (!app)
             return std::nullopt;
         return app->localizedName;

@@ -190,7 +190,8 @@ TEST(DockWindowsViewVisibilityTest, ADesktopWithoutAccessOrAHeldShortcutIsToldIn
 class DockWindowsViewTest : public ::testing::Test {
 protected:
     DockWindowsView& showPage() {
-        page = std::make_unique<DockWindowsView>(viewModel, permissions, stageManager, &controller);
+        page = std::make_unique<DockWindowsView>(viewModel, permissions, stageManager, sim.workspace,
+                                                 &controller);
         page->show();
         return *page;
     }

@@ -26,7 +26,8 @@ TEST(DropZoneSectionTest, TheButtonClosesTheMenuBarPanelThenShowsOrHidesTheShelf
     std::vector<std::string> events;
     QObject::connect(f.controller.get(), &DropZoneController::panelVisibleChanged, f.controller.get(),
             [&events](bool visible) { events.push_back(visible ? "shelf shown" : "shelf hidden"); });
-    DropZoneSection section({.dropZone = *f.controller}, [&events] { events.push_back("panel closed"); });
+    DropZoneSection section({.dropZone = *f.controller, .globalHotKeys = f.simulated.globalHotKeys},
+                            [&events] { events.push_back("panel closed"); });
     QPushButton* button = toggleButton(section);
     ASSERT_TRUE(button);
     EXPECT_EQ(button->text(), "Show");
@@ -54,7 +55,8 @@ TEST(DropZoneSectionTest, TheHintNamesTheShelfShortcut) {
     test::DropZoneFixture f;
     const QString defaultHint = QString::fromUtf8(
         "Shake a file as you drag it, drag it to the middle of the screen's top edge, or press Ctrl+Alt+Z.");
-    DropZoneSection withoutManager({.dropZone = *f.controller}, {});
+    DropZoneSection withoutManager({.dropZone = *f.controller, .globalHotKeys = f.simulated.globalHotKeys},
+                                   {});
     auto* hint = withoutManager.findChild<QLabel*>(QStringLiteral("shortcutHint_dropZone"));
     ASSERT_TRUE(hint);
     EXPECT_EQ(hint->text(), defaultHint);
@@ -62,7 +64,8 @@ TEST(DropZoneSectionTest, TheHintNamesTheShelfShortcut) {
     HotKeyManager manager({f.simulated.userDefaults, f.simulated.globalHotKeys, f.simulated.mainQueue},
                           [](HotKeyAction) {});
     manager.start();
-    DropZoneSection section({.dropZone = *f.controller, .hotKeys = &manager}, {});
+    DropZoneSection section(
+        {.dropZone = *f.controller, .hotKeys = &manager, .globalHotKeys = f.simulated.globalHotKeys}, {});
     hint = section.findChild<QLabel*>(QStringLiteral("shortcutHint_dropZone"));
     EXPECT_EQ(hint->text(), defaultHint);
     manager.update(HotKeyAction::dropZone, HotKey{.keyCode = 6, .carbonModifiers = HotKey::cmdKey});

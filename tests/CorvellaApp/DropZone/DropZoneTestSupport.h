@@ -17,8 +17,20 @@ struct DropZoneFixture {
     explicit DropZoneFixture(host::DragMonitor* dragMonitor = nullptr) {
         host::SimulatedHost& simulated = simulatedHost();
         simulated.dragMonitor.screenList = {{{0, 0, 1440, 900}, {0, 0, 1440, 875}, std::nullopt, std::nullopt, 0}};
-        DropZoneController::Dependencies dependencies;
-        dependencies.dragMonitor = dragMonitor;
+        DropZoneController::Dependencies dependencies{
+            .dragMonitor =
+                dragMonitor ? *dragMonitor : static_cast<host::DragMonitor&>(simulated.dragMonitor),
+            .bookmarks = simulated.fileBookmarks,
+            .filePromises = simulated.filePromises,
+            .mainQueue = simulated.mainQueue,
+            .log = simulated.log,
+            .pasteboard = simulated.pasteboard,
+            .workspace = simulated.workspace,
+            .fileTree = simulated.fileTree,
+            .fileOperations = simulated.fileOperations,
+            .executor = simulated.executor,
+            .paths = simulated.paths,
+            .windowServer = simulated.windowServer};
         dependencies.openUrl = [this](const QUrl& url) {
             opened.push_back(url);
             return true;

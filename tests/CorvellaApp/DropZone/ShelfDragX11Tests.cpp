@@ -105,7 +105,20 @@ protected:
         if (!server || server->name().empty())
             GTEST_SKIP() << "no private X server (Xvfb) could be started";
         host::install(&simulated.host());
-        controller = std::make_unique<DropZoneController>(settings, DropZoneController::Dependencies{});
+        host::Host& system = simulated.host();
+        controller = std::make_unique<DropZoneController>(
+            settings, DropZoneController::Dependencies{.dragMonitor = system.dragMonitor,
+                                                       .bookmarks = system.fileBookmarks,
+                                                       .filePromises = system.filePromises,
+                                                       .mainQueue = system.mainQueue,
+                                                       .log = system.log,
+                                                       .pasteboard = system.pasteboard,
+                                                       .workspace = system.workspace,
+                                                       .fileTree = system.fileTree,
+                                                       .fileOperations = system.fileOperations,
+                                                       .executor = system.executor,
+                                                       .paths = system.paths,
+                                                       .windowServer = system.windowServer});
     }
     void TearDown() override {
         controller.reset();

@@ -81,7 +81,8 @@ TEST(ArchiveDefaultsTest, TheDesktopEntryComesWithTheIconItNames) {
     std::ofstream(icon, std::ios::trunc) << "<svg/>";
     ArchiveDefaults::installDesktopEntry();
     EXPECT_EQ(read(), builtIn.toStdString());
-    EXPECT_FALSE(installUserProgramIcon({})) << "no data folder: nothing is written beside the working folder";
+    EXPECT_FALSE(installUserProgramIcon(sim.host().fileOperations, {}))
+        << "no data folder: nothing is written beside the working folder";
 }
 
 class ExtractSectionTest : public ::testing::Test {

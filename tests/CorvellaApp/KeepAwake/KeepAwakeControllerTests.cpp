@@ -28,7 +28,11 @@ constexpr double minute = 60;
 class KeepAwakeControllerTest : public ::testing::Test {
 protected:
     std::unique_ptr<KeepAwakeController> makeController(bool keepsRecord = true, bool withDatabase = true) {
-        KeepAwakeController::Dependencies dependencies;
+        KeepAwakeController::Dependencies dependencies{.power = host.power,
+                                                       .workspace = host.workspace,
+                                                       .mainQueue = host.mainQueue,
+                                                       .clock = host.clock,
+                                                       .log = host.log};
         if (withDatabase)
             dependencies.dbQueue = queue;
         dependencies.keepsRecord = keepsRecord;

@@ -11,7 +11,7 @@ using namespace corvella;
 
 TEST(MenuBarPanelTest, IsAFramelessToolWindowOnTopThatHandsEscToItsOwner) {
     auto* root = new QLabel(QStringLiteral("root"));
-    MenuBarPanel panel(MenuBarPanel::menuBarSize, root);
+    MenuBarPanel panel(MenuBarPanel::menuBarSize, root, test::simulatedHost().windowServer);
     EXPECT_EQ(panel.size(), QSize(360, 500));
     EXPECT_EQ(panel.rootView(), root);
     EXPECT_EQ(root->parentWidget(), &panel);
@@ -45,7 +45,7 @@ TEST(MenuBarPanelTest, IsPutOnEveryDesktopEachTimeItIsShown) {
     auto& requests = test::simulatedHost().windowServer.onAllDesktopsRequests;
     for (const QSize size : {MenuBarPanel::menuBarSize, MenuBarPanel::clipboardSize}) {
         requests.clear();
-        MenuBarPanel panel(size, new QLabel(QStringLiteral("root")));
+        MenuBarPanel panel(size, new QLabel(QStringLiteral("root")), test::simulatedHost().windowServer);
         panel.winId(); // made, not shown
         EXPECT_TRUE(requests.empty());
         panel.show();

@@ -76,13 +76,24 @@ protected:
     }
 
     void openModels() {
-        ClipboardStore::Dependencies dependencies;
+        ClipboardStore::Dependencies dependencies{.keychain = simulated.host().keychain,
+                                                  .pasteboard = simulated.host().pasteboard,
+                                                  .workspace = simulated.host().workspace,
+                                                  .mainQueue = simulated.host().mainQueue,
+                                                  .clock = simulated.host().clock,
+                                                  .keyboardEvents = simulated.host().keyboardEvents,
+                                                  .accessibility = simulated.host().accessibility,
+                                                  .log = simulated.host().log,
+                                                  .keyLane = simulated.executor.pool()};
         dependencies.dbQueue = dbQueue;
-        dependencies.keyLane = &simulated.executor.pool();
         store = std::make_unique<ClipboardStore>(settingsModel, std::move(dependencies));
         store->start();
 
-        KeepAwakeController::Dependencies keepAwakeDependencies;
+        KeepAwakeController::Dependencies keepAwakeDependencies{.power = simulated.power,
+                                                                .workspace = simulated.workspace,
+                                                                .mainQueue = simulated.mainQueue,
+                                                                .clock = simulated.clock,
+                                                                .log = simulated.log};
         keepAwakeDependencies.keepsRecord = false;
         keepAwake = std::make_unique<KeepAwakeController>(settingsModel, std::move(keepAwakeDependencies));
         keepAwake->start();
@@ -418,7 +429,8 @@ TEST_F(MenuBarPanelViewTest, ALanguageChangeRetranslatesThePanel) {
 }
 
 TEST_F(MenuBarPanelViewTest, TheOpenToolsTabFollowsALanguageChangeAtOnce) {
-    colorPicker = std::make_unique<ColorPickerController>(ColorPickerController::Dependencies{});
+    colorPicker = std::make_unique<ColorPickerController>(ColorPickerController::Dependencies{
+        .sampler = simulated.screenColorSampler, .mainQueue = simulated.mainQueue, .log = simulated.log});
     open();
     navigation->setTab(MenuBarTab::tools);
     const auto pickText = [this] { return child<QPushButton>(QStringLiteral("pickColorButton"))->text(); };

@@ -48,7 +48,11 @@ QColor inkOf(const QImage& image) {
 class StatusBarControllerTest : public ::testing::Test {
 protected:
     StatusBarControllerTest() {
-        KeepAwakeController::Dependencies keepAwakeDependencies;
+        KeepAwakeController::Dependencies keepAwakeDependencies{.power = sim.power,
+                                                                .workspace = sim.workspace,
+                                                                .mainQueue = sim.mainQueue,
+                                                                .clock = sim.clock,
+                                                                .log = sim.log};
         keepAwakeDependencies.keepsRecord = false;
         keepAwake = std::make_unique<KeepAwakeController>(settingsSource, std::move(keepAwakeDependencies));
         keepAwake->start();
@@ -93,6 +97,7 @@ protected:
                                                       .keyboardEvents = sim.keyboardEvents,
                                                       .appearance = sim.appearance,
                                                       .systemTray = sim.systemTray,
+                                                      .windowServer = sim.windowServer,
                                                       .preferences = preferences,
                                                       .permissions = *permissions,
                                                       .stageManager = stageManager,

@@ -51,7 +51,11 @@ int main(int argc, char** argv) {
     StageManager stageManager(simulated.systemSettings);
     // The default settings, in memory.
     SettingsViewModel settings(nullptr, {});
-    KeepAwakeController::Dependencies keepAwakeDependencies;
+    KeepAwakeController::Dependencies keepAwakeDependencies{.power = simulated.power,
+                                                            .workspace = simulated.workspace,
+                                                            .mainQueue = simulated.mainQueue,
+                                                            .clock = simulated.clock,
+                                                            .log = simulated.log};
     keepAwakeDependencies.keepsRecord = false;
     KeepAwakeController keepAwake(settings, std::move(keepAwakeDependencies));
     auto steady = std::make_shared<test::ScriptedStats>();
@@ -67,6 +71,7 @@ int main(int argc, char** argv) {
             .keyboardEvents = simulated.keyboardEvents,
             .appearance = simulated.appearance,
             .systemTray = linuxTray,
+            .windowServer = simulated.windowServer,
             .preferences = preferences,
             .permissions = permissions,
             .stageManager = stageManager,

@@ -71,11 +71,16 @@ void settle() {
 class ToolsTabTest : public ::testing::Test {
 protected:
     ToolsTabTest() {
-        KeepAwakeController::Dependencies keepAwakeDependencies;
+        KeepAwakeController::Dependencies keepAwakeDependencies{.power = host.power,
+                                                                .workspace = host.workspace,
+                                                                .mainQueue = host.mainQueue,
+                                                                .clock = host.clock,
+                                                                .log = host.log};
         keepAwakeDependencies.keepsRecord = false;
         keepAwake = std::make_unique<KeepAwakeController>(settingsSource, std::move(keepAwakeDependencies));
 
-        ColorPickerController::Dependencies colorDependencies;
+        ColorPickerController::Dependencies colorDependencies{
+            .sampler = host.screenColorSampler, .mainQueue = host.mainQueue, .log = host.log};
         colorDependencies.dbQueue = queue;
         colorDependencies.copyFormat = [this] { return settings.colorPickerFormat; };
         colorDependencies.copyText = [this](const std::string& text) { copies.push_back(text); };
@@ -431,16 +436,17 @@ TEST(ElidedLabelTest, ALongTextLosesItsMiddleButKeepsBothEnds) {
 TEST_F(ToolsTabTest, AHintNamesTheRecordedShortcutOrElseTheDefault) {
     const QString sentence = QStringLiteral("Press %1 to keep the window you're using above the others.");
     // No manager yet: the default shortcut of the action.
-    ShortcutHintLabel withoutManager(sentence, HotKeyAction::pinWindow, nullptr);
+    ShortcutHintLabel withoutManager(sentence, HotKeyAction::pinWindow, nullptr, host.globalHotKeys);
     EXPECT_EQ(withoutManager.text(),
               QString::fromUtf8("Press Ctrl+Alt+T to keep the window you're using above the others."));
-    ShortcutHintLabel dropZone(QStringLiteral("or press %1."), HotKeyAction::dropZone, nullptr);
+    ShortcutHintLabel dropZone(QStringLiteral("or press %1."), HotKeyAction::dropZone, nullptr,
+                               host.globalHotKeys);
     EXPECT_EQ(dropZone.text(), QString::fromUtf8("or press Ctrl+Alt+Z."));
 
     // A shortcut recorded anew shows at once, in place.
     HotKeyManager manager({host.userDefaults, host.globalHotKeys, host.mainQueue}, [](HotKeyAction) {});
     manager.start();
-    ShortcutHintLabel hint(sentence, HotKeyAction::pinWindow, &manager);
+    ShortcutHintLabel hint(sentence, HotKeyAction::pinWindow, &manager, host.globalHotKeys);
     EXPECT_EQ(hint.text(), withoutManager.text());
     manager.update(HotKeyAction::pinWindow,
                    HotKey{.keyCode = 17, .carbonModifiers = HotKey::cmdKey | HotKey::shiftKey});
@@ -487,7 +493,7 @@ TEST_F(ToolsTabTest, TheSectionsComeOutInVietnamese) {
     ShortcutHintLabel hint(
         QCoreApplication::translate("corvella::AlwaysOnTopSection",
                                     "Press %1 to keep the window you're using above the others."),
-        HotKeyAction::pinWindow, nullptr);
+        HotKeyAction::pinWindow, nullptr, host.globalHotKeys);
     EXPECT_EQ(hint.text(),
               QString::fromUtf8("Nhấn Ctrl+Alt+T để giữ cửa sổ bạn đang dùng nằm trên các cửa sổ khác."));
 }

@@ -48,22 +48,22 @@ TEST(PrivateAPILayoutsTest, RemoteTokenAndEventRecordHaveTheirFixedBytes) {
 
 TEST_F(PrivateAPIsTest, DisplaySpacesNeedsBothFunctionsAndAWellFormedAnswer) {
     sim.desktop.displays = {{"Main", 3, {{3, false}, {9, true}}}, {"Side", 12, {{12, false}}}};
-    EXPECT_EQ(PrivateAPIs::displaySpaces(), sim.desktop.displays);
+    EXPECT_EQ(PrivateAPIs::displaySpaces(sim.host().windowServer), sim.desktop.displays);
     EXPECT_EQ(sim.desktop.requests().back(), "copyManagedDisplaySpaces 7");
 
     sim.windowServer.managedDisplaySpacesAnswer = std::optional<PropertyValue>{};
-    EXPECT_FALSE(PrivateAPIs::displaySpaces());
+    EXPECT_FALSE(PrivateAPIs::displaySpaces(sim.host().windowServer));
     sim.windowServer.managedDisplaySpacesAnswer = PropertyValue(PropertyValue::Array{});
-    EXPECT_EQ(PrivateAPIs::displaySpaces(), std::vector<DisplaySpaces>{});
+    EXPECT_EQ(PrivateAPIs::displaySpaces(sim.host().windowServer), std::vector<DisplaySpaces>{});
     sim.windowServer.managedDisplaySpacesAnswer = PropertyValue("not a list");
-    EXPECT_FALSE(PrivateAPIs::displaySpaces());
+    EXPECT_FALSE(PrivateAPIs::displaySpaces(sim.host().windowServer));
 
     sim.windowServer.managedDisplaySpacesAnswer.reset();
     for (Function missing : {Function::mainConnection, Function::copyManagedDisplaySpaces}) {
         SCOPED_TRACE(missing == Function::mainConnection ? "no main connection" : "no display spaces");
         sim.windowServer.missing = {missing};
         sim.desktop.clearRequests();
-        EXPECT_FALSE(PrivateAPIs::displaySpaces());
+        EXPECT_FALSE(PrivateAPIs::displaySpaces(sim.host().windowServer));
         EXPECT_TRUE(sim.desktop.requests().empty());
     }
 }
@@ -80,7 +80,8 @@ TEST_F(PrivateAPIsTest, SpacesAsksOnceForEachWindow) {
     sim.windowServer.spacesAnswers[106] = PropertyValue(PropertyValue::Array{PropertyValue(1e300)});
     sim.windowServer.spacesAnswers[107] = PropertyValue(PropertyValue::Array{PropertyValue(8.0)});
 
-    const auto found = PrivateAPIs::spaces({100, 101, 102, 103, 104, 100, 105, 106, 107});
+    const auto found =
+        PrivateAPIs::spaces(sim.host().windowServer, {100, 101, 102, 103, 104, 100, 105, 106, 107});
     ASSERT_TRUE(found);
     EXPECT_EQ(
         *found,
@@ -89,24 +90,25 @@ TEST_F(PrivateAPIsTest, SpacesAsksOnceForEachWindow) {
     EXPECT_EQ(sim.desktop.requests().size(), 9u);
     EXPECT_EQ(sim.desktop.requests().front(), "copySpacesForWindows 7 7 [100]");
 
-    EXPECT_EQ(PrivateAPIs::spaces({}), (std::map<std::uint32_t, std::vector<std::uint64_t>>{}));
+    EXPECT_EQ(PrivateAPIs::spaces(sim.host().windowServer, {}),
+              (std::map<std::uint32_t, std::vector<std::uint64_t>>{}));
     sim.windowServer.missing = {Function::copySpacesForWindows};
-    EXPECT_FALSE(PrivateAPIs::spaces({100}));
+    EXPECT_FALSE(PrivateAPIs::spaces(sim.host().windowServer, {100}));
 }
 
 TEST_F(PrivateAPIsTest, WindowElementFindsTheWindowThroughRemoteTokens) {
     sim.desktop.addWindow(200, 40).remoteElementId = 0;
     sim.desktop.addWindow(201, 40).remoteElementId = 57;
-    EXPECT_EQ(PrivateAPIs::windowElement(40, 200), sim.desktop.windowElement(200));
+    EXPECT_EQ(PrivateAPIs::windowElement(sim.host().accessibility, 40, 200), sim.desktop.windowElement(200));
     EXPECT_EQ(sim.accessibility.remoteTokenCalls, 1u);
 
     sim.accessibility.remoteTokenCalls = 0;
-    EXPECT_EQ(PrivateAPIs::windowElement(40, 201), sim.desktop.windowElement(201));
+    EXPECT_EQ(PrivateAPIs::windowElement(sim.host().accessibility, 40, 201), sim.desktop.windowElement(201));
     EXPECT_EQ(sim.accessibility.remoteTokenCalls, 58u);
 
     // Every id tried, nothing found.
     sim.accessibility.remoteTokenCalls = 0;
-    EXPECT_FALSE(PrivateAPIs::windowElement(40, 999));
+    EXPECT_FALSE(PrivateAPIs::windowElement(sim.host().accessibility, 40, 999));
     EXPECT_EQ(sim.accessibility.remoteTokenCalls, 2000u);
 }
 
@@ -115,24 +117,24 @@ TEST_F(PrivateAPIsTest, WindowElementStopsAtTheFirstElementThatCannotComplete) {
     sim.desktop.remoteElements[{41, 3}] = stuck;
     sim.desktop.windowNumberErrors[stuck.handle] = AXError::cannotComplete;
     sim.desktop.addWindow(300, 41).remoteElementId = 10;
-    EXPECT_FALSE(PrivateAPIs::windowElement(41, 300));
+    EXPECT_FALSE(PrivateAPIs::windowElement(sim.host().accessibility, 41, 300));
     EXPECT_EQ(sim.accessibility.remoteTokenCalls, 4u);
     EXPECT_EQ(sim.desktop.requests().back(), "timeout 0.3 of element 41:" + std::to_string(stuck.handle));
 
     // Any other error goes on to the next id.
     sim.desktop.windowNumberErrors[stuck.handle] = AXError::failure;
-    EXPECT_EQ(PrivateAPIs::windowElement(41, 300), sim.desktop.windowElement(300));
+    EXPECT_EQ(PrivateAPIs::windowElement(sim.host().accessibility, 41, 300), sim.desktop.windowElement(300));
 }
 
 TEST_F(PrivateAPIsTest, WindowElementWithoutItsFunctions) {
     sim.desktop.addWindow(200, 40).remoteElementId = 0;
     sim.accessibility.windowNumberLookupPresent = false;
-    EXPECT_FALSE(PrivateAPIs::windowElement(40, 200));
+    EXPECT_FALSE(PrivateAPIs::windowElement(sim.host().accessibility, 40, 200));
     EXPECT_EQ(sim.accessibility.remoteTokenCalls, 2000u);
 
     sim.accessibility.remoteTokenCalls = 0;
     sim.accessibility.remoteTokenLookupPresent = false;
-    EXPECT_FALSE(PrivateAPIs::windowElement(40, 200));
+    EXPECT_FALSE(PrivateAPIs::windowElement(sim.host().accessibility, 40, 200));
     EXPECT_EQ(sim.accessibility.remoteTokenCalls, 0u);
 }
 
@@ -140,7 +142,7 @@ TEST_F(PrivateAPIsTest, FocusWindowBringsTheProcessForwardAndPostsTwoRecords) {
     sim.desktop.addWindow(500, 41);
     sim.desktop.addWindow(501, 40);
     sim.desktop.addWindow(502, 40);
-    EXPECT_TRUE(PrivateAPIs::focusWindow(40, 502));
+    EXPECT_TRUE(PrivateAPIs::focusWindow(sim.host().windowServer, 40, 502));
     EXPECT_EQ(sim.desktop.frontmostPid, 40);
     EXPECT_EQ(sim.desktop.windows.front().number, 502u);
     EXPECT_EQ(sim.desktop.requests(),
@@ -150,35 +152,37 @@ TEST_F(PrivateAPIsTest, FocusWindowBringsTheProcessForwardAndPostsTwoRecords) {
     EXPECT_EQ(sim.windowServer.postedRecords[1].second, PrivateAPIs::windowEventRecord(502, 0x02));
 
     sim.desktop.clearRequests();
-    EXPECT_FALSE(PrivateAPIs::focusWindow(77, 1));
+    EXPECT_FALSE(PrivateAPIs::focusWindow(sim.host().windowServer, 77, 1));
     EXPECT_EQ(sim.desktop.requests(), std::vector<std::string>{"processForPid 77"});
 
     for (Function missing :
          {Function::getProcessForPID, Function::setFrontProcessWithOptions, Function::postEventRecord}) {
         sim.windowServer.missing = {missing};
         sim.desktop.clearRequests();
-        EXPECT_FALSE(PrivateAPIs::focusWindow(40, 502));
+        EXPECT_FALSE(PrivateAPIs::focusWindow(sim.host().windowServer, 40, 502));
         EXPECT_TRUE(sim.desktop.requests().empty());
     }
 }
 
 TEST_F(PrivateAPIsTest, MissingFunctionsAreEmptyAndPresentOnesCallThrough) {
-    EXPECT_TRUE(PrivateAPIs::setSymbolicHotKey());
-    EXPECT_EQ(PrivateAPIs::setSymbolicHotKey()(1, false), 0);
-    EXPECT_FALSE(PrivateAPIs::isSymbolicHotKeyEnabled()(1));
+    EXPECT_TRUE(PrivateAPIs::setSymbolicHotKey(sim.host().symbolicHotKeys));
+    EXPECT_EQ(PrivateAPIs::setSymbolicHotKey(sim.host().symbolicHotKeys)(1, false), 0);
+    EXPECT_FALSE(PrivateAPIs::isSymbolicHotKeyEnabled(sim.host().symbolicHotKeys)(1));
     sim.desktop.applications[0].responsiblePid = 1;
-    EXPECT_EQ(PrivateAPIs::responsiblePID()(40), 1);
+    EXPECT_EQ(PrivateAPIs::responsiblePID(sim.host().windowServer)(40), 1);
     sim.desktop.activeSpace = 77;
-    EXPECT_EQ(PrivateAPIs::getActiveSpace()(PrivateAPIs::mainConnection()()), 77u);
+    EXPECT_EQ(PrivateAPIs::getActiveSpace(sim.host().windowServer)(
+                  PrivateAPIs::mainConnection(sim.host().windowServer)()),
+              77u);
 
     sim.symbolicHotKeys.setPresent = false;
     sim.symbolicHotKeys.readPresent = false;
     sim.windowServer.missing = {Function::responsiblePID, Function::getActiveSpace};
-    EXPECT_FALSE(PrivateAPIs::setSymbolicHotKey());
-    EXPECT_FALSE(PrivateAPIs::isSymbolicHotKeyEnabled());
-    EXPECT_FALSE(PrivateAPIs::responsiblePID());
-    EXPECT_FALSE(PrivateAPIs::getActiveSpace());
-    EXPECT_TRUE(PrivateAPIs::mainConnection());
+    EXPECT_FALSE(PrivateAPIs::setSymbolicHotKey(sim.host().symbolicHotKeys));
+    EXPECT_FALSE(PrivateAPIs::isSymbolicHotKeyEnabled(sim.host().symbolicHotKeys));
+    EXPECT_FALSE(PrivateAPIs::responsiblePID(sim.host().windowServer));
+    EXPECT_FALSE(PrivateAPIs::getActiveSpace(sim.host().windowServer));
+    EXPECT_TRUE(PrivateAPIs::mainConnection(sim.host().windowServer));
 }
 
 TEST_F(PrivateAPIsTest, VisibleWindowsAreStandardAndNeitherMinimizedNorFullScreen) {
@@ -197,12 +201,13 @@ TEST_F(PrivateAPIsTest, VisibleWindowsAreStandardAndNeitherMinimizedNorFullScree
     sim.desktop.failAttribute(sim.desktop.windowElement(7), "AXSubrole", AXError::cannotComplete);
     sim.desktop.setAttribute(sim.desktop.windowElement(8), "AXSubrole", host::AXValue(true));
 
-    EXPECT_EQ(AX::visibleWindows(40),
+    EXPECT_EQ(AX::visibleWindows(sim.host().accessibility, 40),
               (std::vector<AXElement>{sim.desktop.windowElement(1), sim.desktop.windowElement(6)}));
     EXPECT_EQ(sim.desktop.requests().front(), "timeout 0.3 of application 40");
 
-    EXPECT_EQ(AX::value<std::string>(sim.desktop.windowElement(1), "AXTitle"), "standard");
-    EXPECT_FALSE(AX::value<bool>(sim.desktop.windowElement(1), "AXTitle"));
-    EXPECT_FALSE(AX::value<std::string>(sim.desktop.windowElement(7), "AXSubrole"));
-    EXPECT_TRUE(AX::visibleWindows(99).empty());
+    EXPECT_EQ(AX::value<std::string>(sim.host().accessibility, sim.desktop.windowElement(1), "AXTitle"),
+              "standard");
+    EXPECT_FALSE(AX::value<bool>(sim.host().accessibility, sim.desktop.windowElement(1), "AXTitle"));
+    EXPECT_FALSE(AX::value<std::string>(sim.host().accessibility, sim.desktop.windowElement(7), "AXSubrole"));
+    EXPECT_TRUE(AX::visibleWindows(sim.host().accessibility, 99).empty());
 }

@@ -131,7 +131,11 @@ TEST_F(MenuBarAndGeneralSectionTest, ThePanelShortcutRowIsThereOnlyWithAHotKeyMa
 TEST_F(MenuBarAndGeneralSectionTest, WithoutAStatusAreaTheSectionSaysHowGnomeGetsOne) {
     // The status item's controller over a fake item, its status area gone at first.
     StageManager stageManager{simulated.systemSettings};
-    KeepAwakeController::Dependencies keepAwakeDependencies;
+    KeepAwakeController::Dependencies keepAwakeDependencies{.power = simulated.power,
+                                                            .workspace = simulated.workspace,
+                                                            .mainQueue = simulated.mainQueue,
+                                                            .clock = simulated.clock,
+                                                            .log = simulated.log};
     keepAwakeDependencies.keepsRecord = false;
     KeepAwakeController keepAwake(viewModel, std::move(keepAwakeDependencies));
     MenuBarStatsViewModel stats{{std::make_shared<test::ScriptedStats>(), simulated.mainQueue,
@@ -149,6 +153,7 @@ TEST_F(MenuBarAndGeneralSectionTest, WithoutAStatusAreaTheSectionSaysHowGnomeGet
             .keyboardEvents = simulated.keyboardEvents,
             .appearance = simulated.appearance,
             .systemTray = simulated.systemTray,
+            .windowServer = simulated.windowServer,
             .preferences = menuBar,
             .permissions = permissions,
             .stageManager = stageManager,

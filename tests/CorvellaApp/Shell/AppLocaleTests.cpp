@@ -135,7 +135,9 @@ TEST(AppLocaleTest, EnglishCountsReadInTheSingularForOne) {
 TEST(AppLocaleTest, TheColorViewsComeOutInVietnamese) {
     test::simulatedHost().userDefaults.set(AppLocale::preferenceKey, std::string("vi"));
     AppLocale::installTranslator();
-    ColorPickerController colorPicker(ColorPickerController::Dependencies{});
+    host::SimulatedHost& sim = test::simulatedHost();
+    ColorPickerController colorPicker(ColorPickerController::Dependencies{
+        .sampler = sim.screenColorSampler, .mainQueue = sim.mainQueue, .log = sim.log});
     colorPicker.addPalette();
     {
         PalettesSection section(colorPicker);

@@ -163,8 +163,8 @@ TEST(HotKeyWatchdogProcessTest, EnsureRunningStartsOneWatchdogAndReplacesAKilled
     setenv("CORVELLA_PROBE_HOT_KEYS", stateFile.c_str(), 1);
     sim.paths.executable = CORVELLA_WATCHDOG_PROBE;
 
-    HotKeyWatchdog::ensureRunning();
-    HotKeyWatchdog::ensureRunning();
+    HotKeyWatchdog::ensureRunning(sim.host());
+    HotKeyWatchdog::ensureRunning(sim.host());
     ASSERT_EQ(sim.childProcesses.launches().size(), 1u);
     const auto launch = sim.childProcesses.launches().front();
     EXPECT_EQ(launch.arguments, (std::vector<std::string>{"--restore-command-tab-after",
@@ -179,7 +179,7 @@ TEST(HotKeyWatchdogProcessTest, EnsureRunningStartsOneWatchdogAndReplacesAKilled
     first->kill();
     first->waitForExit();
 
-    HotKeyWatchdog::ensureRunning();
+    HotKeyWatchdog::ensureRunning(sim.host());
     ASSERT_EQ(sim.childProcesses.launches().size(), 2u);
     auto second = HotKeyWatchdog::currentWatchdog();
     EXPECT_NE(second, first);
@@ -188,10 +188,10 @@ TEST(HotKeyWatchdogProcessTest, EnsureRunningStartsOneWatchdogAndReplacesAKilled
     second->kill();
     second->waitForExit();
     sim.childProcesses.failLaunchesWith(EAGAIN);
-    HotKeyWatchdog::ensureRunning();
+    HotKeyWatchdog::ensureRunning(sim.host());
     EXPECT_EQ(HotKeyWatchdog::currentWatchdog(), second);
     sim.childProcesses.failLaunchesWith(0);
-    HotKeyWatchdog::ensureRunning();
+    HotKeyWatchdog::ensureRunning(sim.host());
     EXPECT_EQ(sim.childProcesses.launches().size(), 4u);
     HotKeyWatchdog::currentWatchdog()->kill();
     HotKeyWatchdog::currentWatchdog()->waitForExit();

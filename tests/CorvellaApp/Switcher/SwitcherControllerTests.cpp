@@ -91,7 +91,7 @@ protected:
     SettingsViewModel settings{queue, [] {}};
     Permissions permissions{{sim.accessibility, sim.screenCapture, sim.systemSettings, sim.mainQueue}};
     StageManager stageManager{sim.systemSettings};
-    ThumbnailCache thumbnails{sim.executor.pool()};
+    ThumbnailCache thumbnails{{sim.executor.pool(), sim.executor, sim.screenCapture, sim.mainQueue}};
     SwitcherState state;
     host::SimulatedKeyboardTap keyboardTap;
     std::vector<SwitcherItem> focused;

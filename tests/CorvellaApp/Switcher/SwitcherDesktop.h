@@ -50,7 +50,7 @@ public:
     host::SimulatedHost& sim;
     AppActivationHistory apps{{sim.workspace, sim.windowServer, sim.processes}};
     WindowFocusHistory focusHistory{{sim.workspace, sim.accessibility, sim.mainQueue, sim.processes}};
-    DesktopHistory desktopHistory;
+    DesktopHistory desktopHistory{sim.windowServer};
 };
 
 } // namespace corvella::test

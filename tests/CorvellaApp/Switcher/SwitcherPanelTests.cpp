@@ -59,8 +59,9 @@ private:
 
 struct Tiles {
     SwitcherState state;
-    ThumbnailCache thumbnails{test::simulatedHost().executor.pool()};
-    SwitcherPanel panel{state, thumbnails, {}};
+    host::SimulatedHost& sim = test::simulatedHost();
+    ThumbnailCache thumbnails{{sim.executor.pool(), sim.executor, sim.screenCapture, sim.mainQueue}};
+    SwitcherPanel panel{state, thumbnails, sim.workspace, {}};
 };
 
 } // namespace

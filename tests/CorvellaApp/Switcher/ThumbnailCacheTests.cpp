@@ -26,7 +26,7 @@ protected:
     host::SimulatedHost& host = test::simulatedHost();
     // Capture work waits here until the test runs it.
     test::HeldLane held;
-    ThumbnailCache cache{held};
+    ThumbnailCache cache{{held, host.executor, host.screenCapture, host.mainQueue}};
 
     void SetUp() override {
         host.screenCapture.granted = true;
@@ -100,7 +100,7 @@ TEST_F(ThumbnailCacheTest, KeepOnlyDropsOtherPicturesButNotWorkUnderWay) {
 
 TEST_F(ThumbnailCacheTest, ACacheGoneBeforeItsPicturesArriveStoresNothing) {
     {
-        ThumbnailCache shortLived(held);
+        ThumbnailCache shortLived({held, host.executor, host.screenCapture, host.mainQueue});
         shortLived.refresh({1});
     }
     held.runAll();
@@ -109,7 +109,7 @@ TEST_F(ThumbnailCacheTest, ACacheGoneBeforeItsPicturesArriveStoresNothing) {
 
 TEST_F(ThumbnailCacheTest, CapturesRunOnWorkerThreads) {
     host.executor.runOnThreads();
-    ThumbnailCache threaded{host.executor.pool()};
+    ThumbnailCache threaded{{host.executor.pool(), host.executor, host.screenCapture, host.mainQueue}};
     threaded.refresh({1, 2, 3});
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {

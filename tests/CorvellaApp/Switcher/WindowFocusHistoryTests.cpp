@@ -159,7 +159,7 @@ TEST_F(WindowFocusHistoryTest, FocusingAMinimizedWindowBringsItBackAndRecordsIt)
     sim.desktop.clearRequests();
 
     WindowFocuser::focus({SwitcherItem::Kind::window(21), test::SwitcherDesktop::pid(mail), "", false},
-                         sim.workspace, sim.accessibility, history);
+                         sim.workspace, sim.accessibility, sim.windowServer, history);
     EXPECT_FALSE(sim.desktop.window(21)->minimized);
     EXPECT_FALSE(sim.desktop.application(test::SwitcherDesktop::pid(mail))->hidden);
     EXPECT_EQ(history.order(), (Order{21}));
@@ -181,13 +181,13 @@ TEST_F(WindowFocusHistoryTest, AWindowThatRefusesTheFocusNeverBecomesTheMostRece
     // Asked for, raised, but the system keeps the focus elsewhere: the order stays as it was, so the
     // next quick switch still goes back to window 21.
     WindowFocuser::focus({SwitcherItem::Kind::window(22), test::SwitcherDesktop::pid(mail), "", false},
-                         sim.workspace, sim.accessibility, history);
+                         sim.workspace, sim.accessibility, sim.windowServer, history);
     EXPECT_EQ(sim.desktop.windows.front().number, 22u); // raised
     EXPECT_EQ(history.order(), (Order{20, 21}));
 
     // A window that takes it is recorded first.
     WindowFocuser::focus({SwitcherItem::Kind::window(21), test::SwitcherDesktop::pid(mail), "", false},
-                         sim.workspace, sim.accessibility, history);
+                         sim.workspace, sim.accessibility, sim.windowServer, history);
     EXPECT_EQ(history.order(), (Order{21, 20}));
 }
 
@@ -198,13 +198,13 @@ TEST_F(WindowFocusHistoryTest, FocusingFallsBackToFrontmostAndAppTilesRecordNoth
     desktop.activate(notes);
     sim.windowServer.missing.insert(host::WindowServer::Function::setFrontProcessWithOptions);
     WindowFocuser::focus({SwitcherItem::Kind::window(21), test::SwitcherDesktop::pid(mail), "", true},
-                         sim.workspace, sim.accessibility, history);
+                         sim.workspace, sim.accessibility, sim.windowServer, history);
     EXPECT_EQ(sim.desktop.frontmostPid, test::SwitcherDesktop::pid(mail));
     EXPECT_EQ(history.order(), (Order{21}));
 
     desktop.activate(mail);
     WindowFocuser::focus({SwitcherItem::Kind::app(), test::SwitcherDesktop::pid(notes), "Notes", false},
-                         sim.workspace, sim.accessibility, history);
+                         sim.workspace, sim.accessibility, sim.windowServer, history);
     EXPECT_EQ(sim.desktop.frontmostPid, test::SwitcherDesktop::pid(notes));
     EXPECT_EQ(history.order(), (Order{21}));
 
@@ -212,6 +212,6 @@ TEST_F(WindowFocusHistoryTest, FocusingFallsBackToFrontmostAndAppTilesRecordNoth
     sim.workspace.quit("org.example.Notes");
     desktop.activate(mail);
     WindowFocuser::focus({SwitcherItem::Kind::app(), test::SwitcherDesktop::pid(notes), "Notes", false},
-                         sim.workspace, sim.accessibility, history);
+                         sim.workspace, sim.accessibility, sim.windowServer, history);
     EXPECT_EQ(sim.desktop.frontmostPid, test::SwitcherDesktop::pid(mail));
 }

@@ -49,7 +49,8 @@ std::vector<std::string> rowNames(const QWidget* container) {
 class ToolsViewTest : public ::testing::Test {
 protected:
     ToolsViewTest() {
-        ColorPickerController::Dependencies dependencies;
+        ColorPickerController::Dependencies dependencies{
+            .sampler = sim.screenColorSampler, .mainQueue = sim.mainQueue, .log = sim.log};
         dependencies.dbQueue = queue;
         dependencies.copyText = [](const std::string&) {};
         colorPicker = std::make_unique<ColorPickerController>(std::move(dependencies));
@@ -60,7 +61,8 @@ protected:
     }
 
     ToolsView& showPage(HotKeyManager* hotKeys = nullptr) {
-        page = std::make_unique<ToolsView>(viewModel, *colorPicker, permissions, hotKeys, sim.mainQueue);
+        page = std::make_unique<ToolsView>(viewModel, *colorPicker, permissions, hotKeys, sim.mainQueue,
+                                           sim.workspace);
         page->show();
         return *page;
     }
@@ -136,8 +138,9 @@ TEST_F(ToolsViewTest, WithoutAHotKeyManagerTheShortcutRowsAreLeftOutAndTheRestKe
     auto* pickColor = child<HotKeyRecorderView>("hotKeyRecorder_pickColor");
     ASSERT_TRUE(pickColor);
     EXPECT_EQ(pickColor->findChild<QLabel*>(QStringLiteral("hotKeyRecorderTitle"))->text(), "Pick a color");
-    EXPECT_EQ(pickColor->findChild<QPushButton*>(QStringLiteral("hotKeyRecordButton"))->text(),
-              QString::fromStdString(manager.hotKey(HotKeyAction::pickColor).displayString()));
+    EXPECT_EQ(
+        pickColor->findChild<QPushButton*>(QStringLiteral("hotKeyRecordButton"))->text(),
+        QString::fromStdString(manager.hotKey(HotKeyAction::pickColor).displayString(sim.globalHotKeys)));
     auto* keepAwake = child<HotKeyRecorderView>("hotKeyRecorder_keepAwake");
     ASSERT_TRUE(keepAwake);
     EXPECT_EQ(keepAwake->findChild<QLabel*>(QStringLiteral("hotKeyRecorderTitle"))->text(),
