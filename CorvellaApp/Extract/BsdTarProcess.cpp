@@ -7,6 +7,7 @@
 
 #include <array>
 #include <mutex>
+#include <system_error>
 
 namespace corvella {
 
@@ -62,9 +63,9 @@ const std::vector<std::string>& BsdTarProcess::environment() {
 
 BsdTarProcess::~BsdTarProcess() = default;
 
-BsdTarProcess::Outcome BsdTarProcess::run(const std::vector<const host::ReadableFile*>& parts,
-                                          const SevenZipProcess::Progress& progress, std::stop_token stop,
-                                          std::stop_token kill) {
+ExtractExpected<BsdTarProcess::Outcome>
+BsdTarProcess::run(const std::vector<const host::ReadableFile*>& parts,
+                   const SevenZipProcess::Progress& progress, std::stop_token stop, std::stop_token kill) {
     const std::shared_ptr<State> state = state_;
     for (const host::ReadableFile* part : parts)
         state->total += part->size();
@@ -74,6 +75,10 @@ BsdTarProcess::Outcome BsdTarProcess::run(const std::vector<const host::Readable
     try {
         process = host::current().childProcesses.start(host::ProcessLaunch{
             executable_, launchArguments_, input->readEnd(), -1, errors->writeEnd(), true, environment()});
+    } catch (const std::system_error& error) {
+        input->closeRead();
+        errors->closeWrite();
+        return ExtractFailure::other(error.what());
     } catch (...) {
         input->closeRead();
         errors->closeWrite();
@@ -118,10 +123,10 @@ BsdTarProcess::Outcome BsdTarProcess::run(const std::vector<const host::Readable
     streaming.join();
     errors->closeRead();
     if (stop.stop_requested() || kill.stop_requested() || state->isStopped())
-        throw SevenZipProcess::Cancelled();
+        return ExtractFailure::cancelled();
     std::lock_guard lock(state->progressMutex);
     state->log.finish();
-    return {status, state->log.failure(status)};
+    return Outcome{status, state->log.failure(status)};
 }
 
 } // namespace corvella
