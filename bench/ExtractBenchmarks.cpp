@@ -198,6 +198,8 @@ public:
     void pipeline() const {
         const auto result =
             ArchiveExtractor::extract(archive_, sample_.output, {}, {}, {}, std::vector<std::string>{"en"});
+        if (!result)
+            throw std::runtime_error("the extraction failed: " + result.text());
         benchmark::DoNotOptimize(result);
     }
 

@@ -23,9 +23,10 @@
 #include <filesystem>
 #include <iostream>
 #include <malloc.h>
-#include <sys/resource.h>
+#include <stdexcept>
 #include <string>
 #include <string_view>
+#include <sys/resource.h>
 
 using namespace corvella;
 
@@ -84,7 +85,11 @@ int main(int argc, char** argv) {
         const rusage before = usage();
         const auto start = std::chrono::steady_clock::now();
         const auto exportNow = [&] {
-            return QuickConverter::convertVideo(source, preset, [](double) {}, {}, FfmpegVideoExport::shared());
+            auto made = QuickConverter::convertVideo(
+                source, preset, [](double) {}, {}, FfmpegVideoExport::shared());
+            if (!made)
+                throw std::runtime_error(made.text());
+            return std::move(*made);
         };
         std::string out;
         if (onLane) {

@@ -43,12 +43,13 @@
 #include <filesystem>
 #include <functional>
 #include <iostream>
+#include <malloc.h>
 #include <map>
 #include <memory>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <string_view>
-#include <malloc.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -150,11 +151,7 @@ std::unique_ptr<QuickConvertController> makeQueue() {
         host::runThenDeliver(
             system.executor.pool(), system.mainQueue, queueOwner(),
             [source, options](std::stop_token) -> QuickConvertController::Outcome {
-                try {
-                    return QuickConverter::convertImage(source, options, LinuxImageCodec::shared());
-                } catch (const QuickConverter::ConversionError& error) {
-                    return error.text();
-                }
+                return QuickConverter::convertImage(source, options, LinuxImageCodec::shared());
             },
             std::move(completion));
     };
@@ -244,9 +241,16 @@ void BM_PhotosQueueBesideCwebp(benchmark::State& state) {
     state.counters["ratio"] = cwebpTotal > 0 ? queueTotal / cwebpTotal : 0;
 }
 
+// The file an export made; a failed export ends the benchmark with its text.
+std::string exported(QuickConverter::Converted<std::string> result) {
+    if (!result)
+        throw std::runtime_error(result.text());
+    return std::move(*result);
+}
+
 bool remuxWithThePreset() {
-    const std::string out = QuickConverter::convertVideo(setup().video.string(), VideoPreset::mp4Copy, [](double) {},
-                                                         {}, FfmpegVideoExport::shared());
+    const std::string out = exported(QuickConverter::convertVideo(
+        setup().video.string(), VideoPreset::mp4Copy, [](double) {}, {}, FfmpegVideoExport::shared()));
     fs::remove(out);
     return true;
 }
@@ -313,8 +317,8 @@ const fs::path& clipOf(int seconds) {
 }
 
 std::uintmax_t transcodeWithThePreset(const fs::path& clip) {
-    const std::string out = QuickConverter::convertVideo(
-        clip.string(), VideoPreset::h264_1080p, [](double) {}, {}, FfmpegVideoExport::shared());
+    const std::string out = exported(QuickConverter::convertVideo(
+        clip.string(), VideoPreset::h264_1080p, [](double) {}, {}, FfmpegVideoExport::shared()));
     const std::uintmax_t size = fs::file_size(out);
     fs::remove(out);
     return size;

@@ -320,11 +320,11 @@ std::vector<std::string> userLanguages() {
     return languages;
 }
 
-SevenZipProcess::Outcome runHelper(ArchiveFormat format, bool isSplit, const std::string& first,
-                                   const std::vector<std::string>& readable, const std::string& output,
-                                   const SevenZipProcess::Progress& progress,
-                                   const SevenZipProcess::PasswordSource& password, std::stop_token stop,
-                                   std::stop_token kill) {
+ExtractExpected<SevenZipProcess::Outcome>
+runHelper(ArchiveFormat format, bool isSplit, const std::string& first,
+          const std::vector<std::string>& readable, const std::string& output,
+          const SevenZipProcess::Progress& progress, const SevenZipProcess::PasswordSource& password,
+          std::stop_token stop, std::stop_token kill) {
     const std::string type(ArchiveFormats::sevenZipType(format));
     if (ArchiveFormats::isStream(format) && ExtractNaming::holdsTar(first) && !isSplit) {
         // Two processes joined by a pipe: the outer stream is decompressed into the tar reader,
@@ -335,32 +335,27 @@ SevenZipProcess::Outcome runHelper(ArchiveFormat format, bool isSplit, const std
         std::stop_source tarStop;
         std::stop_callback forward(stop, [&tarStop] { tarStop.request_stop(); });
         // Stage two reads what stage one writes, so it runs beside it.
-        SevenZipProcess::Outcome two;
-        std::exception_ptr twoFailed;
-        host::Companion second = host::current().executor.companion("7zz-tar", [&](std::stop_token) {
-            try {
-                two = tar.run({}, {}, tarStop.get_token(), kill);
-            } catch (...) {
-                twoFailed = std::current_exception();
-            }
-        });
-        SevenZipProcess::Outcome one;
-        try {
-            one = stream.run(progress, {}, stop, kill);
-        } catch (...) {
-            // Stage two was stopped because stage one failed; stage one's error is the one that is
-            // reported.
+        std::optional<ExtractExpected<SevenZipProcess::Outcome>> two;
+        host::Companion second = host::current().executor.companion(
+            "7zz-tar", [&](std::stop_token) { two.emplace(tar.run({}, {}, tarStop.get_token(), kill)); });
+        const ExtractExpected<SevenZipProcess::Outcome> one = stream.run(progress, {}, stop, kill);
+        if (!one) {
+            // Stage two was stopped because stage one failed; stage one's failure is the one that
+            // is reported.
             tarStop.request_stop();
             second.join();
-            throw;
+            return one;
         }
         second.join();
-        if (twoFailed)
-            std::rethrow_exception(twoFailed);
-        if (one.status != 0)
-            return {one.status, one.errors + two.errors, one.passwordPrompts + two.passwordPrompts,
-                    one.refusedLinks + two.refusedLinks};
-        return two;
+        if (!two)
+            two.emplace(SevenZipProcess::Outcome{});
+        if (!*two)
+            return *two;
+        if (one->status != 0)
+            return SevenZipProcess::Outcome{one->status, one->errors + (*two)->errors,
+                                            one->passwordPrompts + (*two)->passwordPrompts,
+                                            one->refusedLinks + (*two)->refusedLinks};
+        return *two;
     }
     const auto& machine = host::current().childProcesses;
     const int threads = SevenZip::threads(machine.physicalMemory(), machine.activeProcessorCount());
@@ -372,8 +367,11 @@ SevenZipProcess::Outcome runHelper(ArchiveFormat format, bool isSplit, const std
 
 // The unpacked size and number of the archive's entries as 7-Zip's listing gives them; none when
 // the listing gives no total (an encrypted directory, an unreadable size, a failed run).
-std::optional<ArchiveContents> listedContents(ArchiveFormat format, bool isSplit, const std::string& first,
-                                        const std::vector<std::string>& readable, std::stop_token stop) {
+// Fails only with `cancelled`, when a stop ended the listing.
+ExtractExpected<std::optional<ArchiveContents>> listedContents(ArchiveFormat format, bool isSplit,
+                                                               const std::string& first,
+                                                               const std::vector<std::string>& readable,
+                                                               std::stop_token stop) {
     const std::string type(ArchiveFormats::sevenZipType(format));
     auto pipe = runPipe();
     // The listing asks for a password on its standard output, where no prompt is looked for: with
@@ -404,41 +402,38 @@ std::optional<ArchiveContents> listedContents(ArchiveFormat format, bool isSplit
             }
             total.addLine(line);
         });
-    SevenZipProcess::Outcome outcome;
-    try {
-        // A listing that needs a password fails, and the check is skipped.
-        outcome = lister.run({}, {}, stop);
-    } catch (...) {
-        reading.join();
-        if (stop.stop_requested())
-            throw SevenZipProcess::Cancelled();
-        return std::nullopt;
-    }
+    // A listing that needs a password fails, and the check is skipped.
+    const ExtractExpected<SevenZipProcess::Outcome> outcome = lister.run({}, {}, stop);
     reading.join();
-    if (outcome.status != 0)
-        return std::nullopt;
+    if (!outcome) {
+        if (stop.stop_requested())
+            return ExtractFailure::cancelled();
+        return std::optional<ArchiveContents>();
+    }
+    if (outcome->status != 0)
+        return std::optional<ArchiveContents>();
     const auto size = total.total();
     if (!size)
-        return std::nullopt;
-    return ArchiveContents{*size, total.entries()};
+        return std::optional<ArchiveContents>();
+    return std::optional(ArchiveContents{*size, total.entries()});
 }
 
 // The unpacked size and number of entries the archive's own directory gives, read straight from
 // the file: a ZIP archive's central directory or a 7z archive's header, a few reads at the file's
 // end instead of a listing run. A stop request ends the reading of a 7z header (which may unpack
-// several MiB) with Cancelled.
-std::optional<ArchiveContents> directoryContents(ArchiveFormat format, const host::ReadableFile& file,
-                                                 std::stop_token stop) {
+// several MiB), which then fails with `cancelled`.
+ExtractExpected<std::optional<ArchiveContents>>
+directoryContents(ArchiveFormat format, const host::ReadableFile& file, std::stop_token stop) {
     const auto read = [&file](std::uint64_t offset, std::size_t length) { return file.read(offset, length); };
     if (format == ArchiveFormat::zip)
         return ZipDirectory::contents(file.size(), read);
     if (format == ArchiveFormat::sevenZip) {
         auto found = SevenZipDirectory::contents(file.size(), read, stop);
         if (stop.stop_requested())
-            throw SevenZipProcess::Cancelled();
+            return ExtractFailure::cancelled();
         return found;
     }
-    return std::nullopt;
+    return std::optional<ArchiveContents>();
 }
 
 bool sameIgnoringCase(const std::string& a, const std::string& b) {
@@ -463,11 +458,12 @@ struct RarSet {
 // when an entry is compressed the way RAR 1.5 and 2.0 did (bsdtar unpacks only RAR 2.9's way and
 // later, and writes garbage or nothing otherwise), and with the missing part when the volumes'
 // names skip one or the last volume says another follows (bsdtar would read a cut file).
-RarSet checkRarSet(const std::vector<std::string>& names, const std::vector<const host::ReadableFile*>& files) {
+ExtractExpected<RarSet> checkRarSet(const std::vector<std::string>& names,
+                                    const std::vector<const host::ReadableFile*>& files) {
     for (std::size_t i = 1; i < names.size(); ++i) {
         const std::optional<std::string> expected = RarDirectory::nextVolumeName(names[i - 1]);
         if (expected && !sameIgnoringCase(*expected, names[i]))
-            throw Failure::sevenZip(ExtractFailure::missingPart(*expected));
+            return ExtractFailure::missingPart(*expected);
     }
     RarSet set{.size = 0};
     bool continues = false;
@@ -478,7 +474,7 @@ RarSet checkRarSet(const std::vector<std::string>& names, const std::vector<cons
         const std::optional<RarDirectory::Summary> summary =
             listing ? std::optional(listing->summary) : std::nullopt;
         if (summary && summary->encrypted)
-            throw Failure::sevenZip(ExtractFailure::encrypted());
+            return ExtractFailure::encrypted();
         if (listing)
             std::move(listing->entries.begin(), listing->entries.end(), std::back_inserter(entries));
         continues = summary && summary->continues && !summary->damaged;
@@ -492,11 +488,11 @@ RarSet checkRarSet(const std::vector<std::string>& names, const std::vector<cons
     }
     if (continues && !names.empty()) {
         if (const auto next = RarDirectory::nextVolumeName(names.back()))
-            throw Failure::sevenZip(ExtractFailure::missingPart(*next));
+            return ExtractFailure::missingPart(*next);
     }
     if (std::any_of(entries.begin(), entries.end(),
                     [](const RarDirectory::Entry& entry) { return entry.oldCompression; }))
-        throw Failure::sevenZip(ExtractFailure::oldRar());
+        return ExtractFailure::oldRar();
     set.expected = RarDirectory::expectedFiles(entries);
     return set;
 }
@@ -534,12 +530,14 @@ bool fits(const RarDirectory::ExpectedFile& expected, const std::optional<Finger
 // neither for stored entries, and may leave an entry out without failing). Each is looked for
 // where its name puts it; one that is not there (a name bsdtar spelled otherwise) must match a
 // file that no name claimed. Links are not followed: a path through one counts as missing.
-// Returns the path of the first file that does not match, or none when all do.
-std::optional<std::string> mismatchedFile(const fs::path& staging,
-                                          const std::vector<RarDirectory::ExpectedFile>& expected,
-                                          std::stop_token stop) {
+// Returns the path of the first file that does not match, or none when all do; fails with
+// `cancelled` when a stop came while it read.
+ExtractExpected<std::optional<std::string>>
+mismatchedFile(const fs::path& staging, const std::vector<RarDirectory::ExpectedFile>& expected,
+               std::stop_token stop) {
+    using Found = std::optional<std::string>;
     if (expected.empty())
-        return std::nullopt;
+        return Found();
     // Every regular file in the staging folder, by its path inside it.
     std::map<std::string, fs::path> written;
     const host::FileOperations& files = host::current().fileOperations;
@@ -561,45 +559,45 @@ std::optional<std::string> mismatchedFile(const fs::path& staging,
             byName[i] = fingerprint(at->second, stop);
     });
     if (stop.stop_requested())
-        throw SevenZipProcess::Cancelled();
+        return ExtractFailure::cancelled();
     std::vector<std::size_t> unnamed;
     for (std::size_t i = 0; i < expected.size(); ++i) {
         if (!written.contains(expected[i].path))
             unnamed.push_back(i);
         else if (!fits(expected[i], byName[i]))
-            return expected[i].path;
+            return Found(expected[i].path);
     }
     if (unnamed.empty())
-        return std::nullopt;
+        return Found();
     for (const RarDirectory::ExpectedFile& file : expected)
         written.erase(file.path);
     std::vector<std::optional<Fingerprint>> others;
     for (const auto& [relative, path] : written)
         others.push_back(fingerprint(path, stop));
     if (stop.stop_requested())
-        throw SevenZipProcess::Cancelled();
+        return ExtractFailure::cancelled();
     for (const std::size_t i : unnamed) {
         const auto match = std::find_if(others.begin(), others.end(),
                                         [&](const auto& other) { return fits(expected[i], other); });
         if (match == others.end())
-            return expected[i].path;
+            return Found(expected[i].path);
         match->reset();
     }
-    return std::nullopt;
+    return Found();
 }
 
 // Fails with "no space" before anything is written when the archive's listed contents do not fit
 // above the reserve of the volume that receives them: their size above its free space's reserve,
-// or their number above its free entries' reserve, where the volume counts its entries. Only formats with a directory of entries
-// are measured, where that directory is read and not the data: a single-file ZIP or 7z archive by
-// reading its directory ourselves, the others (and a directory that does not read cleanly, such
-// as an encrypted one) through 7-Zip's listing. Where no total comes (an encrypted directory, an
-// unreadable size, a failed run) extraction goes ahead as it would without the check, and 7-Zip's
-// own failure still stands behind it.
-void ensureRoom(ArchiveFormat format, bool isSplit, const std::string& first,
-                const host::ReadableFile& firstFile, const std::vector<std::string>& readable,
-                const host::VolumeSpace& volume, std::int64_t reserve, std::int64_t entryReserve,
-                std::stop_token stop) {
+// or their number above its free entries' reserve, where the volume counts its entries. Only formats with a
+// directory of entries are measured, where that directory is read and not the data: a single-file ZIP or 7z
+// archive by reading its directory ourselves, the others (and a directory that does not read cleanly, such as
+// an encrypted one) through 7-Zip's listing. Where no total comes (an encrypted directory, an unreadable
+// size, a failed run) extraction goes ahead as it would without the check, and 7-Zip's own failure still
+// stands behind it. Fails with `cancelled` when a stop ended the measuring.
+Done<ExtractFailureKind> ensureRoom(ArchiveFormat format, bool isSplit, const std::string& first,
+                                    const host::ReadableFile& firstFile,
+                                    const std::vector<std::string>& readable, const host::VolumeSpace& volume,
+                                    std::int64_t reserve, std::int64_t entryReserve, std::stop_token stop) {
     switch (format) {
     case ArchiveFormat::zip:
     case ArchiveFormat::sevenZip:
@@ -607,40 +605,37 @@ void ensureRoom(ArchiveFormat format, bool isSplit, const std::string& first,
     case ArchiveFormat::rar5:
         break;
     default:
-        return;
+        return done;
     }
     std::optional<ArchiveContents> contents;
-    if (!isSplit && readable.size() == 1)
-        contents = directoryContents(format, firstFile, stop);
+    if (!isSplit && readable.size() == 1) {
+        auto read = directoryContents(format, firstFile, stop);
+        if (!read)
+            return read.failure();
+        contents = std::move(*read);
+    }
+    if (!contents) {
+        auto listed = listedContents(format, isSplit, first, readable, stop);
+        if (!listed)
+            return listed.failure();
+        contents = std::move(*listed);
+    }
     if (!contents)
-        contents = listedContents(format, isSplit, first, readable, stop);
-    if (!contents)
-        return;
+        return done;
     if (!ExtractReserve::fits(contents->size, volume.available, reserve))
-        throw Failure::sevenZip(ExtractFailure::noSpace());
+        return ExtractFailure::noSpace();
     if (volume.availableEntries &&
         !ExtractReserve::fits(contents->entries, *volume.availableEntries, entryReserve)) {
         host::current().log.error(host::LogCategory::extract,
                                   "not extracting: " + std::to_string(contents->entries) + " entries, " +
                                       std::to_string(*volume.availableEntries) + " free on the volume, " +
                                       std::to_string(entryReserve) + " kept in reserve");
-        throw Failure::sevenZip(ExtractFailure::noSpace());
+        return ExtractFailure::noSpace();
     }
+    return done;
 }
 
 } // namespace
-
-const char* Failure::what() const noexcept {
-    switch (kind_) {
-    case Kind::cannotWrite:
-        return "The destination folder is not writable.";
-    case Kind::cancelled:
-        return "The extraction was cancelled.";
-    case Kind::sevenZip:
-        break;
-    }
-    return "7-Zip could not extract the archive.";
-}
 
 std::string stagingName() {
     return ".Corvella-" + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().toStdString();
@@ -768,10 +763,11 @@ Expected<std::optional<fs::path>, std::error_code> moveOut(const fs::path& stagi
     return std::optional<fs::path>(final);
 }
 
-Result extract(const fs::path& archive, const std::optional<fs::path>& into,
-               const SevenZipProcess::Progress& progress, const SevenZipProcess::PasswordSource& password,
-               std::stop_token stop, std::optional<std::vector<std::string>> preferredLanguages,
-               const SpaceRule& space) {
+ExtractExpected<Result> extract(const fs::path& archive, const std::optional<fs::path>& into,
+                                const SevenZipProcess::Progress& progress,
+                                const SevenZipProcess::PasswordSource& password, std::stop_token stop,
+                                std::optional<std::vector<std::string>> preferredLanguages,
+                                const SpaceRule& space) {
     // Asked beside the checks below rather than after them, where nobody asked it earlier.
     SevenZipProcess::prepareConfinement();
     const fs::path folder = archive.parent_path().empty() ? fs::path(".") : archive.parent_path();
@@ -782,7 +778,7 @@ Result extract(const fs::path& archive, const std::optional<fs::path>& into,
     // a FIFO would otherwise hold the reading thread for good, where no stop reaches it.
     const host::ReadableFile firstFile = host::ReadableFile::open(firstPath);
     if (!firstFile.isOpen())
-        throw Failure::sevenZip(unopened(firstFile.problem(), volumes.first, archive));
+        return unopened(firstFile.problem(), volumes.first, archive);
     // The other parts, kept open for a reader that is handed them rather than their names.
     std::map<std::size_t, host::ReadableFile> otherFiles;
     for (std::size_t i = 0; i < volumes.parts.size(); ++i) {
@@ -790,11 +786,11 @@ Result extract(const fs::path& archive, const std::optional<fs::path>& into,
             continue;
         host::ReadableFile part = host::ReadableFile::open(folder / volumes.parts[i]);
         if (part.problem() == host::ReadableFile::Problem::missing)
-            throw Failure::sevenZip(ExtractFailure::missingPart(volumes.parts[i]));
+            return ExtractFailure::missingPart(volumes.parts[i]);
         if (part.problem() == host::ReadableFile::Problem::notAFile)
-            throw Failure::sevenZip(ExtractFailure::notAFile(volumes.parts[i]));
+            return ExtractFailure::notAFile(volumes.parts[i]);
         if (part.problem() == host::ReadableFile::Problem::notPermitted)
-            throw Failure::sevenZip(ExtractFailure::notPermitted(volumes.parts[i]));
+            return ExtractFailure::notPermitted(volumes.parts[i]);
         otherFiles.emplace(i, std::move(part));
     }
     const host::ReadableFile* secondFile = otherFiles.contains(1) ? &otherFiles.at(1) : nullptr;
@@ -808,7 +804,7 @@ Result extract(const fs::path& archive, const std::optional<fs::path>& into,
             format = start;
     }
     if (!format)
-        throw Failure::sevenZip(ExtractFailure::notAnArchive());
+        return ExtractFailure::notAnArchive();
 
     // RAR goes to bsdtar where 7-Zip has no handler for it; what bsdtar cannot tell (encryption,
     // which it does not refuse, and a set's missing last part) is read from the headers first.
@@ -822,52 +818,55 @@ Result extract(const fs::path& archive, const std::optional<fs::path>& into,
         if (!bsdtar) {
             host::current().log.error(host::LogCategory::extract,
                                       "neither 7-Zip nor bsdtar here opens RAR archives");
-            throw Failure::sevenZip(ExtractFailure::notAnArchive());
+            return ExtractFailure::notAnArchive();
         }
         for (std::size_t i = 0; i < volumes.parts.size(); ++i)
             partFiles.push_back(volumes.parts[i] == volumes.first ? &firstFile : &otherFiles.at(i));
-        rarSet = checkRarSet(volumes.parts, partFiles);
+        auto checked = checkRarSet(volumes.parts, partFiles);
+        if (!checked)
+            return checked.failure();
+        rarSet = std::move(*checked);
     }
 
     const fs::path target = into.value_or(folder);
     auto& system = host::current();
     if (!system.fileOperations.isWritableFolder(target))
-        throw Failure::cannotWrite();
+        return ExtractFailure::cannotWrite();
     // The volume keeps its reserve: an extraction that would start below it fails at once.
     const std::optional<host::VolumeSpace> volume = system.fileOperations.volumeSpace(target);
     const std::int64_t reserve = volume && space.reserve ? space.reserve(volume->capacity) : 0;
     const std::int64_t entryReserve =
         volume && volume->entryCapacity && space.entryReserve ? space.entryReserve(*volume->entryCapacity) : 0;
-    const auto refuseAtReserve = [&system](std::int64_t available, std::int64_t kept, const char* what) {
+    // Whether there is room above the reserve; the log says why not.
+    const auto aboveReserve = [&system](std::int64_t available, std::int64_t kept, const char* what) {
         if (available > kept)
-            return;
+            return true;
         system.log.error(host::LogCategory::extract, "not extracting: " + std::to_string(available) + " " + what +
                                                          " free, " + std::to_string(kept) + " kept in reserve");
-        throw Failure::sevenZip(ExtractFailure::noSpace());
+        return false;
     };
     if (volume) {
-        refuseAtReserve(volume->available, reserve, "bytes");
-        if (volume->availableEntries)
-            refuseAtReserve(*volume->availableEntries, entryReserve, "entries");
+        if (!aboveReserve(volume->available, reserve, "bytes"))
+            return ExtractFailure::noSpace();
+        if (volume->availableEntries && !aboveReserve(*volume->availableEntries, entryReserve, "entries"))
+            return ExtractFailure::noSpace();
     }
     std::vector<std::string> readableParts;
     for (const std::string& name : volumes.parts)
         readableParts.push_back(canonicalOrSelf(folder / name).native());
     if (volume && throughBsdTar) {
         if (rarSet.size && !ExtractReserve::fits(*rarSet.size, volume->available, reserve))
-            throw Failure::sevenZip(ExtractFailure::noSpace());
+            return ExtractFailure::noSpace();
     } else if (volume) {
-        try {
-            ensureRoom(*format, volumes.isSplit, canonicalOrSelf(firstPath).native(), firstFile,
-                       readableParts, *volume, reserve, entryReserve, stop);
-        } catch (const SevenZipProcess::Cancelled&) {
-            throw Failure::cancelled();
-        }
+        const auto room = ensureRoom(*format, volumes.isSplit, canonicalOrSelf(firstPath).native(), firstFile,
+                                     readableParts, *volume, reserve, entryReserve, stop);
+        if (!room)
+            return room.failure();
     }
     removeStaleStaging(target);
     const fs::path staging = target / stagingName();
     if (!system.fileOperations.makeFolder(staging))
-        throw Failure::cannotWrite();
+        return ExtractFailure::cannotWrite();
     // Held while the staging folder is in use, so that a later run can tell it from one a killed
     // run left behind.
     const std::shared_ptr<void> inUse = system.fileOperations.lockFolder(staging);
@@ -901,14 +900,25 @@ Result extract(const fs::path& archive, const std::optional<fs::path>& into,
                                           : std::to_string(reserve) + " bytes"));
         return exhausted;
     };
-    try {
+    // A step that could not be done (the program not started, the password refused by it, the
+    // staging folder not moved out), as the log tells it: the extraction fails with its text.
+    std::optional<std::string> broken;
+    // Runs the program and places what it wrote. A cancelled run is handed back as it is, for the
+    // space watch to tell whether it stopped it.
+    const auto place = [&]() -> ExtractExpected<Result> {
         std::optional<ExtractFailure> failure;
         std::size_t linksLeftOut = 0;
         if (throughBsdTar) {
             BsdTarProcess process(*bsdtar, BsdTar::extractArguments(output), output);
-            failure = process.run(partFiles, progress, stop, outOfSpace.get_token()).failure;
+            auto ran = process.run(partFiles, progress, stop, outOfSpace.get_token());
+            if (!ran) {
+                if (ran.kind() != ExtractFailure::Kind::cancelled)
+                    broken = ran.text();
+                return ran.failure();
+            }
+            failure = std::move(ran->failure);
             if (ranOutOfSpace())
-                throw Failure::sevenZip(ExtractFailure::noSpace());
+                return ExtractFailure::noSpace();
             // bsdtar's own words are for the log: the user reads Corvella's.
             if (failure && failure->kind == ExtractFailure::Kind::other) {
                 system.log.error(host::LogCategory::extract, "bsdtar failed: " + failure->text);
@@ -917,59 +927,78 @@ Result extract(const fs::path& archive, const std::optional<fs::path>& into,
             if (!failure && rarSet.damaged)
                 failure = ExtractFailure::damaged();
             if (!failure || failure->kind == ExtractFailure::Kind::damaged) {
-                if (const auto wrong = mismatchedFile(staging, rarSet.expected, stop)) {
+                const auto wrong = mismatchedFile(staging, rarSet.expected, stop);
+                if (!wrong)
+                    return wrong.failure();
+                if (*wrong) {
                     system.log.error(host::LogCategory::extract,
-                                     "not placing anything: " + *wrong +
+                                     "not placing anything: " + **wrong +
                                          " does not match the size and CRC32 of its header");
-                    throw Failure::sevenZip(ExtractFailure::damaged());
+                    return ExtractFailure::damaged();
                 }
             }
         } else {
             const auto outcome = runHelper(*format, volumes.isSplit, first, readable, output, progress,
                                            password, stop, outOfSpace.get_token());
+            if (!outcome) {
+                if (outcome.kind() != ExtractFailure::Kind::cancelled)
+                    broken = outcome.text();
+                return outcome.failure();
+            }
             if (ranOutOfSpace())
-                throw Failure::sevenZip(ExtractFailure::noSpace());
-            failure = SevenZip::failure(outcome.status, outcome.errors, readable, outcome.passwordPrompts > 0);
+                return ExtractFailure::noSpace();
+            failure =
+                SevenZip::failure(outcome->status, outcome->errors, readable, outcome->passwordPrompts > 0);
             if (!failure || failure->kind == ExtractFailure::Kind::damaged) {
-                for (const auto& printedPaths : SevenZip::skippedLinks(outcome.refusedLinks)) {
+                for (const auto& printedPaths : SevenZip::skippedLinks(outcome->refusedLinks)) {
                     removePlaceholder(staging, printedPaths);
                     ++linksLeftOut;
                 }
             }
         }
         if (failure && failure->kind != ExtractFailure::Kind::damaged)
-            throw Failure::sevenZip(*failure);
+            return *failure;
 
         linksLeftOut += prepare(staging, *format, originMarks(firstPath),
                                 preferredLanguages ? *preferredLanguages : userLanguages());
-        auto moved = moveOut(staging, target, volumes.first);
-        if (!moved) {
-            system.log.error(host::LogCategory::extract, "extraction failed: " + moved.text());
-            throw Failure::sevenZip(ExtractFailure::other(moved.text()));
+        auto item = moveOut(staging, target, volumes.first);
+        if (!item) {
+            broken = item.text();
+            return ExtractFailure::other(item.text());
         }
-        auto item = std::move(*moved);
         // Damage that let nothing out is a failure, not an empty archive.
-        if (failure && !item)
-            throw Failure::sevenZip(*failure);
-        return Result{std::move(item), std::move(parts), failure.has_value(), linksLeftOut};
-    } catch (const Failure&) {
+        if (failure && !*item)
+            return *failure;
+        return Result{std::move(*item), std::move(parts), failure.has_value(), linksLeftOut};
+    };
+    try {
+        auto placed = place();
+        if (placed)
+            return placed;
+        if (placed.kind() == ExtractFailure::Kind::cancelled) {
+            const bool exhausted = ranOutOfSpace();
+            cleanUp();
+            if (exhausted)
+                return ExtractFailure::noSpace();
+            return placed;
+        }
         watch.reset();
         cleanUp();
-        throw;
-    } catch (const SevenZipProcess::Cancelled&) {
-        const bool exhausted = ranOutOfSpace();
-        cleanUp();
-        throw exhausted ? Failure::sevenZip(ExtractFailure::noSpace()) : Failure::cancelled();
+        if (broken)
+            system.log.error(host::LogCategory::extract, "extraction failed: " + *broken);
+        return placed;
     } catch (const std::exception& other) {
+        // A file operation that throws (a move the file system refused), or what should not happen,
+        // still leaves no staging folder behind and fails the extraction with its text.
         watch.reset();
         cleanUp();
         system.log.error(host::LogCategory::extract, std::string("extraction failed: ") + other.what());
-        throw Failure::sevenZip(ExtractFailure::other(other.what()));
+        return ExtractFailure::other(other.what());
     } catch (...) {
         watch.reset();
         cleanUp();
         system.log.error(host::LogCategory::extract, "extraction failed with an unknown error");
-        throw Failure::sevenZip(ExtractFailure::other({}));
+        return ExtractFailure::other({});
     }
 }
 

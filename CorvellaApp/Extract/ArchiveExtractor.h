@@ -8,7 +8,6 @@
 
 #include <chrono>
 #include <cstdint>
-#include <exception>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -24,27 +23,6 @@ namespace corvella {
 // chosen folder), through the 7-Zip console program and a hidden staging folder. Paths are byte
 // paths throughout: entry names need not be UTF-8.
 namespace ArchiveExtractor {
-
-// Why an extraction failed. Thrown by `extract`.
-class Failure : public std::exception {
-public:
-    enum class Kind { sevenZip, cannotWrite, cancelled };
-
-    static Failure sevenZip(ExtractFailure failure) { return Failure(Kind::sevenZip, std::move(failure)); }
-    static Failure cannotWrite() { return Failure(Kind::cannotWrite, {}); }
-    static Failure cancelled() { return Failure(Kind::cancelled, {}); }
-
-    Kind kind() const { return kind_; }
-    // The 7-Zip failure; meaningful for `sevenZip` only.
-    const ExtractFailure& failure() const { return failure_; }
-    const char* what() const noexcept override;
-    bool operator==(const Failure& other) const { return kind_ == other.kind_ && failure_ == other.failure_; }
-
-private:
-    Failure(Kind kind, ExtractFailure failure) : kind_(kind), failure_(std::move(failure)) {}
-    Kind kind_;
-    ExtractFailure failure_;
-};
 
 struct Result {
     // The single extracted item under its final name, or the folder that holds several; none
@@ -79,13 +57,14 @@ struct SpaceRule {
 // goes below the reserve of `space`, neither in bytes nor in entries (inodes): an archive that
 // would start there, or whose listed size or number of entries does not fit above it, fails at
 // once, and 7-Zip is stopped while it writes before it gets there. A stop request also ends the
-// reading of the archive's own directory.
-// Throws only Failure.
-Result extract(const std::filesystem::path& archive, const std::optional<std::filesystem::path>& into,
-               const SevenZipProcess::Progress& progress, const SevenZipProcess::PasswordSource& password,
-               std::stop_token stop = {},
-               std::optional<std::vector<std::string>> preferredLanguages = std::nullopt,
-               const SpaceRule& space = {});
+// reading of the archive's own directory, and the run fails with `cancelled`; a destination it may
+// not write to fails with `cannotWrite`, and what 7-Zip or bsdtar report with their kinds.
+ExtractExpected<Result> extract(const std::filesystem::path& archive,
+                                const std::optional<std::filesystem::path>& into,
+                                const SevenZipProcess::Progress& progress,
+                                const SevenZipProcess::PasswordSource& password, std::stop_token stop = {},
+                                std::optional<std::vector<std::string>> preferredLanguages = std::nullopt,
+                                const SpaceRule& space = {});
 
 // The staging folder's name: ".Corvella-" and a new upper-case UUID.
 std::string stagingName();
@@ -112,7 +91,8 @@ OriginMarks originMarks(const std::filesystem::path& archive);
 std::size_t prepare(const std::filesystem::path& staging, ArchiveFormat format, const OriginMarks& marks,
              const std::vector<std::string>& preferredLanguages);
 // Moves the staging folder's contents beside the archive without replacing anything: what was
-// placed, none when the archive held nothing.
+// placed, none when the archive held nothing; fails when the staging folder cannot be listed or
+// removed once empty, or its contents cannot be moved.
 Expected<std::optional<std::filesystem::path>, std::error_code> moveOut(const std::filesystem::path& staging,
                                                                         const std::filesystem::path& target,
                                                                         const std::string& archiveName);

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <mutex>
+#include <system_error>
 
 namespace corvella {
 
@@ -62,25 +63,21 @@ const std::vector<std::string>& BsdTarProcess::environment() {
 
 BsdTarProcess::~BsdTarProcess() = default;
 
-BsdTarProcess::Outcome BsdTarProcess::run(const std::vector<const host::ReadableFile*>& parts,
-                                          const SevenZipProcess::Progress& progress, std::stop_token stop,
-                                          std::stop_token kill) {
+ExtractExpected<BsdTarProcess::Outcome>
+BsdTarProcess::run(const std::vector<const host::ReadableFile*>& parts,
+                   const SevenZipProcess::Progress& progress, std::stop_token stop, std::stop_token kill) {
     const std::shared_ptr<State> state = state_;
     for (const host::ReadableFile* part : parts)
         state->total += part->size();
     auto input = runPipe();
     auto errors = runPipe();
-    std::shared_ptr<host::ChildProcess> process;
-    try {
-        process = startRun(host::ProcessLaunch{
-            executable_, launchArguments_, input->readEnd(), -1, errors->writeEnd(), true, environment()});
-    } catch (...) {
-        input->closeRead();
-        errors->closeWrite();
-        throw;
-    }
+    auto started = startRun(host::ProcessLaunch{
+        executable_, launchArguments_, input->readEnd(), -1, errors->writeEnd(), true, environment()});
     input->closeRead();
     errors->closeWrite();
+    if (!started)
+        return ExtractFailure::other(started.text());
+    const std::shared_ptr<host::ChildProcess> process = std::move(*started);
     state->attach(process);
     // Once bsdtar was asked to terminate, it gets the same time 7-Zip gets before it is killed.
     const ProgramRun::Watch watch(state, "bsdtar-watch", SevenZipProcess::killDelay);
@@ -118,10 +115,10 @@ BsdTarProcess::Outcome BsdTarProcess::run(const std::vector<const host::Readable
     streaming.join();
     errors->closeRead();
     if (stop.stop_requested() || kill.stop_requested() || state->isStopped())
-        throw SevenZipProcess::Cancelled();
+        return ExtractFailure::cancelled();
     std::lock_guard lock(state->progressMutex);
     state->log.finish();
-    return {status, state->log.failure(status)};
+    return Outcome{status, state->log.failure(status)};
 }
 
 } // namespace corvella

@@ -39,11 +39,11 @@ public:
     // Starts bsdtar, streams `parts` into it and blocks until it has ended and all its output was
     // read; call it once, off the main thread. `progress` is called from reading threads. A stop
     // requested through `stop` sends bsdtar (its whole sandbox) the terminate request, and SIGKILL
-    // 2 s later when it is still running; one through `kill` sends SIGKILL at once. Throws the
-    // launch error (std::system_error) or SevenZipProcess::Cancelled.
-    Outcome run(const std::vector<const host::ReadableFile*>& parts,
-                const SevenZipProcess::Progress& progress, std::stop_token stop = {},
-                std::stop_token kill = {});
+    // 2 s later when it is still running; one through `kill` sends SIGKILL at once. Fails with the
+    // launch error's text (`other`) or `cancelled`.
+    ExtractExpected<Outcome> run(const std::vector<const host::ReadableFile*>& parts,
+                                 const SevenZipProcess::Progress& progress, std::stop_token stop = {},
+                                 std::stop_token kill = {});
 
     const std::filesystem::path& executable() const { return executable_; }
     const std::vector<std::string>& launchArguments() const { return launchArguments_; }

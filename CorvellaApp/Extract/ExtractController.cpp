@@ -55,6 +55,10 @@ std::string describe(const ExtractFailure& failure) {
         return "compressed by RAR 1.5 or 2.0, which nothing here unpacks";
     case ExtractFailure::Kind::notPermitted:
         return "not permitted to read " + failure.text;
+    case ExtractFailure::Kind::cannotWrite:
+        return "cannot write to the folder";
+    case ExtractFailure::Kind::cancelled:
+        return "cancelled";
     }
     return "unknown";
 }
@@ -175,7 +179,10 @@ QString ExtractController::message(const ExtractFailure& failure) {
     case ExtractFailure::Kind::notPermitted:
         return tr("Corvella may not read %1: its permissions don't let you open it.")
             .arg(QString::fromStdString(failure.text));
+    case ExtractFailure::Kind::cannotWrite:
+        return tr("Corvella can't write to this folder.");
     case ExtractFailure::Kind::wrongPassword:
+    case ExtractFailure::Kind::cancelled:
         break;
     }
     return tr("The archive couldn't be extracted.");
@@ -283,7 +290,8 @@ void ExtractController::completed(std::uint64_t generation, Outcome outcome) {
         return;
     resolvePasswordRequest(std::nullopt);
     auto& log = host::current().log;
-    if (const auto* result = std::get_if<ArchiveExtractor::Result>(&outcome)) {
+    if (outcome) {
+        const ArchiveExtractor::Result* result = &*outcome;
         update(row_->id, State::done(result->item, result->damaged, result->linksLeftOut));
         if (attempt_)
             lastPassword_ = attempt_->password;
@@ -297,12 +305,12 @@ void ExtractController::completed(std::uint64_t generation, Outcome outcome) {
         endRow(item(row_->id)->state);
         return;
     }
-    const auto& failure = std::get<ArchiveExtractor::Failure>(outcome);
-    switch (failure.kind()) {
-    case ArchiveExtractor::Failure::Kind::cancelled:
+    const ExtractFailure failure = outcome.failure();
+    switch (failure.kind) {
+    case ExtractFailure::Kind::cancelled:
         endRow(State::stopped());
         return;
-    case ArchiveExtractor::Failure::Kind::cannotWrite:
+    case ExtractFailure::Kind::cannotWrite:
         if (!row_->chooserOffered && dependencies_.chooseFolder && !cancelled_) {
             row_->chooserOffered = true;
             const std::uint64_t chooserGeneration = generation_;
@@ -325,10 +333,10 @@ void ExtractController::completed(std::uint64_t generation, Outcome outcome) {
         }
         endRow(State::failed(tr("Corvella can't write to this folder.")));
         return;
-    case ArchiveExtractor::Failure::Kind::sevenZip:
+    default:
         break;
     }
-    if (failure.failure().kind == ExtractFailure::Kind::wrongPassword) {
+    if (failure.kind == ExtractFailure::Kind::wrongPassword) {
         if (attempt_ && !cancelled_) {
             if (!attempt_->typed)
                 row_->tryLast = false;
@@ -344,8 +352,8 @@ void ExtractController::completed(std::uint64_t generation, Outcome outcome) {
         endRow(State::failed(message(ExtractFailure::other({}))));
         return;
     }
-    log.error(host::LogCategory::extract, "extraction failed: " + describe(failure.failure()));
-    endRow(State::failed(message(failure.failure())));
+    log.error(host::LogCategory::extract, "extraction failed: " + describe(failure));
+    endRow(State::failed(message(failure)));
 }
 
 void ExtractController::endRow(State state) {
@@ -417,11 +425,7 @@ ExtractController::ExtractFunction ExtractController::pipeline(const host::Lifet
             *lane, mainQueue, owner,
             [archive, into, progress = std::move(progress),
              password = std::move(password)](std::stop_token token) -> Outcome {
-                try {
-                    return ArchiveExtractor::extract(archive, into, progress, password, token);
-                } catch (const ArchiveExtractor::Failure& failure) {
-                    return failure;
-                }
+                return ArchiveExtractor::extract(archive, into, progress, password, token);
             },
             std::move(completion), stop);
     };

@@ -94,7 +94,7 @@ public:
     };
 
     // How one run of the pipeline ended.
-    using Outcome = std::variant<ArchiveExtractor::Result, ArchiveExtractor::Failure>;
+    using Outcome = ExtractExpected<ArchiveExtractor::Result>;
     using Completion = std::function<void(Outcome)>;
     using ExtractFunction =
         std::function<void(const std::filesystem::path& archive, const std::optional<std::filesystem::path>& into,

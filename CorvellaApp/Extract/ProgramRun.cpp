@@ -26,10 +26,11 @@ std::shared_ptr<host::Pipe> runPipe() {
     return std::move(*pipe);
 }
 
-std::shared_ptr<host::ChildProcess> startRun(const host::ProcessLaunch& launch) {
+Expected<std::shared_ptr<host::ChildProcess>, std::error_code> startRun(const host::ProcessLaunch& launch) {
     auto started = host::current().childProcesses.start(launch);
     if (!started)
-        throw std::system_error(started.kind(), launch.executable.string());
+        return Failed<std::error_code>{started.kind(),
+                                       launch.executable.string() + ": " + started.kind().message()};
     return std::move(*started);
 }
 

@@ -21,8 +21,9 @@ host::ProcessLaunch confinedLaunch(const std::filesystem::path& program, std::ve
 // A pipe for one run. A run's failures travel to the extractor, which reports them, as
 // std::system_error; so does a system with no descriptors left for the pipe.
 std::shared_ptr<host::Pipe> runPipe();
-// Starts the program of a run; std::system_error, naming the executable, when it cannot start.
-std::shared_ptr<host::ChildProcess> startRun(const host::ProcessLaunch& launch);
+// Starts the program of a run; the system's error, with a text naming the executable, when it
+// cannot start.
+Expected<std::shared_ptr<host::ChildProcess>, std::error_code> startRun(const host::ProcessLaunch& launch);
 
 // The stop of one run of an extracting program (7-Zip, bsdtar), shared by the run, its reading
 // threads and the stop requests: a stop asks the program to terminate (or kills it at once), and

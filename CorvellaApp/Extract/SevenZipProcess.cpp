@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <mutex>
+#include <system_error>
 
 namespace corvella {
 
@@ -82,8 +83,9 @@ void SevenZipProcess::stop() {
     state_->stop();
 }
 
-SevenZipProcess::Outcome SevenZipProcess::run(const Progress& progress, const PasswordSource& password,
-                                              std::stop_token stop, std::stop_token kill) {
+ExtractExpected<SevenZipProcess::Outcome> SevenZipProcess::run(const Progress& progress,
+                                                               const PasswordSource& password,
+                                                               std::stop_token stop, std::stop_token kill) {
     const std::shared_ptr<State> state = state_;
     host::Pipe& stdinPipe = givenInput_ ? *givenInput_ : *state->input;
     host::Pipe& stdoutPipe = givenOutput_ ? *givenOutput_ : *state->output;
@@ -94,21 +96,16 @@ SevenZipProcess::Outcome SevenZipProcess::run(const Progress& progress, const Pa
                                stdoutPipe.writeEnd(),
                                state->errorsPipe->writeEnd(),
                                true};
-    std::shared_ptr<host::ChildProcess> process;
-    try {
-        process = startRun(launch);
-    } catch (...) {
-        // The ends meant for the program are closed either way, so a peer on a shared pipe sees
-        // its end and never waits forever.
-        stdinPipe.closeRead();
-        stdoutPipe.closeWrite();
-        state->errorsPipe->closeWrite();
-        throw;
-    }
+    auto started = startRun(launch);
     // Only the program keeps its ends: otherwise the readers below would never see end of file.
+    // They are closed however the start went, so a peer on a shared pipe sees its end and never
+    // waits forever.
     stdinPipe.closeRead();
     stdoutPipe.closeWrite();
     state->errorsPipe->closeWrite();
+    if (!started)
+        return ExtractFailure::other(started.text());
+    const std::shared_ptr<host::ChildProcess> process = std::move(*started);
     const bool stoppedEarly = state->attach(process);
     host::Executor& executor = host::current().executor;
     // However the run ends, its watch ends with it.
@@ -150,10 +147,10 @@ SevenZipProcess::Outcome SevenZipProcess::run(const Progress& progress, const Pa
 
     std::lock_guard lock(state->mutex);
     if (state->unusablePassword)
-        throw UnusablePassword();
+        return ExtractFailure::other(std::string(unusablePassword));
     if (stop.stop_requested() || kill.stop_requested() || state->stopped)
-        throw Cancelled();
-    return {status, state->errors.text(), state->errors.prompts(), state->errors.refusedLinks()};
+        return ExtractFailure::cancelled();
+    return Outcome{status, state->errors.text(), state->errors.prompts(), state->errors.refusedLinks()};
 }
 
 void SevenZipProcess::answerPrompts(std::size_t prompts, const PasswordSource& password) {

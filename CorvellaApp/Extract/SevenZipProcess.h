@@ -1,17 +1,17 @@
 #pragma once
 
-#include "CorvellaCore/Domain/Error.h"
+#include "CorvellaCore/Extract/ExtractFailure.h"
 #include "CorvellaCore/Extract/SevenZip.h"
 #include "Host/ChildProcesses.h"
 
 #include <cstdint>
-#include <exception>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <stop_token>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace corvella {
@@ -39,16 +39,11 @@ public:
         bool operator==(const Outcome&) const = default;
     };
 
-    // The run was cancelled or stopped (a declined password included).
-    class Cancelled : public std::exception {
-    public:
-        const char* what() const noexcept override { return "The extraction was cancelled."; }
-    };
-    // A password that cannot be typed to 7-Zip: it reads one line, so a line break would cut it.
-    class UnusablePassword : public Error {
-    public:
-        UnusablePassword() : Error("The password contains a line break, which 7-Zip cannot accept.") {}
-    };
+    // Why a run did not come to its end: `cancelled` when it was stopped (a declined password
+    // included), `other` with its text when the program could not be started or was given a
+    // password that cannot be typed to it (7-Zip reads one line, so a line break would cut it).
+    static constexpr std::string_view unusablePassword =
+        "The password contains a line break, which 7-Zip cannot accept.";
 
     // Prepares the run. Where bubblewrap can confine the program, it may read only the system,
     // its own folder and `readable`, and write only `writable`; elsewhere it runs unconfined and
@@ -60,15 +55,15 @@ public:
     SevenZipProcess(const SevenZipProcess&) = delete;
     SevenZipProcess& operator=(const SevenZipProcess&) = delete;
 
-    // Starts the program and blocks until it has ended and all its output was read. Throws the
-    // launch error (std::system_error), Cancelled, or UnusablePassword. Call it once, off the
+    // Starts the program and blocks until it has ended and all its output was read; fails as told
+    // above (the launch error's text, `cancelled`, or the unusable password). Call it once, off the
     // main thread; a stop requested through `stop` ends the run like `stop()`. One requested
     // through `kill` ends it at once, where nothing the program would still do is worth waiting
     // for (it is filling the disk): standard input is closed and the program's whole process group
     // gets SIGKILL now, which takes a confined program's sandbox down with it, and once more 2 s
     // later for what bubblewrap was still setting up.
-    Outcome run(const Progress& progress, const PasswordSource& password, std::stop_token stop = {},
-                std::stop_token kill = {});
+    ExtractExpected<Outcome> run(const Progress& progress, const PasswordSource& password,
+                                 std::stop_token stop = {}, std::stop_token kill = {});
     // Ends the run early: closes standard input, sends SIGTERM, and SIGKILL 2 s later when the
     // program is still running (sent by the run itself, which needs no main thread for it). Safe
     // from any thread, at any time, more than once.

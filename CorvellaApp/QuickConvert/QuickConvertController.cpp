@@ -178,10 +178,10 @@ void QuickConvertController::updateProgress(double fraction, std::uint64_t id) {
 }
 
 void QuickConvertController::record(std::size_t index, Outcome outcome) {
-    if (auto* path = std::get_if<std::string>(&outcome))
-        setState(index, State::done(std::move(*path)));
+    if (outcome)
+        setState(index, State::done(std::move(*outcome)));
     else
-        setState(index, State::failed(std::get<QString>(std::move(outcome))));
+        setState(index, State::failed(QuickConverter::text(outcome.failure())));
 }
 
 void QuickConvertController::finish() {
@@ -210,12 +210,10 @@ QuickConvertController& QuickConvertController::shared() {
             host::runThenDeliver(
                 system.executor.pool(), system.mainQueue, owner,
                 [source, options](std::stop_token) -> Outcome {
-                    try {
-                        return QuickConverter::convertImage(source, options,
-                                                            QuickConverter::imageCodec(CodecLoader::shared()));
-                    } catch (const QuickConverter::ConversionError& error) {
-                        return error.text();
-                    }
+                    const auto codec = QuickConverter::imageCodec(CodecLoader::shared());
+                    if (!codec)
+                        return codec.failure();
+                    return QuickConverter::convertImage(source, options, **codec);
                 },
                 std::move(completion));
         };
@@ -228,16 +226,15 @@ QuickConvertController& QuickConvertController::shared() {
                 *lane, queue, owner,
                 [source, preset, progress = std::move(progress), &queue,
                  life = owner.handle()](std::stop_token token) -> Outcome {
-                    try {
-                        return QuickConverter::convertVideo(
-                            source, preset,
-                            [&queue, life, progress](double fraction) {
-                                life.post(queue, [progress, fraction] { progress(fraction); });
-                            },
-                            token, QuickConverter::videoExport(CodecLoader::shared()));
-                    } catch (const QuickConverter::ConversionError& error) {
-                        return error.text();
-                    }
+                    const auto exporter = QuickConverter::videoExport(CodecLoader::shared());
+                    if (!exporter)
+                        return exporter.failure();
+                    return QuickConverter::convertVideo(
+                        source, preset,
+                        [&queue, life, progress](double fraction) {
+                            life.post(queue, [progress, fraction] { progress(fraction); });
+                        },
+                        token, **exporter);
                 },
                 std::move(completion), stop);
         };

@@ -61,7 +61,7 @@ public:
     };
 
     // A conversion's end: the new file's path, or the text of its failure.
-    using Outcome = std::variant<std::string, QString>;
+    using Outcome = QuickConverter::Converted<std::string>;
     using Completion = std::function<void(Outcome)>;
 
     // What the queue needs of the rest of the program; tests script every one of them.

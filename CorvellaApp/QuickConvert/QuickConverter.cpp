@@ -45,28 +45,28 @@ const char* english(Failure failure) {
     return "";
 }
 
-// Opens the source for the codecs to read, or throws why it cannot be read.
-host::ReadableFile openSource(const std::string& source) {
-    host::ReadableFile file = host::ReadableFile::open(source);
+// Why the opened source cannot be read by the codecs; none when it can.
+std::optional<Failed<Failure>> sourceProblem(const std::string& source, const host::ReadableFile& file) {
     switch (file.problem()) {
     case host::ReadableFile::Problem::none:
-        return file;
+        return std::nullopt;
     case host::ReadableFile::Problem::notAFile:
     case host::ReadableFile::Problem::notPermitted: {
         const Failure failure = file.problem() == host::ReadableFile::Problem::notAFile ? Failure::notAFile
                                                                                          : Failure::notPermitted;
         const QString name = QString::fromStdString(std::filesystem::path(source).filename().string());
-        throw ConversionError(failure, description(failure, name));
+        return Failed<Failure>{failure, description(failure, name).toStdString()};
     }
     case host::ReadableFile::Problem::missing:
     case host::ReadableFile::Problem::unreadable:
         break;
     }
-    throw ConversionError(Failure::unreadable);
+    return failed(Failure::unreadable);
 }
 
-// Takes a free name beside `source` by creating the file; throws unwritable when none can be made.
-std::string reserve(const std::string& source, std::string_view extension) {
+// Takes a free name beside `source` by creating the file; fails with unwritable when none can be
+// made.
+Converted<std::string> reserve(const std::string& source, std::string_view extension) {
     host::FileOperations& files = host::current().fileOperations;
     const auto path =
         QuickConvert::reserveOutputPath(source, extension, [&files](const std::string& candidate) {
@@ -82,7 +82,7 @@ std::string reserve(const std::string& source, std::string_view extension) {
             return QuickConvert::Creation::exists;
         });
     if (!path)
-        throw ConversionError(Failure::unwritable);
+        return failed(Failure::unwritable);
     return *path;
 }
 
@@ -124,21 +124,20 @@ QString description(Failure failure, const QString& name) {
     return failure == Failure::notAFile || failure == Failure::notPermitted ? text.arg(name) : text;
 }
 
-ConversionError::ConversionError(Failure failure) : ConversionError(failure, description(failure)) {}
-
-ConversionError::ConversionError(Failure failure, QString text)
-    : Error(text.toStdString()), failure_(failure), text_(std::move(text)) {}
-
-ImageCodec& imageCodec(CodecLoader& loader) {
-    if (ImageCodec* codec = loader.images())
-        return *codec;
-    throw ConversionError(Failure::convertersMissing);
+Failed<Failure> failed(Failure failure) {
+    return {failure, description(failure).toStdString()};
 }
 
-VideoExport& videoExport(CodecLoader& loader) {
+Converted<ImageCodec*> imageCodec(CodecLoader& loader) {
+    if (ImageCodec* codec = loader.images())
+        return codec;
+    return failed(Failure::convertersMissing);
+}
+
+Converted<VideoExport*> videoExport(CodecLoader& loader) {
     if (VideoExport* exporter = loader.videos())
-        return *exporter;
-    throw ConversionError(Failure::convertersMissing);
+        return exporter;
+    return failed(Failure::convertersMissing);
 }
 
 std::optional<QImage> onWhite(const QImage& image) {
@@ -155,20 +154,23 @@ std::optional<QImage> onWhite(const QImage& image) {
     return flat;
 }
 
-std::string convertImage(const std::string& source, const ImageOptions& options, ImageCodec& codec) {
+Converted<std::string> convertImage(const std::string& source, const ImageOptions& options,
+                                    ImageCodec& codec) {
     // Held open while the codec reads the file through it.
-    const host::ReadableFile file = openSource(source);
+    const host::ReadableFile file = host::ReadableFile::open(source);
+    if (auto problem = sourceProblem(source, file))
+        return std::move(*problem);
     const std::string& input = file.reopenPath();
     const std::optional<QSize> size = codec.pixelSize(input);
     if (!size || size->width() <= 0 || size->height() <= 0)
-        throw ConversionError(Failure::unreadable);
+        return failed(Failure::unreadable);
     // A bitmap beyond the 32-bit sizes of the encoders is refused before anything is allocated.
     if (!WebPEncoder::fitsEncoder(size->width(), size->height()))
-        throw ConversionError(Failure::unreadable);
+        return failed(Failure::unreadable);
     const int side = QuickConvert::longestSide(size->width(), size->height(), options.maxDimension);
     std::optional<QImage> picture = codec.thumbnail(input, side);
     if (!picture || picture->isNull())
-        throw ConversionError(Failure::unreadable);
+        return failed(Failure::unreadable);
     if (options.format == ImageFormat::jpeg) {
         if (std::optional<QImage> flat = onWhite(*picture))
             picture = std::move(flat);
@@ -178,11 +180,13 @@ std::string convertImage(const std::string& source, const ImageOptions& options,
         // Encoded before a name is taken, so a picture that cannot be encoded leaves nothing.
         const auto bytes = encodeWebP(*picture, options.quality);
         if (!bytes)
-            throw ConversionError(Failure::unreadable);
-        const std::string path = reserve(source, fileExtension(options.format));
-        if (!writeAll(path, *bytes)) {
-            discard(path);
-            throw ConversionError(Failure::unwritable);
+            return failed(Failure::unreadable);
+        const Converted<std::string> path = reserve(source, fileExtension(options.format));
+        if (!path)
+            return path;
+        if (!writeAll(*path, *bytes)) {
+            discard(*path);
+            return failed(Failure::unwritable);
         }
         return path;
     }
@@ -193,24 +197,33 @@ std::string convertImage(const std::string& source, const ImageOptions& options,
         metadata = codec.metadata(input).value_or(ImageMetadata());
     const std::optional<int> quality =
         usesQuality(options.format) ? std::optional<int>(options.quality) : std::nullopt;
-    const std::string path = reserve(source, fileExtension(options.format));
-    if (!codec.write(path, options.format, *picture, quality, options.keepMetadata ? &metadata : nullptr)) {
-        discard(path);
-        throw ConversionError(Failure::unwritable);
+    const Converted<std::string> path = reserve(source, fileExtension(options.format));
+    if (!path)
+        return path;
+    if (!codec.write(*path, options.format, *picture, quality, options.keepMetadata ? &metadata : nullptr)) {
+        discard(*path);
+        return failed(Failure::unwritable);
     }
     return path;
 }
 
-std::string convertVideo(const std::string& source, VideoPreset preset, const std::function<void(double)>& progress,
-                         std::stop_token stop, VideoExport& exporter) {
-    const host::ReadableFile file = openSource(source);
+Converted<std::string> convertVideo(const std::string& source, VideoPreset preset,
+                                    const std::function<void(double)>& progress, std::stop_token stop,
+                                    VideoExport& exporter) {
+    const host::ReadableFile file = host::ReadableFile::open(source);
+    if (auto problem = sourceProblem(source, file))
+        return std::move(*problem);
     switch (exporter.check(file.reopenPath(), preset)) {
     case VideoExport::Compatibility::compatible: break;
     case VideoExport::Compatibility::incompatible:
-        throw ConversionError(preset == VideoPreset::mp4Copy ? Failure::unsupportedInMP4 : Failure::unreadable);
-    case VideoExport::Compatibility::unreadable: throw ConversionError(Failure::unreadable);
+        return failed(preset == VideoPreset::mp4Copy ? Failure::unsupportedInMP4 : Failure::unreadable);
+    case VideoExport::Compatibility::unreadable:
+        return failed(Failure::unreadable);
     }
-    const std::string path = reserve(source, fileExtension(preset));
+    const Converted<std::string> reserved = reserve(source, fileExtension(preset));
+    if (!reserved)
+        return reserved;
+    const std::string& path = *reserved;
 
     // The reporter samples the export's progress at once and then every 0.3 s until it ends.
     std::atomic<double> fraction{0.0};
@@ -234,13 +247,13 @@ std::string convertVideo(const std::string& source, VideoPreset preset, const st
     case VideoExport::Status::completed: progress(1.0); return path;
     case VideoExport::Status::cancelled:
         discard(path);
-        throw ConversionError(Failure::cancelled);
+        return failed(Failure::cancelled);
     case VideoExport::Status::failed: break;
     }
     discard(path);
     if (result.error)
-        throw ConversionError(Failure::unwritable, *result.error);
-    throw ConversionError(Failure::unwritable);
+        return Failed<Failure>{Failure::unwritable, result.error->toStdString()};
+    return failed(Failure::unwritable);
 }
 
 } // namespace corvella::QuickConverter

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CorvellaCore/Domain/Error.h"
+#include "CorvellaCore/Domain/Expected.h"
 #include "CorvellaCore/QuickConvert/ImageFormat.h"
 #include "CorvellaCore/QuickConvert/VideoPreset.h"
 
@@ -42,39 +42,37 @@ enum class Failure { unreadable, unwritable, unsupportedInMP4, cancelled, conver
 // name, for the texts that show it.
 QString description(Failure failure, const QString& name = {});
 
-// What a conversion throws: one of the failures above, or the exporter's own description.
-class ConversionError : public Error {
-public:
-    explicit ConversionError(Failure failure);
-    ConversionError(Failure failure, QString text);
-    Failure failure() const { return failure_; }
-    // The text to show for it.
-    const QString& text() const { return text_; }
+// What a conversion returns: its value, or one of the failures above with the text to show for it
+// (its description, or the exporter's own words), in UTF-8.
+template <typename T>
+using Converted = Expected<T, Failure>;
 
-private:
-    Failure failure_;
-    QString text_;
-};
+// The failure with its description as its text.
+Failed<Failure> failed(Failure failure);
+// The text to show for a failure.
+inline QString text(const Failed<Failure>& failure) { return QString::fromStdString(failure.text); }
 
 // Only a regular file is read as a source, and never in a way that waits on it: anything else
 // fails with notAFile before any library opens it, and the libraries read the file that was
 // checked, whatever takes its name meanwhile.
 
-// Converts the picture at `source`; returns the new file's path. Throws `ConversionError`
-// (unreadable, unwritable or notAFile). Safe to run on many threads at once.
-std::string convertImage(const std::string& source, const ImageOptions& options, ImageCodec& codec);
+// Converts the picture at `source`; returns the new file's path, or fails with unreadable,
+// unwritable, notAFile or notPermitted. Safe to run on many threads at once.
+Converted<std::string> convertImage(const std::string& source, const ImageOptions& options,
+                                    ImageCodec& codec);
 
 // Converts the video or sound file at `source`; returns the new file's path. `progress` is called
 // from another thread, at once and then about every 0.3 s, and with 1.0 on success. A stop request
-// ends the export: throws `ConversionError` (cancelled) with no partial file left. Blocks; run it
-// off the main thread.
-std::string convertVideo(const std::string& source, VideoPreset preset, const std::function<void(double)>& progress,
-                         std::stop_token stop, VideoExport& exporter);
+// ends the export: it fails with cancelled, with no partial file left. Blocks; run it off the main
+// thread.
+Converted<std::string> convertVideo(const std::string& source, VideoPreset preset,
+                                    const std::function<void(double)>& progress, std::stop_token stop,
+                                    VideoExport& exporter);
 
-// The loader's picture codec and media export, loading the codec module on the first call. Throw
-// `ConversionError` (converters missing) when it cannot be loaded.
-ImageCodec& imageCodec(CodecLoader& loader);
-VideoExport& videoExport(CodecLoader& loader);
+// The loader's picture codec and media export, loading the codec module on the first call. Fail
+// with convertersMissing when it cannot be loaded.
+Converted<ImageCodec*> imageCodec(CodecLoader& loader);
+Converted<VideoExport*> videoExport(CodecLoader& loader);
 
 // The picture on opaque white, for formats without alpha; none when it has no alpha.
 std::optional<QImage> onWhite(const QImage& image);

@@ -25,7 +25,6 @@ namespace corvella {
 namespace {
 
 namespace fs = std::filesystem;
-using QuickConverter::ConversionError;
 using QuickConverter::Failure;
 
 // The built module: the real file the program loads.
@@ -70,8 +69,11 @@ TEST(CodecLoaderTest, LoadsTheModuleOnFirstUseAndConvertsThroughIt) {
 
     QuickConverter::ImageOptions options;
     options.format = ImageFormat::jpeg;
-    const std::string made =
-        QuickConverter::convertImage(source.string(), options, QuickConverter::imageCodec(loader));
+    const auto codec = QuickConverter::imageCodec(loader);
+    ASSERT_TRUE(codec);
+    const auto converted = QuickConverter::convertImage(source.string(), options, **codec);
+    ASSERT_TRUE(converted) << converted.text();
+    const std::string made = *converted;
 
     EXPECT_TRUE(loader.tried());
     EXPECT_TRUE(mapped("corvella-codecs.so"));
@@ -91,8 +93,12 @@ TEST(CodecLoaderTest, LoadsTheModuleOnFirstUseAndConvertsThroughIt) {
     ASSERT_TRUE(test::writeWave(sound, 0.2));
     EXPECT_EQ(loader.videos()->check(sound.string(), VideoPreset::audioM4A),
               VideoExport::Compatibility::compatible);
-    const std::string exported = QuickConverter::convertVideo(
-        sound.string(), VideoPreset::audioM4A, [](double) {}, {}, QuickConverter::videoExport(loader));
+    const auto exporter = QuickConverter::videoExport(loader);
+    ASSERT_TRUE(exporter);
+    const auto sounded = QuickConverter::convertVideo(
+        sound.string(), VideoPreset::audioM4A, [](double) {}, {}, **exporter);
+    ASSERT_TRUE(sounded) << sounded.text();
+    const std::string exported = *sounded;
     EXPECT_EQ(fs::path(exported).extension(), ".m4a");
     EXPECT_GT(fs::file_size(exported), 0u);
 
@@ -159,15 +165,15 @@ TEST(CodecLoaderTest, WhenNoModuleLoadsEveryConversionFailsWithTheMessageAndTheR
         for (int attempt = 0; attempt < 2; ++attempt) {
             EXPECT_EQ(loader.images(), nullptr);
             EXPECT_EQ(loader.videos(), nullptr);
-            try {
-                QuickConverter::imageCodec(loader);
-                ADD_FAILURE() << "the loader gave a codec";
-            } catch (const ConversionError& error) {
-                EXPECT_EQ(error.failure(), Failure::convertersMissing);
-                EXPECT_EQ(error.text(), QuickConverter::description(Failure::convertersMissing));
-                EXPECT_FALSE(error.text().isEmpty());
+            const auto codec = QuickConverter::imageCodec(loader);
+            EXPECT_FALSE(codec) << "the loader gave a codec";
+            if (!codec) {
+                EXPECT_EQ(codec.kind(), Failure::convertersMissing);
+                EXPECT_EQ(QuickConverter::text(codec.failure()),
+                          QuickConverter::description(Failure::convertersMissing));
+                EXPECT_FALSE(QuickConverter::text(codec.failure()).isEmpty());
             }
-            EXPECT_THROW(QuickConverter::videoExport(loader), ConversionError);
+            EXPECT_FALSE(QuickConverter::videoExport(loader));
         }
         // Logged once, with the reason, and not tried again on the next file.
         const auto lines = test::simulatedHost().log.lines();

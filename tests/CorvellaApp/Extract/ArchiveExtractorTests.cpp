@@ -25,9 +25,30 @@ using namespace std::string_literals;
 
 using namespace corvella;
 namespace fs = std::filesystem;
-using Failure = ArchiveExtractor::Failure;
+using Attempt = ExtractExpected<ArchiveExtractor::Result>;
 
 namespace {
+
+// What an extraction that should succeed placed; an empty result, and the test failing, otherwise.
+ArchiveExtractor::Result placed(Attempt result) {
+    if (result)
+        return std::move(*result);
+    ADD_FAILURE() << "extraction failed: " << static_cast<int>(result.kind()) << " " << result.text();
+    return {};
+}
+
+// Why an extraction failed; none when it succeeded.
+std::optional<ExtractFailure> failureIn(const Attempt& result) {
+    if (result)
+        return std::nullopt;
+    return result.failure();
+}
+
+// A failure that 7-Zip or the archive itself is behind, not the destination or a stop.
+bool reportedByTheProgram(const ExtractFailure& failure) {
+    return failure.kind != ExtractFailure::Kind::cancelled &&
+           failure.kind != ExtractFailure::Kind::cannotWrite;
+}
 
 std::string quoted(const fs::path& path) {
     std::string text = "'";
@@ -169,22 +190,25 @@ protected:
         return archive;
     }
 
-    ArchiveExtractor::Result extract(const fs::path& archive,
-                                     std::optional<std::string> password = std::nullopt,
-                                     std::vector<std::string> languages = {"en"}) {
+    Attempt attempt(const fs::path& archive, std::optional<std::string> password = std::nullopt,
+                    std::vector<std::string> languages = {"en"}) {
         return ArchiveExtractor::extract(
             archive, std::nullopt, {}, [password](const SevenZipProcess::Reply& reply) { reply(password); },
             {}, languages);
     }
 
-    Failure failureOf(const fs::path& archive, std::optional<std::string> password = std::nullopt) {
-        try {
-            extract(archive, password);
-        } catch (const Failure& failure) {
-            return failure;
-        }
+    ArchiveExtractor::Result extract(const fs::path& archive,
+                                     std::optional<std::string> password = std::nullopt,
+                                     std::vector<std::string> languages = {"en"}) {
+        return placed(attempt(archive, std::move(password), std::move(languages)));
+    }
+
+    ExtractFailure failureOf(const fs::path& archive, std::optional<std::string> password = std::nullopt) {
+        const Attempt result = attempt(archive, std::move(password));
+        if (!result)
+            return result.failure();
         ADD_FAILURE() << "extraction succeeded: " << archive;
-        return Failure::cannotWrite();
+        return ExtractFailure::cannotWrite();
     }
 
     // Everything around the destination folder (the user's other files).
@@ -282,7 +306,7 @@ TEST_F(ArchiveExtractorTest, RawSplitSetsExtractFromAnyPart) {
     // name the missing part of a raw split set: it sees the joined parts as a cut archive that
     // cannot be opened ("Cannot open the file as [7z] archive", "Unexpected end of archive").
     fs::rename(destination / "disk.7z.002", aside / "disk.7z.002");
-    EXPECT_EQ(failureOf(destination / "disk.7z.001"), Failure::sevenZip(ExtractFailure::notAnArchive()));
+    EXPECT_EQ(failureOf(destination / "disk.7z.001"), ExtractFailure::notAnArchive());
 }
 
 TEST_F(ArchiveExtractorTest, SplitZipSetsExtractFromAnyPartAndNameAMissingOne) {
@@ -308,7 +332,7 @@ TEST_F(ArchiveExtractorTest, SplitZipSetsExtractFromAnyPartAndNameAMissingOne) {
 
     // Here 7-Zip names the volume it misses.
     fs::rename(destination / "set.z02", aside / "set.z02");
-    EXPECT_EQ(failureOf(destination / "set.zip"), Failure::sevenZip(ExtractFailure::missingPart("set.z02")));
+    EXPECT_EQ(failureOf(destination / "set.zip"), ExtractFailure::missingPart("set.z02"));
 }
 
 TEST_F(ArchiveExtractorTest, AnArchivePathHoldingSeparatorsAndMarkerWordsIsNotReadAsAMessage) {
@@ -321,8 +345,7 @@ TEST_F(ArchiveExtractorTest, AnArchivePathHoldingSeparatorsAndMarkerWordsIsNotRe
     const std::string whole = read(pack("whole.7z", "-mx0"));
     const fs::path folder = destination / "Wrong password : here";
     write(folder / "No space left : cut.7z", whole.substr(0, whole.size() / 2));
-    EXPECT_EQ(failureOf(folder / "No space left : cut.7z"),
-              Failure::sevenZip(ExtractFailure::notAnArchive()));
+    EXPECT_EQ(failureOf(folder / "No space left : cut.7z"), ExtractFailure::notAnArchive());
     EXPECT_FALSE(hasStaging(folder));
 }
 
@@ -333,9 +356,9 @@ TEST_F(ArchiveExtractorTest, PasswordsRightWrongAndDeclined) {
     const auto open7z = pack("open.7z", "-pgood");
     const auto zip = pack("locked.zip", "-tzip -pgood");
     for (const auto& archive : {hidden, open7z, zip}) {
-        EXPECT_EQ(failureOf(archive, "bad"), Failure::sevenZip(ExtractFailure::wrongPassword())) << archive;
-        EXPECT_EQ(failureOf(archive, std::nullopt), Failure::cancelled()) << archive;
-        EXPECT_EQ(failureOf(archive, "line\nbreak").kind(), Failure::Kind::sevenZip) << archive;
+        EXPECT_EQ(failureOf(archive, "bad"), ExtractFailure::wrongPassword()) << archive;
+        EXPECT_EQ(failureOf(archive, std::nullopt), ExtractFailure::cancelled()) << archive;
+        EXPECT_TRUE(reportedByTheProgram(failureOf(archive, "line\nbreak"))) << archive;
         const auto result = extract(archive, "good");
         ASSERT_TRUE(result.item);
         EXPECT_EQ(read(*result.item / "secret.txt"), "secret");
@@ -642,7 +665,7 @@ TEST_F(ArchiveExtractorTest, AnArchiveNameWithLineBreaksOrBrokenTextIsNotReadAsA
         fs::remove_all(*result.item);
         // Not an archive at all: 7-Zip names the path in its header lines.
         write(archive, "PK\x03\x04" + std::string(40, '\0'));
-        EXPECT_EQ(failureOf(archive), Failure::sevenZip(ExtractFailure::notAnArchive())) << name;
+        EXPECT_EQ(failureOf(archive), ExtractFailure::notAnArchive()) << name;
         fs::remove(archive);
     }
 }
@@ -669,11 +692,10 @@ TEST_F(ArchiveExtractorTest, EarlyFailuresCreateNothing) {
     write(destination / "text.zip", "just text");
     write(source / "a.txt", "a");
     const auto archive = pack("fine.zip", "-tzip");
-    EXPECT_EQ(failureOf(destination / "Movie.part2.rar"),
-              Failure::sevenZip(ExtractFailure::missingPart("Movie.part1.rar")));
-    EXPECT_EQ(failureOf(destination / "text.zip"), Failure::sevenZip(ExtractFailure::notAnArchive()));
+    EXPECT_EQ(failureOf(destination / "Movie.part2.rar"), ExtractFailure::missingPart("Movie.part1.rar"));
+    EXPECT_EQ(failureOf(destination / "text.zip"), ExtractFailure::notAnArchive());
     test::simulatedHost().fileOperations.readOnly = true;
-    EXPECT_EQ(failureOf(archive), Failure::cannotWrite());
+    EXPECT_EQ(failureOf(archive), ExtractFailure::cannotWrite());
     test::simulatedHost().fileOperations.readOnly = false;
     EXPECT_EQ(listing(destination).size(), 3u);
 }
@@ -711,9 +733,7 @@ TEST_F(ArchiveExtractorTest, WhatIsNoFileFailsAtOnceWithoutWaitingOnIt) {
         SCOPED_TRACE(name);
         const bool inTime = test::endsWithin(
             std::chrono::seconds(20),
-            [&, name = name, failure = failure] {
-                EXPECT_EQ(failureOf(destination / name), Failure::sevenZip(failure));
-            },
+            [&, name = name, failure = failure] { EXPECT_EQ(failureOf(destination / name), failure); },
             fifos);
         EXPECT_TRUE(inTime) << "the extraction waited on what is no file";
     }
@@ -737,10 +757,8 @@ TEST_F(ArchiveExtractorTest, APartTheUserMayNotReadIsNamedWithTheCause) {
         const test::ScopedPermissionChecks checks;
         if (!checks.binding())
             GTEST_SKIP() << "permissions cannot be made to bind this superuser";
-        EXPECT_EQ(failureOf(destination / "locked.zip"),
-                  Failure::sevenZip(ExtractFailure::notPermitted("locked.zip")));
-        EXPECT_EQ(failureOf(destination / "set.7z.003"),
-                  Failure::sevenZip(ExtractFailure::notPermitted("set.7z.002")));
+        EXPECT_EQ(failureOf(destination / "locked.zip"), ExtractFailure::notPermitted("locked.zip"));
+        EXPECT_EQ(failureOf(destination / "set.7z.003"), ExtractFailure::notPermitted("set.7z.002"));
     }
     EXPECT_TRUE(sevenZipRuns().empty()) << "7-Zip was started";
     EXPECT_EQ(listing(destination).size(), before.size());
@@ -751,15 +769,12 @@ TEST_F(ArchiveExtractorTest, APartTheUserMayNotReadIsNamedWithTheCause) {
 // A file that is not there is named as such; only a set that lacks one of its parts says so.
 TEST_F(ArchiveExtractorTest, AMissingFileIsNotAMissingPart) {
     write(destination / "Movie.part2.rar", "Rar!\x1A\x07\x01\x00 rest");
-    EXPECT_EQ(failureOf(destination / "nonexistent.zip"),
-              Failure::sevenZip(ExtractFailure::missingFile("nonexistent.zip")));
+    EXPECT_EQ(failureOf(destination / "nonexistent.zip"), ExtractFailure::missingFile("nonexistent.zip"));
     EXPECT_EQ(failureOf(destination / "nonexistent.part1.rar"),
-              Failure::sevenZip(ExtractFailure::missingFile("nonexistent.part1.rar")));
+              ExtractFailure::missingFile("nonexistent.part1.rar"));
     fs::create_symlink("gone.7z", destination / "dangling.7z");
-    EXPECT_EQ(failureOf(destination / "dangling.7z"),
-              Failure::sevenZip(ExtractFailure::missingFile("dangling.7z")));
-    EXPECT_EQ(failureOf(destination / "Movie.part2.rar"),
-              Failure::sevenZip(ExtractFailure::missingPart("Movie.part1.rar")));
+    EXPECT_EQ(failureOf(destination / "dangling.7z"), ExtractFailure::missingFile("dangling.7z"));
+    EXPECT_EQ(failureOf(destination / "Movie.part2.rar"), ExtractFailure::missingPart("Movie.part1.rar"));
     fs::remove(destination / "dangling.7z");
 }
 
@@ -781,26 +796,27 @@ TEST_F(ArchiveExtractorTest, LateFailuresRemoveTheStagingFolder) {
     ASSERT_TRUE(damaged.item);
     EXPECT_EQ(read(*damaged.item / "b.txt"), "b");
 
-    EXPECT_EQ(failureOf(destination / "cut.7z").kind(), Failure::Kind::sevenZip);
+    EXPECT_TRUE(reportedByTheProgram(failureOf(destination / "cut.7z")));
 
     auto& host = test::simulatedHost();
     host.fileOperations.moveError = EIO;
-    EXPECT_EQ(failureOf(archive).failure().kind, ExtractFailure::Kind::other);
+    EXPECT_EQ(failureOf(archive).kind, ExtractFailure::Kind::other);
     host.fileOperations.moveError = 0;
 
     host.childProcesses.failLaunchesWith(ENOEXEC);
-    EXPECT_EQ(failureOf(archive).failure().kind, ExtractFailure::Kind::other);
+    const ExtractFailure unstarted = failureOf(archive);
+    EXPECT_EQ(unstarted.kind, ExtractFailure::Kind::other);
+    // Why 7-Zip could not start is what the user reads, and what the log says.
+    EXPECT_FALSE(unstarted.text.empty());
+    EXPECT_TRUE(host.log.contains(host::LogCategory::extract, "extraction failed: " + unstarted.text));
     host.childProcesses.failLaunchesWith(0);
 
     std::stop_source stop;
     stop.request_stop();
-    try {
-        ArchiveExtractor::extract(archive, std::nullopt, {}, {}, stop.get_token(),
-                                  std::vector<std::string>{});
-        ADD_FAILURE() << "not cancelled";
-    } catch (const Failure& failure) {
-        EXPECT_EQ(failure, Failure::cancelled());
-    }
+    EXPECT_EQ(failureIn(ArchiveExtractor::extract(archive, std::nullopt, {}, {}, stop.get_token(),
+                                                  std::vector<std::string>{})),
+              ExtractFailure::cancelled())
+        << "not cancelled";
 }
 
 } // namespace
@@ -823,13 +839,13 @@ TEST_F(ArchiveExtractorTest, ContentsLargerThanTheFreeSpaceFailAtOnceWhereTheLis
     // At the reserve nothing starts, not even 7-Zip's listing.
     files.freeSpace = 1000;
     for (const auto& archive : {zip, destination / "big.tgz"})
-        EXPECT_EQ(failureOf(archive), Failure::sevenZip(ExtractFailure::noSpace())) << archive;
+        EXPECT_EQ(failureOf(archive), ExtractFailure::noSpace()) << archive;
     EXPECT_TRUE(sevenZipRuns().empty());
 
     // The 5001 bytes listed would leave less than the reserve.
     files.freeSpace = 6000;
     for (const auto& archive : {zip, sevenZip})
-        EXPECT_EQ(failureOf(archive), Failure::sevenZip(ExtractFailure::noSpace())) << archive;
+        EXPECT_EQ(failureOf(archive), ExtractFailure::noSpace()) << archive;
     EXPECT_FALSE(fs::exists(destination / "big"));
     // A stream would be read whole to be measured, and a directory behind a password cannot be
     // listed without one: both go ahead as before.
@@ -1006,16 +1022,11 @@ TEST_F(ArchiveExtractorTest, ArchivesThatListNoSizeStopBeforeTheVolumesReserve) 
                 std::this_thread::sleep_for(std::chrono::microseconds(200));
             }
         });
-        std::optional<Failure> failure;
-        try {
-            ArchiveExtractor::extract(destination / name, volume, {}, {}, {}, std::vector<std::string>{},
-                                      rule);
-        } catch (const Failure& caught) {
-            failure = caught;
-        }
+        const std::optional<ExtractFailure> failure = failureIn(ArchiveExtractor::extract(
+            destination / name, volume, {}, {}, {}, std::vector<std::string>{}, rule));
         running = false;
         sampler.join();
-        EXPECT_EQ(failure, Failure::sevenZip(ExtractFailure::noSpace()));
+        EXPECT_EQ(failure, ExtractFailure::noSpace());
         // Half the reserve is left as allowance for a busy machine: the volume was never full.
         EXPECT_GE(lowest, reserve / 2) << "the volume went down to " << lowest << " bytes free";
         EXPECT_TRUE(fs::is_empty(volume)) << "the staging folder stayed";
@@ -1029,18 +1040,16 @@ TEST_F(ArchiveExtractorTest, ArchivesThatListNoSizeStopBeforeTheVolumesReserve) 
     // The volume's own rule keeps a tenth of this small volume, and takes archives above it.
     write(source / "a.txt", "fits");
     const auto small = pack("small.zip", "-tzip");
-    const auto placed = ArchiveExtractor::extract(small, volume, {}, {}, {}, std::vector<std::string>{});
-    EXPECT_EQ(placed.item, volume / "a.txt");
+    const auto fitted =
+        placed(ArchiveExtractor::extract(small, volume, {}, {}, {}, std::vector<std::string>{}));
+    EXPECT_EQ(fitted.item, volume / "a.txt");
     fs::remove(volume / "a.txt");
     // Below it, an archive fails at once, before 7-Zip starts.
     shell("head -c 59M /dev/zero > " + quoted(volume / "ballast"));
     const std::size_t runs = sevenZipRuns().size();
-    try {
-        ArchiveExtractor::extract(small, volume, {}, {}, {}, std::vector<std::string>{});
-        ADD_FAILURE() << "extracted below the reserve";
-    } catch (const Failure& failure) {
-        EXPECT_EQ(failure, Failure::sevenZip(ExtractFailure::noSpace()));
-    }
+    EXPECT_EQ(failureIn(ArchiveExtractor::extract(small, volume, {}, {}, {}, std::vector<std::string>{})),
+              ExtractFailure::noSpace())
+        << "extracted below the reserve";
     EXPECT_EQ(sevenZipRuns().size(), runs);
     EXPECT_EQ(listing(volume).size(), 1u);
 }
@@ -1098,12 +1107,10 @@ TEST_F(ArchiveExtractorTest, ManyEmptyFilesStopBeforeTheVolumesEntriesRunOut) {
     const std::size_t runs = sevenZipRuns().size();
     for (const auto& archive : {zip, sevenZip}) {
         SCOPED_TRACE(archive.filename().native());
-        try {
-            ArchiveExtractor::extract(archive, volume, {}, {}, {}, std::vector<std::string>{});
-            ADD_FAILURE() << "extracted past the volume's entries";
-        } catch (const Failure& failure) {
-            EXPECT_EQ(failure, Failure::sevenZip(ExtractFailure::noSpace()));
-        }
+        EXPECT_EQ(
+            failureIn(ArchiveExtractor::extract(archive, volume, {}, {}, {}, std::vector<std::string>{})),
+            ExtractFailure::noSpace())
+            << "extracted past the volume's entries";
         EXPECT_TRUE(fs::is_empty(volume));
     }
     EXPECT_EQ(sevenZipRuns().size(), runs) << "7-Zip was started";
@@ -1120,21 +1127,17 @@ TEST_F(ArchiveExtractorTest, ManyEmptyFilesStopBeforeTheVolumesEntriesRunOut) {
             std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
     });
-    std::optional<Failure> failure;
-    try {
-        ArchiveExtractor::extract(destination / "empty.tgz", volume, {}, {}, {}, std::vector<std::string>{}, rule);
-    } catch (const Failure& caught) {
-        failure = caught;
-    }
+    const std::optional<ExtractFailure> failure = failureIn(ArchiveExtractor::extract(
+        destination / "empty.tgz", volume, {}, {}, {}, std::vector<std::string>{}, rule));
     running = false;
     sampler.join();
-    EXPECT_EQ(failure, Failure::sevenZip(ExtractFailure::noSpace()));
+    EXPECT_EQ(failure, ExtractFailure::noSpace());
     // Half the reserve is left as allowance for a busy machine: the entries never ran out.
     EXPECT_GE(lowest, reserve / 2) << "the volume went down to " << lowest << " free entries";
     EXPECT_TRUE(fs::is_empty(volume)) << "the staging folder stayed";
 
     // What fits above the reserve is extracted as ever.
-    EXPECT_EQ(ArchiveExtractor::extract(small, volume, {}, {}, {}, std::vector<std::string>{}).item,
+    EXPECT_EQ(placed(ArchiveExtractor::extract(small, volume, {}, {}, {}, std::vector<std::string>{})).item,
               volume / "a.txt");
 }
 

@@ -18,7 +18,6 @@ namespace {
 namespace fs = std::filesystem;
 using State = ExtractController::State;
 using Kind = ExtractController::State::Kind;
-using Failure = ArchiveExtractor::Failure;
 
 // The pipeline as the test scripts it: every run waits until the test completes it.
 struct PipelineRun {
@@ -120,7 +119,7 @@ TEST_F(ExtractControllerTest, QueuesAVolumeSetOnceWhicheverPartsArriveAndAllowsA
     EXPECT_EQ(state(0), State::working());
     EXPECT_EQ(state(1), State::waiting());
 
-    complete(Failure::sevenZip(ExtractFailure::damaged()));
+    complete(ExtractFailure::damaged());
     controller.open({first}, false); // its row failed: the set may come again
     ASSERT_EQ(controller.items().size(), 3u);
     EXPECT_EQ(state(0), State::failed("The archive is damaged."));
@@ -172,7 +171,7 @@ TEST_F(ExtractControllerTest, PasswordsAreAskedRememberedAndRetriedByWhoGaveThem
     EXPECT_EQ(*answer, std::optional<std::string>("typo"));
     EXPECT_EQ(state(0), State::working());
 
-    complete(Failure::sevenZip(ExtractFailure::wrongPassword()));
+    complete(ExtractFailure::wrongPassword());
     ASSERT_EQ(runs.size(), 2u); // a typed password was refused: ask again, saying so
     answer = askPassword();
     EXPECT_EQ(state(0), State::needsPassword(true));
@@ -187,14 +186,14 @@ TEST_F(ExtractControllerTest, PasswordsAreAskedRememberedAndRetriedByWhoGaveThem
     EXPECT_EQ(changes.count(), 0);
 
     // Refused this time: the user is asked with the plain prompt, not the wrong-password one.
-    complete(Failure::sevenZip(ExtractFailure::wrongPassword()));
+    complete(ExtractFailure::wrongPassword());
     askPassword();
     EXPECT_EQ(state(1), State::needsPassword(false));
 }
 
 TEST_F(ExtractControllerTest, AWrongPasswordReportWithoutAPasswordGivenFailsInsteadOfRetryingForEver) {
     controller.open({file("a.zip")}, false);
-    complete(Failure::sevenZip(ExtractFailure::wrongPassword()));
+    complete(ExtractFailure::wrongPassword());
     EXPECT_EQ(runs.size(), 1u);
     EXPECT_EQ(state(0), State::failed("The archive couldn't be extracted."));
     EXPECT_FALSE(controller.workerRunning());
@@ -206,7 +205,7 @@ TEST_F(ExtractControllerTest, SkipStopsOnlyThatRowAndStopEndsEveryWaitingRowAndR
     controller.answerPassword(std::nullopt);
     ASSERT_TRUE(answer->has_value()); // the pipeline then ends the attempt
     EXPECT_EQ(**answer, std::nullopt);
-    complete(Failure::cancelled());
+    complete(ExtractFailure::cancelled());
     EXPECT_EQ(state(0), State::stopped());
     EXPECT_EQ(state(1), State::working());
 
@@ -216,7 +215,7 @@ TEST_F(ExtractControllerTest, SkipStopsOnlyThatRowAndStopEndsEveryWaitingRowAndR
     ASSERT_TRUE(answer->has_value()); // no continuation is left waiting
     EXPECT_EQ(**answer, std::nullopt);
     EXPECT_TRUE(current().stop.stop_requested());
-    complete(Failure::cancelled());
+    complete(ExtractFailure::cancelled());
     EXPECT_EQ(state(1), State::stopped());
     EXPECT_EQ(state(2), State::stopped());
     EXPECT_FALSE(controller.workerRunning());
@@ -266,7 +265,7 @@ TEST_F(ExtractControllerTest, RowsHandedInWhileAStoppedWorkerEndsAreStoppedAndAL
     controller.stop();
     controller.open({file("b.zip")}, false);
     EXPECT_EQ(runs.size(), 1u);
-    complete(Failure::cancelled());
+    complete(ExtractFailure::cancelled());
     EXPECT_EQ(state(1), State::stopped());
 
     controller.open({folder.path() / "b.zip"}, false);
@@ -285,14 +284,14 @@ TEST_F(ExtractControllerTest, OffersTheFolderChooserOnceAndFailsWhenItIsDeclined
         runs.clear();
         choosers.clear();
         controller.open({file(std::string(c.name) + ".zip")}, false);
-        complete(Failure::cannotWrite());
+        complete(ExtractFailure::cannotWrite());
         ASSERT_EQ(choosers.size(), 1u);
         if (c.choose) {
             chooserReply(folder.path() / "elsewhere");
             settle();
             ASSERT_EQ(runs.size(), 2u);
             EXPECT_EQ(current().into, folder.path() / "elsewhere");
-            complete(Failure::cannotWrite());
+            complete(ExtractFailure::cannotWrite());
         } else {
             chooserReply(std::nullopt);
             settle();
@@ -348,7 +347,7 @@ TEST_F(ExtractControllerTest, ADamagedOrFailedRowKeepsTheWindowOpenAndTheArchive
     trash = true;
     controller.open({file("a.zip"), file("b.zip")}, false);
     succeed(folder.path() / "a", true);
-    complete(Failure::sevenZip(ExtractFailure::notAnArchive()));
+    complete(ExtractFailure::notAnArchive());
     EXPECT_EQ(closed, 0);
     EXPECT_TRUE(revealed.empty());
     EXPECT_TRUE(trashed.empty());
@@ -393,7 +392,7 @@ TEST_F(ExtractControllerTest, ClosingTheWindowStopsEmptiesTheListAndForgetsThePa
     controller.windowWillClose();
     EXPECT_TRUE(controller.items().empty());
     EXPECT_TRUE(current().stop.stop_requested());
-    complete(Failure::cancelled());
+    complete(ExtractFailure::cancelled());
     EXPECT_FALSE(controller.workerRunning());
 }
 

@@ -156,7 +156,7 @@ TEST_F(ExtractViewTest, StopWhileTheWorkerRunsThenDoneAndRevealOnceThereIsAResul
     EXPECT_EQ(revealed, std::vector<fs::path>{folder.path() / "a"});
 
     QTest::mouseClick(find<QPushButton>("extractStop"), Qt::LeftButton);
-    completion(ArchiveExtractor::Failure::cancelled());
+    completion(ExtractFailure::cancelled());
     settle();
     EXPECT_FALSE(find<QPushButton>("extractStop")->isVisible());
     EXPECT_TRUE(find<QPushButton>("extractDone")->isVisible());

@@ -21,7 +21,6 @@
 
 using namespace corvella;
 namespace fs = std::filesystem;
-using Failure = ArchiveExtractor::Failure;
 
 namespace {
 
@@ -91,21 +90,29 @@ protected:
         EXPECT_FALSE(hasStaging(destination));
     }
 
-    ArchiveExtractor::Result extract(const std::string& name, const SevenZipProcess::Progress& progress = {},
-                                     std::stop_token stop = {}) {
+    ExtractExpected<ArchiveExtractor::Result> attempt(const std::string& name,
+                                                      const SevenZipProcess::Progress& progress = {},
+                                                      std::stop_token stop = {}) {
         return ArchiveExtractor::extract(
             destination / name, std::nullopt, progress,
             [](const SevenZipProcess::Reply& reply) { reply(std::nullopt); }, stop,
             std::vector<std::string>{"en"});
     }
 
-    std::optional<Failure> failureOf(const std::string& name) {
-        try {
-            extract(name);
-        } catch (const Failure& failure) {
-            return failure;
-        }
-        return std::nullopt;
+    ArchiveExtractor::Result extract(const std::string& name, const SevenZipProcess::Progress& progress = {},
+                                     std::stop_token stop = {}) {
+        auto result = attempt(name, progress, stop);
+        if (result)
+            return std::move(*result);
+        ADD_FAILURE() << name << " failed: " << static_cast<int>(result.kind()) << " " << result.text();
+        return {};
+    }
+
+    std::optional<ExtractFailure> failureOf(const std::string& name) {
+        const auto result = attempt(name);
+        if (result)
+            return std::nullopt;
+        return result.failure();
     }
 
     test::TemporaryDirectory folder;
@@ -168,7 +175,7 @@ TEST_F(RarExtractionTest, AVolumeSetIsExtractedWholeFromAnyPartAndAMissingPartIs
     for (const char* missing : {"set4.part2.rar", "set4.part3.rar"}) {
         SCOPED_TRACE(missing);
         fs::rename(destination / missing, folder.path() / "aside");
-        EXPECT_EQ(failureOf("set4.part1.rar"), Failure::sevenZip(ExtractFailure::missingPart(missing)));
+        EXPECT_EQ(failureOf("set4.part1.rar"), ExtractFailure::missingPart(missing));
         EXPECT_FALSE(fs::exists(destination / "big.bin"));
         fs::rename(folder.path() / "aside", destination / missing);
     }
@@ -177,7 +184,7 @@ TEST_F(RarExtractionTest, AVolumeSetIsExtractedWholeFromAnyPartAndAMissingPartIs
 TEST_F(RarExtractionTest, EncryptedArchivesAreRefusedPlainlyBeforeBsdtarRuns) {
     for (const char* name : {"encrypted4.rar", "encrypted5.rar", "lockedheaders4.rar"}) {
         SCOPED_TRACE(name);
-        EXPECT_EQ(failureOf(name), Failure::sevenZip(ExtractFailure::encrypted()));
+        EXPECT_EQ(failureOf(name), ExtractFailure::encrypted());
     }
     const auto programs = programsRun();
     EXPECT_EQ(
@@ -189,7 +196,7 @@ TEST_F(RarExtractionTest, EncryptedArchivesAreRefusedPlainlyBeforeBsdtarRuns) {
 
 TEST_F(RarExtractionTest, DamageKeepsWhatCouldBeExtractedAndHostileNamesStayInside) {
     // Cut in its last entry's data: that entry would be written short, so nothing is placed.
-    EXPECT_EQ(failureOf("truncated4.rar"), Failure::sevenZip(ExtractFailure::damaged()));
+    EXPECT_EQ(failureOf("truncated4.rar"), ExtractFailure::damaged());
     EXPECT_FALSE(fs::exists(destination / "truncated4"));
     // A header that fails its CRC after sound entries: those are placed, checked, and the archive
     // is called damaged.
@@ -216,7 +223,7 @@ TEST_F(RarExtractionTest, TheListedSizeMustFitAboveTheReserveAndNotARarStaysNotA
     // A volume of 10000 bytes keeps 1000 free; the set's 6144 bytes do not fit in 7000.
     files.volumeSize = 10000;
     files.freeSpace = 7000;
-    EXPECT_EQ(failureOf("set4.part1.rar"), Failure::sevenZip(ExtractFailure::noSpace()));
+    EXPECT_EQ(failureOf("set4.part1.rar"), ExtractFailure::noSpace());
     files.freeSpace = 7144;
     EXPECT_EQ(extract("set4.part1.rar").item, destination / "big.bin");
     fs::remove(destination / "big.bin");
@@ -225,7 +232,7 @@ TEST_F(RarExtractionTest, TheListedSizeMustFitAboveTheReserveAndNotARarStaysNotA
     // nothing to complain of in it; as nothing came out of it, it is not an empty archive either.
     std::ofstream(destination / "garbage.rar", std::ios::binary)
         << std::string("Rar!\x1A\x07\x00", 7) << std::string(40, '\x5a');
-    EXPECT_EQ(failureOf("garbage.rar"), Failure::sevenZip(ExtractFailure::damaged()));
+    EXPECT_EQ(failureOf("garbage.rar"), ExtractFailure::damaged());
 }
 
 // libarchive checks no CRC of stored data: Corvella checks every file bsdtar wrote against its
@@ -233,7 +240,7 @@ TEST_F(RarExtractionTest, TheListedSizeMustFitAboveTheReserveAndNotARarStaysNotA
 TEST_F(RarExtractionTest, StoredDataThatNoLongerMatchesItsCrcPlacesNothing) {
     for (const char* name : {"datacrc4", "datacrc5"}) {
         SCOPED_TRACE(name);
-        EXPECT_EQ(failureOf(std::string(name) + ".rar"), Failure::sevenZip(ExtractFailure::damaged()));
+        EXPECT_EQ(failureOf(std::string(name) + ".rar"), ExtractFailure::damaged());
         EXPECT_FALSE(fs::exists(destination / name));
         EXPECT_FALSE(fs::exists(destination / "good.txt"));
     }
@@ -254,7 +261,7 @@ TEST_F(RarExtractionTest, OldVersionsSolidArchivesAndABrokenFirstHeaderAreNeverE
     };
     for (const auto& [name, failure] : cases) {
         SCOPED_TRACE(name);
-        EXPECT_EQ(failureOf(name), Failure::sevenZip(failure));
+        EXPECT_EQ(failureOf(name), failure);
         EXPECT_FALSE(fs::exists(destination / "first.txt"));
         EXPECT_FALSE(fs::exists(destination / fs::path(name).stem()));
     }
@@ -284,7 +291,7 @@ TEST_F(RarExtractionTest, AFileBsdtarLeftOutFailsTheCheckAndOneItSpelledOtherwis
     };
     const std::string hello = "printf 'Hello from a stored RAR entry.\\n' > hello.txt\n";
     placeFake("mkdir docs\n" + hello);
-    EXPECT_EQ(failureOf("stored4.rar"), Failure::sevenZip(ExtractFailure::damaged()));
+    EXPECT_EQ(failureOf("stored4.rar"), ExtractFailure::damaged());
     EXPECT_FALSE(fs::exists(destination / "stored4"));
 
     placeFake("mkdir docs\n" + hello + "printf 'inner text\\n' > docs/INNER.txt\n");
@@ -332,12 +339,11 @@ TEST_F(RarExtractionTest, AStopEndsBsdtarAndRemovesTheStagingFolder) {
               0);
     std::stop_source stop;
     const auto started = std::chrono::steady_clock::now();
-    try {
-        extract(
-            "large.rar", [&stop](const SevenZipProgress&) { stop.request_stop(); }, stop.get_token());
-        ADD_FAILURE() << "the extraction was not stopped";
-    } catch (const Failure& failure) {
-        EXPECT_EQ(failure.kind(), Failure::Kind::cancelled);
+    const auto stopped = attempt(
+        "large.rar", [&stop](const SevenZipProgress&) { stop.request_stop(); }, stop.get_token());
+    EXPECT_FALSE(stopped) << "the extraction was not stopped";
+    if (!stopped) {
+        EXPECT_EQ(stopped.kind(), ExtractFailure::Kind::cancelled);
     }
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20));
     EXPECT_FALSE(fs::exists(destination / "large.bin"));
@@ -371,7 +377,7 @@ TEST_F(RarExtractionTest, WithoutBsdtarRarIsNeitherClaimedNorOpened) {
     EXPECT_EQ(entry.find("vnd.rar"), std::string::npos) << entry;
     EXPECT_EQ(entry.find("x-rar"), std::string::npos) << entry;
     EXPECT_NE(entry.find("application/x-7z-compressed;"), std::string::npos);
-    EXPECT_EQ(failureOf("stored4.rar"), Failure::sevenZip(ExtractFailure::notAnArchive()));
+    EXPECT_EQ(failureOf("stored4.rar"), ExtractFailure::notAnArchive());
 }
 
 // A 7-Zip whose list of formats names RAR extracts RAR archives itself, and bsdtar is not asked.

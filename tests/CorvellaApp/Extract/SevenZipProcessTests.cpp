@@ -20,6 +20,29 @@ using namespace corvella;
 
 namespace {
 
+using Run = ExtractExpected<SevenZipProcess::Outcome>;
+
+// What a run that should come to its end gave; the test fails otherwise.
+SevenZipProcess::Outcome ended(Run run) {
+    if (run)
+        return std::move(*run);
+    ADD_FAILURE() << "the run failed: " << static_cast<int>(run.kind()) << " " << run.text();
+    return {};
+}
+
+// Why a run did not come to its end; none when it did.
+std::optional<ExtractFailure> failureOf(const Run& run) {
+    if (run)
+        return std::nullopt;
+    return run.failure();
+}
+
+std::optional<ExtractFailure::Kind> failureKind(const Run& run) {
+    if (run)
+        return std::nullopt;
+    return run.kind();
+}
+
 class SevenZipProcessTest : public ::testing::Test {
 protected:
     // The runner's own behaviour is tested unconfined; confinement has its own tests below.
@@ -43,7 +66,7 @@ TEST_F(SevenZipProcessTest, RunsTheHelperUnconfinedWithoutBubblewrap) {
     SevenZipProcess process({"x", "-y", "--", "a b.zip"}, {"/r"}, std::string("/w"));
     EXPECT_EQ(process.executable(), helper);
     EXPECT_EQ(process.launchArguments(), (std::vector<std::string>{"x", "-y", "--", "a b.zip"}));
-    const auto outcome = process.run({}, {});
+    const auto outcome = ended(process.run({}, {}));
     EXPECT_EQ(outcome, (SevenZipProcess::Outcome{0, "args: x -y -- a b.zip\n", 0, ""}));
     const auto lines = test::simulatedHost().log.lines();
     ASSERT_EQ(lines.size(), 1u);
@@ -92,12 +115,12 @@ exit 0)");
     std::mutex mutex;
     int requests = 0;
     SevenZipProcess process({"x"}, {}, std::nullopt);
-    const auto outcome = process.run(
+    const auto outcome = ended(process.run(
         [&](const SevenZipProgress& value) {
             std::lock_guard lock(mutex);
             reports.push_back(value);
         },
-        [&](const SevenZipProcess::Reply& reply) { reply(++requests == 1 ? "first pass" : "sécond"); });
+        [&](const SevenZipProcess::Reply& reply) { reply(++requests == 1 ? "first pass" : "sécond"); }));
     EXPECT_EQ(requests, 2);
     EXPECT_EQ(outcome.status, 0);
     EXPECT_EQ(outcome.passwordPrompts, 3u);
@@ -111,7 +134,7 @@ TEST_F(SevenZipProcessTest, WithAGivenStandardOutputProgressComesFromStandardErr
     auto pipe = host::Pipe::make().value();
     std::vector<int> percents;
     SevenZipProcess process({"x"}, {}, std::nullopt, nullptr, pipe);
-    process.run([&](const SevenZipProgress& value) { percents.push_back(value.percent); }, {});
+    ended(process.run([&](const SevenZipProgress& value) { percents.push_back(value.percent); }, {}));
     EXPECT_EQ(percents, std::vector<int>{40});
     char buffer[16] = {};
     EXPECT_EQ(pipe->read(buffer, sizeof buffer), 4);
@@ -121,17 +144,17 @@ TEST_F(SevenZipProcessTest, WithAGivenStandardOutputProgressComesFromStandardErr
 TEST_F(SevenZipProcessTest, ADeclinedOrMissingPasswordStopsTheRun) {
     fakeHelper("printf 'Enter password:' >&2; sleep 30 < /dev/null && echo late >&2");
     SevenZipProcess declined({"x"}, {}, std::nullopt);
-    EXPECT_THROW(declined.run({}, [](const SevenZipProcess::Reply& reply) { reply(std::nullopt); }),
-                 SevenZipProcess::Cancelled);
+    EXPECT_EQ(failureKind(declined.run({}, [](const SevenZipProcess::Reply& reply) { reply(std::nullopt); })),
+              ExtractFailure::Kind::cancelled);
     SevenZipProcess unasked({"x"}, {}, std::nullopt);
-    EXPECT_THROW(unasked.run({}, {}), SevenZipProcess::Cancelled);
+    EXPECT_EQ(failureKind(unasked.run({}, {})), ExtractFailure::Kind::cancelled);
 }
 
 TEST_F(SevenZipProcessTest, APasswordWithALineBreakIsRefusedNotCut) {
     fakeHelper("printf 'Enter password:' >&2; read answer; echo \"used [$answer]\" >&2; sleep 30");
     SevenZipProcess process({"x"}, {}, std::nullopt);
-    EXPECT_THROW(process.run({}, [](const SevenZipProcess::Reply& reply) { reply("first\nsecond"); }),
-                 SevenZipProcess::UnusablePassword);
+    EXPECT_EQ(failureOf(process.run({}, [](const SevenZipProcess::Reply& reply) { reply("first\nsecond"); })),
+              ExtractFailure::other(std::string(SevenZipProcess::unusablePassword)));
 }
 
 TEST_F(SevenZipProcessTest, AHelperThatIgnoresTerminationIsKilledTwoSecondsLater) {
@@ -141,7 +164,7 @@ TEST_F(SevenZipProcessTest, AHelperThatIgnoresTerminationIsKilledTwoSecondsLater
     fakeHelper("trap '' TERM; printf 'Enter password:' >&2; exec 0<&-; sleep 30");
     SevenZipProcess process({"x"}, {}, std::nullopt);
     const auto started = std::chrono::steady_clock::now();
-    EXPECT_THROW(process.run({}, {}), SevenZipProcess::Cancelled);
+    EXPECT_EQ(failureKind(process.run({}, {})), ExtractFailure::Kind::cancelled);
     // Not before the helper had its two seconds to end by itself.
     EXPECT_GE(std::chrono::steady_clock::now() - started,
               std::chrono::duration<double>(SevenZipProcess::killDelay));
@@ -161,7 +184,7 @@ TEST_F(SevenZipProcessTest, AKillEndsTheHelperAndItsGroupWithoutTheGrace) {
             kill.request_stop();
         }
     };
-    EXPECT_THROW(process.run(progress, {}, {}, kill.get_token()), SevenZipProcess::Cancelled);
+    EXPECT_EQ(failureKind(process.run(progress, {}, {}, kill.get_token())), ExtractFailure::Kind::cancelled);
     EXPECT_LT(std::chrono::steady_clock::now() - asked,
               std::chrono::duration<double>(SevenZipProcess::killDelay));
 }
@@ -188,7 +211,7 @@ TEST_F(SevenZipProcessTest, AStopEndsWhatTheHelperLeftInItsGroupEvenWhenTheHelpe
     if (!ended)
         ::kill(left, SIGKILL);
     ASSERT_TRUE(ended) << "the run waited for a process its stop left running";
-    EXPECT_THROW(run.get(), SevenZipProcess::Cancelled);
+    EXPECT_EQ(failureKind(run.get()), ExtractFailure::Kind::cancelled);
     // Gone, or ended and waiting to be collected by whoever took it over.
     std::ifstream stat("/proc/" + std::to_string(left) + "/stat");
     std::string pid, name, state;
@@ -200,14 +223,15 @@ TEST_F(SevenZipProcessTest, AStopAfterTheHelperEndedStillCancels) {
     fakeHelper("printf ' 50%%'; exit 0");
     std::stop_source cancel;
     SevenZipProcess process({"x"}, {}, std::nullopt);
-    EXPECT_THROW(process.run([&](const SevenZipProgress&) { cancel.request_stop(); }, {}, cancel.get_token()),
-                 SevenZipProcess::Cancelled);
+    EXPECT_EQ(failureKind(process.run([&](const SevenZipProgress&) { cancel.request_stop(); }, {},
+                                      cancel.get_token())),
+              ExtractFailure::Kind::cancelled);
 }
 
 TEST_F(SevenZipProcessTest, ReturnsStatusAndRepairedErrorText) {
     fakeHelper("printf 'bad \\377 byte' >&2; exit 2");
     SevenZipProcess process({"x"}, {}, std::nullopt);
-    EXPECT_EQ(process.run({}, {}), (SevenZipProcess::Outcome{2, "bad \uFFFD byte", 0, ""}));
+    EXPECT_EQ(ended(process.run({}, {})), (SevenZipProcess::Outcome{2, "bad \uFFFD byte", 0, ""}));
 }
 
 TEST_F(SevenZipProcessTest, KeepsTheNewestErrorTextAndEveryRefusedLink) {
@@ -218,17 +242,17 @@ head -c 3000000 /dev/zero | tr '\0' 'A' >&2
 printf '\nERROR: CRC Failed : a.txt\n' >&2
 exit 2)");
     SevenZipProcess process({"x"}, {}, std::nullopt);
-    const auto outcome = process.run({}, {});
+    const auto outcome = ended(process.run({}, {}));
     EXPECT_EQ(outcome.status, 2);
     EXPECT_EQ(outcome.errors, "ERROR: CRC Failed : a.txt\n");
     EXPECT_EQ(outcome.refusedLinks, "ERROR: Dangerous link path was ignored : early : ../../x\n");
     EXPECT_EQ(outcome.passwordPrompts, 0u);
 }
 
-TEST_F(SevenZipProcessTest, ALaunchFailureIsThrown) {
+TEST_F(SevenZipProcessTest, ALaunchFailureFailsTheRun) {
     test::simulatedHost().childProcesses.placeExecutable("7zz", folder.file("missing-7zz"));
     SevenZipProcess process({"x"}, {}, std::nullopt);
-    EXPECT_THROW(process.run({}, {}), std::system_error);
+    EXPECT_EQ(failureKind(process.run({}, {})), ExtractFailure::Kind::other);
 }
 
 } // namespace
@@ -252,7 +276,7 @@ TEST(SevenZipConfinementTest, AConfinedRunCannotWriteOutsideItsStagingFolderThro
         fs::create_directory_symlink(outside, staging / "dir");
         SevenZipProcess process(SevenZip::extractArguments("zip", archive.native(), staging.native(), 1),
                                 {archive.native()}, staging.native());
-        return std::pair{process.executable(), process.run({}, {}).status};
+        return std::pair{process.executable(), ended(process.run({}, {})).status};
     };
     fs::create_directories(outside);
 
@@ -302,7 +326,7 @@ TEST(SevenZipConfinementTest, AHelperOutsideTheSystemRunsConfinedFromItsOwnFolde
     const std::vector<std::string> bindsItsFolder{"--ro-bind", own.string(), own.string()};
     EXPECT_NE(std::search(arguments.begin(), arguments.end(), bindsItsFolder.begin(), bindsItsFolder.end()),
               arguments.end());
-    const auto outcome = process.run({}, {});
+    const auto outcome = ended(process.run({}, {}));
     EXPECT_NE(outcome.status, 0) << "the write through the link fails";
     std::ifstream file(staging / "a/b.txt");
     std::string text;
@@ -340,7 +364,7 @@ TEST(SevenZipConfinementTest, AStopEndsAConfinedRunAtOnceWhateverTheProgramIgnor
     };
     auto run = std::async(std::launch::async, [&] { return process.run(progress, {}, cancel.get_token()); });
     ASSERT_EQ(run.wait_for(std::chrono::seconds(60)), std::future_status::ready);
-    EXPECT_THROW(run.get(), SevenZipProcess::Cancelled);
+    EXPECT_EQ(failureKind(run.get()), ExtractFailure::Kind::cancelled);
     EXPECT_LT(std::chrono::steady_clock::now() - asked,
               std::chrono::duration<double>(SevenZipProcess::killDelay));
 }
@@ -363,7 +387,7 @@ TEST(SevenZipConfinementTest, AConfinedRunExtractsIntoItsStagingFolder) {
                             {archive.native()}, staging.native());
     if (process.executable().filename() != "bwrap")
         GTEST_SKIP() << "bubblewrap cannot confine 7-Zip on this machine";
-    EXPECT_EQ(process.run({}, {}).status, 0);
+    EXPECT_EQ(ended(process.run({}, {})).status, 0);
     std::ifstream file(staging / "a/b.txt");
     std::string text;
     std::getline(file, text);

@@ -13,6 +13,7 @@ namespace {
 namespace fs = std::filesystem;
 using State = QuickConvertController::State;
 using Kind = QuickConvertController::State::Kind;
+using QuickConverter::Failure;
 
 struct ImageRun {
     std::string source;
@@ -138,7 +139,7 @@ TEST_F(QuickConvertControllerTest, PicturesRunUpToTheLimitRefilledInOrderThenVid
     videos[0].progress(0.9); // late: dropped
     EXPECT_EQ(controller.items()[3].state, State::done("/v/first.mp4"));
     ASSERT_EQ(videos.size(), 2u);
-    videos[1].completion(QString("Couldn't read this file."));
+    videos[1].completion(Failed<Failure>{Failure::unreadable, "Couldn't read this file."});
 
     EXPECT_FALSE(controller.isRunning());
     EXPECT_TRUE(controller.isFinished());
@@ -183,7 +184,7 @@ TEST_F(QuickConvertControllerTest, ClosingDuringAVideoStopsIt) {
     controller.close();
     EXPECT_EQ(closed, 1);
     EXPECT_TRUE(videos[0].stop.stop_requested());
-    videos[0].completion(QString("Stopped."));
+    videos[0].completion(Failed<Failure>{Failure::cancelled, "Stopped."});
     EXPECT_EQ(videos.size(), 1u);
     EXPECT_EQ(controller.items()[0].state, State::failed("Stopped."));
     EXPECT_EQ(controller.items()[1].state, State::waiting());
@@ -207,7 +208,7 @@ TEST_F(QuickConvertControllerTest, OpeningDuringARunOnlyBringsTheWindowForward) 
 TEST_F(QuickConvertControllerTest, AllFailedOrNothingToConvert) {
     controller.open({"/a/doc.pdf", "/a/x.png"}, true);
     controller.convert();
-    images[0].completion(QString("Couldn't read this file."));
+    images[0].completion(Failed<Failure>{Failure::unreadable, "Couldn't read this file."});
     EXPECT_TRUE(controller.isFinished());
     EXPECT_TRUE(controller.outputs().empty());
     EXPECT_TRUE(shelf.empty());

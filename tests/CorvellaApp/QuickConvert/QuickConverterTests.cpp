@@ -38,18 +38,25 @@ namespace corvella {
 namespace {
 
 namespace fs = std::filesystem;
-using QuickConverter::ConversionError;
 using QuickConverter::Failure;
 using QuickConverter::ImageOptions;
 
-Failure failureOf(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const ConversionError& error) {
-        return error.failure();
-    }
+// The failure a conversion ends with.
+template <typename Call>
+Failure failureOf(Call&& call) {
+    const auto result = call();
+    if (!result)
+        return result.kind();
     ADD_FAILURE() << "no failure";
     return Failure::cancelled;
+}
+
+// The path of the file a conversion that should succeed made; empty, and the test failing, otherwise.
+std::string converted(QuickConverter::Converted<std::string> result) {
+    if (result)
+        return std::move(*result);
+    ADD_FAILURE() << "the conversion failed: " << result.text();
+    return {};
 }
 
 std::set<std::string> filesIn(const fs::path& folder) {
@@ -103,8 +110,8 @@ TEST_F(QuickConverterImageTest, TransparentAreasBecomeWhiteInJpeg) {
             image.setPixel(x, y, qRgba(0, 0, 0, 255));
     writePicture(folder.file("logo.png"), image, "png");
 
-    const std::string out = QuickConverter::convertImage(folder.file("logo.png").string(),
-                                                         {ImageFormat::jpeg, 0, 95, false}, codec);
+    const std::string out = converted(QuickConverter::convertImage(folder.file("logo.png").string(),
+                                                                   {ImageFormat::jpeg, 0, 95, false}, codec));
     EXPECT_EQ(out, folder.file("logo.jpg").string());
     QImage written(QString::fromStdString(out));
     ASSERT_FALSE(written.isNull());
@@ -117,8 +124,8 @@ TEST_F(QuickConverterImageTest, TransparentAreasBecomeWhiteInJpeg) {
 TEST_F(QuickConverterImageTest, OrientationIsAppliedAndMetadataKeptOrDropped) {
     writeSidewaysPhoto(folder.file("photo.jpg"));
 
-    const fs::path kept = QuickConverter::convertImage(folder.file("photo.jpg").string(),
-                                                       {ImageFormat::jpeg, 0, 90, true}, codec);
+    const fs::path kept = converted(QuickConverter::convertImage(folder.file("photo.jpg").string(),
+                                                                 {ImageFormat::jpeg, 0, 90, true}, codec));
     EXPECT_EQ(kept, folder.file("photo 2.jpg"));
     QImageReader plain(QString::fromStdString(kept.string()));
     plain.setAutoTransform(false);
@@ -131,15 +138,15 @@ TEST_F(QuickConverterImageTest, OrientationIsAppliedAndMetadataKeptOrDropped) {
     EXPECT_NE(exif.findKey(Exiv2::ExifKey("Exif.GPSInfo.GPSLatitude")), exif.end());
     EXPECT_NE(exif.findKey(Exiv2::ExifKey("Exif.Image.Make")), exif.end());
 
-    const fs::path dropped = QuickConverter::convertImage(folder.file("photo.jpg").string(),
-                                                          {ImageFormat::png, 0, 90, false}, codec);
+    const fs::path dropped = converted(QuickConverter::convertImage(folder.file("photo.jpg").string(),
+                                                                    {ImageFormat::png, 0, 90, false}, codec));
     EXPECT_EQ(dropped, folder.file("photo.png"));
     EXPECT_TRUE(exifOf(dropped).empty());
     EXPECT_EQ(QImage(QString::fromStdString(dropped.string())).size(), QSize(20, 40));
 
     // WebP carries no details even when they are asked for.
-    const fs::path webp = QuickConverter::convertImage(folder.file("photo.jpg").string(),
-                                                       {ImageFormat::webp, 0, 85, true}, codec);
+    const fs::path webp = converted(QuickConverter::convertImage(folder.file("photo.jpg").string(),
+                                                                 {ImageFormat::webp, 0, 85, true}, codec));
     std::ifstream file(webp, std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     EXPECT_EQ(bytes.substr(0, 4), "RIFF");
@@ -151,16 +158,16 @@ TEST_F(QuickConverterImageTest, ResizeNeverEnlargesAndPngKeepsItsSource) {
     QImage big(4000, 3000, QImage::Format_RGB32);
     big.fill(Qt::darkGreen);
     writePicture(folder.file("big.png"), big, "png");
-    const fs::path small = QuickConverter::convertImage(folder.file("big.png").string(),
-                                                        {ImageFormat::png, 1920, 85, false}, codec);
+    const fs::path small = converted(QuickConverter::convertImage(
+        folder.file("big.png").string(), {ImageFormat::png, 1920, 85, false}, codec));
     EXPECT_EQ(small, folder.file("big 2.png"));
     EXPECT_EQ(QImageReader(QString::fromStdString(small.string())).size(), QSize(1920, 1440));
 
     QImage little(80, 60, QImage::Format_RGB32);
     little.fill(Qt::gray);
     writePicture(folder.file("little.png"), little, "png");
-    const fs::path same = QuickConverter::convertImage(folder.file("little.png").string(),
-                                                       {ImageFormat::jpeg, 1920, 85, false}, codec);
+    const fs::path same = converted(QuickConverter::convertImage(
+        folder.file("little.png").string(), {ImageFormat::jpeg, 1920, 85, false}, codec));
     EXPECT_EQ(QImageReader(QString::fromStdString(same.string())).size(), QSize(80, 60));
 }
 
@@ -169,8 +176,8 @@ TEST_F(QuickConverterImageTest, HeifFormatsAndWebPAreWrittenAndReadBack) {
     image.fill(qRgba(200, 30, 30, 255));
     writePicture(folder.file("red.png"), image, "png");
     for (const ImageFormat format : {ImageFormat::heic, ImageFormat::avif, ImageFormat::webp}) {
-        const std::string out =
-            QuickConverter::convertImage(folder.file("red.png").string(), {format, 0, 80, true}, codec);
+        const std::string out = converted(
+            QuickConverter::convertImage(folder.file("red.png").string(), {format, 0, 80, true}, codec));
         EXPECT_EQ(fs::path(out).extension().string(), "." + std::string(fileExtension(format)));
         EXPECT_EQ(codec.pixelSize(out), QSize(32, 24)) << out;
         const auto decoded = codec.thumbnail(out, 32);
@@ -180,7 +187,7 @@ TEST_F(QuickConverterImageTest, HeifFormatsAndWebPAreWrittenAndReadBack) {
         EXPECT_LT(qGreen(middle), 80) << out;
         // A HEIF file converts onwards, too.
         if (format != ImageFormat::webp) {
-            EXPECT_NO_THROW(QuickConverter::convertImage(out, {ImageFormat::jpeg, 16, 80, true}, codec));
+            EXPECT_TRUE(QuickConverter::convertImage(out, {ImageFormat::jpeg, 16, 80, true}, codec).ok());
         }
     }
 }
@@ -207,8 +214,8 @@ TEST_F(QuickConverterImageTest, WebPKeepsTheColoursAndAlphaOfEveryDecodedLayout)
                 image.setPixel(x, y, x < 16 ? c.left : c.right);
         writePicture(folder.file(c.name), image.convertToFormat(c.format), c.writer);
 
-        const std::string out =
-            QuickConverter::convertImage(folder.file(c.name).string(), {ImageFormat::webp, 0, 90, false}, codec);
+        const std::string out = converted(QuickConverter::convertImage(
+            folder.file(c.name).string(), {ImageFormat::webp, 0, 90, false}, codec));
         std::ifstream file(out, std::ios::binary);
         const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), {});
         int width = 0, height = 0;
@@ -335,8 +342,8 @@ TEST_F(QuickConverterImageTest, EmbeddedColourProfilesAreTurnedIntoSRGB) {
             embedProfile(folder.file(c.name), c.profile);
 
         for (const ImageFormat format : {ImageFormat::png, ImageFormat::webp}) {
-            const std::string out =
-                QuickConverter::convertImage(folder.file(c.name).string(), {format, 0, 95, false}, codec);
+            const std::string out = converted(
+                QuickConverter::convertImage(folder.file(c.name).string(), {format, 0, 95, false}, codec));
             const QImage written(QString::fromStdString(out));
             ASSERT_FALSE(written.isNull()) << out;
             const QRgb pixel = written.pixel(8, 8);
@@ -349,8 +356,9 @@ TEST_F(QuickConverterImageTest, EmbeddedColourProfilesAreTurnedIntoSRGB) {
 
 TEST_F(QuickConverterImageTest, BadInputFailsCleanly) {
     folder.write("x.png", "this is text, not a picture");
-    EXPECT_EQ(failureOf([&] { QuickConverter::convertImage(folder.file("x.png").string(), {}, codec); }),
-              Failure::unreadable);
+    EXPECT_EQ(
+        failureOf([&] { return QuickConverter::convertImage(folder.file("x.png").string(), {}, codec); }),
+        Failure::unreadable);
 
     // A truncated picture.
     QImage image(64, 64, QImage::Format_RGB32);
@@ -358,8 +366,9 @@ TEST_F(QuickConverterImageTest, BadInputFailsCleanly) {
     writePicture(folder.file("whole.png"), image, "png");
     fs::copy_file(folder.file("whole.png"), folder.file("cut.png"));
     fs::resize_file(folder.file("cut.png"), 60);
-    EXPECT_EQ(failureOf([&] { QuickConverter::convertImage(folder.file("cut.png").string(), {}, codec); }),
-              Failure::unreadable);
+    EXPECT_EQ(
+        failureOf([&] { return QuickConverter::convertImage(folder.file("cut.png").string(), {}, codec); }),
+        Failure::unreadable);
 
     // A header that claims 60,000 × 60,000 pixels is refused before anything is allocated.
     const auto chunk = [](const std::string& type, const std::string& data) {
@@ -382,19 +391,19 @@ TEST_F(QuickConverterImageTest, BadInputFailsCleanly) {
                             chunk("IDAT", std::string("\x78\x9c\x63\x00\x00\x00\x01\x00\x01", 9)) + chunk("IEND", "");
     folder.write("huge.png", png);
     ASSERT_EQ(codec.pixelSize(folder.file("huge.png").string()), QSize(60000, 60000));
-    EXPECT_EQ(failureOf([&] { QuickConverter::convertImage(folder.file("huge.png").string(), {}, codec); }),
-              Failure::unreadable);
+    EXPECT_EQ(
+        failureOf([&] { return QuickConverter::convertImage(folder.file("huge.png").string(), {}, codec); }),
+        Failure::unreadable);
 
     EXPECT_EQ(filesIn(folder.path()), (std::set<std::string>{"cut.png", "huge.png", "whole.png", "x.png"}));
 }
 
 // The text a conversion fails with, or empty when it succeeds.
-QString failureText(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const ConversionError& error) {
-        return error.text();
-    }
+template <typename Call>
+QString failureText(Call&& call) {
+    const auto result = call();
+    if (!result)
+        return QuickConverter::text(result.failure());
     return {};
 }
 
@@ -442,8 +451,9 @@ TEST_F(QuickConverterImageTest, WhatIsNoFileFailsAtOnceWithoutWaitingOnIt) {
             const bool inTime = test::endsWithin(
                 std::chrono::seconds(20),
                 [&] {
-                    EXPECT_EQ(failureText([&] { QuickConverter::convertImage(source, {format}, codec); }),
-                              c.text);
+                    EXPECT_EQ(
+                        failureText([&] { return QuickConverter::convertImage(source, {format}, codec); }),
+                        c.text);
                 },
                 {folder.file("fifo.png")});
             EXPECT_TRUE(inTime) << "the conversion waited on what is no file";
@@ -451,8 +461,9 @@ TEST_F(QuickConverterImageTest, WhatIsNoFileFailsAtOnceWithoutWaitingOnIt) {
     }
     EXPECT_EQ(filesIn(folder.path()), before);
     // A link to a picture is as good as the picture; the new file goes beside the link.
-    EXPECT_EQ(QuickConverter::convertImage(folder.file("link.png").string(), {ImageFormat::jpeg}, codec),
-              folder.file("link.jpg").string());
+    EXPECT_EQ(
+        converted(QuickConverter::convertImage(folder.file("link.png").string(), {ImageFormat::jpeg}, codec)),
+        folder.file("link.jpg").string());
     test::simulatedHost().userDefaults.set(AppLocale::preferenceKey, std::string("vi"));
     EXPECT_EQ(QuickConverter::description(Failure::notAFile, "fifo.png"),
               "fifo.png không phải là tệp mà Corvella có thể mở.");
@@ -472,12 +483,14 @@ TEST_F(QuickConverterImageTest, ASourceTheUserMayNotReadSaysWhy) {
     if (!checks.binding())
         GTEST_SKIP() << "permissions cannot be made to bind this superuser";
     EXPECT_EQ(failureText([&] {
-                  QuickConverter::convertImage(folder.file("locked.png").string(), {ImageFormat::jpeg}, codec);
+                  return QuickConverter::convertImage(folder.file("locked.png").string(), {ImageFormat::jpeg},
+                                                      codec);
               }),
               "Corvella may not read locked.png: its permissions don't let you open it.");
     EXPECT_EQ(failureText([&] {
-                  QuickConverter::convertVideo(folder.file("locked.mp4").string(), VideoPreset::mp4Copy, {}, {},
-                                               FfmpegVideoExport::shared());
+                  return QuickConverter::convertVideo(folder.file("locked.mp4").string(),
+                                                      VideoPreset::mp4Copy, {}, {},
+                                                      FfmpegVideoExport::shared());
               }),
               "Corvella may not read locked.mp4: its permissions don't let you open it.");
     EXPECT_EQ(filesIn(folder.path()), before);
@@ -522,7 +535,8 @@ TEST_F(QuickConverterImageTest, ACodecNeverReadsWhatTakesThePicturesPlace) {
     std::string made;
     const bool inTime = test::endsWithin(
         std::chrono::seconds(20),
-        [&] { made = QuickConverter::convertImage(photo.string(), {ImageFormat::png}, swapping); }, {photo});
+        [&] { made = converted(QuickConverter::convertImage(photo.string(), {ImageFormat::png}, swapping)); },
+        {photo});
     ASSERT_TRUE(inTime) << "the codec opened the FIFO";
     EXPECT_EQ(QImage(QString::fromStdString(made)).pixel(4, 4), QColor(Qt::blue).rgb());
     ASSERT_EQ(swapping.paths.size(), 2u);
@@ -536,7 +550,8 @@ TEST_F(QuickConverterImageTest, UnwritableFolderLeavesNothing) {
     const std::string longName(251, 'a');
     writePicture(folder.file(longName + ".png"), image, "png");
     EXPECT_EQ(failureOf([&] {
-                  QuickConverter::convertImage(folder.file(longName + ".png").string(), {ImageFormat::webp}, codec);
+                  return QuickConverter::convertImage(folder.file(longName + ".png").string(),
+                                                      {ImageFormat::webp}, codec);
               }),
               Failure::unwritable);
     EXPECT_EQ(filesIn(folder.path()).size(), 1u);
@@ -548,7 +563,8 @@ TEST_F(QuickConverterImageTest, UnwritableFolderLeavesNothing) {
         ::chmod(readOnly.c_str(), 0555);
         for (const ImageFormat format : {ImageFormat::webp, ImageFormat::jpeg})
             EXPECT_EQ(failureOf([&] {
-                          QuickConverter::convertImage((readOnly / "photo.png").string(), {format}, codec);
+                          return QuickConverter::convertImage((readOnly / "photo.png").string(), {format},
+                                                              codec);
                       }),
                       Failure::unwritable);
         ::chmod(readOnly.c_str(), 0755);
@@ -568,8 +584,8 @@ TEST_F(QuickConverterImageTest, ConversionsRacingForOneNameNeverReplaceEachOther
     for (int i = 0; i < 8; ++i)
         threads.emplace_back([&, i] {
             const fs::path source = folder.file(i % 2 ? "photo.png" : "photo.bmp");
-            const std::string out = QuickConverter::convertImage(
-                source.string(), {i < 4 ? ImageFormat::jpeg : ImageFormat::png, 0, 85, false}, codec);
+            const std::string out = converted(QuickConverter::convertImage(
+                source.string(), {i < 4 ? ImageFormat::jpeg : ImageFormat::png, 0, 85, false}, codec));
             std::lock_guard lock(mutex);
             outputs.push_back(out);
         });
@@ -610,7 +626,8 @@ TEST(QuickConverterVideoTest, FailuresLeaveNoFileOfTheirOwn) {
     ScriptedExport exporter;
     const auto failure = [&](VideoPreset preset) {
         return failureOf([&] {
-            QuickConverter::convertVideo(folder.file("clip.mov").string(), preset, [](double) {}, {}, exporter);
+            return QuickConverter::convertVideo(
+                folder.file("clip.mov").string(), preset, [](double) {}, {}, exporter);
         });
     };
 
@@ -625,13 +642,11 @@ TEST(QuickConverterVideoTest, FailuresLeaveNoFileOfTheirOwn) {
     exporter.result = {VideoExport::Status::cancelled, std::nullopt};
     EXPECT_EQ(failure(VideoPreset::mp4Copy), Failure::cancelled);
     exporter.result = {VideoExport::Status::failed, QString("encoder broke")};
-    try {
-        QuickConverter::convertVideo(folder.file("clip.mov").string(), VideoPreset::mp4Copy, [](double) {}, {},
-                                     exporter);
-        ADD_FAILURE();
-    } catch (const ConversionError& error) {
-        EXPECT_EQ(error.text(), "encoder broke");
-    }
+    EXPECT_EQ(failureText([&] {
+                  return QuickConverter::convertVideo(
+                      folder.file("clip.mov").string(), VideoPreset::mp4Copy, [](double) {}, {}, exporter);
+              }),
+              "encoder broke");
     exporter.result = {VideoExport::Status::failed, std::nullopt};
     EXPECT_EQ(failure(VideoPreset::mp4Copy), Failure::unwritable);
     // The partial files went; the file that was there before stayed as it was.
@@ -671,7 +686,8 @@ protected:
     std::mutex mutex;
     std::vector<double> reports;
 
-    std::string convert(const fs::path& source, VideoPreset preset, std::stop_token stop = {}) {
+    QuickConverter::Converted<std::string> attempt(const fs::path& source, VideoPreset preset,
+                                                   std::stop_token stop = {}) {
         return QuickConverter::convertVideo(
             source.string(), preset,
             [this](double fraction) {
@@ -679,6 +695,10 @@ protected:
                 reports.push_back(fraction);
             },
             stop, exporter);
+    }
+
+    std::string convert(const fs::path& source, VideoPreset preset, std::stop_token stop = {}) {
+        return converted(attempt(source, preset, stop));
     }
 };
 
@@ -715,18 +735,21 @@ TEST_F(QuickConverterRealVideoTest, LargeVideoFitsTheBoxInHevc) {
 TEST_F(QuickConverterRealVideoTest, IncompatibleSourcesAndSound) {
     // FFV1 has no place in MP4 as it is; a re-encode takes it.
     ASSERT_TRUE(test::writeClip(folder.file("master.mkv"), "ffv1", "", 64, 48, 5));
-    EXPECT_EQ(failureOf([&] { convert(folder.file("master.mkv"), VideoPreset::mp4Copy); }), Failure::unsupportedInMP4);
+    EXPECT_EQ(failureOf([&] { return attempt(folder.file("master.mkv"), VideoPreset::mp4Copy); }),
+              Failure::unsupportedInMP4);
     EXPECT_EQ(summarize(convert(folder.file("master.mkv"), VideoPreset::h264_1080p)).codecs,
               (std::vector<AVCodecID>{AV_CODEC_ID_H264}));
 
     // A sound file is converted by the sound preset; a picture preset has no picture to take.
     ASSERT_TRUE(test::writeWave(folder.file("tone.wav"), 0.5));
     EXPECT_EQ(convert(folder.file("tone.wav"), VideoPreset::audioM4A), folder.file("tone.m4a"));
-    EXPECT_EQ(failureOf([&] { convert(folder.file("tone.wav"), VideoPreset::h264_720p); }), Failure::unreadable);
+    EXPECT_EQ(failureOf([&] { return attempt(folder.file("tone.wav"), VideoPreset::h264_720p); }),
+              Failure::unreadable);
 
     // Not a video at all, and a truncated one.
     folder.write("fake.mp4", "not a video");
-    EXPECT_EQ(failureOf([&] { convert(folder.file("fake.mp4"), VideoPreset::mp4Copy); }), Failure::unreadable);
+    EXPECT_EQ(failureOf([&] { return attempt(folder.file("fake.mp4"), VideoPreset::mp4Copy); }),
+              Failure::unreadable);
     EXPECT_EQ(filesIn(folder.path()),
               (std::set<std::string>{"fake.mp4", "master.mkv", "master.mp4", "tone.m4a", "tone.wav"}));
 }
@@ -741,7 +764,7 @@ TEST_F(QuickConverterRealVideoTest, WhatIsNoFileFailsAtOnceWithoutWaitingOnIt) {
         const fs::path source = folder.file(c.name + std::string(".mp4"));
         const bool inTime = test::endsWithin(
             std::chrono::seconds(20),
-            [&] { EXPECT_EQ(failureText([&] { convert(source, VideoPreset::mp4Copy); }), c.text); },
+            [&] { EXPECT_EQ(failureText([&] { return attempt(source, VideoPreset::mp4Copy); }), c.text); },
             {folder.file("fifo.mp4")});
         EXPECT_TRUE(inTime) << "the conversion waited on what is no file";
     }
@@ -753,8 +776,9 @@ TEST_F(QuickConverterRealVideoTest, StopEndsTheExportAndRemovesItsFile) {
     ASSERT_TRUE(test::writeClip(folder.file("clip.mov"), "mpeg4", "aac", 160, 120, 30));
     std::stop_source stop;
     stop.request_stop();
-    EXPECT_EQ(failureOf([&] { convert(folder.file("clip.mov"), VideoPreset::h264_720p, stop.get_token()); }),
-              Failure::cancelled);
+    EXPECT_EQ(
+        failureOf([&] { return attempt(folder.file("clip.mov"), VideoPreset::h264_720p, stop.get_token()); }),
+        Failure::cancelled);
     EXPECT_EQ(filesIn(folder.path()), (std::set<std::string>{"clip.mov"}));
     EXPECT_EQ(QuickConverter::description(Failure::cancelled), "Stopped.");
 }
@@ -765,7 +789,7 @@ TEST_F(QuickConverterRealVideoTest, StopWhileEncodingEndsTheExportPromptly) {
     std::stop_source stop;
     const bool inTime = test::endsWithin(std::chrono::seconds(60), [&] {
         const Failure failure = failureOf([&] {
-            QuickConverter::convertVideo(
+            return QuickConverter::convertVideo(
                 folder.file("clip.mov").string(), VideoPreset::h264_720p,
                 [&](double fraction) {
                     if (fraction > 0.05)
