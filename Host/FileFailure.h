@@ -7,7 +7,8 @@
 
 namespace corvella::host {
 
-// A file call that failed, as the log shows it: "<what was tried>: <the system's reason>".
+// A call on a file that failed (reading, writing, moving, or starting it as a program), as the log
+// shows it: "<what was tried>: <the system's reason>".
 inline Failed<std::error_code> fileFailure(std::error_code code, const std::string& tried) {
     return {code, tried + ": " + code.message()};
 }

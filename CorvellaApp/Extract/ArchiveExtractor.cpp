@@ -988,8 +988,8 @@ ExtractExpected<Result> extract(const fs::path& archive, const std::optional<fs:
             system.log.error(host::LogCategory::extract, "extraction failed: " + *broken);
         return placed;
     } catch (const std::exception& other) {
-        // A file operation that throws (a move the file system refused), or what should not happen,
-        // still leaves no staging folder behind and fails the extraction with its text.
+        // What should not happen (no descriptor left for a pipe, no memory) still leaves no staging
+        // folder behind and fails the extraction with its text.
         watch.reset();
         cleanUp();
         system.log.error(host::LogCategory::extract, std::string("extraction failed: ") + other.what());

@@ -71,7 +71,7 @@ BsdTarProcess::run(const std::vector<const host::ReadableFile*>& parts,
         state->total += part->size();
     auto input = runPipe();
     auto errors = runPipe();
-    auto started = startRun(host::ProcessLaunch{
+    auto started = host::current().childProcesses.start(host::ProcessLaunch{
         executable_, launchArguments_, input->readEnd(), -1, errors->writeEnd(), true, environment()});
     input->closeRead();
     errors->closeWrite();

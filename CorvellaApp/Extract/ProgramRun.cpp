@@ -26,14 +26,6 @@ std::shared_ptr<host::Pipe> runPipe() {
     return std::move(*pipe);
 }
 
-Expected<std::shared_ptr<host::ChildProcess>, std::error_code> startRun(const host::ProcessLaunch& launch) {
-    auto started = host::current().childProcesses.start(launch);
-    if (!started)
-        return Failed<std::error_code>{started.kind(),
-                                       launch.executable.string() + ": " + started.kind().message()};
-    return std::move(*started);
-}
-
 void ProgramRun::stop(bool atOnce, const std::function<void()>& beforeSignal) {
     std::shared_ptr<host::ChildProcess> running;
     {

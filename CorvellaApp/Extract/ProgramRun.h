@@ -18,12 +18,9 @@ namespace corvella {
 host::ProcessLaunch confinedLaunch(const std::filesystem::path& program, std::vector<std::string> arguments,
                                    host::Confinement confinement, const std::string& name);
 
-// A pipe for one run. A run's failures travel to the extractor, which reports them, as
-// std::system_error; so does a system with no descriptors left for the pipe.
+// A pipe for one run; std::system_error when the system has no descriptors left for it, which the
+// extractor reports as the run's failure.
 std::shared_ptr<host::Pipe> runPipe();
-// Starts the program of a run; the system's error, with a text naming the executable, when it
-// cannot start.
-Expected<std::shared_ptr<host::ChildProcess>, std::error_code> startRun(const host::ProcessLaunch& launch);
 
 // The stop of one run of an extracting program (7-Zip, bsdtar), shared by the run, its reading
 // threads and the stop requests: a stop asks the program to terminate (or kills it at once), and

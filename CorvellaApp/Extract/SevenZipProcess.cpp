@@ -96,7 +96,7 @@ ExtractExpected<SevenZipProcess::Outcome> SevenZipProcess::run(const Progress& p
                                stdoutPipe.writeEnd(),
                                state->errorsPipe->writeEnd(),
                                true};
-    auto started = startRun(launch);
+    auto started = host::current().childProcesses.start(launch);
     // Only the program keeps its ends: otherwise the readers below would never see end of file.
     // They are closed however the start went, so a peer on a shared pipe sees its end and never
     // waits forever.

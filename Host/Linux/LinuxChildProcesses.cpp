@@ -1,5 +1,6 @@
 #include "Host/Linux/LinuxChildProcesses.h"
 
+#include "Host/FileFailure.h"
 #include "Host/Linux/SpawnedEnvironment.h"
 
 #include <algorithm>
@@ -168,10 +169,8 @@ Expected<std::shared_ptr<ChildProcess>, std::error_code> LinuxChildProcesses::st
     pid_t pid = 0;
     const int error =
         posix_spawn(&pid, launch.executable.c_str(), &spawn.actions, &spawn.attributes, argv.data(), envp.data());
-    if (error != 0) {
-        const std::error_code code(error, std::generic_category());
-        return Failed<std::error_code>{code, launch.executable.string() + ": " + code.message()};
-    }
+    if (error != 0)
+        return fileFailure(error, launch.executable.string());
     return std::shared_ptr<ChildProcess>(
         std::make_shared<LinuxChildProcess>(pid, openPidfd(pid), launch.newSession));
 }

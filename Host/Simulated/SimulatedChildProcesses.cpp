@@ -1,5 +1,7 @@
 #include "Host/Simulated/SimulatedChildProcesses.h"
 
+#include "Host/FileFailure.h"
+
 #include <system_error>
 
 namespace corvella::host {
@@ -13,10 +15,8 @@ Expected<std::shared_ptr<ChildProcess>, std::error_code> SimulatedChildProcesses
         error = launchError_;
         answer = answer_;
     }
-    if (error != 0) {
-        const std::error_code code(error, std::generic_category());
-        return Failed<std::error_code>{code, launch.executable.string() + ": " + code.message()};
-    }
+    if (error != 0)
+        return fileFailure(error, launch.executable.string());
     if (answer)
         return answer;
     return real_.start(launch);
