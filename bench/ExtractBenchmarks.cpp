@@ -160,6 +160,7 @@ public:
         threads_ = SevenZip::threads(processes.physicalMemory(), processes.activeProcessorCount());
         // Exactly what the pipeline starts, under bubblewrap wherever it can confine 7-Zip here.
         const SevenZipProcess process(
+            host::current(),
             SevenZip::extractArguments(type_, fs::canonical(archive_).native(),
                                        fs::canonical(sample_.output).native(), threads_),
             {fs::canonical(archive_).native()}, fs::canonical(sample_.output).native());
@@ -174,8 +175,8 @@ public:
     void alone() const { alone(sample_.output); }
     void alone(const fs::path& output) const {
         auto process = host::current().childProcesses.start(
-            {SevenZipProcess::helperPath(), SevenZip::extractArguments(type_, archive_, output, threads_), -1,
-             -1, -1, true});
+            {SevenZipProcess::helperPath(host::current().paths, host::current().childProcesses),
+             SevenZip::extractArguments(type_, archive_, output, threads_), -1, -1, -1, true});
         if (!process)
             throw std::runtime_error(process.text());
         if ((*process)->waitForExit() != 0)
@@ -196,8 +197,8 @@ public:
     }
 
     void pipeline() const {
-        const auto result =
-            ArchiveExtractor::extract(archive_, sample_.output, {}, {}, {}, std::vector<std::string>{"en"});
+        const auto result = ArchiveExtractor::extract(host::current(), archive_, sample_.output, {}, {}, {},
+                                                      std::vector<std::string>{"en"});
         if (!result)
             throw std::runtime_error("the extraction failed: " + result.text());
         benchmark::DoNotOptimize(result);
@@ -231,7 +232,7 @@ void timed(benchmark::State& state, const Sample& sample, const std::function<vo
 // put on every item; 7-Zip fills the folder afresh, untimed, before each run.
 void tidy(benchmark::State& state, const Sample& sample, const Runs& runs, const fs::path& archive,
           ArchiveFormat format) {
-    const auto marks = ArchiveExtractor::originMarks(archive);
+    const auto marks = ArchiveExtractor::originMarks(host::current().extendedAttributes, archive);
     const fs::path staging = sample.output / ArchiveExtractor::stagingName();
     for (auto _ : state) {
         state.PauseTiming();
@@ -243,7 +244,7 @@ void tidy(benchmark::State& state, const Sample& sample, const Runs& runs, const
         }
         ::sync();
         state.ResumeTiming();
-        ArchiveExtractor::prepare(staging, format, marks, {"en"});
+        ArchiveExtractor::prepare(host::current(), staging, format, marks, {"en"});
         state.PauseTiming();
         removeOutput(sample.output);
         state.ResumeTiming();

@@ -86,7 +86,8 @@ int main(int argc, char** argv) {
         const auto start = std::chrono::steady_clock::now();
         const auto exportNow = [&] {
             auto made = QuickConverter::convertVideo(
-                source, preset, [](double) {}, {}, FfmpegVideoExport::shared());
+                host::current().fileOperations, host::current().executor, source, preset, [](double) {}, {},
+                FfmpegVideoExport::shared());
             if (!made)
                 throw std::runtime_error(made.text());
             return std::move(*made);

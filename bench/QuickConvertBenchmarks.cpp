@@ -144,14 +144,15 @@ const host::Lifetime& queueOwner() {
 // The conversion queue as the program sets it up: pictures on the executor's pool, their outcomes
 // handed back to the main thread.
 std::unique_ptr<QuickConvertController> makeQueue() {
-    QuickConvertController::Dependencies dependencies;
+    QuickConvertController::Dependencies dependencies{.log = host::current().log};
     dependencies.convertImage = [](const std::string& source, const QuickConverter::ImageOptions& options,
                                    QuickConvertController::Completion completion) {
         host::Host& system = host::current();
         host::runThenDeliver(
             system.executor.pool(), system.mainQueue, queueOwner(),
             [source, options](std::stop_token) -> QuickConvertController::Outcome {
-                return QuickConverter::convertImage(source, options, LinuxImageCodec::shared());
+                return QuickConverter::convertImage(host::current().fileOperations, source, options,
+                                                    LinuxImageCodec::shared());
             },
             std::move(completion));
     };
@@ -250,7 +251,8 @@ std::string exported(QuickConverter::Converted<std::string> result) {
 
 bool remuxWithThePreset() {
     const std::string out = exported(QuickConverter::convertVideo(
-        setup().video.string(), VideoPreset::mp4Copy, [](double) {}, {}, FfmpegVideoExport::shared()));
+        host::current().fileOperations, host::current().executor, setup().video.string(),
+        VideoPreset::mp4Copy, [](double) {}, {}, FfmpegVideoExport::shared()));
     fs::remove(out);
     return true;
 }
@@ -318,7 +320,8 @@ const fs::path& clipOf(int seconds) {
 
 std::uintmax_t transcodeWithThePreset(const fs::path& clip) {
     const std::string out = exported(QuickConverter::convertVideo(
-        clip.string(), VideoPreset::h264_1080p, [](double) {}, {}, FfmpegVideoExport::shared()));
+        host::current().fileOperations, host::current().executor, clip.string(), VideoPreset::h264_1080p,
+        [](double) {}, {}, FfmpegVideoExport::shared()));
     const std::uintmax_t size = fs::file_size(out);
     fs::remove(out);
     return size;

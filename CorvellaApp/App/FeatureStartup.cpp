@@ -131,9 +131,10 @@ public:
     }
 
     void installServices() override {
-        ConvertEntryInstaller::install();
+        host::Host& system = host::current();
+        ConvertEntryInstaller::install(system.paths, system.fileOperations, system.log);
         // Off the main thread: learning whether RAR archives open here may run 7-Zip.
-        ArchiveDefaults::installDesktopEntryInBackground();
+        ArchiveDefaults::installDesktopEntryInBackground(system);
         // An "open at login" entry left by a copy of the program elsewhere starts this one.
         if (const auto kept = host::current().loginItems.keepCurrent(); !kept)
             host::current().log.error(host::LogCategory::app,

@@ -90,9 +90,10 @@ QWidget* makePage(SidebarSection section) {
         return new ClipboardSettingsView(ClipboardStore::shared(), HotKeyManager::current(),
                                          host::current().mainQueue);
     case SidebarSection::tools: {
-        auto* tools = new ToolsView(SettingsViewModel::shared(), ColorPickerController::shared(),
-                                    Permissions::shared(), HotKeyManager::current(), host::current().mainQueue,
-                                    host::current().workspace);
+        auto* tools =
+            new ToolsView(SettingsViewModel::shared(), ColorPickerController::shared(), Permissions::shared(),
+                          HotKeyManager::current(), host::current().mainQueue, host::current().workspace,
+                          ExtractSection::systemDefaults(host::current()));
         tools->setIdleQuitAvailable(IdleQuitController::shared().isAvailable());
         return tools;
     }

@@ -7,8 +7,8 @@
 
 namespace corvella::ArchiveDefaults {
 
-std::vector<std::string> types() {
-    return ArchiveDesktopEntry::claimedTypes(RarSupport::opensRar());
+std::vector<std::string> types(host::Host& system) {
+    return ArchiveDesktopEntry::claimedTypes(RarSupport::opensRar(system));
 }
 
 bool areCorvella(const host::DefaultApplications& applications, const std::vector<std::string>& types) {
@@ -19,7 +19,9 @@ bool areCorvella(const host::DefaultApplications& applications, const std::vecto
     return true;
 }
 
-bool areCorvella() { return areCorvella(host::current().defaultApplications, types()); }
+bool areCorvella(host::Host& system) {
+    return areCorvella(system.defaultApplications, types(system));
+}
 
 void makeCorvella(host::DefaultApplications& applications, const std::vector<std::string>& types,
                   host::Log& log) {
@@ -30,21 +32,20 @@ void makeCorvella(host::DefaultApplications& applications, const std::vector<std
                       "couldn't become the default application of " + type + ": " + set.text());
 }
 
-void makeCorvellaInBackground(const host::Lifetime& owner, std::function<void()> done) {
-    host::Host& system = host::current();
+void makeCorvellaInBackground(host::Host& system, const host::Lifetime& owner, std::function<void()> done) {
     host::runThenDeliver(
         system.executor.pool(), system.mainQueue, owner,
-        [&system](std::stop_token) { makeCorvella(system.defaultApplications, types(), system.log); },
+        [&system](std::stop_token) { makeCorvella(system.defaultApplications, types(system), system.log); },
         std::move(done));
 }
 
-void installDesktopEntry() {
-    host::Host& system = host::current();
+void installDesktopEntry(host::Host& system) {
     const std::string executable = system.paths.executablePath().string();
     if (executable.empty())
         return;
     if (const auto installed = system.defaultApplications.installDesktopEntry(
-            std::string(ArchiveDesktopEntry::desktopId), ArchiveDesktopEntry::text(executable, RarSupport::opensRar()));
+            std::string(ArchiveDesktopEntry::desktopId),
+            ArchiveDesktopEntry::text(executable, RarSupport::opensRar(system)));
         !installed)
         system.log.error(host::LogCategory::extract, "couldn't write the desktop entry: " + installed.text());
     // The icon the entry names, for a program that was never installed into the icon theme.
@@ -54,11 +55,11 @@ void installDesktopEntry() {
                          "couldn't write the program's icon to " + userProgramIconPath(dataHome).string());
 }
 
-void installDesktopEntryInBackground() {
-    host::current().executor.pool().post([](std::stop_token) {
+void installDesktopEntryInBackground(host::Host& system) {
+    system.executor.pool().post([&system](std::stop_token) {
         // Learned here once, so that the Tools page need not run 7-Zip on the main thread.
-        RarSupport::sevenZipOpensRar();
-        installDesktopEntry();
+        RarSupport::sevenZipOpensRar(system);
+        installDesktopEntry(system);
     });
 }
 

@@ -42,12 +42,12 @@ namespace {
 // AppleDouble companions hold a few attributes; anything larger is not one worth reading.
 constexpr std::uintmax_t largestAppleDouble = 64ull << 20;
 
-bool existsWithoutFollowing(const fs::path& path) {
-    return host::current().fileTree.exists(path);
+bool existsWithoutFollowing(host::FileTree& tree, const fs::path& path) {
+    return tree.exists(path);
 }
 
-fs::path canonicalOrSelf(const fs::path& path) {
-    return host::current().fileTree.resolved(path).value_or(path);
+fs::path canonicalOrSelf(host::FileTree& tree, const fs::path& path) {
+    return tree.resolved(path).value_or(path);
 }
 
 std::string header(const host::ReadableFile& file) {
@@ -55,13 +55,13 @@ std::string header(const host::ReadableFile& file) {
 }
 
 // Why a part could not be opened, as the user reads it. `chosen` is the file handed over.
-ExtractFailure unopened(host::ReadableFile::Problem problem, const std::string& name,
+ExtractFailure unopened(host::FileTree& tree, host::ReadableFile::Problem problem, const std::string& name,
                         const fs::path& chosen) {
     switch (problem) {
     case host::ReadableFile::Problem::missing: {
         // The file handed over is itself gone: that, not a missing part, is what the user needs
         // to hear.
-        if (name == chosen.filename().native() || !host::current().fileTree.resolved(chosen))
+        if (name == chosen.filename().native() || !tree.resolved(chosen))
             return ExtractFailure::missingFile(chosen.filename().native());
         return ExtractFailure::missingPart(name);
     }
@@ -76,10 +76,10 @@ ExtractFailure unopened(host::ReadableFile::Problem problem, const std::string& 
     return ExtractFailure::notAnArchive();
 }
 
-std::vector<std::string> folderListing(const fs::path& folder) {
+std::vector<std::string> folderListing(host::FileOperations& files, const fs::path& folder) {
     std::vector<std::string> names;
-    if (!host::current().fileOperations.listFolder(
-            folder, [&names](host::FolderEntry&& entry) { names.push_back(std::move(entry.name)); }))
+    if (!files.listFolder(folder,
+                          [&names](host::FolderEntry&& entry) { names.push_back(std::move(entry.name)); }))
         return {};
     return names;
 }
@@ -157,7 +157,7 @@ constexpr std::size_t markedTogether = 128;
 // each folder is listed as soon as the folder above it has been, and every item that is neither
 // a link nor an AppleDouble companion goes to `mark`. The kind comes from the directory listing
 // where the file system gives it, so that most entries cost no status call.
-Survey survey(const fs::path& root, bool collectUnusualNames,
+Survey survey(host::Host& system, const fs::path& root, bool collectUnusualNames,
               const std::function<void(const fs::path&)>& mark) {
     Survey found;
     std::mutex mutex;
@@ -166,7 +166,7 @@ Survey survey(const fs::path& root, bool collectUnusualNames,
         for (const fs::path& item : items)
             mark(item);
     };
-    const host::FileOperations& files = host::current().fileOperations;
+    const host::FileOperations& files = system.fileOperations;
     std::function<void(const fs::path&, std::size_t)> list = [&](const fs::path& folder, std::size_t depth) {
         Survey here;
         std::vector<fs::path> marked;
@@ -208,7 +208,6 @@ Survey survey(const fs::path& root, bool collectUnusualNames,
         append(found.unusualNames, here.unusualNames);
     };
     queue.add([&list, &root] { list(root, 1); });
-    host::Host& system = host::current();
     queue.run(system.executor, std::max(1, system.childProcesses.activeProcessorCount()));
     // The folders were listed in no set order; names are weighed in one.
     std::sort(found.unusualNames.begin(), found.unusualNames.end(),
@@ -236,15 +235,16 @@ fs::path beneathOutput(const std::string& printedPath) {
 
 // `marks` are the archive's own origin marks, which the companion already carries and which stand
 // over any the AppleDouble holds under the same names.
-void mergeAppleDouble(const fs::path& appleDouble, const ArchiveExtractor::OriginMarks& marks) {
+void mergeAppleDouble(host::Host& system, const fs::path& appleDouble,
+                      const ArchiveExtractor::OriginMarks& marks) {
     const std::string name = appleDouble.filename().native();
     const std::string companionName = name.substr(2);
     const fs::path companion = appleDouble.parent_path() / companionName;
-    host::Host& system = host::current();
     // Only an existing entry of the same folder, never "." or ".." (the folder itself or its
     // parent outside the staging tree), and never through a link.
     const bool usable = !companionName.empty() && companionName != "." && companionName != ".." &&
-                        existsWithoutFollowing(companion) && !system.fileTree.isSymbolicLink(companion);
+                        existsWithoutFollowing(system.fileTree, companion) &&
+                        !system.fileTree.isSymbolicLink(companion);
     const auto status = system.fileTree.status(appleDouble);
     if (usable && status && status->kind == host::FileTree::Kind::regular) {
         // Read from the file that was checked, and only when it is small enough to be one.
@@ -271,7 +271,8 @@ std::string shownName(const std::string& bytes) {
     return ZipNames::decode(bytes, ZipEncoding::cp437).value_or(bytes);
 }
 
-void recoverNames(const std::vector<UnusualName>& unusualNames, const std::vector<std::string>& languages) {
+void recoverNames(host::FileTree& tree, host::FileOperations& files,
+                  const std::vector<UnusualName>& unusualNames, const std::vector<std::string>& languages) {
     // Only names with a byte above 0x7F can need recovering: a plain ASCII name reads the same in
     // UTF-8 and code page 437, has no stored bytes to weigh, and so neither counts towards the
     // encoding nor is ever renamed. Most archives hold nothing else, and are done here.
@@ -305,11 +306,11 @@ void recoverNames(const std::vector<UnusualName>& unusualNames, const std::vecto
         if (!recovered || *recovered == bytes)
             continue;
         const fs::path target = entry.path.parent_path() / *recovered;
-        if (existsWithoutFollowing(target))
+        if (existsWithoutFollowing(tree, target))
             continue;
         // Where the move fails, the entry keeps the name 7-Zip gave it, which is still readable:
         // nothing is lost.
-        (void)host::current().fileOperations.moveWithoutReplacing(entry.path, target);
+        (void)files.moveWithoutReplacing(entry.path, target);
     }
 }
 
@@ -321,7 +322,7 @@ std::vector<std::string> userLanguages() {
 }
 
 ExtractExpected<SevenZipProcess::Outcome>
-runHelper(ArchiveFormat format, bool isSplit, const std::string& first,
+runHelper(host::Host& system, ArchiveFormat format, bool isSplit, const std::string& first,
           const std::vector<std::string>& readable, const std::string& output,
           const SevenZipProcess::Progress& progress, const SevenZipProcess::PasswordSource& password,
           std::stop_token stop, std::stop_token kill) {
@@ -329,14 +330,18 @@ runHelper(ArchiveFormat format, bool isSplit, const std::string& first,
     if (ArchiveFormats::isStream(format) && ExtractNaming::holdsTar(first) && !isSplit) {
         // Two processes joined by a pipe: the outer stream is decompressed into the tar reader,
         // and the tar data is never written to disk.
-        auto pipe = runPipe();
-        SevenZipProcess stream(SevenZip::streamArguments(type, first), readable, std::nullopt, nullptr, pipe);
-        SevenZipProcess tar(SevenZip::tarArguments(output), {}, output, pipe, nullptr);
+        auto made = runPipe();
+        if (!made)
+            return made.failure();
+        const std::shared_ptr<host::Pipe> pipe = std::move(*made);
+        SevenZipProcess stream(system, SevenZip::streamArguments(type, first), readable, std::nullopt,
+                               nullptr, pipe);
+        SevenZipProcess tar(system, SevenZip::tarArguments(output), {}, output, pipe, nullptr);
         std::stop_source tarStop;
         std::stop_callback forward(stop, [&tarStop] { tarStop.request_stop(); });
         // Stage two reads what stage one writes, so it runs beside it.
         std::optional<ExtractExpected<SevenZipProcess::Outcome>> two;
-        host::Companion second = host::current().executor.companion(
+        host::Companion second = system.executor.companion(
             "7zz-tar", [&](std::stop_token) { two.emplace(tar.run({}, {}, tarStop.get_token(), kill)); });
         const ExtractExpected<SevenZipProcess::Outcome> one = stream.run(progress, {}, stop, kill);
         if (!one) {
@@ -357,51 +362,57 @@ runHelper(ArchiveFormat format, bool isSplit, const std::string& first,
                                             one->refusedLinks + (*two)->refusedLinks};
         return *two;
     }
-    const auto& machine = host::current().childProcesses;
+    const auto& machine = system.childProcesses;
     const int threads = SevenZip::threads(machine.physicalMemory(), machine.activeProcessorCount());
     SevenZipProcess process(
-        SevenZip::extractArguments(isSplit ? type + ".split" : type, first, output, threads), readable,
-        output);
+        system, SevenZip::extractArguments(isSplit ? type + ".split" : type, first, output, threads),
+        readable, output);
     return process.run(progress, password, stop, kill);
 }
 
 // The unpacked size and number of the archive's entries as 7-Zip's listing gives them; none when
 // the listing gives no total (an encrypted directory, an unreadable size, a failed run).
-// Fails only with `cancelled`, when a stop ended the listing.
-ExtractExpected<std::optional<ArchiveContents>> listedContents(ArchiveFormat format, bool isSplit,
-                                                               const std::string& first,
+// Fails only with `cancelled`, when a stop ended the listing, and with `other` when a pipe for it
+// could not be made.
+ExtractExpected<std::optional<ArchiveContents>> listedContents(host::Host& system, ArchiveFormat format,
+                                                               bool isSplit, const std::string& first,
                                                                const std::vector<std::string>& readable,
                                                                std::stop_token stop) {
     const std::string type(ArchiveFormats::sevenZipType(format));
-    auto pipe = runPipe();
+    auto madePipe = runPipe();
+    if (!madePipe)
+        return madePipe.failure();
+    const std::shared_ptr<host::Pipe> pipe = std::move(*madePipe);
     // The listing asks for a password on its standard output, where no prompt is looked for: with
     // its input closed, such a question ends the listing at once instead.
-    auto noInput = runPipe();
+    auto madeInput = runPipe();
+    if (!madeInput)
+        return madeInput.failure();
+    const std::shared_ptr<host::Pipe> noInput = std::move(*madeInput);
     noInput->closeWrite();
-    SevenZipProcess lister(SevenZip::listArguments(isSplit ? type + ".split" : type, first), readable,
+    SevenZipProcess lister(system, SevenZip::listArguments(isSplit ? type + ".split" : type, first), readable,
                            std::nullopt, noInput, pipe);
     ListingTotal total;
-    host::Companion reading =
-        host::current().executor.companion("7zz-listing", [&pipe, &total](std::stop_token) {
-            std::array<char, 16384> buffer;
-            std::string line;
-            while (true) {
-                const auto count = pipe->read(buffer.data(), buffer.size());
-                if (count <= 0)
-                    break;
-                for (const char c : std::string_view(buffer.data(), static_cast<std::size_t>(count))) {
-                    if (c != '\n') {
-                        // A line longer than any the listing has is cut; it is no size line anyway.
-                        if (line.size() < 4096)
-                            line += c;
-                        continue;
-                    }
-                    total.addLine(line);
-                    line.clear();
+    host::Companion reading = system.executor.companion("7zz-listing", [&pipe, &total](std::stop_token) {
+        std::array<char, 16384> buffer;
+        std::string line;
+        while (true) {
+            const auto count = pipe->read(buffer.data(), buffer.size());
+            if (count <= 0)
+                break;
+            for (const char c : std::string_view(buffer.data(), static_cast<std::size_t>(count))) {
+                if (c != '\n') {
+                    // A line longer than any the listing has is cut; it is no size line anyway.
+                    if (line.size() < 4096)
+                        line += c;
+                    continue;
                 }
+                total.addLine(line);
+                line.clear();
             }
-            total.addLine(line);
-        });
+        }
+        total.addLine(line);
+    });
     // A listing that needs a password fails, and the check is skipped.
     const ExtractExpected<SevenZipProcess::Outcome> outcome = lister.run({}, {}, stop);
     reading.join();
@@ -533,14 +544,13 @@ bool fits(const RarDirectory::ExpectedFile& expected, const std::optional<Finger
 // Returns the path of the first file that does not match, or none when all do; fails with
 // `cancelled` when a stop came while it read.
 ExtractExpected<std::optional<std::string>>
-mismatchedFile(const fs::path& staging, const std::vector<RarDirectory::ExpectedFile>& expected,
-               std::stop_token stop) {
+mismatchedFile(host::FileOperations& files, host::Executor& executor, const fs::path& staging,
+               const std::vector<RarDirectory::ExpectedFile>& expected, std::stop_token stop) {
     using Found = std::optional<std::string>;
     if (expected.empty())
         return Found();
     // Every regular file in the staging folder, by its path inside it.
     std::map<std::string, fs::path> written;
-    const host::FileOperations& files = host::current().fileOperations;
     std::vector<std::pair<fs::path, std::string>> folders{{staging, {}}};
     while (!folders.empty()) {
         auto [folder, relative] = std::move(folders.back());
@@ -554,7 +564,7 @@ mismatchedFile(const fs::path& staging, const std::vector<RarDirectory::Expected
         });
     }
     std::vector<std::optional<Fingerprint>> byName(expected.size());
-    host::forEachIndex(host::current().executor, expected.size(), [&](std::size_t i) {
+    host::forEachIndex(executor, expected.size(), [&](std::size_t i) {
         if (const auto at = written.find(expected[i].path); at != written.end())
             byName[i] = fingerprint(at->second, stop);
     });
@@ -594,8 +604,8 @@ mismatchedFile(const fs::path& staging, const std::vector<RarDirectory::Expected
 // an encrypted one) through 7-Zip's listing. Where no total comes (an encrypted directory, an unreadable
 // size, a failed run) extraction goes ahead as it would without the check, and 7-Zip's own failure still
 // stands behind it. Fails with `cancelled` when a stop ended the measuring.
-Done<ExtractFailureKind> ensureRoom(ArchiveFormat format, bool isSplit, const std::string& first,
-                                    const host::ReadableFile& firstFile,
+Done<ExtractFailureKind> ensureRoom(host::Host& system, ArchiveFormat format, bool isSplit,
+                                    const std::string& first, const host::ReadableFile& firstFile,
                                     const std::vector<std::string>& readable, const host::VolumeSpace& volume,
                                     std::int64_t reserve, std::int64_t entryReserve, std::stop_token stop) {
     switch (format) {
@@ -615,7 +625,7 @@ Done<ExtractFailureKind> ensureRoom(ArchiveFormat format, bool isSplit, const st
         contents = std::move(*read);
     }
     if (!contents) {
-        auto listed = listedContents(format, isSplit, first, readable, stop);
+        auto listed = listedContents(system, format, isSplit, first, readable, stop);
         if (!listed)
             return listed.failure();
         contents = std::move(*listed);
@@ -626,10 +636,10 @@ Done<ExtractFailureKind> ensureRoom(ArchiveFormat format, bool isSplit, const st
         return ExtractFailure::noSpace();
     if (volume.availableEntries &&
         !ExtractReserve::fits(contents->entries, *volume.availableEntries, entryReserve)) {
-        host::current().log.error(host::LogCategory::extract,
-                                  "not extracting: " + std::to_string(contents->entries) + " entries, " +
-                                      std::to_string(*volume.availableEntries) + " free on the volume, " +
-                                      std::to_string(entryReserve) + " kept in reserve");
+        system.log.error(host::LogCategory::extract,
+                         "not extracting: " + std::to_string(contents->entries) + " entries, " +
+                             std::to_string(*volume.availableEntries) + " free on the volume, " +
+                             std::to_string(entryReserve) + " kept in reserve");
         return ExtractFailure::noSpace();
     }
     return done;
@@ -641,8 +651,7 @@ std::string stagingName() {
     return ".Corvella-" + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().toStdString();
 }
 
-void removeStaleStaging(const fs::path& folder) {
-    auto& files = host::current().fileOperations;
+void removeStaleStaging(host::FileOperations& files, const fs::path& folder) {
     std::vector<fs::path> stale;
     (void)files.listFolder(folder, [&](host::FolderEntry&& entry) {
         if (ExtractNaming::isStagingName(entry.name) && entry.kind == host::FolderEntry::Kind::directory)
@@ -656,34 +665,33 @@ void removeStaleStaging(const fs::path& folder) {
     }
 }
 
-void removePlaceholder(const fs::path& staging, const std::vector<std::string>& printedPaths) {
-    const fs::path root = canonicalOrSelf(staging);
+void removePlaceholder(host::FileOperations& files, host::FileTree& tree, const fs::path& staging,
+                       const std::vector<std::string>& printedPaths) {
+    const fs::path root = canonicalOrSelf(tree, staging);
     std::optional<fs::path> placeholder;
     for (const std::string& printed : printedPaths) {
         const fs::path relative = beneathOutput(printed);
-        if (relative.empty() || relative == placeholder ||
-            !host::current().fileOperations.isEmptyFileBeneath(root, relative))
+        if (relative.empty() || relative == placeholder || !files.isEmptyFileBeneath(root, relative))
             continue;
         if (placeholder)
             return;
         placeholder = relative;
     }
     if (placeholder)
-        host::current().fileOperations.removeEmptyFileBeneath(root, *placeholder);
+        files.removeEmptyFileBeneath(root, *placeholder);
 }
 
-bool linkStaysInside(const fs::path& link, const fs::path& root) {
-    host::Host& system = host::current();
-    const std::optional<fs::path> target = system.fileOperations.linkTarget(link);
+bool linkStaysInside(host::FileOperations& files, host::FileTree& tree, const fs::path& link,
+                     const fs::path& root) {
+    const std::optional<fs::path> target = files.linkTarget(link);
     if (!target || target->native().starts_with("/"))
         return false;
-    const std::optional<fs::path> resolved = system.fileTree.resolved(link);
+    const std::optional<fs::path> resolved = tree.resolved(link);
     return resolved && isUnder(*resolved, root);
 }
 
-OriginMarks originMarks(const fs::path& archive) {
+OriginMarks originMarks(host::ExtendedAttributes& attributes, const fs::path& archive) {
     OriginMarks marks;
-    auto& attributes = host::current().extendedAttributes;
     for (const std::string_view name :
          {originAddressAttribute, referrerAddressAttribute, quarantineAttribute})
         if (auto value = attributes.value(archive, name, true))
@@ -691,51 +699,52 @@ OriginMarks originMarks(const fs::path& archive) {
     return marks;
 }
 
-std::size_t prepare(const fs::path& staging, ArchiveFormat format, const OriginMarks& marks,
-                    const std::vector<std::string>& preferredLanguages) {
-    const fs::path root = canonicalOrSelf(staging);
+std::size_t prepare(host::Host& system, const fs::path& staging, ArchiveFormat format,
+                    const OriginMarks& marks, const std::vector<std::string>& preferredLanguages) {
+    const fs::path root = canonicalOrSelf(system.fileTree, staging);
     // The marks go on as each item is found; renaming an item afterwards keeps them.
     std::function<void(const fs::path&)> mark;
     if (!marks.empty()) {
-        mark = [&marks](const fs::path& path) {
+        mark = [&marks, &attributes = system.extendedAttributes](const fs::path& path) {
             for (const auto& [name, value] : marks)
-                host::current().extendedAttributes.setValue(path, name, value);
+                attributes.setValue(path, name, value);
         };
     }
-    Survey found = survey(root, format == ArchiveFormat::zip, mark);
+    Survey found = survey(system, root, format == ArchiveFormat::zip, mark);
     std::size_t removedLinks = 0;
     for (const fs::path& link : found.links) {
-        if (!linkStaysInside(link, root)) {
+        if (!linkStaysInside(system.fileOperations, system.fileTree, link, root)) {
             // A link that could not be removed is placed with the rest, and is not left out.
-            const auto removed = host::current().fileOperations.remove(link);
+            const auto removed = system.fileOperations.remove(link);
             if (removed && *removed)
                 ++removedLinks;
             else
-                host::current().log.error(host::LogCategory::extract,
-                                          "couldn't remove a link that leaves the extracted folder: " +
-                                              (removed ? std::error_code() : removed.kind()).message());
+                system.log.error(host::LogCategory::extract,
+                                 "couldn't remove a link that leaves the extracted folder: " +
+                                     (removed ? std::error_code() : removed.kind()).message());
         }
     }
-    host::forEachIndex(host::current().executor, found.appleDoubles.size(),
-                       [&](std::size_t i) { mergeAppleDouble(found.appleDoubles[i], marks); });
+    host::forEachIndex(system.executor, found.appleDoubles.size(),
+                       [&](std::size_t i) { mergeAppleDouble(system, found.appleDoubles[i], marks); });
     if (format == ArchiveFormat::zip) {
         // Links that left the tree and merged companions are gone, and weigh nothing.
-        std::erase_if(found.unusualNames,
-                      [](const UnusualName& name) { return !existsWithoutFollowing(name.path); });
-        recoverNames(found.unusualNames, preferredLanguages);
+        std::erase_if(found.unusualNames, [&tree = system.fileTree](const UnusualName& name) {
+            return !existsWithoutFollowing(tree, name.path);
+        });
+        recoverNames(system.fileTree, system.fileOperations, found.unusualNames, preferredLanguages);
     }
     return removedLinks;
 }
 
-Expected<std::optional<fs::path>, std::error_code> moveOut(const fs::path& staging, const fs::path& target,
+Expected<std::optional<fs::path>, std::error_code> moveOut(host::FileOperations& files, host::FileTree& tree,
+                                                           const fs::path& staging, const fs::path& target,
                                                            const std::string& archiveName) {
-    auto& files = host::current().fileOperations;
     std::vector<host::FolderEntry> entries;
     if (const auto listed = files.listFolder(
             staging, [&entries](host::FolderEntry&& entry) { entries.push_back(std::move(entry)); });
         !listed)
         return listed.failure();
-    const auto exists = [](const std::string& path) { return existsWithoutFollowing(path); };
+    const auto exists = [&tree](const std::string& path) { return existsWithoutFollowing(tree, path); };
 
     if (entries.empty()) {
         const auto removed = files.remove(staging);
@@ -763,22 +772,23 @@ Expected<std::optional<fs::path>, std::error_code> moveOut(const fs::path& stagi
     return std::optional<fs::path>(final);
 }
 
-ExtractExpected<Result> extract(const fs::path& archive, const std::optional<fs::path>& into,
+ExtractExpected<Result> extract(host::Host& system, const fs::path& archive,
+                                const std::optional<fs::path>& into,
                                 const SevenZipProcess::Progress& progress,
                                 const SevenZipProcess::PasswordSource& password, std::stop_token stop,
                                 std::optional<std::vector<std::string>> preferredLanguages,
                                 const SpaceRule& space) {
     // Asked beside the checks below rather than after them, where nobody asked it earlier.
-    SevenZipProcess::prepareConfinement();
+    SevenZipProcess::prepareConfinement(system.childProcesses);
     const fs::path folder = archive.parent_path().empty() ? fs::path(".") : archive.parent_path();
     const ArchiveVolumes volumes =
-        ArchiveVolumes::resolve(archive.filename().native(), folderListing(folder));
+        ArchiveVolumes::resolve(archive.filename().native(), folderListing(system.fileOperations, folder));
     const fs::path firstPath = folder / volumes.first;
     // Every part is opened here before anything else reads it, and only a regular file is taken:
     // a FIFO would otherwise hold the reading thread for good, where no stop reaches it.
     const host::ReadableFile firstFile = host::ReadableFile::open(firstPath);
     if (!firstFile.isOpen())
-        return unopened(firstFile.problem(), volumes.first, archive);
+        return unopened(system.fileTree, firstFile.problem(), volumes.first, archive);
     // The other parts, kept open for a reader that is handed them rather than their names.
     std::map<std::size_t, host::ReadableFile> otherFiles;
     for (std::size_t i = 0; i < volumes.parts.size(); ++i) {
@@ -808,16 +818,15 @@ ExtractExpected<Result> extract(const fs::path& archive, const std::optional<fs:
 
     // RAR goes to bsdtar where 7-Zip has no handler for it; what bsdtar cannot tell (encryption,
     // which it does not refuse, and a set's missing last part) is read from the headers first.
-    const bool throughBsdTar =
-        (*format == ArchiveFormat::rar || *format == ArchiveFormat::rar5) && !RarSupport::sevenZipOpensRar();
+    const bool throughBsdTar = (*format == ArchiveFormat::rar || *format == ArchiveFormat::rar5) &&
+                               !RarSupport::sevenZipOpensRar(system);
     std::optional<std::filesystem::path> bsdtar;
     std::vector<const host::ReadableFile*> partFiles;
     RarSet rarSet;
     if (throughBsdTar) {
-        bsdtar = RarSupport::bsdtarPath();
+        bsdtar = RarSupport::bsdtarPath(system.childProcesses);
         if (!bsdtar) {
-            host::current().log.error(host::LogCategory::extract,
-                                      "neither 7-Zip nor bsdtar here opens RAR archives");
+            system.log.error(host::LogCategory::extract, "neither 7-Zip nor bsdtar here opens RAR archives");
             return ExtractFailure::notAnArchive();
         }
         for (std::size_t i = 0; i < volumes.parts.size(); ++i)
@@ -829,7 +838,6 @@ ExtractExpected<Result> extract(const fs::path& archive, const std::optional<fs:
     }
 
     const fs::path target = into.value_or(folder);
-    auto& system = host::current();
     if (!system.fileOperations.isWritableFolder(target))
         return ExtractFailure::cannotWrite();
     // The volume keeps its reserve: an extraction that would start below it fails at once.
@@ -853,17 +861,18 @@ ExtractExpected<Result> extract(const fs::path& archive, const std::optional<fs:
     }
     std::vector<std::string> readableParts;
     for (const std::string& name : volumes.parts)
-        readableParts.push_back(canonicalOrSelf(folder / name).native());
+        readableParts.push_back(canonicalOrSelf(system.fileTree, folder / name).native());
     if (volume && throughBsdTar) {
         if (rarSet.size && !ExtractReserve::fits(*rarSet.size, volume->available, reserve))
             return ExtractFailure::noSpace();
     } else if (volume) {
-        const auto room = ensureRoom(*format, volumes.isSplit, canonicalOrSelf(firstPath).native(), firstFile,
-                                     readableParts, *volume, reserve, entryReserve, stop);
+        const auto room =
+            ensureRoom(system, *format, volumes.isSplit, canonicalOrSelf(system.fileTree, firstPath).native(),
+                       firstFile, readableParts, *volume, reserve, entryReserve, stop);
         if (!room)
             return room.failure();
     }
-    removeStaleStaging(target);
+    removeStaleStaging(system.fileOperations, target);
     const fs::path staging = target / stagingName();
     if (!system.fileOperations.makeFolder(staging))
         return ExtractFailure::cannotWrite();
@@ -875,10 +884,10 @@ ExtractExpected<Result> extract(const fs::path& archive, const std::optional<fs:
     std::vector<std::string> readable;
     for (const std::string& name : volumes.parts) {
         parts.push_back(folder / name);
-        readable.push_back(canonicalOrSelf(folder / name).native());
+        readable.push_back(canonicalOrSelf(system.fileTree, folder / name).native());
     }
-    const std::string output = canonicalOrSelf(staging).native();
-    const std::string first = canonicalOrSelf(firstPath).native();
+    const std::string output = canonicalOrSelf(system.fileTree, staging).native();
+    const std::string first = canonicalOrSelf(system.fileTree, firstPath).native();
 
     // What cannot be removed of the staging folder is left for the next run to take away.
     const auto cleanUp = [&] { (void)system.fileOperations.removeAll(staging); };
@@ -887,7 +896,8 @@ ExtractExpected<Result> extract(const fs::path& archive, const std::optional<fs:
     std::stop_source outOfSpace;
     std::unique_ptr<SpaceWatch> watch;
     if (volume)
-        watch = std::make_unique<SpaceWatch>(target, reserve, entryReserve, space.interval,
+        watch = std::make_unique<SpaceWatch>(system.executor, system.fileOperations, target, reserve,
+                                             entryReserve, space.interval,
                                              [&outOfSpace] { outOfSpace.request_stop(); });
     const auto ranOutOfSpace = [&] {
         const bool exhausted = watch && watch->isExhausted();
@@ -900,8 +910,9 @@ ExtractExpected<Result> extract(const fs::path& archive, const std::optional<fs:
                                           : std::to_string(reserve) + " bytes"));
         return exhausted;
     };
-    // A step that could not be done (the program not started, the password refused by it, the
-    // staging folder not moved out), as the log tells it: the extraction fails with its text.
+    // A step that could not be done (the program not started, a pipe for it not made, the password
+    // refused by it, the staging folder not moved out), as the log tells it: the extraction fails
+    // with its text.
     std::optional<std::string> broken;
     // Runs the program and places what it wrote. A cancelled run is handed back as it is, for the
     // space watch to tell whether it stopped it.
@@ -909,7 +920,7 @@ ExtractExpected<Result> extract(const fs::path& archive, const std::optional<fs:
         std::optional<ExtractFailure> failure;
         std::size_t linksLeftOut = 0;
         if (throughBsdTar) {
-            BsdTarProcess process(*bsdtar, BsdTar::extractArguments(output), output);
+            BsdTarProcess process(system, *bsdtar, BsdTar::extractArguments(output), output);
             auto ran = process.run(partFiles, progress, stop, outOfSpace.get_token());
             if (!ran) {
                 if (ran.kind() != ExtractFailure::Kind::cancelled)
@@ -927,7 +938,8 @@ ExtractExpected<Result> extract(const fs::path& archive, const std::optional<fs:
             if (!failure && rarSet.damaged)
                 failure = ExtractFailure::damaged();
             if (!failure || failure->kind == ExtractFailure::Kind::damaged) {
-                const auto wrong = mismatchedFile(staging, rarSet.expected, stop);
+                const auto wrong =
+                    mismatchedFile(system.fileOperations, system.executor, staging, rarSet.expected, stop);
                 if (!wrong)
                     return wrong.failure();
                 if (*wrong) {
@@ -938,8 +950,8 @@ ExtractExpected<Result> extract(const fs::path& archive, const std::optional<fs:
                 }
             }
         } else {
-            const auto outcome = runHelper(*format, volumes.isSplit, first, readable, output, progress,
-                                           password, stop, outOfSpace.get_token());
+            const auto outcome = runHelper(system, *format, volumes.isSplit, first, readable, output,
+                                           progress, password, stop, outOfSpace.get_token());
             if (!outcome) {
                 if (outcome.kind() != ExtractFailure::Kind::cancelled)
                     broken = outcome.text();
@@ -951,7 +963,7 @@ ExtractExpected<Result> extract(const fs::path& archive, const std::optional<fs:
                 SevenZip::failure(outcome->status, outcome->errors, readable, outcome->passwordPrompts > 0);
             if (!failure || failure->kind == ExtractFailure::Kind::damaged) {
                 for (const auto& printedPaths : SevenZip::skippedLinks(outcome->refusedLinks)) {
-                    removePlaceholder(staging, printedPaths);
+                    removePlaceholder(system.fileOperations, system.fileTree, staging, printedPaths);
                     ++linksLeftOut;
                 }
             }
@@ -959,9 +971,9 @@ ExtractExpected<Result> extract(const fs::path& archive, const std::optional<fs:
         if (failure && failure->kind != ExtractFailure::Kind::damaged)
             return *failure;
 
-        linksLeftOut += prepare(staging, *format, originMarks(firstPath),
+        linksLeftOut += prepare(system, staging, *format, originMarks(system.extendedAttributes, firstPath),
                                 preferredLanguages ? *preferredLanguages : userLanguages());
-        auto item = moveOut(staging, target, volumes.first);
+        auto item = moveOut(system.fileOperations, system.fileTree, staging, target, volumes.first);
         if (!item) {
             broken = item.text();
             return ExtractFailure::other(item.text());
@@ -988,8 +1000,8 @@ ExtractExpected<Result> extract(const fs::path& archive, const std::optional<fs:
             system.log.error(host::LogCategory::extract, "extraction failed: " + *broken);
         return placed;
     } catch (const std::exception& other) {
-        // What should not happen (no descriptor left for a pipe, no memory) still leaves no staging
-        // folder behind and fails the extraction with its text.
+        // What should not happen (no memory) still leaves no staging folder behind and fails the
+        // extraction with its text.
         watch.reset();
         cleanUp();
         system.log.error(host::LogCategory::extract, std::string("extraction failed: ") + other.what());

@@ -5,6 +5,9 @@
 #include "CorvellaCore/Extract/ArchiveFormat.h"
 #include "CorvellaCore/Extract/ExtractFailure.h"
 #include "CorvellaCore/Extract/ExtractReserve.h"
+#include "Host/ExtendedAttributes.h"
+#include "Host/FileOperations.h"
+#include "Host/FileTree.h"
 
 #include <chrono>
 #include <cstdint>
@@ -16,6 +19,10 @@
 #include <system_error>
 #include <utility>
 #include <vector>
+
+namespace corvella::host {
+struct Host;
+} // namespace corvella::host
 
 namespace corvella {
 
@@ -48,7 +55,8 @@ struct SpaceRule {
     std::function<std::int64_t(std::int64_t entries)> entryReserve = &ExtractReserve::forEntries;
 };
 
-// Extracts `archive` into `into` (the archive's own folder when none). Blocks the calling thread,
+// Extracts `archive` into `into` (the archive's own folder when none), with the files, programs and
+// threads of `system`, which outlives the call. Blocks the calling thread,
 // which must not be the main thread; `progress` is called from reading threads and `password`
 // once per password prompt (see SevenZipProcess). A stop requested through `stop` cancels.
 // `preferredLanguages` guide the recovery of legacy ZIP names; none means the user's own.
@@ -58,8 +66,9 @@ struct SpaceRule {
 // would start there, or whose listed size or number of entries does not fit above it, fails at
 // once, and 7-Zip is stopped while it writes before it gets there. A stop request also ends the
 // reading of the archive's own directory, and the run fails with `cancelled`; a destination it may
-// not write to fails with `cannotWrite`, and what 7-Zip or bsdtar report with their kinds.
-ExtractExpected<Result> extract(const std::filesystem::path& archive,
+// not write to fails with `cannotWrite`, a pipe the system cannot make with `other` and its words,
+// and what 7-Zip or bsdtar report with their kinds.
+ExtractExpected<Result> extract(host::Host& system, const std::filesystem::path& archive,
                                 const std::optional<std::filesystem::path>& into,
                                 const SevenZipProcess::Progress& progress,
                                 const SevenZipProcess::PasswordSource& password, std::stop_token stop = {},
@@ -71,31 +80,33 @@ std::string stagingName();
 
 // Removes the staging folders in `folder` that no run holds any more (left by a run that was
 // killed): only folders named by `stagingName`, never through a link.
-void removeStaleStaging(const std::filesystem::path& folder);
+void removeStaleStaging(host::FileOperations& files, const std::filesystem::path& folder);
 
 // Placing steps, exposed for their tests.
 // Removes the empty placeholder 7-Zip may leave where it refused a link, given the paths its line
 // can stand for (see SevenZip::skippedLinks): the one of them that is an empty regular file
 // beneath `staging`. When several are, which one is the placeholder cannot be told, and all stay.
 // Never anything outside `staging`.
-void removePlaceholder(const std::filesystem::path& staging, const std::vector<std::string>& printedPaths);
+void removePlaceholder(host::FileOperations& files, host::FileTree& tree,
+                       const std::filesystem::path& staging, const std::vector<std::string>& printedPaths);
 // True when the symbolic link resolves to a place inside `root`.
-bool linkStaysInside(const std::filesystem::path& link, const std::filesystem::path& root);
+bool linkStaysInside(host::FileOperations& files, host::FileTree& tree, const std::filesystem::path& link,
+                     const std::filesystem::path& root);
 // The marks of where an archive came from, as (attribute name, value), that its extracted items
 // carry: the address a browser downloaded it from and the page that linked it ("xdg.origin.url",
 // "xdg.referrer.url"), and the quarantine marker of archives that came with one.
 using OriginMarks = std::vector<std::pair<std::string, std::string>>;
-OriginMarks originMarks(const std::filesystem::path& archive);
+OriginMarks originMarks(host::ExtendedAttributes& attributes, const std::filesystem::path& archive);
 // Tidies the staging folder: links that leave it, AppleDouble companions, legacy ZIP names, and
 // the archive's origin marks on everything but links. Returns how many links it removed.
-std::size_t prepare(const std::filesystem::path& staging, ArchiveFormat format, const OriginMarks& marks,
-             const std::vector<std::string>& preferredLanguages);
+std::size_t prepare(host::Host& system, const std::filesystem::path& staging, ArchiveFormat format,
+                    const OriginMarks& marks, const std::vector<std::string>& preferredLanguages);
 // Moves the staging folder's contents beside the archive without replacing anything: what was
 // placed, none when the archive held nothing; fails when the staging folder cannot be listed or
 // removed once empty, or its contents cannot be moved.
-Expected<std::optional<std::filesystem::path>, std::error_code> moveOut(const std::filesystem::path& staging,
-                                                                        const std::filesystem::path& target,
-                                                                        const std::string& archiveName);
+Expected<std::optional<std::filesystem::path>, std::error_code>
+moveOut(host::FileOperations& files, host::FileTree& tree, const std::filesystem::path& staging,
+        const std::filesystem::path& target, const std::string& archiveName);
 
 inline constexpr std::string_view quarantineAttribute = "com.apple.quarantine";
 inline constexpr std::string_view originAddressAttribute = "xdg.origin.url";

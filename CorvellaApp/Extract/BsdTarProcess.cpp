@@ -7,7 +7,6 @@
 
 #include <array>
 #include <mutex>
-#include <system_error>
 
 namespace corvella {
 
@@ -42,13 +41,13 @@ struct BsdTarProcess::State : ProgramRun {
     }
 };
 
-BsdTarProcess::BsdTarProcess(const std::filesystem::path& program, std::vector<std::string> arguments,
-                             std::string writable)
-    : state_(std::make_shared<State>()) {
-    host::Host& system = host::current();
+BsdTarProcess::BsdTarProcess(host::Host& system, const std::filesystem::path& program,
+                             std::vector<std::string> arguments, std::string writable)
+    : system_(system), state_(std::make_shared<State>()) {
     const std::filesystem::path real = system.fileTree.resolved(program).value_or(program);
-    host::ProcessLaunch launch = confinedLaunch(
-        real, std::move(arguments), host::Confinement{.readable = {}, .writable = std::move(writable)}, "bsdtar");
+    host::ProcessLaunch launch =
+        confinedLaunch(system.childProcesses, system.log, real, std::move(arguments),
+                       host::Confinement{.readable = {}, .writable = std::move(writable)}, "bsdtar");
     executable_ = std::move(launch.executable);
     launchArguments_ = std::move(launch.arguments);
 }
@@ -69,9 +68,15 @@ BsdTarProcess::run(const std::vector<const host::ReadableFile*>& parts,
     const std::shared_ptr<State> state = state_;
     for (const host::ReadableFile* part : parts)
         state->total += part->size();
-    auto input = runPipe();
-    auto errors = runPipe();
-    auto started = host::current().childProcesses.start(host::ProcessLaunch{
+    auto madeInput = runPipe();
+    if (!madeInput)
+        return madeInput.failure();
+    auto madeErrors = runPipe();
+    if (!madeErrors)
+        return madeErrors.failure();
+    const std::shared_ptr<host::Pipe> input = std::move(*madeInput);
+    const std::shared_ptr<host::Pipe> errors = std::move(*madeErrors);
+    auto started = system_.childProcesses.start(host::ProcessLaunch{
         executable_, launchArguments_, input->readEnd(), -1, errors->writeEnd(), true, environment()});
     input->closeRead();
     errors->closeWrite();
@@ -80,13 +85,13 @@ BsdTarProcess::run(const std::vector<const host::ReadableFile*>& parts,
     const std::shared_ptr<host::ChildProcess> process = std::move(*started);
     state->attach(process);
     // Once bsdtar was asked to terminate, it gets the same time 7-Zip gets before it is killed.
-    const ProgramRun::Watch watch(state, "bsdtar-watch", SevenZipProcess::killDelay);
+    const ProgramRun::Watch watch(system_.executor, state, "bsdtar-watch", SevenZipProcess::killDelay);
     // A stop leaves standard input to the streaming thread: its write ends when bsdtar has gone.
     std::stop_callback onStop(stop, [state] { state->stop(false); });
     std::stop_callback onKill(kill, [state] { state->stop(true); });
 
     // The volumes go in one after the other: bsdtar reads a set as one stream.
-    host::Companion streaming = host::current().executor.companion("bsdtar-input", [&](std::stop_token) {
+    host::Companion streaming = system_.executor.companion("bsdtar-input", [&](std::stop_token) {
         for (const host::ReadableFile* part : parts) {
             for (std::uint64_t offset = 0; offset < part->size() && !state->isStopped();) {
                 const std::optional<std::string> piece = part->read(offset, streamed);

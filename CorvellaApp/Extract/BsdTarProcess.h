@@ -11,6 +11,7 @@
 #include <vector>
 
 namespace corvella::host {
+struct Host;
 class ReadableFile;
 } // namespace corvella::host
 
@@ -30,8 +31,9 @@ public:
 
     // Prepares the run of `program` with `arguments`. Where bubblewrap can confine it, it may write
     // only `writable` and read only the system; elsewhere it runs unconfined and the log says so.
-    BsdTarProcess(const std::filesystem::path& program, std::vector<std::string> arguments,
-                  std::string writable);
+    // `system` starts bsdtar, streams into it and watches it, and outlives the run.
+    BsdTarProcess(host::Host& system, const std::filesystem::path& program,
+                  std::vector<std::string> arguments, std::string writable);
     ~BsdTarProcess();
     BsdTarProcess(const BsdTarProcess&) = delete;
     BsdTarProcess& operator=(const BsdTarProcess&) = delete;
@@ -40,7 +42,8 @@ public:
     // read; call it once, off the main thread. `progress` is called from reading threads. A stop
     // requested through `stop` sends bsdtar (its whole sandbox) the terminate request, and SIGKILL
     // 2 s later when it is still running; one through `kill` sends SIGKILL at once. Fails with the
-    // launch error's text (`other`) or `cancelled`.
+    // launch error's text or the system's words for a pipe it could not make (`other`), or
+    // `cancelled`.
     ExtractExpected<Outcome> run(const std::vector<const host::ReadableFile*>& parts,
                                  const SevenZipProcess::Progress& progress, std::stop_token stop = {},
                                  std::stop_token kill = {});
@@ -53,6 +56,7 @@ public:
 private:
     struct State;
 
+    host::Host& system_;
     std::filesystem::path executable_;
     std::vector<std::string> launchArguments_;
     std::shared_ptr<State> state_;

@@ -78,10 +78,10 @@ void ExtractController::open(const std::vector<std::filesystem::path>& files, bo
     std::set<std::string> keys;
     for (const Item& row : items_)
         if (isActive(row.state))
-            keys.insert(firstPart(row.url));
+            keys.insert(firstPart(dependencies_.fileOperations, row.url));
     bool added = false;
     for (const std::filesystem::path& file : files) {
-        if (!keys.insert(firstPart(file)).second)
+        if (!keys.insert(firstPart(dependencies_.fileOperations, file)).second)
             continue;
         items_.push_back({.id = nextId_++, .url = file, .state = State::waiting(), .fromShelf = fromShelf});
         added = true;
@@ -188,12 +188,13 @@ QString ExtractController::message(const ExtractFailure& failure) {
     return tr("The archive couldn't be extracted.");
 }
 
-std::string ExtractController::firstPart(const std::filesystem::path& archive) {
+std::string ExtractController::firstPart(const host::FileOperations& files,
+                                         const std::filesystem::path& archive) {
     const std::filesystem::path folder = archive.parent_path();
     std::vector<std::string> siblings;
-    if (!host::current().fileOperations.listFolder(
-            folder.empty() ? "." : folder,
-            [&siblings](host::FolderEntry&& entry) { siblings.push_back(std::move(entry.name)); }))
+    if (!files.listFolder(folder.empty() ? "." : folder, [&siblings](host::FolderEntry&& entry) {
+            siblings.push_back(std::move(entry.name));
+        }))
         siblings.clear();
     const ArchiveVolumes volumes = ArchiveVolumes::resolve(archive.filename().string(), siblings);
     return (folder / volumes.first).string();
@@ -239,7 +240,7 @@ void ExtractController::beginAttempt() {
     attempt_.reset();
     stop_ = std::stop_source();
     const std::uint64_t generation = ++generation_;
-    host::MainQueue& mainQueue = host::current().mainQueue;
+    host::MainQueue& mainQueue = dependencies_.mainQueue;
     auto progress = [this, &mainQueue, life = lifetime_.handle(), generation](const SevenZipProgress& report) {
         life.post(mainQueue, [this, generation, report] { this->progress(generation, report); });
     };
@@ -289,7 +290,7 @@ void ExtractController::completed(std::uint64_t generation, Outcome outcome) {
     if (generation != generation_ || !row_)
         return;
     resolvePasswordRequest(std::nullopt);
-    auto& log = host::current().log;
+    host::Log& log = dependencies_.log;
     if (outcome) {
         const ArchiveExtractor::Result* result = &*outcome;
         update(row_->id, State::done(result->item, result->damaged, result->linksLeftOut));
@@ -361,7 +362,7 @@ void ExtractController::endRow(State state) {
     row_.reset();
     attempt_.reset();
     // Further rows are taken on a later turn, after what the user sees has been redrawn.
-    lifetime_.handle().post(host::current().mainQueue, [this] { next(); });
+    lifetime_.handle().post(dependencies_.mainQueue, [this] { next(); });
 }
 
 void ExtractController::update(std::uint64_t id, State state) {
@@ -378,7 +379,7 @@ ExtractController::Item* ExtractController::item(std::uint64_t id) {
 }
 
 void ExtractController::finish() {
-    auto& log = host::current().log;
+    host::Log& log = dependencies_.log;
     const auto done = std::count_if(items_.begin(), items_.end(),
                                     [](const Item& row) { return row.state.kind == State::Kind::done; });
     log.info(host::LogCategory::extract,
@@ -414,25 +415,25 @@ void ExtractController::setWorkerRunning(bool running) {
     emit workerRunningChanged();
 }
 
-ExtractController::ExtractFunction ExtractController::pipeline(const host::Lifetime& owner) {
+ExtractController::ExtractFunction ExtractController::pipeline(host::Host& system,
+                                                               const host::Lifetime& owner) {
     // One extraction at a time, on a lane of its own; quitting stops the one under way.
-    host::Host& system = host::current();
-    return [&owner, &mainQueue = system.mainQueue, lane = system.executor.serialLane("extraction")](
+    return [&system, &owner, &mainQueue = system.mainQueue, lane = system.executor.serialLane("extraction")](
                const std::filesystem::path& archive, const std::optional<std::filesystem::path>& into,
                SevenZipProcess::Progress progress, SevenZipProcess::PasswordSource password,
                std::stop_token stop, Completion completion) {
         host::runThenDeliver(
             *lane, mainQueue, owner,
-            [archive, into, progress = std::move(progress),
+            [&system, archive, into, progress = std::move(progress),
              password = std::move(password)](std::stop_token token) -> Outcome {
-                return ArchiveExtractor::extract(archive, into, progress, password, token);
+                return ArchiveExtractor::extract(system, archive, into, progress, password, token);
             },
             std::move(completion), stop);
     };
 }
 
-std::optional<std::string> ExtractController::moveToTrash(const std::vector<std::filesystem::path>& files) {
-    host::FileTree& tree = host::current().fileTree;
+std::optional<std::string> ExtractController::moveToTrash(host::FileTree& tree,
+                                                          const std::vector<std::filesystem::path>& files) {
     std::optional<std::string> error;
     for (const std::filesystem::path& part : files) {
         // The archive's folder as it really is, so that a link on the way to it (a downloads
@@ -447,11 +448,16 @@ std::optional<std::string> ExtractController::moveToTrash(const std::vector<std:
 
 ExtractController& ExtractController::shared() {
     static ExtractController* const controller = [] {
-        auto* made = new ExtractController({});
-        Dependencies dependencies;
-        dependencies.extract = pipeline(made->lifetime_);
+        host::Host& system = host::current();
+        auto* made = new ExtractController(
+            {.mainQueue = system.mainQueue, .log = system.log, .fileOperations = system.fileOperations});
+        // The actions are wired on the queue itself: the pipeline delivers only while it lives.
+        Dependencies& dependencies = made->dependencies_;
+        dependencies.extract = pipeline(system, made->lifetime_);
         // Whether bubblewrap can confine 7-Zip is asked while the window is made.
-        dependencies.prepare = &SevenZipProcess::prepareConfinement;
+        dependencies.prepare = [&processes = system.childProcesses] {
+            SevenZipProcess::prepareConfinement(processes);
+        };
         dependencies.showWindow = [made] { ExtractWindow::shared(*made).present(); };
         // A window never made is neither open nor to be closed: the start of the program does
         // not pay for building it.
@@ -472,12 +478,15 @@ ExtractController& ExtractController::shared() {
             settings.loadIfNeeded();
             return settings.settings().extractTrashArchives;
         };
-        dependencies.moveToTrash = &ExtractController::moveToTrash;
-        dependencies.reveal = [](const std::vector<std::filesystem::path>& paths) {
+        dependencies.moveToTrash = [&tree =
+                                        system.fileTree](const std::vector<std::filesystem::path>& files) {
+            return moveToTrash(tree, files);
+        };
+        dependencies.reveal = [&system](const std::vector<std::filesystem::path>& paths) {
             for (const std::filesystem::path& path : paths)
-                if (!host::current().workspace.revealInFileManager(path.string()))
-                    host::current().log.error(host::LogCategory::extract,
-                                              "couldn't show " + path.string() + " in the file manager");
+                if (!system.workspace.revealInFileManager(path.string()))
+                    system.log.error(host::LogCategory::extract,
+                                     "couldn't show " + path.string() + " in the file manager");
         };
         dependencies.addToShelf = [](const std::vector<std::filesystem::path>& paths) {
             std::vector<ShelfItem> items;
@@ -485,7 +494,6 @@ ExtractController& ExtractController::shared() {
                 items.push_back(ShelfItem::file(path.string()));
             ShellCommands::shared().placeOnShelf(items);
         };
-        made->dependencies_ = std::move(dependencies);
         return made;
     }();
     return *controller;

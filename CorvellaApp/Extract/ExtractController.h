@@ -4,7 +4,11 @@
 #include "CorvellaApp/Extract/SevenZipProcess.h"
 #include "CorvellaApp/Shell/ExtractionEntry.h"
 #include "CorvellaCore/Extract/ExtractFailure.h"
+#include "Host/FileOperations.h"
+#include "Host/FileTree.h"
 #include "Host/Lifetime.h"
+#include "Host/Log.h"
+#include "Host/MainQueue.h"
 
 #include <QObject>
 #include <QString>
@@ -18,6 +22,10 @@
 #include <string>
 #include <variant>
 #include <vector>
+
+namespace corvella::host {
+struct Host;
+} // namespace corvella::host
 
 namespace corvella {
 
@@ -101,32 +109,37 @@ public:
                            SevenZipProcess::Progress progress, SevenZipProcess::PasswordSource password,
                            std::stop_token stop, Completion completion)>;
 
-    // What the queue needs of the rest of the program; tests script every one of them.
+    // What the queue needs of the rest of the program; tests script every one of the actions.
     struct Dependencies {
+        // Where later turns of the queue run.
+        host::MainQueue& mainQueue;
+        host::Log& log;
+        // Lists an archive's folder to find the volume set it belongs to.
+        host::FileOperations& fileOperations;
         // Starts one extraction and returns at once. `progress` and `password` may be called
         // from any thread; `completion` must be called exactly once, on the main thread.
-        ExtractFunction extract;
+        ExtractFunction extract = {};
         // Called when archives were queued, before the window shows, to ready off the main thread
         // what extractions need once per run of the program.
-        std::function<void()> prepare;
+        std::function<void()> prepare = {};
         // Shows the window (made once, centred when hidden) and brings it to the front.
-        std::function<void()> showWindow;
+        std::function<void()> showWindow = {};
         // Closes the window; the window then calls windowWillClose().
-        std::function<void()> closeWindow;
-        std::function<bool()> isWindowVisible;
+        std::function<void()> closeWindow = {};
+        std::function<bool()> isWindowVisible = {};
         // Asks for a folder to extract the archive into; answers on the main thread, none when
         // the user chose nothing.
         std::function<void(const std::filesystem::path& archive,
                            std::function<void(std::optional<std::filesystem::path>)> chosen)>
-            chooseFolder;
+            chooseFolder = {};
         // Whether archives go to the Trash after a clean extraction.
-        std::function<bool()> trashArchives;
+        std::function<bool()> trashArchives = {};
         // Moves the files to the Trash; the error text of the first that failed, else none.
-        std::function<std::optional<std::string>(const std::vector<std::filesystem::path>&)> moveToTrash;
+        std::function<std::optional<std::string>(const std::vector<std::filesystem::path>&)> moveToTrash = {};
         // Shows the paths in the file manager.
-        std::function<void(const std::vector<std::filesystem::path>&)> reveal;
+        std::function<void(const std::vector<std::filesystem::path>&)> reveal = {};
         // Hands results back to the drop zone shelf.
-        std::function<void(const std::vector<std::filesystem::path>&)> addToShelf;
+        std::function<void(const std::vector<std::filesystem::path>&)> addToShelf = {};
     };
 
     explicit ExtractController(Dependencies dependencies, QObject* parent = nullptr);
@@ -134,12 +147,14 @@ public:
 
     // The program's queue, with the real pipeline, the Extract window and the file manager.
     static ExtractController& shared();
-    // The real pipeline: each extraction on a thread of its own, its end posted to the main queue
-    // unless `owner` (which outlives the function) has ended by then; its end also stops the run.
-    static ExtractFunction pipeline(const host::Lifetime& owner);
+    // The real pipeline on `system`: each extraction on a thread of its own, its end posted to the
+    // main queue unless `owner` (which outlives the function) has ended by then; its end also stops
+    // the run.
+    static ExtractFunction pipeline(host::Host& system, const host::Lifetime& owner);
     // Moves the files to the freedesktop Trash of their volume, where the file manager can put
     // them back; the error of the first that could not be moved, else none.
-    static std::optional<std::string> moveToTrash(const std::vector<std::filesystem::path>& files);
+    static std::optional<std::string> moveToTrash(host::FileTree& tree,
+                                                  const std::vector<std::filesystem::path>& files);
 
     // Queues the archives (a volume set once, whichever parts are handed in), shows the window
     // and starts the worker when none runs.
@@ -164,7 +179,7 @@ public:
     // The text shown for a failure of 7-Zip.
     static QString message(const ExtractFailure& failure);
     // The key of the volume set the archive belongs to: its folder and the set's first part.
-    static std::string firstPart(const std::filesystem::path& archive);
+    static std::string firstPart(const host::FileOperations& files, const std::filesystem::path& archive);
 
 signals:
     void itemsChanged();

@@ -13,14 +13,14 @@
 
 namespace corvella {
 
-ExtractSection::Defaults ExtractSection::systemDefaults() {
+ExtractSection::Defaults ExtractSection::systemDefaults(host::Host& system) {
     return {
-        .areCorvella = [] { return ArchiveDefaults::areCorvella(); },
+        .areCorvella = [&system] { return ArchiveDefaults::areCorvella(system); },
         .makeCorvella =
-            [](const host::Lifetime& owner, std::function<void()> done) {
-                ArchiveDefaults::makeCorvellaInBackground(owner, std::move(done));
+            [&system](const host::Lifetime& owner, std::function<void()> done) {
+                ArchiveDefaults::makeCorvellaInBackground(system, owner, std::move(done));
             },
-        .rarReader = [] { return RarSupport::reader(); },
+        .rarReader = [&system] { return RarSupport::reader(system); },
     };
 }
 

@@ -13,6 +13,10 @@ class QPushButton;
 
 namespace corvella {
 
+namespace host {
+struct Host;
+} // namespace host
+
 class SettingsSource;
 
 // The tools page's "Extract" section: whether the program opens the archive types it claims, a
@@ -31,8 +35,8 @@ public:
         // Which program opens RAR archives here; none given stands for 7-Zip.
         std::function<RarSupport::Reader()> rarReader;
     };
-    // The desktop's own default applications.
-    static Defaults systemDefaults();
+    // The desktop's own default applications, as `system` gives them.
+    static Defaults systemDefaults(host::Host& system);
 
     ExtractSection(SettingsSource& viewModel, Defaults defaults, QWidget* parent = nullptr);
 

@@ -15,10 +15,11 @@
 
 namespace corvella {
 
-ExtractWindow::ExtractWindow(ExtractController& controller, QWidget* parent)
+ExtractWindow::ExtractWindow(ExtractController& controller, host::Paths& paths, QWidget* parent)
     : QueueWindow(
           Placement::centredWhenHidden, [] { return tr("Extract"); },
-          [&controller] { controller.windowWillClose(); }, parent) {
+          [&controller] { controller.windowWillClose(); }, parent),
+      paths_(paths) {
     setObjectName("extractWindow");
     view_ = new ExtractView(controller, this);
     setContent(view_);
@@ -56,7 +57,7 @@ void placeAbove(QDialog* dialog, QWidget* widget) {
 
 ExtractWindow& ExtractWindow::shared(ExtractController& controller) {
     if (!sharedWindow)
-        sharedWindow = new ExtractWindow(controller);
+        sharedWindow = new ExtractWindow(controller, host::current().paths);
     return *sharedWindow;
 }
 
@@ -85,7 +86,7 @@ void ExtractWindow::chooseFolder(const std::filesystem::path& archive,
     message->setObjectName("extractFolderChooserMessage");
     message->setWordWrap(true);
     placeAbove(dialog, message);
-    if (const auto downloads = host::current().paths.userFolder(host::UserFolder::downloads))
+    if (const auto downloads = paths_.userFolder(host::UserFolder::downloads))
         dialog->setDirectory(QString::fromStdString(downloads->string()));
     // Exactly one answer, whichever way the dialog ends.
     auto reply =

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CorvellaApp/Widgets/QueueWindow.h"
+#include "Host/Paths.h"
 
 #include <filesystem>
 #include <functional>
@@ -17,7 +18,8 @@ class ExtractWindow final : public QueueWindow {
     Q_OBJECT
 
 public:
-    explicit ExtractWindow(ExtractController& controller, QWidget* parent = nullptr);
+    // `paths` gives the folder the chooser opens in.
+    ExtractWindow(ExtractController& controller, host::Paths& paths, QWidget* parent = nullptr);
 
     // The program's window for the shared queue, made on first use.
     static ExtractWindow& shared(ExtractController& controller);
@@ -30,6 +32,7 @@ public:
                       std::function<void(std::optional<std::filesystem::path>)> chosen);
 
 private:
+    host::Paths& paths_;
     ExtractView* view_ = nullptr;
 };
 

@@ -1,28 +1,24 @@
 #include "CorvellaApp/Extract/ProgramRun.h"
 
-#include "Host/Host.h"
-
-#include <system_error>
-
 namespace corvella {
 
-host::ProcessLaunch confinedLaunch(const std::filesystem::path& program, std::vector<std::string> arguments,
+host::ProcessLaunch confinedLaunch(host::ChildProcesses& processes, host::Log& log,
+                                   const std::filesystem::path& program, std::vector<std::string> arguments,
                                    host::Confinement confinement, const std::string& name) {
-    host::Host& system = host::current();
-    auto confined = system.childProcesses.confined(program, arguments, confinement);
+    auto confined = processes.confined(program, arguments, confinement);
     if (confined)
         return std::move(*confined);
-    system.log.error(host::LogCategory::extract,
-                     confined.kind() == host::ConfinementRefusal::notPermitted
-                         ? "bubblewrap cannot confine " + name + " here; " + name + " runs unconfined"
-                         : "bubblewrap is missing; " + name + " runs unconfined");
+    log.error(host::LogCategory::extract,
+              confined.kind() == host::ConfinementRefusal::notPermitted
+                  ? "bubblewrap cannot confine " + name + " here; " + name + " runs unconfined"
+                  : "bubblewrap is missing; " + name + " runs unconfined");
     return host::ProcessLaunch{.executable = program, .arguments = std::move(arguments)};
 }
 
-std::shared_ptr<host::Pipe> runPipe() {
+ExtractExpected<std::shared_ptr<host::Pipe>> runPipe() {
     auto pipe = host::Pipe::make();
     if (!pipe)
-        throw std::system_error(pipe.kind(), "pipe");
+        return ExtractFailure::other(pipe.text());
     return std::move(*pipe);
 }
 
@@ -59,21 +55,21 @@ bool ProgramRun::isStopped() {
     return stopped;
 }
 
-ProgramRun::Watch::Watch(std::shared_ptr<ProgramRun> run, std::string name, double killDelay)
+ProgramRun::Watch::Watch(host::Executor& executor, std::shared_ptr<ProgramRun> run, std::string name,
+                         double killDelay)
     : run_(std::move(run)),
-      companion_(
-          host::current().executor.companion(std::move(name), [run = run_, killDelay](std::stop_token) {
-              std::shared_ptr<host::ChildProcess> running;
-              {
-                  std::unique_lock lock(run->mutex);
-                  run->changed.wait(lock, [&run] { return run->terminated || run->finished; });
-                  if (!run->terminated)
-                      return;
-                  running = run->process;
-              }
-              running->waitForEnd(killDelay);
-              running->kill();
-          })) {}
+      companion_(executor.companion(std::move(name), [run = run_, killDelay](std::stop_token) {
+          std::shared_ptr<host::ChildProcess> running;
+          {
+              std::unique_lock lock(run->mutex);
+              run->changed.wait(lock, [&run] { return run->terminated || run->finished; });
+              if (!run->terminated)
+                  return;
+              running = run->process;
+          }
+          running->waitForEnd(killDelay);
+          running->kill();
+      })) {}
 
 ProgramRun::Watch::~Watch() {
     {

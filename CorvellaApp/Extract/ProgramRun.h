@@ -1,7 +1,9 @@
 #pragma once
 
+#include "CorvellaCore/Extract/ExtractFailure.h"
 #include "Host/ChildProcesses.h"
 #include "Host/Executor.h"
+#include "Host/Log.h"
 
 #include <condition_variable>
 #include <filesystem>
@@ -14,13 +16,14 @@
 namespace corvella {
 
 // The launch of an extracting program confined as `confinement` says, or, where this machine
-// cannot confine it, of the program itself, with the reason in the log under its `name`.
-host::ProcessLaunch confinedLaunch(const std::filesystem::path& program, std::vector<std::string> arguments,
+// cannot confine it, of the program itself, with the reason in `log` under its `name`.
+host::ProcessLaunch confinedLaunch(host::ChildProcesses& processes, host::Log& log,
+                                   const std::filesystem::path& program, std::vector<std::string> arguments,
                                    host::Confinement confinement, const std::string& name);
 
-// A pipe for one run; std::system_error when the system has no descriptors left for it, which the
-// extractor reports as the run's failure.
-std::shared_ptr<host::Pipe> runPipe();
+// A pipe for one run; fails with `other` and the system's words ("pipe: ...") when the system has
+// no descriptors left for it, which the extractor reports as the run's failure.
+ExtractExpected<std::shared_ptr<host::Pipe>> runPipe();
 
 // The stop of one run of an extracting program (7-Zip, bsdtar), shared by the run, its reading
 // threads and the stop requests: a stop asks the program to terminate (or kills it at once), and
@@ -48,11 +51,11 @@ struct ProgramRun {
     bool attach(std::shared_ptr<host::ChildProcess> running);
     bool isStopped();
 
-    // The watch beside a run, on a companion thread of the executor, so the kill comes even when
+    // The watch beside a run, on a companion thread of `executor`, so the kill comes even when
     // the main thread is busy or blocked; it ends with the run when this goes.
     class Watch {
     public:
-        Watch(std::shared_ptr<ProgramRun> run, std::string name, double killDelay);
+        Watch(host::Executor& executor, std::shared_ptr<ProgramRun> run, std::string name, double killDelay);
         ~Watch();
         Watch(const Watch&) = delete;
         Watch& operator=(const Watch&) = delete;

@@ -14,8 +14,7 @@ namespace {
 
 // The information 7-Zip prints about itself: its formats, codecs and hashers. None when it cannot
 // be run.
-std::optional<std::string> information(const std::filesystem::path& program) {
-    host::Host& system = host::current();
+std::optional<std::string> information(host::Host& system, const std::filesystem::path& program) {
     const auto failed = [&system](const std::string& why) {
         system.log.error(host::LogCategory::extract, "couldn't ask 7-Zip for its formats: " + why);
         return std::nullopt;
@@ -46,18 +45,17 @@ std::optional<std::string> information(const std::filesystem::path& program) {
 
 } // namespace
 
-bool sevenZipOpensRar() {
+bool sevenZipOpensRar(host::Host& system) {
     static std::mutex mutex;
     static std::map<std::filesystem::path, bool> answers;
-    host::Host& system = host::current();
-    const std::filesystem::path found = SevenZipProcess::helperPath();
+    const std::filesystem::path found = SevenZipProcess::helperPath(system.paths, system.childProcesses);
     const std::filesystem::path program = system.fileTree.resolved(found).value_or(found);
     {
         std::lock_guard lock(mutex);
         if (const auto known = answers.find(program); known != answers.end())
             return known->second;
     }
-    const std::optional<std::string> text = information(program);
+    const std::optional<std::string> text = information(system, program);
     const bool opens = text && (SevenZip::listsFormat(*text, "Rar") || SevenZip::listsFormat(*text, "Rar5"));
     // A 7-Zip that could not be run is asked again next time.
     if (text) {
@@ -67,20 +65,20 @@ bool sevenZipOpensRar() {
     return opens;
 }
 
-std::optional<std::filesystem::path> bsdtarPath() {
-    return host::current().childProcesses.findExecutable("bsdtar");
+std::optional<std::filesystem::path> bsdtarPath(host::ChildProcesses& processes) {
+    return processes.findExecutable("bsdtar");
 }
 
-Reader reader() {
-    if (sevenZipOpensRar())
+Reader reader(host::Host& system) {
+    if (sevenZipOpensRar(system))
         return Reader::sevenZip;
-    if (bsdtarPath())
+    if (bsdtarPath(system.childProcesses))
         return Reader::bsdtar;
     return Reader::none;
 }
 
-bool opensRar() {
-    return bsdtarPath() || sevenZipOpensRar();
+bool opensRar(host::Host& system) {
+    return bsdtarPath(system.childProcesses) || sevenZipOpensRar(system);
 }
 
 } // namespace corvella::RarSupport

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <array>
 #include <mutex>
-#include <system_error>
 
 namespace corvella {
 
@@ -32,49 +31,63 @@ struct SevenZipProcess::State : ProgramRun {
     SevenZipErrorLog errors;
     std::size_t answered = 0;
     bool unusablePassword = false;
-    std::shared_ptr<host::Pipe> input = runPipe();
+    std::shared_ptr<host::Pipe> input;
     std::shared_ptr<host::Pipe> output;
-    std::shared_ptr<host::Pipe> errorsPipe = runPipe();
+    std::shared_ptr<host::Pipe> errorsPipe;
+    // Why the run cannot start: a pipe of its own that the system could not make.
+    std::optional<Failed<ExtractFailureKind>> unprepared;
+
+    // Makes one of the run's pipes; the first that cannot be made is what the run fails with.
+    void make(std::shared_ptr<host::Pipe>& pipe) {
+        auto made = runPipe();
+        if (made)
+            pipe = std::move(*made);
+        else if (!unprepared)
+            unprepared = made.failure();
+    }
 
     // A stop also ends what 7-Zip reads on its standard input, so a prompt waits no longer.
     void stop(bool atOnce = false) {
-        ProgramRun::stop(atOnce, [this] { input->closeWrite(); });
+        ProgramRun::stop(atOnce, [this] {
+            if (input)
+                input->closeWrite();
+        });
     }
 };
 
-std::filesystem::path SevenZipProcess::helperPath() {
-    host::Host& system = host::current();
+std::filesystem::path SevenZipProcess::helperPath(host::Paths& paths, host::ChildProcesses& processes) {
     // A bundle keeps the program in Contents/MacOS and its helpers in Contents/Helpers.
-    const std::filesystem::path executable = system.paths.executablePath();
+    const std::filesystem::path executable = paths.executablePath();
     const std::filesystem::path folder = executable.parent_path();
     if (folder.filename() == "MacOS" && folder.parent_path().filename() == "Contents") {
         const std::filesystem::path helper = folder.parent_path().parent_path() / "Contents/Helpers/7zz";
-        if (system.childProcesses.isExecutable(helper))
+        if (processes.isExecutable(helper))
             return helper;
     }
-    return system.childProcesses.findExecutable("7zz").value_or("/usr/bin/7zz");
+    return processes.findExecutable("7zz").value_or("/usr/bin/7zz");
 }
 
-void SevenZipProcess::prepareConfinement() {
-    host::current().childProcesses.prepareConfinement();
+void SevenZipProcess::prepareConfinement(host::ChildProcesses& processes) {
+    processes.prepareConfinement();
 }
 
-SevenZipProcess::SevenZipProcess(std::vector<std::string> arguments, std::vector<std::string> readable,
-                                 std::optional<std::string> writable,
+SevenZipProcess::SevenZipProcess(host::Host& system, std::vector<std::string> arguments,
+                                 std::vector<std::string> readable, std::optional<std::string> writable,
                                  std::shared_ptr<host::Pipe> standardInput,
                                  std::shared_ptr<host::Pipe> standardOutput)
-    : givenInput_(std::move(standardInput)), givenOutput_(std::move(standardOutput)),
+    : system_(system), givenInput_(std::move(standardInput)), givenOutput_(std::move(standardOutput)),
       state_(std::make_shared<State>()) {
-    host::Host& system = host::current();
-    const std::filesystem::path found = helperPath();
+    state_->make(state_->input);
+    state_->make(state_->errorsPipe);
+    const std::filesystem::path found = helperPath(system.paths, system.childProcesses);
     const std::filesystem::path helper = system.fileTree.resolved(found).value_or(found);
     host::ProcessLaunch launch = confinedLaunch(
-        helper, std::move(arguments),
+        system.childProcesses, system.log, helper, std::move(arguments),
         host::Confinement{.readable = std::move(readable), .writable = std::move(writable)}, "7-Zip");
     executable_ = std::move(launch.executable);
     launchArguments_ = std::move(launch.arguments);
     if (!givenOutput_)
-        state_->output = runPipe();
+        state_->make(state_->output);
 }
 
 SevenZipProcess::~SevenZipProcess() = default;
@@ -87,6 +100,14 @@ ExtractExpected<SevenZipProcess::Outcome> SevenZipProcess::run(const Progress& p
                                                                const PasswordSource& password,
                                                                std::stop_token stop, std::stop_token kill) {
     const std::shared_ptr<State> state = state_;
+    if (state->unprepared) {
+        // Given pipes lose this run's ends all the same, so a peer on them sees its end.
+        if (givenInput_)
+            givenInput_->closeRead();
+        if (givenOutput_)
+            givenOutput_->closeWrite();
+        return *state->unprepared;
+    }
     host::Pipe& stdinPipe = givenInput_ ? *givenInput_ : *state->input;
     host::Pipe& stdoutPipe = givenOutput_ ? *givenOutput_ : *state->output;
 
@@ -96,7 +117,7 @@ ExtractExpected<SevenZipProcess::Outcome> SevenZipProcess::run(const Progress& p
                                stdoutPipe.writeEnd(),
                                state->errorsPipe->writeEnd(),
                                true};
-    auto started = host::current().childProcesses.start(launch);
+    auto started = system_.childProcesses.start(launch);
     // Only the program keeps its ends: otherwise the readers below would never see end of file.
     // They are closed however the start went, so a peer on a shared pipe sees its end and never
     // waits forever.
@@ -107,9 +128,9 @@ ExtractExpected<SevenZipProcess::Outcome> SevenZipProcess::run(const Progress& p
         return ExtractFailure::other(started.text());
     const std::shared_ptr<host::ChildProcess> process = std::move(*started);
     const bool stoppedEarly = state->attach(process);
-    host::Executor& executor = host::current().executor;
+    host::Executor& executor = system_.executor;
     // However the run ends, its watch ends with it.
-    const ProgramRun::Watch watch(state, "7zz-watch", killDelay);
+    const ProgramRun::Watch watch(executor, state, "7zz-watch", killDelay);
     if (stoppedEarly)
         state->stop();
     std::stop_callback onStop(stop, [state] { state->stop(); });

@@ -3,6 +3,7 @@
 #include "CorvellaCore/Extract/ExtractFailure.h"
 #include "CorvellaCore/Extract/SevenZip.h"
 #include "Host/ChildProcesses.h"
+#include "Host/Paths.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -13,6 +14,10 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+namespace corvella::host {
+struct Host;
+} // namespace corvella::host
 
 namespace corvella {
 
@@ -41,14 +46,16 @@ public:
 
     // Why a run did not come to its end: `cancelled` when it was stopped (a declined password
     // included), `other` with its text when the program could not be started or was given a
-    // password that cannot be typed to it (7-Zip reads one line, so a line break would cut it).
+    // password that cannot be typed to it (7-Zip reads one line, so a line break would cut it), and
+    // with the system's words when a pipe for the run could not be made.
     static constexpr std::string_view unusablePassword =
         "The password contains a line break, which 7-Zip cannot accept.";
 
     // Prepares the run. Where bubblewrap can confine the program, it may read only the system,
     // its own folder and `readable`, and write only `writable`; elsewhere it runs unconfined and
-    // the log says so. A given standard input or output pipe replaces the runner's own.
-    SevenZipProcess(std::vector<std::string> arguments, std::vector<std::string> readable,
+    // the log says so. A given standard input or output pipe replaces the runner's own. `system`
+    // starts the program, watches it and outlives the run.
+    SevenZipProcess(host::Host& system, std::vector<std::string> arguments, std::vector<std::string> readable,
                     std::optional<std::string> writable, std::shared_ptr<host::Pipe> standardInput = nullptr,
                     std::shared_ptr<host::Pipe> standardOutput = nullptr);
     ~SevenZipProcess();
@@ -56,12 +63,12 @@ public:
     SevenZipProcess& operator=(const SevenZipProcess&) = delete;
 
     // Starts the program and blocks until it has ended and all its output was read; fails as told
-    // above (the launch error's text, `cancelled`, or the unusable password). Call it once, off the
-    // main thread; a stop requested through `stop` ends the run like `stop()`. One requested
-    // through `kill` ends it at once, where nothing the program would still do is worth waiting
-    // for (it is filling the disk): standard input is closed and the program's whole process group
-    // gets SIGKILL now, which takes a confined program's sandbox down with it, and once more 2 s
-    // later for what bubblewrap was still setting up.
+    // above (the launch error's text, `cancelled`, the unusable password, or a pipe not made). Call it once,
+    // off the main thread; a stop requested through `stop` ends the run like `stop()`. One requested through
+    // `kill` ends it at once, where nothing the program would still do is worth waiting for (it is filling
+    // the disk): standard input is closed and the program's whole process group gets SIGKILL now, which takes
+    // a confined program's sandbox down with it, and once more 2 s later for what bubblewrap was still
+    // setting up.
     ExtractExpected<Outcome> run(const Progress& progress, const PasswordSource& password,
                                  std::stop_token stop = {}, std::stop_token kill = {});
     // Ends the run early: closes standard input, sends SIGTERM, and SIGKILL 2 s later when the
@@ -72,10 +79,10 @@ public:
     // Has the one check of whether bubblewrap can confine 7-Zip here made now, off this thread,
     // unless it was made already: the first run then need not wait for it. Runs made before it
     // has its answer wait for it.
-    static void prepareConfinement();
+    static void prepareConfinement(host::ChildProcesses& processes);
 
     // The program that runs: the bundle's helper when there is one, else 7zz from the search path.
-    static std::filesystem::path helperPath();
+    static std::filesystem::path helperPath(host::Paths& paths, host::ChildProcesses& processes);
     // What is started: the executable and its arguments.
     const std::filesystem::path& executable() const { return executable_; }
     const std::vector<std::string>& launchArguments() const { return launchArguments_; }
@@ -86,6 +93,7 @@ private:
     struct State;
     void answerPrompts(std::size_t prompts, const PasswordSource& password);
 
+    host::Host& system_;
     std::filesystem::path executable_;
     std::vector<std::string> launchArguments_;
     std::shared_ptr<host::Pipe> givenInput_;

@@ -1,20 +1,19 @@
 #include "CorvellaApp/Extract/SpaceWatch.h"
 
 #include "CorvellaCore/Extract/ExtractReserve.h"
-#include "Host/Host.h"
 
 #include <optional>
 #include <utility>
 
 namespace corvella {
 
-SpaceWatch::SpaceWatch(std::filesystem::path folder, std::int64_t reserve, std::int64_t entryReserve,
-                       std::chrono::milliseconds interval, std::function<void()> exhausted)
+SpaceWatch::SpaceWatch(host::Executor& executor, host::FileOperations& files, std::filesystem::path folder,
+                       std::int64_t reserve, std::int64_t entryReserve, std::chrono::milliseconds interval,
+                       std::function<void()> exhausted)
     : folder_(std::move(folder)), reserve_(reserve), entryReserve_(entryReserve), interval_(interval),
       onExhausted_(std::move(exhausted)) {
-    host::Host& system = host::current();
-    watch_ = system.executor.companion(
-        "space-watch", [this, &files = system.fileOperations](std::stop_token ending) {
+    watch_ =
+        executor.companion("space-watch", [this, &files](std::stop_token ending) {
             std::optional<std::int64_t> last;
             std::optional<std::int64_t> lastEntries;
             // What went since the look before (none at the first look), keeping `now` for the next.

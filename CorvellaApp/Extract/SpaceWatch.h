@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Host/Executor.h"
+#include "Host/FileOperations.h"
 
 #include <atomic>
 #include <chrono>
@@ -13,16 +14,17 @@
 namespace corvella {
 
 // Keeps a running extraction from bringing its volume below the reserve (see ExtractReserve):
-// looks at the free space of the volume that holds `folder` every `interval` on a thread of its
-// own (a companion of the executor), and calls `exhausted` once, on that thread, as soon as the space left
-// above `reserve` would not last at the pace the volume is filling. The volume's free entries
+// looks at the free space of the volume that holds `folder` (through `files`) every `interval` on a
+// thread of its own (a companion of `executor`), and calls `exhausted` once, on that thread, as soon as the
+// space left above `reserve` would not last at the pace the volume is filling. The volume's free entries
 // (inodes) are watched the same way against `entryReserve`, where the volume counts them: many
 // small files use them up long before the space. It costs nothing when no extraction runs: the
 // thread lives only as long as the watch.
 class SpaceWatch {
 public:
-    SpaceWatch(std::filesystem::path folder, std::int64_t reserve, std::int64_t entryReserve,
-               std::chrono::milliseconds interval, std::function<void()> exhausted);
+    SpaceWatch(host::Executor& executor, host::FileOperations& files, std::filesystem::path folder,
+               std::int64_t reserve, std::int64_t entryReserve, std::chrono::milliseconds interval,
+               std::function<void()> exhausted);
     // Ends the watch and waits for its thread.
     ~SpaceWatch();
     SpaceWatch(const SpaceWatch&) = delete;

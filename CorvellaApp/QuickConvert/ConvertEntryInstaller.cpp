@@ -2,14 +2,14 @@
 
 #include "CorvellaApp/Shell/AppLocale.h"
 #include "CorvellaCore/QuickConvert/ConvertDesktopEntry.h"
-#include "Host/Host.h"
 #include "Host/ReadableFile.h"
 
 #include <QCoreApplication>
 
 namespace corvella::ConvertEntryInstaller {
 
-bool install(const std::filesystem::path& applicationsFolder, const std::string& executable) {
+bool install(host::FileOperations& files, const std::filesystem::path& applicationsFolder,
+             const std::string& executable) {
     const char* const title = QT_TRANSLATE_NOOP("corvella::QuickConvertWindow", "Quick Convert");
     const std::string text = ConvertDesktopEntry::text(
         executable, title, AppLocale::bundle(AppLocale::vi).text("corvella::QuickConvertWindow", title).toStdString());
@@ -18,15 +18,14 @@ bool install(const std::filesystem::path& applicationsFolder, const std::string&
     if (const host::ReadableFile current = host::ReadableFile::open(path);
         current.isOpen() && current.size() == text.size() && current.read(0, text.size()) == text)
         return true;
-    return host::current().fileOperations.replaceFile(path, text).ok();
+    return files.replaceFile(path, text).ok();
 }
 
-void install() {
-    const host::Host& host = host::current();
-    const std::filesystem::path folder = host.paths.applicationSupportDirectory() / "applications";
-    if (!install(folder, host.paths.executablePath().string()))
-        host.log.error(host::LogCategory::quickConvert,
-                       "couldn't write the conversion entry of \"Open With\" into " + folder.string());
+void install(host::Paths& paths, host::FileOperations& files, host::Log& log) {
+    const std::filesystem::path folder = paths.applicationSupportDirectory() / "applications";
+    if (!install(files, folder, paths.executablePath().string()))
+        log.error(host::LogCategory::quickConvert,
+                  "couldn't write the conversion entry of \"Open With\" into " + folder.string());
 }
 
 } // namespace corvella::ConvertEntryInstaller

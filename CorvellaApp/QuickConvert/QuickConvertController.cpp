@@ -79,7 +79,8 @@ void QuickConvertController::convert() {
     setRunning(true);
     // With the line at the run's end, times a run from the log alone.
     const auto listed = std::count_if(items_.begin(), items_.end(), [](const Item& item) { return item.kind; });
-    host::current().log.info(host::LogCategory::quickConvert, "converting " + std::to_string(listed) + " file(s)");
+    dependencies_.log.info(host::LogCategory::quickConvert,
+                           "converting " + std::to_string(listed) + " file(s)");
     if (images_.empty())
         nextVideo();
     else
@@ -190,17 +191,19 @@ void QuickConvertController::finish() {
             setState(i, State::failed(QuickConverter::description(QuickConverter::Failure::cancelled)));
     setRunning(false);
     const std::vector<std::string> made = outputs();
-    host::current().log.info(host::LogCategory::quickConvert, "converted " + std::to_string(made.size()) + " of " +
-                                                                  std::to_string(items_.size()) + " file(s)");
+    dependencies_.log.info(host::LogCategory::quickConvert, "converted " + std::to_string(made.size()) +
+                                                                " of " + std::to_string(items_.size()) +
+                                                                " file(s)");
     if (addsToShelf_ && !made.empty() && dependencies_.addToShelf)
         dependencies_.addToShelf(made);
 }
 
 QuickConvertController& QuickConvertController::shared() {
     static QuickConvertController* const controller = [] {
-        auto* made = new QuickConvertController(SettingsSource::shared(), {});
-        Dependencies dependencies;
         host::Host& system = host::current();
+        auto* made = new QuickConvertController(SettingsSource::shared(), {.log = system.log});
+        // The actions are wired on the queue itself: what comes back is delivered only while it lives.
+        Dependencies& dependencies = made->dependencies_;
         // Pictures share the pool; videos, one at a time, have a lane of their own. What comes back
         // goes to the queue only while it lives.
         const host::Lifetime& owner = made->lifetime_;
@@ -209,11 +212,11 @@ QuickConvertController& QuickConvertController::shared() {
                                                       Completion completion) {
             host::runThenDeliver(
                 system.executor.pool(), system.mainQueue, owner,
-                [source, options](std::stop_token) -> Outcome {
+                [&files = system.fileOperations, source, options](std::stop_token) -> Outcome {
                     const auto codec = QuickConverter::imageCodec(CodecLoader::shared());
                     if (!codec)
                         return codec.failure();
-                    return QuickConverter::convertImage(source, options, **codec);
+                    return QuickConverter::convertImage(files, source, options, **codec);
                 },
                 std::move(completion));
         };
@@ -224,13 +227,13 @@ QuickConvertController& QuickConvertController::shared() {
             host::MainQueue& queue = system.mainQueue;
             host::runThenDeliver(
                 *lane, queue, owner,
-                [source, preset, progress = std::move(progress), &queue,
+                [&system, source, preset, progress = std::move(progress), &queue,
                  life = owner.handle()](std::stop_token token) -> Outcome {
                     const auto exporter = QuickConverter::videoExport(CodecLoader::shared());
                     if (!exporter)
                         return exporter.failure();
                     return QuickConverter::convertVideo(
-                        source, preset,
+                        system.fileOperations, system.executor, source, preset,
                         [&queue, life, progress](double fraction) {
                             life.post(queue, [progress, fraction] { progress(fraction); });
                         },
@@ -238,8 +241,8 @@ QuickConvertController& QuickConvertController::shared() {
                 },
                 std::move(completion), stop);
         };
-        dependencies.activeProcessors = [] {
-            return std::max(1, host::current().childProcesses.activeProcessorCount());
+        dependencies.activeProcessors = [&processes = system.childProcesses] {
+            return std::max(1, processes.activeProcessorCount());
         };
         dependencies.showWindow = [made] { QuickConvertWindow::shared(*made).present(); };
         dependencies.closeWindow = [made] { QuickConvertWindow::shared(*made).close(); };
@@ -249,7 +252,6 @@ QuickConvertController& QuickConvertController::shared() {
                 items.push_back(ShelfItem::file(file));
             ShellCommands::shared().placeOnShelf(items);
         };
-        made->dependencies_ = std::move(dependencies);
         return made;
     }();
     return *controller;

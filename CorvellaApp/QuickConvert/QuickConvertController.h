@@ -3,6 +3,7 @@
 #include "CorvellaApp/QuickConvert/QuickConverter.h"
 #include "CorvellaCore/QuickConvert/ConvertKind.h"
 #include "Host/Lifetime.h"
+#include "Host/Log.h"
 
 #include <QObject>
 #include <QString>
@@ -64,23 +65,25 @@ public:
     using Outcome = QuickConverter::Converted<std::string>;
     using Completion = std::function<void(Outcome)>;
 
-    // What the queue needs of the rest of the program; tests script every one of them.
+    // What the queue needs of the rest of the program; tests script every one of the actions.
     struct Dependencies {
+        // Where each run's start and end are told.
+        host::Log& log;
         // Starts one picture conversion and returns at once; `completion` runs on the main thread.
         std::function<void(const std::string& source, const QuickConverter::ImageOptions& options,
                            Completion completion)>
-            convertImage;
+            convertImage = {};
         // Starts one video conversion and returns at once; `progress` and `completion` run on the
         // main thread, and progress may still arrive after the completion.
-        std::function<void(const std::string& source, VideoPreset preset, std::function<void(double)> progress,
-                           std::stop_token stop, Completion completion)>
-            convertVideo;
-        std::function<int()> activeProcessors;
+        std::function<void(const std::string& source, VideoPreset preset,
+                           std::function<void(double)> progress, std::stop_token stop, Completion completion)>
+            convertVideo = {};
+        std::function<int()> activeProcessors = {};
         // Makes the window on first use, centres it and brings it to the front.
-        std::function<void()> showWindow;
+        std::function<void()> showWindow = {};
         // Closes the window; the window then calls windowWillClose().
-        std::function<void()> closeWindow;
-        std::function<void(const std::vector<std::string>&)> addToShelf;
+        std::function<void()> closeWindow = {};
+        std::function<void(const std::vector<std::string>&)> addToShelf = {};
     };
 
     // `settings` gives the conversion choices, read once when a run starts.

@@ -125,9 +125,9 @@ int QuickConvertView::quality(double position) {
 }
 
 QuickConvertView::QuickConvertView(QuickConvertController& controller, SettingsSource& settings,
-                                   QWidget* parent)
+                                   host::Workspace& workspace, QWidget* parent)
     : JobQueueView(measures, QStringLiteral("quickConvertList"), parent), controller_(controller),
-      settings_(settings) {
+      settings_(settings), workspace_(workspace) {
     setObjectName("quickConvertView");
 
     // The choices, before a run.
@@ -236,7 +236,7 @@ QuickConvertView::QuickConvertView(QuickConvertController& controller, SettingsS
 
     connect(reveal_, &QPushButton::clicked, this, [this] {
         for (const std::string& output : controller_.outputs())
-            host::current().workspace.revealInFileManager(output);
+            workspace_.revealInFileManager(output);
     });
     connect(stop_, &QPushButton::clicked, this, [this] { controller_.stop(); });
     connect(done_, &QPushButton::clicked, this, [this] { controller_.close(); });

@@ -4,6 +4,7 @@
 #include "CorvellaApp/Widgets/JobQueueView.h"
 #include "CorvellaCore/QuickConvert/ImageFormat.h"
 #include "CorvellaCore/QuickConvert/VideoPreset.h"
+#include "Host/Workspace.h"
 
 #include <vector>
 
@@ -27,7 +28,9 @@ class QuickConvertView final : public JobQueueView {
     Q_OBJECT
 
 public:
-    QuickConvertView(QuickConvertController& controller, SettingsSource& settings, QWidget* parent = nullptr);
+    // `workspace` shows the new files in the file manager.
+    QuickConvertView(QuickConvertController& controller, SettingsSource& settings, host::Workspace& workspace,
+                     QWidget* parent = nullptr);
 
     static QString formatLabel(ImageFormat format);
     static QString presetLabel(VideoPreset preset);
@@ -56,6 +59,7 @@ private:
 
     QuickConvertController& controller_;
     SettingsSource& settings_;
+    host::Workspace& workspace_;
     QWidget* form_ = nullptr;
     QFrame* formDivider_ = nullptr;
     QGroupBox* pictures_ = nullptr;

@@ -3,21 +3,23 @@
 #include "CorvellaApp/QuickConvert/QuickConvertController.h"
 #include "CorvellaApp/QuickConvert/QuickConvertView.h"
 #include "CorvellaApp/Shell/SettingsSource.h"
+#include "Host/Host.h"
 
 namespace corvella {
 
 QuickConvertWindow::QuickConvertWindow(QuickConvertController& controller, SettingsSource& settings,
-                                       QWidget* parent)
+                                       host::Workspace& workspace, QWidget* parent)
     : QueueWindow(
           Placement::centredEachTime, [] { return tr("Quick Convert"); },
           [&controller] { controller.windowWillClose(); }, parent) {
     setObjectName("quickConvertWindow");
-    view_ = new QuickConvertView(controller, settings, this);
+    view_ = new QuickConvertView(controller, settings, workspace, this);
     setContent(view_);
 }
 
 QuickConvertWindow& QuickConvertWindow::shared(QuickConvertController& controller) {
-    static QuickConvertWindow* const window = new QuickConvertWindow(controller, SettingsSource::shared());
+    static QuickConvertWindow* const window =
+        new QuickConvertWindow(controller, SettingsSource::shared(), host::current().workspace);
     return *window;
 }
 

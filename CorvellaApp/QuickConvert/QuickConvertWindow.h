@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CorvellaApp/Widgets/QueueWindow.h"
+#include "Host/Workspace.h"
 
 namespace corvella {
 
@@ -15,7 +16,7 @@ class QuickConvertWindow final : public QueueWindow {
 
 public:
     QuickConvertWindow(QuickConvertController& controller, SettingsSource& settings,
-                       QWidget* parent = nullptr);
+                       host::Workspace& workspace, QWidget* parent = nullptr);
 
     // The program's window for the shared queue, made on first use.
     static QuickConvertWindow& shared(QuickConvertController& controller);

@@ -6,7 +6,6 @@
 #include "CorvellaCodecs/VideoExport.h"
 #include "CorvellaCore/QuickConvert/QuickConvert.h"
 #include "CorvellaCore/QuickConvert/WebPEncoder.h"
-#include "Host/Host.h"
 #include "Host/ReadableFile.h"
 
 #include <QColorSpace>
@@ -66,8 +65,8 @@ std::optional<Failed<Failure>> sourceProblem(const std::string& source, const ho
 
 // Takes a free name beside `source` by creating the file; fails with unwritable when none can be
 // made.
-Converted<std::string> reserve(const std::string& source, std::string_view extension) {
-    host::FileOperations& files = host::current().fileOperations;
+Converted<std::string> reserve(host::FileOperations& files, const std::string& source,
+                               std::string_view extension) {
     const auto path =
         QuickConvert::reserveOutputPath(source, extension, [&files](const std::string& candidate) {
             const auto created = files.createFile(candidate);
@@ -86,16 +85,15 @@ Converted<std::string> reserve(const std::string& source, std::string_view exten
     return *path;
 }
 
-bool writeAll(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-    return host::current()
-        .fileOperations
+bool writeAll(host::FileOperations& files, const std::string& path, const std::vector<std::uint8_t>& bytes) {
+    return files
         .overwriteFile(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()))
         .ok();
 }
 
 // Removes what a conversion that did not finish left under its name.
-void discard(const std::string& path) {
-    (void)host::current().fileOperations.remove(path);
+void discard(host::FileOperations& files, const std::string& path) {
+    (void)files.remove(path);
 }
 
 // Encodes the picture to WebP over its own pixels: an opaque picture as the decoder left it when
@@ -154,8 +152,8 @@ std::optional<QImage> onWhite(const QImage& image) {
     return flat;
 }
 
-Converted<std::string> convertImage(const std::string& source, const ImageOptions& options,
-                                    ImageCodec& codec) {
+Converted<std::string> convertImage(host::FileOperations& files, const std::string& source,
+                                    const ImageOptions& options, ImageCodec& codec) {
     // Held open while the codec reads the file through it.
     const host::ReadableFile file = host::ReadableFile::open(source);
     if (auto problem = sourceProblem(source, file))
@@ -181,11 +179,11 @@ Converted<std::string> convertImage(const std::string& source, const ImageOption
         const auto bytes = encodeWebP(*picture, options.quality);
         if (!bytes)
             return failed(Failure::unreadable);
-        const Converted<std::string> path = reserve(source, fileExtension(options.format));
+        const Converted<std::string> path = reserve(files, source, fileExtension(options.format));
         if (!path)
             return path;
-        if (!writeAll(*path, *bytes)) {
-            discard(*path);
+        if (!writeAll(files, *path, *bytes)) {
+            discard(files, *path);
             return failed(Failure::unwritable);
         }
         return path;
@@ -197,17 +195,18 @@ Converted<std::string> convertImage(const std::string& source, const ImageOption
         metadata = codec.metadata(input).value_or(ImageMetadata());
     const std::optional<int> quality =
         usesQuality(options.format) ? std::optional<int>(options.quality) : std::nullopt;
-    const Converted<std::string> path = reserve(source, fileExtension(options.format));
+    const Converted<std::string> path = reserve(files, source, fileExtension(options.format));
     if (!path)
         return path;
     if (!codec.write(*path, options.format, *picture, quality, options.keepMetadata ? &metadata : nullptr)) {
-        discard(*path);
+        discard(files, *path);
         return failed(Failure::unwritable);
     }
     return path;
 }
 
-Converted<std::string> convertVideo(const std::string& source, VideoPreset preset,
+Converted<std::string> convertVideo(host::FileOperations& files, host::Executor& executor,
+                                    const std::string& source, VideoPreset preset,
                                     const std::function<void(double)>& progress, std::stop_token stop,
                                     VideoExport& exporter) {
     const host::ReadableFile file = host::ReadableFile::open(source);
@@ -220,7 +219,7 @@ Converted<std::string> convertVideo(const std::string& source, VideoPreset prese
     case VideoExport::Compatibility::unreadable:
         return failed(Failure::unreadable);
     }
-    const Converted<std::string> reserved = reserve(source, fileExtension(preset));
+    const Converted<std::string> reserved = reserve(files, source, fileExtension(preset));
     if (!reserved)
         return reserved;
     const std::string& path = *reserved;
@@ -229,16 +228,15 @@ Converted<std::string> convertVideo(const std::string& source, VideoPreset prese
     std::atomic<double> fraction{0.0};
     std::mutex mutex;
     std::condition_variable_any wake;
-    host::Companion reporter =
-        host::current().executor.companion("video-progress", [&](std::stop_token ended) {
-            std::unique_lock lock(mutex);
-            while (!ended.stop_requested()) {
-                lock.unlock();
-                progress(fraction.load());
-                lock.lock();
-                wake.wait_for(lock, ended, std::chrono::milliseconds(300), [] { return false; });
-            }
-        });
+    host::Companion reporter = executor.companion("video-progress", [&](std::stop_token ended) {
+        std::unique_lock lock(mutex);
+        while (!ended.stop_requested()) {
+            lock.unlock();
+            progress(fraction.load());
+            lock.lock();
+            wake.wait_for(lock, ended, std::chrono::milliseconds(300), [] { return false; });
+        }
+    });
     const VideoExport::Result result = exporter.run(file.reopenPath(), path, preset, fraction, stop);
     reporter.requestStop();
     reporter.join();
@@ -246,11 +244,11 @@ Converted<std::string> convertVideo(const std::string& source, VideoPreset prese
     switch (result.status) {
     case VideoExport::Status::completed: progress(1.0); return path;
     case VideoExport::Status::cancelled:
-        discard(path);
+        discard(files, path);
         return failed(Failure::cancelled);
     case VideoExport::Status::failed: break;
     }
-    discard(path);
+    discard(files, path);
     if (result.error)
         return Failed<Failure>{Failure::unwritable, result.error->toStdString()};
     return failed(Failure::unwritable);

@@ -3,6 +3,8 @@
 #include "CorvellaCore/Domain/Expected.h"
 #include "CorvellaCore/QuickConvert/ImageFormat.h"
 #include "CorvellaCore/QuickConvert/VideoPreset.h"
+#include "Host/Executor.h"
+#include "Host/FileOperations.h"
 
 #include <QImage>
 #include <QString>
@@ -56,16 +58,18 @@ inline QString text(const Failed<Failure>& failure) { return QString::fromStdStr
 // fails with notAFile before any library opens it, and the libraries read the file that was
 // checked, whatever takes its name meanwhile.
 
-// Converts the picture at `source`; returns the new file's path, or fails with unreadable,
-// unwritable, notAFile or notPermitted. Safe to run on many threads at once.
-Converted<std::string> convertImage(const std::string& source, const ImageOptions& options,
-                                    ImageCodec& codec);
+// Converts the picture at `source`, writing the new file through `files`; returns the new file's
+// path, or fails with unreadable, unwritable, notAFile or notPermitted. Safe to run on many threads
+// at once.
+Converted<std::string> convertImage(host::FileOperations& files, const std::string& source,
+                                    const ImageOptions& options, ImageCodec& codec);
 
 // Converts the video or sound file at `source`; returns the new file's path. `progress` is called
-// from another thread, at once and then about every 0.3 s, and with 1.0 on success. A stop request
-// ends the export: it fails with cancelled, with no partial file left. Blocks; run it off the main
-// thread.
-Converted<std::string> convertVideo(const std::string& source, VideoPreset preset,
+// from another thread (a companion of `executor`), at once and then about every 0.3 s, and with 1.0
+// on success. A stop request ends the export: it fails with cancelled, with no partial file left.
+// Blocks; run it off the main thread.
+Converted<std::string> convertVideo(host::FileOperations& files, host::Executor& executor,
+                                    const std::string& source, VideoPreset preset,
                                     const std::function<void(double)>& progress, std::stop_token stop,
                                     VideoExport& exporter);
 

@@ -78,7 +78,7 @@ std::optional<int> ToolsView::optionIndex(const std::vector<Option>& options, st
 
 ToolsView::ToolsView(SettingsSource& viewModel, ColorPickerController& colorPicker, Permissions& permissions,
                      HotKeyManager* hotKeys, host::MainQueue& mainQueue, host::Workspace& workspace,
-                     QWidget* parent)
+                     ExtractSection::Defaults extractDefaults, QWidget* parent)
     : QWidget(parent), viewModel_(viewModel), colorPicker_(colorPicker), permissions_(permissions),
       hotKeys_(hotKeys), mainQueue_(mainQueue), workspace_(workspace) {
     setObjectName(QStringLiteral("toolsView"));
@@ -101,7 +101,7 @@ ToolsView::ToolsView(SettingsSource& viewModel, ColorPickerController& colorPick
     column->addWidget(new ContrastSection(colorPicker_, sections));
     dropZoneSection_ = makeDropZoneSection();
     column->addWidget(dropZoneSection_);
-    column->addWidget(new ExtractSection(viewModel_, ExtractSection::systemDefaults(), sections));
+    column->addWidget(new ExtractSection(viewModel_, std::move(extractDefaults), sections));
     keepAwakeSection_ = makeKeepAwakeSection();
     column->addWidget(keepAwakeSection_);
     keepAwakeAppsSection_ = makeKeepAwakeAppsSection();

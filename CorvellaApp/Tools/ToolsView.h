@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CorvellaApp/Extract/ExtractSection.h"
 #include "CorvellaApp/Shortcuts/HotKeyAction.h"
 
 #include <QPointer>
@@ -53,10 +54,11 @@ public:
     // The position of a stored value among the options; none for a value that is not offered.
     static std::optional<int> optionIndex(const std::vector<Option>& options, std::int64_t value);
 
-    // Without a hot-key manager the shortcut rows are left out.
+    // Without a hot-key manager the shortcut rows are left out. `extractDefaults` are what the
+    // Extract section reads and changes of the desktop's default applications.
     ToolsView(SettingsSource& viewModel, ColorPickerController& colorPicker, Permissions& permissions,
               HotKeyManager* hotKeys, host::MainQueue& mainQueue, host::Workspace& workspace,
-              QWidget* parent = nullptr);
+              ExtractSection::Defaults extractDefaults, QWidget* parent = nullptr);
 
     // Whether idle quitting can run on this desktop; when it cannot, its section says so.
     void setIdleQuitAvailable(bool available);

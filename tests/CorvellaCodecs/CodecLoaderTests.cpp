@@ -71,7 +71,8 @@ TEST(CodecLoaderTest, LoadsTheModuleOnFirstUseAndConvertsThroughIt) {
     options.format = ImageFormat::jpeg;
     const auto codec = QuickConverter::imageCodec(loader);
     ASSERT_TRUE(codec);
-    const auto converted = QuickConverter::convertImage(source.string(), options, **codec);
+    const auto converted =
+        QuickConverter::convertImage(test::simulatedHost().fileOperations, source.string(), options, **codec);
     ASSERT_TRUE(converted) << converted.text();
     const std::string made = *converted;
 
@@ -96,7 +97,8 @@ TEST(CodecLoaderTest, LoadsTheModuleOnFirstUseAndConvertsThroughIt) {
     const auto exporter = QuickConverter::videoExport(loader);
     ASSERT_TRUE(exporter);
     const auto sounded = QuickConverter::convertVideo(
-        sound.string(), VideoPreset::audioM4A, [](double) {}, {}, **exporter);
+        test::simulatedHost().fileOperations, test::simulatedHost().executor, sound.string(),
+        VideoPreset::audioM4A, [](double) {}, {}, **exporter);
     ASSERT_TRUE(sounded) << sounded.text();
     const std::string exported = *sounded;
     EXPECT_EQ(fs::path(exported).extension(), ".m4a");

@@ -498,7 +498,7 @@ protected:
             return new ClipboardSettingsView(*clipboard, &hotKeys, sim.mainQueue);
         case SidebarSection::tools: {
             auto* tools = new ToolsView(settingsModel, *colorPicker, permissions, &hotKeys, sim.mainQueue,
-                                        sim.workspace);
+                                        sim.workspace, ExtractSection::systemDefaults(sim.host()));
             tools->setIdleQuitAvailable(true);
             return tools;
         }

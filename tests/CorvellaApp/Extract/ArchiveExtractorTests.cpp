@@ -193,8 +193,8 @@ protected:
     Attempt attempt(const fs::path& archive, std::optional<std::string> password = std::nullopt,
                     std::vector<std::string> languages = {"en"}) {
         return ArchiveExtractor::extract(
-            archive, std::nullopt, {}, [password](const SevenZipProcess::Reply& reply) { reply(password); },
-            {}, languages);
+            test::simulatedHost().host(), archive, std::nullopt, {},
+            [password](const SevenZipProcess::Reply& reply) { reply(password); }, {}, languages);
     }
 
     ArchiveExtractor::Result extract(const fs::path& archive,
@@ -813,8 +813,8 @@ TEST_F(ArchiveExtractorTest, LateFailuresRemoveTheStagingFolder) {
 
     std::stop_source stop;
     stop.request_stop();
-    EXPECT_EQ(failureIn(ArchiveExtractor::extract(archive, std::nullopt, {}, {}, stop.get_token(),
-                                                  std::vector<std::string>{})),
+    EXPECT_EQ(failureIn(ArchiveExtractor::extract(test::simulatedHost().host(), archive, std::nullopt, {}, {},
+                                                  stop.get_token(), std::vector<std::string>{})),
               ExtractFailure::cancelled())
         << "not cancelled";
 }
@@ -1022,8 +1022,9 @@ TEST_F(ArchiveExtractorTest, ArchivesThatListNoSizeStopBeforeTheVolumesReserve) 
                 std::this_thread::sleep_for(std::chrono::microseconds(200));
             }
         });
-        const std::optional<ExtractFailure> failure = failureIn(ArchiveExtractor::extract(
-            destination / name, volume, {}, {}, {}, std::vector<std::string>{}, rule));
+        const std::optional<ExtractFailure> failure =
+            failureIn(ArchiveExtractor::extract(test::simulatedHost().host(), destination / name, volume, {},
+                                                {}, {}, std::vector<std::string>{}, rule));
         running = false;
         sampler.join();
         EXPECT_EQ(failure, ExtractFailure::noSpace());
@@ -1040,14 +1041,15 @@ TEST_F(ArchiveExtractorTest, ArchivesThatListNoSizeStopBeforeTheVolumesReserve) 
     // The volume's own rule keeps a tenth of this small volume, and takes archives above it.
     write(source / "a.txt", "fits");
     const auto small = pack("small.zip", "-tzip");
-    const auto fitted =
-        placed(ArchiveExtractor::extract(small, volume, {}, {}, {}, std::vector<std::string>{}));
+    const auto fitted = placed(ArchiveExtractor::extract(test::simulatedHost().host(), small, volume, {}, {},
+                                                         {}, std::vector<std::string>{}));
     EXPECT_EQ(fitted.item, volume / "a.txt");
     fs::remove(volume / "a.txt");
     // Below it, an archive fails at once, before 7-Zip starts.
     shell("head -c 59M /dev/zero > " + quoted(volume / "ballast"));
     const std::size_t runs = sevenZipRuns().size();
-    EXPECT_EQ(failureIn(ArchiveExtractor::extract(small, volume, {}, {}, {}, std::vector<std::string>{})),
+    EXPECT_EQ(failureIn(ArchiveExtractor::extract(test::simulatedHost().host(), small, volume, {}, {}, {},
+                                                  std::vector<std::string>{})),
               ExtractFailure::noSpace())
         << "extracted below the reserve";
     EXPECT_EQ(sevenZipRuns().size(), runs);
@@ -1107,9 +1109,9 @@ TEST_F(ArchiveExtractorTest, ManyEmptyFilesStopBeforeTheVolumesEntriesRunOut) {
     const std::size_t runs = sevenZipRuns().size();
     for (const auto& archive : {zip, sevenZip}) {
         SCOPED_TRACE(archive.filename().native());
-        EXPECT_EQ(
-            failureIn(ArchiveExtractor::extract(archive, volume, {}, {}, {}, std::vector<std::string>{})),
-            ExtractFailure::noSpace())
+        EXPECT_EQ(failureIn(ArchiveExtractor::extract(test::simulatedHost().host(), archive, volume, {}, {},
+                                                      {}, std::vector<std::string>{})),
+                  ExtractFailure::noSpace())
             << "extracted past the volume's entries";
         EXPECT_TRUE(fs::is_empty(volume));
     }
@@ -1127,8 +1129,9 @@ TEST_F(ArchiveExtractorTest, ManyEmptyFilesStopBeforeTheVolumesEntriesRunOut) {
             std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
     });
-    const std::optional<ExtractFailure> failure = failureIn(ArchiveExtractor::extract(
-        destination / "empty.tgz", volume, {}, {}, {}, std::vector<std::string>{}, rule));
+    const std::optional<ExtractFailure> failure =
+        failureIn(ArchiveExtractor::extract(test::simulatedHost().host(), destination / "empty.tgz", volume,
+                                            {}, {}, {}, std::vector<std::string>{}, rule));
     running = false;
     sampler.join();
     EXPECT_EQ(failure, ExtractFailure::noSpace());
@@ -1137,7 +1140,9 @@ TEST_F(ArchiveExtractorTest, ManyEmptyFilesStopBeforeTheVolumesEntriesRunOut) {
     EXPECT_TRUE(fs::is_empty(volume)) << "the staging folder stayed";
 
     // What fits above the reserve is extracted as ever.
-    EXPECT_EQ(placed(ArchiveExtractor::extract(small, volume, {}, {}, {}, std::vector<std::string>{})).item,
+    EXPECT_EQ(placed(ArchiveExtractor::extract(test::simulatedHost().host(), small, volume, {}, {}, {},
+                                               std::vector<std::string>{}))
+                  .item,
               volume / "a.txt");
 }
 

@@ -34,7 +34,9 @@ protected:
     ExtractControllerTest() : controller(dependencies()) {}
 
     ExtractController::Dependencies dependencies() {
-        ExtractController::Dependencies made;
+        host::Host& system = test::simulatedHost().host();
+        ExtractController::Dependencies made{
+            .mainQueue = system.mainQueue, .log = system.log, .fileOperations = system.fileOperations};
         made.extract = [this](const fs::path& archive, const std::optional<fs::path>& into,
                               SevenZipProcess::Progress progress, SevenZipProcess::PasswordSource password,
                               std::stop_token stop, ExtractController::Completion completion) {
@@ -138,11 +140,15 @@ TEST_F(ExtractControllerTest, QueuingArchivesReadiesTheRunsBeforeTheWindowShowsA
 }
 
 TEST_F(ExtractControllerTest, KeyOfAnArchiveInAFolderThatCannotBeListedIsItsOwnName) {
-    EXPECT_EQ(ExtractController::firstPart("/no/such/folder/a.part2.rar"), "/no/such/folder/a.part1.rar");
-    EXPECT_EQ(ExtractController::firstPart("/no/such/folder/a.zip"), "/no/such/folder/a.zip");
+    EXPECT_EQ(
+        ExtractController::firstPart(test::simulatedHost().fileOperations, "/no/such/folder/a.part2.rar"),
+        "/no/such/folder/a.part1.rar");
+    EXPECT_EQ(ExtractController::firstPart(test::simulatedHost().fileOperations, "/no/such/folder/a.zip"),
+              "/no/such/folder/a.zip");
     file("b.7z.001");
     file("b.7z.002");
-    EXPECT_EQ(ExtractController::firstPart(folder.path() / "b.7z.002"), (folder.path() / "b.7z.001").string());
+    EXPECT_EQ(ExtractController::firstPart(test::simulatedHost().fileOperations, folder.path() / "b.7z.002"),
+              (folder.path() / "b.7z.001").string());
 }
 
 TEST_F(ExtractControllerTest, WorksRowsInOrderAndReportsProgressOnlyWhileWorking) {

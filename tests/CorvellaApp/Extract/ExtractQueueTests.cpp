@@ -58,8 +58,10 @@ protected:
     ExtractController::Dependencies dependencies() {
         // The pipeline asks the main thread for passwords while 7zz runs: it needs threads of its own.
         test::simulatedHost().executor.runOnThreads();
-        ExtractController::Dependencies made;
-        made.extract = ExtractController::pipeline(pipelineOwner);
+        host::Host& system = test::simulatedHost().host();
+        ExtractController::Dependencies made{
+            .mainQueue = system.mainQueue, .log = system.log, .fileOperations = system.fileOperations};
+        made.extract = ExtractController::pipeline(system, pipelineOwner);
         made.showWindow = [] {};
         made.closeWindow = [this] { ++closed; };
         made.isWindowVisible = [] { return true; };
@@ -68,7 +70,9 @@ protected:
             reply(chosen);
         };
         made.trashArchives = [this] { return trash; };
-        made.moveToTrash = &ExtractController::moveToTrash;
+        made.moveToTrash = [&tree = system.fileTree](const std::vector<fs::path>& parts) {
+            return ExtractController::moveToTrash(tree, parts);
+        };
         made.reveal = [this](const std::vector<fs::path>& paths) { revealed = paths; };
         made.addToShelf = [](const std::vector<fs::path>&) {};
         return made;

@@ -39,7 +39,9 @@ protected:
     ExtractViewTest() : controller(dependencies()), view(controller) {}
 
     ExtractController::Dependencies dependencies() {
-        ExtractController::Dependencies made;
+        host::Host& system = test::simulatedHost().host();
+        ExtractController::Dependencies made{
+            .mainQueue = system.mainQueue, .log = system.log, .fileOperations = system.fileOperations};
         made.extract = [this](const fs::path& archive, const std::optional<fs::path>&, SevenZipProcess::Progress progress,
                               SevenZipProcess::PasswordSource password, std::stop_token,
                               ExtractController::Completion completion) {
@@ -113,7 +115,7 @@ TEST_F(ExtractViewTest, TheNoteOfLinksLeftOutCountsThemInEitherLanguage) {
 // rows' lines and the password prompt, which keeps what was typed.
 TEST_F(ExtractViewTest, AnOpenWindowFollowsALanguageSwitch) {
     test::ScopedInterfaceLanguage language;
-    ExtractWindow window(controller);
+    ExtractWindow window(controller, test::simulatedHost().paths);
     controller.open({file("a.zip"), file("b.zip")}, false);
     password([](std::optional<std::string>) {});
     settle();
@@ -190,7 +192,7 @@ TEST_F(ExtractViewTest, ThePasswordPromptExtractsOnlyWithTextAndKeepsItThroughRe
 // the button that ends the work in front and Escape closes it. Return in the password entry answers
 // once, not a second time through a default button.
 TEST_F(ExtractViewTest, TheWindowIsADialogThatAnswersReturnAndEscape) {
-    ExtractWindow window(controller);
+    ExtractWindow window(controller, test::simulatedHost().paths);
     EXPECT_EQ(window.windowType(), Qt::Dialog);
     EXPECT_FALSE(window.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
     EXPECT_FALSE(window.isModal());
@@ -221,7 +223,7 @@ TEST_F(ExtractViewTest, TheWindowIsADialogThatAnswersReturnAndEscape) {
 
 // The folder chooser says why it is asking inside itself, above its folders.
 TEST_F(ExtractViewTest, TheFolderChooserShowsItsMessageInside) {
-    ExtractWindow window(controller);
+    ExtractWindow window(controller, test::simulatedHost().paths);
     window.present();
     std::optional<std::optional<fs::path>> chosen;
     window.chooseFolder(folder.path() / "Photos.zip", [&chosen](std::optional<fs::path> path) { chosen = path; });

@@ -72,9 +72,9 @@ std::vector<std::string> programsRun() {
 class RarExtractionTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!RarSupport::bsdtarPath())
+        if (!RarSupport::bsdtarPath(test::simulatedHost().childProcesses))
             GTEST_SKIP() << "bsdtar (libarchive-tools) is not installed";
-        if (RarSupport::sevenZipOpensRar())
+        if (RarSupport::sevenZipOpensRar(test::simulatedHost().host()))
             GTEST_SKIP() << "this 7-Zip extracts RAR itself";
         fs::create_directories(destination);
         ASSERT_TRUE(test::writeRarFixtures(destination));
@@ -94,7 +94,7 @@ protected:
                                                       const SevenZipProcess::Progress& progress = {},
                                                       std::stop_token stop = {}) {
         return ArchiveExtractor::extract(
-            destination / name, std::nullopt, progress,
+            test::simulatedHost().host(), destination / name, std::nullopt, progress,
             [](const SevenZipProcess::Reply& reply) { reply(std::nullopt); }, stop,
             std::vector<std::string>{"en"});
     }
@@ -357,22 +357,22 @@ TEST_F(RarExtractionTest, WithoutBsdtarRarIsNeitherClaimedNorOpened) {
     const std::set<std::string> rarTypes(ArchiveDesktopEntry::rarMimeTypes.begin(),
                                          ArchiveDesktopEntry::rarMimeTypes.end());
     const auto claimsRar = [&] {
-        const auto types = ArchiveDefaults::types();
+        const auto types = ArchiveDefaults::types(sim.host());
         return std::any_of(types.begin(), types.end(),
                            [&](const std::string& type) { return rarTypes.contains(type); });
     };
     const std::string own(ArchiveDesktopEntry::desktopId);
-    EXPECT_EQ(RarSupport::reader(), RarSupport::Reader::bsdtar);
+    EXPECT_EQ(RarSupport::reader(sim.host()), RarSupport::Reader::bsdtar);
     EXPECT_TRUE(claimsRar());
-    ArchiveDefaults::installDesktopEntry();
+    ArchiveDefaults::installDesktopEntry(sim.host());
     EXPECT_NE(sim.defaultApplications.entries[own].find("application/vnd.rar;"), std::string::npos);
 
     sim.childProcesses.placeExecutable("bsdtar", std::nullopt);
-    EXPECT_EQ(RarSupport::reader(), RarSupport::Reader::none);
+    EXPECT_EQ(RarSupport::reader(sim.host()), RarSupport::Reader::none);
     EXPECT_FALSE(claimsRar());
-    EXPECT_EQ(ArchiveDefaults::types().size(),
+    EXPECT_EQ(ArchiveDefaults::types(sim.host()).size(),
               ArchiveDesktopEntry::mimeTypes.size() - ArchiveDesktopEntry::rarMimeTypes.size());
-    ArchiveDefaults::installDesktopEntry();
+    ArchiveDefaults::installDesktopEntry(sim.host());
     const std::string entry = sim.defaultApplications.entries[own];
     EXPECT_EQ(entry.find("vnd.rar"), std::string::npos) << entry;
     EXPECT_EQ(entry.find("x-rar"), std::string::npos) << entry;
@@ -393,9 +393,9 @@ TEST_F(RarExtractionTest, ASevenZipWithARarHandlerIsPreferred) {
     fs::permissions(helper, fs::perms::owner_all);
     auto& sim = test::simulatedHost();
     sim.childProcesses.placeExecutable("7zz", helper);
-    EXPECT_EQ(RarSupport::reader(), RarSupport::Reader::sevenZip);
+    EXPECT_EQ(RarSupport::reader(sim.host()), RarSupport::Reader::sevenZip);
     sim.childProcesses.placeExecutable("bsdtar", std::nullopt);
-    EXPECT_TRUE(RarSupport::opensRar());
+    EXPECT_TRUE(RarSupport::opensRar(sim.host()));
 
     // Debian's own 7-Zip behind it has no handler after all: the run fails, but it was 7-Zip's.
     EXPECT_TRUE(failureOf("stored4.rar").has_value());

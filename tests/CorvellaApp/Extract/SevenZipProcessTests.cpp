@@ -12,9 +12,16 @@
 #include <fstream>
 #include <future>
 #include <mutex>
+#include <optional>
+#include <system_error>
 #include <thread>
+#include <vector>
 
+#include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 using namespace corvella;
 
@@ -43,6 +50,35 @@ std::optional<ExtractFailure::Kind> failureKind(const Run& run) {
     return run.kind();
 }
 
+// Takes every descriptor this process may still open, for as long as it lives: the limit is lowered
+// to just above what is open now, and the rest is filled.
+class DescriptorsUsedUp {
+public:
+    DescriptorsUsedUp() {
+        int highest = 0;
+        for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
+            highest = std::max(highest, std::stoi(entry.path().filename().string()));
+        ::getrlimit(RLIMIT_NOFILE, &saved_);
+        rlimit lowered = saved_;
+        lowered.rlim_cur = static_cast<rlim_t>(highest) + 8;
+        ::setrlimit(RLIMIT_NOFILE, &lowered);
+        for (int fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC); fd >= 0;
+             fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC))
+            held_.push_back(fd);
+    }
+    ~DescriptorsUsedUp() {
+        for (const int fd : held_)
+            ::close(fd);
+        ::setrlimit(RLIMIT_NOFILE, &saved_);
+    }
+    DescriptorsUsedUp(const DescriptorsUsedUp&) = delete;
+    DescriptorsUsedUp& operator=(const DescriptorsUsedUp&) = delete;
+
+private:
+    rlimit saved_{};
+    std::vector<int> held_;
+};
+
 class SevenZipProcessTest : public ::testing::Test {
 protected:
     // The runner's own behaviour is tested unconfined; confinement has its own tests below.
@@ -63,7 +99,8 @@ protected:
 
 TEST_F(SevenZipProcessTest, RunsTheHelperUnconfinedWithoutBubblewrap) {
     const auto helper = fakeHelper("echo \"args: $*\" >&2; exit 0");
-    SevenZipProcess process({"x", "-y", "--", "a b.zip"}, {"/r"}, std::string("/w"));
+    SevenZipProcess process(test::simulatedHost().host(), {"x", "-y", "--", "a b.zip"}, {"/r"},
+                            std::string("/w"));
     EXPECT_EQ(process.executable(), helper);
     EXPECT_EQ(process.launchArguments(), (std::vector<std::string>{"x", "-y", "--", "a b.zip"}));
     const auto outcome = ended(process.run({}, {}));
@@ -78,7 +115,8 @@ TEST_F(SevenZipProcessTest, RunsTheHelperUnconfinedWithoutBubblewrap) {
 TEST_F(SevenZipProcessTest, ConfinesTheHelperWhereBubblewrapCanMakeItsNamespaces) {
     const auto helper = fakeHelper("exit 0");
     const auto launcher = fakeProgram("bwrap", "exit 0");
-    SevenZipProcess process({"x", "--", "/a.zip"}, {"/a.zip"}, std::string("/o"));
+    SevenZipProcess process(test::simulatedHost().host(), {"x", "--", "/a.zip"}, {"/a.zip"},
+                            std::string("/o"));
     EXPECT_EQ(process.executable(), launcher);
     // The system and the helper's folder read-only, then the archive, then the writable folder.
     const auto& arguments = process.launchArguments();
@@ -95,7 +133,7 @@ TEST_F(SevenZipProcessTest, ConfinesTheHelperWhereBubblewrapCanMakeItsNamespaces
 TEST_F(SevenZipProcessTest, RunsUnconfinedWhereBubblewrapCannotMakeItsNamespaces) {
     const auto helper = fakeHelper("exit 0");
     fakeProgram("bwrap", "echo 'bwrap: No permissions to creating new namespace' >&2; exit 1");
-    SevenZipProcess process({"x"}, {}, std::nullopt);
+    SevenZipProcess process(test::simulatedHost().host(), {"x"}, {}, std::nullopt);
     EXPECT_EQ(process.executable(), helper);
     const auto lines = test::simulatedHost().log.lines();
     ASSERT_EQ(lines.size(), 1u);
@@ -114,7 +152,7 @@ exit 0)");
     std::vector<SevenZipProgress> reports;
     std::mutex mutex;
     int requests = 0;
-    SevenZipProcess process({"x"}, {}, std::nullopt);
+    SevenZipProcess process(test::simulatedHost().host(), {"x"}, {}, std::nullopt);
     const auto outcome = ended(process.run(
         [&](const SevenZipProgress& value) {
             std::lock_guard lock(mutex);
@@ -133,7 +171,7 @@ TEST_F(SevenZipProcessTest, WithAGivenStandardOutputProgressComesFromStandardErr
     fakeHelper("printf ' 40%%' >&2; printf ' 70%%'; exit 0");
     auto pipe = host::Pipe::make().value();
     std::vector<int> percents;
-    SevenZipProcess process({"x"}, {}, std::nullopt, nullptr, pipe);
+    SevenZipProcess process(test::simulatedHost().host(), {"x"}, {}, std::nullopt, nullptr, pipe);
     ended(process.run([&](const SevenZipProgress& value) { percents.push_back(value.percent); }, {}));
     EXPECT_EQ(percents, std::vector<int>{40});
     char buffer[16] = {};
@@ -143,16 +181,16 @@ TEST_F(SevenZipProcessTest, WithAGivenStandardOutputProgressComesFromStandardErr
 
 TEST_F(SevenZipProcessTest, ADeclinedOrMissingPasswordStopsTheRun) {
     fakeHelper("printf 'Enter password:' >&2; sleep 30 < /dev/null && echo late >&2");
-    SevenZipProcess declined({"x"}, {}, std::nullopt);
+    SevenZipProcess declined(test::simulatedHost().host(), {"x"}, {}, std::nullopt);
     EXPECT_EQ(failureKind(declined.run({}, [](const SevenZipProcess::Reply& reply) { reply(std::nullopt); })),
               ExtractFailure::Kind::cancelled);
-    SevenZipProcess unasked({"x"}, {}, std::nullopt);
+    SevenZipProcess unasked(test::simulatedHost().host(), {"x"}, {}, std::nullopt);
     EXPECT_EQ(failureKind(unasked.run({}, {})), ExtractFailure::Kind::cancelled);
 }
 
 TEST_F(SevenZipProcessTest, APasswordWithALineBreakIsRefusedNotCut) {
     fakeHelper("printf 'Enter password:' >&2; read answer; echo \"used [$answer]\" >&2; sleep 30");
-    SevenZipProcess process({"x"}, {}, std::nullopt);
+    SevenZipProcess process(test::simulatedHost().host(), {"x"}, {}, std::nullopt);
     EXPECT_EQ(failureOf(process.run({}, [](const SevenZipProcess::Reply& reply) { reply("first\nsecond"); })),
               ExtractFailure::other(std::string(SevenZipProcess::unusablePassword)));
 }
@@ -162,7 +200,7 @@ TEST_F(SevenZipProcessTest, AHelperThatIgnoresTerminationIsKilledTwoSecondsLater
     // ignore SIGTERM, so only the kill ends them. The run sits on this thread, the main queue is
     // never run: the kill must not wait for it.
     fakeHelper("trap '' TERM; printf 'Enter password:' >&2; exec 0<&-; sleep 30");
-    SevenZipProcess process({"x"}, {}, std::nullopt);
+    SevenZipProcess process(test::simulatedHost().host(), {"x"}, {}, std::nullopt);
     const auto started = std::chrono::steady_clock::now();
     EXPECT_EQ(failureKind(process.run({}, {})), ExtractFailure::Kind::cancelled);
     // Not before the helper had its two seconds to end by itself.
@@ -177,7 +215,7 @@ TEST_F(SevenZipProcessTest, AKillEndsTheHelperAndItsGroupWithoutTheGrace) {
     fakeHelper("trap '' TERM; (exec sleep 30) & printf ' 50%%'; exec sleep 30");
     std::stop_source kill;
     std::chrono::steady_clock::time_point asked;
-    SevenZipProcess process({"x"}, {}, std::nullopt);
+    SevenZipProcess process(test::simulatedHost().host(), {"x"}, {}, std::nullopt);
     const auto progress = [&](const SevenZipProgress&) {
         if (!kill.stop_requested()) {
             asked = std::chrono::steady_clock::now();
@@ -200,7 +238,7 @@ TEST_F(SevenZipProcessTest, AStopEndsWhatTheHelperLeftInItsGroupEvenWhenTheHelpe
                "while [ ! -s '" + leftBehind.string() + "' ]; do sleep 0.01; done\n"
                "printf ' 50%%'; exec sleep 600");
     std::stop_source cancel;
-    SevenZipProcess process({"x"}, {}, std::nullopt);
+    SevenZipProcess process(test::simulatedHost().host(), {"x"}, {}, std::nullopt);
     auto run = std::async(std::launch::async, [&] {
         return process.run([&](const SevenZipProgress&) { cancel.request_stop(); }, {}, cancel.get_token());
     });
@@ -222,7 +260,7 @@ TEST_F(SevenZipProcessTest, AStopEndsWhatTheHelperLeftInItsGroupEvenWhenTheHelpe
 TEST_F(SevenZipProcessTest, AStopAfterTheHelperEndedStillCancels) {
     fakeHelper("printf ' 50%%'; exit 0");
     std::stop_source cancel;
-    SevenZipProcess process({"x"}, {}, std::nullopt);
+    SevenZipProcess process(test::simulatedHost().host(), {"x"}, {}, std::nullopt);
     EXPECT_EQ(failureKind(process.run([&](const SevenZipProgress&) { cancel.request_stop(); }, {},
                                       cancel.get_token())),
               ExtractFailure::Kind::cancelled);
@@ -230,7 +268,7 @@ TEST_F(SevenZipProcessTest, AStopAfterTheHelperEndedStillCancels) {
 
 TEST_F(SevenZipProcessTest, ReturnsStatusAndRepairedErrorText) {
     fakeHelper("printf 'bad \\377 byte' >&2; exit 2");
-    SevenZipProcess process({"x"}, {}, std::nullopt);
+    SevenZipProcess process(test::simulatedHost().host(), {"x"}, {}, std::nullopt);
     EXPECT_EQ(ended(process.run({}, {})), (SevenZipProcess::Outcome{2, "bad \uFFFD byte", 0, ""}));
 }
 
@@ -241,7 +279,7 @@ TEST_F(SevenZipProcessTest, KeepsTheNewestErrorTextAndEveryRefusedLink) {
 head -c 3000000 /dev/zero | tr '\0' 'A' >&2
 printf '\nERROR: CRC Failed : a.txt\n' >&2
 exit 2)");
-    SevenZipProcess process({"x"}, {}, std::nullopt);
+    SevenZipProcess process(test::simulatedHost().host(), {"x"}, {}, std::nullopt);
     const auto outcome = ended(process.run({}, {}));
     EXPECT_EQ(outcome.status, 2);
     EXPECT_EQ(outcome.errors, "ERROR: CRC Failed : a.txt\n");
@@ -251,8 +289,33 @@ exit 2)");
 
 TEST_F(SevenZipProcessTest, ALaunchFailureFailsTheRun) {
     test::simulatedHost().childProcesses.placeExecutable("7zz", folder.file("missing-7zz"));
-    SevenZipProcess process({"x"}, {}, std::nullopt);
+    SevenZipProcess process(test::simulatedHost().host(), {"x"}, {}, std::nullopt);
     EXPECT_EQ(failureKind(process.run({}, {})), ExtractFailure::Kind::other);
+}
+
+// With no descriptor left for its own pipes the runner is still made, and its run fails with the
+// system's words instead of throwing: nothing is started, and a pipe it was given to write into
+// loses this run's end all the same, so whoever reads it is not left waiting.
+TEST_F(SevenZipProcessTest, WithNoDescriptorLeftForItsPipesTheRunFailsWithTheSystemsWords) {
+    fakeHelper("exit 0");
+    const auto given = host::Pipe::make().value();
+    const std::size_t launches = test::simulatedHost().childProcesses.launches().size();
+    // Made once with descriptors to spare first: the sanitizers check each dynamic type they meet
+    // once, through a pipe of their own, and so need none for the same calls below.
+    SevenZipProcess(test::simulatedHost().host(), {"x"}, {}, std::nullopt, nullptr, given);
+    std::optional<SevenZipProcess> process;
+    {
+        const DescriptorsUsedUp full;
+        process.emplace(test::simulatedHost().host(), std::vector<std::string>{"x"},
+                        std::vector<std::string>{}, std::nullopt, nullptr, given);
+    }
+    const auto run = process->run({}, {});
+    EXPECT_EQ(failureOf(run),
+              ExtractFailure::other("pipe: " + std::error_code(EMFILE, std::generic_category()).message()));
+    EXPECT_EQ(test::simulatedHost().childProcesses.launches().size(), launches) << "a program was started";
+    pollfd end{given->readEnd(), POLLIN, 0};
+    ASSERT_EQ(::poll(&end, 1, 5000), 1) << "the given pipe's writing end stayed open";
+    EXPECT_TRUE(end.revents & POLLHUP) << "the given pipe's writing end stayed open";
 }
 
 } // namespace
@@ -274,7 +337,8 @@ TEST(SevenZipConfinementTest, AConfinedRunCannotWriteOutsideItsStagingFolderThro
     const auto runInto = [&](const fs::path& staging) {
         fs::create_directories(staging);
         fs::create_directory_symlink(outside, staging / "dir");
-        SevenZipProcess process(SevenZip::extractArguments("zip", archive.native(), staging.native(), 1),
+        SevenZipProcess process(test::simulatedHost().host(),
+                                SevenZip::extractArguments("zip", archive.native(), staging.native(), 1),
                                 {archive.native()}, staging.native());
         return std::pair{process.executable(), ended(process.run({}, {})).status};
     };
@@ -318,7 +382,8 @@ TEST(SevenZipConfinementTest, AHelperOutsideTheSystemRunsConfinedFromItsOwnFolde
     const fs::path staging = folder.file(".Corvella-staging");
     fs::create_directories(staging);
     fs::create_directory_symlink(outside, staging / "dir");
-    SevenZipProcess process(SevenZip::extractArguments("zip", archive.native(), staging.native(), 1),
+    SevenZipProcess process(test::simulatedHost().host(),
+                            SevenZip::extractArguments("zip", archive.native(), staging.native(), 1),
                             {archive.native()}, staging.native());
     if (process.executable().filename() != "bwrap")
         GTEST_SKIP() << "bubblewrap cannot confine 7-Zip on this machine";
@@ -351,7 +416,7 @@ TEST(SevenZipConfinementTest, AStopEndsAConfinedRunAtOnceWhateverTheProgramIgnor
     fs::permissions(own / "7zz", fs::perms::owner_all);
     test::simulatedHost().childProcesses.placeExecutable("7zz", own / "7zz");
     test::simulatedHost().childProcesses.placeExecutable("bwrap", "/usr/bin/bwrap");
-    SevenZipProcess process({"x"}, {}, std::nullopt);
+    SevenZipProcess process(test::simulatedHost().host(), {"x"}, {}, std::nullopt);
     if (process.executable().filename() != "bwrap")
         GTEST_SKIP() << "bubblewrap cannot confine a program on this machine";
     std::stop_source cancel;
@@ -383,7 +448,8 @@ TEST(SevenZipConfinementTest, AConfinedRunExtractsIntoItsStagingFolder) {
               0);
     const fs::path staging = folder.file(".Corvella-staging");
     fs::create_directories(staging);
-    SevenZipProcess process(SevenZip::extractArguments("zip", archive.native(), staging.native(), 1),
+    SevenZipProcess process(test::simulatedHost().host(),
+                            SevenZip::extractArguments("zip", archive.native(), staging.native(), 1),
                             {archive.native()}, staging.native());
     if (process.executable().filename() != "bwrap")
         GTEST_SKIP() << "bubblewrap cannot confine 7-Zip on this machine";

@@ -35,7 +35,7 @@ protected:
     QuickConvertControllerTest() : controller(settingsSource, dependencies()) {}
 
     QuickConvertController::Dependencies dependencies() {
-        QuickConvertController::Dependencies made;
+        QuickConvertController::Dependencies made{.log = test::simulatedHost().log};
         made.convertImage = [this](const std::string& source, const QuickConverter::ImageOptions& options,
                                    QuickConvertController::Completion completion) {
             images.push_back({source, options, std::move(completion)});
@@ -236,16 +236,19 @@ TEST(ConvertEntryInstallerTest, WritesTheEntryOnceAndKeepsItCurrent) {
     test::TemporaryDirectory folder;
     const std::filesystem::path applications = folder.file("applications");
     const std::filesystem::path entry = applications / "com.morvantelsie.corvella.convert.desktop";
-    ASSERT_TRUE(ConvertEntryInstaller::install(applications, "/opt/corvella/corvella"));
+    ASSERT_TRUE(ConvertEntryInstaller::install(test::simulatedHost().fileOperations, applications,
+                                               "/opt/corvella/corvella"));
     std::ifstream file(entry);
     const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     EXPECT_NE(text.find("Exec=/opt/corvella/corvella --convert %U"), std::string::npos);
     EXPECT_NE(text.find("Name=Quick Convert\n"), std::string::npos);
 
     const auto written = std::filesystem::last_write_time(entry);
-    ASSERT_TRUE(ConvertEntryInstaller::install(applications, "/opt/corvella/corvella"));
+    ASSERT_TRUE(ConvertEntryInstaller::install(test::simulatedHost().fileOperations, applications,
+                                               "/opt/corvella/corvella"));
     EXPECT_EQ(std::filesystem::last_write_time(entry), written);
-    ASSERT_TRUE(ConvertEntryInstaller::install(applications, "/usr/bin/corvella"));
+    ASSERT_TRUE(ConvertEntryInstaller::install(test::simulatedHost().fileOperations, applications,
+                                               "/usr/bin/corvella"));
     std::ifstream moved(entry);
     EXPECT_NE(std::string((std::istreambuf_iterator<char>(moved)), std::istreambuf_iterator<char>())
                   .find("Exec=/usr/bin/corvella --convert %U"),

@@ -44,10 +44,11 @@ TEST(QuickConvertViewTest, Labels) {
 
 class QuickConvertViewWidgetTest : public ::testing::Test {
 protected:
-    QuickConvertViewWidgetTest() : controller(settings, dependencies()), view(controller, settings) {}
+    QuickConvertViewWidgetTest()
+        : controller(settings, dependencies()), view(controller, settings, test::simulatedHost().workspace) {}
 
     QuickConvertController::Dependencies dependencies() {
-        QuickConvertController::Dependencies made;
+        QuickConvertController::Dependencies made{.log = test::simulatedHost().log};
         made.convertImage = [this](const std::string& source, const QuickConverter::ImageOptions&,
                                    QuickConvertController::Completion completion) {
             pending.emplace_back(source, std::move(completion));
@@ -92,7 +93,7 @@ protected:
 // A dialog to the window manager: no minimise or maximise button; Return converts while the form is
 // shown and Escape closes the window.
 TEST_F(QuickConvertViewWidgetTest, TheWindowIsADialogThatAnswersReturnAndEscape) {
-    QuickConvertWindow window(controller, settings);
+    QuickConvertWindow window(controller, settings, test::simulatedHost().workspace);
     EXPECT_EQ(window.windowType(), Qt::Dialog);
     EXPECT_FALSE(window.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
     controller.open({"/a/one.png"}, false);
@@ -106,7 +107,7 @@ TEST_F(QuickConvertViewWidgetTest, TheWindowIsADialogThatAnswersReturnAndEscape)
 // Escape closes the window once its conversions are done, as Return does; while they run it leaves
 // the window alone.
 TEST_F(QuickConvertViewWidgetTest, EscapeClosesTheWindowOnceTheConversionsAreDoneButNotWhileTheyRun) {
-    QuickConvertWindow window(controller, settings);
+    QuickConvertWindow window(controller, settings, test::simulatedHost().workspace);
     closeWindow = [&window] { window.close(); };
     controller.open({"/a/one.png"}, false);
     window.present();
@@ -126,7 +127,7 @@ TEST_F(QuickConvertViewWidgetTest, EscapeClosesTheWindowOnceTheConversionsAreDon
 // An open window follows a change of the interface language at once.
 TEST_F(QuickConvertViewWidgetTest, AnOpenWindowFollowsALanguageSwitch) {
     test::ScopedInterfaceLanguage language;
-    QuickConvertWindow window(controller, settings);
+    QuickConvertWindow window(controller, settings, test::simulatedHost().workspace);
     controller.open({"/a/one.png", "/a/two.mov"}, false);
     window.present();
 

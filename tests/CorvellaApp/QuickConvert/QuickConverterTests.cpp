@@ -110,7 +110,8 @@ TEST_F(QuickConverterImageTest, TransparentAreasBecomeWhiteInJpeg) {
             image.setPixel(x, y, qRgba(0, 0, 0, 255));
     writePicture(folder.file("logo.png"), image, "png");
 
-    const std::string out = converted(QuickConverter::convertImage(folder.file("logo.png").string(),
+    const std::string out = converted(QuickConverter::convertImage(test::simulatedHost().fileOperations,
+                                                                   folder.file("logo.png").string(),
                                                                    {ImageFormat::jpeg, 0, 95, false}, codec));
     EXPECT_EQ(out, folder.file("logo.jpg").string());
     QImage written(QString::fromStdString(out));
@@ -124,7 +125,8 @@ TEST_F(QuickConverterImageTest, TransparentAreasBecomeWhiteInJpeg) {
 TEST_F(QuickConverterImageTest, OrientationIsAppliedAndMetadataKeptOrDropped) {
     writeSidewaysPhoto(folder.file("photo.jpg"));
 
-    const fs::path kept = converted(QuickConverter::convertImage(folder.file("photo.jpg").string(),
+    const fs::path kept = converted(QuickConverter::convertImage(test::simulatedHost().fileOperations,
+                                                                 folder.file("photo.jpg").string(),
                                                                  {ImageFormat::jpeg, 0, 90, true}, codec));
     EXPECT_EQ(kept, folder.file("photo 2.jpg"));
     QImageReader plain(QString::fromStdString(kept.string()));
@@ -138,14 +140,16 @@ TEST_F(QuickConverterImageTest, OrientationIsAppliedAndMetadataKeptOrDropped) {
     EXPECT_NE(exif.findKey(Exiv2::ExifKey("Exif.GPSInfo.GPSLatitude")), exif.end());
     EXPECT_NE(exif.findKey(Exiv2::ExifKey("Exif.Image.Make")), exif.end());
 
-    const fs::path dropped = converted(QuickConverter::convertImage(folder.file("photo.jpg").string(),
+    const fs::path dropped = converted(QuickConverter::convertImage(test::simulatedHost().fileOperations,
+                                                                    folder.file("photo.jpg").string(),
                                                                     {ImageFormat::png, 0, 90, false}, codec));
     EXPECT_EQ(dropped, folder.file("photo.png"));
     EXPECT_TRUE(exifOf(dropped).empty());
     EXPECT_EQ(QImage(QString::fromStdString(dropped.string())).size(), QSize(20, 40));
 
     // WebP carries no details even when they are asked for.
-    const fs::path webp = converted(QuickConverter::convertImage(folder.file("photo.jpg").string(),
+    const fs::path webp = converted(QuickConverter::convertImage(test::simulatedHost().fileOperations,
+                                                                 folder.file("photo.jpg").string(),
                                                                  {ImageFormat::webp, 0, 85, true}, codec));
     std::ifstream file(webp, std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
@@ -158,16 +162,18 @@ TEST_F(QuickConverterImageTest, ResizeNeverEnlargesAndPngKeepsItsSource) {
     QImage big(4000, 3000, QImage::Format_RGB32);
     big.fill(Qt::darkGreen);
     writePicture(folder.file("big.png"), big, "png");
-    const fs::path small = converted(QuickConverter::convertImage(
-        folder.file("big.png").string(), {ImageFormat::png, 1920, 85, false}, codec));
+    const fs::path small = converted(
+        QuickConverter::convertImage(test::simulatedHost().fileOperations, folder.file("big.png").string(),
+                                     {ImageFormat::png, 1920, 85, false}, codec));
     EXPECT_EQ(small, folder.file("big 2.png"));
     EXPECT_EQ(QImageReader(QString::fromStdString(small.string())).size(), QSize(1920, 1440));
 
     QImage little(80, 60, QImage::Format_RGB32);
     little.fill(Qt::gray);
     writePicture(folder.file("little.png"), little, "png");
-    const fs::path same = converted(QuickConverter::convertImage(
-        folder.file("little.png").string(), {ImageFormat::jpeg, 1920, 85, false}, codec));
+    const fs::path same = converted(
+        QuickConverter::convertImage(test::simulatedHost().fileOperations, folder.file("little.png").string(),
+                                     {ImageFormat::jpeg, 1920, 85, false}, codec));
     EXPECT_EQ(QImageReader(QString::fromStdString(same.string())).size(), QSize(80, 60));
 }
 
@@ -176,8 +182,9 @@ TEST_F(QuickConverterImageTest, HeifFormatsAndWebPAreWrittenAndReadBack) {
     image.fill(qRgba(200, 30, 30, 255));
     writePicture(folder.file("red.png"), image, "png");
     for (const ImageFormat format : {ImageFormat::heic, ImageFormat::avif, ImageFormat::webp}) {
-        const std::string out = converted(
-            QuickConverter::convertImage(folder.file("red.png").string(), {format, 0, 80, true}, codec));
+        const std::string out = converted(QuickConverter::convertImage(test::simulatedHost().fileOperations,
+                                                                       folder.file("red.png").string(),
+                                                                       {format, 0, 80, true}, codec));
         EXPECT_EQ(fs::path(out).extension().string(), "." + std::string(fileExtension(format)));
         EXPECT_EQ(codec.pixelSize(out), QSize(32, 24)) << out;
         const auto decoded = codec.thumbnail(out, 32);
@@ -187,7 +194,9 @@ TEST_F(QuickConverterImageTest, HeifFormatsAndWebPAreWrittenAndReadBack) {
         EXPECT_LT(qGreen(middle), 80) << out;
         // A HEIF file converts onwards, too.
         if (format != ImageFormat::webp) {
-            EXPECT_TRUE(QuickConverter::convertImage(out, {ImageFormat::jpeg, 16, 80, true}, codec).ok());
+            EXPECT_TRUE(QuickConverter::convertImage(test::simulatedHost().fileOperations, out,
+                                                     {ImageFormat::jpeg, 16, 80, true}, codec)
+                            .ok());
         }
     }
 }
@@ -214,8 +223,9 @@ TEST_F(QuickConverterImageTest, WebPKeepsTheColoursAndAlphaOfEveryDecodedLayout)
                 image.setPixel(x, y, x < 16 ? c.left : c.right);
         writePicture(folder.file(c.name), image.convertToFormat(c.format), c.writer);
 
-        const std::string out = converted(QuickConverter::convertImage(
-            folder.file(c.name).string(), {ImageFormat::webp, 0, 90, false}, codec));
+        const std::string out = converted(
+            QuickConverter::convertImage(test::simulatedHost().fileOperations, folder.file(c.name).string(),
+                                         {ImageFormat::webp, 0, 90, false}, codec));
         std::ifstream file(out, std::ios::binary);
         const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), {});
         int width = 0, height = 0;
@@ -343,7 +353,8 @@ TEST_F(QuickConverterImageTest, EmbeddedColourProfilesAreTurnedIntoSRGB) {
 
         for (const ImageFormat format : {ImageFormat::png, ImageFormat::webp}) {
             const std::string out = converted(
-                QuickConverter::convertImage(folder.file(c.name).string(), {format, 0, 95, false}, codec));
+                QuickConverter::convertImage(test::simulatedHost().fileOperations,
+                                             folder.file(c.name).string(), {format, 0, 95, false}, codec));
             const QImage written(QString::fromStdString(out));
             ASSERT_FALSE(written.isNull()) << out;
             const QRgb pixel = written.pixel(8, 8);
@@ -356,9 +367,11 @@ TEST_F(QuickConverterImageTest, EmbeddedColourProfilesAreTurnedIntoSRGB) {
 
 TEST_F(QuickConverterImageTest, BadInputFailsCleanly) {
     folder.write("x.png", "this is text, not a picture");
-    EXPECT_EQ(
-        failureOf([&] { return QuickConverter::convertImage(folder.file("x.png").string(), {}, codec); }),
-        Failure::unreadable);
+    EXPECT_EQ(failureOf([&] {
+                  return QuickConverter::convertImage(test::simulatedHost().fileOperations,
+                                                      folder.file("x.png").string(), {}, codec);
+              }),
+              Failure::unreadable);
 
     // A truncated picture.
     QImage image(64, 64, QImage::Format_RGB32);
@@ -366,9 +379,11 @@ TEST_F(QuickConverterImageTest, BadInputFailsCleanly) {
     writePicture(folder.file("whole.png"), image, "png");
     fs::copy_file(folder.file("whole.png"), folder.file("cut.png"));
     fs::resize_file(folder.file("cut.png"), 60);
-    EXPECT_EQ(
-        failureOf([&] { return QuickConverter::convertImage(folder.file("cut.png").string(), {}, codec); }),
-        Failure::unreadable);
+    EXPECT_EQ(failureOf([&] {
+                  return QuickConverter::convertImage(test::simulatedHost().fileOperations,
+                                                      folder.file("cut.png").string(), {}, codec);
+              }),
+              Failure::unreadable);
 
     // A header that claims 60,000 × 60,000 pixels is refused before anything is allocated.
     const auto chunk = [](const std::string& type, const std::string& data) {
@@ -391,9 +406,11 @@ TEST_F(QuickConverterImageTest, BadInputFailsCleanly) {
                             chunk("IDAT", std::string("\x78\x9c\x63\x00\x00\x00\x01\x00\x01", 9)) + chunk("IEND", "");
     folder.write("huge.png", png);
     ASSERT_EQ(codec.pixelSize(folder.file("huge.png").string()), QSize(60000, 60000));
-    EXPECT_EQ(
-        failureOf([&] { return QuickConverter::convertImage(folder.file("huge.png").string(), {}, codec); }),
-        Failure::unreadable);
+    EXPECT_EQ(failureOf([&] {
+                  return QuickConverter::convertImage(test::simulatedHost().fileOperations,
+                                                      folder.file("huge.png").string(), {}, codec);
+              }),
+              Failure::unreadable);
 
     EXPECT_EQ(filesIn(folder.path()), (std::set<std::string>{"cut.png", "huge.png", "whole.png", "x.png"}));
 }
@@ -448,21 +465,24 @@ TEST_F(QuickConverterImageTest, WhatIsNoFileFailsAtOnceWithoutWaitingOnIt) {
         SCOPED_TRACE(c.name);
         const std::string source = folder.file(c.name + std::string(".png")).string();
         for (const ImageFormat format : {ImageFormat::webp, ImageFormat::jpeg}) {
-            const bool inTime = test::endsWithin(
-                std::chrono::seconds(20),
-                [&] {
-                    EXPECT_EQ(
-                        failureText([&] { return QuickConverter::convertImage(source, {format}, codec); }),
-                        c.text);
-                },
-                {folder.file("fifo.png")});
+            const bool inTime = test::endsWithin(std::chrono::seconds(20),
+                                                 [&] {
+                                                     EXPECT_EQ(failureText([&] {
+                                                                   return QuickConverter::convertImage(
+                                                                       test::simulatedHost().fileOperations,
+                                                                       source, {format}, codec);
+                                                               }),
+                                                               c.text);
+                                                 },
+                                                 {folder.file("fifo.png")});
             EXPECT_TRUE(inTime) << "the conversion waited on what is no file";
         }
     }
     EXPECT_EQ(filesIn(folder.path()), before);
     // A link to a picture is as good as the picture; the new file goes beside the link.
     EXPECT_EQ(
-        converted(QuickConverter::convertImage(folder.file("link.png").string(), {ImageFormat::jpeg}, codec)),
+        converted(QuickConverter::convertImage(test::simulatedHost().fileOperations,
+                                               folder.file("link.png").string(), {ImageFormat::jpeg}, codec)),
         folder.file("link.jpg").string());
     test::simulatedHost().userDefaults.set(AppLocale::preferenceKey, std::string("vi"));
     EXPECT_EQ(QuickConverter::description(Failure::notAFile, "fifo.png"),
@@ -483,14 +503,16 @@ TEST_F(QuickConverterImageTest, ASourceTheUserMayNotReadSaysWhy) {
     if (!checks.binding())
         GTEST_SKIP() << "permissions cannot be made to bind this superuser";
     EXPECT_EQ(failureText([&] {
-                  return QuickConverter::convertImage(folder.file("locked.png").string(), {ImageFormat::jpeg},
+                  return QuickConverter::convertImage(test::simulatedHost().fileOperations,
+                                                      folder.file("locked.png").string(), {ImageFormat::jpeg},
                                                       codec);
               }),
               "Corvella may not read locked.png: its permissions don't let you open it.");
     EXPECT_EQ(failureText([&] {
-                  return QuickConverter::convertVideo(folder.file("locked.mp4").string(),
-                                                      VideoPreset::mp4Copy, {}, {},
-                                                      FfmpegVideoExport::shared());
+                  return QuickConverter::convertVideo(
+                      test::simulatedHost().fileOperations, test::simulatedHost().executor,
+                      folder.file("locked.mp4").string(), VideoPreset::mp4Copy, {}, {},
+                      FfmpegVideoExport::shared());
               }),
               "Corvella may not read locked.mp4: its permissions don't let you open it.");
     EXPECT_EQ(filesIn(folder.path()), before);
@@ -535,7 +557,10 @@ TEST_F(QuickConverterImageTest, ACodecNeverReadsWhatTakesThePicturesPlace) {
     std::string made;
     const bool inTime = test::endsWithin(
         std::chrono::seconds(20),
-        [&] { made = converted(QuickConverter::convertImage(photo.string(), {ImageFormat::png}, swapping)); },
+        [&] {
+            made = converted(QuickConverter::convertImage(test::simulatedHost().fileOperations,
+                                                          photo.string(), {ImageFormat::png}, swapping));
+        },
         {photo});
     ASSERT_TRUE(inTime) << "the codec opened the FIFO";
     EXPECT_EQ(QImage(QString::fromStdString(made)).pixel(4, 4), QColor(Qt::blue).rgb());
@@ -550,7 +575,8 @@ TEST_F(QuickConverterImageTest, UnwritableFolderLeavesNothing) {
     const std::string longName(251, 'a');
     writePicture(folder.file(longName + ".png"), image, "png");
     EXPECT_EQ(failureOf([&] {
-                  return QuickConverter::convertImage(folder.file(longName + ".png").string(),
+                  return QuickConverter::convertImage(test::simulatedHost().fileOperations,
+                                                      folder.file(longName + ".png").string(),
                                                       {ImageFormat::webp}, codec);
               }),
               Failure::unwritable);
@@ -563,7 +589,8 @@ TEST_F(QuickConverterImageTest, UnwritableFolderLeavesNothing) {
         ::chmod(readOnly.c_str(), 0555);
         for (const ImageFormat format : {ImageFormat::webp, ImageFormat::jpeg})
             EXPECT_EQ(failureOf([&] {
-                          return QuickConverter::convertImage((readOnly / "photo.png").string(), {format},
+                          return QuickConverter::convertImage(test::simulatedHost().fileOperations,
+                                                              (readOnly / "photo.png").string(), {format},
                                                               codec);
                       }),
                       Failure::unwritable);
@@ -585,7 +612,8 @@ TEST_F(QuickConverterImageTest, ConversionsRacingForOneNameNeverReplaceEachOther
         threads.emplace_back([&, i] {
             const fs::path source = folder.file(i % 2 ? "photo.png" : "photo.bmp");
             const std::string out = converted(QuickConverter::convertImage(
-                source.string(), {i < 4 ? ImageFormat::jpeg : ImageFormat::png, 0, 85, false}, codec));
+                test::simulatedHost().fileOperations, source.string(),
+                {i < 4 ? ImageFormat::jpeg : ImageFormat::png, 0, 85, false}, codec));
             std::lock_guard lock(mutex);
             outputs.push_back(out);
         });
@@ -627,6 +655,7 @@ TEST(QuickConverterVideoTest, FailuresLeaveNoFileOfTheirOwn) {
     const auto failure = [&](VideoPreset preset) {
         return failureOf([&] {
             return QuickConverter::convertVideo(
+                test::simulatedHost().fileOperations, test::simulatedHost().executor,
                 folder.file("clip.mov").string(), preset, [](double) {}, {}, exporter);
         });
     };
@@ -644,6 +673,7 @@ TEST(QuickConverterVideoTest, FailuresLeaveNoFileOfTheirOwn) {
     exporter.result = {VideoExport::Status::failed, QString("encoder broke")};
     EXPECT_EQ(failureText([&] {
                   return QuickConverter::convertVideo(
+                      test::simulatedHost().fileOperations, test::simulatedHost().executor,
                       folder.file("clip.mov").string(), VideoPreset::mp4Copy, [](double) {}, {}, exporter);
               }),
               "encoder broke");
@@ -689,7 +719,7 @@ protected:
     QuickConverter::Converted<std::string> attempt(const fs::path& source, VideoPreset preset,
                                                    std::stop_token stop = {}) {
         return QuickConverter::convertVideo(
-            source.string(), preset,
+            test::simulatedHost().fileOperations, test::simulatedHost().executor, source.string(), preset,
             [this](double fraction) {
                 std::lock_guard lock(mutex);
                 reports.push_back(fraction);
@@ -790,6 +820,7 @@ TEST_F(QuickConverterRealVideoTest, StopWhileEncodingEndsTheExportPromptly) {
     const bool inTime = test::endsWithin(std::chrono::seconds(60), [&] {
         const Failure failure = failureOf([&] {
             return QuickConverter::convertVideo(
+                test::simulatedHost().fileOperations, test::simulatedHost().executor,
                 folder.file("clip.mov").string(), VideoPreset::h264_720p,
                 [&](double fraction) {
                     if (fraction > 0.05)

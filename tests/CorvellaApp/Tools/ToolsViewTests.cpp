@@ -62,7 +62,7 @@ protected:
 
     ToolsView& showPage(HotKeyManager* hotKeys = nullptr) {
         page = std::make_unique<ToolsView>(viewModel, *colorPicker, permissions, hotKeys, sim.mainQueue,
-                                           sim.workspace);
+                                           sim.workspace, ExtractSection::systemDefaults(sim.host()));
         page->show();
         return *page;
     }
