@@ -80,7 +80,8 @@ int main(int argc, char** argv) {
             .makeStatusItem =
                 [&] {
                     return std::make_unique<TrayStatusItem>(
-                        qtQueue, linuxTray, simulated.log,
+                        TrayStatusItem::Dependencies{qtQueue, linuxTray, simulated.log,
+                                                     simulated.fileOperations},
                         std::filesystem::path(folder.path().toStdString()) / "status-icons");
                 },
         },
