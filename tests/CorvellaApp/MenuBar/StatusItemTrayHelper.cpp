@@ -50,7 +50,7 @@ int main(int argc, char** argv) {
         {simulated.accessibility, simulated.screenCapture, simulated.systemSettings, simulated.mainQueue});
     StageManager stageManager(simulated.systemSettings);
     // The default settings, in memory.
-    SettingsViewModel settings(nullptr, {});
+    SettingsViewModel settings(nullptr, simulated.log, {});
     KeepAwakeController::Dependencies keepAwakeDependencies{.power = simulated.power,
                                                             .workspace = simulated.workspace,
                                                             .mainQueue = simulated.mainQueue,
