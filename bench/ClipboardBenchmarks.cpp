@@ -240,7 +240,7 @@ struct RecordingDesk {
     host::SimulatedHost sim;
     AppDatabase database{folder.path / "bench.db"};
     // The settings, in memory: a settings model without a database.
-    SettingsViewModel settings{nullptr, {}};
+    SettingsViewModel settings{nullptr, sim.log, {}};
     std::shared_ptr<HeldLane> held = std::make_shared<HeldLane>();
     std::unique_ptr<ClipboardStore> store;
     int copies = 0;

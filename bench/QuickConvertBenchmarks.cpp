@@ -125,7 +125,7 @@ void makeVideo() {
 // The conversion choices of the runs, kept in memory by a settings model without a database.
 SettingsSource& conversionSettings() {
     static SettingsViewModel* const model = [] {
-        auto* made = new SettingsViewModel(nullptr, {});
+        auto* made = new SettingsViewModel(nullptr, host::current().log, {});
         made->update([](AppSettings& settings) {
             settings.convertImageFormat = ImageFormat::webp;
             settings.convertQuality = 85;

@@ -10,6 +10,7 @@
 #include "CorvellaCore/Scheduler/Scheduler.h"
 #include "CorvellaCore/Settings/SettingsRepository.h"
 #include "Host/Linux/LinuxClock.h"
+#include "Host/Linux/LinuxLog.h"
 #include "Host/Linux/LinuxSystemReadings.h"
 
 #include <benchmark/benchmark.h>
@@ -76,7 +77,8 @@ void BM_SchedulerTick(benchmark::State& state) {
     auto sampler = std::make_shared<SystemStatsService>(readings, clock);
     sampler->snapshotLight(); // the once-only look-ups happen here, as in the program's first tick
     // The ticks read the settings model's record in memory, as in the program.
-    SettingsViewModel model(database.queue(), {});
+    host::LinuxLog log;
+    SettingsViewModel model(database.queue(), log, {});
     auto scheduler = Scheduler::create(
         database.queue(), std::make_shared<SettingsSnapshot>(model), std::make_shared<SilentNotifier>(),
         sampler, std::make_shared<IdleCleanup>(), std::make_shared<EnglishAlertText>(),

@@ -25,7 +25,7 @@
 namespace corvella {
 
 void ApplicationEnvironment::applyTheme() {
-    ThemePreference::apply();
+    ThemePreference::apply(host::current().userDefaults, host::current().appearance);
 }
 
 const AppDatabase::Opened& ApplicationEnvironment::openDatabase() {

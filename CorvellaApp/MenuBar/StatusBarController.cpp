@@ -7,6 +7,7 @@
 #include "CorvellaApp/ColorPicker/ColorPickerController.h"
 #include "CorvellaApp/DropZone/DropZoneController.h"
 #include "CorvellaApp/KeepAwake/KeepAwakeController.h"
+#include "CorvellaApp/MenuBar/AppList.h"
 #include "CorvellaApp/MenuBar/CleanupTab.h"
 #include "CorvellaApp/MenuBar/MenuBarPanelActions.h"
 #include "CorvellaApp/MenuBar/MenuBarPanelView.h"
@@ -64,13 +65,14 @@ PanelPlacement::Rect placementRect(const QRect& rect) {
 }
 
 // Quits (or force quits) a listed application of the panel's overview and system tabs.
-void quitApplication(std::int32_t pid, bool force) {
-    host::ProcessSignals& processSignals = host::current().processSignals;
-    // The answer is not read: the list shows the outcome at its next refresh.
-    if (force)
-        processSignals.forceTerminate(pid);
-    else
-        processSignals.terminate(pid);
+AppList::QuitApp quittingThrough(host::ProcessSignals& processSignals) {
+    return [&processSignals](std::int32_t pid, bool force) {
+        // The answer is not read: the list shows the outcome at its next refresh.
+        if (force)
+            processSignals.forceTerminate(pid);
+        else
+            processSignals.terminate(pid);
+    };
 }
 
 void call(const std::function<void()>& function) {
@@ -108,22 +110,27 @@ StatusBarController& StatusBarController::shared() {
             .makeStatusItem =
                 [services = &host] {
                     return std::make_unique<TrayStatusItem>(
-                        services->mainQueue, services->systemTray, services->log,
+                        TrayStatusItem::Dependencies{.mainQueue = services->mainQueue,
+                                                     .systemTray = services->systemTray,
+                                                     .log = services->log,
+                                                     .fileOperations = services->fileOperations},
                         services->paths.cachesDirectory() / "corvella" / "status-icons");
                 },
             .desktopPalette = [] { return ThemePreference::desktopPalette(); },
         };
         Features features{
-            .makeRootView = [](std::function<void()> closePanel) -> QWidget* {
-                auto makeTab = [](MenuBarTab tab, std::function<void()> close) -> QWidget* {
+            .makeRootView = [services = &host](std::function<void()> closePanel) -> QWidget* {
+                auto makeTab = [services](MenuBarTab tab, std::function<void()> close) -> QWidget* {
                     switch (tab) {
                     case MenuBarTab::overview:
-                        return new OverviewTab(SystemViewModel::shared(), quitApplication);
+                        return new OverviewTab(SystemViewModel::shared(),
+                                               quittingThrough(services->processSignals));
                     case MenuBarTab::system:
-                        return new SystemTab(SystemViewModel::shared(), quitApplication,
+                        return new SystemTab(SystemViewModel::shared(),
+                                             quittingThrough(services->processSignals),
                                              [] { showMainWindowTab(SidebarSection::system); });
                     case MenuBarTab::tools:
-                        return new ToolsTab(ToolsTab::sharedDependencies(), std::move(close));
+                        return new ToolsTab(ToolsTab::sharedDependencies(*services), std::move(close));
                     case MenuBarTab::cleanup:
                         return new CleanupTab(CleanupViewModel::shared().junk(),
                                               CleanupViewModel::shared().report(),

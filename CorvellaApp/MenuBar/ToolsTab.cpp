@@ -41,8 +41,7 @@ QFrame* makeDivider(QWidget* parent) {
 
 } // namespace
 
-ToolsTab::Dependencies ToolsTab::sharedDependencies() {
-    host::Host& host = host::current();
+ToolsTab::Dependencies ToolsTab::sharedDependencies(host::Host& host) {
     return Dependencies{
         .keepAwake = KeepAwakeController::shared(),
         .colorPicker = ColorPickerController::shared(),
@@ -51,14 +50,14 @@ ToolsTab::Dependencies ToolsTab::sharedDependencies() {
         .mainQueue = host.mainQueue,
         .clock = host.clock,
         .makePinSection =
-            [](const ClosePanel&, QWidget* parent) -> QWidget* {
+            [&host](const ClosePanel&, QWidget* parent) -> QWidget* {
                 return new AlwaysOnTopSection(
                     AlwaysOnTopSection::Dependencies{
                         .alwaysOnTop = AlwaysOnTopController::shared(),
                         .permissions = Permissions::shared(),
                         .hotKeys = HotKeyManager::current(),
-                        .workspace = host::current().workspace,
-                        .globalHotKeys = host::current().globalHotKeys,
+                        .workspace = host.workspace,
+                        .globalHotKeys = host.globalHotKeys,
                         .showToolsPage = [] { showMainWindowTab(SidebarSection::tools); },
                         // The panel has the front by now: the window in front is the one before it.
                         .toggleWindowInFront = [] { StatusBarController::shared().togglePinWindowInFront(); },
@@ -66,10 +65,10 @@ ToolsTab::Dependencies ToolsTab::sharedDependencies() {
                     parent);
             },
         .makeDropZoneSection =
-            [](const ClosePanel& closePanel, QWidget* parent) -> QWidget* {
+            [&host](const ClosePanel& closePanel, QWidget* parent) -> QWidget* {
                 return new DropZoneSection({.dropZone = DropZoneController::shared(),
                                             .hotKeys = StatusBarController::shared().hotKeys(),
-                                            .globalHotKeys = host::current().globalHotKeys},
+                                            .globalHotKeys = host.globalHotKeys},
                                            closePanel, parent);
             },
     };

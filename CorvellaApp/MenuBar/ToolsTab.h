@@ -13,6 +13,7 @@ class KeepAwakeController;
 
 namespace host {
 class Clock;
+struct Host;
 class MainQueue;
 class Workspace;
 } // namespace host
@@ -41,8 +42,8 @@ public:
         SectionFactory makeDropZoneSection;
     };
 
-    // The application's shared controllers and the current host.
-    static Dependencies sharedDependencies();
+    // The application's shared controllers and the services of `host`.
+    static Dependencies sharedDependencies(host::Host& host);
 
     ToolsTab(Dependencies dependencies, ClosePanel closePanel, QWidget* parent = nullptr);
 };

@@ -1,7 +1,6 @@
 #include "CorvellaApp/MenuBar/TrayStatusItem.h"
 
 #include "Host/FileOperations.h"
-#include "Host/Host.h"
 #include "Host/ReadableFile.h"
 
 #include "Host/Linux/LinuxStatusNotifierItem.h"
@@ -65,9 +64,10 @@ std::vector<host::LinuxStatusNotifierItem::MenuEntry> entriesOf(const QMenu& men
 
 } // namespace
 
-TrayStatusItem::TrayStatusItem(host::MainQueue& mainQueue, host::SystemTray& systemTray, host::Log& log,
-                               std::filesystem::path iconFolder, QDBusConnection bus, QObject* parent)
-    : StatusItem(parent), mainQueue_(mainQueue), systemTray_(systemTray), log_(log),
+TrayStatusItem::TrayStatusItem(Dependencies dependencies, std::filesystem::path iconFolder,
+                               QDBusConnection bus, QObject* parent)
+    : StatusItem(parent), mainQueue_(dependencies.mainQueue), systemTray_(dependencies.systemTray),
+      log_(dependencies.log), fileOperations_(dependencies.fileOperations),
       iconFolder_(std::move(iconFolder)),
       notifier_(std::make_unique<host::LinuxStatusNotifierItem>(std::move(bus))) {
     notifier_->activated = [this](QPoint point) {
@@ -206,9 +206,9 @@ void TrayStatusItem::setNamedIcon(const QString& name, const QByteArray& svg) {
     const std::optional<std::string> held =
         existing.isOpen() ? existing.read(0, static_cast<std::size_t>(existing.size())) : std::nullopt;
     const bool current = held && *held == std::string_view(svg.constData(), static_cast<std::size_t>(svg.size()));
-    if (!current && !host::current().fileOperations.replaceFile(
-                        iconFolder_ / (name.toStdString() + ".svg"),
-                        std::string_view(svg.constData(), static_cast<std::size_t>(svg.size()))))
+    if (!current &&
+        !fileOperations_.replaceFile(iconFolder_ / (name.toStdString() + ".svg"),
+                                     std::string_view(svg.constData(), static_cast<std::size_t>(svg.size()))))
         log_.error(host::LogCategory::app, "the status icon could not be written to " + path.toStdString() +
                                                ": the desktop shows it only where its icon theme has one of that name");
     notifier_->setIconName(name, QString::fromStdString(iconFolder_.string()));

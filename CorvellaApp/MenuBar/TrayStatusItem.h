@@ -21,6 +21,7 @@ class QWidget;
 namespace corvella {
 
 namespace host {
+class FileOperations;
 class LinuxStatusNotifierItem;
 class Log;
 class SystemTray;
@@ -52,10 +53,18 @@ public:
     static constexpr int lookCount = 4;
     static constexpr int redockLimit = 5;
 
+    struct Dependencies {
+        // The looks at the tray and the menu's export run on it.
+        host::MainQueue& mainQueue;
+        host::SystemTray& systemTray;
+        host::Log& log;
+        // Writes the named icons.
+        host::FileOperations& fileOperations;
+    };
+
     // Named icons are written into `iconFolder`, which the desktop is told to look in.
-    TrayStatusItem(host::MainQueue& mainQueue, host::SystemTray& systemTray, host::Log& log,
-                   std::filesystem::path iconFolder, QDBusConnection bus = QDBusConnection::sessionBus(),
-                   QObject* parent = nullptr);
+    TrayStatusItem(Dependencies dependencies, std::filesystem::path iconFolder,
+                   QDBusConnection bus = QDBusConnection::sessionBus(), QObject* parent = nullptr);
     ~TrayStatusItem() override;
 
     bool isHostAvailable() const override;
@@ -98,6 +107,7 @@ private:
     host::MainQueue& mainQueue_;
     host::SystemTray& systemTray_;
     host::Log& log_;
+    host::FileOperations& fileOperations_;
     const std::filesystem::path iconFolder_;
     std::unique_ptr<host::LinuxStatusNotifierItem> notifier_;
     // The X11 tray icon, while the item is not a StatusNotifierItem.

@@ -30,7 +30,7 @@ SettingsDependencies SettingsDependencies::shared() {
         QString::fromStdString(host.paths.homeDirectory().string()),
         [] { return CleanupViewModel::shared().services().cleaner->targets(); },
         QLocale::system(),
-        [] { ThemePreference::apply(); },
+        [&host] { ThemePreference::apply(host.userDefaults, host.appearance); },
         [] { AppLocale::installTranslator(); },
         &StatusBarController::shared(),
     };

@@ -4,10 +4,14 @@
 
 namespace corvella {
 
-AppNavigationState::AppNavigationState(QObject* parent) : QObject(parent) {}
+AppNavigationState::AppNavigationState(host::Log& log, host::MainQueue& mainQueue, QObject* parent)
+    : QObject(parent), log_(log), mainQueue_(mainQueue) {}
 
 AppNavigationState& AppNavigationState::shared() {
-    static AppNavigationState* const instance = new AppNavigationState;
+    static AppNavigationState* const instance = [] {
+        host::Host& host = host::current();
+        return new AppNavigationState(host.log, host.mainQueue);
+    }();
     return *instance;
 }
 
@@ -24,11 +28,11 @@ void AppNavigationState::handleNotificationRoute(const std::string& route) {
         const std::string bundleIdentifier = route.substr(uninstallRoutePrefix.size());
         LeftoversHandler handler = leftoversHandler_;
         if (!handler) {
-            host::current().log.info(host::LogCategory::app,
-                                     "no cleanup model to show the leftovers of " + bundleIdentifier);
+            log_.info(host::LogCategory::app,
+                      "no cleanup model to show the leftovers of " + bundleIdentifier);
             return;
         }
-        host::current().mainQueue.post([handler, bundleIdentifier] { handler(bundleIdentifier); });
+        mainQueue_.post([handler, bundleIdentifier] { handler(bundleIdentifier); });
     } else if (route == systemRoute) {
         setSidebarSelection(SidebarSection::system);
     } else if (route == cleanupRoute) {

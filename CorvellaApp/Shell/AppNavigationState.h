@@ -9,6 +9,11 @@
 
 namespace corvella {
 
+namespace host {
+class Log;
+class MainQueue;
+} // namespace host
+
 // The page the main window shows, and where a clicked notification's route leads. Main thread
 // only. The selection is not stored: every launch starts on the Dock and windows page.
 class AppNavigationState : public QObject {
@@ -25,7 +30,8 @@ public:
     // identifier.
     using LeftoversHandler = std::function<void(const std::string& bundleIdentifier)>;
 
-    explicit AppNavigationState(QObject* parent = nullptr);
+    // A route is followed on a later turn of `mainQueue`; one that cannot be is told to `log`.
+    AppNavigationState(host::Log& log, host::MainQueue& mainQueue, QObject* parent = nullptr);
 
     // The one navigation state of the application, made on first use and never destroyed.
     static AppNavigationState& shared();
@@ -46,6 +52,8 @@ signals:
     void sidebarSelectionChanged(corvella::SidebarSection section);
 
 private:
+    host::Log& log_;
+    host::MainQueue& mainQueue_;
     SidebarSection sidebarSelection_ = SidebarSection::dockWindows;
     LeftoversHandler leftoversHandler_;
 };

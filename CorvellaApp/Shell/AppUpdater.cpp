@@ -18,11 +18,13 @@ const char* const noUpdateSourceText =
 
 } // namespace
 
-AppUpdater::AppUpdater(QObject* parent) : QObject(parent) {}
+AppUpdater::AppUpdater(host::Log& log, host::UserDefaults& defaults, QObject* parent)
+    : QObject(parent), log_(log), defaults_(defaults) {}
 
 AppUpdater& AppUpdater::shared() {
     static AppUpdater* instance = [] {
-        auto* updater = new AppUpdater;
+        host::Host& host = host::current();
+        auto* updater = new AppUpdater(host.log, host.userDefaults);
         updater->start();
         return updater;
     }();
@@ -33,18 +35,18 @@ void AppUpdater::start() {
     if (started_)
         return;
     started_ = true;
-    host::current().log.info(host::LogCategory::app,
-                             "updater started; no update source is configured, so no scheduled checks run");
+    log_.info(host::LogCategory::app,
+              "updater started; no update source is configured, so no scheduled checks run");
 }
 
 bool AppUpdater::automaticallyChecksForUpdates() const {
-    return host::current().userDefaults.boolean(automaticChecksKey).value_or(true);
+    return defaults_.boolean(automaticChecksKey).value_or(true);
 }
 
 void AppUpdater::setAutomaticallyChecksForUpdates(bool on) {
     if (on == automaticallyChecksForUpdates())
         return;
-    host::current().userDefaults.set(automaticChecksKey, on);
+    defaults_.set(automaticChecksKey, on);
     emit automaticallyChecksForUpdatesChanged(on);
 }
 
@@ -59,7 +61,7 @@ QString AppUpdater::outcomeText(CheckOutcome outcome) {
 AppUpdater::CheckOutcome AppUpdater::checkForUpdates(QWidget* parent) {
     const CheckOutcome outcome = CheckOutcome::noUpdateSource;
     const QString message = outcomeText(outcome);
-    host::current().log.info(host::LogCategory::app, "update check: no update source is configured");
+    log_.info(host::LogCategory::app, "update check: no update source is configured");
     emit updateCheckFinished(outcome, message);
     auto* box = new QMessageBox(QMessageBox::Information, AppLocale::text(textContext, checkTitleText), message,
                                 QMessageBox::Ok, parent);

@@ -7,6 +7,11 @@ class QWidget;
 
 namespace corvella {
 
+namespace host {
+class Log;
+class UserDefaults;
+} // namespace host
+
 // The software updater. This build has no update source: packages are installed and updated by
 // the system's package manager, so a check looks nowhere and says so, and no scheduled check
 // ever runs. The automatic-check preference is still kept (in the user defaults, default on) so
@@ -24,7 +29,8 @@ public:
     };
     Q_ENUM(CheckOutcome)
 
-    explicit AppUpdater(QObject* parent = nullptr);
+    // The preference is kept in `defaults`; the start and each check are told to `log`.
+    AppUpdater(host::Log& log, host::UserDefaults& defaults, QObject* parent = nullptr);
 
     // The process-wide updater, made and started on first use.
     static AppUpdater& shared();
@@ -49,6 +55,8 @@ signals:
     void updateCheckFinished(corvella::AppUpdater::CheckOutcome outcome, const QString& message);
 
 private:
+    host::Log& log_;
+    host::UserDefaults& defaults_;
     bool started_ = false;
 };
 

@@ -29,20 +29,20 @@ void UnavailableExtractionEntry::open(const std::vector<std::filesystem::path>& 
     if (files.empty())
         return;
     const std::string count = std::to_string(files.size());
-    auto& log = host::current().log;
     if (told_) {
-        log.debug(host::LogCategory::extract, count + " more file(s) opened with Corvella are not extracted");
+        log_.debug(host::LogCategory::extract,
+                   count + " more file(s) opened with Corvella are not extracted");
         return;
     }
     told_ = true;
-    log.info(
+    log_.info(
         host::LogCategory::extract,
         "archive extraction is not part of this build: " + count +
             " file(s) opened with Corvella are not extracted, and neither are any opened later in this run");
 }
 
 UnavailableExtractionEntry& UnavailableExtractionEntry::shared() {
-    static UnavailableExtractionEntry* const entry = new UnavailableExtractionEntry;
+    static UnavailableExtractionEntry* const entry = new UnavailableExtractionEntry(host::current().log);
     return *entry;
 }
 

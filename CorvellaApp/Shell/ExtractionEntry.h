@@ -6,6 +6,10 @@
 
 namespace corvella {
 
+namespace host {
+class Log;
+}
+
 // Where files handed to the program go: the extraction queue and its window. The extraction
 // window comes with its own feature, which installs its entry here; until then the entry below
 // stands in.
@@ -29,6 +33,8 @@ public:
 // log says so at the info level with their count; later files are counted in the debug log only.
 class UnavailableExtractionEntry final : public ExtractionEntry {
 public:
+    explicit UnavailableExtractionEntry(host::Log& log) : log_(log) {}
+
     void open(const std::vector<std::filesystem::path>& files, bool fromShelf) override;
     bool isWindowVisible() const override { return false; }
 
@@ -36,6 +42,7 @@ public:
     static UnavailableExtractionEntry& shared();
 
 private:
+    host::Log& log_;
     bool told_ = false;
 };
 

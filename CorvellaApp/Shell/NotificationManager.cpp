@@ -15,8 +15,9 @@ const char* const viewDetailsTitle = QT_TRANSLATE_NOOP("NotificationManager", "V
 
 } // namespace
 
-NotificationManager::NotificationManager(host::Notifications& center, std::function<void()> showMainWindow)
-    : center_(center), showMainWindow_(std::move(showMainWindow)) {
+NotificationManager::NotificationManager(Dependencies dependencies)
+    : center_(dependencies.notifications), log_(dependencies.log), mainQueue_(dependencies.mainQueue),
+      showMainWindow_(std::move(dependencies.showMainWindow)) {
     center_.setResponseHandler(
         lifetime_.guard([this](const host::NotificationResponse& response) { didReceive(response); }));
     registerCategory();
@@ -36,8 +37,13 @@ NotificationManager::~NotificationManager() {
 }
 
 NotificationManager& NotificationManager::shared() {
-    static NotificationManager* const instance = new NotificationManager(
-        host::current().notifications, [] { ShellCommands::shared().showMainWindow(); });
+    static NotificationManager* const instance = [] {
+        host::Host& host = host::current();
+        return new NotificationManager({.notifications = host.notifications,
+                                        .log = host.log,
+                                        .mainQueue = host.mainQueue,
+                                        .showMainWindow = [] { ShellCommands::shared().showMainWindow(); }});
+    }();
     return *instance;
 }
 
@@ -57,10 +63,9 @@ void NotificationManager::notify(const std::string& title, const std::string& bo
     request.categoryIdentifier = categoryIdentifier;
     if (route)
         request.userInfo[routeKey] = *route;
-    center_.add(request, [title](const std::optional<std::string>& error) {
+    center_.add(request, [&log = log_, title](const std::optional<std::string>& error) {
         if (error)
-            host::current().log.error(host::LogCategory::app,
-                                      "notification not shown: " + title + ": " + *error);
+            log.error(host::LogCategory::app, "notification not shown: " + title + ": " + *error);
     });
 }
 
@@ -71,7 +76,7 @@ void NotificationManager::didReceive(const host::NotificationResponse& response)
     std::optional<std::string> route;
     if (const auto found = response.userInfo.find(routeKey); found != response.userInfo.end())
         route = found->second;
-    lifetime_.handle().post(host::current().mainQueue, [this, route] {
+    lifetime_.handle().post(mainQueue_, [this, route] {
         if (showMainWindow_)
             showMainWindow_();
         if (route && onRouteSelected)

@@ -11,6 +11,11 @@
 
 namespace corvella {
 
+namespace host {
+class Log;
+class MainQueue;
+} // namespace host
+
 // Posts every user notification of the program, in one category with one "View Details" button,
 // and turns a click on one into its route. Main thread only.
 class NotificationManager final : public NotificationSending {
@@ -19,10 +24,20 @@ public:
     static constexpr const char* viewDetailsActionIdentifier = "VIEW_DETAILS";
     static constexpr const char* routeKey = "route";
 
+    struct Dependencies {
+        host::Notifications& notifications;
+        // Where a notification the desktop refuses is told.
+        host::Log& log;
+        // A click is followed on a later turn of it.
+        host::MainQueue& mainQueue;
+        // Brings the main window forward.
+        std::function<void()> showMainWindow;
+    };
+
     // Registers the category (the button's title in the language in effect now) and becomes the
-    // receiver of the user's responses. `showMainWindow` brings the main window forward.
-    // Each notification registers the category again when the language has changed since.
-    NotificationManager(host::Notifications& center, std::function<void()> showMainWindow);
+    // receiver of the user's responses. Each notification registers the category again when the
+    // language has changed since.
+    explicit NotificationManager(Dependencies dependencies);
     ~NotificationManager() override;
     NotificationManager(const NotificationManager&) = delete;
     NotificationManager& operator=(const NotificationManager&) = delete;
@@ -50,6 +65,8 @@ private:
     void registerCategory();
 
     host::Notifications& center_;
+    host::Log& log_;
+    host::MainQueue& mainQueue_;
     std::string registeredActionTitle_;
     std::function<void()> showMainWindow_;
     // Ends first: responses and work on the main queue do nothing once the manager is gone.

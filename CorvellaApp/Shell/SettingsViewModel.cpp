@@ -10,16 +10,16 @@
 
 namespace corvella {
 
-SettingsViewModel::SettingsViewModel(std::shared_ptr<DatabaseQueue> dbQueue,
+SettingsViewModel::SettingsViewModel(std::shared_ptr<DatabaseQueue> dbQueue, host::Log& log,
                                      AuthorizationRequest requestNotificationAuthorization, QObject* parent)
-    : SettingsSource(parent), dbQueue_(std::move(dbQueue)),
+    : SettingsSource(parent), dbQueue_(std::move(dbQueue)), log_(log),
       requestNotificationAuthorization_(std::move(requestNotificationAuthorization)) {}
 
 SettingsViewModel& SettingsViewModel::shared() {
     static SettingsViewModel* const instance = [] {
         const AppDatabase::Opened& opened = AppDatabase::opened();
         std::shared_ptr<DatabaseQueue> queue = opened.ok() ? opened.database->dbQueue() : nullptr;
-        return new SettingsViewModel(std::move(queue), [] {
+        return new SettingsViewModel(std::move(queue), host::current().log, [] {
             // The manager registers the notification category before the first question.
             NotificationManager::shared();
             host::current().notifications.requestAuthorization({});
@@ -93,9 +93,9 @@ void SettingsViewModel::write(const AppSettings& settings) {
     if (!dbQueue_)
         return;
     if (!storedRecordRead_) {
-        host::current().log.error(host::LogCategory::app,
-                                  "settings change kept in memory: the stored settings were never read, so "
-                                  "writing would replace them");
+        log_.error(host::LogCategory::app,
+                   "settings change kept in memory: the stored settings were never read, "
+                   "so writing would replace them");
         return;
     }
     try {

@@ -13,6 +13,10 @@ namespace corvella {
 
 class DatabaseQueue;
 
+namespace host {
+class Log;
+}
+
 // The whole configuration in memory, the one place where it changes: the application's settings
 // source, through which every feature and view reads and changes it. Each differing change after
 // the first load is written whole to the database. The settings pages also read the record of the
@@ -25,8 +29,9 @@ public:
     // Asks the user for permission to post notifications; the answer is not awaited.
     using AuthorizationRequest = std::function<void()>;
 
-    // `dbQueue` is the opened database's queue, none when opening it failed.
-    SettingsViewModel(std::shared_ptr<DatabaseQueue> dbQueue,
+    // `dbQueue` is the opened database's queue, none when opening it failed. Settings that cannot
+    // be read or written are told to `log`.
+    SettingsViewModel(std::shared_ptr<DatabaseQueue> dbQueue, host::Log& log,
                       AuthorizationRequest requestNotificationAuthorization, QObject* parent = nullptr);
 
     // The one settings model of the application, over the production database, made on first
@@ -67,6 +72,7 @@ private:
     void write(const AppSettings& settings);
 
     std::shared_ptr<DatabaseQueue> dbQueue_;
+    host::Log& log_;
     AuthorizationRequest requestNotificationAuthorization_;
     bool isLoaded_ = false;
     bool storedRecordRead_ = false;

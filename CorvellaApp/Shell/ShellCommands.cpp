@@ -2,7 +2,9 @@
 
 #include "Host/Host.h"
 
+#include <functional>
 #include <string>
+#include <utility>
 
 namespace corvella {
 
@@ -12,6 +14,12 @@ namespace {
 // the first moments of the launch): each command is logged and otherwise ignored.
 class UnavailableShellCommands final : public ShellCommands {
 public:
+    // The log the commands are written to, looked up at each command: the stand-in lives for the
+    // whole process, longer than the host of one test.
+    using LogSource = std::function<host::Log&()>;
+
+    explicit UnavailableShellCommands(LogSource log) : log_(std::move(log)) {}
+
     void showMainWindow() override { told("show the main window"); }
     void showSettings() override { told("show the settings"); }
     QWidget* mainWindow() const override { return nullptr; }
@@ -22,10 +30,12 @@ public:
     }
 
 private:
-    static void told(const std::string& command) {
-        host::current().log.debug(host::LogCategory::app,
-                                  "no application is installed to " + command + "; nothing was done");
+    void told(const std::string& command) {
+        log_().debug(host::LogCategory::app,
+                     "no application is installed to " + command + "; nothing was done");
     }
+
+    LogSource log_;
 };
 
 ShellCommands*& installed() {
@@ -38,7 +48,7 @@ ShellCommands*& installed() {
 ShellCommands& ShellCommands::shared() {
     if (ShellCommands* commands = installed())
         return *commands;
-    static UnavailableShellCommands standIn;
+    static UnavailableShellCommands standIn([]() -> host::Log& { return host::current().log; });
     return standIn;
 }
 

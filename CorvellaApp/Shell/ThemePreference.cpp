@@ -1,7 +1,8 @@
 #include "CorvellaApp/Shell/ThemePreference.h"
 
-#include "Host/Host.h"
+#include "Host/Appearance.h"
 #include "Host/Subscription.h"
+#include "Host/UserDefaults.h"
 
 #include <QApplication>
 #include <QColor>
@@ -110,11 +111,11 @@ ThemePreference ThemePreference::stored(const host::UserDefaults& defaults) {
     return system;
 }
 
-void ThemePreference::apply() {
-    apply(stored(host::current().userDefaults));
+void ThemePreference::apply(const host::UserDefaults& defaults, host::Appearance& appearance) {
+    apply(stored(defaults), appearance);
 }
 
-void ThemePreference::apply(ThemePreference choice) {
+void ThemePreference::apply(ThemePreference choice, host::Appearance& appearance) {
     keepDesktopPalette();
     host::Subscription& followed = desktopPreferenceFollowed();
     const unsigned applied = ++themeGeneration();
@@ -129,7 +130,6 @@ void ThemePreference::apply(ThemePreference choice) {
         return;
     case system: {
         // Listening before reading, so that a change between the two is not missed.
-        host::Appearance& appearance = host::current().appearance;
         followed = appearance.observeColorScheme([](host::ColorScheme scheme) {
             ++themeGeneration();
             followDesktop(scheme);

@@ -9,8 +9,9 @@ class QPalette;
 namespace corvella {
 
 namespace host {
+class Appearance;
 class UserDefaults;
-}
+} // namespace host
 
 // The appearance the user chose: follow the system, light or dark.
 class ThemePreference {
@@ -29,13 +30,13 @@ public:
     // The stored "themePreference"; anything but "light" or "dark" follows the system.
     static ThemePreference stored(const host::UserDefaults& defaults);
 
-    // Applies the stored choice to the whole application: the light or the dark palette, or, for
-    // "system", the desktop's own look. While "system" is chosen the desktop's light or dark
-    // preference is followed as it changes: the desktop's palette where it already has that
-    // brightness, else our palette of the preferred kind; with no preference (or none known) the
-    // desktop's palette as it is.
-    static void apply();
-    static void apply(ThemePreference choice);
+    // Applies the choice stored in `defaults` to the whole application: the light or the dark
+    // palette, or, for "system", the desktop's own look. While "system" is chosen the light or dark
+    // preference that `appearance` tells is followed as it changes: the desktop's palette where it
+    // already has that brightness, else our palette of the preferred kind; with no preference (or
+    // none known) the desktop's palette as it is.
+    static void apply(const host::UserDefaults& defaults, host::Appearance& appearance);
+    static void apply(ThemePreference choice, host::Appearance& appearance);
 
     static QPalette lightPalette();
     static QPalette darkPalette();

@@ -297,7 +297,7 @@ TEST(DeferredStartsTest, WorkDeferredUntilTheWindowShowsRunsInItsOrderOnceThenAt
 
 TEST(ExtractionEntryTest, UntilExtractionExistsOpenedFilesAreReportedOnceAsNotExtracted) {
     host::SimulatedHost& simulated = test::simulatedHost();
-    UnavailableExtractionEntry entry;
+    UnavailableExtractionEntry entry(simulated.log);
     entry.open({}, false);
     entry.open({"/a.zip", "/b.rar"}, false);
     entry.open({"/c.7z"}, true);

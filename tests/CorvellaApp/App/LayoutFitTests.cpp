@@ -672,12 +672,12 @@ protected:
 
     host::SimulatedHost& sim = test::simulatedHost();
     std::shared_ptr<DatabaseQueue> queue = AppDatabase::inMemory(DatabaseQueue::openInMemory()).dbQueue();
-    SettingsViewModel settingsModel{queue, [] {}};
+    SettingsViewModel settingsModel{queue, sim.log, [] {}};
     Permissions permissions{{sim.accessibility, sim.screenCapture, sim.systemSettings, sim.mainQueue}};
     StageManager stageManager{sim.systemSettings};
     MenuBarPreferences menuBar{sim.userDefaults};
     LoginItemManager loginItemManager{sim.loginItems};
-    AppUpdater updater;
+    AppUpdater updater{sim.log, sim.userDefaults};
     HotKeyManager hotKeys{{sim.userDefaults, sim.globalHotKeys, sim.mainQueue}, [](HotKeyAction) {}};
     std::unique_ptr<ClipboardStore> clipboard;
     std::unique_ptr<KeepAwakeController> keepAwake;
@@ -710,7 +710,7 @@ protected:
         .focusWindow = {},
     }};
     test::DropZoneFixture dropZone;
-    AppNavigationState navigation;
+    AppNavigationState navigation{sim.log, sim.mainQueue};
     MenuBarNavigation panelNavigation{MenuBarTab::overview};
     std::unique_ptr<MainWindow> window;
     std::unique_ptr<MenuBarPanelView> panel;

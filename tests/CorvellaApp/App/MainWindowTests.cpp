@@ -47,7 +47,7 @@ protected:
     QWidget* page() const { return window()->contentView()->currentPage(); }
 
     ApplicationShell shell;
-    AppNavigationState navigation;
+    AppNavigationState navigation{test::simulatedHost().log, test::simulatedHost().mainQueue};
     int windowsMade = 0;
     std::unique_ptr<WindowPresenter> presenter;
 };
@@ -321,7 +321,8 @@ TEST_F(MainWindowTest, TheWindowCannotBeMadeSmallerThanItsMinimum) {
 
 TEST_F(MainWindowTest, ClickingANotificationBringsTheClosedWindowBackOnTheRoutedPage) {
     host::SimulatedHost& host = test::simulatedHost();
-    NotificationManager notifications(host.notifications, [this] { presenter->showMainWindow(); });
+    NotificationManager notifications(
+        {host.notifications, host.log, host.mainQueue, [this] { presenter->showMainWindow(); }});
     notifications.onRouteSelected = [this](const std::string& route) {
         navigation.handleNotificationRoute(route);
     };

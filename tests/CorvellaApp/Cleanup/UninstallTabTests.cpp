@@ -428,7 +428,7 @@ TEST_F(UninstallTabTest, TheOrphanListShowsARemovedFlatpaksPrivateHomeWhereItIs)
 
 TEST_F(UninstallTabTest, TheRemovalNoticeCheckboxEditsTheSettingAndAsksForPermissionWhenTurnedOn) {
     int permissionRequests = 0;
-    SettingsViewModel settings(nullptr, [&] { ++permissionRequests; });
+    SettingsViewModel settings(nullptr, test::simulatedHost().log, [&] { ++permissionRequests; });
     auto m = model({});
     UninstallTab view({m->uninstall(), &settings, home().string(), {}, nullptr, nullptr});
     view.show(); // showing the chooser loads the settings
@@ -453,7 +453,7 @@ TEST_F(UninstallTabTest, ARemovalNoticeOpensTheUninstallTabOnTheRemovedAppsLefto
     removedApps["com.example.gone"] = {AppRemoval::App{"com.example.gone", "Gone"},
                                        (apps() / "Gone.app").string()};
     auto m = model({});
-    AppNavigationState navigation;
+    AppNavigationState navigation(test::simulatedHost().log, test::simulatedHost().mainQueue);
     navigation.setLeftoversHandler([&](const std::string& id) { m->uninstall().showLeftovers(id); });
     const auto factory = [this](CleanupView::Tab tab, CleanupViewModel& model, QWidget* parent) -> QWidget* {
         if (tab != CleanupView::Tab::uninstall)

@@ -67,7 +67,7 @@ protected:
     host::RunningApplication mail = dock.launch("com.example.mail", "Mail");
     host::RunningApplication notes = dock.launch("com.example.notes", "Notes");
     std::shared_ptr<DatabaseQueue> queue = AppDatabase::inMemory(DatabaseQueue::openInMemory()).dbQueue();
-    SettingsViewModel settings{queue, [] {}};
+    SettingsViewModel settings{queue, sim.log, [] {}};
     Permissions permissions{{sim.accessibility, sim.screenCapture, sim.systemSettings, sim.mainQueue}};
     StageManager stageManager{sim.systemSettings};
     AppActivationHistory history{{sim.workspace, sim.windowServer, sim.processes}};

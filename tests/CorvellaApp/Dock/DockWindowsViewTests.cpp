@@ -207,7 +207,7 @@ protected:
 
     host::SimulatedHost& sim = test::simulatedHost();
     std::shared_ptr<DatabaseQueue> queue = AppDatabase::inMemory(DatabaseQueue::openInMemory()).dbQueue();
-    SettingsViewModel viewModel{queue, [] {}};
+    SettingsViewModel viewModel{queue, sim.log, [] {}};
     Permissions permissions{{sim.accessibility, sim.screenCapture, sim.systemSettings, sim.mainQueue}};
     StageManager stageManager{sim.systemSettings};
     AppActivationHistory history{{sim.workspace, sim.windowServer, sim.processes}};

@@ -109,7 +109,7 @@ protected:
 
     host::SimulatedHost& sim = test::simulatedHost();
     std::shared_ptr<DatabaseQueue> queue = AppDatabase::inMemory(DatabaseQueue::openInMemory()).dbQueue();
-    SettingsViewModel viewModel{queue, [] {}};
+    SettingsViewModel viewModel{queue, sim.log, [] {}};
     bool isDefault = false;
     RarSupport::Reader rarReader = RarSupport::Reader::sevenZip;
     int reads = 0;

@@ -45,7 +45,7 @@ class MenuBarPanelViewTest : public test::ClipboardStoreFixture {
 protected:
     MenuBarPreferences preferences{simulated.userDefaults};
     std::unique_ptr<MenuBarNavigation> navigation;
-    SettingsViewModel settingsModel{dbQueue, [] {}};
+    SettingsViewModel settingsModel{dbQueue, simulated.log, [] {}};
     std::unique_ptr<Permissions> permissions;
     StageManager stageManager{simulated.systemSettings};
     std::unique_ptr<KeepAwakeController> keepAwake;
@@ -322,7 +322,7 @@ TEST_F(MenuBarPanelViewTest, TheSettingsTogglesFlipTheirSettingAndTheFeaturesFol
     EXPECT_FALSE(view->findChild<QCheckBox*>(QStringLiteral("clipboardRecordToggle"))->isChecked());
 
     // The record was stored: a model reading the database again finds the flipped values.
-    SettingsViewModel reread(dbQueue, [] {});
+    SettingsViewModel reread(dbQueue, simulated.log, [] {});
     reread.loadIfNeeded();
     EXPECT_FALSE(reread.settings().switcherEnabled);
     EXPECT_FALSE(reread.settings().clipboardEnabled);
@@ -461,7 +461,7 @@ TEST_F(MenuBarPanelViewTest, ShowingThePanelTakesUpTheStoredLanguage) {
 }
 
 TEST(ShowMainWindowTabTest, ShowsTheWindowAndChangesThePageOnlyWhenItDiffers) {
-    AppNavigationState navigation;
+    AppNavigationState navigation(test::simulatedHost().log, test::simulatedHost().mainQueue);
     QSignalSpy changes(&navigation, &AppNavigationState::sidebarSelectionChanged);
     int shown = 0;
     const auto show = [&shown] { ++shown; };

@@ -50,7 +50,7 @@ int main(int argc, char** argv) {
         {simulated.accessibility, simulated.screenCapture, simulated.systemSettings, simulated.mainQueue});
     StageManager stageManager(simulated.systemSettings);
     // The default settings, in memory.
-    SettingsViewModel settings(nullptr, {});
+    SettingsViewModel settings(nullptr, simulated.log, {});
     KeepAwakeController::Dependencies keepAwakeDependencies{.power = simulated.power,
                                                             .workspace = simulated.workspace,
                                                             .mainQueue = simulated.mainQueue,
@@ -80,7 +80,8 @@ int main(int argc, char** argv) {
             .makeStatusItem =
                 [&] {
                     return std::make_unique<TrayStatusItem>(
-                        qtQueue, linuxTray, simulated.log,
+                        TrayStatusItem::Dependencies{qtQueue, linuxTray, simulated.log,
+                                                     simulated.fileOperations},
                         std::filesystem::path(folder.path().toStdString()) / "status-icons");
                 },
         },

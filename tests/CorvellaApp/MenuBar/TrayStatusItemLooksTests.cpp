@@ -20,8 +20,9 @@ QDBusConnection noBus() {
 class TrayStatusItemLooksTest : public ::testing::Test {
 protected:
     host::SimulatedHost& simulated = test::simulatedHost();
-    TrayStatusItem item{simulated.mainQueue, simulated.systemTray, simulated.log,
-                        test::hostDirectory().path() / "icons", noBus()};
+    TrayStatusItem item{{simulated.mainQueue, simulated.systemTray, simulated.log, simulated.fileOperations},
+                        test::hostDirectory().path() / "icons",
+                        noBus()};
 };
 
 TEST_F(TrayStatusItemLooksTest, WithoutATrayNothingIsLookedAtUntilOneStartsAndTheLooksEndWithIt) {

@@ -81,7 +81,7 @@ protected:
     }
     bool shown(const char* name) { return find<QWidget>(name)->isVisibleTo(&view); }
 
-    SettingsViewModel settings{nullptr, [] {}};
+    SettingsViewModel settings{nullptr, test::simulatedHost().log, [] {}};
     QuickConvertController controller;
     QuickConvertView view;
     std::vector<std::pair<std::string, QuickConvertController::Completion>> pending;

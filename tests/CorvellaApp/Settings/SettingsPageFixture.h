@@ -86,12 +86,12 @@ protected:
         JunkTarget::Folders{"/home/tester", "/home/tester/.cache", "/home/tester/.local/share"});
     std::shared_ptr<DatabaseQueue> queue = AppDatabase::inMemory(DatabaseQueue::openInMemory()).dbQueue();
     int permissionRequests = 0;
-    SettingsViewModel viewModel{queue, [this] { ++permissionRequests; }};
+    SettingsViewModel viewModel{queue, simulated.log, [this] { ++permissionRequests; }};
     MenuBarPreferences menuBar{simulated.userDefaults};
     Permissions permissions{
         {simulated.accessibility, simulated.screenCapture, simulated.systemSettings, simulated.mainQueue}};
     LoginItemManager loginItemManager{simulated.loginItems};
-    AppUpdater updater;
+    AppUpdater updater{simulated.log, simulated.userDefaults};
     QLocale systemLocale{QLocale::English, QLocale::UnitedStates};
     int themeApplied = 0;
     int languageApplied = 0;

@@ -170,20 +170,20 @@ TEST(ThemePreferenceTest, ApplySetsTheChosenPaletteAndSystemRestoresTheDesktopOn
     host::SimulatedUserDefaults& defaults = test::simulatedHost().userDefaults;
 
     defaults.set(ThemePreference::preferenceKey, std::string("dark"));
-    ThemePreference::apply();
+    ThemePreference::apply(defaults, test::simulatedHost().appearance);
     EXPECT_EQ(QApplication::palette().color(QPalette::Window),
               ThemePreference::darkPalette().color(QPalette::Window));
     EXPECT_LT(QApplication::palette().color(QPalette::Window).lightness(), 128);
 
     defaults.set(ThemePreference::preferenceKey, std::string("light"));
-    ThemePreference::apply();
+    ThemePreference::apply(defaults, test::simulatedHost().appearance);
     EXPECT_GT(QApplication::palette().color(QPalette::Window).lightness(), 128);
 
     // From dark back to following the system removes the dark palette at once.
     defaults.set(ThemePreference::preferenceKey, std::string("dark"));
-    ThemePreference::apply();
+    ThemePreference::apply(defaults, test::simulatedHost().appearance);
     defaults.set(ThemePreference::preferenceKey, std::string("system"));
-    ThemePreference::apply();
+    ThemePreference::apply(defaults, test::simulatedHost().appearance);
     EXPECT_EQ(QApplication::palette().color(QPalette::Window), desktopWindow);
 }
 

@@ -12,8 +12,9 @@ namespace corvella {
 namespace {
 
 TEST(AppUpdaterTest, AutomaticCheckFlagIsKeptInTheUserDefaults) {
-    auto& defaults = test::simulatedHost().userDefaults;
-    AppUpdater updater;
+    host::SimulatedHost& host = test::simulatedHost();
+    auto& defaults = host.userDefaults;
+    AppUpdater updater(host.log, defaults);
     QSignalSpy changed(&updater, &AppUpdater::automaticallyChecksForUpdatesChanged);
 
     EXPECT_TRUE(updater.automaticallyChecksForUpdates());
@@ -24,11 +25,12 @@ TEST(AppUpdaterTest, AutomaticCheckFlagIsKeptInTheUserDefaults) {
     EXPECT_EQ(changed.count(), 1);
     EXPECT_EQ(defaults.boolean(AppUpdater::automaticChecksKey), false);
     // A second updater (the next launch) reads the same value.
-    EXPECT_FALSE(AppUpdater().automaticallyChecksForUpdates());
+    EXPECT_FALSE(AppUpdater(host.log, defaults).automaticallyChecksForUpdates());
 }
 
 TEST(AppUpdaterTest, ACheckReportsThatNoUpdateSourceIsConfigured) {
-    AppUpdater updater;
+    host::SimulatedHost& host = test::simulatedHost();
+    AppUpdater updater(host.log, host.userDefaults);
     updater.start();
     updater.start();
     EXPECT_TRUE(updater.isStarted());
@@ -48,7 +50,8 @@ TEST(AppUpdaterTest, ACheckReportsThatNoUpdateSourceIsConfigured) {
 
 // After a launch at login there is no main window yet: the outcome shows all the same.
 TEST(AppUpdaterTest, WithoutAWindowTheReportShowsOnItsOwn) {
-    AppUpdater updater;
+    host::SimulatedHost& host = test::simulatedHost();
+    AppUpdater updater(host.log, host.userDefaults);
     EXPECT_EQ(updater.checkForUpdates(nullptr), AppUpdater::CheckOutcome::noUpdateSource);
     QMessageBox* shown = nullptr;
     for (QWidget* widget : QApplication::topLevelWidgets())
@@ -61,8 +64,9 @@ TEST(AppUpdaterTest, WithoutAWindowTheReportShowsOnItsOwn) {
 
 TEST(AppUpdaterTest, TheReportSpeaksTheLanguageChosenAtTheCheck) {
     // Chosen after the start: the views' translations are still the English ones.
-    test::simulatedHost().userDefaults.set(AppLocale::preferenceKey, std::string("vi"));
-    AppUpdater updater;
+    host::SimulatedHost& host = test::simulatedHost();
+    host.userDefaults.set(AppLocale::preferenceKey, std::string("vi"));
+    AppUpdater updater(host.log, host.userDefaults);
     QWidget window;
     updater.checkForUpdates(&window);
     auto* box = window.findChild<QMessageBox*>("updateCheckResult");

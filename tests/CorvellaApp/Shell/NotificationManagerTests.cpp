@@ -19,8 +19,8 @@ namespace {
 class NotificationManagerTest : public ::testing::Test {
 protected:
     NotificationManagerTest()
-        : host(test::simulatedHost()),
-          manager(host.notifications, [this] { calls.push_back("showMainWindow"); }) {
+        : host(test::simulatedHost()), manager({host.notifications, host.log, host.mainQueue,
+                                                [this] { calls.push_back("showMainWindow"); }}) {
         manager.onRouteSelected = [this](const std::string& route) { calls.push_back("route " + route); };
     }
 
@@ -105,7 +105,8 @@ TEST_F(NotificationManagerTest, AClickOrViewDetailsShowsTheMainWindowThenFollows
 TEST(NotificationManagerLifeTest, AClickWhoseWorkArrivesAfterTheManagerIsGoneDoesNothing) {
     host::SimulatedHost& host = test::simulatedHost();
     std::vector<std::string> calls;
-    auto manager = std::make_unique<NotificationManager>(host.notifications, [&] { calls.push_back("show"); });
+    auto manager = std::make_unique<NotificationManager>(NotificationManager::Dependencies{
+        host.notifications, host.log, host.mainQueue, [&] { calls.push_back("show"); }});
     manager->onRouteSelected = [&](const std::string& route) { calls.push_back(route); };
     manager->notify("Cleanup", "Moved 1 MB", std::string("/cleanup"));
     ASSERT_TRUE(host.notifications.clickLast());
@@ -149,7 +150,7 @@ TEST(AppNavigationStateTest, RoutesLeadToTheirPages) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.route);
         host::SimulatedHost& host = test::simulatedHost();
-        AppNavigationState navigation;
+        AppNavigationState navigation(host.log, host.mainQueue);
         navigation.setSidebarSelection(SidebarSection::clipboard);
         std::vector<std::string> leftovers;
         navigation.setLeftoversHandler([&](const std::string& id) { leftovers.push_back(id); });
@@ -165,8 +166,8 @@ TEST(AppNavigationStateTest, RoutesLeadToTheirPages) {
 }
 
 TEST(AppNavigationStateTest, StartsOnTheDockPageAndReselectingAPageTellsNobody) {
-    test::simulatedHost();
-    AppNavigationState navigation;
+    host::SimulatedHost& host = test::simulatedHost();
+    AppNavigationState navigation(host.log, host.mainQueue);
     EXPECT_EQ(navigation.sidebarSelection(), SidebarSection::dockWindows);
     QSignalSpy spy(&navigation, &AppNavigationState::sidebarSelectionChanged);
     navigation.handleNotificationRoute("/cleanup");

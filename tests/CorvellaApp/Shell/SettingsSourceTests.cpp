@@ -34,7 +34,7 @@ TEST(SettingsSourceTest, ASnapshotLoadsTheModelAndFollowsItsChanges) {
     AppSettings stored = AppSettings::defaults();
     stored.systemTempAlertThresholdCelsius = 80;
     SettingsRepository{queue}.update(stored);
-    SettingsViewModel model(queue, [] {});
+    SettingsViewModel model(queue, test::simulatedHost().log, [] {});
 
     auto snapshot = std::make_unique<SettingsSnapshot>(model);
     EXPECT_TRUE(model.isLoaded());

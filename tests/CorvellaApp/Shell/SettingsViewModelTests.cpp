@@ -37,7 +37,8 @@ protected:
     SettingsViewModelTest() { test::simulatedHost(); }
 
     std::unique_ptr<SettingsViewModel> makeModel(std::shared_ptr<DatabaseQueue> dbQueue) {
-        return std::make_unique<SettingsViewModel>(std::move(dbQueue), [this] { ++permissionRequests; });
+        return std::make_unique<SettingsViewModel>(std::move(dbQueue), test::simulatedHost().log,
+                                                   [this] { ++permissionRequests; });
     }
 
     std::shared_ptr<DatabaseQueue> queue = AppDatabase::inMemory(DatabaseQueue::openInMemory()).dbQueue();

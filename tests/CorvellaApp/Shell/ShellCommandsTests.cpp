@@ -52,7 +52,7 @@ TEST_F(ShellCommandsTest, WithoutAnApplicationEveryCommandIsLoggedAndDoesNothing
 TEST_F(ShellCommandsTest, AFeatureReachesTheInstalledCommandsAndTheStandInAgainOnceTheyAreRemoved) {
     RecordingShellCommands commands;
     ShellCommands::install(&commands);
-    AppNavigationState navigation;
+    AppNavigationState navigation(host.log, host.mainQueue);
     showMainWindowTab(SidebarSection::clipboard, [] { ShellCommands::shared().showMainWindow(); }, navigation);
     ShellCommands::shared().placeOnShelf({ShelfItem::file("/tmp/out.webp")});
     EXPECT_EQ(commands.calls, (std::vector<std::string>{"showMainWindow", "shelf /tmp/out.webp"}));

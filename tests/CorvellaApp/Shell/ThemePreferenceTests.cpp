@@ -21,7 +21,7 @@ protected:
 
     void choose(const char* choice) {
         sim.userDefaults.set(ThemePreference::preferenceKey, std::string(choice));
-        ThemePreference::apply();
+        ThemePreference::apply(sim.userDefaults, sim.appearance);
     }
     static QColor window() { return QApplication::palette().color(QPalette::Window); }
     static QColor darkWindow() { return ThemePreference::darkPalette().color(QPalette::Window); }

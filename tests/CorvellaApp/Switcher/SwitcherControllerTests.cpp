@@ -88,7 +88,7 @@ protected:
     host::RunningApplication mail = desktop.launch("Mail");
     host::RunningApplication notes = desktop.launch("Notes");
     std::shared_ptr<DatabaseQueue> queue = AppDatabase::inMemory(DatabaseQueue::openInMemory()).dbQueue();
-    SettingsViewModel settings{queue, [] {}};
+    SettingsViewModel settings{queue, sim.log, [] {}};
     Permissions permissions{{sim.accessibility, sim.screenCapture, sim.systemSettings, sim.mainQueue}};
     StageManager stageManager{sim.systemSettings};
     ThumbnailCache thumbnails{{sim.executor.pool(), sim.executor, sim.screenCapture, sim.mainQueue}};

@@ -80,7 +80,7 @@ protected:
     host::SimulatedHost& sim = test::simulatedHost();
     std::shared_ptr<DatabaseQueue> queue = AppDatabase::inMemory(DatabaseQueue::openInMemory()).dbQueue();
     int notificationRequests = 0;
-    SettingsViewModel viewModel{queue, [this] { ++notificationRequests; }};
+    SettingsViewModel viewModel{queue, sim.log, [this] { ++notificationRequests; }};
     Permissions permissions{{sim.accessibility, sim.screenCapture, sim.systemSettings, sim.mainQueue}};
     std::unique_ptr<ColorPickerController> colorPicker;
     std::unique_ptr<ToolsView> page;
