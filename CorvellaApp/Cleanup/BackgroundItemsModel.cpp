@@ -32,7 +32,7 @@ BackgroundItemsModel& BackgroundItemsModel::shared() {
         static host::LinuxServiceManager manager;
         const auto folders = host::sessionFolders();
         // The Flatpak installations the application index reads, so both agree on what is installed.
-        const auto apps = AppRemovalWatcher::standardFolders();
+        const auto apps = AppRemovalWatcher::standardFolders(host.paths);
         std::vector<std::string> flatpakInstallations;
         for (const auto& appFolder : {apps.userFlatpaks, apps.systemFlatpaks})
             flatpakInstallations.push_back(std::filesystem::path(appFolder).parent_path().string());
@@ -44,9 +44,10 @@ BackgroundItemsModel& BackgroundItemsModel::shared() {
                                                 folders.systemUnitFolders,
                                                 flatpakInstallations,
                                                 folders.programFolders,
-                                                [&log = host.log] {
+                                                [&log = host.log, &paths = host.paths] {
                                                     return AppRemovalWatcher::index(
-                                                        AppRemovalWatcher::standardFolders(), files, bundles, log);
+                                                        AppRemovalWatcher::standardFolders(paths), files,
+                                                        bundles, log);
                                                 }};
         // One piece of the service's work at a time, in order.
         return new BackgroundItemsModel(

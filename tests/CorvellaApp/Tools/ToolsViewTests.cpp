@@ -61,8 +61,8 @@ protected:
     }
 
     ToolsView& showPage(HotKeyManager* hotKeys = nullptr) {
-        page = std::make_unique<ToolsView>(viewModel, *colorPicker, permissions, hotKeys, sim.mainQueue,
-                                           sim.workspace);
+        page = std::make_unique<ToolsView>(ToolsView::Dependencies{viewModel, *colorPicker, permissions, hotKeys,
+                                                                   sim.mainQueue, sim.workspace});
         page->show();
         return *page;
     }
