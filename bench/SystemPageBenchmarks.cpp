@@ -69,10 +69,16 @@ void BM_SystemPageShown(benchmark::State& state) {
     sleepers().fillTo(static_cast<std::size_t>(state.range(0)));
     host::Host& host = host::current();
     auto network = std::make_shared<SystemNetworkReader>(host.networkInterfaces, host.clock);
-    SystemViewModel model(std::make_shared<SystemStatsService>(host.systemReadings, host.clock, network),
-                          std::make_shared<ProcessListService>(host.processTable, host.clock),
-                          host.executor.serialLane("system-readings"));
-    SystemView page(model, host.clock, static_cast<std::int32_t>(::getpid()));
+    SystemViewModel model({
+        .statsProvider = std::make_shared<SystemStatsService>(host.systemReadings, host.clock, network),
+        .processProvider = std::make_shared<ProcessListService>(host.processTable, host.clock),
+        .lane = host.executor.serialLane("system-readings"),
+        .mainQueue = host.mainQueue,
+        .workspace = host.workspace,
+        .processes = host.processes,
+    });
+    SystemView page({model, host.clock, host.mainQueue, host.processSignals, host.processTable,
+                     static_cast<std::int32_t>(::getpid())});
     page.resize(900, 800);
     page.show();
     // The first readings and the page's first paint are not what a second on screen costs.

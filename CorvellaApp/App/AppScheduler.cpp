@@ -93,7 +93,7 @@ AppScheduler* AppScheduler::shared() {
             mainThreadNotifier(),
             // The scheduler's own sampler, separate from those of the other views of the machine.
             std::make_shared<SystemStatsService>(host::current().systemReadings, host::current().clock),
-            ScheduledCleanupRunner::makeDefault(),
+            ScheduledCleanupRunner::makeDefault(host::current().paths, host::current().executor),
             std::make_shared<LocalizedAlertText>(),
             // Several threads, so a wake tick meets a loop tick in flight and is dropped instead of
             // waiting behind it.

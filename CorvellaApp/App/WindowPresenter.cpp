@@ -90,22 +90,26 @@ QWidget* makePage(SidebarSection section) {
         return new ClipboardSettingsView(ClipboardStore::shared(), HotKeyManager::current(),
                                          host::current().mainQueue);
     case SidebarSection::tools: {
-        auto* tools =
-            new ToolsView(SettingsViewModel::shared(), ColorPickerController::shared(), Permissions::shared(),
-                          HotKeyManager::current(), host::current().mainQueue, host::current().workspace,
-                          ExtractSection::systemDefaults(host::current()));
+        auto* tools = new ToolsView({SettingsViewModel::shared(), ColorPickerController::shared(),
+                                     Permissions::shared(), HotKeyManager::current(), host::current().mainQueue,
+                                     host::current().workspace, ExtractSection::systemDefaults(host::current())});
         tools->setIdleQuitAvailable(IdleQuitController::shared().isAvailable());
         return tools;
     }
     case SidebarSection::system:
-        return new SystemView(SystemViewModel::shared(), host::current().clock,
-                              host::current().processes.ownProcessId(),
-                              AppDatabase::opened().ok() ? AppDatabase::opened().database->dbQueue() : nullptr);
+        return new SystemView({SystemViewModel::shared(), host::current().clock, host::current().mainQueue,
+                               host::current().processSignals, host::current().processTable,
+                               host::current().processes.ownProcessId(),
+                               AppDatabase::opened().ok() ? AppDatabase::opened().database->dbQueue() : nullptr});
     case SidebarSection::cleanup:
         return new CleanupView(CleanupViewModel::shared(), host::current().paths.homeDirectory().string(),
                                [](CleanupView::Tab tab, CleanupViewModel& model, QWidget* parent) -> QWidget* {
                                    if (tab == CleanupView::Tab::backgroundItems)
-                                       return new BackgroundItemsTab(BackgroundItemsModel::shared(), parent);
+                                       return new BackgroundItemsTab({BackgroundItemsModel::shared(),
+                                                                      host::current().loginItems,
+                                                                      host::current().workspace,
+                                                                      host::current().pasteboard},
+                                                                     parent);
                                    if (tab == CleanupView::Tab::uninstall)
                                        return new UninstallTab(
                                            {model.uninstall(), &SettingsViewModel::shared(),

@@ -266,8 +266,7 @@ AppRemoval::Index AppRemovalWatcher::index(const AppFolders& folders, const host
     return result;
 }
 
-AppRemovalWatcher::AppFolders AppRemovalWatcher::standardFolders() {
-    const auto& paths = host::current().paths;
+AppRemovalWatcher::AppFolders AppRemovalWatcher::standardFolders(const host::Paths& paths) {
     const auto variable = [](const char* name) {
         const char* value = std::getenv(name);
         return std::string(value ? value : "");
@@ -278,8 +277,8 @@ AppRemovalWatcher::AppFolders AppRemovalWatcher::standardFolders() {
 
 AppRemovalWatcher::AppRemovalWatcher(Dependencies dependencies, Notice notice)
     : deps_(std::move(dependencies)), notice_(std::move(notice)), roots_(deps_.folders.roots()),
-      uninstaller_(std::make_shared<AppUninstaller>(deps_.files, deps_.bundles, deps_.log, deps_.home, deps_.folders,
-                                                    deps_.trashFolders, deps_.places)) {}
+      uninstaller_(std::make_shared<AppUninstaller>(deps_.files, deps_.bundles, deps_.log, deps_.executor, deps_.home,
+                                                    deps_.folders, deps_.trashFolders, deps_.places)) {}
 
 AppRemovalWatcher& AppRemovalWatcher::shared() {
     static AppRemovalWatcher* const instance = [] {
@@ -297,13 +296,14 @@ AppRemovalWatcher& AppRemovalWatcher::shared() {
                                   home,
                                   {host::LinuxFileTree::trashDirectory().string()},
                                   host.executor.pool(),
-                                  standardFolders(),
+                                  host.executor,
+                                  standardFolders(host.paths),
                                   AppUninstaller::sessionPlaces(home)};
         Notice notice{SettingsSource::shared(),
                       // The desktop's notification service never asks the user first.
                       [] { return false; },
-                      [](std::function<void(bool)> completion) {
-                          host::current().notifications.requestAuthorization(completion);
+                      [&notifications = host.notifications](std::function<void(bool)> completion) {
+                          notifications.requestAuthorization(completion);
                       },
                       [](const std::string& title, const std::string& body, const std::string& route) {
                           NotificationManager::shared().notify(title, body, route);

@@ -10,6 +10,7 @@
 #include "Host/Lifetime.h"
 #include "Host/Log.h"
 #include "Host/MainQueue.h"
+#include "Host/Paths.h"
 
 #include <functional>
 #include <map>
@@ -62,6 +63,8 @@ public:
         std::vector<std::string> trashFolders;
         // Where work runs off the main thread.
         host::Lane& lane;
+        // Whose pool measures the applications.
+        host::Executor& executor;
         // The folders watched and indexed.
         AppFolders folders;
         // Where applications keep data beside the Library; the defaults in `home` when none.
@@ -105,8 +108,9 @@ public:
     // (the user's "Applications" and "~/.local/bin"); the user's applications and icons folders.
     static AppFolders folders(const std::string& home, const std::string& dataHome,
                               const std::string& flatpakUserDir = {}, const std::string& flatpakSystemDir = {});
-    // `folders` of this user, with Flatpak's own FLATPAK_USER_DIR and FLATPAK_SYSTEM_DIR heeded.
-    static AppFolders standardFolders();
+    // `folders` of the user whose folders `paths` gives, with Flatpak's own FLATPAK_USER_DIR and
+    // FLATPAK_SYSTEM_DIR heeded.
+    static AppFolders standardFolders(const host::Paths& paths);
     // The bundle paths directly in `root` and one folder below it. Hidden names are passed over at
     // the top; links to bundles are never taken, so a link is never mistaken for the application.
     // A folder that is not there holds none; one that cannot be listed holds none either, and the

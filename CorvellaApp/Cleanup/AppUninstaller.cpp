@@ -23,18 +23,19 @@ std::int64_t AppUninstaller::OrphanGroup::totalBytes() const {
 }
 
 AppUninstaller::AppUninstaller(host::FileTree& files, host::AppBundles& bundles, host::Log& log,
-                               std::string home, AppRemoval::AppFolders folders,
+                               host::Executor& executor, std::string home, AppRemoval::AppFolders folders,
                                std::vector<std::string> trashFolders,
                                std::optional<LeftoverPlaces::Folders> places, FlatpakTool flatpak)
-    : files_(files), bundles_(bundles), log_(log), home_(std::move(home)), folders_(std::move(folders)),
+    : files_(files), bundles_(bundles), log_(log), executor_(executor), home_(std::move(home)),
+      folders_(std::move(folders)),
       trashFolders_(std::move(trashFolders)),
       places_(places ? std::move(*places) : LeftoverPlaces::Folders::in(home_)), flatpak_(std::move(flatpak)) {}
 
 AppUninstaller::AppUninstaller(host::FileTree& files, host::AppBundles& bundles, host::Log& log,
-                               std::string home, AppRemoval::AppFolders folders,
+                               host::Executor& executor, std::string home, AppRemoval::AppFolders folders,
                                std::vector<std::string> trashFolders,
                                std::optional<LeftoverPlaces::Folders> places)
-    : AppUninstaller(files, bundles, log, std::move(home), std::move(folders), std::move(trashFolders),
+    : AppUninstaller(files, bundles, log, executor, std::move(home), std::move(folders), std::move(trashFolders),
                      std::move(places), FlatpakTool{}) {}
 
 LeftoverPlaces::Folders AppUninstaller::sessionPlaces(const std::string& home) {
@@ -119,7 +120,7 @@ void AppUninstaller::measure(const std::vector<InstalledApp>& apps, const std::s
         }
     }
     host::forEachIndex(
-        host::current().executor, apps.size(),
+        executor_, apps.size(),
         [&](std::size_t i) {
             const auto appBytes = size(apps[i].path);
             std::int64_t leftoverBytes = 0;

@@ -5,6 +5,7 @@
 #include "CorvellaCore/Domain/Date.h"
 #include "Host/AppBundles.h"
 #include "Host/CommandRunner.h"
+#include "Host/Executor.h"
 #include "Host/FileTree.h"
 #include "Host/Log.h"
 
@@ -84,11 +85,12 @@ public:
     // user's own trash folders, whose copies never count as installed and whose contents are never
     // offered; `places`: the base directories searched beside the Library (their defaults in `home`
     // when none are given). A folder that cannot be listed is passed over with a line in `log`.
-    AppUninstaller(host::FileTree& files, host::AppBundles& bundles, host::Log& log, std::string home,
-                   AppRemoval::AppFolders folders, std::vector<std::string> trashFolders,
+    // Applications are measured on the pool of `executor`.
+    AppUninstaller(host::FileTree& files, host::AppBundles& bundles, host::Log& log, host::Executor& executor,
+                   std::string home, AppRemoval::AppFolders folders, std::vector<std::string> trashFolders,
                    std::optional<LeftoverPlaces::Folders> places, FlatpakTool flatpak);
-    AppUninstaller(host::FileTree& files, host::AppBundles& bundles, host::Log& log, std::string home,
-                   AppRemoval::AppFolders folders, std::vector<std::string> trashFolders = {},
+    AppUninstaller(host::FileTree& files, host::AppBundles& bundles, host::Log& log, host::Executor& executor,
+                   std::string home, AppRemoval::AppFolders folders, std::vector<std::string> trashFolders = {},
                    std::optional<LeftoverPlaces::Folders> places = std::nullopt);
 
     // The base directories of this session's environment, with the folders of installed desktop
@@ -150,6 +152,7 @@ private:
     host::FileTree& files_;
     host::AppBundles& bundles_;
     host::Log& log_;
+    host::Executor& executor_;
     const std::string home_;
     const AppRemoval::AppFolders folders_;
     const std::vector<std::string> trashFolders_;

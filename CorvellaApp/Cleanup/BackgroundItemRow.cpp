@@ -3,7 +3,8 @@
 #include "CorvellaApp/Cleanup/BackgroundItemsRows.h"
 #include "CorvellaApp/Widgets/ElidedLabel.h"
 #include "CorvellaCore/Domain/ByteCountText.h"
-#include "Host/Host.h"
+#include "Host/Pasteboard.h"
+#include "Host/Workspace.h"
 
 #include <QCheckBox>
 #include <QContextMenuEvent>
@@ -19,7 +20,9 @@ namespace corvella {
 
 using Status = BackgroundItemsRows::Status;
 
-BackgroundItemRow::BackgroundItemRow(const Row& row, QWidget* parent) : QWidget(parent), row_(row) {
+BackgroundItemRow::BackgroundItemRow(const Row& row, host::Workspace& workspace, host::Pasteboard& pasteboard,
+                                     QWidget* parent)
+    : QWidget(parent), row_(row), workspace_(workspace), pasteboard_(pasteboard) {
     setObjectName(QStringLiteral("backgroundItemRow"));
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(8, 4, 8, 4);
@@ -138,9 +141,9 @@ void BackgroundItemRow::contextMenuEvent(QContextMenuEvent* event) {
     auto* menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->addAction(tr("Show in File Manager"), this,
-                    [path = row_.item.plistPath] { host::current().workspace.revealInFileManager(path); });
-    menu->addAction(tr("Copy Label"), this, [label = row_.item.label] {
-        host::current().pasteboard.write(
+                    [this, path = row_.item.plistPath] { workspace_.revealInFileManager(path); });
+    menu->addAction(tr("Copy Label"), this, [this, label = row_.item.label] {
+        pasteboard_.write(
             {host::PasteboardData{std::string(host::PasteboardType::string),
                                   std::vector<std::uint8_t>(label.begin(), label.end())}});
     });

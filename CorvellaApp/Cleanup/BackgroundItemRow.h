@@ -8,15 +8,22 @@
 
 namespace corvella {
 
+namespace host {
+class Pasteboard;
+class Workspace;
+} // namespace host
+
 // One agent or daemon of the Background Items tab: its owner's icon, title, label and scope, its
-// status, and the one control it offers.
+// status, and the one control it offers. Its menu shows the list in the file manager through
+// `workspace` and copies the label to `pasteboard`.
 class BackgroundItemRow final : public QWidget {
     Q_OBJECT
 
 public:
     using Row = BackgroundItemsService::Row;
 
-    explicit BackgroundItemRow(const Row& row, QWidget* parent = nullptr);
+    BackgroundItemRow(const Row& row, host::Workspace& workspace, host::Pasteboard& pasteboard,
+                      QWidget* parent = nullptr);
 
     static QString scopeText(LaunchItem::Scope scope);
     static QString statusText(const Row& row);
@@ -30,6 +37,8 @@ protected:
 
 private:
     Row row_;
+    host::Workspace& workspace_;
+    host::Pasteboard& pasteboard_;
 };
 
 } // namespace corvella

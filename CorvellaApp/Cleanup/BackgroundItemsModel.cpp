@@ -32,7 +32,7 @@ BackgroundItemsModel& BackgroundItemsModel::shared() {
         static host::LinuxServiceManager manager;
         const auto folders = host::sessionFolders();
         // The Flatpak installations the application index reads, so both agree on what is installed.
-        const auto apps = AppRemovalWatcher::standardFolders();
+        const auto apps = AppRemovalWatcher::standardFolders(host.paths);
         std::vector<std::string> flatpakInstallations;
         for (const auto& appFolder : {apps.userFlatpaks, apps.systemFlatpaks})
             flatpakInstallations.push_back(std::filesystem::path(appFolder).parent_path().string());
@@ -44,9 +44,10 @@ BackgroundItemsModel& BackgroundItemsModel::shared() {
                                                 folders.systemUnitFolders,
                                                 flatpakInstallations,
                                                 folders.programFolders,
-                                                [&log = host.log] {
+                                                [&log = host.log, &paths = host.paths] {
                                                     return AppRemovalWatcher::index(
-                                                        AppRemovalWatcher::standardFolders(), files, bundles, log);
+                                                        AppRemovalWatcher::standardFolders(paths), files,
+                                                        bundles, log);
                                                 }};
         // One piece of the service's work at a time, in order.
         return new BackgroundItemsModel(
@@ -91,19 +92,19 @@ void BackgroundItemsModel::setEnabled(bool enabled, const Row& row) {
         [service = service_, enabled, item = row.item](std::stop_token) {
             return service->setEnabled(enabled, item);
         },
-        [this](const BackgroundItemsService::SwitchResult& result) {
-            using Outcome = BackgroundItemsService::SwitchResult::Outcome;
-            if (result.outcome == Outcome::noServiceManager)
+        [this](const Done<BackgroundItemsService::SwitchFailure>& result) {
+            using Failure = BackgroundItemsService::SwitchFailure;
+            if (!result && result.kind() == Failure::noServiceManager)
                 setMessage(AppLocale::text("corvella::BackgroundItemsModel",
                                            QT_TRANSLATE_NOOP("corvella::BackgroundItemsModel",
                                                              "The service manager isn't running, so nothing was "
                                                              "changed.")));
-            else if (result.outcome == Outcome::refused && !result.detail.empty())
+            else if (!result && !result.text().empty())
                 setMessage(AppLocale::text("corvella::BackgroundItemsModel",
                                            QT_TRANSLATE_NOOP("corvella::BackgroundItemsModel",
                                                              "The system didn't accept the change: %1"))
-                               .arg(QString::fromStdString(result.detail)));
-            else if (result.outcome == Outcome::refused)
+                               .arg(QString::fromStdString(result.text())));
+            else if (!result)
                 setMessage(AppLocale::text("corvella::BackgroundItemsModel",
                                            QT_TRANSLATE_NOOP("corvella::BackgroundItemsModel",
                                                              "The system didn't accept the change.")));

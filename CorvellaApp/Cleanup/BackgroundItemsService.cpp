@@ -162,24 +162,25 @@ std::vector<BackgroundItemsService::Row> BackgroundItemsService::load() {
     return rows;
 }
 
-BackgroundItemsService::SwitchResult BackgroundItemsService::setEnabled(bool enabled, const LaunchItem& item) {
+Done<BackgroundItemsService::SwitchFailure> BackgroundItemsService::setEnabled(bool enabled,
+                                                                              const LaunchItem& item) {
     if (item.scope == Scope::userUnit)
         return switchUnit(enabled, item);
     if (item.scope == Scope::userAutostart || item.scope == Scope::globalAutostart)
         return switchAutostart(enabled, item);
-    const SwitchResult refused{SwitchResult::Outcome::refused, {}};
+    const Failed<SwitchFailure> refused{SwitchFailure::refused, {}};
     if (item.scope != Scope::userAgent || !LaunchItems::isValidLabel(item.label))
         return refused;
     if (enabled) {
         if (launchctl({"enable", serviceTarget(item)}).status != 0)
             return refused;
         launchctl({"bootstrap", userDomain(), item.plistPath});
-        return {SwitchResult::Outcome::accepted, {}};
+        return done;
     }
     if (launchctl({"disable", serviceTarget(item)}).status != 0)
         return refused;
     launchctl({"bootout", serviceTarget(item)});
-    return {SwitchResult::Outcome::accepted, {}};
+    return done;
 }
 
 void BackgroundItemsService::unload(const LaunchItem& item) {
@@ -407,13 +408,14 @@ void BackgroundItemsService::completeSessionRow(Row& row, const AppRemoval::Inde
     }
 }
 
-BackgroundItemsService::SwitchResult BackgroundItemsService::switchUnit(bool enabled, const LaunchItem& item) {
+Done<BackgroundItemsService::SwitchFailure> BackgroundItemsService::switchUnit(bool enabled,
+                                                                              const LaunchItem& item) {
     if (!session_.manager || !SessionItems::isValidUnitName(item.label))
-        return {SwitchResult::Outcome::refused, {}};
+        return Failed<SwitchFailure>{SwitchFailure::refused, {}};
     const auto outcomeOf = [](const host::ServiceManager::Answer& answer) {
         if (answer.kind() == host::ServiceManager::Failure::notRunning)
-            return SwitchResult{SwitchResult::Outcome::noServiceManager, {}};
-        return SwitchResult{SwitchResult::Outcome::refused, answer.text()};
+            return Failed<SwitchFailure>{SwitchFailure::noServiceManager, {}};
+        return Failed<SwitchFailure>{SwitchFailure::refused, answer.text()};
     };
     const auto first = enabled ? session_.manager->enableUnitFiles({item.label})
                                : session_.manager->disableUnitFiles({item.label});
@@ -425,11 +427,12 @@ BackgroundItemsService::SwitchResult BackgroundItemsService::switchUnit(bool ena
     const auto now = enabled ? session_.manager->startUnit(item.label) : session_.manager->stopUnit(item.label);
     if (!now)
         log_.error(host::LogCategory::cleanup, (enabled ? "starting " : "stopping ") + item.label + ": " + now.text());
-    return {SwitchResult::Outcome::accepted, {}};
+    return done;
 }
 
-BackgroundItemsService::SwitchResult BackgroundItemsService::switchAutostart(bool enabled, const LaunchItem& item) {
-    const SwitchResult refused{SwitchResult::Outcome::refused, {}};
+Done<BackgroundItemsService::SwitchFailure> BackgroundItemsService::switchAutostart(bool enabled,
+                                                                                   const LaunchItem& item) {
+    const Failed<SwitchFailure> refused{SwitchFailure::refused, {}};
     if (!session_.fileOperations || session_.configHome.empty() || !isEntryName(item.label))
         return refused;
     auto& operations = *session_.fileOperations;
@@ -440,11 +443,11 @@ BackgroundItemsService::SwitchResult BackgroundItemsService::switchAutostart(boo
             return std::nullopt;
         return file.read(0, KeyFile::maximumBytes + 1);
     };
-    const auto write = [&](const std::string& text) {
+    const auto write = [&](const std::string& text) -> Done<SwitchFailure> {
         if (operations.replaceFile(userCopy, text))
-            return SwitchResult{SwitchResult::Outcome::accepted, {}};
+            return done;
         log_.error(host::LogCategory::cleanup, "could not write the autostart entry " + userCopy);
-        return SwitchResult{SwitchResult::Outcome::refused, {}};
+        return refused;
     };
     const auto source = readText(item.plistPath);
     if (!source)
@@ -464,14 +467,14 @@ BackgroundItemsService::SwitchResult BackgroundItemsService::switchAutostart(boo
         const std::string why = removed.kind().message();
         log_.error(host::LogCategory::cleanup,
                    "could not remove the autostart entry " + userCopy + ": " + why);
-        return {SwitchResult::Outcome::refused, why};
+        return Failed<SwitchFailure>{SwitchFailure::refused, why};
     }
     // An entry the system itself ships switched off needs a copy that switches it on.
     const auto file = KeyFile::parse(*source, KeyFile::Syntax::desktopEntry);
     const auto entry = file ? SessionItems::autostartEntry(*file, item.plistPath, item.scope) : std::nullopt;
     if (entry && entry->isHidden)
         return write(switchedOn(*source));
-    return {SwitchResult::Outcome::accepted, {}};
+    return done;
 }
 
 } // namespace corvella

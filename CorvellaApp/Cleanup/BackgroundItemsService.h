@@ -3,6 +3,7 @@
 #include "CorvellaCore/Cleanup/AppRemoval.h"
 #include "CorvellaCore/Cleanup/LaunchItem.h"
 #include "CorvellaCore/Cleanup/SessionItems.h"
+#include "CorvellaCore/Domain/Expected.h"
 #include "Host/AppBundles.h"
 #include "Host/FileOperations.h"
 #include "Host/FileTree.h"
@@ -71,16 +72,9 @@ public:
         std::function<AppRemoval::Index()> installedApps;
     };
 
-    // How a switch ended.
-    struct SwitchResult {
-        enum class Outcome { accepted, refused, noServiceManager };
-        Outcome outcome = Outcome::refused;
-        // The system's reason for a refusal, where it gave one.
-        std::string detail;
-
-        explicit operator bool() const { return outcome == Outcome::accepted; }
-        bool operator==(const SwitchResult&) const = default;
-    };
+    // Why a switch did not take. A refusal's text is the system's reason, where it gave one, and
+    // empty otherwise.
+    enum class SwitchFailure { refused, noServiceManager };
 
     // `home`: the user's home folder; `systemRoot`: where "/Library" and "/Applications" lie ("" for
     // the machine's own).
@@ -91,7 +85,7 @@ public:
 
     std::vector<Row> load();
     // Switches one of the user's own agents or units, or an autostart entry for the user.
-    SwitchResult setEnabled(bool enabled, const LaunchItem& item);
+    Done<SwitchFailure> setEnabled(bool enabled, const LaunchItem& item);
     // Takes an agent or a unit out of the user's session before its file goes to the Trash.
     void unload(const LaunchItem& item);
 
@@ -113,8 +107,8 @@ private:
     std::set<std::string> linkedUnits(const std::vector<std::string>& folders) const;
     // Fills in the owner, orphan flag and program path of a row of the session.
     void completeSessionRow(Row& row, const AppRemoval::Index& apps) const;
-    SwitchResult switchUnit(bool enabled, const LaunchItem& item);
-    SwitchResult switchAutostart(bool enabled, const LaunchItem& item);
+    Done<SwitchFailure> switchUnit(bool enabled, const LaunchItem& item);
+    Done<SwitchFailure> switchAutostart(bool enabled, const LaunchItem& item);
     std::string serviceTarget(const LaunchItem& item) const;
     // The folder's names; none where it is not there or cannot be listed.
     std::vector<std::string> listed(const std::string& folder) const;

@@ -3,7 +3,7 @@
 #include "CorvellaApp/Cleanup/BackgroundItemRow.h"
 #include "CorvellaApp/Widgets/CaptionLabel.h"
 #include "CorvellaApp/Widgets/SymbolIcon.h"
-#include "Host/Host.h"
+#include "Host/LoginItems.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -31,7 +31,8 @@ QFrame* divider(QWidget* parent) {
 
 } // namespace
 
-BackgroundItemsTab::BackgroundItemsTab(BackgroundItemsModel& model, QWidget* parent) : QWidget(parent), model_(model) {
+BackgroundItemsTab::BackgroundItemsTab(Dependencies dependencies, QWidget* parent)
+    : QWidget(parent), dependencies_(dependencies), model_(dependencies.model) {
     setObjectName(QStringLiteral("backgroundItemsTab"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -48,7 +49,8 @@ BackgroundItemsTab::BackgroundItemsTab(BackgroundItemsModel& model, QWidget* par
     header->addWidget(explanation, 1, Qt::AlignTop);
     auto* loginItems = new QPushButton(tr("Open Login Items…"), this);
     loginItems->setObjectName(QStringLiteral("openLoginItemsButton"));
-    connect(loginItems, &QPushButton::clicked, this, [] { host::current().loginItems.openLoginItemsSettings(); });
+    connect(loginItems, &QPushButton::clicked, this,
+            [&items = dependencies_.loginItems] { items.openLoginItemsSettings(); });
     header->addWidget(loginItems, 0, Qt::AlignTop);
     auto* reload = new QToolButton(this);
     reload->setObjectName(QStringLiteral("reloadButton"));
@@ -134,7 +136,7 @@ void BackgroundItemsTab::render() {
     const auto addRow = [this](const BackgroundItemsModel::Row& row) {
         auto* item = new QListWidgetItem(list_);
         item->setFlags(Qt::ItemIsEnabled);
-        auto* widget = new BackgroundItemRow(row, list_);
+        auto* widget = new BackgroundItemRow(row, dependencies_.workspace, dependencies_.pasteboard, list_);
         connect(widget, &BackgroundItemRow::moveToTrashRequested, this, &BackgroundItemsTab::confirmMoveToTrash);
         connect(widget, &BackgroundItemRow::enabledToggled, &model_, &BackgroundItemsModel::setEnabled);
         // As wide as the list, whatever the row's texts: they are cut to it.

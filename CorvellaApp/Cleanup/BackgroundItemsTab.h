@@ -14,13 +14,28 @@ class QFrame;
 
 namespace corvella {
 
+namespace host {
+class LoginItems;
+class Pasteboard;
+class Workspace;
+} // namespace host
+
 // The Background Items tab of the cleanup page: what applications run in the background, with a
 // switch for the user's own agents and a way to trash the lists whose program is gone.
 class BackgroundItemsTab final : public QWidget {
     Q_OBJECT
 
 public:
-    explicit BackgroundItemsTab(BackgroundItemsModel& model, QWidget* parent = nullptr);
+    struct Dependencies {
+        BackgroundItemsModel& model;
+        // Opens the system's own list of login items.
+        host::LoginItems& loginItems;
+        // A row's item shown in the file manager, and its label copied.
+        host::Workspace& workspace;
+        host::Pasteboard& pasteboard;
+    };
+
+    explicit BackgroundItemsTab(Dependencies dependencies, QWidget* parent = nullptr);
 
     // The row whose list waits for the Trash confirmation.
     const std::optional<BackgroundItemsModel::Row>& confirming() const { return confirming_; }
@@ -32,6 +47,7 @@ private:
     void render();
     void confirmMoveToTrash(const BackgroundItemsModel::Row& row);
 
+    Dependencies dependencies_;
     BackgroundItemsModel& model_;
     std::optional<BackgroundItemsModel::Row> confirming_;
     QStackedWidget* content_ = nullptr;

@@ -16,6 +16,7 @@ namespace corvella {
 
 namespace host {
 class AppBundles;
+class Clock;
 class FileTree;
 class Lane;
 class MainQueue;
@@ -35,6 +36,8 @@ struct CleanupServices {
     // Where the models' work runs off the main thread, and the main queue their results come back on.
     host::Lane& lane;
     host::MainQueue& mainQueue;
+    // The time downloads are judged old against.
+    host::Clock& clock;
     ScanRoot::UserFolders userFolders;
     // The applications: their bundles, leftovers and the move to the Trash.
     std::shared_ptr<AppUninstaller> uninstaller = {};

@@ -16,8 +16,8 @@ namespace corvella {
 
 namespace {
 
-std::string userFolder(host::UserFolder folder, const std::string& fallback) {
-    const auto path = host::current().paths.userFolder(folder);
+std::string userFolder(const host::Paths& paths, host::UserFolder folder, const std::string& fallback) {
+    const auto path = paths.userFolder(folder);
     return path ? path->string() : fallback;
 }
 
@@ -60,28 +60,30 @@ CleanupViewModel& CleanupViewModel::shared() {
         JunkTarget::Folders folders{home, host.paths.cachesDirectory().string(),
                                     host.paths.applicationSupportDirectory().string()};
         ScanRoot::UserFolders defaults = ScanRoot::foldersOf(home);
-        ScanRoot::UserFolders userFolders{home, userFolder(host::UserFolder::downloads, defaults.downloads),
-                                          userFolder(host::UserFolder::desktop, defaults.desktop),
-                                          userFolder(host::UserFolder::documents, defaults.documents),
-                                          userFolder(host::UserFolder::videos, defaults.videos)};
+        ScanRoot::UserFolders userFolders{
+            home, userFolder(host.paths, host::UserFolder::downloads, defaults.downloads),
+            userFolder(host.paths, host::UserFolder::desktop, defaults.desktop),
+            userFolder(host.paths, host::UserFolder::documents, defaults.documents),
+            userFolder(host.paths, host::UserFolder::videos, defaults.videos)};
         static host::LinuxCommandRunner commands;
         auto fileManagerTrash = std::make_shared<FileManagerTrash>(host.childProcesses);
         static host::LinuxAppBundles bundles(AppRemovalWatcher::roots(home));
         auto uninstaller = std::make_shared<AppUninstaller>(
-            files, bundles, host.log, home, AppRemovalWatcher::standardFolders(),
+            files, bundles, host.log, host.executor, home, AppRemovalWatcher::standardFolders(host.paths),
             std::vector<std::string>{host::LinuxFileTree::trashDirectory().string()},
             AppUninstaller::sessionPlaces(home),
             AppUninstaller::FlatpakTool{&commands, programOnPath(commands, "flatpak").value_or("/usr/bin/flatpak")});
         Services services{
-            std::make_shared<JunkCleanerService>(files, std::move(folders)),
+            std::make_shared<JunkCleanerService>(files, host.executor, std::move(folders)),
             std::make_shared<LargeFileScanner>(
                 files, std::vector<std::string>{host::LinuxFileTree::trashDirectory().string()}),
             std::make_shared<DeveloperToolsCleaner>(commands),
             &files,
             [fileManagerTrash] { return fileManagerTrash->empty(); },
-            [](const std::string& path) { host::current().workspace.revealInFileManager(path); },
+            [&workspace = host.workspace](const std::string& path) { workspace.revealInFileManager(path); },
             host.executor.pool(),
             host.mainQueue,
+            host.clock,
             std::move(userFolders),
             std::move(uninstaller),
             &bundles,

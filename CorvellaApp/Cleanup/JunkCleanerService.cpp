@@ -1,6 +1,6 @@
 #include "CorvellaApp/Cleanup/JunkCleanerService.h"
 
-#include "Host/Host.h"
+#include "Host/Executor.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -22,10 +22,11 @@ bool isRefusedWay(const std::error_code& error) {
 
 } // namespace
 
-JunkCleanerService::JunkCleanerService(host::FileTree& files, JunkTarget::Folders folders,
+JunkCleanerService::JunkCleanerService(host::FileTree& files, host::Executor& executor,
+                                       JunkTarget::Folders folders,
                                        std::optional<std::vector<JunkTarget>> overrideTargets,
                                        Discard discard)
-    : files_(files), folders_(std::move(folders)), overrideTargets_(std::move(overrideTargets)),
+    : files_(files), executor_(executor), folders_(std::move(folders)), overrideTargets_(std::move(overrideTargets)),
       discard_(std::move(discard)) {
     if (!discard_) {
         discard_ = [](host::FileTree::OpenedFolder& folder, const std::string& name) {
@@ -54,7 +55,7 @@ void JunkCleanerService::measureAll(const std::function<void(const Measurement&)
     std::mutex deliver;
     const std::vector<JunkTarget> all = targets();
     host::forEachIndex(
-        host::current().executor, all.size(),
+        executor_, all.size(),
         [&](std::size_t i) {
             const Measurement measured{all[i].path, directorySize(all[i].path)};
             std::lock_guard lock(deliver);

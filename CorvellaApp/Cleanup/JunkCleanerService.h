@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CorvellaCore/System/JunkTarget.h"
+#include "Host/Executor.h"
 #include "Host/FileTree.h"
 
 #include <cstdint>
@@ -41,9 +42,10 @@ public:
     using Discard =
         std::function<Done<std::error_code>(host::FileTree::OpenedFolder& folder, const std::string& name)>;
 
-    // Over the given folders. Without `overrideTargets`, the built-in locations that exist; with
-    // them, exactly those. Without `discard`, items are moved to the Trash.
-    JunkCleanerService(host::FileTree& files, JunkTarget::Folders folders,
+    // Over the given folders, measuring on the pool of `executor`. Without `overrideTargets`, the
+    // built-in locations that exist; with them, exactly those. Without `discard`, items are moved to
+    // the Trash.
+    JunkCleanerService(host::FileTree& files, host::Executor& executor, JunkTarget::Folders folders,
                        std::optional<std::vector<JunkTarget>> overrideTargets = std::nullopt,
                        Discard discard = {});
     JunkCleanerService(const JunkCleanerService&) = delete;
@@ -93,6 +95,7 @@ private:
     bool destroysFor(const JunkTarget& target) const;
 
     host::FileTree& files_;
+    host::Executor& executor_;
     const JunkTarget::Folders folders_;
     const std::optional<std::vector<JunkTarget>> overrideTargets_;
     Discard discard_;

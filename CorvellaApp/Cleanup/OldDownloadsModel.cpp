@@ -2,7 +2,7 @@
 
 #include "Host/Executor.h"
 #include "Host/FileTree.h"
-#include "Host/Host.h"
+#include "Host/Clock.h"
 
 namespace corvella {
 
@@ -55,7 +55,7 @@ void OldDownloadsModel::setDownloadsError(std::optional<std::string> message) {
 
 void OldDownloadsModel::scanDownloads(std::function<void()> done) {
     setIsScanningDownloads(true);
-    host::Clock* clock = &host::current().clock;
+    host::Clock* clock = &services_.clock;
     host::runThenDeliver(
         services_.lane, services_.mainQueue, lifetime_,
         [scanner = services_.scanner, files = services_.files, folder = services_.userFolders.downloads,

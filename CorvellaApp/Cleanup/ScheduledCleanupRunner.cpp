@@ -1,20 +1,22 @@
 #include "CorvellaApp/Cleanup/ScheduledCleanupRunner.h"
 
-#include "Host/Host.h"
+#include "Host/Executor.h"
+#include "Host/Paths.h"
 #include "Host/Linux/LinuxFileTree.h"
 
 namespace corvella {
 
-ScheduledCleanupRunner::ScheduledCleanupRunner(std::shared_ptr<JunkCleanerService> service)
-    : service_(std::move(service)) {}
+ScheduledCleanupRunner::ScheduledCleanupRunner(std::shared_ptr<JunkCleanerService> service,
+                                               host::Executor& executor)
+    : service_(std::move(service)), executor_(executor) {}
 
-std::shared_ptr<ScheduledCleanupRunner> ScheduledCleanupRunner::makeDefault() {
+std::shared_ptr<ScheduledCleanupRunner> ScheduledCleanupRunner::makeDefault(const host::Paths& paths,
+                                                                            host::Executor& executor) {
     static host::LinuxFileTree files;
-    const host::Paths& paths = host::current().paths;
     JunkTarget::Folders folders{paths.homeDirectory().string(), paths.cachesDirectory().string(),
                                 paths.applicationSupportDirectory().string()};
     return std::make_shared<ScheduledCleanupRunner>(
-        std::make_shared<JunkCleanerService>(files, std::move(folders)));
+        std::make_shared<JunkCleanerService>(files, executor, std::move(folders)), executor);
 }
 
 std::vector<JunkTarget> ScheduledCleanupRunner::availableTargets() {
@@ -25,7 +27,7 @@ CleanupRunning::Result ScheduledCleanupRunner::clean(const std::vector<JunkTarge
     // Every location measured at once; a later entry with the same path has the last word.
     std::vector<std::int64_t> sizes(targets.size(), 0);
     host::forEachIndex(
-        host::current().executor, targets.size(),
+        executor_, targets.size(),
         [this, &sizes, &targets](std::size_t i) { sizes[i] = service_->directorySize(targets[i].path); },
         targets.size());
     std::set<std::string> paths;

@@ -5,6 +5,11 @@
 
 #include <memory>
 
+namespace corvella::host {
+class Executor;
+class Paths;
+} // namespace corvella::host
+
 namespace corvella {
 
 // The scheduler's cleaner: measures the chosen locations, then cleans them through a cleaner
@@ -12,16 +17,18 @@ namespace corvella {
 // every path that is not one of its locations.
 class ScheduledCleanupRunner final : public CleanupRunning {
 public:
-    explicit ScheduledCleanupRunner(std::shared_ptr<JunkCleanerService> service);
+    // The locations are measured on the pool of `executor`.
+    ScheduledCleanupRunner(std::shared_ptr<JunkCleanerService> service, host::Executor& executor);
 
-    // The runner over this machine's folders and Trash.
-    static std::shared_ptr<ScheduledCleanupRunner> makeDefault();
+    // The runner over the folders and Trash that `paths` name.
+    static std::shared_ptr<ScheduledCleanupRunner> makeDefault(const host::Paths& paths, host::Executor& executor);
 
     std::vector<JunkTarget> availableTargets() override;
     Result clean(const std::vector<JunkTarget>& targets) override;
 
 private:
     std::shared_ptr<JunkCleanerService> service_;
+    host::Executor& executor_;
 };
 
 } // namespace corvella

@@ -4,7 +4,7 @@
 #include "CorvellaApp/Widgets/LanguageFollow.h"
 #include "CorvellaApp/Widgets/SymbolIcon.h"
 #include "CorvellaCore/Memory/IdleQuit.h"
-#include "Host/Host.h"
+#include "Host/Workspace.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -18,9 +18,9 @@
 
 namespace corvella {
 
-IdleQuitList::IdleQuitList(std::function<Rules()> rules, std::function<void(const Rules&)> setRules,
-                           QWidget* parent)
-    : QWidget(parent), rules_(std::move(rules)), setRules_(std::move(setRules)) {
+IdleQuitList::IdleQuitList(host::Workspace& workspace, std::function<Rules()> rules,
+                           std::function<void(const Rules&)> setRules, QWidget* parent)
+    : QWidget(parent), workspace_(workspace), rules_(std::move(rules)), setRules_(std::move(setRules)) {
     setObjectName(QStringLiteral("idleQuitList"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -78,7 +78,7 @@ QWidget* IdleQuitList::makeRow(const std::string& identifier, std::int64_t minut
     layout->setContentsMargins(0, 0, 0, 0);
 
     // A rule for an application no longer installed stays, named by its identifier.
-    ApplicationChooser::addListedApplication(layout, row, host::current().workspace, identifier,
+    ApplicationChooser::addListedApplication(layout, row, workspace_, identifier,
                                              QStringLiteral("idleQuitAppIcon"), QStringLiteral("idleQuitAppLabel"));
     layout->addStretch(1);
 
@@ -139,7 +139,7 @@ void IdleQuitList::addApplications(const std::vector<std::string>& chosen) {
 }
 
 void IdleQuitList::addApps() {
-    auto* chooser = new ApplicationChooser(host::current().workspace.installedApplications(), this);
+    auto* chooser = new ApplicationChooser(workspace_.installedApplications(), this);
     chooser->setObjectName(QStringLiteral("idleQuitChooser"));
     chooser->setAttribute(Qt::WA_DeleteOnClose);
     connect(chooser, &ApplicationChooser::applicationsChosen, this, [this](const QStringList& identifiers) {

@@ -14,20 +14,24 @@ class QVBoxLayout;
 
 namespace corvella {
 
+namespace host {
+class Workspace;
+} // namespace host
+
 // The editor of the idle-quit rules: one row per application, in the order of the identifiers
 // (upper case first), with the installed application's icon and name (the identifier itself,
 // dimmed, when it is not installed), a picker of how long it may stay unused, and a remove button;
 // then "Add App…", which lets the user choose among the installed applications and gives each new
 // one an hour. It has no heading or frame of its own and owns no data: every change goes through
-// `setRules`. Main thread only.
+// `setRules`. Applications come from the workspace it is given. Main thread only.
 class IdleQuitList : public QWidget {
     Q_OBJECT
 
 public:
     using Rules = std::map<std::string, std::int64_t>;
 
-    IdleQuitList(std::function<Rules()> rules, std::function<void(const Rules&)> setRules,
-                 QWidget* parent = nullptr);
+    IdleQuitList(host::Workspace& workspace, std::function<Rules()> rules,
+                 std::function<void(const Rules&)> setRules, QWidget* parent = nullptr);
 
     // The picker's text for a length: the offered lengths by name, anything else as the longest.
     static QString choiceLabel(std::int64_t minutes);
@@ -45,6 +49,7 @@ private:
     void remove(const std::string& identifier);
     void addApps();
 
+    host::Workspace& workspace_;
     std::function<Rules()> rules_;
     std::function<void(const Rules&)> setRules_;
     QVBoxLayout* rows_;

@@ -9,7 +9,6 @@
 #include "CorvellaApp/Widgets/NativeSearchField.h"
 #include "CorvellaCore/System/SystemCardRules.h"
 #include "Host/Clock.h"
-#include "Host/Host.h"
 
 #include <QHBoxLayout>
 #include <QScrollArea>
@@ -30,9 +29,8 @@ QHBoxLayout* cardRow() {
 
 } // namespace
 
-SystemView::SystemView(SystemViewModel& model, host::Clock& clock, std::int32_t ownPid,
-                       std::shared_ptr<DatabaseQueue> history, QWidget* parent)
-    : QWidget(parent), model_(model), clock_(clock) {
+SystemView::SystemView(Dependencies dependencies, QWidget* parent)
+    : QWidget(parent), model_(dependencies.model), clock_(dependencies.clock) {
     setObjectName(QStringLiteral("systemView"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -62,11 +60,12 @@ SystemView::SystemView(SystemViewModel& model, host::Clock& clock, std::int32_t 
     cardsLayout_->setContentsMargins(0, 0, 0, 0);
     cardsLayout_->setSpacing(spacing);
     contentLayout->addWidget(cards_);
-    history_ = new SystemHistoryCard(std::move(history), host::current().mainQueue, clock_, content);
+    history_ = new SystemHistoryCard(std::move(dependencies.history), dependencies.mainQueue, clock_, content);
     history_->setVisible(false);
     contentLayout->addWidget(history_);
-    auto* actions = new ProcessActions(host::current().processSignals, host::current().processTable, ownPid, this);
-    processes_ = new ProcessesCard(model_, *actions, ownPid, content);
+    auto* actions = new ProcessActions(dependencies.processSignals, dependencies.processTable, dependencies.ownPid,
+                                       this);
+    processes_ = new ProcessesCard(model_, *actions, dependencies.ownPid, content);
     contentLayout->addWidget(processes_);
     contentLayout->addStretch(1);
     scroll->setWidget(content);

@@ -23,7 +23,10 @@ class SystemViewModel;
 
 namespace host {
 class Clock;
-}
+class MainQueue;
+class ProcessSignals;
+class ProcessTable;
+} // namespace host
 
 // The system page of the main window: the statistic cards two to a row, the history card, then the
 // processes card,
@@ -36,9 +39,20 @@ class SystemView : public QWidget {
     Q_OBJECT
 
 public:
-    // `history` is the database of the per-minute history; null without one.
-    SystemView(SystemViewModel& model, host::Clock& clock, std::int32_t ownPid,
-               std::shared_ptr<DatabaseQueue> history = nullptr, QWidget* parent = nullptr);
+    struct Dependencies {
+        SystemViewModel& model;
+        host::Clock& clock;
+        host::MainQueue& mainQueue;
+        // What stops and ends the processes of the list.
+        host::ProcessSignals& processSignals;
+        host::ProcessTable& processTable;
+        // This program's own process.
+        std::int32_t ownPid;
+        // The database of the per-minute history; none without one.
+        std::shared_ptr<DatabaseQueue> history = {};
+    };
+
+    explicit SystemView(Dependencies dependencies, QWidget* parent = nullptr);
     ~SystemView() override;
 
     ProcessesCard* processesCard() const { return processes_; }

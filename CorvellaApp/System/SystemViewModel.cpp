@@ -9,11 +9,8 @@
 
 namespace corvella {
 
-SystemViewModel::SystemViewModel(std::shared_ptr<SystemStatsProvider> statsProvider,
-                                 std::shared_ptr<ProcessListProvider> processProvider,
-                                 std::shared_ptr<host::SerialLane> lane, QObject* parent)
-    : QObject(parent), statsProvider_(std::move(statsProvider)), processProvider_(std::move(processProvider)),
-      lane_(std::move(lane)) {
+SystemViewModel::SystemViewModel(Dependencies dependencies, QObject* parent)
+    : QObject(parent), dependencies_(std::move(dependencies)) {
     current_.cpuTopology = CPUTopology::flat(0);
 }
 
@@ -31,18 +28,22 @@ SystemViewModel& SystemViewModel::shared() {
         host::Host& host = host::current();
         // Its own samplers: their loads, rates and shares compare with their own previous readings.
         auto network = std::make_shared<SystemNetworkReader>(host.networkInterfaces, host.clock);
-        return new SystemViewModel(
-            std::make_shared<SystemStatsService>(host.systemReadings, host.clock, network),
-            std::make_shared<ProcessListService>(host.processTable, host.clock),
+        return new SystemViewModel({
+            .statsProvider = std::make_shared<SystemStatsService>(host.systemReadings, host.clock, network),
+            .processProvider = std::make_shared<ProcessListService>(host.processTable, host.clock),
             // A serial lane: the samplers' calls run one at a time, in order.
-            host.executor.serialLane("system-readings"));
+            .lane = host.executor.serialLane("system-readings"),
+            .mainQueue = host.mainQueue,
+            .workspace = host.workspace,
+            .processes = host.processes,
+        });
     }();
     return *instance;
 }
 
 void SystemViewModel::start() {
     if (++users_ == 1 && following_.empty()) {
-        host::Workspace& workspace = host::current().workspace;
+        host::Workspace& workspace = dependencies_.workspace;
         following_.push_back(workspace.observeLaunches([](const host::RunningApplication&) {}));
         following_.push_back(workspace.observeTerminations([](const host::RunningApplication&) {}));
     }
@@ -76,8 +77,8 @@ void SystemViewModel::turn(const std::shared_ptr<Loop>& loop) {
         return;
     loop->refreshing = true;
     host::runThenDeliver(
-        *lane_, host::current().mainQueue, lifetime_,
-        [stats = statsProvider_](std::stop_token) { return stats->snapshot(); },
+        *dependencies_.lane, dependencies_.mainQueue, lifetime_,
+        [stats = dependencies_.statsProvider](std::stop_token) { return stats->snapshot(); },
         [this, loop](SystemStats reading) { landReading(loop, std::move(reading)); });
 }
 
@@ -99,14 +100,14 @@ void SystemViewModel::landReading(const std::shared_ptr<Loop>& loop, SystemStats
     }
 
     host::runThenDeliver(
-        *lane_, host::current().mainQueue, lifetime_,
-        [processes = processProvider_](std::stop_token) { return processes->processUsages(); },
+        *dependencies_.lane, dependencies_.mainQueue, lifetime_,
+        [processes = dependencies_.processProvider](std::stop_token) { return processes->processUsages(); },
         [this, loop](std::vector<ProcessUsage> listing) { landListing(loop, std::move(listing)); });
 }
 
 void SystemViewModel::landListing(const std::shared_ptr<Loop>& loop, std::vector<ProcessUsage> listing) {
-    topApps_ =
-        topAppUsages(workspaceApps(), listing, current_.ramTotalMB, host::current().processes.ownProcessId());
+    topApps_ = topAppUsages(workspaceApps(), listing, current_.ramTotalMB,
+                            dependencies_.processes.ownProcessId());
     emit topAppsChanged();
     std::stable_sort(listing.begin(), listing.end(), [](const ProcessUsage& a, const ProcessUsage& b) {
         return a.cpuPercent > b.cpuPercent;
@@ -126,7 +127,7 @@ void SystemViewModel::landListing(const std::shared_ptr<Loop>& loop, std::vector
     if (loop->cancelled)
         return;
     loop->sleep =
-        host::current().mainQueue.postAfter(refreshIntervalSeconds, lifetime_.guard([this, loop] { turn(loop); }));
+        dependencies_.mainQueue.postAfter(refreshIntervalSeconds, lifetime_.guard([this, loop] { turn(loop); }));
 }
 
 void SystemViewModel::append(std::vector<double>& history, double value) {
@@ -136,7 +137,7 @@ void SystemViewModel::append(std::vector<double>& history, double value) {
 }
 
 std::vector<WorkspaceApp> SystemViewModel::workspaceApps() const {
-    host::Workspace& workspace = host::current().workspace;
+    host::Workspace& workspace = dependencies_.workspace;
     const std::optional<host::RunningApplication> front = workspace.frontmostApplication();
     std::vector<WorkspaceApp> apps;
     for (const host::RunningApplication& running : workspace.runningApplications()) {

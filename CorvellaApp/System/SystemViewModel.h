@@ -8,7 +8,9 @@
 #include "Host/Executor.h"
 #include "Host/Lifetime.h"
 #include "Host/MainQueue.h"
+#include "Host/Processes.h"
 #include "Host/Subscription.h"
+#include "Host/Workspace.h"
 
 #include <QObject>
 
@@ -42,10 +44,21 @@ public:
     static constexpr std::size_t historyLength = 60;
     static constexpr double refreshIntervalSeconds = 2.0;
 
-    // The readings run on `lane`, so each provider is called one call at a time.
-    SystemViewModel(std::shared_ptr<SystemStatsProvider> statsProvider,
-                    std::shared_ptr<ProcessListProvider> processProvider, std::shared_ptr<host::SerialLane> lane,
-                    QObject* parent = nullptr);
+    struct Dependencies {
+        // The model's own samplers, whose loads, rates and shares compare with their own previous
+        // readings.
+        std::shared_ptr<SystemStatsProvider> statsProvider;
+        std::shared_ptr<ProcessListProvider> processProvider;
+        // Where the readings run, so each provider is called one call at a time.
+        std::shared_ptr<host::SerialLane> lane;
+        host::MainQueue& mainQueue;
+        // The running applications, followed while the model has users.
+        host::Workspace& workspace;
+        // This program's own process, left out of the applications' use.
+        host::Processes& processes;
+    };
+
+    explicit SystemViewModel(Dependencies dependencies, QObject* parent = nullptr);
     ~SystemViewModel() override;
 
     // The process-wide model, made on first use over this machine's samplers; never destroyed.
@@ -88,9 +101,7 @@ private:
     void append(std::vector<double>& history, double value);
     std::vector<WorkspaceApp> workspaceApps() const;
 
-    std::shared_ptr<SystemStatsProvider> statsProvider_;
-    std::shared_ptr<ProcessListProvider> processProvider_;
-    std::shared_ptr<host::SerialLane> lane_;
+    Dependencies dependencies_;
     // The loop that runs for the users, and a cancelled one whose last refresh is still under way.
     std::shared_ptr<Loop> loop_;
     std::shared_ptr<Loop> finishing_;

@@ -76,11 +76,10 @@ std::optional<int> ToolsView::optionIndex(const std::vector<Option>& options, st
     return std::nullopt;
 }
 
-ToolsView::ToolsView(SettingsSource& viewModel, ColorPickerController& colorPicker, Permissions& permissions,
-                     HotKeyManager* hotKeys, host::MainQueue& mainQueue, host::Workspace& workspace,
-                     ExtractSection::Defaults extractDefaults, QWidget* parent)
-    : QWidget(parent), viewModel_(viewModel), colorPicker_(colorPicker), permissions_(permissions),
-      hotKeys_(hotKeys), mainQueue_(mainQueue), workspace_(workspace) {
+ToolsView::ToolsView(Dependencies dependencies, QWidget* parent)
+    : QWidget(parent), viewModel_(dependencies.viewModel), colorPicker_(dependencies.colorPicker),
+      permissions_(dependencies.permissions), hotKeys_(dependencies.hotKeys), mainQueue_(dependencies.mainQueue),
+      workspace_(dependencies.workspace) {
     setObjectName(QStringLiteral("toolsView"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -101,7 +100,7 @@ ToolsView::ToolsView(SettingsSource& viewModel, ColorPickerController& colorPick
     column->addWidget(new ContrastSection(colorPicker_, sections));
     dropZoneSection_ = makeDropZoneSection();
     column->addWidget(dropZoneSection_);
-    column->addWidget(new ExtractSection(viewModel_, std::move(extractDefaults), sections));
+    column->addWidget(new ExtractSection(viewModel_, std::move(dependencies.extractDefaults), sections));
     keepAwakeSection_ = makeKeepAwakeSection();
     column->addWidget(keepAwakeSection_);
     keepAwakeAppsSection_ = makeKeepAwakeAppsSection();
@@ -220,7 +219,7 @@ QGroupBox* ToolsView::makeKeepAwakeAppsSection() {
 
 QGroupBox* ToolsView::makeQuitUnusedAppsSection() {
     QGroupBox* box = section("toolsQuitUnusedAppsSection", this);
-    idleQuitList_ = new IdleQuitList([this] { return viewModel_.settings().quitIdleApps; },
+    idleQuitList_ = new IdleQuitList(workspace_, [this] { return viewModel_.settings().quitIdleApps; },
                                      [this](const IdleQuitList::Rules& rules) {
                                          viewModel_.update([&rules](AppSettings& settings) {
                                              settings.quitIdleApps = rules;

@@ -54,11 +54,21 @@ public:
     // The position of a stored value among the options; none for a value that is not offered.
     static std::optional<int> optionIndex(const std::vector<Option>& options, std::int64_t value);
 
-    // Without a hot-key manager the shortcut rows are left out. `extractDefaults` are what the
-    // Extract section reads and changes of the desktop's default applications.
-    ToolsView(SettingsSource& viewModel, ColorPickerController& colorPicker, Permissions& permissions,
-              HotKeyManager* hotKeys, host::MainQueue& mainQueue, host::Workspace& workspace,
-              ExtractSection::Defaults extractDefaults, QWidget* parent = nullptr);
+    struct Dependencies {
+        // The settings model every control writes.
+        SettingsSource& viewModel;
+        ColorPickerController& colorPicker;
+        Permissions& permissions;
+        // None until the status item has started its hot keys: the shortcut rows are then left out.
+        HotKeyManager* hotKeys;
+        host::MainQueue& mainQueue;
+        // The installed applications the application lists choose from.
+        host::Workspace& workspace;
+        // What the Extract section reads and changes of the desktop's default applications.
+        ExtractSection::Defaults extractDefaults;
+    };
+
+    explicit ToolsView(Dependencies dependencies, QWidget* parent = nullptr);
 
     // Whether idle quitting can run on this desktop; when it cannot, its section says so.
     void setIdleQuitAvailable(bool available);

@@ -497,18 +497,21 @@ protected:
         case SidebarSection::clipboard:
             return new ClipboardSettingsView(*clipboard, &hotKeys, sim.mainQueue);
         case SidebarSection::tools: {
-            auto* tools = new ToolsView(settingsModel, *colorPicker, permissions, &hotKeys, sim.mainQueue,
-                                        sim.workspace, ExtractSection::systemDefaults(sim.host()));
+            auto* tools = new ToolsView({settingsModel, *colorPicker, permissions, &hotKeys, sim.mainQueue,
+                                         sim.workspace, ExtractSection::systemDefaults(sim.host())});
             tools->setIdleQuitAvailable(true);
             return tools;
         }
         case SidebarSection::system:
-            return new SystemView(systemModel, sim.clock, 4242, queue);
+            return new SystemView(
+                {systemModel, sim.clock, sim.mainQueue, sim.processSignals, sim.processTable, 4242, queue});
         case SidebarSection::cleanup:
             return new CleanupView(*cleanup, home().string(),
                                    [this](CleanupView::Tab tab, CleanupViewModel& model, QWidget* parent) -> QWidget* {
                                        if (tab == CleanupView::Tab::backgroundItems)
-                                           return new BackgroundItemsTab(backgroundItems, parent);
+                                           return new BackgroundItemsTab(
+                                               {backgroundItems, sim.loginItems, sim.workspace, sim.pasteboard},
+                                               parent);
                                        if (tab == CleanupView::Tab::uninstall)
                                            return new UninstallTab({model.uninstall(), &settingsModel,
                                                                     home().string(), [](const std::string&) {},
@@ -685,7 +688,8 @@ protected:
     std::shared_ptr<test::ScriptedStats> stats =
         std::make_shared<test::ScriptedStats>(test::ScriptedStats::LightReadings::unread);
     std::shared_ptr<test::ScriptedProcessList> processes = std::make_shared<test::ScriptedProcessList>();
-    SystemViewModel systemModel{stats, processes, sim.executor.serialLane("system-readings")};
+    SystemViewModel systemModel{{stats, processes, sim.executor.serialLane("system-readings"), sim.mainQueue,
+                                 sim.workspace, sim.processes}};
     std::unique_ptr<CleanupViewModel> cleanup;
     host::SimulatedLaunchJobs jobs;
     StandInServiceManager manager;

@@ -44,7 +44,7 @@ protected:
         auto& host = test::simulatedHost();
         AppRemovalWatcher::Dependencies deps{folderWatch, host.mainQueue, host.clock, files, bundles, host.log,
                                              home().string(), {(home() / ".local/share/Trash").string()},
-                                             host.executor.pool(),
+                                             host.executor.pool(), host.executor,
                                              folders.value_or(bundleFolders())};
         AppRemovalWatcher::Notice notice{
             settings, [this] { return undetermined; },

@@ -68,7 +68,7 @@ protected:
         return library() / folder / entry;
     }
     AppUninstaller uninstaller() {
-        return AppUninstaller(files, bundles, log, home().string(), folders(), {trash()});
+        return AppUninstaller(files, bundles, log, test::simulatedHost().executor, home().string(), folders(), {trash()});
     }
     std::int64_t sizeOf(const fs::path& path) { return files.allocatedSize(path); }
 
@@ -284,8 +284,8 @@ protected:
     AppUninstaller uninstaller() {
         auto places = LeftoverPlaces::Folders::in(home().string());
         places.desktopEntryFolders = {desktopEntries().string(), (temp.path() / "missing").string()};
-        return AppUninstaller(files, bundles, log, home().string(), AppRemoval::AppFolders{.bundles = roots()}, {trash()},
-                              places);
+        return AppUninstaller(files, bundles, log, test::simulatedHost().executor, home().string(),
+                              AppRemoval::AppFolders{.bundles = roots()}, {trash()}, places);
     }
     using Found = std::set<std::pair<std::string, bool>>; // path, matched by name
     static Found found(const std::vector<Item>& items) {

@@ -172,7 +172,8 @@ TEST_F(BackgroundItemsModelTest, TrashingMovesOnlyTheListAndUnloadsNoDaemon) {
 }
 
 TEST_F(BackgroundItemsModelTest, TheTabShowsSpinnerEmptyStateOrSectionsAndConfirmsBeforeTrashing) {
-    BackgroundItemsTab tab(model);
+    host::SimulatedHost& sim = test::simulatedHost();
+    BackgroundItemsTab tab({model, sim.loginItems, sim.workspace, sim.pasteboard});
     auto* content = tab.findChild<QStackedWidget*>();
     ASSERT_TRUE(content);
     tab.show(); // showing reloads
@@ -214,7 +215,8 @@ TEST_F(BackgroundItemsModelTest, TheTabShowsSpinnerEmptyStateOrSectionsAndConfir
 TEST_F(BackgroundItemsModelTest, ASwitchFarDownTheListKeepsTheUsersPlaceInIt) {
     for (int i = 0; i < 40; ++i)
         agent("a" + std::to_string(i) + ".plist", "sample.agent" + std::to_string(i), "/bin/sh");
-    BackgroundItemsTab tab(model);
+    host::SimulatedHost& sim = test::simulatedHost();
+    BackgroundItemsTab tab({model, sim.loginItems, sim.workspace, sim.pasteboard});
     tab.resize(600, 300);
     tab.show();
     run();

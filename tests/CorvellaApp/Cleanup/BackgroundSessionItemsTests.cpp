@@ -31,6 +31,7 @@
 #include <iterator>
 #include <map>
 #include <mutex>
+#include <optional>
 
 // One unit file as the manager lists it, and one change it made to the unit links.
 struct StandInUnitFile {
@@ -73,7 +74,13 @@ namespace {
 namespace fs = std::filesystem;
 using Scope = LaunchItem::Scope;
 using Row = BackgroundItemsService::Row;
-using Outcome = BackgroundItemsService::SwitchResult::Outcome;
+using Failure = BackgroundItemsService::SwitchFailure;
+using Switched = Done<Failure>;
+
+// Why a switch did not take; none when it did.
+std::optional<Failure> failureOf(const Switched& switched) {
+    return switched ? std::nullopt : std::optional<Failure>(switched.kind());
+}
 
 const QString unitsPath = QStringLiteral("/org/freedesktop/systemd1/unit/");
 
@@ -356,7 +363,7 @@ TEST_F(BackgroundSessionItemsTest, SwitchingAUnitAsksTheManagerAndReportsARefusa
     auto s = service();
     const LaunchItem item{"sync.service", path, Scope::userUnit, std::nullopt, {}};
 
-    EXPECT_EQ(s.setEnabled(false, item), (BackgroundItemsService::SwitchResult{Outcome::accepted, {}}));
+    EXPECT_EQ(s.setEnabled(false, item), Switched(done));
     EXPECT_EQ(standIn.calls(), (std::vector<std::string>{"DisableUnitFiles [sync.service] false", "Reload",
                                                          "StopUnit sync.service replace"}));
     standIn.clearCalls();
@@ -367,7 +374,7 @@ TEST_F(BackgroundSessionItemsTest, SwitchingAUnitAsksTheManagerAndReportsARefusa
     // A refusal is the manager's own words, and nothing is started after it.
     standIn.clearCalls();
     standIn.refuse("EnableUnitFiles");
-    EXPECT_EQ(s.setEnabled(true, item), (BackgroundItemsService::SwitchResult{Outcome::refused, "Access denied"}));
+    EXPECT_EQ(s.setEnabled(true, item), Switched(Failed<Failure>{Failure::refused, "Access denied"}));
     EXPECT_EQ(standIn.calls(), std::vector<std::string>{"EnableUnitFiles [sync.service] false false"});
     // A failed start after a switch that took is for the log: the unit is on for the next login.
     standIn.clearCalls();
@@ -382,7 +389,7 @@ TEST_F(BackgroundSessionItemsTest, SwitchingAUnitAsksTheManagerAndReportsARefusa
                                 LaunchItem{"backup.service", "/etc/systemd/system/backup.service", Scope::systemUnit,
                                            std::nullopt, {}},
                                 LaunchItem{"a b.service", path, Scope::userUnit, std::nullopt, {}}})
-        EXPECT_EQ(s.setEnabled(false, refused).outcome, Outcome::refused) << refused.label;
+        EXPECT_EQ(failureOf(s.setEnabled(false, refused)), Failure::refused) << refused.label;
     EXPECT_TRUE(standIn.calls().empty());
 
     // Before its file goes to the Trash a unit is stopped and no longer wanted.
@@ -414,7 +421,7 @@ TEST_F(BackgroundSessionItemsTest, WithoutAServiceManagerUnitsComeFromTheirFiles
     EXPECT_TRUE(find(rows, "idle.service")->isDisabled);
     EXPECT_EQ(BackgroundItemsRows::status(*find(rows, "sync.service")), BackgroundItemsRows::Status::stateUnknown);
 
-    EXPECT_EQ(s.setEnabled(false, find(rows, "sync.service")->item).outcome, Outcome::noServiceManager);
+    EXPECT_EQ(failureOf(s.setEnabled(false, find(rows, "sync.service")->item)), Failure::noServiceManager);
     EXPECT_EQ(read(path), before);
     EXPECT_TRUE(fs::is_symlink(userUnits() / "default.target.wants/sync.service"));
 }
@@ -490,18 +497,16 @@ TEST_F(BackgroundSessionItemsTest, AutostartEntriesThatCannotBeSwitchedSaySo) {
     // A file in the place of the user's autostart folder: the copy cannot be written.
     temp.write("home/.config/autostart", "not a folder");
     const LaunchItem item{"tool.desktop", path, Scope::globalAutostart, std::nullopt, {}};
-    EXPECT_EQ(s.setEnabled(false, item).outcome, Outcome::refused);
+    EXPECT_EQ(failureOf(s.setEnabled(false, item)), Failure::refused);
     EXPECT_EQ(log.lines().size(), 1u);
     for (const auto& name : {"../escape.desktop", "tool.txt", ".desktop"})
-        EXPECT_EQ(s.setEnabled(false, LaunchItem{name, path, Scope::globalAutostart, std::nullopt, {}}).outcome,
-                  Outcome::refused)
+        EXPECT_EQ(failureOf(s.setEnabled(false, LaunchItem{name, path, Scope::globalAutostart, std::nullopt, {}})),
+                  Failure::refused)
             << name;
     // The item's own file is gone.
-    EXPECT_EQ(
-        s.setEnabled(false, LaunchItem{"gone.desktop", (temp.path() / "gone.desktop").string(), Scope::userAutostart,
-                                       std::nullopt, {}})
-            .outcome,
-        Outcome::refused);
+    EXPECT_EQ(failureOf(s.setEnabled(false, LaunchItem{"gone.desktop", (temp.path() / "gone.desktop").string(),
+                                                       Scope::userAutostart, std::nullopt, {}})),
+              Failure::refused);
 }
 
 // The tab's message says which of the three ways a switch ended, and the list is read again each time.

@@ -65,7 +65,7 @@ protected:
             userFolders.downloads = downloads;
         JunkTarget::Folders folders{home().string(), at(".cache"), at(".local/share")};
         CleanupViewModel::Services services{
-            std::make_shared<JunkCleanerService>(used, folders, std::move(targets)),
+            std::make_shared<JunkCleanerService>(used, simulatedHost().executor, folders, std::move(targets)),
             std::make_shared<LargeFileScanner>(used, std::vector<std::string>{at(".local/share/Trash")}),
             std::make_shared<DeveloperToolsCleaner>(commands),
             &used,
@@ -78,10 +78,11 @@ protected:
             [this](const std::string& path) { revealed.push_back(path); },
             lane,
             simulatedHost().mainQueue,
+            simulatedHost().clock,
             std::move(userFolders),
         };
         services.uninstaller = std::make_shared<AppUninstaller>(
-            used, bundles, test::simulatedHost().log, home().string(),
+            used, bundles, test::simulatedHost().log, test::simulatedHost().executor, home().string(),
             AppRemoval::AppFolders{{(temp.path() / "Applications").string(), at("Applications")},
                                    at(".local/share/flatpak/app"),
                                    (temp.path() / "var/lib/flatpak/app").string(),

@@ -7,6 +7,7 @@
 #include "Host/Simulated/SimulatedLog.h"
 #include "tests/CorvellaApp/Cleanup/InstalledAppFolders.h"
 #include "tests/support/ScopedEnvironment.h"
+#include "tests/support/SimulatedHostFixture.h"
 #include "tests/support/TemporaryDirectory.h"
 
 #include <gtest/gtest.h>
@@ -99,9 +100,8 @@ protected:
 };
 
 TEST_F(FlatpakInstallationTest, AnInstalledAppIsListedUninstalledAndLeavesItsDataBehind) {
-    AppUninstaller uninstaller(files, bundles, log, at.home().string(), folders(),
-                               {(at.dataHome() / "Trash").string()},
-                               std::nullopt, AppUninstaller::FlatpakTool{&commands, flatpak, 120});
+    AppUninstaller uninstaller(files, bundles, log, test::simulatedHost().executor, at.home().string(),
+                               folders(), {(at.dataHome() / "Trash").string()}, std::nullopt, AppUninstaller::FlatpakTool{&commands, flatpak, 120});
     const auto path = (at.userFlatpaks() / "org.test.Hello").string();
     const auto apps = uninstaller.installedApps();
     // The runtime is no application.

@@ -4,6 +4,7 @@
 #include "Host/Simulated/SimulatedFileTree.h"
 #include "tests/support/MountNamespace.h"
 #include "tests/support/ScopedEnvironment.h"
+#include "tests/support/SimulatedHostFixture.h"
 #include "tests/support/TemporaryDirectory.h"
 
 #include <gtest/gtest.h>
@@ -68,7 +69,7 @@ protected:
     JunkTarget trashTarget() const { return JunkTarget::defaults(folders()).front(); }
     std::unique_ptr<JunkCleanerService> service(std::optional<std::vector<JunkTarget>> targets = std::nullopt,
                                                 JunkCleanerService::Discard discard = {}) {
-        return std::make_unique<JunkCleanerService>(files, folders(), std::move(targets), std::move(discard));
+        return std::make_unique<JunkCleanerService>(files, test::simulatedHost().executor, folders(), std::move(targets), std::move(discard));
     }
     // A Trash holding one file and one folder, each with its record, and an expunged leftover.
     void fillTrash() {
@@ -315,7 +316,7 @@ TEST_F(JunkCleanerServiceTest, AFolderSwappedForALinkDuringTheCleanChangesNothin
             fs::rename(home() / c.swapped, home() / (std::string(c.swapped) + ".real"));
             fs::create_directory_symlink(outside, home() / c.swapped);
         });
-        JunkCleanerService cleaner(tree, folders(),
+        JunkCleanerService cleaner(tree, test::simulatedHost().executor, folders(),
                                    std::vector<JunkTarget>{target("Yarn cache", ".cache/yarn")});
         const auto result = cleaner.clean({location}, {{location, 30}});
         EXPECT_EQ(result.skipped, (std::vector<std::string>{"Yarn cache"}));
@@ -450,7 +451,8 @@ TEST_F(JunkCleanerServiceTest, AFolderMountedOverALocationAfterItsCheckChangesNo
                 mounted = true;
                 test::bindMount(outside, coveredPath);
             });
-            JunkCleanerService cleaner(tree, folders(), std::vector<JunkTarget>{target("Yarn cache", ".cache/yarn")});
+            JunkCleanerService cleaner(tree, test::simulatedHost().executor, folders(),
+                                       std::vector<JunkTarget>{target("Yarn cache", ".cache/yarn")});
             const std::int64_t size = cleaner.directorySize(location);
             ASSERT_GT(size, 0);
             if (c.when == When::afterMeasuring)

@@ -26,7 +26,8 @@ using Item = AppUninstaller::Item;
 class LinuxAppFormsTest : public ::testing::Test {
 protected:
     AppUninstaller uninstaller() {
-        return AppUninstaller(files, bundles, log, at.home().string(), at.folders(), {trash().string()},
+        return AppUninstaller(files, bundles, log, test::simulatedHost().executor, at.home().string(), at.folders(),
+                              {trash().string()},
                               std::nullopt, AppUninstaller::FlatpakTool{&commands, "/usr/bin/flatpak", 600});
     }
     fs::path trash() const { return at.dataHome() / "Trash"; }

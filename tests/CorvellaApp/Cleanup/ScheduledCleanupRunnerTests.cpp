@@ -4,6 +4,7 @@
 #include "Host/Simulated/SimulatedFileTree.h"
 #include "tests/support/MountNamespace.h"
 #include "tests/support/ScopedEnvironment.h"
+#include "tests/support/SimulatedHostFixture.h"
 #include "tests/support/TemporaryDirectory.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +23,7 @@ protected:
     JunkTarget::Folders folders() const {
         return {home().string(), (home() / ".cache").string(), (home() / ".local/share").string()};
     }
+    static host::Executor& executor() { return test::simulatedHost().executor; }
     JunkTarget named(const std::string& name) const {
         for (const JunkTarget& t : JunkTarget::defaults(folders()))
             if (t.name == name)
@@ -30,7 +32,7 @@ protected:
         return {};
     }
     ScheduledCleanupRunner runner() {
-        return ScheduledCleanupRunner(std::make_shared<JunkCleanerService>(files, folders()));
+        return ScheduledCleanupRunner(std::make_shared<JunkCleanerService>(files, executor(), folders()), executor());
     }
 
     test::TemporaryDirectory temp;
@@ -98,7 +100,7 @@ TEST_F(ScheduledCleanupRunnerTest, AFileSystemMountedOverALocationDuringTheRunKe
                 std::fclose(file);
             }
         });
-        ScheduledCleanupRunner cleaning(std::make_shared<JunkCleanerService>(tree, folders()));
+        ScheduledCleanupRunner cleaning(std::make_shared<JunkCleanerService>(tree, executor(), folders()), executor());
         ASSERT_EQ(cleaning.availableTargets().size(), 1u);
         EXPECT_EQ(cleaning.clean({named("npm cache")}), (CleanupRunning::Result{0, {"npm cache"}}));
         ASSERT_TRUE(mounted);

@@ -44,7 +44,7 @@ protected:
     std::unique_ptr<JunkFilesModel> makeModel(std::vector<JunkTarget> targets) {
         JunkTarget::Folders folders{home().string(), at(".cache"), at(".local/share")};
         CleanupServices services{
-            std::make_shared<JunkCleanerService>(files, folders, std::move(targets)),
+            std::make_shared<JunkCleanerService>(files, test::simulatedHost().executor, folders, std::move(targets)),
             std::make_shared<LargeFileScanner>(files),
             std::make_shared<DeveloperToolsCleaner>(commands),
             &files,
@@ -52,6 +52,7 @@ protected:
             [](const std::string&) {},
             test::simulatedHost().executor.pool(),
             test::simulatedHost().mainQueue,
+            test::simulatedHost().clock,
             ScanRoot::foldersOf(home().string()),
         };
         return std::make_unique<JunkFilesModel>(std::move(services), report);

@@ -67,7 +67,8 @@ protected:
     std::shared_ptr<test::ScriptedStats> stats =
         std::make_shared<test::ScriptedStats>(test::ScriptedStats::LightReadings::unread);
     std::shared_ptr<test::ScriptedProcessList> processes = std::make_shared<test::ScriptedProcessList>();
-    SystemViewModel model{stats, processes, host.executor.serialLane("system-readings")};
+    SystemViewModel model{{stats, processes, host.executor.serialLane("system-readings"), host.mainQueue,
+                           host.workspace, host.processes}};
 };
 
 TEST_F(PanelSystemTabsTest, SystemTabShowsTheFirstTwelveForTheChosenOrder) {

@@ -6,6 +6,7 @@
 #include "tests/CorvellaApp/Settings/SettingsPageFixture.h"
 #include "tests/support/DatabaseRows.h"
 #include "tests/support/ScopedInterfaceLanguage.h"
+#include "tests/support/SimulatedHostFixture.h"
 #include "tests/support/TemporaryDirectory.h"
 
 #include <QCheckBox>
@@ -145,7 +146,7 @@ TEST_F(CleanupScheduleSectionTest, OnlyTheLocationsThatExistHereAreOffered) {
     for (const char* folder : {".cache/pip", ".npm/_cacache", ".local/share/Trash/files"})
         std::filesystem::create_directories(temp.path() / folder);
     host::LinuxFileTree files;
-    JunkCleanerService cleaner(files, JunkTarget::foldersOf(home));
+    JunkCleanerService cleaner(files, test::simulatedHost().executor, JunkTarget::foldersOf(home));
     cleanupLocations = cleaner.targets();
     scheduleOn();
     std::vector<std::string> offered;

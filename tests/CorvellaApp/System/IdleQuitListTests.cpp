@@ -42,7 +42,7 @@ protected:
     }
 
     IdleQuitList& makeList() {
-        view = std::make_unique<IdleQuitList>([this] { return rules; },
+        view = std::make_unique<IdleQuitList>(test::simulatedHost().workspace, [this] { return rules; },
                                               [this](const Rules& changed) {
                                                   rules = changed;
                                                   ++writes;

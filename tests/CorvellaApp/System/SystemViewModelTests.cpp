@@ -29,7 +29,8 @@ protected:
         std::make_shared<test::ScriptedStats>(test::ScriptedStats::LightReadings::unread);
     std::shared_ptr<test::ScriptedProcessList> processes = std::make_shared<test::ScriptedProcessList>();
     // Readings are taken at once on the calling thread; they land through the main queue.
-    SystemViewModel model{stats, processes, host.executor.serialLane("system-readings")};
+    SystemViewModel model{{stats, processes, host.executor.serialLane("system-readings"), host.mainQueue,
+                           host.workspace, host.processes}};
 };
 
 TEST_F(SystemViewModelTest, StartsWithTheUnreadReading) {

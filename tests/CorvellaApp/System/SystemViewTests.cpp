@@ -90,8 +90,9 @@ protected:
     std::shared_ptr<test::ScriptedStats> stats =
         std::make_shared<test::ScriptedStats>(test::ScriptedStats::LightReadings::unread);
     std::shared_ptr<test::ScriptedProcessList> processes = std::make_shared<test::ScriptedProcessList>();
-    SystemViewModel model{stats, processes, host.executor.serialLane("system-readings")};
-    SystemView view{model, host.clock, 4242};
+    SystemViewModel model{{stats, processes, host.executor.serialLane("system-readings"), host.mainQueue,
+                           host.workspace, host.processes}};
+    SystemView view{{model, host.clock, host.mainQueue, host.processSignals, host.processTable, 4242}};
 };
 
 TEST_F(SystemViewTest, SamplesOnlyWhileOnScreenAndShowsStandInsFirst) {

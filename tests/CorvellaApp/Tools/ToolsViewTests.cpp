@@ -61,8 +61,9 @@ protected:
     }
 
     ToolsView& showPage(HotKeyManager* hotKeys = nullptr) {
-        page = std::make_unique<ToolsView>(viewModel, *colorPicker, permissions, hotKeys, sim.mainQueue,
-                                           sim.workspace, ExtractSection::systemDefaults(sim.host()));
+        page = std::make_unique<ToolsView>(ToolsView::Dependencies{viewModel, *colorPicker, permissions, hotKeys,
+                                                                   sim.mainQueue, sim.workspace,
+                                                                   ExtractSection::systemDefaults(sim.host())});
         page->show();
         return *page;
     }
