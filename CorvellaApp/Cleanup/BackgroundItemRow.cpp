@@ -137,8 +137,9 @@ QString BackgroundItemRow::statusText(const Row& row) {
 void BackgroundItemRow::contextMenuEvent(QContextMenuEvent* event) {
     auto* menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->addAction(tr("Show in File Manager"), this,
-                    [path = row_.item.plistPath] { host::current().workspace.revealInFileManager(path); });
+    menu->addAction(tr("Show in File Manager"), this, [path = row_.item.plistPath] {
+        (void)host::current().workspace.revealInFileManager(path);
+    });
     menu->addAction(tr("Copy Label"), this, [label = row_.item.label] {
         host::current().pasteboard.write(
             {host::PasteboardData{std::string(host::PasteboardType::string),

@@ -66,7 +66,7 @@ CleanupViewModel& CleanupViewModel::shared() {
                                           userFolder(host::UserFolder::videos, defaults.videos)};
         static host::LinuxCommandRunner commands;
         auto fileManagerTrash = std::make_shared<FileManagerTrash>(host.childProcesses);
-        static host::LinuxAppBundles bundles(AppRemovalWatcher::roots(home));
+        static host::LinuxAppBundles bundles(host.log, AppRemovalWatcher::roots(home));
         auto uninstaller = std::make_shared<AppUninstaller>(
             files, bundles, host.log, home, AppRemovalWatcher::standardFolders(),
             std::vector<std::string>{host::LinuxFileTree::trashDirectory().string()},
@@ -79,7 +79,7 @@ CleanupViewModel& CleanupViewModel::shared() {
             std::make_shared<DeveloperToolsCleaner>(commands),
             &files,
             [fileManagerTrash] { return fileManagerTrash->empty(); },
-            [](const std::string& path) { host::current().workspace.revealInFileManager(path); },
+            [](const std::string& path) { (void)host::current().workspace.revealInFileManager(path); },
             host.executor.pool(),
             host.mainQueue,
             std::move(userFolders),

@@ -554,7 +554,7 @@ void ClipboardStore::pressPaste() {
     const host::PasteKey key = keyboardEvents_.pasteKeyOfFocusedWindow();
     if (key != host::PasteKey::controlV)
         pasteboard_.writePrimarySelection(lastWritten_);
-    keyboardEvents_.pressPaste(key);
+    (void)keyboardEvents_.pressPaste(key);
 }
 
 void ClipboardStore::copy(const ClipboardItem& item) {

@@ -256,7 +256,7 @@ void mergeAppleDouble(const fs::path& appleDouble, const ArchiveExtractor::Origi
                 const bool marked = std::any_of(marks.begin(), marks.end(),
                                                 [&](const auto& mark) { return mark.first == attribute; });
                 if (!marked)
-                    system.extendedAttributes.setValue(companion, attribute, value);
+                    (void)system.extendedAttributes.setValue(companion, attribute, value);
             }
         }
     }
@@ -699,7 +699,7 @@ std::size_t prepare(const fs::path& staging, ArchiveFormat format, const OriginM
     if (!marks.empty()) {
         mark = [&marks](const fs::path& path) {
             for (const auto& [name, value] : marks)
-                host::current().extendedAttributes.setValue(path, name, value);
+                (void)host::current().extendedAttributes.setValue(path, name, value);
         };
     }
     Survey found = survey(root, format == ArchiveFormat::zip, mark);

@@ -475,9 +475,10 @@ ExtractController& ExtractController::shared() {
         dependencies.moveToTrash = &ExtractController::moveToTrash;
         dependencies.reveal = [](const std::vector<std::filesystem::path>& paths) {
             for (const std::filesystem::path& path : paths)
-                if (!host::current().workspace.revealInFileManager(path.string()))
+                if (const auto shown = host::current().workspace.revealInFileManager(path.string()); !shown)
                     host::current().log.error(host::LogCategory::extract,
-                                              "couldn't show " + path.string() + " in the file manager");
+                                              "couldn't show " + path.string() +
+                                                  " in the file manager: " + shown.text());
         };
         dependencies.addToShelf = [](const std::vector<std::filesystem::path>& paths) {
             std::vector<ShelfItem> items;

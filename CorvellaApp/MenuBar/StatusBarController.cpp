@@ -68,9 +68,9 @@ void quitApplication(std::int32_t pid, bool force) {
     host::ProcessSignals& processSignals = host::current().processSignals;
     // The answer is not read: the list shows the outcome at its next refresh.
     if (force)
-        processSignals.forceTerminate(pid);
+        (void)processSignals.forceTerminate(pid);
     else
-        processSignals.terminate(pid);
+        (void)processSignals.terminate(pid);
 }
 
 void call(const std::function<void()>& function) {
@@ -425,7 +425,7 @@ void StatusBarController::openPanel() {
     // Asked for on the user's behalf as well: opened by a shortcut or the status item, the program
     // has no recent input of its own, and a window manager that prevents focus stealing would show
     // the panel without the keyboard, where a click elsewhere does not close it.
-    dependencies_.keyboardEvents.giveKeyboardTo(static_cast<std::uint64_t>(panel->winId()));
+    (void)dependencies_.keyboardEvents.giveKeyboardTo(static_cast<std::uint64_t>(panel->winId()));
     statusItem_->setHighlighted(true);
     call(features_.startSystemSampling);
     dependencies_.permissions.refresh();

@@ -236,7 +236,7 @@ QuickConvertView::QuickConvertView(QuickConvertController& controller, SettingsS
 
     connect(reveal_, &QPushButton::clicked, this, [this] {
         for (const std::string& output : controller_.outputs())
-            host::current().workspace.revealInFileManager(output);
+            (void)host::current().workspace.revealInFileManager(output);
     });
     connect(stop_, &QPushButton::clicked, this, [this] { controller_.stop(); });
     connect(done_, &QPushButton::clicked, this, [this] { controller_.close(); });
