@@ -2,6 +2,7 @@
 
 #include "CorvellaCore/Domain/Date.h"
 #include "CorvellaCore/Domain/PropertyValue.h"
+#include "Host/FileFailure.h"
 
 #include <cstdint>
 #include <optional>
@@ -37,8 +38,8 @@ public:
     virtual std::optional<Date> lastUsedDate(const std::string& bundlePath) const = 0;
     // The processes running from inside a bundle, from an AppImage or in a Flatpak app's sandbox.
     virtual std::vector<RunningBundle> runningBundles() const = 0;
-    // Asks the process to quit in the ordinary way. False when it could not be asked.
-    virtual bool terminate(std::int32_t pid) = 0;
+    // Asks the process to quit in the ordinary way. Fails when it could not be asked.
+    virtual Done<std::error_code> terminate(std::int32_t pid) = 0;
 };
 
 } // namespace corvella::host

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Host/FileFailure.h"
+
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -20,10 +22,10 @@ public:
     // it was read. `followLinks` decides whether a final symbolic link is followed.
     virtual std::optional<std::string> value(const std::filesystem::path& path, std::string_view name,
                                              bool followLinks) const = 0;
-    // Sets the attribute on the entry itself, never following a final symbolic link. False when
+    // Sets the attribute on the entry itself, never following a final symbolic link. Fails when
     // the file system refused.
-    virtual bool setValue(const std::filesystem::path& path, std::string_view name,
-                          std::string_view value) = 0;
+    virtual Done<std::error_code> setValue(const std::filesystem::path& path, std::string_view name,
+                                           std::string_view value) = 0;
 };
 
 } // namespace corvella::host

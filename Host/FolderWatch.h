@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Host/FileFailure.h"
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -15,9 +17,9 @@ public:
 
     virtual ~FolderWatch() = default;
 
-    // Starts reporting to `handler`; false when the system gives no way to watch (nothing is then
+    // Starts reporting to `handler`; fails when the system gives no way to watch (nothing is then
     // ever reported). Calling it again replaces the handler.
-    virtual bool start(double latencySeconds, ChangeHandler handler) = 0;
+    virtual Done<std::error_code> start(double latencySeconds, ChangeHandler handler) = 0;
     // Watches exactly these folders from now on (missing ones are passed over), no longer the
     // others.
     virtual void setFolders(const std::vector<std::string>& folders) = 0;

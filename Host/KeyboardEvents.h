@@ -1,7 +1,10 @@
 #pragma once
 
+#include "CorvellaCore/Domain/Expected.h"
+
 #include <cstdint>
 #include <optional>
+#include <system_error>
 
 namespace corvella::host {
 
@@ -22,8 +25,8 @@ public:
     // Whether keystrokes reach only some applications' windows: under Wayland they go through the
     // X server, so only its windows get them, never a native Wayland window.
     virtual bool reachesOnlyX11Windows() const { return false; }
-    // Presses and releases the paste keystroke `key` once. Returns false when nothing was sent.
-    virtual bool pressPaste(PasteKey key) = 0;
+    // Presses and releases the paste keystroke `key` once. Fails when nothing was sent.
+    virtual Done<std::error_code> pressPaste(PasteKey key) = 0;
     // The keystroke that pastes into the window that keystrokes go to now: Ctrl+V where the
     // platform cannot tell.
     virtual PasteKey pasteKeyOfFocusedWindow() const { return PasteKey::controlV; }
@@ -32,11 +35,12 @@ public:
     // moment can give it back; absent where the platform cannot tell.
     virtual std::optional<std::uint64_t> focusedWindow() const { return std::nullopt; }
     // Asks the desktop, on the user's behalf, to give the keyboard to `window` (one
-    // `focusedWindow` answered, or a window of ours the user asked for). False when it cannot be
+    // `focusedWindow` answered, or a window of ours the user asked for). Fails when it cannot be
     // asked; the desktop may still decline.
-    virtual bool giveKeyboardTo(std::uint64_t window) {
+    virtual Done<std::error_code> giveKeyboardTo(std::uint64_t window) {
         (void)window;
-        return false;
+        return Failed<std::error_code>{std::make_error_code(std::errc::not_supported),
+                                       "the keyboard cannot be given to a window here"};
     }
 };
 

@@ -24,22 +24,35 @@ int openItself(int folder, const char* name) {
 }
 
 // Takes the group's and others' rights from what `descriptor` (opened by `openItself`) names, which
-// must be of `type` and this user's.
-bool tighten(int descriptor, mode_t type) {
+// must be of `type` and this user's. The system's error number when it could not, else 0: ELOOP
+// for a link in its place, ENOTDIR or EISDIR for another kind, EPERM for someone else's.
+int tightened(int descriptor, mode_t type) {
     struct stat info {};
-    if (::fstat(descriptor, &info) != 0 || (info.st_mode & S_IFMT) != type || info.st_uid != ::geteuid())
-        return false;
+    if (::fstat(descriptor, &info) != 0)
+        return errno;
+    if ((info.st_mode & S_IFMT) != type)
+        return S_ISLNK(info.st_mode) ? ELOOP : type == S_IFDIR ? ENOTDIR : EISDIR;
+    if (info.st_uid != ::geteuid())
+        return EPERM;
     if ((info.st_mode & othersRights) == 0)
-        return true;
+        return 0;
     // A descriptor opened only to name a thing cannot change it; its entry in /proc names exactly the
     // thing opened (checked above not to be a link), whatever its path names by now.
     const std::string opened = "/proc/self/fd/" + std::to_string(descriptor);
-    return ::chmod(opened.c_str(), info.st_mode & ~othersRights & 07777) == 0;
+    return ::chmod(opened.c_str(), info.st_mode & ~othersRights & 07777) == 0 ? 0 : errno;
+}
+
+int tightened(const std::filesystem::path& path, mode_t type) {
+    const OwnedDescriptor opened(openItself(AT_FDCWD, path.c_str()));
+    return opened.valid() ? tightened(opened.get(), type) : errno;
+}
+
+bool tighten(int descriptor, mode_t type) {
+    return tightened(descriptor, type) == 0;
 }
 
 bool tighten(const std::filesystem::path& path, mode_t type) {
-    const OwnedDescriptor opened(openItself(AT_FDCWD, path.c_str()));
-    return opened.valid() && tighten(opened.get(), type);
+    return tightened(path, type) == 0;
 }
 
 // Tightens the folder opened at `folder` (by `openItself`) and everything inside it.
@@ -85,20 +98,27 @@ bool tightenFolderAndBelow(int folder, int depth) {
 
 } // namespace
 
-bool makeFolder(const std::filesystem::path& folder) {
+Done<std::error_code> makeFolder(const std::filesystem::path& folder) {
+    const auto failed = [&](int error) {
+        return fileFailure(error, "making the private folder " + folder.string());
+    };
     if (folder.empty())
-        return false;
+        return failed(ENOENT);
     const std::filesystem::path parent = folder.parent_path();
     struct stat info {};
     if (::lstat(folder.c_str(), &info) != 0) {
         // The folders above are made the same way, as the XDG base-directory rules ask for the
         // base folders; those that exist are left as they are.
-        if (!parent.empty() && parent != folder && ::stat(parent.c_str(), &info) != 0 && !makeFolder(parent))
-            return false;
+        if (!parent.empty() && parent != folder && ::stat(parent.c_str(), &info) != 0) {
+            if (auto above = makeFolder(parent); !above)
+                return above;
+        }
         if (::mkdir(folder.c_str(), S_IRWXU) != 0 && errno != EEXIST)
-            return false;
+            return failed(errno);
     }
-    return tighten(folder, S_IFDIR);
+    if (const int error = tightened(folder, S_IFDIR); error != 0)
+        return failed(error);
+    return done;
 }
 
 bool makeFile(const std::filesystem::path& file, bool create) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Host/FileFailure.h"
+
 #include <filesystem>
 #include <string_view>
 
@@ -12,9 +14,9 @@ namespace corvella::host::PrivateFiles {
 // be tightened: a link in the place of a folder or file is left as it is, and so is its target.
 
 // Makes `folder`, and every missing folder above it, readable by the user alone; tightens it when
-// it exists already. False when it is not a folder of this user's afterwards (it could not be made,
-// it is a link, or it belongs to someone else, who could read what is put in it).
-bool makeFolder(const std::filesystem::path& folder);
+// it exists already. Fails when it is not a folder of this user's afterwards (it could not be
+// made, it is a link, or it belongs to someone else, who could read what is put in it).
+Done<std::error_code> makeFolder(const std::filesystem::path& folder);
 
 // Tightens the file at `file` when it exists; when it is missing and `create` is set, creates it
 // empty, readable and writable by the user alone, before anything is written to it. False when it

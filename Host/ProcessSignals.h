@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Host/FileFailure.h"
+
 #include <cstdint>
 #include <optional>
 
@@ -15,15 +17,15 @@ public:
     virtual std::optional<std::uint64_t> startTimeMicros(std::int32_t pid) const = 0;
     // Whether this program may send the process a signal at all (a signal of 0 is accepted).
     virtual bool maySignal(std::int32_t pid) const = 0;
-    // Sends signal number `signal` to the process; false when it could not be sent.
-    virtual bool send(std::int32_t pid, int signal) = 0;
+    // Sends signal number `signal` to the process; fails when it could not be sent.
+    virtual Done<std::error_code> send(std::int32_t pid, int signal) = 0;
 
     // Asks the application of that process to quit, so that it may save its work first: its
     // windows are asked to close where the desktop can do that, else it is sent the terminate
-    // signal. False when nothing could be asked.
-    virtual bool terminate(std::int64_t pid) = 0;
+    // signal. Fails when nothing could be asked.
+    virtual Done<std::error_code> terminate(std::int64_t pid) = 0;
     // Stops the application of that process at once (the kill signal).
-    virtual bool forceTerminate(std::int64_t pid) = 0;
+    virtual Done<std::error_code> forceTerminate(std::int64_t pid) = 0;
 };
 
 } // namespace corvella::host

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "CorvellaCore/Domain/Expected.h"
+
 #include <functional>
-#include <optional>
 #include <string>
 #include <utility>
 
@@ -15,40 +16,31 @@ struct SampledColor {
     bool operator==(const SampledColor&) const = default;
 };
 
-// How a run of the screen color sampler ended.
-struct ColorSample {
-    enum class Outcome {
-        picked,      // `color` holds the chosen color
-        cancelled,   // the user dismissed the sampler (Esc)
-        unavailable, // this desktop offers no way to pick a color; `detail` says why
-    };
-    Outcome outcome = Outcome::cancelled;
-    std::optional<SampledColor> color;
+// A color the user chose on screen.
+struct PickedSample {
+    SampledColor color;
     // Whether Shift was held when the color was chosen (the user wants to go on picking).
     bool shiftHeld = false;
-    std::string detail;
-
-    static ColorSample picked(SampledColor color, bool shiftHeld) {
-        ColorSample sample;
-        sample.outcome = Outcome::picked;
-        sample.color = color;
-        sample.shiftHeld = shiftHeld;
-        return sample;
-    }
-    static ColorSample cancelled(std::string detail = {}) {
-        ColorSample sample;
-        sample.detail = std::move(detail);
-        return sample;
-    }
-    static ColorSample unavailable(std::string detail) {
-        ColorSample sample;
-        sample.outcome = Outcome::unavailable;
-        sample.detail = std::move(detail);
-        return sample;
-    }
-
-    bool operator==(const ColorSample&) const = default;
+    bool operator==(const PickedSample&) const = default;
 };
+
+// Why a run of the screen color sampler ended without a color; the failure's text says more where
+// there is more to say.
+enum class ColorSampleFailure {
+    cancelled,   // the user dismissed the sampler (Esc), or it was stopped
+    unavailable, // this desktop offers no way to pick a color
+};
+
+// How a run of the screen color sampler ended: the chosen color, or why there is none.
+using ColorSample = Expected<PickedSample, ColorSampleFailure>;
+
+inline Failed<ColorSampleFailure> sampleCancelled(std::string detail = {}) {
+    return {ColorSampleFailure::cancelled, std::move(detail)};
+}
+
+inline Failed<ColorSampleFailure> samplerUnavailable(std::string detail) {
+    return {ColorSampleFailure::unavailable, std::move(detail)};
+}
 
 // The system's screen color sampler: a magnifier over the screen in which the user clicks a
 // pixel or presses Esc.

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "CorvellaCore/Domain/Expected.h"
 #include "Host/PropertyValue.h"
 
 #include <optional>
 #include <string>
+#include <system_error>
 
 namespace corvella::host {
 
@@ -16,8 +18,8 @@ public:
     virtual void synchronize(const std::string& domain) = 0;
     // One value of a preference domain; absent when it is not set.
     virtual std::optional<PropertyValue> value(const std::string& domain, const std::string& key) = 0;
-    // Opens a settings pane by its address; false when nothing can open it.
-    virtual bool openPane(const std::string& url) = 0;
+    // Opens a settings pane by its address; fails when nothing can open it.
+    virtual Done<std::error_code> openPane(const std::string& url) = 0;
     // Whether the user can grant the privacy permissions (Accessibility, Screen Recording) in the
     // system's settings. Where the kind of session alone decides them, one that is missing stays
     // missing whatever the user does.

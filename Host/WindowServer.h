@@ -1,10 +1,12 @@
 #pragma once
 
+#include "CorvellaCore/Domain/Expected.h"
 #include "Host/PropertyValue.h"
 
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <system_error>
 
 namespace corvella::host {
 
@@ -63,9 +65,9 @@ public:
 
     // Puts one of the program's own top-level windows on every desktop: the window manager is to
     // keep it on whichever desktop the user goes to. Asked before the window is shown and again each
-    // time it is shown anew, as a window manager forgets it when the window is hidden. False when
-    // there is no window system to ask.
-    virtual bool showOnAllDesktops(std::uint64_t window) = 0;
+    // time it is shown anew, as a window manager forgets it when the window is hidden. Fails when
+    // there is no window system to ask, or no such window.
+    virtual Done<std::error_code> showOnAllDesktops(std::uint64_t window) = 0;
 };
 
 } // namespace corvella::host

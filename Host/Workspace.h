@@ -1,11 +1,13 @@
 #pragma once
 
+#include "CorvellaCore/Domain/Expected.h"
 #include "Host/Subscription.h"
 
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace corvella::host {
@@ -98,21 +100,22 @@ public:
     // start; absent when none is installed.
     virtual std::optional<InstalledApplication> installedApplication(const std::string& identifier) const = 0;
 
-    // Asks the application of that process to hide its windows. False when it cannot be asked
+    // Asks the application of that process to hide its windows. Fails when it cannot be asked
     // (where the platform has no such request).
-    virtual bool hide(std::int64_t processIdentifier) {
+    virtual Done<std::error_code> hide(std::int64_t processIdentifier) {
         (void)processIdentifier;
-        return false;
+        return Failed<std::error_code>{std::make_error_code(std::errc::not_supported),
+                                       "applications cannot be asked to hide here"};
     }
 
     // Shows the file or folder at the absolute `path` in the desktop's file manager, selected
-    // where the file manager can do that, otherwise by opening the folder that holds it. False
+    // where the file manager can do that, otherwise by opening the folder that holds it. Fails
     // when nothing could be shown. May block for a few seconds while the file manager starts.
-    virtual bool revealInFileManager(const std::string& path) = 0;
+    virtual Done<std::error_code> revealInFileManager(const std::string& path) = 0;
     // Opens the folder at the absolute `path` in the desktop's file manager, showing what it
-    // holds. False when nothing could be shown. May block for a few seconds while the file manager
+    // holds. Fails when nothing could be shown. May block for a few seconds while the file manager
     // starts.
-    virtual bool openFolder(const std::string& path) = 0;
+    virtual Done<std::error_code> openFolder(const std::string& path) = 0;
 };
 
 } // namespace corvella::host

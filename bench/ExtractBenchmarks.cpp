@@ -134,8 +134,8 @@ struct Sample {
                      " . >/dev/null")) {
                 throw std::runtime_error("7zz could not make the sample archive");
             }
-            host::current().extendedAttributes.setValue(archive, ArchiveExtractor::originAddressAttribute,
-                                                        "https://example.org/downloads/sample");
+            (void)host::current().extendedAttributes.setValue(
+                archive, ArchiveExtractor::originAddressAttribute, "https://example.org/downloads/sample");
         }
         fs::remove_all(source);
         ::sync();

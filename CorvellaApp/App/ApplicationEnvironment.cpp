@@ -61,9 +61,9 @@ void ApplicationEnvironment::presentDatabaseFailure(const DatabaseFailureAlert& 
 }
 
 void ApplicationEnvironment::revealInFileManager(const std::filesystem::path& file) {
-    if (!host::current().workspace.revealInFileManager(file.string()))
-        host::current().log.error(host::LogCategory::app,
-                                  "cannot show the database in a file manager: " + file.string());
+    if (const auto shown = host::current().workspace.revealInFileManager(file.string()); !shown)
+        host::current().log.error(host::LogCategory::app, "cannot show the database in a file manager: " +
+                                                              file.string() + " (" + shown.text() + ")");
 }
 
 void ApplicationEnvironment::startFeatures() {

@@ -115,7 +115,7 @@ QWidget* makePage(SidebarSection section) {
                                            {model.uninstall(), &SettingsViewModel::shared(),
                                             host::current().paths.homeDirectory().string(),
                                             [](const std::string& path) {
-                                                host::current().workspace.revealInFileManager(path);
+                                                (void)host::current().workspace.revealInFileManager(path);
                                             },
                                             &host::current().workspace, &host::current().mainQueue},
                                            parent);

@@ -286,7 +286,7 @@ AppRemovalWatcher& AppRemovalWatcher::shared() {
         const auto home = host.paths.homeDirectory().string();
         static host::LinuxFolderWatch folderWatch(host.mainQueue);
         static host::LinuxFileTree files;
-        static host::LinuxAppBundles bundles(roots(home));
+        static host::LinuxAppBundles bundles(host.log, roots(home));
         Dependencies dependencies{folderWatch,
                                   host.mainQueue,
                                   host.clock,

@@ -141,7 +141,7 @@ void BackgroundItemRow::contextMenuEvent(QContextMenuEvent* event) {
     auto* menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->addAction(tr("Show in File Manager"), this,
-                    [this, path = row_.item.plistPath] { workspace_.revealInFileManager(path); });
+                    [this, path = row_.item.plistPath] { (void)workspace_.revealInFileManager(path); });
     menu->addAction(tr("Copy Label"), this, [this, label = row_.item.label] {
         pasteboard_.write(
             {host::PasteboardData{std::string(host::PasteboardType::string),

@@ -26,7 +26,7 @@ BackgroundItemsModel& BackgroundItemsModel::shared() {
         auto& host = host::current();
         const auto home = host.paths.homeDirectory().string();
         static host::LinuxFileTree files;
-        static host::LinuxAppBundles bundles(AppRemovalWatcher::roots(home));
+        static host::LinuxAppBundles bundles(host.log, AppRemovalWatcher::roots(home));
         static host::LinuxChildProcesses processes;
         static host::LinuxLaunchJobs jobs(processes);
         static host::LinuxServiceManager manager;

@@ -67,7 +67,7 @@ CleanupViewModel& CleanupViewModel::shared() {
             userFolder(host.paths, host::UserFolder::videos, defaults.videos)};
         static host::LinuxCommandRunner commands;
         auto fileManagerTrash = std::make_shared<FileManagerTrash>(host.childProcesses);
-        static host::LinuxAppBundles bundles(AppRemovalWatcher::roots(home));
+        static host::LinuxAppBundles bundles(host.log, AppRemovalWatcher::roots(home));
         auto uninstaller = std::make_shared<AppUninstaller>(
             files, bundles, host.log, host.executor, home, AppRemovalWatcher::standardFolders(host.paths),
             std::vector<std::string>{host::LinuxFileTree::trashDirectory().string()},
@@ -80,7 +80,7 @@ CleanupViewModel& CleanupViewModel::shared() {
             std::make_shared<DeveloperToolsCleaner>(commands),
             &files,
             [fileManagerTrash] { return fileManagerTrash->empty(); },
-            [&workspace = host.workspace](const std::string& path) { workspace.revealInFileManager(path); },
+            [&workspace = host.workspace](const std::string& path) { (void)workspace.revealInFileManager(path); },
             host.executor.pool(),
             host.mainQueue,
             host.clock,

@@ -356,7 +356,7 @@ void UninstallModel::quitUninstallApp() {
         return;
     services_.lane.post([bundles = services_.bundles, app = *uninstallApp_](std::stop_token) {
         for (const std::int32_t pid : runningCopies(bundles, app.path, app.bundleID, app.kind))
-            bundles->terminate(pid);
+            (void)bundles->terminate(pid);
     });
 }
 

@@ -65,7 +65,7 @@ void ClipboardPanelController::open() {
     // recent input of its own, and a window manager that prevents focus stealing (GNOME's) would
     // otherwise show the panel without the keyboard, where neither Escape nor a click elsewhere
     // reaches it.
-    store_.keyboardEvents().giveKeyboardTo(static_cast<std::uint64_t>(panel->winId()));
+    (void)store_.keyboardEvents().giveKeyboardTo(static_cast<std::uint64_t>(panel->winId()));
 }
 
 void ClipboardPanelController::hide() {
@@ -79,7 +79,7 @@ void ClipboardPanelController::hidePanel(bool giveFocusBack) {
     if (panel_)
         panel_->hide();
     if (wasVisible && giveFocusBack && previous)
-        store_.keyboardEvents().giveKeyboardTo(*previous);
+        (void)store_.keyboardEvents().giveKeyboardTo(*previous);
 }
 
 bool ClipboardPanelController::isVisible() const {

@@ -3,9 +3,11 @@
 #include "CorvellaApp/Clipboard/ClipboardKeyStore.h"
 #include "CorvellaApp/Shell/AppLocale.h"
 #include "CorvellaApp/Shell/SettingsSource.h"
+#include "CorvellaCore/Clipboard/ClipboardError.h"
 #include "CorvellaCore/Clipboard/ClipboardRecording.h"
 #include "CorvellaCore/Clipboard/PasteboardMarkers.h"
 #include "CorvellaCore/Data/AppDatabase.h"
+#include "CorvellaCore/Data/DatabaseAttempt.h"
 #include "Host/Host.h"
 
 #include <QCoreApplication>
@@ -254,6 +256,8 @@ void ClipboardStore::finishStart(std::uint64_t generation, const std::shared_ptr
     try {
         setRepository(ClipboardRepository{dependencies_.dbQueue, ClipboardCrypto(std::move(result->key->key))});
     } catch (const std::exception& e) {
+        // What should not happen: a key the cipher cannot take (of the wrong length) or no key
+        // derivation; the history stays closed as without a key.
         setFailure(KeyFailure{KeyFailure::Step::opening, host::KeychainStatus::internalComponent});
         logError(std::string("clipboard key unavailable: ") + e.what());
         return;
@@ -263,14 +267,11 @@ void ClipboardStore::finishStart(std::uint64_t generation, const std::shared_ptr
         // Rows sealed under an earlier key can never be opened again. The keyring said positively
         // that there was no key, so no readable row is lost here. Queued before anything else.
         onDatabase([this](ClipboardRepository& repository) -> std::function<void()> {
-            try {
-                repository.deleteAll();
-                return {};
-            } catch (const std::exception& e) {
-                return [this, error = std::string(e.what())] {
+            if (const auto emptied = attemptDatabase([&] { repository.deleteAll(); }); !emptied)
+                return [this, error = emptied.text()] {
                     logError("could not empty the history for its new key: " + error);
                 };
-            }
+            return {};
         });
     }
     refresh([this] { logInfo("clipboard history ready: " + std::to_string(items().size()) + " items"); });
@@ -320,19 +321,16 @@ void ClipboardStore::reload(bool pruneFirst, std::function<void()> then) {
                 now = clock_.now(), then = std::move(then)](ClipboardRepository& repository) mutable {
         std::optional<std::string> pruneError;
         if (pruneFirst) {
-            try {
-                repository.prune(maxItems, maxDays, now);
-            } catch (const std::exception& e) {
-                pruneError = e.what();
-            }
+            if (const auto pruned = attemptDatabase([&] { repository.prune(maxItems, maxDays, now); });
+                !pruned)
+                pruneError = pruned.text();
         }
         std::vector<ClipboardItem> items;
         std::optional<std::string> readError;
-        try {
-            items = repository.items();
-        } catch (const std::exception& e) {
-            readError = e.what();
-        }
+        if (auto read = attemptDatabase([&] { return repository.items(); }); read)
+            items = std::move(*read);
+        else
+            readError = read.text();
         return std::function<void()>([this, pruneError, readError, items = std::move(items),
                                       then = std::move(then)]() mutable {
             if (pruneError)
@@ -388,16 +386,25 @@ void ClipboardStore::record(const PasteboardWatcher::Copy& copy) {
             return; // the history was cleared meanwhile: its key is gone
         auto result = std::make_shared<RecordResult>();
         try {
-            result->recorded = repository.record(content, fresh.preview, fresh.sourceApp, fresh.lastUsed);
-        } catch (const std::exception& e) {
+            auto recorded = attemptDatabase(
+                [&] { return repository.record(content, fresh.preview, fresh.sourceApp, fresh.lastUsed); });
+            if (recorded)
+                result->recorded = *recorded;
+            else
+                result->recordError = recorded.text();
+        } catch (const ClipboardError& e) {
+            // Not the database's failure: the item could not be sealed (no cipher or no random
+            // bytes, which should not happen) or is too large to be stored. It is dropped and logged
+            // like a failed write.
             result->recordError = e.what();
         }
         if (result->recorded) {
-            try {
-                result->pruned = repository.pruneReportingDeleted(maxItems, maxDays, fresh.lastUsed);
-            } catch (const std::exception& e) {
-                result->pruneError = e.what();
-            }
+            auto pruned = attemptDatabase(
+                [&] { return repository.pruneReportingDeleted(maxItems, maxDays, fresh.lastUsed); });
+            if (pruned)
+                result->pruned = std::move(*pruned);
+            else
+                result->pruneError = pruned.text();
         }
         life.post(mainQueue, [this, generation, fresh = std::move(fresh), result]() mutable {
             finishRecord(generation, std::move(fresh), *result);
@@ -484,22 +491,28 @@ void ClipboardStore::use(const ClipboardItem& item, bool plainText, std::functio
     onDatabase([this, id = item.id, plainText, now = clock_.now(),
                 written = std::move(written)](ClipboardRepository& repository) mutable {
         std::optional<ClipboardContent> content;
+        std::string readError;
         try {
-            content = repository.content(id);
-        } catch (const std::exception& e) {
-            return std::function<void()>([this, error = std::string(e.what())] {
-                logError("could not read a chosen item: " + error);
-            });
+            if (auto read = attemptDatabase([&] { return repository.content(id); }); read)
+                content = std::move(*read);
+            else
+                readError = read.text();
+        } catch (const ClipboardError& e) {
+            // Not the database's failure: the row's sealed content could not be opened (damaged,
+            // or sealed under another key, which the key's handling should rule out).
+            readError = e.what();
         }
+        if (!readError.empty())
+            return std::function<void()>(
+                [this, error = std::move(readError)] { logError("could not read a chosen item: " + error); });
         if (!content)
             return std::function<void()>(); // the row is gone: nothing is written
         std::optional<bool> used;
         std::string markError;
-        try {
-            used = repository.markUsed(id, now);
-        } catch (const std::exception& e) {
-            markError = e.what();
-        }
+        if (const auto marked = attemptDatabase([&] { return repository.markUsed(id, now); }); marked)
+            used = *marked;
+        else
+            markError = marked.text();
         return std::function<void()>([this, id, plainText, now, used, markError, content = std::move(*content),
                                       written = std::move(written)] {
             lastWritten_ = pasteboardContents(content, plainText);
@@ -554,7 +567,7 @@ void ClipboardStore::pressPaste() {
     const host::PasteKey key = keyboardEvents_.pasteKeyOfFocusedWindow();
     if (key != host::PasteKey::controlV)
         pasteboard_.writePrimarySelection(lastWritten_);
-    keyboardEvents_.pressPaste(key);
+    (void)keyboardEvents_.pressPaste(key);
 }
 
 void ClipboardStore::copy(const ClipboardItem& item) {
@@ -563,29 +576,23 @@ void ClipboardStore::copy(const ClipboardItem& item) {
 
 void ClipboardStore::togglePin(const ClipboardItem& item) {
     onDatabase([this, id = item.id, pinned = !item.isPinned](ClipboardRepository& repository) {
-        try {
-            const bool changed = repository.setPinned(id, pinned);
-            return std::function<void()>([this, id, pinned, changed] {
-                moveOrDrop(id, changed, [pinned](ClipboardItem& listed) { listed.isPinned = pinned; });
-            });
-        } catch (const std::exception& e) {
-            return std::function<void()>([this, error = std::string(e.what())] {
-                logError("could not pin or unpin an item: " + error);
-            });
-        }
+        const auto changed = attemptDatabase([&] { return repository.setPinned(id, pinned); });
+        if (!changed)
+            return std::function<void()>(
+                [this, error = changed.text()] { logError("could not pin or unpin an item: " + error); });
+        return std::function<void()>([this, id, pinned, changed = *changed] {
+            moveOrDrop(id, changed, [pinned](ClipboardItem& listed) { listed.isPinned = pinned; });
+        });
     });
 }
 
 void ClipboardStore::deleteItem(const ClipboardItem& item) {
     onDatabase([this, id = item.id](ClipboardRepository& repository) {
-        try {
-            repository.deleteItem(id);
+        if (const auto deleted = attemptDatabase([&] { repository.deleteItem(id); }); !deleted)
             return std::function<void()>(
-                [this, id] { change([id](ClipboardHistory& history) { return history.remove(id); }); });
-        } catch (const std::exception& e) {
-            return std::function<void()>(
-                [this, error = std::string(e.what())] { logError("could not delete an item: " + error); });
-        }
+                [this, error = deleted.text()] { logError("could not delete an item: " + error); });
+        return std::function<void()>(
+            [this, id] { change([id](ClipboardHistory& history) { return history.remove(id); }); });
     });
 }
 
@@ -598,11 +605,8 @@ void ClipboardStore::clearHistory() {
     // they are gone.
     onDatabase([this](ClipboardRepository& repository) {
         std::string error;
-        try {
-            repository.deleteAll();
-        } catch (const std::exception& e) {
-            error = e.what();
-        }
+        if (const auto emptied = attemptDatabase([&] { repository.deleteAll(); }); !emptied)
+            error = emptied.text();
         return std::function<void()>([this, error] {
             if (!error.empty())
                 logError("could not empty the history: " + error);

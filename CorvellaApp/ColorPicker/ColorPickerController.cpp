@@ -7,6 +7,7 @@
 #include "CorvellaCore/ColorPicker/ColorHistoryStore.h"
 #include "CorvellaCore/ColorPicker/ColorPaletteStore.h"
 #include "CorvellaCore/Data/AppDatabase.h"
+#include "CorvellaCore/Data/DatabaseAttempt.h"
 #include "Host/Host.h"
 
 #include <algorithm>
@@ -68,25 +69,22 @@ void ColorPickerController::start() {
     ColorHistory history;
     std::vector<ColorPalette> palettes;
     if (dependencies_.dbQueue) {
-        try {
-            history = ColorHistoryStore{dependencies_.dbQueue}.load();
-        } catch (const std::exception& error) {
-            history = {};
+        if (auto loaded = attemptDatabase([&] { return ColorHistoryStore{dependencies_.dbQueue}.load(); });
+            loaded)
+            history = std::move(*loaded);
+        else
             dependencies_.log.error(host::LogCategory::colorPicker,
-                                    std::string("the color history could not be read: ") + error.what());
-        }
-        try {
-            if (auto stored = ColorPaletteStore{dependencies_.dbQueue}.read())
-                palettes = std::move(*stored);
-            else
-                dependencies_.log.error(host::LogCategory::colorPicker,
-                                        "the stored palettes are not readable; none are shown, and the next "
-                                        "change of a palette replaces them");
-        } catch (const std::exception& error) {
-            palettes = {};
+                                    "the color history could not be read: " + loaded.text());
+        auto read = attemptDatabase([&] { return ColorPaletteStore{dependencies_.dbQueue}.read(); });
+        if (!read)
             dependencies_.log.error(host::LogCategory::colorPicker,
-                                    std::string("the palettes could not be read: ") + error.what());
-        }
+                                    "the palettes could not be read: " + read.text());
+        else if (*read)
+            palettes = std::move(**read);
+        else
+            dependencies_.log.error(host::LogCategory::colorPicker,
+                                    "the stored palettes are not readable; none are shown, and the next "
+                                    "change of a palette replaces them");
     }
     setHistory(history);
     setPalettes(palettes);
@@ -110,33 +108,33 @@ void ColorPickerController::showSampler() {
 }
 
 void ColorPickerController::finishPicking(const host::ColorSample& sample) {
-    if (sample.outcome == host::ColorSample::Outcome::unavailable) {
-        dependencies_.log.error(host::LogCategory::colorPicker, "no screen color sampler: " + sample.detail);
+    if (!sample && sample.kind() == host::ColorSampleFailure::unavailable) {
+        dependencies_.log.error(host::LogCategory::colorPicker, "no screen color sampler: " + sample.text());
         // The user pressed a key or chose an item and waits for a sampler: say why none comes.
         if (dependencies_.showNotice)
             dependencies_.showNotice(tr("Colors can't be picked on this desktop: it offers no color picker "
                                         "(a desktop portal), and it is not an X11 session."));
     }
-    if (sample.outcome != host::ColorSample::Outcome::picked || !sample.color) {
+    if (!sample) {
         isPicking_ = false;
         return;
     }
 
     const PickedColor color =
-        PickedColor::fromComponents(sample.color->red, sample.color->green, sample.color->blue);
+        PickedColor::fromComponents(sample->color.red, sample->color.green, sample->color.blue);
     copy(color);
     if (dependencies_.dbQueue) {
-        try {
-            setHistory(ColorHistoryStore{dependencies_.dbQueue}.add(color));
-        } catch (const std::exception& error) {
+        if (auto added = attemptDatabase([&] { return ColorHistoryStore{dependencies_.dbQueue}.add(color); });
+            added)
+            setHistory(*added);
+        else
             // The color is still copied; only the history stays as it was.
             dependencies_.log.error(host::LogCategory::colorPicker,
-                                    std::string("the picked color could not be kept: ") + error.what());
-        }
+                                    "the picked color could not be kept: " + added.text());
     }
     dependencies_.log.info(host::LogCategory::colorPicker, "color picked and copied");
 
-    if (!sample.shiftHeld) {
+    if (!sample->shiftHeld) {
         isPicking_ = false;
         return;
     }
@@ -157,13 +155,13 @@ void ColorPickerController::copyText(const std::string& text) {
 template <class Change> void ColorPickerController::changeHistory(Change&& change) {
     if (!dependencies_.dbQueue)
         return;
-    try {
-        setHistory(change(ColorHistoryStore{dependencies_.dbQueue}));
-    } catch (const std::exception& error) {
+    if (auto changed = attemptDatabase([&] { return change(ColorHistoryStore{dependencies_.dbQueue}); });
+        changed)
+        setHistory(*changed);
+    else
         // The history stays as it was.
         dependencies_.log.error(host::LogCategory::colorPicker,
-                                std::string("the color history could not be changed: ") + error.what());
-    }
+                                "the color history could not be changed: " + changed.text());
 }
 
 void ColorPickerController::clearRecent() {
@@ -186,8 +184,13 @@ void ColorPickerController::savePalettes() {
     if (!dependencies_.dbQueue)
         return;
     try {
-        ColorPaletteStore{dependencies_.dbQueue}.save(palettes_);
-    } catch (const std::exception& error) {
+        if (const auto saved =
+                attemptDatabase([&] { ColorPaletteStore{dependencies_.dbQueue}.save(palettes_); });
+            !saved)
+            dependencies_.log.error(host::LogCategory::colorPicker, "palettes not saved: " + saved.text());
+    } catch (const Error& error) {
+        // Not the database's failure, and what should not happen: a palette's name that is not
+        // valid text (names come from the interface, which only makes valid text).
         dependencies_.log.error(host::LogCategory::colorPicker,
                                 std::string("palettes not saved: ") + error.what());
     }

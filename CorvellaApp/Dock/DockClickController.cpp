@@ -206,7 +206,7 @@ void DockClickController::perform(DockClickAction action, const PressState& stat
     case DockClickAction::none:
         return;
     case DockClickAction::hide:
-        dependencies_.workspace.hide(pid);
+        (void)dependencies_.workspace.hide(pid);
         return;
     case DockClickAction::restoreMinimized:
         minimizer_.restore(pid);

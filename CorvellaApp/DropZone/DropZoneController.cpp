@@ -116,7 +116,7 @@ void DropZoneController::start() {
     // above, which an earlier version left open, is made the user's alone, and so is whatever
     // could not be removed.
     if (dependencies_.fileTree.resolved(cacheFolder_.parent_path()))
-        host::PrivateFiles::makeFolder(cacheFolder_.parent_path());
+        (void)host::PrivateFiles::makeFolder(cacheFolder_.parent_path());
     (void)dependencies_.fileOperations.removeAll(cacheFolder_);
     if (dependencies_.fileTree.exists(cacheFolder_))
         host::PrivateFiles::tightenAll(cacheFolder_);
@@ -261,7 +261,7 @@ std::optional<std::filesystem::path> DropZoneController::newCacheFolder() {
     // What is dropped may be private: the cache and every drop folder in it are the user's alone,
     // made so from the start, and what an earlier version left more open in it is tightened.
     if (dependencies_.fileTree.resolved(cacheFolder_.parent_path()))
-        host::PrivateFiles::makeFolder(cacheFolder_.parent_path());
+        (void)host::PrivateFiles::makeFolder(cacheFolder_.parent_path());
     if (!host::PrivateFiles::makeFolder(cacheFolder_))
         return std::nullopt;
     host::PrivateFiles::tightenAll(cacheFolder_);
@@ -496,7 +496,7 @@ void DropZoneController::showInFileManager(const std::vector<ShelfItem>& items) 
         if (item.kind != ShelfItem::Kind::file)
             continue;
         if (folders.insert(std::filesystem::path(item.text).parent_path().string()).second)
-            workspace_.revealInFileManager(item.text);
+            (void)workspace_.revealInFileManager(item.text);
     }
 }
 

@@ -256,7 +256,7 @@ void mergeAppleDouble(host::Host& system, const fs::path& appleDouble,
                 const bool marked = std::any_of(marks.begin(), marks.end(),
                                                 [&](const auto& mark) { return mark.first == attribute; });
                 if (!marked)
-                    system.extendedAttributes.setValue(companion, attribute, value);
+                    (void)system.extendedAttributes.setValue(companion, attribute, value);
             }
         }
     }
@@ -707,7 +707,7 @@ std::size_t prepare(host::Host& system, const fs::path& staging, ArchiveFormat f
     if (!marks.empty()) {
         mark = [&marks, &attributes = system.extendedAttributes](const fs::path& path) {
             for (const auto& [name, value] : marks)
-                attributes.setValue(path, name, value);
+                (void)attributes.setValue(path, name, value);
         };
     }
     Survey found = survey(system, root, format == ArchiveFormat::zip, mark);

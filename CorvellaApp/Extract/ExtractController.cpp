@@ -484,9 +484,9 @@ ExtractController& ExtractController::shared() {
         };
         dependencies.reveal = [&system](const std::vector<std::filesystem::path>& paths) {
             for (const std::filesystem::path& path : paths)
-                if (!system.workspace.revealInFileManager(path.string()))
+                if (const auto shown = system.workspace.revealInFileManager(path.string()); !shown)
                     system.log.error(host::LogCategory::extract,
-                                     "couldn't show " + path.string() + " in the file manager");
+                                     "couldn't show " + path.string() + " in the file manager: " + shown.text());
         };
         dependencies.addToShelf = [](const std::vector<std::filesystem::path>& paths) {
             std::vector<ShelfItem> items;

@@ -2,6 +2,7 @@
 
 #include "CorvellaApp/Shell/SettingsSource.h"
 #include "CorvellaCore/Data/AppDatabase.h"
+#include "CorvellaCore/Data/DatabaseAttempt.h"
 #include "CorvellaCore/KeepAwake/KeepAwakePolicy.h"
 #include "CorvellaCore/KeepAwake/KeepAwakeSessionRecord.h"
 #include "CorvellaCore/KeepAwake/KeepAwakeSessionStore.h"
@@ -97,12 +98,12 @@ void KeepAwakeController::resume() {
     storesRecord_ = true;
     std::optional<KeepAwakeSession> resumed;
     std::optional<std::string> stored;
-    try {
-        stored = store.load();
-    } catch (const std::exception& error) {
+    if (auto loaded = attemptDatabase([&] { return store.load(); }); loaded) {
+        stored = std::move(*loaded);
+    } else {
         // Taken as a stale record: it is cleared below, and no session is carried on.
         dependencies_.log.error(host::LogCategory::keepAwake,
-                                std::string("the stored session could not be read: ") + error.what());
+                                "the stored session could not be read: " + loaded.text());
     }
     // Without the identity of this boot no record can be told to belong to it.
     if (stored) {
@@ -118,12 +119,10 @@ void KeepAwakeController::resume() {
     // No record: nothing to clear, and no write to the disk at every start.
     if (stored && stored->empty())
         return;
-    try {
-        store.save("");
-    } catch (const std::exception& error) {
+    if (const auto cleared = attemptDatabase([&] { store.save(""); }); !cleared) {
         // The stale record stays; it is checked against this boot again at the next start.
         dependencies_.log.error(host::LogCategory::keepAwake,
-                                std::string("the stored session could not be cleared: ") + error.what());
+                                "the stored session could not be cleared: " + cleared.text());
     }
 }
 
@@ -134,12 +133,11 @@ void KeepAwakeController::remember() {
     // A session is stored only with the identity of this boot, so that no other boot takes it up.
     const std::string text =
         session_ && boot ? KeepAwakeSessionRecord::encode(*session_, *boot) : std::string();
-    try {
-        KeepAwakeSessionStore{dependencies_.dbQueue}.save(text);
-    } catch (const std::exception& error) {
+    if (const auto saved = attemptDatabase([&] { KeepAwakeSessionStore{dependencies_.dbQueue}.save(text); });
+        !saved) {
         // The session goes on; it is only not carried over to the next start.
         dependencies_.log.error(host::LogCategory::keepAwake,
-                                std::string("the session could not be stored: ") + error.what());
+                                "the session could not be stored: " + saved.text());
     }
 }
 

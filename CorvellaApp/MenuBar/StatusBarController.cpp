@@ -69,9 +69,9 @@ AppList::QuitApp quittingThrough(host::ProcessSignals& processSignals) {
     return [&processSignals](std::int32_t pid, bool force) {
         // The answer is not read: the list shows the outcome at its next refresh.
         if (force)
-            processSignals.forceTerminate(pid);
+            (void)processSignals.forceTerminate(pid);
         else
-            processSignals.terminate(pid);
+            (void)processSignals.terminate(pid);
     };
 }
 
@@ -432,7 +432,7 @@ void StatusBarController::openPanel() {
     // Asked for on the user's behalf as well: opened by a shortcut or the status item, the program
     // has no recent input of its own, and a window manager that prevents focus stealing would show
     // the panel without the keyboard, where a click elsewhere does not close it.
-    dependencies_.keyboardEvents.giveKeyboardTo(static_cast<std::uint64_t>(panel->winId()));
+    (void)dependencies_.keyboardEvents.giveKeyboardTo(static_cast<std::uint64_t>(panel->winId()));
     statusItem_->setHighlighted(true);
     call(features_.startSystemSampling);
     dependencies_.permissions.refresh();

@@ -79,7 +79,7 @@ void Permissions::requestScreenRecording() {
 }
 
 void Permissions::openPrivacyPane(const char* anchor) {
-    dependencies_.systemSettings.openPane(std::string(panePrefix) + anchor);
+    (void)dependencies_.systemSettings.openPane(std::string(panePrefix) + anchor);
 }
 
 } // namespace corvella

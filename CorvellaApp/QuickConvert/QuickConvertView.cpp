@@ -236,7 +236,7 @@ QuickConvertView::QuickConvertView(QuickConvertController& controller, SettingsS
 
     connect(reveal_, &QPushButton::clicked, this, [this] {
         for (const std::string& output : controller_.outputs())
-            workspace_.revealInFileManager(output);
+            (void)workspace_.revealInFileManager(output);
     });
     connect(stop_, &QPushButton::clicked, this, [this] { controller_.stop(); });
     connect(done_, &QPushButton::clicked, this, [this] { controller_.close(); });

@@ -2,6 +2,7 @@
 
 #include "CorvellaApp/Shell/NotificationManager.h"
 #include "CorvellaCore/Data/AppDatabase.h"
+#include "CorvellaCore/Data/DatabaseAttempt.h"
 #include "CorvellaCore/Settings/PulseKiteSettingsImporter.h"
 #include "CorvellaCore/Settings/SettingsRepository.h"
 #include "Host/Host.h"
@@ -33,27 +34,26 @@ void SettingsViewModel::loadIfNeeded() {
         return;
     AppSettings loaded = AppSettings::defaults();
     if (dbQueue_) {
-        try {
-            loaded = SettingsRepository{dbQueue_}.load();
+        if (auto read = attemptDatabase([&] { return SettingsRepository{dbQueue_}.load(); }); read) {
+            loaded = std::move(*read);
             storedRecordRead_ = true;
-        } catch (const std::exception& error) {
+        } else {
             host::current().log.error(host::LogCategory::app,
-                                      std::string("settings could not be read; the defaults are used and "
-                                                  "changes are kept until Corvella quits: ") +
-                                          error.what());
+                                      "settings could not be read; the defaults are used and "
+                                      "changes are kept until Corvella quits: " +
+                                          read.text());
         }
     }
     setSettings(loaded); // not loaded yet: writes nothing
     std::optional<Date> importDate;
     if (dbQueue_) {
-        try {
-            importDate = PulseKiteSettingsImporter::importDate(dbQueue_);
-        } catch (const std::exception& error) {
+        if (auto read = attemptDatabase([&] { return PulseKiteSettingsImporter::importDate(dbQueue_); });
+            read)
+            importDate = *read;
+        else
             // Shown as never imported.
             host::current().log.error(host::LogCategory::app,
-                                      std::string("the date of the settings import could not be read: ") +
-                                          error.what());
-        }
+                                      "the date of the settings import could not be read: " + read.text());
     }
     setPulseKiteImportDate(importDate);
     isLoaded_ = true;
@@ -64,14 +64,12 @@ void SettingsViewModel::loadIfNeeded() {
 void SettingsViewModel::refreshLastRun() {
     std::optional<SchedulerStateStore::CleanupRun> run;
     if (dbQueue_) {
-        try {
-            run = SchedulerStateStore{dbQueue_}.lastCleanupRun();
-        } catch (const std::exception& error) {
+        if (auto read = attemptDatabase([&] { return SchedulerStateStore{dbQueue_}.lastCleanupRun(); }); read)
+            run = *read;
+        else
             // Shown as no run yet.
             host::current().log.error(host::LogCategory::app,
-                                      std::string("the last scheduled cleanup could not be read: ") +
-                                          error.what());
-        }
+                                      "the last scheduled cleanup could not be read: " + read.text());
     }
     setLastCleanupRun(std::move(run));
 }
@@ -98,12 +96,9 @@ void SettingsViewModel::write(const AppSettings& settings) {
                    "so writing would replace them");
         return;
     }
-    try {
-        SettingsRepository{dbQueue_}.update(settings);
-    } catch (const std::exception& error) {
+    if (const auto saved = attemptDatabase([&] { SettingsRepository{dbQueue_}.update(settings); }); !saved)
         // The value stays in memory; the next change writes the whole record again.
-        host::current().log.error(host::LogCategory::app, std::string("settings not saved: ") + error.what());
-    }
+        host::current().log.error(host::LogCategory::app, "settings not saved: " + saved.text());
 }
 
 bool SettingsViewModel::leadsToNotifications(const AppSettings& before, const AppSettings& after) {

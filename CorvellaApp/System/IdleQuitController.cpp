@@ -187,7 +187,7 @@ void IdleQuitController::quitDueApps() {
                 // Every instance is asked; whether it agrees is its own affair.
                 for (const host::RunningApplication& app : running) {
                     if (app.bundleIdentifier == id)
-                        dependencies_.processSignals.terminate(app.processIdentifier);
+                        (void)dependencies_.processSignals.terminate(app.processIdentifier);
                 }
                 asked_.insert(id);
                 dependencies_.log.info(host::LogCategory::memory, "quit an app unused for its set time");

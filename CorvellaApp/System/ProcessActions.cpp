@@ -47,9 +47,9 @@ QMessageBox* ProcessActions::confirmQuit(const AppUsage& app, bool force, QWidge
         if (clicked != first)
             return;
         if (force)
-            processSignals_.forceTerminate(pid);
+            (void)processSignals_.forceTerminate(pid);
         else
-            processSignals_.terminate(pid);
+            (void)processSignals_.terminate(pid);
     });
     box->open();
     return box;
@@ -87,7 +87,7 @@ QMessageBox* ProcessActions::confirmSignal(int signal, const ProcessUsage& proce
         if (clicked != first || !plan.verifiedStart)
             return;
         if (SignalAction::sendsAfterConfirmation(plan, processSignals_.startTimeMicros(pid)))
-            processSignals_.send(pid, signal);
+            (void)processSignals_.send(pid, signal);
     });
     box->open();
     return box;

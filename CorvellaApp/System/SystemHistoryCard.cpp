@@ -2,6 +2,7 @@
 
 #include "CorvellaApp/System/HistoryChartView.h"
 #include "CorvellaApp/Widgets/SymbolIcon.h"
+#include "CorvellaCore/Data/DatabaseAttempt.h"
 #include "CorvellaCore/System/SystemHistoryStore.h"
 #include "Host/Clock.h"
 
@@ -97,13 +98,14 @@ void SystemHistoryCard::setSpan(Span span) {
 void SystemHistoryCard::load() {
     end_ = clock_.now();
     if (database_) {
-        try {
-            samples_ = SystemHistoryStore{database_}.samples(end_.addingSeconds(-windowSeconds(span_)));
-        } catch (const std::exception&) {
+        auto read = attemptDatabase(
+            [&] { return SystemHistoryStore{database_}.samples(end_.addingSeconds(-windowSeconds(span_))); });
+        if (read)
+            samples_ = std::move(*read);
+        else
             // A failed read shows the explanation until a later reading succeeds; the history is
             // a convenience and its reader tells nobody.
             samples_.clear();
-        }
     }
     render();
 }

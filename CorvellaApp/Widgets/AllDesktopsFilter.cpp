@@ -21,7 +21,7 @@ bool AllDesktopsFilter::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Show && watched == parent()) {
         auto* panel = static_cast<QWidget*>(watched);
         if (panel->isWindow() && panel->internalWinId() != 0)
-            windowServer_.showOnAllDesktops(static_cast<std::uint64_t>(panel->internalWinId()));
+            (void)windowServer_.showOnAllDesktops(static_cast<std::uint64_t>(panel->internalWinId()));
     }
     return QObject::eventFilter(watched, event);
 }

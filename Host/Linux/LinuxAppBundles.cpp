@@ -4,7 +4,7 @@
 #include "CorvellaCore/Cleanup/KeyFile.h"
 #include "CorvellaCore/Cleanup/PackagedApps.h"
 #include "CorvellaCore/Cleanup/PropertyListReader.h"
-#include "Host/Host.h"
+#include "Host/Log.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -78,8 +78,8 @@ bool isLink(const std::string& path) {
 
 } // namespace
 
-LinuxAppBundles::LinuxAppBundles(std::vector<std::string> roots, std::string procRoot)
-    : roots_(std::move(roots)), procRoot_(std::move(procRoot)) {}
+LinuxAppBundles::LinuxAppBundles(Log& log, std::vector<std::string> roots, std::string procRoot)
+    : log_(log), roots_(std::move(roots)), procRoot_(std::move(procRoot)) {}
 
 std::optional<PropertyValue::Dictionary> LinuxAppBundles::readPropertyList(const std::string& path) const {
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
@@ -106,8 +106,7 @@ std::optional<PropertyValue::Dictionary> LinuxAppBundles::readPropertyList(const
     close(fd);
     auto reading = PropertyListReader::read(bytes);
     if (!reading.value) {
-        current().log.error(LogCategory::appRemoval,
-                            "property list " + path + " not read: " + reading.refusal);
+        log_.error(LogCategory::appRemoval, "property list " + path + " not read: " + reading.refusal);
         return std::nullopt;
     }
     if (const auto* dictionary = reading.value->dictionary())
@@ -202,6 +201,11 @@ std::vector<AppBundles::RunningBundle> LinuxAppBundles::runningBundles() const {
     return result;
 }
 
-bool LinuxAppBundles::terminate(std::int32_t pid) { return pid > 0 && ::kill(pid, SIGTERM) == 0; }
+Done<std::error_code> LinuxAppBundles::terminate(std::int32_t pid) {
+    const int error = pid <= 0 ? ESRCH : ::kill(pid, SIGTERM) == 0 ? 0 : errno;
+    if (error != 0)
+        return fileFailure(error, "asking process " + std::to_string(pid) + " to quit");
+    return done;
+}
 
 } // namespace corvella::host

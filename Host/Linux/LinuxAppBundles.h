@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Host/AppBundles.h"
+#include "Host/Log.h"
 
 namespace corvella::host {
 
@@ -13,19 +14,21 @@ namespace corvella::host {
 // hands on; quitting is SIGTERM.
 class LinuxAppBundles final : public AppBundles {
 public:
-    // `roots`: the application folders searched for copies of an identifier.
-    explicit LinuxAppBundles(std::vector<std::string> roots, std::string procRoot = "/proc");
+    // `roots`: the application folders searched for copies of an identifier. A property list that
+    // cannot be read is written to `log`.
+    LinuxAppBundles(Log& log, std::vector<std::string> roots, std::string procRoot = "/proc");
 
     std::optional<PropertyValue::Dictionary> readPropertyList(const std::string& path) const override;
     std::vector<std::string> applicationPaths(const std::string& bundleID) const override;
     std::optional<Date> lastUsedDate(const std::string& bundlePath) const override;
     std::vector<RunningBundle> runningBundles() const override;
-    bool terminate(std::int32_t pid) override;
+    Done<std::error_code> terminate(std::int32_t pid) override;
 
     // The bundle a program path lies in when it is "<X.app>/Contents/MacOS/<program>".
     static std::optional<std::string> bundleOfProgram(const std::string& programPath);
 
 private:
+    Log& log_;
     const std::vector<std::string> roots_;
     const std::string procRoot_;
 };

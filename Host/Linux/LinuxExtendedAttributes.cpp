@@ -1,5 +1,6 @@
 #include "Host/Linux/LinuxExtendedAttributes.h"
 
+#include <cerrno>
 #include <sys/xattr.h>
 
 namespace corvella::host {
@@ -25,10 +26,14 @@ std::optional<std::string> LinuxExtendedAttributes::value(const std::filesystem:
     return buffer;
 }
 
-bool LinuxExtendedAttributes::setValue(const std::filesystem::path& path, std::string_view name,
-                                       std::string_view value) {
+Done<std::error_code> LinuxExtendedAttributes::setValue(const std::filesystem::path& path,
+                                                        std::string_view name, std::string_view value) {
     const std::string attribute = linuxName(name);
-    return ::lsetxattr(path.c_str(), attribute.c_str(), value.data(), value.size(), 0) == 0;
+    if (::lsetxattr(path.c_str(), attribute.c_str(), value.data(), value.size(), 0) != 0) {
+        const int error = errno;
+        return fileFailure(error, "setting the attribute " + attribute + " of " + path.string());
+    }
+    return done;
 }
 
 } // namespace corvella::host

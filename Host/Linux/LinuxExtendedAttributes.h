@@ -12,7 +12,8 @@ public:
 
     std::optional<std::string> value(const std::filesystem::path& path, std::string_view name,
                                      bool followLinks) const override;
-    bool setValue(const std::filesystem::path& path, std::string_view name, std::string_view value) override;
+    Done<std::error_code> setValue(const std::filesystem::path& path, std::string_view name,
+                                   std::string_view value) override;
 };
 
 } // namespace corvella::host

@@ -22,17 +22,19 @@ LinuxFolderWatch::~LinuxFolderWatch() {
         close(fd_);
 }
 
-bool LinuxFolderWatch::start(double latencySeconds, ChangeHandler handler) {
+Done<std::error_code> LinuxFolderWatch::start(double latencySeconds, ChangeHandler handler) {
     latency_ = latencySeconds;
     handler_ = std::move(handler);
     if (fd_ >= 0)
-        return true;
+        return done;
     fd_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-    if (fd_ < 0)
-        return false;
+    if (fd_ < 0) {
+        const int error = errno;
+        return fileFailure(error, "starting a folder watch");
+    }
     notifier_ = std::make_unique<QSocketNotifier>(fd_, QSocketNotifier::Read);
     QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] { readEvents(); });
-    return true;
+    return done;
 }
 
 void LinuxFolderWatch::setFolders(const std::vector<std::string>& folders) {

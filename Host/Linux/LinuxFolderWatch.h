@@ -20,7 +20,7 @@ public:
     LinuxFolderWatch(const LinuxFolderWatch&) = delete;
     LinuxFolderWatch& operator=(const LinuxFolderWatch&) = delete;
 
-    bool start(double latencySeconds, ChangeHandler handler) override;
+    Done<std::error_code> start(double latencySeconds, ChangeHandler handler) override;
     void setFolders(const std::vector<std::string>& folders) override;
 
 private:

@@ -89,7 +89,7 @@ private:
     LinuxDesktopShortcutsLoader desktopShortcuts_;
     LinuxPortalShortcuts portalShortcuts_;
     LinuxGlobalHotKeys globalHotKeys_{std::nullopt, &desktopShortcuts_, {}, &portalShortcuts_};
-    LinuxLoginItems loginItems_{[this](const std::string& path) { return workspace_.openFolder(path); }};
+    LinuxLoginItems loginItems_{[this](const std::string& path) { return workspace_.openFolder(path).ok(); }};
     LinuxSystemSettings systemSettings_;
     LinuxScreenCapture screenCapture_{mainQueue_};
     LinuxProcesses processes_;

@@ -179,12 +179,16 @@ bool LinuxKeyboardEvents::isAvailable() const {
     return *available_;
 }
 
-bool LinuxKeyboardEvents::pressPaste(PasteKey pasteKey) {
+Done<std::error_code> LinuxKeyboardEvents::pressPaste(PasteKey pasteKey) {
+    const auto unavailable = [] {
+        return Failed<std::error_code>{std::make_error_code(std::errc::not_supported),
+                                       "no X display takes synthetic keystrokes"};
+    };
     if (!isAvailable())
-        return false;
+        return unavailable();
     const std::shared_ptr<LinuxX11Connection> shared = connectionWithTest();
     if (!shared)
-        return false;
+        return unavailable();
     xcb_connection_t* connection = shared->get();
     const KeyboardMapping mapping(connection);
     const Keystroke keystroke = keystrokeOf(pasteKey);
@@ -196,7 +200,8 @@ bool LinuxKeyboardEvents::pressPaste(PasteKey pasteKey) {
         rows.push_back(row);
     }
     if (key == 0 || std::find(modifiers.begin(), modifiers.end(), 0) != modifiers.end())
-        return false;
+        return Failed<std::error_code>{std::make_error_code(std::errc::invalid_argument),
+                                       "the keyboard map has no key for the paste keystroke"};
     // The server adds synthetic keys to what the user holds: a user still holding Alt would send
     // Ctrl+Alt+V. Such keys are let go for the keystroke and held again after it, as the user
     // still holds them; the keystroke's own modifiers that are held already stay held.
@@ -218,7 +223,7 @@ bool LinuxKeyboardEvents::pressPaste(PasteKey pasteKey) {
     for (const xcb_keycode_t code : held)
         fakeKey(connection, code, true);
     shared->sync();
-    return true;
+    return done;
 }
 
 PasteKey LinuxKeyboardEvents::pasteKeyOfFocusedWindow() const {
@@ -257,10 +262,14 @@ std::optional<std::uint64_t> LinuxKeyboardEvents::focusedWindow() const {
     return window;
 }
 
-bool LinuxKeyboardEvents::giveKeyboardTo(std::uint64_t window) {
+Done<std::error_code> LinuxKeyboardEvents::giveKeyboardTo(std::uint64_t window) {
     const std::shared_ptr<LinuxX11Connection> shared = LinuxX11Connection::current();
-    if (!shared || window == XCB_WINDOW_NONE || window > std::numeric_limits<std::uint32_t>::max())
-        return false;
+    if (!shared)
+        return Failed<std::error_code>{std::make_error_code(std::errc::not_supported),
+                                       "no X display to give the keyboard to a window"};
+    if (window == XCB_WINDOW_NONE || window > std::numeric_limits<std::uint32_t>::max())
+        return Failed<std::error_code>{std::make_error_code(std::errc::invalid_argument),
+                                       "no X window " + std::to_string(window) + " to give the keyboard to"};
     xcb_client_message_event_t message{};
     message.response_type = XCB_CLIENT_MESSAGE;
     message.format = 32;
@@ -277,7 +286,11 @@ bool LinuxKeyboardEvents::giveKeyboardTo(std::uint64_t window) {
     xcb_generic_error_t* error = xcb_request_check(connection, sent);
     const bool accepted = error == nullptr;
     std::free(error);
-    return accepted;
+    if (!accepted)
+        return Failed<std::error_code>{std::make_error_code(std::errc::io_error),
+                                       "the X server refused to pass on the keyboard to window " +
+                                           std::to_string(window)};
+    return done;
 }
 
 } // namespace corvella::host

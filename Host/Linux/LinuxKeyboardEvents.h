@@ -19,7 +19,7 @@ public:
     // so Ctrl+Shift+V and Shift+Insert). The keystroke carries its own modifiers alone: other
     // modifier keys the user still holds (Alt, Super, ...; not the lock keys) are let go for it and
     // held again after it.
-    bool pressPaste(PasteKey key) override;
+    Done<std::error_code> pressPaste(PasteKey key) override;
     // By the focused window's WM_CLASS: a terminal emulator we know by name, or one whose desktop
     // entry (matched by StartupWMClass or desktop id) lists the TerminalEmulator category, takes
     // Ctrl+Shift+V, or Shift+Insert for xterm and the rxvt family; everything else Ctrl+V.
@@ -27,7 +27,7 @@ public:
     // The root window's _NET_ACTIVE_WINDOW, as the window manager keeps it.
     std::optional<std::uint64_t> focusedWindow() const override;
     // A _NET_ACTIVE_WINDOW request to the window manager, on behalf of the user.
-    bool giveKeyboardTo(std::uint64_t window) override;
+    Done<std::error_code> giveKeyboardTo(std::uint64_t window) override;
 
 private:
     mutable std::optional<bool> available_;

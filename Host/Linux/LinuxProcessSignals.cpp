@@ -5,6 +5,7 @@
 #include "Host/Linux/KernelFile.h"
 #include "Host/Linux/LinuxEwmhWindows.h"
 
+#include <cerrno>
 #include <csignal>
 #include <limits>
 #include <string>
@@ -38,6 +39,17 @@ std::optional<std::uint64_t> bootSeconds(const std::filesystem::path& root) {
     return static_cast<std::uint64_t>(*seconds);
 }
 
+// Sends `signal` to `pid`; `tried` names what it was for in the failure's text.
+Done<std::error_code> signalled(std::int64_t pid, int signal, const std::string& tried) {
+    if (!isProcessId(pid))
+        return fileFailure(ESRCH, tried);
+    if (::kill(static_cast<pid_t>(pid), signal) != 0) {
+        const int error = errno;
+        return fileFailure(error, tried);
+    }
+    return done;
+}
+
 } // namespace
 
 LinuxProcessSignals::LinuxProcessSignals(std::filesystem::path root)
@@ -65,13 +77,15 @@ bool LinuxProcessSignals::maySignal(std::int32_t pid) const {
     return isProcessId(pid) && ::kill(static_cast<pid_t>(pid), 0) == 0;
 }
 
-bool LinuxProcessSignals::send(std::int32_t pid, int signal) {
-    return isProcessId(pid) && ::kill(static_cast<pid_t>(pid), signal) == 0;
+Done<std::error_code> LinuxProcessSignals::send(std::int32_t pid, int signal) {
+    return signalled(pid, signal,
+                     "sending signal " + std::to_string(signal) + " to process " + std::to_string(pid));
 }
 
-bool LinuxProcessSignals::terminate(std::int64_t pid) {
+Done<std::error_code> LinuxProcessSignals::terminate(std::int64_t pid) {
+    const std::string tried = "asking process " + std::to_string(pid) + " to quit";
     if (!isProcessId(pid))
-        return false;
+        return fileFailure(ESRCH, tried);
     if (!windows_)
         windows_ = std::make_unique<LinuxEwmhWindows>();
     bool asked = false;
@@ -81,11 +95,13 @@ bool LinuxProcessSignals::terminate(std::int64_t pid) {
                 asked = windows_->close(window.id) || asked;
         }
     }
-    return asked || ::kill(static_cast<pid_t>(pid), SIGTERM) == 0;
+    if (asked)
+        return done;
+    return signalled(pid, SIGTERM, tried);
 }
 
-bool LinuxProcessSignals::forceTerminate(std::int64_t pid) {
-    return isProcessId(pid) && ::kill(static_cast<pid_t>(pid), SIGKILL) == 0;
+Done<std::error_code> LinuxProcessSignals::forceTerminate(std::int64_t pid) {
+    return signalled(pid, SIGKILL, "stopping process " + std::to_string(pid));
 }
 
 } // namespace corvella::host

@@ -22,9 +22,9 @@ public:
 
     std::optional<std::uint64_t> startTimeMicros(std::int32_t pid) const override;
     bool maySignal(std::int32_t pid) const override;
-    bool send(std::int32_t pid, int signal) override;
-    bool terminate(std::int64_t pid) override;
-    bool forceTerminate(std::int64_t pid) override;
+    Done<std::error_code> send(std::int32_t pid, int signal) override;
+    Done<std::error_code> terminate(std::int64_t pid) override;
+    Done<std::error_code> forceTerminate(std::int64_t pid) override;
 
 private:
     std::filesystem::path root_;

@@ -19,8 +19,8 @@ const QString portalPath = QStringLiteral("/org/freedesktop/portal/desktop");
 const QString screenshotInterface = QStringLiteral("org.freedesktop.portal.Screenshot");
 const QString requestInterface = QStringLiteral("org.freedesktop.portal.Request");
 
-ColorSample unavailable(const QString& detail) {
-    return ColorSample::unavailable(detail.toStdString());
+Failed<ColorSampleFailure> unavailable(const QString& detail) {
+    return samplerUnavailable(detail.toStdString());
 }
 
 // The object path the portal gives the request made with `token`: the caller's unique name
@@ -63,15 +63,15 @@ void LinuxScreenColorSampler::show(Completion completion) {
     if (fallback_) {
         // The portal first; the fallback only where the portal cannot pick at all.
         completion = [fallback = fallback_, completion = std::move(completion)](const ColorSample& sample) {
-            if (sample.outcome != ColorSample::Outcome::unavailable) {
+            if (sample || sample.kind() != ColorSampleFailure::unavailable) {
                 completion(sample);
                 return;
             }
-            fallback->show([completion, portal = sample.detail](const ColorSample& own) {
-                if (own.outcome == ColorSample::Outcome::unavailable)
-                    completion(ColorSample::unavailable("no desktop portal picks colors (" + portal +
-                                                        "), nor can the program's own sampler (" +
-                                                        own.detail + ")"));
+            fallback->show([completion, portal = sample.text()](const ColorSample& own) {
+                if (!own && own.kind() == ColorSampleFailure::unavailable)
+                    completion(samplerUnavailable("no desktop portal picks colors (" + portal +
+                                                  "), nor can the program's own sampler (" + own.text() +
+                                                  ")"));
                 else
                     completion(own);
             });
@@ -137,13 +137,13 @@ void PortalColorRequest::onResponse(uint response, const QVariantMap& results) {
     switch (response) {
     case 0:
         if (const auto color = colorFrom(results)) {
-            finish(ColorSample::picked(*color, shiftIsHeld()));
+            finish(ColorSample(PickedSample{*color, shiftIsHeld()}));
             return;
         }
-        finish(ColorSample::cancelled("the portal sent no color"));
+        finish(sampleCancelled("the portal sent no color"));
         return;
     case 1:
-        finish(ColorSample::cancelled());
+        finish(sampleCancelled());
         return;
     default:
         finish(unavailable(QStringLiteral("the desktop portal could not pick a color")));

@@ -12,7 +12,10 @@ public:
     std::optional<PropertyValue> value(const std::string&, const std::string&) override {
         return std::nullopt;
     }
-    bool openPane(const std::string&) override { return false; }
+    Done<std::error_code> openPane(const std::string& url) override {
+        return Failed<std::error_code>{std::make_error_code(std::errc::not_supported),
+                                       "no settings application opens " + url};
+    }
     bool userGrantsPrivacyPermissions() const override { return false; }
 };
 

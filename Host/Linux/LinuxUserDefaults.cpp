@@ -115,7 +115,7 @@ void LinuxUserDefaults::makePrivate(bool create) const {
     const std::filesystem::path file = settings_->fileName().toStdString();
     std::error_code error;
     if (create || std::filesystem::exists(file.parent_path(), error))
-        PrivateFiles::makeFolder(file.parent_path());
+        (void)PrivateFiles::makeFolder(file.parent_path());
     PrivateFiles::makeFile(file, create);
 }
 

@@ -103,9 +103,13 @@ std::int32_t LinuxWindowServer::postEventRecord(const ProcessSerialNumber&, cons
     return windows_.isAvailable() ? 0 : -1;
 }
 
-bool LinuxWindowServer::showOnAllDesktops(std::uint64_t window) {
-    return window != 0 && window <= 0xFFFFFFFFu &&
-           windows_.showOnAllDesktops(static_cast<std::uint32_t>(window));
+Done<std::error_code> LinuxWindowServer::showOnAllDesktops(std::uint64_t window) {
+    if (window != 0 && window <= 0xFFFFFFFFu &&
+        windows_.showOnAllDesktops(static_cast<std::uint32_t>(window)))
+        return done;
+    // Either no X display answers or it knows no such window: nothing tells the two apart here.
+    return Failed<std::error_code>{std::make_error_code(std::errc::no_such_device_or_address),
+                                   "window " + std::to_string(window) + " could not be put on every desktop"};
 }
 
 std::int32_t LinuxWindowServer::mainConnection() {

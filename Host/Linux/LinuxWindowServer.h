@@ -39,7 +39,7 @@ public:
                                  const std::array<std::uint8_t, 248>& record) override;
     std::int32_t responsiblePid(std::int32_t pid) override { return pid; }
     // The window's EWMH desktop and sticky state (see `LinuxEwmhWindows::showOnAllDesktops`).
-    bool showOnAllDesktops(std::uint64_t window) override;
+    Done<std::error_code> showOnAllDesktops(std::uint64_t window) override;
 
     // The desktop ids that hold `window` in `snapshot`.
     static std::vector<std::uint64_t> spacesOf(const LinuxEwmhWindows::Window& window,

@@ -916,19 +916,25 @@ bool LinuxWorkspace::askFileManager(const char* method, const std::string& url) 
     return reply.type() == QDBusMessage::ReplyMessage;
 }
 
-bool LinuxWorkspace::revealInFileManager(const std::string& path) {
+Done<std::error_code> LinuxWorkspace::revealInFileManager(const std::string& path) {
     if (askFileManager("ShowItems", fileUrl(path)))
-        return true;
+        return done;
     const std::size_t slash = path.rfind('/');
     const std::string folder = slash == std::string::npos ? std::string(".")
                                : slash == 0               ? "/"
                                                           : path.substr(0, slash);
-    return openFolder_(fileUrl(folder));
+    if (openFolder_(fileUrl(folder)))
+        return done;
+    return Failed<std::error_code>{std::make_error_code(std::errc::operation_not_supported),
+                                   "no file manager showed " + path};
 }
 
-bool LinuxWorkspace::openFolder(const std::string& path) {
+Done<std::error_code> LinuxWorkspace::openFolder(const std::string& path) {
     const std::string url = fileUrl(path);
-    return askFileManager("ShowFolders", url) || openFolder_(url);
+    if (askFileManager("ShowFolders", url) || openFolder_(url))
+        return done;
+    return Failed<std::error_code>{std::make_error_code(std::errc::operation_not_supported),
+                                   "no file manager opened " + path};
 }
 
 Subscription LinuxWorkspace::observeActivations(ApplicationObserver activated) {

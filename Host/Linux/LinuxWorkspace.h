@@ -118,8 +118,8 @@ public:
     std::optional<RunningApplication> application(std::int64_t processIdentifier) const override;
     Subscription observeLaunches(ApplicationObserver launched) override;
     Subscription observeTerminations(ApplicationObserver terminated) override;
-    bool revealInFileManager(const std::string& path) override;
-    bool openFolder(const std::string& path) override;
+    Done<std::error_code> revealInFileManager(const std::string& path) override;
+    Done<std::error_code> openFolder(const std::string& path) override;
     void deferFirstLook(Deferral defer) override;
     Subscription observeActivations(ApplicationObserver activated) override;
     bool tellsActivations() const override;

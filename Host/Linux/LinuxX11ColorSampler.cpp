@@ -68,21 +68,21 @@ public:
     ColorSample sample() {
         const std::optional<std::string> display = x11DisplayName();
         if (!display || !isX11Session())
-            return ColorSample::unavailable("no X11 session");
+            return samplerUnavailable("no X11 session");
         int screenNumber = 0;
         connection_ = xcb_connect(display->c_str(), &screenNumber);
         if (xcb_connection_has_error(connection_))
-            return ColorSample::unavailable("the X display cannot be reached");
+            return samplerUnavailable("the X display cannot be reached");
         const xcb_setup_t* setup = xcb_get_setup(connection_);
         auto screens = xcb_setup_roots_iterator(setup);
         for (int index = 0; index < screenNumber && screens.rem; ++index)
             xcb_screen_next(&screens);
         if (!screens.rem)
-            return ColorSample::unavailable("the X display has no such screen");
+            return samplerUnavailable("the X display has no such screen");
         screen_ = screens.data;
         const auto format = pixelFormatOf(setup, screen_);
         if (!format)
-            return ColorSample::unavailable("the screen's pixels are not in a true-colour form");
+            return samplerUnavailable("the screen's pixels are not in a true-colour form");
         format_ = *format;
         readEscapeKeys(setup);
         makeCursorAndLens();
@@ -140,7 +140,7 @@ private:
         bool keyboard = false;
         for (int attempt = 0; attempt < grabAttempts && !(pointer && keyboard); ++attempt) {
             if (attempt > 0 && waitForWake(grabRetryMilliseconds, false))
-                return ColorSample::cancelled("the sampler was stopped");
+                return sampleCancelled("the sampler was stopped");
             if (!keyboard) {
                 const XcbReply<xcb_grab_keyboard_reply_t> reply(
                     xcb_grab_keyboard_reply(connection_,
@@ -161,9 +161,9 @@ private:
             }
         }
         if (!keyboard)
-            return ColorSample::cancelled("another program holds the keyboard");
+            return sampleCancelled("another program holds the keyboard");
         if (!pointer)
-            return ColorSample::cancelled("another program holds the pointer");
+            return sampleCancelled("another program holds the pointer");
         return std::nullopt;
     }
 
@@ -193,18 +193,18 @@ private:
                 case XCB_BUTTON_PRESS: {
                     const auto* press = reinterpret_cast<const xcb_button_press_event_t*>(event.get());
                     if (press->detail == XCB_BUTTON_INDEX_3)
-                        return ColorSample::cancelled();
+                        return sampleCancelled();
                     if (press->detail != XCB_BUTTON_INDEX_1)
                         break;
                     const auto color = colorAt(press->root_x, press->root_y);
                     if (!color)
-                        return ColorSample::cancelled("the pixel could not be read");
-                    return ColorSample::picked(*color, (press->state & XCB_MOD_MASK_SHIFT) != 0);
+                        return sampleCancelled("the pixel could not be read");
+                    return ColorSample(PickedSample{*color, (press->state & XCB_MOD_MASK_SHIFT) != 0});
                 }
                 case XCB_KEY_PRESS: {
                     const auto* press = reinterpret_cast<const xcb_key_press_event_t*>(event.get());
                     if (escapeKeys_.contains(press->detail))
-                        return ColorSample::cancelled();
+                        return sampleCancelled();
                     break;
                 }
                 default:
@@ -212,14 +212,14 @@ private:
                 }
             }
             if (xcb_connection_has_error(connection_))
-                return ColorSample::unavailable("the X server closed the connection");
+                return samplerUnavailable("the X server closed the connection");
             if (moved)
                 draw();
             // Waiting for a reply may have queued events that the socket no longer shows.
             if (received)
                 continue;
             if (waitForWake(-1, true))
-                return ColorSample::cancelled("the sampler was stopped");
+                return sampleCancelled("the sampler was stopped");
         }
     }
 
@@ -357,29 +357,29 @@ LinuxX11ColorSampler::~LinuxX11ColorSampler() {
 void LinuxX11ColorSampler::show(Completion completion) {
     const std::lock_guard lock(mutex_);
     if (running_) {
-        completion(ColorSample::cancelled("a pick is under way"));
+        completion(sampleCancelled("a pick is under way"));
         return;
     }
     if (thread_.joinable())
         thread_.join();
     if (wake_[0] < 0) {
-        completion(ColorSample::unavailable("the sampler could not be set up"));
+        completion(samplerUnavailable("the sampler could not be set up"));
         return;
     }
     if (!isReachableX11Session()) {
-        completion(ColorSample::unavailable("no X11 session"));
+        completion(samplerUnavailable("no X11 session"));
         return;
     }
     drain(wake_[0]);
     running_ = true;
     thread_ = std::thread([this, completion = std::move(completion)] {
-        ColorSample sample;
+        std::optional<ColorSample> sample;
         {
             Run run(wake_[0]);
             sample = run.sample();
         } // the grabs are let go before anyone hears of the answer
         running_ = false;
-        completion(sample);
+        completion(*sample);
     });
 }
 

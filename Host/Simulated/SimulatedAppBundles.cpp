@@ -34,10 +34,10 @@ std::vector<AppBundles::RunningBundle> SimulatedAppBundles::runningBundles() con
     return running_;
 }
 
-bool SimulatedAppBundles::terminate(std::int32_t pid) {
+Done<std::error_code> SimulatedAppBundles::terminate(std::int32_t pid) {
     const std::lock_guard lock(mutex_);
     terminated_.push_back(pid);
-    return true;
+    return done;
 }
 
 void SimulatedAppBundles::registerCopy(const std::string& bundleID, const std::string& path) {

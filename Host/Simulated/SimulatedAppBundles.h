@@ -15,7 +15,7 @@ public:
     std::vector<std::string> applicationPaths(const std::string& bundleID) const override;
     std::optional<Date> lastUsedDate(const std::string& bundlePath) const override;
     std::vector<RunningBundle> runningBundles() const override;
-    bool terminate(std::int32_t pid) override;
+    Done<std::error_code> terminate(std::int32_t pid) override;
 
     void registerCopy(const std::string& bundleID, const std::string& path);
     void setLastUsed(const std::string& bundlePath, Date date);

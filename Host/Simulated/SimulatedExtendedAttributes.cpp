@@ -1,5 +1,6 @@
 #include "Host/Simulated/SimulatedExtendedAttributes.h"
 
+#include <cerrno>
 #include <sys/stat.h>
 
 namespace corvella::host {
@@ -33,18 +34,19 @@ std::optional<std::string> SimulatedExtendedAttributes::value(const std::filesys
     return found->second;
 }
 
-bool SimulatedExtendedAttributes::setValue(const std::filesystem::path& path, std::string_view name,
-                                           std::string_view value) {
+Done<std::error_code> SimulatedExtendedAttributes::setValue(const std::filesystem::path& path,
+                                                            std::string_view name, std::string_view value) {
+    const std::string tried = "setting the attribute " + std::string(name) + " of " + path.string();
     if (unsupported)
-        return false;
+        return fileFailure(ENOTSUP, tried);
     if (onFileSystem)
         return real_.setValue(path, name, value);
     const auto key = identity(path, false);
     if (!key)
-        return false;
+        return fileFailure(ENOENT, tried);
     std::lock_guard lock(mutex_);
     values_[*key][std::string(name)] = std::string(value);
-    return true;
+    return done;
 }
 
 std::map<std::string, std::string>

@@ -15,7 +15,8 @@ class SimulatedExtendedAttributes final : public ExtendedAttributes {
 public:
     std::optional<std::string> value(const std::filesystem::path& path, std::string_view name,
                                      bool followLinks) const override;
-    bool setValue(const std::filesystem::path& path, std::string_view name, std::string_view value) override;
+    Done<std::error_code> setValue(const std::filesystem::path& path, std::string_view name,
+                                   std::string_view value) override;
 
     // Every attribute of the entry itself (links not followed).
     std::map<std::string, std::string> attributes(const std::filesystem::path& path) const;

@@ -2,16 +2,20 @@
 
 #include "Host/FolderWatch.h"
 
+#include <cerrno>
+
 namespace corvella::host {
 
 // Folder changes for tests: the test reports changes with `change`, delivered at once.
 class SimulatedFolderWatch final : public FolderWatch {
 public:
-    bool start(double latencySeconds, ChangeHandler handler) override {
+    Done<std::error_code> start(double latencySeconds, ChangeHandler handler) override {
         latency = latencySeconds;
         handler_ = std::move(handler);
         ++starts;
-        return available;
+        if (!available)
+            return fileFailure(ENOSYS, "starting a folder watch");
+        return done;
     }
     void setFolders(const std::vector<std::string>& folders) override { watched = folders; }
 

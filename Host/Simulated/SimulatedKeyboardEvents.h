@@ -12,19 +12,20 @@ class SimulatedKeyboardEvents final : public KeyboardEvents {
 public:
     bool isAvailable() const override { return available; }
     bool reachesOnlyX11Windows() const override { return onlyX11Windows; }
-    bool pressPaste(PasteKey key) override {
+    Done<std::error_code> pressPaste(PasteKey key) override {
         if (!available)
-            return false;
+            return Failed<std::error_code>{std::make_error_code(std::errc::not_supported),
+                                           "no synthetic keystrokes here"};
         ++pastes;
         pasteKeys.push_back(key);
-        return true;
+        return done;
     }
     PasteKey pasteKeyOfFocusedWindow() const override { return focusedPasteKey; }
     std::optional<std::uint64_t> focusedWindow() const override { return focused; }
-    bool giveKeyboardTo(std::uint64_t window) override {
+    Done<std::error_code> giveKeyboardTo(std::uint64_t window) override {
         keyboardGivenTo.push_back(window);
         focused = window;
-        return true;
+        return done;
     }
 
     bool available = true;

@@ -1,5 +1,8 @@
 #include "Host/Simulated/SimulatedProcessSignals.h"
 
+#include <cerrno>
+#include <string>
+
 namespace corvella::host {
 
 std::optional<std::uint64_t> SimulatedProcessSignals::startTimeMicros(std::int32_t pid) const {
@@ -12,21 +15,22 @@ bool SimulatedProcessSignals::maySignal(std::int32_t pid) const {
     return found != processes_.end() && found->second.maySignal;
 }
 
-bool SimulatedProcessSignals::send(std::int32_t pid, int signal) {
+Done<std::error_code> SimulatedProcessSignals::send(std::int32_t pid, int signal) {
     if (!maySignal(pid))
-        return false;
+        return fileFailure(EPERM,
+                           "sending signal " + std::to_string(signal) + " to process " + std::to_string(pid));
     sent.push_back({pid, signal});
-    return true;
+    return done;
 }
 
-bool SimulatedProcessSignals::terminate(std::int64_t pid) {
+Done<std::error_code> SimulatedProcessSignals::terminate(std::int64_t pid) {
     quitRequests.push_back({pid, false});
-    return true;
+    return done;
 }
 
-bool SimulatedProcessSignals::forceTerminate(std::int64_t pid) {
+Done<std::error_code> SimulatedProcessSignals::forceTerminate(std::int64_t pid) {
     quitRequests.push_back({pid, true});
-    return true;
+    return done;
 }
 
 void SimulatedProcessSignals::setProcess(std::int32_t pid, Process process) {

@@ -29,9 +29,9 @@ public:
 
     std::optional<std::uint64_t> startTimeMicros(std::int32_t pid) const override;
     bool maySignal(std::int32_t pid) const override;
-    bool send(std::int32_t pid, int signal) override;
-    bool terminate(std::int64_t pid) override;
-    bool forceTerminate(std::int64_t pid) override;
+    Done<std::error_code> send(std::int32_t pid, int signal) override;
+    Done<std::error_code> terminate(std::int64_t pid) override;
+    Done<std::error_code> forceTerminate(std::int64_t pid) override;
 
     // Puts a process in (or replaces the one of that id).
     void setProcess(std::int32_t pid, Process process);

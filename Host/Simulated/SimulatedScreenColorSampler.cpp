@@ -13,7 +13,7 @@ void SimulatedScreenColorSampler::show(Completion completion) {
             return;
         }
     }
-    completion(ColorSample::unavailable("no sampler"));
+    completion(samplerUnavailable("no sampler"));
 }
 
 bool SimulatedScreenColorSampler::complete(const ColorSample& sample) {
@@ -29,11 +29,11 @@ bool SimulatedScreenColorSampler::complete(const ColorSample& sample) {
 }
 
 bool SimulatedScreenColorSampler::pick(SampledColor color, bool shiftHeld) {
-    return complete(ColorSample::picked(color, shiftHeld));
+    return complete(ColorSample(PickedSample{color, shiftHeld}));
 }
 
 bool SimulatedScreenColorSampler::cancel() {
-    return complete(ColorSample::cancelled());
+    return complete(sampleCancelled());
 }
 
 bool SimulatedScreenColorSampler::isShown() const {

@@ -19,9 +19,9 @@ public:
             return std::nullopt;
         return found->second;
     }
-    bool openPane(const std::string& url) override {
+    Done<std::error_code> openPane(const std::string& url) override {
         openedPanes.push_back(url);
-        return true;
+        return done;
     }
     bool userGrantsPrivacyPermissions() const override { return permissionsGrantable; }
 

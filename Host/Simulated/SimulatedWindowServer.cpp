@@ -148,9 +148,9 @@ std::int32_t SimulatedWindowServer::responsiblePid(std::int32_t pid) {
     return pid;
 }
 
-bool SimulatedWindowServer::showOnAllDesktops(std::uint64_t window) {
+Done<std::error_code> SimulatedWindowServer::showOnAllDesktops(std::uint64_t window) {
     onAllDesktopsRequests.push_back(window);
-    return true;
+    return done;
 }
 
 } // namespace corvella::host

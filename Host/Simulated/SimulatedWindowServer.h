@@ -27,7 +27,7 @@ public:
     std::int32_t postEventRecord(const ProcessSerialNumber& serialNumber,
                                  const std::array<std::uint8_t, 248>& record) override;
     std::int32_t responsiblePid(std::int32_t pid) override;
-    bool showOnAllDesktops(std::uint64_t window) override;
+    Done<std::error_code> showOnAllDesktops(std::uint64_t window) override;
 
     std::set<Function> missing;
     std::int32_t connection = 7;

@@ -1,5 +1,9 @@
 #include "Host/Simulated/SimulatedWorkspace.h"
 
+#include "Host/FileFailure.h"
+
+#include <cerrno>
+
 #include <algorithm>
 
 namespace corvella::host {
@@ -37,13 +41,24 @@ std::optional<RunningApplication> SimulatedWorkspace::application(std::int64_t p
     return found == running_.end() ? std::nullopt : std::optional(*found);
 }
 
-bool SimulatedWorkspace::revealInFileManager(const std::string& path) {
-    revealedPaths.push_back(path);
-    return revealSucceeds;
+namespace {
+
+Done<std::error_code> shown(bool succeeds, const std::string& path) {
+    if (succeeds)
+        return done;
+    return Failed<std::error_code>{std::make_error_code(std::errc::operation_not_supported),
+                                   "no file manager showed " + path};
 }
 
-bool SimulatedWorkspace::openFolder(const std::string&) {
-    return revealSucceeds;
+} // namespace
+
+Done<std::error_code> SimulatedWorkspace::revealInFileManager(const std::string& path) {
+    revealedPaths.push_back(path);
+    return shown(revealSucceeds, path);
+}
+
+Done<std::error_code> SimulatedWorkspace::openFolder(const std::string& path) {
+    return shown(revealSucceeds, path);
 }
 
 Subscription SimulatedWorkspace::observeLaunches(ApplicationObserver launched) {
@@ -67,13 +82,13 @@ void SimulatedWorkspace::tellActivations(bool told) {
     tellsActivationsChanged_.notify();
 }
 
-bool SimulatedWorkspace::hide(std::int64_t processIdentifier) {
+Done<std::error_code> SimulatedWorkspace::hide(std::int64_t processIdentifier) {
     hideRequests.push_back(processIdentifier);
     RunningApplication* app = running(processIdentifier);
     if (!app)
-        return false;
+        return fileFailure(ESRCH, "hiding process " + std::to_string(processIdentifier));
     app->hidden = true;
-    return true;
+    return done;
 }
 
 RunningApplication* SimulatedWorkspace::running(std::int64_t processIdentifier) {

@@ -27,9 +27,9 @@ public:
     // Sets `activationsTold` and tells the observers of it, as a window manager that starts late.
     void tellActivations(bool told);
     // Records the path and answers `revealSucceeds`.
-    bool revealInFileManager(const std::string& path) override;
+    Done<std::error_code> revealInFileManager(const std::string& path) override;
     // Answers `revealSucceeds`.
-    bool openFolder(const std::string& path) override;
+    Done<std::error_code> openFolder(const std::string& path) override;
 
     // Starts an application with a new process identifier and tells the observers; returns it.
     RunningApplication launch(const std::string& bundleIdentifier, const std::string& name = {});
@@ -39,7 +39,7 @@ public:
     // activations; 0 leaves no front application.
     void activate(std::int64_t processIdentifier);
     // Hides the application of that process and records the request.
-    bool hide(std::int64_t processIdentifier) override;
+    Done<std::error_code> hide(std::int64_t processIdentifier) override;
     // The running application of that process, to change its facts; null when none runs.
     RunningApplication* running(std::int64_t processIdentifier);
 

@@ -5,6 +5,8 @@
 
 #include <csignal>
 #include <ctime>
+#include <string>
+#include <system_error>
 
 #include <spawn.h>
 #include <sys/wait.h>
@@ -70,7 +72,10 @@ TEST(LinuxProcessSignalsTest, SendsRealSignalsAndForgetsAnEndedProcess) {
         // Reaped: the id names nothing now, so nothing can be read or sent.
         EXPECT_EQ(processSignals.startTimeMicros(child.pid()), std::nullopt);
         EXPECT_FALSE(processSignals.maySignal(child.pid()));
-        EXPECT_FALSE(processSignals.send(child.pid(), SIGTERM));
+        const auto gone = processSignals.send(child.pid(), SIGTERM);
+        ASSERT_FALSE(gone);
+        EXPECT_EQ(gone.kind(), std::errc::no_such_process);
+        EXPECT_NE(gone.text().find(std::to_string(child.pid())), std::string::npos) << gone.text();
     }
     {
         SleepingChild child;
@@ -90,7 +95,9 @@ TEST(LinuxProcessSignalsTest, NeverSignalsGroupsOrImpossibleIds) {
     // kill(2) takes 0 and negative ids as process groups; they are never passed on.
     for (const std::int64_t pid : {std::int64_t{0}, std::int64_t{-1}, -std::int64_t{::getpgrp()},
                                    std::int64_t{1} << 40}) {
-        EXPECT_FALSE(processSignals.terminate(pid)) << pid;
+        const auto asked = processSignals.terminate(pid);
+        ASSERT_FALSE(asked) << pid;
+        EXPECT_EQ(asked.kind(), std::errc::no_such_process) << pid;
         EXPECT_FALSE(processSignals.forceTerminate(pid)) << pid;
     }
     EXPECT_FALSE(processSignals.send(0, 0));

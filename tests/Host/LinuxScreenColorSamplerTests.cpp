@@ -60,9 +60,16 @@ public:
         ++shown;
         completion(answer);
     }
-    host::ColorSample answer = host::ColorSample::picked({1, 0.5, 0}, true);
+    host::ColorSample answer = host::ColorSample(host::PickedSample{{1, 0.5, 0}, true});
     int shown = 0;
 };
+
+// What a run of the sampler came to: none for a chosen color, else why there is none.
+std::optional<host::ColorSampleFailure> failureOf(const host::ColorSample& sample) {
+    if (sample)
+        return std::nullopt;
+    return sample.kind();
+}
 
 std::optional<host::ColorSample> showAndWait(host::LinuxScreenColorSampler& sampler) {
     std::optional<host::ColorSample> result;
@@ -81,8 +88,8 @@ TEST(LinuxScreenColorSamplerTest, WithoutASessionBusItReportsThatItCannotPick) {
     std::optional<host::ColorSample> result;
     sampler.show([&](const host::ColorSample& sample) { result = sample; });
     ASSERT_TRUE(result);
-    EXPECT_EQ(result->outcome, host::ColorSample::Outcome::unavailable);
-    EXPECT_FALSE(result->color);
+    EXPECT_EQ(failureOf(*result), host::ColorSampleFailure::unavailable);
+    EXPECT_FALSE(*result);
     QDBusConnection::disconnectFromBus(QStringLiteral("corvella-test-no-bus"));
 }
 
@@ -101,7 +108,7 @@ TEST(LinuxScreenColorSamplerTest, TalksToThePortalOnTheBus) {
     // No portal on the bus: unavailable, and it does not wait.
     auto result = showAndWait(sampler);
     ASSERT_TRUE(result);
-    EXPECT_EQ(result->outcome, host::ColorSample::Outcome::unavailable);
+    EXPECT_EQ(failureOf(*result), host::ColorSampleFailure::unavailable);
 
     FakeScreenshotPortal fake(portal);
     ASSERT_TRUE(portal.registerObject(QStringLiteral("/org/freedesktop/portal/desktop"), &fake,
@@ -110,18 +117,18 @@ TEST(LinuxScreenColorSamplerTest, TalksToThePortalOnTheBus) {
 
     result = showAndWait(sampler);
     ASSERT_TRUE(result);
-    EXPECT_EQ(result->outcome, host::ColorSample::Outcome::picked);
-    EXPECT_EQ(result->color, (host::SampledColor{0.2, 0.322, 0.839}));
+    EXPECT_EQ(failureOf(*result), std::nullopt);
+    EXPECT_EQ((*result)->color, (host::SampledColor{0.2, 0.322, 0.839}));
 
     fake.response = 1; // the user pressed Esc
     result = showAndWait(sampler);
     ASSERT_TRUE(result);
-    EXPECT_EQ(result->outcome, host::ColorSample::Outcome::cancelled);
+    EXPECT_EQ(failureOf(*result), host::ColorSampleFailure::cancelled);
 
     fake.response = 2; // ended some other way, e.g. no picker behind the portal
     result = showAndWait(sampler);
     ASSERT_TRUE(result);
-    EXPECT_EQ(result->outcome, host::ColorSample::Outcome::unavailable);
+    EXPECT_EQ(failureOf(*result), host::ColorSampleFailure::unavailable);
 
     QDBusConnection::disconnectFromBus(QStringLiteral("corvella-test-client"));
     QDBusConnection::disconnectFromBus(QStringLiteral("corvella-test-portal"));
@@ -143,17 +150,17 @@ TEST(LinuxScreenColorSamplerTest, ThePortalGoesFirstAndTheOwnSamplerOnlyWhereThe
     // No portal on the bus: the own sampler picks, Shift and all.
     auto result = showAndWait(sampler);
     ASSERT_TRUE(result);
-    EXPECT_EQ(*result, host::ColorSample::picked({1, 0.5, 0}, true));
+    EXPECT_EQ(*result, host::ColorSample(host::PickedSample{{1, 0.5, 0}, true}));
     EXPECT_EQ(own.shown, 1);
 
     // Neither can pick: unavailable, saying why for both.
-    own.answer = host::ColorSample::unavailable("no X11 session");
+    own.answer = host::samplerUnavailable("no X11 session");
     result = showAndWait(sampler);
     ASSERT_TRUE(result);
-    EXPECT_EQ(result->outcome, host::ColorSample::Outcome::unavailable);
-    EXPECT_NE(result->detail.find("no X11 session"), std::string::npos) << result->detail;
+    EXPECT_EQ(failureOf(*result), host::ColorSampleFailure::unavailable);
+    EXPECT_NE(result->text().find("no X11 session"), std::string::npos) << result->text();
     EXPECT_EQ(own.shown, 2);
-    own.answer = host::ColorSample::picked({1, 0.5, 0}, false);
+    own.answer = host::ColorSample(host::PickedSample{{1, 0.5, 0}, false});
 
     FakeScreenshotPortal fake(portal);
     ASSERT_TRUE(portal.registerObject(QStringLiteral("/org/freedesktop/portal/desktop"), &fake,
@@ -161,12 +168,12 @@ TEST(LinuxScreenColorSamplerTest, ThePortalGoesFirstAndTheOwnSamplerOnlyWhereThe
     ASSERT_TRUE(portal.registerService(QStringLiteral("org.freedesktop.portal.Desktop")));
     const struct {
         uint response;
-        host::ColorSample::Outcome outcome;
+        std::optional<host::ColorSampleFailure> outcome;
         int ownShown;
     } cases[] = {
-        {0, host::ColorSample::Outcome::picked, 0},    // the portal's color
-        {1, host::ColorSample::Outcome::cancelled, 0}, // Esc in the portal's picker ends the pick
-        {2, host::ColorSample::Outcome::picked, 1},    // no picker behind the portal: the own one
+        {0, std::nullopt, 0},                        // the portal's color
+        {1, host::ColorSampleFailure::cancelled, 0}, // Esc in the portal's picker ends the pick
+        {2, std::nullopt, 1},                        // no picker behind the portal: the own one
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.response);
@@ -174,10 +181,10 @@ TEST(LinuxScreenColorSamplerTest, ThePortalGoesFirstAndTheOwnSamplerOnlyWhereThe
         fake.response = c.response;
         result = showAndWait(sampler);
         ASSERT_TRUE(result);
-        EXPECT_EQ(result->outcome, c.outcome);
+        EXPECT_EQ(failureOf(*result), c.outcome);
         EXPECT_EQ(own.shown, c.ownShown);
         if (c.response == 0) {
-            EXPECT_EQ(result->color, (host::SampledColor{0.2, 0.322, 0.839}));
+            EXPECT_EQ((*result)->color, (host::SampledColor{0.2, 0.322, 0.839}));
         }
     }
 

@@ -1167,8 +1167,9 @@ TEST(LinuxWorkspaceTest, OpensTheAutostartFolderAsTheLoginItemsAndKeepsTheBytesO
                 openedFolders.push_back(url);
                 return true;
             });
-        host::LinuxLoginItems loginItems(autostart, "/usr/bin/corvella", {},
-                                         [&](const std::string& path) { return workspace.openFolder(path); });
+        host::LinuxLoginItems loginItems(autostart, "/usr/bin/corvella", {}, [&](const std::string& path) {
+            return workspace.openFolder(path).ok();
+        });
         const std::string autostartUrl =
             "file://" + QByteArray::fromStdString(autostart.string()).toPercentEncoding("/").toStdString();
 
@@ -1209,7 +1210,7 @@ TEST(LinuxWorkspaceTest, WithoutASessionBusTheFolderIsOpenedAndAFailureIsReporte
                 openedFolders.push_back(folder);
                 return opens;
             });
-        EXPECT_EQ(workspace.revealInFileManager("/var/lib/x/corvella.db"), opens);
+        EXPECT_EQ(workspace.revealInFileManager("/var/lib/x/corvella.db").ok(), opens);
         EXPECT_EQ(openedFolders, std::vector<std::string>{"file:///var/lib/x"});
     }
     QDBusConnection::disconnectFromBus(QStringLiteral("corvella-reveal-no-bus"));

@@ -34,6 +34,13 @@ bool waitUntil(const std::function<bool()>& condition) {
     return true;
 }
 
+// What a run of the sampler came to: none for a chosen color, else why there is none.
+std::optional<host::ColorSampleFailure> failureOf(const host::ColorSample& sample) {
+    if (sample)
+        return std::nullopt;
+    return sample.kind();
+}
+
 class LinuxX11ColorSamplerTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -60,7 +67,7 @@ protected:
             result = sample;
         });
         ASSERT_TRUE(waitUntil([&] { return !pointerIsFree() || answer(); }));
-        ASSERT_FALSE(answer()) << answer()->detail;
+        ASSERT_FALSE(answer()) << (answer()->ok() ? std::string("a color was picked") : answer()->text());
     }
     bool pointerIsFree() {
         const int status = XGrabPointer(client, root, False, ButtonPressMask, GrabModeAsync, GrabModeAsync,
@@ -159,12 +166,12 @@ TEST_F(LinuxX11ColorSamplerTest, AClickPicksThePixelUnderThePointerWhileTheMagni
     click(1);
     const auto picked = waitForAnswer();
     ASSERT_TRUE(picked);
-    EXPECT_EQ(picked->outcome, host::ColorSample::Outcome::picked);
-    ASSERT_TRUE(picked->color);
-    EXPECT_DOUBLE_EQ(picked->color->red, 0x33 / 255.0);
-    EXPECT_DOUBLE_EQ(picked->color->green, 0x66 / 255.0);
-    EXPECT_DOUBLE_EQ(picked->color->blue, 0xCC / 255.0);
-    EXPECT_FALSE(picked->shiftHeld);
+    EXPECT_EQ(failureOf(*picked), std::nullopt);
+    ASSERT_TRUE(*picked);
+    EXPECT_DOUBLE_EQ((*picked)->color.red, 0x33 / 255.0);
+    EXPECT_DOUBLE_EQ((*picked)->color.green, 0x66 / 255.0);
+    EXPECT_DOUBLE_EQ((*picked)->color.blue, 0xCC / 255.0);
+    EXPECT_FALSE((*picked)->shiftHeld);
     // The pointer and the screen are given back before the answer.
     EXPECT_TRUE(pointerIsFree());
     EXPECT_FALSE(lensPosition());
@@ -176,7 +183,7 @@ TEST_F(LinuxX11ColorSamplerTest, EscapeOrTheThirdButtonCancelsAndShiftAsksForMor
     const struct {
         const char* name;
         std::function<void()> act;
-        host::ColorSample::Outcome outcome;
+        std::optional<host::ColorSampleFailure> outcome;
         bool shiftHeld;
     } cases[] = {
         {"Escape",
@@ -184,15 +191,15 @@ TEST_F(LinuxX11ColorSamplerTest, EscapeOrTheThirdButtonCancelsAndShiftAsksForMor
              key(XK_Escape, true);
              key(XK_Escape, false);
          },
-         host::ColorSample::Outcome::cancelled, false},
-        {"third button", [&] { click(3); }, host::ColorSample::Outcome::cancelled, false},
+         host::ColorSampleFailure::cancelled, false},
+        {"third button", [&] { click(3); }, host::ColorSampleFailure::cancelled, false},
         {"Shift and click",
          [&] {
              key(XK_Shift_L, true);
              click(1);
              key(XK_Shift_L, false);
          },
-         host::ColorSample::Outcome::picked, true},
+         std::nullopt, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -205,9 +212,9 @@ TEST_F(LinuxX11ColorSamplerTest, EscapeOrTheThirdButtonCancelsAndShiftAsksForMor
         c.act();
         const auto answered = waitForAnswer();
         ASSERT_TRUE(answered);
-        EXPECT_EQ(answered->outcome, c.outcome);
-        EXPECT_EQ(answered->color.has_value(), c.outcome == host::ColorSample::Outcome::picked);
-        EXPECT_EQ(answered->shiftHeld, c.shiftHeld);
+        EXPECT_EQ(failureOf(*answered), c.outcome);
+        EXPECT_EQ(answered->ok(), c.outcome == std::nullopt);
+        EXPECT_EQ(answered->ok() && (*answered)->shiftHeld, c.shiftHeld);
         EXPECT_TRUE(pointerIsFree());
     }
 }
@@ -218,13 +225,13 @@ TEST_F(LinuxX11ColorSamplerTest, OneRunAtATimeAndASamplerThatGoesLetsGoOfTheScre
     std::optional<host::ColorSample> second;
     sampler->show([&](const host::ColorSample& sample) { second = sample; });
     ASSERT_TRUE(second);
-    EXPECT_EQ(second->outcome, host::ColorSample::Outcome::cancelled);
+    EXPECT_EQ(failureOf(*second), host::ColorSampleFailure::cancelled);
     EXPECT_FALSE(answer()) << "the first run goes on";
 
     sampler.reset();
     const auto first = answer();
     ASSERT_TRUE(first);
-    EXPECT_EQ(first->outcome, host::ColorSample::Outcome::cancelled);
+    EXPECT_EQ(failureOf(*first), host::ColorSampleFailure::cancelled);
     EXPECT_TRUE(pointerIsFree());
 }
 
@@ -241,6 +248,6 @@ TEST(LinuxX11ColorSamplerWithoutX11Test, AnswersUnavailableAtOnce) {
         std::optional<host::ColorSample> answered;
         sampler.show([&](const host::ColorSample& sample) { answered = sample; });
         ASSERT_TRUE(answered);
-        EXPECT_EQ(answered->outcome, host::ColorSample::Outcome::unavailable);
+        EXPECT_EQ(failureOf(*answered), host::ColorSampleFailure::unavailable);
     }
 }

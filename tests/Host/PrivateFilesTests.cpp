@@ -53,7 +53,7 @@ TEST(PrivateFilesTest, TightensWhatAnEarlierVersionLeftOpen) {
         else
             root.write(c.name, "kept");
         std::filesystem::permissions(path, std::filesystem::perms(c.before));
-        EXPECT_TRUE(c.folder ? host::PrivateFiles::makeFolder(path)
+        EXPECT_TRUE(c.folder ? host::PrivateFiles::makeFolder(path).ok()
                              : host::PrivateFiles::makeFile(path, true))
             << c.name;
         EXPECT_EQ(test::permissionsOf(path), c.after) << c.name;
@@ -65,7 +65,10 @@ TEST(PrivateFilesTest, TightensWhatAnEarlierVersionLeftOpen) {
 TEST(PrivateFilesTest, ThePlaceOfAnotherKindIsRefused) {
     test::TemporaryDirectory root;
     const std::filesystem::path file = root.write("file", "x");
-    EXPECT_FALSE(host::PrivateFiles::makeFolder(file));
+    const auto refused = host::PrivateFiles::makeFolder(file);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.kind(), std::errc::not_a_directory);
+    EXPECT_NE(refused.text().find(file.string()), std::string::npos) << refused.text();
     EXPECT_FALSE(host::PrivateFiles::makeFolder(file / "below"));
     EXPECT_FALSE(host::PrivateFiles::makeFile(root.path(), true));
     EXPECT_FALSE(host::PrivateFiles::makeFile(file / "below", true));
@@ -85,7 +88,9 @@ TEST(PrivateFilesTest, ALinkInThePlaceIsNeitherFollowedNorChanged) {
     std::filesystem::create_symlink(file, root.file("file-link"));
     std::filesystem::create_symlink(root.file("nothing"), root.file("dangling"));
 
-    EXPECT_FALSE(host::PrivateFiles::makeFolder(root.file("folder-link")));
+    const auto linked = host::PrivateFiles::makeFolder(root.file("folder-link"));
+    ASSERT_FALSE(linked);
+    EXPECT_EQ(linked.kind(), std::errc::too_many_symbolic_link_levels);
     EXPECT_FALSE(host::PrivateFiles::makeFile(root.file("file-link"), /*create=*/false));
     EXPECT_FALSE(host::PrivateFiles::makeFile(root.file("file-link"), /*create=*/true));
     EXPECT_FALSE(host::PrivateFiles::makeFile(root.file("dangling"), /*create=*/true));

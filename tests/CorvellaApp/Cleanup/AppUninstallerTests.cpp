@@ -491,7 +491,8 @@ TEST(LinuxAppBundlesTest, FindsCopiesReadsListsAndRunningBundles) {
     test::makeBundle(root / "Sub", "Editor.app", Dict{{"CFBundleIdentifier", "com.example.editor"}});
     test::makeBundle(root, "Other.app", Dict{{"CFBundleIdentifier", "com.example.other"}});
     fs::create_directory_symlink(root / "Editor.app", root / "Link.app");
-    host::LinuxAppBundles bundles({root.string(), (temp.path() / "missing").string()});
+    host::LinuxAppBundles bundles(test::simulatedHost().log,
+                                  {root.string(), (temp.path() / "missing").string()});
     auto paths = bundles.applicationPaths("com.example.EDITOR");
     std::sort(paths.begin(), paths.end());
     EXPECT_EQ(paths, (std::vector<std::string>{(root / "Editor.app").string(), (root / "Sub/Editor.app").string()}));
@@ -532,7 +533,7 @@ TEST(LinuxAppBundlesTest, ABundleWithAListThatCannotBeReadIsSkippedAndLogged) {
     fs::create_directories(root / "Trap.app/Contents");
     std::ofstream(root / "Trap.app/Contents/Info.plist", std::ios::binary) << trap;
 
-    host::LinuxAppBundles bundles({root.string()});
+    host::LinuxAppBundles bundles(test::simulatedHost().log, {root.string()});
     EXPECT_EQ(bundles.applicationPaths("com.example.editor"),
               std::vector<std::string>{(root / "Editor.app").string()});
     EXPECT_FALSE(bundles.readPropertyList((root / "Trap.app/Contents/Info.plist").string()));

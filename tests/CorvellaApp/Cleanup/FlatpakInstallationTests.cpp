@@ -94,8 +94,8 @@ protected:
     test::ScopedEnvironment sessionBus{"DBUS_SESSION_BUS_ADDRESS", "unix:path=" + (temp.path() / "no-bus").string()};
     test::ScopedEnvironment systemBus{"DBUS_SYSTEM_BUS_ADDRESS", "unix:path=" + (temp.path() / "no-bus").string()};
     host::LinuxFileTree files;
-    host::LinuxAppBundles bundles{{}};
     host::SimulatedLog log;
+    host::LinuxAppBundles bundles{log, {}};
     host::LinuxCommandRunner commands;
 };
 

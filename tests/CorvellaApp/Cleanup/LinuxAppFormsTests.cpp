@@ -216,7 +216,8 @@ TEST(LinuxAppBundlesRunningTest, SandboxesAndAppImagesAreKnownFromTheProcessTabl
     fs::create_symlink("/usr/bin/true", proc / "105/exe");
     write(proc / "105/environ", std::string("APPIMAGE=relative\0", 18));
 
-    host::LinuxAppBundles bundles({}, proc.string());
+    host::SimulatedLog log;
+    host::LinuxAppBundles bundles(log, {}, proc.string());
     auto running = bundles.runningBundles();
     std::sort(running.begin(), running.end(), [](const auto& a, const auto& b) { return a.pid < b.pid; });
     EXPECT_EQ(running, (std::vector<host::AppBundles::RunningBundle>{

@@ -1,3 +1,4 @@
+#include "CorvellaCore/Data/DatabaseAttempt.h"
 #include "CorvellaCore/Data/DatabaseQueue.h"
 #include "tests/support/DatabaseRows.h"
 #include "tests/support/TemporaryDirectory.h"
@@ -5,6 +6,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -122,6 +124,75 @@ TEST(DatabaseQueueTest, OpeningFailuresAreDatabaseErrors) {
     // The connection step's own failure is reported the same way.
     EXPECT_THROW(DatabaseQueue::open(folder.databasePath(), [](SQLite::Database& db) { db.exec("NOT SQL"); }),
                  DatabaseError);
+}
+
+// A database failure reaches the feature as a value carrying SQLite's code and its message, with
+// what the block wrote rolled back; anything that is not the database's failure still throws.
+TEST(DatabaseQueueTest, AttemptHandsBackTheDatabasesFailureAsAValue) {
+    test::TemporaryDirectory folder;
+    auto queue = queueWithTable(folder.databasePath());
+    queue->write([](SQLite::Database& db) { db.exec("CREATE UNIQUE INDEX one_x ON t (x)"); });
+
+    const auto written = attemptDatabase([&] {
+        return queue->write([](SQLite::Database& db) { return db.exec("INSERT INTO t VALUES (1), (2)"); });
+    });
+    ASSERT_TRUE(written);
+    EXPECT_EQ(*written, 2);
+
+    struct Case {
+        const char* name;
+        std::function<void()> call;
+        int sqliteCode;
+        const char* text;
+    };
+    auto readOnly = DatabaseQueue::openReadOnly(folder.databasePath());
+    auto closed = DatabaseQueue::openInMemory();
+    closed->close();
+    const Case cases[] = {
+        {"a statement on a missing table",
+         [&] {
+             queue->write([](SQLite::Database& db) {
+                 db.exec("INSERT INTO t VALUES (3)");
+                 db.exec("INSERT INTO missing VALUES (4)");
+             });
+         },
+         1 /* SQLITE_ERROR */, "no such table: missing"},
+        {"a write that breaks a constraint",
+         [&] { queue->write([](SQLite::Database& db) { db.exec("INSERT INTO t VALUES (5), (1)"); }); },
+         2067 /* SQLITE_CONSTRAINT_UNIQUE */, "UNIQUE constraint failed"},
+        {"a write to a file opened for reading",
+         [&] {
+             readOnly->writeWithoutTransaction(
+                 [](SQLite::Database& db) { db.exec("INSERT INTO t VALUES (6)"); });
+         },
+         8 /* SQLITE_READONLY */, "readonly"},
+        {"a statement outside any queue",
+         [&] {
+             SQLite::Database db(":memory:");
+             db.exec("SELECT * FROM missing");
+         },
+         1 /* SQLITE_ERROR */, "no such table: missing"},
+        {"a closed queue", [&] { closed->read([](SQLite::Database&) { return 1; }); }, 0, ""},
+    };
+    for (const Case& c : cases) {
+        const Done<DatabaseFailure> outcome = attemptDatabase(c.call);
+        ASSERT_FALSE(outcome) << c.name;
+        EXPECT_EQ(outcome.kind().sqliteCode, c.sqliteCode) << c.name;
+        EXPECT_FALSE(outcome.text().empty()) << c.name;
+        EXPECT_NE(outcome.text().find(c.text), std::string::npos) << c.name << ": " << outcome.text();
+    }
+    // Nothing of the failed writes stayed.
+    EXPECT_THAT(column(*queue, "SELECT x FROM t ORDER BY x"), ElementsAre("1", "2"));
+
+    // A programming error is no outcome: it passes through, and its write is rolled back all the same.
+    EXPECT_THROW((void)attemptDatabase([&] {
+                     queue->write([](SQLite::Database& db) {
+                         db.exec("INSERT INTO t VALUES (9)");
+                         throw std::logic_error("a bug");
+                     });
+                 }),
+                 std::logic_error);
+    EXPECT_THAT(column(*queue, "SELECT x FROM t ORDER BY x"), ElementsAre("1", "2"));
 }
 
 TEST(DatabaseQueueTest, VacuumRunsOutsideATransaction) {
