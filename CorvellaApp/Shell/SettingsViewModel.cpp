@@ -38,10 +38,9 @@ void SettingsViewModel::loadIfNeeded() {
             loaded = std::move(*read);
             storedRecordRead_ = true;
         } else {
-            host::current().log.error(host::LogCategory::app,
-                                      "settings could not be read; the defaults are used and "
-                                      "changes are kept until Corvella quits: " +
-                                          read.text());
+            log_.error(host::LogCategory::app, "settings could not be read; the defaults are used and "
+                                               "changes are kept until Corvella quits: " +
+                                                   read.text());
         }
     }
     setSettings(loaded); // not loaded yet: writes nothing
@@ -52,8 +51,8 @@ void SettingsViewModel::loadIfNeeded() {
             importDate = *read;
         else
             // Shown as never imported.
-            host::current().log.error(host::LogCategory::app,
-                                      "the date of the settings import could not be read: " + read.text());
+            log_.error(host::LogCategory::app,
+                       "the date of the settings import could not be read: " + read.text());
     }
     setPulseKiteImportDate(importDate);
     isLoaded_ = true;
@@ -68,8 +67,8 @@ void SettingsViewModel::refreshLastRun() {
             run = *read;
         else
             // Shown as no run yet.
-            host::current().log.error(host::LogCategory::app,
-                                      "the last scheduled cleanup could not be read: " + read.text());
+            log_.error(host::LogCategory::app,
+                       "the last scheduled cleanup could not be read: " + read.text());
     }
     setLastCleanupRun(std::move(run));
 }
@@ -98,7 +97,7 @@ void SettingsViewModel::write(const AppSettings& settings) {
     }
     if (const auto saved = attemptDatabase([&] { SettingsRepository{dbQueue_}.update(settings); }); !saved)
         // The value stays in memory; the next change writes the whole record again.
-        host::current().log.error(host::LogCategory::app, "settings not saved: " + saved.text());
+        log_.error(host::LogCategory::app, "settings not saved: " + saved.text());
 }
 
 bool SettingsViewModel::leadsToNotifications(const AppSettings& before, const AppSettings& after) {
