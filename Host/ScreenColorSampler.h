@@ -4,7 +4,6 @@
 
 #include <functional>
 #include <string>
-#include <utility>
 
 namespace corvella::host {
 
@@ -33,14 +32,6 @@ enum class ColorSampleFailure {
 
 // How a run of the screen color sampler ended: the chosen color, or why there is none.
 using ColorSample = Expected<PickedSample, ColorSampleFailure>;
-
-inline Failed<ColorSampleFailure> sampleCancelled(std::string detail = {}) {
-    return {ColorSampleFailure::cancelled, std::move(detail)};
-}
-
-inline Failed<ColorSampleFailure> samplerUnavailable(std::string detail) {
-    return {ColorSampleFailure::unavailable, std::move(detail)};
-}
 
 // The system's screen color sampler: a magnifier over the screen in which the user clicks a
 // pixel or presses Esc.

@@ -20,7 +20,7 @@ const QString screenshotInterface = QStringLiteral("org.freedesktop.portal.Scree
 const QString requestInterface = QStringLiteral("org.freedesktop.portal.Request");
 
 Failed<ColorSampleFailure> unavailable(const QString& detail) {
-    return samplerUnavailable(detail.toStdString());
+    return Failed<ColorSampleFailure>{ColorSampleFailure::unavailable, detail.toStdString()};
 }
 
 // The object path the portal gives the request made with `token`: the caller's unique name
@@ -69,9 +69,10 @@ void LinuxScreenColorSampler::show(Completion completion) {
             }
             fallback->show([completion, portal = sample.text()](const ColorSample& own) {
                 if (!own && own.kind() == ColorSampleFailure::unavailable)
-                    completion(samplerUnavailable("no desktop portal picks colors (" + portal +
-                                                  "), nor can the program's own sampler (" + own.text() +
-                                                  ")"));
+                    completion(Failed<ColorSampleFailure>{ColorSampleFailure::unavailable,
+                                                          "no desktop portal picks colors (" + portal +
+                                                              "), nor can the program's own sampler (" +
+                                                              own.text() + ")"});
                 else
                     completion(own);
             });
@@ -140,10 +141,10 @@ void PortalColorRequest::onResponse(uint response, const QVariantMap& results) {
             finish(ColorSample(PickedSample{*color, shiftIsHeld()}));
             return;
         }
-        finish(sampleCancelled("the portal sent no color"));
+        finish(Failed<ColorSampleFailure>{ColorSampleFailure::cancelled, "the portal sent no color"});
         return;
     case 1:
-        finish(sampleCancelled());
+        finish(Failed<ColorSampleFailure>{ColorSampleFailure::cancelled, {}});
         return;
     default:
         finish(unavailable(QStringLiteral("the desktop portal could not pick a color")));

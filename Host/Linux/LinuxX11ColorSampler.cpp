@@ -68,21 +68,24 @@ public:
     ColorSample sample() {
         const std::optional<std::string> display = x11DisplayName();
         if (!display || !isX11Session())
-            return samplerUnavailable("no X11 session");
+            return Failed<ColorSampleFailure>{ColorSampleFailure::unavailable, "no X11 session"};
         int screenNumber = 0;
         connection_ = xcb_connect(display->c_str(), &screenNumber);
         if (xcb_connection_has_error(connection_))
-            return samplerUnavailable("the X display cannot be reached");
+            return Failed<ColorSampleFailure>{ColorSampleFailure::unavailable,
+                                              "the X display cannot be reached"};
         const xcb_setup_t* setup = xcb_get_setup(connection_);
         auto screens = xcb_setup_roots_iterator(setup);
         for (int index = 0; index < screenNumber && screens.rem; ++index)
             xcb_screen_next(&screens);
         if (!screens.rem)
-            return samplerUnavailable("the X display has no such screen");
+            return Failed<ColorSampleFailure>{ColorSampleFailure::unavailable,
+                                              "the X display has no such screen"};
         screen_ = screens.data;
         const auto format = pixelFormatOf(setup, screen_);
         if (!format)
-            return samplerUnavailable("the screen's pixels are not in a true-colour form");
+            return Failed<ColorSampleFailure>{ColorSampleFailure::unavailable,
+                                              "the screen's pixels are not in a true-colour form"};
         format_ = *format;
         readEscapeKeys(setup);
         makeCursorAndLens();
@@ -140,7 +143,7 @@ private:
         bool keyboard = false;
         for (int attempt = 0; attempt < grabAttempts && !(pointer && keyboard); ++attempt) {
             if (attempt > 0 && waitForWake(grabRetryMilliseconds, false))
-                return sampleCancelled("the sampler was stopped");
+                return Failed<ColorSampleFailure>{ColorSampleFailure::cancelled, "the sampler was stopped"};
             if (!keyboard) {
                 const XcbReply<xcb_grab_keyboard_reply_t> reply(
                     xcb_grab_keyboard_reply(connection_,
@@ -161,9 +164,11 @@ private:
             }
         }
         if (!keyboard)
-            return sampleCancelled("another program holds the keyboard");
+            return Failed<ColorSampleFailure>{ColorSampleFailure::cancelled,
+                                              "another program holds the keyboard"};
         if (!pointer)
-            return sampleCancelled("another program holds the pointer");
+            return Failed<ColorSampleFailure>{ColorSampleFailure::cancelled,
+                                              "another program holds the pointer"};
         return std::nullopt;
     }
 
@@ -193,18 +198,19 @@ private:
                 case XCB_BUTTON_PRESS: {
                     const auto* press = reinterpret_cast<const xcb_button_press_event_t*>(event.get());
                     if (press->detail == XCB_BUTTON_INDEX_3)
-                        return sampleCancelled();
+                        return Failed<ColorSampleFailure>{ColorSampleFailure::cancelled, {}};
                     if (press->detail != XCB_BUTTON_INDEX_1)
                         break;
                     const auto color = colorAt(press->root_x, press->root_y);
                     if (!color)
-                        return sampleCancelled("the pixel could not be read");
+                        return Failed<ColorSampleFailure>{ColorSampleFailure::cancelled,
+                                                          "the pixel could not be read"};
                     return ColorSample(PickedSample{*color, (press->state & XCB_MOD_MASK_SHIFT) != 0});
                 }
                 case XCB_KEY_PRESS: {
                     const auto* press = reinterpret_cast<const xcb_key_press_event_t*>(event.get());
                     if (escapeKeys_.contains(press->detail))
-                        return sampleCancelled();
+                        return Failed<ColorSampleFailure>{ColorSampleFailure::cancelled, {}};
                     break;
                 }
                 default:
@@ -212,14 +218,15 @@ private:
                 }
             }
             if (xcb_connection_has_error(connection_))
-                return samplerUnavailable("the X server closed the connection");
+                return Failed<ColorSampleFailure>{ColorSampleFailure::unavailable,
+                                                  "the X server closed the connection"};
             if (moved)
                 draw();
             // Waiting for a reply may have queued events that the socket no longer shows.
             if (received)
                 continue;
             if (waitForWake(-1, true))
-                return sampleCancelled("the sampler was stopped");
+                return Failed<ColorSampleFailure>{ColorSampleFailure::cancelled, "the sampler was stopped"};
         }
     }
 
@@ -357,17 +364,18 @@ LinuxX11ColorSampler::~LinuxX11ColorSampler() {
 void LinuxX11ColorSampler::show(Completion completion) {
     const std::lock_guard lock(mutex_);
     if (running_) {
-        completion(sampleCancelled("a pick is under way"));
+        completion(Failed<ColorSampleFailure>{ColorSampleFailure::cancelled, "a pick is under way"});
         return;
     }
     if (thread_.joinable())
         thread_.join();
     if (wake_[0] < 0) {
-        completion(samplerUnavailable("the sampler could not be set up"));
+        completion(
+            Failed<ColorSampleFailure>{ColorSampleFailure::unavailable, "the sampler could not be set up"});
         return;
     }
     if (!isReachableX11Session()) {
-        completion(samplerUnavailable("no X11 session"));
+        completion(Failed<ColorSampleFailure>{ColorSampleFailure::unavailable, "no X11 session"});
         return;
     }
     drain(wake_[0]);

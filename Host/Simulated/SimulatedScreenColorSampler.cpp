@@ -13,7 +13,7 @@ void SimulatedScreenColorSampler::show(Completion completion) {
             return;
         }
     }
-    completion(samplerUnavailable("no sampler"));
+    completion(Failed<ColorSampleFailure>{ColorSampleFailure::unavailable, "no sampler"});
 }
 
 bool SimulatedScreenColorSampler::complete(const ColorSample& sample) {
@@ -33,7 +33,7 @@ bool SimulatedScreenColorSampler::pick(SampledColor color, bool shiftHeld) {
 }
 
 bool SimulatedScreenColorSampler::cancel() {
-    return complete(sampleCancelled());
+    return complete(Failed<ColorSampleFailure>{ColorSampleFailure::cancelled, {}});
 }
 
 bool SimulatedScreenColorSampler::isShown() const {

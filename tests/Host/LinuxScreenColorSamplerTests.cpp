@@ -154,7 +154,7 @@ TEST(LinuxScreenColorSamplerTest, ThePortalGoesFirstAndTheOwnSamplerOnlyWhereThe
     EXPECT_EQ(own.shown, 1);
 
     // Neither can pick: unavailable, saying why for both.
-    own.answer = host::samplerUnavailable("no X11 session");
+    own.answer = Failed<host::ColorSampleFailure>{host::ColorSampleFailure::unavailable, "no X11 session"};
     result = showAndWait(sampler);
     ASSERT_TRUE(result);
     EXPECT_EQ(failureOf(*result), host::ColorSampleFailure::unavailable);
