@@ -124,44 +124,6 @@ AlwaysOnTopController::~AlwaysOnTopController() {
         mirror->close();
 }
 
-AlwaysOnTopController& AlwaysOnTopController::shared() {
-    static AlwaysOnTopController* controller = [] {
-        host::Host& host = host::current();
-        static CapturedWindowStreams streams(
-            CapturedWindowStreams::Dependencies{
-                .screenCapture = host.screenCapture, .windowServer = host.windowServer, .mainQueue = host.mainQueue},
-            host.executor.pool());
-        return new AlwaysOnTopController(Dependencies{
-            .workspace = host.workspace,
-            .accessibility = host.accessibility,
-            .windowServer = host.windowServer,
-            .log = host.log,
-            .permissions = Permissions::shared(),
-            .stageManager = StageManager::shared(),
-            .streams = streams,
-            .focusHistory = {.order = [] { return WindowFocusHistory::shared().order(); },
-                             .setOnRecord =
-                                 [](std::function<void()> hook) {
-                                     WindowFocusHistory::shared().setOnRecord(std::move(hook));
-                                 }},
-            .ownPid = QCoreApplication::applicationPid(),
-            .beep = [] { QApplication::beep(); },
-            .showToolsPage = [] { showMainWindowTab(SidebarSection::tools); },
-            .focusWindow =
-                [&host](std::int32_t pid, std::uint32_t windowID) {
-                    WindowFocuser::focus(SwitcherItem{.kind = SwitcherItem::Kind::window(windowID),
-                                                      .pid = pid,
-                                                      .title = {},
-                                                      .isOnActiveSpace = false},
-                                         host.workspace, host.accessibility, host.windowServer,
-                                         WindowFocusHistory::shared());
-                },
-            .showNotice = showPointerNotice,
-        });
-    }();
-    return *controller;
-}
-
 WindowMirror* AlwaysOnTopController::mirror(std::uint32_t windowID) const {
     const auto found = mirrors_.find(windowID);
     return found == mirrors_.end() ? nullptr : found->second;

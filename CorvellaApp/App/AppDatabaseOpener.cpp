@@ -10,9 +10,9 @@
 
 namespace corvella {
 
-AppDatabaseOpener::AppDatabaseOpener(std::function<std::filesystem::path()> pathFunction,
-                                     DatabaseMigrator::WorkAlongside alongside)
-    : pathFunction_(std::move(pathFunction)), alongside_(std::move(alongside)) {}
+AppDatabaseOpener::AppDatabaseOpener(std::function<std::filesystem::path()> pathFunction, host::FileTree& files,
+                                     host::Log& log, DatabaseMigrator::WorkAlongside alongside)
+    : pathFunction_(std::move(pathFunction)), files_(files), log_(log), alongside_(std::move(alongside)) {}
 
 void AppDatabaseOpener::makePrivate(const std::filesystem::path& path) {
     // Made before SQLite opens it, so it never exists with wider rights: SQLite gives its journals
@@ -21,10 +21,9 @@ void AppDatabaseOpener::makePrivate(const std::filesystem::path& path) {
     bool tightened = host::PrivateFiles::makeFile(path, /*create=*/true);
     for (const char* suffix : {"-journal", "-wal", "-shm"})
         tightened = host::PrivateFiles::makeFile(path.string() + suffix, /*create=*/false) && tightened;
-    if (!tightened && host::current().fileTree.resolved(path))
-        host::current().log.info(host::LogCategory::app,
-                                 "the database is not this user's alone and could not be made so: " +
-                                     path.string());
+    if (!tightened && files_.resolved(path))
+        log_.info(host::LogCategory::app,
+                  "the database is not this user's alone and could not be made so: " + path.string());
 }
 
 const AppDatabase::Opened& AppDatabaseOpener::opened() {
@@ -38,9 +37,8 @@ const AppDatabase::Opened& AppDatabaseOpener::opened() {
         } catch (const DatabaseError& error) {
             result.error = error.what();
             if (error.sqliteCode() != 0)
-                host::current().log.error(host::LogCategory::app,
-                                          "database not opened: " + result.error + " (SQLite error " +
-                                              std::to_string(error.sqliteCode()) + ")");
+                log_.error(host::LogCategory::app, "database not opened: " + result.error + " (SQLite error " +
+                                                       std::to_string(error.sqliteCode()) + ")");
         } catch (const std::exception& error) {
             result.error = error.what();
         } catch (...) {

@@ -280,39 +280,6 @@ AppRemovalWatcher::AppRemovalWatcher(Dependencies dependencies, Notice notice)
       uninstaller_(std::make_shared<AppUninstaller>(deps_.files, deps_.bundles, deps_.log, deps_.executor, deps_.home,
                                                     deps_.folders, deps_.trashFolders, deps_.places)) {}
 
-AppRemovalWatcher& AppRemovalWatcher::shared() {
-    static AppRemovalWatcher* const instance = [] {
-        auto& host = host::current();
-        const auto home = host.paths.homeDirectory().string();
-        static host::LinuxFolderWatch folderWatch(host.mainQueue);
-        static host::LinuxFileTree files;
-        static host::LinuxAppBundles bundles(host.log, roots(home));
-        Dependencies dependencies{folderWatch,
-                                  host.mainQueue,
-                                  host.clock,
-                                  files,
-                                  bundles,
-                                  host.log,
-                                  home,
-                                  {host::LinuxFileTree::trashDirectory().string()},
-                                  host.executor.pool(),
-                                  host.executor,
-                                  standardFolders(host.paths),
-                                  AppUninstaller::sessionPlaces(home)};
-        Notice notice{SettingsSource::shared(),
-                      // The desktop's notification service never asks the user first.
-                      [] { return false; },
-                      [&notifications = host.notifications](std::function<void(bool)> completion) {
-                          notifications.requestAuthorization(completion);
-                      },
-                      [](const std::string& title, const std::string& body, const std::string& route) {
-                          NotificationManager::shared().notify(title, body, route);
-                      }};
-        return new AppRemovalWatcher(std::move(dependencies), std::move(notice));
-    }();
-    return *instance;
-}
-
 void AppRemovalWatcher::start() {
     if (watching_)
         return;

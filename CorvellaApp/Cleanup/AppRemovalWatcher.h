@@ -84,9 +84,6 @@ public:
     AppRemovalWatcher(const AppRemovalWatcher&) = delete;
     AppRemovalWatcher& operator=(const AppRemovalWatcher&) = delete;
 
-    // The one watcher of the program, made on first use and never destroyed.
-    static AppRemovalWatcher& shared();
-
     // Indexes the applications and starts watching; does nothing while watching already, and tries
     // again after a failed start.
     void start();

@@ -21,42 +21,6 @@ BackgroundItemsModel::BackgroundItemsModel(std::shared_ptr<BackgroundItemsServic
                                            QObject* parent)
     : QObject(parent), service_(std::move(service)), files_(files), queue_(queue), lane_(std::move(lane)) {}
 
-BackgroundItemsModel& BackgroundItemsModel::shared() {
-    static BackgroundItemsModel* const instance = [] {
-        auto& host = host::current();
-        const auto home = host.paths.homeDirectory().string();
-        static host::LinuxFileTree files;
-        static host::LinuxAppBundles bundles(host.log, AppRemovalWatcher::roots(home));
-        static host::LinuxChildProcesses processes;
-        static host::LinuxLaunchJobs jobs(processes);
-        static host::LinuxServiceManager manager;
-        const auto folders = host::sessionFolders();
-        // The Flatpak installations the application index reads, so both agree on what is installed.
-        const auto apps = AppRemovalWatcher::standardFolders(host.paths);
-        std::vector<std::string> flatpakInstallations;
-        for (const auto& appFolder : {apps.userFlatpaks, apps.systemFlatpaks})
-            flatpakInstallations.push_back(std::filesystem::path(appFolder).parent_path().string());
-        BackgroundItemsService::Session session{&manager,
-                                                &host.fileOperations,
-                                                folders.configHome,
-                                                folders.autostartFolders,
-                                                folders.userUnitFolders,
-                                                folders.systemUnitFolders,
-                                                flatpakInstallations,
-                                                folders.programFolders,
-                                                [&log = host.log, &paths = host.paths] {
-                                                    return AppRemovalWatcher::index(
-                                                        AppRemovalWatcher::standardFolders(paths), files,
-                                                        bundles, log);
-                                                }};
-        // One piece of the service's work at a time, in order.
-        return new BackgroundItemsModel(
-            std::make_shared<BackgroundItemsService>(files, bundles, jobs, host.log, home, "", std::move(session)),
-            files, host.mainQueue, host.executor.serialLane("background-items"));
-    }();
-    return *instance;
-}
-
 std::vector<BackgroundItemsModel::Row> BackgroundItemsModel::orphans() const {
     std::vector<Row> result;
     for (const auto& row : rows_) {

@@ -31,8 +31,6 @@ public:
     BackgroundItemsModel(std::shared_ptr<BackgroundItemsService> service, host::FileTree& files,
                          host::MainQueue& queue, std::shared_ptr<host::SerialLane> lane, QObject* parent = nullptr);
 
-    static BackgroundItemsModel& shared();
-
     const std::vector<Row>& rows() const { return rows_; }
     std::vector<Row> orphans() const;
     std::vector<Row> others() const;

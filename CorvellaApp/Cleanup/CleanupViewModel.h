@@ -25,9 +25,6 @@ public:
     CleanupViewModel(const CleanupViewModel&) = delete;
     CleanupViewModel& operator=(const CleanupViewModel&) = delete;
 
-    // The process-wide models over this computer's folders, made on first use; never destroyed.
-    static CleanupViewModel& shared();
-
     const Services& services() const { return services_; }
 
     CleanupReport& report() { return report_; }

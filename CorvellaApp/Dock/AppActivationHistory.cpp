@@ -33,14 +33,6 @@ std::vector<ActivationOrder::AppFacts> factsOf(const std::vector<host::RunningAp
 
 AppActivationHistory::AppActivationHistory(Dependencies dependencies) : dependencies_(dependencies) {}
 
-AppActivationHistory& AppActivationHistory::shared() {
-    static AppActivationHistory* const instance = [] {
-        host::Host& host = host::current();
-        return new AppActivationHistory({host.workspace, host.windowServer, host.processes});
-    }();
-    return *instance;
-}
-
 void AppActivationHistory::start(const host::Workspace::Deferral& defer) {
     if (started_)
         return;

@@ -28,9 +28,6 @@ public:
 
     explicit AppActivationHistory(Dependencies dependencies);
 
-    // The one instance of the application, over the current host; made on first use, never destroyed.
-    static AppActivationHistory& shared();
-
     // Starts following the workspace and seeds the order from the windows on screen; a second
     // start does nothing. With `defer`, the seeding (a look at every window) is handed to it
     // instead of done at once (it runs on the main thread, and not after this history is gone);

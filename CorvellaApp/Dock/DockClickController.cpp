@@ -43,25 +43,6 @@ DockClickController::~DockClickController() {
         dependencies_.mouseTap.remove(*tap_);
 }
 
-DockClickController& DockClickController::shared() {
-    static DockClickController* const instance = [] {
-        host::Host& host = host::current();
-        return new DockClickController({
-            .settings = SettingsSource::shared(),
-            .permissions = Permissions::shared(),
-            .stageManager = StageManager::shared(),
-            .history = AppActivationHistory::shared(),
-            .workspace = host.workspace,
-            .accessibility = host.accessibility,
-            .mainQueue = host.mainQueue,
-            .clock = host.clock,
-            .mouseTap = host.mouseTap,
-            .log = host.log,
-        });
-    }();
-    return *instance;
-}
-
 void DockClickController::start() {
     if (started_)
         return;

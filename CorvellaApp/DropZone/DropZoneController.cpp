@@ -80,25 +80,6 @@ DropZoneController::~DropZoneController() {
     delete panel_.data();
 }
 
-DropZoneController& DropZoneController::shared() {
-    static DropZoneController* const controller = [] {
-        host::Host& host = host::current();
-        return new DropZoneController(SettingsSource::shared(), {.dragMonitor = host.dragMonitor,
-                                                                 .bookmarks = host.fileBookmarks,
-                                                                 .filePromises = host.filePromises,
-                                                                 .mainQueue = host.mainQueue,
-                                                                 .log = host.log,
-                                                                 .pasteboard = host.pasteboard,
-                                                                 .workspace = host.workspace,
-                                                                 .fileTree = host.fileTree,
-                                                                 .fileOperations = host.fileOperations,
-                                                                 .executor = host.executor,
-                                                                 .paths = host.paths,
-                                                                 .windowServer = host.windowServer});
-    }();
-    return *controller;
-}
-
 const AppSettings& DropZoneController::currentSettings() const {
     return settings_.settings();
 }

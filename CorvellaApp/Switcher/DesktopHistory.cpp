@@ -5,11 +5,6 @@
 
 namespace corvella {
 
-DesktopHistory& DesktopHistory::shared() {
-    static DesktopHistory* const instance = new DesktopHistory(host::current().windowServer);
-    return *instance;
-}
-
 void DesktopHistory::start() {
     if (started_)
         return;

@@ -18,9 +18,6 @@ class DesktopHistory {
 public:
     explicit DesktopHistory(host::WindowServer& windowServer) : windowServer_(windowServer) {}
 
-    // The one instance of the application; made on first use, never destroyed.
-    static DesktopHistory& shared();
-
     // Records the displays' desktops now. Once. (This desktop tells nobody when its desktop changes:
     // the switcher records them again at each opening.)
     void start();

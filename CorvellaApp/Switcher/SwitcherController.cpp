@@ -48,46 +48,6 @@ SwitcherController::~SwitcherController() {
         dependencies_.keyboardTap.remove(*tap_);
 }
 
-SwitcherController& SwitcherController::shared() {
-    static SwitcherController* const instance = [] {
-        host::Host& host = host::current();
-        return new SwitcherController({
-            .settings = SettingsSource::shared(),
-            .permissions = Permissions::shared(),
-            .stageManager = StageManager::shared(),
-            .thumbnails = ThumbnailCache::shared(),
-            .state = SwitcherState::shared(),
-            .workspace = host.workspace,
-            .accessibility = host.accessibility,
-            .windowServer = host.windowServer,
-            .symbolicHotKeys = host.symbolicHotKeys,
-            .keyboardTap = host::currentKeyboardTap(),
-            .processes = host.processes,
-            .mainQueue = host.mainQueue,
-            .clock = host.clock,
-            .log = host.log,
-            .inventory =
-                [&host](SwitcherScope scope) {
-                    return WindowInventory::items(scope, {AppActivationHistory::shared(),
-                                                          WindowFocusHistory::shared(),
-                                                          DesktopHistory::shared(), host.windowServer});
-                },
-            .focus =
-                [&host](const SwitcherItem& item) {
-                    WindowFocuser::focus(item, host.workspace, host.accessibility, host.windowServer,
-                                         WindowFocusHistory::shared());
-                },
-            .ensureWatchdog = [&host] { HotKeyWatchdog::ensureRunning(host); },
-            .startDesktopHistory = [] { DesktopHistory::shared().start(); },
-            .makePanel = [&host](std::function<void(int)> onPick) -> std::unique_ptr<Panel> {
-                return std::make_unique<SwitcherPanel>(SwitcherState::shared(), ThumbnailCache::shared(),
-                                                       host.workspace, std::move(onPick));
-            },
-        });
-    }();
-    return *instance;
-}
-
 void SwitcherController::later(double seconds, std::function<void()> work) {
     if (seconds <= 0)
         lifetime_.handle().post(dependencies_.mainQueue, std::move(work));

@@ -13,14 +13,6 @@ ThumbnailCache::ThumbnailCache(Dependencies dependencies, QObject* parent)
 
 ThumbnailCache::~ThumbnailCache() = default;
 
-ThumbnailCache& ThumbnailCache::shared() {
-    static ThumbnailCache* cache = [] {
-        host::Host& host = host::current();
-        return new ThumbnailCache({host.executor.pool(), host.executor, host.screenCapture, host.mainQueue});
-    }();
-    return *cache;
-}
-
 std::map<std::uint32_t, QImage> ThumbnailCache::capture(host::Executor& executor,
                                                         host::ScreenCapture& screenCapture,
                                                         const std::vector<std::uint32_t>& windowIDs) {

@@ -36,8 +36,6 @@ public:
     explicit ThumbnailCache(Dependencies dependencies, QObject* parent = nullptr);
     ~ThumbnailCache() override;
 
-    static ThumbnailCache& shared();
-
     const std::map<std::uint32_t, QImage>& images() const { return images_; }
     const std::set<std::uint32_t>& inFlight() const { return inFlight_; }
 

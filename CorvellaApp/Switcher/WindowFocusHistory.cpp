@@ -25,14 +25,6 @@ WindowFocusHistory::~WindowFocusHistory() {
         dependencies_.accessibility.removeObserver(observer);
 }
 
-WindowFocusHistory& WindowFocusHistory::shared() {
-    static WindowFocusHistory* const instance = [] {
-        host::Host& host = host::current();
-        return new WindowFocusHistory({host.workspace, host.accessibility, host.mainQueue, host.processes});
-    }();
-    return *instance;
-}
-
 void WindowFocusHistory::start(const host::Workspace::Deferral& defer) {
     if (started_ || !observers_.empty())
         return;

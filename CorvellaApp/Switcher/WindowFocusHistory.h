@@ -43,9 +43,6 @@ public:
     WindowFocusHistory(const WindowFocusHistory&) = delete;
     WindowFocusHistory& operator=(const WindowFocusHistory&) = delete;
 
-    // The one instance of the application, over the current host; made on first use, never destroyed.
-    static WindowFocusHistory& shared();
-
     // Watches every regular application, launches, terminations and activations, and records the
     // front application's focused window. Once. With `defer`, the look at the applications already
     // running (and at the front one's window) is handed to it instead of made at once (it runs on

@@ -23,22 +23,6 @@ IdleQuitController::~IdleQuitController() {
     wait_.cancel();
 }
 
-IdleQuitController& IdleQuitController::shared() {
-    static IdleQuitController* const instance = [] {
-        host::Host& host = host::current();
-        return new IdleQuitController({
-            .settings = SettingsSource::shared(),
-            .workspace = host.workspace,
-            .processSignals = host.processSignals,
-            .power = host.power,
-            .clock = host.clock,
-            .mainQueue = host.mainQueue,
-            .log = host.log,
-        });
-    }();
-    return *instance;
-}
-
 void IdleQuitController::start(FirstLook firstLook) {
     if (started_)
         return;

@@ -52,9 +52,6 @@ public:
     MemoryReliefController(const MemoryReliefController&) = delete;
     MemoryReliefController& operator=(const MemoryReliefController&) = delete;
 
-    // The one controller of the application, made on first use and never destroyed.
-    static MemoryReliefController& shared();
-
     // Loads the settings and starts listening for memory pressure. A second call does nothing.
     void start();
     // One report of memory running short: the checks, the measurement, the notice.
