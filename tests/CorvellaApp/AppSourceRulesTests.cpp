@@ -64,6 +64,15 @@ const ForbiddenUse forbiddenUses[] = {
      "QtConcurrent's map and filter without a pool run on the global pool: use host::forEachIndex",
      "    QtConcurrent::blockingMap(items, [](Item&) {});",
      "    QtConcurrent::blockingMapped<QList<int>>(&capturePool(), ids, work);"},
+    // A class gets what it uses at construction; the program's objects are made and wired in one
+    // place, the composition under App/, over the host that main makes.
+    {"HostCurrent", "current", R"(\bhost\s*::\s*current\s*\()",
+     "take the host service at construction; the composition (App/AppComposition) hands it over",
+     "    host::Clock& clock = host::current().clock;", "    host::Clock& clock = host.clock;"},
+    {"SharedInstance", "shared", R"(\bstatic\b[^;(]*&\s*shared\s*\(\s*\))",
+     "the program's one instance is made in the composition (App/AppComposition) and handed to those "
+     "that use it",
+     "    static ClipboardStore& shared();", "    std::shared_ptr<DatabaseQueue> shared();"},
 };
 
 struct SourceLine {
