@@ -3,13 +3,13 @@
 #include "CorvellaApp/AlwaysOnTop/CapturedWindowStreams.h"
 #include "CorvellaApp/AlwaysOnTop/WindowMirror.h"
 #include "CorvellaApp/Platform/Permissions.h"
-#include "CorvellaApp/Platform/PrivateAPIs.h"
 #include "CorvellaApp/Platform/StageManager.h"
+#include "CorvellaApp/Platform/WindowManagerCalls.h"
 #include "CorvellaApp/Shell/ShowMainWindowTab.h"
 #include "CorvellaApp/Shell/SidebarSection.h"
-#include "CorvellaApp/Switcher/WindowFocusHistory.h"
-#include "CorvellaApp/Switcher/WindowFocuser.h"
 #include "CorvellaApp/Widgets/PointerNotice.h"
+#include "CorvellaApp/Windows/WindowFocusHistory.h"
+#include "CorvellaApp/Windows/WindowFocuser.h"
 #include "CorvellaCore/AlwaysOnTop/AlwaysOnTop.h"
 #include "Host/Host.h"
 
@@ -303,7 +303,7 @@ void AlwaysOnTopController::update() {
     const std::optional<std::uint32_t> focused =
         order.empty() ? std::nullopt : std::optional<std::uint32_t>(order.front());
     std::optional<std::set<std::uint64_t>> shownDesktops;
-    if (const auto displays = PrivateAPIs::displaySpaces(dependencies_.windowServer);
+    if (const auto displays = WindowManagerCalls::displaySpaces(dependencies_.windowServer);
         displays && !displays->empty()) {
         shownDesktops.emplace();
         for (const DisplaySpaces& display : *displays)
@@ -312,7 +312,7 @@ void AlwaysOnTopController::update() {
     std::vector<std::uint32_t> ids;
     for (const Pin& pin : pins_)
         ids.push_back(pin.windowID);
-    const auto pinnedDesktops = PrivateAPIs::spaces(dependencies_.windowServer, ids);
+    const auto pinnedDesktops = WindowManagerCalls::spaces(dependencies_.windowServer, ids);
     const bool stageManagerOn = dependencies_.stageManager.refresh();
 
     const std::vector<Pin> pins = pins_;

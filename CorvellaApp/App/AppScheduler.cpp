@@ -1,6 +1,6 @@
 #include "CorvellaApp/App/AppScheduler.h"
 
-#include "CorvellaApp/Cleanup/ScheduledCleanupRunner.h"
+#include "CorvellaApp/Cleanup/Junk/ScheduledCleanupRunner.h"
 #include "CorvellaApp/Shell/LocalizedAlertText.h"
 #include "CorvellaApp/Shell/SettingsSnapshot.h"
 #include "CorvellaApp/Shell/SettingsSource.h"

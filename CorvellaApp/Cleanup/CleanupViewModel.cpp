@@ -1,6 +1,6 @@
 #include "CorvellaApp/Cleanup/CleanupViewModel.h"
 
-#include "CorvellaApp/Cleanup/FileManagerTrash.h"
+#include "CorvellaApp/Cleanup/Junk/FileManagerTrash.h"
 #include "Host/Host.h"
 #include "Host/Linux/LinuxAppBundles.h"
 #include "Host/Linux/LinuxCommandRunner.h"

@@ -1,11 +1,11 @@
 #include "CorvellaApp/Dock/DockClickController.h"
 
-#include "CorvellaApp/Dock/AppActivationHistory.h"
 #include "CorvellaApp/Dock/DockItemLocator.h"
 #include "CorvellaApp/Platform/AX.h"
 #include "CorvellaApp/Platform/Permissions.h"
 #include "CorvellaApp/Platform/StageManager.h"
 #include "CorvellaApp/Shell/SettingsSource.h"
+#include "CorvellaApp/Windows/AppActivationHistory.h"
 #include "CorvellaCore/Dock/DockClickDecision.h"
 #include "CorvellaCore/Dock/DockClickLog.h"
 

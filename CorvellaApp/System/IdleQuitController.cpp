@@ -1,7 +1,7 @@
 #include "CorvellaApp/System/IdleQuitController.h"
 
 #include "CorvellaApp/Shell/SettingsSource.h"
-#include "CorvellaCore/Memory/IdleQuit.h"
+#include "CorvellaCore/System/IdleQuit.h"
 #include "Host/Host.h"
 
 #include <algorithm>

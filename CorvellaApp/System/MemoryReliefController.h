@@ -1,7 +1,7 @@
 #pragma once
 
 #include "CorvellaCore/Domain/Date.h"
-#include "CorvellaCore/Memory/MemoryRelief.h"
+#include "CorvellaCore/System/MemoryRelief.h"
 #include "Host/Lifetime.h"
 #include "Host/Subscription.h"
 

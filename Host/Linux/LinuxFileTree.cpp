@@ -1,6 +1,6 @@
 #include "Host/Linux/LinuxFileTree.h"
 
-#include "CorvellaCore/System/TrashFolders.h"
+#include "CorvellaCore/Cleanup/TrashFolders.h"
 #include "Host/Linux/LinuxPaths.h"
 #include "Host/Linux/OwnedDescriptor.h"
 #include "Host/Linux/SafeWalk.h"

@@ -1,6 +1,6 @@
 #include "Host/Linux/LinuxMemoryMonitor.h"
 
-#include "CorvellaCore/Memory/MemoryPressureLevel.h"
+#include "CorvellaCore/System/MemoryPressureLevel.h"
 #include "CorvellaCore/System/ProcessFiles.h"
 #include "Host/Linux/KernelFile.h"
 

@@ -1,5 +1,5 @@
 #include "CorvellaApp/Cleanup/CleanupReport.h"
-#include "CorvellaApp/Cleanup/JunkFilesModel.h"
+#include "CorvellaApp/Cleanup/Junk/JunkFilesModel.h"
 #include "CorvellaApp/MenuBar/CleanupTab.h"
 #include "CorvellaCore/Domain/ByteCountText.h"
 

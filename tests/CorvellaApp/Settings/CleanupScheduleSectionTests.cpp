@@ -1,4 +1,4 @@
-#include "CorvellaApp/Cleanup/JunkCleanerService.h"
+#include "CorvellaApp/Cleanup/Junk/JunkCleanerService.h"
 #include "CorvellaApp/Settings/CleanupScheduleSection.h"
 #include "CorvellaApp/Settings/Stepper.h"
 #include "CorvellaCore/Settings/PulseKiteSettingsImporter.h"
