@@ -18,7 +18,7 @@ void AppDatabaseOpener::makePrivate(const std::filesystem::path& path) {
     // Made before SQLite opens it, so it never exists with wider rights: SQLite gives its journals
     // the database file's rights. Journals an earlier version left behind are tightened as well.
     // A file that cannot be made shows when SQLite opens it.
-    bool tightened = host::PrivateFiles::makeFile(path, /*create=*/true);
+    bool tightened = host::PrivateFiles::makeFile(path, /*create=*/true).ok();
     for (const char* suffix : {"-journal", "-wal", "-shm"})
         tightened = host::PrivateFiles::makeFile(path.string() + suffix, /*create=*/false) && tightened;
     if (!tightened && files_.resolved(path))

@@ -116,7 +116,7 @@ void LinuxUserDefaults::makePrivate(bool create) const {
     std::error_code error;
     if (create || std::filesystem::exists(file.parent_path(), error))
         (void)PrivateFiles::makeFolder(file.parent_path());
-    PrivateFiles::makeFile(file, create);
+    (void)PrivateFiles::makeFile(file, create);
 }
 
 LinuxUserDefaults::~LinuxUserDefaults() = default;
