@@ -3,7 +3,7 @@
 // +100M`) on the same tree in the same run. The tree is made once, then each walk runs warm.
 
 #include "CorvellaApp/Cleanup/LargeFiles/LargeFileScanner.h"
-#include "Host/Linux/LinuxFileTree.h"
+#include "Host/Linux/Files/LinuxFileTree.h"
 
 #include <benchmark/benchmark.h>
 

@@ -86,14 +86,14 @@
 #include "CorvellaCore/Settings/PulseKiteSettingsImporter.h"
 #include "Host/Host.h"
 #include "Host/KeyboardTap.h"
-#include "Host/Linux/LinuxAppBundles.h"
-#include "Host/Linux/LinuxChildProcesses.h"
-#include "Host/Linux/LinuxCommandRunner.h"
-#include "Host/Linux/LinuxFileTree.h"
-#include "Host/Linux/LinuxFolderWatch.h"
-#include "Host/Linux/LinuxLaunchJobs.h"
-#include "Host/Linux/LinuxServiceManager.h"
-#include "Host/Linux/SessionFolders.h"
+#include "Host/Linux/DBus/LinuxServiceManager.h"
+#include "Host/Linux/Files/LinuxAppBundles.h"
+#include "Host/Linux/Files/LinuxFileTree.h"
+#include "Host/Linux/Files/LinuxFolderWatch.h"
+#include "Host/Linux/Files/SessionFolders.h"
+#include "Host/Linux/Processes/LinuxChildProcesses.h"
+#include "Host/Linux/Processes/LinuxCommandRunner.h"
+#include "Host/Linux/Processes/LinuxLaunchJobs.h"
 
 #include <QApplication>
 #include <QFileDialog>

@@ -2,9 +2,9 @@
 
 #include "CorvellaApp/Cleanup/Junk/FileManagerTrash.h"
 #include "Host/Host.h"
-#include "Host/Linux/LinuxAppBundles.h"
-#include "Host/Linux/LinuxCommandRunner.h"
-#include "Host/Linux/LinuxFileTree.h"
+#include "Host/Linux/Files/LinuxAppBundles.h"
+#include "Host/Linux/Files/LinuxFileTree.h"
+#include "Host/Linux/Processes/LinuxCommandRunner.h"
 
 #include <QCoreApplication>
 #include <QFileDialog>

@@ -2,7 +2,7 @@
 
 #include "CorvellaCore/System/MemoryPressureLevel.h"
 #include "CorvellaCore/System/ProcessFiles.h"
-#include "Host/Linux/KernelFile.h"
+#include "Host/Linux/Files/KernelFile.h"
 
 #include <QSocketNotifier>
 #include <QTimer>

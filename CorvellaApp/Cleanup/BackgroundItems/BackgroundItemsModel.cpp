@@ -4,12 +4,12 @@
 #include "CorvellaApp/Cleanup/Uninstall/AppRemovalWatcher.h"
 #include "CorvellaApp/Shell/AppLocale.h"
 #include "Host/Host.h"
-#include "Host/Linux/LinuxAppBundles.h"
-#include "Host/Linux/LinuxChildProcesses.h"
-#include "Host/Linux/LinuxFileTree.h"
-#include "Host/Linux/LinuxLaunchJobs.h"
-#include "Host/Linux/LinuxServiceManager.h"
-#include "Host/Linux/SessionFolders.h"
+#include "Host/Linux/DBus/LinuxServiceManager.h"
+#include "Host/Linux/Files/LinuxAppBundles.h"
+#include "Host/Linux/Files/LinuxFileTree.h"
+#include "Host/Linux/Files/SessionFolders.h"
+#include "Host/Linux/Processes/LinuxChildProcesses.h"
+#include "Host/Linux/Processes/LinuxLaunchJobs.h"
 
 #include <QCoreApplication>
 #include <filesystem>

@@ -1,7 +1,7 @@
 #include "CorvellaApp/Cleanup/Junk/ScheduledCleanupRunner.h"
 
 #include "Host/Executor.h"
-#include "Host/Linux/LinuxFileTree.h"
+#include "Host/Linux/Files/LinuxFileTree.h"
 #include "Host/Paths.h"
 
 namespace corvella {

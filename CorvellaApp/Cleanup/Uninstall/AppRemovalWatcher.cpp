@@ -9,9 +9,9 @@
 #include "CorvellaCore/Cleanup/PackagedApps.h"
 #include "CorvellaCore/Domain/ByteCountText.h"
 #include "Host/Host.h"
-#include "Host/Linux/LinuxAppBundles.h"
-#include "Host/Linux/LinuxFileTree.h"
-#include "Host/Linux/LinuxFolderWatch.h"
+#include "Host/Linux/Files/LinuxAppBundles.h"
+#include "Host/Linux/Files/LinuxFileTree.h"
+#include "Host/Linux/Files/LinuxFolderWatch.h"
 #include "Host/ReadableFile.h"
 
 #include <QCoreApplication>

@@ -7,7 +7,7 @@
 #include "CorvellaCore/Cleanup/OrphanLeftovers.h"
 #include "CorvellaCore/Cleanup/PackagedApps.h"
 #include "Host/Host.h"
-#include "Host/Linux/LinuxPaths.h"
+#include "Host/Linux/Files/LinuxPaths.h"
 
 #include <algorithm>
 #include <filesystem>

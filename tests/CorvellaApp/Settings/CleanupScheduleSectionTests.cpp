@@ -2,7 +2,7 @@
 #include "CorvellaApp/Settings/CleanupScheduleSection.h"
 #include "CorvellaApp/Settings/Stepper.h"
 #include "CorvellaCore/Settings/PulseKiteSettingsImporter.h"
-#include "Host/Linux/LinuxFileTree.h"
+#include "Host/Linux/Files/LinuxFileTree.h"
 #include "tests/CorvellaApp/Settings/SettingsPageFixture.h"
 #include "tests/support/DatabaseRows.h"
 #include "tests/support/ScopedInterfaceLanguage.h"

@@ -1,8 +1,8 @@
 #include "CorvellaApp/Cleanup/BackgroundItems/BackgroundItemsService.h"
 
-#include "Host/Linux/LinuxChildProcesses.h"
-#include "Host/Linux/LinuxFileTree.h"
-#include "Host/Linux/LinuxLaunchJobs.h"
+#include "Host/Linux/Files/LinuxFileTree.h"
+#include "Host/Linux/Processes/LinuxChildProcesses.h"
+#include "Host/Linux/Processes/LinuxLaunchJobs.h"
 #include "Host/Simulated/SimulatedAppBundles.h"
 #include "Host/Simulated/SimulatedChildProcesses.h"
 #include "Host/Simulated/SimulatedLaunchJobs.h"

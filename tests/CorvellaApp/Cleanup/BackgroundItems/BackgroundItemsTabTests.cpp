@@ -3,7 +3,7 @@
 #include "CorvellaApp/Cleanup/BackgroundItems/BackgroundItemsRows.h"
 #include "CorvellaApp/Cleanup/BackgroundItems/BackgroundItemsTab.h"
 
-#include "Host/Linux/LinuxFileTree.h"
+#include "Host/Linux/Files/LinuxFileTree.h"
 #include "Host/Simulated/SimulatedAppBundles.h"
 #include "Host/Simulated/SimulatedLaunchJobs.h"
 #include "tests/support/PropertyListFiles.h"

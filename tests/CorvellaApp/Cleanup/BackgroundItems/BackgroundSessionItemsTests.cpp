@@ -4,9 +4,9 @@
 #include "CorvellaApp/Cleanup/BackgroundItems/BackgroundItemsRows.h"
 #include "CorvellaApp/Cleanup/BackgroundItems/BackgroundItemsService.h"
 
-#include "Host/Linux/LinuxFileOperations.h"
-#include "Host/Linux/LinuxFileTree.h"
-#include "Host/Linux/LinuxServiceManager.h"
+#include "Host/Linux/DBus/LinuxServiceManager.h"
+#include "Host/Linux/Files/LinuxFileOperations.h"
+#include "Host/Linux/Files/LinuxFileTree.h"
 #include "Host/Simulated/SimulatedAppBundles.h"
 #include "Host/Simulated/SimulatedLaunchJobs.h"
 #include "Host/Simulated/SimulatedLog.h"

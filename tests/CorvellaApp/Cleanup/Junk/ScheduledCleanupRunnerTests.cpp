@@ -1,6 +1,6 @@
 #include "CorvellaApp/Cleanup/Junk/ScheduledCleanupRunner.h"
 
-#include "Host/Linux/LinuxFileTree.h"
+#include "Host/Linux/Files/LinuxFileTree.h"
 #include "Host/Simulated/SimulatedFileTree.h"
 #include "tests/support/MountNamespace.h"
 #include "tests/support/ScopedEnvironment.h"

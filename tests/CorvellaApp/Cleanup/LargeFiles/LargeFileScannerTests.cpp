@@ -1,7 +1,7 @@
 #include "CorvellaApp/Cleanup/LargeFiles/LargeFileScanner.h"
 
 #include "CorvellaApp/Shell/AppLocale.h"
-#include "Host/Linux/LinuxFileTree.h"
+#include "Host/Linux/Files/LinuxFileTree.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/ScriptedFileTree.h"
 #include "tests/support/SimulatedHostFixture.h"

@@ -1,7 +1,7 @@
 #include "CorvellaApp/Cleanup/Uninstall/AppRemovalWatcher.h"
 
-#include "Host/Linux/LinuxFileTree.h"
-#include "Host/Linux/LinuxFolderWatch.h"
+#include "Host/Linux/Files/LinuxFileTree.h"
+#include "Host/Linux/Files/LinuxFolderWatch.h"
 #include "Host/Simulated/SimulatedAppBundles.h"
 #include "Host/Simulated/SimulatedFolderWatch.h"
 #include "tests/CorvellaApp/Cleanup/InstalledAppFolders.h"

@@ -1,9 +1,9 @@
 #include "CorvellaApp/Cleanup/Uninstall/AppRemovalWatcher.h"
 #include "CorvellaApp/Cleanup/Uninstall/AppUninstaller.h"
 
-#include "Host/Linux/LinuxAppBundles.h"
-#include "Host/Linux/LinuxCommandRunner.h"
-#include "Host/Linux/LinuxFileTree.h"
+#include "Host/Linux/Files/LinuxAppBundles.h"
+#include "Host/Linux/Files/LinuxFileTree.h"
+#include "Host/Linux/Processes/LinuxCommandRunner.h"
 #include "Host/Simulated/SimulatedLog.h"
 #include "tests/CorvellaApp/Cleanup/InstalledAppFolders.h"
 #include "tests/support/ScopedEnvironment.h"

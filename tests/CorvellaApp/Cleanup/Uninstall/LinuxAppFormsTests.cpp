@@ -1,8 +1,8 @@
 #include "CorvellaApp/Cleanup/Uninstall/AppRemovalWatcher.h"
 #include "CorvellaApp/Cleanup/Uninstall/AppUninstaller.h"
 
-#include "Host/Linux/LinuxAppBundles.h"
-#include "Host/Linux/LinuxFileTree.h"
+#include "Host/Linux/Files/LinuxAppBundles.h"
+#include "Host/Linux/Files/LinuxFileTree.h"
 #include "Host/Simulated/SimulatedAppBundles.h"
 #include "Host/Simulated/SimulatedLog.h"
 #include "tests/CorvellaApp/Cleanup/InstalledAppFolders.h"
