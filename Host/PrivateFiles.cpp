@@ -1,6 +1,6 @@
 #include "Host/PrivateFiles.h"
 
-#include "Host/Linux/Files/OwnedDescriptor.h"
+#include "Host/OwnedDescriptor.h"
 
 #include <cerrno>
 #include <dirent.h>

@@ -40,6 +40,8 @@ const AppDatabase::Opened& AppDatabaseOpener::opened() {
                 log_.error(host::LogCategory::app, "database not opened: " + result.error + " (SQLite error " +
                                                        std::to_string(error.sqliteCode()) + ")");
         } catch (const std::exception& error) {
+            // The path could not be worked out (Error), or should not happen: kept as the error
+            // all the same, so the launch tells the user instead of ending.
             result.error = error.what();
         } catch (...) {
             result.error = "The database could not be opened.";

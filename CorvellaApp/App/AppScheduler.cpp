@@ -42,6 +42,8 @@ void tickLogged(Scheduler& scheduler, Date now, host::Log& log) {
     try {
         scheduler.tick(now);
     } catch (const std::exception& error) {
+        // Should not happen: the scheduler answers its database's failures itself. Anything else a
+        // tick throws is logged, and the loop goes on.
         log.error(host::LogCategory::app, std::string("scheduler tick failed: ") + error.what());
     } catch (...) {
         log.error(host::LogCategory::app, "scheduler tick failed");

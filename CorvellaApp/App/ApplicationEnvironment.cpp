@@ -41,7 +41,8 @@ void ApplicationEnvironment::importSettings(const AppDatabase& database) {
         PulseKiteSettingsImporter::importIfNeeded(AppDatabaseLocation::settingsImportSourcePath(host_.paths),
                                                   database.dbQueue(), host_.clock.now());
     } catch (const std::exception& error) {
-        // Runs again at the next launch.
+        // The importer tells its failures by throwing (Error, DatabaseError for the databases) and
+        // leaves everything as it was: the import runs again at the next launch.
         host_.log.error(host::LogCategory::app, std::string("settings import failed: ") + error.what());
     }
 }

@@ -3,7 +3,7 @@
 // in a real GNOME Shell), else grabbed on a private X server, and how a press handed over by name
 // comes back.
 #include "Host/Linux/DBus/DesktopShortcuts.h"
-#include "Host/Linux/X11/LinuxGlobalHotKeys.h"
+#include "Host/Linux/LinuxGlobalHotKeys.h"
 #include "tests/support/PrivateXServer.h"
 #include "tests/support/ScopedEnvironment.h"
 

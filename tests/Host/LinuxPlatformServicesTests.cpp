@@ -2,11 +2,11 @@
 // autostart entry, the user-accounting records, X11 hot keys) and what answers absent.
 #include "Host/Linux/DBus/LinuxSymbolicHotKeys.h"
 #include "Host/Linux/Files/LinuxLoginItems.h"
+#include "Host/Linux/LinuxGlobalHotKeys.h"
 #include "Host/Linux/LinuxSystemSettings.h"
 #include "Host/Linux/Processes/LinuxChildProcesses.h"
 #include "Host/Linux/Processes/LinuxProcesses.h"
 #include "Host/Linux/X11/LinuxAccessibility.h"
-#include "Host/Linux/X11/LinuxGlobalHotKeys.h"
 #include "Host/Linux/X11/LinuxWindowServer.h"
 #include "tests/support/ChildLaunch.h"
 #include "tests/support/PrivateXServer.h"

@@ -3,7 +3,7 @@
 // portal's presses come back by id; where no portal offers them nothing is asked of it again.
 #include "Host/Linux/DBus/DesktopShortcuts.h"
 #include "Host/Linux/DBus/LinuxPortalShortcuts.h"
-#include "Host/Linux/X11/LinuxGlobalHotKeys.h"
+#include "Host/Linux/LinuxGlobalHotKeys.h"
 #include "tests/support/PrivateBus.h"
 #include "tests/support/PrivateXServer.h"
 

@@ -1,9 +1,9 @@
 // The one X11 session check and the one shared connection of the X11 bindings, on private Xvfb
 // servers started by the tests (skipped when Xvfb is not installed).
+#include "Host/Linux/LinuxGlobalHotKeys.h"
 #include "Host/Linux/X11/LinuxActiveWindow.h"
 #include "Host/Linux/X11/LinuxDragMonitor.h"
 #include "Host/Linux/X11/LinuxEwmhWindows.h"
-#include "Host/Linux/X11/LinuxGlobalHotKeys.h"
 #include "Host/Linux/X11/LinuxKeyboardEvents.h"
 #include "Host/Linux/X11/LinuxKeyboardTap.h"
 #include "Host/Linux/X11/LinuxWindowPictures.h"

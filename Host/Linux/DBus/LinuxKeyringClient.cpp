@@ -1,8 +1,8 @@
 #include "Host/Linux/DBus/LinuxKeyringClient.h"
 
 #include "Host/Linux/DBus/KeyringHelperProtocol.h"
-#include "Host/Linux/Files/OwnedDescriptor.h"
 #include "Host/Linux/Processes/ProgramCompanions.h"
+#include "Host/OwnedDescriptor.h"
 
 #include <cerrno>
 #include <csignal>

@@ -2,8 +2,8 @@
 
 #include "CorvellaCore/Cleanup/TrashFolders.h"
 #include "Host/Linux/Files/LinuxPaths.h"
-#include "Host/Linux/Files/OwnedDescriptor.h"
 #include "Host/Linux/Files/SafeWalk.h"
+#include "Host/OwnedDescriptor.h"
 
 #include <QByteArray>
 #include <QDateTime>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Host/Linux/Files/OwnedDescriptor.h"
+#include "Host/OwnedDescriptor.h"
 
 #include <cstdint>
 #include <filesystem>

@@ -1,7 +1,7 @@
 #include "Host/Linux/Processes/LinuxCommandRunner.h"
 
-#include "Host/Linux/Files/OwnedDescriptor.h"
 #include "Host/Linux/Processes/SpawnedEnvironment.h"
+#include "Host/OwnedDescriptor.h"
 
 #include <cerrno>
 #include <chrono>

@@ -1,4 +1,4 @@
-#include "Host/Linux/X11/LinuxGlobalHotKeys.h"
+#include "Host/Linux/LinuxGlobalHotKeys.h"
 
 #include "CorvellaCore/Domain/KeyCodes.h"
 #include "Host/Linux/DBus/DesktopShortcuts.h"
