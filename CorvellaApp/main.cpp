@@ -1,23 +1,19 @@
 // The corvella executable: the watchdog check, then the application with its host, its single
 // running copy and its launch sequence.
+#include "CorvellaApp/App/AppComposition.h"
 #include "CorvellaApp/App/AppDelegate.h"
-#include "CorvellaApp/App/AppShellCommands.h"
 #include "CorvellaApp/App/ApplicationEnvironment.h"
 #include "CorvellaApp/App/CorvellaApplication.h"
-#include "CorvellaApp/App/FeatureStartup.h"
 #include "CorvellaApp/App/InstanceChannel.h"
 #include "CorvellaApp/App/LaunchTimes.h"
 #include "CorvellaApp/App/PngImagePlugin.h"
 #include "CorvellaApp/App/QtPlatformChoice.h"
 #include "CorvellaApp/App/StartupHooks.h"
-#include "CorvellaApp/Extract/ExtractController.h"
 #include "CorvellaApp/QuickConvert/QuickConvertController.h"
 #include "CorvellaApp/Shell/AppLocale.h"
-#include "CorvellaApp/Shell/ExtractionEntry.h"
 #include "CorvellaApp/Widgets/IconTheme.h"
 #include "CorvellaApp/Widgets/MonochromeStyle.h"
 #include "CorvellaApp/Widgets/ProgramIcon.h"
-#include "CorvellaCore/Data/AppDatabase.h"
 #include "Host/Host.h"
 #include "Host/Linux/LinuxHost.h"
 
@@ -154,6 +150,10 @@ int main(int argc, char** argv) {
     corvella::LaunchTimes::mark("single-instance channel");
     corvella::host::LinuxHost linuxHost;
     corvella::host::install(&linuxHost.host());
+    app.reportTo(&linuxHost.host().log);
+    corvella::AppLocale::readChoiceFrom([&linuxHost] { return &linuxHost.host().userDefaults; });
+    // The program's objects, each made on first use; like them, never destroyed.
+    auto& composition = *new corvella::AppComposition(linuxHost.host());
     loadFontsAndImageFormats(linuxHost.host().executor);
     // Work under way hears of the quit at once; the host waits for it when it goes.
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &app,
@@ -167,16 +167,16 @@ int main(int argc, char** argv) {
     // The database opens (and is brought up to date, the earlier program's settings imported with
     // it) on the pool while the translator, the extraction entry and the theme are set up; the
     // launch waits for it where it needs it.
-    linuxHost.host().executor.pool().post([](std::stop_token) { (void)corvella::AppDatabase::opened(); });
+    linuxHost.host().executor.pool().post([&composition](std::stop_token) { (void)composition.database(); });
 
     corvella::AppLocale::installTranslator();
     // Files handed over from now on, this launch's own included, go to the extraction queue.
-    corvella::ExtractionEntry::install(&corvella::ExtractController::shared());
-    corvella::ShellCommands::install(&corvella::AppShellCommands::shared());
+    (void)composition.extractController();
+    (void)composition.shellCommands();
 
     corvella::LaunchTimes::mark("translator and extraction entry");
-    corvella::ApplicationEnvironment environment;
-    corvella::AppDelegate delegate(environment);
+    corvella::ApplicationEnvironment environment(composition);
+    corvella::AppDelegate delegate(environment, linuxHost.host().mainQueue, linuxHost.host().power);
     QObject::connect(&channel, &corvella::InstanceChannel::reopenRequested, &app,
                      [&delegate] { delegate.applicationShouldHandleReopen(); });
     QObject::connect(&channel, &corvella::InstanceChannel::urlsOpened, &app,
@@ -189,17 +189,17 @@ int main(int argc, char** argv) {
                                            "\" was handed over, but no live shortcut has that name");
     });
     QObject::connect(&channel, &corvella::InstanceChannel::convertRequested, &app,
-                     [](const QStringList& urls) {
-                         corvella::QuickConvertController::shared().open(filesFrom(urls), false);
+                     [&composition](const QStringList& urls) {
+                         composition.quickConvert().open(filesFrom(urls), false);
                      });
 
     // Files named on the first launch's command line arrive before the launch finishes; files to
     // convert wait for it, which makes the conversion queue.
     if (!converts)
         delegate.open(urlsFrom(openedUrls));
-    linuxHost.host().mainQueue.post([&delegate, &linuxHost, converts, openedUrls, hotKey] {
+    linuxHost.host().mainQueue.post([&delegate, &linuxHost, &composition, converts, openedUrls, hotKey] {
         delegate.applicationDidFinishLaunching();
-        corvella::FeatureStartup::deferUntilWindowShown([] {
+        composition.deferUntilWindowShown([] {
             if (const QString name = QString::fromLatin1(corvella::programIconName); QIcon::hasThemeIcon(name))
                 QApplication::setWindowIcon(corvella::programIcon());
         });
@@ -208,10 +208,12 @@ int main(int argc, char** argv) {
             linuxHost.host().mainQueue.post(
                 [&linuxHost, name = hotKey->toStdString()] { linuxHost.host().globalHotKeys.deliverPress(name); });
         if (converts && !openedUrls.isEmpty())
-            corvella::QuickConvertController::shared().open(filesFrom(openedUrls), false);
+            composition.quickConvert().open(filesFrom(openedUrls), false);
     });
 
     const int status = QApplication::exec();
+    app.reportTo(nullptr);
+    corvella::AppLocale::readChoiceFrom({});
     corvella::host::install(nullptr);
     return status;
 }

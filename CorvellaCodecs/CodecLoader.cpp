@@ -1,7 +1,7 @@
 #include "CorvellaCodecs/CodecLoader.h"
 
 #include "CorvellaCodecs/CodecLibrary.h"
-#include "Host/Host.h"
+#include "Host/Log.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -94,11 +94,6 @@ ImageCodec* CodecLoader::images() {
 VideoExport* CodecLoader::videos() {
     CodecLibrary* loaded = library();
     return loaded ? &loaded->videos() : nullptr;
-}
-
-CodecLoader& CodecLoader::shared() {
-    static CodecLoader* const loader = new CodecLoader(defaultCandidates(), host::current().log);
-    return *loader;
 }
 
 } // namespace corvella

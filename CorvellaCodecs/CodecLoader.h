@@ -47,9 +47,6 @@ public:
     // then the library folder of the configured install prefix.
     static std::vector<QString> defaultCandidates();
 
-    // The program's one loader, over the default candidates.
-    static CodecLoader& shared();
-
 private:
     void load();
 

@@ -34,8 +34,10 @@ void runGuarded(const Work& work, std::stop_token stop, std::stop_token stopping
         std::stop_callback fromExecutor(stopping, [&merged] { merged.request_stop(); });
         work(merged.get_token());
     } catch (const std::exception& error) {
+        // Should not happen: work answers its failures as values; a throw must not end the thread.
         log.error(LogCategory::app, what + " ended with an exception: " + error.what());
     } catch (...) {
+        // Should not happen, as above, with a throw that is no std::exception.
         log.error(LogCategory::app, what + " ended with an exception");
     }
 }

@@ -258,7 +258,7 @@ LaunchChannel::Launch LaunchChannel::start(const QByteArray& message, int timeou
         return send(message, timeoutMs) ? Launch::handedOver : Launch::failed;
     }
     // It names this process; only the user needs to read it.
-    PrivateFiles::makeFile(lockPath.toStdString(), /*create=*/false);
+    (void)PrivateFiles::makeFile(lockPath.toStdString(), /*create=*/false);
     if (send(message, timeoutMs))
         return Launch::handedOver;
     return listen(message, timeoutMs);

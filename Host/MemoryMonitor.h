@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CorvellaCore/Memory/MemoryRelief.h"
+#include "CorvellaCore/System/MemoryRelief.h"
 #include "Host/Subscription.h"
 
 #include <functional>

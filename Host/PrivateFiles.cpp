@@ -1,13 +1,15 @@
 #include "Host/PrivateFiles.h"
 
-#include "Host/Linux/OwnedDescriptor.h"
+#include "Host/OwnedDescriptor.h"
 
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
+#include <system_error>
 #include <unistd.h>
+#include <utility>
 
 namespace corvella::host::PrivateFiles {
 
@@ -47,53 +49,59 @@ int tightened(const std::filesystem::path& path, mode_t type) {
     return opened.valid() ? tightened(opened.get(), type) : errno;
 }
 
-bool tighten(int descriptor, mode_t type) {
-    return tightened(descriptor, type) == 0;
+Failed<std::error_code> tighteningFailed(int error, const std::filesystem::path& item) {
+    return fileFailure(error, "tightening " + item.string());
 }
 
-bool tighten(const std::filesystem::path& path, mode_t type) {
-    return tightened(path, type) == 0;
-}
-
-// Tightens the folder opened at `folder` (by `openItself`) and everything inside it.
-bool tightenFolderAndBelow(int folder, int depth) {
-    if (!tighten(folder, S_IFDIR))
-        return false; // not the user's: what it holds is not theirs to change either
+// Tightens the folder opened at `folder` (by `openItself`), found at `path`, and everything inside
+// it. Goes on past what cannot be tightened; the first item that could not be is the failure.
+Done<std::error_code> tightenFolderAndBelow(int folder, const std::filesystem::path& path, int depth) {
+    if (const int error = tightened(folder, S_IFDIR); error != 0)
+        return tighteningFailed(error, path); // not the user's: what it holds is not theirs to change either
     if (depth >= maximumDepth)
-        return false;
+        return Failed<std::error_code>{std::make_error_code(std::errc::filename_too_long),
+                                       "tightening " + path.string() + ": too deep, not walked further"};
     OwnedDescriptor readable(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!readable.valid())
-        return false;
+        return tighteningFailed(errno, path);
     DIR* listing = ::fdopendir(readable.get());
     if (listing == nullptr)
-        return false;
+        return tighteningFailed(errno, path);
     readable.release(); // closed with the listing
     const int listed = ::dirfd(listing);
-    bool tightened = true;
+    Done<std::error_code> result = done;
+    const auto keepFirst = [&result](Done<std::error_code> outcome) {
+        if (result && !outcome)
+            result = std::move(outcome);
+    };
     for (;;) {
         errno = 0;
         const dirent* entry = ::readdir(listing);
         if (entry == nullptr) {
-            tightened = tightened && errno == 0;
+            if (errno != 0)
+                keepFirst(tighteningFailed(errno, path));
             break;
         }
         const std::string_view name = entry->d_name;
         if (name == "." || name == "..")
             continue;
+        const std::filesystem::path itemPath = path / entry->d_name;
         const OwnedDescriptor item(openItself(listed, entry->d_name));
         struct stat info {};
         if (!item.valid() || ::fstat(item.get(), &info) != 0) {
-            tightened = false;
+            keepFirst(tighteningFailed(errno, itemPath));
             continue;
         }
-        if (S_ISDIR(info.st_mode))
-            tightened = tightenFolderAndBelow(item.get(), depth + 1) && tightened;
-        else if (S_ISREG(info.st_mode))
-            tightened = tighten(item.get(), S_IFREG) && tightened;
+        if (S_ISDIR(info.st_mode)) {
+            keepFirst(tightenFolderAndBelow(item.get(), itemPath, depth + 1));
+        } else if (S_ISREG(info.st_mode)) {
+            if (const int error = tightened(item.get(), S_IFREG); error != 0)
+                keepFirst(tighteningFailed(error, itemPath));
+        }
         // Links, pipes, sockets and devices are left as they are.
     }
     ::closedir(listing);
-    return tightened;
+    return result;
 }
 
 } // namespace
@@ -121,52 +129,62 @@ Done<std::error_code> makeFolder(const std::filesystem::path& folder) {
     return done;
 }
 
-bool makeFile(const std::filesystem::path& file, bool create) {
+Done<std::error_code> makeFile(const std::filesystem::path& file, bool create) {
     if (create) {
         // O_EXCL: a link in the file's place, even one to nothing, counts as there.
         const OwnedDescriptor made(
             ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR));
         if (made.valid())
-            return true;
-        if (errno != EEXIST)
-            return false;
+            return done;
+        if (const int error = errno; error != EEXIST)
+            return fileFailure(error, "making the private file " + file.string());
     }
     struct stat info {};
     if (!create && ::lstat(file.c_str(), &info) != 0 && errno == ENOENT)
-        return true; // nothing to tighten
-    return tighten(file, S_IFREG);
+        return done; // nothing to tighten
+    if (const int error = tightened(file, S_IFREG); error != 0)
+        return fileFailure(error, "tightening the private file " + file.string());
+    return done;
 }
 
-bool writeNewFile(const std::filesystem::path& file, std::string_view contents) {
+Done<std::error_code> writeNewFile(const std::filesystem::path& file, std::string_view contents) {
+    const auto failed = [&](int error) {
+        return fileFailure(error, "writing the private file " + file.string());
+    };
     OwnedDescriptor made(
         ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR));
     if (!made.valid())
-        return false;
-    bool written = true;
-    for (std::size_t done = 0; done < contents.size();) {
-        const ssize_t wrote = ::write(made.get(), contents.data() + done, contents.size() - done);
+        return failed(errno);
+    int error = 0;
+    for (std::size_t written = 0; written < contents.size();) {
+        const ssize_t wrote = ::write(made.get(), contents.data() + written, contents.size() - written);
         if (wrote < 0 && errno == EINTR)
             continue;
         if (wrote <= 0) {
-            written = false;
+            error = wrote < 0 ? errno : EIO;
             break;
         }
-        done += static_cast<std::size_t>(wrote);
+        written += static_cast<std::size_t>(wrote);
     }
-    written = ::close(made.release()) == 0 && written;
-    if (!written)
+    if (::close(made.release()) != 0 && error == 0)
+        error = errno;
+    if (error != 0) {
         ::unlink(file.c_str());
-    return written;
+        return failed(error);
+    }
+    return done;
 }
 
-bool tightenAll(const std::filesystem::path& place) {
+Done<std::error_code> tightenAll(const std::filesystem::path& place) {
     const OwnedDescriptor opened(openItself(AT_FDCWD, place.c_str()));
     struct stat info {};
     if (!opened.valid() || ::fstat(opened.get(), &info) != 0)
-        return false;
+        return tighteningFailed(errno, place);
     if (S_ISDIR(info.st_mode))
-        return tightenFolderAndBelow(opened.get(), 0);
-    return tighten(opened.get(), S_IFREG);
+        return tightenFolderAndBelow(opened.get(), place, 0);
+    if (const int error = tightened(opened.get(), S_IFREG); error != 0)
+        return tighteningFailed(error, place);
+    return done;
 }
 
 } // namespace corvella::host::PrivateFiles

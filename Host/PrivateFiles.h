@@ -19,20 +19,21 @@ namespace corvella::host::PrivateFiles {
 Done<std::error_code> makeFolder(const std::filesystem::path& folder);
 
 // Tightens the file at `file` when it exists; when it is missing and `create` is set, creates it
-// empty, readable and writable by the user alone, before anything is written to it. False when it
+// empty, readable and writable by the user alone, before anything is written to it. Fails when it
 // could not be made, or it exists and is not a file of this user's that could be tightened (a link
-// in its place included).
-bool makeFile(const std::filesystem::path& file, bool create);
+// in its place included: ELOOP).
+Done<std::error_code> makeFile(const std::filesystem::path& file, bool create);
 
 // Creates `file` with `contents`, readable and writable by the user alone from the start. Nothing
-// may be in its place, not even a link. False when it could not be made or written whole; what
-// was made is removed then.
-bool writeNewFile(const std::filesystem::path& file, std::string_view contents);
+// may be in its place, not even a link (EEXIST). Fails when it could not be made or written whole;
+// what was made is removed then.
+Done<std::error_code> writeNewFile(const std::filesystem::path& file, std::string_view contents);
 
 // Tightens what `place` names and, for a folder, everything inside it, walking from descriptors:
 // links met on the way are left as they are, and so are their targets and anything that is neither
-// a folder nor a file. False when `place` is missing or a link, or when something in it is not the
-// user's or could not be read or tightened; the rest is tightened all the same.
-bool tightenAll(const std::filesystem::path& place);
+// a folder nor a file. Fails when `place` is missing or a link, or when something in it is not the
+// user's or could not be read or tightened; the rest is tightened all the same, and the failure
+// names the first item that could not be.
+Done<std::error_code> tightenAll(const std::filesystem::path& place);
 
 } // namespace corvella::host::PrivateFiles

@@ -2,8 +2,8 @@
 // 20,000 folders, each beside the system tool that does the same walk (`du -s`, `find -size
 // +100M`) on the same tree in the same run. The tree is made once, then each walk runs warm.
 
-#include "CorvellaApp/Cleanup/LargeFileScanner.h"
-#include "Host/Linux/LinuxFileTree.h"
+#include "CorvellaApp/Cleanup/LargeFiles/LargeFileScanner.h"
+#include "Host/Linux/Files/LinuxFileTree.h"
 
 #include <benchmark/benchmark.h>
 

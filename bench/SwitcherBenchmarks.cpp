@@ -2,11 +2,11 @@
 // 4 desktops, in both scopes, with half the windows in the focus history; the same through the
 // whole inventory (window list, desktops, applications) over the simulated desktop; and taking 20
 // thumbnails at once, as an opening asks for them.
-#include "CorvellaApp/Dock/AppActivationHistory.h"
-#include "CorvellaApp/Switcher/DesktopHistory.h"
-#include "CorvellaApp/Switcher/ThumbnailCache.h"
-#include "CorvellaApp/Switcher/WindowFocusHistory.h"
-#include "CorvellaApp/Switcher/WindowInventory.h"
+#include "CorvellaApp/Windows/AppActivationHistory.h"
+#include "CorvellaApp/Windows/DesktopHistory.h"
+#include "CorvellaApp/Windows/ThumbnailCache.h"
+#include "CorvellaApp/Windows/WindowFocusHistory.h"
+#include "CorvellaApp/Windows/WindowInventory.h"
 #include "CorvellaCore/Switcher/SwitcherList.h"
 #include "CorvellaCore/Switcher/SwitcherSpaces.h"
 #include "Host/Linux/LinuxExecutor.h"

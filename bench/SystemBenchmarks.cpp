@@ -4,9 +4,9 @@
 //                    default), so the process table is at least that large
 #include "CorvellaApp/System/ProcessListService.h"
 #include "CorvellaApp/System/SystemNetworkReader.h"
+#include "Host/Linux/DBus/LinuxNetworkInterfaces.h"
 #include "Host/Linux/LinuxClock.h"
-#include "Host/Linux/LinuxNetworkInterfaces.h"
-#include "Host/Linux/LinuxProcessTable.h"
+#include "Host/Linux/Processes/LinuxProcessTable.h"
 #include "SleepingProcesses.h"
 
 #include <QDBusConnection>

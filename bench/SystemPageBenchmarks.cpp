@@ -8,9 +8,6 @@
 // root window properties and a private session bus, as on a desktop; the repetitions of the two
 // are interleaved, so a change of load on the machine falls on both.
 //   --seconds=N   how long each measured run lasts (10 by default)
-#include "CorvellaApp/System/ProcessListService.h"
-#include "CorvellaApp/System/SystemNetworkReader.h"
-#include "CorvellaApp/System/SystemStatsService.h"
 #include "CorvellaApp/System/SystemView.h"
 #include "CorvellaApp/System/SystemViewModel.h"
 #include "Host/Host.h"
@@ -68,15 +65,7 @@ void runFor(double span) {
 void BM_SystemPageShown(benchmark::State& state) {
     sleepers().fillTo(static_cast<std::size_t>(state.range(0)));
     host::Host& host = host::current();
-    auto network = std::make_shared<SystemNetworkReader>(host.networkInterfaces, host.clock);
-    SystemViewModel model({
-        .statsProvider = std::make_shared<SystemStatsService>(host.systemReadings, host.clock, network),
-        .processProvider = std::make_shared<ProcessListService>(host.processTable, host.clock),
-        .lane = host.executor.serialLane("system-readings"),
-        .mainQueue = host.mainQueue,
-        .workspace = host.workspace,
-        .processes = host.processes,
-    });
+    SystemViewModel model(SystemViewModel::ownSamplers(host));
     SystemView page({model, host.clock, host.mainQueue, host.processSignals, host.processTable,
                      static_cast<std::int32_t>(::getpid())});
     page.resize(900, 800);

@@ -3,13 +3,13 @@
 #include "CorvellaApp/AlwaysOnTop/CapturedWindowStreams.h"
 #include "CorvellaApp/AlwaysOnTop/WindowMirror.h"
 #include "CorvellaApp/Platform/Permissions.h"
-#include "CorvellaApp/Platform/PrivateAPIs.h"
 #include "CorvellaApp/Platform/StageManager.h"
+#include "CorvellaApp/Platform/WindowManagerCalls.h"
 #include "CorvellaApp/Shell/ShowMainWindowTab.h"
 #include "CorvellaApp/Shell/SidebarSection.h"
-#include "CorvellaApp/Switcher/WindowFocusHistory.h"
-#include "CorvellaApp/Switcher/WindowFocuser.h"
 #include "CorvellaApp/Widgets/PointerNotice.h"
+#include "CorvellaApp/Windows/WindowFocusHistory.h"
+#include "CorvellaApp/Windows/WindowFocuser.h"
 #include "CorvellaCore/AlwaysOnTop/AlwaysOnTop.h"
 #include "Host/Host.h"
 
@@ -122,44 +122,6 @@ AlwaysOnTopController::AlwaysOnTopController(Dependencies dependencies, QObject*
 AlwaysOnTopController::~AlwaysOnTopController() {
     for (auto& [windowID, mirror] : mirrors_)
         mirror->close();
-}
-
-AlwaysOnTopController& AlwaysOnTopController::shared() {
-    static AlwaysOnTopController* controller = [] {
-        host::Host& host = host::current();
-        static CapturedWindowStreams streams(
-            CapturedWindowStreams::Dependencies{
-                .screenCapture = host.screenCapture, .windowServer = host.windowServer, .mainQueue = host.mainQueue},
-            host.executor.pool());
-        return new AlwaysOnTopController(Dependencies{
-            .workspace = host.workspace,
-            .accessibility = host.accessibility,
-            .windowServer = host.windowServer,
-            .log = host.log,
-            .permissions = Permissions::shared(),
-            .stageManager = StageManager::shared(),
-            .streams = streams,
-            .focusHistory = {.order = [] { return WindowFocusHistory::shared().order(); },
-                             .setOnRecord =
-                                 [](std::function<void()> hook) {
-                                     WindowFocusHistory::shared().setOnRecord(std::move(hook));
-                                 }},
-            .ownPid = QCoreApplication::applicationPid(),
-            .beep = [] { QApplication::beep(); },
-            .showToolsPage = [] { showMainWindowTab(SidebarSection::tools); },
-            .focusWindow =
-                [&host](std::int32_t pid, std::uint32_t windowID) {
-                    WindowFocuser::focus(SwitcherItem{.kind = SwitcherItem::Kind::window(windowID),
-                                                      .pid = pid,
-                                                      .title = {},
-                                                      .isOnActiveSpace = false},
-                                         host.workspace, host.accessibility, host.windowServer,
-                                         WindowFocusHistory::shared());
-                },
-            .showNotice = showPointerNotice,
-        });
-    }();
-    return *controller;
 }
 
 WindowMirror* AlwaysOnTopController::mirror(std::uint32_t windowID) const {
@@ -341,7 +303,7 @@ void AlwaysOnTopController::update() {
     const std::optional<std::uint32_t> focused =
         order.empty() ? std::nullopt : std::optional<std::uint32_t>(order.front());
     std::optional<std::set<std::uint64_t>> shownDesktops;
-    if (const auto displays = PrivateAPIs::displaySpaces(dependencies_.windowServer);
+    if (const auto displays = WindowManagerCalls::displaySpaces(dependencies_.windowServer);
         displays && !displays->empty()) {
         shownDesktops.emplace();
         for (const DisplaySpaces& display : *displays)
@@ -350,7 +312,7 @@ void AlwaysOnTopController::update() {
     std::vector<std::uint32_t> ids;
     for (const Pin& pin : pins_)
         ids.push_back(pin.windowID);
-    const auto pinnedDesktops = PrivateAPIs::spaces(dependencies_.windowServer, ids);
+    const auto pinnedDesktops = WindowManagerCalls::spaces(dependencies_.windowServer, ids);
     const bool stageManagerOn = dependencies_.stageManager.refresh();
 
     const std::vector<Pin> pins = pins_;

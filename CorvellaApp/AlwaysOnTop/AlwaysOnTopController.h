@@ -94,10 +94,6 @@ public:
     explicit AlwaysOnTopController(Dependencies dependencies, QObject* parent = nullptr);
     ~AlwaysOnTopController() override;
 
-    // The one instance of the application, over the shared models and the current host; made on
-    // first use, never destroyed.
-    static AlwaysOnTopController& shared();
-
     // Follows activations and terminations of applications and takes over the focus history's
     // hook. Once.
     void start();

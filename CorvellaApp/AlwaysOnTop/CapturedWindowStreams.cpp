@@ -1,6 +1,6 @@
 #include "CorvellaApp/AlwaysOnTop/CapturedWindowStreams.h"
 
-#include "CorvellaApp/Switcher/WindowPictureImage.h"
+#include "CorvellaApp/Windows/WindowPictureImage.h"
 #include "Host/Host.h"
 
 namespace corvella {

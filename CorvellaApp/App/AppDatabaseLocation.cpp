@@ -8,23 +8,22 @@
 
 namespace corvella::AppDatabaseLocation {
 
-std::filesystem::path productionPath() {
-    host::Paths& paths = host::current().paths;
+std::filesystem::path productionPath(host::Host& host) {
+    host::Paths& paths = host.paths;
     std::string folderName = paths.bundleIdentifier().value_or("");
     if (folderName.empty())
         folderName = "com.morvantelsie.corvella";
     std::filesystem::path folder = paths.applicationSupportDirectory() / folderName;
     // The clipboard history's metadata and the settings are the user's alone. A folder that cannot
     // be made shows when the database is opened; one that cannot be tightened is only logged.
-    if (!host::PrivateFiles::makeFolder(folder) && host::current().fileTree.resolved(folder))
-        host::current().log.info(host::LogCategory::app,
-                                 "the data folder is not this user's alone and could not be made so: " +
-                                     folder.string());
+    if (!host::PrivateFiles::makeFolder(folder) && host.fileTree.resolved(folder))
+        host.log.info(host::LogCategory::app,
+                      "the data folder is not this user's alone and could not be made so: " + folder.string());
     return folder / "corvella.db";
 }
 
-std::filesystem::path settingsImportSourcePath() {
-    return PulseKiteSettingsImporter::defaultSourcePath(host::current().paths.applicationSupportDirectory());
+std::filesystem::path settingsImportSourcePath(host::Paths& paths) {
+    return PulseKiteSettingsImporter::defaultSourcePath(paths.applicationSupportDirectory());
 }
 
 } // namespace corvella::AppDatabaseLocation

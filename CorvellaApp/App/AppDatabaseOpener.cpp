@@ -10,21 +10,20 @@
 
 namespace corvella {
 
-AppDatabaseOpener::AppDatabaseOpener(std::function<std::filesystem::path()> pathFunction,
-                                     DatabaseMigrator::WorkAlongside alongside)
-    : pathFunction_(std::move(pathFunction)), alongside_(std::move(alongside)) {}
+AppDatabaseOpener::AppDatabaseOpener(std::function<std::filesystem::path()> pathFunction, host::FileTree& files,
+                                     host::Log& log, DatabaseMigrator::WorkAlongside alongside)
+    : pathFunction_(std::move(pathFunction)), files_(files), log_(log), alongside_(std::move(alongside)) {}
 
 void AppDatabaseOpener::makePrivate(const std::filesystem::path& path) {
     // Made before SQLite opens it, so it never exists with wider rights: SQLite gives its journals
     // the database file's rights. Journals an earlier version left behind are tightened as well.
     // A file that cannot be made shows when SQLite opens it.
-    bool tightened = host::PrivateFiles::makeFile(path, /*create=*/true);
+    bool tightened = host::PrivateFiles::makeFile(path, /*create=*/true).ok();
     for (const char* suffix : {"-journal", "-wal", "-shm"})
         tightened = host::PrivateFiles::makeFile(path.string() + suffix, /*create=*/false) && tightened;
-    if (!tightened && host::current().fileTree.resolved(path))
-        host::current().log.info(host::LogCategory::app,
-                                 "the database is not this user's alone and could not be made so: " +
-                                     path.string());
+    if (!tightened && files_.resolved(path))
+        log_.info(host::LogCategory::app,
+                  "the database is not this user's alone and could not be made so: " + path.string());
 }
 
 const AppDatabase::Opened& AppDatabaseOpener::opened() {
@@ -38,10 +37,11 @@ const AppDatabase::Opened& AppDatabaseOpener::opened() {
         } catch (const DatabaseError& error) {
             result.error = error.what();
             if (error.sqliteCode() != 0)
-                host::current().log.error(host::LogCategory::app,
-                                          "database not opened: " + result.error + " (SQLite error " +
-                                              std::to_string(error.sqliteCode()) + ")");
+                log_.error(host::LogCategory::app, "database not opened: " + result.error + " (SQLite error " +
+                                                       std::to_string(error.sqliteCode()) + ")");
         } catch (const std::exception& error) {
+            // The path could not be worked out (Error), or should not happen: kept as the error
+            // all the same, so the launch tells the user instead of ending.
             result.error = error.what();
         } catch (...) {
             result.error = "The database could not be opened.";

@@ -1,6 +1,5 @@
 #include "CorvellaApp/App/AppDelegate.h"
 
-#include "CorvellaApp/App/AppDatabaseLocation.h"
 #include "CorvellaApp/App/LaunchTimes.h"
 #include "CorvellaApp/Shell/AppLocale.h"
 #include "Host/Host.h"
@@ -23,7 +22,8 @@ const char* const revealText = QT_TRANSLATE_NOOP("AppDelegate", "Show in File Ma
 
 } // namespace
 
-AppDelegate::AppDelegate(LaunchEnvironment& environment) : environment_(environment) {
+AppDelegate::AppDelegate(LaunchEnvironment& environment, host::MainQueue& mainQueue, host::Power& power)
+    : environment_(environment), mainQueue_(mainQueue), power_(power) {
     currentDelegate = this;
 }
 
@@ -62,7 +62,7 @@ void AppDelegate::applicationDidFinishLaunching() {
         continueLaunch();
         return;
     }
-    const std::filesystem::path path = AppDatabaseLocation::productionPath();
+    const std::filesystem::path path = opened.path;
     environment_.presentDatabaseFailure(databaseFailureAlert(opened.error, path), [this, path](bool reveal) {
         if (reveal)
             environment_.revealInFileManager(path);
@@ -75,24 +75,24 @@ void AppDelegate::continueLaunch() {
     LaunchTimes::mark("features started");
     environment_.connectNotificationRoutes();
     environment_.startScheduler();
-    wakeSubscription_ = host::current().power.observeWake([this] { environment_.tickScheduler(); });
+    wakeSubscription_ = power_.observeWake([this] { environment_.tickScheduler(); });
     environment_.startUpdater();
     LaunchTimes::mark("scheduler and updater started");
     if (environment_.wasOpenedAtLogin()) {
         environment_.hideApplication();
-        host::current().mainQueue.post([this] { environment_.runDeferredStarts(); });
+        mainQueue_.post([this] { environment_.runDeferredStarts(); });
         return;
     }
     // Looked at now: an archive handed over at launch has already reached the extraction window.
     const bool extractionWindowVisible = environment_.isExtractionWindowVisible();
-    host::current().mainQueue.post([this, extractionWindowVisible] {
+    mainQueue_.post([this, extractionWindowVisible] {
         if (extractionWindowVisible)
             environment_.hideMainWindow();
         else
             environment_.showMainWindow();
         LaunchTimes::mark("main window shown");
         // On a later turn, so the window's first drawing comes first.
-        host::current().mainQueue.post([this] {
+        mainQueue_.post([this] {
             LaunchTimes::mark("event loop free after the window");
             environment_.runDeferredStarts();
             LaunchTimes::mark("deferred starts");
@@ -114,7 +114,7 @@ void AppDelegate::applicationShouldHandleReopen() {
 }
 
 void AppDelegate::showSettingsCommand() {
-    host::current().mainQueue.post([this] { environment_.showSettings(); });
+    mainQueue_.post([this] { environment_.showSettings(); });
 }
 
 void AppDelegate::checkForUpdatesCommand() {

@@ -12,11 +12,17 @@
 
 namespace corvella {
 
+namespace host {
+class MainQueue;
+class Power;
+} // namespace host
+
 // The application's delegate: the launch sequence, files handed to the program, reopening, and
 // the menu commands. Main thread only.
 class AppDelegate {
 public:
-    explicit AppDelegate(LaunchEnvironment& environment);
+    // Later steps of the launch run on later turns of `mainQueue`; `power` tells of wakes from sleep.
+    AppDelegate(LaunchEnvironment& environment, host::MainQueue& mainQueue, host::Power& power);
     ~AppDelegate();
     AppDelegate(const AppDelegate&) = delete;
     AppDelegate& operator=(const AppDelegate&) = delete;
@@ -52,6 +58,8 @@ private:
     void continueLaunch();
 
     LaunchEnvironment& environment_;
+    host::MainQueue& mainQueue_;
+    host::Power& power_;
     // Every wake from sleep runs one extra scheduler tick.
     host::Subscription wakeSubscription_;
 };

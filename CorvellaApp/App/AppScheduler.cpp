@@ -1,6 +1,6 @@
 #include "CorvellaApp/App/AppScheduler.h"
 
-#include "CorvellaApp/Cleanup/ScheduledCleanupRunner.h"
+#include "CorvellaApp/Cleanup/Junk/ScheduledCleanupRunner.h"
 #include "CorvellaApp/Shell/LocalizedAlertText.h"
 #include "CorvellaApp/Shell/SettingsSnapshot.h"
 #include "CorvellaApp/Shell/SettingsSource.h"
@@ -14,49 +14,39 @@ namespace corvella {
 
 namespace {
 
-// Posts on the main thread through whatever sender is registered at that moment.
+// Posts on the main thread to `target`; without one, the notice goes to the log.
 class MainThreadNotifier final : public NotificationSending {
 public:
+    MainThreadNotifier(host::MainQueue& mainQueue, host::Log& log, NotificationSending* target)
+        : mainQueue_(mainQueue), log_(log), target_(target) {}
+
     void notify(const std::string& title, const std::string& body,
                 const std::optional<std::string>& route) override {
-        host::current().mainQueue.post([title, body, route] {
-            if (std::shared_ptr<NotificationSending> target = sender())
+        mainQueue_.post([&log = log_, target = target_, title, body, route] {
+            if (target)
                 target->notify(title, body, route);
             else
-                host::current().log.info(host::LogCategory::app,
-                                         "notification not shown, no notification service: " + title + ": " +
-                                             body);
+                log.info(host::LogCategory::app,
+                         "notification not shown, no notification service: " + title + ": " + body);
         });
     }
 
-    static std::shared_ptr<NotificationSending> sender() {
-        std::lock_guard lock(mutex());
-        return registered();
-    }
-    static void setSender(std::shared_ptr<NotificationSending> sender) {
-        std::lock_guard lock(mutex());
-        registered() = std::move(sender);
-    }
-
 private:
-    static std::mutex& mutex() {
-        static std::mutex m;
-        return m;
-    }
-    static std::shared_ptr<NotificationSending>& registered() {
-        static std::shared_ptr<NotificationSending> value;
-        return value;
-    }
+    host::MainQueue& mainQueue_;
+    host::Log& log_;
+    NotificationSending* target_;
 };
 
 // One tick; a failing tick is logged and never ends the loop.
-void tickLogged(Scheduler& scheduler, Date now) {
+void tickLogged(Scheduler& scheduler, Date now, host::Log& log) {
     try {
         scheduler.tick(now);
     } catch (const std::exception& error) {
-        host::current().log.error(host::LogCategory::app, std::string("scheduler tick failed: ") + error.what());
+        // Should not happen: the scheduler answers its database's failures itself. Anything else a
+        // tick throws is logged, and the loop goes on.
+        log.error(host::LogCategory::app, std::string("scheduler tick failed: ") + error.what());
     } catch (...) {
-        host::current().log.error(host::LogCategory::app, "scheduler tick failed");
+        log.error(host::LogCategory::app, "scheduler tick failed");
     }
 }
 
@@ -73,54 +63,26 @@ Scheduler::TaskStarter startingOn(host::Lane& lane) {
 std::shared_ptr<AppScheduler> AppScheduler::make(const AppDatabase::Opened& opened, Services services) {
     if (!opened.ok() || !opened.database)
         return nullptr;
-    host::Clock& clock = host::current().clock;
+    host::Clock& clock = services.clock;
     auto scheduler = Scheduler::create(
         opened.database->dbQueue(), std::move(services.settings), std::move(services.notifier),
         std::move(services.statsProvider), std::move(services.cleanupRunner), std::move(services.alertText),
         [&clock] { return clock.now(); }, startingOn(services.pool));
-    scheduler->setFailureLog([](const std::string& message) {
-        host::current().log.error(host::LogCategory::app, "scheduler: " + message);
+    scheduler->setFailureLog([&log = services.log](const std::string& message) {
+        log.error(host::LogCategory::app, "scheduler: " + message);
     });
-    return std::shared_ptr<AppScheduler>(
-        new AppScheduler(std::move(scheduler), services.pool, std::move(services.loopLane)));
+    return std::shared_ptr<AppScheduler>(new AppScheduler(std::move(scheduler), services.pool,
+                                                          std::move(services.loopLane), clock, services.log));
 }
 
-AppScheduler* AppScheduler::shared() {
-    static std::shared_ptr<AppScheduler>* instance = [] {
-        Services services{
-            // The ticks follow the settings model, as the rest of the program does.
-            std::make_shared<SettingsSnapshot>(SettingsSource::shared()),
-            mainThreadNotifier(),
-            // The scheduler's own sampler, separate from those of the other views of the machine.
-            std::make_shared<SystemStatsService>(host::current().systemReadings, host::current().clock),
-            ScheduledCleanupRunner::makeDefault(host::current().paths, host::current().executor),
-            std::make_shared<LocalizedAlertText>(),
-            // Several threads, so a wake tick meets a loop tick in flight and is dropped instead of
-            // waiting behind it.
-            host::current().executor.pool(),
-            host::current().executor.serialLane("corvella-ticks"),
-        };
-        auto made = make(AppDatabase::opened(), std::move(services));
-        if (!made)
-            host::current().log.info(host::LogCategory::app,
-                                     "no scheduler: the database is not available, so no history, alerts or "
-                                     "scheduled cleanup");
-        return new std::shared_ptr<AppScheduler>(std::move(made));
-    }();
-    return instance->get();
-}
-
-std::shared_ptr<NotificationSending> AppScheduler::mainThreadNotifier() {
-    return std::make_shared<MainThreadNotifier>();
-}
-
-void AppScheduler::setNotificationSender(std::shared_ptr<NotificationSending> sender) {
-    MainThreadNotifier::setSender(std::move(sender));
+std::shared_ptr<NotificationSending> AppScheduler::mainThreadNotifier(host::MainQueue& mainQueue, host::Log& log,
+                                                                     NotificationSending* target) {
+    return std::make_shared<MainThreadNotifier>(mainQueue, log, target);
 }
 
 AppScheduler::AppScheduler(std::shared_ptr<Scheduler> scheduler, host::Lane& pool,
-                           std::shared_ptr<host::SerialLane> loopLane)
-    : scheduler_(std::move(scheduler)), pool_(pool), loopLane_(std::move(loopLane)) {}
+                           std::shared_ptr<host::SerialLane> loopLane, host::Clock& clock, host::Log& log)
+    : scheduler_(std::move(scheduler)), pool_(pool), loopLane_(std::move(loopLane)), clock_(clock), log_(log) {}
 
 AppScheduler::~AppScheduler() {
     {
@@ -140,9 +102,9 @@ void AppScheduler::start() {
 }
 
 void AppScheduler::tickNow() {
-    const Date now = host::current().clock.now();
+    const Date now = clock_.now();
     // The tick keeps the scheduler it runs on; it polls no token.
-    pool_.post([scheduler = scheduler_, now](std::stop_token) { tickLogged(*scheduler, now); });
+    pool_.post([scheduler = scheduler_, now, &log = log_](std::stop_token) { tickLogged(*scheduler, now, log); });
 }
 
 void AppScheduler::loopTick() {
@@ -152,7 +114,7 @@ void AppScheduler::loopTick() {
         if (ended_)
             return;
     }
-    tickLogged(*scheduler_, host::current().clock.now());
+    tickLogged(*scheduler_, clock_.now(), log_);
     std::lock_guard lock(loopMutex_);
     if (ended_)
         return;

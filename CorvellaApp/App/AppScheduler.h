@@ -7,7 +7,9 @@
 #include "CorvellaCore/Scheduler/Scheduler.h"
 #include "CorvellaCore/Settings/SettingsReading.h"
 #include "CorvellaCore/System/SystemStatsProvider.h"
+#include "Host/Clock.h"
 #include "Host/Executor.h"
+#include "Host/Log.h"
 #include "Host/MainQueue.h"
 
 #include <functional>
@@ -38,20 +40,17 @@ public:
         // to wait its turn.
         host::Lane& pool;
         std::shared_ptr<host::SerialLane> loopLane; // the loop's ticks, and the waits between them
+        host::Clock& clock;                         // the time of each tick
+        host::Log& log;                             // ticks and scheduled work that failed
     };
 
     // The scheduler over the opened database, or nothing when opening it failed.
     static std::shared_ptr<AppScheduler> make(const AppDatabase::Opened& opened, Services services);
 
-    // The process-wide instance, made on first use (on the main thread) from the production
-    // database, the application's settings and this machine's services; absent (nullptr) when the
-    // database could not be opened. Never destroyed.
-    static AppScheduler* shared();
-    // The notification poster the shared scheduler posts through. Until one is set, notifications
-    // are written to the log instead of being shown.
-    static void setNotificationSender(std::shared_ptr<NotificationSending> sender);
-    // A poster callable from any thread that delivers on the main queue to the registered sender.
-    static std::shared_ptr<NotificationSending> mainThreadNotifier();
+    // A poster callable from any thread that delivers on `mainQueue` to `target` (kept alive by the
+    // caller); without a target, notifications are written to `log` instead of being shown.
+    static std::shared_ptr<NotificationSending> mainThreadNotifier(host::MainQueue& mainQueue, host::Log& log,
+                                                                   NotificationSending* target);
 
     // Ends the loop: the next tick never comes, and a tick in flight on the loop's lane is waited
     // for.
@@ -69,7 +68,8 @@ public:
     Scheduler& scheduler() { return *scheduler_; }
 
 private:
-    AppScheduler(std::shared_ptr<Scheduler> scheduler, host::Lane& pool, std::shared_ptr<host::SerialLane> loopLane);
+    AppScheduler(std::shared_ptr<Scheduler> scheduler, host::Lane& pool, std::shared_ptr<host::SerialLane> loopLane,
+                 host::Clock& clock, host::Log& log);
 
     // On the loop's lane: one tick, then the next one armed 15 s after it returned.
     void loopTick();
@@ -77,6 +77,8 @@ private:
     std::shared_ptr<Scheduler> scheduler_;
     host::Lane& pool_;
     std::shared_ptr<host::SerialLane> loopLane_;
+    host::Clock& clock_;
+    host::Log& log_;
     bool started_ = false;
     // The next loop tick; written on the lane, cancelled on the main thread when the loop goes.
     std::mutex loopMutex_;

@@ -7,15 +7,15 @@
 namespace corvella {
 
 void AppShellCommands::showMainWindow() {
-    WindowPresenter::shared().showMainWindow();
+    dependencies_.presenter().showMainWindow();
 }
 
 void AppShellCommands::showSettings() {
-    WindowPresenter::shared().showSettings();
+    dependencies_.presenter().showSettings();
 }
 
 QWidget* AppShellCommands::mainWindow() const {
-    return WindowPresenter::shared().mainWindow();
+    return dependencies_.presenter().mainWindow();
 }
 
 void AppShellCommands::checkForUpdates() {
@@ -29,12 +29,7 @@ void AppShellCommands::quit() {
 }
 
 void AppShellCommands::placeOnShelf(const std::vector<ShelfItem>& items) {
-    DropZoneController::shared().add(items);
-}
-
-AppShellCommands& AppShellCommands::shared() {
-    static AppShellCommands commands;
-    return commands;
+    dependencies_.dropZone().add(items);
 }
 
 } // namespace corvella

@@ -2,12 +2,27 @@
 
 #include "CorvellaApp/Shell/ShellCommands.h"
 
+#include <functional>
+#include <utility>
+
 namespace corvella {
+
+class DropZoneController;
+class WindowPresenter;
 
 // The application's answers to what features ask of the shell: the main window through its
 // presenter, the menu commands through the running delegate, the shelf through the drop zone.
 class AppShellCommands final : public ShellCommands {
 public:
+    // The presenter and the drop zone are asked for at each command, so making the commands
+    // makes neither.
+    struct Dependencies {
+        std::function<WindowPresenter&()> presenter;
+        std::function<DropZoneController&()> dropZone;
+    };
+
+    explicit AppShellCommands(Dependencies dependencies) : dependencies_(std::move(dependencies)) {}
+
     void showMainWindow() override;
     void showSettings() override;
     QWidget* mainWindow() const override;
@@ -15,8 +30,8 @@ public:
     void quit() override;
     void placeOnShelf(const std::vector<ShelfItem>& items) override;
 
-    // The one set of commands of the process, installed at launch.
-    static AppShellCommands& shared();
+private:
+    Dependencies dependencies_;
 };
 
 } // namespace corvella

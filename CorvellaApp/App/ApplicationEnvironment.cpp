@@ -1,18 +1,20 @@
 #include "CorvellaApp/App/ApplicationEnvironment.h"
 
+#include "CorvellaApp/App/AppComposition.h"
 #include "CorvellaApp/App/AppDatabaseLocation.h"
 #include "CorvellaApp/App/AppScheduler.h"
 #include "CorvellaApp/App/ApplicationShell.h"
+#include "CorvellaApp/App/DeferredStarts.h"
 #include "CorvellaApp/App/FeatureStartup.h"
-#include "CorvellaApp/App/StartupHooks.h"
 #include "CorvellaApp/App/WindowPresenter.h"
 #include "CorvellaApp/Cleanup/CleanupViewModel.h"
+#include "CorvellaApp/Extract/ExtractController.h"
 #include "CorvellaApp/KeepAwake/KeepAwakeController.h"
 #include "CorvellaApp/Shell/AppNavigationState.h"
 #include "CorvellaApp/Shell/AppUpdater.h"
-#include "CorvellaApp/Shell/ExtractionEntry.h"
 #include "CorvellaApp/Shell/NotificationManager.h"
 #include "CorvellaApp/Shell/ThemePreference.h"
+#include "CorvellaApp/System/LoginItemManager.h"
 #include "CorvellaCore/Settings/PulseKiteSettingsImporter.h"
 #include "Host/Host.h"
 
@@ -24,29 +26,30 @@
 
 namespace corvella {
 
+ApplicationEnvironment::ApplicationEnvironment(AppComposition& app) : app_(app), host_(app.host()) {}
+
 void ApplicationEnvironment::applyTheme() {
-    ThemePreference::apply(host::current().userDefaults, host::current().appearance);
+    ThemePreference::apply(host_.userDefaults, host_.appearance);
 }
 
 const AppDatabase::Opened& ApplicationEnvironment::openDatabase() {
-    return AppDatabase::opened();
+    return app_.database();
 }
 
 void ApplicationEnvironment::importSettings(const AppDatabase& database) {
     try {
-        PulseKiteSettingsImporter::importIfNeeded(AppDatabaseLocation::settingsImportSourcePath(),
-                                                  database.dbQueue(), host::current().clock.now());
+        PulseKiteSettingsImporter::importIfNeeded(AppDatabaseLocation::settingsImportSourcePath(host_.paths),
+                                                  database.dbQueue(), host_.clock.now());
     } catch (const std::exception& error) {
-        // Runs again at the next launch.
-        host::current().log.error(host::LogCategory::app,
-                                  std::string("settings import failed: ") + error.what());
+        // The importer tells its failures by throwing (Error, DatabaseError for the databases) and
+        // leaves everything as it was: the import runs again at the next launch.
+        host_.log.error(host::LogCategory::app, std::string("settings import failed: ") + error.what());
     }
 }
 
 void ApplicationEnvironment::presentDatabaseFailure(const DatabaseFailureAlert& alert,
                                                     std::function<void(bool reveal)> done) {
-    host::current().log.error(host::LogCategory::app,
-                              "database unavailable: " + alert.informativeText.toStdString());
+    host_.log.error(host::LogCategory::app, "database unavailable: " + alert.informativeText.toStdString());
     auto* box = new QMessageBox(QMessageBox::Critical, QStringLiteral("Corvella"), alert.messageText);
     box->setObjectName(QStringLiteral("databaseFailureAlert"));
     box->setInformativeText(alert.informativeText);
@@ -61,79 +64,78 @@ void ApplicationEnvironment::presentDatabaseFailure(const DatabaseFailureAlert& 
 }
 
 void ApplicationEnvironment::revealInFileManager(const std::filesystem::path& file) {
-    if (const auto shown = host::current().workspace.revealInFileManager(file.string()); !shown)
-        host::current().log.error(host::LogCategory::app, "cannot show the database in a file manager: " +
-                                                              file.string() + " (" + shown.text() + ")");
+    if (const auto shown = host_.workspace.revealInFileManager(file.string()); !shown)
+        host_.log.error(host::LogCategory::app,
+                        "cannot show the database in a file manager: " + file.string() + " (" + shown.text() + ")");
 }
 
 void ApplicationEnvironment::startFeatures() {
     // The features that follow launches and terminations look at every running application first;
     // that look waits until the main window is up.
-    host::current().workspace.deferFirstLook(FeatureStartup::deferUntilWindowShown);
-    FeatureStartup::run(FeatureStartup::sharedFeatures());
+    host_.workspace.deferFirstLook([&app = app_](std::function<void()> work) { app.deferUntilWindowShown(std::move(work)); });
+    FeatureStartup::run(app_.features());
 }
 
 void ApplicationEnvironment::runDeferredStarts() {
-    FeatureStartup::runDeferred();
+    app_.deferredStarts().run();
 }
 
 void ApplicationEnvironment::connectNotificationRoutes() {
-    AppNavigationState::shared().setLeftoversHandler(
-        [](const std::string& bundleID) { CleanupViewModel::shared().uninstall().showLeftovers(bundleID); });
-    NotificationManager::shared().onRouteSelected = [](const std::string& route) {
-        AppNavigationState::shared().handleNotificationRoute(route);
+    app_.navigation().setLeftoversHandler(
+        [&app = app_](const std::string& bundleID) { app.cleanupViewModel().uninstall().showLeftovers(bundleID); });
+    app_.notificationManager().onRouteSelected = [&app = app_](const std::string& route) {
+        app.navigation().handleNotificationRoute(route);
     };
 }
 
 void ApplicationEnvironment::startScheduler() {
-    AppScheduler::setNotificationSender(NotificationManager::sharedSender());
-    if (AppScheduler* scheduler = AppScheduler::shared())
+    if (AppScheduler* scheduler = app_.scheduler())
         scheduler->start();
 }
 
 void ApplicationEnvironment::tickScheduler() {
-    if (AppScheduler* scheduler = AppScheduler::shared())
+    if (AppScheduler* scheduler = app_.scheduler())
         scheduler->tickNow();
 }
 
 void ApplicationEnvironment::startUpdater() {
-    AppUpdater::shared();
+    app_.updater();
 }
 
 void ApplicationEnvironment::checkForUpdates() {
-    AppUpdater::shared().checkForUpdates(WindowPresenter::shared().mainWindow());
+    app_.updater().checkForUpdates(app_.windowPresenter().mainWindow());
 }
 
 bool ApplicationEnvironment::wasOpenedAtLogin() {
-    return StartupHooks::wasOpenedAtLogin(host::current().clock.now());
+    return app_.loginItemManager().wasOpenedAtLogin(host_.clock.now());
 }
 
 void ApplicationEnvironment::hideApplication() {
-    ApplicationShell::shared().hide();
+    app_.applicationShell().hide();
 }
 
 bool ApplicationEnvironment::isExtractionWindowVisible() {
-    return ExtractionEntry::shared().isWindowVisible();
+    return app_.extractController().isWindowVisible();
 }
 
 void ApplicationEnvironment::showMainWindow() {
-    WindowPresenter::shared().showMainWindow();
+    app_.windowPresenter().showMainWindow();
 }
 
 void ApplicationEnvironment::hideMainWindow() {
-    WindowPresenter::shared().hideMainWindow();
+    app_.windowPresenter().hideMainWindow();
 }
 
 void ApplicationEnvironment::showSettings() {
-    WindowPresenter::shared().showSettings();
+    app_.windowPresenter().showSettings();
 }
 
 void ApplicationEnvironment::openForExtraction(const std::vector<std::filesystem::path>& files) {
-    ExtractionEntry::shared().open(files, false);
+    app_.extractController().open(files, false);
 }
 
 void ApplicationEnvironment::stopKeepAwakeSession() {
-    KeepAwakeController::shared().stopSession();
+    app_.keepAwake().stopSession();
 }
 
 void ApplicationEnvironment::terminate() {

@@ -4,10 +4,18 @@
 
 namespace corvella {
 
-// The running application's environment: the shared instances of the program and this
-// desktop's windows and dialogs.
+namespace host {
+struct Host;
+}
+
+class AppComposition;
+
+// The running application's environment: the program's objects, as the composition makes them,
+// and this desktop's windows and dialogs.
 class ApplicationEnvironment final : public LaunchEnvironment {
 public:
+    explicit ApplicationEnvironment(AppComposition& app);
+
     void applyTheme() override;
     const AppDatabase::Opened& openDatabase() override;
     void importSettings(const AppDatabase& database) override;
@@ -30,6 +38,10 @@ public:
     void openForExtraction(const std::vector<std::filesystem::path>& files) override;
     void stopKeepAwakeSession() override;
     void terminate() override;
+
+private:
+    AppComposition& app_;
+    host::Host& host_;
 };
 
 } // namespace corvella

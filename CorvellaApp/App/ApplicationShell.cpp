@@ -7,11 +7,6 @@ namespace corvella {
 
 ApplicationShell::ApplicationShell(QObject* parent) : QObject(parent) {}
 
-ApplicationShell& ApplicationShell::shared() {
-    static ApplicationShell* const instance = new ApplicationShell;
-    return *instance;
-}
-
 void ApplicationShell::setActivationPolicy(ActivationPolicy policy) {
     if (policy == policy_)
         return;

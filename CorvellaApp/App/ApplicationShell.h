@@ -24,9 +24,6 @@ public:
 
     explicit ApplicationShell(QObject* parent = nullptr);
 
-    // The one shell of the application, made on first use and never destroyed.
-    static ApplicationShell& shared();
-
     ActivationPolicy activationPolicy() const { return policy_; }
     void setActivationPolicy(ActivationPolicy policy);
 

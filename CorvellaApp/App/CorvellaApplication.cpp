@@ -1,6 +1,6 @@
 #include "CorvellaApp/App/CorvellaApplication.h"
 
-#include "Host/Host.h"
+#include "Host/Log.h"
 
 #include <QEvent>
 #include <QMetaEnum>
@@ -33,14 +33,6 @@ std::string describeEvent(const QEvent* event) {
     return (name ? std::string(name) + " (" : std::string("(")) + std::to_string(type) + ")";
 }
 
-void report(const std::string& message) {
-    if (host::isInstalled()) {
-        host::current().log.error(host::LogCategory::app, message);
-        return;
-    }
-    std::fprintf(stderr, "corvella: %s\n", message.c_str());
-}
-
 } // namespace
 
 CorvellaApplication::CorvellaApplication(int& argc, char** argv) : QApplication(argc, argv) {}
@@ -49,8 +41,11 @@ bool CorvellaApplication::notify(QObject* receiver, QEvent* event) {
     return deliverGuarded(receiver, event, [&] { return QApplication::notify(receiver, event); });
 }
 
-bool CorvellaApplication::deliverGuarded(QObject* receiver, QEvent* event,
-                                         const std::function<bool()>& deliver) {
+void CorvellaApplication::reportTo(host::Log* log) {
+    log_.store(log);
+}
+
+bool CorvellaApplication::deliverGuarded(QObject* receiver, QEvent* event, const std::function<bool()>& deliver) {
     std::string what;
     try {
         return deliver();
@@ -59,8 +54,12 @@ bool CorvellaApplication::deliverGuarded(QObject* receiver, QEvent* event,
     } catch (...) {
         what = "an exception of an unknown type";
     }
-    report("an event handler let an exception through, and the event was dropped: " + what + "; receiver " +
-           describeReceiver(receiver) + ", event " + describeEvent(event));
+    const std::string message = "an event handler let an exception through, and the event was dropped: " + what +
+                                "; receiver " + describeReceiver(receiver) + ", event " + describeEvent(event);
+    if (host::Log* log = log_.load())
+        log->error(host::LogCategory::app, message);
+    else
+        std::fprintf(stderr, "corvella: %s\n", message.c_str());
     return false;
 }
 

@@ -2,12 +2,17 @@
 
 #include <QApplication>
 
+#include <atomic>
 #include <functional>
 
 class QEvent;
 class QObject;
 
 namespace corvella {
+
+namespace host {
+class Log;
+}
 
 // The program's QApplication, with the one guard for an exception that leaves an event handler:
 // every event of the main thread (input, timers, queued calls, the main queue's work) is delivered
@@ -24,9 +29,16 @@ public:
 
     bool notify(QObject* receiver, QEvent* event) override;
 
+    // Where the guard writes from now on: `log`, or the standard error stream when none (before
+    // the host is made, and after it is gone).
+    void reportTo(host::Log* log);
+
     // Calls `deliver` for `event` to `receiver`, as `notify` does around Qt's own delivery, and
     // answers what it answers; false when it threw, after the log line.
-    static bool deliverGuarded(QObject* receiver, QEvent* event, const std::function<bool()>& deliver);
+    bool deliverGuarded(QObject* receiver, QEvent* event, const std::function<bool()>& deliver);
+
+private:
+    std::atomic<host::Log*> log_ = nullptr;
 };
 
 } // namespace corvella

@@ -4,11 +4,6 @@
 
 namespace corvella {
 
-DeferredStarts& DeferredStarts::shared() {
-    static DeferredStarts* const starts = new DeferredStarts;
-    return *starts;
-}
-
 void DeferredStarts::defer(std::function<void()> work) {
     if (released_)
         work();

@@ -10,8 +10,6 @@ namespace corvella {
 // the keyring. Held in the order handed over until `run`; handed over after that, it runs at once.
 class DeferredStarts {
 public:
-    // The launch's own, made on first use and never destroyed.
-    static DeferredStarts& shared();
 
     void defer(std::function<void()> work);
     // Runs the work held so far, in its order; once only, later calls do nothing.

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <functional>
-
 namespace corvella {
 
 // Starts every feature with background machinery, once, in one fixed order, on the main thread,
@@ -46,14 +44,6 @@ public:
 
 // Runs the starts in their order.
 void run(Features& features);
-
-// Hands work over to the launch's deferred starts (DeferredStarts::shared()).
-void deferUntilWindowShown(std::function<void()> work);
-// Runs the launch's deferred starts held so far, in their order; once only.
-void runDeferred();
-
-// The application's own features, through their shared instances.
-Features& sharedFeatures();
 
 } // namespace FeatureStartup
 

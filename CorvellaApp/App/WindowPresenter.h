@@ -8,6 +8,10 @@
 
 namespace corvella {
 
+namespace host {
+class Lane;
+}
+
 class AppNavigationState;
 class ApplicationShell;
 class HideInsteadOfCloseDelegate;
@@ -21,13 +25,12 @@ public:
     // Makes a new main window (not shown yet).
     using WindowFactory = std::function<QWidget*()>;
 
-    WindowPresenter(ApplicationShell& shell, AppNavigationState& navigation, WindowFactory makeMainWindow);
+    // The application's icon is drawn on `pool` beside the making of the window.
+    WindowPresenter(ApplicationShell& shell, AppNavigationState& navigation, host::Lane& pool,
+                    WindowFactory makeMainWindow);
     ~WindowPresenter();
     WindowPresenter(const WindowPresenter&) = delete;
     WindowPresenter& operator=(const WindowPresenter&) = delete;
-
-    // The one presenter of the application, made on first use and never destroyed.
-    static WindowPresenter& shared();
 
     // Regular application, unhidden, the main window made when missing, shown, raised and
     // active.
@@ -44,6 +47,7 @@ public:
 private:
     ApplicationShell& shell_;
     AppNavigationState& navigation_;
+    host::Lane& pool_;
     WindowFactory makeMainWindow_;
     std::unique_ptr<HideInsteadOfCloseDelegate> delegate_;
     QPointer<QWidget> window_;

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "CorvellaApp/Cleanup/AppRemovalWatcher.h"
-#include "CorvellaApp/Cleanup/AppUninstaller.h"
-#include "CorvellaApp/Cleanup/DeveloperToolsCleaner.h"
-#include "CorvellaApp/Cleanup/JunkCleanerService.h"
-#include "CorvellaApp/Cleanup/LargeFileScanner.h"
-#include "CorvellaCore/System/ScanRoot.h"
+#include "CorvellaApp/Cleanup/Junk/DeveloperToolsCleaner.h"
+#include "CorvellaApp/Cleanup/Junk/JunkCleanerService.h"
+#include "CorvellaApp/Cleanup/LargeFiles/LargeFileScanner.h"
+#include "CorvellaApp/Cleanup/Uninstall/AppRemovalWatcher.h"
+#include "CorvellaApp/Cleanup/Uninstall/AppUninstaller.h"
+#include "CorvellaCore/Cleanup/ScanRoot.h"
 
 #include <functional>
 #include <memory>

@@ -1,9 +1,9 @@
 #include "CorvellaApp/Cleanup/CleanupView.h"
 
 #include "CorvellaApp/Cleanup/CleanupViewModel.h"
-#include "CorvellaApp/Cleanup/JunkFilesTab.h"
-#include "CorvellaApp/Cleanup/LargeFilesTab.h"
-#include "CorvellaApp/Cleanup/OldDownloadsTab.h"
+#include "CorvellaApp/Cleanup/Downloads/OldDownloadsTab.h"
+#include "CorvellaApp/Cleanup/Junk/JunkFilesTab.h"
+#include "CorvellaApp/Cleanup/LargeFiles/LargeFilesTab.h"
 #include "CorvellaApp/Widgets/SymbolIcon.h"
 
 #include <QCoreApplication>

@@ -2,11 +2,11 @@
 
 #include "CorvellaApp/Cleanup/CleanupReport.h"
 #include "CorvellaApp/Cleanup/CleanupServices.h"
-#include "CorvellaApp/Cleanup/DeveloperToolsModel.h"
-#include "CorvellaApp/Cleanup/JunkFilesModel.h"
-#include "CorvellaApp/Cleanup/LargeFilesModel.h"
-#include "CorvellaApp/Cleanup/OldDownloadsModel.h"
-#include "CorvellaApp/Cleanup/UninstallModel.h"
+#include "CorvellaApp/Cleanup/Downloads/OldDownloadsModel.h"
+#include "CorvellaApp/Cleanup/Junk/DeveloperToolsModel.h"
+#include "CorvellaApp/Cleanup/Junk/JunkFilesModel.h"
+#include "CorvellaApp/Cleanup/LargeFiles/LargeFilesModel.h"
+#include "CorvellaApp/Cleanup/Uninstall/UninstallModel.h"
 
 namespace corvella {
 
@@ -24,9 +24,6 @@ public:
 
     CleanupViewModel(const CleanupViewModel&) = delete;
     CleanupViewModel& operator=(const CleanupViewModel&) = delete;
-
-    // The process-wide models over this computer's folders, made on first use; never destroyed.
-    static CleanupViewModel& shared();
 
     const Services& services() const { return services_; }
 

@@ -1,7 +1,7 @@
 #include "CorvellaApp/Cleanup/CleanupViewRules.h"
 
-#include "CorvellaApp/Cleanup/JunkFilesModel.h"
-#include "CorvellaApp/Cleanup/OldDownloadsModel.h"
+#include "CorvellaApp/Cleanup/Downloads/OldDownloadsModel.h"
+#include "CorvellaApp/Cleanup/Junk/JunkFilesModel.h"
 
 #include <QCoreApplication>
 

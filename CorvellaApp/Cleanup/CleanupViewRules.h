@@ -1,7 +1,7 @@
 #pragma once
 
-#include "CorvellaApp/Cleanup/DeveloperToolsCleaner.h"
-#include "CorvellaCore/System/JunkTarget.h"
+#include "CorvellaApp/Cleanup/Junk/DeveloperToolsCleaner.h"
+#include "CorvellaCore/Cleanup/JunkTarget.h"
 
 #include <QString>
 

@@ -24,12 +24,6 @@ ClipboardPanelController::~ClipboardPanelController() {
     delete panel_;
 }
 
-ClipboardPanelController& ClipboardPanelController::shared() {
-    static ClipboardPanelController* const instance =
-        new ClipboardPanelController(ClipboardStore::shared(), host::current().windowServer);
-    return *instance;
-}
-
 QPointF ClipboardPanelController::placement(QPointF pointer, QRectF visibleArea) {
     const double x = std::min(std::max(pointer.x() - 24, visibleArea.left() + 8),
                               visibleArea.left() + visibleArea.width() - 388);

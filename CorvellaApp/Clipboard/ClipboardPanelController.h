@@ -36,9 +36,6 @@ public:
                              QObject* parent = nullptr);
     ~ClipboardPanelController() override;
 
-    // The one controller of the application, over the shared store.
-    static ClipboardPanelController& shared();
-
     // Refreshes the history, makes the panel when needed, places it by the pointer and gives it
     // the keyboard.
     void open();

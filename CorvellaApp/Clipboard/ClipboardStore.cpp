@@ -107,34 +107,6 @@ ClipboardStore::~ClipboardStore() {
     watcher_.stop();
 }
 
-ClipboardStore& ClipboardStore::shared() {
-    static ClipboardStore* const instance = [] {
-        const AppDatabase::Opened& opened = AppDatabase::opened();
-        host::Host& system = host::current();
-        Dependencies dependencies{.keychain = system.keychain,
-                                  .pasteboard = system.pasteboard,
-                                  .workspace = system.workspace,
-                                  .mainQueue = system.mainQueue,
-                                  .clock = system.clock,
-                                  .keyboardEvents = system.keyboardEvents,
-                                  .accessibility = system.accessibility,
-                                  .log = system.log,
-                                  .keyLane = system.executor.pool()};
-        if (opened.ok())
-            dependencies.dbQueue = opened.database->dbQueue();
-        // Kept, like the store, for the life of the program; a copy still being written at quit is
-        // finished first.
-        std::shared_ptr<host::SerialLane> lane = system.executor.serialLane("clipboard-db");
-        dependencies.databaseLane = lane;
-        auto* store = new ClipboardStore(SettingsSource::shared(), std::move(dependencies));
-        if (auto* application = QCoreApplication::instance())
-            QObject::connect(application, &QCoreApplication::aboutToQuit, store,
-                             [lane] { lane->waitUntilIdle(); });
-        return store;
-    }();
-    return *instance;
-}
-
 const AppSettings& ClipboardStore::settings() const {
     return settings_.settings();
 }

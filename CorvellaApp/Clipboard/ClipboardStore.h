@@ -88,9 +88,6 @@ public:
     ClipboardStore(SettingsSource& settings, Dependencies dependencies, QObject* parent = nullptr);
     ~ClipboardStore() override;
 
-    // The one store of the application, over the production database and the application's
-    // settings, made on first use and never destroyed.
-    static ClipboardStore& shared();
     SettingsSource& settingsSource() const { return settings_; }
     // The services the store works with, for the views over it: the clock its items are stamped
     // by, the keyboard it presses the paste keystroke on, the workspace whose applications it

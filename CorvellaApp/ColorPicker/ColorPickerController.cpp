@@ -31,22 +31,6 @@ ColorPickerController::ColorPickerController(Dependencies dependencies, QObject*
 
 ColorPickerController::~ColorPickerController() = default;
 
-ColorPickerController& ColorPickerController::shared() {
-    static ColorPickerController* const instance = [] {
-        const AppDatabase::Opened& opened = AppDatabase::opened();
-        host::Host& host = host::current();
-        Dependencies dependencies{
-            .sampler = host.screenColorSampler, .mainQueue = host.mainQueue, .log = host.log};
-        if (opened.ok())
-            dependencies.dbQueue = opened.database->dbQueue();
-        dependencies.copyText = clipboardTextWriter(host.pasteboard);
-        dependencies.copyFormat = [] { return SettingsSource::shared().settings().colorPickerFormat; };
-        dependencies.showNotice = showPointerNotice;
-        return new ColorPickerController(std::move(dependencies));
-    }();
-    return *instance;
-}
-
 void ColorPickerController::setPanelCloser(std::function<void()> closePanel) {
     dependencies_.closePanel = std::move(closePanel);
 }

@@ -50,10 +50,6 @@ public:
     explicit ColorPickerController(Dependencies dependencies, QObject* parent = nullptr);
     ~ColorPickerController() override;
 
-    // The one controller of the application, with the copy format of the application's settings,
-    // made on first use and never destroyed.
-    static ColorPickerController& shared();
-
     // Late wiring of the panel, which is made after the controller.
     void setPanelCloser(std::function<void()> closePanel);
 

@@ -1,11 +1,11 @@
 #include "CorvellaApp/Dock/DockClickController.h"
 
-#include "CorvellaApp/Dock/AppActivationHistory.h"
 #include "CorvellaApp/Dock/DockItemLocator.h"
 #include "CorvellaApp/Platform/AX.h"
 #include "CorvellaApp/Platform/Permissions.h"
 #include "CorvellaApp/Platform/StageManager.h"
 #include "CorvellaApp/Shell/SettingsSource.h"
+#include "CorvellaApp/Windows/AppActivationHistory.h"
 #include "CorvellaCore/Dock/DockClickDecision.h"
 #include "CorvellaCore/Dock/DockClickLog.h"
 
@@ -41,25 +41,6 @@ DockClickController::DockClickController(Dependencies dependencies, QObject* par
 DockClickController::~DockClickController() {
     if (tap_)
         dependencies_.mouseTap.remove(*tap_);
-}
-
-DockClickController& DockClickController::shared() {
-    static DockClickController* const instance = [] {
-        host::Host& host = host::current();
-        return new DockClickController({
-            .settings = SettingsSource::shared(),
-            .permissions = Permissions::shared(),
-            .stageManager = StageManager::shared(),
-            .history = AppActivationHistory::shared(),
-            .workspace = host.workspace,
-            .accessibility = host.accessibility,
-            .mainQueue = host.mainQueue,
-            .clock = host.clock,
-            .mouseTap = host.mouseTap,
-            .log = host.log,
-        });
-    }();
-    return *instance;
 }
 
 void DockClickController::start() {

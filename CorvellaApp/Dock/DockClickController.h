@@ -51,10 +51,6 @@ public:
     explicit DockClickController(Dependencies dependencies, QObject* parent = nullptr);
     ~DockClickController() override;
 
-    // The one instance of the application, over the shared models and the current host; made on
-    // first use, never destroyed.
-    static DockClickController& shared();
-
     // Loads the settings (the first load of the run), follows terminations, and installs or removes
     // the tap as the settings and the permission say, now and after every change. Once.
     void start();

@@ -80,25 +80,6 @@ DropZoneController::~DropZoneController() {
     delete panel_.data();
 }
 
-DropZoneController& DropZoneController::shared() {
-    static DropZoneController* const controller = [] {
-        host::Host& host = host::current();
-        return new DropZoneController(SettingsSource::shared(), {.dragMonitor = host.dragMonitor,
-                                                                 .bookmarks = host.fileBookmarks,
-                                                                 .filePromises = host.filePromises,
-                                                                 .mainQueue = host.mainQueue,
-                                                                 .log = host.log,
-                                                                 .pasteboard = host.pasteboard,
-                                                                 .workspace = host.workspace,
-                                                                 .fileTree = host.fileTree,
-                                                                 .fileOperations = host.fileOperations,
-                                                                 .executor = host.executor,
-                                                                 .paths = host.paths,
-                                                                 .windowServer = host.windowServer});
-    }();
-    return *controller;
-}
-
 const AppSettings& DropZoneController::currentSettings() const {
     return settings_.settings();
 }
@@ -119,7 +100,7 @@ void DropZoneController::start() {
         (void)host::PrivateFiles::makeFolder(cacheFolder_.parent_path());
     (void)dependencies_.fileOperations.removeAll(cacheFolder_);
     if (dependencies_.fileTree.exists(cacheFolder_))
-        host::PrivateFiles::tightenAll(cacheFolder_);
+        (void)host::PrivateFiles::tightenAll(cacheFolder_);
     settingsObservation_ =
         settings_.observe([this, life = lifetime_.handle()] { life.post(mainQueue_, [this] { trackSettings(); }); });
     trackSettings();
@@ -264,7 +245,7 @@ std::optional<std::filesystem::path> DropZoneController::newCacheFolder() {
         (void)host::PrivateFiles::makeFolder(cacheFolder_.parent_path());
     if (!host::PrivateFiles::makeFolder(cacheFolder_))
         return std::nullopt;
-    host::PrivateFiles::tightenAll(cacheFolder_);
+    (void)host::PrivateFiles::tightenAll(cacheFolder_);
     const std::string name = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().toStdString();
     const std::filesystem::path folder = cacheFolder_ / name;
     if (!host::PrivateFiles::makeFolder(folder))
@@ -301,7 +282,7 @@ bool DropZoneController::accept(const QMimeData& data) {
                         return;
                     life.post(*queue, [this, path = written->string()] {
                         // Written by the dragging program with rights of its choosing.
-                        host::PrivateFiles::tightenAll(path);
+                        (void)host::PrivateFiles::tightenAll(path);
                         add({ShelfItem::file(path)});
                     });
                 });

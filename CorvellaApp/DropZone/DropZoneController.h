@@ -88,10 +88,6 @@ public:
     DropZoneController(SettingsSource& settings, Dependencies dependencies, QObject* parent = nullptr);
     ~DropZoneController() override;
 
-    // The one controller of the application, over the application's settings, made on first use
-    // and never destroyed.
-    static DropZoneController& shared();
-
     // Loads the settings, empties the cache folder of the previous run and follows the summoning
     // settings. Later calls do nothing.
     void start();

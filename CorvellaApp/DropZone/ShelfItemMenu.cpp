@@ -2,7 +2,6 @@
 
 #include "CorvellaApp/DropZone/DropZoneController.h"
 #include "CorvellaApp/Shell/AppLocale.h"
-#include "CorvellaApp/Shell/ExtractionEntry.h"
 #include "CorvellaCore/Extract/ExtractNaming.h"
 
 #include <QMenu>
@@ -100,8 +99,6 @@ std::unique_ptr<QMenu> make(const std::vector<ShelfItem>& items, DropZoneControl
                              case Action::extract:
                                  if (targets.extract)
                                      targets.extract(entry.files, true);
-                                 else
-                                     ExtractionEntry::shared().open(entry.files, true);
                                  return;
                              case Action::copy:
                                  controller.copy(items);

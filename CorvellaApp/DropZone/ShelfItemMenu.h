@@ -39,7 +39,7 @@ std::vector<Entry> entries(const std::vector<ShelfItem>& items, bool canConvert)
 struct Targets {
     // Hands files to the conversion queue, from the shelf; absent until conversion lands.
     std::function<void(const std::vector<std::filesystem::path>&, bool fromShelf)> convert;
-    // Hands files to the extraction queue, from the shelf; the extraction entry when absent.
+    // Hands files to the extraction queue, from the shelf.
     std::function<void(const std::vector<std::filesystem::path>&, bool fromShelf)> extract;
 };
 

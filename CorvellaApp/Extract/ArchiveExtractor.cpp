@@ -135,7 +135,8 @@ private:
             try {
                 task();
             } catch (...) {
-                // Tidying never fails the extraction: an item it could not reach stays as it is.
+                // Should not happen: listing and marking answer their failures as values. The task
+                // still counts as finished, and an item tidying could not reach stays as it is.
             }
             lock.lock();
             if (--unfinished_ == 0)
@@ -1000,13 +1001,14 @@ ExtractExpected<Result> extract(host::Host& system, const fs::path& archive,
             system.log.error(host::LogCategory::extract, "extraction failed: " + *broken);
         return placed;
     } catch (const std::exception& other) {
-        // What should not happen (no memory) still leaves no staging folder behind and fails the
-        // extraction with its text.
+        // Should not happen (no memory; every step answers its failures as values): it still leaves
+        // no staging folder behind and fails the extraction with its text.
         watch.reset();
         cleanUp();
         system.log.error(host::LogCategory::extract, std::string("extraction failed: ") + other.what());
         return ExtractFailure::other(other.what());
     } catch (...) {
+        // Should not happen: a library throwing what is no std::exception.
         watch.reset();
         cleanUp();
         system.log.error(host::LogCategory::extract, "extraction failed with an unknown error");

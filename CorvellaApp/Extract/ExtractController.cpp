@@ -446,57 +446,52 @@ std::optional<std::string> ExtractController::moveToTrash(host::FileTree& tree,
     return error;
 }
 
-ExtractController& ExtractController::shared() {
-    static ExtractController* const controller = [] {
-        host::Host& system = host::current();
-        auto* made = new ExtractController(
-            {.mainQueue = system.mainQueue, .log = system.log, .fileOperations = system.fileOperations});
-        // The actions are wired on the queue itself: the pipeline delivers only while it lives.
-        Dependencies& dependencies = made->dependencies_;
-        dependencies.extract = pipeline(system, made->lifetime_);
-        // Whether bubblewrap can confine 7-Zip is asked while the window is made.
-        dependencies.prepare = [&processes = system.childProcesses] {
-            SevenZipProcess::prepareConfinement(processes);
-        };
-        dependencies.showWindow = [made] { ExtractWindow::shared(*made).present(); };
-        // A window never made is neither open nor to be closed: the start of the program does
-        // not pay for building it.
-        dependencies.closeWindow = [] {
-            if (ExtractWindow* window = ExtractWindow::existing())
-                window->close();
-        };
-        dependencies.isWindowVisible = [] {
-            const ExtractWindow* window = ExtractWindow::existing();
-            return window && window->isVisible();
-        };
-        dependencies.chooseFolder = [made](const std::filesystem::path& archive,
-                                           std::function<void(std::optional<std::filesystem::path>)> chosen) {
-            ExtractWindow::shared(*made).chooseFolder(archive, std::move(chosen));
-        };
-        dependencies.trashArchives = [] {
-            SettingsSource& settings = SettingsSource::shared();
-            settings.loadIfNeeded();
-            return settings.settings().extractTrashArchives;
-        };
-        dependencies.moveToTrash = [&tree =
-                                        system.fileTree](const std::vector<std::filesystem::path>& files) {
-            return moveToTrash(tree, files);
-        };
-        dependencies.reveal = [&system](const std::vector<std::filesystem::path>& paths) {
-            for (const std::filesystem::path& path : paths)
-                if (const auto shown = system.workspace.revealInFileManager(path.string()); !shown)
-                    system.log.error(host::LogCategory::extract,
-                                     "couldn't show " + path.string() + " in the file manager: " + shown.text());
-        };
-        dependencies.addToShelf = [](const std::vector<std::filesystem::path>& paths) {
-            std::vector<ShelfItem> items;
-            for (const std::filesystem::path& path : paths)
-                items.push_back(ShelfItem::file(path.string()));
-            ShellCommands::shared().placeOnShelf(items);
-        };
-        return made;
-    }();
-    return *controller;
+ExtractController* ExtractController::make(host::Host& system, SettingsSource& settings, ShellCommands& shell) {
+    auto* made = new ExtractController(
+        {.mainQueue = system.mainQueue, .log = system.log, .fileOperations = system.fileOperations});
+    // The actions are wired on the queue itself: the pipeline delivers only while it lives.
+    Dependencies& dependencies = made->dependencies_;
+    dependencies.extract = pipeline(system, made->lifetime_);
+    // Whether bubblewrap can confine 7-Zip is asked while the window is made.
+    dependencies.prepare = [&processes = system.childProcesses] { SevenZipProcess::prepareConfinement(processes); };
+    // The window, made when first shown: the start of the program does not pay for building it.
+    auto window = std::make_shared<ExtractWindow*>(nullptr);
+    auto shown = [made, window, &paths = system.paths]() -> ExtractWindow& {
+        if (!*window)
+            *window = new ExtractWindow(*made, paths);
+        return **window;
+    };
+    dependencies.showWindow = [shown] { shown().present(); };
+    // A window never made is neither open nor to be closed.
+    dependencies.closeWindow = [window] {
+        if (*window)
+            (*window)->close();
+    };
+    dependencies.isWindowVisible = [window] { return *window && (*window)->isVisible(); };
+    dependencies.chooseFolder = [shown](const std::filesystem::path& archive,
+                                        std::function<void(std::optional<std::filesystem::path>)> chosen) {
+        shown().chooseFolder(archive, std::move(chosen));
+    };
+    dependencies.trashArchives = [&settings] {
+        settings.loadIfNeeded();
+        return settings.settings().extractTrashArchives;
+    };
+    dependencies.moveToTrash = [&tree = system.fileTree](const std::vector<std::filesystem::path>& files) {
+        return moveToTrash(tree, files);
+    };
+    dependencies.reveal = [&system](const std::vector<std::filesystem::path>& paths) {
+        for (const std::filesystem::path& path : paths)
+            if (const auto shownInManager = system.workspace.revealInFileManager(path.string()); !shownInManager)
+                system.log.error(host::LogCategory::extract,
+                                 "couldn't show " + path.string() + " in the file manager: " + shownInManager.text());
+    };
+    dependencies.addToShelf = [&shell](const std::vector<std::filesystem::path>& paths) {
+        std::vector<ShelfItem> items;
+        for (const std::filesystem::path& path : paths)
+            items.push_back(ShelfItem::file(path.string()));
+        shell.placeOnShelf(items);
+    };
+    return made;
 }
 
 } // namespace corvella

@@ -29,6 +29,9 @@ struct Host;
 
 namespace corvella {
 
+class SettingsSource;
+class ShellCommands;
+
 // The extraction queue: every archive handed to the program reaches the pipeline through here,
 // one at a time and in the order it was handed in. Around each run it asks for passwords (the
 // last good one first, silently), for another folder when the archive's own cannot be written,
@@ -145,8 +148,10 @@ public:
     explicit ExtractController(Dependencies dependencies, QObject* parent = nullptr);
     ~ExtractController() override;
 
-    // The program's queue, with the real pipeline, the Extract window and the file manager.
-    static ExtractController& shared();
+    // The program's queue, with the real pipeline, the Extract window and the file manager; the
+    // application's settings say whether archives go to the Trash, and finished folders go to
+    // the shelf through `shell`. Never destroyed.
+    static ExtractController* make(host::Host& system, SettingsSource& settings, ShellCommands& shell);
     // The real pipeline on `system`: each extraction on a thread of its own, its end posted to the
     // main queue unless `owner` (which outlives the function) has ended by then; its end also stops
     // the run.

@@ -27,8 +27,6 @@ ExtractWindow::ExtractWindow(ExtractController& controller, host::Paths& paths, 
 
 namespace {
 
-ExtractWindow* sharedWindow = nullptr;
-
 // Puts `widget` in a row of its own above everything the dialog's grid holds.
 void placeAbove(QDialog* dialog, QWidget* widget) {
     auto* grid = qobject_cast<QGridLayout*>(dialog->layout());
@@ -54,16 +52,6 @@ void placeAbove(QDialog* dialog, QWidget* widget) {
 }
 
 } // namespace
-
-ExtractWindow& ExtractWindow::shared(ExtractController& controller) {
-    if (!sharedWindow)
-        sharedWindow = new ExtractWindow(controller, host::current().paths);
-    return *sharedWindow;
-}
-
-ExtractWindow* ExtractWindow::existing() {
-    return sharedWindow;
-}
 
 void ExtractWindow::chooseFolder(const std::filesystem::path& archive,
                                  std::function<void(std::optional<std::filesystem::path>)> chosen) {

@@ -21,11 +21,6 @@ public:
     // `paths` gives the folder the chooser opens in.
     ExtractWindow(ExtractController& controller, host::Paths& paths, QWidget* parent = nullptr);
 
-    // The program's window for the shared queue, made on first use.
-    static ExtractWindow& shared(ExtractController& controller);
-    // The shared window if it has been made, without making it.
-    static ExtractWindow* existing();
-
     // Asks for a folder to put the archive's contents in, without blocking; `chosen` gets none
     // when the user cancels.
     void chooseFolder(const std::filesystem::path& archive,

@@ -28,22 +28,6 @@ KeepAwakeController::~KeepAwakeController() {
         power_.releaseAssertion(assertion_->id);
 }
 
-KeepAwakeController& KeepAwakeController::shared() {
-    static KeepAwakeController* const instance = [] {
-        const AppDatabase::Opened& opened = AppDatabase::opened();
-        host::Host& host = host::current();
-        Dependencies dependencies{.power = host.power,
-                                  .workspace = host.workspace,
-                                  .mainQueue = host.mainQueue,
-                                  .clock = host.clock,
-                                  .log = host.log};
-        if (opened.ok())
-            dependencies.dbQueue = opened.database->dbQueue();
-        return new KeepAwakeController(SettingsSource::shared(), std::move(dependencies));
-    }();
-    return *instance;
-}
-
 const AppSettings& KeepAwakeController::currentSettings() const {
     return settings_.settings();
 }

@@ -59,10 +59,6 @@ public:
     KeepAwakeController(SettingsSource& settings, Dependencies dependencies, QObject* parent = nullptr);
     ~KeepAwakeController() override;
 
-    // The one controller of the application, over the application's settings, made on first use
-    // and never destroyed.
-    static KeepAwakeController& shared();
-
     const std::optional<KeepAwakeSession>& session() const { return session_; }
     const std::optional<KeepAwakeReason>& reason() const { return reason_; }
     // Whether an assertion is held now.

@@ -3,7 +3,7 @@
 #include "CorvellaApp/Cleanup/CleanupReport.h"
 #include "CorvellaApp/Cleanup/CleanupViewRules.h"
 #include "CorvellaApp/Cleanup/CleanupWidgets.h"
-#include "CorvellaApp/Cleanup/JunkFilesModel.h"
+#include "CorvellaApp/Cleanup/Junk/JunkFilesModel.h"
 #include "CorvellaApp/Widgets/CaptionLabel.h"
 #include "CorvellaApp/Widgets/LanguageFollow.h"
 #include "CorvellaApp/Widgets/PaddedButton.h"

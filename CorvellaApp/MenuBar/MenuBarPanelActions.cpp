@@ -4,15 +4,15 @@
 
 namespace corvella {
 
-MenuBarPanelActions MenuBarPanelActions::forApplication(std::function<void()> closePanel) {
+MenuBarPanelActions MenuBarPanelActions::forApplication(ShellCommands& shell, std::function<void()> closePanel) {
     // The same commands the main window's menu gives, so quitting from either place ends a
     // keep-awake session first.
     MenuBarPanelActions actions;
     actions.closePanel = std::move(closePanel);
-    actions.showMainWindow = [] { ShellCommands::shared().showMainWindow(); };
-    actions.showSettings = [] { ShellCommands::shared().showSettings(); };
-    actions.checkForUpdates = [] { ShellCommands::shared().checkForUpdates(); };
-    actions.quit = [] { ShellCommands::shared().quit(); };
+    actions.showMainWindow = [&shell] { shell.showMainWindow(); };
+    actions.showSettings = [&shell] { shell.showSettings(); };
+    actions.checkForUpdates = [&shell] { shell.checkForUpdates(); };
+    actions.quit = [&shell] { shell.quit(); };
     return actions;
 }
 

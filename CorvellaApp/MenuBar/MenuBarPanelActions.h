@@ -8,6 +8,8 @@ class QWidget;
 
 namespace corvella {
 
+class ShellCommands;
+
 // What the menu-bar panel asks of the rest of the application. None of these closes the panel on
 // its own account: the panel closes when another window takes the keyboard.
 struct MenuBarPanelActions {
@@ -24,7 +26,7 @@ struct MenuBarPanelActions {
 
     // The application's own routes: the window presenter, the updater, and the quit command that
     // stops keep awake before terminating.
-    static MenuBarPanelActions forApplication(std::function<void()> closePanel);
+    static MenuBarPanelActions forApplication(ShellCommands& shell, std::function<void()> closePanel);
 };
 
 // Makes the view of a tab of the panel, or none for a tab it does not make; `closePanel` hides the

@@ -11,10 +11,4 @@
 
 namespace corvella {
 
-MenuBarPanelModels MenuBarPanelModels::shared() {
-    return {MenuBarPreferences::shared(), MenuBarNavigation::shared(), SettingsSource::shared(),
-            Permissions::shared(),        StageManager::shared(),      ClipboardStore::shared(),
-            KeepAwakeController::shared(), &DockClickController::shared(), &SwitcherController::shared()};
-}
-
 } // namespace corvella

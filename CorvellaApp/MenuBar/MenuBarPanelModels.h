@@ -25,9 +25,6 @@ struct MenuBarPanelModels {
     // take both for possible.
     DockClickController* dockClick = nullptr;
     SwitcherController* switcher = nullptr;
-
-    // The application's one instance of each.
-    static MenuBarPanelModels shared();
 };
 
 } // namespace corvella

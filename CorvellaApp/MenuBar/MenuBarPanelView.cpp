@@ -19,10 +19,6 @@ MenuBarPanelView::MenuBarPanelView(MenuBarPanelModels models, Actions actions, T
     layout->addWidget(content_);
 }
 
-MenuBarPanelView* MenuBarPanelView::makeShared(Actions actions, TabFactory makeTab) {
-    return new MenuBarPanelView(MenuBarPanelModels::shared(), std::move(actions), std::move(makeTab));
-}
-
 void MenuBarPanelView::showEvent(QShowEvent* event) {
     // The language is "languagePreference" as stored now; the views hear of a change through the
     // language-change event.

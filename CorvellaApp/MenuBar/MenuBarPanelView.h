@@ -24,10 +24,6 @@ public:
     MenuBarPanelView(MenuBarPanelModels models, Actions actions, TabFactory makeTab,
                      QWidget* parent = nullptr);
 
-    // The panel's root over the application's shared models, for the status item to put in its
-    // panel. The caller owns it.
-    static MenuBarPanelView* makeShared(Actions actions, TabFactory makeTab);
-
     MenuBarPanelContent* content() const { return content_; }
 
 protected:

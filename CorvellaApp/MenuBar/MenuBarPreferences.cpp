@@ -9,11 +9,6 @@ MenuBarPreferences::MenuBarPreferences(host::UserDefaults& defaults, QObject* pa
     : QObject(parent), defaults_(defaults), iconMode_(MenuBarChoices::iconMode(defaults.string(iconModeKey))),
       tabOrder_(MenuBarChoices::tabOrder(defaults.stringList(tabOrderKey))) {}
 
-MenuBarPreferences& MenuBarPreferences::shared() {
-    static MenuBarPreferences* const instance = new MenuBarPreferences(host::current().userDefaults);
-    return *instance;
-}
-
 void MenuBarPreferences::setIconMode(MenuBarIconMode mode) {
     defaults_.set(iconModeKey, std::string(toString(mode)));
     if (mode == iconMode_)
@@ -77,12 +72,6 @@ const char* MenuBarPreferences::symbol(MenuBarTab tab) {
         return "wrench.and.screwdriver";
     }
     return "";
-}
-
-MenuBarNavigation& MenuBarNavigation::shared() {
-    static MenuBarNavigation* const instance =
-        new MenuBarNavigation(initialTab(MenuBarPreferences::shared()));
-    return *instance;
 }
 
 MenuBarTab MenuBarNavigation::initialTab(const MenuBarPreferences& preferences) {

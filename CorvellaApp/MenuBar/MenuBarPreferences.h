@@ -22,10 +22,6 @@ public:
 
     explicit MenuBarPreferences(host::UserDefaults& defaults, QObject* parent = nullptr);
 
-    // The one instance of the application, over the host's user defaults, made on first use and
-    // never destroyed.
-    static MenuBarPreferences& shared();
-
     MenuBarIconMode iconMode() const { return iconMode_; }
     void setIconMode(MenuBarIconMode mode);
 
@@ -59,8 +55,6 @@ class MenuBarNavigation : public QObject {
 public:
     explicit MenuBarNavigation(MenuBarTab tab, QObject* parent = nullptr) : QObject(parent), tab_(tab) {}
 
-    // The one instance, starting on the first tab of the shared preferences' order.
-    static MenuBarNavigation& shared();
     // The tab a panel over `preferences` opens on first.
     static MenuBarTab initialTab(const MenuBarPreferences& preferences);
 

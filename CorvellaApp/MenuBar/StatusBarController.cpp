@@ -64,17 +64,6 @@ PanelPlacement::Rect placementRect(const QRect& rect) {
             static_cast<double>(rect.height())};
 }
 
-// Quits (or force quits) a listed application of the panel's overview and system tabs.
-AppList::QuitApp quittingThrough(host::ProcessSignals& processSignals) {
-    return [&processSignals](std::int32_t pid, bool force) {
-        // The answer is not read: the list shows the outcome at its next refresh.
-        if (force)
-            (void)processSignals.forceTerminate(pid);
-        else
-            (void)processSignals.terminate(pid);
-    };
-}
-
 void call(const std::function<void()>& function) {
     if (function)
         function();
@@ -87,90 +76,6 @@ StatusBarController::StatusBarController(Dependencies dependencies, Features fea
 
 StatusBarController::~StatusBarController() {
     delete panel_;
-}
-
-StatusBarController& StatusBarController::shared() {
-    static StatusBarController* const instance = [] {
-        host::Host& host = host::current();
-        Dependencies dependencies{
-            .mainQueue = host.mainQueue,
-            .clock = host.clock,
-            .log = host.log,
-            .defaults = host.userDefaults,
-            .globalHotKeys = host.globalHotKeys,
-            .keyboardEvents = host.keyboardEvents,
-            .appearance = host.appearance,
-            .systemTray = host.systemTray,
-            .windowServer = host.windowServer,
-            .preferences = MenuBarPreferences::shared(),
-            .permissions = Permissions::shared(),
-            .stageManager = StageManager::shared(),
-            .keepAwake = KeepAwakeController::shared(),
-            .stats = MenuBarStatsViewModel::shared(),
-            .makeStatusItem =
-                [services = &host] {
-                    return std::make_unique<TrayStatusItem>(
-                        TrayStatusItem::Dependencies{.mainQueue = services->mainQueue,
-                                                     .systemTray = services->systemTray,
-                                                     .log = services->log,
-                                                     .fileOperations = services->fileOperations},
-                        services->paths.cachesDirectory() / "corvella" / "status-icons");
-                },
-            .desktopPalette = [] { return ThemePreference::desktopPalette(); },
-        };
-        Features features{
-            .makeRootView = [services = &host](std::function<void()> closePanel) -> QWidget* {
-                auto makeTab = [services](MenuBarTab tab, std::function<void()> close) -> QWidget* {
-                    switch (tab) {
-                    case MenuBarTab::overview:
-                        return new OverviewTab(SystemViewModel::shared(),
-                                               quittingThrough(services->processSignals));
-                    case MenuBarTab::system:
-                        return new SystemTab(SystemViewModel::shared(),
-                                             quittingThrough(services->processSignals),
-                                             [] { showMainWindowTab(SidebarSection::system); });
-                    case MenuBarTab::tools:
-                        return new ToolsTab(ToolsTab::sharedDependencies(*services), std::move(close));
-                    case MenuBarTab::cleanup:
-                        return new CleanupTab(CleanupViewModel::shared().junk(),
-                                              CleanupViewModel::shared().report(),
-                                              [] { showMainWindowTab(SidebarSection::cleanup); });
-                    case MenuBarTab::clipboard:
-                        break;
-                    }
-                    return nullptr;
-                };
-                return MenuBarPanelView::makeShared(
-                    MenuBarPanelActions::forApplication(std::move(closePanel)), makeTab);
-            },
-            .visibleArea = nullptr,
-            .refreshClipboard = [] { ClipboardStore::shared().refresh(); },
-            .startSystemSampling = [] { SystemViewModel::shared().start(); },
-            .stopSystemSampling = [] { SystemViewModel::shared().stop(); },
-            .toggleClipboardPanel = [] { ClipboardPanelController::shared().toggle(); },
-            .pickColor = [] { ColorPickerController::shared().pick(); },
-            .toggleDropZone = [] { DropZoneController::shared().toggle(); },
-            .isDropZoneVisible = [] { return DropZoneController::shared().isPanelVisible(); },
-            .togglePinWindow = [] { AlwaysOnTopController::shared().toggleFrontWindow(); },
-            .takeWindowInFront = []() -> std::function<void()> {
-                return [window = AlwaysOnTopController::shared().windowInFront()] {
-                    AlwaysOnTopController::shared().toggle(window);
-                };
-            },
-            .showMainWindow = [] { ShellCommands::shared().showMainWindow(); },
-            .showSettings = [] { ShellCommands::shared().showSettings(); },
-            .checkForUpdates =
-                [] { AppUpdater::shared().checkForUpdates(ShellCommands::shared().mainWindow()); },
-            .terminate = [] { QCoreApplication::quit(); },
-            .ensureWatchdog = [services = &host] { HotKeyWatchdog::ensureRunning(*services); },
-        };
-        auto* controller = new StatusBarController(std::move(dependencies), std::move(features));
-        // The menu names the drop zone's state: "Show" or "Hide".
-        connect(&DropZoneController::shared(), &DropZoneController::panelVisibleChanged, controller,
-                &StatusBarController::rebuildMenu);
-        return controller;
-    }();
-    return *instance;
 }
 
 void StatusBarController::setRootFactory(RootFactory makeRootView) {

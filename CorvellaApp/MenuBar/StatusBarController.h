@@ -115,9 +115,6 @@ public:
     StatusBarController(Dependencies dependencies, Features features, QObject* parent = nullptr);
     ~StatusBarController() override;
 
-    // The one controller of the application, over the shared features, made on first use and
-    // never destroyed.
-    static StatusBarController& shared();
     // Late wiring of the panel's content, for as long as no panel has been made.
     void setRootFactory(RootFactory makeRootView);
     // Late wiring of the system monitor's sampling, which counts the open panel as one user.
@@ -157,6 +154,9 @@ public:
     void dispatch(HotKeyAction action);
     // "Quit Corvella": the keep-awake session ends before the application.
     void quit();
+    // The status item's menu built again from its features' state now, after a state it names
+    // changed (the drop zone's "Show" or "Hide").
+    void rebuildMenu();
 
 signals:
     void panelVisibleChanged(bool visible);
@@ -173,7 +173,6 @@ private:
     void renderIcon();
     void followDesktopScheme();
     QColor iconInk() const;
-    void rebuildMenu();
     void takeWindowInFront();
     MenuBarPanel* makePanel();
     std::optional<QRect> visibleAreaAt(QPoint point) const;

@@ -41,39 +41,6 @@ QFrame* makeDivider(QWidget* parent) {
 
 } // namespace
 
-ToolsTab::Dependencies ToolsTab::sharedDependencies(host::Host& host) {
-    return Dependencies{
-        .keepAwake = KeepAwakeController::shared(),
-        .colorPicker = ColorPickerController::shared(),
-        .copyFormat = [] { return SettingsSource::shared().settings().colorPickerFormat; },
-        .workspace = host.workspace,
-        .mainQueue = host.mainQueue,
-        .clock = host.clock,
-        .makePinSection =
-            [&host](const ClosePanel&, QWidget* parent) -> QWidget* {
-                return new AlwaysOnTopSection(
-                    AlwaysOnTopSection::Dependencies{
-                        .alwaysOnTop = AlwaysOnTopController::shared(),
-                        .permissions = Permissions::shared(),
-                        .hotKeys = HotKeyManager::current(),
-                        .workspace = host.workspace,
-                        .globalHotKeys = host.globalHotKeys,
-                        .showToolsPage = [] { showMainWindowTab(SidebarSection::tools); },
-                        // The panel has the front by now: the window in front is the one before it.
-                        .toggleWindowInFront = [] { StatusBarController::shared().togglePinWindowInFront(); },
-                    },
-                    parent);
-            },
-        .makeDropZoneSection =
-            [&host](const ClosePanel& closePanel, QWidget* parent) -> QWidget* {
-                return new DropZoneSection({.dropZone = DropZoneController::shared(),
-                                            .hotKeys = StatusBarController::shared().hotKeys(),
-                                            .globalHotKeys = host.globalHotKeys},
-                                           closePanel, parent);
-            },
-    };
-}
-
 ToolsTab::ToolsTab(Dependencies dependencies, ClosePanel closePanel, QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("toolsTab"));
     auto* outer = new QVBoxLayout(this);

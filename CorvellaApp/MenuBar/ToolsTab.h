@@ -42,9 +42,6 @@ public:
         SectionFactory makeDropZoneSection;
     };
 
-    // The application's shared controllers and the services of `host`.
-    static Dependencies sharedDependencies(host::Host& host);
-
     ToolsTab(Dependencies dependencies, ClosePanel closePanel, QWidget* parent = nullptr);
 };
 

@@ -3,7 +3,7 @@
 #include "Host/FileOperations.h"
 #include "Host/ReadableFile.h"
 
-#include "Host/Linux/LinuxStatusNotifierItem.h"
+#include "Host/Linux/DBus/LinuxStatusNotifierItem.h"
 #include "Host/Log.h"
 #include "Host/SystemTray.h"
 

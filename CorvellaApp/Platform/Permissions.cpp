@@ -21,22 +21,6 @@ bool Permissions::userCanGrant() const {
     return dependencies_.systemSettings.userGrantsPrivacyPermissions();
 }
 
-Permissions& Permissions::shared() {
-    static Permissions* instance = [] {
-        host::Host& host = host::current();
-        auto* permissions =
-            new Permissions({host.accessibility, host.screenCapture, host.systemSettings, host.mainQueue});
-        if (auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-            QObject::connect(application, &QGuiApplication::applicationStateChanged, permissions,
-                             [permissions](Qt::ApplicationState state) {
-                                 if (state == Qt::ApplicationActive)
-                                     permissions->applicationDidBecomeActive();
-                             });
-        return permissions;
-    }();
-    return *instance;
-}
-
 void Permissions::refresh() {
     const bool accessibility = dependencies_.accessibility.isProcessTrusted();
     const bool screenRecording = dependencies_.screenCapture.preflight();

@@ -37,9 +37,6 @@ public:
     explicit Permissions(Dependencies dependencies, QObject* parent = nullptr);
     ~Permissions() override;
 
-    // The one instance of the application, over the current host; made on first use, never destroyed.
-    static Permissions& shared();
-
     bool accessibility() const { return accessibility_; }
     bool screenRecording() const { return screenRecording_; }
     // Whether the user can grant a missing permission in the system's settings. Where the kind of

@@ -11,20 +11,6 @@ StageManager::StageManager(host::SystemSettings& settings, QObject* parent)
     refresh();
 }
 
-StageManager& StageManager::shared() {
-    static StageManager* instance = [] {
-        auto* stageManager = new StageManager(host::current().systemSettings);
-        if (auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-            QObject::connect(application, &QGuiApplication::applicationStateChanged, stageManager,
-                             [stageManager](Qt::ApplicationState state) {
-                                 if (state == Qt::ApplicationActive)
-                                     stageManager->refresh();
-                             });
-        return stageManager;
-    }();
-    return *instance;
-}
-
 bool StageManager::refresh() {
     settings_.synchronize(domain);
     const auto value = settings_.value(domain, key);

@@ -21,9 +21,6 @@ public:
     // Reads the setting once.
     explicit StageManager(host::SystemSettings& settings, QObject* parent = nullptr);
 
-    // The one instance of the application, over the current host; made on first use, never destroyed.
-    static StageManager& shared();
-
     bool isOn() const { return isOn_; }
     // Re-reads the system setting (only a Boolean counts; anything else is off), stores it when it
     // changed and returns it.

@@ -198,63 +198,67 @@ void QuickConvertController::finish() {
         dependencies_.addToShelf(made);
 }
 
-QuickConvertController& QuickConvertController::shared() {
-    static QuickConvertController* const controller = [] {
-        host::Host& system = host::current();
-        auto* made = new QuickConvertController(SettingsSource::shared(), {.log = system.log});
-        // The actions are wired on the queue itself: what comes back is delivered only while it lives.
-        Dependencies& dependencies = made->dependencies_;
-        // Pictures share the pool; videos, one at a time, have a lane of their own. What comes back
-        // goes to the queue only while it lives.
-        const host::Lifetime& owner = made->lifetime_;
-        dependencies.convertImage = [&system, &owner](const std::string& source,
-                                                      const QuickConverter::ImageOptions& options,
-                                                      Completion completion) {
-            host::runThenDeliver(
-                system.executor.pool(), system.mainQueue, owner,
-                [&files = system.fileOperations, source, options](std::stop_token) -> Outcome {
-                    const auto codec = QuickConverter::imageCodec(CodecLoader::shared());
-                    if (!codec)
-                        return codec.failure();
-                    return QuickConverter::convertImage(files, source, options, **codec);
-                },
-                std::move(completion));
-        };
-        dependencies.convertVideo = [&system, &owner, lane = system.executor.serialLane("video-export")](
-                                        const std::string& source, VideoPreset preset,
-                                        std::function<void(double)> progress, std::stop_token stop,
-                                        Completion completion) {
-            host::MainQueue& queue = system.mainQueue;
-            host::runThenDeliver(
-                *lane, queue, owner,
-                [&system, source, preset, progress = std::move(progress), &queue,
-                 life = owner.handle()](std::stop_token token) -> Outcome {
-                    const auto exporter = QuickConverter::videoExport(CodecLoader::shared());
-                    if (!exporter)
-                        return exporter.failure();
-                    return QuickConverter::convertVideo(
-                        system.fileOperations, system.executor, source, preset,
-                        [&queue, life, progress](double fraction) {
-                            life.post(queue, [progress, fraction] { progress(fraction); });
-                        },
-                        token, **exporter);
-                },
-                std::move(completion), stop);
-        };
-        dependencies.activeProcessors = [&processes = system.childProcesses] {
-            return std::max(1, processes.activeProcessorCount());
-        };
-        dependencies.showWindow = [made] { QuickConvertWindow::shared(*made).present(); };
-        dependencies.closeWindow = [made] { QuickConvertWindow::shared(*made).close(); };
-        dependencies.addToShelf = [](const std::vector<std::string>& files) {
-            std::vector<ShelfItem> items;
-            for (const std::string& file : files)
-                items.push_back(ShelfItem::file(file));
-            ShellCommands::shared().placeOnShelf(items);
-        };
-        return made;
-    }();
-    return *controller;
+QuickConvertController* QuickConvertController::make(host::Host& system, SettingsSource& settings,
+                                                     ShellCommands& shell, CodecLoader& codecs) {
+    auto* made = new QuickConvertController(settings, {.log = system.log});
+    // The actions are wired on the queue itself: what comes back is delivered only while it lives.
+    Dependencies& dependencies = made->dependencies_;
+    // Pictures share the pool; videos, one at a time, have a lane of their own. What comes back
+    // goes to the queue only while it lives.
+    const host::Lifetime& owner = made->lifetime_;
+    dependencies.convertImage = [&system, &owner, &codecs](const std::string& source,
+                                                  const QuickConverter::ImageOptions& options,
+                                                  Completion completion) {
+        host::runThenDeliver(
+            system.executor.pool(), system.mainQueue, owner,
+            [&files = system.fileOperations, &codecs, source, options](std::stop_token) -> Outcome {
+                const auto codec = QuickConverter::imageCodec(codecs);
+                if (!codec)
+                    return codec.failure();
+                return QuickConverter::convertImage(files, source, options, **codec);
+            },
+            std::move(completion));
+    };
+    dependencies.convertVideo = [&system, &owner, &codecs, lane = system.executor.serialLane("video-export")](
+                                    const std::string& source, VideoPreset preset,
+                                    std::function<void(double)> progress, std::stop_token stop,
+                                    Completion completion) {
+        host::MainQueue& queue = system.mainQueue;
+        host::runThenDeliver(
+            *lane, queue, owner,
+            [&system, &codecs, source, preset, progress = std::move(progress), &queue,
+             life = owner.handle()](std::stop_token token) -> Outcome {
+                const auto exporter = QuickConverter::videoExport(codecs);
+                if (!exporter)
+                    return exporter.failure();
+                return QuickConverter::convertVideo(
+                    system.fileOperations, system.executor, source, preset,
+                    [&queue, life, progress](double fraction) {
+                        life.post(queue, [progress, fraction] { progress(fraction); });
+                    },
+                    token, **exporter);
+            },
+            std::move(completion), stop);
+    };
+    dependencies.activeProcessors = [&processes = system.childProcesses] {
+        return std::max(1, processes.activeProcessorCount());
+    };
+    // The window, made when first asked for.
+    auto window = [made, &settings, &workspace = system.workspace,
+                   slot = std::make_shared<QuickConvertWindow*>(nullptr)]() -> QuickConvertWindow& {
+        if (!*slot)
+            *slot = new QuickConvertWindow(*made, settings, workspace);
+        return **slot;
+    };
+    dependencies.showWindow = [window] { window().present(); };
+    dependencies.closeWindow = [window] { window().close(); };
+    dependencies.addToShelf = [&shell](const std::vector<std::string>& files) {
+        std::vector<ShelfItem> items;
+        for (const std::string& file : files)
+            items.push_back(ShelfItem::file(file));
+        shell.placeOnShelf(items);
+    };
+    return made;
 }
 
 } // namespace corvella

@@ -20,7 +20,13 @@
 
 namespace corvella {
 
+namespace host {
+struct Host;
+}
+
+class CodecLoader;
 class SettingsSource;
+class ShellCommands;
 
 // The conversion queue behind the "Quick Convert" window: takes a list of files, converts its
 // pictures (several at once, one per processor) and then its videos (one at a time) with the
@@ -90,8 +96,10 @@ public:
     QuickConvertController(SettingsSource& settings, Dependencies dependencies, QObject* parent = nullptr);
     ~QuickConvertController() override;
 
-    // The program's queue, with the real engine, the window and the application's settings.
-    static QuickConvertController& shared();
+    // The program's queue, with the engine that `codecs` loads, the window and the application's
+    // settings; converted files go to the shelf through `shell`. Never destroyed.
+    static QuickConvertController* make(host::Host& system, SettingsSource& settings, ShellCommands& shell,
+                                        CodecLoader& codecs);
 
     // Lists the files (unless a run is under way) and shows the window.
     void open(const std::vector<std::filesystem::path>& files, bool fromShelf);

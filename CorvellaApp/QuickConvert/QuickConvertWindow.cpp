@@ -17,10 +17,4 @@ QuickConvertWindow::QuickConvertWindow(QuickConvertController& controller, Setti
     setContent(view_);
 }
 
-QuickConvertWindow& QuickConvertWindow::shared(QuickConvertController& controller) {
-    static QuickConvertWindow* const window =
-        new QuickConvertWindow(controller, SettingsSource::shared(), host::current().workspace);
-    return *window;
-}
-
 } // namespace corvella

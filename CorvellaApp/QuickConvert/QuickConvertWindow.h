@@ -18,9 +18,6 @@ public:
     QuickConvertWindow(QuickConvertController& controller, SettingsSource& settings,
                        host::Workspace& workspace, QWidget* parent = nullptr);
 
-    // The program's window for the shared queue, made on first use.
-    static QuickConvertWindow& shared(QuickConvertController& controller);
-
 private:
     QuickConvertView* view_ = nullptr;
 };

@@ -7,10 +7,10 @@
 #include "CorvellaApp/Widgets/PluralCount.h"
 #include "CorvellaApp/Widgets/SettingsRowParts.h"
 #include "CorvellaApp/Widgets/SymbolIcon.h"
+#include "CorvellaCore/Cleanup/JunkTarget.h"
+#include "CorvellaCore/Domain/PlainByteCount.h"
+#include "CorvellaCore/Domain/RelativeDateText.h"
 #include "CorvellaCore/Settings/CleanupTargetSelection.h"
-#include "CorvellaCore/Settings/PlainByteCount.h"
-#include "CorvellaCore/Settings/RelativeDateText.h"
-#include "CorvellaCore/System/JunkTarget.h"
 #include "Host/Clock.h"
 
 #include <QCheckBox>

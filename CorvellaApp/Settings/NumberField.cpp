@@ -1,6 +1,6 @@
 #include "CorvellaApp/Settings/NumberField.h"
 
-#include "CorvellaCore/Settings/NumberFieldText.h"
+#include "CorvellaCore/Domain/NumberFieldText.h"
 
 #include <QFocusEvent>
 

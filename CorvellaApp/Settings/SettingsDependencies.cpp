@@ -14,26 +14,4 @@
 
 namespace corvella {
 
-SettingsDependencies SettingsDependencies::shared() {
-    host::Host& host = host::current();
-    return SettingsDependencies{
-        SettingsViewModel::shared(),
-        MenuBarPreferences::shared(),
-        Permissions::shared(),
-        host.userDefaults,
-        host.loginItems,
-        LoginItemManager::shared(),
-        AppUpdater::shared(),
-        HotKeyManager::current(),
-        host.mainQueue,
-        host.clock,
-        QString::fromStdString(host.paths.homeDirectory().string()),
-        [] { return CleanupViewModel::shared().services().cleaner->targets(); },
-        QLocale::system(),
-        [&host] { ThemePreference::apply(host.userDefaults, host.appearance); },
-        [] { AppLocale::installTranslator(); },
-        &StatusBarController::shared(),
-    };
-}
-
 } // namespace corvella

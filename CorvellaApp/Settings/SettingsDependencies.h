@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CorvellaCore/System/JunkTarget.h"
+#include "CorvellaCore/Cleanup/JunkTarget.h"
 
 #include <QLocale>
 #include <QString>
@@ -54,9 +54,6 @@ struct SettingsDependencies {
     // The status item's controller, which tells whether the desktop shows status icons; absent:
     // nothing is said about it.
     StatusBarController* statusBar = nullptr;
-
-    // The application's shared instances over the current host.
-    static SettingsDependencies shared();
 };
 
 } // namespace corvella

@@ -1,12 +1,14 @@
 #include "CorvellaApp/Shell/AppLocale.h"
 
-#include "Host/Host.h"
+#include "Host/UserDefaults.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QLocale>
 #include <QTranslator>
 
+#include <mutex>
+#include <utility>
 
 namespace corvella {
 
@@ -61,8 +63,37 @@ AppLocale AppLocale::systemDefault(const QLocale& locale) {
     return QLocale::languageToCode(locale.language()) == QStringLiteral("vi") ? vi : en;
 }
 
+namespace {
+
+struct ChoiceSource {
+    std::mutex mutex;
+    std::function<const host::UserDefaults*()> defaults;
+};
+
+// Never destroyed: texts may be made while the process exits.
+ChoiceSource& choiceSource() {
+    static ChoiceSource* const source = new ChoiceSource;
+    return *source;
+}
+
+} // namespace
+
+void AppLocale::readChoiceFrom(std::function<const host::UserDefaults*()> defaults) {
+    ChoiceSource& source = choiceSource();
+    const std::lock_guard lock(source.mutex);
+    source.defaults = std::move(defaults);
+}
+
 AppLocale AppLocale::selected() {
-    return selected(host::current().userDefaults, QLocale::system());
+    ChoiceSource& source = choiceSource();
+    std::function<const host::UserDefaults*()> defaults;
+    {
+        const std::lock_guard lock(source.mutex);
+        defaults = source.defaults;
+    }
+    if (const host::UserDefaults* stored = defaults ? defaults() : nullptr)
+        return selected(*stored, QLocale::system());
+    return systemDefault();
 }
 
 AppLocale AppLocale::selected(const host::UserDefaults& defaults, const QLocale& systemLocale) {

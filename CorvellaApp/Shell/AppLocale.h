@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -65,8 +66,12 @@ public:
     static AppLocale systemDefault(const QLocale& locale);
 
     // The stored "languagePreference" when it is "en" or "vi", otherwise the system default.
-    // Read afresh at every call.
+    // Read afresh at every call, from the user defaults `readChoiceFrom` names (the system default
+    // when none does).
     static AppLocale selected();
+    // Where the program's choice of language is stored: the user defaults that `defaults` answers
+    // at each reading, or none. Set at launch, before any text is made.
+    static void readChoiceFrom(std::function<const host::UserDefaults*()> defaults);
     static AppLocale selected(const host::UserDefaults& defaults, const QLocale& systemLocale);
 
     // The texts of the selected language, through which every text made outside a view is

@@ -7,14 +7,6 @@ namespace corvella {
 AppNavigationState::AppNavigationState(host::Log& log, host::MainQueue& mainQueue, QObject* parent)
     : QObject(parent), log_(log), mainQueue_(mainQueue) {}
 
-AppNavigationState& AppNavigationState::shared() {
-    static AppNavigationState* const instance = [] {
-        host::Host& host = host::current();
-        return new AppNavigationState(host.log, host.mainQueue);
-    }();
-    return *instance;
-}
-
 void AppNavigationState::setSidebarSelection(SidebarSection section) {
     if (section == sidebarSelection_)
         return;

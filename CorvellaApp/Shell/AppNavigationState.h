@@ -33,9 +33,6 @@ public:
     // A route is followed on a later turn of `mainQueue`; one that cannot be is told to `log`.
     AppNavigationState(host::Log& log, host::MainQueue& mainQueue, QObject* parent = nullptr);
 
-    // The one navigation state of the application, made on first use and never destroyed.
-    static AppNavigationState& shared();
-
     SidebarSection sidebarSelection() const { return sidebarSelection_; }
     // Changes the page; assigning the page already shown tells nobody.
     void setSidebarSelection(SidebarSection section);

@@ -21,16 +21,6 @@ const char* const noUpdateSourceText =
 AppUpdater::AppUpdater(host::Log& log, host::UserDefaults& defaults, QObject* parent)
     : QObject(parent), log_(log), defaults_(defaults) {}
 
-AppUpdater& AppUpdater::shared() {
-    static AppUpdater* instance = [] {
-        host::Host& host = host::current();
-        auto* updater = new AppUpdater(host.log, host.userDefaults);
-        updater->start();
-        return updater;
-    }();
-    return *instance;
-}
-
 void AppUpdater::start() {
     if (started_)
         return;

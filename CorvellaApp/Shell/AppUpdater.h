@@ -32,9 +32,6 @@ public:
     // The preference is kept in `defaults`; the start and each check are told to `log`.
     AppUpdater(host::Log& log, host::UserDefaults& defaults, QObject* parent = nullptr);
 
-    // The process-wide updater, made and started on first use.
-    static AppUpdater& shared();
-
     // Starts the updater; called once at launch. A second call does nothing.
     void start();
     bool isStarted() const { return started_; }

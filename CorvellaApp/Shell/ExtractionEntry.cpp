@@ -6,25 +6,6 @@
 
 namespace corvella {
 
-namespace {
-
-ExtractionEntry*& installed() {
-    static ExtractionEntry* entry = nullptr;
-    return entry;
-}
-
-} // namespace
-
-ExtractionEntry& ExtractionEntry::shared() {
-    if (ExtractionEntry* entry = installed())
-        return *entry;
-    return UnavailableExtractionEntry::shared();
-}
-
-void ExtractionEntry::install(ExtractionEntry* entry) {
-    installed() = entry;
-}
-
 void UnavailableExtractionEntry::open(const std::vector<std::filesystem::path>& files, bool) {
     if (files.empty())
         return;
@@ -39,11 +20,6 @@ void UnavailableExtractionEntry::open(const std::vector<std::filesystem::path>& 
         host::LogCategory::extract,
         "archive extraction is not part of this build: " + count +
             " file(s) opened with Corvella are not extracted, and neither are any opened later in this run");
-}
-
-UnavailableExtractionEntry& UnavailableExtractionEntry::shared() {
-    static UnavailableExtractionEntry* const entry = new UnavailableExtractionEntry(host::current().log);
-    return *entry;
 }
 
 } // namespace corvella

@@ -10,9 +10,8 @@ namespace host {
 class Log;
 }
 
-// Where files handed to the program go: the extraction queue and its window. The extraction
-// window comes with its own feature, which installs its entry here; until then the entry below
-// stands in.
+// Where files handed to the program go: the extraction queue and its window. A program without
+// extraction hands them to the entry below instead.
 class ExtractionEntry {
 public:
     virtual ~ExtractionEntry() = default;
@@ -21,11 +20,6 @@ public:
     virtual void open(const std::vector<std::filesystem::path>& files, bool fromShelf) = 0;
     // Whether the extraction window exists and is on screen.
     virtual bool isWindowVisible() const = 0;
-
-    // The installed entry, or the process-wide stand-in when none is installed.
-    static ExtractionEntry& shared();
-    // Installs `entry` (kept alive by the caller); none puts the stand-in back.
-    static void install(ExtractionEntry* entry);
 };
 
 // The entry that stands in while the program has no extraction. Files handed to it are not
@@ -37,9 +31,6 @@ public:
 
     void open(const std::vector<std::filesystem::path>& files, bool fromShelf) override;
     bool isWindowVisible() const override { return false; }
-
-    // The one stand-in of the process, behind `ExtractionEntry::shared()`.
-    static UnavailableExtractionEntry& shared();
 
 private:
     host::Log& log_;

@@ -1,7 +1,6 @@
 #include "CorvellaApp/Shell/NotificationManager.h"
 
 #include "CorvellaApp/Shell/AppLocale.h"
-#include "CorvellaApp/Shell/ShellCommands.h"
 #include "Host/Host.h"
 
 #include <QCoreApplication>
@@ -34,22 +33,6 @@ void NotificationManager::registerCategory() {
 
 NotificationManager::~NotificationManager() {
     center_.setResponseHandler({});
-}
-
-NotificationManager& NotificationManager::shared() {
-    static NotificationManager* const instance = [] {
-        host::Host& host = host::current();
-        return new NotificationManager({.notifications = host.notifications,
-                                        .log = host.log,
-                                        .mainQueue = host.mainQueue,
-                                        .showMainWindow = [] { ShellCommands::shared().showMainWindow(); }});
-    }();
-    return *instance;
-}
-
-std::shared_ptr<NotificationSending> NotificationManager::sharedSender() {
-    // Not owned: the shared manager is never destroyed.
-    return std::shared_ptr<NotificationSending>(&shared(), [](NotificationSending*) {});
 }
 
 void NotificationManager::notify(const std::string& title, const std::string& body,

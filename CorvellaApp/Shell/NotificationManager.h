@@ -42,11 +42,6 @@ public:
     NotificationManager(const NotificationManager&) = delete;
     NotificationManager& operator=(const NotificationManager&) = delete;
 
-    // The one manager of the application, made on first use and never destroyed.
-    static NotificationManager& shared();
-    // The same manager as a poster for those that keep one (the scheduler).
-    static std::shared_ptr<NotificationSending> sharedSender();
-
     // Shows a notification at once under a new upper-case UUID; a route travels with it. A
     // notification the desktop refuses is logged, never reported to the caller.
     void notify(const std::string& title, const std::string& body,

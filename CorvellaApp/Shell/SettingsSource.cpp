@@ -4,10 +4,6 @@
 
 namespace corvella {
 
-SettingsSource& SettingsSource::shared() {
-    return SettingsViewModel::shared();
-}
-
 host::Subscription SettingsSource::observe(std::function<void()> changed) {
     const QMetaObject::Connection connection =
         QObject::connect(this, &SettingsSource::settingsChanged, std::move(changed));

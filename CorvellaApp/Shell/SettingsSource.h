@@ -18,9 +18,6 @@ class SettingsSource : public QObject {
     Q_PROPERTY(corvella::AppSettings settings READ settings WRITE setSettings NOTIFY settingsChanged)
 
 public:
-    // The application's source, the settings model over the production database: made on first
-    // use and never destroyed. Tests hand their own source instead.
-    static SettingsSource& shared();
 
     // Reads the stored record once; later calls do nothing. Before it the record is the defaults.
     virtual void loadIfNeeded() = 0;

@@ -16,19 +16,6 @@ SettingsViewModel::SettingsViewModel(std::shared_ptr<DatabaseQueue> dbQueue, hos
     : SettingsSource(parent), dbQueue_(std::move(dbQueue)), log_(log),
       requestNotificationAuthorization_(std::move(requestNotificationAuthorization)) {}
 
-SettingsViewModel& SettingsViewModel::shared() {
-    static SettingsViewModel* const instance = [] {
-        const AppDatabase::Opened& opened = AppDatabase::opened();
-        std::shared_ptr<DatabaseQueue> queue = opened.ok() ? opened.database->dbQueue() : nullptr;
-        return new SettingsViewModel(std::move(queue), host::current().log, [] {
-            // The manager registers the notification category before the first question.
-            NotificationManager::shared();
-            host::current().notifications.requestAuthorization({});
-        });
-    }();
-    return *instance;
-}
-
 void SettingsViewModel::loadIfNeeded() {
     if (isLoaded_)
         return;

@@ -34,10 +34,6 @@ public:
     SettingsViewModel(std::shared_ptr<DatabaseQueue> dbQueue, host::Log& log,
                       AuthorizationRequest requestNotificationAuthorization, QObject* parent = nullptr);
 
-    // The one settings model of the application, over the production database, made on first
-    // use and never destroyed.
-    static SettingsViewModel& shared();
-
     bool isLoaded() const { return isLoaded_; }
     const AppSettings& settings() const override { return settings_; }
     // Before the first load the new value lives in memory only (the load replaces it). After it,

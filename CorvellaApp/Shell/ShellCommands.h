@@ -9,8 +9,8 @@ class QWidget;
 namespace corvella {
 
 // What a feature may ask of the application around it: its main window, its menu commands and the
-// shelf of the drop zone. The application installs its own commands at launch (App/); features
-// reach them through `shared()` and never include the application's rooms. Main thread only.
+// shelf of the drop zone. The application (App/) hands its own commands to the features that ask;
+// features never include the application's rooms. Main thread only.
 class ShellCommands {
 public:
     virtual ~ShellCommands() = default;
@@ -27,11 +27,6 @@ public:
     virtual void quit() = 0;
     // Puts `items` on the drop zone's shelf, shown.
     virtual void placeOnShelf(const std::vector<ShelfItem>& items) = 0;
-
-    // The installed commands, or a stand-in that does nothing and says so in the log.
-    static ShellCommands& shared();
-    // Installs `commands` (kept alive by the caller); none puts the stand-in back.
-    static void install(ShellCommands* commands);
 };
 
 } // namespace corvella

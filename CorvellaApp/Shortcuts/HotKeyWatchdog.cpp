@@ -1,9 +1,9 @@
 #include "CorvellaApp/Shortcuts/HotKeyWatchdog.h"
 
 #include "Host/Host.h"
-#include "Host/Linux/LinuxDesktopShortcutsLoader.h"
-#include "Host/Linux/LinuxProcesses.h"
-#include "Host/Linux/LinuxSymbolicHotKeysLoader.h"
+#include "Host/Linux/DBus/LinuxDesktopShortcutsLoader.h"
+#include "Host/Linux/DBus/LinuxSymbolicHotKeysLoader.h"
+#include "Host/Linux/Processes/LinuxProcesses.h"
 
 #include <charconv>
 #include <cstdlib>

@@ -1,17 +1,17 @@
 #include "CorvellaApp/Switcher/SwitcherController.h"
 
-#include "CorvellaApp/Dock/AppActivationHistory.h"
 #include "CorvellaApp/Platform/Permissions.h"
 #include "CorvellaApp/Platform/StageManager.h"
 #include "CorvellaApp/Shell/SettingsSource.h"
 #include "CorvellaApp/Shortcuts/HotKeyWatchdog.h"
-#include "CorvellaApp/Switcher/DesktopHistory.h"
 #include "CorvellaApp/Switcher/SwitcherPanel.h"
 #include "CorvellaApp/Switcher/SwitcherState.h"
-#include "CorvellaApp/Switcher/ThumbnailCache.h"
-#include "CorvellaApp/Switcher/WindowFocusHistory.h"
-#include "CorvellaApp/Switcher/WindowFocuser.h"
-#include "CorvellaApp/Switcher/WindowInventory.h"
+#include "CorvellaApp/Windows/AppActivationHistory.h"
+#include "CorvellaApp/Windows/DesktopHistory.h"
+#include "CorvellaApp/Windows/ThumbnailCache.h"
+#include "CorvellaApp/Windows/WindowFocusHistory.h"
+#include "CorvellaApp/Windows/WindowFocuser.h"
+#include "CorvellaApp/Windows/WindowInventory.h"
 #include "CorvellaCore/Switcher/WindowDescriptions.h"
 
 #include <QCoreApplication>
@@ -46,46 +46,6 @@ SwitcherController::~SwitcherController() {
     checkTimer_.cancel();
     if (tap_)
         dependencies_.keyboardTap.remove(*tap_);
-}
-
-SwitcherController& SwitcherController::shared() {
-    static SwitcherController* const instance = [] {
-        host::Host& host = host::current();
-        return new SwitcherController({
-            .settings = SettingsSource::shared(),
-            .permissions = Permissions::shared(),
-            .stageManager = StageManager::shared(),
-            .thumbnails = ThumbnailCache::shared(),
-            .state = SwitcherState::shared(),
-            .workspace = host.workspace,
-            .accessibility = host.accessibility,
-            .windowServer = host.windowServer,
-            .symbolicHotKeys = host.symbolicHotKeys,
-            .keyboardTap = host::currentKeyboardTap(),
-            .processes = host.processes,
-            .mainQueue = host.mainQueue,
-            .clock = host.clock,
-            .log = host.log,
-            .inventory =
-                [&host](SwitcherScope scope) {
-                    return WindowInventory::items(scope, {AppActivationHistory::shared(),
-                                                          WindowFocusHistory::shared(),
-                                                          DesktopHistory::shared(), host.windowServer});
-                },
-            .focus =
-                [&host](const SwitcherItem& item) {
-                    WindowFocuser::focus(item, host.workspace, host.accessibility, host.windowServer,
-                                         WindowFocusHistory::shared());
-                },
-            .ensureWatchdog = [&host] { HotKeyWatchdog::ensureRunning(host); },
-            .startDesktopHistory = [] { DesktopHistory::shared().start(); },
-            .makePanel = [&host](std::function<void(int)> onPick) -> std::unique_ptr<Panel> {
-                return std::make_unique<SwitcherPanel>(SwitcherState::shared(), ThumbnailCache::shared(),
-                                                       host.workspace, std::move(onPick));
-            },
-        });
-    }();
-    return *instance;
 }
 
 void SwitcherController::later(double seconds, std::function<void()> work) {

@@ -96,10 +96,6 @@ public:
     explicit SwitcherController(Dependencies dependencies, QObject* parent = nullptr);
     ~SwitcherController() override;
 
-    // The one instance of the application, over the shared models and the current host; made on
-    // first use, never destroyed.
-    static SwitcherController& shared();
-
     // Gives back the system's shortcuts left off by an earlier run, follows the settings and the
     // permission, starts the desktop history, the 0.5 s check (while it matters), the quit restore
     // and the thumbnail warm-up. Once.

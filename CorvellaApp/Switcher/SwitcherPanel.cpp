@@ -2,8 +2,8 @@
 
 #include "CorvellaApp/Switcher/SwitcherState.h"
 #include "CorvellaApp/Switcher/SwitcherTile.h"
-#include "CorvellaApp/Switcher/ThumbnailCache.h"
 #include "CorvellaApp/Widgets/ApplicationIcon.h"
+#include "CorvellaApp/Windows/ThumbnailCache.h"
 #include "CorvellaCore/Switcher/SwitcherPanelLayout.h"
 #include "Host/Workspace.h"
 

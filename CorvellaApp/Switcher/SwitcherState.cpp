@@ -2,11 +2,6 @@
 
 namespace corvella {
 
-SwitcherState& SwitcherState::shared() {
-    static SwitcherState* const instance = new SwitcherState;
-    return *instance;
-}
-
 void SwitcherState::setItems(const std::vector<SwitcherItem>& items) {
     if (items == items_)
         return;

@@ -17,9 +17,6 @@ class SwitcherState : public QObject {
 public:
     using QObject::QObject;
 
-    // The one instance of the application; made on first use, never destroyed.
-    static SwitcherState& shared();
-
     const std::vector<SwitcherItem>& items() const { return items_; }
     void setItems(const std::vector<SwitcherItem>& items);
     int selectedIndex() const { return selectedIndex_; }

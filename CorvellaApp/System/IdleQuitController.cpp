@@ -1,7 +1,7 @@
 #include "CorvellaApp/System/IdleQuitController.h"
 
 #include "CorvellaApp/Shell/SettingsSource.h"
-#include "CorvellaCore/Memory/IdleQuit.h"
+#include "CorvellaCore/System/IdleQuit.h"
 #include "Host/Host.h"
 
 #include <algorithm>
@@ -21,22 +21,6 @@ IdleQuitController::IdleQuitController(Dependencies dependencies) : dependencies
 
 IdleQuitController::~IdleQuitController() {
     wait_.cancel();
-}
-
-IdleQuitController& IdleQuitController::shared() {
-    static IdleQuitController* const instance = [] {
-        host::Host& host = host::current();
-        return new IdleQuitController({
-            .settings = SettingsSource::shared(),
-            .workspace = host.workspace,
-            .processSignals = host.processSignals,
-            .power = host.power,
-            .clock = host.clock,
-            .mainQueue = host.mainQueue,
-            .log = host.log,
-        });
-    }();
-    return *instance;
 }
 
 void IdleQuitController::start(FirstLook firstLook) {

@@ -54,9 +54,6 @@ public:
     IdleQuitController(const IdleQuitController&) = delete;
     IdleQuitController& operator=(const IdleQuitController&) = delete;
 
-    // The one controller of the application, made on first use and never destroyed.
-    static IdleQuitController& shared();
-
     // When the first look at the applications running is taken.
     enum class FirstLook {
         now,

@@ -3,7 +3,7 @@
 #include "CorvellaApp/Widgets/ApplicationChooser.h"
 #include "CorvellaApp/Widgets/LanguageFollow.h"
 #include "CorvellaApp/Widgets/SymbolIcon.h"
-#include "CorvellaCore/Memory/IdleQuit.h"
+#include "CorvellaCore/System/IdleQuit.h"
 #include "Host/Workspace.h"
 
 #include <QApplication>

@@ -22,11 +22,6 @@ QString fieldText(const std::string& field, std::size_t limit) {
 
 } // namespace
 
-LoginItemManager& LoginItemManager::shared() {
-    static LoginItemManager* instance = new LoginItemManager(host::current().loginItems);
-    return *instance;
-}
-
 bool LoginItemManager::wasOpenedAtLogin(Date now) {
     if (const auto event = items_.currentLaunchEvent();
         event && event->eventId == "oapp" && event->launchReason == "lgit")

@@ -18,9 +18,6 @@ public:
 
     explicit LoginItemManager(host::LoginItems& items) : items_(items) {}
 
-    // The one manager of the application, over the current host.
-    static LoginItemManager& shared();
-
     // True when the launch event says the login-item mechanism opened the application, or when the
     // user logged in at the console less than 120 seconds before `now` (or after it).
     bool wasOpenedAtLogin(Date now);

@@ -26,27 +26,6 @@ MemoryReliefController::MemoryReliefController(Dependencies dependencies)
 
 MemoryReliefController::~MemoryReliefController() = default;
 
-MemoryReliefController& MemoryReliefController::shared() {
-    static MemoryReliefController* const instance = [] {
-        host::Host& host = host::current();
-        return new MemoryReliefController({
-            .settings = SettingsSource::shared(),
-            .memory = host.memoryMonitor,
-            .workspace = host.workspace,
-            .notifications = host.notifications,
-            .clock = host.clock,
-            .mainQueue = host.mainQueue,
-            .log = host.log,
-            .background = host.executor.pool(),
-            .notify =
-                [](const std::string& title, const std::string& body, const std::string& route) {
-                    NotificationManager::shared().notify(title, body, route);
-                },
-        });
-    }();
-    return *instance;
-}
-
 void MemoryReliefController::start() {
     if (started_)
         return;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "CorvellaCore/Domain/Date.h"
-#include "CorvellaCore/Memory/MemoryRelief.h"
+#include "CorvellaCore/System/MemoryRelief.h"
 #include "Host/Lifetime.h"
 #include "Host/Subscription.h"
 
@@ -51,9 +51,6 @@ public:
     ~MemoryReliefController();
     MemoryReliefController(const MemoryReliefController&) = delete;
     MemoryReliefController& operator=(const MemoryReliefController&) = delete;
-
-    // The one controller of the application, made on first use and never destroyed.
-    static MemoryReliefController& shared();
 
     // Loads the settings and starts listening for memory pressure. A second call does nothing.
     void start();

@@ -13,20 +13,6 @@ MenuBarStatsViewModel::~MenuBarStatsViewModel() {
     sleep_.cancel();
 }
 
-MenuBarStatsViewModel& MenuBarStatsViewModel::shared() {
-    static MenuBarStatsViewModel* const instance = [] {
-        host::Host& host = host::current();
-        // A serial lane of its own, idle between readings; kept, like the model, for the life of
-        // the program.
-        return new MenuBarStatsViewModel({
-            .statsProvider = std::make_shared<SystemStatsService>(host.systemReadings, host.clock),
-            .mainQueue = host.mainQueue,
-            .lane = host.executor.serialLane("menu-bar-stats"),
-        });
-    }();
-    return *instance;
-}
-
 void MenuBarStatsViewModel::start() {
     if (loopTask_.isValid())
         return;

@@ -40,10 +40,6 @@ public:
     explicit MenuBarStatsViewModel(Dependencies dependencies, QObject* parent = nullptr);
     ~MenuBarStatsViewModel() override;
 
-    // The one model of the application, with a sampler of its own, made on first use and never
-    // destroyed.
-    static MenuBarStatsViewModel& shared();
-
     const std::vector<double>& cpuHistory() const { return cpuHistory_; }
     // Whether a loop runs (has not been cancelled).
     bool hasLoopTask() const { return loopTask_.isValid(); }

@@ -23,22 +23,18 @@ SystemViewModel::~SystemViewModel() {
     }
 }
 
-SystemViewModel& SystemViewModel::shared() {
-    static SystemViewModel* const instance = [] {
-        host::Host& host = host::current();
-        // Its own samplers: their loads, rates and shares compare with their own previous readings.
-        auto network = std::make_shared<SystemNetworkReader>(host.networkInterfaces, host.clock);
-        return new SystemViewModel({
-            .statsProvider = std::make_shared<SystemStatsService>(host.systemReadings, host.clock, network),
-            .processProvider = std::make_shared<ProcessListService>(host.processTable, host.clock),
-            // A serial lane: the samplers' calls run one at a time, in order.
-            .lane = host.executor.serialLane("system-readings"),
-            .mainQueue = host.mainQueue,
-            .workspace = host.workspace,
-            .processes = host.processes,
-        });
-    }();
-    return *instance;
+SystemViewModel::Dependencies SystemViewModel::ownSamplers(host::Host& host) {
+    // Its own samplers: their loads, rates and shares compare with their own previous readings.
+    auto network = std::make_shared<SystemNetworkReader>(host.networkInterfaces, host.clock);
+    return {
+        .statsProvider = std::make_shared<SystemStatsService>(host.systemReadings, host.clock, network),
+        .processProvider = std::make_shared<ProcessListService>(host.processTable, host.clock),
+        // A serial lane: the samplers' calls run one at a time, in order.
+        .lane = host.executor.serialLane("system-readings"),
+        .mainQueue = host.mainQueue,
+        .workspace = host.workspace,
+        .processes = host.processes,
+    };
 }
 
 void SystemViewModel::start() {

@@ -19,6 +19,10 @@
 
 namespace corvella {
 
+namespace host {
+struct Host;
+}
+
 // The model behind the system page and the menu-bar panel's overview and system tabs. While at
 // least one of them uses it, it takes a full reading and a process listing every 2 seconds (after
 // each refresh has landed, so the period is 2 s plus the refresh), publishes the latest reading,
@@ -61,8 +65,8 @@ public:
     explicit SystemViewModel(Dependencies dependencies, QObject* parent = nullptr);
     ~SystemViewModel() override;
 
-    // The process-wide model, made on first use over this machine's samplers; never destroyed.
-    static SystemViewModel& shared();
+    // Samplers of its own over `host`'s readings, on a serial lane of their own ("system-readings").
+    static Dependencies ownSamplers(host::Host& host);
 
     // One more user; starts the loop when none runs.
     void start();

@@ -33,10 +33,8 @@ public:
     // The schema, in the order the migrations are applied.
     static const std::vector<DatabaseMigration>& migrations();
 
+    // The result of opening a database file: the database, or why it could not be opened.
     struct Opened;
-    // The process-wide result of opening the production file, computed once on first use and
-    // never recomputed (defined in the application layer).
-    static const Opened& opened();
 
 private:
     AppDatabase(std::shared_ptr<DatabaseQueue> queue, const DatabaseMigrator::WorkAlongside& alongside);

@@ -36,6 +36,7 @@ void migrate(DatabaseQueue& queue, const std::vector<DatabaseMigration>& migrati
                 record.bind(1, migration.identifier);
                 record.exec();
             } catch (const SQLite::Exception& error) {
+                // SQLite's own error path: this migration alone is undone and its failure kept.
                 failure = DatabaseQueue::translate(error);
                 database.exec("ROLLBACK TO corvella_migration");
                 database.exec("RELEASE corvella_migration");
@@ -49,6 +50,7 @@ void migrate(DatabaseQueue& queue, const std::vector<DatabaseMigration>& migrati
         try {
             alongside(database);
         } catch (const std::exception&) {
+            // The caller's work, which tells of its own failures: a throw undoes its changes alone.
             database.exec("ROLLBACK TO corvella_alongside");
         }
         database.exec("RELEASE corvella_alongside");

@@ -17,6 +17,7 @@ template <class Open> std::shared_ptr<DatabaseQueue> opening(Open&& open) {
     try {
         return open();
     } catch (const SQLite::Exception& error) {
+        // SQLite's own error path, told as the data layer's; attemptDatabase makes it a value.
         throw DatabaseQueue::translate(error);
     }
 }

@@ -110,10 +110,12 @@ private:
                     return result;
                 }
             } catch (...) {
+                // Whatever ends the block, nothing of it stays written; the cause goes on up.
                 rollback(database, transaction);
                 throw;
             }
         } catch (const SQLite::Exception& error) {
+            // SQLite's own error path, told as the data layer's; attemptDatabase makes it a value.
             throw translate(error);
         }
     }

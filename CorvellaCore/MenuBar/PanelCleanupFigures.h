@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CorvellaCore/System/JunkTarget.h"
+#include "CorvellaCore/Cleanup/JunkTarget.h"
 
 #include <cstdint>
 #include <map>

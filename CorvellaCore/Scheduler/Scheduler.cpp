@@ -1,5 +1,6 @@
 #include "CorvellaCore/Scheduler/Scheduler.h"
 
+#include "CorvellaCore/Data/DatabaseAttempt.h"
 #include "CorvellaCore/Domain/ByteCountText.h"
 
 #include <cmath>
@@ -95,6 +96,8 @@ const AppSettings* Scheduler::TickSettings::get() {
         try {
             settings_ = source_.current();
         } catch (const std::exception& error) {
+            // A record that cannot be had is told by a throw (the reader's contract); the checks
+            // that need it are skipped, each saying why.
             error_ = error.what();
         }
     }
@@ -105,34 +108,31 @@ void Scheduler::recordHistory(const SystemStats& stats, Date at) {
     const std::optional<SystemSample> finished = averager_.add(stats, at);
     if (!finished)
         return;
-    try {
-        historyStore_.append(*finished);
-    } catch (const std::exception& error) {
+    const auto written = attemptDatabase([&] { historyStore_.append(*finished); });
+    if (!written) {
         // The point is lost; the next minute is written as usual.
-        logFailure("The history point could not be written", error);
+        logFailure("The history point could not be written", written.text());
     }
 }
 
 bool Scheduler::readFlag(const char* key) const {
-    try {
-        return stateStore_.alertFlag(key);
-    } catch (const std::exception& error) {
-        logFailure(std::string("The alert flag ") + key + " could not be read", error);
-        return false;
-    }
+    const auto flag = attemptDatabase([&] { return stateStore_.alertFlag(key); });
+    if (flag)
+        return *flag;
+    logFailure(std::string("The alert flag ") + key + " could not be read", flag.text());
+    return false;
 }
 
 void Scheduler::writeFlag(const char* key, bool on) const {
-    try {
-        stateStore_.setAlertFlag(key, on);
-    } catch (const std::exception& error) {
+    const auto written = attemptDatabase([&] { stateStore_.setAlertFlag(key, on); });
+    if (!written) {
         // The flag stays as it was; the next tick decides again from the same rule.
-        logFailure(std::string("The alert flag ") + key + " could not be written", error);
+        logFailure(std::string("The alert flag ") + key + " could not be written", written.text());
     }
 }
 
-void Scheduler::logFailure(const std::string& what, const std::exception& error) const {
-    logFailure(what + ": " + error.what());
+void Scheduler::logFailure(const std::string& what, const std::string& why) const {
+    logFailure(what + ": " + why);
 }
 
 void Scheduler::logFailure(const std::string& sentence) const {
@@ -204,12 +204,12 @@ void Scheduler::maybeRunScheduledCleanup(TickSettings& tickSettings) {
     if (!period.isDueToday)
         return;
 
-    try {
-        if (stateStore_.lastCleanupPeriod() == period.periodIdentifier)
-            return;
-    } catch (const std::exception& error) {
+    const auto lastPeriod = attemptDatabase([&] { return stateStore_.lastCleanupPeriod(); });
+    if (!lastPeriod) {
         // An unreadable last period counts as another period.
-        logFailure("The last scheduled cleanup's period could not be read", error);
+        logFailure("The last scheduled cleanup's period could not be read", lastPeriod.text());
+    } else if (*lastPeriod == period.periodIdentifier) {
+        return;
     }
 
     const std::set<std::string> wanted = splitPaths(settings.cleanupTargetPaths);
@@ -223,11 +223,10 @@ void Scheduler::maybeRunScheduledCleanup(TickSettings& tickSettings) {
 
     // The period is marked before cleaning starts, so a run that is interrupted or fails is not
     // started again in the same period.
-    try {
-        stateStore_.markCleanupRun(period.periodIdentifier);
-    } catch (const std::exception& error) {
+    const auto marked = attemptDatabase([&] { stateStore_.markCleanupRun(period.periodIdentifier); });
+    if (!marked) {
         // The cleaning still runs; a later tick of the same period may start it again.
-        logFailure("The scheduled cleanup's period could not be marked", error);
+        logFailure("The scheduled cleanup's period could not be marked", marked.text());
     }
 
     // Marked as running before the task exists, so a task that finishes at once (or fails to
@@ -244,6 +243,7 @@ void Scheduler::maybeRunScheduledCleanup(TickSettings& tickSettings) {
             self->runScheduledCleanup(targets, *runner);
         });
     } catch (...) {
+        // Should not happen (no memory for the task): the mark goes, and so does the failure.
         cleanupRunning_.store(false);
         throw;
     }
@@ -252,12 +252,13 @@ void Scheduler::maybeRunScheduledCleanup(TickSettings& tickSettings) {
 void Scheduler::runScheduledCleanup(const std::vector<JunkTarget>& targets, CleanupRunning& runner) {
     const CleanupRunning::Result result = runner.clean(targets);
     const auto locations = static_cast<std::int64_t>(targets.size());
-    try {
+    const auto recorded = attemptDatabase([&] {
         stateStore_.recordCleanupRun(
             SchedulerStateStore::CleanupRun{currentTime_(), result.bytes, locations, result.skipped});
-    } catch (const std::exception& error) {
+    });
+    if (!recorded) {
         // The notification below still tells the user what was cleaned.
-        logFailure("The scheduled cleanup's record could not be written", error);
+        logFailure("The scheduled cleanup's record could not be written", recorded.text());
     }
     post(AlertMessage::cleanupFinished(ByteCountText::format(result.bytes), locations, result.skipped),
          cleanupRoute);

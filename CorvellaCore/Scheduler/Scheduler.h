@@ -104,7 +104,7 @@ private:
     bool readFlag(const char* key) const;
     void writeFlag(const char* key, bool on) const;
     void post(const AlertMessage& message, const char* route) const;
-    void logFailure(const std::string& what, const std::exception& error) const;
+    void logFailure(const std::string& what, const std::string& why) const;
     void logFailure(const std::string& sentence) const;
 
     std::shared_ptr<const SettingsReading> settings_;

@@ -3,7 +3,7 @@
 #include "CorvellaCore/Data/AppSettingsStore.h"
 #include "CorvellaCore/Domain/LineList.h"
 #include "CorvellaCore/Domain/NumberText.h"
-#include "CorvellaCore/Memory/IdleQuit.h"
+#include "CorvellaCore/System/IdleQuit.h"
 
 #include <functional>
 #include <map>

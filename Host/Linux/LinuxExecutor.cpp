@@ -110,6 +110,8 @@ public:
             try {
                 threads_->start(name_, [self = shared_from_this()] { self->serve(); });
             } catch (...) {
+                // Should not happen (the system gives no thread): with none to run it, the work
+                // is not taken and the failure goes on up.
                 --running_;
                 if (running_ == 0) {
                     entries_.pop_back();
@@ -140,6 +142,8 @@ public:
             try {
                 threads_->start(name_, [self = shared_from_this()] { self->serve(); });
             } catch (...) {
+                // Should not happen (the system gives no thread): the work is not kept, and the
+                // failure goes on up.
                 --running_;
                 delayed_.erase(DelayedKey{due, sequence});
                 throw;
@@ -395,6 +399,7 @@ void LinuxExecutor::fanOut(std::size_t helpers, const std::function<void()>& wor
                 try {
                     work();
                 } catch (...) {
+                    // Should not happen: kept for the caller, who rethrows it once every run ended.
                     error = std::current_exception();
                 }
                 std::lock_guard lock(shared->mutex);
@@ -408,6 +413,7 @@ void LinuxExecutor::fanOut(std::size_t helpers, const std::function<void()>& wor
     try {
         work();
     } catch (...) {
+        // Should not happen, as in the helpers: rethrown once they have ended.
         note(std::current_exception());
     }
     std::unique_lock lock(shared->mutex);

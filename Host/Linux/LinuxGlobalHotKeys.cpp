@@ -1,9 +1,9 @@
 #include "Host/Linux/LinuxGlobalHotKeys.h"
 
 #include "CorvellaCore/Domain/KeyCodes.h"
-#include "Host/Linux/DesktopShortcuts.h"
-#include "Host/Linux/LinuxPortalShortcuts.h"
-#include "Host/Linux/LinuxX11Session.h"
+#include "Host/Linux/DBus/DesktopShortcuts.h"
+#include "Host/Linux/DBus/LinuxPortalShortcuts.h"
+#include "Host/Linux/X11/LinuxX11Session.h"
 
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>

@@ -2,7 +2,7 @@
 
 #include "Host/GlobalHotKeys.h"
 #include "Host/Linux/OpenedAhead.h"
-#include "Host/Linux/XlibDisplay.h"
+#include "Host/Linux/X11/XlibDisplay.h"
 
 #include <filesystem>
 #include <functional>

@@ -1,6 +1,6 @@
 #include "Host/Linux/LinuxHost.h"
 
-#include "Host/Linux/LinuxX11Connection.h"
+#include "Host/Linux/X11/LinuxX11Connection.h"
 
 #include <QDBusConnection>
 

@@ -1,8 +1,8 @@
 #include "Host/Linux/LinuxMemoryMonitor.h"
 
-#include "CorvellaCore/Memory/MemoryPressureLevel.h"
+#include "CorvellaCore/System/MemoryPressureLevel.h"
 #include "CorvellaCore/System/ProcessFiles.h"
-#include "Host/Linux/KernelFile.h"
+#include "Host/Linux/Files/KernelFile.h"
 
 #include <QSocketNotifier>
 #include <QTimer>

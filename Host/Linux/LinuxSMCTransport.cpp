@@ -1,7 +1,7 @@
 #include "Host/Linux/LinuxSMCTransport.h"
 
 #include "CorvellaCore/System/KernelText.h"
-#include "Host/Linux/KernelFile.h"
+#include "Host/Linux/Files/KernelFile.h"
 
 #include <bit>
 #include <fstream>

@@ -3,7 +3,7 @@
 #include "CorvellaCore/System/KernelFormats.h"
 #include "CorvellaCore/System/KernelText.h"
 #include "CorvellaCore/System/ThermalSensors.h"
-#include "Host/Linux/KernelFile.h"
+#include "Host/Linux/Files/KernelFile.h"
 
 #include <sys/statvfs.h>
 #include <unistd.h>

@@ -1,13 +1,13 @@
 #include "Host/Linux/LinuxWorkspace.h"
 
 #include "CorvellaCore/Domain/TextSplit.h"
-#include "Host/Linux/DesktopEntries.h"
-#include "Host/Linux/KernelFile.h"
-#include "Host/Linux/LinuxActiveWindow.h"
-#include "Host/Linux/LinuxEwmhWindows.h"
-#include "Host/Linux/LinuxFolderChanges.h"
-#include "Host/Linux/LinuxPaths.h"
-#include "Host/Linux/LinuxProcessExits.h"
+#include "Host/Linux/Files/DesktopEntries.h"
+#include "Host/Linux/Files/KernelFile.h"
+#include "Host/Linux/Files/LinuxFolderChanges.h"
+#include "Host/Linux/Files/LinuxPaths.h"
+#include "Host/Linux/Processes/LinuxProcessExits.h"
+#include "Host/Linux/X11/LinuxActiveWindow.h"
+#include "Host/Linux/X11/LinuxEwmhWindows.h"
 
 #include <QCoreApplication>
 #include <QDBusMessage>

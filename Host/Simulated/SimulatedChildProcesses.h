@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Host/Linux/LinuxChildProcesses.h"
-#include "Host/Linux/LinuxConfinement.h"
+#include "Host/Linux/Processes/LinuxChildProcesses.h"
+#include "Host/Linux/Processes/LinuxConfinement.h"
 
 #include <map>
 #include <mutex>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Host/ExtendedAttributes.h"
-#include "Host/Linux/LinuxExtendedAttributes.h"
+#include "Host/Linux/Files/LinuxExtendedAttributes.h"
 
 #include <map>
 #include <mutex>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Host/Linux/LinuxFileOperations.h"
+#include "Host/Linux/Files/LinuxFileOperations.h"
 
 #include <atomic>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Host/Linux/LinuxFileTree.h"
+#include "Host/Linux/Files/LinuxFileTree.h"
 
 #include <functional>
 #include <mutex>

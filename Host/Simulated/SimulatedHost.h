@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Host/Host.h"
-#include "Host/Linux/LinuxFileTree.h"
+#include "Host/Linux/Files/LinuxFileTree.h"
 #include "Host/Simulated/SimulatedAccessibility.h"
 #include "Host/Simulated/SimulatedAppearance.h"
 #include "Host/Simulated/SimulatedChildProcesses.h"

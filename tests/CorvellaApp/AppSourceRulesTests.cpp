@@ -26,6 +26,8 @@ struct ForbiddenUse {
     // A line that breaks the rule and one that keeps it, so the pattern itself is checked.
     const char* breaking;
     const char* keeping;
+    // The one file that may (the place the rule sends everyone else to); none when no file may.
+    const char* allowedIn = nullptr;
 };
 
 const ForbiddenUse forbiddenUses[] = {
@@ -64,6 +66,31 @@ const ForbiddenUse forbiddenUses[] = {
      "QtConcurrent's map and filter without a pool run on the global pool: use host::forEachIndex",
      "    QtConcurrent::blockingMap(items, [](Item&) {});",
      "    QtConcurrent::blockingMapped<QList<int>>(&capturePool(), ids, work);"},
+    // A class gets what it uses at construction; the program's objects are made and wired in one
+    // place, the composition under App/, over the host that main makes.
+    {"HostCurrent", "current", R"(\bhost\s*::\s*current\s*\()",
+     "take the host service at construction; the composition (App/AppComposition) hands it over",
+     "    host::Clock& clock = host::current().clock;", "    host::Clock& clock = host.clock;"},
+    {"SharedInstance", "shared", R"(\bstatic\b[^;(]*&\s*shared\s*\(\s*\))",
+     "the program's one instance is made in the composition (App/AppComposition) and handed to those "
+     "that use it",
+     "    static ClipboardStore& shared();", "    std::shared_ptr<DatabaseQueue> shared();"},
+    // Work comes back to the main thread in one way: the executor's delivery, bound to its owner's
+    // host::Lifetime, with the stop token passed through.
+    {"AliveFlag", "weak_ptr", R"(weak_ptr\s*<\s*(bool|int)\s*>)",
+     "bind the result to its owner with host::runThenDeliver or the owner's host::Lifetime",
+     "    std::weak_ptr<bool> alive = alive_;", "    std::weak_ptr<DatabaseQueue> queue = queue_;"},
+    {"SelfPointerGuard", "QPointer", R"(QPointer\s*<[^>]*>\s*self\b)",
+     "bind the result to its owner with host::runThenDeliver or the owner's host::Lifetime",
+     "    QPointer<ClipboardStore> self(this);", "    QPointer<QWidget> window_;"},
+    {"RunnerOn", "unner", R"(\brunnerOn\b|\bOffMainRunner\b)",
+     "hand the work to host::runThenDeliver, which passes the stop token through",
+     "    auto run = host::runnerOn(lane);", "    auto run = host::runThenDeliver;"},
+    // Every view follows the interface language through one helper.
+    {"LanguageChangeHandler", "LanguageChange", R"(QEvent\s*::\s*LanguageChange\b)",
+     "follow the language with LanguageFollow (Widgets/LanguageFollow.h)",
+     "    if (event->type() == QEvent::LanguageChange)", "    if (event->type() == QEvent::LocaleChange)",
+     "CorvellaApp/Widgets/LanguageFollow.cpp"},
 };
 
 struct SourceLine {
@@ -116,6 +143,8 @@ TEST_P(AppSourceRulesTest, NoSourceFileOfTheApplicationUsesIt) {
     ASSERT_GT(lines.size(), 1000u) << "the application's sources were not found at "
                                    << CORVELLA_APP_SOURCE_DIR;
     for (const SourceLine& line : lines) {
+        if (rule.allowedIn && line.file == rule.allowedIn)
+            continue;
         if (line.text.find(rule.hint) != std::string::npos && std::regex_search(line.text, pattern))
             ADD_FAILURE() << line.file << ":" << line.number << ": " << line.text << "\n  " << rule.why;
     }

@@ -2,8 +2,8 @@
 // user's settings are never touched), with the desktop's schemas compiled into a folder of the
 // test; skipped where a schema or its compiler is not installed. Also the same list reached through
 // the desktop settings module, as the program reaches it.
-#include "Host/Linux/GnomeCustomShortcuts.h"
-#include "Host/Linux/LinuxDesktopShortcutsLoader.h"
+#include "Host/Linux/DBus/GnomeCustomShortcuts.h"
+#include "Host/Linux/DBus/LinuxDesktopShortcutsLoader.h"
 #include "tests/support/FreshProcess.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TemporaryDirectory.h"

@@ -2,9 +2,9 @@
 // Shell on Wayland with Xwayland. gnome-session starts its own daemons from the autostart entries
 // the way a launcher starts an application; the running applications are the applications with
 // windows here and those the user launched, never those daemons.
-#include "Host/Linux/LinuxEwmhWindows.h"
-#include "Host/Linux/LinuxPaths.h"
+#include "Host/Linux/Files/LinuxPaths.h"
 #include "Host/Linux/LinuxWorkspace.h"
+#include "Host/Linux/X11/LinuxEwmhWindows.h"
 #include "tests/support/EventLoopWait.h"
 #include "tests/support/GnomeShellSession.h"
 #include "tests/support/ProcessFiles.h"

@@ -1,6 +1,6 @@
 // The GNOME Shell sessions the GNOME tests run in: each kind comes up on buses and displays of its
 // own, takes input, gives screenshots and extensions, and leaves nothing behind.
-#include "Host/Linux/KernelFile.h"
+#include "Host/Linux/Files/KernelFile.h"
 #include "tests/support/EventLoopWait.h"
 #include "tests/support/GnomeShellSession.h"
 #include "tests/support/ProcessFiles.h"

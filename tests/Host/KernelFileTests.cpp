@@ -1,5 +1,5 @@
-#include "Host/Linux/KernelFile.h"
-#include "Host/Linux/LinuxPower.h"
+#include "Host/Linux/DBus/LinuxPower.h"
+#include "Host/Linux/Files/KernelFile.h"
 #include "tests/support/TemporaryDirectory.h"
 
 #include <QDBusConnection>

@@ -1,5 +1,5 @@
-#include "Host/Linux/KeyringHelperProtocol.h"
-#include "Host/Linux/LinuxKeyringClient.h"
+#include "Host/Linux/DBus/KeyringHelperProtocol.h"
+#include "Host/Linux/DBus/LinuxKeyringClient.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Which window has the focus, on a private Xvfb started by the test (skipped when Xvfb is not
 // installed). The test's own client stands in for the window manager: it names each window's
 // process and moves _NET_ACTIVE_WINDOW.
-#include "Host/Linux/LinuxAccessibility.h"
+#include "Host/Linux/X11/LinuxAccessibility.h"
 #include "tests/support/PrivateXServer.h"
 #include "tests/support/ScopedEnvironment.h"
 

@@ -1,5 +1,5 @@
 // The desktop's light or dark preference read from a stand-in settings portal on a private bus.
-#include "Host/Linux/LinuxAppearance.h"
+#include "Host/Linux/DBus/LinuxAppearance.h"
 #include "tests/support/EventLoopWait.h"
 #include "tests/support/PrivateBus.h"
 

@@ -1,4 +1,4 @@
-#include "Host/Linux/LinuxCommandRunner.h"
+#include "Host/Linux/Processes/LinuxCommandRunner.h"
 
 #include <gtest/gtest.h>
 

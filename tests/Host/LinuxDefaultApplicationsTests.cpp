@@ -1,4 +1,4 @@
-#include "Host/Linux/LinuxDefaultApplications.h"
+#include "Host/Linux/Files/LinuxDefaultApplications.h"
 
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TemporaryDirectory.h"

@@ -1,6 +1,6 @@
 // The drag watch on a real X server: a private Xvfb started by the test (skipped when Xvfb is not
 // installed), with another client pressing the button through XTEST and taking the drag selection.
-#include "Host/Linux/LinuxDragMonitor.h"
+#include "Host/Linux/X11/LinuxDragMonitor.h"
 #include "tests/support/PrivateXServer.h"
 #include "tests/support/ScopedEnvironment.h"
 // The toolkit before the X11 headers, whose macros clash with its names.

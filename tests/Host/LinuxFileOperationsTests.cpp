@@ -1,5 +1,5 @@
-#include "Host/Linux/LinuxFileOperations.h"
-#include "Host/Linux/LinuxPaths.h"
+#include "Host/Linux/Files/LinuxFileOperations.h"
+#include "Host/Linux/Files/LinuxPaths.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/SpecialFiles.h"
 #include "tests/support/TemporaryDirectory.h"

@@ -1,6 +1,6 @@
-#include "Host/Linux/LinuxFileTree.h"
+#include "Host/Linux/Files/LinuxFileTree.h"
 
-#include "Host/Linux/SafeWalk.h"
+#include "Host/Linux/Files/SafeWalk.h"
 
 #include "tests/support/FileModes.h"
 #include "tests/support/MountNamespace.h"

@@ -2,7 +2,7 @@
 // (a recording stand-in for the desktop's list here; the real list in GnomeCustomShortcutsTests and
 // in a real GNOME Shell), else grabbed on a private X server, and how a press handed over by name
 // comes back.
-#include "Host/Linux/DesktopShortcuts.h"
+#include "Host/Linux/DBus/DesktopShortcuts.h"
 #include "Host/Linux/LinuxGlobalHotKeys.h"
 #include "tests/support/PrivateXServer.h"
 #include "tests/support/ScopedEnvironment.h"

@@ -1,7 +1,7 @@
 // Global hot keys on a real X server: a private Xvfb started by the test (skipped when Xvfb is not
 // installed), with key presses made through the XTEST extension.
-#include "Host/Linux/LinuxChildProcesses.h"
 #include "Host/Linux/LinuxGlobalHotKeys.h"
+#include "Host/Linux/Processes/LinuxChildProcesses.h"
 #include "tests/support/ChildLaunch.h"
 #include "tests/support/PrivateXServer.h"
 

@@ -1,6 +1,6 @@
 // The switcher's keyboard on a real X server: a private Xvfb started by the test (skipped when Xvfb
 // is not installed), with keys pressed through the XTEST extension by another client.
-#include "Host/Linux/LinuxKeyboardTap.h"
+#include "Host/Linux/X11/LinuxKeyboardTap.h"
 #include "tests/support/PrivateXServer.h"
 
 #include <QTest>

@@ -6,7 +6,7 @@
 #include <QDBusObjectPath>
 #include <QThread>
 
-#include "Host/Linux/LinuxNetworkInterfaces.h"
+#include "Host/Linux/DBus/LinuxNetworkInterfaces.h"
 #include "tests/support/PrivateBus.h"
 #include "tests/support/TemporaryDirectory.h"
 

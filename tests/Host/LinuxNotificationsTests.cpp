@@ -1,4 +1,4 @@
-#include "Host/Linux/LinuxNotifications.h"
+#include "Host/Linux/DBus/LinuxNotifications.h"
 #include "tests/support/EventLoopWait.h"
 #include "tests/support/PrivateBus.h"
 

@@ -1,6 +1,6 @@
 #include "CorvellaCore/Clipboard/PasteboardMarkers.h"
-#include "Host/Linux/LinuxKeyboardEvents.h"
 #include "Host/Linux/LinuxPasteboard.h"
+#include "Host/Linux/X11/LinuxKeyboardEvents.h"
 #include "tests/support/PasteboardData.h"
 
 #include <QClipboard>

@@ -1,7 +1,7 @@
 // The Accessibility and Screen Recording answers of the Linux bindings: granted on a reachable X11
 // session (a private Xvfb here), not granted under Wayland or without a display.
-#include "Host/Linux/LinuxAccessibility.h"
-#include "Host/Linux/LinuxScreenCapture.h"
+#include "Host/Linux/X11/LinuxAccessibility.h"
+#include "Host/Linux/X11/LinuxScreenCapture.h"
 #include "tests/support/EventLoopWait.h"
 #include "tests/support/PrivateXServer.h"
 #include "tests/support/ScopedEnvironment.h"

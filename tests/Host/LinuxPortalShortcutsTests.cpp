@@ -1,9 +1,9 @@
 // Global shortcuts through the desktop portal, against a stand-in of the portal's GlobalShortcuts
 // interface on a private bus: the set is bound in a session, a changed set in a fresh one, and the
 // portal's presses come back by id; where no portal offers them nothing is asked of it again.
-#include "Host/Linux/DesktopShortcuts.h"
+#include "Host/Linux/DBus/DesktopShortcuts.h"
+#include "Host/Linux/DBus/LinuxPortalShortcuts.h"
 #include "Host/Linux/LinuxGlobalHotKeys.h"
-#include "Host/Linux/LinuxPortalShortcuts.h"
 #include "tests/support/PrivateBus.h"
 #include "tests/support/PrivateXServer.h"
 

@@ -1,4 +1,4 @@
-#include "Host/Linux/LinuxPower.h"
+#include "Host/Linux/DBus/LinuxPower.h"
 #include "tests/support/EventLoopWait.h"
 #include "tests/support/PrivateBus.h"
 #include "tests/support/TemporaryDirectory.h"

@@ -1,4 +1,4 @@
-#include "Host/Linux/LinuxProcessSignals.h"
+#include "Host/Linux/Processes/LinuxProcessSignals.h"
 #include "tests/support/TemporaryDirectory.h"
 
 #include <gtest/gtest.h>

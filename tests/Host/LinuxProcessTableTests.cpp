@@ -1,4 +1,4 @@
-#include "Host/Linux/LinuxProcessTable.h"
+#include "Host/Linux/Processes/LinuxProcessTable.h"
 #include "tests/support/TemporaryDirectory.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "Host/Linux/LinuxScreenColorSampler.h"
+#include "Host/Linux/DBus/LinuxScreenColorSampler.h"
 #include "tests/support/EventLoopWait.h"
 #include "tests/support/PrivateBus.h"
 

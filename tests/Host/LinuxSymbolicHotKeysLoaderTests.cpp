@@ -1,6 +1,6 @@
 // The desktop's shortcuts through the desktop settings module, loaded on first use: never outside
 // GNOME, absent when the module cannot be loaded, and the module's own answers once it is.
-#include "Host/Linux/LinuxSymbolicHotKeysLoader.h"
+#include "Host/Linux/DBus/LinuxSymbolicHotKeysLoader.h"
 #include "tests/support/FreshProcess.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TemporaryDirectory.h"

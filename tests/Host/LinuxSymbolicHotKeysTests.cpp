@@ -1,7 +1,7 @@
 // The desktop's application-switching shortcuts through GSettings, over a key file of the test's own
 // (the user's settings are never touched), with the desktop's schema compiled into a folder of the
 // test; skipped where the schema or its compiler is not installed.
-#include "Host/Linux/LinuxSymbolicHotKeys.h"
+#include "Host/Linux/DBus/LinuxSymbolicHotKeys.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TemporaryDirectory.h"
 

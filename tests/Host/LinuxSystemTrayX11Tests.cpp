@@ -1,6 +1,6 @@
 // The X11 system tray as the status icon sees it, on a private Xvfb (skipped without Xvfb): the
 // test's own client plays the tray, owning its selection and publishing (or not) its colours.
-#include "Host/Linux/LinuxSystemTray.h"
+#include "Host/Linux/X11/LinuxSystemTray.h"
 #include "tests/support/PrivateXServer.h"
 #include "tests/support/ScopedEnvironment.h"
 

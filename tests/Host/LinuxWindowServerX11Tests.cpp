@@ -2,8 +2,8 @@
 // when Xvfb is not installed). The test's own client stands in for the window manager: it keeps
 // the EWMH properties on the root window and receives the requests sent to it.
 #include "CorvellaCore/Switcher/DisplaySpaces.h"
-#include "Host/Linux/LinuxEwmhWindows.h"
-#include "Host/Linux/LinuxWindowServer.h"
+#include "Host/Linux/X11/LinuxEwmhWindows.h"
+#include "Host/Linux/X11/LinuxWindowServer.h"
 #include "tests/support/PrivateXServer.h"
 #include "tests/support/ScopedEnvironment.h"
 

@@ -1,6 +1,6 @@
-#include "Host/Linux/LinuxActiveWindow.h"
-#include "Host/Linux/LinuxLoginItems.h"
+#include "Host/Linux/Files/LinuxLoginItems.h"
 #include "Host/Linux/LinuxWorkspace.h"
+#include "Host/Linux/X11/LinuxActiveWindow.h"
 #include "tests/support/EventLoopWait.h"
 #include "tests/support/PrivateBus.h"
 #include "tests/support/PrivateXServer.h"

@@ -1,6 +1,6 @@
 // The program's own color sampler on a private Xvfb started by the test (skipped when Xvfb is not
 // installed): the test's client moves the pointer, clicks and types through XTest, as a user would.
-#include "Host/Linux/LinuxX11ColorSampler.h"
+#include "Host/Linux/X11/LinuxX11ColorSampler.h"
 #include "tests/support/PrivateXServer.h"
 #include "tests/support/ScopedEnvironment.h"
 

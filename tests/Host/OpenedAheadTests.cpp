@@ -1,5 +1,5 @@
 // Handles opened ahead on another thread, and D-Bus connections made on first use.
-#include "Host/Linux/BusOnDemand.h"
+#include "Host/Linux/DBus/BusOnDemand.h"
 #include "Host/Linux/OpenedAhead.h"
 
 #include <gtest/gtest.h>

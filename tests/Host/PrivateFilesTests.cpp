@@ -6,7 +6,9 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <sys/stat.h>
+#include <system_error>
 
 using namespace corvella;
 
@@ -54,7 +56,7 @@ TEST(PrivateFilesTest, TightensWhatAnEarlierVersionLeftOpen) {
             root.write(c.name, "kept");
         std::filesystem::permissions(path, std::filesystem::perms(c.before));
         EXPECT_TRUE(c.folder ? host::PrivateFiles::makeFolder(path).ok()
-                             : host::PrivateFiles::makeFile(path, true))
+                             : host::PrivateFiles::makeFile(path, true).ok())
             << c.name;
         EXPECT_EQ(test::permissionsOf(path), c.after) << c.name;
     }
@@ -70,8 +72,13 @@ TEST(PrivateFilesTest, ThePlaceOfAnotherKindIsRefused) {
     EXPECT_EQ(refused.kind(), std::errc::not_a_directory);
     EXPECT_NE(refused.text().find(file.string()), std::string::npos) << refused.text();
     EXPECT_FALSE(host::PrivateFiles::makeFolder(file / "below"));
-    EXPECT_FALSE(host::PrivateFiles::makeFile(root.path(), true));
-    EXPECT_FALSE(host::PrivateFiles::makeFile(file / "below", true));
+    const auto folderForFile = host::PrivateFiles::makeFile(root.path(), true);
+    ASSERT_FALSE(folderForFile);
+    EXPECT_EQ(folderForFile.kind(), std::errc::is_a_directory);
+    EXPECT_NE(folderForFile.text().find(root.path().string()), std::string::npos) << folderForFile.text();
+    const auto belowFile = host::PrivateFiles::makeFile(file / "below", true);
+    ASSERT_FALSE(belowFile);
+    EXPECT_EQ(belowFile.kind(), std::errc::not_a_directory);
     EXPECT_FALSE(host::PrivateFiles::makeFolder({}));
 }
 
@@ -91,13 +98,24 @@ TEST(PrivateFilesTest, ALinkInThePlaceIsNeitherFollowedNorChanged) {
     const auto linked = host::PrivateFiles::makeFolder(root.file("folder-link"));
     ASSERT_FALSE(linked);
     EXPECT_EQ(linked.kind(), std::errc::too_many_symbolic_link_levels);
-    EXPECT_FALSE(host::PrivateFiles::makeFile(root.file("file-link"), /*create=*/false));
-    EXPECT_FALSE(host::PrivateFiles::makeFile(root.file("file-link"), /*create=*/true));
-    EXPECT_FALSE(host::PrivateFiles::makeFile(root.file("dangling"), /*create=*/true));
+    for (const bool create : {false, true}) {
+        for (const char* name : {"file-link", "dangling"}) {
+            if (!create && std::string_view(name) == "dangling")
+                continue;
+            const auto refused = host::PrivateFiles::makeFile(root.file(name), create);
+            ASSERT_FALSE(refused) << name;
+            EXPECT_EQ(refused.kind(), std::errc::too_many_symbolic_link_levels) << name;
+        }
+    }
     EXPECT_FALSE(host::PrivateFiles::makeFolder(root.file("dangling")));
-    EXPECT_FALSE(host::PrivateFiles::writeNewFile(root.file("dangling"), "x"));
-    EXPECT_FALSE(host::PrivateFiles::tightenAll(root.file("folder-link")));
-    EXPECT_FALSE(host::PrivateFiles::tightenAll(root.file("file-link")));
+    const auto written = host::PrivateFiles::writeNewFile(root.file("dangling"), "x");
+    ASSERT_FALSE(written);
+    EXPECT_EQ(written.kind(), std::errc::file_exists);
+    for (const char* name : {"folder-link", "file-link"}) {
+        const auto tightened = host::PrivateFiles::tightenAll(root.file(name));
+        ASSERT_FALSE(tightened) << name;
+        EXPECT_EQ(tightened.kind(), std::errc::too_many_symbolic_link_levels) << name;
+    }
 
     EXPECT_EQ(test::permissionsOf(folder), 0755);
     EXPECT_EQ(test::permissionsOf(file), 0644);
@@ -116,7 +134,10 @@ TEST(PrivateFilesTest, ANewFileIsTheUsersAloneFromTheStartAndNeverReplacesOne) {
     const std::filesystem::path existing = root.write("kept.txt", "kept");
     EXPECT_FALSE(host::PrivateFiles::writeNewFile(existing, "replaced"));
     EXPECT_EQ(std::filesystem::file_size(existing), 4u);
-    EXPECT_FALSE(host::PrivateFiles::writeNewFile(root.file("missing/Picture.png"), "x"));
+    const auto noFolder = host::PrivateFiles::writeNewFile(root.file("missing/Picture.png"), "x");
+    ASSERT_FALSE(noFolder);
+    EXPECT_EQ(noFolder.kind(), std::errc::no_such_file_or_directory);
+    EXPECT_NE(noFolder.text().find("missing/Picture.png"), std::string::npos) << noFolder.text();
 }
 
 // An earlier version's tree is tightened throughout, walking from descriptors: links inside it and
@@ -156,8 +177,45 @@ TEST(PrivateFilesTest, ATreeIsTightenedThroughoutWithoutFollowingItsLinks) {
     std::filesystem::permissions(single, std::filesystem::perms(0666));
     EXPECT_TRUE(host::PrivateFiles::tightenAll(single));
     EXPECT_EQ(test::permissionsOf(single), 0600);
-    EXPECT_FALSE(host::PrivateFiles::tightenAll(root.file("absent")));
+    const auto absent = host::PrivateFiles::tightenAll(root.file("absent"));
+    ASSERT_FALSE(absent);
+    EXPECT_EQ(absent.kind(), std::errc::no_such_file_or_directory);
     EXPECT_FALSE(std::filesystem::exists(root.file("absent")));
+}
+
+// A folder inside the tree that cannot be read is the failure, named; the rest of the tree is
+// tightened all the same.
+TEST(PrivateFilesTest, WhatCannotBeReadInATreeIsNamedAndTheRestIsTightened) {
+    test::TemporaryDirectory root;
+    const std::filesystem::path tree = root.file("DropZone");
+    std::filesystem::create_directories(tree / "A1");
+    std::filesystem::create_directories(tree / "Shut");
+    root.write("DropZone/A1/Picture.png", "png");
+    root.write("DropZone/Z9.png", "png");
+    for (const std::filesystem::path& folder : {tree, tree / "A1"})
+        std::filesystem::permissions(folder, std::filesystem::perms(0755));
+    for (const std::filesystem::path& file : {tree / "A1" / "Picture.png", tree / "Z9.png"})
+        std::filesystem::permissions(file, std::filesystem::perms(0644));
+    std::filesystem::permissions(tree / "Shut", std::filesystem::perms::none);
+
+    Done<std::error_code> tightened = done;
+    {
+        const test::ScopedPermissionChecks checks;
+        if (!checks.binding()) {
+            std::filesystem::permissions(tree / "Shut", std::filesystem::perms::owner_all);
+            GTEST_SKIP() << "permissions cannot be made to bind this superuser";
+        }
+        tightened = host::PrivateFiles::tightenAll(tree);
+    }
+    std::filesystem::permissions(tree / "Shut", std::filesystem::perms::owner_all);
+
+    ASSERT_FALSE(tightened);
+    EXPECT_EQ(tightened.kind(), std::errc::permission_denied);
+    EXPECT_NE(tightened.text().find((tree / "Shut").string()), std::string::npos) << tightened.text();
+    for (const std::filesystem::path& folder : {tree, tree / "A1"})
+        EXPECT_EQ(test::permissionsOf(folder), 0700) << folder;
+    for (const std::filesystem::path& file : {tree / "A1" / "Picture.png", tree / "Z9.png"})
+        EXPECT_EQ(test::permissionsOf(file), 0600) << file;
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "Host/Linux/SpawnedEnvironment.h"
+#include "Host/Linux/Processes/SpawnedEnvironment.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "Host/Linux/TerminalEmulators.h"
+#include "Host/Linux/Files/TerminalEmulators.h"
 #include "tests/support/TemporaryDirectory.h"
 
 #include <gtest/gtest.h>

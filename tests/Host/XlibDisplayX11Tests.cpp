@@ -1,6 +1,6 @@
 // The X display connections of the bindings' own and their error trap, on a private Xvfb started
 // by the test (skipped when Xvfb is not installed).
-#include "Host/Linux/XlibDisplay.h"
+#include "Host/Linux/X11/XlibDisplay.h"
 #include "tests/support/PrivateXServer.h"
 #include "tests/support/ScopedEnvironment.h"
 

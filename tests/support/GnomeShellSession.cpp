@@ -1,7 +1,7 @@
 #include "tests/support/GnomeShellSession.h"
 
-#include "Host/Linux/KernelFile.h"
-#include "Host/Linux/LinuxChildProcesses.h"
+#include "Host/Linux/Files/KernelFile.h"
+#include "Host/Linux/Processes/LinuxChildProcesses.h"
 #include "tests/support/EventLoopWait.h"
 #include "tests/support/PrivateBus.h"
 #include "tests/support/ProcessFiles.h"

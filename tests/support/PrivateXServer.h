@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Host/Linux/LinuxChildProcesses.h"
+#include "Host/Linux/Processes/LinuxChildProcesses.h"
 #include "tests/support/ScopedEnvironment.h"
 
 #include <memory>

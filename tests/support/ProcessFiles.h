@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Host/Linux/KernelFile.h"
-#include "Host/Linux/LinuxProcessTable.h"
+#include "Host/Linux/Files/KernelFile.h"
+#include "Host/Linux/Processes/LinuxProcessTable.h"
 
 #include <cstdint>
 #include <string>

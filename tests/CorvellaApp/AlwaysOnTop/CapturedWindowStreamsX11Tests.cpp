@@ -1,8 +1,8 @@
 // Live pictures of a real window on a private Xvfb started by the test (skipped when Xvfb is not
 // installed). The test's own client stands in for the window manager and keeps its client list.
 #include "CorvellaApp/AlwaysOnTop/CapturedWindowStreams.h"
-#include "Host/Linux/LinuxScreenCapture.h"
-#include "Host/Linux/LinuxWindowServer.h"
+#include "Host/Linux/X11/LinuxScreenCapture.h"
+#include "Host/Linux/X11/LinuxWindowServer.h"
 #include "tests/support/PrivateXServer.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/SimulatedHostFixture.h"

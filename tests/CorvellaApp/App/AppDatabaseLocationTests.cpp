@@ -19,6 +19,12 @@ namespace {
 using ::testing::HasSubstr;
 using ::testing::Not;
 
+// An opener of the file `path` names, over the simulated host's files and log.
+AppDatabaseOpener openerOf(std::function<std::filesystem::path()> path) {
+    host::Host& host = test::simulatedHost().host();
+    return AppDatabaseOpener(std::move(path), host.fileTree, host.log);
+}
+
 TEST(AppDatabaseLocationTest, FileLivesInAFolderNamedAfterTheBundleIdentifier) {
     auto& paths = test::simulatedHost().paths;
     struct Case {
@@ -30,7 +36,7 @@ TEST(AppDatabaseLocationTest, FileLivesInAFolderNamedAfterTheBundleIdentifier) {
                                            {std::string("org.example.corvella"), "org.example.corvella"}}) {
         SCOPED_TRACE(c.folder);
         paths.bundleId = c.bundleId;
-        std::filesystem::path path = AppDatabaseLocation::productionPath();
+        std::filesystem::path path = AppDatabaseLocation::productionPath(test::simulatedHost().host());
         EXPECT_EQ(path, paths.applicationSupport / c.folder / "corvella.db");
         EXPECT_TRUE(std::filesystem::is_directory(path.parent_path()));
         EXPECT_FALSE(std::filesystem::exists(path)); // only the folder is made
@@ -41,14 +47,14 @@ TEST(AppDatabaseLocationTest, TheFolderIsTheUsersAloneAndAnOpenOneIsTightened) {
     const test::ScopedUmask usualMask;
     auto& paths = test::simulatedHost().paths;
     paths.bundleId = "org.example.fresh";
-    EXPECT_EQ(test::permissionsOf(AppDatabaseLocation::productionPath().parent_path()), 0700);
+    EXPECT_EQ(test::permissionsOf(AppDatabaseLocation::productionPath(test::simulatedHost().host()).parent_path()), 0700);
 
     // An earlier version's folder, open to every local user.
     paths.bundleId = "org.example.earlier";
     const std::filesystem::path earlier = paths.applicationSupport / "org.example.earlier";
     std::filesystem::create_directories(earlier);
     std::filesystem::permissions(earlier, std::filesystem::perms(0755));
-    EXPECT_EQ(AppDatabaseLocation::productionPath().parent_path(), earlier);
+    EXPECT_EQ(AppDatabaseLocation::productionPath(test::simulatedHost().host()).parent_path(), earlier);
     EXPECT_EQ(test::permissionsOf(earlier), 0700);
 }
 
@@ -60,10 +66,10 @@ TEST(AppDatabaseLocationTest, FolderThatCannotBeMadeIsIgnoredUntilTheFileIsOpene
     paths.applicationSupport = other.write("support", "a file, not a folder");
 
     std::filesystem::path path;
-    ASSERT_NO_THROW(path = AppDatabaseLocation::productionPath());
+    ASSERT_NO_THROW(path = AppDatabaseLocation::productionPath(test::simulatedHost().host()));
     EXPECT_EQ(path, paths.applicationSupport / "com.morvantelsie.corvella" / "corvella.db");
 
-    AppDatabaseOpener opener(AppDatabaseLocation::productionPath);
+    AppDatabaseOpener opener = openerOf([] { return AppDatabaseLocation::productionPath(test::simulatedHost().host()); });
     EXPECT_FALSE(opener.opened().ok());
     EXPECT_FALSE(opener.opened().error.empty());
     EXPECT_EQ(opener.opened().path, path);
@@ -71,14 +77,14 @@ TEST(AppDatabaseLocationTest, FolderThatCannotBeMadeIsIgnoredUntilTheFileIsOpene
 
 TEST(AppDatabaseLocationTest, ImportSourceIsTheEarlierApplicationsDatabase) {
     auto& paths = test::simulatedHost().paths;
-    EXPECT_EQ(AppDatabaseLocation::settingsImportSourcePath(),
+    EXPECT_EQ(AppDatabaseLocation::settingsImportSourcePath(paths),
               paths.applicationSupport / "com.morvantelsie.qel-monitor" / "qel-monitor.db");
 }
 
 TEST(AppDatabaseOpenerTest, OpensOnceAndHandsOutTheSameDatabase) {
     test::TemporaryDirectory folder;
     int calls = 0;
-    AppDatabaseOpener opener([&] {
+    AppDatabaseOpener opener = openerOf([&] {
         ++calls;
         return folder.databasePath("corvella.db");
     });
@@ -96,7 +102,7 @@ TEST(AppDatabaseOpenerTest, TheDatabaseAndItsJournalAreTheUsersAlone) {
     const test::ScopedUmask usualMask;
     test::TemporaryDirectory folder;
     const std::filesystem::path path = folder.databasePath("corvella.db");
-    AppDatabaseOpener opener([&] { return path; });
+    AppDatabaseOpener opener = openerOf([&] { return path; });
     ASSERT_TRUE(opener.opened().ok()) << opener.opened().error;
     EXPECT_EQ(test::permissionsOf(path), 0600);
 
@@ -116,7 +122,7 @@ TEST(AppDatabaseOpenerTest, AnEarlierVersionsOpenDatabaseAndJournalsAreTightened
     test::TemporaryDirectory folder;
     const std::filesystem::path path = folder.databasePath("corvella.db");
     {
-        AppDatabaseOpener first([&] { return path; });
+        AppDatabaseOpener first = openerOf([&] { return path; });
         ASSERT_TRUE(first.opened().ok()) << first.opened().error;
         AppSettings changed = AppSettings::defaults();
         changed.clipboardMaxItems = 42;
@@ -126,7 +132,7 @@ TEST(AppDatabaseOpenerTest, AnEarlierVersionsOpenDatabaseAndJournalsAreTightened
     for (const auto& file : {path, leftover})
         std::filesystem::permissions(file, std::filesystem::perms(0644));
 
-    AppDatabaseOpener again([&] { return path; });
+    AppDatabaseOpener again = openerOf([&] { return path; });
     ASSERT_TRUE(again.opened().ok()) << again.opened().error;
     EXPECT_EQ(test::permissionsOf(path), 0600);
     if (std::filesystem::exists(leftover)) { // SQLite may have removed the empty log
@@ -139,7 +145,7 @@ TEST(AppDatabaseOpenerTest, FailureOfTheFirstUseStaysForTheWholeRunEvenWhenTwoTh
     test::TemporaryDirectory folder;
     auto path = folder.write("corvella.db", std::string(2048, '#'));
     std::atomic<int> calls = 0;
-    AppDatabaseOpener opener([&] {
+    AppDatabaseOpener opener = openerOf([&] {
         ++calls;
         return path;
     });
@@ -176,7 +182,7 @@ TEST(AppDatabaseOpenerTest, FailureOfTheFirstUseStaysForTheWholeRunEvenWhenTwoTh
 }
 
 TEST(AppDatabaseOpenerTest, FailingPathFunctionIsKeptAsTheError) {
-    AppDatabaseOpener opener([]() -> std::filesystem::path { throw Error("no folder"); });
+    AppDatabaseOpener opener = openerOf([]() -> std::filesystem::path { throw Error("no folder"); });
     EXPECT_FALSE(opener.opened().ok());
     EXPECT_EQ(opener.opened().error, "no folder");
 }

@@ -31,7 +31,9 @@ protected:
                                       .cleanupRunner = nullptr,
                                       .alertText = std::make_shared<EnglishAlertText>(),
                                       .pool = test::simulatedHost().executor.pool(),
-                                      .loopLane = test::simulatedHost().executor.serialLane("ticks")};
+                                      .loopLane = test::simulatedHost().executor.serialLane("ticks"),
+                                      .clock = test::simulatedHost().clock,
+                                      .log = test::simulatedHost().log};
     }
 
     host::SimulatedMainQueue& mainQueue() { return test::simulatedHost().mainQueue; }
@@ -146,9 +148,9 @@ namespace corvella {
 namespace {
 
 TEST(AppSchedulerNotifierTest, PostsFromAWorkerArriveOnTheMainQueueAtTheRegisteredSender) {
+    host::SimulatedHost& simulated = test::simulatedHost();
     auto collecting = std::make_shared<test::RecordingNotifier>();
-    AppScheduler::setNotificationSender(collecting);
-    auto notifier = AppScheduler::mainThreadNotifier();
+    auto notifier = AppScheduler::mainThreadNotifier(simulated.mainQueue, simulated.log, collecting.get());
 
     std::thread worker([&] {
         notifier->notify("Battery low", "9%", std::string("/system"));
@@ -163,7 +165,7 @@ TEST(AppSchedulerNotifierTest, PostsFromAWorkerArriveOnTheMainQueueAtTheRegister
                                     }));
 
     // Without a sender the notice goes to the log instead of vanishing.
-    AppScheduler::setNotificationSender(nullptr);
+    notifier = AppScheduler::mainThreadNotifier(simulated.mainQueue, simulated.log, nullptr);
     notifier->notify("Battery low", "9%", std::string("/system"));
     test::simulatedHost().mainQueue.runUntilIdle();
     EXPECT_EQ(collecting->posted().size(), 2u);

@@ -22,8 +22,12 @@ namespace {
 
 class CorvellaApplicationTest : public ::testing::Test {
 protected:
-    CorvellaApplicationTest() { host::install(&sim.host()); }
-    ~CorvellaApplicationTest() override { host::install(nullptr); }
+    CorvellaApplicationTest() { application().reportTo(&sim.log); }
+    ~CorvellaApplicationTest() override { application().reportTo(nullptr); }
+
+    static CorvellaApplication& application() {
+        return *static_cast<CorvellaApplication*>(QCoreApplication::instance());
+    }
 
     // The lines the guard wrote.
     std::vector<std::string> guardLines() const {

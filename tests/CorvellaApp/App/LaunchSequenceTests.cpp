@@ -1,4 +1,5 @@
 #include "CorvellaApp/App/AppDelegate.h"
+#include "CorvellaApp/App/AppComposition.h"
 #include "CorvellaApp/App/ApplicationEnvironment.h"
 #include "CorvellaApp/App/DeferredStarts.h"
 #include "CorvellaApp/App/FeatureStartup.h"
@@ -27,9 +28,12 @@ public:
         opened.path = "/tmp/corvella.db";
     }
 
+    // A failed opening, which names the file it could not open, as the program's opener does.
     void failDatabase(const std::string& error) {
         opened.database.reset();
         opened.error = error;
+        opened.path = test::simulatedHost().paths.applicationSupportDirectory() / "com.morvantelsie.corvella" /
+                      "corvella.db";
     }
 
     void applyTheme() override { calls.push_back("applyTheme"); }
@@ -95,7 +99,7 @@ protected:
 
     host::SimulatedHost& host;
     RecordingEnvironment environment;
-    AppDelegate delegate{environment};
+    AppDelegate delegate{environment, host.mainQueue, host.power};
 };
 
 const Calls launchSteps = {
@@ -153,7 +157,7 @@ TEST_F(LaunchSequenceTest, TheDeferredStartsRunOnceOnATurnAfterTheWindowIsShownO
         RecordingEnvironment recorded;
         recorded.openedAtLogin = c.openedAtLogin;
         recorded.extractionWindowVisible = c.extractionWindowVisible;
-        AppDelegate launching{recorded};
+        AppDelegate launching{recorded, host.mainQueue, host.power};
         launching.applicationDidFinishLaunching();
         EXPECT_TRUE(recorded.deferredRunsAfter.empty()) << c.name;
         host.mainQueue.runUntilIdle();
@@ -318,7 +322,8 @@ TEST(ExtractionEntryTest, UntilExtractionExistsOpenedFilesAreReportedOnceAsNotEx
 // when nothing could show it.
 TEST(ApplicationEnvironmentTest, RevealSelectsTheDatabaseFileAndLogsWhenNothingCanShowIt) {
     host::SimulatedHost& simulated = test::simulatedHost();
-    ApplicationEnvironment environment;
+    AppComposition app(simulated.host());
+    ApplicationEnvironment environment(app);
     environment.revealInFileManager("/home/u/.local/share/Corvella/corvella.db");
     EXPECT_EQ(simulated.workspace.revealedPaths,
               std::vector<std::string>{"/home/u/.local/share/Corvella/corvella.db"});

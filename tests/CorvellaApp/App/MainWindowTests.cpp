@@ -32,7 +32,7 @@ class MainWindowTest : public ::testing::Test {
 protected:
     MainWindowTest() {
         test::simulatedHost();
-        presenter = std::make_unique<WindowPresenter>(shell, navigation, [this] {
+        presenter = std::make_unique<WindowPresenter>(shell, navigation, test::simulatedHost().executor.pool(), [this] {
             ++windowsMade;
             return new MainWindow(navigation, MainWindow::Commands{});
         });
@@ -95,7 +95,7 @@ TEST_F(MainWindowTest, TheWindowCarriesTheApplicationsBuiltInIconDrawnAhead) {
     themed.fill(Qt::red);
     const QIcon ofItsOwnSize(themed);
     QApplication::setWindowIcon(ofItsOwnSize);
-    presenter = std::make_unique<WindowPresenter>(shell, navigation,
+    presenter = std::make_unique<WindowPresenter>(shell, navigation, test::simulatedHost().executor.pool(),
                                                   [this] { return new MainWindow(navigation, MainWindow::Commands{}); });
     presenter->showMainWindow();
     EXPECT_EQ(window()->windowIcon().cacheKey(), QApplication::windowIcon().cacheKey())

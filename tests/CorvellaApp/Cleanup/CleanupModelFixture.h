@@ -3,7 +3,7 @@
 #include "CorvellaApp/Cleanup/CleanupViewModel.h"
 
 #include "Host/Executor.h"
-#include "Host/Linux/LinuxFileTree.h"
+#include "Host/Linux/Files/LinuxFileTree.h"
 #include "Host/Simulated/SimulatedAppBundles.h"
 #include "tests/CorvellaApp/Cleanup/ScriptedCommands.h"
 #include "tests/support/ScopedEnvironment.h"

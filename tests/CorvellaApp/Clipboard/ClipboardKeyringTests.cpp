@@ -3,7 +3,7 @@
 #include "CorvellaApp/Clipboard/ClipboardStore.h"
 #include "CorvellaApp/Shell/AppLocale.h"
 #include "CorvellaCore/Data/AppDatabase.h"
-#include "Host/Linux/LinuxKeychain.h"
+#include "Host/Linux/DBus/LinuxKeychain.h"
 #include "tests/support/FakeSettingsSource.h"
 #include "tests/support/PrivateKeyring.h"
 #include "tests/support/SimulatedHostFixture.h"

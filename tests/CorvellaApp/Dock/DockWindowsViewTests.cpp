@@ -1,4 +1,3 @@
-#include "CorvellaApp/Dock/AppActivationHistory.h"
 #include "CorvellaApp/Dock/DockClickController.h"
 #include "CorvellaApp/Dock/DockWindowsView.h"
 #include "CorvellaApp/Platform/Permissions.h"
@@ -6,6 +5,7 @@
 #include "CorvellaApp/Shell/AppLocale.h"
 #include "CorvellaApp/Shell/SettingsViewModel.h"
 #include "CorvellaApp/Widgets/ExcludedAppsList.h"
+#include "CorvellaApp/Windows/AppActivationHistory.h"
 #include "CorvellaCore/Data/AppDatabase.h"
 #include "CorvellaCore/Data/DatabaseQueue.h"
 #include "tests/support/SimulatedHostFixture.h"

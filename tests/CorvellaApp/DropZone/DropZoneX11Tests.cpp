@@ -1,7 +1,7 @@
 // Summoning the shelf by a real drag on a private Xvfb (skipped when Xvfb is not installed): another
 // client drives the pointer through XTEST and takes the drag selection as a dragging program does.
 #include "CorvellaApp/DropZone/DropZoneController.h"
-#include "Host/Linux/LinuxDragMonitor.h"
+#include "Host/Linux/X11/LinuxDragMonitor.h"
 #include "tests/CorvellaApp/DropZone/DropZoneTestSupport.h"
 #include "tests/support/PrivateXServer.h"
 // The toolkit before the X11 headers, whose macros clash with its names.

@@ -1,9 +1,9 @@
 #include "CorvellaApp/Cleanup/CleanupReport.h"
-#include "CorvellaApp/Cleanup/JunkFilesModel.h"
+#include "CorvellaApp/Cleanup/Junk/JunkFilesModel.h"
 #include "CorvellaApp/MenuBar/CleanupTab.h"
 #include "CorvellaCore/Domain/ByteCountText.h"
 
-#include "Host/Linux/LinuxFileTree.h"
+#include "Host/Linux/Files/LinuxFileTree.h"
 #include "tests/CorvellaApp/Cleanup/ScriptedCommands.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/SimulatedHostFixture.h"

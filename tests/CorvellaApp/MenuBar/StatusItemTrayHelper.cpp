@@ -17,7 +17,7 @@
 #include "CorvellaApp/System/MenuBarStatsViewModel.h"
 #include "Host/Host.h"
 #include "Host/Linux/LinuxMainQueue.h"
-#include "Host/Linux/LinuxSystemTray.h"
+#include "Host/Linux/X11/LinuxSystemTray.h"
 #include "Host/Simulated/SimulatedHost.h"
 #include "tests/support/ScriptedStats.h"
 

@@ -2,11 +2,11 @@
 // Xvfb here), neither without a display; what each binding answers in each session is tested with
 // the host.
 #include "CorvellaApp/Platform/Permissions.h"
-#include "Host/Linux/LinuxAccessibility.h"
-#include "Host/Linux/LinuxScreenCapture.h"
 #include "Host/Linux/LinuxSystemSettings.h"
-#include "tests/support/PrivateXServer.h"
+#include "Host/Linux/X11/LinuxAccessibility.h"
+#include "Host/Linux/X11/LinuxScreenCapture.h"
 #include "tests/support/EventLoopWait.h"
+#include "tests/support/PrivateXServer.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/SimulatedHostFixture.h"
 

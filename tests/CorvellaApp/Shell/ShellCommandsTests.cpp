@@ -28,40 +28,15 @@ public:
     std::vector<std::string> calls;
 };
 
-class ShellCommandsTest : public ::testing::Test {
-protected:
-    ShellCommandsTest() : host(test::simulatedHost()) {}
-    ~ShellCommandsTest() override { ShellCommands::install(nullptr); }
-
-    host::SimulatedHost& host;
-};
-
-TEST_F(ShellCommandsTest, WithoutAnApplicationEveryCommandIsLoggedAndDoesNothing) {
-    ShellCommands& standIn = ShellCommands::shared();
-    EXPECT_EQ(standIn.mainWindow(), nullptr);
-    standIn.showMainWindow();
-    standIn.showSettings();
-    standIn.checkForUpdates();
-    standIn.quit();
-    standIn.placeOnShelf({ShelfItem::file("/tmp/a.png"), ShelfItem::file("/tmp/b.png")});
-    for (const char* said : {"show the main window", "show the settings", "check for updates", "quit",
-                             "place 2 item(s) on the shelf"})
-        EXPECT_TRUE(host.log.contains("app", said)) << said;
-}
-
-TEST_F(ShellCommandsTest, AFeatureReachesTheInstalledCommandsAndTheStandInAgainOnceTheyAreRemoved) {
+TEST(ShellCommandsTest, AFeatureReachesTheCommandsItWasGiven) {
+    host::SimulatedHost& host = test::simulatedHost();
     RecordingShellCommands commands;
-    ShellCommands::install(&commands);
+    ShellCommands& given = commands;
     AppNavigationState navigation(host.log, host.mainQueue);
-    showMainWindowTab(SidebarSection::clipboard, [] { ShellCommands::shared().showMainWindow(); }, navigation);
-    ShellCommands::shared().placeOnShelf({ShelfItem::file("/tmp/out.webp")});
+    showMainWindowTab(SidebarSection::clipboard, [&given] { given.showMainWindow(); }, navigation);
+    given.placeOnShelf({ShelfItem::file("/tmp/out.webp")});
     EXPECT_EQ(commands.calls, (std::vector<std::string>{"showMainWindow", "shelf /tmp/out.webp"}));
     EXPECT_EQ(navigation.sidebarSelection(), SidebarSection::clipboard);
-
-    ShellCommands::install(nullptr);
-    ShellCommands::shared().quit();
-    EXPECT_EQ(commands.calls.size(), 2u);
-    EXPECT_TRUE(host.log.contains("app", "quit"));
 }
 
 } // namespace

@@ -3,7 +3,7 @@
 // custom shortcuts, and a press made while a native window of the session has the keyboard opens
 // the clipboard panel; the native window never gets the key. Escape, or a click into the native
 // window, closes the panel again. Killed, the program's entries are taken out again by its watchdog. Skipped where GNOME Shell cannot start.
-#include "Host/Linux/KernelFile.h"
+#include "Host/Linux/Files/KernelFile.h"
 #include "tests/support/GnomeShellSession.h"
 #include "tests/support/ProcessFiles.h"
 

@@ -1,5 +1,5 @@
 #include "CorvellaApp/Shortcuts/HotKeyWatchdog.h"
-#include "Host/Linux/LinuxChildProcesses.h"
+#include "Host/Linux/Processes/LinuxChildProcesses.h"
 #include "tests/support/ChildLaunch.h"
 #include "tests/support/SimulatedHostFixture.h"
 

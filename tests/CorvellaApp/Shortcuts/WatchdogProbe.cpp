@@ -2,7 +2,7 @@
 // process wait and symbolic shortcuts kept in the file that CORVELLA_PROBE_HOT_KEYS names, and exits
 // with 3 where the application would have started.
 #include "CorvellaApp/Shortcuts/HotKeyWatchdog.h"
-#include "Host/Linux/LinuxProcesses.h"
+#include "Host/Linux/Processes/LinuxProcesses.h"
 #include "Host/Simulated/SimulatedSymbolicHotKeys.h"
 
 #include <cstdlib>

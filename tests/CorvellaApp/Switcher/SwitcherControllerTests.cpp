@@ -3,7 +3,7 @@
 #include "CorvellaApp/Shell/SettingsViewModel.h"
 #include "CorvellaApp/Switcher/SwitcherController.h"
 #include "CorvellaApp/Switcher/SwitcherState.h"
-#include "CorvellaApp/Switcher/ThumbnailCache.h"
+#include "CorvellaApp/Windows/ThumbnailCache.h"
 #include "CorvellaCore/Data/AppDatabase.h"
 #include "CorvellaCore/Data/DatabaseQueue.h"
 #include "Host/Simulated/SimulatedKeyboardTap.h"

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "CorvellaApp/Dock/AppActivationHistory.h"
-#include "CorvellaApp/Switcher/DesktopHistory.h"
-#include "CorvellaApp/Switcher/WindowFocusHistory.h"
-#include "CorvellaApp/Switcher/WindowInventory.h"
+#include "CorvellaApp/Windows/AppActivationHistory.h"
+#include "CorvellaApp/Windows/DesktopHistory.h"
+#include "CorvellaApp/Windows/WindowFocusHistory.h"
+#include "CorvellaApp/Windows/WindowInventory.h"
 #include "Host/Simulated/SimulatedHost.h"
 
 #include <cstdint>

@@ -3,7 +3,7 @@
 #include "CorvellaApp/Switcher/SwitcherPanel.h"
 #include "CorvellaApp/Switcher/SwitcherState.h"
 #include "CorvellaApp/Switcher/SwitcherTile.h"
-#include "CorvellaApp/Switcher/ThumbnailCache.h"
+#include "CorvellaApp/Windows/ThumbnailCache.h"
 #include "tests/support/SimulatedHostFixture.h"
 #include "tests/support/TemporaryDirectory.h"
 

@@ -1,5 +1,5 @@
 #include "CorvellaApp/System/ProcessListService.h"
-#include "Host/Linux/LinuxProcessTable.h"
+#include "Host/Linux/Processes/LinuxProcessTable.h"
 #include "Host/Simulated/SimulatedClock.h"
 #include "Host/Simulated/SimulatedProcessTable.h"
 

@@ -1,0 +1,124 @@
+#include "CorvellaApp/Cleanup/BackgroundItems/BackgroundItemsModel.h"
+
+#include "CorvellaApp/Cleanup/BackgroundItems/BackgroundItemsRows.h"
+#include "CorvellaApp/Cleanup/Uninstall/AppRemovalWatcher.h"
+#include "CorvellaApp/Shell/AppLocale.h"
+#include "Host/Host.h"
+#include "Host/Linux/DBus/LinuxServiceManager.h"
+#include "Host/Linux/Files/LinuxAppBundles.h"
+#include "Host/Linux/Files/LinuxFileTree.h"
+#include "Host/Linux/Files/SessionFolders.h"
+#include "Host/Linux/Processes/LinuxChildProcesses.h"
+#include "Host/Linux/Processes/LinuxLaunchJobs.h"
+
+#include <QCoreApplication>
+#include <filesystem>
+
+namespace corvella {
+
+BackgroundItemsModel::BackgroundItemsModel(std::shared_ptr<BackgroundItemsService> service, host::FileTree& files,
+                                           host::MainQueue& queue, std::shared_ptr<host::SerialLane> lane,
+                                           QObject* parent)
+    : QObject(parent), service_(std::move(service)), files_(files), queue_(queue), lane_(std::move(lane)) {}
+
+std::vector<BackgroundItemsModel::Row> BackgroundItemsModel::orphans() const {
+    std::vector<Row> result;
+    for (const auto& row : rows_) {
+        if (row.isOrphan)
+            result.push_back(row);
+    }
+    return result;
+}
+
+std::vector<BackgroundItemsModel::Row> BackgroundItemsModel::others() const {
+    std::vector<Row> result;
+    for (const auto& row : rows_) {
+        if (!row.isOrphan)
+            result.push_back(row);
+    }
+    return result;
+}
+
+void BackgroundItemsModel::reload() {
+    setLoading(true);
+    host::runThenDeliver(
+        *lane_, queue_, lifetime_,
+        [service = service_](std::stop_token) { return BackgroundItemsRows::sorted(service->load()); },
+        [this](std::vector<Row> rows) {
+            setRows(std::move(rows));
+            setLoading(false);
+        });
+}
+
+void BackgroundItemsModel::setEnabled(bool enabled, const Row& row) {
+    host::runThenDeliver(
+        *lane_, queue_, lifetime_,
+        [service = service_, enabled, item = row.item](std::stop_token) {
+            return service->setEnabled(enabled, item);
+        },
+        [this](const Done<BackgroundItemsService::SwitchFailure>& result) {
+            using Failure = BackgroundItemsService::SwitchFailure;
+            if (!result && result.kind() == Failure::noServiceManager)
+                setMessage(AppLocale::text("corvella::BackgroundItemsModel",
+                                           QT_TRANSLATE_NOOP("corvella::BackgroundItemsModel",
+                                                             "The service manager isn't running, so nothing was "
+                                                             "changed.")));
+            else if (!result && !result.text().empty())
+                setMessage(AppLocale::text("corvella::BackgroundItemsModel",
+                                           QT_TRANSLATE_NOOP("corvella::BackgroundItemsModel",
+                                                             "The system didn't accept the change: %1"))
+                               .arg(QString::fromStdString(result.text())));
+            else if (!result)
+                setMessage(AppLocale::text("corvella::BackgroundItemsModel",
+                                           QT_TRANSLATE_NOOP("corvella::BackgroundItemsModel",
+                                                             "The system didn't accept the change.")));
+            reload();
+        });
+}
+
+void BackgroundItemsModel::moveToTrash(const Row& row) {
+    if (!BackgroundItemsRows::canMoveToTrash(row))
+        return;
+    host::runThenDeliver(
+        *lane_, queue_, lifetime_,
+        [service = service_, &files = files_, item = row.item](std::stop_token) {
+            service->unload(item);
+            const std::filesystem::path path(item.plistPath);
+            return files.moveToTrash(path.parent_path(), path.filename().string()).ok();
+        },
+        [this, label = QString::fromStdString(row.item.label)](bool moved) {
+            if (moved)
+                setMessage(AppLocale::text("corvella::BackgroundItemsModel",
+                                           QT_TRANSLATE_NOOP("corvella::BackgroundItemsModel", "Moved %1 to the Trash."))
+                               .arg(label));
+            else
+                setMessage(AppLocale::text("corvella::BackgroundItemsModel",
+                                           QT_TRANSLATE_NOOP("corvella::BackgroundItemsModel",
+                                                             "Couldn't move %1 to the Trash."))
+                               .arg(label));
+            reload();
+        });
+}
+
+void BackgroundItemsModel::setRows(std::vector<Row> rows) {
+    if (rows == rows_)
+        return;
+    rows_ = std::move(rows);
+    emit rowsChanged();
+}
+
+void BackgroundItemsModel::setLoading(bool loading) {
+    if (isLoading_ == loading)
+        return;
+    isLoading_ = loading;
+    emit isLoadingChanged();
+}
+
+void BackgroundItemsModel::setMessage(const QString& message) {
+    if (message_ == message)
+        return;
+    message_ = message;
+    emit messageChanged();
+}
+
+} // namespace corvella

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "Host/Linux/X11/LinuxWindowPictures.h"
+#include "Host/Linux/X11/LinuxX11Connection.h"
+#include "Host/MainQueue.h"
+#include "Host/ScreenCapture.h"
+
+namespace corvella::host {
+
+// On an X11 session the X server lets every client read the pictures of every window, so the
+// permission is given exactly while such a session is reachable; under Wayland or without a
+// display it is not, and asking cannot change that (there is no prompt). The content query has
+// nothing to ask: it finishes at once, on a later turn of the main queue. Window pictures come
+// from the X server, which keeps a window's picture whole while it is asked to.
+class LinuxScreenCapture final : public ScreenCapture {
+public:
+    explicit LinuxScreenCapture(MainQueue& mainQueue) : mainQueue_(mainQueue) {}
+    bool preflight() override { return isReachableX11Session(); }
+    bool request() override { return preflight(); }
+    void queryShareableContent(std::function<void()> finished) override {
+        mainQueue_.post(std::move(finished));
+    }
+    std::optional<WindowPicture> captureWindow(std::uint32_t windowID,
+                                               const PictureSize& pictureSize) override {
+        return LinuxWindowPictures::capture(windowID, pictureSize);
+    }
+    Subscription keepWindowPicture(std::uint32_t windowID) override {
+        return LinuxWindowPictures::keep(windowID);
+    }
+
+private:
+    MainQueue& mainQueue_;
+};
+
+} // namespace corvella::host
