@@ -1,15 +1,9 @@
 #include "CorvellaApp/AlwaysOnTop/AlwaysOnTopController.h"
 
-#include "CorvellaApp/AlwaysOnTop/CapturedWindowStreams.h"
 #include "CorvellaApp/AlwaysOnTop/WindowMirror.h"
 #include "CorvellaApp/Platform/Permissions.h"
 #include "CorvellaApp/Platform/StageManager.h"
 #include "CorvellaApp/Platform/WindowManagerCalls.h"
-#include "CorvellaApp/Shell/ShowMainWindowTab.h"
-#include "CorvellaApp/Shell/SidebarSection.h"
-#include "CorvellaApp/Widgets/PointerNotice.h"
-#include "CorvellaApp/Windows/WindowFocusHistory.h"
-#include "CorvellaApp/Windows/WindowFocuser.h"
 #include "CorvellaCore/AlwaysOnTop/AlwaysOnTop.h"
 #include "Host/Host.h"
 

@@ -85,7 +85,6 @@
 #include "CorvellaCodecs/CodecLoader.h"
 #include "CorvellaCore/Settings/PulseKiteSettingsImporter.h"
 #include "Host/Host.h"
-#include "Host/KeyboardTap.h"
 #include "Host/Linux/DBus/LinuxServiceManager.h"
 #include "Host/Linux/Files/LinuxAppBundles.h"
 #include "Host/Linux/Files/LinuxFileTree.h"

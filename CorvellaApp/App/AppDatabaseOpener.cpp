@@ -1,6 +1,5 @@
 #include "CorvellaApp/App/AppDatabaseOpener.h"
 
-#include "CorvellaCore/Data/DatabaseQueue.h"
 #include "Host/Host.h"
 #include "Host/PrivateFiles.h"
 

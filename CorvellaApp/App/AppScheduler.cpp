@@ -1,10 +1,5 @@
 #include "CorvellaApp/App/AppScheduler.h"
 
-#include "CorvellaApp/Cleanup/Junk/ScheduledCleanupRunner.h"
-#include "CorvellaApp/Shell/LocalizedAlertText.h"
-#include "CorvellaApp/Shell/SettingsSnapshot.h"
-#include "CorvellaApp/Shell/SettingsSource.h"
-#include "CorvellaApp/System/SystemStatsService.h"
 #include "Host/Host.h"
 
 #include <exception>

@@ -1,10 +1,6 @@
 #include "CorvellaApp/Cleanup/CleanupViewModel.h"
 
-#include "CorvellaApp/Cleanup/Junk/FileManagerTrash.h"
 #include "Host/Host.h"
-#include "Host/Linux/Files/LinuxAppBundles.h"
-#include "Host/Linux/Files/LinuxFileTree.h"
-#include "Host/Linux/Processes/LinuxCommandRunner.h"
 
 #include <QCoreApplication>
 #include <QFileDialog>

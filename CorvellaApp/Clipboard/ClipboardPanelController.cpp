@@ -4,7 +4,6 @@
 #include "CorvellaApp/Clipboard/ClipboardStore.h"
 #include "CorvellaApp/Widgets/MenuBarPanel.h"
 #include "Host/Host.h"
-#include "Host/KeyboardEvents.h"
 
 #include <QCursor>
 #include <QEvent>

@@ -6,7 +6,6 @@
 #include "CorvellaCore/Clipboard/ClipboardError.h"
 #include "CorvellaCore/Clipboard/ClipboardRecording.h"
 #include "CorvellaCore/Clipboard/PasteboardMarkers.h"
-#include "CorvellaCore/Data/AppDatabase.h"
 #include "CorvellaCore/Data/DatabaseAttempt.h"
 #include "Host/Host.h"
 

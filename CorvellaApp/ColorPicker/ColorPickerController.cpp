@@ -1,12 +1,8 @@
 #include "CorvellaApp/ColorPicker/ColorPickerController.h"
 
-#include "CorvellaApp/ColorPicker/ClipboardTextWriter.h"
 #include "CorvellaApp/Shell/AppLocale.h"
-#include "CorvellaApp/Shell/SettingsSource.h"
-#include "CorvellaApp/Widgets/PointerNotice.h"
 #include "CorvellaCore/ColorPicker/ColorHistoryStore.h"
 #include "CorvellaCore/ColorPicker/ColorPaletteStore.h"
-#include "CorvellaCore/Data/AppDatabase.h"
 #include "CorvellaCore/Data/DatabaseAttempt.h"
 #include "Host/Host.h"
 

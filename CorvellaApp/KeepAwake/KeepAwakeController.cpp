@@ -1,7 +1,6 @@
 #include "CorvellaApp/KeepAwake/KeepAwakeController.h"
 
 #include "CorvellaApp/Shell/SettingsSource.h"
-#include "CorvellaCore/Data/AppDatabase.h"
 #include "CorvellaCore/Data/DatabaseAttempt.h"
 #include "CorvellaCore/KeepAwake/KeepAwakePolicy.h"
 #include "CorvellaCore/KeepAwake/KeepAwakeSessionRecord.h"

@@ -1,18 +1,7 @@
 #include "CorvellaApp/MenuBar/ToolsTab.h"
 
-#include "CorvellaApp/AlwaysOnTop/AlwaysOnTopController.h"
-#include "CorvellaApp/AlwaysOnTop/AlwaysOnTopSection.h"
-#include "CorvellaApp/ColorPicker/ColorPickerController.h"
-#include "CorvellaApp/DropZone/DropZoneController.h"
-#include "CorvellaApp/DropZone/DropZoneSection.h"
-#include "CorvellaApp/KeepAwake/KeepAwakeController.h"
 #include "CorvellaApp/MenuBar/ColorPickerSection.h"
 #include "CorvellaApp/MenuBar/KeepAwakeSection.h"
-#include "CorvellaApp/MenuBar/StatusBarController.h"
-#include "CorvellaApp/Platform/Permissions.h"
-#include "CorvellaApp/Shell/SettingsSource.h"
-#include "CorvellaApp/Shell/ShowMainWindowTab.h"
-#include "CorvellaApp/Shortcuts/HotKeyManager.h"
 #include "Host/Host.h"
 
 #include <QFrame>

@@ -1,7 +1,5 @@
 #include "CorvellaApp/Shell/SettingsSource.h"
 
-#include "CorvellaApp/Shell/SettingsViewModel.h"
-
 namespace corvella {
 
 host::Subscription SettingsSource::observe(std::function<void()> changed) {

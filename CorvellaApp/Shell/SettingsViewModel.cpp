@@ -1,7 +1,5 @@
 #include "CorvellaApp/Shell/SettingsViewModel.h"
 
-#include "CorvellaApp/Shell/NotificationManager.h"
-#include "CorvellaCore/Data/AppDatabase.h"
 #include "CorvellaCore/Data/DatabaseAttempt.h"
 #include "CorvellaCore/Settings/PulseKiteSettingsImporter.h"
 #include "CorvellaCore/Settings/SettingsRepository.h"

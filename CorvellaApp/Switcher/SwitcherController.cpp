@@ -3,15 +3,8 @@
 #include "CorvellaApp/Platform/Permissions.h"
 #include "CorvellaApp/Platform/StageManager.h"
 #include "CorvellaApp/Shell/SettingsSource.h"
-#include "CorvellaApp/Shortcuts/HotKeyWatchdog.h"
-#include "CorvellaApp/Switcher/SwitcherPanel.h"
 #include "CorvellaApp/Switcher/SwitcherState.h"
-#include "CorvellaApp/Windows/AppActivationHistory.h"
-#include "CorvellaApp/Windows/DesktopHistory.h"
 #include "CorvellaApp/Windows/ThumbnailCache.h"
-#include "CorvellaApp/Windows/WindowFocusHistory.h"
-#include "CorvellaApp/Windows/WindowFocuser.h"
-#include "CorvellaApp/Windows/WindowInventory.h"
 #include "CorvellaCore/Switcher/WindowDescriptions.h"
 
 #include <QCoreApplication>

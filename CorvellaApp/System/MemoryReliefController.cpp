@@ -1,9 +1,7 @@
 #include "CorvellaApp/System/MemoryReliefController.h"
 
 #include "CorvellaApp/Shell/AppLocale.h"
-#include "CorvellaApp/Shell/NotificationManager.h"
 #include "CorvellaApp/Shell/SettingsSource.h"
-#include "Host/Executor.h"
 #include "Host/Host.h"
 
 #include <QtGlobal>

@@ -1,6 +1,5 @@
 #include "CorvellaApp/System/MenuBarStatsViewModel.h"
 
-#include "CorvellaApp/System/SystemStatsService.h"
 #include "Host/Host.h"
 
 namespace corvella {

@@ -1,6 +1,5 @@
 #include "CorvellaApp/Windows/WindowFocuser.h"
 
-#include "CorvellaApp/Platform/AX.h"
 #include "CorvellaApp/Platform/WindowManagerCalls.h"
 #include "CorvellaApp/Windows/WindowFocusHistory.h"
 

@@ -1,15 +1,8 @@
 #include "CorvellaApp/Cleanup/BackgroundItems/BackgroundItemsModel.h"
 
 #include "CorvellaApp/Cleanup/BackgroundItems/BackgroundItemsRows.h"
-#include "CorvellaApp/Cleanup/Uninstall/AppRemovalWatcher.h"
 #include "CorvellaApp/Shell/AppLocale.h"
 #include "Host/Host.h"
-#include "Host/Linux/DBus/LinuxServiceManager.h"
-#include "Host/Linux/Files/LinuxAppBundles.h"
-#include "Host/Linux/Files/LinuxFileTree.h"
-#include "Host/Linux/Files/SessionFolders.h"
-#include "Host/Linux/Processes/LinuxChildProcesses.h"
-#include "Host/Linux/Processes/LinuxLaunchJobs.h"
 
 #include <QCoreApplication>
 #include <filesystem>

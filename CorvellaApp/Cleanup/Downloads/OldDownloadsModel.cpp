@@ -1,8 +1,6 @@
 #include "CorvellaApp/Cleanup/Downloads/OldDownloadsModel.h"
 
 #include "Host/Clock.h"
-#include "Host/Executor.h"
-#include "Host/FileTree.h"
 
 namespace corvella {
 

@@ -2,7 +2,6 @@
 
 #include "CorvellaApp/Cleanup/CleanupReport.h"
 #include "CorvellaApp/Shell/AppLocale.h"
-#include "Host/Executor.h"
 
 #include <QCoreApplication>
 

@@ -1,6 +1,5 @@
 #include "CorvellaApp/Cleanup/LargeFiles/LargeFilesModel.h"
 
-#include "Host/Executor.h"
 #include "Host/FileTree.h"
 
 #include <algorithm>

@@ -1,7 +1,6 @@
 #include "CorvellaApp/Cleanup/Uninstall/AppRemovalWatcher.h"
 
 #include "CorvellaApp/Shell/AppLocale.h"
-#include "CorvellaApp/Shell/NotificationManager.h"
 #include "CorvellaApp/Shell/SettingsSource.h"
 #include "CorvellaCore/Cleanup/AppLeftovers.h"
 #include "CorvellaCore/Cleanup/KeyFile.h"
@@ -9,9 +8,6 @@
 #include "CorvellaCore/Cleanup/PackagedApps.h"
 #include "CorvellaCore/Domain/ByteCountText.h"
 #include "Host/Host.h"
-#include "Host/Linux/Files/LinuxAppBundles.h"
-#include "Host/Linux/Files/LinuxFileTree.h"
-#include "Host/Linux/Files/LinuxFolderWatch.h"
 #include "Host/ReadableFile.h"
 
 #include <QCoreApplication>

@@ -6,7 +6,6 @@
 #include "CorvellaApp/Cleanup/Uninstall/UninstallRow.h"
 #include "CorvellaApp/Cleanup/Uninstall/UninstallRules.h"
 #include "CorvellaApp/Shell/SettingsSource.h"
-#include "CorvellaApp/Widgets/SymbolIcon.h"
 
 #include <QCheckBox>
 #include <QComboBox>

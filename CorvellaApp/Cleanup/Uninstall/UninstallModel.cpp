@@ -4,7 +4,6 @@
 #include "CorvellaCore/Cleanup/AppLeftovers.h"
 #include "CorvellaCore/Cleanup/CleanupText.h"
 #include "Host/AppBundles.h"
-#include "Host/Executor.h"
 #include "Host/FileTree.h"
 
 #include <algorithm>
