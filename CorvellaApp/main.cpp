@@ -2,7 +2,6 @@
 // running copy and its launch sequence.
 #include "CorvellaApp/App/AppComposition.h"
 #include "CorvellaApp/App/AppDelegate.h"
-#include "CorvellaApp/App/ApplicationEnvironment.h"
 #include "CorvellaApp/App/CorvellaApplication.h"
 #include "CorvellaApp/App/InstanceChannel.h"
 #include "CorvellaApp/App/LaunchTimes.h"
@@ -102,7 +101,7 @@ int main(int argc, char** argv) {
         for (int index = 0; index < argc; ++index)
             arguments << QString::fromLocal8Bit(argv[index]);
         hotKey = corvella::InstanceChannel::hotKeyFromArguments(arguments);
-        if (hotKey && corvella::InstanceChannel(corvella::InstanceChannel::defaultServerName()).sendHotKey(*hotKey))
+        if (hotKey && corvella::InstanceChannel(corvella::InstanceChannel::defaultServerName(), {}).sendHotKey(*hotKey))
             return 0;
     }
 
@@ -139,7 +138,11 @@ int main(int argc, char** argv) {
         corvella::InstanceChannel::fileUrlsFromArguments(QApplication::arguments(), QDir::currentPath());
     // "--convert" (the file manager's "Open With" entry) sends the files to the conversion window.
     const bool converts = QApplication::arguments().contains(corvella::InstanceChannel::convertAction);
-    corvella::InstanceChannel channel(corvella::InstanceChannel::defaultServerName());
+    // The program's host, made once this launch is the running copy; the channel times the silences
+    // of later launches on its main queue. It goes before the application object does.
+    std::optional<corvella::host::LinuxHost> linuxHost;
+    corvella::InstanceChannel channel(corvella::InstanceChannel::defaultServerName(),
+                                      [&linuxHost]() -> corvella::host::MainQueue& { return linuxHost->host().mainQueue; });
     const corvella::InstanceChannel::Launch launch = channel.start(
         hotKey ? QStringList{corvella::InstanceChannel::hotKeyAction, *hotKey}
         : converts && !openedUrls.isEmpty() ? QStringList{corvella::InstanceChannel::convertAction} + openedUrls
@@ -148,26 +151,25 @@ int main(int argc, char** argv) {
         return 0; // the running copy shows its window or takes the files
 
     corvella::LaunchTimes::mark("single-instance channel");
-    corvella::host::LinuxHost linuxHost;
-    corvella::host::install(&linuxHost.host());
-    app.reportTo(&linuxHost.host().log);
-    corvella::AppLocale::readChoiceFrom([&linuxHost] { return &linuxHost.host().userDefaults; });
+    corvella::host::Host& host = linuxHost.emplace().host();
+    app.reportTo(&host.log);
+    corvella::AppLocale::readChoiceFrom([&host] { return &host.userDefaults; });
     // The program's objects, each made on first use; like them, never destroyed.
-    auto& composition = *new corvella::AppComposition(linuxHost.host());
-    loadFontsAndImageFormats(linuxHost.host().executor);
+    auto& composition = *new corvella::AppComposition(host);
+    loadFontsAndImageFormats(host.executor);
     // Work under way hears of the quit at once; the host waits for it when it goes.
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &app,
-                     [&linuxHost] { linuxHost.host().executor.requestStop(); });
+                     [&host] { host.executor.requestStop(); });
     corvella::LaunchTimes::mark("host made");
     if (launch == corvella::InstanceChannel::Launch::failed)
-        linuxHost.host().log.error(
+        host.log.error(
             corvella::host::LogCategory::app,
             "cannot open the single-instance channel; a second launch starts another copy");
 
     // The database opens (and is brought up to date, the earlier program's settings imported with
     // it) on the pool while the translator, the extraction entry and the theme are set up; the
     // launch waits for it where it needs it.
-    linuxHost.host().executor.pool().post([&composition](std::stop_token) { (void)composition.database(); });
+    host.executor.pool().post([&composition](std::stop_token) { (void)composition.database(); });
 
     corvella::AppLocale::installTranslator();
     // Files handed over from now on, this launch's own included, go to the extraction queue.
@@ -175,16 +177,15 @@ int main(int argc, char** argv) {
     (void)composition.shellCommands();
 
     corvella::LaunchTimes::mark("translator and extraction entry");
-    corvella::ApplicationEnvironment environment(composition);
-    corvella::AppDelegate delegate(environment, linuxHost.host().mainQueue, linuxHost.host().power);
+    corvella::AppDelegate& delegate = composition.delegate();
     QObject::connect(&channel, &corvella::InstanceChannel::reopenRequested, &app,
                      [&delegate] { delegate.applicationShouldHandleReopen(); });
     QObject::connect(&channel, &corvella::InstanceChannel::urlsOpened, &app,
                      [&delegate](const QStringList& urls) { delegate.open(urlsFrom(urls)); });
 
-    QObject::connect(&channel, &corvella::InstanceChannel::hotKeyPressed, &app, [&linuxHost](const QString& name) {
-        if (!linuxHost.host().globalHotKeys.deliverPress(name.toStdString()))
-            linuxHost.host().log.error(corvella::host::LogCategory::app,
+    QObject::connect(&channel, &corvella::InstanceChannel::hotKeyPressed, &app, [&host](const QString& name) {
+        if (!host.globalHotKeys.deliverPress(name.toStdString()))
+            host.log.error(corvella::host::LogCategory::app,
                                        "a press of the shortcut \"" + name.toStdString() +
                                            "\" was handed over, but no live shortcut has that name");
     });
@@ -197,7 +198,7 @@ int main(int argc, char** argv) {
     // convert wait for it, which makes the conversion queue.
     if (!converts)
         delegate.open(urlsFrom(openedUrls));
-    linuxHost.host().mainQueue.post([&delegate, &linuxHost, &composition, converts, openedUrls, hotKey] {
+    host.mainQueue.post([&delegate, &host, &composition, converts, openedUrls, hotKey] {
         delegate.applicationDidFinishLaunching();
         composition.deferUntilWindowShown([] {
             if (const QString name = QString::fromLatin1(corvella::programIconName); QIcon::hasThemeIcon(name))
@@ -205,8 +206,8 @@ int main(int argc, char** argv) {
         });
         // The launch a shortcut made does what it asks once the shortcuts are registered.
         if (hotKey)
-            linuxHost.host().mainQueue.post(
-                [&linuxHost, name = hotKey->toStdString()] { linuxHost.host().globalHotKeys.deliverPress(name); });
+            host.mainQueue.post(
+                [&host, name = hotKey->toStdString()] { host.globalHotKeys.deliverPress(name); });
         if (converts && !openedUrls.isEmpty())
             composition.quickConvert().open(filesFrom(openedUrls), false);
     });
@@ -214,6 +215,5 @@ int main(int argc, char** argv) {
     const int status = QApplication::exec();
     app.reportTo(nullptr);
     corvella::AppLocale::readChoiceFrom({});
-    corvella::host::install(nullptr);
     return status;
 }

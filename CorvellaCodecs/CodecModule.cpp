@@ -10,11 +10,16 @@
 namespace corvella {
 namespace {
 
+// The module's one codec and exporter.
 class SystemCodecLibrary final : public CodecLibrary {
 public:
-    ImageCodec& images() override { return LinuxImageCodec::shared(); }
-    VideoExport& videos() override { return FfmpegVideoExport::shared(); }
-    void setReport(Report report) override { LinuxImageCodec::shared().setReport(std::move(report)); }
+    ImageCodec& images() override { return images_; }
+    VideoExport& videos() override { return videos_; }
+    void setReport(Report report) override { images_.setReport(std::move(report)); }
+
+private:
+    LinuxImageCodec images_;
+    FfmpegVideoExport videos_;
 };
 
 } // namespace

@@ -634,12 +634,8 @@ VideoExport::Result FfmpegVideoExport::run(const std::string& source, const std:
     return transcode(input.get(), destination, settings, progress, stop);
 }
 
-FfmpegVideoExport& FfmpegVideoExport::shared() {
-    static FfmpegVideoExport* const exporter = [] {
-        av_log_set_level(AV_LOG_ERROR);
-        return new FfmpegVideoExport;
-    }();
-    return *exporter;
+FfmpegVideoExport::FfmpegVideoExport() {
+    av_log_set_level(AV_LOG_ERROR);
 }
 
 } // namespace corvella

@@ -13,8 +13,8 @@ public:
     Result run(const std::string& source, const std::string& destination, VideoPreset preset,
                std::atomic<double>& progress, std::stop_token stop) override;
 
-    // The program's one exporter.
-    static FfmpegVideoExport& shared();
+    // FFmpeg's libraries log their errors only, from the first exporter on.
+    FfmpegVideoExport();
 };
 
 } // namespace corvella

@@ -283,11 +283,6 @@ LinuxImageCodec::LinuxImageCodec() {
     });
 }
 
-LinuxImageCodec& LinuxImageCodec::shared() {
-    static LinuxImageCodec* const codec = new LinuxImageCodec;
-    return *codec;
-}
-
 void LinuxImageCodec::setReport(Report report) {
     std::lock_guard lock(reportMutex_);
     report_ = std::move(report);

@@ -27,9 +27,6 @@ public:
     // Where the problems go from now on; nowhere until this is called. Safe from any thread.
     void setReport(Report report);
 
-    // The program's one codec.
-    static LinuxImageCodec& shared();
-
 private:
     void report(const std::string& problem);
 

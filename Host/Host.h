@@ -14,6 +14,7 @@
 #include "Host/FileTree.h"
 #include "Host/GlobalHotKeys.h"
 #include "Host/KeyboardEvents.h"
+#include "Host/KeyboardTap.h"
 #include "Host/Keychain.h"
 #include "Host/Log.h"
 #include "Host/LoginItems.h"
@@ -40,8 +41,8 @@
 
 namespace corvella::host {
 
-// Every service of the operating system as the program sees it. `main()` installs the Linux
-// host; tests install a simulated one.
+// Every service of the operating system as the program sees it. `main()` makes the Linux host and
+// hands it to the program's composition; tests make a simulated one.
 struct Host {
     MainQueue& mainQueue;
     Clock& clock;
@@ -73,6 +74,7 @@ struct Host {
     NetworkInterfaces& networkInterfaces;
     ProcessTable& processTable;
     MouseTap& mouseTap;
+    KeyboardTap& keyboardTap;
     DragMonitor& dragMonitor;
     FileBookmarks& fileBookmarks;
     ProcessSignals& processSignals;
@@ -82,12 +84,5 @@ struct Host {
     // Every way work leaves the main thread.
     Executor& executor;
 };
-
-// The installed host. Calling it before `install` is a programming error and aborts.
-Host& current();
-// Whether a host is installed now.
-bool isInstalled();
-// Installs `host` as the current one; the caller keeps it alive while it is installed.
-void install(Host* host);
 
 } // namespace corvella::host

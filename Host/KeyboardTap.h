@@ -72,11 +72,4 @@ public:
     virtual bool hasSecureInput() const { return true; }
 };
 
-// The keyboard tap of this process. It stands beside `host::current()` rather than inside it: the
-// Linux host installs its own, and until one is installed (in tests, say) the answer is a tap that
-// can never be made.
-KeyboardTap& currentKeyboardTap();
-// Installs `tap` (absent: none); the caller keeps it alive while it is installed.
-void installKeyboardTap(KeyboardTap* tap);
-
 } // namespace corvella::host

@@ -1,6 +1,5 @@
 #include "Host/LaunchChannel.h"
 
-#include "Host/Host.h"
 #include "Host/PrivateFiles.h"
 
 #include <QDeadlineTimer>
@@ -133,9 +132,9 @@ class PeerConnection final : public QObject {
 public:
     using Delivered = std::function<void(const QByteArray&)>;
 
-    PeerConnection(int descriptor, int silenceLimitMs, Delivered delivered, QObject* parent)
+    PeerConnection(int descriptor, int silenceLimitMs, MainQueue& timers, Delivered delivered, QObject* parent)
         : QObject(parent), descriptor_(descriptor), notifier_(descriptor, QSocketNotifier::Read),
-          silenceLimitMs_(silenceLimitMs), delivered_(std::move(delivered)) {
+          silenceLimitMs_(silenceLimitMs), timers_(timers), delivered_(std::move(delivered)) {
         connect(&notifier_, &QSocketNotifier::activated, this, [this] { readAvailable(); });
         restartSilence();
     }
@@ -185,7 +184,7 @@ private:
         if (silenceLimitMs_ < 0 || ended_)
             return;
         silence_.cancel();
-        silence_ = current().mainQueue.postAfter(silenceLimitMs_ / 1000.0, [this] { end(); });
+        silence_ = timers_.postAfter(silenceLimitMs_ / 1000.0, [this] { end(); });
     }
 
     // Hangs up at once, whenever this object itself goes.
@@ -203,6 +202,7 @@ private:
     int descriptor_;
     QSocketNotifier notifier_;
     int silenceLimitMs_;
+    MainQueue& timers_;
     TaskHandle silence_;
     bool ended_ = false;
     QByteArray received_;
@@ -211,8 +211,8 @@ private:
 
 } // namespace
 
-LaunchChannel::LaunchChannel(QString name, Received received, QObject* parent)
-    : QObject(parent), name_(std::move(name)), received_(std::move(received)) {}
+LaunchChannel::LaunchChannel(QString name, Received received, TimerQueue timers, QObject* parent)
+    : QObject(parent), name_(std::move(name)), received_(std::move(received)), timers_(std::move(timers)) {}
 
 LaunchChannel::~LaunchChannel() {
     closeListener();
@@ -311,7 +311,7 @@ void LaunchChannel::acceptPending() {
     for (;;) {
         const int descriptor = ::accept4(listener_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (descriptor >= 0) {
-            new PeerConnection(descriptor, silenceLimitMs_, received_, this);
+            new PeerConnection(descriptor, silenceLimitMs_, timers_(), received_, this);
             continue;
         }
         switch (errno) {
@@ -326,7 +326,7 @@ void LaunchChannel::acceptPending() {
             // little later instead of asking again and again meanwhile.
             listenerNotifier_->setEnabled(false);
             resume_.cancel();
-            resume_ = current().mainQueue.postAfter(0.1, [this] {
+            resume_ = timers_().postAfter(0.1, [this] {
                 if (listenerNotifier_)
                     listenerNotifier_->setEnabled(true);
             });

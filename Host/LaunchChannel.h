@@ -20,8 +20,8 @@ namespace corvella::host {
 // under a lock file beside the channel, so only one of them becomes the running copy.
 //
 // Made before the host is, so that a launch that hands over ends without making it; the silences
-// of the launches that connect are timed on the installed host's main queue, which exists by the
-// time the running copy takes connections. Main thread only.
+// of the launches that connect are timed on the main queue, which is asked for only once the
+// running copy takes connections, when it exists. Main thread only.
 class LaunchChannel final : public QObject {
 public:
     enum class Launch {
@@ -31,9 +31,12 @@ public:
     };
     // Called on the main thread with each message a later launch hands over (possibly empty).
     using Received = std::function<void(const QByteArray& message)>;
+    // The queue the silences of connected launches are timed on; first asked for when a launch
+    // connects to the running copy. A channel that only sends may have none.
+    using TimerQueue = std::function<MainQueue&()>;
 
     // `name`: the socket file, a path from the root or else a name in the temporary folder.
-    LaunchChannel(QString name, Received received, QObject* parent = nullptr);
+    LaunchChannel(QString name, Received received, TimerQueue timers, QObject* parent = nullptr);
     ~LaunchChannel() override;
     LaunchChannel(const LaunchChannel&) = delete;
     LaunchChannel& operator=(const LaunchChannel&) = delete;
@@ -59,6 +62,7 @@ private:
 
     QString name_;
     Received received_;
+    TimerQueue timers_;
     int listener_ = -1;
     QSocketNotifier* listenerNotifier_ = nullptr;
     // Taking connections again after a pause for want of descriptors.

@@ -246,7 +246,6 @@ struct RecordingDesk {
     int copies = 0;
 
     RecordingDesk() {
-        host::install(&sim.host());
         settings.update([](AppSettings& record) {
             record.clipboardMaxItems = itemCount;
             record.clipboardMaxDays = 0;
@@ -282,7 +281,6 @@ struct RecordingDesk {
     }
     ~RecordingDesk() {
         store.reset();
-        host::install(nullptr);
     }
     ClipboardRepository repository() const {
         return ClipboardRepository{

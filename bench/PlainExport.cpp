@@ -30,6 +30,22 @@
 
 using namespace corvella;
 
+namespace {
+
+// The machine's host, made by main for the whole run.
+host::Host* machine = nullptr;
+host::Host& machineHost() {
+    return *machine;
+}
+
+// The exporter the program's codec module holds, one for the whole run.
+FfmpegVideoExport& videoExport() {
+    static FfmpegVideoExport exporter;
+    return exporter;
+}
+
+} // namespace
+
 int main(int argc, char** argv) {
     VideoPreset preset = VideoPreset::h264_1080p;
     bool keep = false;
@@ -70,7 +86,7 @@ int main(int argc, char** argv) {
     }
     QCoreApplication app(argc, argv);
     host::LinuxHost linuxHost;
-    host::install(&linuxHost.host());
+    machine = &linuxHost.host();
     int status = 0;
     try {
         const auto usage = [] {
@@ -86,15 +102,15 @@ int main(int argc, char** argv) {
         const auto start = std::chrono::steady_clock::now();
         const auto exportNow = [&] {
             auto made = QuickConverter::convertVideo(
-                host::current().fileOperations, host::current().executor, source, preset, [](double) {}, {},
-                FfmpegVideoExport::shared());
+                machineHost().fileOperations, machineHost().executor, source, preset, [](double) {}, {},
+                videoExport());
             if (!made)
                 throw std::runtime_error(made.text());
             return std::move(*made);
         };
         std::string out;
         if (onLane) {
-            const auto lane = host::current().executor.serialLane("video-export");
+            const auto lane = machineHost().executor.serialLane("video-export");
             std::exception_ptr error;
             lane->post([&](std::stop_token) {
                 try {
@@ -123,6 +139,5 @@ int main(int argc, char** argv) {
         std::cerr << "PlainExport: " << error.what() << "\n";
         status = 1;
     }
-    host::install(nullptr);
     return status;
 }

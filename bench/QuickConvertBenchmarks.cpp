@@ -59,6 +59,22 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The machine's host, made by main for the whole run.
+host::Host* machine = nullptr;
+host::Host& machineHost() {
+    return *machine;
+}
+
+// The codec and the exporter the program's codec module holds, one each for the whole run.
+LinuxImageCodec& imageCodec() {
+    static LinuxImageCodec codec;
+    return codec;
+}
+FfmpegVideoExport& videoExport() {
+    static FfmpegVideoExport exporter;
+    return exporter;
+}
+
 struct Setup {
     int photos = 8;
     int videoMiB = 100;
@@ -73,7 +89,7 @@ Setup& setup() {
 }
 
 int processors() {
-    return std::max(1, host::current().childProcesses.activeProcessorCount());
+    return std::max(1, machineHost().childProcesses.activeProcessorCount());
 }
 
 int run(const std::string& command) {
@@ -125,7 +141,7 @@ void makeVideo() {
 // The conversion choices of the runs, kept in memory by a settings model without a database.
 SettingsSource& conversionSettings() {
     static SettingsViewModel* const model = [] {
-        auto* made = new SettingsViewModel(nullptr, host::current().log, {});
+        auto* made = new SettingsViewModel(nullptr, machineHost().log, {});
         made->update([](AppSettings& settings) {
             settings.convertImageFormat = ImageFormat::webp;
             settings.convertQuality = 85;
@@ -144,15 +160,15 @@ const host::Lifetime& queueOwner() {
 // The conversion queue as the program sets it up: pictures on the executor's pool, their outcomes
 // handed back to the main thread.
 std::unique_ptr<QuickConvertController> makeQueue() {
-    QuickConvertController::Dependencies dependencies{.log = host::current().log};
+    QuickConvertController::Dependencies dependencies{.log = machineHost().log};
     dependencies.convertImage = [](const std::string& source, const QuickConverter::ImageOptions& options,
                                    QuickConvertController::Completion completion) {
-        host::Host& system = host::current();
+        host::Host& system = machineHost();
         host::runThenDeliver(
             system.executor.pool(), system.mainQueue, queueOwner(),
             [source, options](std::stop_token) -> QuickConvertController::Outcome {
-                return QuickConverter::convertImage(host::current().fileOperations, source, options,
-                                                    LinuxImageCodec::shared());
+                return QuickConverter::convertImage(machineHost().fileOperations, source, options,
+                                                    imageCodec());
             },
             std::move(completion));
     };
@@ -251,8 +267,8 @@ std::string exported(QuickConverter::Converted<std::string> result) {
 
 bool remuxWithThePreset() {
     const std::string out = exported(QuickConverter::convertVideo(
-        host::current().fileOperations, host::current().executor, setup().video.string(),
-        VideoPreset::mp4Copy, [](double) {}, {}, FfmpegVideoExport::shared()));
+        machineHost().fileOperations, machineHost().executor, setup().video.string(),
+        VideoPreset::mp4Copy, [](double) {}, {}, videoExport()));
     fs::remove(out);
     return true;
 }
@@ -320,8 +336,8 @@ const fs::path& clipOf(int seconds) {
 
 std::uintmax_t transcodeWithThePreset(const fs::path& clip) {
     const std::string out = exported(QuickConverter::convertVideo(
-        host::current().fileOperations, host::current().executor, clip.string(), VideoPreset::h264_1080p,
-        [](double) {}, {}, FfmpegVideoExport::shared()));
+        machineHost().fileOperations, machineHost().executor, clip.string(), VideoPreset::h264_1080p,
+        [](double) {}, {}, videoExport()));
     const std::uintmax_t size = fs::file_size(out);
     fs::remove(out);
     return size;
@@ -398,7 +414,7 @@ int main(int argc, char** argv) {
     }
     QCoreApplication app(argc, argv);
     host::LinuxHost linuxHost;
-    host::install(&linuxHost.host());
+    machine = &linuxHost.host();
     Setup& s = setup();
     std::vector<char*> rest{argv[0]};
     for (int i = 1; i < argc; ++i) {
@@ -431,6 +447,5 @@ int main(int argc, char** argv) {
         status = 1;
     }
     fs::remove_all(s.folder);
-    host::install(nullptr);
     return status;
 }

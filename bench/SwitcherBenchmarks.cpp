@@ -68,7 +68,6 @@ struct SimulatedDesktop {
     DesktopHistory desktops{sim.windowServer};
 
     SimulatedDesktop() {
-        host::install(&sim.host());
         const Desktop desktop = makeDesktop();
         std::vector<std::int64_t> pids;
         for (const SwitcherList::App& app : desktop.apps) {
@@ -91,7 +90,6 @@ struct SimulatedDesktop {
         for (auto id = desktop.recent.rbegin(); id != desktop.recent.rend(); ++id)
             focus.record(*id);
     }
-    ~SimulatedDesktop() { host::install(nullptr); }
 };
 
 void inventory(benchmark::State& state) {

@@ -37,6 +37,12 @@ using namespace corvella;
 
 namespace {
 
+// The machine's host, made by main for the whole run.
+host::Host* machine = nullptr;
+host::Host& machineHost() {
+    return *machine;
+}
+
 int seconds = 10;
 
 double cpuSeconds(const rusage& usage) {
@@ -64,7 +70,7 @@ void runFor(double span) {
 
 void BM_SystemPageShown(benchmark::State& state) {
     sleepers().fillTo(static_cast<std::size_t>(state.range(0)));
-    host::Host& host = host::current();
+    host::Host& host = machineHost();
     SystemViewModel model(SystemViewModel::ownSamplers(host));
     SystemView page({model, host.clock, host.mainQueue, host.processSignals, host.processTable,
                      static_cast<std::int32_t>(::getpid())});
@@ -140,11 +146,10 @@ int main(int argc, char** argv) {
     int restCount = static_cast<int>(rest.size());
     QApplication application(restCount, rest.data());
     host::LinuxHost linuxHost;
-    host::install(&linuxHost.host());
+    machine = &linuxHost.host();
     benchmark::Initialize(&restCount, rest.data());
     benchmark::AddCustomContext("seconds per run", std::to_string(seconds));
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    host::install(nullptr);
     return 0;
 }

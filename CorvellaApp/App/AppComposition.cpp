@@ -8,6 +8,7 @@
 #include "CorvellaApp/App/AppDelegate.h"
 #include "CorvellaApp/App/AppScheduler.h"
 #include "CorvellaApp/App/AppShellCommands.h"
+#include "CorvellaApp/App/ApplicationEnvironment.h"
 #include "CorvellaApp/App/ApplicationShell.h"
 #include "CorvellaApp/App/DeferredStarts.h"
 #include "CorvellaApp/App/FeatureStartup.h"
@@ -89,6 +90,7 @@
 #include "Host/Linux/Files/LinuxAppBundles.h"
 #include "Host/Linux/Files/LinuxFileTree.h"
 #include "Host/Linux/Files/LinuxFolderWatch.h"
+#include "Host/Linux/Files/LinuxPaths.h"
 #include "Host/Linux/Files/SessionFolders.h"
 #include "Host/Linux/Processes/LinuxChildProcesses.h"
 #include "Host/Linux/Processes/LinuxCommandRunner.h"
@@ -109,6 +111,24 @@
 namespace corvella {
 
 namespace {
+
+// The base directories of this session's environment, with the folders of installed desktop
+// entries: the XDG application folders and the Flatpak installations' exports.
+LeftoverPlaces::Folders sessionPlaces(const std::string& home) {
+    const auto base = host::xdgBaseDirectories();
+    LeftoverPlaces::Folders places{home, base.data.string(), base.config.string(), base.cache.string(),
+                                   base.state.string(), {}};
+    for (const auto& folder : host::xdgApplicationFolders())
+        places.desktopEntryFolders.push_back(folder.string());
+    // Listed here too when the session's data directories leave them out.
+    for (const auto& exports : {base.data / "flatpak/exports/share/applications",
+                                std::filesystem::path("/var/lib/flatpak/exports/share/applications")}) {
+        if (std::find(places.desktopEntryFolders.begin(), places.desktopEntryFolders.end(), exports.string()) ==
+            places.desktopEntryFolders.end())
+            places.desktopEntryFolders.push_back(exports.string());
+    }
+    return places;
+}
 
 std::string userFolder(const host::Paths& paths, host::UserFolder folder, const std::string& fallback) {
     const auto path = paths.userFolder(folder);
@@ -290,9 +310,18 @@ AppUpdater& AppComposition::updater() {
     });
 }
 
+AppDelegate& AppComposition::delegate() {
+    return delegate_.get([this] {
+        ApplicationEnvironment& environment =
+            environment_.get([this] { return new ApplicationEnvironment(*this); });
+        return new AppDelegate(environment, host_.mainQueue, host_.power);
+    });
+}
+
 AppShellCommands& AppComposition::shellCommands() {
     return shellCommands_.get([this] {
         return new AppShellCommands({.presenter = [this]() -> WindowPresenter& { return windowPresenter(); },
+                                     .delegate = [this]() -> AppDelegate& { return delegate(); },
                                      .dropZone = [this]() -> DropZoneController& { return dropZone(); }});
     });
 }
@@ -304,7 +333,7 @@ ApplicationShell& AppComposition::applicationShell() {
 WindowPresenter& AppComposition::windowPresenter() {
     return windowPresenter_.get([this] {
         return new WindowPresenter(applicationShell(), navigation(), host_.executor.pool(), [this] {
-            return new MainWindow(navigation(), AppDelegate::menuCommands(),
+            return new MainWindow(navigation(), delegate().menuCommands(),
                                   [this](SidebarSection section) { return makePage(section); });
         });
     });
@@ -327,7 +356,7 @@ AppScheduler* AppComposition::scheduler() {
                 AppScheduler::mainThreadNotifier(host_.mainQueue, host_.log, &notificationManager()),
                 // The scheduler's own sampler, separate from those of the other views of the machine.
                 std::make_shared<SystemStatsService>(host_.systemReadings, host_.clock),
-                ScheduledCleanupRunner::makeDefault(host_.paths, host_.executor),
+                ScheduledCleanupRunner::makeDefault(host_.paths, host_.fileTree, host_.executor),
                 std::make_shared<LocalizedAlertText>(),
                 // Several threads, so a wake tick meets a loop tick in flight and is dropped instead
                 // of waiting behind it.
@@ -733,7 +762,7 @@ SwitcherController& AppComposition::switcher() {
             .accessibility = host_.accessibility,
             .windowServer = host_.windowServer,
             .symbolicHotKeys = host_.symbolicHotKeys,
-            .keyboardTap = host::currentKeyboardTap(),
+            .keyboardTap = host_.keyboardTap,
             .processes = host_.processes,
             .mainQueue = host_.mainQueue,
             .clock = host_.clock,
@@ -792,7 +821,7 @@ CleanupViewModel& AppComposition::cleanupViewModel() {
         auto uninstaller = std::make_shared<AppUninstaller>(
             files, bundles, host_.log, host_.executor, home, AppRemovalWatcher::standardFolders(host_.paths),
             std::vector<std::string>{host::LinuxFileTree::trashDirectory().string()},
-            AppUninstaller::sessionPlaces(home),
+            sessionPlaces(home),
             AppUninstaller::FlatpakTool{&commands,
                                         programOnPath(commands, "flatpak").value_or("/usr/bin/flatpak")});
         CleanupViewModel::Services services{
@@ -886,7 +915,7 @@ AppRemovalWatcher& AppComposition::appRemovalWatcher() {
                                                      host_.executor.pool(),
                                                      host_.executor,
                                                      AppRemovalWatcher::standardFolders(host_.paths),
-                                                     AppUninstaller::sessionPlaces(home)};
+                                                     sessionPlaces(home)};
         AppRemovalWatcher::Notice notice{
             settingsViewModel(),
             // The desktop's notification service never asks the user first.

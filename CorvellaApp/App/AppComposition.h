@@ -17,11 +17,13 @@ struct Host;
 
 class AlwaysOnTopController;
 class AppActivationHistory;
+class AppDelegate;
 class AppNavigationState;
 class AppRemovalWatcher;
 class AppScheduler;
 class AppShellCommands;
 class AppUpdater;
+class ApplicationEnvironment;
 class ApplicationShell;
 class BackgroundItemsModel;
 class CleanupViewModel;
@@ -64,7 +66,7 @@ class Features;
 // The program's long-lived objects, and the one place where each is made and handed what it needs.
 // Each is made on first use (from any thread), in the order the program first asks for it, and is
 // never destroyed: workers and queued work may still reach it while the process exits. The
-// composition itself is made once by `main` over the installed host and lives as long.
+// composition itself is made once by `main` over the Linux host and lives as long.
 class AppComposition {
 public:
     explicit AppComposition(host::Host& host);
@@ -76,6 +78,9 @@ public:
     // The application database at its production path, opened (brought up to date, the earlier
     // program's settings imported with it) on first use.
     const AppDatabase::Opened& database();
+
+    // The application's delegate: the launch sequence, the files handed over, the menu commands.
+    AppDelegate& delegate();
 
     // The shell: settings, navigation, notifications, updates, and the application's commands.
     SettingsViewModel& settingsViewModel();
@@ -155,6 +160,8 @@ private:
 
     host::Host& host_;
     Made<const AppDatabase::Opened> database_;
+    Made<ApplicationEnvironment> environment_;
+    Made<AppDelegate> delegate_;
     Made<SettingsViewModel> settingsViewModel_;
     Made<AppNavigationState> navigation_;
     Made<NotificationManager> notificationManager_;

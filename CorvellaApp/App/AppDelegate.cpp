@@ -10,8 +10,6 @@ namespace corvella {
 
 namespace {
 
-AppDelegate* currentDelegate = nullptr;
-
 constexpr const char* alertContext = "AppDelegate";
 const char* const cannotOpenText = QT_TRANSLATE_NOOP("AppDelegate", "Corvella can't open its database");
 const char* const cannotSaveText =
@@ -23,18 +21,9 @@ const char* const revealText = QT_TRANSLATE_NOOP("AppDelegate", "Show in File Ma
 } // namespace
 
 AppDelegate::AppDelegate(LaunchEnvironment& environment, host::MainQueue& mainQueue, host::Power& power)
-    : environment_(environment), mainQueue_(mainQueue), power_(power) {
-    currentDelegate = this;
-}
+    : environment_(environment), mainQueue_(mainQueue), power_(power) {}
 
-AppDelegate::~AppDelegate() {
-    if (currentDelegate == this)
-        currentDelegate = nullptr;
-}
-
-AppDelegate* AppDelegate::current() {
-    return currentDelegate;
-}
+AppDelegate::~AppDelegate() = default;
 
 DatabaseFailureAlert AppDelegate::databaseFailureAlert(const std::string& error,
                                                        const std::filesystem::path& path) {
@@ -128,18 +117,9 @@ void AppDelegate::quitCommand() {
 
 MainWindow::Commands AppDelegate::menuCommands() {
     MainWindow::Commands commands;
-    commands.checkForUpdates = [] {
-        if (AppDelegate* delegate = current())
-            delegate->checkForUpdatesCommand();
-    };
-    commands.showSettings = [] {
-        if (AppDelegate* delegate = current())
-            delegate->showSettingsCommand();
-    };
-    commands.quit = [] {
-        if (AppDelegate* delegate = current())
-            delegate->quitCommand();
-    };
+    commands.checkForUpdates = [this] { checkForUpdatesCommand(); };
+    commands.showSettings = [this] { showSettingsCommand(); };
+    commands.quit = [this] { quitCommand(); };
     return commands;
 }
 

@@ -27,9 +27,6 @@ public:
     AppDelegate(const AppDelegate&) = delete;
     AppDelegate& operator=(const AppDelegate&) = delete;
 
-    // The delegate of the running application, none before main() made it.
-    static AppDelegate* current();
-
     // The launch, in order: appearance; database (alert on failure, else the one-time import);
     // feature start-up; notification routes; scheduler; wake observer; updater; then hidden at
     // login, else the main window shown, or hidden when the extraction window is up.
@@ -47,8 +44,8 @@ public:
     // "Quit Corvella": ends the keep-awake session, then the application.
     void quitCommand();
 
-    // The menu of the main window, routed to the current delegate.
-    static MainWindow::Commands menuCommands();
+    // The menu of the main window, routed to this delegate.
+    MainWindow::Commands menuCommands();
 
     // The alert's texts for `error` and the database at `path`, in the interface language.
     static DatabaseFailureAlert databaseFailureAlert(const std::string& error,

@@ -19,13 +19,11 @@ QWidget* AppShellCommands::mainWindow() const {
 }
 
 void AppShellCommands::checkForUpdates() {
-    if (AppDelegate* delegate = AppDelegate::current())
-        delegate->checkForUpdatesCommand();
+    dependencies_.delegate().checkForUpdatesCommand();
 }
 
 void AppShellCommands::quit() {
-    if (AppDelegate* delegate = AppDelegate::current())
-        delegate->quitCommand();
+    dependencies_.delegate().quitCommand();
 }
 
 void AppShellCommands::placeOnShelf(const std::vector<ShelfItem>& items) {

@@ -7,17 +7,19 @@
 
 namespace corvella {
 
+class AppDelegate;
 class DropZoneController;
 class WindowPresenter;
 
 // The application's answers to what features ask of the shell: the main window through its
-// presenter, the menu commands through the running delegate, the shelf through the drop zone.
+// presenter, the menu commands through the application's delegate, the shelf through the drop zone.
 class AppShellCommands final : public ShellCommands {
 public:
-    // The presenter and the drop zone are asked for at each command, so making the commands
-    // makes neither.
+    // The presenter, the delegate and the drop zone are asked for at each command, so making the
+    // commands makes none of them.
     struct Dependencies {
         std::function<WindowPresenter&()> presenter;
+        std::function<AppDelegate&()> delegate;
         std::function<DropZoneController&()> dropZone;
     };
 

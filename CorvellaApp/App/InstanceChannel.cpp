@@ -27,9 +27,9 @@ QByteArray messageOf(const QStringList& urls) {
 
 } // namespace
 
-InstanceChannel::InstanceChannel(QString serverName, QObject* parent)
+InstanceChannel::InstanceChannel(QString serverName, host::LaunchChannel::TimerQueue timers, QObject* parent)
     : QObject(parent),
-      channel_(std::move(serverName), [this](const QByteArray& message) { deliver(message); }) {}
+      channel_(std::move(serverName), [this](const QByteArray& message) { deliver(message); }, std::move(timers)) {}
 
 InstanceChannel::~InstanceChannel() = default;
 

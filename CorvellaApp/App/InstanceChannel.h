@@ -16,7 +16,9 @@ namespace corvella {
 class InstanceChannel : public QObject {
     Q_OBJECT
 public:
-    explicit InstanceChannel(QString serverName, QObject* parent = nullptr);
+    // `timers`: the main queue the silences of launches that connect are timed on, asked for only
+    // once this copy takes connections.
+    InstanceChannel(QString serverName, host::LaunchChannel::TimerQueue timers, QObject* parent = nullptr);
     ~InstanceChannel() override;
 
     // The user's channel, in the runtime folder; else in a folder of the user's alone (0700) in the

@@ -4,20 +4,7 @@
 #include "Host/MainQueue.h"
 #include "Host/UserDefaults.h"
 
-#include <QPointer>
-
 namespace corvella {
-
-namespace {
-
-// The manager started last. A guarded pointer, so a press that arrives after it is gone reaches
-// nobody.
-QPointer<HotKeyManager>& currentManager() {
-    static QPointer<HotKeyManager> manager;
-    return manager;
-}
-
-} // namespace
 
 HotKeyManager::HotKeyManager(Dependencies dependencies, std::function<void(HotKeyAction)> onPress,
                              QObject* parent)
@@ -27,10 +14,6 @@ HotKeyManager::HotKeyManager(Dependencies dependencies, std::function<void(HotKe
 }
 
 HotKeyManager::~HotKeyManager() = default;
-
-HotKeyManager* HotKeyManager::current() {
-    return currentManager().data();
-}
 
 host::HotKeyPlace HotKeyManager::place(HotKeyAction action) const {
     const auto found = places_.find(action);
@@ -61,22 +44,20 @@ HotKey HotKeyManager::hotKey(HotKeyAction action) const {
 }
 
 void HotKeyManager::start() {
-    currentManager() = this;
     if (!handlerInstalled_) {
-        host::MainQueue& mainQueue = dependencies_.mainQueue;
-        dependencies_.hotKeys.installHandler([&mainQueue](const host::HotKeyIdentifier& identifier) {
+        // Handlers are asked newest first: a manager that is gone leaves the press to the one
+        // started before it.
+        dependencies_.hotKeys.installHandler([this, life = lifetime_.handle()](const host::HotKeyIdentifier& identifier) {
+            if (!life.alive())
+                return false;
             // The signature is not compared: only our own registrations reach this handler.
             if (const auto action = HotKeyActions::fromIdentifier(identifier.id))
-                mainQueue.post([action = *action] {
-                    HotKeyManager* manager = current();
-                    if (!manager)
-                        return;
+                life.post(dependencies_.mainQueue, [this, action = *action] {
                     // A copy: the recorder ends its recording while it takes the press.
-                    if (const PressRecorder recorder = manager->pressRecorder_;
-                        recorder && recorder(manager->hotKey(action)))
+                    if (const PressRecorder recorder = pressRecorder_; recorder && recorder(hotKey(action)))
                         return;
-                    if (manager->onPress_)
-                        manager->onPress_(action);
+                    if (onPress_)
+                        onPress_(action);
                 });
             return true;
         });

@@ -4,6 +4,7 @@
 #include "CorvellaApp/Shortcuts/HotKeyAction.h"
 
 #include "Host/GlobalHotKeys.h"
+#include "Host/Lifetime.h"
 
 #include <QObject>
 
@@ -47,9 +48,6 @@ public:
                   QObject* parent = nullptr);
     ~HotKeyManager() override;
 
-    // The manager that presses reach: the one started last, if it still exists.
-    static HotKeyManager* current();
-
     // The keyboard layout the shortcuts are grabbed on, which also names their keys.
     host::GlobalHotKeys& globalHotKeys() const { return dependencies_.hotKeys; }
 
@@ -67,7 +65,8 @@ public:
     // process: it makes sure they are taken out again however the process ends.
     void setDesktopEntriesWritten(std::function<void()> written) { desktopEntriesWritten_ = std::move(written); }
 
-    // Makes this manager the current one, installs its press handler once and registers all six.
+    // Installs this manager's press handler once and registers all six. Presses reach the manager
+    // started last of those that still exist.
     void start();
     // Stores a new shortcut for `action` and registers it in place of the old one.
     void update(HotKeyAction action, HotKey hotKey);
@@ -102,6 +101,7 @@ private:
     std::function<void()> desktopEntriesWritten_;
     std::map<HotKeyAction, std::uint64_t> registrations_;
     bool handlerInstalled_ = false;
+    host::Lifetime lifetime_;
 };
 
 } // namespace corvella

@@ -40,6 +40,7 @@ LinuxHost::LinuxHost()
             .networkInterfaces = networkInterfaces_,
             .processTable = processTable_,
             .mouseTap = mouseTap_,
+            .keyboardTap = keyboardTap_,
             .dragMonitor = dragMonitor_,
             .fileBookmarks = fileBookmarks_,
             .processSignals = processSignals_,
@@ -47,7 +48,6 @@ LinuxHost::LinuxHost()
             .defaultApplications = defaultApplications_,
             .filePromises = filePromises_,
             .executor = executor_} {
-    installKeyboardTap(&keyboardTap_);
     // In the order the launch needs them: the session bus (the theme), the check for a reachable
     // display (the permissions, the first feature), the shortcuts, the switcher's keyboard, the drag
     // watch, the system bus (the wake and power-off signals). The services connect to the buses on
@@ -68,8 +68,6 @@ LinuxHost::LinuxHost()
 
 LinuxHost::~LinuxHost() {
     executor_.shutdown(quitGrace);
-    if (&currentKeyboardTap() == &keyboardTap_)
-        installKeyboardTap(nullptr);
 }
 
 } // namespace corvella::host

@@ -53,7 +53,6 @@ namespace corvella::host {
 // are opened on a thread of their own from here on, so the launch finds them open.
 class LinuxHost {
 public:
-    // Also installs its keyboard tap as the current one, until it goes away.
     LinuxHost();
     // Asks the executor's work to stop, lets its lanes finish what was handed to them and waits for
     // them (at most `quitGrace`), before any service goes.

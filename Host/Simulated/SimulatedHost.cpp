@@ -33,6 +33,7 @@ SimulatedHost::SimulatedHost(const std::filesystem::path& root)
                          .networkInterfaces = networkInterfaces,
                          .processTable = processTable,
                          .mouseTap = mouseTap,
+                         .keyboardTap = keyboardTap,
                          .dragMonitor = dragMonitor,
                          .fileBookmarks = fileBookmarks,
                          .processSignals = processSignals,

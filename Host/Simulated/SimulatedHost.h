@@ -16,6 +16,7 @@
 #include "Host/Simulated/SimulatedFilePromises.h"
 #include "Host/Simulated/SimulatedGlobalHotKeys.h"
 #include "Host/Simulated/SimulatedKeyboardEvents.h"
+#include "Host/Simulated/SimulatedKeyboardTap.h"
 #include "Host/Simulated/SimulatedKeychain.h"
 #include "Host/Simulated/SimulatedLog.h"
 #include "Host/Simulated/SimulatedLoginItems.h"
@@ -86,6 +87,7 @@ public:
     SimulatedNetworkInterfaces networkInterfaces;
     SimulatedProcessTable processTable;
     SimulatedMouseTap mouseTap;
+    SimulatedKeyboardTap keyboardTap;
     SimulatedDragMonitor dragMonitor;
     SimulatedFileBookmarks fileBookmarks;
     SimulatedProcessSignals processSignals;

@@ -52,7 +52,7 @@ const ForbiddenUse forbiddenUses[] = {
      "a detached thread outlives every owner and is cut off at quit: hand the work to host::Executor (a "
      "lane, or a "
      "companion when it must run beside its caller)",
-     "    std::thread([] {}).detach();", "    host::current().executor.pool().post(work);"},
+     "    std::thread([] {}).detach();", "    executor.pool().post(work);"},
     {"GlobalThreadPool", "globalInstance", R"(QThreadPool\s*::\s*globalInstance\b)",
      "the global pool is nobody's to stop at quit: use the executor's pool (host::Executor::pool)",
      "    QThreadPool::globalInstance()->start(work);", "    QThreadPool pool;"},
@@ -67,7 +67,8 @@ const ForbiddenUse forbiddenUses[] = {
      "    QtConcurrent::blockingMap(items, [](Item&) {});",
      "    QtConcurrent::blockingMapped<QList<int>>(&capturePool(), ids, work);"},
     // A class gets what it uses at construction; the program's objects are made and wired in one
-    // place, the composition under App/, over the host that main makes.
+    // place, the composition under App/, over the host that main makes; no class keeps a process-wide
+    // current instance for others to find.
     {"HostCurrent", "current", R"(\bhost\s*::\s*current\s*\()",
      "take the host service at construction; the composition (App/AppComposition) hands it over",
      "    host::Clock& clock = host::current().clock;", "    host::Clock& clock = host.clock;"},
@@ -75,6 +76,9 @@ const ForbiddenUse forbiddenUses[] = {
      "the program's one instance is made in the composition (App/AppComposition) and handed to those "
      "that use it",
      "    static ClipboardStore& shared();", "    std::shared_ptr<DatabaseQueue> shared();"},
+    {"CurrentInstance", "current", R"(\bstatic\b[^;(]*[*&]\s*current\w*\s*\(\s*\))",
+     "hand the object to those that use it at construction; the composition (App/AppComposition) makes it",
+     "    static AppDelegate* current();", "    const SystemStats& current() const { return current_; }"},
     // Work comes back to the main thread in one way: the executor's delivery, bound to its owner's
     // host::Lifetime, with the stop token passed through.
     {"AliveFlag", "weak_ptr", R"(weak_ptr\s*<\s*(bool|int)\s*>)",

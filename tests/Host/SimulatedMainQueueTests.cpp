@@ -66,9 +66,8 @@ TEST(SimulatedMainQueueTest, SleepMovesWallTimeButNotAwakeUptime) {
     EXPECT_DOUBLE_EQ(sim.clock.now().secondsSince(now), 600);
 }
 
-TEST(SimulatedHostTest, IsInstalledFreshForEveryTest) {
+TEST(SimulatedHostTest, IsFreshForEveryTest) {
     auto& sim = test::simulatedHost();
-    EXPECT_EQ(&host::current(), &sim.host());
     EXPECT_FALSE(sim.host().userDefaults.string("languagePreference"));
     sim.host().userDefaults.set("languagePreference", std::string("vi"));
     EXPECT_EQ(sim.host().userDefaults.string("languagePreference"), "vi");

@@ -29,16 +29,13 @@ PerTestHost& perTest() {
 
 void installFreshHost() {
     PerTestHost& state = perTest();
-    host::install(nullptr);
     state.host.reset();
     state.directory = std::make_unique<TemporaryDirectory>();
     state.host = std::make_unique<host::SimulatedHost>(state.directory->path());
-    host::install(&state.host->host());
 }
 
 void removeHost() {
     PerTestHost& state = perTest();
-    host::install(nullptr);
     state.host.reset();
     state.directory.reset();
 }

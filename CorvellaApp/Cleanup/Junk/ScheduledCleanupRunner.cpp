@@ -1,7 +1,7 @@
 #include "CorvellaApp/Cleanup/Junk/ScheduledCleanupRunner.h"
 
 #include "Host/Executor.h"
-#include "Host/Linux/Files/LinuxFileTree.h"
+#include "Host/FileTree.h"
 #include "Host/Paths.h"
 
 namespace corvella {
@@ -11,8 +11,8 @@ ScheduledCleanupRunner::ScheduledCleanupRunner(std::shared_ptr<JunkCleanerServic
     : service_(std::move(service)), executor_(executor) {}
 
 std::shared_ptr<ScheduledCleanupRunner> ScheduledCleanupRunner::makeDefault(const host::Paths& paths,
+                                                                            host::FileTree& files,
                                                                             host::Executor& executor) {
-    static host::LinuxFileTree files;
     JunkTarget::Folders folders{paths.homeDirectory().string(), paths.cachesDirectory().string(),
                                 paths.applicationSupportDirectory().string()};
     return std::make_shared<ScheduledCleanupRunner>(

@@ -7,6 +7,7 @@
 
 namespace corvella::host {
 class Executor;
+class FileTree;
 class Paths;
 } // namespace corvella::host
 
@@ -20,8 +21,9 @@ public:
     // The locations are measured on the pool of `executor`.
     ScheduledCleanupRunner(std::shared_ptr<JunkCleanerService> service, host::Executor& executor);
 
-    // The runner over the folders and Trash that `paths` name.
-    static std::shared_ptr<ScheduledCleanupRunner> makeDefault(const host::Paths& paths, host::Executor& executor);
+    // The runner over the folders and Trash that `paths` name, through `files`.
+    static std::shared_ptr<ScheduledCleanupRunner> makeDefault(const host::Paths& paths, host::FileTree& files,
+                                                               host::Executor& executor);
 
     std::vector<JunkTarget> availableTargets() override;
     Result clean(const std::vector<JunkTarget>& targets) override;

@@ -7,7 +7,6 @@
 #include "CorvellaCore/Cleanup/OrphanLeftovers.h"
 #include "CorvellaCore/Cleanup/PackagedApps.h"
 #include "Host/Host.h"
-#include "Host/Linux/Files/LinuxPaths.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -37,22 +36,6 @@ AppUninstaller::AppUninstaller(host::FileTree& files, host::AppBundles& bundles,
                                std::optional<LeftoverPlaces::Folders> places)
     : AppUninstaller(files, bundles, log, executor, std::move(home), std::move(folders), std::move(trashFolders),
                      std::move(places), FlatpakTool{}) {}
-
-LeftoverPlaces::Folders AppUninstaller::sessionPlaces(const std::string& home) {
-    const auto base = host::xdgBaseDirectories();
-    LeftoverPlaces::Folders places{home, base.data.string(), base.config.string(), base.cache.string(),
-                                   base.state.string(), {}};
-    for (const auto& folder : host::xdgApplicationFolders())
-        places.desktopEntryFolders.push_back(folder.string());
-    // Listed here too when the session's data directories leave them out.
-    for (const auto& exports : {base.data / "flatpak/exports/share/applications",
-                                std::filesystem::path("/var/lib/flatpak/exports/share/applications")}) {
-        if (std::find(places.desktopEntryFolders.begin(), places.desktopEntryFolders.end(), exports.string()) ==
-            places.desktopEntryFolders.end())
-            places.desktopEntryFolders.push_back(exports.string());
-    }
-    return places;
-}
 
 std::vector<std::string> AppUninstaller::listed(const std::string& folder) const {
     auto listing = files_.listNames(folder);

@@ -93,10 +93,6 @@ public:
                    std::string home, AppRemoval::AppFolders folders, std::vector<std::string> trashFolders = {},
                    std::optional<LeftoverPlaces::Folders> places = std::nullopt);
 
-    // The base directories of this session's environment, with the folders of installed desktop
-    // entries: the XDG application folders and the Flatpak installations' exports.
-    static LeftoverPlaces::Folders sessionPlaces(const std::string& home);
-
     std::string library() const { return home_ + "/Library"; }
     const std::string& home() const { return home_; }
 

@@ -33,6 +33,11 @@ using namespace corvella;
 
 namespace {
 
+// The test's main queue, as the program's channel times its silences on the host's.
+host::LaunchChannel::TimerQueue timers() {
+    return []() -> host::MainQueue& { return test::simulatedHost().mainQueue; };
+}
+
 QString channelName() {
     return QString::fromStdString((test::hostDirectory().path() / "corvella.instance").string());
 }
@@ -61,9 +66,9 @@ bool leaveDeadSocket(const QString& name) {
 }
 
 TEST(InstanceChannelTest, WithNoCopyRunningTheLaunchGoesAheadAndListens) {
-    InstanceChannel first(channelName());
+    InstanceChannel first(channelName(), timers());
     EXPECT_EQ(first.start({}, 500), InstanceChannel::Launch::listening);
-    InstanceChannel second(channelName());
+    InstanceChannel second(channelName(), timers());
     EXPECT_EQ(second.start({}, 500), InstanceChannel::Launch::handedOver);
 }
 
@@ -76,25 +81,25 @@ TEST(InstanceChannelTest, TheChannelIsTheUsersAlone) {
         EXPECT_EQ(std::filesystem::path(InstanceChannel::defaultServerName().toStdString()).parent_path(),
                   runtime.path());
     }
-    InstanceChannel channel(channelName());
+    InstanceChannel channel(channelName(), timers());
     ASSERT_EQ(channel.start({}, 500), InstanceChannel::Launch::listening);
     const int socketMode = test::permissionsOf(channelName().toStdString());
     ASSERT_NE(socketMode, -1);
     EXPECT_EQ(socketMode & 077, 0) << "other users cannot connect to hand over files";
 
     // Without a folder fit for it there is no channel, and the launch runs alone.
-    InstanceChannel nowhere{QString()};
+    InstanceChannel nowhere{QString(), timers()};
     EXPECT_EQ(nowhere.start({}, 500), InstanceChannel::Launch::failed);
 }
 
 // Two launches at the same moment: both found nobody on the channel, the other one opened it
 // first. The later one must hand over to it, not take the channel away from it.
 TEST(InstanceChannelTest, ALaunchThatFindsTheChannelJustTakenHandsOverToTheLiveCopy) {
-    InstanceChannel first(channelName());
+    InstanceChannel first(channelName(), timers());
     ASSERT_EQ(first.listen({}), InstanceChannel::Launch::listening);
     QSignalSpy opened(&first, &InstanceChannel::urlsOpened);
 
-    InstanceChannel second(channelName());
+    InstanceChannel second(channelName(), timers());
     const QStringList urls{QStringLiteral("file:///home/u/a.zip")};
     EXPECT_EQ(second.listen(urls, 2000), InstanceChannel::Launch::handedOver);
     ASSERT_TRUE(waitFor(opened));
@@ -102,18 +107,18 @@ TEST(InstanceChannelTest, ALaunchThatFindsTheChannelJustTakenHandsOverToTheLiveC
 
     // The first copy still has the channel: a third launch reaches it.
     QSignalSpy reopen(&first, &InstanceChannel::reopenRequested);
-    InstanceChannel third(channelName());
+    InstanceChannel third(channelName(), timers());
     EXPECT_EQ(third.start({}, 2000), InstanceChannel::Launch::handedOver);
     EXPECT_TRUE(waitFor(reopen));
 }
 
 TEST(InstanceChannelTest, ASecondLaunchReopensTheRunningCopyOrHandsItsFiles) {
-    InstanceChannel running(channelName());
+    InstanceChannel running(channelName(), timers());
     ASSERT_EQ(running.start({}), InstanceChannel::Launch::listening);
     QSignalSpy reopen(&running, &InstanceChannel::reopenRequested);
     QSignalSpy opened(&running, &InstanceChannel::urlsOpened);
 
-    InstanceChannel second(channelName());
+    InstanceChannel second(channelName(), timers());
     ASSERT_TRUE(second.sendToRunningInstance({}));
     ASSERT_TRUE(waitFor(reopen));
     EXPECT_TRUE(opened.isEmpty());
@@ -126,13 +131,13 @@ TEST(InstanceChannelTest, ASecondLaunchReopensTheRunningCopyOrHandsItsFiles) {
 }
 
 TEST(InstanceChannelTest, FilesToConvertReachTheRunningCopyAsAConvertRequest) {
-    InstanceChannel running(channelName());
+    InstanceChannel running(channelName(), timers());
     ASSERT_EQ(running.start({}), InstanceChannel::Launch::listening);
     QSignalSpy opened(&running, &InstanceChannel::urlsOpened);
     QSignalSpy converted(&running, &InstanceChannel::convertRequested);
     QSignalSpy reopen(&running, &InstanceChannel::reopenRequested);
 
-    InstanceChannel second(channelName());
+    InstanceChannel second(channelName(), timers());
     const QStringList urls{QStringLiteral("file:///home/u/photo.heic"), QStringLiteral("file:///home/u/clip.mov")};
     ASSERT_TRUE(second.sendToRunningInstance(QStringList{InstanceChannel::convertAction} + urls));
     ASSERT_TRUE(waitFor(converted));
@@ -146,7 +151,7 @@ TEST(InstanceChannelTest, FilesToConvertReachTheRunningCopyAsAConvertRequest) {
 }
 
 TEST(InstanceChannelTest, AShortcutPressHandedOverReachesTheRunningCopyByNameAndNothingElse) {
-    InstanceChannel running(channelName());
+    InstanceChannel running(channelName(), timers());
     ASSERT_EQ(running.start({}), InstanceChannel::Launch::listening);
     QSignalSpy pressed(&running, &InstanceChannel::hotKeyPressed);
     QSignalSpy opened(&running, &InstanceChannel::urlsOpened);
@@ -158,7 +163,7 @@ TEST(InstanceChannelTest, AShortcutPressHandedOverReachesTheRunningCopyByNameAnd
     const auto name = InstanceChannel::hotKeyFromArguments(command);
     ASSERT_EQ(name, QStringLiteral("clipboardPanel"));
     EXPECT_TRUE(InstanceChannel::fileUrlsFromArguments(command, QStringLiteral("/home/u")).isEmpty());
-    InstanceChannel second(channelName());
+    InstanceChannel second(channelName(), timers());
     ASSERT_TRUE(second.sendHotKey(*name));
     ASSERT_TRUE(waitFor(pressed));
     EXPECT_EQ(pressed.takeFirst().at(0).toString(), QStringLiteral("clipboardPanel"));
@@ -185,10 +190,10 @@ TEST(InstanceChannelTest, ALeftoverChannelOfACopyThatEndedIsTakenOver) {
             ASSERT_TRUE(leftover.open(QIODevice::WriteOnly));
         }
         {
-            InstanceChannel next(name);
+            InstanceChannel next(name, timers());
             ASSERT_EQ(next.start({}, 500), InstanceChannel::Launch::listening);
             QSignalSpy reopen(&next, &InstanceChannel::reopenRequested);
-            InstanceChannel later(name);
+            InstanceChannel later(name, timers());
             EXPECT_EQ(later.start({}, 2000), InstanceChannel::Launch::handedOver);
             EXPECT_TRUE(waitFor(reopen));
         }
@@ -261,7 +266,7 @@ std::set<int> openDescriptors() {
 }
 
 TEST(InstanceChannelTest, AMessageThatArrivesInPiecesIsPutTogether) {
-    InstanceChannel running(channelName());
+    InstanceChannel running(channelName(), timers());
     ASSERT_EQ(running.listen({}), InstanceChannel::Launch::listening);
     QSignalSpy opened(&running, &InstanceChannel::urlsOpened);
 
@@ -295,7 +300,7 @@ TEST(InstanceChannelTest, AMessageThatArrivesInPiecesIsPutTogether) {
 }
 
 TEST(InstanceChannelTest, ALaunchThatStaysSilentIsHungUpOnWithoutHoldingUpOthers) {
-    InstanceChannel running(channelName());
+    InstanceChannel running(channelName(), timers());
     // Hung up on after a few times this.
     ASSERT_EQ(running.listen({}, 100), InstanceChannel::Launch::listening);
     QSignalSpy opened(&running, &InstanceChannel::urlsOpened);
@@ -307,7 +312,7 @@ TEST(InstanceChannelTest, ALaunchThatStaysSilentIsHungUpOnWithoutHoldingUpOthers
     ASSERT_TRUE(halfway.send(QByteArrayLiteral("[\"file:///home/u/a.zip\"")));
 
     const QStringList urls{QStringLiteral("file:///home/u/c.zip")};
-    InstanceChannel other(channelName());
+    InstanceChannel other(channelName(), timers());
     ASSERT_TRUE(other.sendToRunningInstance(urls));
     ASSERT_TRUE(waitFor(opened));
     EXPECT_EQ(opened.takeFirst().at(0).toStringList(), urls);
@@ -328,7 +333,7 @@ TEST(InstanceChannelTest, ALaunchThatStaysSilentIsHungUpOnWithoutHoldingUpOthers
 
 TEST(InstanceChannelTest, AChannelPathTooLongForASocketFails) {
     const QString name = QString::fromStdString((test::hostDirectory().path() / std::string(200, 'c')).string());
-    InstanceChannel channel(name);
+    InstanceChannel channel(name, timers());
     EXPECT_FALSE(channel.sendToRunningInstance({}, 200));
     EXPECT_EQ(channel.listen({}, 200), InstanceChannel::Launch::failed);
     EXPECT_EQ(channel.start({}, 200), InstanceChannel::Launch::failed);
@@ -372,7 +377,7 @@ TEST(InstanceChannelTest, ALaunchWaitsForABusyChannelThroughInterruptionsAndSend
     const itimerval every2ms{{0, 2000}, {0, 2000}};
     ASSERT_EQ(::setitimer(ITIMER_REAL, &every2ms, nullptr), 0);
 
-    InstanceChannel launch(name);
+    InstanceChannel launch(name, timers());
     EXPECT_FALSE(launch.sendToRunningInstance({}, 200)) << "nobody takes the connection in time";
 
     QByteArray received;
@@ -411,10 +416,10 @@ TEST(InstanceChannelTest, TheChannelKeepsNoDescriptorBeyondItsLifeAndNoneCrosses
     std::set<int> during;
     {
         std::unique_ptr<RawPeer> lingering; // still connected when the copy ends
-        InstanceChannel running(channelName());
+        InstanceChannel running(channelName(), timers());
         ASSERT_EQ(running.start({}), InstanceChannel::Launch::listening);
         QSignalSpy reopen(&running, &InstanceChannel::reopenRequested);
-        InstanceChannel other(channelName());
+        InstanceChannel other(channelName(), timers());
         ASSERT_TRUE(other.sendToRunningInstance({}));
         ASSERT_TRUE(waitFor(reopen));
         lingering = std::make_unique<RawPeer>(channelName());

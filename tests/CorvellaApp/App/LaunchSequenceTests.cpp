@@ -123,7 +123,6 @@ TEST_F(LaunchSequenceTest, ANormalLaunchRunsTheStepsInOrderThenShowsTheMainWindo
     Calls expected = launchSteps;
     expected.push_back("showMainWindow");
     EXPECT_EQ(environment.calls, expected);
-    EXPECT_EQ(AppDelegate::current(), &delegate);
 }
 
 TEST_F(LaunchSequenceTest, WithTheExtractionWindowUpTheMainWindowIsHiddenAsSeenAtLaunch) {
@@ -241,7 +240,7 @@ TEST_F(LaunchSequenceTest, CommandsReopenSettingsAndQuit) {
     EXPECT_EQ(environment.calls, (Calls{"showMainWindow"}));
 
     environment.calls.clear();
-    const MainWindow::Commands commands = AppDelegate::menuCommands();
+    const MainWindow::Commands commands = delegate.menuCommands();
     commands.showSettings();
     EXPECT_TRUE(environment.calls.empty()); // on the next turn
     host.mainQueue.runUntilIdle();

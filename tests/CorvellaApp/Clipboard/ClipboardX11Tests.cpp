@@ -104,7 +104,6 @@ protected:
             GTEST_SKIP() << "no private X server (Xvfb) could be started";
         if (QStandardPaths::findExecutable(QStringLiteral("xclip")).isEmpty())
             GTEST_SKIP() << "xclip is not installed";
-        host::install(&simulated.host());
         ClipboardStore::Dependencies dependencies{.keychain = simulated.host().keychain,
                                                   .pasteboard = pasteboard,
                                                   .workspace = simulated.host().workspace,
@@ -122,7 +121,6 @@ protected:
     }
     void TearDown() override {
         store.reset();
-        host::install(nullptr);
     }
     // Waits for the desktop to report a change of the clipboard, then lets the watcher look.
     bool changeSeen(std::int64_t before) {

@@ -104,7 +104,6 @@ protected:
     void SetUp() override {
         if (!server || server->name().empty())
             GTEST_SKIP() << "no private X server (Xvfb) could be started";
-        host::install(&simulated.host());
         host::Host& system = simulated.host();
         controller = std::make_unique<DropZoneController>(
             settings, DropZoneController::Dependencies{.dragMonitor = system.dragMonitor,
@@ -122,7 +121,6 @@ protected:
     }
     void TearDown() override {
         controller.reset();
-        host::install(nullptr);
     }
 
     QTemporaryDir folder;

@@ -37,7 +37,6 @@ int main(int argc, char** argv) {
     QApplication::setQuitOnLastWindowClosed(false);
     QTemporaryDir folder;
     host::SimulatedHost simulated(folder.path().toStdString());
-    host::install(&simulated.host());
 
     // The icon's looks at the tray run on Qt's loop, as in the program.
     host::LinuxMainQueue qtQueue;
@@ -130,6 +129,5 @@ int main(int argc, char** argv) {
     });
     poll.start(100);
     const int status = QApplication::exec();
-    host::install(nullptr);
     return status;
 }

@@ -99,7 +99,7 @@ Exiv2::ExifData exifOf(const fs::path& path) {
 class QuickConverterImageTest : public ::testing::Test {
 protected:
     test::TemporaryDirectory folder;
-    LinuxImageCodec& codec = LinuxImageCodec::shared();
+    LinuxImageCodec codec;
 };
 
 TEST_F(QuickConverterImageTest, TransparentAreasBecomeWhiteInJpeg) {
@@ -502,6 +502,7 @@ TEST_F(QuickConverterImageTest, ASourceTheUserMayNotReadSaysWhy) {
     const test::ScopedPermissionChecks checks;
     if (!checks.binding())
         GTEST_SKIP() << "permissions cannot be made to bind this superuser";
+    FfmpegVideoExport exporter;
     EXPECT_EQ(failureText([&] {
                   return QuickConverter::convertImage(test::simulatedHost().fileOperations,
                                                       folder.file("locked.png").string(), {ImageFormat::jpeg},
@@ -512,7 +513,7 @@ TEST_F(QuickConverterImageTest, ASourceTheUserMayNotReadSaysWhy) {
                   return QuickConverter::convertVideo(
                       test::simulatedHost().fileOperations, test::simulatedHost().executor,
                       folder.file("locked.mp4").string(), VideoPreset::mp4Copy, {}, {},
-                      FfmpegVideoExport::shared());
+                      exporter);
               }),
               "Corvella may not read locked.mp4: its permissions don't let you open it.");
     EXPECT_EQ(filesIn(folder.path()), before);
@@ -712,7 +713,7 @@ StreamSummary summarize(const fs::path& path) {
 class QuickConverterRealVideoTest : public ::testing::Test {
 protected:
     test::TemporaryDirectory folder;
-    FfmpegVideoExport& exporter = FfmpegVideoExport::shared();
+    FfmpegVideoExport exporter;
     std::mutex mutex;
     std::vector<double> reports;
 

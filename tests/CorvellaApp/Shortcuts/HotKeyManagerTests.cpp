@@ -189,7 +189,6 @@ TEST_F(HotKeyManagerTest, TheManagerStartedLastReceivesThePresses) {
     sim.mainQueue.runUntilIdle();
     EXPECT_TRUE(first.empty());
     EXPECT_EQ(pressed, std::vector<HotKeyAction>{HotKeyAction::togglePanel});
-    EXPECT_EQ(HotKeyManager::current(), newer.get());
 }
 
 TEST_F(HotKeyManagerTest, ADesktopThatKeepsTheShortcutsHearsThemByNameAndTheManagerKnowsWhere) {
