@@ -3,7 +3,7 @@
 #include "CorvellaApp/Clipboard/ClipboardKeyStore.h"
 #include "CorvellaApp/Shell/AppLocale.h"
 #include "CorvellaApp/Shell/SettingsSource.h"
-#include "CorvellaCore/Clipboard/ClipboardError.h"
+#include "CorvellaCore/Clipboard/ClipboardAttempt.h"
 #include "CorvellaCore/Clipboard/ClipboardRecording.h"
 #include "CorvellaCore/Clipboard/PasteboardMarkers.h"
 #include "CorvellaCore/Data/DatabaseAttempt.h"
@@ -356,19 +356,14 @@ void ClipboardStore::record(const PasteboardWatcher::Copy& copy) {
         if (inUse.stop_requested())
             return; // the history was cleared meanwhile: its key is gone
         auto result = std::make_shared<RecordResult>();
-        try {
-            auto recorded = attemptDatabase(
-                [&] { return repository.record(content, fresh.preview, fresh.sourceApp, fresh.lastUsed); });
-            if (recorded)
-                result->recorded = *recorded;
-            else
-                result->recordError = recorded.text();
-        } catch (const ClipboardError& e) {
-            // Not the database's failure: the item could not be sealed (no cipher or no random
-            // bytes, which should not happen) or is too large to be stored. It is dropped and logged
-            // like a failed write.
-            result->recordError = e.what();
-        }
+        // An item that cannot be sealed (no cipher or no random bytes, which should not happen) or
+        // is too large to be stored is dropped and logged like a failed write.
+        auto recorded = attemptClipboard(
+            [&] { return repository.record(content, fresh.preview, fresh.sourceApp, fresh.lastUsed); });
+        if (recorded)
+            result->recorded = *recorded;
+        else
+            result->recordError = recorded.text();
         if (result->recorded) {
             auto pruned = attemptDatabase(
                 [&] { return repository.pruneReportingDeleted(maxItems, maxDays, fresh.lastUsed); });
@@ -461,21 +456,13 @@ void ClipboardStore::use(const ClipboardItem& item, bool plainText, std::functio
     // read and moves the item.
     onDatabase([this, id = item.id, plainText, now = clock_.now(),
                 written = std::move(written)](ClipboardRepository& repository) mutable {
-        std::optional<ClipboardContent> content;
-        std::string readError;
-        try {
-            if (auto read = attemptDatabase([&] { return repository.content(id); }); read)
-                content = std::move(*read);
-            else
-                readError = read.text();
-        } catch (const ClipboardError& e) {
-            // Not the database's failure: the row's sealed content could not be opened (damaged,
-            // or sealed under another key, which the key's handling should rule out).
-            readError = e.what();
-        }
-        if (!readError.empty())
+        // A row whose sealed content does not open (damaged, or sealed under another key, which
+        // the key's handling should rule out) is logged like a failed read.
+        auto read = attemptClipboard([&] { return repository.content(id); });
+        if (!read)
             return std::function<void()>(
-                [this, error = std::move(readError)] { logError("could not read a chosen item: " + error); });
+                [this, error = read.text()] { logError("could not read a chosen item: " + error); });
+        std::optional<ClipboardContent> content = std::move(*read);
         if (!content)
             return std::function<void()>(); // the row is gone: nothing is written
         std::optional<bool> used;

@@ -7,7 +7,6 @@
 #include "Host/Host.h"
 
 #include <algorithm>
-#include <exception>
 #include <utility>
 
 namespace corvella {
@@ -163,17 +162,14 @@ void ColorPickerController::remove(const PickedColor& color) {
 void ColorPickerController::savePalettes() {
     if (!dependencies_.dbQueue)
         return;
-    try {
-        if (const auto saved =
-                attemptDatabase([&] { ColorPaletteStore{dependencies_.dbQueue}.save(palettes_); });
-            !saved)
-            dependencies_.log.error(host::LogCategory::colorPicker, "palettes not saved: " + saved.text());
-    } catch (const Error& error) {
-        // Not the database's failure, and what should not happen: a palette's name that is not
-        // valid text (names come from the interface, which only makes valid text).
-        dependencies_.log.error(host::LogCategory::colorPicker,
-                                std::string("palettes not saved: ") + error.what());
-    }
+    const auto saved =
+        attemptDatabase([&] { return ColorPaletteStore{dependencies_.dbQueue}.save(palettes_); });
+    if (!saved)
+        dependencies_.log.error(host::LogCategory::colorPicker, "palettes not saved: " + saved.text());
+    else if (!*saved)
+        // Not the database's failure: a palette's name that is not valid text (the interface only
+        // makes valid text, so a name from elsewhere). The stored list stays as it was.
+        dependencies_.log.error(host::LogCategory::colorPicker, "palettes not saved: " + saved->text());
 }
 
 void ColorPickerController::addPalette(std::optional<PickedColor> color) {

@@ -15,7 +15,7 @@ SettingsSnapshot::SettingsSnapshot(SettingsSource& source) {
     });
 }
 
-AppSettings SettingsSnapshot::current() const {
+DatabaseOutcome<AppSettings> SettingsSnapshot::current() const {
     std::lock_guard lock(copy_->mutex);
     return copy_->settings;
 }

@@ -19,7 +19,8 @@ public:
     // lives. The source must outlive the snapshot.
     explicit SettingsSnapshot(SettingsSource& source);
 
-    AppSettings current() const override;
+    // Always the record.
+    DatabaseOutcome<AppSettings> current() const override;
 
 private:
     struct Copy {

@@ -20,8 +20,9 @@ namespace corvella {
 // content, which is opened for one id when an item is used.
 //
 // Every operation runs synchronously on the calling thread through the serialized queue, and
-// passes the database's error (DatabaseError) or the sealing error (ClipboardError) on unchanged.
-// Sealing and opening run outside the database blocks.
+// passes the database's error (DatabaseError) or the sealing error (ClipboardError) on unchanged;
+// a feature runs it through `attemptClipboard` (ClipboardAttempt.h), which hands either back as a
+// value. Sealing and opening run outside the database blocks.
 struct ClipboardRepository {
     std::shared_ptr<DatabaseQueue> dbQueue;
     ClipboardCrypto crypto;
@@ -65,10 +66,12 @@ struct ClipboardRepository {
     void prune(std::int64_t maxItems, std::int64_t maxDays, Date now) const;
     // `prune`, returning the ids of the rows it deleted (read in the same transaction), so a list
     // held in memory can drop just those.
-    std::vector<std::int64_t> pruneReportingDeleted(std::int64_t maxItems, std::int64_t maxDays, Date now) const;
+    std::vector<std::int64_t> pruneReportingDeleted(std::int64_t maxItems, std::int64_t maxDays,
+                                                    Date now) const;
 
 private:
-    void prune(std::int64_t maxItems, std::int64_t maxDays, Date now, std::vector<std::int64_t>* deleted) const;
+    void prune(std::int64_t maxItems, std::int64_t maxDays, Date now,
+               std::vector<std::int64_t>* deleted) const;
 };
 
 } // namespace corvella

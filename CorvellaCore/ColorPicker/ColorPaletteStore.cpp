@@ -2,13 +2,13 @@
 
 #include "CorvellaCore/Data/AppSettingsStore.h"
 #include "CorvellaCore/Data/DatabaseQueue.h"
-#include "CorvellaCore/Domain/Error.h"
 
 #include <nlohmann/json.hpp>
 
 namespace corvella {
 
-std::string ColorPaletteStore::encode(const std::vector<ColorPalette>& palettes) {
+Expected<std::string, PaletteEncodingFailure>
+ColorPaletteStore::encode(const std::vector<ColorPalette>& palettes) {
     nlohmann::json array = nlohmann::json::array();
     for (const ColorPalette& palette : palettes) {
         nlohmann::json colors = nlohmann::json::array();
@@ -20,7 +20,10 @@ std::string ColorPaletteStore::encode(const std::vector<ColorPalette>& palettes)
     try {
         text = array.dump();
     } catch (const nlohmann::json::exception&) {
-        throw Error("The palettes could not be saved because a name is not valid text.");
+        // The library's only way of telling text that is not UTF-8.
+        return Failed<PaletteEncodingFailure>{
+            PaletteEncodingFailure::nameNotText,
+            "The palettes could not be saved because a name is not valid text."};
     }
     // Outside strings compact JSON has no "/", so every one of them is inside a string.
     std::string escaped;
@@ -72,9 +75,12 @@ std::vector<ColorPalette> ColorPaletteStore::load() const {
     return read().value_or(std::vector<ColorPalette>{});
 }
 
-void ColorPaletteStore::save(const std::vector<ColorPalette>& palettes) const {
-    const std::string text = encode(palettes);
-    dbQueue->write([&](SQLite::Database& db) { AppSettingsStore::set(db, key, text); });
+Done<PaletteEncodingFailure> ColorPaletteStore::save(const std::vector<ColorPalette>& palettes) const {
+    const auto text = encode(palettes);
+    if (!text)
+        return text.failure();
+    dbQueue->write([&](SQLite::Database& db) { AppSettingsStore::set(db, key, *text); });
+    return done;
 }
 
 } // namespace corvella

@@ -4,7 +4,6 @@
 #include "CorvellaCore/Domain/ByteCountText.h"
 
 #include <cmath>
-#include <exception>
 #include <limits>
 #include <set>
 #include <string>
@@ -90,18 +89,10 @@ bool Scheduler::tick(Date now) {
     return true;
 }
 
-const AppSettings* Scheduler::TickSettings::get() {
-    if (!read_) {
-        read_ = true;
-        try {
-            settings_ = source_.current();
-        } catch (const std::exception& error) {
-            // A record that cannot be had is told by a throw (the reader's contract); the checks
-            // that need it are skipped, each saying why.
-            error_ = error.what();
-        }
-    }
-    return settings_ ? &*settings_ : nullptr;
+const DatabaseOutcome<AppSettings>& Scheduler::TickSettings::get() {
+    if (!read_)
+        read_.emplace(source_.current());
+    return *read_;
 }
 
 void Scheduler::recordHistory(const SystemStats& stats, Date at) {
@@ -146,9 +137,10 @@ void Scheduler::post(const AlertMessage& message, const char* route) const {
 }
 
 void Scheduler::checkSystemAlerts(const SystemStats& stats, TickSettings& tickSettings) {
-    const AppSettings* const read = tickSettings.get();
+    // Without the record the check is skipped, saying why.
+    const DatabaseOutcome<AppSettings>& read = tickSettings.get();
     if (!read) {
-        logFailure("The settings could not be read: " + tickSettings.error());
+        logFailure("The settings could not be read", read.text());
         return;
     }
     const AppSettings& settings = *read;
@@ -190,9 +182,10 @@ void Scheduler::maybeRunScheduledCleanup(TickSettings& tickSettings) {
     if (cleanupRunning_.load() || !cleanupRunner_)
         return;
 
-    const AppSettings* const read = tickSettings.get();
+    // Without the record the check is skipped, saying why.
+    const DatabaseOutcome<AppSettings>& read = tickSettings.get();
     if (!read) {
-        logFailure("The settings could not be read: " + tickSettings.error());
+        logFailure("The settings could not be read", read.text());
         return;
     }
     const AppSettings& settings = *read;

@@ -85,15 +85,12 @@ private:
     class TickSettings {
     public:
         explicit TickSettings(const SettingsReading& source) : source_(source) {}
-        // Null when the settings could not be read; `error` says why.
-        const AppSettings* get();
-        const std::string& error() const { return error_; }
+        // The record, or why it could not be read.
+        const DatabaseOutcome<AppSettings>& get();
 
     private:
         const SettingsReading& source_;
-        bool read_ = false;
-        std::optional<AppSettings> settings_;
-        std::string error_;
+        std::optional<DatabaseOutcome<AppSettings>> read_;
     };
 
     void recordHistory(const SystemStats& stats, Date at);

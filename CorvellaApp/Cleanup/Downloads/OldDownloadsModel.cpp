@@ -1,5 +1,6 @@
 #include "CorvellaApp/Cleanup/Downloads/OldDownloadsModel.h"
 
+#include "CorvellaApp/Cleanup/TickedFiles.h"
 #include "Host/Clock.h"
 
 namespace corvella {
@@ -84,36 +85,15 @@ std::int64_t OldDownloadsModel::selectedDownloadBytes() const {
 }
 
 void OldDownloadsModel::trashSelectedDownloads(std::function<void()> done) {
-    std::vector<LargeFileEntry> chosen;
-    for (const LargeFileEntry& entry : oldDownloads_) {
-        if (downloadSelection_.contains(entry.path))
-            chosen.push_back(entry);
-    }
-    if (chosen.empty()) {
-        if (done)
-            done();
-        return;
-    }
-    host::runThenDeliver(
-        services_.lane, services_.mainQueue, lifetime_,
-        [scanner = services_.scanner, chosen](std::stop_token) {
-            // Something put under the same name since the search is not what the user chose.
-            return scanner->moveToTrash(chosen, LargeFileScanner::Freshness::arrival);
-        },
-        [this, done = std::move(done)](LargeFileScanner::TrashResult result) mutable {
-            std::vector<LargeFileEntry> remaining;
-            for (const LargeFileEntry& entry : oldDownloads_) {
-                if (!result.trashedPaths.contains(entry.path))
-                    remaining.push_back(entry);
-            }
-            setOldDownloads(std::move(remaining));
+    // Something put under the same name since the search is not what the user chose.
+    TickedFiles::moveToTrash(
+        services_, lifetime_, report_, remeasureTrash_, TickedFiles::of(oldDownloads_, downloadSelection_),
+        LargeFileScanner::Freshness::arrival,
+        [this](const LargeFileScanner::TrashResult& moved) {
+            setOldDownloads(TickedFiles::left(oldDownloads_, moved));
             setDownloadSelection({});
-            report_.setStatusMessage(CleanupReport::trashReport(result.freedBytes, result.failedNames));
-            if (remeasureTrash_)
-                remeasureTrash_(std::move(done));
-            else if (done)
-                done();
-        });
+        },
+        std::move(done));
 }
 
 } // namespace corvella

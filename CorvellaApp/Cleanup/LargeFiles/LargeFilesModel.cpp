@@ -1,5 +1,6 @@
 #include "CorvellaApp/Cleanup/LargeFiles/LargeFilesModel.h"
 
+#include "CorvellaApp/Cleanup/TickedFiles.h"
 #include "Host/FileTree.h"
 
 #include <algorithm>
@@ -182,36 +183,17 @@ void LargeFilesModel::revealSelectedFiles() {
 }
 
 void LargeFilesModel::trashSelectedFiles(std::function<void()> done) {
-    std::vector<LargeFileEntry> chosen;
-    for (const LargeFileEntry& entry : scanResults_) {
-        if (fileSelection_.contains(entry.path))
-            chosen.push_back(entry);
-    }
-    if (chosen.empty()) {
-        if (done)
-            done();
-        return;
-    }
-    host::runThenDeliver(
-        services_.lane, services_.mainQueue, lifetime_,
-        [scanner = services_.scanner, chosen](std::stop_token) { return scanner->moveToTrash(chosen); },
-        [this, done = std::move(done)](LargeFileScanner::TrashResult result) mutable {
-            std::vector<LargeFileEntry> remaining;
-            for (const LargeFileEntry& entry : scanResults_) {
-                if (!result.trashedPaths.contains(entry.path))
-                    remaining.push_back(entry);
-            }
-            setScanResults(std::move(remaining));
+    TickedFiles::moveToTrash(
+        services_, lifetime_, report_, remeasureTrash_, TickedFiles::of(scanResults_, fileSelection_),
+        LargeFileScanner::Freshness::contents,
+        [this](const LargeFileScanner::TrashResult& moved) {
+            setScanResults(TickedFiles::left(scanResults_, moved));
             setFileSelection({});
             setMatchedBytes(std::accumulate(
                 scanResults_.begin(), scanResults_.end(), std::int64_t{0},
                 [](std::int64_t sum, const LargeFileEntry& entry) { return sum + entry.sizeBytes; }));
-            report_.setStatusMessage(CleanupReport::trashReport(result.freedBytes, result.failedNames));
-            if (remeasureTrash_)
-                remeasureTrash_(std::move(done));
-            else if (done)
-                done();
-        });
+        },
+        std::move(done));
 }
 
 } // namespace corvella

@@ -276,6 +276,30 @@ TEST_F(ClipboardStoreTest, AnItemWhoseRowIsGoneChangesNothing) {
     EXPECT_EQ(simulated.keyboardEvents.pastes, 0);
 }
 
+// A row whose content no longer opens (damaged on disk) is no item to write: the pasteboard and the
+// list stay as they are and the log says why, in the item's own words.
+TEST_F(ClipboardStoreTest, AChosenItemWhoseContentDoesNotOpenIsLoggedAndNothingIsWritten) {
+    openStore();
+    copyText("damaged");
+    const ClipboardItem item = store->items()[0];
+    dbQueue->write([id = item.id](SQLite::Database& db) {
+        SQLite::Statement damage(db, "UPDATE clipboard_items SET content = X'00' WHERE id = ?");
+        damage.bind(1, static_cast<std::int64_t>(id));
+        damage.exec();
+    });
+    const int writes = simulated.pasteboard.writeCount();
+
+    store->choose(item, false, close());
+    simulated.mainQueue.advance(1);
+    EXPECT_EQ(simulated.pasteboard.writeCount(), writes);
+    EXPECT_EQ(closes, 0) << "the panel stays open";
+    EXPECT_EQ(simulated.keyboardEvents.pastes, 0);
+    EXPECT_EQ(store->items(), std::vector<ClipboardItem>{item});
+    EXPECT_TRUE(simulated.log.contains(
+        "clipboard",
+        "could not read a chosen item: The clipboard item is damaged: it is too short to hold sealed data."));
+}
+
 TEST_F(ClipboardStoreTest, PinDeleteAndPruning) {
     openStore();
     for (const char* text : {"one", "two", "three"}) {

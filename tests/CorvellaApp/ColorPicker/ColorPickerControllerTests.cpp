@@ -51,7 +51,7 @@ TEST_F(ColorPickerControllerTest, StartLoadsTheStoredHistoryAndPalettes) {
     ColorHistoryStore{queue}.pin(white);
     ColorHistoryStore{queue}.add(brandBlue);
     const ColorPalette palette(ColorPalette::makeId(), "Brand", {brandBlue});
-    ColorPaletteStore{queue}.save({palette});
+    ASSERT_TRUE(ColorPaletteStore{queue}.save({palette}));
 
     auto controller = makeController(queue);
     QSignalSpy historySpy(controller.get(), &ColorPickerController::historyChanged);
@@ -299,7 +299,7 @@ TEST_F(ColorPickerControllerTest, PaletteChangesAreSavedUnlessTheIdIsUnknown) {
     EXPECT_EQ(ColorPaletteStore{queue}.load(), controller->palettes());
 
     // Unknown ids: rename and add save nothing; delete saves the list as it is.
-    ColorPaletteStore{queue}.save({});
+    ASSERT_TRUE(ColorPaletteStore{queue}.save({}));
     const std::string unknown = ColorPalette::makeId();
     QSignalSpy spy(controller.get(), &ColorPickerController::palettesChanged);
     controller->rename(unknown, "X");
@@ -316,6 +316,22 @@ TEST_F(ColorPickerControllerTest, AFailedPaletteSaveIsLoggedAndKeptInMemory) {
     controller->addPalette(white);
     EXPECT_EQ(controller->palettes().size(), 1u);
     EXPECT_TRUE(host.log.contains(host::LogCategory::colorPicker, "palettes not saved: "));
+}
+
+// A name that is not valid text (none the interface makes) cannot be stored: the palettes keep it
+// in memory, the stored list stays as it was saved last, and the log says why.
+TEST_F(ColorPickerControllerTest, APaletteNameThatIsNotTextIsLoggedAndTheStoredListKept) {
+    auto controller = makeController(queue);
+    controller->addPalette(white);
+    const std::vector<ColorPalette> saved = ColorPaletteStore{queue}.load();
+    ASSERT_EQ(saved.size(), 1u);
+
+    controller->rename(saved[0].id, "Brand \xFF");
+    EXPECT_EQ(controller->palettes()[0].name, "Brand \xFF");
+    EXPECT_EQ(ColorPaletteStore{queue}.load(), saved);
+    EXPECT_TRUE(host.log.contains(
+        host::LogCategory::colorPicker,
+        "palettes not saved: The palettes could not be saved because a name is not valid text."));
 }
 
 TEST_F(ColorPickerControllerTest, ASamplerAnswerAfterTheControllerIsGoneIsDropped) {

@@ -42,7 +42,7 @@ TEST(SettingsSourceTest, ASnapshotLoadsTheModelAndFollowsItsChanges) {
 
     model.update([](AppSettings& settings) { settings.cleanupScheduleEnabled = true; });
     const AppSettings read =
-        std::async(std::launch::async, [&snapshot] { return snapshot->current(); }).get();
+        std::async(std::launch::async, [&snapshot] { return snapshot->current().value(); }).get();
     EXPECT_TRUE(read.cleanupScheduleEnabled);
     EXPECT_EQ(read.systemTempAlertThresholdCelsius, 80);
 

@@ -1,3 +1,4 @@
+#include "CorvellaCore/Clipboard/ClipboardAttempt.h"
 #include "CorvellaCore/Clipboard/ClipboardError.h"
 #include "CorvellaCore/Clipboard/ClipboardRepository.h"
 #include "CorvellaCore/Data/AppDatabase.h"
@@ -10,7 +11,9 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <stdexcept>
 #include <string>
 
 using namespace corvella;
@@ -281,6 +284,49 @@ TEST_F(ClipboardRepositoryTest, DatabaseFailuresPassThrough) {
     database.dbQueue()->close();
     EXPECT_THROW(repository.items(), DatabaseError);
     EXPECT_THROW(addText("y", now), DatabaseError);
+}
+
+// A feature meets the repository's failures as values: the database's with SQLite's code, an item
+// that cannot be sealed or opened with the item's own words; a programming error still throws.
+TEST_F(ClipboardRepositoryTest, AttemptHandsBackTheDatabasesAndTheItemsFailuresAsValues) {
+    const auto kept = addText("kept", now);
+    const auto recorded = attemptClipboard(
+        [&] { return repository.record(text("new"), ClipboardPreview("new"), std::nullopt, now); });
+    ASSERT_TRUE(recorded);
+    EXPECT_TRUE(recorded->isNew);
+    const auto opened = attemptClipboard([&] { return repository.content(kept); });
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(*opened, text("kept"));
+
+    const ClipboardRepository foreign{database.dbQueue(), ClipboardCrypto(ClipboardCrypto::newKey())};
+    const auto foreignId = foreign.add(text("old key"), ClipboardPreview("old key"), std::nullopt, now);
+    const ClipboardRepository onReadOnly{DatabaseQueue::openReadOnly(directory.databasePath()),
+                                         repository.crypto};
+    struct Case {
+        const char* name;
+        std::function<void()> call;
+        ClipboardFailure kind;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"a row sealed under another key", [&] { (void)repository.content(foreignId); },
+         {ClipboardFailure::Source::item, 0}, "The clipboard item could not be opened"},
+        {"content that is not valid text",
+         [&] { repository.add(text("bad \xFF"), ClipboardPreview("ok"), std::nullopt, now); },
+         {ClipboardFailure::Source::item, 0}, "The clipboard item could not be stored"},
+        {"a write to a file opened for reading",
+         [&] { onReadOnly.add(text("refused"), ClipboardPreview("refused"), std::nullopt, now); },
+         {ClipboardFailure::Source::database, 8 /* SQLITE_READONLY */}, "readonly"},
+    };
+    for (const Case& c : cases) {
+        const Done<ClipboardFailure> outcome = attemptClipboard(c.call);
+        ASSERT_FALSE(outcome) << c.name;
+        EXPECT_EQ(outcome.kind(), c.kind) << c.name;
+        EXPECT_NE(outcome.text().find(c.text), std::string::npos) << c.name << ": " << outcome.text();
+    }
+    EXPECT_EQ(rowCount(), 3) << "no failed write left a row";
+
+    EXPECT_THROW((void)attemptClipboard([]() -> int { throw std::logic_error("a bug"); }), std::logic_error);
 }
 
 // What a list kept in memory needs to follow the table: whether a copy made a row, whether a

@@ -133,7 +133,7 @@ TEST_F(ColorStoreTest, AFailedWriteThrowsAndLeavesTheRowAsItWas) {
     });
     EXPECT_THROW(history.add(brandBlue), std::exception);
     EXPECT_EQ(row("picked_colors"), "#FFFFFF");
-    EXPECT_THROW(palettes.save({}), std::exception);
+    EXPECT_THROW((void)palettes.save({}), std::exception);
 }
 
 TEST_F(ColorStoreTest, PalettesRoundTrip) {
@@ -141,7 +141,7 @@ TEST_F(ColorStoreTest, PalettesRoundTrip) {
         ColorPalette(ColorPalette::makeId(), "Brand / Blue \"2\"", {brandBlue, white}),
         ColorPalette(ColorPalette::makeId(), "Xanh dương", {}),
     };
-    palettes.save(saved);
+    ASSERT_TRUE(palettes.save(saved));
     EXPECT_EQ(palettes.load(), saved);
 
     const std::string text = *row("color_palettes");
@@ -149,6 +149,20 @@ TEST_F(ColorStoreTest, PalettesRoundTrip) {
     EXPECT_NE(text.find(R"(["#3352D6","#FFFFFF"])"), std::string::npos) << text;
     EXPECT_NE(text.find("\"id\":\"" + saved[0].id + "\""), std::string::npos) << text;
     EXPECT_EQ(text.find('\n'), std::string::npos);
+}
+
+// A name that is not UTF-8 has no stored text: the save answers why and the stored list stays.
+TEST_F(ColorStoreTest, AListWithANameThatIsNotTextIsNotSaved) {
+    const std::vector<ColorPalette> stored = {ColorPalette(ColorPalette::makeId(), "Brand", {brandBlue})};
+    ASSERT_TRUE(palettes.save(stored));
+    const std::string text = *row("color_palettes");
+
+    const auto refused = palettes.save({ColorPalette(ColorPalette::makeId(), "Brand \xFF", {white})});
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.kind(), PaletteEncodingFailure::nameNotText);
+    EXPECT_EQ(refused.text(), "The palettes could not be saved because a name is not valid text.");
+    EXPECT_EQ(row("color_palettes"), text);
+    EXPECT_EQ(palettes.load(), stored);
 }
 
 TEST_F(ColorStoreTest, MissingOrMalformedPaletteRowsLoadAsNoPalettes) {

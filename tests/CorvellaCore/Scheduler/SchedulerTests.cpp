@@ -58,7 +58,9 @@ SystemStats battery(std::optional<double> percent, std::optional<bool> charging)
 class StoredSettings final : public SettingsReading {
 public:
     explicit StoredSettings(std::shared_ptr<DatabaseQueue> queue) : repository_{std::move(queue)} {}
-    AppSettings current() const override { return repository_.load(); }
+    DatabaseOutcome<AppSettings> current() const override {
+        return attemptDatabase([&] { return repository_.load(); });
+    }
 
 private:
     SettingsRepository repository_;
