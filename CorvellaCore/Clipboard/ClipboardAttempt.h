@@ -5,7 +5,6 @@
 #include "CorvellaCore/Domain/Expected.h"
 
 #include <type_traits>
-#include <utility>
 
 namespace corvella {
 
@@ -34,11 +33,10 @@ template <class F> auto attemptClipboard(F&& call) {
     // The value `attemptDatabase` would hand back: `Success` for a call that returns nothing.
     using Outcome = ClipboardOutcome<std::decay_t<decltype(*attemptDatabase(call))>>;
     try {
-        auto outcome = attemptDatabase(call);
-        if (outcome)
-            return Outcome(std::move(outcome).value());
-        return Outcome(Failed<ClipboardFailure>{
-            {ClipboardFailure::Source::database, outcome.kind().sqliteCode}, outcome.text()});
+        return attemptDatabase(call).transformFailure([](const Failed<DatabaseFailure>& failed) {
+            return Failed<ClipboardFailure>{{ClipboardFailure::Source::database, failed.kind.sqliteCode},
+                                            failed.text};
+        });
     } catch (const ClipboardError& error) {
         return Outcome(Failed<ClipboardFailure>{{ClipboardFailure::Source::item, 0}, error.what()});
     }

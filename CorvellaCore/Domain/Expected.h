@@ -2,6 +2,7 @@
 
 #include <cassert>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <variant>
 
@@ -57,6 +58,17 @@ public:
     }
     const Kind& kind() const { return failure().kind; }
     const std::string& text() const { return failure().text; }
+
+    // The same value, or the failure that `map` makes of this one (a `Failed` of another kind): for
+    // a layer that hands a lower layer's failure on in its own terms.
+    template <typename Map>
+    auto transformFailure(Map&& map) && {
+        using Other = std::decay_t<decltype(map(std::declval<const Failed<Kind>&>()))>;
+        using Result = Expected<T, decltype(std::declval<Other>().kind)>;
+        if (ok())
+            return Result(std::move(*std::get_if<0>(&state_)));
+        return Result(map(failure()));
+    }
 
     bool operator==(const Expected&) const = default;
 

@@ -37,5 +37,22 @@ TEST(ExpectedTest, HoldsAValueOrTheFailureInItsPlaceAndHandsAMoveOnlyValueOn) {
     EXPECT_EQ(failed.failure(), (Failed<int>{3, "third step"}));
 }
 
+TEST(ExpectedTest, AFailureIsHandedOnInAnotherKindAndAValuePassesUntouched) {
+    enum class Step { counting };
+    const auto inOwnTerms = [](const Failed<std::error_code>& failed) {
+        return Failed<Step>{Step::counting, "counting: " + failed.text};
+    };
+    const Expected<int, Step> refused = parsedCount("").transformFailure(inOwnTerms);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.kind(), Step::counting);
+    EXPECT_EQ(refused.text(), "counting: no count given");
+
+    Expected<std::unique_ptr<int>, std::error_code> owned = std::make_unique<int>(7);
+    auto handedOn = std::move(owned).transformFailure(
+        [](const Failed<std::error_code>& failed) { return Failed<Step>{Step::counting, failed.text}; });
+    ASSERT_TRUE(handedOn);
+    EXPECT_EQ(**handedOn, 7);
+}
+
 } // namespace
 } // namespace corvella
