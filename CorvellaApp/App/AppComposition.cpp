@@ -92,7 +92,6 @@
 #include "Host/Linux/Files/LinuxFolderWatch.h"
 #include "Host/Linux/Files/LinuxPaths.h"
 #include "Host/Linux/Files/SessionFolders.h"
-#include "Host/Linux/Processes/LinuxChildProcesses.h"
 #include "Host/Linux/Processes/LinuxCommandRunner.h"
 #include "Host/Linux/Processes/LinuxLaunchJobs.h"
 
@@ -277,11 +276,14 @@ const AppDatabase::Opened& AppComposition::database() {
     });
 }
 
+std::shared_ptr<DatabaseQueue> AppComposition::databaseQueue() {
+    const AppDatabase::Opened& opened = database();
+    return opened.ok() ? opened.database->dbQueue() : nullptr;
+}
+
 SettingsViewModel& AppComposition::settingsViewModel() {
     return settingsViewModel_.get([this] {
-        const AppDatabase::Opened& opened = database();
-        std::shared_ptr<DatabaseQueue> queue = opened.ok() ? opened.database->dbQueue() : nullptr;
-        return new SettingsViewModel(std::move(queue), host_.log, [this] {
+        return new SettingsViewModel(databaseQueue(), host_.log, [this] {
             // The manager registers the notification category before the first question.
             notificationManager();
             host_.notifications.requestAuthorization({});
@@ -470,7 +472,7 @@ QWidget* AppComposition::makeMenuBarPanel(std::function<void()> closePanel) {
                     .makeDropZoneSection = [this](const ToolsTab::ClosePanel& closePanel,
                                                   QWidget* parent) -> QWidget* {
                         return new DropZoneSection({.dropZone = dropZone(),
-                                                    .hotKeys = statusBar().hotKeys(),
+                                                    .hotKeys = hotKeys(),
                                                     .globalHotKeys = host_.globalHotKeys},
                                                    closePanel, parent);
                     },
@@ -585,7 +587,6 @@ IdleQuitController& AppComposition::idleQuit() {
 
 ClipboardStore& AppComposition::clipboardStore() {
     return clipboardStore_.get([this] {
-        const AppDatabase::Opened& opened = database();
         ClipboardStore::Dependencies dependencies{.keychain = host_.keychain,
                                                   .pasteboard = host_.pasteboard,
                                                   .workspace = host_.workspace,
@@ -595,8 +596,7 @@ ClipboardStore& AppComposition::clipboardStore() {
                                                   .accessibility = host_.accessibility,
                                                   .log = host_.log,
                                                   .keyLane = host_.executor.pool()};
-        if (opened.ok())
-            dependencies.dbQueue = opened.database->dbQueue();
+        dependencies.dbQueue = databaseQueue();
         // Kept, like the store, for the life of the program; a copy still being written at quit is
         // finished first.
         std::shared_ptr<host::SerialLane> lane = host_.executor.serialLane("clipboard-db");
@@ -616,11 +616,9 @@ ClipboardPanelController& AppComposition::clipboardPanel() {
 
 ColorPickerController& AppComposition::colorPicker() {
     return colorPicker_.get([this] {
-        const AppDatabase::Opened& opened = database();
         ColorPickerController::Dependencies dependencies{
             .sampler = host_.screenColorSampler, .mainQueue = host_.mainQueue, .log = host_.log};
-        if (opened.ok())
-            dependencies.dbQueue = opened.database->dbQueue();
+        dependencies.dbQueue = databaseQueue();
         dependencies.copyText = clipboardTextWriter(host_.pasteboard);
         dependencies.copyFormat = [this] { return settingsViewModel().settings().colorPickerFormat; };
         dependencies.showNotice = showPointerNotice;
@@ -630,14 +628,12 @@ ColorPickerController& AppComposition::colorPicker() {
 
 KeepAwakeController& AppComposition::keepAwake() {
     return keepAwake_.get([this] {
-        const AppDatabase::Opened& opened = database();
         KeepAwakeController::Dependencies dependencies{.power = host_.power,
                                                        .workspace = host_.workspace,
                                                        .mainQueue = host_.mainQueue,
                                                        .clock = host_.clock,
                                                        .log = host_.log};
-        if (opened.ok())
-            dependencies.dbQueue = opened.database->dbQueue();
+        dependencies.dbQueue = databaseQueue();
         return new KeepAwakeController(settingsViewModel(), std::move(dependencies));
     });
 }
@@ -799,13 +795,19 @@ QuickConvertController& AppComposition::quickConvert() {
     });
 }
 
+host::AppBundles& AppComposition::appBundles() {
+    return appBundles_.get([this] {
+        return new host::LinuxAppBundles(host_.log, AppRemovalWatcher::roots(host_.paths.homeDirectory().string()));
+    });
+}
+
 CodecLoader& AppComposition::codecs() {
     return codecs_.get([this] { return new CodecLoader(CodecLoader::defaultCandidates(), host_.log); });
 }
 
 CleanupViewModel& AppComposition::cleanupViewModel() {
     return cleanupViewModel_.get([this] {
-        auto& files = *new host::LinuxFileTree;
+        host::FileTree& files = host_.fileTree;
         const std::string home = host_.paths.homeDirectory().string();
         JunkTarget::Folders folders{home, host_.paths.cachesDirectory().string(),
                                     host_.paths.applicationSupportDirectory().string()};
@@ -817,7 +819,7 @@ CleanupViewModel& AppComposition::cleanupViewModel() {
             userFolder(host_.paths, host::UserFolder::videos, defaults.videos)};
         auto& commands = *new host::LinuxCommandRunner;
         auto fileManagerTrash = std::make_shared<FileManagerTrash>(host_.childProcesses);
-        auto& bundles = *new host::LinuxAppBundles(host_.log, AppRemovalWatcher::roots(home));
+        host::AppBundles& bundles = appBundles();
         auto uninstaller = std::make_shared<AppUninstaller>(
             files, bundles, host_.log, host_.executor, home, AppRemovalWatcher::standardFolders(host_.paths),
             std::vector<std::string>{host::LinuxFileTree::trashDirectory().string()},
@@ -866,10 +868,9 @@ CleanupViewModel& AppComposition::cleanupViewModel() {
 BackgroundItemsModel& AppComposition::backgroundItems() {
     return backgroundItems_.get([this] {
         const auto home = host_.paths.homeDirectory().string();
-        auto& files = *new host::LinuxFileTree;
-        auto& bundles = *new host::LinuxAppBundles(host_.log, AppRemovalWatcher::roots(home));
-        auto& processes = *new host::LinuxChildProcesses;
-        auto& jobs = *new host::LinuxLaunchJobs(processes);
+        host::FileTree& files = host_.fileTree;
+        host::AppBundles& bundles = appBundles();
+        auto& jobs = *new host::LinuxLaunchJobs(host_.childProcesses);
         auto& manager = *new host::LinuxServiceManager;
         const auto folders = host::sessionFolders();
         // The Flatpak installations the application index reads, so both agree on what is installed.
@@ -902,8 +903,8 @@ AppRemovalWatcher& AppComposition::appRemovalWatcher() {
     return appRemovalWatcher_.get([this] {
         const auto home = host_.paths.homeDirectory().string();
         auto& folderWatch = *new host::LinuxFolderWatch(host_.mainQueue);
-        auto& files = *new host::LinuxFileTree;
-        auto& bundles = *new host::LinuxAppBundles(host_.log, AppRemovalWatcher::roots(home));
+        host::FileTree& files = host_.fileTree;
+        host::AppBundles& bundles = appBundles();
         AppRemovalWatcher::Dependencies dependencies{folderWatch,
                                                      host_.mainQueue,
                                                      host_.clock,
@@ -980,7 +981,7 @@ QWidget* AppComposition::makePage(SidebarSection section) {
     case SidebarSection::system:
         return new SystemView({systemViewModel(), host_.clock, host_.mainQueue, host_.processSignals,
                                host_.processTable, host_.processes.ownProcessId(),
-                               database().ok() ? database().database->dbQueue() : nullptr});
+                               databaseQueue()});
     case SidebarSection::cleanup:
         return new CleanupView(
             cleanupViewModel(), host_.paths.homeDirectory().string(),

@@ -12,8 +12,9 @@ class QWidget;
 namespace corvella {
 
 namespace host {
+class AppBundles;
 struct Host;
-}
+} // namespace host
 
 class AlwaysOnTopController;
 class AppActivationHistory;
@@ -78,6 +79,8 @@ public:
     // The application database at its production path, opened (brought up to date, the earlier
     // program's settings imported with it) on first use.
     const AppDatabase::Opened& database();
+    // The opened database's queue; none when the database did not open.
+    std::shared_ptr<DatabaseQueue> databaseQueue();
 
     // The application's delegate: the launch sequence, the files handed over, the menu commands.
     AppDelegate& delegate();
@@ -155,6 +158,9 @@ private:
     // The main window shows `section`, made and raised when needed.
     std::function<void()> showingTab(SidebarSection section);
     SettingsDependencies settingsDependencies();
+    // The application bundles of the user's and the system's application folders, which the
+    // cleanup page, the background items and the removal watcher index alike.
+    host::AppBundles& appBundles();
     MenuBarPanelModels menuBarPanelModels();
     QWidget* makeMenuBarPanel(std::function<void()> closePanel);
 
@@ -200,6 +206,7 @@ private:
     Made<CleanupViewModel> cleanupViewModel_;
     Made<BackgroundItemsModel> backgroundItems_;
     Made<AppRemovalWatcher> appRemovalWatcher_;
+    Made<host::AppBundles> appBundles_;
     Made<FeatureStartup::Features> features_;
 };
 
