@@ -175,7 +175,7 @@ TEST_F(HotKeyManagerTest, ARefusedShortcutFailsUntilAnUpdateSucceeds) {
     EXPECT_EQ(next->hotKey(HotKeyAction::keepAwake), (HotKey{40, control | option}));
 }
 
-TEST_F(HotKeyManagerTest, TheManagerStartedLastReceivesThePresses) {
+TEST_F(HotKeyManagerTest, TheManagerStartedLastReceivesThePressesAndOnceItIsGoneTheOneBefore) {
     std::vector<HotKeyAction> first;
     HotKeyManager older({sim.userDefaults, sim.globalHotKeys, sim.mainQueue},
                         [&first](HotKeyAction action) { first.push_back(action); });
@@ -188,6 +188,16 @@ TEST_F(HotKeyManagerTest, TheManagerStartedLastReceivesThePresses) {
     sim.globalHotKeys.press(2, control | option);
     sim.mainQueue.runUntilIdle();
     EXPECT_TRUE(first.empty());
+    EXPECT_EQ(pressed, std::vector<HotKeyAction>{HotKeyAction::togglePanel});
+
+    // A press on its way when the newer manager goes reaches nobody; the next one the older.
+    sim.globalHotKeys.press(2, control | option);
+    newer.reset();
+    sim.mainQueue.runUntilIdle();
+    EXPECT_TRUE(first.empty());
+    sim.globalHotKeys.press(2, control | option);
+    sim.mainQueue.runUntilIdle();
+    EXPECT_EQ(first, std::vector<HotKeyAction>{HotKeyAction::togglePanel});
     EXPECT_EQ(pressed, std::vector<HotKeyAction>{HotKeyAction::togglePanel});
 }
 
