@@ -164,12 +164,11 @@ void ColorPickerController::savePalettes() {
         return;
     const auto saved =
         attemptDatabase([&] { return ColorPaletteStore{dependencies_.dbQueue}.save(palettes_); });
-    if (!saved)
-        dependencies_.log.error(host::LogCategory::colorPicker, "palettes not saved: " + saved.text());
-    else if (!*saved)
-        // Not the database's failure: a palette's name that is not valid text (the interface only
-        // makes valid text, so a name from elsewhere). The stored list stays as it was.
-        dependencies_.log.error(host::LogCategory::colorPicker, "palettes not saved: " + saved->text());
+    // The database's failure, or a palette's name that is not valid text (the interface only makes
+    // valid text, so a name from elsewhere); either way the stored list stays as it was.
+    const std::string why = !saved ? saved.text() : !*saved ? saved->text() : std::string();
+    if (!why.empty())
+        dependencies_.log.error(host::LogCategory::colorPicker, "palettes not saved: " + why);
 }
 
 void ColorPickerController::addPalette(std::optional<PickedColor> color) {

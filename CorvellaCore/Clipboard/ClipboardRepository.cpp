@@ -1,6 +1,5 @@
 #include "CorvellaCore/Clipboard/ClipboardRepository.h"
 
-#include "CorvellaCore/Clipboard/ClipboardAttempt.h"
 #include "CorvellaCore/Clipboard/ClipboardError.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
@@ -143,16 +142,19 @@ std::vector<ClipboardItem> ClipboardRepository::items() const {
         const auto kind = fromString<ClipboardKind>(row.kind);
         if (!kind)
             continue;
-        auto preview = attemptClipboard([&] { return crypto.openPreview(row.preview); });
-        if (!preview)
+        ClipboardPreview preview;
+        try {
+            preview = crypto.openPreview(row.preview);
+        } catch (const ClipboardError&) {
             continue; // sealed under another key, or damaged
+        }
         items.push_back(ClipboardItem{.id = row.id,
                                       .kind = *kind,
                                       .lastUsed = Date::fromSecondsSince1970(row.lastUsed),
                                       .sourceApp = row.sourceApp,
                                       .isPinned = row.pinned,
                                       .byteCount = row.byteCount,
-                                      .preview = std::move(preview).value()});
+                                      .preview = std::move(preview)});
     }
     return items;
 }
