@@ -172,9 +172,9 @@ int main(int argc, char** argv) {
     host.executor.pool().post([&composition](std::stop_token) { (void)composition.database(); });
 
     corvella::AppLocale::installTranslator();
-    // Files handed over from now on, this launch's own included, go to the extraction queue.
+    // The extraction queue is made now, while the database opens: files handed over from now on,
+    // this launch's own included, go to it.
     (void)composition.extractController();
-    (void)composition.shellCommands();
 
     corvella::LaunchTimes::mark("translator and extraction entry");
     corvella::AppDelegate& delegate = composition.delegate();

@@ -1,13 +1,5 @@
 #include "CorvellaApp/Cleanup/CleanupViewModel.h"
 
-#include "Host/Host.h"
-
-#include <QCoreApplication>
-#include <QFileDialog>
-
-#include <cstdlib>
-#include <string_view>
-
 namespace corvella {
 
 namespace {

@@ -2,7 +2,6 @@
 
 #include "CorvellaApp/MenuBar/ColorPickerSection.h"
 #include "CorvellaApp/MenuBar/KeepAwakeSection.h"
-#include "Host/Host.h"
 
 #include <QFrame>
 #include <QScrollArea>
