@@ -29,6 +29,7 @@
 #include "CorvellaCore/Extract/ZipDirectory.h"
 #include "Host/Host.h"
 #include "Host/Linux/LinuxHost.h"
+#include "MachineHost.h"
 
 #include <QCoreApplication>
 #include <QLoggingCategory>
@@ -58,12 +59,6 @@ using namespace corvella;
 namespace fs = std::filesystem;
 
 namespace {
-
-// The machine's host, made by main for the whole run.
-host::Host* machine = nullptr;
-host::Host& machineHost() {
-    return *machine;
-}
 
 struct Scale {
     int files = 10'000;
@@ -140,7 +135,7 @@ struct Sample {
                      " . >/dev/null")) {
                 throw std::runtime_error("7zz could not make the sample archive");
             }
-            (void)machineHost().extendedAttributes.setValue(
+            (void)bench::machineHost().extendedAttributes.setValue(
                 archive, ArchiveExtractor::originAddressAttribute, "https://example.org/downloads/sample");
         }
         fs::remove_all(source);
@@ -162,11 +157,11 @@ class Runs {
 public:
     Runs(const Sample& sample, fs::path archive, std::string type)
         : sample_(sample), archive_(std::move(archive)), type_(std::move(type)) {
-        auto& processes = machineHost().childProcesses;
+        auto& processes = bench::machineHost().childProcesses;
         threads_ = SevenZip::threads(processes.physicalMemory(), processes.activeProcessorCount());
         // Exactly what the pipeline starts, under bubblewrap wherever it can confine 7-Zip here.
         const SevenZipProcess process(
-            machineHost(),
+            bench::machineHost(),
             SevenZip::extractArguments(type_, fs::canonical(archive_).native(),
                                        fs::canonical(sample_.output).native(), threads_),
             {fs::canonical(archive_).native()}, fs::canonical(sample_.output).native());
@@ -180,8 +175,8 @@ public:
     // progress read, nothing tidied or placed afterwards.
     void alone() const { alone(sample_.output); }
     void alone(const fs::path& output) const {
-        auto process = machineHost().childProcesses.start(
-            {SevenZipProcess::helperPath(machineHost().paths, machineHost().childProcesses),
+        auto process = bench::machineHost().childProcesses.start(
+            {SevenZipProcess::helperPath(bench::machineHost().paths, bench::machineHost().childProcesses),
              SevenZip::extractArguments(type_, archive_, output, threads_), -1, -1, -1, true});
         if (!process)
             throw std::runtime_error(process.text());
@@ -195,7 +190,7 @@ public:
         if (!launcher_)
             throw std::runtime_error("bubblewrap is missing or cannot make its namespaces here");
         auto process =
-            machineHost().childProcesses.start({*launcher_, confinedArguments_, -1, -1, -1, true});
+            bench::machineHost().childProcesses.start({*launcher_, confinedArguments_, -1, -1, -1, true});
         if (!process)
             throw std::runtime_error(process.text());
         if ((*process)->waitForExit() != 0)
@@ -203,7 +198,7 @@ public:
     }
 
     void pipeline() const {
-        const auto result = ArchiveExtractor::extract(machineHost(), archive_, sample_.output, {}, {}, {},
+        const auto result = ArchiveExtractor::extract(bench::machineHost(), archive_, sample_.output, {}, {}, {},
                                                       std::vector<std::string>{"en"});
         if (!result)
             throw std::runtime_error("the extraction failed: " + result.text());
@@ -238,7 +233,7 @@ void timed(benchmark::State& state, const Sample& sample, const std::function<vo
 // put on every item; 7-Zip fills the folder afresh, untimed, before each run.
 void tidy(benchmark::State& state, const Sample& sample, const Runs& runs, const fs::path& archive,
           ArchiveFormat format) {
-    const auto marks = ArchiveExtractor::originMarks(machineHost().extendedAttributes, archive);
+    const auto marks = ArchiveExtractor::originMarks(bench::machineHost().extendedAttributes, archive);
     const fs::path staging = sample.output / ArchiveExtractor::stagingName();
     for (auto _ : state) {
         state.PauseTiming();
@@ -250,7 +245,7 @@ void tidy(benchmark::State& state, const Sample& sample, const Runs& runs, const
         }
         ::sync();
         state.ResumeTiming();
-        ArchiveExtractor::prepare(machineHost(), staging, format, marks, {"en"});
+        ArchiveExtractor::prepare(bench::machineHost(), staging, format, marks, {"en"});
         state.PauseTiming();
         removeOutput(sample.output);
         state.ResumeTiming();
@@ -418,7 +413,7 @@ int main(int argc, char** argv) {
     // Where bubblewrap cannot confine 7-Zip every run logs it; once is enough to know.
     QLoggingCategory::setFilterRules("*.extract.critical=false");
     host::LinuxHost linuxHost;
-    machine = &linuxHost.host();
+    bench::machine = &linuxHost.host();
 
     benchmark::Initialize(&restCount, rest.data());
     if (benchmark::ReportUnrecognizedArguments(restCount, rest.data()))

@@ -30,22 +30,6 @@
 
 using namespace corvella;
 
-namespace {
-
-// The machine's host, made by main for the whole run.
-host::Host* machine = nullptr;
-host::Host& machineHost() {
-    return *machine;
-}
-
-// The exporter the program's codec module holds, one for the whole run.
-FfmpegVideoExport& videoExport() {
-    static FfmpegVideoExport exporter;
-    return exporter;
-}
-
-} // namespace
-
 int main(int argc, char** argv) {
     VideoPreset preset = VideoPreset::h264_1080p;
     bool keep = false;
@@ -86,7 +70,9 @@ int main(int argc, char** argv) {
     }
     QCoreApplication app(argc, argv);
     host::LinuxHost linuxHost;
-    machine = &linuxHost.host();
+    host::Host& machine = linuxHost.host();
+    // The exporter the program's codec module holds, one for the whole run.
+    FfmpegVideoExport exporter;
     int status = 0;
     try {
         const auto usage = [] {
@@ -102,15 +88,15 @@ int main(int argc, char** argv) {
         const auto start = std::chrono::steady_clock::now();
         const auto exportNow = [&] {
             auto made = QuickConverter::convertVideo(
-                machineHost().fileOperations, machineHost().executor, source, preset, [](double) {}, {},
-                videoExport());
+                machine.fileOperations, machine.executor, source, preset, [](double) {}, {},
+                exporter);
             if (!made)
                 throw std::runtime_error(made.text());
             return std::move(*made);
         };
         std::string out;
         if (onLane) {
-            const auto lane = machineHost().executor.serialLane("video-export");
+            const auto lane = machine.executor.serialLane("video-export");
             std::exception_ptr error;
             lane->post([&](std::stop_token) {
                 try {

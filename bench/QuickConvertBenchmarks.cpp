@@ -30,6 +30,7 @@
 #include "CorvellaCodecs/LinuxImageCodec.h"
 #include "Host/Host.h"
 #include "Host/Linux/LinuxHost.h"
+#include "MachineHost.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -59,12 +60,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The machine's host, made by main for the whole run.
-host::Host* machine = nullptr;
-host::Host& machineHost() {
-    return *machine;
-}
-
 // The codec and the exporter the program's codec module holds, one each for the whole run.
 LinuxImageCodec& imageCodec() {
     static LinuxImageCodec codec;
@@ -89,7 +84,7 @@ Setup& setup() {
 }
 
 int processors() {
-    return std::max(1, machineHost().childProcesses.activeProcessorCount());
+    return std::max(1, bench::machineHost().childProcesses.activeProcessorCount());
 }
 
 int run(const std::string& command) {
@@ -141,7 +136,7 @@ void makeVideo() {
 // The conversion choices of the runs, kept in memory by a settings model without a database.
 SettingsSource& conversionSettings() {
     static SettingsViewModel* const model = [] {
-        auto* made = new SettingsViewModel(nullptr, machineHost().log, {});
+        auto* made = new SettingsViewModel(nullptr, bench::machineHost().log, {});
         made->update([](AppSettings& settings) {
             settings.convertImageFormat = ImageFormat::webp;
             settings.convertQuality = 85;
@@ -160,14 +155,14 @@ const host::Lifetime& queueOwner() {
 // The conversion queue as the program sets it up: pictures on the executor's pool, their outcomes
 // handed back to the main thread.
 std::unique_ptr<QuickConvertController> makeQueue() {
-    QuickConvertController::Dependencies dependencies{.log = machineHost().log};
+    QuickConvertController::Dependencies dependencies{.log = bench::machineHost().log};
     dependencies.convertImage = [](const std::string& source, const QuickConverter::ImageOptions& options,
                                    QuickConvertController::Completion completion) {
-        host::Host& system = machineHost();
+        host::Host& system = bench::machineHost();
         host::runThenDeliver(
             system.executor.pool(), system.mainQueue, queueOwner(),
             [source, options](std::stop_token) -> QuickConvertController::Outcome {
-                return QuickConverter::convertImage(machineHost().fileOperations, source, options,
+                return QuickConverter::convertImage(bench::machineHost().fileOperations, source, options,
                                                     imageCodec());
             },
             std::move(completion));
@@ -267,7 +262,7 @@ std::string exported(QuickConverter::Converted<std::string> result) {
 
 bool remuxWithThePreset() {
     const std::string out = exported(QuickConverter::convertVideo(
-        machineHost().fileOperations, machineHost().executor, setup().video.string(),
+        bench::machineHost().fileOperations, bench::machineHost().executor, setup().video.string(),
         VideoPreset::mp4Copy, [](double) {}, {}, videoExport()));
     fs::remove(out);
     return true;
@@ -336,7 +331,7 @@ const fs::path& clipOf(int seconds) {
 
 std::uintmax_t transcodeWithThePreset(const fs::path& clip) {
     const std::string out = exported(QuickConverter::convertVideo(
-        machineHost().fileOperations, machineHost().executor, clip.string(), VideoPreset::h264_1080p,
+        bench::machineHost().fileOperations, bench::machineHost().executor, clip.string(), VideoPreset::h264_1080p,
         [](double) {}, {}, videoExport()));
     const std::uintmax_t size = fs::file_size(out);
     fs::remove(out);
@@ -414,7 +409,7 @@ int main(int argc, char** argv) {
     }
     QCoreApplication app(argc, argv);
     host::LinuxHost linuxHost;
-    machine = &linuxHost.host();
+    bench::machine = &linuxHost.host();
     Setup& s = setup();
     std::vector<char*> rest{argv[0]};
     for (int i = 1; i < argc; ++i) {

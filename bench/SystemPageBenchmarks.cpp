@@ -12,6 +12,7 @@
 #include "CorvellaApp/System/SystemViewModel.h"
 #include "Host/Host.h"
 #include "Host/Linux/LinuxHost.h"
+#include "MachineHost.h"
 #include "SleepingProcesses.h"
 
 #include <QApplication>
@@ -36,12 +37,6 @@ extern char** environ;
 using namespace corvella;
 
 namespace {
-
-// The machine's host, made by main for the whole run.
-host::Host* machine = nullptr;
-host::Host& machineHost() {
-    return *machine;
-}
 
 int seconds = 10;
 
@@ -70,7 +65,7 @@ void runFor(double span) {
 
 void BM_SystemPageShown(benchmark::State& state) {
     sleepers().fillTo(static_cast<std::size_t>(state.range(0)));
-    host::Host& host = machineHost();
+    host::Host& host = bench::machineHost();
     SystemViewModel model(SystemViewModel::ownSamplers(host));
     SystemView page({model, host.clock, host.mainQueue, host.processSignals, host.processTable,
                      static_cast<std::int32_t>(::getpid())});
@@ -146,7 +141,7 @@ int main(int argc, char** argv) {
     int restCount = static_cast<int>(rest.size());
     QApplication application(restCount, rest.data());
     host::LinuxHost linuxHost;
-    machine = &linuxHost.host();
+    bench::machine = &linuxHost.host();
     benchmark::Initialize(&restCount, rest.data());
     benchmark::AddCustomContext("seconds per run", std::to_string(seconds));
     benchmark::RunSpecifiedBenchmarks();
