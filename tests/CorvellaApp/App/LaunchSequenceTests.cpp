@@ -1,4 +1,5 @@
 #include "CorvellaApp/App/AppDelegate.h"
+#include "CorvellaApp/App/AppShellCommands.h"
 #include "CorvellaApp/App/AppComposition.h"
 #include "CorvellaApp/App/ApplicationEnvironment.h"
 #include "CorvellaApp/App/DeferredStarts.h"
@@ -248,6 +249,13 @@ TEST_F(LaunchSequenceTest, CommandsReopenSettingsAndQuit) {
     commands.quit();
     EXPECT_EQ(environment.calls,
               (Calls{"showSettings", "checkForUpdates", "stopKeepAwakeSession", "terminate"}));
+}
+
+TEST_F(LaunchSequenceTest, TheShellCommandsReachTheDelegatesMenuCommands) {
+    AppShellCommands shell({.presenter = {}, .delegate = [this]() -> AppDelegate& { return delegate; }, .dropZone = {}});
+    shell.checkForUpdates();
+    shell.quit();
+    EXPECT_EQ(environment.calls, (Calls{"checkForUpdates", "stopKeepAwakeSession", "terminate"}));
 }
 
 class RecordingFeatures final : public FeatureStartup::Features {
