@@ -112,11 +112,15 @@ namespace corvella {
 namespace {
 
 // The base directories of this session's environment, with the folders of installed desktop
-// entries: the XDG application folders and the Flatpak installations' exports.
+// entries (the XDG application folders and the Flatpak installations' exports) and the system's
+// folders of user units and autostart entries.
 LeftoverPlaces::Folders sessionPlaces(const std::string& home) {
     const auto base = host::xdgBaseDirectories();
     LeftoverPlaces::Folders places{home, base.data.string(), base.config.string(), base.cache.string(),
                                    base.state.string(), {}};
+    const auto session = host::sessionFolders();
+    places.systemUnitFolders = session.userUnitFolders;
+    places.systemAutostartFolders = session.autostartFolders;
     for (const auto& folder : host::xdgApplicationFolders())
         places.desktopEntryFolders.push_back(folder.string());
     // Listed here too when the session's data directories leave them out.
@@ -894,8 +898,7 @@ BackgroundItemsModel& AppComposition::backgroundItems() {
         // One piece of the service's work at a time, in order.
         return new BackgroundItemsModel(std::make_shared<BackgroundItemsService>(
                                             files, bundles, jobs, host_.log, home, "", std::move(session)),
-                                        files, host_.mainQueue,
-                                        host_.executor.serialLane("background-items"));
+                                        host_.mainQueue, host_.executor.serialLane("background-items"));
     });
 }
 

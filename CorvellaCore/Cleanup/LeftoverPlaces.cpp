@@ -70,7 +70,8 @@ bool isUnitLinkFolder(std::string_view entry) {
 } // namespace
 
 Folders Folders::in(const std::string& home) {
-    return {home, home + "/.local/share", home + "/.config", home + "/.cache", home + "/.local/state", {}};
+    return {home, home + "/.local/share", home + "/.config", home + "/.cache", home + "/.local/state", {}, {},
+            {}};
 }
 
 std::vector<Place> forApplications(const std::string& library, const Folders& folders) {
@@ -140,7 +141,7 @@ std::vector<Entry> entries(const std::vector<Place>& places, const std::vector<s
     std::vector<Entry> result;
     const auto offer = [&](const Place& place, const std::string& path, std::string name) {
         if (!holdsSomethingKept(path))
-            result.push_back({path, place.folder, std::move(name)});
+            result.push_back({path, place.folder, std::move(name), place.naming});
     };
     for (const auto& place : places) {
         if (insideKept(place.path))

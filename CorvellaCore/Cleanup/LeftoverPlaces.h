@@ -19,8 +19,13 @@ struct Folders {
     // Flatpak installations' exports). A program with an entry there is installed, whoever
     // installed it.
     std::vector<std::string> desktopEntryFolders;
+    // Where the system keeps the units it gives every user and the entries it starts at login for
+    // everyone: a unit or entry of the user's with the same name is the system's, changed or
+    // switched by the user, never an application's.
+    std::vector<std::string> systemUnitFolders = {};
+    std::vector<std::string> systemAutostartFolders = {};
 
-    // The base directories' defaults in `home`; no desktop entry folders.
+    // The base directories' defaults in `home`; no desktop entry folders and no system folders.
     static Folders in(const std::string& home);
     bool operator==(const Folders&) const = default;
 };
@@ -59,6 +64,7 @@ struct Entry {
     std::string path;
     std::string folder;
     std::string name;
+    Naming naming = Naming::plain;
     bool operator==(const Entry&) const = default;
 };
 

@@ -1,18 +1,18 @@
 #include "CorvellaApp/Cleanup/BackgroundItems/BackgroundItemsModel.h"
 
 #include "CorvellaApp/Cleanup/BackgroundItems/BackgroundItemsRows.h"
+#include "CorvellaApp/Cleanup/TrashFailureText.h"
 #include "CorvellaApp/Shell/AppLocale.h"
 #include "Host/Host.h"
 
 #include <QCoreApplication>
-#include <filesystem>
 
 namespace corvella {
 
-BackgroundItemsModel::BackgroundItemsModel(std::shared_ptr<BackgroundItemsService> service, host::FileTree& files,
+BackgroundItemsModel::BackgroundItemsModel(std::shared_ptr<BackgroundItemsService> service,
                                            host::MainQueue& queue, std::shared_ptr<host::SerialLane> lane,
                                            QObject* parent)
-    : QObject(parent), service_(std::move(service)), files_(files), queue_(queue), lane_(std::move(lane)) {}
+    : QObject(parent), service_(std::move(service)), queue_(queue), lane_(std::move(lane)) {}
 
 std::vector<BackgroundItemsModel::Row> BackgroundItemsModel::orphans() const {
     std::vector<Row> result;
@@ -74,21 +74,18 @@ void BackgroundItemsModel::moveToTrash(const Row& row) {
         return;
     host::runThenDeliver(
         *lane_, queue_, lifetime_,
-        [service = service_, &files = files_, item = row.item](std::stop_token) {
-            service->unload(item);
-            const std::filesystem::path path(item.plistPath);
-            return files.moveToTrash(path.parent_path(), path.filename().string()).ok();
-        },
-        [this, label = QString::fromStdString(row.item.label)](bool moved) {
+        [service = service_, row](std::stop_token) { return service->moveToTrash(row); },
+        [this, label = row.item.label](const Done<std::error_code>& moved) {
             if (moved)
-                setMessage(AppLocale::text("corvella::BackgroundItemsModel",
-                                           QT_TRANSLATE_NOOP("corvella::BackgroundItemsModel", "Moved %1 to the Trash."))
-                               .arg(label));
+                setMessage(AppLocale::text(
+                               "corvella::BackgroundItemsModel",
+                               QT_TRANSLATE_NOOP("corvella::BackgroundItemsModel", "Moved %1 to the Trash."))
+                               .arg(QString::fromStdString(label)));
             else
                 setMessage(AppLocale::text("corvella::BackgroundItemsModel",
                                            QT_TRANSLATE_NOOP("corvella::BackgroundItemsModel",
                                                              "Couldn't move %1 to the Trash."))
-                               .arg(label));
+                               .arg(QString::fromStdString(TrashFailureText::named(label, moved.kind()))));
             reload();
         });
 }

@@ -2,7 +2,6 @@
 
 #include "CorvellaApp/Cleanup/BackgroundItems/BackgroundItemsService.h"
 #include "Host/Executor.h"
-#include "Host/FileTree.h"
 #include "Host/Lifetime.h"
 #include "Host/MainQueue.h"
 
@@ -28,8 +27,8 @@ public:
     using Row = BackgroundItemsService::Row;
 
     // The service's work runs on `lane`, one piece at a time, in order.
-    BackgroundItemsModel(std::shared_ptr<BackgroundItemsService> service, host::FileTree& files,
-                         host::MainQueue& queue, std::shared_ptr<host::SerialLane> lane, QObject* parent = nullptr);
+    BackgroundItemsModel(std::shared_ptr<BackgroundItemsService> service, host::MainQueue& queue,
+                         std::shared_ptr<host::SerialLane> lane, QObject* parent = nullptr);
 
     const std::vector<Row>& rows() const { return rows_; }
     std::vector<Row> orphans() const;
@@ -55,7 +54,6 @@ private:
     void setMessage(const QString& message);
 
     std::shared_ptr<BackgroundItemsService> service_;
-    host::FileTree& files_;
     host::MainQueue& queue_;
     std::shared_ptr<host::SerialLane> lane_;
     std::vector<Row> rows_;

@@ -159,6 +159,18 @@ std::vector<BackgroundItemsService::Row> BackgroundItemsService::load() {
     }
     auto session = sessionRows();
     rows.insert(rows.end(), std::make_move_iterator(session.begin()), std::make_move_iterator(session.end()));
+    // Each row remembers the folder it was found in: its file moves from that folder or not at all.
+    std::map<std::string, host::FileTree::FolderIdentity> folders;
+    for (auto& row : rows) {
+        const auto folder = std::filesystem::path(row.item.plistPath).parent_path().string();
+        auto found = folders.find(folder);
+        if (found == folders.end()) {
+            const auto opened = files_.openFolder(folder, host::FileTree::Reach::item);
+            found = folders.emplace(folder, opened ? (*opened)->identity() : host::FileTree::FolderIdentity{})
+                        .first;
+        }
+        row.folder = found->second;
+    }
     return rows;
 }
 
@@ -197,6 +209,21 @@ void BackgroundItemsService::unload(const LaunchItem& item) {
         !LaunchItems::isValidLabel(item.label))
         return;
     launchctl({"bootout", serviceTarget(item)});
+}
+
+Done<std::error_code> BackgroundItemsService::moveToTrash(const Row& row) {
+    const std::filesystem::path path(row.item.plistPath);
+    const auto folder = files_.openFolder(path.parent_path(), host::FileTree::Reach::item);
+    if (!folder)
+        return folder.failure();
+    // Another folder at that path since the listing: what it holds under the same name is not the
+    // item shown, and the item itself stays in the session too.
+    if (auto same = host::checkSameFolder(row.folder, (*folder)->identity(), row.item.plistPath,
+                                          "another file system over ", "another folder holds ");
+        !same)
+        return same;
+    unload(row.item);
+    return (*folder)->moveToTrash(path.filename().string());
 }
 
 std::vector<BackgroundItemsService::Row> BackgroundItemsService::sessionRows() {

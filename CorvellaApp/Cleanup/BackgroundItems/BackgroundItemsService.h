@@ -17,6 +17,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace corvella {
@@ -46,6 +47,8 @@ public:
         bool isStateKnown = true;
         // A unit or autostart entry the user may switch on and off here.
         bool isSwitchable = false;
+        // The folder its file was found in, as it was then (zeros where it could not be opened).
+        host::FileTree::FolderIdentity folder = {};
 
         const std::string& id() const { return item.plistPath; }
         bool operator==(const Row&) const = default;
@@ -88,6 +91,10 @@ public:
     Done<SwitchFailure> setEnabled(bool enabled, const LaunchItem& item);
     // Takes an agent or a unit out of the user's session before its file goes to the Trash.
     void unload(const LaunchItem& item);
+    // Takes the row's item out of the session and moves its file to the Trash, from the folder it
+    // was found in. Fails with nothing changed where another folder is at that path now (EXDEV:
+    // one mounted over it or on its way; ESTALE: another put in its place).
+    Done<std::error_code> moveToTrash(const Row& row);
 
     // The items of the "*.plist" files of a folder, in listing order.
     std::vector<LaunchItem> items(const std::string& directory, LaunchItem::Scope scope) const;

@@ -3,6 +3,7 @@
 #include "CorvellaApp/Shell/AppLocale.h"
 #include "CorvellaApp/Shell/SettingsSource.h"
 #include "CorvellaCore/Cleanup/AppLeftovers.h"
+#include "CorvellaCore/Cleanup/CleanupText.h"
 #include "CorvellaCore/Cleanup/KeyFile.h"
 #include "CorvellaCore/Cleanup/LaunchCommand.h"
 #include "CorvellaCore/Cleanup/PackagedApps.h"
@@ -213,6 +214,14 @@ std::optional<AppRemovalWatcher::App> AppRemovalWatcher::appImageApp(const std::
     return result;
 }
 
+bool AppRemovalWatcher::declaresIdentifier(const std::string& path, const std::string& identifier,
+                                           const std::vector<IntegratedEntry>& entries) {
+    const auto wanted = CleanupText::lowerCased(identifier);
+    return !wanted.empty() && std::any_of(entries.begin(), entries.end(), [&](const IntegratedEntry& entry) {
+        return entry.program == path && CleanupText::lowerCased(entry.identifier) == wanted;
+    });
+}
+
 std::optional<AppRemovalWatcher::App> AppRemovalWatcher::app(const std::string& path,
                                                              const host::AppBundles& bundles) {
     const auto info = bundles.readPropertyList(path + "/Contents/Info.plist");
@@ -390,8 +399,8 @@ void AppRemovalWatcher::confirmRemoval(const std::string& path) {
     }
     host::runThenDeliver(
         deps_.lane, deps_.queue, lifetime_,
-        [app, uninstaller = uninstaller_](std::stop_token) {
-            return uninstaller->leftovers(app.bundleID, app.name, uninstaller->library());
+        [app, path, uninstaller = uninstaller_](std::stop_token) {
+            return uninstaller->leftovers(app.bundleID, app.name, uninstaller->library(), path);
         },
         [this, app, path](std::vector<AppUninstaller::Item> items) { finishRemoval(app, path, items); });
 }

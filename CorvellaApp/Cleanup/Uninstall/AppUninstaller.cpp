@@ -14,6 +14,48 @@
 
 namespace corvella {
 
+namespace {
+
+// The picture kinds an icon theme holds an application's icon in.
+constexpr const char* iconExtensions[] = {".png", ".svg", ".xpm"};
+
+bool isPictureName(const std::string& name) {
+    return std::any_of(std::begin(iconExtensions), std::end(iconExtensions), [&](const char* extension) {
+        const std::string_view end(extension);
+        return name.size() > end.size() && name.ends_with(end);
+    });
+}
+
+// `path` lies below `folder`, written without "." or ".." steps and without empty ones, so that it
+// names the file it reads as.
+bool isPlainlyBelow(const std::string& path, const std::string& folder) {
+    if (folder.empty() || !path.starts_with(folder + "/"))
+        return false;
+    std::string_view rest = std::string_view(path).substr(folder.size() + 1);
+    while (true) {
+        const auto slash = rest.find('/');
+        const auto step = rest.substr(0, slash);
+        if (step.empty() || step == "." || step == "..")
+            return false;
+        if (slash == std::string_view::npos)
+            return true;
+        rest.remove_prefix(slash + 1);
+    }
+}
+
+// An icon name a theme is searched for: one file name, no path.
+bool isIconName(const std::string& name) {
+    return !name.empty() && !name.starts_with(".") && name.find('/') == std::string::npos &&
+           name.find('\0') == std::string::npos;
+}
+
+bool isUnder(const std::filesystem::path& path, const std::string& folder) {
+    const auto text = path.string();
+    return text == folder || text.starts_with(folder + "/");
+}
+
+} // namespace
+
 std::int64_t AppUninstaller::OrphanGroup::totalBytes() const {
     std::int64_t total = 0;
     for (const auto& item : items)
@@ -37,10 +79,16 @@ AppUninstaller::AppUninstaller(host::FileTree& files, host::AppBundles& bundles,
     : AppUninstaller(files, bundles, log, executor, std::move(home), std::move(folders), std::move(trashFolders),
                      std::move(places), FlatpakTool{}) {}
 
-std::vector<std::string> AppUninstaller::listed(const std::string& folder) const {
-    auto listing = files_.listNames(folder);
-    if (listing)
+std::vector<std::string> AppUninstaller::listed(const std::string& folder,
+                                                host::FileTree::FolderIdentity* identity) const {
+    auto opened = files_.openFolder(folder, host::FileTree::Reach::item);
+    auto listing = opened ? (*opened)->listNames()
+                          : Expected<std::vector<std::string>, std::error_code>(opened.failure());
+    if (listing) {
+        if (identity)
+            *identity = (*opened)->identity();
         return std::move(*listing);
+    }
     // A Library folder an application never made is no news; one that cannot be read hides what
     // applications left in it.
     if (!host::isAbsent(listing.kind()))
@@ -74,31 +122,96 @@ std::vector<AppUninstaller::InstalledApp> AppUninstaller::installedApps() const 
 }
 
 std::vector<LeftoverPlaces::Entry>
-AppUninstaller::libraryEntries(const std::vector<LeftoverPlaces::Place>& places) const {
-    return LeftoverPlaces::entries(places, trashFolders_, [this](const std::string& folder) { return listed(folder); });
+AppUninstaller::libraryEntries(const std::vector<LeftoverPlaces::Place>& places,
+                               ListedFolders& listedFolders) const {
+    return LeftoverPlaces::entries(places, trashFolders_, [&](const std::string& folder) {
+        // Remembered as it was when listed: what is moved later must come from this very folder.
+        host::FileTree::FolderIdentity identity;
+        auto names = listed(folder, &identity);
+        listedFolders[folder] = identity;
+        return names;
+    });
+}
+
+AppUninstaller::Item AppUninstaller::leftoverItem(const LeftoverPlaces::Entry& entry, bool matchedByName,
+                                                  const ListedFolders& listedFolders) const {
+    const auto listedAs = listedFolders.find(std::filesystem::path(entry.path).parent_path().string());
+    return Item{entry.path, size(entry.path), false, matchedByName,
+                listedAs == listedFolders.end() ? host::FileTree::FolderIdentity{} : listedAs->second};
+}
+
+host::FileTree::FolderIdentity AppUninstaller::folderAt(const std::string& path,
+                                                        host::FileTree::Reach reach) const {
+    const auto opened = files_.openFolder(path, reach);
+    return opened ? (*opened)->identity() : host::FileTree::FolderIdentity{};
+}
+
+std::vector<std::pair<std::string, std::string>> AppUninstaller::desktopEntries() const {
+    std::vector<std::pair<std::string, std::string>> entries;
+    for (const auto& folder : places_.desktopEntryFolders) {
+        for (const auto& name : listed(folder)) {
+            if (name.size() > 8 && name.ends_with(".desktop"))
+                entries.emplace_back(
+                    CleanupText::lowerCased(std::string_view(name).substr(0, name.size() - 8)),
+                    folder + "/" + name);
+        }
+    }
+    return entries;
 }
 
 std::set<std::string> AppUninstaller::desktopEntryIDs() const {
     std::set<std::string> ids;
-    for (const auto& folder : places_.desktopEntryFolders) {
-        for (const auto& name : listed(folder)) {
-            if (name.size() > 8 && name.ends_with(".desktop"))
-                ids.insert(CleanupText::lowerCased(std::string_view(name).substr(0, name.size() - 8)));
-        }
-    }
+    for (auto& [id, path] : desktopEntries())
+        ids.insert(std::move(id));
     return ids;
+}
+
+bool AppUninstaller::isShippedBySystem(const LeftoverPlaces::Entry& entry) const {
+    if (entry.naming == LeftoverPlaces::Naming::plain)
+        return false;
+    // An enabling link or a copy that leads to the system's own file, or a mask.
+    if (files_.isSymbolicLink(entry.path)) {
+        const auto target = files_.resolved(entry.path);
+        if (target && (*target == "/dev/null" || isUnder(*target, "/usr")))
+            return true;
+    }
+    auto name = std::filesystem::path(entry.path).filename().string();
+    const bool units = entry.naming == LeftoverPlaces::Naming::units;
+    if (units && name.ends_with(".d"))
+        name.resize(name.size() - 2);
+    std::vector<std::string> names{name};
+    // An instance of a template unit ("x@1.service") is the template's ("x@.service").
+    if (const auto at = name.find('@'); units && at != std::string::npos) {
+        if (const auto dot = name.rfind('.'); dot != std::string::npos && dot > at)
+            names.push_back(name.substr(0, at + 1) + name.substr(dot));
+    }
+    const auto& folders = units ? places_.systemUnitFolders : places_.systemAutostartFolders;
+    return std::any_of(folders.begin(), folders.end(), [&](const std::string& folder) {
+        return std::any_of(names.begin(), names.end(),
+                           [&](const std::string& shipped) { return files_.exists(folder + "/" + shipped); });
+    });
 }
 
 void AppUninstaller::measure(const std::vector<InstalledApp>& apps, const std::string& library,
                              const MeasureReport& onEach) const {
-    const auto entries = libraryEntries(LeftoverPlaces::forApplications(library, places_));
+    ListedFolders listedFolders;
+    const auto entries = libraryEntries(LeftoverPlaces::forApplications(library, places_), listedFolders);
+    std::optional<std::vector<AppRemovalWatcher::IntegratedEntry>> integrated;
     std::vector<std::vector<std::string>> plan(apps.size());
     for (std::size_t i = 0; i < apps.size(); ++i) {
         if (AppLeftovers::isOwnIdentifier(apps[i].bundleID))
             continue;
+        // An AppImage's file name is only a name: nothing it matches counts as the app's own.
+        if (apps[i].kind == AppRemoval::AppKind::appImage) {
+            if (!integrated)
+                integrated = AppRemovalWatcher::integratedEntries(folders_.desktopEntries, files_, log_);
+            if (!AppRemovalWatcher::declaresIdentifier(apps[i].path, apps[i].bundleID, *integrated))
+                continue;
+        }
         for (const auto& entry : entries) {
             if (AppLeftovers::match(entry.name, entry.folder, apps[i].bundleID, apps[i].name) ==
-                AppLeftovers::Match::identifier)
+                    AppLeftovers::Match::identifier &&
+                !isShippedBySystem(entry))
                 plan[i].push_back(entry.path);
         }
     }
@@ -114,19 +227,69 @@ void AppUninstaller::measure(const std::vector<InstalledApp>& apps, const std::s
         maximumConcurrentMeasurements);
 }
 
-std::vector<AppUninstaller::Item> AppUninstaller::leftovers(const std::string& bundleID, const std::string& name,
-                                                            const std::string& library) const {
+std::vector<AppUninstaller::Item> AppUninstaller::leftovers(const std::string& bundleID,
+                                                            const std::string& name,
+                                                            const std::string& library,
+                                                            const std::string& appPath) const {
     std::vector<Item> result;
     // This program's own data is never offered, whatever name it is asked about.
     if (AppLeftovers::isOwnIdentifier(bundleID))
         return result;
+    const auto id = CleanupText::lowerCased(bundleID);
+    const auto kind = appPath.empty() ? AppRemoval::AppKind::bundle : kindAt(appPath);
+    const auto integrated = AppRemovalWatcher::integratedEntries(folders_.desktopEntries, files_, log_);
+    // An AppImage's file name is a name, not an identifier: what only it matches is not ticked.
+    const bool declared = kind != AppRemoval::AppKind::appImage ||
+                          AppRemovalWatcher::declaresIdentifier(appPath, bundleID, integrated);
+
+    // What other installed programs are named: their desktop entries (not the application's own:
+    // those integrated for it, a Flatpak app's export), and the other applications of the folders
+    // and of the registry. Copies of this very identifier elsewhere are told apart by the review.
+    std::set<std::string> otherEntries;
+    for (auto& [entryID, path] : desktopEntries()) {
+        const bool own =
+            std::any_of(integrated.begin(), integrated.end(),
+                        [&](const auto& entry) { return entry.path == path && entry.program == appPath; }) ||
+            (kind == AppRemoval::AppKind::flatpak && entryID == id);
+        if (!own)
+            otherEntries.insert(std::move(entryID));
+    }
+    std::optional<AppRemoval::Index> index;
+    std::map<std::string, bool> installedCache;
+    const auto isAnotherProgram = [&](const std::string& candidate) {
+        const auto key = CleanupText::lowerCased(candidate);
+        if (otherEntries.contains(key))
+            return true;
+        if (key == id)
+            return false;
+        if (const auto found = installedCache.find(key); found != installedCache.end())
+            return found->second;
+        if (!index)
+            index = AppRemovalWatcher::index(folders_, files_, bundles_, log_);
+        bool installed = std::any_of(index->begin(), index->end(), [&](const auto& app) {
+            return app.first != appPath && CleanupText::lowerCased(app.second.bundleID) == key;
+        });
+        if (!installed && OrphanLeftovers::bundleID(candidate) == candidate)
+            installed = !AppRemoval::liveCopies(
+                             bundles_.applicationPaths(candidate),
+                             [&](const std::string& path) { return path != appPath && files_.exists(path); },
+                             trashFolders_)
+                             .empty();
+        return installedCache[key] = installed;
+    };
+    const auto belongsToAnother = [&](const LeftoverPlaces::Entry& entry) {
+        if (isAnotherProgram(entry.name))
+            return true;
+        const auto named = OrphanLeftovers::bundleID(entry.name);
+        return named && *named != entry.name && isAnotherProgram(*named);
+    };
+
     // A team container may belong to every application of the maker: when another installed
     // application has the same maker, it is treated like a match by name.
     std::optional<bool> makerShares;
     const auto sharedByMaker = [&] {
         if (!makerShares) {
             const auto key = AppRemoval::vendorKey(bundleID);
-            const auto id = CleanupText::lowerCased(bundleID);
             makerShares = false;
             for (const auto& [path, app] : AppRemovalWatcher::index(folders_, files_, bundles_, log_)) {
                 if (CleanupText::lowerCased(app.bundleID) != id && AppRemoval::vendorKey(app.bundleID) == key) {
@@ -137,24 +300,37 @@ std::vector<AppUninstaller::Item> AppUninstaller::leftovers(const std::string& b
         }
         return *makerShares;
     };
-    for (const auto& entry : libraryEntries(LeftoverPlaces::forApplications(library, places_))) {
+    ListedFolders listedFolders;
+    for (const auto& entry :
+         libraryEntries(LeftoverPlaces::forApplications(library, places_), listedFolders)) {
         const auto match = AppLeftovers::match(entry.name, entry.folder, bundleID, name);
-        if (!match)
+        if (!match || isShippedBySystem(entry) || belongsToAnother(entry))
             continue;
-        bool byName = match == AppLeftovers::Match::name;
-        if (!byName && entry.folder == "Group Containers" &&
-            CleanupText::lowerCased(entry.name) != CleanupText::lowerCased(bundleID))
+        bool byName = match == AppLeftovers::Match::name || !declared;
+        if (!byName && entry.folder == "Group Containers" && CleanupText::lowerCased(entry.name) != id)
             byName = sharedByMaker();
-        result.push_back(Item{entry.path, size(entry.path), false, byName});
+        result.push_back(leftoverItem(entry, byName, listedFolders));
     }
     return result;
 }
 
 std::vector<AppUninstaller::Item> AppUninstaller::items(const std::string& appPath, const std::string& bundleID,
                                                         const std::string& name, const std::string& library) const {
-    std::vector<Item> result{Item{appPath, size(appPath), true, false}};
-    auto rest = leftovers(bundleID, name, library);
-    result.insert(result.end(), std::make_move_iterator(rest.begin()), std::make_move_iterator(rest.end()));
+    const auto folder = std::filesystem::path(appPath).parent_path().string();
+    std::vector<Item> result{
+        Item{appPath, size(appPath), true, false, folderAt(folder, host::FileTree::Reach::item)}};
+    if (kindAt(appPath) == AppRemoval::AppKind::appImage) {
+        // Read while the program is there: the entries are found by the program they run.
+        auto integration = integrationFiles(appPath);
+        result.insert(result.end(), std::make_move_iterator(integration.begin()),
+                      std::make_move_iterator(integration.end()));
+    }
+    for (auto& item : leftovers(bundleID, name, library, appPath)) {
+        // An integrated entry may be named after the application too: listed once.
+        if (std::none_of(result.begin(), result.end(),
+                         [&](const Item& listed) { return listed.path == item.path; }))
+            result.push_back(std::move(item));
+    }
     return result;
 }
 
@@ -247,7 +423,8 @@ std::vector<AppUninstaller::OrphanGroup> AppUninstaller::orphans(const std::stri
 
     std::vector<OrphanGroup> groups;
     std::map<std::string, std::size_t> groupIndex;
-    for (const auto& entry : libraryEntries(LeftoverPlaces::forOrphans(library, places_))) {
+    ListedFolders listedFolders;
+    for (const auto& entry : libraryEntries(LeftoverPlaces::forOrphans(library, places_), listedFolders)) {
         const auto bundleID = OrphanLeftovers::bundleID(entry.name);
         if (!bundleID)
             continue;
@@ -265,7 +442,7 @@ std::vector<AppUninstaller::OrphanGroup> AppUninstaller::orphans(const std::stri
             groups.push_back(std::move(group));
             found = groupIndex.emplace(key, groups.size() - 1).first;
         }
-        groups[found->second].items.push_back(Item{entry.path, size(entry.path), false, false});
+        groups[found->second].items.push_back(leftoverItem(entry, false, listedFolders));
     }
     std::stable_sort(groups.begin(), groups.end(),
                      [](const OrphanGroup& a, const OrphanGroup& b) { return a.totalBytes() > b.totalBytes(); });
@@ -290,38 +467,58 @@ bool AppUninstaller::uninstallFlatpak(const std::string& path) const {
     return !files_.exists(path);
 }
 
-std::vector<std::string> AppUninstaller::integrationFiles(const std::string& path) const {
-    std::vector<std::string> result;
+std::optional<AppUninstaller::Item> AppUninstaller::iconItem(const std::string& path) const {
+    const std::filesystem::path file(path);
+    // Reached from the home folder through no link and into no other file system.
+    const auto folder = files_.openFolder(file.parent_path(), host::FileTree::Reach::location);
+    if (!folder)
+        return std::nullopt;
+    const auto status = (*folder)->status(file.filename().string());
+    if (!status || status->kind != host::FileTree::Kind::regular)
+        return std::nullopt;
+    return Item{path, status->allocatedBytes, false, false, (*folder)->identity()};
+}
+
+std::vector<AppUninstaller::Item> AppUninstaller::integrationFiles(const std::string& path) const {
+    std::vector<Item> result;
     const auto entries = AppRemovalWatcher::integratedEntries(folders_.desktopEntries, files_, log_);
     std::vector<std::string> icons;
     for (const auto& entry : entries) {
         if (entry.program != path)
             continue;
-        result.push_back(entry.path);
+        const auto folder = std::filesystem::path(entry.path).parent_path().string();
+        result.push_back(
+            Item{entry.path, size(entry.path), false, false, folderAt(folder, host::FileTree::Reach::item)});
         if (!entry.icon.empty())
             icons.push_back(entry.icon);
     }
+    const auto add = [&](const std::string& file) {
+        if (auto item = iconItem(file);
+            item && std::none_of(result.begin(), result.end(),
+                                 [&](const Item& listed) { return listed.path == file; }))
+            result.push_back(std::move(*item));
+    };
     for (const auto& icon : icons) {
-        if (icon.starts_with("/")) {
-            // A picture of its own, where the integrator put it.
-            if (icon.starts_with(folders_.icons + "/") && files_.exists(icon))
-                result.push_back(icon);
-            continue;
-        }
-        // A themed icon stays while another entry still shows it.
+        // An icon stays while another entry still shows it.
         const bool shared = std::any_of(entries.begin(), entries.end(), [&](const auto& other) {
             return other.program != path && other.icon == icon;
         });
-        if (shared || icon.find('/') != std::string::npos)
+        if (shared)
+            continue;
+        if (icon.starts_with("/")) {
+            // A picture of its own, where the integrator put it: in the icon folders as written.
+            if (isPlainlyBelow(icon, folders_.icons) && isPictureName(icon))
+                add(icon);
+            continue;
+        }
+        // A themed icon: only the user's own themes are searched.
+        if (!isIconName(icon))
             continue;
         for (const auto& theme : listed(folders_.icons)) {
             const auto themeFolder = folders_.icons + "/" + theme;
             for (const auto& size : listed(themeFolder)) {
-                for (const char* extension : {".png", ".svg", ".svgz", ".xpm"}) {
-                    const auto file = themeFolder + "/" + size + "/apps/" + icon + extension;
-                    if (files_.status(file))
-                        result.push_back(file);
-                }
+                for (const char* extension : iconExtensions)
+                    add(themeFolder + "/" + size + "/apps/" + icon + extension);
             }
         }
     }
@@ -330,17 +527,24 @@ std::vector<std::string> AppUninstaller::integrationFiles(const std::string& pat
 
 AppUninstaller::TrashResult AppUninstaller::moveToTrash(const std::vector<Item>& items) const {
     TrashResult result;
-    const auto trash = [&](const std::string& target) {
-        const std::filesystem::path path(target);
-        const auto moved = files_.moveToTrash(path.parent_path(), path.filename().string());
-        if (!moved)
-            result.failedPaths.push_back(
-                TrashFailureText::named(CleanupText::tildePath(target, home_), moved.kind()));
-        return moved.ok();
-    };
     const auto move = [&](const Item& item) {
-        if (!trash(item.path))
+        const std::filesystem::path path(item.path);
+        const auto fail = [&](std::error_code kind) {
+            result.failedPaths.push_back(
+                TrashFailureText::named(CleanupText::tildePath(item.path, home_), kind));
             return false;
+        };
+        const auto folder = files_.openFolder(path.parent_path(), host::FileTree::Reach::item);
+        if (!folder)
+            return fail(folder.kind());
+        // Another folder at that path since the listing (one mounted over it, or put in its
+        // place): what it holds under the same name is not what was listed.
+        if (const auto same = host::checkSameFolder(item.folder, (*folder)->identity(), item.path,
+                                                    "another file system over ", "another folder holds ");
+            !same)
+            return fail(same.kind());
+        if (const auto moved = (*folder)->moveToTrash(path.filename().string()); !moved)
+            return fail(moved.kind());
         result.movedBytes += item.bytes;
         return true;
     };
@@ -353,15 +557,7 @@ AppUninstaller::TrashResult AppUninstaller::moveToTrash(const std::vector<Item>&
             }
             result.failedPaths.push_back(CleanupText::tildePath(item.path, home_));
             return false;
-        case AppRemoval::AppKind::appImage: {
-            // Read before the file goes: the entries are found by the program they run.
-            const auto integration = integrationFiles(item.path);
-            if (!move(item))
-                return false;
-            for (const auto& file : integration)
-                trash(file);
-            return true;
-        }
+        case AppRemoval::AppKind::appImage:
         case AppRemoval::AppKind::bundle:
             break;
         }

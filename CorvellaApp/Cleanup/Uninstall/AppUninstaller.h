@@ -11,9 +11,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace corvella {
@@ -45,6 +47,9 @@ public:
         // Matched only by the application's name, or a team container another application of the
         // same maker may share: never ticked or counted on its own.
         bool matchedByName = false;
+        // The folder the item was found in, as it was then (zeros where that is not known): the item
+        // is moved from that very folder or not at all.
+        host::FileTree::FolderIdentity folder = {};
         bool operator==(const Item&) const = default;
     };
 
@@ -100,18 +105,26 @@ public:
     // Calls `onEach` once per application, from threads of the executor's pool (the calling thread
     // among them), as the measurements finish.
     void measure(const std::vector<InstalledApp>& apps, const std::string& library, const MeasureReport& onEach) const;
-    // The bundle first, then its leftovers.
+    // The bundle first, then, for an AppImage, the desktop entries and icons integrated for it, then
+    // its leftovers. Nothing else is ever moved for the application.
     std::vector<Item> items(const std::string& appPath, const std::string& bundleID, const std::string& name,
                             const std::string& library) const;
-    std::vector<Item> leftovers(const std::string& bundleID, const std::string& name, const std::string& library) const;
+    // What the application keeps in the user's folders. `appPath`: where the application is or was.
+    // Matched by name only: what an AppImage's file name matches, unless a desktop entry of its own
+    // declares that identifier. Never offered: what another installed program (a desktop entry
+    // other than the application's own, a Flatpak app or AppImage of another identifier, a
+    // registered bundle) is named after, and the units and autostart entries the system ships.
+    std::vector<Item> leftovers(const std::string& bundleID, const std::string& name,
+                                const std::string& library, const std::string& appPath = {}) const;
     // Largest first.
     std::vector<OrphanGroup> orphans(const std::string& library) const;
-    // Removes one application's items: the application first, then what it left, in the given
-    // order. The application goes as its form asks: a Flatpak app is uninstalled from its
-    // installation, an AppImage goes to the Trash with the desktop entries and icons integrated for
-    // it, a bundle goes to the Trash. When the application cannot be removed, it stays installed
-    // and what it left stays with it (`keptPaths`). A failure of one leftover does not stop the
-    // others.
+    // Removes one application's items, and nothing else: the application first, then what it left,
+    // in the given order. The application goes as its form asks: a Flatpak app is uninstalled from
+    // its installation, an AppImage or a bundle goes to the Trash. When the application cannot be
+    // removed, it stays installed and what it left stays with it (`keptPaths`). Each item moves from
+    // the folder it was found in; where another folder is at that path now (one mounted over it, or
+    // put in its place), the item stays and is reported as not moved. A failure of one leftover does
+    // not stop the others.
     TrashResult moveToTrash(const std::vector<Item>& items) const;
 
     // Every copy the system knows of an application with that identifier (compared without regard
@@ -132,18 +145,38 @@ public:
     std::int64_t size(const std::string& path) const;
 
 private:
-    // The entries of the places that stand for the Library's folders, Linux places included.
-    std::vector<LeftoverPlaces::Entry> libraryEntries(const std::vector<LeftoverPlaces::Place>& places) const;
-    std::vector<std::string> listed(const std::string& folder) const;
+    // The folders listed, by path, as they were when listed.
+    using ListedFolders = std::map<std::string, host::FileTree::FolderIdentity>;
+
+    // The entries of the places that stand for the Library's folders, Linux places included; each
+    // folder listed is remembered in `listedFolders`.
+    std::vector<LeftoverPlaces::Entry> libraryEntries(const std::vector<LeftoverPlaces::Place>& places,
+                                                      ListedFolders& listedFolders) const;
+    // The names in `folder`, and the folder listed in `identity` where asked.
+    std::vector<std::string> listed(const std::string& folder,
+                                    host::FileTree::FolderIdentity* identity = nullptr) const;
+    // The item of an entry listed, with the folder it was listed in.
+    Item leftoverItem(const LeftoverPlaces::Entry& entry, bool matchedByName,
+                      const ListedFolders& listedFolders) const;
+    // The folder at `path` as it is now; zeros when it cannot be opened.
+    host::FileTree::FolderIdentity folderAt(const std::string& path, host::FileTree::Reach reach) const;
+    // The installed desktop entries: lower-cased identifier and path.
+    std::vector<std::pair<std::string, std::string>> desktopEntries() const;
     // The lower-cased identifiers of the programs whose desktop entries are installed.
     std::set<std::string> desktopEntryIDs() const;
+    // The unit, drop-in, enabling link or autostart entry is the system's: one of that name lies
+    // in the system's folders, or it leads into /usr, or it is a mask.
+    bool isShippedBySystem(const LeftoverPlaces::Entry& entry) const;
     // The Flatpak apps and AppImages of the folders.
     AppRemoval::Index packagedIndex() const;
     std::vector<std::string> copiesOf(const std::string& bundleID, const AppRemoval::Index& packaged) const;
     // Uninstalls the Flatpak app at `path`; true once its folder is gone.
     bool uninstallFlatpak(const std::string& path) const;
-    // The desktop entries and icons integrated for the AppImage at `path`.
-    std::vector<std::string> integrationFiles(const std::string& path) const;
+    // The desktop entries and icons integrated for the AppImage at `path`: an icon only where it is
+    // a picture in the user's icon folders, reached through no link and no "..".
+    std::vector<Item> integrationFiles(const std::string& path) const;
+    // The picture at `path`, an item when it is a file reached through no link and no mount.
+    std::optional<Item> iconItem(const std::string& path) const;
 
     host::FileTree& files_;
     host::AppBundles& bundles_;

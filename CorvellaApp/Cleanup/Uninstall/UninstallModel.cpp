@@ -301,7 +301,7 @@ void UninstallModel::listReviewItems(std::function<void()> done) {
         [uninstaller = services_.uninstaller, app = *uninstallApp_](std::stop_token) {
             const std::string library = uninstaller->library();
             Listing listing;
-            listing.items = app.isRemoved ? uninstaller->leftovers(app.bundleID, app.name, library)
+            listing.items = app.isRemoved ? uninstaller->leftovers(app.bundleID, app.name, library, app.path)
                                           : uninstaller->items(app.path, app.bundleID, app.name, library);
             listing.sharedWithLiveCopy = !uninstaller->otherLiveCopies(app.bundleID, app.path).empty();
             return listing;

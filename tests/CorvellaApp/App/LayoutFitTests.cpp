@@ -693,10 +693,10 @@ protected:
     std::unique_ptr<CleanupViewModel> cleanup;
     host::SimulatedLaunchJobs jobs;
     StandInServiceManager manager;
-    BackgroundItemsModel backgroundItems{
-        std::make_shared<BackgroundItemsService>(files, bundles, jobs, sim.log, home().string(), root().string(),
-                                                 session()),
-        files, sim.mainQueue, sim.host().executor.serialLane("background-items")};
+    BackgroundItemsModel backgroundItems{std::make_shared<BackgroundItemsService>(files, bundles, jobs,
+                                                                                  sim.log, home().string(),
+                                                                                  root().string(), session()),
+                                         sim.mainQueue, sim.host().executor.serialLane("background-items")};
     std::string reviewedApp;
     test::FakeWindowStreams streams;
     AlwaysOnTopController alwaysOnTop{{

@@ -96,24 +96,28 @@ protected:
 };
 
 TEST_F(LeftoverEntriesTest, SharedEntriesAreNeverOfferedAndLoginItemsAreReadByTheirNamesWithoutTheirEndings) {
-    EXPECT_EQ(entries(), (std::vector<Entry>{
-                             {"/h/.var/app/org.example.Gone", "Containers", "org.example.Gone"},
-                             // A private home is no base directory: nothing there is shared.
-                             {"/h/.var/app/Trash", "Containers", "Trash"},
-                             {"/h/.local/share/org.example.Gone", "Application Support", "org.example.Gone"},
-                             {"/h/.local/share/Editor", "Application Support", "Editor"},
-                             {"/h/.config/Editor", "Application Support", "Editor"},
-                             {"/h/.cache/org.example.gone", "Caches", "org.example.gone"},
-                             {"/h/.local/state/Editor", "Logs", "Editor"},
-                             {"/h/.config/autostart/org.example.Gone.desktop", "LaunchAgents", "org.example.Gone"},
-                             {"/h/.config/autostart/Editor.desktop", "LaunchAgents", "Editor"},
-                             {"/h/.config/systemd/user/org.example.Gone.service", "LaunchAgents", "org.example.Gone"},
-                             {"/h/.config/systemd/user/org.example.Gone.timer", "LaunchAgents", "org.example.Gone"},
-                             {"/h/.config/systemd/user/org.example.Gone.service.d", "LaunchAgents",
-                              "org.example.Gone"},
-                             {"/h/.config/systemd/user/default.target.wants/org.example.Gone.service", "LaunchAgents",
-                              "org.example.Gone"},
-                         }));
+    EXPECT_EQ(entries(),
+              (std::vector<Entry>{
+                  {"/h/.var/app/org.example.Gone", "Containers", "org.example.Gone"},
+                  // A private home is no base directory: nothing there is shared.
+                  {"/h/.var/app/Trash", "Containers", "Trash"},
+                  {"/h/.local/share/org.example.Gone", "Application Support", "org.example.Gone"},
+                  {"/h/.local/share/Editor", "Application Support", "Editor"},
+                  {"/h/.config/Editor", "Application Support", "Editor"},
+                  {"/h/.cache/org.example.gone", "Caches", "org.example.gone"},
+                  {"/h/.local/state/Editor", "Logs", "Editor"},
+                  {"/h/.config/autostart/org.example.Gone.desktop", "LaunchAgents", "org.example.Gone",
+                   Naming::autostart},
+                  {"/h/.config/autostart/Editor.desktop", "LaunchAgents", "Editor", Naming::autostart},
+                  {"/h/.config/systemd/user/org.example.Gone.service", "LaunchAgents", "org.example.Gone",
+                   Naming::units},
+                  {"/h/.config/systemd/user/org.example.Gone.timer", "LaunchAgents", "org.example.Gone",
+                   Naming::units},
+                  {"/h/.config/systemd/user/org.example.Gone.service.d", "LaunchAgents", "org.example.Gone",
+                   Naming::units},
+                  {"/h/.config/systemd/user/default.target.wants/org.example.Gone.service", "LaunchAgents",
+                   "org.example.Gone", Naming::units},
+              }));
     // Each place is listed once, and a folder of enabling links once more.
     for (const auto& [folder, count] : listings)
         EXPECT_EQ(count, 1) << folder;

@@ -6,6 +6,7 @@
 #include "Host/Linux/Files/LinuxFileTree.h"
 #include "Host/Simulated/SimulatedAppBundles.h"
 #include "Host/Simulated/SimulatedLaunchJobs.h"
+#include "tests/support/MountNamespace.h"
 #include "tests/support/PropertyListFiles.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/SimulatedHostFixture.h"
@@ -23,6 +24,9 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QStackedWidget>
+
+#include <fstream>
+#include <iterator>
 
 namespace corvella {
 namespace {
@@ -95,9 +99,8 @@ protected:
     BackgroundItemsModelTest()
         : service(std::make_shared<BackgroundItemsService>(files, bundles, jobs, test::simulatedHost().log,
                                                            home().string(), (temp.path() / "root").string())),
-          model(service, files, test::simulatedHost().mainQueue,
-                test::simulatedHost().executor.serialLane("background-items")) {
-    }
+          model(service, test::simulatedHost().mainQueue,
+                test::simulatedHost().executor.serialLane("background-items")) {}
     fs::path home() const { return temp.path() / "home"; }
     fs::path agent(const std::string& file, const std::string& label, const std::string& program) {
         const auto path = home() / "Library/LaunchAgents" / file;
@@ -169,6 +172,58 @@ TEST_F(BackgroundItemsModelTest, TrashingMovesOnlyTheListAndUnloadsNoDaemon) {
     run();
     EXPECT_EQ(model.message(), "Couldn't move sample.agent to the Trash.");
     EXPECT_EQ(jobs.runs().back().front(), "print-disabled");
+}
+
+std::string contents(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A list moves from the folder it was found in, or not at all: another folder at that path since
+// the listing holds someone else's file under the same name, which stays, the job stays loaded, and
+// the message says the list was not moved and why.
+TEST_F(BackgroundItemsModelTest, AListMovesOnlyFromTheFolderItWasFoundIn) {
+    const auto gone = (temp.path() / "gone").string();
+    agent("a.plist", "sample.agent", gone);
+    jobs.setGone(gone);
+    const fs::path agents = home() / "Library/LaunchAgents";
+    const fs::path outside = temp.path() / "outside";
+    const auto stranger = temp.write("outside/a.plist", "someone else's");
+
+    // Mounted over it, in a mount namespace of the test's own.
+    const auto mounted = test::runInOwnMountNamespace([&] {
+        const auto rows = service->load();
+        ASSERT_EQ(rows.size(), 1u);
+        test::bindMount(outside, agents);
+        const auto moved = service->moveToTrash(rows[0]);
+        ASSERT_FALSE(moved);
+        EXPECT_EQ(moved.kind(), std::make_error_code(std::errc::cross_device_link));
+        EXPECT_EQ(contents(stranger), "someone else's");
+        EXPECT_EQ(std::distance(fs::directory_iterator(outside), fs::directory_iterator()), 1);
+    });
+    if (mounted == test::NamespaceRun::unavailable)
+        GTEST_SKIP() << "no mount namespace of the test's own";
+    EXPECT_EQ(mounted, test::NamespaceRun::passed);
+    EXPECT_TRUE(fs::exists(agents / "a.plist"));
+
+    // Put in its place, through the model.
+    model.reload();
+    run();
+    ASSERT_EQ(model.orphans().size(), 1u);
+    const Row shown = model.orphans()[0];
+    fs::rename(agents, home() / "Library/Moved");
+    fs::create_directories(agents);
+    fs::copy_file(stranger, agents / "a.plist");
+    const auto ranBefore = jobs.runs().size();
+    model.moveToTrash(shown);
+    run();
+    EXPECT_EQ(model.message(),
+              "Couldn't move sample.agent (its folder is no longer the one searched) to the Trash.");
+    EXPECT_EQ(contents(agents / "a.plist"), "someone else's");
+    EXPECT_TRUE(fs::exists(home() / "Library/Moved/a.plist"));
+    EXPECT_FALSE(fs::exists(home() / ".local/share/Trash/files/a.plist"));
+    for (std::size_t i = ranBefore; i < jobs.runs().size(); ++i)
+        EXPECT_NE(jobs.runs()[i].front(), "bootout");
 }
 
 TEST_F(BackgroundItemsModelTest, TheTabShowsSpinnerEmptyStateOrSectionsAndConfirmsBeforeTrashing) {

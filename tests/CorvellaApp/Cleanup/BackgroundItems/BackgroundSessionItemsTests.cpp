@@ -515,7 +515,7 @@ TEST_F(BackgroundSessionItemsTest, TheModelTellsAMissingManagerFromARefusal) {
         GTEST_SKIP() << "dbus-daemon did not start a private bus";
     unit(userUnits() / "sync.service", program("syncd"));
     auto& host = test::simulatedHost();
-    BackgroundItemsModel model(std::make_shared<BackgroundItemsService>(service()), files, host.mainQueue,
+    BackgroundItemsModel model(std::make_shared<BackgroundItemsService>(service()), host.mainQueue,
                                host.executor.serialLane("background-items"));
     model.reload();
     host.mainQueue.runUntilIdle();

@@ -5,6 +5,7 @@
 #include "Host/Linux/Files/LinuxFileTree.h"
 #include "Host/Simulated/SimulatedAppBundles.h"
 #include "Host/Simulated/SimulatedLog.h"
+#include "tests/support/MountNamespace.h"
 #include "tests/support/PropertyListFiles.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/SimulatedHostFixture.h"
@@ -24,6 +25,15 @@ namespace {
 namespace fs = std::filesystem;
 using Dict = PropertyValue::Dictionary;
 using Item = AppUninstaller::Item;
+
+// The items as listed, each found in a folder that was opened; compared here without those folders.
+std::vector<Item> withoutFolders(std::vector<Item> items) {
+    for (auto& item : items) {
+        EXPECT_NE(item.folder, host::FileTree::FolderIdentity{}) << item.path;
+        item.folder = {};
+    }
+    return items;
+}
 
 class AppUninstallerTest : public ::testing::Test {
 protected:
@@ -161,7 +171,7 @@ TEST_F(LeftoversTest, ListsIdentifierAndNameMatchesInFolderOrder) {
         {prefs.string(), sizeOf(prefs), false, false},
         {byHost.string(), sizeOf(byHost), false, false},
     };
-    EXPECT_EQ(items, expected);
+    EXPECT_EQ(withoutFolders(items), expected);
     for (const auto& item : items)
         EXPECT_TRUE(item.isAppBundle || item.path.starts_with(library().string() + "/")) << item.path;
 }
@@ -247,8 +257,9 @@ TEST_F(AppUninstallerTest, OrphansGroupByIdentifierAndAskTheRegistryOncePerIdent
     ASSERT_EQ(groups.size(), 2u);
     EXPECT_EQ(groups[0].bundleID, "com.gone.app");
     EXPECT_EQ(groups[0].vendorApp, std::nullopt);
-    EXPECT_EQ(groups[0].items, (std::vector<Item>{{goneCache.string(), sizeOf(goneCache), false, false},
-                                                  {gonePlist.string(), sizeOf(gonePlist), false, false}}));
+    EXPECT_EQ(withoutFolders(groups[0].items),
+              (std::vector<Item>{{goneCache.string(), sizeOf(goneCache), false, false},
+                                 {gonePlist.string(), sizeOf(gonePlist), false, false}}));
     EXPECT_EQ(groups[1].bundleID, "com.example.old");
     EXPECT_EQ(groups[1].vendorApp, "Editor");
     EXPECT_EQ(groups[1].items.size(), 1u);
@@ -338,6 +349,56 @@ TEST_F(LinuxPlacesTest, AnAppsLeftoversComeFromItsPrivateHomeTheBaseDirectoriesA
                             sizeOf(dropIn) + sizeOf(enabling));
 }
 
+// Every path below `folder`, relative to it.
+std::set<std::string> treeOf(const fs::path& folder) {
+    std::set<std::string> paths;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        paths.insert(fs::relative(entry.path(), folder).string());
+    return paths;
+}
+
+// What was listed moves from the folder it was listed in, or not at all: another folder at its path
+// since (one mounted over it, or put in its place) holds other files under the same names, and the
+// leftover is reported as not moved, with why.
+TEST_F(LinuxPlacesTest, LeftoversMoveOnlyFromTheFoldersTheyWereListedIn) {
+    const std::string notMoved = "~/.config/org.example.Viewer (its folder is no longer the one searched)";
+    const auto settings = folder(".config/org.example.Viewer", 500);
+    const auto cache = folder(".cache/org.example.Viewer", 500);
+    const fs::path outside = temp.path() / "outside";
+    write(outside / "org.example.Viewer/data", 7);
+    write(outside / "kept", 7);
+    const auto before = treeOf(outside);
+
+    const auto run = test::runInOwnMountNamespace([&] {
+        auto u = uninstaller();
+        const auto items = u.leftovers("org.example.Viewer", "Viewer", library().string());
+        ASSERT_EQ(found(items), (Found{{settings.string(), false}, {cache.string(), false}}));
+        test::bindMount(outside, home() / ".config");
+        const auto result = u.moveToTrash(items);
+        EXPECT_EQ(result.failedPaths, std::vector<std::string>{notMoved});
+        EXPECT_EQ(result.movedBytes, items[0].path == cache.string() ? items[0].bytes : items[1].bytes);
+        // Nothing of the folder mounted there moved, and no trash folder was made in it.
+        EXPECT_EQ(treeOf(outside), before);
+    });
+    if (run == test::NamespaceRun::unavailable)
+        GTEST_SKIP() << "no mount namespace of the test's own";
+    EXPECT_EQ(run, test::NamespaceRun::passed);
+    EXPECT_TRUE(fs::exists(settings / "data"));
+    EXPECT_FALSE(fs::exists(cache));
+
+    // Another folder put in the place of the one listed.
+    auto u = uninstaller();
+    const auto items = u.leftovers("org.example.Viewer", "Viewer", library().string());
+    ASSERT_EQ(items.size(), 1u);
+    fs::rename(home() / ".config", home() / ".config-moved");
+    const auto stranger = folder(".config/org.example.Viewer", 500);
+    const auto result = u.moveToTrash(items);
+    EXPECT_EQ(result.failedPaths, std::vector<std::string>{notMoved});
+    EXPECT_EQ(result.movedBytes, 0);
+    EXPECT_TRUE(fs::exists(stranger / "data"));
+    EXPECT_TRUE(fs::exists(home() / ".config-moved/org.example.Viewer/data"));
+}
+
 TEST_F(LinuxPlacesTest, WhatTheDesktopSharesIsNeverAnApplicationsEvenUnderItsName) {
     folder(".local/share/Trash/files/org.example.Fonts");
     folder(".local/share/flatpak/app/org.example.Fonts");
@@ -379,10 +440,12 @@ TEST_F(LinuxPlacesTest, ARemovedFlatpaksFilesAreFoundAndAnInstalledProgramsAreNo
     ASSERT_EQ(groups.size(), 2u);
     EXPECT_EQ(groups[0].bundleID, "org.example.Gone");
     EXPECT_EQ(groups[0].vendorApp, "Installed");
-    EXPECT_EQ(groups[0].items, (std::vector<Item>{{gone.string(), sizeOf(gone), false, false},
-                                                  {goneData.string(), sizeOf(goneData), false, false}}));
+    EXPECT_EQ(withoutFolders(groups[0].items),
+              (std::vector<Item>{{gone.string(), sizeOf(gone), false, false},
+                                 {goneData.string(), sizeOf(goneData), false, false}}));
     EXPECT_EQ(groups[1].bundleID, "org.example.Gone.Helper");
-    EXPECT_EQ(groups[1].items, (std::vector<Item>{{goneCache.string(), sizeOf(goneCache), false, false}}));
+    EXPECT_EQ(withoutFolders(groups[1].items),
+              (std::vector<Item>{{goneCache.string(), sizeOf(goneCache), false, false}}));
 
     // Once the Flatpak is back, its files are its own again.
     write(desktopEntries() / "org.example.Gone.desktop", 10);
