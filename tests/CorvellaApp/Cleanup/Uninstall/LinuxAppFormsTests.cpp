@@ -314,8 +314,8 @@ protected:
             folder(".config/" + std::string(program));
             folder(".cache/" + std::string(program));
         }
-        for (const char* program : {"gimp", "vlc", "krita", "calibre", "steam", "zim", "org.gnome.Evolution"})
-            folder(".local/share/" + std::string(program));
+        for (std::size_t i = 0; i < std::size(packaged); i += 2)
+            folder(".local/share/" + std::string(packaged[i]));
         // What the packaged editor and Neovim keep, under their names.
         for (const char* place : {".config/Code", ".local/share/nvim", ".local/state/nvim"})
             folder(place);
@@ -429,7 +429,8 @@ TEST_F(GeneratedHomeTest, AnAppIsOfferedOnlyWhatIsProvablyItsOwn) {
     // offered, but never ticked: a file name declares nothing.
     fs::remove(systemEntries() / "code.desktop");
     fs::remove(systemEntries() / "nvim.desktop");
-    EXPECT_EQ(offered(u, code.string()), (Offered{{home(".config/code").string(), true},
+    EXPECT_EQ(offered(u, code.string()), (Offered{{home(".local/share/code").string(), true},
+                                                  {home(".config/code").string(), true},
                                                   {home(".config/Code").string(), true},
                                                   {home(".cache/code").string(), true}}));
     EXPECT_EQ(offered(u, nvim.string()), (Offered{{home(".local/share/nvim").string(), true},
