@@ -94,16 +94,16 @@ std::optional<std::string> embeddedEntryName(std::string_view listing, std::uint
         const auto name = path->second;
         const auto mode = fields.find("Mode");
         const bool candidate = name.find('/') == std::string_view::npos && name.size() > ending.size() &&
-                               name.ends_with(ending) && mode != fields.end() && mode->second.starts_with('-') &&
-                               fields["Folder"] != "+";
+                               name.ends_with(ending) && mode != fields.end() &&
+                               mode->second.starts_with('-') && fields["Folder"] != "+";
         if (candidate) {
             if (found)
                 ambiguous = true;
             const auto size = fields["Size"];
             std::uint64_t bytes = 0;
             const auto [end, error] = std::from_chars(size.data(), size.data() + size.size(), bytes);
-            if (!size.empty() && error == std::errc{} && end == size.data() + size.size() && bytes <= sizeLimit &&
-                isDesktopFileID(name.substr(0, name.size() - ending.size())))
+            if (!size.empty() && error == std::errc{} && end == size.data() + size.size() &&
+                bytes <= sizeLimit && isDesktopFileID(name.substr(0, name.size() - ending.size())))
                 found = std::string(name);
             else
                 ambiguous = true;
