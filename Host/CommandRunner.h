@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <utility>
@@ -16,14 +17,18 @@ public:
         double timeoutSeconds = 60;
         // Set in the tool's environment (added, or replacing the inherited value).
         std::vector<std::pair<std::string, std::string>> environment;
+        // The most the tool may print; one that prints more is ended like one that outlives its
+        // time-out. 0: no limit.
+        std::size_t outputLimit = 0;
         bool operator==(const Command&) const = default;
     };
 
     virtual ~CommandRunner() = default;
 
     // The tool's standard output (its errors are discarded) when it ended with exit status 0
-    // within the time-out; nothing when it could not start, failed, was ended by a signal or
-    // outlived the time-out (it is then ended, with everything it started, and reaped).
+    // within the time-out and the output limit; nothing when it could not start, failed, was ended
+    // by a signal, outlived the time-out or printed more than the limit (it is then ended, with
+    // everything it started, and reaped).
     virtual std::optional<std::string> run(const Command& command) = 0;
     // A file exists at the path (a link counts when what it points to exists).
     virtual bool exists(const std::string& path) const = 0;

@@ -36,6 +36,7 @@
 #include "CorvellaApp/Extract/ArchiveDefaults.h"
 #include "CorvellaApp/Extract/ExtractController.h"
 #include "CorvellaApp/Extract/ExtractSection.h"
+#include "CorvellaApp/Extract/SevenZipProcess.h"
 #include "CorvellaApp/KeepAwake/KeepAwakeController.h"
 #include "CorvellaApp/MenuBar/AppList.h"
 #include "CorvellaApp/MenuBar/CleanupTab.h"
@@ -826,10 +827,11 @@ CleanupViewModel& AppComposition::cleanupViewModel() {
         host::AppBundles& bundles = appBundles();
         auto uninstaller = std::make_shared<AppUninstaller>(
             files, bundles, host_.log, host_.executor, home, AppRemovalWatcher::standardFolders(host_.paths),
-            std::vector<std::string>{host::LinuxFileTree::trashDirectory().string()},
-            sessionPlaces(home),
+            std::vector<std::string>{host::LinuxFileTree::trashDirectory().string()}, sessionPlaces(home),
             AppUninstaller::FlatpakTool{&commands,
-                                        programOnPath(commands, "flatpak").value_or("/usr/bin/flatpak")});
+                                        programOnPath(commands, "flatpak").value_or("/usr/bin/flatpak")},
+            AppImageEntryReader(host_.childProcesses, commands, host_.log,
+                                SevenZipProcess::helperPath(host_.paths, host_.childProcesses).string()));
         CleanupViewModel::Services services{
             std::make_shared<JunkCleanerService>(files, host_.executor, std::move(folders)),
             std::make_shared<LargeFileScanner>(

@@ -2,6 +2,10 @@
 
 #include "CorvellaCore/Cleanup/CleanupText.h"
 
+#include <algorithm>
+#include <charconv>
+#include <map>
+
 namespace corvella::PackagedApps {
 
 namespace {
@@ -67,6 +71,75 @@ std::string integratedIdentifier(std::string_view desktopFileName) {
             return std::string(rest.substr(dash + 1));
     }
     return std::string(desktopFileName);
+}
+
+bool isDesktopFileID(std::string_view id) {
+    if (id.empty() || id.size() > 255 || id.front() == '.' || id.front() == '-')
+        return false;
+    return std::all_of(id.begin(), id.end(), [](char c) { return isIDCharacter(c, true) || c == '.'; });
+}
+
+std::optional<std::string> embeddedEntryName(std::string_view listing, std::uint64_t sizeLimit) {
+    constexpr std::string_view ending = ".desktop";
+    std::optional<std::string> found;
+    bool ambiguous = false;
+    std::map<std::string_view, std::string_view> fields;
+    // Ends the entry read so far; false when it is not one.
+    const auto endEntry = [&] {
+        if (fields.empty())
+            return true;
+        const auto path = fields.find("Path");
+        if (path == fields.end())
+            return false;
+        const auto name = path->second;
+        const auto mode = fields.find("Mode");
+        const bool candidate = name.find('/') == std::string_view::npos && name.size() > ending.size() &&
+                               name.ends_with(ending) && mode != fields.end() &&
+                               mode->second.starts_with('-') && fields["Folder"] != "+";
+        if (candidate) {
+            if (found)
+                ambiguous = true;
+            const auto size = fields["Size"];
+            std::uint64_t bytes = 0;
+            const auto [end, error] = std::from_chars(size.data(), size.data() + size.size(), bytes);
+            if (!size.empty() && error == std::errc{} && end == size.data() + size.size() &&
+                bytes <= sizeLimit && isDesktopFileID(name.substr(0, name.size() - ending.size())))
+                found = std::string(name);
+            else
+                ambiguous = true;
+        }
+        fields.clear();
+        return true;
+    };
+    std::size_t start = 0;
+    while (start <= listing.size()) {
+        auto end = listing.find('\n', start);
+        if (end == std::string_view::npos)
+            end = listing.size();
+        auto line = listing.substr(start, end - start);
+        start = end + 1;
+        if (line.ends_with('\r'))
+            line.remove_suffix(1);
+        if (line.empty()) {
+            if (!endEntry())
+                return std::nullopt;
+            continue;
+        }
+        const auto separator = line.find(" = ");
+        if (separator == std::string_view::npos) {
+            // 7-Zip ends a field without a value at its "=".
+            if (!line.ends_with(" ="))
+                return std::nullopt;
+            if (!fields.emplace(line.substr(0, line.size() - 2), std::string_view{}).second)
+                return std::nullopt;
+            continue;
+        }
+        if (!fields.emplace(line.substr(0, separator), line.substr(separator + 3)).second)
+            return std::nullopt;
+    }
+    if (!endEntry() || ambiguous)
+        return std::nullopt;
+    return found;
 }
 
 std::optional<std::string> flatpakIDOfControlGroups(std::string_view cgroupText) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,6 +26,16 @@ std::string appImageStem(std::string_view fileName);
 // The identifier of an AppImage's desktop entry from its file name: without ".desktop" and without
 // the "appimagekit_<digest>-" prefix that integrators put before the entry's own name.
 std::string integratedIdentifier(std::string_view desktopFileName);
+
+// A desktop-file id: letters, digits, "_", "-" and ".", not beginning with "." or "-", at most 255
+// bytes.
+bool isDesktopFileID(std::string_view id);
+// The desktop entry an AppImage carries at the top of its image, from 7-Zip's technical listing
+// ("7zz l -slt -ba") of the image's top-level "*.desktop" entries: the file name of the one regular
+// file among them, when its size is at most `sizeLimit` and its name, without ".desktop", is a
+// desktop-file id. None when there is no such file or more than one, and for a listing that is not
+// one: a line that is no "Key = Value", a key given twice in an entry, an entry without a path.
+std::optional<std::string> embeddedEntryName(std::string_view listing, std::uint64_t sizeLimit);
 
 // The Flatpak app whose sandbox a process runs in, from its control groups (/proc/<pid>/cgroup):
 // the "app-flatpak-<id>-<number>.scope" unit its sandbox is started in.

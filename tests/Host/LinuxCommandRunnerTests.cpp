@@ -48,6 +48,28 @@ TEST(LinuxCommandRunnerTest, CollectsALargeOutputWhole) {
     EXPECT_EQ(output->find_first_not_of('x'), std::string::npos);
 }
 
+// A tool that prints more than it may gives nothing and is ended, however fast it prints and
+// whether it would end on its own or never.
+TEST(LinuxCommandRunnerTest, GivesNothingForAnOutputOverItsLimit) {
+    LinuxCommandRunner runner(0.3, 0.3);
+    const struct {
+        const char* script;
+        std::optional<std::string> output;
+    } cases[] = {
+        {"printf 1234567890", "1234567890"},
+        {"printf 12345678901", std::nullopt},
+        {"head -c 5000000 /dev/zero", std::nullopt},
+        {"trap '' TERM; yes", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        auto command = shell(c.script, 20);
+        command.outputLimit = 10;
+        const auto start = Clock::now();
+        EXPECT_EQ(runner.run(command), c.output) << c.script;
+        EXPECT_LT(secondsSince(start), 10.0) << c.script;
+    }
+}
+
 TEST(LinuxCommandRunnerTest, EndsAToolThatOutlivesItsTimeOutWithWhatItStarted) {
     LinuxCommandRunner runner(0.3, 0.3);
     // Long enough for the tool to start its grandchild on a busy machine, short against its 30 s.

@@ -214,14 +214,6 @@ std::optional<AppRemovalWatcher::App> AppRemovalWatcher::appImageApp(const std::
     return result;
 }
 
-bool AppRemovalWatcher::declaresIdentifier(const std::string& path, const std::string& identifier,
-                                           const std::vector<IntegratedEntry>& entries) {
-    const auto wanted = CleanupText::lowerCased(identifier);
-    return !wanted.empty() && std::any_of(entries.begin(), entries.end(), [&](const IntegratedEntry& entry) {
-        return entry.program == path && CleanupText::lowerCased(entry.identifier) == wanted;
-    });
-}
-
 std::optional<AppRemovalWatcher::App> AppRemovalWatcher::app(const std::string& path,
                                                              const host::AppBundles& bundles) {
     const auto info = bundles.readPropertyList(path + "/Contents/Info.plist");

@@ -132,11 +132,8 @@ public:
     static std::optional<App> flatpakApp(const std::string& path);
     // The AppImage at `path`, with the identifier and name of the desktop entry integrated for it,
     // else its file name.
-    static std::optional<App> appImageApp(const std::string& path, const std::vector<IntegratedEntry>& entries);
-    // The AppImage at `path` declares `identifier` as its own: a desktop entry integrated for it
-    // gives it. Its file name alone declares nothing.
-    static bool declaresIdentifier(const std::string& path, const std::string& identifier,
-                                   const std::vector<IntegratedEntry>& entries);
+    static std::optional<App> appImageApp(const std::string& path,
+                                          const std::vector<IntegratedEntry>& entries);
     // The entries of the user's applications folder that run a program by its full path.
     static std::vector<IntegratedEntry> integratedEntries(const std::string& applicationsFolder,
                                                          const host::FileTree& files, host::Log& log);

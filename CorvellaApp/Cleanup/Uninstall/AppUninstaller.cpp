@@ -49,6 +49,17 @@ bool isIconName(const std::string& name) {
            name.find('\0') == std::string::npos;
 }
 
+// The identifiers of the desktop entries integrated for the program at `appPath`.
+std::vector<std::string> integratedIDs(const std::string& appPath,
+                                       const std::vector<AppRemovalWatcher::IntegratedEntry>& integrated) {
+    std::vector<std::string> ids;
+    for (const auto& entry : integrated) {
+        if (entry.program == appPath && !entry.identifier.empty())
+            ids.push_back(entry.identifier);
+    }
+    return ids;
+}
+
 bool isUnder(const std::filesystem::path& path, const std::string& folder) {
     const auto text = path.string();
     return text == folder || text.starts_with(folder + "/");
@@ -66,11 +77,12 @@ std::int64_t AppUninstaller::OrphanGroup::totalBytes() const {
 AppUninstaller::AppUninstaller(host::FileTree& files, host::AppBundles& bundles, host::Log& log,
                                host::Executor& executor, std::string home, AppRemoval::AppFolders folders,
                                std::vector<std::string> trashFolders,
-                               std::optional<LeftoverPlaces::Folders> places, FlatpakTool flatpak)
+                               std::optional<LeftoverPlaces::Folders> places, FlatpakTool flatpak,
+                               AppImageEntryReader appImageEntries)
     : files_(files), bundles_(bundles), log_(log), executor_(executor), home_(std::move(home)),
-      folders_(std::move(folders)),
-      trashFolders_(std::move(trashFolders)),
-      places_(places ? std::move(*places) : LeftoverPlaces::Folders::in(home_)), flatpak_(std::move(flatpak)) {}
+      folders_(std::move(folders)), trashFolders_(std::move(trashFolders)),
+      places_(places ? std::move(*places) : LeftoverPlaces::Folders::in(home_)), flatpak_(std::move(flatpak)),
+      appImageEntries_(std::move(appImageEntries)) {}
 
 AppUninstaller::AppUninstaller(host::FileTree& files, host::AppBundles& bundles, host::Log& log,
                                host::Executor& executor, std::string home, AppRemoval::AppFolders folders,
@@ -201,17 +213,20 @@ void AppUninstaller::measure(const std::vector<InstalledApp>& apps, const std::s
     for (std::size_t i = 0; i < apps.size(); ++i) {
         if (AppLeftovers::isOwnIdentifier(apps[i].bundleID))
             continue;
-        // An AppImage's file name is only a name: nothing it matches counts as the app's own.
+        // An AppImage's file name is only a name: nothing it matches counts as the app's own, only
+        // what the identifiers its own entries declare match.
+        std::vector<std::string> ids{apps[i].bundleID};
         if (apps[i].kind == AppRemoval::AppKind::appImage) {
             if (!integrated)
                 integrated = AppRemovalWatcher::integratedEntries(folders_.desktopEntries, files_, log_);
-            if (!AppRemovalWatcher::declaresIdentifier(apps[i].path, apps[i].bundleID, *integrated))
-                continue;
+            ids = declaredIdentifiers(apps[i].path, integratedIDs(apps[i].path, *integrated));
         }
         for (const auto& entry : entries) {
-            if (AppLeftovers::match(entry.name, entry.folder, apps[i].bundleID, apps[i].name) ==
-                    AppLeftovers::Match::identifier &&
-                !isShippedBySystem(entry))
+            const bool own = std::any_of(ids.begin(), ids.end(), [&](const std::string& id) {
+                return AppLeftovers::match(entry.name, entry.folder, id, apps[i].name) ==
+                       AppLeftovers::Match::identifier;
+            });
+            if (own && !isShippedBySystem(entry))
                 plan[i].push_back(entry.path);
         }
     }
@@ -238,9 +253,14 @@ std::vector<AppUninstaller::Item> AppUninstaller::leftovers(const std::string& b
     const auto id = CleanupText::lowerCased(bundleID);
     const auto kind = appPath.empty() ? AppRemoval::AppKind::bundle : kindAt(appPath);
     const auto integrated = AppRemovalWatcher::integratedEntries(folders_.desktopEntries, files_, log_);
-    // An AppImage's file name is a name, not an identifier: what only it matches is not ticked.
-    const bool declared = kind != AppRemoval::AppKind::appImage ||
-                          AppRemovalWatcher::declaresIdentifier(appPath, bundleID, integrated);
+    // An AppImage's file name is a name, not an identifier: what only it matches is not ticked; what
+    // an identifier its own entries declare matches is its own.
+    const auto declared = kind == AppRemoval::AppKind::appImage
+                              ? declaredIdentifiers(appPath, integratedIDs(appPath, integrated))
+                              : std::vector<std::string>{bundleID};
+    std::set<std::string> declaredKeys;
+    for (const auto& declaredID : declared)
+        declaredKeys.insert(CleanupText::lowerCased(declaredID));
 
     // What other installed programs are named: their desktop entries (not the application's own:
     // those integrated for it, a Flatpak app's export), and the other applications of the folders
@@ -269,6 +289,14 @@ std::vector<AppUninstaller::Item> AppUninstaller::leftovers(const std::string& b
         bool installed = std::any_of(index->begin(), index->end(), [&](const auto& app) {
             return app.first != appPath && CleanupText::lowerCased(app.second.bundleID) == key;
         });
+        // Another AppImage whose image declares the identifier this one declares is another copy.
+        if (!installed && declaredKeys.contains(key))
+            installed = std::any_of(index->begin(), index->end(), [&](const auto& app) {
+                if (app.first == appPath || app.second.kind != AppRemoval::AppKind::appImage)
+                    return false;
+                const auto other = appImageEntries_.identifier(app.first);
+                return other && CleanupText::lowerCased(*other) == key;
+            });
         if (!installed && OrphanLeftovers::bundleID(candidate) == candidate)
             installed = !AppRemoval::liveCopies(
                              bundles_.applicationPaths(candidate),
@@ -303,10 +331,15 @@ std::vector<AppUninstaller::Item> AppUninstaller::leftovers(const std::string& b
     ListedFolders listedFolders;
     for (const auto& entry :
          libraryEntries(LeftoverPlaces::forApplications(library, places_), listedFolders)) {
-        const auto match = AppLeftovers::match(entry.name, entry.folder, bundleID, name);
+        const bool own = std::any_of(declared.begin(), declared.end(), [&](const std::string& declaredID) {
+            return AppLeftovers::match(entry.name, entry.folder, declaredID, name) ==
+                   AppLeftovers::Match::identifier;
+        });
+        const auto match = own ? AppLeftovers::Match::identifier
+                               : AppLeftovers::match(entry.name, entry.folder, bundleID, name);
         if (!match || isShippedBySystem(entry) || belongsToAnother(entry))
             continue;
-        bool byName = match == AppLeftovers::Match::name || !declared;
+        bool byName = !own;
         if (!byName && entry.folder == "Group Containers" && CleanupText::lowerCased(entry.name) != id)
             byName = sharedByMaker();
         result.push_back(leftoverItem(entry, byName, listedFolders));
@@ -332,6 +365,17 @@ std::vector<AppUninstaller::Item> AppUninstaller::items(const std::string& appPa
             result.push_back(std::move(item));
     }
     return result;
+}
+
+std::vector<std::string> AppUninstaller::declaredIdentifiers(const std::string& appPath,
+                                                             std::vector<std::string> integrated) const {
+    if (auto embedded = appImageEntries_.identifier(appPath)) {
+        const auto key = CleanupText::lowerCased(*embedded);
+        if (std::none_of(integrated.begin(), integrated.end(),
+                         [&](const std::string& id) { return CleanupText::lowerCased(id) == key; }))
+            integrated.push_back(std::move(*embedded));
+    }
+    return integrated;
 }
 
 AppRemoval::Index AppUninstaller::packagedIndex() const {
@@ -405,8 +449,14 @@ std::vector<AppUninstaller::OrphanGroup> AppUninstaller::orphans(const std::stri
     // What is indexed is installed, and so is every program whose desktop entry is: one the package
     // manager installed keeps its data under its identifier too.
     auto installedIDs = desktopEntryIDs();
-    for (const auto& [path, app] : index)
+    for (const auto& [path, app] : index) {
         installedIDs.insert(CleanupText::lowerCased(app.bundleID));
+        // An AppImage is installed under the identifier its image declares too.
+        if (app.kind == AppRemoval::AppKind::appImage) {
+            if (const auto embedded = appImageEntries_.identifier(path))
+                installedIDs.insert(CleanupText::lowerCased(*embedded));
+        }
+    }
     std::map<std::string, bool> installedCache;
     std::optional<AppRemoval::Index> packaged;
     const auto isInstalled = [&](const std::string& candidate) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CorvellaApp/Cleanup/Uninstall/AppImageEntryReader.h"
 #include "CorvellaCore/Cleanup/AppRemoval.h"
 #include "CorvellaCore/Cleanup/LeftoverPlaces.h"
 #include "CorvellaCore/Domain/Date.h"
@@ -90,10 +91,12 @@ public:
     // user's own trash folders, whose copies never count as installed and whose contents are never
     // offered; `places`: the base directories searched beside the Library (their defaults in `home`
     // when none are given). A folder that cannot be listed is passed over with a line in `log`.
-    // Applications are measured on the pool of `executor`.
+    // Applications are measured on the pool of `executor`. `appImageEntries` reads the identifier an
+    // AppImage declares in its own desktop entry, as it is measured or reviewed.
     AppUninstaller(host::FileTree& files, host::AppBundles& bundles, host::Log& log, host::Executor& executor,
                    std::string home, AppRemoval::AppFolders folders, std::vector<std::string> trashFolders,
-                   std::optional<LeftoverPlaces::Folders> places, FlatpakTool flatpak);
+                   std::optional<LeftoverPlaces::Folders> places, FlatpakTool flatpak,
+                   AppImageEntryReader appImageEntries = {});
     AppUninstaller(host::FileTree& files, host::AppBundles& bundles, host::Log& log, host::Executor& executor,
                    std::string home, AppRemoval::AppFolders folders, std::vector<std::string> trashFolders = {},
                    std::optional<LeftoverPlaces::Folders> places = std::nullopt);
@@ -111,9 +114,10 @@ public:
                             const std::string& library) const;
     // What the application keeps in the user's folders. `appPath`: where the application is or was.
     // Matched by name only: what an AppImage's file name matches, unless a desktop entry of its own
-    // declares that identifier. Never offered: what another installed program (a desktop entry
-    // other than the application's own, a Flatpak app or AppImage of another identifier, a
-    // registered bundle) is named after, and the units and autostart entries the system ships.
+    // (one integrated for it, or the one in its image) declares that identifier; what the identifier
+    // its own entries declare matches is its own. Never offered: what another installed program (a desktop
+    // entry other than the application's own, a Flatpak app or AppImage of another identifier, a registered
+    // bundle) is named after, and the units and autostart entries the system ships.
     std::vector<Item> leftovers(const std::string& bundleID, const std::string& name,
                                 const std::string& library, const std::string& appPath = {}) const;
     // Largest first.
@@ -169,6 +173,10 @@ private:
     bool isShippedBySystem(const LeftoverPlaces::Entry& entry) const;
     // The Flatpak apps and AppImages of the folders.
     AppRemoval::Index packagedIndex() const;
+    // The identifiers the AppImage at `appPath` declares: `integrated`, those of the desktop entries
+    // integrated for it, then the one of the entry in its image. Its file name declares none.
+    std::vector<std::string> declaredIdentifiers(const std::string& appPath,
+                                                 std::vector<std::string> integrated) const;
     std::vector<std::string> copiesOf(const std::string& bundleID, const AppRemoval::Index& packaged) const;
     // Uninstalls the Flatpak app at `path`; true once its folder is gone.
     bool uninstallFlatpak(const std::string& path) const;
@@ -187,6 +195,7 @@ private:
     const std::vector<std::string> trashFolders_;
     const LeftoverPlaces::Folders places_;
     const FlatpakTool flatpak_;
+    const AppImageEntryReader appImageEntries_;
 };
 
 } // namespace corvella

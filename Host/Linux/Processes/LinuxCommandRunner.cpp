@@ -102,14 +102,21 @@ std::optional<std::string> LinuxCommandRunner::run(const Command& command) {
     std::optional<int> status;
     const auto deadline =
         Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(command.timeoutSeconds));
-    while (!(status = reaped(pid)) && Clock::now() < deadline) {
+    const auto withinLimit = [&] { return command.outputLimit == 0 || output.size() <= command.outputLimit; };
+    while (!(status = reaped(pid)) && Clock::now() < deadline && withinLimit()) {
         if (open)
             open = readSome(readEnd.get(), output, millisecondsUntil(deadline));
         else
             ::usleep(10000);
     }
+    if (status && !withinLimit()) {
+        // Over the limit as it ended: what it left running leaves too.
+        ::kill(-pid, SIGKILL);
+        return std::nullopt;
+    }
     if (!status) {
-        // Out of time: the child and everything it started leave, and the child is reaped.
+        // Out of time or over the limit: the child and everything it started leave, and the child
+        // is reaped.
         ::kill(-pid, SIGTERM);
         const auto graceEnd =
             Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(gracePeriod_));
@@ -125,9 +132,9 @@ std::optional<std::string> LinuxCommandRunner::run(const Command& command) {
     // Whatever is left in the pipe; something the child left running may hold it open.
     const auto drainEnd =
         Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(drain_));
-    while (open && Clock::now() < drainEnd)
+    while (open && Clock::now() < drainEnd && withinLimit())
         open = readSome(readEnd.get(), output, millisecondsUntil(drainEnd));
-    if (!WIFEXITED(*status) || WEXITSTATUS(*status) != 0)
+    if (!withinLimit() || !WIFEXITED(*status) || WEXITSTATUS(*status) != 0)
         return std::nullopt;
     return output;
 }

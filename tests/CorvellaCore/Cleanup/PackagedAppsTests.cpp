@@ -140,5 +140,57 @@ TEST(PackagedAppsTest, AFlatpakSandboxIsKnownByItsScope) {
     }
 }
 
+// 7-Zip's listing of an image's top-level "*.desktop" entries: only one regular file of a fitting
+// size and name declares anything.
+TEST(PackagedAppsTest, AnImageDeclaresItsOneTopLevelDesktopEntry) {
+    const auto entry = [](const std::string& path, const std::string& mode = "-rw-r--r--",
+                          const std::string& size = "67") {
+        return "Path = " + path + "\nFolder = " + (mode.starts_with('d') ? "+" : "-") + "\nSize = " + size +
+               "\nPacked Size = 0\nModified = 2026-12-15 11:56:47\nMode = " + mode +
+               "\nUser ID = 0\nGroup ID = 0\n\n";
+    };
+    const struct {
+        const char* name;
+        std::string listing;
+        std::optional<std::string> declared;
+    } cases[] = {
+        {"one entry", entry("org.example.Foo.desktop"), "org.example.Foo.desktop"},
+        {"beside a link", entry("link.desktop", "lrwxrwxrwx", "23") + entry("org.example.Foo.desktop"),
+         "org.example.Foo.desktop"},
+        {"at the size limit", entry("Foo.desktop", "-rw-r--r--", "65536"), "Foo.desktop"},
+        {"line ends of another system",
+         "Path = Foo.desktop\r\nFolder = -\r\nSize = 5\r\nMode = -rw-------\r\n", "Foo.desktop"},
+        {"nothing listed", "", std::nullopt},
+        {"only a link", entry("org.example.Foo.desktop", "lrwxrwxrwx", "40"), std::nullopt},
+        {"a folder of that name", entry("org.example.Foo.desktop", "drwxr-xr-x", ""), std::nullopt},
+        {"nested", entry("usr/share/applications/org.example.Foo.desktop"), std::nullopt},
+        {"over the limit", entry("org.example.Foo.desktop", "-rw-r--r--", "65537"), std::nullopt},
+        {"huge", entry("org.example.Foo.desktop", "-rw-r--r--", "99999999999999999999999"), std::nullopt},
+        {"no size", entry("org.example.Foo.desktop", "-rw-r--r--", ""), std::nullopt},
+        {"two entries", entry("a.desktop") + entry("b.desktop"), std::nullopt},
+        {"one of them huge", entry("a.desktop") + entry("b.desktop", "-rw-r--r--", "1000000"), std::nullopt},
+        {"only the ending", entry(".desktop"), std::nullopt},
+        {"not an id", entry("Foo Bar.desktop"), std::nullopt},
+        {"a hidden name", entry(".Foo.desktop"), std::nullopt},
+        {"an option's name", entry("-Foo.desktop"), std::nullopt},
+        {"a wildcard", entry("Foo*.desktop"), std::nullopt},
+        {"a stray line", "Path = Foo.desktop\nFolder = -\nSize = 5\nMode = -rw-r--r--\nPath: x\n",
+         std::nullopt},
+        {"a field twice", "Path = x\nPath = Foo.desktop\nFolder = -\nSize = 5\nMode = -rw-r--r--\n",
+         std::nullopt},
+        {"no path", "Folder = -\nSize = 5\nMode = -rw-r--r--\n", std::nullopt},
+        {"no mode", "Path = Foo.desktop\nFolder = -\nSize = 5\n", std::nullopt},
+        {"garbage",
+         std::string("\x7f"
+                     "ELF\x02\x01\x01\0\0\0 = ?\n",
+                     15),
+         std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(PackagedApps::embeddedEntryName(c.listing, 64 * 1024), c.declared);
+    }
+}
+
 } // namespace
 } // namespace corvella

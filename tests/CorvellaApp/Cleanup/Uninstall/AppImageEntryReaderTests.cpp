@@ -1,0 +1,285 @@
+#include "CorvellaApp/Cleanup/Uninstall/AppImageEntryReader.h"
+#include "CorvellaApp/Cleanup/Uninstall/AppUninstaller.h"
+
+#include "Host/Linux/Files/LinuxFileTree.h"
+#include "Host/Linux/Processes/LinuxChildProcesses.h"
+#include "Host/Linux/Processes/LinuxCommandRunner.h"
+#include "Host/Simulated/SimulatedAppBundles.h"
+#include "Host/Simulated/SimulatedLog.h"
+#include "tests/CorvellaApp/Cleanup/InstalledAppFolders.h"
+#include "tests/support/SimulatedHostFixture.h"
+#include "tests/support/TemporaryDirectory.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <map>
+
+namespace corvella {
+namespace {
+
+namespace fs = std::filesystem;
+using Item = AppUninstaller::Item;
+
+constexpr const char* squashfsTool = "/usr/bin/mksquashfs";
+
+// Runs what it is given through a real runner, and keeps each command.
+class RecordingCommands final : public host::CommandRunner {
+public:
+    std::optional<std::string> run(const Command& command) override {
+        ran.push_back(command);
+        return real.run(command);
+    }
+    bool exists(const std::string& path) const override { return real.exists(path); }
+    bool isExecutable(const std::string& path) const override { return real.isExecutable(path); }
+
+    host::LinuxCommandRunner real;
+    std::vector<Command> ran;
+};
+
+// AppImages of type 2 as they are made: a program (a copy of `true` carrying the AppImage mark)
+// with a SquashFS image of a folder behind it, read by the real 7-Zip.
+class AppImageEntryTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!fs::exists(squashfsTool))
+            GTEST_SKIP() << "mksquashfs (squashfs-tools) is missing";
+        if (!processes.findExecutable("7zz"))
+            GTEST_SKIP() << "7-Zip (7zz) is missing";
+    }
+
+    AppImageEntryReader reader(double timeoutSeconds = 10) {
+        return AppImageEntryReader(processes, commands, log, processes.findExecutable("7zz")->string(),
+                                   timeoutSeconds);
+    }
+    AppUninstaller uninstaller() {
+        auto places = LeftoverPlaces::Folders::in(at.home().string());
+        places.desktopEntryFolders = {at.applications().string()};
+        places.systemUnitFolders = {};
+        places.systemAutostartFolders = {};
+        return AppUninstaller(files, bundles, log, test::simulatedHost().executor, at.home().string(),
+                              at.folders(), {(at.dataHome() / "Trash").string()}, places,
+                              AppUninstaller::FlatpakTool{}, reader());
+    }
+
+    // The AppImage at `path` whose image holds what `fill` puts in the folder given to it.
+    fs::path appImage(const fs::path& path, const std::function<void(const fs::path&)>& fill) {
+        const auto image = temp.path() / "image";
+        fs::remove_all(image);
+        fs::create_directories(image);
+        test::InstalledAppFolders::write(image / "AppRun", "#!/bin/sh\n");
+        fill(image);
+        const auto squashed = temp.path() / "image.squashfs";
+        const auto command = std::string(squashfsTool) + " '" + image.string() + "' '" + squashed.string() +
+                             "' -quiet -noappend -all-root -no-progress >/dev/null 2>&1";
+        EXPECT_EQ(std::system(command.c_str()), 0) << command;
+        std::ifstream program("/bin/true", std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(program)), {});
+        bytes.replace(8, 3, std::string("AI\x02", 3));
+        std::ifstream squashfs(squashed, std::ios::binary);
+        bytes.append((std::istreambuf_iterator<char>(squashfs)), {});
+        test::InstalledAppFolders::write(path, bytes);
+        fs::permissions(path, fs::perms::owner_exec, fs::perm_options::add);
+        return path;
+    }
+    static void entry(const fs::path& path, const std::string& text = "[Desktop Entry]\nType=Application\n"
+                                                                      "Name=Foo Editor\nExec=AppRun\n") {
+        test::InstalledAppFolders::write(path, text);
+    }
+    fs::path folder(const std::string& relative) {
+        const auto path = at.home() / relative;
+        test::InstalledAppFolders::write(path / "settings", std::string(3000, 's'));
+        return path;
+    }
+    // Path to matched by name, for everything offered beside the application itself.
+    std::map<std::string, bool> offered(AppUninstaller& u, const fs::path& path) {
+        const auto app = u.packagedApp(path.string());
+        EXPECT_TRUE(app) << path;
+        std::map<std::string, bool> result;
+        if (app) {
+            for (const auto& item : u.items(path.string(), app->bundleID, app->name, u.library()))
+                if (!item.isAppBundle)
+                    result[item.path] = item.matchedByName;
+        }
+        return result;
+    }
+
+    test::TemporaryDirectory temp;
+    test::InstalledAppFolders at{temp.path()};
+    host::LinuxFileTree files;
+    host::SimulatedAppBundles bundles;
+    host::SimulatedLog log;
+    host::LinuxChildProcesses processes;
+    RecordingCommands commands;
+};
+
+// The identifier is the one the image's own entry declares: what it matches is the app's own and
+// ticked, what only the file name matches stays a name, offered unticked; what an installed
+// AppImage declares is no orphan.
+TEST_F(AppImageEntryTest, TheEntryInTheImageDeclaresTheAppsIdentifier) {
+    const auto foo = appImage(at.userApps() / "Foo.AppImage", [](const fs::path& image) {
+        entry(image / "org.example.Foo.desktop");
+        entry(image / "usr/share/applications/org.example.Foo.desktop");
+    });
+    const auto ownConfig = folder(".config/org.example.Foo");
+    const auto ownCache = folder(".cache/org.example.Foo");
+    const auto stemConfig = folder(".config/Foo");
+    folder(".config/org.example.Other");
+    EXPECT_EQ(reader().identifier(foo.string()), "org.example.Foo");
+
+    auto u = uninstaller();
+    using Offered = std::map<std::string, bool>;
+    EXPECT_EQ(
+        offered(u, foo),
+        (Offered{{ownConfig.string(), false}, {ownCache.string(), false}, {stemConfig.string(), true}}));
+
+    // Measured, it counts what is its own and nothing its file name matches.
+    const auto apps = u.installedApps();
+    ASSERT_EQ(apps.size(), 1u);
+    std::int64_t leftovers = -1;
+    u.measure(apps, u.library(),
+              [&](const std::string&, std::int64_t, std::int64_t bytes) { leftovers = bytes; });
+    EXPECT_EQ(leftovers, u.size(ownConfig.string()) + u.size(ownCache.string()));
+
+    // Installed, what it keeps is no orphan; once it is gone, it is.
+    const auto orphanIDs = [&] {
+        std::vector<std::string> ids;
+        for (const auto& group : u.orphans(u.library()))
+            ids.push_back(group.bundleID);
+        std::sort(ids.begin(), ids.end());
+        return ids;
+    };
+    EXPECT_EQ(orphanIDs(), std::vector<std::string>{"org.example.Other"});
+    fs::remove(foo);
+    EXPECT_EQ(orphanIDs(), (std::vector<std::string>{"org.example.Foo", "org.example.Other"}));
+}
+
+// Another copy declaring the same identifier keeps it installed: what it names is never offered.
+TEST_F(AppImageEntryTest, AnotherAppImageDeclaringTheSameIdentifierKeepsItsData) {
+    const auto fill = [](const fs::path& image) { entry(image / "org.example.Foo.desktop"); };
+    const auto old = appImage(at.userApps() / "Foo-1.0.AppImage", fill);
+    appImage(at.localBin() / "foo", fill);
+    folder(".config/org.example.Foo");
+    auto u = uninstaller();
+    EXPECT_EQ(offered(u, old), (std::map<std::string, bool>{}));
+}
+
+// What an image may hold in place of a genuine entry declares nothing, and costs nothing but a
+// bounded run: the stem's folder stays a name, the identifier's folder is never offered, and
+// nothing outside changes.
+TEST_F(AppImageEntryTest, AHostileOrUnreadableImageDeclaresNothing) {
+    const auto outside = temp.path() / "outside/secret.txt";
+    test::InstalledAppFolders::write(outside, "secret");
+    const struct {
+        const char* name;
+        std::function<void(const fs::path&)> fill;
+    } cases[] = {
+        {"huge",
+         [](const fs::path& image) {
+             entry(image / "org.example.Foo.desktop",
+                   "[Desktop Entry]\nName=Foo\n" + std::string(AppImageEntryReader::entryLimit, '#') + "\n");
+         }},
+        {"a link into the image",
+         [](const fs::path& image) {
+             entry(image / "usr/share/applications/org.example.Foo.desktop");
+             fs::create_symlink("usr/share/applications/org.example.Foo.desktop",
+                                image / "org.example.Foo.desktop");
+         }},
+        {"a link out",
+         [&](const fs::path& image) { fs::create_symlink(outside, image / "org.example.Foo.desktop"); }},
+        {"nested only",
+         [](const fs::path& image) { entry(image / "usr/share/applications/org.example.Foo.desktop"); }},
+        {"a folder", [](const fs::path& image) { entry(image / "org.example.Foo.desktop/x.desktop"); }},
+        {"garbage",
+         [](const fs::path& image) {
+             entry(image / "org.example.Foo.desktop", std::string("\0\x7f"
+                                                                  "ELF\n=\n",
+                                                                  8));
+         }},
+        {"two entries",
+         [](const fs::path& image) {
+             entry(image / "org.example.Foo.desktop");
+             entry(image / "org.example.Bar.desktop");
+         }},
+        {"a wildcard name", [](const fs::path& image) { entry(image / "org.example.Foo*.desktop"); }},
+        {"an option's name", [](const fs::path& image) { entry(image / "-org.example.Foo.desktop"); }},
+        {"a name with a line break",
+         [](const fs::path& image) { entry(image / "org.example\nFoo.desktop"); }},
+        {"this program's own",
+         [](const fs::path& image) { entry(image / "com.morvantelsie.corvella.desktop"); }},
+        {"no entry", [](const fs::path&) {}},
+    };
+    const auto own = folder(".config/org.example.Foo");
+    const auto ownApp = folder(".config/com.morvantelsie.corvella");
+    const auto stem = folder(".config/Foo");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto foo = appImage(at.userApps() / "Foo.AppImage", c.fill);
+        EXPECT_EQ(reader().identifier(foo.string()), std::nullopt);
+        auto u = uninstaller();
+        EXPECT_EQ(offered(u, foo), (std::map<std::string, bool>{{stem.string(), true}}));
+        std::ifstream secret(outside);
+        EXPECT_EQ(std::string((std::istreambuf_iterator<char>(secret)), {}), "secret");
+        EXPECT_TRUE(fs::exists(own / "settings") && fs::exists(ownApp / "settings"));
+    }
+
+    // Files that are no AppImage of type 2: an ISO 9660 image or no image at all behind the program.
+    const auto iso = temp.path() / "Tool.AppImage";
+    test::InstalledAppFolders::write(iso, std::string("\x7f"
+                                                      "ELF\x02\x01\x01\0AI\x01",
+                                                      11) +
+                                              std::string(32768, '\0') +
+                                              "\x01"
+                                              "CD001\x01" +
+                                              std::string(4000, ' '));
+    EXPECT_EQ(reader().identifier(iso.string()), std::nullopt);
+    const auto plain = test::InstalledAppFolders::appImage(temp.path() / "Plain.AppImage");
+    EXPECT_EQ(reader().identifier(plain.string()), std::nullopt);
+    EXPECT_EQ(reader().identifier((temp.path() / "Missing.AppImage").string()), std::nullopt);
+    EXPECT_EQ(AppImageEntryReader().identifier(plain.string()), std::nullopt);
+}
+
+// 7-Zip reads only the image's top entries, confined where bubblewrap can confine it: it may read
+// the system and the AppImage and write nothing; each run is bounded in time and output.
+TEST_F(AppImageEntryTest, SevenZipRunsConfinedAndBounded) {
+    const auto foo = appImage(at.userApps() / "Foo.AppImage",
+                              [](const fs::path& image) { entry(image / "org.example.Foo.desktop"); });
+    ASSERT_EQ(reader().identifier(foo.string()), "org.example.Foo");
+    ASSERT_EQ(commands.ran.size(), 2u);
+    for (const auto& command : commands.ran) {
+        EXPECT_EQ(command.outputLimit, command.arguments.back() == "*.desktop"
+                                           ? AppImageEntryReader::listingLimit
+                                           : AppImageEntryReader::entryLimit);
+        EXPECT_EQ(command.timeoutSeconds, 10);
+    }
+    const auto& extraction = commands.ran[1].arguments;
+    EXPECT_EQ(std::vector<std::string>(extraction.end() - 3, extraction.end()),
+              (std::vector<std::string>{"--", foo.string(), "org.example.Foo.desktop"}));
+    if (const auto confinement = processes.confined("/usr/bin/7zz", {}, {}); confinement) {
+        const auto& arguments = commands.ran[0].arguments;
+        EXPECT_EQ(fs::path(commands.ran[0].executable).filename(), "bwrap");
+        const std::vector<std::string> bound{"--ro-bind", foo.string(), foo.string()};
+        EXPECT_NE(std::search(arguments.begin(), arguments.end(), bound.begin(), bound.end()),
+                  arguments.end());
+        EXPECT_EQ(std::find(arguments.begin(), arguments.end(), "--bind"), arguments.end());
+    } else {
+        EXPECT_EQ(commands.ran[0].executable, processes.findExecutable("7zz")->string());
+        EXPECT_FALSE(log.lines().empty());
+    }
+
+    // A 7-Zip that never answers is given up on in time.
+    const auto hanging = temp.path() / "tools/7zz";
+    test::InstalledAppFolders::write(hanging, "#!/bin/sh\nsleep 60\n");
+    fs::permissions(hanging, fs::perms::owner_exec, fs::perm_options::add);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(AppImageEntryReader(processes, commands, log, hanging.string(), 0.5).identifier(foo.string()),
+              std::nullopt);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+}
+
+} // namespace
+} // namespace corvella
