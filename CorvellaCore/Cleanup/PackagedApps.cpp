@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <map>
+#include <vector>
 
 namespace corvella::PackagedApps {
 
@@ -24,7 +25,8 @@ bool isFlatpakID(std::string_view name) {
     std::size_t start = 0;
     while (true) {
         const auto dot = name.find('.', start);
-        const auto part = name.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start);
+        const auto part =
+            name.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start);
         const bool last = dot == std::string_view::npos;
         if (part.empty() || (part.front() >= '0' && part.front() <= '9'))
             return false;
@@ -41,8 +43,10 @@ bool isFlatpakID(std::string_view name) {
 }
 
 bool isAppImageHeader(std::string_view firstBytes) {
-    return firstBytes.size() >= 11 && firstBytes.substr(0, 4) == "\x7f" "ELF" && firstBytes[8] == 'A' &&
-           firstBytes[9] == 'I' && (firstBytes[10] == 1 || firstBytes[10] == 2);
+    return firstBytes.size() >= 11 &&
+           firstBytes.substr(0, 4) == "\x7f"
+                                      "ELF" &&
+           firstBytes[8] == 'A' && firstBytes[9] == 'I' && (firstBytes[10] == 1 || firstBytes[10] == 2);
 }
 
 bool hasAppImageName(std::string_view fileName) {
@@ -79,35 +83,22 @@ bool isDesktopFileID(std::string_view id) {
     return std::all_of(id.begin(), id.end(), [](char c) { return isIDCharacter(c, true) || c == '.'; });
 }
 
-std::optional<std::string> embeddedEntryName(std::string_view listing, std::uint64_t sizeLimit) {
-    constexpr std::string_view ending = ".desktop";
-    std::optional<std::string> found;
-    bool ambiguous = false;
-    std::map<std::string_view, std::string_view> fields;
-    // Ends the entry read so far; false when it is not one.
+namespace {
+
+// One entry of 7-Zip's technical listing ("l -slt -ba"): its fields by name.
+using ListedEntry = std::map<std::string_view, std::string_view>;
+
+// The entries of 7-Zip's technical listing; none for a listing that is not one: a line that is no
+// "Key = Value", a key given twice in an entry, an entry without a path.
+std::optional<std::vector<ListedEntry>> listedEntries(std::string_view listing) {
+    std::vector<ListedEntry> entries;
+    ListedEntry fields;
     const auto endEntry = [&] {
         if (fields.empty())
             return true;
-        const auto path = fields.find("Path");
-        if (path == fields.end())
+        if (!fields.contains("Path"))
             return false;
-        const auto name = path->second;
-        const auto mode = fields.find("Mode");
-        const bool candidate = name.find('/') == std::string_view::npos && name.size() > ending.size() &&
-                               name.ends_with(ending) && mode != fields.end() &&
-                               mode->second.starts_with('-') && fields["Folder"] != "+";
-        if (candidate) {
-            if (found)
-                ambiguous = true;
-            const auto size = fields["Size"];
-            std::uint64_t bytes = 0;
-            const auto [end, error] = std::from_chars(size.data(), size.data() + size.size(), bytes);
-            if (!size.empty() && error == std::errc{} && end == size.data() + size.size() &&
-                bytes <= sizeLimit && isDesktopFileID(name.substr(0, name.size() - ending.size())))
-                found = std::string(name);
-            else
-                ambiguous = true;
-        }
+        entries.push_back(std::move(fields));
         fields.clear();
         return true;
     };
@@ -137,14 +128,107 @@ std::optional<std::string> embeddedEntryName(std::string_view listing, std::uint
         if (!fields.emplace(line.substr(0, separator), line.substr(separator + 3)).second)
             return std::nullopt;
     }
-    if (!endEntry() || ambiguous)
+    if (!endEntry())
         return std::nullopt;
-    return found;
+    return entries;
+}
+
+// The kind an entry's mode gives ('-' a regular file, 'l' a link, 'd' a folder, …); none for a
+// folder and for an entry without a mode.
+std::optional<char> listedKind(const ListedEntry& entry) {
+    const auto mode = entry.find("Mode");
+    const auto folder = entry.find("Folder");
+    if (mode == entry.end() || mode->second.empty() || (folder != entry.end() && folder->second == "+"))
+        return std::nullopt;
+    return mode->second.front();
+}
+
+// Whether the entry's size is given and at most `sizeLimit`.
+bool fitsIn(const ListedEntry& entry, std::uint64_t sizeLimit) {
+    const auto field = entry.find("Size");
+    if (field == entry.end() || field->second.empty())
+        return false;
+    const auto size = field->second;
+    std::uint64_t bytes = 0;
+    const auto [end, error] = std::from_chars(size.data(), size.data() + size.size(), bytes);
+    return error == std::errc{} && end == size.data() + size.size() && bytes <= sizeLimit;
+}
+
+} // namespace
+
+std::optional<EmbeddedEntry> embeddedEntry(std::string_view listing, std::uint64_t sizeLimit) {
+    constexpr std::string_view ending = ".desktop";
+    const auto entries = listedEntries(listing);
+    if (!entries)
+        return std::nullopt;
+    // The regular files and the links among the candidates: a link counts only where there is no
+    // regular file.
+    struct Candidates {
+        std::optional<std::string> found;
+        bool seen = false;
+        bool ambiguous = false;
+    } files, links;
+    for (const auto& entry : *entries) {
+        const auto name = entry.at("Path");
+        const auto kind = listedKind(entry);
+        if (name.find('/') != std::string_view::npos || name.size() <= ending.size() ||
+            !name.ends_with(ending) || (kind != '-' && kind != 'l'))
+            continue;
+        auto& candidates = kind == '-' ? files : links;
+        candidates.ambiguous = candidates.ambiguous || candidates.seen;
+        candidates.seen = true;
+        if (fitsIn(entry, sizeLimit) && isDesktopFileID(name.substr(0, name.size() - ending.size())))
+            candidates.found = std::string(name);
+        else
+            candidates.ambiguous = true;
+    }
+    const auto& chosen = files.seen ? files : links;
+    if (chosen.ambiguous || !chosen.found)
+        return std::nullopt;
+    return EmbeddedEntry{*chosen.found, !files.seen};
+}
+
+std::optional<std::string> embeddedLinkTarget(std::string_view target) {
+    if (target.empty() || target.front() == '/' || std::any_of(target.begin(), target.end(), [](char c) {
+            return static_cast<unsigned char>(c) < 0x20 || c == 0x7f || c == '\\';
+        }))
+        return std::nullopt;
+    std::vector<std::string_view> parts;
+    std::size_t start = 0;
+    while (start <= target.size()) {
+        auto end = target.find('/', start);
+        if (end == std::string_view::npos)
+            end = target.size();
+        const auto part = target.substr(start, end - start);
+        start = end + 1;
+        if (part.empty() || part == ".")
+            continue;
+        if (part == "..") {
+            if (parts.empty())
+                return std::nullopt;
+            parts.pop_back();
+            continue;
+        }
+        parts.push_back(part);
+    }
+    if (parts.empty())
+        return std::nullopt;
+    std::string path;
+    for (const auto part : parts)
+        path.append(path.empty() ? "" : "/").append(part);
+    return path;
+}
+
+bool isEmbeddedFile(std::string_view listing, std::string_view path, std::uint64_t sizeLimit) {
+    const auto entries = listedEntries(listing);
+    return entries && entries->size() == 1 && entries->front().at("Path") == path &&
+           listedKind(entries->front()) == '-' && fitsIn(entries->front(), sizeLimit);
 }
 
 std::optional<std::string> flatpakIDOfControlGroups(std::string_view cgroupText) {
     constexpr std::string_view marker = "app-flatpak-";
-    for (auto at = cgroupText.find(marker); at != std::string_view::npos; at = cgroupText.find(marker, at + 1)) {
+    for (auto at = cgroupText.find(marker); at != std::string_view::npos;
+         at = cgroupText.find(marker, at + 1)) {
         auto unit = cgroupText.substr(at + marker.size());
         unit = unit.substr(0, unit.find_first_of("/\n"));
         if (!unit.ends_with(".scope"))

@@ -30,12 +30,28 @@ std::string integratedIdentifier(std::string_view desktopFileName);
 // A desktop-file id: letters, digits, "_", "-" and ".", not beginning with "." or "-", at most 255
 // bytes.
 bool isDesktopFileID(std::string_view id);
+// The desktop entry an AppImage carries at the top of its image: its file name, and whether it is a
+// link to the file that holds it (image tools put "foo.desktop -> usr/share/applications/foo.desktop"
+// there).
+struct EmbeddedEntry {
+    std::string name;
+    bool isLink = false;
+    bool operator==(const EmbeddedEntry&) const = default;
+};
 // The desktop entry an AppImage carries at the top of its image, from 7-Zip's technical listing
-// ("7zz l -slt -ba") of the image's top-level "*.desktop" entries: the file name of the one regular
-// file among them, when its size is at most `sizeLimit` and its name, without ".desktop", is a
-// desktop-file id. None when there is no such file or more than one, and for a listing that is not
-// one: a line that is no "Key = Value", a key given twice in an entry, an entry without a path.
-std::optional<std::string> embeddedEntryName(std::string_view listing, std::uint64_t sizeLimit);
+// ("7zz l -slt -ba") of the image's top-level "*.desktop" entries: the one regular file among them,
+// else the one link, when its size (a link's is its target's length) is at most `sizeLimit` and its
+// name, without ".desktop", is a desktop-file id. None when there is no such entry or more than one,
+// and for a listing that is not one: a line that is no "Key = Value", a key given twice in an entry,
+// an entry without a path.
+std::optional<EmbeddedEntry> embeddedEntry(std::string_view listing, std::uint64_t sizeLimit);
+// Where a link at the top of an image leads, as a path from the image's root with "." and ".."
+// resolved: none for an absolute target, one that leaves the root or names the root itself, and one
+// with a control character or a backslash.
+std::optional<std::string> embeddedLinkTarget(std::string_view target);
+// Whether 7-Zip's technical listing of `path` in an image lists exactly that one entry, a regular
+// file of at most `sizeLimit` bytes (a folder is listed with all it holds, a link as a link).
+bool isEmbeddedFile(std::string_view listing, std::string_view path, std::uint64_t sizeLimit);
 
 // The Flatpak app whose sandbox a process runs in, from its control groups (/proc/<pid>/cgroup):
 // the "app-flatpak-<id>-<number>.scope" unit its sandbox is started in.

@@ -37,15 +37,31 @@ std::optional<std::string> AppImageEntryReader::identifier(const std::string& pa
         run({"l", "-slt", "-ba", "-bsp0", "-tSquashFS", "--", path, "*.desktop"}, path, listingLimit);
     if (!listing)
         return std::nullopt;
-    const auto name = PackagedApps::embeddedEntryName(*listing, entryLimit);
-    if (!name)
+    const auto embedded = PackagedApps::embeddedEntry(*listing, entryLimit);
+    if (!embedded)
         return std::nullopt;
+    // A link names a file of the same image, which is read in its place: one hop, to a regular file
+    // listed by its exact path, so that nothing outside the image and no other link is followed.
+    auto file = embedded->name;
+    if (embedded->isLink) {
+        const auto target =
+            run({"e", "-so", "-spd", "-bsp0", "-tSquashFS", "--", path, file}, path, entryLimit);
+        const auto inside = target ? PackagedApps::embeddedLinkTarget(*target) : std::nullopt;
+        if (!inside)
+            return std::nullopt;
+        const auto listed =
+            run({"l", "-slt", "-ba", "-bsp0", "-spd", "-tSquashFS", "--", path, *inside}, path, listingLimit);
+        if (!listed || !PackagedApps::isEmbeddedFile(*listed, *inside, entryLimit))
+            return std::nullopt;
+        file = *inside;
+    }
     // That one file by its exact name ("-spd": no wildcards), to standard output.
-    const auto text = run({"e", "-so", "-spd", "-bsp0", "-tSquashFS", "--", path, *name}, path, entryLimit);
+    const auto text = run({"e", "-so", "-spd", "-bsp0", "-tSquashFS", "--", path, file}, path, entryLimit);
     const auto entry = text ? KeyFile::parse(*text, KeyFile::Syntax::desktopEntry) : std::nullopt;
     if (!entry || !entry->hasGroup("Desktop Entry"))
         return std::nullopt;
-    auto id = name->substr(0, name->size() - std::string_view(".desktop").size());
+    // The id is the name the image shows at its top, the link's own.
+    auto id = embedded->name.substr(0, embedded->name.size() - std::string_view(".desktop").size());
     if (AppLeftovers::isProtected(id, path) || AppLeftovers::isOwnIdentifier(id))
         return std::nullopt;
     return id;

@@ -16,9 +16,12 @@ namespace corvella {
 // image is its entry, whose file name without ".desktop" is the application's desktop-file id.
 // 7-Zip reads the image, confined as the extraction confines it (it may read only the system and
 // the AppImage, and write nothing), or, where this machine cannot confine it, unconfined with a line
-// in the log. Each run is bounded in time and output; an entry larger than `entryLimit`, a link,
-// one below the top, one that is no desktop entry, and an AppImage 7-Zip cannot read (type 1 is an
-// ISO 9660 image) declare nothing. Made without tools, it reads nothing. Any thread.
+// in the log. Where that entry is a link, as image tools make it, the one regular file it names
+// inside the image is read in its place, and the link's name is the id. Each run is bounded in time
+// and output; an entry larger than `entryLimit`, a link leading out of the image, to a link, a
+// folder or nothing, one below the top, one that is no desktop entry, and an AppImage 7-Zip cannot
+// read (type 1 is an ISO 9660 image) declare nothing. Made without tools, it reads nothing. Any
+// thread.
 class AppImageEntryReader {
 public:
     // The largest entry read: no genuine desktop entry comes near it.

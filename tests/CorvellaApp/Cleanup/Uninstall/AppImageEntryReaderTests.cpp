@@ -158,6 +158,37 @@ TEST_F(AppImageEntryTest, TheEntryInTheImageDeclaresTheAppsIdentifier) {
     EXPECT_EQ(orphanIDs(), (std::vector<std::string>{"org.example.Foo", "org.example.Other"}));
 }
 
+// Image tools put a link at the top that leads to the entry below it: the link's name is the id,
+// as the image shows it, and what it matches is the app's own and ticked.
+TEST_F(AppImageEntryTest, ALinkAtTheTopLeadsToTheEntryThatDeclaresTheIdentifier) {
+    const struct {
+        const char* name;
+        const char* target;
+        const char* file;
+    } cases[] = {
+        {"into the applications folder", "usr/share/applications/org.example.Foo.desktop",
+         "usr/share/applications/org.example.Foo.desktop"},
+        {"to a file of another name", "./usr/share/applications/foo-editor.desktop",
+         "usr/share/applications/foo-editor.desktop"},
+        {"back up and down again", "usr/lib/../share//applications/org.example.Foo.desktop",
+         "usr/share/applications/org.example.Foo.desktop"},
+    };
+    const auto ownConfig = folder(".config/org.example.Foo");
+    const auto stemConfig = folder(".config/Foo");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto foo = appImage(at.userApps() / "Foo.AppImage", [&](const fs::path& image) {
+            entry(image / c.file);
+            fs::create_directories(image / "usr/lib");
+            fs::create_symlink(c.target, image / "org.example.Foo.desktop");
+        });
+        EXPECT_EQ(reader().identifier(foo.string()), "org.example.Foo");
+        auto u = uninstaller();
+        EXPECT_EQ(offered(u, foo),
+                  (std::map<std::string, bool>{{ownConfig.string(), false}, {stemConfig.string(), true}}));
+    }
+}
+
 // Another copy declaring the same identifier keeps it installed: what it names is never offered.
 TEST_F(AppImageEntryTest, AnotherAppImageDeclaringTheSameIdentifierKeepsItsData) {
     const auto fill = [](const fs::path& image) { entry(image / "org.example.Foo.desktop"); };
@@ -183,14 +214,69 @@ TEST_F(AppImageEntryTest, AHostileOrUnreadableImageDeclaresNothing) {
              entry(image / "org.example.Foo.desktop",
                    "[Desktop Entry]\nName=Foo\n" + std::string(AppImageEntryReader::entryLimit, '#') + "\n");
          }},
-        {"a link into the image",
+        {"a link out",
+         [&](const fs::path& image) { fs::create_symlink(outside, image / "org.example.Foo.desktop"); }},
+        {"a link to an absolute path the image holds",
+         [](const fs::path& image) {
+             entry(image / "usr/share/applications/org.example.Foo.desktop");
+             fs::create_symlink("/usr/share/applications/org.example.Foo.desktop",
+                                image / "org.example.Foo.desktop");
+         }},
+        {"a link out of the root",
+         [&](const fs::path& image) {
+             entry(image / "usr/share/applications/org.example.Foo.desktop");
+             fs::create_symlink("usr/../../outside/secret.txt", image / "org.example.Foo.desktop");
+         }},
+        {"a link to a link",
+         [](const fs::path& image) {
+             entry(image / "usr/share/applications/org.example.Foo.desktop");
+             fs::create_symlink("org.example.Foo.desktop", image / "usr/share/org.example.Foo.desktop");
+             fs::create_symlink("usr/share/org.example.Foo.desktop", image / "org.example.Foo.desktop");
+         }},
+        {"a link through a linked folder",
+         [](const fs::path& image) {
+             entry(image / "usr/share/applications/org.example.Foo.desktop");
+             fs::create_symlink("share/applications", image / "usr/apps");
+             fs::create_symlink("usr/apps/org.example.Foo.desktop", image / "org.example.Foo.desktop");
+         }},
+        {"a link to a folder",
+         [](const fs::path& image) {
+             entry(image / "usr/share/applications/org.example.Foo.desktop");
+             fs::create_symlink("usr/share/applications", image / "org.example.Foo.desktop");
+         }},
+        {"a link to the root",
+         [](const fs::path& image) {
+             entry(image / "usr/share/applications/org.example.Foo.desktop");
+             fs::create_symlink(".", image / "org.example.Foo.desktop");
+         }},
+        {"a link to a huge file",
+         [](const fs::path& image) {
+             entry(image / "usr/share/applications/org.example.Foo.desktop",
+                   "[Desktop Entry]\nName=Foo\n" + std::string(4 * AppImageEntryReader::entryLimit, '#') +
+                       "\n");
+             fs::create_symlink("usr/share/applications/org.example.Foo.desktop",
+                                image / "org.example.Foo.desktop");
+         }},
+        {"a dangling link",
+         [](const fs::path& image) {
+             fs::create_symlink("usr/share/applications/org.example.Foo.desktop",
+                                image / "org.example.Foo.desktop");
+         }},
+        {"a link to what is no entry",
+         [](const fs::path& image) { fs::create_symlink("AppRun", image / "org.example.Foo.desktop"); }},
+        {"a link to a wildcard",
+         [](const fs::path& image) {
+             entry(image / "usr/share/applications/org.example.Foo.desktop");
+             entry(image / "usr/share/applications/org.example.Bar.desktop");
+             fs::create_symlink("usr/share/applications/*.desktop", image / "org.example.Foo.desktop");
+         }},
+        {"two links",
          [](const fs::path& image) {
              entry(image / "usr/share/applications/org.example.Foo.desktop");
              fs::create_symlink("usr/share/applications/org.example.Foo.desktop",
                                 image / "org.example.Foo.desktop");
+             fs::create_symlink("usr/share/applications/org.example.Foo.desktop", image / "Foo.desktop");
          }},
-        {"a link out",
-         [&](const fs::path& image) { fs::create_symlink(outside, image / "org.example.Foo.desktop"); }},
         {"nested only",
          [](const fs::path& image) { entry(image / "usr/share/applications/org.example.Foo.desktop"); }},
         {"a folder", [](const fs::path& image) { entry(image / "org.example.Foo.desktop/x.desktop"); }},
@@ -270,6 +356,36 @@ TEST_F(AppImageEntryTest, SevenZipRunsConfinedAndBounded) {
         EXPECT_EQ(commands.ran[0].executable, processes.findExecutable("7zz")->string());
         EXPECT_FALSE(log.lines().empty());
     }
+
+    // A link is followed in bounded, confined runs too: its target printed, that exact path listed,
+    // and the file it names printed.
+    const auto linked = appImage(at.userApps() / "Linked.AppImage", [](const fs::path& image) {
+        entry(image / "usr/share/applications/org.example.Foo.desktop");
+        fs::create_symlink("usr/share/applications/org.example.Foo.desktop",
+                           image / "org.example.Foo.desktop");
+    });
+    commands.ran.clear();
+    ASSERT_EQ(reader().identifier(linked.string()), "org.example.Foo");
+    ASSERT_EQ(commands.ran.size(), 4u);
+    const std::string file = "usr/share/applications/org.example.Foo.desktop";
+    const struct {
+        const char* last;
+        std::size_t limit;
+    } runs[] = {{"*.desktop", AppImageEntryReader::listingLimit},
+                {"org.example.Foo.desktop", AppImageEntryReader::entryLimit},
+                {file.c_str(), AppImageEntryReader::listingLimit},
+                {file.c_str(), AppImageEntryReader::entryLimit}};
+    for (std::size_t i = 0; i < 4; ++i) {
+        const auto& command = commands.ran[i];
+        EXPECT_EQ(command.arguments.back(), runs[i].last);
+        EXPECT_EQ(command.outputLimit, runs[i].limit);
+        EXPECT_EQ(command.timeoutSeconds, 10);
+        EXPECT_EQ(command.executable, commands.ran[0].executable);
+        EXPECT_NE(std::find(command.arguments.begin(), command.arguments.end(), "-tSquashFS"),
+                  command.arguments.end());
+    }
+    EXPECT_NE(std::find(commands.ran[2].arguments.begin(), commands.ran[2].arguments.end(), "-spd"),
+              commands.ran[2].arguments.end());
 
     // A 7-Zip that never answers is given up on in time.
     const auto hanging = temp.path() / "tools/7zz";
