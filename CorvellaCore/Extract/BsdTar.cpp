@@ -65,6 +65,8 @@ void ErrorLog::takeLine(std::string line) {
     if (containsAny(text, {"Truncated", "CRC error", "Invalid header", "Bad RAR", "Damaged", "damaged",
                            "Invalid", "Premature end", "Path contains '..'", "Path is absolute"}))
         damaged_ = true;
+    if (containsAny(text, {"Header CRC error", "Invalid header"}))
+        refusedHeader_ = true;
     if (contains(text, "Unrecognized archive format"))
         notAnArchive_ = true;
     if (line.starts_with(itemPrefix))

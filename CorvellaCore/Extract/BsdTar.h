@@ -34,6 +34,9 @@ public:
     // The failure an exit status stands for; none means success. An entry refused for its path
     // ("..", or absolute where bsdtar does not strip it) leaves the rest placed, as damage does.
     std::optional<ExtractFailure> failure(int status) const;
+    // bsdtar refused a block header as it read it (a CRC it computed otherwise, a layout it does
+    // not know), as opposed to the data of an entry.
+    bool refusedHeader() const { return refusedHeader_; }
 
 private:
     void takeLine(std::string line);
@@ -46,6 +49,7 @@ private:
     bool encrypted_ = false;
     bool solid_ = false;
     bool damaged_ = false;
+    bool refusedHeader_ = false;
     bool notAnArchive_ = false;
 };
 
