@@ -34,8 +34,7 @@ public:
     // The failure an exit status stands for; none means success. An entry refused for its path
     // ("..", or absolute where bsdtar does not strip it) leaves the rest placed, as damage does.
     std::optional<ExtractFailure> failure(int status) const;
-    // bsdtar refused a block header as it read it (a CRC it computed otherwise, a layout it does
-    // not know), as opposed to the data of an entry.
+    // bsdtar found a block header's CRC wrong, as opposed to the data of an entry.
     bool refusedHeader() const { return refusedHeader_; }
 
 private:
