@@ -153,7 +153,8 @@ std::optional<Listing> readRar4(std::uint64_t fileSize, const Reader& read, std:
         const auto crc16Holds = [](std::string_view block) {
             return (crc32(0, block.substr(2)) & 0xFFFF) == little(block, 0, 2);
         };
-        const bool oldComment = type == mainBlock && (flags & commentInside);
+        // A header of its own 13 bytes holds no comment, whatever its flag says.
+        const bool oldComment = type == mainBlock && (flags & commentInside) && header.size() > mainFields;
         if (oldComment) {
             summary.oldVersion = true;
             const std::string_view comment =

@@ -294,6 +294,9 @@ FIXTURES = {
                              rar4_file("stored.txt", HELLO, version=20) + rar4_end(),
     "comment3.rar": lambda: RAR4_MARKER + rar4_main() + rar4_comment_block(COMMENT) +
                             rar4_file("stored.txt", HELLO) + rar4_end(),
+    # The comment flag on an archive header of its own 13 bytes: there is no comment inside it.
+    "commentflag3.rar": lambda: RAR4_MARKER + rar4_main(MHD_COMMENT) + rar4_comment_block(COMMENT) +
+                                rar4_file("stored.txt", HELLO) + rar4_end(),
     # The comment of RAR 2.0 with one byte of its text changed: the header is damaged.
     "badcomment20.rar": lambda: damaged_name(RAR4_MARKER + rar4_main_with_comment(COMMENT) +
                                              rar4_file("stored.txt", HELLO, version=20) + rar4_end(),

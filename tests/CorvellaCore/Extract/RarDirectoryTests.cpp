@@ -82,6 +82,7 @@ INSTANTIATE_TEST_SUITE_P(
         // The comment of RAR 2.9 and later is a service block: marked as a solid entry would be,
         // it makes nothing solid.
         SummaryCase{"comment3.rar", {.unpackedSize = 31}},
+        SummaryCase{"commentflag3.rar", {.unpackedSize = 31}},
         SummaryCase{"solid4.rar", {.unpackedSize = 42, .solid = true}},
         SummaryCase{"old20.rar", {.unpackedSize = 42, .oldVersion = true}},
         SummaryCase{"oldstored20.rar", {.unpackedSize = 31, .oldVersion = true}}),
