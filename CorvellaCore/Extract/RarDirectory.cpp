@@ -228,7 +228,9 @@ std::optional<Listing> readRar4(std::uint64_t fileSize, const Reader& read, std:
             const auto method = static_cast<unsigned char>(header[25]);
             entry.oldCompression =
                 entry.kind == Entry::Kind::file && method != storedMethod && version < firstModernVersion;
-            summary.oldVersion = summary.oldVersion || version < firstModernVersion;
+            // A stored entry may name an old version as the one needed to unpack it whatever wrote
+            // it: only data compressed the old way tells.
+            summary.oldVersion = summary.oldVersion || entry.oldCompression;
             summary.solid = summary.solid || entry.solid;
             listing.entries.push_back(std::move(entry));
         } else if (type == endBlock) {

@@ -32,8 +32,8 @@ struct Summary {
     bool continues = false;
     // A header's CRC does not match it: the walk stopped there, and what was summed so far stands.
     bool damaged = false;
-    // Something in the headers only RAR 1.5 and 2.0 write: an entry that needs an unpacker older
-    // than RAR 2.9's, or an archive comment kept inside the archive header.
+    // Something in the headers only RAR 1.5 and 2.0 write: an entry compressed the way they did
+    // (see Entry::oldCompression), or an archive comment kept inside the archive header.
     bool oldVersion = false;
     // The archive header says the archive is solid, or an entry carries on from the one before it.
     bool solid = false;

@@ -85,7 +85,8 @@ INSTANTIATE_TEST_SUITE_P(
         SummaryCase{"commentflag3.rar", {.unpackedSize = 31}},
         SummaryCase{"solid4.rar", {.unpackedSize = 42, .solid = true}},
         SummaryCase{"old20.rar", {.unpackedSize = 42, .oldVersion = true}},
-        SummaryCase{"oldstored20.rar", {.unpackedSize = 31, .oldVersion = true}}),
+        // Stored entries need no unpacker, whatever version they name.
+        SummaryCase{"oldstored20.rar", {.unpackedSize = 31}}),
     [](const ::testing::TestParamInfo<SummaryCase>& info) {
         std::string name = info.param.file;
         name.erase(std::remove_if(name.begin(), name.end(),
