@@ -52,6 +52,18 @@ struct ProcessLaunch {
     bool newSession = true;
     // Variables set for the child ("NAME=value"), in place of any it would inherit by those names.
     std::vector<std::string> environment = {};
+    // Descriptors of this process the child keeps open under the same numbers (every other one is
+    // closed on exec).
+    std::vector<int> inherited = {};
+};
+
+// A file this process has open that a confined child may read, seen at `path` inside its
+// confinement: the very file that was opened, whatever stands at its name by the time it starts.
+struct ReadableDescriptor {
+    int descriptor = -1;
+    std::string path;
+
+    bool operator==(const ReadableDescriptor&) const = default;
 };
 
 // Where a confined child may read and write. Besides what is named here it reads only the
@@ -62,6 +74,9 @@ struct Confinement {
     std::vector<std::string> readable;
     // The one absolute path it may write, if any.
     std::optional<std::string> writable;
+    // Open files it may read, each at its path. A file removed since it was opened cannot be
+    // shown at any path: the confined launch then fails to start the program.
+    std::vector<ReadableDescriptor> readableFiles = {};
 
     bool operator==(const Confinement&) const = default;
 };

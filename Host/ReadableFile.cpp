@@ -88,6 +88,11 @@ ReadableFile::~ReadableFile() {
         ::close(descriptor_);
 }
 
+bool ReadableFile::isRemoved() const {
+    struct stat status {};
+    return descriptor_ >= 0 && ::fstat(descriptor_, &status) == 0 && status.st_nlink == 0;
+}
+
 std::optional<std::string> ReadableFile::read(std::uint64_t offset, std::size_t length) const {
     if (descriptor_ < 0)
         return std::nullopt;

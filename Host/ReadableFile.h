@@ -44,6 +44,11 @@ public:
     // entry in /proc/self/fd, which leads to the checked file whatever stands at its name now.
     // Where /proc is missing, the path the file was opened from. Valid while this object lives.
     const std::string& reopenPath() const { return reopenPath_; }
+    // The open descriptor, for a child that is handed this very file; -1 when it did not open.
+    // It stays this object's: valid while it lives.
+    int descriptor() const { return descriptor_; }
+    // The file has no name left: it was removed since it was opened.
+    bool isRemoved() const;
 
 private:
     ReadableFile() = default;

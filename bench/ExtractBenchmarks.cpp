@@ -21,9 +21,13 @@
 // Two parts of the pipeline are also timed on their own, being steady where the whole run is not on
 // a busy machine: "Tidy", the walk over what 7-Zip wrote that marks every item, and "DirectorySize",
 // the read of the archive's own directory behind the free-space check.
+// "Extract/rar/TinyBlocks" hands the pipeline a crafted RAR 5 volume of 16 MiB made of nothing but
+// the smallest blocks (7 bytes each, about 2.4 million of them), whose headers the pipeline walks
+// before bsdtar runs (where bsdtar is installed): the time to the verdict.
 #include "CorvellaApp/Extract/ArchiveExtractor.h"
 #include "CorvellaApp/Extract/SevenZipProcess.h"
 #include "CorvellaCore/Extract/ArchiveFormat.h"
+#include "CorvellaCore/Extract/RarDirectory.h"
 #include "CorvellaCore/Extract/SevenZip.h"
 #include "CorvellaCore/Extract/SevenZipDirectory.h"
 #include "CorvellaCore/Extract/ZipDirectory.h"
@@ -272,6 +276,29 @@ void directorySize(benchmark::State& state, const fs::path& archive, ArchiveForm
     }
 }
 
+// A RAR 5 volume of `bytes` made of the smallest blocks: an unknown type with no fields.
+void writeTinyBlocks(const fs::path& path, std::size_t bytes) {
+    const std::string sized("\x02\x7E\x00", 3);
+    const std::uint32_t crc = RarDirectory::crc32(0, sized);
+    std::string block;
+    for (int i = 0; i < 4; ++i)
+        block += static_cast<char>(crc >> (8 * i) & 0xFF);
+    block += sized;
+    std::string volume("Rar!\x1A\x07\x01\x00", 8);
+    volume.reserve(bytes + block.size());
+    while (volume.size() < bytes)
+        volume += block;
+    std::ofstream(path, std::ios::binary) << volume;
+}
+
+void tinyBlocks(benchmark::State& state, const fs::path& archive, const fs::path& output) {
+    for (auto _ : state) {
+        const auto result = ArchiveExtractor::extract(bench::machineHost(), archive, output, {}, {}, {},
+                                                      std::vector<std::string>{"en"});
+        benchmark::DoNotOptimize(result);
+    }
+}
+
 double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     const std::size_t middle = values.size() / 2;
@@ -461,6 +488,17 @@ int main(int argc, char** argv) {
                 ->UseRealTime()
                 ->Iterations(1);
         }
+        const ScratchFolder rar;
+        const fs::path tiny = rar.path / "tiny.rar";
+        writeTinyBlocks(tiny, 16u << 20);
+        fs::create_directories(rar.path / "output");
+        benchmark::RegisterBenchmark("Extract/rar/TinyBlocks",
+                                     [&tiny, output = rar.path / "output"](benchmark::State& state) {
+                                         tinyBlocks(state, tiny, output);
+                                     })
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime()
+            ->Iterations(5);
         benchmark::RunSpecifiedBenchmarks();
     }
     benchmark::Shutdown();

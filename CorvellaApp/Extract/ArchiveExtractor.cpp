@@ -324,7 +324,7 @@ std::vector<std::string> userLanguages() {
 
 ExtractExpected<SevenZipProcess::Outcome>
 runHelper(host::Host& system, ArchiveFormat format, bool isSplit, const std::string& first,
-          const std::vector<std::string>& readable, const std::string& output,
+          const std::vector<host::ReadableDescriptor>& parts, const std::string& output,
           const SevenZipProcess::Progress& progress, const SevenZipProcess::PasswordSource& password,
           std::stop_token stop, std::stop_token kill) {
     const std::string type(ArchiveFormats::sevenZipType(format));
@@ -335,8 +335,8 @@ runHelper(host::Host& system, ArchiveFormat format, bool isSplit, const std::str
         if (!made)
             return made.failure();
         const std::shared_ptr<host::Pipe> pipe = std::move(*made);
-        SevenZipProcess stream(system, SevenZip::streamArguments(type, first), readable, std::nullopt,
-                               nullptr, pipe);
+        SevenZipProcess stream(system, SevenZip::streamArguments(type, first), {}, std::nullopt, nullptr,
+                               pipe, parts);
         SevenZipProcess tar(system, SevenZip::tarArguments(output), {}, output, pipe, nullptr);
         std::stop_source tarStop;
         std::stop_callback forward(stop, [&tarStop] { tarStop.request_stop(); });
@@ -366,8 +366,8 @@ runHelper(host::Host& system, ArchiveFormat format, bool isSplit, const std::str
     const auto& machine = system.childProcesses;
     const int threads = SevenZip::threads(machine.physicalMemory(), machine.activeProcessorCount());
     SevenZipProcess process(
-        system, SevenZip::extractArguments(isSplit ? type + ".split" : type, first, output, threads),
-        readable, output);
+        system, SevenZip::extractArguments(isSplit ? type + ".split" : type, first, output, threads), {},
+        output, nullptr, nullptr, parts);
     return process.run(progress, password, stop, kill);
 }
 
@@ -375,10 +375,9 @@ runHelper(host::Host& system, ArchiveFormat format, bool isSplit, const std::str
 // the listing gives no total (an encrypted directory, an unreadable size, a failed run).
 // Fails only with `cancelled`, when a stop ended the listing, and with `other` when a pipe for it
 // could not be made.
-ExtractExpected<std::optional<ArchiveContents>> listedContents(host::Host& system, ArchiveFormat format,
-                                                               bool isSplit, const std::string& first,
-                                                               const std::vector<std::string>& readable,
-                                                               std::stop_token stop) {
+ExtractExpected<std::optional<ArchiveContents>>
+listedContents(host::Host& system, ArchiveFormat format, bool isSplit, const std::string& first,
+               const std::vector<host::ReadableDescriptor>& parts, std::stop_token stop) {
     const std::string type(ArchiveFormats::sevenZipType(format));
     auto madePipe = runPipe();
     if (!madePipe)
@@ -391,8 +390,8 @@ ExtractExpected<std::optional<ArchiveContents>> listedContents(host::Host& syste
         return madeInput.failure();
     const std::shared_ptr<host::Pipe> noInput = std::move(*madeInput);
     noInput->closeWrite();
-    SevenZipProcess lister(system, SevenZip::listArguments(isSplit ? type + ".split" : type, first), readable,
-                           std::nullopt, noInput, pipe);
+    SevenZipProcess lister(system, SevenZip::listArguments(isSplit ? type + ".split" : type, first), {},
+                           std::nullopt, noInput, pipe, parts);
     ListingTotal total;
     host::Companion reading = system.executor.companion("7zz-listing", [&pipe, &total](std::stop_token) {
         std::array<char, 16384> buffer;
@@ -463,15 +462,47 @@ struct RarSet {
     bool damaged = false;
     // The files the headers that read list, as bsdtar must write them.
     std::vector<RarDirectory::ExpectedFile> expected = {};
+    // Something in the headers only RAR 1.5 and 2.0 write, and whether the set is solid.
+    bool oldVersion = false;
+    bool solid = false;
+};
+
+// Reads a volume's headers through a window of it: a volume of many small blocks costs one read
+// of the file per window, not two per block.
+class WindowedReader {
+public:
+    explicit WindowedReader(const host::ReadableFile& file) : file_(file) {}
+
+    std::optional<std::string> operator()(std::uint64_t offset, std::size_t length) {
+        if (length > windowSize / 2)
+            return file_.read(offset, length);
+        if (offset < start_ || offset - start_ + length > window_.size()) {
+            std::optional<std::string> bytes = file_.read(offset, windowSize);
+            if (!bytes)
+                return std::nullopt;
+            start_ = offset;
+            window_ = std::move(*bytes);
+        }
+        const std::size_t from = static_cast<std::size_t>(offset - start_);
+        return window_.substr(from, std::min(length, window_.size() - from));
+    }
+
+private:
+    static constexpr std::size_t windowSize = 64 << 10;
+    const host::ReadableFile& file_;
+    std::uint64_t start_ = 0;
+    std::string window_;
 };
 
 // Reads the headers of every volume of a RAR set that bsdtar is to extract. Fails with "encrypted"
 // when any of them says so (bsdtar would write the encrypted bytes as they are), with "old RAR"
 // when an entry is compressed the way RAR 1.5 and 2.0 did (bsdtar unpacks only RAR 2.9's way and
 // later, and writes garbage or nothing otherwise), and with the missing part when the volumes'
-// names skip one or the last volume says another follows (bsdtar would read a cut file).
+// names skip one or the last volume says another follows (bsdtar would read a cut file), and
+// with `cancelled` when a stop came while it read.
 ExtractExpected<RarSet> checkRarSet(const std::vector<std::string>& names,
-                                    const std::vector<const host::ReadableFile*>& files) {
+                                    const std::vector<const host::ReadableFile*>& files,
+                                    std::stop_token stop) {
     for (std::size_t i = 1; i < names.size(); ++i) {
         const std::optional<std::string> expected = RarDirectory::nextVolumeName(names[i - 1]);
         if (expected && !sameIgnoringCase(*expected, names[i]))
@@ -481,14 +512,17 @@ ExtractExpected<RarSet> checkRarSet(const std::vector<std::string>& names,
     bool continues = false;
     std::vector<RarDirectory::Entry> entries;
     for (const host::ReadableFile* file : files) {
-        auto listing = RarDirectory::list(
-            file->size(), [file](std::uint64_t offset, std::size_t length) { return file->read(offset, length); });
+        auto listing = RarDirectory::list(file->size(), WindowedReader(*file), stop);
+        if (stop.stop_requested())
+            return ExtractFailure::cancelled();
         const std::optional<RarDirectory::Summary> summary =
             listing ? std::optional(listing->summary) : std::nullopt;
         if (summary && summary->encrypted)
             return ExtractFailure::encrypted();
         if (listing)
             std::move(listing->entries.begin(), listing->entries.end(), std::back_inserter(entries));
+        set.oldVersion = set.oldVersion || (summary && summary->oldVersion);
+        set.solid = set.solid || (summary && summary->solid);
         continues = summary && summary->continues && !summary->damaged;
         if (!summary || summary->damaged) {
             set.size.reset();
@@ -509,18 +543,23 @@ ExtractExpected<RarSet> checkRarSet(const std::vector<std::string>& names,
     return set;
 }
 
-// The size and CRC32 of a file bsdtar wrote; none when it cannot be read whole.
+// The size, CRC32 and (where the headers keep one) BLAKE2sp digest of a file bsdtar wrote; none
+// when it cannot be read whole.
 struct Fingerprint {
     std::uint64_t size = 0;
     std::uint32_t crc = 0;
+    std::optional<std::string> blake2sp = {};
 };
 
-std::optional<Fingerprint> fingerprint(const fs::path& path, std::stop_token stop) {
+std::optional<Fingerprint> fingerprint(const fs::path& path, bool withBlake2sp, std::stop_token stop) {
     constexpr std::size_t piece = 1 << 20;
     const host::ReadableFile file = host::ReadableFile::open(path);
     if (!file.isOpen())
         return std::nullopt;
     Fingerprint found{file.size(), 0};
+    std::optional<RarDirectory::Blake2sp> digest;
+    if (withBlake2sp)
+        digest.emplace();
     for (std::uint64_t offset = 0; offset < file.size();) {
         if (stop.stop_requested())
             return std::nullopt;
@@ -528,18 +567,24 @@ std::optional<Fingerprint> fingerprint(const fs::path& path, std::stop_token sto
         if (!bytes || bytes->empty())
             return std::nullopt;
         found.crc = RarDirectory::crc32(found.crc, *bytes);
+        if (digest)
+            digest->add(*bytes);
         offset += bytes->size();
     }
+    if (digest)
+        found.blake2sp = digest->digest();
     return found;
 }
 
 bool fits(const RarDirectory::ExpectedFile& expected, const std::optional<Fingerprint>& found) {
-    return found && found->size == expected.size && (!expected.crc || found->crc == *expected.crc);
+    return found && found->size == expected.size && (!expected.crc || found->crc == *expected.crc) &&
+           (!expected.blake2sp || found->blake2sp == *expected.blake2sp);
 }
 
 // Checks what bsdtar wrote into the staging folder against the set's headers before anything is
-// placed: every file they list must be there whole, with their size and CRC32 (libarchive checks
-// neither for stored entries, and may leave an entry out without failing). Each is looked for
+// placed: every file they list must be there whole, with their size and CRC32 or BLAKE2sp digest
+// (libarchive checks no CRC32 of stored entries and no BLAKE2sp at all, and may leave an entry out
+// without failing). Each is looked for
 // where its name puts it; one that is not there (a name bsdtar spelled otherwise) must match a
 // file that no name claimed. Links are not followed: a path through one counts as missing.
 // Returns the path of the first file that does not match, or none when all do; fails with
@@ -567,7 +612,7 @@ mismatchedFile(host::FileOperations& files, host::Executor& executor, const fs::
     std::vector<std::optional<Fingerprint>> byName(expected.size());
     host::forEachIndex(executor, expected.size(), [&](std::size_t i) {
         if (const auto at = written.find(expected[i].path); at != written.end())
-            byName[i] = fingerprint(at->second, stop);
+            byName[i] = fingerprint(at->second, expected[i].blake2sp.has_value(), stop);
     });
     if (stop.stop_requested())
         return ExtractFailure::cancelled();
@@ -582,9 +627,12 @@ mismatchedFile(host::FileOperations& files, host::Executor& executor, const fs::
         return Found();
     for (const RarDirectory::ExpectedFile& file : expected)
         written.erase(file.path);
+    const bool anyBlake2sp = std::any_of(unnamed.begin(), unnamed.end(), [&expected](std::size_t i) {
+        return expected[i].blake2sp.has_value();
+    });
     std::vector<std::optional<Fingerprint>> others;
     for (const auto& [relative, path] : written)
-        others.push_back(fingerprint(path, stop));
+        others.push_back(fingerprint(path, anyBlake2sp, stop));
     if (stop.stop_requested())
         return ExtractFailure::cancelled();
     for (const std::size_t i : unnamed) {
@@ -604,11 +652,13 @@ mismatchedFile(host::FileOperations& files, host::Executor& executor, const fs::
 // archive by reading its directory ourselves, the others (and a directory that does not read cleanly, such as
 // an encrypted one) through 7-Zip's listing. Where no total comes (an encrypted directory, an unreadable
 // size, a failed run) extraction goes ahead as it would without the check, and 7-Zip's own failure still
-// stands behind it. Fails with `cancelled` when a stop ended the measuring.
-Done<ExtractFailureKind> ensureRoom(host::Host& system, ArchiveFormat format, bool isSplit,
-                                    const std::string& first, const host::ReadableFile& firstFile,
-                                    const std::vector<std::string>& readable, const host::VolumeSpace& volume,
-                                    std::int64_t reserve, std::int64_t entryReserve, std::stop_token stop) {
+// stands behind it. Fails with `cancelled` when a stop ended the measuring. Returns the contents
+// measured, if any.
+ExtractExpected<std::optional<ArchiveContents>>
+ensureRoom(host::Host& system, ArchiveFormat format, bool isSplit, const std::string& first,
+           const host::ReadableFile& firstFile, const std::vector<host::ReadableDescriptor>& parts,
+           const host::VolumeSpace& volume, std::int64_t reserve, std::int64_t entryReserve,
+           std::stop_token stop) {
     switch (format) {
     case ArchiveFormat::zip:
     case ArchiveFormat::sevenZip:
@@ -616,23 +666,23 @@ Done<ExtractFailureKind> ensureRoom(host::Host& system, ArchiveFormat format, bo
     case ArchiveFormat::rar5:
         break;
     default:
-        return done;
+        return std::optional<ArchiveContents>();
     }
     std::optional<ArchiveContents> contents;
-    if (!isSplit && readable.size() == 1) {
+    if (!isSplit && parts.size() == 1) {
         auto read = directoryContents(format, firstFile, stop);
         if (!read)
             return read.failure();
         contents = std::move(*read);
     }
     if (!contents) {
-        auto listed = listedContents(system, format, isSplit, first, readable, stop);
+        auto listed = listedContents(system, format, isSplit, first, parts, stop);
         if (!listed)
             return listed.failure();
         contents = std::move(*listed);
     }
     if (!contents)
-        return done;
+        return contents;
     if (!ExtractReserve::fits(contents->size, volume.available, reserve))
         return ExtractFailure::noSpace();
     if (volume.availableEntries &&
@@ -643,7 +693,7 @@ Done<ExtractFailureKind> ensureRoom(host::Host& system, ArchiveFormat format, bo
                              std::to_string(entryReserve) + " kept in reserve");
         return ExtractFailure::noSpace();
     }
-    return done;
+    return contents;
 }
 
 } // namespace
@@ -805,6 +855,10 @@ ExtractExpected<Result> extract(host::Host& system, const fs::path& archive,
         otherFiles.emplace(i, std::move(part));
     }
     const host::ReadableFile* secondFile = otherFiles.contains(1) ? &otherFiles.at(1) : nullptr;
+    // Every part, in set order, as it was opened: what the programs read is what was checked here.
+    std::vector<const host::ReadableFile*> partFiles;
+    for (std::size_t i = 0; i < volumes.parts.size(); ++i)
+        partFiles.push_back(volumes.parts[i] == volumes.first ? &firstFile : &otherFiles.at(i));
     auto format = ArchiveFormats::detect(header(firstFile));
     // A split ZIP set is opened through its head, the ".zip", but that is its last volume and
     // starts in the middle of the data: the set's own start is its first numbered volume.
@@ -822,7 +876,6 @@ ExtractExpected<Result> extract(host::Host& system, const fs::path& archive,
     const bool throughBsdTar = (*format == ArchiveFormat::rar || *format == ArchiveFormat::rar5) &&
                                !RarSupport::sevenZipOpensRar(system);
     std::optional<std::filesystem::path> bsdtar;
-    std::vector<const host::ReadableFile*> partFiles;
     RarSet rarSet;
     if (throughBsdTar) {
         bsdtar = RarSupport::bsdtarPath(system.childProcesses);
@@ -830,9 +883,7 @@ ExtractExpected<Result> extract(host::Host& system, const fs::path& archive,
             system.log.error(host::LogCategory::extract, "neither 7-Zip nor bsdtar here opens RAR archives");
             return ExtractFailure::notAnArchive();
         }
-        for (std::size_t i = 0; i < volumes.parts.size(); ++i)
-            partFiles.push_back(volumes.parts[i] == volumes.first ? &firstFile : &otherFiles.at(i));
-        auto checked = checkRarSet(volumes.parts, partFiles);
+        auto checked = checkRarSet(volumes.parts, partFiles, stop);
         if (!checked)
             return checked.failure();
         rarSet = std::move(*checked);
@@ -860,19 +911,37 @@ ExtractExpected<Result> extract(host::Host& system, const fs::path& archive,
         if (volume->availableEntries && !aboveReserve(*volume->availableEntries, entryReserve, "entries"))
             return ExtractFailure::noSpace();
     }
-    std::vector<std::string> readableParts;
-    for (const std::string& name : volumes.parts)
-        readableParts.push_back(canonicalOrSelf(system.fileTree, folder / name).native());
+    // 7-Zip is handed the opened parts themselves, each shown at its path where it runs confined,
+    // not their names again: a file put in a part's place meanwhile is never what it reads.
+    std::vector<host::ReadableDescriptor> sevenZipParts;
+    for (std::size_t i = 0; i < volumes.parts.size(); ++i)
+        sevenZipParts.push_back({partFiles[i]->descriptor(),
+                                 canonicalOrSelf(system.fileTree, folder / volumes.parts[i]).native()});
+    // What the archive's directory or 7-Zip's listing says it holds, where that was measured.
+    std::optional<ArchiveContents> listed;
     if (volume && throughBsdTar) {
         if (rarSet.size && !ExtractReserve::fits(*rarSet.size, volume->available, reserve))
             return ExtractFailure::noSpace();
     } else if (volume) {
-        const auto room =
+        auto room =
             ensureRoom(system, *format, volumes.isSplit, canonicalOrSelf(system.fileTree, firstPath).native(),
-                       firstFile, readableParts, *volume, reserve, entryReserve, stop);
+                       firstFile, sevenZipParts, *volume, reserve, entryReserve, stop);
         if (!room)
             return room.failure();
+        listed = std::move(*room);
     }
+    // A part removed since it was opened, as the user reads it: nothing can read it by its name.
+    const auto removedPart = [&]() -> std::optional<ExtractFailure> {
+        for (std::size_t i = 0; i < partFiles.size(); ++i) {
+            if (!partFiles[i]->isRemoved())
+                continue;
+            system.log.error(host::LogCategory::extract, "a part was removed while it was extracted");
+            if (volumes.parts[i] == archive.filename().native())
+                return ExtractFailure::missingFile(volumes.parts[i]);
+            return ExtractFailure::missingPart(volumes.parts[i]);
+        }
+        return std::nullopt;
+    };
     removeStaleStaging(system.fileOperations, target);
     const fs::path staging = target / stagingName();
     if (!system.fileOperations.makeFolder(staging))
@@ -931,6 +1000,18 @@ ExtractExpected<Result> extract(host::Host& system, const fs::path& archive,
             failure = std::move(ran->failure);
             if (ranOutOfSpace())
                 return ExtractFailure::noSpace();
+            // Every header of the set read and held its CRC, yet bsdtar refused one, or called the
+            // set solid when no header says so: the set is sound, and of a kind bsdtar does not
+            // read (libarchive, for one, reads the archive comment of RAR 1.5 and 2.0 as part of
+            // the archive header, and takes a comment for a solid archive).
+            const bool headersSound = rarSet.size.has_value();
+            if (failure && headersSound &&
+                ((failure->kind == ExtractFailure::Kind::damaged && ran->refusedHeader) ||
+                 (failure->kind == ExtractFailure::Kind::solidRar && !rarSet.solid))) {
+                system.log.error(host::LogCategory::extract,
+                                 "bsdtar refused a RAR set whose headers are all sound");
+                failure = rarSet.oldVersion ? ExtractFailure::oldRar() : ExtractFailure::rarFeature();
+            }
             // bsdtar's own words are for the log: the user reads Corvella's.
             if (failure && failure->kind == ExtractFailure::Kind::other) {
                 system.log.error(host::LogCategory::extract, "bsdtar failed: " + failure->text);
@@ -946,12 +1027,12 @@ ExtractExpected<Result> extract(host::Host& system, const fs::path& archive,
                 if (*wrong) {
                     system.log.error(host::LogCategory::extract,
                                      "not placing anything: " + **wrong +
-                                         " does not match the size and CRC32 of its header");
+                                         " does not match the size and checksum of its header");
                     return ExtractFailure::damaged();
                 }
             }
         } else {
-            const auto outcome = runHelper(system, *format, volumes.isSplit, first, readable, output,
+            const auto outcome = runHelper(system, *format, volumes.isSplit, first, sevenZipParts, output,
                                            progress, password, stop, outOfSpace.get_token());
             if (!outcome) {
                 if (outcome.kind() != ExtractFailure::Kind::cancelled)
@@ -962,6 +1043,19 @@ ExtractExpected<Result> extract(host::Host& system, const fs::path& archive,
                 return ExtractFailure::noSpace();
             failure =
                 SevenZip::failure(outcome->status, outcome->errors, readable, outcome->passwordPrompts > 0);
+            // Nothing written from an archive that lists entries is no success, whatever the
+            // status said (a confined 7-Zip whose part could not be shown to it never ran).
+            const bool wroteNothing = folderListing(system.fileOperations, staging).empty();
+            if ((failure && failure->kind != ExtractFailure::Kind::damaged) || wroteNothing) {
+                if (auto gone = removedPart())
+                    return *gone;
+            }
+            if (!failure && wroteNothing && outcome->refusedLinks.empty() && listed && listed->entries > 0) {
+                system.log.error(host::LogCategory::extract,
+                                 "7-Zip wrote nothing of the " + std::to_string(listed->entries) +
+                                     " entries the archive lists; status " + std::to_string(outcome->status));
+                failure = ExtractFailure::damaged();
+            }
             if (!failure || failure->kind == ExtractFailure::Kind::damaged) {
                 for (const auto& printedPaths : SevenZip::skippedLinks(outcome->refusedLinks)) {
                     removePlaceholder(system.fileOperations, system.fileTree, staging, printedPaths);

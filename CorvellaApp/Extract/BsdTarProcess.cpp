@@ -123,7 +123,7 @@ BsdTarProcess::run(const std::vector<const host::ReadableFile*>& parts,
         return ExtractFailure::cancelled();
     std::lock_guard lock(state->progressMutex);
     state->log.finish();
-    return Outcome{status, state->log.failure(status)};
+    return Outcome{status, state->log.failure(status), state->log.refusedHeader()};
 }
 
 } // namespace corvella

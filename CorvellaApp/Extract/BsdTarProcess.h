@@ -27,6 +27,8 @@ public:
         int status = 0;
         // None when bsdtar succeeded.
         std::optional<ExtractFailure> failure;
+        // It refused a block header (see BsdTar::ErrorLog::refusedHeader).
+        bool refusedHeader = false;
     };
 
     // Prepares the run of `program` with `arguments`. Where bubblewrap can confine it, it may write

@@ -53,6 +53,8 @@ std::string describe(const ExtractFailure& failure) {
         return "a solid RAR archive, which nothing here unpacks";
     case ExtractFailure::Kind::oldRar:
         return "compressed by RAR 1.5 or 2.0, which nothing here unpacks";
+    case ExtractFailure::Kind::rarFeature:
+        return "a RAR archive with something in it that nothing here reads";
     case ExtractFailure::Kind::notPermitted:
         return "not permitted to read " + failure.text;
     case ExtractFailure::Kind::cannotWrite:
@@ -176,6 +178,8 @@ QString ExtractController::message(const ExtractFailure& failure) {
         return tr("This is a solid RAR archive, a kind Corvella can't open.");
     case ExtractFailure::Kind::oldRar:
         return tr("This RAR archive was made by an old version of RAR, which Corvella can't open.");
+    case ExtractFailure::Kind::rarFeature:
+        return tr("This RAR archive uses a feature of RAR that Corvella can't open.");
     case ExtractFailure::Kind::notPermitted:
         return tr("Corvella may not read %1: its permissions don't let you open it.")
             .arg(QString::fromStdString(failure.text));

@@ -74,18 +74,23 @@ void SevenZipProcess::prepareConfinement(host::ChildProcesses& processes) {
 SevenZipProcess::SevenZipProcess(host::Host& system, std::vector<std::string> arguments,
                                  std::vector<std::string> readable, std::optional<std::string> writable,
                                  std::shared_ptr<host::Pipe> standardInput,
-                                 std::shared_ptr<host::Pipe> standardOutput)
+                                 std::shared_ptr<host::Pipe> standardOutput,
+                                 std::vector<host::ReadableDescriptor> readableFiles)
     : system_(system), givenInput_(std::move(standardInput)), givenOutput_(std::move(standardOutput)),
       state_(std::make_shared<State>()) {
     state_->make(state_->input);
     state_->make(state_->errorsPipe);
     const std::filesystem::path found = helperPath(system.paths, system.childProcesses);
     const std::filesystem::path helper = system.fileTree.resolved(found).value_or(found);
-    host::ProcessLaunch launch = confinedLaunch(
-        system.childProcesses, system.log, helper, std::move(arguments),
-        host::Confinement{.readable = std::move(readable), .writable = std::move(writable)}, "7-Zip");
+    host::ProcessLaunch launch =
+        confinedLaunch(system.childProcesses, system.log, helper, std::move(arguments),
+                       host::Confinement{.readable = std::move(readable),
+                                         .writable = std::move(writable),
+                                         .readableFiles = std::move(readableFiles)},
+                       "7-Zip");
     executable_ = std::move(launch.executable);
     launchArguments_ = std::move(launch.arguments);
+    inherited_ = std::move(launch.inherited);
     if (!givenOutput_)
         state_->make(state_->output);
 }
@@ -116,7 +121,9 @@ ExtractExpected<SevenZipProcess::Outcome> SevenZipProcess::run(const Progress& p
                                stdinPipe.readEnd(),
                                stdoutPipe.writeEnd(),
                                state->errorsPipe->writeEnd(),
-                               true};
+                               true,
+                               {},
+                               inherited_};
     auto started = system_.childProcesses.start(launch);
     // Only the program keeps its ends: otherwise the readers below would never see end of file.
     // They are closed however the start went, so a peer on a shared pipe sees its end and never

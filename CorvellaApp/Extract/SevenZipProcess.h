@@ -52,12 +52,14 @@ public:
         "The password contains a line break, which 7-Zip cannot accept.";
 
     // Prepares the run. Where bubblewrap can confine the program, it may read only the system,
-    // its own folder and `readable`, and write only `writable`; elsewhere it runs unconfined and
-    // the log says so. A given standard input or output pipe replaces the runner's own. `system`
-    // starts the program, watches it and outlives the run.
+    // its own folder, `readable` and the open `readableFiles` (each at its path), and write only
+    // `writable`; elsewhere it runs unconfined, reads the files by their paths, and the log says
+    // so. A given standard input or output pipe replaces the runner's own. `system` starts the
+    // program, watches it and outlives the run; the open files stay open until it has started.
     SevenZipProcess(host::Host& system, std::vector<std::string> arguments, std::vector<std::string> readable,
                     std::optional<std::string> writable, std::shared_ptr<host::Pipe> standardInput = nullptr,
-                    std::shared_ptr<host::Pipe> standardOutput = nullptr);
+                    std::shared_ptr<host::Pipe> standardOutput = nullptr,
+                    std::vector<host::ReadableDescriptor> readableFiles = {});
     ~SevenZipProcess();
     SevenZipProcess(const SevenZipProcess&) = delete;
     SevenZipProcess& operator=(const SevenZipProcess&) = delete;
@@ -96,6 +98,7 @@ private:
     host::Host& system_;
     std::filesystem::path executable_;
     std::vector<std::string> launchArguments_;
+    std::vector<int> inherited_;
     std::shared_ptr<host::Pipe> givenInput_;
     std::shared_ptr<host::Pipe> givenOutput_;
     std::shared_ptr<State> state_;

@@ -1598,6 +1598,10 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>This RAR archive uses a feature of RAR that Corvella can&apos;t open.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Corvella can&apos;t write to this folder.</source>
         <translation type="unfinished"></translation>
     </message>

@@ -1599,6 +1599,10 @@
         <translation>Tệp nén RAR này được tạo bằng một phiên bản RAR cũ, Corvella không thể mở.</translation>
     </message>
     <message>
+        <source>This RAR archive uses a feature of RAR that Corvella can&apos;t open.</source>
+        <translation>Tệp nén RAR này dùng một tính năng của RAR mà Corvella không thể mở.</translation>
+    </message>
+    <message>
         <source>Corvella can&apos;t write to this folder.</source>
         <translation>Corvella không thể ghi vào thư mục này.</translation>
     </message>

@@ -65,6 +65,9 @@ void ErrorLog::takeLine(std::string line) {
     if (containsAny(text, {"Truncated", "CRC error", "Invalid header", "Bad RAR", "Damaged", "damaged",
                            "Invalid", "Premature end", "Path contains '..'", "Path is absolute"}))
         damaged_ = true;
+    // Said of the archive, not of an entry, whose name could hold the words.
+    if (text.starts_with(programPrefix) && contains(text, "Header CRC error"))
+        refusedHeader_ = true;
     if (contains(text, "Unrecognized archive format"))
         notAnArchive_ = true;
     if (line.starts_with(itemPrefix))

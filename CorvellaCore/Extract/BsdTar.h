@@ -34,6 +34,8 @@ public:
     // The failure an exit status stands for; none means success. An entry refused for its path
     // ("..", or absolute where bsdtar does not strip it) leaves the rest placed, as damage does.
     std::optional<ExtractFailure> failure(int status) const;
+    // bsdtar found a block header's CRC wrong, as opposed to the data of an entry.
+    bool refusedHeader() const { return refusedHeader_; }
 
 private:
     void takeLine(std::string line);
@@ -46,6 +48,7 @@ private:
     bool encrypted_ = false;
     bool solid_ = false;
     bool damaged_ = false;
+    bool refusedHeader_ = false;
     bool notAnArchive_ = false;
 };
 

@@ -16,6 +16,7 @@ enum class ExtractFailureKind {
     damaged,      // data or headers are corrupt; what was extracted is kept
     solidRar,     // a solid RAR archive, which the only program here that reads RAR cannot unpack
     oldRar,       // compressed by RAR 1.5 or 2.0, which the only program here that reads RAR cannot unpack
+    rarFeature,   // sound RAR headers that the only program here that reads RAR refuses all the same
     missingFile,  // the file handed over is not there; `text` is its file name
     notAFile,     // a folder, FIFO, socket or device stands where a part should be; `text` is its name
     encrypted,    // encrypted, and the only program here that reads the format cannot decrypt
@@ -41,6 +42,7 @@ struct ExtractFailure : Failed<ExtractFailureKind> {
     static ExtractFailure damaged() { return {Kind::damaged, {}}; }
     static ExtractFailure solidRar() { return {Kind::solidRar, {}}; }
     static ExtractFailure oldRar() { return {Kind::oldRar, {}}; }
+    static ExtractFailure rarFeature() { return {Kind::rarFeature, {}}; }
     static ExtractFailure missingFile(std::string name) { return {Kind::missingFile, std::move(name)}; }
     static ExtractFailure notAFile(std::string name) { return {Kind::notAFile, std::move(name)}; }
     static ExtractFailure encrypted() { return {Kind::encrypted, {}}; }

@@ -1,5 +1,6 @@
 #include "CorvellaCore/Extract/RarDirectory.h"
 
+#include <blake2.h>
 #include <lzma.h>
 #include <unicode/unistr.h>
 
@@ -116,21 +117,27 @@ std::optional<std::uint64_t> advance(std::uint64_t at, std::uint64_t by) {
 
 // RAR 4.x: a 7-byte header (CRC16, type, flags, size) and, for file blocks and blocks marked
 // long, a 32-bit size of the data that follows the header.
-std::optional<Listing> readRar4(std::uint64_t fileSize, const Reader& read) {
-    constexpr unsigned mainBlock = 0x73, fileBlock = 0x74, endBlock = 0x7B;
-    constexpr unsigned headersEncrypted = 0x0080;
+std::optional<Listing> readRar4(std::uint64_t fileSize, const Reader& read, std::stop_token stop) {
+    constexpr unsigned mainBlock = 0x73, fileBlock = 0x74, oldCommentBlock = 0x75, endBlock = 0x7B;
+    constexpr unsigned headersEncrypted = 0x0080, commentInside = 0x0002, solidArchive = 0x0008;
+    // RAR 1.5 and 2.0 keep the archive comment inside the archive header, after its own 13 bytes,
+    // as a block of its own with its own CRC; the archive header's CRC covers those 13 bytes only.
+    constexpr std::size_t mainFields = 13, commentFields = 13;
+    constexpr unsigned storedMethod = 0x30;
     constexpr unsigned splitBefore = 0x0001, splitAfter = 0x0002, dataEncrypted = 0x0004;
     constexpr unsigned solidEntry = 0x0010, folderFlags = 0x00E0, unicodeName = 0x0200;
     constexpr unsigned largeSizes = 0x0100, longBlock = 0x8000;
     constexpr unsigned nextVolume = 0x0001;
     constexpr std::size_t fileFields = 32; // through the attributes; 64-bit sizes follow
-    constexpr unsigned unixHost = 3, storedMethod = 0x30, firstModernVersion = 29;
+    constexpr unsigned unixHost = 3, firstModernVersion = 29;
 
     Listing listing;
     Summary& summary = listing.summary;
     bool lastSplitAfter = false;
     std::uint64_t at = rar4Marker.size();
     while (at < fileSize) {
+        if (stop.stop_requested())
+            return std::nullopt;
         const std::optional<std::string> head = read(at, 7);
         if (!head || head->size() < 7)
             return std::nullopt;
@@ -143,7 +150,33 @@ std::optional<Listing> readRar4(std::uint64_t fileSize, const Reader& read) {
         if (!whole || whole->size() < size)
             return std::nullopt;
         const std::string& header = *whole;
-        if ((crc32(0, std::string_view(header).substr(2)) & 0xFFFF) != little(header, 0, 2)) {
+        const auto crc16Holds = [](std::string_view block) {
+            return (crc32(0, block.substr(2)) & 0xFFFF) == little(block, 0, 2);
+        };
+        // A header of its own 13 bytes holds no comment, whatever its flag says.
+        const bool oldComment = type == mainBlock && (flags & commentInside) && header.size() > mainFields;
+        if (oldComment) {
+            summary.oldVersion = true;
+            const std::string_view comment =
+                std::string_view(header).substr(std::min(mainFields, header.size()));
+            // A stored comment's text has a CRC of its own as well; a packed one is not unpacked.
+            const auto storedTextHolds = [&comment] {
+                const std::uint64_t size = little(comment, 5, 2);
+                if (static_cast<unsigned char>(comment[10]) != storedMethod)
+                    return true;
+                return size >= commentFields && size <= comment.size() &&
+                       (crc32(0,
+                              comment.substr(commentFields, static_cast<std::size_t>(size) - commentFields)) &
+                        0xFFFF) == little(comment, 11, 2);
+            };
+            if (header.size() < mainFields + commentFields ||
+                !crc16Holds(std::string_view(header).substr(0, mainFields)) ||
+                static_cast<unsigned char>(comment[2]) != oldCommentBlock ||
+                !crc16Holds(comment.substr(0, commentFields)) || !storedTextHolds()) {
+                summary.damaged = true;
+                return listing;
+            }
+        } else if (!crc16Holds(header)) {
             summary.damaged = true;
             return listing;
         }
@@ -155,6 +188,10 @@ std::optional<Listing> readRar4(std::uint64_t fileSize, const Reader& read) {
         }
         if (type == mainBlock && (flags & headersEncrypted)) {
             return Listing{.summary = {.encrypted = true}};
+        } else if (type == mainBlock) {
+            summary.solid = summary.solid || (flags & solidArchive) != 0;
+        } else if (type == oldCommentBlock) {
+            summary.oldVersion = true;
         } else if (type == fileBlock) {
             if (flags & dataEncrypted)
                 return Listing{.summary = {.encrypted = true}};
@@ -191,6 +228,10 @@ std::optional<Listing> readRar4(std::uint64_t fileSize, const Reader& read) {
             const auto method = static_cast<unsigned char>(header[25]);
             entry.oldCompression =
                 entry.kind == Entry::Kind::file && method != storedMethod && version < firstModernVersion;
+            // A stored entry may name an old version as the one needed to unpack it whatever wrote
+            // it: only data compressed the old way tells.
+            summary.oldVersion = summary.oldVersion || entry.oldCompression;
+            summary.solid = summary.solid || entry.solid;
             listing.entries.push_back(std::move(entry));
         } else if (type == endBlock) {
             summary.continues = (flags & nextVolume) != 0;
@@ -219,26 +260,45 @@ std::optional<std::uint64_t> vint(std::string_view bytes, std::size_t& at) {
     return std::nullopt;
 }
 
-// True when the extra area of a file header holds a record of the type.
-bool hasRecord(std::string_view extra, std::uint64_t wanted) {
+// The first record of the type in the extra area of a file header: what follows its type.
+std::optional<std::string_view> record(std::string_view extra, std::uint64_t wanted) {
     std::size_t at = 0;
     while (at < extra.size()) {
         const auto size = vint(extra, at);
         if (!size || *size > extra.size() - at)
-            return false;
+            return std::nullopt;
         std::size_t inside = at;
-        const std::string_view record = extra.substr(0, at + static_cast<std::size_t>(*size));
-        if (const auto type = vint(record, inside); type && *type == wanted)
-            return true;
+        const std::string_view whole = extra.substr(0, at + static_cast<std::size_t>(*size));
+        if (const auto type = vint(whole, inside); type && *type == wanted)
+            return whole.substr(inside);
         at += static_cast<std::size_t>(*size);
     }
-    return false;
+    return std::nullopt;
+}
+
+bool hasRecord(std::string_view extra, std::uint64_t wanted) {
+    return record(extra, wanted).has_value();
+}
+
+// The BLAKE2sp digest a file hash record holds; none for another kind of hash.
+std::optional<std::string> blake2spRecord(std::string_view extra) {
+    constexpr std::uint64_t hashRecord = 0x02, blake2spHash = 0;
+    constexpr std::size_t digestSize = 32;
+    const std::optional<std::string_view> body = record(extra, hashRecord);
+    if (!body)
+        return std::nullopt;
+    std::size_t at = 0;
+    const auto kind = vint(*body, at);
+    if (!kind || *kind != blake2spHash || body->size() - at < digestSize)
+        return std::nullopt;
+    return std::string(body->substr(at, digestSize));
 }
 
 // RAR 5.0: CRC32, the header's size as a vint, then the header (type, flags, optional extra and
 // data sizes, the type's fields, the extra area) and the block's data.
-std::optional<Listing> readRar5(std::uint64_t fileSize, const Reader& read) {
-    constexpr std::uint64_t fileBlock = 2, encryptionBlock = 4, endBlock = 5;
+std::optional<Listing> readRar5(std::uint64_t fileSize, const Reader& read, std::stop_token stop) {
+    constexpr std::uint64_t mainBlock = 1, fileBlock = 2, encryptionBlock = 4, endBlock = 5;
+    constexpr std::uint64_t solidArchive = 0x0004;
     constexpr std::uint64_t hasExtra = 0x0001, hasData = 0x0002, splitBefore = 0x0008, splitAfter = 0x0010;
     constexpr std::uint64_t folderEntry = 0x0001, timeField = 0x0002, crcField = 0x0004, sizeUnknown = 0x0008;
     constexpr std::uint64_t solidData = 0x0040;
@@ -250,6 +310,8 @@ std::optional<Listing> readRar5(std::uint64_t fileSize, const Reader& read) {
     bool lastSplitAfter = false;
     std::uint64_t at = rar5Signature.size();
     while (at < fileSize) {
+        if (stop.stop_requested())
+            return std::nullopt;
         const std::optional<std::string> start = read(at, 4 + 3);
         if (!start || start->size() < 5)
             return std::nullopt;
@@ -285,7 +347,10 @@ std::optional<Listing> readRar5(std::uint64_t fileSize, const Reader& read) {
         }
         if (*type == encryptionBlock)
             return Listing{.summary = {.encrypted = true}};
-        if (*type == fileBlock) {
+        if (*type == mainBlock) {
+            if (const auto archiveFlags = vint(header, field))
+                summary.solid = summary.solid || (*archiveFlags & solidArchive) != 0;
+        } else if (*type == fileBlock) {
             const auto fileFlags = vint(header, field);
             const auto unpacked = vint(header, field);
             const auto attributes = vint(header, field);
@@ -311,11 +376,14 @@ std::optional<Listing> readRar5(std::uint64_t fileSize, const Reader& read) {
             entry.continues = (*flags & splitAfter) != 0;
             if ((*fileFlags & crcField) && !entry.continues)
                 entry.crc = static_cast<std::uint32_t>(little(header, crcAt, 4));
+            if (!entry.continues && extraSize > 0)
+                entry.blake2sp = blake2spRecord(extra);
             const auto compression = vint(header, field);
             const auto host = compression ? vint(header, field) : std::nullopt;
             const auto nameSize = host ? vint(header, field) : std::nullopt;
             if (compression)
                 entry.solid = (*compression & solidData) != 0;
+            summary.solid = summary.solid || entry.solid;
             if (nameSize && *nameSize <= header.size() - field)
                 entry.name = std::string(header.substr(field, static_cast<std::size_t>(*nameSize)));
             listing.entries.push_back(std::move(entry));
@@ -360,14 +428,14 @@ std::string incremented(std::string digits) {
 
 } // namespace
 
-std::optional<Listing> list(std::uint64_t fileSize, const Reader& read) {
+std::optional<Listing> list(std::uint64_t fileSize, const Reader& read, std::stop_token stop) {
     const std::optional<std::string> start = read(0, rar5Signature.size());
     if (!start)
         return std::nullopt;
     if (start->starts_with(rar5Signature))
-        return readRar5(fileSize, read);
+        return readRar5(fileSize, read, stop);
     if (start->starts_with(rar4Marker))
-        return readRar4(fileSize, read);
+        return readRar4(fileSize, read, stop);
     return std::nullopt;
 }
 
@@ -408,13 +476,33 @@ std::vector<ExpectedFile> expectedFiles(const std::vector<Entry>& entries) {
         const Entry& entry = entries[last.at(path)];
         if (entry.kind != Entry::Kind::file || entry.continues)
             continue;
-        expected.push_back({path, entry.size, entry.crc});
+        expected.push_back({path, entry.size, entry.crc, entry.blake2sp});
     }
     return expected;
 }
 
 std::uint32_t crc32(std::uint32_t running, std::string_view bytes) {
     return lzma_crc32(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), running);
+}
+
+struct Blake2sp::State {
+    blake2sp_state state;
+};
+
+Blake2sp::Blake2sp() : state_(std::make_unique<State>()) {
+    blake2sp_init(&state_->state, BLAKE2S_OUTBYTES);
+}
+
+Blake2sp::~Blake2sp() = default;
+
+void Blake2sp::add(std::string_view bytes) {
+    blake2sp_update(&state_->state, reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+}
+
+std::string Blake2sp::digest() {
+    std::string out(BLAKE2S_OUTBYTES, '\0');
+    blake2sp_final(&state_->state, reinterpret_cast<std::uint8_t*>(out.data()), out.size());
+    return out;
 }
 
 std::optional<std::string> nextVolumeName(const std::string& name) {

@@ -2,7 +2,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,6 +32,11 @@ struct Summary {
     bool continues = false;
     // A header's CRC does not match it: the walk stopped there, and what was summed so far stands.
     bool damaged = false;
+    // Something in the headers only RAR 1.5 and 2.0 write: an entry compressed the way they did
+    // (see Entry::oldCompression), or an archive comment kept inside the archive header.
+    bool oldVersion = false;
+    // The archive header says the archive is solid, or an entry carries on from the one before it.
+    bool solid = false;
 
     bool operator==(const Summary&) const = default;
 };
@@ -48,6 +55,9 @@ struct Entry {
     // The CRC32 of the whole file's unpacked data. None where the header holds none, and for a
     // piece that goes on in the next volume (its CRC covers the piece alone).
     std::optional<std::uint32_t> crc = {};
+    // The BLAKE2sp digest (32 bytes) of the whole file's unpacked data, which the 5.0 layout may
+    // keep in place of the CRC32; none otherwise, and for a piece that goes on in the next volume.
+    std::optional<std::string> blake2sp = {};
     // The entry goes on in the next volume.
     bool continues = false;
     // The data unpacks only with what the entries before it left (a solid archive).
@@ -69,8 +79,9 @@ struct Listing {
 // The summary of the volume with every file header met before the walk ended, or none when the
 // volume does not start with a RAR signature or a header does not parse before the end block (a cut
 // header, or sizes that do not add up). An encrypted header or entry is reported as soon as it is
-// met, whatever follows it; an encrypted volume lists nothing.
-std::optional<Listing> list(std::uint64_t fileSize, const Reader& read);
+// met, whatever follows it; an encrypted volume lists nothing. A stop request ends the walk between
+// two blocks, with none: a volume of millions of tiny blocks takes a while to walk.
+std::optional<Listing> list(std::uint64_t fileSize, const Reader& read, std::stop_token stop = {});
 
 // Where an extractor writes an entry of this name, relative to its output folder: the name's parts
 // without empty ones and "." (so a leading "/" goes); none for a name with a ".." part, which
@@ -84,6 +95,7 @@ struct ExpectedFile {
     std::string path = {};
     std::uint64_t size = 0;
     std::optional<std::uint32_t> crc = {};
+    std::optional<std::string> blake2sp = {};
 
     bool operator==(const ExpectedFile&) const = default;
 };
@@ -91,6 +103,23 @@ std::vector<ExpectedFile> expectedFiles(const std::vector<Entry>& entries);
 
 // The CRC32 of `bytes` carried on from `running` (0 to start), as RAR computes it.
 std::uint32_t crc32(std::uint32_t running, std::string_view bytes);
+
+// The BLAKE2sp digest of data handed over in pieces, as the 5.0 layout keeps it (32 bytes).
+class Blake2sp {
+public:
+    Blake2sp();
+    ~Blake2sp();
+    Blake2sp(const Blake2sp&) = delete;
+    Blake2sp& operator=(const Blake2sp&) = delete;
+
+    void add(std::string_view bytes);
+    // The digest of everything added; call once.
+    std::string digest();
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
 
 // The name of the volume that follows `name` in a set: "x.part2.rar" after "x.part1.rar" (as many
 // digits, or one more when they run out), "x.r00" after "x.rar", "x.r01" after "x.r00", "x.s00"

@@ -326,10 +326,14 @@ ExtractFailure classify(const std::vector<Line>& all, bool askedForPassword) {
         if (any([&](const Message& m) { return holds(m, marker); }))
             return ExtractFailure::noSpace();
     }
+    // An archive that ends early, or whose headers fail, cannot be opened either; but 7-Zip found
+    // one of the kind there, cut or damaged, and says so.
+    const bool cutOrBroken = any(
+        [](const Message& m) { return holds(m, "Unexpected end of archive") || holds(m, "Headers Error"); });
     for (std::string_view marker :
          {"Cannot open the file as", "Can not open the file as", "Unsupported archive type"}) {
         if (any([&](const Message& m) { return holds(m, marker); }))
-            return ExtractFailure::notAnArchive();
+            return cutOrBroken ? ExtractFailure::damaged() : ExtractFailure::notAnArchive();
     }
     for (std::string_view marker :
          {"Data Error", "CRC Failed", "Headers Error", "Unexpected end of archive"}) {
@@ -598,9 +602,11 @@ std::vector<std::vector<std::string>> skippedLinks(const std::string& standardEr
     return links;
 }
 
-std::vector<std::string> confinementArguments(const std::string& helper, const std::vector<SystemEntry>& system,
+std::vector<std::string> confinementArguments(const std::string& helper,
+                                              const std::vector<SystemEntry>& system,
                                               const std::vector<std::string>& readable,
-                                              const std::optional<std::string>& writable) {
+                                              const std::optional<std::string>& writable,
+                                              const std::vector<std::pair<int, std::string>>& readableFiles) {
     // 7-Zip starts no programs of its own, so it needs no reaper beneath it: it is the first
     // process of its sandbox itself, which saves a process per run.
     std::vector<std::string> arguments{"--die-with-parent", "--new-session", "--unshare-all", "--as-pid-1"};
@@ -628,6 +634,8 @@ std::vector<std::string> confinementArguments(const std::string& helper, const s
     }
     for (const std::string& path : readable)
         bind("--ro-bind", path);
+    for (const auto& [descriptor, path] : readableFiles)
+        arguments.insert(arguments.end(), {"--ro-bind-fd", std::to_string(descriptor), path});
     if (writable)
         bind("--bind", *writable);
     arguments.insert(arguments.end(), {"--remount-ro", "/"});

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace corvella {
@@ -82,9 +83,12 @@ inline constexpr std::string_view systemEntryPaths[] = {"/usr", "/etc",  "/bin",
 // own process, IPC and host name namespaces (the helper the first process of its own, with no
 // reaper above it), a new session, and an end when the program ends. The helper's path and its
 // own arguments follow them. Paths are absolute; a later one is laid over an earlier one.
-std::vector<std::string> confinementArguments(const std::string& helper, const std::vector<SystemEntry>& system,
-                                              const std::vector<std::string>& readable,
-                                              const std::optional<std::string>& writable);
+// `readableFiles` are (descriptor, path) of files the launcher inherits open: each is shown
+// read-only at its path, after `readable`.
+std::vector<std::string>
+confinementArguments(const std::string& helper, const std::vector<SystemEntry>& system,
+                     const std::vector<std::string>& readable, const std::optional<std::string>& writable,
+                     const std::vector<std::pair<int, std::string>>& readableFiles = {});
 
 } // namespace SevenZip
 

@@ -9,16 +9,20 @@ namespace corvella::host {
 Expected<std::shared_ptr<ChildProcess>, std::error_code> SimulatedChildProcesses::start(const ProcessLaunch& launch) {
     int error = 0;
     std::shared_ptr<ChildProcess> answer;
+    std::function<void(const ProcessLaunch&)> step;
     {
         std::lock_guard lock(mutex_);
         launches_.push_back(launch);
         error = launchError_;
         answer = answer_;
+        step = beforeLaunch_;
     }
     if (error != 0)
         return fileFailure(error, launch.executable.string());
     if (answer)
         return answer;
+    if (step)
+        step(launch);
     return real_.start(launch);
 }
 
@@ -64,6 +68,11 @@ void SimulatedChildProcesses::placeExecutable(const std::string& name,
 void SimulatedChildProcesses::answerLaunchesWith(std::shared_ptr<ChildProcess> child) {
     std::lock_guard lock(mutex_);
     answer_ = std::move(child);
+}
+
+void SimulatedChildProcesses::beforeLaunch(std::function<void(const ProcessLaunch&)> step) {
+    std::lock_guard lock(mutex_);
+    beforeLaunch_ = std::move(step);
 }
 
 } // namespace corvella::host

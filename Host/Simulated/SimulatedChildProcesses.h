@@ -3,6 +3,7 @@
 #include "Host/Linux/Processes/LinuxChildProcesses.h"
 #include "Host/Linux/Processes/LinuxConfinement.h"
 
+#include <functional>
 #include <map>
 #include <mutex>
 
@@ -36,6 +37,9 @@ public:
     // Makes the next launches answer with this child instead of starting the program (null: start
     // it). A failure set with `failLaunchesWith` comes first.
     void answerLaunchesWith(std::shared_ptr<ChildProcess> child);
+    // A step run before each launch that is not failed or answered, on the launching thread: the
+    // world changing just as a program starts (null: none).
+    void beforeLaunch(std::function<void(const ProcessLaunch&)> step);
 
     std::uint64_t memory = 16ull << 30;
     int processors = 4;
@@ -49,6 +53,7 @@ private:
     std::map<std::filesystem::path, bool> executable_;
     LinuxConfinement confinement_{*this};
     std::shared_ptr<ChildProcess> answer_;
+    std::function<void(const ProcessLaunch&)> beforeLaunch_;
 };
 
 } // namespace corvella::host

@@ -235,6 +235,35 @@ TEST(GnomeCustomShortcutsTest, AfterACrashOnlyTheWriterOrTheNextRunTakesTheEntri
     EXPECT_FALSE(gnome.entry("clipboardPanel", "command"));
 }
 
+// The record is a file in the user's state folder: a line in it whose name, once unescaped, names
+// no entry of ours (empty, or a path of its own) is left alone, and so is what it would point at.
+TEST(GnomeCustomShortcutsTest, ARecordLineThatNamesNoEntryOfOursTakesNothingOut) {
+    GnomeSettings gnome;
+    if (!gnome.missing().empty())
+        GTEST_SKIP() << gnome.missing();
+    const std::string bare = std::string(GnomeCustomShortcuts::entriesPath) + "corvella-/";
+    const std::string nested = GnomeCustomShortcuts::pathOf("a/b");
+    std::ofstream(gnome.keyFile()) << "[" << listGroup << "]\ncustom-keybindings=['" << userEntry << "', '"
+                                   << bare << "', '" << nested << "']\n\n[" << listGroup
+                                   << "/custom-keybindings/corvella-]\nname='Mine'\nbinding='<Super>m'\n";
+    const auto self = static_cast<std::int64_t>(::getpid());
+    std::filesystem::create_directories(gnome.record().parent_path());
+    std::ofstream(gnome.record()) << "owner\t" << self << "\n\\\t<Super>m\tx\na/b\t<Super>n\ty\n";
+    GnomeCustomShortcuts shortcuts(gnome.keyFile(), gnome.record());
+    for (const std::optional<std::int64_t> owner :
+         {std::optional<std::int64_t>(self), std::optional<std::int64_t>()})
+        EXPECT_TRUE(shortcuts.removeAll(owner));
+    EXPECT_TRUE(shortcuts.remove(""));
+    EXPECT_TRUE(shortcuts.remove("a/b"));
+    EXPECT_EQ(gnome.list(), listOf({userEntry, bare, nested}));
+    EXPECT_EQ(gnome.stored(std::string(listGroup) + "/custom-keybindings/corvella-", "binding"),
+              "'<Super>m'");
+    // Nor is such a name stored.
+    EXPECT_EQ(shortcuts.store({"", "Corvella", "<Super>F9", "corvella"}), DesktopShortcuts::Outcome::failed);
+    EXPECT_EQ(shortcuts.store({"x/y", "Corvella", "<Super>F9", "corvella"}),
+              DesktopShortcuts::Outcome::failed);
+}
+
 TEST(GnomeCustomShortcutsTest, OnGnomeTheModuleWritesTheShortcutsAndOutsideGnomeNothingIsLoaded) {
     // GLib reads the state folder once per process.
     if (corvella::test::ranInFreshProcess(true))

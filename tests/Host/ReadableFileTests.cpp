@@ -106,4 +106,21 @@ TEST(ReadableFileTest, WhatReplacesTheFileAfterItsOpeningIsNeverRead) {
     EXPECT_TRUE(inTime) << "the FIFO was opened";
 }
 
+// Whether the opened file still has a name: renamed or replaced at its name it has, removed it has
+// none, though it still reads.
+TEST(ReadableFileTest, AFileRemovedSinceItsOpeningIsToldFromOneRenamed) {
+    test::TemporaryDirectory folder;
+    const host::ReadableFile file = host::ReadableFile::open(folder.write("a.zip", "checked"));
+    ASSERT_TRUE(file.isOpen());
+    EXPECT_GE(file.descriptor(), 0);
+    EXPECT_FALSE(file.isRemoved());
+    fs::rename(folder.file("a.zip"), folder.file("b.zip"));
+    folder.write("a.zip", "other");
+    EXPECT_FALSE(file.isRemoved());
+    fs::remove(folder.file("b.zip"));
+    EXPECT_TRUE(file.isRemoved());
+    EXPECT_EQ(file.read(0, 100), "checked");
+    EXPECT_FALSE(host::ReadableFile::open(folder.file("missing")).isRemoved());
+}
+
 } // namespace

@@ -11,6 +11,7 @@ matches its CRC, entries compressed by RAR 1.5 and 2.0, a solid archive and link
 Usage: rar_fixtures.py OUTPUT_FOLDER  (writes every fixture listed in FIXTURES there)
 """
 
+import hashlib
 import os
 import struct
 import sys
@@ -25,9 +26,19 @@ def crc32(data):
     return zlib.crc32(data) & 0xFFFFFFFF
 
 
+def blake2sp(data):
+    """BLAKE2sp: eight BLAKE2s leaves over the data's 64-byte blocks in turn, and a root over their
+    digests."""
+    tree = dict(digest_size=32, fanout=8, depth=2, leaf_size=0, inner_size=32)
+    leaves = [hashlib.blake2s(b"".join(data[at:at + 64] for at in range(i * 64, len(data), 512)),
+                              node_offset=i, node_depth=0, last_node=i == 7, **tree).digest()
+              for i in range(8)]
+    return hashlib.blake2s(b"".join(leaves), node_offset=0, node_depth=1, last_node=True, **tree).digest()
+
+
 # RAR 4.x ----------------------------------------------------------------------------------------
 
-MHD_VOLUME, MHD_SOLID, MHD_PASSWORD, MHD_FIRSTVOLUME = 0x0001, 0x0008, 0x0080, 0x0100
+MHD_VOLUME, MHD_COMMENT, MHD_SOLID, MHD_PASSWORD, MHD_FIRSTVOLUME = 0x0001, 0x0002, 0x0008, 0x0080, 0x0100
 FHD_SPLIT_BEFORE, FHD_SPLIT_AFTER, FHD_PASSWORD, FHD_SOLID = 0x0001, 0x0002, 0x0004, 0x0010
 FHD_DIRECTORY, FHD_UNICODE, LHD_LONG_BLOCK = 0x00E0, 0x0200, 0x8000
 METHOD_STORED, METHOD_NORMAL = 0x30, 0x33
@@ -67,6 +78,26 @@ def rar4_file(name, data, flags=0, directory=False, crc=None, packed=None, total
         flags |= 0x0400  # a salt follows the name
         body += b"\x01" * 8
     return rar4_block(0x74, flags, body, packed)
+
+
+def rar4_main_with_comment(comment):
+    """The archive header of RAR 1.5 and 2.0 with the archive comment inside it: the header's own
+    13 bytes, whose CRC covers them alone, then the comment block (13 bytes and the stored text)
+    with its own CRC and the CRC of the text."""
+    comment_fields = struct.pack("<BHHHBBH", 0x75, 0, 13 + len(comment), len(comment), 20, METHOD_STORED,
+                                 crc32(comment) & 0xFFFF)
+    comment_block = struct.pack("<H", crc32(comment_fields) & 0xFFFF) + comment_fields + comment
+    fields = struct.pack("<BHH", 0x73, MHD_COMMENT, 13 + len(comment_block)) + struct.pack("<HI", 0, 0)
+    return struct.pack("<H", crc32(fields) & 0xFFFF) + fields + comment_block
+
+
+def rar4_comment_block(comment):
+    """The archive comment as RAR 2.9 and later keep it: a service block named CMT after the
+    archive header, laid out as a file header with the stored text as its data. RAR marks its
+    service blocks with 0x0010, the flag that in a file header says the entry is solid."""
+    body = struct.pack("<IIBIIBBHI", len(comment), len(comment), 3, crc32(comment), DOS_TIME, 29,
+                       METHOD_STORED, 3, 0) + b"CMT"
+    return rar4_block(0x7A, LHD_LONG_BLOCK | FHD_SOLID, body, comment)
 
 
 def rar4_end(flags=0):
@@ -116,17 +147,19 @@ def rar5_main(archive_flags=0):
     return rar5_block(1, 0, vint(archive_flags))
 
 
-def rar5_file(name, data, directory=False, crc=None, encrypted=False):
+def rar5_file(name, data, directory=False, crc=None, encrypted=False, blake2=False):
+    """A stored file or folder; with `blake2` the file's BLAKE2sp digest stands in a file hash
+    record in place of its CRC32."""
     encoded = name.encode("utf-8")
     file_flags = FHFL_UTIME
     attributes = 0o40755 if directory else 0o100644
     if directory:
         file_flags |= FHFL_DIRECTORY
         data = b""
-    else:
+    elif not blake2:
         file_flags |= FHFL_CRC32
     fields = vint(file_flags) + vint(len(data)) + vint(attributes) + struct.pack("<I", 1717243200)
-    if not directory:
+    if not directory and not blake2:
         fields += struct.pack("<I", crc32(data) if crc is None else crc)
     # Compression: version 0, not solid, method 0 (stored), smallest dictionary. Host: Unix.
     fields += vint(0) + vint(1) + vint(len(encoded)) + encoded
@@ -135,6 +168,10 @@ def rar5_file(name, data, directory=False, crc=None, encrypted=False):
         # File encryption record: version 0 (AES-256), no flags, KDF count, salt, IV.
         record = vint(1) + vint(0) + vint(0) + bytes([15]) + b"\x01" * 16 + b"\x02" * 16
         extra = vint(len(record)) + record
+    if blake2 and not directory:
+        # File hash record: type 0 (BLAKE2sp) and the digest.
+        record = vint(2) + vint(0) + blake2sp(data)
+        extra += vint(len(record)) + record
     return rar5_block(2, 0, fields, extra, data)
 
 
@@ -194,6 +231,9 @@ UNICODE_FIELD = (b"Unicode O?AB.txt\x00" + bytes([0x27, 0x39, 0xDC, 0x05, 0xA9, 
                                                    0xF0, 0x80, 0xD2, 0x02]))
 
 
+COMMENT = b"Made for the tests.\r\n"
+
+
 def old_version4(version):
     """Two entries compressed the way RAR 1.5 or 2.0 did (the data is not real compressed data:
     nothing may try to unpack it)."""
@@ -239,6 +279,28 @@ FIXTURES = {
     # The first entry's header no longer matches its CRC: nothing after the archive header reads.
     "badfirst4.rar": lambda: damaged_name(rar4_archive([rar4_file("first.txt", HELLO),
                                                         rar4_file("second.txt", INNER)]), b"first.txt"),
+    # Files whose BLAKE2sp digests stand where CRC32s would, sound and with a data byte changed.
+    "blake5.rar": lambda: rar5_archive([rar5_file("docs", b"", directory=True),
+                                        rar5_file("docs/inner.txt", INNER, blake2=True),
+                                        rar5_file("hello.txt", HELLO, blake2=True)]),
+    "blakechanged5.rar": lambda: changed_data(rar5_archive([rar5_file("good.txt", HELLO, blake2=True),
+                                                            rar5_file("changed.txt", INNER, blake2=True)]),
+                                              INNER),
+    # Sound archives with an archive comment: inside the archive header (RAR 1.5 and 2.0), and in
+    # a service block of its own (RAR 2.9 and later). Their entries are stored.
+    "comment15.rar": lambda: RAR4_MARKER + rar4_main_with_comment(COMMENT) +
+                             rar4_file("stored.txt", HELLO, version=15) + rar4_end(),
+    "comment20.rar": lambda: RAR4_MARKER + rar4_main_with_comment(COMMENT) +
+                             rar4_file("stored.txt", HELLO, version=20) + rar4_end(),
+    "comment3.rar": lambda: RAR4_MARKER + rar4_main() + rar4_comment_block(COMMENT) +
+                            rar4_file("stored.txt", HELLO) + rar4_end(),
+    # The comment flag on an archive header of its own 13 bytes: there is no comment inside it.
+    "commentflag3.rar": lambda: RAR4_MARKER + rar4_main(MHD_COMMENT) + rar4_comment_block(COMMENT) +
+                                rar4_file("stored.txt", HELLO) + rar4_end(),
+    # The comment of RAR 2.0 with one byte of its text changed: the header is damaged.
+    "badcomment20.rar": lambda: damaged_name(RAR4_MARKER + rar4_main_with_comment(COMMENT) +
+                                             rar4_file("stored.txt", HELLO, version=20) + rar4_end(),
+                                             b"Made"),
     "unicode4.rar": lambda: rar4_archive([rar4_file(UNICODE_NAME, HELLO, flags=FHD_UNICODE,
                                                     name_field=UNICODE_FIELD)]),
     # Links inside, out through "..", absolute, and to nothing, beside a plain file.

@@ -81,6 +81,15 @@ std::vector<std::string_view> fieldsOf(std::string_view line) {
     }
 }
 
+// Whether `name` can be the name of one of our entries: a hot key's name, letters, digits and
+// ".-_", so that the entry's path is one place of its own beneath ours.
+bool isOwnName(std::string_view name) {
+    return !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
+               c == '-' || c == '_';
+    });
+}
+
 Record readRecord(const std::filesystem::path& path) {
     Record record;
     gchar* contents = nullptr;
@@ -96,8 +105,13 @@ Record readRecord(const std::filesystem::path& path) {
             const auto parsed = std::from_chars(fields[1].data(), fields[1].data() + fields[1].size(), owner);
             if (parsed.ec == std::errc() && parsed.ptr == fields[1].data() + fields[1].size())
                 record.owner = owner;
-        } else if (fields.size() == 3 && !fields[0].empty()) {
-            record.entries.push_back({unescaped(fields[0]), {}, unescaped(fields[1]), unescaped(fields[2])});
+        } else if (fields.size() == 3) {
+            // Names are checked as they read once unescaped: "\\" alone is an empty one, whose
+            // path would be our entries' folder itself. A line that names no entry of ours is
+            // not ours to act on, and the next record written leaves it out.
+            std::string name = unescaped(fields[0]);
+            if (isOwnName(name))
+                record.entries.push_back({std::move(name), {}, unescaped(fields[1]), unescaped(fields[2])});
         }
     }
     g_free(contents);
@@ -118,9 +132,11 @@ bool writeRecord(const std::filesystem::path& path, const Record& record) {
     return g_file_set_contents(path.c_str(), text.data(), static_cast<gssize>(text.size()), nullptr);
 }
 
+// Whether the entry at `path` is one of ours: our prefix, and a name we could have given it.
 bool isOurs(std::string_view path) {
     const std::string prefix = std::string(GnomeCustomShortcuts::entriesPath) + entryPrefix;
-    return path.starts_with(prefix);
+    return path.size() > prefix.size() && path.starts_with(prefix) && path.ends_with('/') &&
+           isOwnName(path.substr(prefix.size(), path.size() - prefix.size() - 1));
 }
 
 std::filesystem::path defaultRecord() {
@@ -187,7 +203,7 @@ bool GnomeCustomShortcuts::isAvailable() {
 }
 
 DesktopShortcuts::Outcome GnomeCustomShortcuts::store(const Entry& entry) {
-    if (entry.name.empty() || !keysOf(entry.accelerator) || !isAvailable())
+    if (!isOwnName(entry.name) || !keysOf(entry.accelerator) || !isAvailable())
         return Outcome::failed;
     const std::string path = pathOf(entry.name);
     GSettings* list = settingsFor(backend_, listSchema);
@@ -258,7 +274,7 @@ DesktopShortcuts::Outcome GnomeCustomShortcuts::store(const Entry& entry) {
 }
 
 bool GnomeCustomShortcuts::remove(const std::string& name) {
-    if (!isAvailable())
+    if (!isOwnName(name) || !isAvailable())
         return true;
     const bool removed = takeOut(backend_, {pathOf(name)});
     Record record = readRecord(record_);

@@ -148,6 +148,9 @@ Expected<std::shared_ptr<ChildProcess>, std::error_code> LinuxChildProcesses::st
             posix_spawn_file_actions_addopen(&spawn.actions, target, "/dev/null",
                                              target == 0 ? O_RDONLY : O_WRONLY, 0);
     }
+    // A descriptor duplicated onto itself loses its close-on-exec flag in the child alone.
+    for (const int descriptor : launch.inherited)
+        posix_spawn_file_actions_adddup2(&spawn.actions, descriptor, descriptor);
     short flags = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
     if (launch.newSession)
         flags |= POSIX_SPAWN_SETSID;

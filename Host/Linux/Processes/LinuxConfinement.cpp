@@ -89,8 +89,13 @@ LinuxConfinement::confined(const fs::path& program, const std::vector<std::strin
     const std::string real = canonicalOrSelf(program).string();
     ProcessLaunch launch;
     launch.executable = *launcher;
-    launch.arguments =
-        SevenZip::confinementArguments(real, systemEntries(), confinement.readable, confinement.writable);
+    std::vector<std::pair<int, std::string>> files;
+    for (const ReadableDescriptor& file : confinement.readableFiles) {
+        files.emplace_back(file.descriptor, file.path);
+        launch.inherited.push_back(file.descriptor);
+    }
+    launch.arguments = SevenZip::confinementArguments(real, systemEntries(), confinement.readable,
+                                                      confinement.writable, files);
     launch.arguments.push_back(real);
     launch.arguments.insert(launch.arguments.end(), arguments.begin(), arguments.end());
     return launch;

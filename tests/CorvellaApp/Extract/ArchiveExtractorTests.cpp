@@ -120,7 +120,8 @@ std::vector<std::vector<std::string>> sevenZipRuns() {
         const auto& arguments = launch.arguments;
         while (at < arguments.size() && arguments[at].starts_with("--")) {
             const std::string& option = arguments[at];
-            const bool two = option == "--ro-bind" || option == "--bind" || option == "--symlink";
+            const bool two = option == "--ro-bind" || option == "--bind" || option == "--symlink" ||
+                             option == "--ro-bind-fd";
             const bool one = option == "--dev" || option == "--proc" || option == "--tmpfs" || option == "--remount-ro";
             at += 1 + (two ? 2 : one ? 1 : 0);
         }
@@ -304,9 +305,10 @@ TEST_F(ArchiveExtractorTest, RawSplitSetsExtractFromAnyPart) {
 
     // Without its middle part the set is a failure, and nothing is left behind. 7-Zip does not
     // name the missing part of a raw split set: it sees the joined parts as a cut archive that
-    // cannot be opened ("Cannot open the file as [7z] archive", "Unexpected end of archive").
+    // cannot be opened ("Cannot open the file as [7z] archive", "Unexpected end of archive"),
+    // which is damage.
     fs::rename(destination / "disk.7z.002", aside / "disk.7z.002");
-    EXPECT_EQ(failureOf(destination / "disk.7z.001"), ExtractFailure::notAnArchive());
+    EXPECT_EQ(failureOf(destination / "disk.7z.001"), ExtractFailure::damaged());
 }
 
 TEST_F(ArchiveExtractorTest, SplitZipSetsExtractFromAnyPartAndNameAMissingOne) {
@@ -345,7 +347,7 @@ TEST_F(ArchiveExtractorTest, AnArchivePathHoldingSeparatorsAndMarkerWordsIsNotRe
     const std::string whole = read(pack("whole.7z", "-mx0"));
     const fs::path folder = destination / "Wrong password : here";
     write(folder / "No space left : cut.7z", whole.substr(0, whole.size() / 2));
-    EXPECT_EQ(failureOf(folder / "No space left : cut.7z"), ExtractFailure::notAnArchive());
+    EXPECT_EQ(failureOf(folder / "No space left : cut.7z"), ExtractFailure::damaged());
     EXPECT_FALSE(hasStaging(folder));
 }
 
@@ -778,6 +780,64 @@ TEST_F(ArchiveExtractorTest, AMissingFileIsNotAMissingPart) {
     fs::remove(destination / "dangling.7z");
 }
 
+// 7-Zip reads the parts that were opened and checked, not whatever holds their names by the time
+// it starts: removed, the archive is missing, never an empty success; replaced, the checked one is
+// still the one extracted where 7-Zip runs confined.
+TEST_F(ArchiveExtractorTest, AnArchiveRemovedOrReplacedAsSevenZipStartsIsNeverAnEmptySuccess) {
+    write(source / "a.txt", "checked");
+    const fs::path archive = pack("race.zip", "-tzip");
+    write(source / "a.txt", "swapped in");
+    const fs::path other = pack("other.zip", "-tzip");
+    auto& processes = test::simulatedHost().childProcesses;
+    const auto extracting = [](const host::ProcessLaunch& launch) {
+        return std::any_of(launch.arguments.begin(), launch.arguments.end(),
+                           [](const std::string& argument) { return argument.ends_with("race.zip"); });
+    };
+    processes.beforeLaunch([&](const host::ProcessLaunch& launch) {
+        if (extracting(launch))
+            fs::remove(archive);
+    });
+    EXPECT_EQ(failureOf(archive), ExtractFailure::missingFile("race.zip"));
+    EXPECT_FALSE(fs::exists(destination / "a.txt"));
+
+    write(source / "a.txt", "checked");
+    pack("race.zip", "-tzip");
+    bool confined = false;
+    processes.beforeLaunch([&](const host::ProcessLaunch& launch) {
+        if (!extracting(launch))
+            return;
+        confined = launch.executable.filename() == "bwrap";
+        fs::rename(archive, aside / "race.zip");
+        fs::rename(other, archive);
+    });
+    const auto result = extract(archive);
+    processes.beforeLaunch({});
+    ASSERT_EQ(result.item, destination / "a.txt");
+    if (confined) {
+        EXPECT_EQ(read(destination / "a.txt"), "checked");
+    }
+    fs::remove(destination / "a.txt");
+    fs::remove(archive);
+}
+
+// A 7-Zip that ends well having written nothing of an archive that lists entries has not
+// extracted it.
+TEST_F(ArchiveExtractorTest, NothingWrittenFromAnArchiveThatListsEntriesIsAFailure) {
+    write(source / "a.txt", "a");
+    write(source / "b.txt", "b");
+    const fs::path archive = pack("listed.zip", "-tzip");
+    const test::TemporaryDirectory tools;
+    std::ofstream(tools.path() / "7zz") << "#!/bin/sh\nexit 0\n";
+    fs::permissions(tools.path() / "7zz", fs::perms::owner_all);
+    test::simulatedHost().childProcesses.placeExecutable("7zz", tools.path() / "7zz");
+    EXPECT_EQ(failureOf(archive), ExtractFailure::damaged());
+    EXPECT_FALSE(fs::exists(destination / "listed"));
+    // An archive that lists nothing is empty, not damaged.
+    shell("python3 -c \"import zipfile; zipfile.ZipFile('" + (destination / "empty.zip").native() +
+          "','w').close()\"");
+    EXPECT_EQ(extract(destination / "empty.zip").item, std::nullopt);
+}
+
 TEST_F(ArchiveExtractorTest, LateFailuresRemoveTheStagingFolder) {
     write(source / "a.txt", std::string(200000, 'a'));
     write(source / "b.txt", "b");
@@ -796,7 +856,8 @@ TEST_F(ArchiveExtractorTest, LateFailuresRemoveTheStagingFolder) {
     ASSERT_TRUE(damaged.item);
     EXPECT_EQ(read(*damaged.item / "b.txt"), "b");
 
-    EXPECT_TRUE(reportedByTheProgram(failureOf(destination / "cut.7z")));
+    // Cut in half, a 7z archive is damaged, as a cut zip or tar archive is: not "not an archive".
+    EXPECT_EQ(failureOf(destination / "cut.7z"), ExtractFailure::damaged());
 
     auto& host = test::simulatedHost();
     host.fileOperations.moveError = EIO;
@@ -1123,8 +1184,8 @@ TEST_F(ArchiveExtractorTest, ManyEmptyFilesStopBeforeTheVolumesEntriesRunOut) {
     std::atomic<std::int64_t> lowest = 2000;
     std::thread sampler([&] {
         while (running) {
-            if (const auto now = files.volumeSpace(volume); now && now->availableEntries &&
-                                                            *now->availableEntries < lowest)
+            if (const auto now = files.volumeSpace(volume);
+                now && now->availableEntries && *now->availableEntries < lowest)
                 lowest = *now->availableEntries;
             std::this_thread::sleep_for(std::chrono::microseconds(200));
         }

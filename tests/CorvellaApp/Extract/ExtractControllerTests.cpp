@@ -322,6 +322,7 @@ TEST_F(ExtractControllerTest, FailureTexts) {
         {ExtractFailure::encrypted(), "This RAR archive is encrypted, which Corvella can't open."},
         {ExtractFailure::solidRar(), "This is a solid RAR archive, a kind Corvella can't open."},
         {ExtractFailure::oldRar(), "This RAR archive was made by an old version of RAR, which Corvella can't open."},
+        {ExtractFailure::rarFeature(), "This RAR archive uses a feature of RAR that Corvella can't open."},
         {ExtractFailure::notPermitted("locked.zip"),
          "Corvella may not read locked.zip: its permissions don't let you open it."},
     };

@@ -59,7 +59,8 @@ std::vector<std::string> programsRun() {
         std::size_t at = 0;
         while (at < arguments.size() && arguments[at].starts_with("--")) {
             const std::string& option = arguments[at];
-            const bool two = option == "--ro-bind" || option == "--bind" || option == "--symlink";
+            const bool two = option == "--ro-bind" || option == "--bind" || option == "--symlink" ||
+                             option == "--ro-bind-fd";
             const bool one = option == "--dev" || option == "--proc" || option == "--remount-ro";
             at += 1 + (two ? 2 : one ? 1 : 0);
         }
@@ -244,6 +245,15 @@ TEST_F(RarExtractionTest, StoredDataThatNoLongerMatchesItsCrcPlacesNothing) {
         EXPECT_FALSE(fs::exists(destination / name));
         EXPECT_FALSE(fs::exists(destination / "good.txt"));
     }
+    // The same where the 5.0 layout keeps BLAKE2sp digests in place of CRC32s, which bsdtar does
+    // not check at all; a sound archive of them is placed.
+    EXPECT_EQ(failureOf("blakechanged5.rar"), ExtractFailure::damaged());
+    EXPECT_FALSE(fs::exists(destination / "blakechanged5"));
+    EXPECT_EQ(extract("blake5.rar").item, destination / "blake5");
+    EXPECT_EQ(listing(destination / "blake5"),
+              (std::map<std::string, std::string>{{"docs", "/"},
+                                                  {"docs/inner.txt", "inner text\n"},
+                                                  {"hello.txt", "Hello from a stored RAR entry.\n"}}));
     // A name stored in the Unicode form of the 4.x layout is found where bsdtar wrote it.
     const std::string unicodeName = "\u00dcnicode \u03a9\u2713\u2713\u2714.txt";
     EXPECT_EQ(extract("unicode4.rar").item, destination / unicodeName);
@@ -274,6 +284,25 @@ TEST_F(RarExtractionTest, OldVersionsSolidArchivesAndABrokenFirstHeaderAreNeverE
         2);
     // An old version's stored entries need no unpacking, and come out as they are.
     EXPECT_EQ(extract("oldstored20.rar").item, destination / "stored.txt");
+}
+
+// Sound archives with an archive comment, which bsdtar refuses (a RAR 2.0 comment as a header
+// CRC error, a RAR 3 one as a solid archive): the verdict is what the headers say, never damage
+// or a solid archive that is not one. A comment that really fails its CRC is damage.
+TEST_F(RarExtractionTest, ArchivesWithCommentsAreNamedForWhatTheyAre) {
+    const std::pair<const char*, ExtractFailure> cases[] = {
+        {"comment15.rar", ExtractFailure::oldRar()},
+        {"comment20.rar", ExtractFailure::oldRar()},
+        {"comment3.rar", ExtractFailure::rarFeature()},
+        {"badcomment20.rar", ExtractFailure::damaged()},
+    };
+    for (const auto& [name, failure] : cases) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(failureOf(name), failure);
+        EXPECT_FALSE(fs::exists(destination / "stored.txt"));
+    }
+    // A solid archive is still called solid.
+    EXPECT_EQ(failureOf("solid4.rar"), ExtractFailure::solidRar());
 }
 
 // A fake bsdtar that writes what the test says and ends well: the headers still decide.

@@ -110,5 +110,29 @@ TEST(LocalizedAlertTextTest, TheLanguageChosenNowDecidesEachTextWhateverTheViews
     EXPECT_EQ(localized.text(AlertMessage::batteryLow(5)).title, "Battery low");
 }
 
+// The design writes "from 1 locations"; Corvella keeps the grammatical number, in both languages
+// and with the catalogues the program ships.
+TEST(LocalizedAlertTextTest, OneLocationIsSingularAndAnyOtherCountPluralInEitherLanguage) {
+    auto& defaults = test::simulatedHost().userDefaults;
+    const LocalizedAlertText localized;
+    const struct {
+        const char* language;
+        std::int64_t locations;
+        const char* body;
+    } cases[] = {
+        {"en", 1, "Moved 5 MB to the Trash from 1 location."},
+        {"en", 2, "Moved 5 MB to the Trash from 2 locations."},
+        {"en", 0, "Moved 5 MB to the Trash from 0 locations."},
+        {"vi", 1, "Đã chuyển 5 MB vào Thùng rác từ 1 vị trí."},
+        {"vi", 2, "Đã chuyển 5 MB vào Thùng rác từ 2 vị trí."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.language) + " " + std::to_string(c.locations));
+        defaults.set(AppLocale::preferenceKey, std::string(c.language));
+        EXPECT_EQ(localized.text(AlertMessage::cleanupFinished("5 MB", c.locations, {})).body, c.body);
+    }
+    defaults.set(AppLocale::preferenceKey, std::string("en"));
+}
+
 } // namespace
 } // namespace corvella

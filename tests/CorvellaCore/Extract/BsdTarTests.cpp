@@ -71,6 +71,22 @@ TEST(BsdTarTest, AZeroStatusIsSuccessWhateverTheEntriesAreCalled) {
     EXPECT_EQ(failureOf("bsdtar: Removing leading '/' from member names\nx tmp/a.txt\n", 0), std::nullopt);
 }
 
+// A header CRC bsdtar computes otherwise is told from damaged data, for the headers to decide.
+TEST(BsdTarTest, AHeaderRefusalIsToldFromDamagedData) {
+    const std::pair<const char*, bool> cases[] = {
+        {"bsdtar: Header CRC error\nbsdtar: Error exit delayed from previous errors.\n", true},
+        {"x big.bin: File CRC error: Invalid or incomplete multibyte or wide character\n", false},
+        {"x hello.txt: Truncated RAR file data\n", false},
+        {"x Header CRC error.txt\n", false},
+    };
+    for (const auto& [errors, refused] : cases) {
+        BsdTar::ErrorLog log;
+        log.append(errors);
+        log.finish();
+        EXPECT_EQ(log.refusedHeader(), refused) << errors;
+    }
+}
+
 TEST(BsdTarTest, TheNewestEntryIsTakenAcrossChunksAndLongNamesStayBounded) {
     BsdTar::ErrorLog log;
     log.append("x docs\nx docs/in");

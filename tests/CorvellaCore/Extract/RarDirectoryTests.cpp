@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <stop_token>
 #include <string>
 
 using namespace corvella;
@@ -72,7 +73,20 @@ INSTANTIATE_TEST_SUITE_P(
         SummaryCase{"truncated4.rar", {.unpackedSize = 42}},
         // A header whose CRC fails ends the walk: what came before it stands.
         SummaryCase{"badheader4.rar", {.unpackedSize = 11, .damaged = true}},
-        SummaryCase{"badheader5.rar", {.unpackedSize = 31, .damaged = true}}),
+        SummaryCase{"badheader5.rar", {.unpackedSize = 31, .damaged = true}},
+        // An archive comment inside the archive header, as RAR 1.5 and 2.0 keep it: the header's
+        // CRC covers its own fields, the comment's its own, and both hold.
+        SummaryCase{"comment15.rar", {.unpackedSize = 31, .oldVersion = true}},
+        SummaryCase{"comment20.rar", {.unpackedSize = 31, .oldVersion = true}},
+        SummaryCase{"badcomment20.rar", {.damaged = true, .oldVersion = true}},
+        // The comment of RAR 2.9 and later is a service block: marked as a solid entry would be,
+        // it makes nothing solid.
+        SummaryCase{"comment3.rar", {.unpackedSize = 31}},
+        SummaryCase{"commentflag3.rar", {.unpackedSize = 31}},
+        SummaryCase{"solid4.rar", {.unpackedSize = 42, .solid = true}},
+        SummaryCase{"old20.rar", {.unpackedSize = 42, .oldVersion = true}},
+        // Stored entries need no unpacker, whatever version they name.
+        SummaryCase{"oldstored20.rar", {.unpackedSize = 31}}),
     [](const ::testing::TestParamInfo<SummaryCase>& info) {
         std::string name = info.param.file;
         name.erase(std::remove_if(name.begin(), name.end(),
@@ -168,6 +182,62 @@ TEST_F(RarDirectoryTest, TheListingKeepsEachFileHeader) {
     EXPECT_TRUE(solid[1].solid);
     // The walk stops at a header that fails its CRC: nothing of it or after it is listed.
     EXPECT_TRUE(entries("badfirst4.rar").empty());
+
+    // A BLAKE2sp digest stands in a file hash record in place of the CRC32.
+    const auto hashed = entries("blake5.rar");
+    ASSERT_EQ(hashed.size(), 3u);
+    EXPECT_EQ(hashed[0].blake2sp, std::nullopt);
+    for (const std::size_t i : {1u, 2u}) {
+        EXPECT_EQ(hashed[i].crc, std::nullopt);
+        ASSERT_TRUE(hashed[i].blake2sp);
+        EXPECT_EQ(hashed[i].blake2sp->size(), 32u);
+    }
+    // The digest is the one of the file's data, taken in pieces of any size.
+    for (const std::size_t piece : {1u, 7u, 64u, 1000u}) {
+        SCOPED_TRACE(piece);
+        const std::string hello = "Hello from a stored RAR entry.\n";
+        RarDirectory::Blake2sp digest;
+        for (std::size_t at = 0; at < hello.size(); at += piece)
+            digest.add(std::string_view(hello).substr(at, piece));
+        EXPECT_EQ(digest.digest(), *hashed[2].blake2sp);
+    }
+    EXPECT_EQ(RarDirectory::expectedFiles(hashed)[1],
+              (RarDirectory::ExpectedFile{"hello.txt", 31, std::nullopt, hashed[2].blake2sp}));
+}
+
+// A volume of nothing but the smallest blocks (7 bytes each) takes a long walk: a stop request
+// ends it between two blocks.
+TEST(RarWalkTest, AStopEndsTheWalkOfAVolumeOfTinyBlocks) {
+    std::string archive("Rar!\x1A\x07\x01\x00", 8);
+    const std::string sizedHeader("\x02\x7E\x00", 3); // size 2, an unknown block type, no flags
+    std::string block(4, '\0');
+    const std::uint32_t crc = RarDirectory::crc32(0, sizedHeader);
+    for (int i = 0; i < 4; ++i)
+        block[i] = static_cast<char>(crc >> (8 * i) & 0xFF);
+    block += sizedHeader;
+    ASSERT_EQ(block.size(), 7u);
+    for (int i = 0; i < 100000; ++i)
+        archive += block;
+    std::stop_source stop;
+    std::size_t reads = 0;
+    const auto listing = RarDirectory::list(
+        archive.size(),
+        [&](std::uint64_t offset, std::size_t length) {
+            if (++reads == 1000)
+                stop.request_stop();
+            return std::optional<std::string>(
+                archive.substr(std::min<std::size_t>(offset, archive.size()), length));
+        },
+        stop.get_token());
+    EXPECT_EQ(listing, std::nullopt);
+    EXPECT_LE(reads, 1002u);
+    // Unstopped, the same volume walks to its end and lists nothing.
+    const auto whole = RarDirectory::list(archive.size(), [&](std::uint64_t offset, std::size_t length) {
+        return std::optional<std::string>(
+            archive.substr(std::min<std::size_t>(offset, archive.size()), length));
+    });
+    ASSERT_TRUE(whole);
+    EXPECT_TRUE(whole->entries.empty());
 }
 
 TEST(RarExpectedFilesTest, EachPathIsCheckedAgainstTheLastEntryWrittenThere) {

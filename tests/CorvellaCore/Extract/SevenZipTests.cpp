@@ -160,6 +160,12 @@ TEST(SevenZipTest, ClassifiesFailuresInMarkerOrder) {
          "archive",
          ExtractFailure::notAnArchive()},
         {"ERROR: Can not open the file as archive : x", ExtractFailure::notAnArchive()},
+        // An archive of the kind, cut short or with broken headers: damaged, as a cut zip is.
+        {"ERROR: cut-x.7z\ncut-x.7z\nOpen ERROR: Cannot open the file as [7z] archive\n\n\nERRORS:\n"
+         "Unexpected end of archive",
+         ExtractFailure::damaged()},
+        {"ERROR: h.7z\nh.7z\nOpen ERROR: Cannot open the file as [7z] archive\nERRORS:\nHeaders Error",
+         ExtractFailure::damaged()},
         {"ERROR:\nUnsupported archive type", ExtractFailure::notAnArchive()},
         {"ERROR: errno=28 : No space left on device", ExtractFailure::noSpace()},
         {"ERROR: errno=2 : No such file or directory\nnonexist.7z", ExtractFailure::other("nonexist.7z")},
@@ -206,12 +212,12 @@ TEST(SevenZipTest, TheArchivePathIsComparedWholeNotSplitAtItsSeparators) {
          "/d/Wrong password : here/cut.7z\nOpen ERROR: Cannot open the file as [7z] archive\n\nERRORS:\n"
          "Unexpected end of archive\nCan't open as archive: 1",
          {"/d/Wrong password : here/cut.7z"},
-         ExtractFailure::notAnArchive()},
+         ExtractFailure::damaged()},
         // The name of a raw split set, shown after the header of its first volume.
         {"ERROR: /d/No space left : x.7z.001\nNo space left : x.7z\nOpen ERROR: Cannot open the file as "
          "[7z] archive\nERRORS:\nUnexpected end of archive",
          {"/d/No space left : x.7z.001", "/d/No space left : x.7z.002"},
-         ExtractFailure::notAnArchive()},
+         ExtractFailure::damaged()},
         {"ERROR: /d/No space left.zip\nNo space left.zip\nOpen ERROR: Cannot open the file as [zip] archive",
          {"/d/No space left.zip"},
          ExtractFailure::notAnArchive()},
@@ -331,6 +337,11 @@ TEST(SevenZipTest, ConfinementArguments) {
     for (const Case& c : cases)
         EXPECT_EQ(SevenZip::confinementArguments(c.helper, c.system, c.readable, c.writable), c.expected)
             << c.name;
+    // Open parts are shown at their paths from their descriptors, before the writable folder.
+    EXPECT_EQ(SevenZip::confinementArguments("/usr/bin/7zz", merged, {}, std::string("/h/.Corvella-X"),
+                                             {{7, "/h/a b.7z.001"}, {12, "/h/a b.7z.002"}}),
+              with(head, {"--ro-bind-fd", "7", "/h/a b.7z.001", "--ro-bind-fd", "12", "/h/a b.7z.002",
+                          "--bind", "/h/.Corvella-X", "/h/.Corvella-X"}));
 }
 
 TEST(SevenZipTest, ARarHandlerIsFoundOnlyInTheListOfFormats) {
