@@ -13,6 +13,21 @@ std::string_view withoutCarriageReturn(std::string_view line) {
     return line;
 }
 
+// The extraction leaves out the file manager's folder attributes and resource-fork folders that
+// archives made on another system carry: an entry among them is not one that will be placed.
+bool isLeftOut(std::string_view path) {
+    while (!path.empty()) {
+        const auto slash = path.find('/');
+        const auto step = path.substr(0, slash);
+        if (step == "__MACOSX" || step == ".DS_Store")
+            return true;
+        if (slash == std::string_view::npos)
+            break;
+        path.remove_prefix(slash + 1);
+    }
+    return false;
+}
+
 } // namespace
 
 void ListingTotal::addLine(std::string_view line) {
@@ -23,8 +38,9 @@ void ListingTotal::addLine(std::string_view line) {
         return;
     }
     // Every entry's block begins with its path.
-    if (line.starts_with("Path = ")) {
-        ++entries_;
+    if (constexpr std::string_view path = "Path = "; line.starts_with(path)) {
+        if (!isLeftOut(line.substr(path.size())))
+            ++entries_;
         return;
     }
     constexpr std::string_view key = "Size = ";

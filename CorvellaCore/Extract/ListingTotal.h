@@ -15,7 +15,8 @@ public:
     // The sum of the entries' sizes; none before the entries began, or when an entry's size was
     // given but could not be read. An entry without a size (a folder) counts as nothing.
     std::optional<std::uint64_t> total() const;
-    // How many entries the listing named, files and folders alike.
+    // How many entries the listing named, files and folders alike, less those the extraction
+    // leaves out (anything in a "__MACOSX" folder, a ".DS_Store").
     std::uint64_t entries() const { return entries_; }
 
 private:

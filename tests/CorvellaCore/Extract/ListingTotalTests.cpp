@@ -51,4 +51,20 @@ TEST(ListingTotalTest, CountsTheEntriesFoldersAndEmptyFilesAmongThem) {
     EXPECT_EQ(total.total(), 5u);
 }
 
+// An archive that holds only what the extraction leaves out lists nothing to place, so a run that
+// placed nothing from it is no failure.
+TEST(ListingTotalTest, LeavesOutWhatTheExtractionLeavesOut) {
+    const std::pair<std::string, std::uint64_t> cases[] = {
+        {"Path = .DS_Store\nPath = __MACOSX\nPath = __MACOSX/._a.txt\nPath = d/.DS_Store\n", 0},
+        {"Path = __MACOSX/d/x\nPath = d/.DS_Store/x\nPath = a.txt\nPath = .DS_Store.txt\nPath = x__MACOSX\n", 3},
+    };
+    for (const auto& [entries, expected] : cases) {
+        ListingTotal total;
+        std::istringstream lines("Path = a.zip\n----------\n" + entries);
+        for (std::string line; std::getline(lines, line);)
+            total.addLine(line);
+        EXPECT_EQ(total.entries(), expected) << entries;
+    }
+}
+
 } // namespace
