@@ -56,7 +56,8 @@ TEST(ListingTotalTest, CountsTheEntriesFoldersAndEmptyFilesAmongThem) {
 TEST(ListingTotalTest, LeavesOutWhatTheExtractionLeavesOut) {
     const std::pair<std::string, std::uint64_t> cases[] = {
         {"Path = .DS_Store\nPath = __MACOSX\nPath = __MACOSX/._a.txt\nPath = d/.DS_Store\n", 0},
-        {"Path = __MACOSX/d/x\nPath = d/.DS_Store/x\nPath = a.txt\nPath = .DS_Store.txt\nPath = x__MACOSX\n", 3},
+        {"Path = __MACOSX/d/x\nPath = d/.DS_Store/x\nPath = a.txt\nPath = .DS_Store.txt\nPath = x__MACOSX\n",
+         3},
     };
     for (const auto& [entries, expected] : cases) {
         ListingTotal total;
