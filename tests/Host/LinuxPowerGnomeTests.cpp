@@ -16,12 +16,16 @@ namespace {
 
 class LinuxPowerGnomeTest : public ::testing::TestWithParam<GnomeShellSession::Kind> {};
 
-// Whether GNOME's session manager holds the session from going idle.
-bool idleIsInhibited(QDBusConnection& bus) {
+constexpr quint32 suspending = 4;
+constexpr quint32 goingIdle = 8;
+
+// Whether GNOME's session manager holds off suspending (4) or the session going idle (8), which
+// is what blanks and locks the screen.
+bool isInhibited(QDBusConnection& bus, quint32 flag) {
     QDBusMessage call = QDBusMessage::createMethodCall(
         QStringLiteral("org.gnome.SessionManager"), QStringLiteral("/org/gnome/SessionManager"),
         QStringLiteral("org.gnome.SessionManager"), QStringLiteral("IsInhibited"));
-    call << quint32(8);
+    call << flag;
     const QDBusReply<bool> reply = bus.call(call);
     return reply.isValid() && reply.value();
 }
@@ -29,30 +33,37 @@ bool idleIsInhibited(QDBusConnection& bus) {
 } // namespace
 
 // In a real GNOME session the portal's back end holds nothing for us (it passes no application id);
-// the hold must still take, as GNOME's own session manager tells, and go when it is let go.
+// the hold must still take, as GNOME's own session manager tells, and go when it is let go. It holds
+// what its kind says: letting the display sleep holds off suspending only, so the screen still
+// blanks and locks on its schedule, as the Tools page says; keeping the display on also keeps the
+// session from going idle.
 TEST_P(LinuxPowerGnomeTest, AHoldTakesInTheSessionManagerAndGoesWhenLetGo) {
     std::string whyNot;
     GnomeShellSession* session = GnomeShellSession::shared(GetParam(), &whyNot);
     if (!session)
         GTEST_SKIP() << whyNot;
-    const QString prefix = GetParam() == GnomeShellSession::Kind::x11 ? QStringLiteral("x11-")
-                                                                      : QStringLiteral("wayland-");
+    const QString prefix =
+        GetParam() == GnomeShellSession::Kind::x11 ? QStringLiteral("x11-") : QStringLiteral("wayland-");
     QDBusConnection sessionBus =
         QDBusConnection::connectToBus(session->sessionBusAddress(), prefix + QStringLiteral("power-session"));
     QDBusConnection systemBus =
         QDBusConnection::connectToBus(session->systemBusAddress(), prefix + QStringLiteral("power-system"));
     ASSERT_TRUE(sessionBus.isConnected());
-    ASSERT_FALSE(idleIsInhibited(sessionBus)) << "a fresh session holds nothing";
+    ASSERT_FALSE(isInhibited(sessionBus, suspending | goingIdle)) << "a fresh session holds nothing";
 
     {
         host::LinuxPower power(systemBus, {}, sessionBus);
         for (const auto type : {host::PowerAssertionType::preventUserIdleSystemSleep,
                                 host::PowerAssertionType::preventUserIdleDisplaySleep}) {
+            const bool displayOn = type == host::PowerAssertionType::preventUserIdleDisplaySleep;
+            SCOPED_TRACE(displayOn ? "display on" : "display may sleep");
             const auto id = power.createAssertion(type, "Corvella Keep Awake");
             ASSERT_TRUE(id) << power.lastRefusal().detail;
-            EXPECT_TRUE(idleIsInhibited(sessionBus)) << "the hold took";
+            EXPECT_TRUE(isInhibited(sessionBus, suspending)) << "the hold took";
+            EXPECT_EQ(isInhibited(sessionBus, goingIdle), displayOn);
             power.releaseAssertion(*id);
-            EXPECT_TRUE(test::waitFor([&] { return !idleIsInhibited(sessionBus); })) << "and went";
+            EXPECT_TRUE(test::waitFor([&] { return !isInhibited(sessionBus, suspending | goingIdle); }))
+                << "and went";
         }
     }
     QDBusConnection::disconnectFromBus(sessionBus.name());
