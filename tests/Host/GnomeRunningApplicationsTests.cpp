@@ -10,6 +10,7 @@
 #include "tests/support/ProcessFiles.h"
 #include "tests/support/ScopedEnvironment.h"
 
+#include <QDBusConnection>
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -37,7 +38,8 @@ std::set<std::int64_t> autostartedDaemons() {
     std::set<std::int64_t> daemons;
     for (const std::int32_t pid : test::runningProcesses()) {
         for (const std::string& entry : test::processEnvironment(pid)) {
-            if (entry.starts_with("GIO_LAUNCHED_DESKTOP_FILE=") && entry.find("/autostart/") != std::string::npos)
+            if (entry.starts_with("GIO_LAUNCHED_DESKTOP_FILE=") &&
+                entry.find("/autostart/") != std::string::npos)
                 daemons.insert(pid);
         }
     }
@@ -56,19 +58,22 @@ std::string describe(const std::vector<host::RunningApplication>& apps) {
 struct SessionWorkspace {
     explicit SessionWorkspace(GnomeShellSession& session)
         : display("DISPLAY", session.xDisplay()),
-          xAuthority("XAUTHORITY", session.xAuthority().empty() ? std::nullopt
-                                                                : std::optional<std::string>(session.xAuthority())),
+          xAuthority("XAUTHORITY", session.xAuthority().empty()
+                                       ? std::nullopt
+                                       : std::optional<std::string>(session.xAuthority())),
           wayland("WAYLAND_DISPLAY", session.waylandDisplay().empty()
                                          ? std::nullopt
                                          : std::optional<std::string>(session.waylandDisplay())),
-          sessionType("XDG_SESSION_TYPE", session.kind() == GnomeShellSession::Kind::wayland ? "wayland" : "x11"),
+          sessionType("XDG_SESSION_TYPE",
+                      session.kind() == GnomeShellSession::Kind::wayland ? "wayland" : "x11"),
           desktop("XDG_CURRENT_DESKTOP", "GNOME"),
           applications(session.home() / ".local/share/applications") {
         std::filesystem::create_directories(applications);
     }
     host::LinuxWorkspaceFiles files() const {
         host::LinuxWorkspaceFiles files;
-        files.applicationDirectories = {applications, "/usr/local/share/applications", "/usr/share/applications"};
+        files.applicationDirectories = {applications, "/usr/local/share/applications",
+                                        "/usr/share/applications"};
         return files;
     }
     void install(const std::string& id, const std::string& name, const std::string& exec) const {
@@ -116,17 +121,19 @@ TEST(GnomeRunningApplicationsTest, OnX11TheRunningApplicationsAreThoseWithWindow
     const std::set<std::int64_t> daemons = autostartedDaemons();
     for (const host::RunningApplication& app : running) {
         EXPECT_TRUE(withWindows.contains(app.processIdentifier)) << describe({app}) << "has no window here";
-        EXPECT_FALSE(daemons.contains(app.processIdentifier)) << describe({app}) << "is an autostarted daemon";
+        EXPECT_FALSE(daemons.contains(app.processIdentifier))
+            << describe({app}) << "is an autostarted daemon";
     }
-    std::cout << "the session runs " << daemons.size() << " autostarted daemons; listed: " << describe(running)
-              << "\n";
+    std::cout << "the session runs " << daemons.size()
+              << " autostarted daemons; listed: " << describe(running) << "\n";
 
     // GNOME Shell says it keeps the focused window, so activations are told (idle quitting works).
     host::Subscription activations = workspace.observeActivations([](const host::RunningApplication&) {});
     EXPECT_TRUE(waitFor([&] { return workspace.tellsActivations(); }, 30000));
 }
 
-TEST(GnomeRunningApplicationsTest, OnWaylandTheRunningApplicationsAreThoseTheUserLaunchedNotTheSessionsDaemons) {
+TEST(GnomeRunningApplicationsTest,
+     OnWaylandTheRunningApplicationsAreThoseTheUserLaunchedNotTheSessionsDaemons) {
     std::string whyNot;
     GnomeShellSession* session = GnomeShellSession::shared(GnomeShellSession::Kind::wayland, &whyNot);
     if (!session)
@@ -155,13 +162,57 @@ TEST(GnomeRunningApplicationsTest, OnWaylandTheRunningApplicationsAreThoseTheUse
     // No window of another application is seen under Wayland: the launched one is all there is.
     const std::set<std::int64_t> daemons = autostartedDaemons();
     for (const host::RunningApplication& app : running) {
-        EXPECT_EQ(app.bundleIdentifier, std::optional<std::string>("org.example.Waiter")) << describe(running);
-        EXPECT_FALSE(daemons.contains(app.processIdentifier)) << describe({app}) << "is an autostarted daemon";
+        EXPECT_EQ(app.bundleIdentifier, std::optional<std::string>("org.example.Waiter"))
+            << describe(running);
+        EXPECT_FALSE(daemons.contains(app.processIdentifier))
+            << describe({app}) << "is an autostarted daemon";
     }
-    std::cout << "the session runs " << daemons.size() << " autostarted daemons; listed: " << describe(running)
-              << "\n";
+    std::cout << "the session runs " << daemons.size()
+              << " autostarted daemons; listed: " << describe(running) << "\n";
     for (const host::RunningApplication& app : running)
         ::kill(static_cast<pid_t>(app.processIdentifier), SIGTERM);
+}
+
+// GNOME's launchers start a D-Bus-activatable application (Text Editor, Files, Terminal) over the
+// session bus: it carries no launch variable and no unit of its own, and under Wayland its window
+// cannot be seen. It runs while it owns its desktop id as its name on the session bus.
+TEST(GnomeRunningApplicationsTest, OnWaylandADBusActivatedApplicationRunsWhileItOwnsItsName) {
+    std::string whyNot;
+    GnomeShellSession* session = GnomeShellSession::shared(GnomeShellSession::Kind::wayland, &whyNot);
+    if (!session)
+        GTEST_SKIP() << whyNot;
+    SessionWorkspace here(*session);
+    {
+        std::ofstream(here.applications / "org.example.Activated.desktop")
+            << "[Desktop Entry]\nType=Application\nName=Activated\nExec=gjs -c 0\nDBusActivatable=true\n";
+    }
+    QDBusConnection bus = QDBusConnection::connectToBus(session->sessionBusAddress(),
+                                                        QStringLiteral("running-applications-activated"));
+    ASSERT_TRUE(bus.isConnected());
+    host::LinuxWorkspace workspace(here.files(), {}, bus);
+    // Not started from a launcher: only the name it owns tells what it is.
+    const auto application = session->launch(
+        "gjs",
+        {"-c", "imports.gi.Gio.bus_own_name(imports.gi.Gio.BusType.SESSION, 'org.example.Activated', 0, "
+               "null, null, null); new imports.gi.GLib.MainLoop(null, false).run();"});
+    ASSERT_TRUE(application);
+    std::vector<host::RunningApplication> running;
+    const auto listed = [&] {
+        running = workspace.runningApplications();
+        return std::ranges::any_of(running, [](const host::RunningApplication& app) {
+            return app.bundleIdentifier == std::optional<std::string>("org.example.Activated");
+        });
+    };
+    ASSERT_TRUE(waitFor(listed, 30000)) << describe(running) << "\nsee " << session->logFile();
+    EXPECT_EQ(workspace.runningApplicationsReach(), host::RunningApplicationsReach::launchedOnly)
+        << "under Wayland other applications' windows cannot be seen";
+
+    // Once it gives its name up (it ends), it is no longer running.
+    for (const host::RunningApplication& app : running)
+        if (app.bundleIdentifier == std::optional<std::string>("org.example.Activated"))
+            ::kill(static_cast<pid_t>(app.processIdentifier), SIGTERM);
+    EXPECT_TRUE(waitFor([&] { return !listed(); }, 10000)) << describe(running);
+    QDBusConnection::disconnectFromBus(bus.name());
 }
 
 } // namespace

@@ -11,13 +11,13 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QLayout>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPersistentModelIndex>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
@@ -119,8 +119,8 @@ TEST_F(SystemViewTest, CardsPairIntoRowsWithAFillerForALoneLastCard) {
     stats->lastReading().gpuName = "Graphics";
     host.mainQueue.advance(SystemViewModel::refreshIntervalSeconds);
     host.mainQueue.runUntilIdle();
-    EXPECT_EQ(cardNames(), (std::vector<QString>{"cpuCard", "temperatureCard", "gpuCard", "memoryCard", "diskCard",
-                                                 "networkCard", "uptimeCard", "cardFiller"}));
+    EXPECT_EQ(cardNames(), (std::vector<QString>{"cpuCard", "temperatureCard", "gpuCard", "memoryCard",
+                                                 "diskCard", "networkCard", "uptimeCard", "cardFiller"}));
     EXPECT_EQ(card("gpuCard")->title(), "Graphics");
 }
 
@@ -134,7 +134,8 @@ TEST_F(SystemViewTest, TemperatureCardShowsStateWarningAndSensors) {
     showAndLoad();
     EXPECT_EQ(card("temperatureCard")->trailingText(), "90°C");
     EXPECT_EQ(labelIn("temperatureCard", "thermalState"), "Thermal state: Serious");
-    EXPECT_EQ(labelIn("temperatureCard", "thermalWarning"), "The system is slowing the computer down to cool it.");
+    EXPECT_EQ(labelIn("temperatureCard", "thermalWarning"),
+              "The system is slowing the computer down to cool it.");
     EXPECT_EQ(labelIn("temperatureCard", "sensorCount"), "12 sensors");
     EXPECT_EQ(card("temperatureCard")->findChildren<QLabel*>("sensorName").size(), 8);
     // The sensor list folds out under its label, closed at first.
@@ -279,6 +280,35 @@ TEST_F(SystemViewTest, ProcessesCardFiltersAndSortsByHeaderClicks) {
     filter->clear();
     QTest::keyClicks(filter, "nothing");
     EXPECT_EQ(view.processesCard()->findChild<QLabel*>("processesEmpty")->text(), "No processes found.");
+}
+
+// Where the desktop hides some applications (a Wayland session shows Corvella no other app's
+// windows), an empty list of apps says so rather than that none run; a filter that matches nothing
+// still finds nothing.
+TEST_F(SystemViewTest, AnEmptyListOfAppsSaysWhyWhereTheDesktopHidesSome) {
+    struct Case {
+        host::RunningApplicationsReach reach;
+        const char* says;
+    };
+    const Case cases[] = {
+        {host::RunningApplicationsReach::all, "No apps found."},
+        {host::RunningApplicationsReach::launchedOnly,
+         "Under Wayland Corvella can't see other apps' windows"},
+        {host::RunningApplicationsReach::none, "The running apps can't be read on this system."},
+    };
+    processes->listing = {{300, "bash", 2.0, 10}};
+    showAndLoad();
+    auto* empty = view.processesCard()->findChild<QLabel*>("processesEmpty");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.says);
+        host.workspace.reach = c.reach;
+        nextReading();
+        EXPECT_TRUE(empty->isVisibleTo(view.processesCard()));
+        EXPECT_TRUE(empty->text().contains(QString::fromLatin1(c.says))) << empty->text().toStdString();
+    }
+    QTest::keyClicks(view.findChild<QLineEdit*>("processFilter"), "nothing");
+    EXPECT_EQ(empty->text(), "No apps found.");
+    host.workspace.reach = host::RunningApplicationsReach::all;
 }
 
 TEST_F(SystemViewTest, ProcessRowsStayInPlaceAcrossReadingsAndOfferTheirQuitEntries) {
