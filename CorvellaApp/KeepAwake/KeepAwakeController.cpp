@@ -241,9 +241,8 @@ void KeepAwakeController::setRefusal(std::optional<host::PowerRefusal> refusal) 
 QString KeepAwakeController::refusalText(host::PowerRefusal refusal) {
     switch (refusal) {
     case host::PowerRefusal::nothingAnswers:
-        return tr(
-            "Keep Awake is off: nothing on this desktop can keep the computer awake (no desktop portal, "
-            "session manager or logind answered).");
+        return tr("Keep Awake is off: nothing on this desktop can keep the computer awake (no desktop portal, "
+                  "session manager or logind answered).");
     case host::PowerRefusal::refused:
         break;
     }

@@ -520,8 +520,7 @@ std::optional<LinuxWorkspace::DesktopEntry> LinuxWorkspace::programEntry(const s
 }
 
 std::optional<LinuxWorkspace::DesktopEntry>
-LinuxWorkspace::entryByArguments(const std::vector<std::string>& ids,
-                                 const std::filesystem::path& folder) const {
+LinuxWorkspace::entryByArguments(const std::vector<std::string>& ids, const std::filesystem::path& folder) const {
     // "mousepad %U" and "mousepad --preferences": a process given no "--preferences" runs the
     // first; one given it may run either and is taken for the one whose arguments say more.
     std::vector<std::string> given = splitDroppingEmpty(readWhole(folder / "cmdline"), '\0');
@@ -734,8 +733,7 @@ std::optional<RunningApplication> LinuxWorkspace::frontmostApplication() const {
         front_ = pid ? application(*pid) : std::nullopt;
         // Its process's end changes the answer even where the focus stays.
         if (!frontExit_)
-            frontExit_ =
-                std::make_unique<LinuxProcessExits>(mainQueue_, [this](std::int64_t) { forgetFront(); });
+            frontExit_ = std::make_unique<LinuxProcessExits>(mainQueue_, [this](std::int64_t) { forgetFront(); });
         frontExit_->clear();
         if (*front_ && files_.procDirectory == "/proc")
             frontExit_->watch((*front_)->processIdentifier);
@@ -830,9 +828,9 @@ Subscription LinuxWorkspace::observe(ObserverList<RunningApplication>& list, App
     auto inner = std::make_shared<Subscription>(list.add(std::move(observer)));
     ++observerCount_;
     return Subscription([inner, ended = lifetime_.guard([this] {
-        if (--observerCount_ == 0)
-            stopTracking();
-    })]() mutable {
+                             if (--observerCount_ == 0)
+                                 stopTracking();
+                         })]() mutable {
         inner->reset();
         ended();
     });
@@ -892,8 +890,7 @@ void LinuxWorkspace::stopTracking() {
 
 void LinuxWorkspace::followExits() {
     if (!exits_)
-        exits_ = std::make_unique<LinuxProcessExits>(mainQueue_,
-                                                     [this](std::int64_t pid) { applicationEnded(pid); });
+        exits_ = std::make_unique<LinuxProcessExits>(mainQueue_, [this](std::int64_t pid) { applicationEnded(pid); });
     for (const auto& [pid, app] : lastRunning_) {
         if (!exits_->watch(pid)) {
             // Gone already: look again once the loop is free.

@@ -38,8 +38,7 @@ std::set<std::int64_t> autostartedDaemons() {
     std::set<std::int64_t> daemons;
     for (const std::int32_t pid : test::runningProcesses()) {
         for (const std::string& entry : test::processEnvironment(pid)) {
-            if (entry.starts_with("GIO_LAUNCHED_DESKTOP_FILE=") &&
-                entry.find("/autostart/") != std::string::npos)
+            if (entry.starts_with("GIO_LAUNCHED_DESKTOP_FILE=") && entry.find("/autostart/") != std::string::npos)
                 daemons.insert(pid);
         }
     }
@@ -58,22 +57,19 @@ std::string describe(const std::vector<host::RunningApplication>& apps) {
 struct SessionWorkspace {
     explicit SessionWorkspace(GnomeShellSession& session)
         : display("DISPLAY", session.xDisplay()),
-          xAuthority("XAUTHORITY", session.xAuthority().empty()
-                                       ? std::nullopt
-                                       : std::optional<std::string>(session.xAuthority())),
+          xAuthority("XAUTHORITY", session.xAuthority().empty() ? std::nullopt
+                                                                : std::optional<std::string>(session.xAuthority())),
           wayland("WAYLAND_DISPLAY", session.waylandDisplay().empty()
                                          ? std::nullopt
                                          : std::optional<std::string>(session.waylandDisplay())),
-          sessionType("XDG_SESSION_TYPE",
-                      session.kind() == GnomeShellSession::Kind::wayland ? "wayland" : "x11"),
+          sessionType("XDG_SESSION_TYPE", session.kind() == GnomeShellSession::Kind::wayland ? "wayland" : "x11"),
           desktop("XDG_CURRENT_DESKTOP", "GNOME"),
           applications(session.home() / ".local/share/applications") {
         std::filesystem::create_directories(applications);
     }
     host::LinuxWorkspaceFiles files() const {
         host::LinuxWorkspaceFiles files;
-        files.applicationDirectories = {applications, "/usr/local/share/applications",
-                                        "/usr/share/applications"};
+        files.applicationDirectories = {applications, "/usr/local/share/applications", "/usr/share/applications"};
         return files;
     }
     void install(const std::string& id, const std::string& name, const std::string& exec) const {
@@ -121,19 +117,17 @@ TEST(GnomeRunningApplicationsTest, OnX11TheRunningApplicationsAreThoseWithWindow
     const std::set<std::int64_t> daemons = autostartedDaemons();
     for (const host::RunningApplication& app : running) {
         EXPECT_TRUE(withWindows.contains(app.processIdentifier)) << describe({app}) << "has no window here";
-        EXPECT_FALSE(daemons.contains(app.processIdentifier))
-            << describe({app}) << "is an autostarted daemon";
+        EXPECT_FALSE(daemons.contains(app.processIdentifier)) << describe({app}) << "is an autostarted daemon";
     }
-    std::cout << "the session runs " << daemons.size()
-              << " autostarted daemons; listed: " << describe(running) << "\n";
+    std::cout << "the session runs " << daemons.size() << " autostarted daemons; listed: " << describe(running)
+              << "\n";
 
     // GNOME Shell says it keeps the focused window, so activations are told (idle quitting works).
     host::Subscription activations = workspace.observeActivations([](const host::RunningApplication&) {});
     EXPECT_TRUE(waitFor([&] { return workspace.tellsActivations(); }, 30000));
 }
 
-TEST(GnomeRunningApplicationsTest,
-     OnWaylandTheRunningApplicationsAreThoseTheUserLaunchedNotTheSessionsDaemons) {
+TEST(GnomeRunningApplicationsTest, OnWaylandTheRunningApplicationsAreThoseTheUserLaunchedNotTheSessionsDaemons) {
     std::string whyNot;
     GnomeShellSession* session = GnomeShellSession::shared(GnomeShellSession::Kind::wayland, &whyNot);
     if (!session)
@@ -162,13 +156,11 @@ TEST(GnomeRunningApplicationsTest,
     // No window of another application is seen under Wayland: the launched one is all there is.
     const std::set<std::int64_t> daemons = autostartedDaemons();
     for (const host::RunningApplication& app : running) {
-        EXPECT_EQ(app.bundleIdentifier, std::optional<std::string>("org.example.Waiter"))
-            << describe(running);
-        EXPECT_FALSE(daemons.contains(app.processIdentifier))
-            << describe({app}) << "is an autostarted daemon";
+        EXPECT_EQ(app.bundleIdentifier, std::optional<std::string>("org.example.Waiter")) << describe(running);
+        EXPECT_FALSE(daemons.contains(app.processIdentifier)) << describe({app}) << "is an autostarted daemon";
     }
-    std::cout << "the session runs " << daemons.size()
-              << " autostarted daemons; listed: " << describe(running) << "\n";
+    std::cout << "the session runs " << daemons.size() << " autostarted daemons; listed: " << describe(running)
+              << "\n";
     for (const host::RunningApplication& app : running)
         ::kill(static_cast<pid_t>(app.processIdentifier), SIGTERM);
 }

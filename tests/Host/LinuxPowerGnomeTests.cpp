@@ -42,8 +42,8 @@ TEST_P(LinuxPowerGnomeTest, AHoldTakesInTheSessionManagerAndGoesWhenLetGo) {
     GnomeShellSession* session = GnomeShellSession::shared(GetParam(), &whyNot);
     if (!session)
         GTEST_SKIP() << whyNot;
-    const QString prefix =
-        GetParam() == GnomeShellSession::Kind::x11 ? QStringLiteral("x11-") : QStringLiteral("wayland-");
+    const QString prefix = GetParam() == GnomeShellSession::Kind::x11 ? QStringLiteral("x11-")
+                                                                      : QStringLiteral("wayland-");
     QDBusConnection sessionBus =
         QDBusConnection::connectToBus(session->sessionBusAddress(), prefix + QStringLiteral("power-session"));
     QDBusConnection systemBus =

@@ -7,8 +7,8 @@
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusContext>
-#include <QDBusMessage>
 #include <QDBusMetaType>
+#include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusUnixFileDescriptor>
 #include <QElapsedTimer>
@@ -175,8 +175,7 @@ public:
 
 public slots:
     uint Inhibit(const QString& application, uint, const QString&, uint flags) {
-        calls.push_back(QStringLiteral("Inhibit ") + application + QStringLiteral(" ") +
-                        QString::number(flags));
+        calls.push_back(QStringLiteral("Inhibit ") + application + QStringLiteral(" ") + QString::number(flags));
         const std::optional<uint> cookie = take(application, flags);
         if (!cookie) {
             sendErrorReply(QStringLiteral("org.gnome.SessionManager.GeneralError"),
@@ -197,8 +196,7 @@ public slots:
         return paths;
     }
     bool IsInhibited(uint flags) {
-        return std::any_of(held.begin(), held.end(),
-                           [flags](const auto& entry) { return (entry.second & flags) != 0; });
+        return std::any_of(held.begin(), held.end(), [flags](const auto& entry) { return (entry.second & flags) != 0; });
     }
 };
 
@@ -488,12 +486,10 @@ public:
         qDBusRegisterMetaType<QList<PowerDevilInhibition>>();
         if (!buses.isRunning())
             return;
-        client =
-            QDBusConnection::connectToBus(buses.system.address(), QStringLiteral("corvella-desk-client"));
-        service =
-            QDBusConnection::connectToBus(buses.system.address(), QStringLiteral("corvella-desk-logind"));
-        sessionClient = QDBusConnection::connectToBus(buses.session.address(),
-                                                      QStringLiteral("corvella-desk-session-client"));
+        client = QDBusConnection::connectToBus(buses.system.address(), QStringLiteral("corvella-desk-client"));
+        service = QDBusConnection::connectToBus(buses.system.address(), QStringLiteral("corvella-desk-logind"));
+        sessionClient =
+            QDBusConnection::connectToBus(buses.session.address(), QStringLiteral("corvella-desk-session-client"));
         sessionService =
             QDBusConnection::connectToBus(buses.session.address(), QStringLiteral("corvella-desk-desktop"));
         serviceThread.start();
@@ -513,8 +509,7 @@ public:
                                        QDBusConnection::ExportAllSlots) &&
                 sessionService.registerObject(QStringLiteral("/org/freedesktop/portal/desktop"), &portal,
                                               QDBusConnection::ExportAllSlots) &&
-                sessionService.registerObject(FakePortal::requestPath, &request,
-                                              QDBusConnection::ExportAllSlots) &&
+                sessionService.registerObject(FakePortal::requestPath, &request, QDBusConnection::ExportAllSlots) &&
                 sessionService.registerObject(QStringLiteral("/org/gnome/SessionManager"), &manager,
                                               QDBusConnection::ExportAllSlots) &&
                 sessionService.registerObject(QStringLiteral("/org/freedesktop/PowerManagement/Inhibit"),
@@ -522,10 +517,10 @@ public:
                 sessionService.registerObject(QStringLiteral("/org/kde/Solid/PowerManagement/PolicyAgent"),
                                               &policyAgent, QDBusConnection::ExportAllSlots);
         for (std::size_t i = 0; i < inhibitors.size(); ++i)
-            ready = ready &&
-                    sessionService.registerObject(FakeSessionManager::inhibitorPath(
-                                                      FakeSessionManager::firstCookie + static_cast<uint>(i)),
-                                                  inhibitors[i].get(), QDBusConnection::ExportAllSlots);
+            ready = ready && sessionService.registerObject(
+                                 FakeSessionManager::inhibitorPath(FakeSessionManager::firstCookie +
+                                                                   static_cast<uint>(i)),
+                                 inhibitors[i].get(), QDBusConnection::ExportAllSlots);
     }
     ~DesktopStandIns() {
         for (const QDBusConnection* connection : {&client, &service, &sessionClient, &sessionService}) {
@@ -613,9 +608,8 @@ TEST(LinuxPowerTest, TheFirstDesktopInhibitorThatAnswersHoldsTheAssertion) {
         ASSERT_TRUE(id);
         EXPECT_EQ(power.inhibitorOf(*id), host::LinuxPower::Inhibitor::sessionManager);
         power.releaseAssertion(*id);
-        EXPECT_EQ(desktop.manager.calls,
-                  (std::vector<QString>{QStringLiteral("Inhibit Corvella Keep Awake 4"),
-                                        QStringLiteral("Uninhibit 7")}));
+        EXPECT_EQ(desktop.manager.calls, (std::vector<QString>{QStringLiteral("Inhibit Corvella Keep Awake 4"),
+                                                               QStringLiteral("Uninhibit 7")}));
         EXPECT_TRUE(desktop.logind.inhibitors.empty()) << "logind is not asked while the desktop answers";
 
         // Without either, logind's idle lock.
@@ -730,8 +724,7 @@ TEST(LinuxPowerTest, WhereNothingHoldsTheAssertionIsRefusedWithTheReason) {
     EXPECT_NE(refusal.detail.find("Inhibition refused"), std::string::npos) << refusal.detail;
     EXPECT_NE(refusal.detail.find("logind"), std::string::npos) << refusal.detail;
     ASSERT_EQ(desktop.logind.inhibitors.size(), 1u);
-    EXPECT_TRUE(waitFor([&] { return !desktop.logind.isHeld(0); }))
-        << "the lock that was not listed is let go";
+    EXPECT_TRUE(waitFor([&] { return !desktop.logind.isHeld(0); })) << "the lock that was not listed is let go";
 
     // Once logind lists the lock, it holds.
     desktop.logind.hidesLocks = false;

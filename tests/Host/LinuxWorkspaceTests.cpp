@@ -220,7 +220,8 @@ std::vector<std::string> identifiers(const std::vector<host::RunningApplication>
 
 // A private X display that DISPLAY names while the test runs, with a stand-in for the window
 // manager on it (keeping the active window or not); the test skips where Xvfb cannot start.
-template <bool keepsActiveWindow> class OnAPrivateDisplay : public ::testing::Test {
+template <bool keepsActiveWindow>
+class OnAPrivateDisplay : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!server.started())
@@ -338,24 +339,22 @@ TEST(LinuxWorkspaceTest, ReadsTheKeysOfTheEntrysOwnGroupAsDesktopFilesWriteThem)
     const std::string head = "[Desktop Entry]\nType=Application\nExec=no-such-program\n";
     const Case cases[] = {
         {"plain", head + "Name=Probe\nStartupWMClass=ProbeClass\n", "Probe", true},
-        {"blanks around =",
-         "[Desktop Entry]\nType = Application\nName = Probe\nStartupWMClass =  ProbeClass\n", "Probe", true},
-        {"DOS line ends",
-         "[Desktop Entry]\r\nType=Application\r\nName=Probe\r\nStartupWMClass=ProbeClass\r\n", "Probe", true},
+        {"blanks around =", "[Desktop Entry]\nType = Application\nName = Probe\nStartupWMClass =  ProbeClass\n",
+         "Probe", true},
+        {"DOS line ends", "[Desktop Entry]\r\nType=Application\r\nName=Probe\r\nStartupWMClass=ProbeClass\r\n",
+         "Probe", true},
         {"comments and blank lines",
          "# StartupWMClass=Other\n\n[Desktop Entry]\n# Name=Wrong\nType=Application\n\nName=Probe\n"
          "StartupWMClass=ProbeClass\n",
          "Probe", true},
-        {"translated names",
-         head + "Name[vi]=Thăm dò\nName=Probe\nName[de]=Sonde\nStartupWMClass=ProbeClass\n", "Probe", true},
-        {"a key given twice: the last", head + "Name=First\nName=Probe\nStartupWMClass=ProbeClass\n", "Probe",
-         true},
+        {"translated names", head + "Name[vi]=Thăm dò\nName=Probe\nName[de]=Sonde\nStartupWMClass=ProbeClass\n",
+         "Probe", true},
+        {"a key given twice: the last", head + "Name=First\nName=Probe\nStartupWMClass=ProbeClass\n", "Probe", true},
         {"an escaped blank", head + "Name=Probe\\sTool\nStartupWMClass=ProbeClass\n", "Probe Tool", true},
         {"hidden", head + "Name=Probe\nStartupWMClass=ProbeClass\nHidden=true\n", std::nullopt, false},
         {"not hidden", head + "Name=Probe\nStartupWMClass=ProbeClass\nHidden=false\n", "Probe", true},
         {"not offered", head + "Name=Probe\nStartupWMClass=ProbeClass\nNoDisplay=true\n", "Probe", false},
-        {"a link", "[Desktop Entry]\nType=Link\nName=Probe\nStartupWMClass=ProbeClass\n", std::nullopt,
-         false},
+        {"a link", "[Desktop Entry]\nType=Link\nName=Probe\nStartupWMClass=ProbeClass\n", std::nullopt, false},
         {"keys of other groups",
          "[Other]\nStartupWMClass=ProbeClass\n[Desktop Entry]\nType=Application\nName=Probe\n"
          "[Desktop Action new]\nName=Wrong\nStartupWMClass=ProbeClass\n",
@@ -374,8 +373,9 @@ TEST(LinuxWorkspaceTest, ReadsTheKeysOfTheEntrysOwnGroupAsDesktopFilesWriteThem)
         const auto app = workspace.application(50);
         EXPECT_EQ(app ? std::optional(app->localizedName) : std::nullopt, c.running);
         const auto installed = workspace.installedApplications();
-        const bool offered = std::any_of(installed.begin(), installed.end(),
-                                         [](const auto& each) { return each.identifier == "probe"; });
+        const bool offered = std::any_of(installed.begin(), installed.end(), [](const auto& each) {
+            return each.identifier == "probe";
+        });
         EXPECT_EQ(offered, c.offered);
     }
 }
@@ -387,9 +387,8 @@ TEST(LinuxWorkspaceTest, ReadsTheKeysOfTheEntrysOwnGroupAsDesktopFilesWriteThem)
 TEST(LinuxWorkspaceTest, OnlyEntriesTheLaunchersOfferCountAsStartedFromALauncherOfThisSession) {
     FakeDesktop desktop;
     const std::string autostart =
-        desktop.folder
-            .write("autostart/org.example.SettingsDaemon.Power.desktop",
-                   desktopFile("Power management", "daemon", "X-GNOME-Autostart-Phase=Initialization"))
+        desktop.folder.write("autostart/org.example.SettingsDaemon.Power.desktop",
+                             desktopFile("Power management", "daemon", "X-GNOME-Autostart-Phase=Initialization"))
             .string();
     desktop.folder.write("apps/org.example.SettingsDaemon.Power.desktop",
                          desktopFile("Power", "daemon", "NoDisplay=true"));
@@ -400,9 +399,7 @@ TEST(LinuxWorkspaceTest, OnlyEntriesTheLaunchersOfferCountAsStartedFromALauncher
         return std::vector<std::string>{"GIO_LAUNCHED_DESKTOP_FILE=" + file,
                                         "GIO_LAUNCHED_DESKTOP_FILE_PID=" + std::to_string(pid)};
     };
-    const auto appFile = [&](const std::string& name) {
-        return desktop.folder.file("apps/" + name).string();
-    };
+    const auto appFile = [&](const std::string& name) { return desktop.folder.file("apps/" + name).string(); };
     const auto with = [](std::vector<std::string> environment, const std::string& more) {
         environment.push_back(more);
         return environment;
@@ -883,8 +880,7 @@ TEST_F(LinuxWorkspaceOnX11Test, ARealWindowOfAProgramOfTwoEntriesIsTheEntryOfIts
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("DISPLAY"), QString::fromStdString(server.name()));
     term.setProcessEnvironment(environment);
-    term.start(QStringLiteral("xterm"),
-               {QStringLiteral("-e"), QStringLiteral("sleep"), QStringLiteral("60")});
+    term.start(QStringLiteral("xterm"), {QStringLiteral("-e"), QStringLiteral("sleep"), QStringLiteral("60")});
     ASSERT_TRUE(term.waitForStarted(5000));
     const auto pid = static_cast<std::int64_t>(term.processId());
     // Its own top-level window, found by the process it names.
@@ -904,10 +900,9 @@ TEST_F(LinuxWorkspaceOnX11Test, ARealWindowOfAProgramOfTwoEntriesIsTheEntryOfIts
             unsigned long items = 0;
             unsigned long after = 0;
             unsigned char* data = nullptr;
-            if (XGetWindowProperty(display, children[i], pidAtom, 0, 1, False, XA_CARDINAL, &type, &format,
-                                   &items, &after, &data) == Success &&
-                data && items == 1 && format == 32 &&
-                *reinterpret_cast<unsigned long*>(data) == static_cast<unsigned long>(pid))
+            if (XGetWindowProperty(display, children[i], pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &items,
+                                   &after, &data) == Success &&
+                data && items == 1 && format == 32 && *reinterpret_cast<unsigned long*>(data) == static_cast<unsigned long>(pid))
                 found = children[i];
             if (data)
                 XFree(data);
@@ -1060,8 +1055,7 @@ TEST_F(LinuxWorkspaceOnX11Test, WithoutAWindowManagersListTheTopLevelWindowsTell
 
 // Without the window manager's word that it keeps the focused window, no window ever reads as
 // focused: every application would look unused, so activations are not said to be told.
-TEST_F(LinuxWorkspaceOnX11WithoutActiveWindowTest,
-       ActivationsAreToldOnlyWhereTheWindowManagerKeepsTheActiveWindow) {
+TEST_F(LinuxWorkspaceOnX11WithoutActiveWindowTest, ActivationsAreToldOnlyWhereTheWindowManagerKeepsTheActiveWindow) {
     FakeDesktop desktop;
     host::LinuxWorkspace workspace(desktop.files(), [] { return std::nullopt; });
     host::Subscription subscription = workspace.observeActivations([](const host::RunningApplication&) {});
@@ -1085,8 +1079,7 @@ TEST_F(LinuxWorkspaceOnX11WithoutActiveWindowTest,
 // timer where the front is read only from the active window: each change of it is heard, whether
 // the window manager says it keeps it or not (then it stays none). A front read some other way
 // (given here) is not heard, so it must be looked at.
-TEST_F(LinuxWorkspaceOnX11WithoutActiveWindowTest,
-       EveryFrontChangeIsToldWhereTheFrontIsTheWatchedActiveWindow) {
+TEST_F(LinuxWorkspaceOnX11WithoutActiveWindowTest, EveryFrontChangeIsToldWhereTheFrontIsTheWatchedActiveWindow) {
     FakeDesktop desktop;
     desktop.addProcess(10, 1, "editor");
     const Window editor = manager.window(10);

@@ -338,8 +338,8 @@ Subscription LinuxPower::observeLostAssertions(std::function<void(PowerAssertion
 
 std::optional<std::set<QString>> LinuxPower::sessionManagerInhibitors(quint32 wanted) {
     QDBusConnection bus = sessionBus_.get();
-    const QDBusMessage list = QDBusMessage::createMethodCall(
-        sessionManagerService, sessionManagerPath, sessionManagerService, QStringLiteral("GetInhibitors"));
+    const QDBusMessage list = QDBusMessage::createMethodCall(sessionManagerService, sessionManagerPath,
+                                                             sessionManagerService, QStringLiteral("GetInhibitors"));
     const QDBusReply<QList<QDBusObjectPath>> paths = bus.call(list, QDBus::Block, sessionManagerTimeoutMs);
     if (!paths.isValid())
         return std::nullopt;
@@ -478,11 +478,10 @@ std::optional<LinuxPower::Held> LinuxPower::inhibit(PowerAssertionType type, con
     }
 
     if (bus_.get().isConnected()) {
-        QDBusMessage call = QDBusMessage::createMethodCall(logindService, logindPath, logindManager,
-                                                           QStringLiteral("Inhibit"));
+        QDBusMessage call =
+            QDBusMessage::createMethodCall(logindService, logindPath, logindManager, QStringLiteral("Inhibit"));
         call << QStringLiteral("idle") << who << inhibitWhy << QStringLiteral("block");
-        const QDBusReply<QDBusUnixFileDescriptor> reply =
-            bus_.get().call(call, QDBus::Block, inhibitTimeoutMs);
+        const QDBusReply<QDBusUnixFileDescriptor> reply = bus_.get().call(call, QDBus::Block, inhibitTimeoutMs);
         if (reply.isValid() && reply.value().isValid()) {
             // The reply's descriptor closes with the reply; keep a copy of our own for as long as it is held.
             const int descriptor = ::fcntl(reply.value().fileDescriptor(), F_DUPFD_CLOEXEC, 0);
@@ -522,8 +521,8 @@ void LinuxPower::closePortalRequest(const QString& request) {
 void LinuxPower::uninhibitSessionManager(quint32 cookie) {
     if (!sessionBus_.get().isConnected())
         return;
-    QDBusMessage uninhibit = QDBusMessage::createMethodCall(
-        sessionManagerService, sessionManagerPath, sessionManagerService, QStringLiteral("Uninhibit"));
+    QDBusMessage uninhibit = QDBusMessage::createMethodCall(sessionManagerService, sessionManagerPath,
+                                                            sessionManagerService, QStringLiteral("Uninhibit"));
     uninhibit << cookie;
     sessionBus_.get().call(uninhibit, QDBus::Block, sessionManagerTimeoutMs);
 }
@@ -650,17 +649,16 @@ Subscription LinuxPower::observePowerSources(std::function<void()> changed) {
             deviceEventsNotifier_->setEnabled(true);
         updatePolling();
     }
-    return Subscription(
-        [inner = std::make_shared<Subscription>(std::move(inner)), ended = lifetime_.guard([this] {
-            if (--observerCount_ == 0) {
-                poll_->stop();
-                if (deviceEventsNotifier_)
-                    deviceEventsNotifier_->setEnabled(false);
-            }
-        })]() mutable {
-            inner->reset();
-            ended();
-        });
+    return Subscription([inner = std::make_shared<Subscription>(std::move(inner)), ended = lifetime_.guard([this] {
+                             if (--observerCount_ == 0) {
+                                 poll_->stop();
+                                 if (deviceEventsNotifier_)
+                                     deviceEventsNotifier_->setEnabled(false);
+                             }
+                         })]() mutable {
+        inner->reset();
+        ended();
+    });
 }
 
 void LinuxPower::updatePolling() {

@@ -11,13 +11,13 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QLayout>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPersistentModelIndex>
 #include <QPushButton>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
@@ -119,8 +119,8 @@ TEST_F(SystemViewTest, CardsPairIntoRowsWithAFillerForALoneLastCard) {
     stats->lastReading().gpuName = "Graphics";
     host.mainQueue.advance(SystemViewModel::refreshIntervalSeconds);
     host.mainQueue.runUntilIdle();
-    EXPECT_EQ(cardNames(), (std::vector<QString>{"cpuCard", "temperatureCard", "gpuCard", "memoryCard",
-                                                 "diskCard", "networkCard", "uptimeCard", "cardFiller"}));
+    EXPECT_EQ(cardNames(), (std::vector<QString>{"cpuCard", "temperatureCard", "gpuCard", "memoryCard", "diskCard",
+                                                 "networkCard", "uptimeCard", "cardFiller"}));
     EXPECT_EQ(card("gpuCard")->title(), "Graphics");
 }
 
@@ -134,8 +134,7 @@ TEST_F(SystemViewTest, TemperatureCardShowsStateWarningAndSensors) {
     showAndLoad();
     EXPECT_EQ(card("temperatureCard")->trailingText(), "90°C");
     EXPECT_EQ(labelIn("temperatureCard", "thermalState"), "Thermal state: Serious");
-    EXPECT_EQ(labelIn("temperatureCard", "thermalWarning"),
-              "The system is slowing the computer down to cool it.");
+    EXPECT_EQ(labelIn("temperatureCard", "thermalWarning"), "The system is slowing the computer down to cool it.");
     EXPECT_EQ(labelIn("temperatureCard", "sensorCount"), "12 sensors");
     EXPECT_EQ(card("temperatureCard")->findChildren<QLabel*>("sensorName").size(), 8);
     // The sensor list folds out under its label, closed at first.
