@@ -246,8 +246,9 @@ void ProcessesCard::renderRows() {
         empty_->setText(tr("No processes found."));
     else if (reach == host::RunningApplicationsReach::launchedOnly)
         empty_->setText(
-            tr("No apps found among those started from the desktop's launchers. Under Wayland "
-               "Corvella can't see other apps' windows, so apps started another way aren't listed."));
+            tr("No apps found among those started from the desktop's launchers. Corvella can't "
+               "see other apps' windows here (as under Wayland), so apps started another way aren't "
+               "listed."));
     else if (reach == host::RunningApplicationsReach::none)
         empty_->setText(tr("The running apps can't be read on this system."));
     else

@@ -292,7 +292,7 @@ TEST_F(SystemViewTest, AnEmptyListOfAppsSaysWhyWhereTheDesktopHidesSome) {
     const Case cases[] = {
         {host::RunningApplicationsReach::all, "No apps found."},
         {host::RunningApplicationsReach::launchedOnly,
-         "Under Wayland Corvella can't see other apps' windows"},
+         "Corvella can't see other apps' windows here"},
         {host::RunningApplicationsReach::none, "The running apps can't be read on this system."},
     };
     processes->listing = {{300, "bash", 2.0, 10}};
