@@ -207,4 +207,35 @@ TEST(GnomeRunningApplicationsTest, OnWaylandADBusActivatedApplicationRunsWhileIt
     QDBusConnection::disconnectFromBus(bus.name());
 }
 
+// The same with an installed D-Bus-activatable application, started as GNOME's launchers start it:
+// the session bus starts it (gnome-screenshot --gapplication-service) and it is asked to activate.
+TEST(GnomeRunningApplicationsTest, OnWaylandARealDBusActivatedApplicationIsListed) {
+    if (!std::filesystem::exists("/usr/share/applications/org.gnome.Screenshot.desktop") ||
+        !std::filesystem::exists("/usr/bin/gapplication"))
+        GTEST_SKIP() << "GNOME Screenshot (a D-Bus-activatable application) or gapplication is not installed";
+    std::string whyNot;
+    GnomeShellSession* session = GnomeShellSession::shared(GnomeShellSession::Kind::wayland, &whyNot);
+    if (!session)
+        GTEST_SKIP() << whyNot;
+    SessionWorkspace here(*session);
+    QDBusConnection bus = QDBusConnection::connectToBus(session->sessionBusAddress(),
+                                                        QStringLiteral("running-applications-screenshot"));
+    ASSERT_TRUE(bus.isConnected());
+    host::LinuxWorkspace workspace(here.files(), {}, bus);
+    ASSERT_EQ(session->run("gapplication", {"launch", "org.gnome.Screenshot"}).exitCode, 0)
+        << "see " << session->logFile();
+    std::vector<host::RunningApplication> running;
+    const auto listed = [&] {
+        running = workspace.runningApplications();
+        return std::ranges::any_of(running, [](const host::RunningApplication& app) {
+            return app.bundleIdentifier == std::optional<std::string>("org.gnome.Screenshot");
+        });
+    };
+    EXPECT_TRUE(waitFor(listed, 30000)) << describe(running) << "\nsee " << session->logFile();
+    for (const host::RunningApplication& app : running)
+        if (app.bundleIdentifier == std::optional<std::string>("org.gnome.Screenshot"))
+            ::kill(static_cast<pid_t>(app.processIdentifier), SIGTERM);
+    QDBusConnection::disconnectFromBus(bus.name());
+}
+
 } // namespace
