@@ -67,6 +67,13 @@ public:
     virtual Refusal lastRefusal() const = 0;
     // Lets go of an assertion made by `createAssertion`; an unknown identifier is ignored.
     virtual void releaseAssertion(PowerAssertionID id) = 0;
+    // Calls `lost` with an assertion the system was found, after the fact, not to hold (a desktop that
+    // says yes at once and takes the hold seconds later). It is released by then, and `lastRefusal`
+    // says why. Nothing is ever called where every hold is known when it is made.
+    virtual Subscription observeLostAssertions(std::function<void(PowerAssertionID)> lost) {
+        (void)lost;
+        return {};
+    }
 
     // The power sources in the system's order; absent when the system gives no power-source
     // information at all.

@@ -45,6 +45,17 @@ struct InstalledApplication {
     bool operator==(const InstalledApplication&) const = default;
 };
 
+// How much of the running applications the platform lets the program see.
+enum class RunningApplicationsReach {
+    // Every application with a window here, and those the desktop started.
+    all,
+    // Only those the desktop's launchers or its session bus started: other applications' windows
+    // cannot be seen (a Wayland session, whose windows are the compositor's alone).
+    launchedOnly,
+    // None: the processes cannot be read.
+    none,
+};
+
 // The installed applications, the running ones of the user's session, and their comings and goings. Main
 // thread only; every observer is called on the main thread.
 class Workspace {
@@ -61,6 +72,10 @@ public:
     // The running application of a process, when that process is one.
     virtual std::optional<RunningApplication> application(std::int64_t processIdentifier) const = 0;
 
+    // How much of the running applications `runningApplications` can tell of here.
+    virtual RunningApplicationsReach runningApplicationsReach() const {
+        return RunningApplicationsReach::all;
+    }
     // Calls `launched` after an application has started.
     virtual Subscription observeLaunches(ApplicationObserver launched) = 0;
     // Calls `terminated` after an application has ended.

@@ -70,6 +70,18 @@ void KeepAwakeController::start() {
     subscriptions_.push_back(workspace_.observeTerminations(updateOnChange));
     // A wait that stood still while the machine slept is started afresh for the rest of its time.
     subscriptions_.push_back(power_.observeWake([this] { restartEndWait(); }));
+    // A hold the desktop turned out not to keep is gone: say so, and let the next decision try again.
+    subscriptions_.push_back(power_.observeLostAssertions([this](host::PowerAssertionID id) {
+        if (!assertion_ || assertion_->id != id)
+            return;
+        assertion_.reset();
+        const host::Power::Refusal refusal = power_.lastRefusal();
+        dependencies_.log.error(host::LogCategory::keepAwake,
+                                refusal.detail.empty() ? std::string("power assertion lost")
+                                                       : "power assertion lost: " + refusal.detail);
+        setRefusal(refusal.kind);
+        lifetime_.handle().post(dependencies_.mainQueue, [this] { update(); });
+    }));
     // Every settings change leads to one decision, on a later turn of the main queue.
     subscriptions_.push_back(settings_.observe(
         [this] { lifetime_.handle().post(dependencies_.mainQueue, [this] { update(); }); }));

@@ -94,7 +94,8 @@ void StatusBarController::start() {
     statusItem_->setMenu(menu_.get());
 
     hotKeys_ = std::make_unique<HotKeyManager>(
-        HotKeyManager::Dependencies{dependencies_.defaults, dependencies_.globalHotKeys, dependencies_.mainQueue},
+        HotKeyManager::Dependencies{dependencies_.defaults, dependencies_.globalHotKeys,
+                                    dependencies_.mainQueue},
         lifetime_.guard([this](HotKeyAction action) { dispatch(action); }));
     // Shortcuts written into the desktop's settings are taken out again if this process is killed.
     hotKeys_->setDesktopEntriesWritten(features_.ensureWatchdog);
@@ -218,9 +219,10 @@ void StatusBarController::renderIcon() {
     if (mode == MenuBarIconMode::glyph && statusItem_->isNotifierItem()) {
         const QString name = StatusIconPainter::symbolicName(model);
         iconModel_ = std::move(model);
-        if (name != lastIconName_) {
+        if (name != lastIconName_ || desktopScheme_ != lastIconScheme_) {
             statusItem_->setNamedIcon(name, StatusIconPainter::symbolicSvg(*iconModel_));
             lastIconName_ = name;
+            lastIconScheme_ = desktopScheme_;
             lastImage_.reset();
         }
         return;

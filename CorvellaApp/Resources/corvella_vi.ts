@@ -2482,6 +2482,14 @@
         <translation>Không tìm thấy ứng dụng nào.</translation>
     </message>
     <message>
+        <source>No apps found among those started from the desktop&apos;s launchers. Corvella can&apos;t see other apps&apos; windows here (as under Wayland), so apps started another way aren&apos;t listed.</source>
+        <translation>Không tìm thấy ứng dụng nào trong số các ứng dụng được mở từ trình khởi chạy của màn hình nền. Ở đây Corvella không thấy được cửa sổ của các ứng dụng khác (như trong Wayland), nên các ứng dụng được mở theo cách khác không có trong danh sách.</translation>
+    </message>
+    <message>
+        <source>The running apps can&apos;t be read on this system.</source>
+        <translation>Không đọc được các ứng dụng đang chạy trên hệ thống này.</translation>
+    </message>
+    <message>
         <source>Quit…</source>
         <translation>Thoát…</translation>
     </message>

@@ -6,8 +6,10 @@
 
 #include <QApplication>
 #include <QColor>
+#include <QEvent>
 #include <QPalette>
 
+#include <cmath>
 #include <memory>
 #include <optional>
 
@@ -34,8 +36,53 @@ QPalette paletteOf(const QColor& window, const QColor& text, const QColor& base,
     palette.setColor(QPalette::Link, highlight);
     for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
         palette.setColor(QPalette::Disabled, role, disabledText);
+    palette.setColor(QPalette::Active, QPalette::PlaceholderText, ThemePreference::secondaryText(palette));
+    palette.setColor(QPalette::Inactive, QPalette::PlaceholderText, ThemePreference::secondaryText(palette));
     return palette;
 }
+
+// The palette with a readable secondary text colour; unchanged when it has one.
+QPalette withReadableSecondaryText(QPalette palette) {
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        QPalette inGroup = palette;
+        inGroup.setCurrentColorGroup(group);
+        const QColor secondary = ThemePreference::secondaryText(inGroup);
+        if (palette.color(group, QPalette::PlaceholderText) != secondary)
+            palette.setColor(group, QPalette::PlaceholderText, secondary);
+    }
+    return palette;
+}
+
+// Gives the application's palette a readable secondary text colour each time it changes: a theme
+// of the desktop's may change it while the program runs, with a placeholder colour made for
+// another brightness.
+class SecondaryTextKeeper final : public QObject {
+public:
+    using QObject::QObject;
+    static void install() {
+        static SecondaryTextKeeper* keeper = nullptr;
+        if (keeper || !qApp)
+            return;
+        keeper = new SecondaryTextKeeper(qApp);
+        qApp->installEventFilter(keeper);
+        keeper->mend();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == qApp && event->type() == QEvent::ApplicationPaletteChange)
+            mend();
+        return false;
+    }
+
+private:
+    void mend() {
+        const QPalette current = QApplication::palette();
+        const QPalette mended = withReadableSecondaryText(current);
+        if (mended != current)
+            QApplication::setPalette(mended);
+    }
+};
 
 // A palette is dark when its windows are darker than the text on them.
 bool isDark(const QPalette& palette) {
@@ -117,6 +164,7 @@ void ThemePreference::apply(const host::UserDefaults& defaults, host::Appearance
 
 void ThemePreference::apply(ThemePreference choice, host::Appearance& appearance) {
     keepDesktopPalette();
+    SecondaryTextKeeper::install();
     host::Subscription& followed = desktopPreferenceFollowed();
     const unsigned applied = ++themeGeneration();
     switch (choice) {
@@ -152,6 +200,51 @@ QPalette ThemePreference::desktopPalette() {
     if (const std::optional<QPalette>& kept = keptDesktopPalette())
         return *kept;
     return QApplication::palette();
+}
+
+double ThemePreference::contrast(const QColor& a, const QColor& b) {
+    const auto luminance = [](const QColor& color) {
+        const auto channel = [](double value) {
+            return value <= 0.03928 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(color.redF()) + 0.7152 * channel(color.greenF()) +
+               0.0722 * channel(color.blueF());
+    };
+    const double x = luminance(a);
+    const double y = luminance(b);
+    return (std::max(x, y) + 0.05) / (std::min(x, y) + 0.05);
+}
+
+QColor ThemePreference::secondaryText(const QPalette& palette) {
+    constexpr double readable = 4.5;
+    const QColor window = palette.color(QPalette::Window);
+    const QColor base = palette.color(QPalette::Base);
+    const auto readsWell = [&](QColor color) {
+        // A translucent colour is seen over the window.
+        if (color.alphaF() < 1.0) {
+            const double a = color.alphaF();
+            color = QColor::fromRgbF(static_cast<float>(color.redF() * a + window.redF() * (1 - a)),
+                                     static_cast<float>(color.greenF() * a + window.greenF() * (1 - a)),
+                                     static_cast<float>(color.blueF() * a + window.blueF() * (1 - a)));
+        }
+        return contrast(color, window) >= readable && contrast(color, base) >= readable;
+    };
+    const QColor placeholder = palette.color(QPalette::PlaceholderText);
+    if (readsWell(placeholder))
+        return placeholder;
+    // The text colour faded towards the window, a little less each step, until it reads well; the
+    // text colour itself where the palette allows no fading at all.
+    const QColor text = palette.color(QPalette::WindowText);
+    for (int step = 50; step < 100; step += 5) {
+        const double t = step / 100.0;
+        const QColor faded =
+            QColor::fromRgbF(static_cast<float>(text.redF() * t + window.redF() * (1 - t)),
+                             static_cast<float>(text.greenF() * t + window.greenF() * (1 - t)),
+                             static_cast<float>(text.blueF() * t + window.blueF() * (1 - t)));
+        if (readsWell(faded))
+            return faded;
+    }
+    return text;
 }
 
 QPalette ThemePreference::lightPalette() {

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+class QColor;
 class QPalette;
 
 namespace corvella {
@@ -37,6 +38,16 @@ public:
     // none known) the desktop's palette as it is.
     static void apply(const host::UserDefaults& defaults, host::Appearance& appearance);
     static void apply(ThemePreference choice, host::Appearance& appearance);
+
+    // The colour of secondary texts (captions, counts, explanations) on `palette`: its placeholder
+    // colour where that reads well on its windows and fields, else its text colour faded towards
+    // the window only as far as stays readable (a contrast of 4.5:1 where the palette allows).
+    // Every palette the application shows carries it as its placeholder colour, which the views
+    // take for their secondary texts; a palette the desktop changes while the program runs is
+    // given it again.
+    static QColor secondaryText(const QPalette& palette);
+    // The contrast ratio of two colours, from 1 (the same) to 21 (black on white).
+    static double contrast(const QColor& a, const QColor& b);
 
     static QPalette lightPalette();
     static QPalette darkPalette();

@@ -172,6 +172,7 @@ ProcessesCard::ProcessesCard(SystemViewModel& model, ProcessActions& actions, st
     empty_->setObjectName(QStringLiteral("processesEmpty"));
     empty_->setContentsMargins(0, 8, 0, 8);
     empty_->setForegroundRole(QPalette::PlaceholderText);
+    empty_->setWordWrap(true);
     list->addWidget(empty_);
     layout->addLayout(list);
 
@@ -238,7 +239,20 @@ void ProcessesCard::renderRows() {
     rows_->setFixedHeight(std::max(0, count * rows_->verticalHeader()->defaultSectionSize() -
                                           ProcessRowDelegate::dividerHeight));
     rows_->setVisible(count > 0);
-    empty_->setText(showsAll_ ? tr("No processes found.") : tr("No apps found."));
+    // An empty list of apps where the desktop hides some says so, rather than that none run.
+    const host::RunningApplicationsReach reach =
+        showsAll_ || !filter_.isEmpty() ? host::RunningApplicationsReach::all : model_.appsReach();
+    if (showsAll_)
+        empty_->setText(tr("No processes found."));
+    else if (reach == host::RunningApplicationsReach::launchedOnly)
+        empty_->setText(
+            tr("No apps found among those started from the desktop's launchers. Corvella can't "
+               "see other apps' windows here (as under Wayland), so apps started another way aren't "
+               "listed."));
+    else if (reach == host::RunningApplicationsReach::none)
+        empty_->setText(tr("The running apps can't be read on this system."));
+    else
+        empty_->setText(tr("No apps found."));
     empty_->setVisible(count == 0);
 }
 

@@ -82,6 +82,10 @@ public:
     const std::vector<AppUsage>& topApps() const { return topApps_; }
     const std::vector<ProcessUsage>& allProcesses() const { return allProcesses_; }
     bool hasLoadedOnce() const { return hasLoadedOnce_; }
+    // How much of the running applications the desktop lets the model see (asked as it is read).
+    host::RunningApplicationsReach appsReach() const {
+        return dependencies_.workspace.runningApplicationsReach();
+    }
 
 signals:
     void currentChanged();

@@ -44,11 +44,8 @@ void ToolsSectionHeader::makeSecondaryCaption(QLabel& label, bool medium) {
     if (medium)
         font.setWeight(QFont::Medium);
     label.setFont(font);
-    QPalette palette = label.palette();
-    QColor secondary = palette.color(QPalette::WindowText);
-    secondary.setAlphaF(0.6);
-    palette.setColor(QPalette::WindowText, secondary);
-    label.setPalette(palette);
+    // The palette's secondary colour, taken as it is drawn: it follows a change of palette.
+    label.setForegroundRole(QPalette::PlaceholderText);
 }
 
 } // namespace corvella

@@ -10,8 +10,11 @@
 #include "Host/Linux/X11/LinuxEwmhWindows.h"
 
 #include <QCoreApplication>
+#include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDBusReply>
 #include <QDesktopServices>
+#include <QSet>
 #include <QTimer>
 #include <QUrl>
 
@@ -57,6 +60,8 @@ struct DesktopFile {
     // The desktops that alone show the entry, and those that do not show it (";"-separated).
     std::string onlyShowIn;
     std::string notShowIn;
+    // Started over the session bus under its desktop id (DBusActivatable=true).
+    bool dbusActivatable = false;
 };
 
 // The keys of the entry's own group that matter here.
@@ -77,6 +82,7 @@ std::optional<DesktopFile> parseDesktopFile(const std::filesystem::path& path) {
     file.startupWMClass = text("StartupWMClass");
     file.onlyShowIn = text("OnlyShowIn");
     file.notShowIn = text("NotShowIn");
+    file.dbusActivatable = text("DBusActivatable") == "true";
     return file;
 }
 
@@ -380,7 +386,8 @@ void LinuxWorkspace::refreshDesktopIndex() const {
                                         file->noDisplay,
                                         file->startupWMClass,
                                         shownInLaunchers(*file, currentDesktops_),
-                                        execArguments(file->exec)};
+                                        execArguments(file->exec),
+                                        file->dbusActivatable};
             if (auto program = resolveProgram(execProgram(file->exec), files_.searchPath))
                 byExecutable_[*program].push_back(id);
         }
@@ -495,7 +502,7 @@ std::optional<LinuxWorkspace::DesktopEntry> LinuxWorkspace::programEntry(const s
         const auto found = entries_.find(flatpak);
         if (found != entries_.end() && !found->second.id.empty())
             return found->second;
-        return DesktopEntry{flatpak, {}, {}, false, {}, true, {}};
+        return DesktopEntry{flatpak, {}, {}, false, {}, true, {}, false};
     }
     std::error_code error;
     std::string executable = std::filesystem::read_symlink(folder / "exe", error).string();
@@ -600,13 +607,46 @@ LinuxWorkspace::WindowOwnersNow LinuxWorkspace::windowOwnersNow() const {
         windows_ = std::make_unique<LinuxEwmhWindows>();
     if (const auto found = windows_->owners())
         for (const LinuxEwmhWindows::Owner& owner : *found)
-            owners[owner.pid].push_back({owner.instanceName, owner.className});
+            // A desktop background or a panel is the desktop's own shell, not an application.
+            if (!owner.isDesktopElement)
+                owners[owner.pid].push_back({owner.instanceName, owner.className});
+    return owners;
+}
+
+std::map<std::int64_t, LinuxWorkspace::DesktopEntry> LinuxWorkspace::busActivatedNow() const {
+    std::map<std::int64_t, DesktopEntry> owners;
+    // The bus tells this machine's processes only.
+    if (files_.procDirectory != "/proc")
+        return owners;
+    std::vector<const DesktopEntry*> activatable;
+    for (const auto& [id, entry] : entries_)
+        if (!entry.id.empty() && entry.dbusActivatable && entry.shown)
+            activatable.push_back(&entry);
+    if (activatable.empty())
+        return owners;
+    const QDBusConnection bus = sessionBus_ ? *sessionBus_ : QDBusConnection::sessionBus();
+    if (!bus.isConnected() || !bus.interface())
+        return owners;
+    const QDBusReply<QStringList> names = bus.interface()->registeredServiceNames();
+    if (!names.isValid())
+        return owners;
+    const QStringList listed = names.value();
+    const QSet<QString> owned(listed.begin(), listed.end());
+    for (const DesktopEntry* entry : activatable) {
+        const QString name = QString::fromStdString(entry->id);
+        if (!owned.contains(name))
+            continue;
+        const QDBusReply<uint> pid = bus.interface()->servicePid(name);
+        if (pid.isValid() && pid.value() > 0)
+            owners[pid.value()] = *entry;
+    }
     return owners;
 }
 
 std::map<std::int64_t, RunningApplication> LinuxWorkspace::scan() const {
     refreshDesktopIndex();
     const WindowOwnersNow owners = windowOwnersNow();
+    const std::map<std::int64_t, DesktopEntry> busActivated = busActivatedNow();
     struct Process {
         std::int64_t parent;
         std::optional<DesktopEntry> entry;
@@ -635,7 +675,10 @@ std::map<std::int64_t, RunningApplication> LinuxWorkspace::scan() const {
             identified = identify(*pid, key);
         }
         seen[*pid] = identified;
-        processes[*pid] = Process{stat->parent, entryOf(*pid, identified, owners)};
+        const auto onTheBus = busActivated.find(*pid);
+        processes[*pid] =
+            Process{stat->parent, onTheBus != busActivated.end() ? std::optional(onTheBus->second)
+                                                                 : entryOf(*pid, identified, owners)};
     }
     processCache_ = std::move(seen);
 
@@ -665,6 +708,19 @@ std::vector<RunningApplication> LinuxWorkspace::runningApplications() const {
     for (auto& [pid, app] : scan())
         result.push_back(std::move(app));
     return result;
+}
+
+RunningApplicationsReach LinuxWorkspace::runningApplicationsReach() const {
+    std::error_code error;
+    if (!std::filesystem::is_directory(files_.procDirectory, error))
+        return RunningApplicationsReach::none;
+    if (files_.windowOwners)
+        return RunningApplicationsReach::all;
+    if (files_.procDirectory != "/proc")
+        return RunningApplicationsReach::launchedOnly;
+    if (!windows_)
+        windows_ = std::make_unique<LinuxEwmhWindows>();
+    return windows_->isAvailable() ? RunningApplicationsReach::all : RunningApplicationsReach::launchedOnly;
 }
 
 std::optional<RunningApplication> LinuxWorkspace::frontmostApplication() const {

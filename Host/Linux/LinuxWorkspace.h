@@ -66,7 +66,12 @@ struct LinuxWorkspaceFiles {
 //   and not a file elsewhere: the session's autostart daemons carry their autostart entry the same
 //   way, and systemd's `app-<id>@autostart.service` units are theirs. A process whose DISPLAY or
 //   WAYLAND_DISPLAY names another display than this session's was launched by another session; or
-// - it owns a window on this display (the window manager's client list; the window's
+// - it owns the well-known name of a D-Bus-activatable entry (DBusActivatable=true) the
+//   launchers of this desktop offer on the session bus: the name is the desktop id, owned while the
+//   application runs (GNOME's launchers start such applications over the bus, with no launch
+//   variable and no unit of their own); or
+// - it owns a window on this display that is not a desktop background or a panel (those are the
+//   desktop's own shell's) (the window manager's client list; the window's
 //   _NET_WM_PID, else its X client's process), and it can be tied to a desktop entry: FLATPAK_ID in
 //   its environment; its executable, when one desktop file's Exec command resolves to that same
 //   file (of several, the one whose fixed arguments the process was given, the most of them
@@ -114,6 +119,9 @@ public:
     std::vector<InstalledApplication> installedApplications() const override;
     std::optional<InstalledApplication> installedApplication(const std::string& identifier) const override;
     std::vector<RunningApplication> runningApplications() const override;
+    // All where the window manager's list of windows can be read (or window owners are given);
+    // launchers only where it cannot (a Wayland session); none where the processes cannot be read.
+    RunningApplicationsReach runningApplicationsReach() const override;
     std::optional<RunningApplication> frontmostApplication() const override;
     std::optional<RunningApplication> application(std::int64_t processIdentifier) const override;
     Subscription observeLaunches(ApplicationObserver launched) override;
@@ -139,6 +147,8 @@ private:
         bool shown = false;
         // The fixed arguments of its Exec line.
         std::vector<std::string> arguments;
+        // Started over the session bus, where it owns its desktop id as its name while it runs.
+        bool dbusActivatable = false;
     };
     using WindowOwnersNow = std::map<std::int64_t, std::vector<LinuxWorkspaceFiles::WindowClass>>;
     struct Identified {
@@ -175,6 +185,9 @@ private:
     std::optional<DesktopEntry> entryOf(std::int64_t pid, const Identified& identified,
                                         const WindowOwnersNow& owners) const;
     WindowOwnersNow windowOwnersNow() const;
+    // The processes that own the session bus name of a D-Bus-activatable entry the launchers offer,
+    // with that entry.
+    std::map<std::int64_t, DesktopEntry> busActivatedNow() const;
     struct Looked {
         std::optional<DesktopEntry> entry;
         std::int64_t parent = 0;

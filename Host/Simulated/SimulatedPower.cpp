@@ -19,6 +19,16 @@ void SimulatedPower::releaseAssertion(PowerAssertionID id) {
         ++releaseCount_;
 }
 
+Subscription SimulatedPower::observeLostAssertions(std::function<void(PowerAssertionID)> lost) {
+    return lost_.add(std::move(lost));
+}
+
+void SimulatedPower::loseAssertion(PowerAssertionID id) {
+    if (held_.erase(id) == 0)
+        return;
+    lost_.notify(id);
+}
+
 std::optional<std::vector<PowerSourceDescription>> SimulatedPower::powerSources() const {
     return sources_;
 }

@@ -29,6 +29,7 @@ public:
     std::optional<std::int64_t> bootIdentity() const override;
     Subscription observePowerOff(std::function<void()> poweringOff) override;
     Subscription observeWake(std::function<void()> woke) override;
+    Subscription observeLostAssertions(std::function<void(PowerAssertionID)> lost) override;
 
     // The assertions held now, oldest first.
     std::vector<Assertion> heldAssertions() const;
@@ -40,6 +41,9 @@ public:
     void setInternalBattery(double percent, bool onBattery);
     void firePowerOff() const { powerOff_.notify(); }
     void fireWake() const { wake_.notify(); }
+    // The system lets go of a held assertion after the fact, for the reason `refusal` gives, and
+    // tells the observers.
+    void loseAssertion(PowerAssertionID id);
     const ObserverList<>& wakeObservers() const { return wake_; }
     std::size_t powerSourceObserverCount() const { return powerSourceObservers_.size(); }
 
@@ -60,6 +64,7 @@ private:
     ObserverList<> powerSourceObservers_;
     ObserverList<> powerOff_;
     ObserverList<> wake_;
+    ObserverList<PowerAssertionID> lost_;
 };
 
 } // namespace corvella::host

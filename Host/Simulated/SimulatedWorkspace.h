@@ -24,6 +24,7 @@ public:
     bool tellsActivations() const override { return activationsTold; }
     bool tellsEveryFrontChange() const override { return activationsTold || !frontKnown; }
     Subscription observeTellsActivations(std::function<void()> changed) override;
+    RunningApplicationsReach runningApplicationsReach() const override { return reach; }
     // Sets `activationsTold` and tells the observers of it, as a window manager that starts late.
     void tellActivations(bool told);
     // Records the path and answers `revealSucceeds`.
@@ -56,6 +57,8 @@ public:
     bool revealSucceeds = true;
     // False plays a desktop that cannot tell which application is in front.
     bool activationsTold = true;
+    // How much of the running applications this desktop lets the program see.
+    RunningApplicationsReach reach = RunningApplicationsReach::all;
     // False plays a desktop where no application is ever in front (no window manager keeps it).
     bool frontKnown = true;
 

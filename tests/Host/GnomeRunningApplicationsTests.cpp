@@ -10,6 +10,7 @@
 #include "tests/support/ProcessFiles.h"
 #include "tests/support/ScopedEnvironment.h"
 
+#include <QDBusConnection>
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -162,6 +163,79 @@ TEST(GnomeRunningApplicationsTest, OnWaylandTheRunningApplicationsAreThoseTheUse
               << "\n";
     for (const host::RunningApplication& app : running)
         ::kill(static_cast<pid_t>(app.processIdentifier), SIGTERM);
+}
+
+// GNOME's launchers start a D-Bus-activatable application (Text Editor, Files, Terminal) over the
+// session bus: it carries no launch variable and no unit of its own, and under Wayland its window
+// cannot be seen. It runs while it owns its desktop id as its name on the session bus.
+TEST(GnomeRunningApplicationsTest, OnWaylandADBusActivatedApplicationRunsWhileItOwnsItsName) {
+    std::string whyNot;
+    GnomeShellSession* session = GnomeShellSession::shared(GnomeShellSession::Kind::wayland, &whyNot);
+    if (!session)
+        GTEST_SKIP() << whyNot;
+    SessionWorkspace here(*session);
+    {
+        std::ofstream(here.applications / "org.example.Activated.desktop")
+            << "[Desktop Entry]\nType=Application\nName=Activated\nExec=gjs -c 0\nDBusActivatable=true\n";
+    }
+    QDBusConnection bus = QDBusConnection::connectToBus(session->sessionBusAddress(),
+                                                        QStringLiteral("running-applications-activated"));
+    ASSERT_TRUE(bus.isConnected());
+    host::LinuxWorkspace workspace(here.files(), {}, bus);
+    // Not started from a launcher: only the name it owns tells what it is.
+    const auto application = session->launch(
+        "gjs",
+        {"-c", "imports.gi.Gio.bus_own_name(imports.gi.Gio.BusType.SESSION, 'org.example.Activated', 0, "
+               "null, null, null); new imports.gi.GLib.MainLoop(null, false).run();"});
+    ASSERT_TRUE(application);
+    std::vector<host::RunningApplication> running;
+    const auto listed = [&] {
+        running = workspace.runningApplications();
+        return std::ranges::any_of(running, [](const host::RunningApplication& app) {
+            return app.bundleIdentifier == std::optional<std::string>("org.example.Activated");
+        });
+    };
+    ASSERT_TRUE(waitFor(listed, 30000)) << describe(running) << "\nsee " << session->logFile();
+    EXPECT_EQ(workspace.runningApplicationsReach(), host::RunningApplicationsReach::launchedOnly)
+        << "under Wayland other applications' windows cannot be seen";
+
+    // Once it gives its name up (it ends), it is no longer running.
+    for (const host::RunningApplication& app : running)
+        if (app.bundleIdentifier == std::optional<std::string>("org.example.Activated"))
+            ::kill(static_cast<pid_t>(app.processIdentifier), SIGTERM);
+    EXPECT_TRUE(waitFor([&] { return !listed(); }, 10000)) << describe(running);
+    QDBusConnection::disconnectFromBus(bus.name());
+}
+
+// The same with an installed D-Bus-activatable application, started as GNOME's launchers start it:
+// the session bus starts it (gnome-screenshot --gapplication-service) and it is asked to activate.
+TEST(GnomeRunningApplicationsTest, OnWaylandARealDBusActivatedApplicationIsListed) {
+    if (!std::filesystem::exists("/usr/share/applications/org.gnome.Screenshot.desktop") ||
+        !std::filesystem::exists("/usr/bin/gapplication"))
+        GTEST_SKIP() << "GNOME Screenshot (a D-Bus-activatable application) or gapplication is not installed";
+    std::string whyNot;
+    GnomeShellSession* session = GnomeShellSession::shared(GnomeShellSession::Kind::wayland, &whyNot);
+    if (!session)
+        GTEST_SKIP() << whyNot;
+    SessionWorkspace here(*session);
+    QDBusConnection bus = QDBusConnection::connectToBus(session->sessionBusAddress(),
+                                                        QStringLiteral("running-applications-screenshot"));
+    ASSERT_TRUE(bus.isConnected());
+    host::LinuxWorkspace workspace(here.files(), {}, bus);
+    ASSERT_EQ(session->run("gapplication", {"launch", "org.gnome.Screenshot"}).exitCode, 0)
+        << "see " << session->logFile();
+    std::vector<host::RunningApplication> running;
+    const auto listed = [&] {
+        running = workspace.runningApplications();
+        return std::ranges::any_of(running, [](const host::RunningApplication& app) {
+            return app.bundleIdentifier == std::optional<std::string>("org.gnome.Screenshot");
+        });
+    };
+    EXPECT_TRUE(waitFor(listed, 30000)) << describe(running) << "\nsee " << session->logFile();
+    for (const host::RunningApplication& app : running)
+        if (app.bundleIdentifier == std::optional<std::string>("org.gnome.Screenshot"))
+            ::kill(static_cast<pid_t>(app.processIdentifier), SIGTERM);
+    QDBusConnection::disconnectFromBus(bus.name());
 }
 
 } // namespace

@@ -24,6 +24,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,26 @@ QDBusArgument& operator<<(QDBusArgument& argument, const LogindLock& lock) {
 const QDBusArgument& operator>>(const QDBusArgument& argument, LogindLock& lock) {
     argument.beginStructure();
     argument >> lock.what >> lock.who >> lock.why >> lock.mode >> lock.uid >> lock.pid;
+    argument.endStructure();
+    return argument;
+}
+
+// One of PowerDevil's inhibitions as its policy agent lists them: the application and the reason.
+struct PowerDevilInhibition {
+    QString application, reason;
+};
+Q_DECLARE_METATYPE(PowerDevilInhibition)
+
+QDBusArgument& operator<<(QDBusArgument& argument, const PowerDevilInhibition& inhibition) {
+    argument.beginStructure();
+    argument << inhibition.application << inhibition.reason;
+    argument.endStructure();
+    return argument;
+}
+
+const QDBusArgument& operator>>(const QDBusArgument& argument, PowerDevilInhibition& inhibition) {
+    argument.beginStructure();
+    argument >> inhibition.application >> inhibition.reason;
     argument.endStructure();
     return argument;
 }
@@ -177,6 +198,57 @@ public slots:
     bool IsInhibited(uint flags) {
         return std::any_of(held.begin(), held.end(), [flags](const auto& entry) { return (entry.second & flags) != 0; });
     }
+};
+
+// A stand-in for KDE's PowerDevil: its freedesktop Inhibit interface answers at once, and its policy
+// agent lists an inhibition only once it is committed, which the real one does about 5 seconds
+// later (here when the test says so, or never).
+class FakePowerDevil final : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.PowerManagement.Inhibit")
+public:
+    std::vector<QString> calls;
+    // Held by cookie; listed only once committed.
+    std::map<uint, PowerDevilInhibition> held;
+    std::set<uint> committed;
+    bool commits = true;
+    uint nextCookie = 1;
+
+    void commitAll() {
+        if (commits)
+            for (const auto& [cookie, inhibition] : held)
+                committed.insert(cookie);
+    }
+
+public slots:
+    uint Inhibit(const QString& application, const QString& reason) {
+        calls.push_back(QStringLiteral("Inhibit ") + application);
+        held[nextCookie] = {application, reason};
+        return nextCookie++;
+    }
+    void UnInhibit(uint cookie) {
+        calls.push_back(QStringLiteral("UnInhibit ") + QString::number(cookie));
+        held.erase(cookie);
+        committed.erase(cookie);
+    }
+};
+
+class FakePolicyAgent final : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.kde.Solid.PowerManagement.PolicyAgent")
+public:
+    explicit FakePolicyAgent(FakePowerDevil& powerDevil) : powerDevil_(powerDevil) {}
+
+public slots:
+    QList<PowerDevilInhibition> ListInhibitions() {
+        QList<PowerDevilInhibition> listed;
+        for (const uint cookie : powerDevil_.committed)
+            listed.push_back(powerDevil_.held.at(cookie));
+        return listed;
+    }
+
+private:
+    FakePowerDevil& powerDevil_;
 };
 
 // One inhibitor object of the session manager above.
@@ -410,6 +482,8 @@ public:
     DesktopStandIns() {
         qDBusRegisterMetaType<LogindLock>();
         qDBusRegisterMetaType<QList<LogindLock>>();
+        qDBusRegisterMetaType<PowerDevilInhibition>();
+        qDBusRegisterMetaType<QList<PowerDevilInhibition>>();
         if (!buses.isRunning())
             return;
         client = QDBusConnection::connectToBus(buses.system.address(), QStringLiteral("corvella-desk-client"));
@@ -424,7 +498,8 @@ public:
         for (uint cookie = FakeSessionManager::firstCookie;
              cookie < FakeSessionManager::firstCookie + FakeSessionManager::capacity; ++cookie)
             inhibitors.push_back(std::make_unique<FakeInhibitor>(manager, cookie));
-        for (QObject* object : std::initializer_list<QObject*>{&logind, &portal, &request, &manager})
+        for (QObject* object :
+             std::initializer_list<QObject*>{&logind, &portal, &request, &manager, &powerDevil, &policyAgent})
             object->moveToThread(&serviceThread);
         for (const auto& inhibitor : inhibitors)
             inhibitor->moveToThread(&serviceThread);
@@ -436,7 +511,11 @@ public:
                                               QDBusConnection::ExportAllSlots) &&
                 sessionService.registerObject(FakePortal::requestPath, &request, QDBusConnection::ExportAllSlots) &&
                 sessionService.registerObject(QStringLiteral("/org/gnome/SessionManager"), &manager,
-                                              QDBusConnection::ExportAllSlots);
+                                              QDBusConnection::ExportAllSlots) &&
+                sessionService.registerObject(QStringLiteral("/org/freedesktop/PowerManagement/Inhibit"),
+                                              &powerDevil, QDBusConnection::ExportAllSlots) &&
+                sessionService.registerObject(QStringLiteral("/org/kde/Solid/PowerManagement/PolicyAgent"),
+                                              &policyAgent, QDBusConnection::ExportAllSlots);
         for (std::size_t i = 0; i < inhibitors.size(); ++i)
             ready = ready && sessionService.registerObject(
                                  FakeSessionManager::inhibitorPath(FakeSessionManager::firstCookie +
@@ -464,6 +543,14 @@ public:
         set(sessionService, "org.freedesktop.portal.Desktop", portalThere);
         set(sessionService, "org.gnome.SessionManager", managerThere);
     }
+    void offerPowerDevil(bool there) {
+        for (const char* name : {"org.freedesktop.PowerManagement", "org.kde.Solid.PowerManagement"}) {
+            if (there)
+                sessionService.registerService(QString::fromLatin1(name));
+            else
+                sessionService.unregisterService(QString::fromLatin1(name));
+        }
+    }
 
     test::PrivateBusPair buses;
     QDBusConnection client{QString()};
@@ -475,6 +562,8 @@ public:
     FakePortal portal;
     FakePortalRequest request;
     FakeSessionManager manager;
+    FakePowerDevil powerDevil;
+    FakePolicyAgent policyAgent{powerDevil};
     std::vector<std::unique_ptr<FakeInhibitor>> inhibitors;
     bool ready = false;
 };
@@ -505,8 +594,9 @@ TEST(LinuxPowerTest, TheFirstDesktopInhibitorThatAnswersHoldsTheAssertion) {
             power.releaseAssertion(*id);
             EXPECT_TRUE(desktop.manager.held.empty());
         }
-        // Both kinds ask the portal to keep the session from going idle, never to refuse a suspend.
-        EXPECT_EQ(desktop.portal.flags, (std::vector<uint>{8, 8}));
+        // Each kind asks for what it says: letting the display sleep holds off suspending only (4);
+        // keeping it on also keeps the session from going idle (8), so it neither blanks nor locks.
+        EXPECT_EQ(desktop.portal.flags, (std::vector<uint>{4, 12}));
         EXPECT_FALSE(desktop.portal.reasons.at(0).isEmpty());
         EXPECT_EQ(desktop.request.closes, 2);
         // No screen saver service answers here: the X server's own is held off for the display.
@@ -518,7 +608,7 @@ TEST(LinuxPowerTest, TheFirstDesktopInhibitorThatAnswersHoldsTheAssertion) {
         ASSERT_TRUE(id);
         EXPECT_EQ(power.inhibitorOf(*id), host::LinuxPower::Inhibitor::sessionManager);
         power.releaseAssertion(*id);
-        EXPECT_EQ(desktop.manager.calls, (std::vector<QString>{QStringLiteral("Inhibit Corvella Keep Awake 8"),
+        EXPECT_EQ(desktop.manager.calls, (std::vector<QString>{QStringLiteral("Inhibit Corvella Keep Awake 4"),
                                                                QStringLiteral("Uninhibit 7")}));
         EXPECT_TRUE(desktop.logind.inhibitors.empty()) << "logind is not asked while the desktop answers";
 
@@ -553,13 +643,61 @@ TEST(LinuxPowerTest, APortalThatHoldsNothingIsPassedOverForTheSessionManager) {
         ASSERT_TRUE(id);
         EXPECT_EQ(power.inhibitorOf(*id), host::LinuxPower::Inhibitor::sessionManager);
         ASSERT_EQ(desktop.manager.held.size(), 1u);
-        EXPECT_EQ(desktop.manager.held.begin()->second, 8u);
+        EXPECT_EQ(desktop.manager.held.begin()->second, 4u);
         power.releaseAssertion(*id);
         EXPECT_TRUE(desktop.manager.held.empty());
     }
     EXPECT_EQ(desktop.portal.flags.size(), 1u) << "a portal that held nothing is not asked again";
     EXPECT_EQ(desktop.request.closes, 1) << "its empty request is closed";
     EXPECT_TRUE(desktop.logind.inhibitors.empty());
+}
+
+// On KDE the hold is PowerDevil's, under our own name, and it counts once PowerDevil lists it; a
+// PowerDevil that never lists it loses the hold, which is told, and the next hold goes elsewhere.
+TEST(LinuxPowerTest, OnKdePowerDevilHoldsItUnderOurNameAndAHoldItNeverListsIsLost) {
+    DesktopStandIns desktop;
+    if (!desktop.buses.isRunning())
+        GTEST_SKIP() << "dbus-daemon is not available";
+    ASSERT_TRUE(desktop.ready);
+    desktop.offer(true, true, true);
+    desktop.offerPowerDevil(true);
+
+    host::LinuxPowerFiles files;
+    files.powerDevilPatienceSeconds = 1.5;
+    host::LinuxPower power(desktop.client, files, desktop.sessionClient);
+    std::vector<host::PowerAssertionID> lost;
+    host::Subscription watch =
+        power.observeLostAssertions([&](host::PowerAssertionID id) { lost.push_back(id); });
+    using Type = host::PowerAssertionType;
+
+    const auto id = power.createAssertion(Type::preventUserIdleSystemSleep, "Corvella Keep Awake");
+    ASSERT_TRUE(id);
+    EXPECT_EQ(power.inhibitorOf(*id), host::LinuxPower::Inhibitor::powerDevil);
+    EXPECT_EQ(desktop.powerDevil.calls,
+              (std::vector<QString>{QStringLiteral("Inhibit Corvella Keep Awake")}));
+    EXPECT_TRUE(desktop.portal.flags.empty()) << "the portal's unnamed hold is not asked for";
+    QMetaObject::invokeMethod(
+        &desktop.powerDevil, [&] { desktop.powerDevil.commitAll(); }, Qt::BlockingQueuedConnection);
+    QTest::qWait(2500);
+    EXPECT_TRUE(lost.empty()) << "listed within its patience, it holds";
+    EXPECT_EQ(power.inhibitorOf(*id), host::LinuxPower::Inhibitor::powerDevil);
+    power.releaseAssertion(*id);
+    EXPECT_EQ(desktop.powerDevil.calls.back(), QStringLiteral("UnInhibit 1"));
+
+    // A PowerDevil that says yes and never lists the hold.
+    desktop.powerDevil.commits = false;
+    const auto unlisted = power.createAssertion(Type::preventUserIdleSystemSleep, "Corvella Keep Awake");
+    ASSERT_TRUE(unlisted);
+    ASSERT_TRUE(waitFor([&] { return !lost.empty(); }, 5000));
+    EXPECT_EQ(lost, (std::vector<host::PowerAssertionID>{*unlisted}));
+    EXPECT_FALSE(power.inhibitorOf(*unlisted)) << "a lost hold is let go";
+    EXPECT_TRUE(desktop.powerDevil.held.empty());
+    EXPECT_EQ(power.lastRefusal().kind, host::PowerRefusal::refused);
+    EXPECT_NE(power.lastRefusal().detail.find("PowerDevil"), std::string::npos);
+    const auto next = power.createAssertion(Type::preventUserIdleSystemSleep, "Corvella Keep Awake");
+    ASSERT_TRUE(next);
+    EXPECT_EQ(power.inhibitorOf(*next), host::LinuxPower::Inhibitor::portal)
+        << "PowerDevil is not asked again";
 }
 
 // Where every way refuses or holds nothing, the assertion is refused and says why; a service that

@@ -820,6 +820,48 @@ TEST_F(LinuxWorkspaceOnX11Test, AWindowThatNamesNoProcessIsItsClientsAndItsClass
     EXPECT_EQ(active.process(), self);
 }
 
+// A desktop's own shell draws its background and its panels as windows of the window manager's list
+// (Plasma's shell matches its own installed entry): those are the desktop, not an application.
+TEST_F(LinuxWorkspaceOnX11Test, ThePanelsAndTheDesktopBackgroundAreNoApplications) {
+    test::TemporaryDirectory folder;
+    folder.write("applications/org.example.Shell.desktop",
+                 desktopFile("Shell", "/nonexistent/shell", "StartupWMClass=ShellTest\nNoDisplay=true"));
+    host::LinuxWorkspaceFiles files;
+    files.applicationDirectories = {folder.file("applications")};
+    host::LinuxWorkspace workspace(files);
+    const auto self = static_cast<std::int64_t>(::getpid());
+
+    Display* display = manager.display();
+    const char names[] = "shell-test\0ShellTest";
+    const Atom typeAtom = XInternAtom(display, "_NET_WM_WINDOW_TYPE", False);
+    std::vector<Window> windows;
+    for (const char* type : {"_NET_WM_WINDOW_TYPE_DESKTOP", "_NET_WM_WINDOW_TYPE_DOCK"}) {
+        const Window window = manager.window(std::nullopt, true);
+        XChangeProperty(display, window, XA_WM_CLASS, XA_STRING, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(names), sizeof names);
+        const Atom kind = XInternAtom(display, type, False);
+        XChangeProperty(display, window, typeAtom, XA_ATOM, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(&kind), 1);
+        windows.push_back(window);
+    }
+    XSync(display, False);
+    manager.manage(windows);
+    EXPECT_FALSE(workspace.application(self));
+    const auto running = workspace.runningApplications();
+    EXPECT_TRUE(std::none_of(running.begin(), running.end(), [](const host::RunningApplication& app) {
+        return app.bundleIdentifier == std::optional<std::string>("org.example.Shell");
+    }));
+
+    // A normal window of the same program is an application's.
+    const Window dialog = manager.window(std::nullopt, true);
+    XChangeProperty(display, dialog, XA_WM_CLASS, XA_STRING, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(names), sizeof names);
+    XSync(display, False);
+    windows.push_back(dialog);
+    manager.manage(windows);
+    EXPECT_EQ(workspace.application(self), (host::RunningApplication{self, "org.example.Shell", "Shell"}));
+}
+
 // A real X client that names its process on its window (xterm, as any toolkit's window does), of a
 // program two installed entries run with other arguments: it is the entry its arguments name, from
 // the moment the window manager lists its window.

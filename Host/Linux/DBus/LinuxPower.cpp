@@ -46,15 +46,31 @@ const QString portalInhibit = QStringLiteral("org.freedesktop.portal.Inhibit");
 const QString portalRequest = QStringLiteral("org.freedesktop.portal.Request");
 // The portal may be started on demand by the first call.
 constexpr int portalTimeoutMs = 5000;
+// KDE's power management (PowerDevil): its freedesktop Inhibit interface holds off suspending under
+// our own name, and its policy agent lists the inhibitions it holds, each about 5 seconds after it
+// was asked for.
+const QString powerDevilService = QStringLiteral("org.freedesktop.PowerManagement");
+const QString powerDevilInhibitPath = QStringLiteral("/org/freedesktop/PowerManagement/Inhibit");
+const QString powerDevilInhibit = QStringLiteral("org.freedesktop.PowerManagement.Inhibit");
+const QString policyAgentService = QStringLiteral("org.kde.Solid.PowerManagement");
+const QString policyAgentPath = QStringLiteral("/org/kde/Solid/PowerManagement/PolicyAgent");
+const QString policyAgent = QStringLiteral("org.kde.Solid.PowerManagement.PolicyAgent");
+constexpr int powerDevilTimeoutMs = 2000;
+constexpr int powerDevilCheckMs = 500;
 const QString sessionManagerService = QStringLiteral("org.gnome.SessionManager");
 const QString sessionManagerPath = QStringLiteral("/org/gnome/SessionManager");
 const QString sessionManagerInhibitor = QStringLiteral("org.gnome.SessionManager.Inhibitor");
 // How long the portal's desktop back end is given to pass an inhibition on to the session manager.
 constexpr int portalPatienceMs = 1500;
 constexpr int sessionManagerTimeoutMs = 2000;
-// The inhibit flag of the portal and of the session manager that keeps the session from being
-// marked idle: no automatic suspend, no blanking (4 would refuse suspending altogether).
+// The inhibit flags of the portal and of the session manager: 4 holds off suspending (the automatic
+// suspend of an idle session), 8 keeps the session from being marked idle, so the screen neither
+// blanks nor locks. An assertion holds only what its kind says.
+constexpr quint32 suspendFlag = 4;
 constexpr quint32 idleFlag = 8;
+constexpr quint32 inhibitFlags(PowerAssertionType type) {
+    return type == PowerAssertionType::preventUserIdleDisplaySleep ? suspendFlag | idleFlag : suspendFlag;
+}
 
 // The first line of a small file, without its line end; absent when it cannot be read.
 std::optional<std::string> firstLine(const std::filesystem::path& path) {
@@ -204,6 +220,7 @@ LinuxPower::~LinuxPower() {
         ::close(deviceEvents_);
     delete poll_;
     delete screenSaverResets_;
+    delete powerDevilChecks_;
 }
 
 bool LinuxPowerFiles::resetX11ScreenSaver() {
@@ -246,39 +263,105 @@ std::string describe(const char* way, const QDBusError& error) {
 
 } // namespace
 
-bool LinuxPower::sessionManagerIsThere() {
+bool LinuxPower::serviceIsThere(const QString& service) {
     QDBusConnection bus = sessionBus_.get();
     if (!bus.isConnected() || !bus.interface())
         return false;
-    const QDBusReply<bool> registered = bus.interface()->isServiceRegistered(sessionManagerService);
+    const QDBusReply<bool> registered = bus.interface()->isServiceRegistered(service);
     return registered.isValid() && registered.value();
 }
 
-std::optional<std::set<QString>> LinuxPower::sessionManagerIdleInhibitors() {
+std::optional<bool> LinuxPower::powerDevilLists(const QString& who) {
+    const QDBusMessage list = QDBusMessage::createMethodCall(policyAgentService, policyAgentPath, policyAgent,
+                                                             QStringLiteral("ListInhibitions"));
+    const QDBusMessage reply = sessionBus_.get().call(list, QDBus::Block, powerDevilTimeoutMs);
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty() ||
+        !reply.arguments().at(0).canConvert<QDBusArgument>())
+        return std::nullopt;
+    const QDBusArgument inhibitions = reply.arguments().at(0).value<QDBusArgument>();
+    if (inhibitions.currentSignature() != QStringLiteral("a(ss)"))
+        return std::nullopt;
+    bool found = false;
+    inhibitions.beginArray();
+    while (!inhibitions.atEnd()) {
+        QString application, reason;
+        inhibitions.beginStructure();
+        inhibitions >> application >> reason;
+        inhibitions.endStructure();
+        found = found || application == who;
+    }
+    inhibitions.endArray();
+    return found;
+}
+
+void LinuxPower::checkPowerDevilHolds() {
+    std::vector<PowerAssertionID> lost;
+    bool waiting = false;
+    const auto now = std::chrono::steady_clock::now();
+    for (auto& [id, held] : held_) {
+        if (held.inhibitor != Inhibitor::powerDevil || !held.confirmBy)
+            continue;
+        const std::optional<bool> listed = powerDevilLists(held.name);
+        // A list that cannot be read leaves PowerDevil's yes as the answer.
+        if (!listed || *listed)
+            held.confirmBy.reset();
+        else if (now >= *held.confirmBy)
+            lost.push_back(id);
+        else
+            waiting = true;
+    }
+    if (!waiting && powerDevilChecks_)
+        powerDevilChecks_->stop();
+    for (const PowerAssertionID id : lost) {
+        releaseAssertion(id);
+        // It will not do better next time in this session: the next hold goes to the next way.
+        powerDevilHoldsNothing_ = true;
+        refusal_.kind = PowerRefusal::refused;
+        refusal_.detail = "PowerDevil: answered, but lists no inhibition of ours";
+        lostObservers_.notify(id);
+    }
+}
+
+void LinuxPower::followPowerDevilHolds() {
+    if (!powerDevilChecks_) {
+        powerDevilChecks_ = new QTimer();
+        powerDevilChecks_->setInterval(powerDevilCheckMs);
+        QObject::connect(powerDevilChecks_, &QTimer::timeout, [this] { checkPowerDevilHolds(); });
+    }
+    if (!powerDevilChecks_->isActive())
+        powerDevilChecks_->start();
+}
+
+Subscription LinuxPower::observeLostAssertions(std::function<void(PowerAssertionID)> lost) {
+    return lostObservers_.add(std::move(lost));
+}
+
+std::optional<std::set<QString>> LinuxPower::sessionManagerInhibitors(quint32 wanted) {
     QDBusConnection bus = sessionBus_.get();
     const QDBusMessage list = QDBusMessage::createMethodCall(sessionManagerService, sessionManagerPath,
                                                              sessionManagerService, QStringLiteral("GetInhibitors"));
     const QDBusReply<QList<QDBusObjectPath>> paths = bus.call(list, QDBus::Block, sessionManagerTimeoutMs);
     if (!paths.isValid())
         return std::nullopt;
-    std::set<QString> idle;
+    std::set<QString> holding;
     for (const QDBusObjectPath& path : paths.value()) {
         const QDBusMessage flags = QDBusMessage::createMethodCall(
             sessionManagerService, path.path(), sessionManagerInhibitor, QStringLiteral("GetFlags"));
         const QDBusReply<quint32> reply = bus.call(flags, QDBus::Block, sessionManagerTimeoutMs);
-        if (reply.isValid() && (reply.value() & idleFlag) != 0)
-            idle.insert(path.path());
+        if (reply.isValid() && (reply.value() & wanted) == wanted)
+            holding.insert(path.path());
     }
-    return idle;
+    return holding;
 }
 
-bool LinuxPower::sessionManagerGained(const std::optional<std::set<QString>>& before, int patienceMs) {
+bool LinuxPower::sessionManagerGained(const std::optional<std::set<QString>>& before, quint32 wanted,
+                                      int patienceMs) {
     // Without a list to compare with, the service's yes is all there is to go by.
     if (!before)
         return true;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(patienceMs);
     for (;;) {
-        const std::optional<std::set<QString>> now = sessionManagerIdleInhibitors();
+        const std::optional<std::set<QString>> now = sessionManagerInhibitors(wanted);
         if (!now)
             return true;
         if (std::any_of(now->begin(), now->end(), [&](const QString& path) { return !before->count(path); }))
@@ -315,8 +398,9 @@ std::optional<bool> LinuxPower::logindListsOurIdleLock(const QString& who) {
     return found;
 }
 
-std::optional<LinuxPower::Held> LinuxPower::inhibitIdle(const std::string& name) {
+std::optional<LinuxPower::Held> LinuxPower::inhibit(PowerAssertionType type, const std::string& name) {
     const QString who = QString::fromStdString(name);
+    const quint32 flags = inhibitFlags(type);
     std::vector<std::string> refusals;
     bool anyAnswered = false;
     auto refuse = [&](std::string why, bool serviceAnswered) {
@@ -324,21 +408,40 @@ std::optional<LinuxPower::Held> LinuxPower::inhibitIdle(const std::string& name)
         anyAnswered = anyAnswered || serviceAnswered;
     };
 
+    if (sessionBus_.get().isConnected() && !powerDevilHoldsNothing_ && serviceIsThere(policyAgentService)) {
+        // On KDE the portal's hold reaches PowerDevil without any name: ask PowerDevil under ours.
+        QDBusMessage call = QDBusMessage::createMethodCall(powerDevilService, powerDevilInhibitPath,
+                                                           powerDevilInhibit, QStringLiteral("Inhibit"));
+        call << who << inhibitWhy;
+        const QDBusReply<quint32> cookie = sessionBus_.get().call(call, QDBus::Block, powerDevilTimeoutMs);
+        if (cookie.isValid()) {
+            Held held;
+            held.inhibitor = Inhibitor::powerDevil;
+            held.powerDevilCookie = cookie.value();
+            held.name = who;
+            held.confirmBy =
+                std::chrono::steady_clock::now() +
+                std::chrono::milliseconds(static_cast<int>(files_.powerDevilPatienceSeconds * 1000));
+            return held;
+        }
+        refuse(describe("PowerDevil", cookie.error()), answered(cookie.error()));
+    }
+
     if (sessionBus_.get().isConnected()) {
         // GNOME's session manager is where the portal and our own call both end up there; its list
         // of inhibitors tells whether a hold took.
-        const bool gnome = sessionManagerIsThere();
+        const bool gnome = serviceIsThere(sessionManagerService);
         if (!portalHoldsNothing_) {
             const std::optional<std::set<QString>> before =
-                gnome ? sessionManagerIdleInhibitors() : std::nullopt;
+                gnome ? sessionManagerInhibitors(flags) : std::nullopt;
             QDBusMessage portal = QDBusMessage::createMethodCall(portalService, portalPath, portalInhibit,
                                                                  QStringLiteral("Inhibit"));
-            portal << QString() << idleFlag << QVariantMap{{QStringLiteral("reason"), inhibitWhy}};
+            portal << QString() << flags << QVariantMap{{QStringLiteral("reason"), inhibitWhy}};
             const QDBusReply<QDBusObjectPath> request =
                 sessionBus_.get().call(portal, QDBus::Block, portalTimeoutMs);
             if (request.isValid() && !request.value().path().isEmpty()) {
                 // The portal answers before its desktop's back end has done the work.
-                if (sessionManagerGained(before, portalPatienceMs)) {
+                if (sessionManagerGained(before, flags, portalPatienceMs)) {
                     Held held;
                     held.inhibitor = Inhibitor::portal;
                     held.portalRequest = request.value().path();
@@ -353,14 +456,15 @@ std::optional<LinuxPower::Held> LinuxPower::inhibitIdle(const std::string& name)
             }
         }
 
-        const std::optional<std::set<QString>> before = gnome ? sessionManagerIdleInhibitors() : std::nullopt;
+        const std::optional<std::set<QString>> before =
+            gnome ? sessionManagerInhibitors(flags) : std::nullopt;
         QDBusMessage manager = QDBusMessage::createMethodCall(
             sessionManagerService, sessionManagerPath, sessionManagerService, QStringLiteral("Inhibit"));
-        manager << who << quint32(0) << inhibitWhy << idleFlag;
+        manager << who << quint32(0) << inhibitWhy << flags;
         const QDBusReply<quint32> cookie =
             sessionBus_.get().call(manager, QDBus::Block, sessionManagerTimeoutMs);
         if (cookie.isValid()) {
-            if (sessionManagerGained(before, 0)) {
+            if (sessionManagerGained(before, flags, 0)) {
                 Held held;
                 held.inhibitor = Inhibitor::sessionManager;
                 held.sessionManagerCookie = cookie.value();
@@ -459,7 +563,7 @@ void LinuxPower::updateScreenSaverResets() {
 
 std::optional<PowerAssertionID> LinuxPower::createAssertion(PowerAssertionType type,
                                                             const std::string& name) {
-    std::optional<Held> held = inhibitIdle(name);
+    std::optional<Held> held = inhibit(type, name);
     if (!held)
         return std::nullopt;
     if (type == PowerAssertionType::preventUserIdleDisplaySleep)
@@ -467,6 +571,8 @@ std::optional<PowerAssertionID> LinuxPower::createAssertion(PowerAssertionType t
     const PowerAssertionID id = nextID_++;
     held_[id] = *held;
     updateScreenSaverResets();
+    if (held->confirmBy)
+        followPowerDevilHolds();
     return id;
 }
 
@@ -476,6 +582,14 @@ void LinuxPower::releaseAssertion(PowerAssertionID id) {
         return;
     const Held& held = found->second;
     switch (held.inhibitor) {
+    case Inhibitor::powerDevil:
+        if (sessionBus_.get().isConnected()) {
+            QDBusMessage uninhibit = QDBusMessage::createMethodCall(
+                powerDevilService, powerDevilInhibitPath, powerDevilInhibit, QStringLiteral("UnInhibit"));
+            uninhibit << held.powerDevilCookie;
+            sessionBus_.get().call(uninhibit, QDBus::Block, powerDevilTimeoutMs);
+        }
+        break;
     case Inhibitor::portal:
         closePortalRequest(held.portalRequest);
         break;

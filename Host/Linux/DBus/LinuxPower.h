@@ -10,6 +10,7 @@
 #include <QDBusMessage>
 #include <QObject>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -47,6 +48,8 @@ struct LinuxPowerFiles {
     std::function<bool()> resetScreenSaver = resetX11ScreenSaver;
     // How often that is repeated while a display must stay on and no screen saver service holds it.
     double screenSaverResetSeconds = 30.0;
+    // How long KDE's PowerDevil is given to list a hold it said yes to (it takes about 5 seconds).
+    double powerDevilPatienceSeconds = 12.0;
 
     static bool resetX11ScreenSaver();
 };
@@ -72,21 +75,28 @@ public slots:
 } // namespace detail
 
 // Power management through the desktop's inhibitors. An assertion keeps the machine from going to
-// sleep when the user is idle, and never stops a suspend the user asks for: the first of these that
-// answers holds it,
-// 1. the desktop portal's org.freedesktop.portal.Inhibit on the session bus, flag 8 (idle), held
-//    until its request object is closed;
-// 2. the session manager's org.gnome.SessionManager.Inhibit, flag 8 (idle), held until Uninhibit
+// sleep when the user is idle: the first of these that answers holds it,
+// 1. on KDE, PowerDevil's org.freedesktop.PowerManagement.Inhibit on the session bus, under the
+//    assertion's name (the portal's hold would reach PowerDevil without any), held until UnInhibit
 //    with its cookie;
-// 3. a systemd-logind "idle" inhibitor lock in "block" mode on the system bus, held by the
+// 2. the desktop portal's org.freedesktop.portal.Inhibit on the session bus, held until its request
+//    object is closed;
+// 3. the session manager's org.gnome.SessionManager.Inhibit, held until Uninhibit with its cookie;
+// 4. a systemd-logind "idle" inhibitor lock in "block" mode on the system bus, held by the
 //    descriptor logind returns and released by closing it.
+// The portal and the session manager are asked for what the assertion's kind says: one that lets
+// the display sleep holds off suspending (flag 4) and nothing else, so the screen still blanks and
+// locks on its schedule; one that keeps the display on also keeps the session from going idle (8).
 // logind's "sleep" lock is never taken: in block mode it refuses the suspend the user asks for.
 // An assertion that keeps the display on also asks the desktop's screen saver on the session bus
 // not to blank the screen (org.freedesktop.ScreenSaver.Inhibit) and, where none answers, holds
 // off the X server's own screen saver by resetting it every 30 seconds. A yes is not taken on
 // trust where the desktop can tell whether the hold took: GNOME's session manager must then list a
-// new idle inhibitor (its portal back end passes no application id, which the session manager
-// refuses, after the portal has already answered), and logind must list our idle lock. A way that
+// new inhibitor of those flags (its portal back end passes no application id, which the session
+// manager refuses, after the portal has already answered), and logind must list our idle lock.
+// PowerDevil lists a hold in its policy agent's ListInhibitions only about 5 seconds after its yes:
+// a hold it has not listed within 12 seconds is let go and told through `observeLostAssertions`,
+// and PowerDevil is not asked again. A way that
 // holds nothing is let go and the next one is asked; when none holds, the assertion is refused
 // and `lastRefusal` says why. Power sources come from /sys/class/power_supply (batteries only),
 // read again while observed whenever the kernel announces a power-supply device event (a supply
@@ -113,7 +123,8 @@ public:
     Subscription observeWake(std::function<void()> woke) override;
 
     // How an assertion is held.
-    enum class Inhibitor { portal, sessionManager, logind };
+    enum class Inhibitor { powerDevil, portal, sessionManager, logind };
+    Subscription observeLostAssertions(std::function<void(PowerAssertionID)> lost) override;
     // Which one holds the assertion `id`; absent when it is not held.
     std::optional<Inhibitor> inhibitorOf(PowerAssertionID id) const;
 
@@ -126,22 +137,32 @@ private:
 
     struct Held {
         Inhibitor inhibitor = Inhibitor::logind;
+        quint32 powerDevilCookie = 0; // PowerDevil's inhibition
+        QString name;                 // the name it was asked for under
+        // Until when PowerDevil may take to list it; absent once it is listed.
+        std::optional<std::chrono::steady_clock::time_point> confirmBy;
         QString portalRequest;                    // the portal's request object
         quint32 sessionManagerCookie = 0;         // the session manager's inhibition
         int descriptor = -1;                      // logind's lock
         std::optional<quint32> screenSaverCookie; // the screen saver's inhibition, if any
         bool resetsScreenSaver = false;           // the X server's screen saver is held off
     };
-    std::optional<Held> inhibitIdle(const std::string& name);
+    std::optional<Held> inhibit(PowerAssertionType type, const std::string& name);
     void closePortalRequest(const QString& request);
     void uninhibitSessionManager(quint32 cookie);
-    bool sessionManagerIsThere();
-    // The GNOME session manager's inhibitors that keep the session from going idle; absent when it
+    bool serviceIsThere(const QString& service);
+    // Whether PowerDevil lists an inhibition under `who`; absent when it does not tell.
+    std::optional<bool> powerDevilLists(const QString& who);
+    // Looks whether PowerDevil lists the holds it has not listed yet, while there are any; a hold it
+    // has not listed within its patience is let go and told as lost.
+    void followPowerDevilHolds();
+    void checkPowerDevilHolds();
+    // The GNOME session manager's inhibitors that hold at least the `wanted` flags; absent when it
     // does not tell.
-    std::optional<std::set<QString>> sessionManagerIdleInhibitors();
-    // Whether an idle inhibitor not in `before` appears within `patienceMs`; true when there is
+    std::optional<std::set<QString>> sessionManagerInhibitors(quint32 wanted);
+    // Whether such an inhibitor not in `before` appears within `patienceMs`; true when there is
     // nothing to compare with.
-    bool sessionManagerGained(const std::optional<std::set<QString>>& before, int patienceMs);
+    bool sessionManagerGained(const std::optional<std::set<QString>>& before, quint32 wanted, int patienceMs);
     // Whether logind lists an idle lock of this process under `who`; absent when it does not tell.
     std::optional<bool> logindListsOurIdleLock(const QString& who);
     void holdScreenOn(Held& held, const std::string& name);
@@ -154,6 +175,10 @@ private:
     Refusal refusal_;
     // The portal said yes and held nothing once: not asked again.
     bool portalHoldsNothing_ = false;
+    // The same for PowerDevil.
+    bool powerDevilHoldsNothing_ = false;
+    QTimer* powerDevilChecks_ = nullptr;
+    ObserverList<PowerAssertionID> lostObservers_;
     PowerAssertionID nextID_ = 1;
     std::unique_ptr<detail::LogindSignals> signals_;
     bool signalsConnected_ = false;

@@ -108,6 +108,7 @@ std::optional<LinuxEwmhWindows::Window> LinuxEwmhWindows::readWindow(std::uint32
     window.pid = owner.pid;
     window.instanceName = std::move(owner.instanceName);
     window.className = std::move(owner.className);
+    window.isDesktopElement = owner.isDesktopElement;
     if (auto title = text(id, atom("_NET_WM_NAME"), atom("UTF8_STRING")))
         window.title = std::move(*title);
     else if (auto plain = text(id, XCB_ATOM_WM_NAME, XCB_ATOM_STRING))
@@ -121,12 +122,6 @@ std::optional<LinuxEwmhWindows::Window> LinuxEwmhWindows::readWindow(std::uint32
         window.isHidden = std::ranges::find(*states, hidden) != states->end();
         window.isAbove = std::ranges::find(*states, above) != states->end();
     }
-    if (const auto types = cardinals(id, atom("_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, 16)) {
-        const std::uint32_t desktopType = atom("_NET_WM_WINDOW_TYPE_DESKTOP");
-        const std::uint32_t dockType = atom("_NET_WM_WINDOW_TYPE_DOCK");
-        window.isDesktopElement = std::ranges::any_of(
-            *types, [&](std::uint32_t type) { return type == desktopType || type == dockType; });
-    }
     return window;
 }
 
@@ -136,6 +131,12 @@ LinuxEwmhWindows::Owner LinuxEwmhWindows::ownerOf(std::uint32_t id) {
         owner.pid = static_cast<std::int32_t>(std::min<std::uint32_t>(pid->front(), 0x7FFFFFFF));
     if (owner.pid == 0)
         owner.pid = x11ClientProcess(connection_, id);
+    if (const auto types = cardinals(id, atom("_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, 16)) {
+        const std::uint32_t desktopType = atom("_NET_WM_WINDOW_TYPE_DESKTOP");
+        const std::uint32_t dockType = atom("_NET_WM_WINDOW_TYPE_DOCK");
+        owner.isDesktopElement = std::ranges::any_of(
+            *types, [&](std::uint32_t type) { return type == desktopType || type == dockType; });
+    }
     if (const auto names = text(id, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING)) {
         // Two strings, each ended by a NUL: the instance, then the class.
         const std::size_t end = names->find('\0');

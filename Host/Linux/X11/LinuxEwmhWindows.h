@@ -60,6 +60,8 @@ public:
         std::int32_t pid = 0;
         std::string instanceName;
         std::string className;
+        // The window is a desktop background or a panel (the desktop's own shell draws those).
+        bool isDesktopElement = false;
         bool operator==(const Owner&) const = default;
     };
 

@@ -160,6 +160,37 @@ TEST_F(KeepAwakeControllerTest, WhereNothingHoldsTheMachineAwakeKeepAwakeIsOffWi
     EXPECT_EQ(logLines().back(), "holding display awake");
 }
 
+// A hold the desktop said yes to and then did not keep (KDE's PowerDevil takes one seconds later)
+// is told: Keep Awake says why and tries again, holding through the next way where there is one and
+// showing itself off where there is none.
+TEST_F(KeepAwakeControllerTest, AHoldTheDesktopDidNotKeepIsToldAndTriedAgain) {
+    auto controller = makeController();
+    controller->start();
+    controller->startSession(0);
+    ASSERT_EQ(host.power.heldAssertions().size(), 1u);
+    host.power.refusal = {host::PowerRefusal::refused,
+                          "PowerDevil: answered, but lists no inhibition of ours"};
+    host.power.loseAssertion(host.power.heldAssertions().front().id);
+    EXPECT_EQ(controller->refusal(), host::PowerRefusal::refused);
+    const std::vector<std::string> lines = logLines();
+    EXPECT_NE(std::find(lines.begin(), lines.end(),
+                        "error: power assertion lost: PowerDevil: answered, but lists no inhibition of ours"),
+              lines.end());
+    host.mainQueue.runUntilIdle();
+    EXPECT_TRUE(controller->isHolding()) << "held again through the next way";
+    EXPECT_EQ(host.power.heldAssertions().size(), 1u);
+    EXPECT_EQ(controller->refusal(), std::nullopt);
+
+    // Lost again, with nothing left to hold it: the session is off, with the reason.
+    host.power.refusesAssertions = true;
+    host.power.loseAssertion(host.power.heldAssertions().front().id);
+    host.mainQueue.runUntilIdle();
+    EXPECT_FALSE(controller->isHolding());
+    EXPECT_EQ(controller->session(), std::nullopt);
+    EXPECT_EQ(controller->refusal(), host::PowerRefusal::refused);
+    host.power.refusesAssertions = false;
+}
+
 // A new session is a new try, and the reason shown goes with it.
 TEST_F(KeepAwakeControllerTest, ANewSessionIsANewTry) {
     auto controller = makeController();

@@ -281,6 +281,35 @@ TEST_F(SystemViewTest, ProcessesCardFiltersAndSortsByHeaderClicks) {
     EXPECT_EQ(view.processesCard()->findChild<QLabel*>("processesEmpty")->text(), "No processes found.");
 }
 
+// Where the desktop hides some applications (a Wayland session shows Corvella no other app's
+// windows), an empty list of apps says so rather than that none run; a filter that matches nothing
+// still finds nothing.
+TEST_F(SystemViewTest, AnEmptyListOfAppsSaysWhyWhereTheDesktopHidesSome) {
+    struct Case {
+        host::RunningApplicationsReach reach;
+        const char* says;
+    };
+    const Case cases[] = {
+        {host::RunningApplicationsReach::all, "No apps found."},
+        {host::RunningApplicationsReach::launchedOnly,
+         "Corvella can't see other apps' windows here"},
+        {host::RunningApplicationsReach::none, "The running apps can't be read on this system."},
+    };
+    processes->listing = {{300, "bash", 2.0, 10}};
+    showAndLoad();
+    auto* empty = view.processesCard()->findChild<QLabel*>("processesEmpty");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.says);
+        host.workspace.reach = c.reach;
+        nextReading();
+        EXPECT_TRUE(empty->isVisibleTo(view.processesCard()));
+        EXPECT_TRUE(empty->text().contains(QString::fromLatin1(c.says))) << empty->text().toStdString();
+    }
+    QTest::keyClicks(view.findChild<QLineEdit*>("processFilter"), "nothing");
+    EXPECT_EQ(empty->text(), "No apps found.");
+    host.workspace.reach = host::RunningApplicationsReach::all;
+}
+
 TEST_F(SystemViewTest, ProcessRowsStayInPlaceAcrossReadingsAndOfferTheirQuitEntries) {
     processes->listing = {{300, "bash", 2.0, 10}, {1, "systemd", 8.0, 300}, {4242, "corvella", 1.0, 90}};
     showAndLoad();
