@@ -51,7 +51,8 @@ void call(const std::function<void()>& function) {
 } // namespace
 
 StatusBarController::StatusBarController(Dependencies dependencies, Features features, QObject* parent)
-    : QObject(parent), dependencies_(std::move(dependencies)), features_(std::move(features)) {}
+    : QObject(parent), dependencies_(std::move(dependencies)), features_(std::move(features)),
+      keyboardReturn_(dependencies_.keyboardEvents) {}
 
 StatusBarController::~StatusBarController() {
     delete panel_;
@@ -94,7 +95,8 @@ void StatusBarController::start() {
     statusItem_->setMenu(menu_.get());
 
     hotKeys_ = std::make_unique<HotKeyManager>(
-        HotKeyManager::Dependencies{dependencies_.defaults, dependencies_.globalHotKeys, dependencies_.mainQueue},
+        HotKeyManager::Dependencies{dependencies_.defaults, dependencies_.globalHotKeys,
+                                    dependencies_.mainQueue},
         lifetime_.guard([this](HotKeyAction action) { dispatch(action); }));
     // Shortcuts written into the desktop's settings are taken out again if this process is killed.
     hotKeys_->setDesktopEntriesWritten(features_.ensureWatchdog);
@@ -309,6 +311,7 @@ void StatusBarController::openPanel() {
 
     call(features_.refreshClipboard);
     takeWindowInFront();
+    keyboardReturn_.remember();
     // The panel takes the keyboard; on this desktop that activates the application.
     panel->show();
     panel->raise();
@@ -327,7 +330,11 @@ void StatusBarController::openPanel() {
 void StatusBarController::closePanel() {
     if (!isPanelVisible())
         return;
+    // Taken first: hiding the panel deactivates it, which comes back here.
+    KeyboardReturn keyboardReturn = keyboardReturn_.take();
     panel_->hide();
+    // A choice made in the panel (an item to paste) is for the window that had the keyboard before.
+    keyboardReturn.giveBack();
     if (statusItem_)
         statusItem_->setHighlighted(false);
     call(features_.stopSystemSampling);
@@ -336,8 +343,11 @@ void StatusBarController::closePanel() {
 }
 
 bool StatusBarController::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == panel_ && event->type() == QEvent::WindowDeactivate)
+    if (watched == panel_ && event->type() == QEvent::WindowDeactivate) {
+        // The user gave the keyboard to another window: it keeps it.
+        keyboardReturn_.forget();
         closePanel();
+    }
     return QObject::eventFilter(watched, event);
 }
 
