@@ -74,6 +74,8 @@ public:
     std::atomic<uint> response{0};
     std::atomic<InSession> inSession{InSession::emptyList};
     QStringList leftOut;
+    // Listed without keys, as a desktop lists a shortcut whose keys another of its own holds.
+    QStringList withoutKeys;
     // Every session asked for: its options, and the shortcuts among them.
     std::vector<std::pair<QVariantMap, QList<PortalShortcut>>> created;
     std::vector<QString> sessionPaths;
@@ -136,11 +138,14 @@ private:
         QList<PortalShortcut> bound;
         for (const PortalShortcut& shortcut : given)
             if (!leftOut.contains(shortcut.id))
-                bound.append({shortcut.id,
-                              {{QStringLiteral("description"),
-                                shortcut.properties.value(QStringLiteral("description"))},
-                               {QStringLiteral("trigger_description"),
-                                shortcut.properties.value(QStringLiteral("preferred_trigger"))}}});
+                bound.append(
+                    {shortcut.id,
+                     {{QStringLiteral("description"),
+                       shortcut.properties.value(QStringLiteral("description"))},
+                      {QStringLiteral("trigger_description"),
+                       withoutKeys.contains(shortcut.id)
+                           ? QString()
+                           : shortcut.properties.value(QStringLiteral("preferred_trigger")).toString()}}});
         return bound;
     }
 
@@ -203,9 +208,11 @@ TEST(LinuxPortalShortcutsTest, TheSetGoesWithTheSessionAndOnlyWhatThePortalLists
     FakeShortcutsPortal& fake = *buses.portal;
     fake.inSession = FakeShortcutsPortal::InSession::given;
     fake.leftOut = {QStringLiteral("dropZone")};
+    fake.withoutKeys = {QStringLiteral("keepAwake")};
     const std::vector<LinuxPortalShortcuts::Shortcut> set{
         {"clipboardPanel", "Corvella: Open the clipboard history", "SHIFT+LOGO+v"},
-        {"dropZone", "Corvella: Show or hide the drop zone", "CTRL+ALT+z"}};
+        {"dropZone", "Corvella: Show or hide the drop zone", "CTRL+ALT+z"},
+        {"keepAwake", "Corvella: Turn keep awake on or off", "ALT+F4"}};
 
     // Two starts of the program: the same session name each time, so the desktop keeps one entry.
     for (int start = 0; start < 2; ++start) {
@@ -219,7 +226,7 @@ TEST(LinuxPortalShortcutsTest, TheSetGoesWithTheSessionAndOnlyWhatThePortalLists
         const auto& [options, given] = fake.created.back();
         EXPECT_EQ(options.value(QStringLiteral("session_handle_token")).toString(),
                   QStringLiteral("corvella"));
-        ASSERT_EQ(given.size(), 2);
+        ASSERT_EQ(given.size(), 3);
         EXPECT_EQ(given[0].id, QStringLiteral("clipboardPanel"));
         EXPECT_EQ(given[0].properties.value(QStringLiteral("description")).toString(),
                   QStringLiteral("Corvella: Open the clipboard history"));
@@ -228,7 +235,7 @@ TEST(LinuxPortalShortcutsTest, TheSetGoesWithTheSessionAndOnlyWhatThePortalLists
         // The list came with the session: nothing more is asked, which would open the desktop's
         // settings.
         EXPECT_TRUE(fake.bindings.empty());
-        // Only what the portal listed is bound.
+        // Only what the portal listed with keys is bound.
         EXPECT_EQ(portal.triggers(),
                   (std::map<std::string, std::string>{{"clipboardPanel", "SHIFT+LOGO+v"}}));
     }

@@ -271,14 +271,18 @@ void LinuxPortalShortcuts::onBindResponse(uint response, const QVariantMap& resu
 }
 
 void LinuxPortalShortcuts::takeAnswer(const QVariantMap& results) {
-    // Only what the portal lists is bound.
+    // Only what the portal lists is bound; one it lists with no keys at all (the desktop gave them
+    // to another shortcut of its own) is not.
     triggers_.clear();
     const QVariant bound = results.value(QStringLiteral("shortcuts"));
     if (bound.canConvert<QDBusArgument>()) {
         const auto shortcuts = qdbus_cast<QList<PortalShortcut>>(bound.value<QDBusArgument>());
-        for (const PortalShortcut& shortcut : shortcuts)
-            triggers_[shortcut.id.toStdString()] =
-                shortcut.properties.value(QStringLiteral("trigger_description")).toString().toStdString();
+        for (const PortalShortcut& shortcut : shortcuts) {
+            const QVariant trigger = shortcut.properties.value(QStringLiteral("trigger_description"));
+            if (trigger.isValid() && trigger.toString().isEmpty())
+                continue;
+            triggers_[shortcut.id.toStdString()] = trigger.toString().toStdString();
+        }
     }
     problem_.clear();
     if (bound_)

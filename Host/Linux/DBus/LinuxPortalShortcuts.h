@@ -71,8 +71,8 @@ public:
     // bound), false when it refused or failed (then `problem` says why).
     void onBound(std::function<void(bool)> bound) { bound_ = std::move(bound); }
     const std::string& problem() const { return problem_; }
-    // The shortcuts the portal answered it holds, by id, with what the desktop says their keys are;
-    // one missing here is not bound.
+    // The shortcuts the portal answered it holds with keys, by id, with what the desktop says the
+    // keys are; one missing here is not bound.
     const std::map<std::string, std::string>& triggers() const { return triggers_; }
 
     // "<Shift><Super>v" (the desktop settings' form) in the portal's trigger form.
