@@ -96,21 +96,23 @@ protected:
             << globalShortcuts(*session_);
         ASSERT_TRUE(QTest::qWaitFor([&] { return session_->windowGeometry("corvella").has_value(); }, 30000))
             << "the main window did not come up";
-        // As a click on it would; asked again until it holds (the focus moves once KWin has handled
-        // the request, and the main window may come up later still).
+        // As a click on it would; asked again until it has kept the keyboard for two seconds (the
+        // focus moves once KWin has handled the request, and the main window, which comes up at the
+        // start, may take the keyboard later still).
+        int keptFor = 0;
         ASSERT_TRUE(QTest::qWaitFor(
             [&] {
-                if (session_->hasFocus("kwrite"))
-                    return true;
-                session_->activateWindow("kwrite");
-                QTest::qWait(300);
-                return false;
+                if (session_->hasFocus("kwrite")) {
+                    keptFor += 1;
+                } else {
+                    keptFor = 0;
+                    session_->activateWindow("kwrite");
+                }
+                QTest::qWait(250);
+                return keptFor >= 8;
             },
-            15000))
+            30000))
             << "the keyboard stays with " << session_->activeWindowClass().value_or("?");
-        QTest::qWait(1000);
-        ASSERT_TRUE(session_->hasFocus("kwrite"))
-            << "the keyboard went to " << session_->activeWindowClass().value_or("?");
     }
 
     // A panel gone gives the keyboard back to KWrite. Under Wayland the program (an X11 client of
