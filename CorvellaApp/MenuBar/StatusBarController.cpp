@@ -220,9 +220,10 @@ void StatusBarController::renderIcon() {
     if (mode == MenuBarIconMode::glyph && statusItem_->isNotifierItem()) {
         const QString name = StatusIconPainter::symbolicName(model);
         iconModel_ = std::move(model);
-        if (name != lastIconName_) {
+        if (name != lastIconName_ || desktopScheme_ != lastIconScheme_) {
             statusItem_->setNamedIcon(name, StatusIconPainter::symbolicSvg(*iconModel_));
             lastIconName_ = name;
+            lastIconScheme_ = desktopScheme_;
             lastImage_.reset();
         }
         return;

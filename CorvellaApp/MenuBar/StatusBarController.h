@@ -194,6 +194,9 @@ private:
     std::optional<QImage> lastImage_;
     // The named icon last given; empty while the icon is a picture.
     QString lastIconName_;
+    // The desktop's scheme when the named icon was last given: the desktop draws it in that
+    // scheme's ink until it is given again.
+    std::optional<host::ColorScheme> lastIconScheme_;
     // The desktop's light or dark preference, as last told; none until it answers.
     std::optional<host::ColorScheme> desktopScheme_;
     bool desktopSchemeChangeHeard_ = false;

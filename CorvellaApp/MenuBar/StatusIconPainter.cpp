@@ -235,7 +235,9 @@ QImage renderFigure(const StatusIcon::Model& model, const QColor& ink, int sideP
 }
 
 QString symbolicName(const StatusIcon::Model& model) {
-    QString name = QStringLiteral("corvella-status-");
+    // Not "corvella-…": a desktop that does not find a name tries it with its last parts dropped,
+    // and would find the application's own icon, "corvella".
+    QString name = QStringLiteral("corvella_status-");
     name +=
         model.glyphSymbol == StatusIcon::readySymbol ? QStringLiteral("ready") : QStringLiteral("warning");
     if (model.showsCup)
@@ -251,7 +253,9 @@ QByteArray symbolicSvg(const StatusIcon::Model& model) {
             .arg(svgNumber((width - side) / 2), svgNumber((pictureHeight - side) / 2), svgNumber(side));
     const QString document =
         QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"16\" height=\"16\" "
-                       "viewBox=\"%1\"><path fill=\"#000000\" d=\"%2\"/></svg>\n")
+                       "viewBox=\"%1\"><style type=\"text/css\" id=\"current-color-scheme\">"
+                       ".ColorScheme-Text { color:#232629; }</style>"
+                       "<path fill=\"currentColor\" class=\"ColorScheme-Text\" d=\"%2\"/></svg>\n")
             .arg(viewBox, svgPathData(glyphBlockShape(model)));
     return document.toUtf8();
 }

@@ -50,7 +50,9 @@ QImage renderFigure(const StatusIcon::Model& model, const QColor& ink, int sideP
 // The name of the "-symbolic" icon that shows the glyph (and the cup) of `model`; the same name
 // always names the same drawing.
 QString symbolicName(const StatusIcon::Model& model);
-// That icon as an SVG document: the glyph (and the cup) as filled black shapes, centred in a square.
+// That icon as an SVG document: the glyph (and the cup) as filled shapes, centred in a square, in
+// the text colour of the desktop's colour scheme where it sets one (the "ColorScheme-Text" class
+// of KDE's icons), else near-black; GNOME recolours the fill itself.
 QByteArray symbolicSvg(const StatusIcon::Model& model);
 
 } // namespace StatusIconPainter

@@ -28,7 +28,8 @@ public:
     virtual void show() = 0;
     virtual void setImage(const QImage& image) = 0;
     // The icon by name, as a "-symbolic" icon the desktop draws in its own ink; `svg` is its
-    // drawing, for a desktop that does not have it installed.
+    // drawing, for a desktop that does not have it installed. Given again by the same name, the
+    // desktop is asked to draw it anew (after its ink changed).
     virtual void setNamedIcon(const QString& name, const QByteArray& svg) = 0;
     // Whether the item is a StatusNotifierItem now: the desktop draws named icons in the ink of its
     // bar, and may open the menu on a plain click (so the menu offers the panel too).

@@ -18,7 +18,7 @@
 #include <QWidget>
 
 #include <string>
-#include <system_error>
+#include <string_view>
 
 namespace corvella {
 
@@ -192,26 +192,57 @@ void TrayStatusItem::leaveX11Tray() {
 
 void TrayStatusItem::setImage(const QImage& image) {
     image_ = image;
+    shownIconName_.clear();
     if (tray_)
         tray_->setIcon(QIcon(QPixmap::fromImage(image)));
     notifier_->setIconImage(image);
 }
 
-void TrayStatusItem::setNamedIcon(const QString& name, const QByteArray& svg) {
-    // The desktop reads the icon from our folder unless its theme has one of that name.
-    std::error_code error;
-    std::filesystem::create_directories(iconFolder_, error);
-    const QString path = QString::fromStdString((iconFolder_ / (name.toStdString() + ".svg")).string());
-    const host::ReadableFile existing = host::ReadableFile::open(iconFolder_ / (name.toStdString() + ".svg"));
+namespace {
+
+// The icon theme the desktop is pointed at: the status icons in hicolor's layout, which every
+// desktop reads (Plasma finds a name only in a theme's layout, never in a plain folder).
+constexpr std::string_view statusIconIndex = "[Icon Theme]\n"
+                                             "Name=Corvella status icons\n"
+                                             "Comment=The icons of Corvella's status item\n"
+                                             "Directories=scalable/status\n"
+                                             "\n"
+                                             "[scalable/status]\n"
+                                             "Size=16\n"
+                                             "MinSize=8\n"
+                                             "MaxSize=512\n"
+                                             "Context=Status\n"
+                                             "Type=Scalable\n";
+
+// Writes `contents` to `path` unless it holds them already; whether it holds them afterwards.
+bool writeIfChanged(host::FileOperations& files, const std::filesystem::path& path,
+                    std::string_view contents) {
+    const host::ReadableFile existing = host::ReadableFile::open(path);
     const std::optional<std::string> held =
         existing.isOpen() ? existing.read(0, static_cast<std::size_t>(existing.size())) : std::nullopt;
-    const bool current = held && *held == std::string_view(svg.constData(), static_cast<std::size_t>(svg.size()));
-    if (!current &&
-        !fileOperations_.replaceFile(iconFolder_ / (name.toStdString() + ".svg"),
-                                     std::string_view(svg.constData(), static_cast<std::size_t>(svg.size()))))
-        log_.error(host::LogCategory::app, "the status icon could not be written to " + path.toStdString() +
-                                               ": the desktop shows it only where its icon theme has one of that name");
-    notifier_->setIconName(name, QString::fromStdString(iconFolder_.string()));
+    return (held && *held == contents) || files.replaceFile(path, contents).ok();
+}
+
+} // namespace
+
+void TrayStatusItem::setNamedIcon(const QString& name, const QByteArray& svg) {
+    // The desktop reads the icon from our theme unless its own theme has one of that name.
+    const std::filesystem::path theme = iconFolder_ / "hicolor";
+    const std::filesystem::path file = theme / "scalable" / "status" / (name.toStdString() + ".svg");
+    const bool written =
+        writeIfChanged(fileOperations_, theme / "index.theme", statusIconIndex) &&
+        writeIfChanged(fileOperations_, file,
+                       std::string_view(svg.constData(), static_cast<std::size_t>(svg.size())));
+    if (!written)
+        log_.error(host::LogCategory::app,
+                   "the status icon could not be written to " + file.string() +
+                       ": the desktop shows it only where its icon theme has one of that name");
+    const QString themePath = QString::fromStdString(iconFolder_.string());
+    if (name == shownIconName_)
+        notifier_->redrawIcon();
+    else
+        notifier_->setIconName(name, themePath);
+    shownIconName_ = name;
 }
 
 void TrayStatusItem::setToolTip(const QString& text) {

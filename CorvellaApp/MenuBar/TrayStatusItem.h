@@ -118,6 +118,8 @@ private:
     std::map<int, QPointer<QAction>> exportedActions_;
     host::TaskHandle menuExport_;
     QImage image_;
+    // The named icon given last; empty once a picture was given.
+    QString shownIconName_;
     // Where the desktop last said the item was activated, when it said so.
     std::optional<QPoint> activationPoint_;
     QString toolTip_;

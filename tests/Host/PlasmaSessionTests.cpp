@@ -123,6 +123,22 @@ TEST_P(PlasmaSessionTest, KeysReachTheFocusedKdeApplicationAndClicksMoveTheFocus
     EXPECT_TRUE(waitFor([&] { return session_->hasFocus("konsole"); }, 10000, 200));
     EXPECT_FALSE(session_->hasFocus("kwrite"));
 
+    // KWin lists both windows, Konsole's as the one with the focus; closing KWrite's ends it.
+    int normal = 0, active = 0;
+    for (const auto& window : session_->windows()) {
+        const bool ours =
+            window.resourceClass.ends_with("konsole") || window.resourceClass.ends_with("kwrite");
+        normal += ours && window.normal ? 1 : 0;
+        active += window.active ? 1 : 0;
+        if (window.active) {
+            EXPECT_TRUE(window.resourceClass.ends_with("konsole")) << window.resourceClass;
+        }
+    }
+    EXPECT_EQ(normal, 2);
+    EXPECT_EQ(active, 1);
+    EXPECT_EQ(session_->closeWindows("kwrite"), 1);
+    EXPECT_TRUE(kwrite->waitForEnd(10));
+
     // Names that are no key, and points off the screen, are refused.
     EXPECT_FALSE(session_->pressKeys({"Shift_L", "corvella-no-such-key"}));
     EXPECT_FALSE(session_->click(-1, 10));

@@ -303,6 +303,41 @@ std::optional<QRect> PlasmaSession::windowGeometry(const std::string& resourceCl
     return QRect(x, y, width, height);
 }
 
+std::vector<PlasmaSession::Window> PlasmaSession::windows() {
+    const auto answer = runKWinScript(
+        "const clean = t => String(t).replace(/[\\t\\n]/g, ' ');\n"
+        "report(workspace.clientList().map(c => { const g = c.frameGeometry; return [clean(c.resourceClass), "
+        "clean(c.caption), [g.x, g.y, g.width, g.height].map(Math.round).join(' '), c.normalWindow, "
+        "c === workspace.activeClient].join('\\t'); }).join('\\n'));");
+    std::vector<Window> found;
+    if (!answer)
+        return found;
+    std::size_t start = 0;
+    while (start < answer->size()) {
+        const std::size_t end = std::min(answer->find('\n', start), answer->size());
+        std::vector<std::string> fields;
+        for (std::size_t at = start; at <= end;) {
+            const std::size_t tab = std::min(answer->find('\t', at), end);
+            fields.push_back(answer->substr(at, tab - at));
+            at = tab + 1;
+        }
+        int x = 0, y = 0, width = 0, height = 0;
+        if (fields.size() == 5 && std::sscanf(fields[2].c_str(), "%d %d %d %d", &x, &y, &width, &height) == 4)
+            found.push_back(
+                {fields[0], fields[1], QRect(x, y, width, height), fields[3] == "true", fields[4] == "true"});
+        start = end + 1;
+    }
+    return found;
+}
+
+int PlasmaSession::closeWindows(const std::string& resourceClass) {
+    const auto answer = runKWinScript(findWindowScript(resourceClass) +
+                                      "const all = workspace.clientList().filter(matches);\n"
+                                      "all.forEach(c => c.closeWindow());\n"
+                                      "report(all.length);");
+    return answer ? std::atoi(answer->c_str()) : 0;
+}
+
 std::shared_ptr<host::ChildProcess> PlasmaSession::openApplication(const std::string& program,
                                                                    const std::vector<std::string>& args,
                                                                    const std::string& resourceClass) {

@@ -59,6 +59,18 @@ public:
     // there is none.
     std::optional<QRect> windowGeometry(const std::string& resourceClass);
 
+    // The windows KWin manages (the shell's own among them).
+    struct Window {
+        std::string resourceClass;
+        std::string caption;
+        QRect geometry;      // with the frame
+        bool normal = false; // a normal window, not a dock, menu, tooltip, notification or dialog
+        bool active = false;
+    };
+    std::vector<Window> windows();
+    // Closes every window of this class, as its close button would; how many were asked.
+    int closeWindows(const std::string& resourceClass);
+
     // Starts a desktop application of the session (e.g. "kwrite", "konsole") with `args`, waits
     // for its window (of class `resourceClass`, e.g. "kwrite", "konsole") and gives it the
     // focus. Returned once its window is shown and focused; nothing when it did not get there in

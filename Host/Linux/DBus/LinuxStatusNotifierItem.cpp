@@ -570,8 +570,8 @@ void LinuxStatusNotifierItem::emitSignal(const char* path, const char* interface
                                          const QVariantList& arguments) {
     if (!started_)
         return;
-    QDBusMessage signal = QDBusMessage::createSignal(QString::fromLatin1(path), QString::fromLatin1(interface),
-                                                     QString::fromLatin1(name));
+    QDBusMessage signal = QDBusMessage::createSignal(
+        QString::fromLatin1(path), QString::fromLatin1(interface), QString::fromLatin1(name));
     signal.setArguments(arguments);
     bus_.send(signal);
 }
@@ -586,6 +586,10 @@ void LinuxStatusNotifierItem::setIconName(const QString& name, const QString& th
     iconPixmaps_ = QVariant::fromValue(SniPixmaps());
     if (pathChanged)
         emitSignal(itemPath, itemInterface, "NewIconThemePath", {themePath});
+    emitSignal(itemPath, itemInterface, "NewIcon");
+}
+
+void LinuxStatusNotifierItem::redrawIcon() {
     emitSignal(itemPath, itemInterface, "NewIcon");
 }
 

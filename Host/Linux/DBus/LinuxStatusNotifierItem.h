@@ -58,6 +58,9 @@ public:
 
     // The icon by its name in the theme folder `themePath` (empty: the desktop's own theme).
     void setIconName(const QString& name, const QString& themePath);
+    // Tells the desktop that the icon changed, so that it draws it again (a named icon in the ink
+    // of its new colour scheme: Plasma keeps the old drawing until told).
+    void redrawIcon();
     // The icon as a picture; the name is cleared.
     void setIconImage(const QImage& image);
     void setToolTip(const QString& title);
@@ -87,7 +90,8 @@ private:
     void watcherAppeared();
     void watcherGone();
     void registerWithWatcher();
-    void emitSignal(const char* path, const char* interface, const char* name, const QVariantList& arguments = {});
+    void emitSignal(const char* path, const char* interface, const char* name,
+                    const QVariantList& arguments = {});
     const MenuEntry* findEntry(int id) const;
 
     QDBusConnection bus_;

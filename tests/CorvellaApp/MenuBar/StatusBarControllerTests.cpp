@@ -612,16 +612,26 @@ TEST_F(StatusBarControllerTest, ANotifierItemShowsItsGlyphByNameAndAPictureOnlyF
     item->becomeNotifierItem(true);
     sim.mainQueue.runUntilIdle();
     ASSERT_FALSE(item->iconNames.empty());
-    EXPECT_EQ(item->iconNames.back().toStdString(), "corvella-status-ready-symbolic");
-    // Filled shapes only: a desktop recolours a symbolic icon by its fill.
-    EXPECT_TRUE(item->iconSvg.contains("<path fill=\"#000000\" d=\"M"));
+    EXPECT_EQ(item->iconNames.back().toStdString(), "corvella_status-ready-symbolic");
+    // Filled shapes only: a desktop recolours a symbolic icon by its fill (GNOME), or by the text
+    // colour of its scheme (KDE).
+    EXPECT_TRUE(item->iconSvg.contains("<path fill=\"currentColor\" class=\"ColorScheme-Text\" d=\"M"));
+    EXPECT_TRUE(item->iconSvg.contains("id=\"current-color-scheme\""));
     EXPECT_FALSE(item->iconSvg.contains("stroke"));
+
+    // The desktop's scheme changes: the same name is given again, for the desktop to draw it anew in
+    // its new ink (its bar's icons are drawn again by then).
+    const std::size_t namesBefore = item->iconNames.size();
+    sim.appearance.change(host::ColorScheme::dark);
+    sim.mainQueue.runUntilIdle();
+    ASSERT_EQ(item->iconNames.size(), namesBefore + 1);
+    EXPECT_EQ(item->iconNames.back().toStdString(), "corvella_status-ready-symbolic");
 
     // Each look has a name of its own, given once.
     const std::size_t pictures = item->images.size();
     keepAwake->startSession(0);
     sim.mainQueue.runUntilIdle();
-    EXPECT_EQ(item->iconNames.back().toStdString(), "corvella-status-ready-awake-symbolic");
+    EXPECT_EQ(item->iconNames.back().toStdString(), "corvella_status-ready-awake-symbolic");
     const std::size_t names = item->iconNames.size();
     preferences.setIconMode(MenuBarIconMode::glyph);
     item->movePlace();
@@ -637,7 +647,7 @@ TEST_F(StatusBarControllerTest, ANotifierItemShowsItsGlyphByNameAndAPictureOnlyF
     // Back to the glyph: by name again.
     preferences.setIconMode(MenuBarIconMode::glyph);
     sim.mainQueue.runUntilIdle();
-    EXPECT_EQ(item->iconNames.back().toStdString(), "corvella-status-ready-awake-symbolic");
+    EXPECT_EQ(item->iconNames.back().toStdString(), "corvella_status-ready-awake-symbolic");
     EXPECT_EQ(item->iconNames.size(), names + 1);
 }
 

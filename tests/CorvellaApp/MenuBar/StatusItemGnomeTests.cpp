@@ -107,7 +107,7 @@ TEST_P(StatusItemGnomeTest, TheItemComesWithTheExtensionShowsInTheBarsInkAndOpen
     const std::string iconName = itemProperty(*session, service, "IconName");
     // Ready: nothing the user could grant is missing here (on Wayland nothing can be granted at all,
     // so no warning is shown for it either).
-    EXPECT_NE(iconName.find("'corvella-status-ready-symbolic'"), std::string::npos) << iconName;
+    EXPECT_NE(iconName.find("'corvella_status-ready-symbolic'"), std::string::npos) << iconName;
 
     // Seen on the bar: the pixels it changed there hold light ink. The shell fades a new item in
     // after it registers, later on a loaded machine, so pictures are taken until it has come.

@@ -608,7 +608,9 @@ TEST(StatusItemTrayTest, TheItemGivesItsGlyphByNameAndActivateOrItsMenuOpensTheP
         ASSERT_TRUE(test::waitFor([&] { return host.watcher.senders.size() > before; }, waitMilliseconds))
             << "never registered";
 
-        // The icon by name, a symbolic one, its file where the item says; no picture beside it.
+        // The icon by name, a symbolic one, its file in the icon theme where the item says (in
+        // hicolor's layout, which Plasma needs), under a name that drops to no other icon's when
+        // its last parts are cut off (desktops try that); no picture beside it.
         const QString name =
             property(host.connection(), host.item(), itemPath, itemInterface, QStringLiteral("IconName"))
                 .toString();
@@ -616,9 +618,15 @@ TEST(StatusItemTrayTest, TheItemGivesItsGlyphByNameAndActivateOrItsMenuOpensTheP
             property(host.connection(), host.item(), itemPath, itemInterface, QStringLiteral("IconThemePath"))
                 .toString();
         EXPECT_TRUE(name.endsWith(QStringLiteral("-symbolic"))) << name.toStdString();
-        QFile file(folder + QLatin1Char('/') + name + QStringLiteral(".svg"));
+        EXPECT_FALSE(name.startsWith(QStringLiteral("corvella-"))) << name.toStdString();
+        QFile file(folder + QStringLiteral("/hicolor/scalable/status/") + name + QStringLiteral(".svg"));
         ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
         EXPECT_TRUE(file.readAll().contains("<path fill="));
+        QFile index(folder + QStringLiteral("/hicolor/index.theme"));
+        ASSERT_TRUE(index.open(QIODevice::ReadOnly)) << index.fileName().toStdString();
+        const QByteArray theme = index.readAll();
+        EXPECT_TRUE(theme.contains("Directories=scalable/status\n")) << theme.toStdString();
+        EXPECT_TRUE(theme.contains("[scalable/status]\n")) << theme.toStdString();
         const QDBusArgument pixmaps =
             property(host.connection(), host.item(), itemPath, itemInterface, QStringLiteral("IconPixmap"))
                 .value<QDBusArgument>();
