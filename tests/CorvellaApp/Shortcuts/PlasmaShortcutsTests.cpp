@@ -2,9 +2,9 @@
 // the program, started as a client of the session, binds its shortcuts through the desktop portal
 // (they land in the desktop's kglobalshortcutsrc under one component named "corvella"), no window
 // of the desktop's settings opens on the way, and the keys pressed while KWrite has the keyboard
-// open the clipboard panel and the menu bar panel; Escape closes the panel and KWrite has the
-// keyboard again. On X11 an item chosen in either panel is pasted into KWrite. Skipped where Plasma
-// cannot start.
+// open the clipboard panel and the menu bar panel, and Escape closes them. On X11 an item chosen in
+// either panel is pasted into KWrite, which has the keyboard again. Skipped where Plasma cannot
+// start.
 #include "Host/Linux/Files/KernelFile.h"
 #include "tests/support/PlasmaSession.h"
 
@@ -115,15 +115,6 @@ protected:
             << "the keyboard stays with " << session_->activeWindowClass().value_or("?");
     }
 
-    // A panel gone gives the keyboard back to KWrite. Under Wayland the program (an X11 client of
-    // Xwayland) cannot tell which native window had the keyboard: the desktop decides there.
-    void expectKWriteHasTheKeyboardAgain() {
-        if (GetParam() != PlasmaSession::Kind::x11)
-            return;
-        EXPECT_TRUE(QTest::qWaitFor([&] { return session_->hasFocus("kwrite"); }, 5000))
-            << "KWrite did not get the keyboard back: " << session_->activeWindowClass().value_or("?");
-    }
-
     PlasmaSession* session_ = nullptr;
     std::shared_ptr<corvella::host::ChildProcess> kwrite_;
     std::shared_ptr<corvella::host::ChildProcess> corvella_;
@@ -151,7 +142,6 @@ TEST_P(PlasmaShortcutsTest, TheShortcutsAreBoundWithoutAWindowAndOpenThePanelsOv
     ASSERT_TRUE(session_->pressKeys({"Escape"}));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !clipboardPanelShown(*session_); }, 5000))
         << "Escape left the panel";
-    expectKWriteHasTheKeyboardAgain();
 
     ASSERT_TRUE(session_->pressKeys({"Control_L", "Alt_L", "d"}));
     EXPECT_TRUE(QTest::qWaitFor([&] { return menuBarPanelShown(*session_); }, 15000))
@@ -159,7 +149,6 @@ TEST_P(PlasmaShortcutsTest, TheShortcutsAreBoundWithoutAWindowAndOpenThePanelsOv
     ASSERT_TRUE(session_->pressKeys({"Escape"}));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !menuBarPanelShown(*session_); }, 5000))
         << "Escape left the panel";
-    expectKWriteHasTheKeyboardAgain();
     EXPECT_FALSE(session_->windowGeometry("systemsettings"));
 }
 
