@@ -21,7 +21,8 @@ enum class HotKeyPlace {
     desktopShortcuts, // among the desktop's own keyboard shortcuts (GNOME's custom shortcuts)
     desktopPortal,    // with the desktop portal's global shortcuts
     displayGrab,      // grabbed on the X11 display of the session: heard in every application
-    ownWindowsOnly,   // grabbed on the X server of a Wayland session: heard while one of our windows has the keyboard
+    ownWindowsOnly,   // grabbed on the X server of a Wayland session: heard while one of our windows has the
+                      // keyboard
 };
 
 // Shortcuts that work whichever application is in front. Key codes are the system's virtual key
@@ -30,6 +31,10 @@ class GlobalHotKeys {
 public:
     // Answers whether it handled the press; a handled press goes to no handler installed earlier.
     using Handler = std::function<bool(const HotKeyIdentifier&)>;
+    // Told where a live registration is heard once the desktop has decided, after the registration
+    // answered (a desktop portal answers later): `refused` when the desktop did not take it, so it
+    // does nothing until registered again.
+    using PlaceHandler = std::function<void(std::uint64_t reference, HotKeyPlace place)>;
 
     // What a registration answered: status 0 and the reference of the live registration, or the
     // system's refusal.
@@ -48,6 +53,9 @@ public:
     // Adds a handler called on the main thread for every press of a registered shortcut. Handlers
     // are asked newest first.
     virtual void installHandler(Handler handler) = 0;
+    // Adds a handler called on the main thread whenever a live registration's place changes; every
+    // handler hears every change.
+    virtual void installPlaceHandler(PlaceHandler handler) { (void)handler; }
     virtual Registration registerHotKey(std::uint32_t keyCode, std::uint32_t modifiers,
                                         HotKeyIdentifier identifier) = 0;
     virtual void unregisterHotKey(std::uint64_t reference) = 0;

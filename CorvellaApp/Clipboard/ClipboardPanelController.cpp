@@ -11,13 +11,12 @@
 #include <QScreen>
 
 #include <algorithm>
-#include <utility>
 
 namespace corvella {
 
 ClipboardPanelController::ClipboardPanelController(ClipboardStore& store, host::WindowServer& windowServer,
                                                    QObject* parent)
-    : QObject(parent), store_(store), windowServer_(windowServer) {}
+    : QObject(parent), store_(store), windowServer_(windowServer), keyboardReturn_(store.keyboardEvents()) {}
 
 ClipboardPanelController::~ClipboardPanelController() {
     delete panel_;
@@ -42,7 +41,7 @@ MenuBarPanel* ClipboardPanelController::makePanel() {
 
 void ClipboardPanelController::open() {
     if (!isVisible())
-        previousWindow_ = store_.keyboardEvents().focusedWindow();
+        keyboardReturn_.remember();
     store_.refresh();
     MenuBarPanel* panel = panel_ ? panel_ : makePanel();
     const QPoint pointer = QCursor::pos();
@@ -68,11 +67,11 @@ void ClipboardPanelController::hide() {
 void ClipboardPanelController::hidePanel(bool giveFocusBack) {
     const bool wasVisible = isVisible();
     // Taken first: hiding the panel deactivates it, which comes back here.
-    const std::optional<std::uint64_t> previous = std::exchange(previousWindow_, std::nullopt);
+    KeyboardReturn keyboardReturn = keyboardReturn_.take();
     if (panel_)
         panel_->hide();
-    if (wasVisible && giveFocusBack && previous)
-        (void)store_.keyboardEvents().giveKeyboardTo(*previous);
+    if (wasVisible && giveFocusBack)
+        keyboardReturn.giveBack();
 }
 
 bool ClipboardPanelController::isVisible() const {

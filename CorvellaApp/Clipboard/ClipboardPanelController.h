@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CorvellaApp/Platform/KeyboardReturn.h"
+
 #include "Host/Lifetime.h"
 
 #include <QObject>
@@ -63,7 +65,7 @@ private:
     host::WindowServer& windowServer_;
     MenuBarPanel* panel_ = nullptr;
     ClipboardListView* list_ = nullptr;
-    std::optional<std::uint64_t> previousWindow_;
+    KeyboardReturn keyboardReturn_;
     // The panel's callbacks do nothing once this controller is gone.
     host::Lifetime lifetime_;
 };

@@ -51,7 +51,8 @@ void call(const std::function<void()>& function) {
 } // namespace
 
 StatusBarController::StatusBarController(Dependencies dependencies, Features features, QObject* parent)
-    : QObject(parent), dependencies_(std::move(dependencies)), features_(std::move(features)) {}
+    : QObject(parent), dependencies_(std::move(dependencies)), features_(std::move(features)),
+      keyboardReturn_(dependencies_.keyboardEvents) {}
 
 StatusBarController::~StatusBarController() {
     delete panel_;
@@ -311,6 +312,7 @@ void StatusBarController::openPanel() {
 
     call(features_.refreshClipboard);
     takeWindowInFront();
+    keyboardReturn_.remember();
     // The panel takes the keyboard; on this desktop that activates the application.
     panel->show();
     panel->raise();
@@ -329,7 +331,11 @@ void StatusBarController::openPanel() {
 void StatusBarController::closePanel() {
     if (!isPanelVisible())
         return;
+    // Taken first: hiding the panel deactivates it, which comes back here.
+    KeyboardReturn keyboardReturn = keyboardReturn_.take();
     panel_->hide();
+    // A choice made in the panel (an item to paste) is for the window that had the keyboard before.
+    keyboardReturn.giveBack();
     if (statusItem_)
         statusItem_->setHighlighted(false);
     call(features_.stopSystemSampling);
@@ -338,8 +344,11 @@ void StatusBarController::closePanel() {
 }
 
 bool StatusBarController::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == panel_ && event->type() == QEvent::WindowDeactivate)
+    if (watched == panel_ && event->type() == QEvent::WindowDeactivate) {
+        // The user gave the keyboard to another window: it keeps it.
+        keyboardReturn_.forget();
         closePanel();
+    }
     return QObject::eventFilter(watched, event);
 }
 

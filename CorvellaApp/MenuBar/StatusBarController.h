@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CorvellaApp/Platform/KeyboardReturn.h"
 #include "CorvellaApp/Shortcuts/HotKeyAction.h"
 #include "CorvellaCore/MenuBar/StatusIcon.h"
 #include "Host/Appearance.h"
@@ -183,6 +184,8 @@ private:
     std::unique_ptr<HotKeyManager> hotKeys_;
     std::unique_ptr<QMenu> menu_;
     MenuBarPanel* panel_ = nullptr;
+    // The window that had the keyboard before the panel opened.
+    KeyboardReturn keyboardReturn_;
     // Pins or unpins the window that was in front when the panel or the menu last opened.
     std::function<void()> pinWindowInFront_;
     // Uptime of the last closing; none until the panel first closes.

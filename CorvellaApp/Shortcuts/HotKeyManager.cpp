@@ -4,6 +4,9 @@
 #include "Host/MainQueue.h"
 #include "Host/UserDefaults.h"
 
+#include <algorithm>
+#include <optional>
+
 namespace corvella {
 
 HotKeyManager::HotKeyManager(Dependencies dependencies, std::function<void(HotKeyAction)> onPress,
@@ -47,7 +50,8 @@ void HotKeyManager::start() {
     if (!handlerInstalled_) {
         // Handlers are asked newest first: a manager that is gone leaves the press to the one
         // started before it.
-        dependencies_.hotKeys.installHandler([this, life = lifetime_.handle()](const host::HotKeyIdentifier& identifier) {
+        dependencies_.hotKeys.installHandler([this, life = lifetime_.handle()](
+                                                 const host::HotKeyIdentifier& identifier) {
             if (!life.alive())
                 return false;
             // The signature is not compared: only our own registrations reach this handler.
@@ -61,12 +65,19 @@ void HotKeyManager::start() {
                 });
             return true;
         });
+        // A desktop that answers later may not take a shortcut it first accepted: only its answer
+        // counts.
+        dependencies_.hotKeys.installPlaceHandler(
+            [this, life = lifetime_.handle()](std::uint64_t reference, host::HotKeyPlace place) {
+                if (life.alive())
+                    placeDecided(reference, place);
+            });
         handlerInstalled_ = true;
     }
     // A desktop that keeps shortcuts itself hands a press over by the action's name.
     for (HotKeyAction action : allCases<HotKeyAction>())
-        dependencies_.hotKeys.describe({signature, HotKeyActions::identifier(action)}, std::string(toString(action)),
-                                       desktopTitle(action).toStdString());
+        dependencies_.hotKeys.describe({signature, HotKeyActions::identifier(action)},
+                                       std::string(toString(action)), desktopTitle(action).toStdString());
     for (HotKeyAction action : allCases<HotKeyAction>())
         registerAction(action);
 }
@@ -101,24 +112,38 @@ void HotKeyManager::registerAction(HotKeyAction action) {
     const HotKey shortcut = hotKey(action);
     const auto registration = dependencies_.hotKeys.registerHotKey(
         shortcut.keyCode, shortcut.carbonModifiers, {signature, HotKeyActions::identifier(action)});
+    if (registration.status == 0)
+        registrations_[action] = registration.reference;
+    settle(action, registration.status == 0 ? std::optional(registration.place) : std::nullopt);
+    if (registration.status == 0 && registration.place == host::HotKeyPlace::desktopShortcuts &&
+        desktopEntriesWritten_)
+        desktopEntriesWritten_();
+}
+
+void HotKeyManager::placeDecided(std::uint64_t reference, host::HotKeyPlace place) {
+    const auto owner = std::find_if(registrations_.begin(), registrations_.end(),
+                                    [reference](const auto& live) { return live.second == reference; });
+    if (owner == registrations_.end())
+        return; // another manager's, or one replaced since
+    // A refused one stays registered, so that the next change of its keys takes it out.
+    settle(owner->first, place == host::HotKeyPlace::refused ? std::nullopt : std::optional(place));
+}
+
+void HotKeyManager::settle(HotKeyAction action, std::optional<host::HotKeyPlace> place) {
     HotKeyActionSet failed = failed_;
     HotKeyPlaceMap places = places_;
-    if (registration.status != 0) {
+    if (!place) {
         failed.insert(action);
         places.erase(action);
     } else {
-        registrations_[action] = registration.reference;
         failed.erase(action);
-        places[action] = registration.place;
+        places[action] = *place;
     }
     setFailed(std::move(failed));
     if (places != places_) {
         places_ = std::move(places);
         emit placesChanged();
     }
-    if (registration.status == 0 && registration.place == host::HotKeyPlace::desktopShortcuts &&
-        desktopEntriesWritten_)
-        desktopEntriesWritten_();
 }
 
 void HotKeyManager::setFailed(HotKeyActionSet failed) {

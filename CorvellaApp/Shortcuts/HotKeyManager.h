@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 
 namespace corvella {
@@ -63,7 +64,9 @@ public:
 
     // Called whenever a shortcut was written into the desktop's own settings, which outlive this
     // process: it makes sure they are taken out again however the process ends.
-    void setDesktopEntriesWritten(std::function<void()> written) { desktopEntriesWritten_ = std::move(written); }
+    void setDesktopEntriesWritten(std::function<void()> written) {
+        desktopEntriesWritten_ = std::move(written);
+    }
 
     // Installs this manager's press handler once and registers all six. Presses reach the manager
     // started last of those that still exist.
@@ -89,6 +92,9 @@ signals:
 
 private:
     void registerAction(HotKeyAction action);
+    void placeDecided(std::uint64_t reference, host::HotKeyPlace place);
+    // Where the action's live shortcut is heard; absent: it is not registered (failed).
+    void settle(HotKeyAction action, std::optional<host::HotKeyPlace> place);
     void setFailed(HotKeyActionSet failed);
 
     Dependencies dependencies_;

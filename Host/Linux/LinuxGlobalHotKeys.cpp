@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <map>
+#include <utility>
 #include <vector>
 
 namespace corvella::host {
@@ -107,12 +108,15 @@ struct LinuxGlobalHotKeys::Connection : XlibKeyConnection {
     }
 };
 
-LinuxGlobalHotKeys::LinuxGlobalHotKeys(std::optional<std::string> displayName, DesktopShortcuts* desktopShortcuts,
-                                       std::filesystem::path program, LinuxPortalShortcuts* portal)
+LinuxGlobalHotKeys::LinuxGlobalHotKeys(std::optional<std::string> displayName,
+                                       DesktopShortcuts* desktopShortcuts, std::filesystem::path program,
+                                       LinuxPortalShortcuts* portal)
     : displayName_(std::move(displayName)), desktopShortcuts_(desktopShortcuts), program_(std::move(program)),
       portal_(portal) {
-    if (portal_)
+    if (portal_) {
         portal_->onActivated([this](const std::string& id) { deliverPress(id); });
+        portal_->onBound([this](bool answered) { portalAnswered(answered); });
+    }
     if (program_.empty()) {
         std::error_code error;
         program_ = std::filesystem::read_symlink("/proc/self/exe", error);
@@ -120,8 +124,10 @@ LinuxGlobalHotKeys::LinuxGlobalHotKeys(std::optional<std::string> displayName, D
 }
 
 LinuxGlobalHotKeys::~LinuxGlobalHotKeys() {
-    if (portal_)
+    if (portal_) {
         portal_->onActivated(nullptr);
+        portal_->onBound(nullptr);
+    }
     // The desktop would otherwise keep running the program for keys it no longer listens to.
     if (desktopUsed_)
         desktopShortcuts_->removeAll(static_cast<std::int64_t>(::getpid()));
@@ -160,7 +166,8 @@ bool LinuxGlobalHotKeys::deliverPress(std::string_view name) {
     return true;
 }
 
-std::optional<std::string> LinuxGlobalHotKeys::desktopAccelerator(std::uint32_t keyCode, std::uint32_t modifiers) {
+std::optional<std::string> LinuxGlobalHotKeys::desktopAccelerator(std::uint32_t keyCode,
+                                                                  std::uint32_t modifiers) {
     const auto evdev = KeyCodes::evdevCode(keyCode);
     if (!evdev || (modifiers & (cmdKey | shiftKey | optionKey | controlKey)) == 0)
         return std::nullopt;
@@ -203,9 +210,9 @@ std::string LinuxGlobalHotKeys::pressCommand(const std::filesystem::path& progra
     return quoted + "' --hot-key " + std::string(name);
 }
 
-std::optional<GlobalHotKeys::Registration> LinuxGlobalHotKeys::registerWithPortal(std::uint32_t keyCode,
-                                                                                   std::uint32_t modifiers,
-                                                                                   HotKeyIdentifier identifier) {
+std::optional<GlobalHotKeys::Registration>
+LinuxGlobalHotKeys::registerWithPortal(std::uint32_t keyCode, std::uint32_t modifiers,
+                                       HotKeyIdentifier identifier) {
     const auto described = descriptions_.find(identifier.id);
     if (!portal_ || described == descriptions_.end() || !portal_->isOffered())
         return std::nullopt;
@@ -217,9 +224,46 @@ std::optional<GlobalHotKeys::Registration> LinuxGlobalHotKeys::registerWithPorta
         if (entry.trigger == *trigger)
             return Registration{registrationRefused, 0, HotKeyPlace::refused};
     const std::uint64_t reference = nextReference_++;
-    portalEntries_[reference] = {identifier, described->second.first, described->second.second, *trigger};
+    portalEntries_[reference] = {identifier,
+                                 described->second.first,
+                                 described->second.second,
+                                 *trigger,
+                                 keyCode,
+                                 modifiers,
+                                 HotKeyPlace::desktopPortal,
+                                 std::nullopt};
     bindPortalShortcuts();
     return Registration{0, reference, HotKeyPlace::desktopPortal};
+}
+
+void LinuxGlobalHotKeys::portalAnswered(bool answered) {
+    std::vector<std::pair<std::uint64_t, HotKeyPlace>> changed;
+    for (auto& [reference, entry] : portalEntries_) {
+        HotKeyPlace place = HotKeyPlace::refused;
+        if (answered && portal_->triggers().contains(entry.name)) {
+            if (entry.grab)
+                releaseGrab(*std::exchange(entry.grab, std::nullopt));
+            place = HotKeyPlace::desktopPortal;
+        } else if (entry.grab) {
+            place = entry.place;
+        } else if (!isWaylandSession()) {
+            // The portal did not bind it: on an X11 session the display still hears it.
+            const Registration grabbed = grab(entry.keyCode, entry.modifiers, entry.identifier);
+            if (grabbed.status == 0) {
+                entry.grab = grabbed.reference;
+                place = grabbed.place;
+            }
+        }
+        if (place != entry.place) {
+            entry.place = place;
+            changed.emplace_back(reference, place);
+        }
+    }
+    // Handlers may register or unregister shortcuts: they run on copies.
+    const auto handlersNow = placeHandlers_;
+    for (const auto& [reference, place] : changed)
+        for (const PlaceHandler& handler : handlersNow)
+            handler(reference, place);
 }
 
 void LinuxGlobalHotKeys::bindPortalShortcuts() {
@@ -229,9 +273,9 @@ void LinuxGlobalHotKeys::bindPortalShortcuts() {
     portal_->setShortcuts(std::move(shortcuts));
 }
 
-std::optional<GlobalHotKeys::Registration> LinuxGlobalHotKeys::registerWithDesktop(std::uint32_t keyCode,
-                                                                                    std::uint32_t modifiers,
-                                                                                    HotKeyIdentifier identifier) {
+std::optional<GlobalHotKeys::Registration>
+LinuxGlobalHotKeys::registerWithDesktop(std::uint32_t keyCode, std::uint32_t modifiers,
+                                        HotKeyIdentifier identifier) {
     if (!desktopShortcuts_ || program_.empty())
         return std::nullopt;
     if (!desktopAvailable_)
@@ -283,12 +327,21 @@ void LinuxGlobalHotKeys::installHandler(Handler handler) {
     handlers_.push_back(std::move(handler));
 }
 
+void LinuxGlobalHotKeys::installPlaceHandler(PlaceHandler handler) {
+    placeHandlers_.push_back(std::move(handler));
+}
+
 GlobalHotKeys::Registration LinuxGlobalHotKeys::registerHotKey(std::uint32_t keyCode, std::uint32_t modifiers,
                                                                HotKeyIdentifier identifier) {
     if (const auto registration = registerWithDesktop(keyCode, modifiers, identifier))
         return *registration;
     if (const auto registration = registerWithPortal(keyCode, modifiers, identifier))
         return *registration;
+    return grab(keyCode, modifiers, identifier);
+}
+
+GlobalHotKeys::Registration LinuxGlobalHotKeys::grab(std::uint32_t keyCode, std::uint32_t modifiers,
+                                                     HotKeyIdentifier identifier) {
     const auto evdev = KeyCodes::evdevCode(keyCode);
     if (!evdev || !isAvailable())
         return {registrationRefused, 0};
@@ -324,10 +377,17 @@ void LinuxGlobalHotKeys::unregisterHotKey(std::uint64_t reference) {
         desktopEntries_.erase(entry);
         return;
     }
-    if (portalEntries_.erase(reference) > 0) {
+    if (const auto entry = portalEntries_.find(reference); entry != portalEntries_.end()) {
+        if (entry->second.grab)
+            releaseGrab(*entry->second.grab);
+        portalEntries_.erase(entry);
         bindPortalShortcuts();
         return;
     }
+    releaseGrab(reference);
+}
+
+void LinuxGlobalHotKeys::releaseGrab(std::uint64_t reference) {
     if (!connection_)
         return;
     const auto found = connection_->grabs.find(reference);

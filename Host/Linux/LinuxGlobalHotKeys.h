@@ -20,7 +20,9 @@ class LinuxPortalShortcuts;
 // Global shortcuts: registered among the desktop's own keyboard shortcuts where it keeps them
 // (`desktopShortcuts`, GNOME's custom shortcuts, on X11 and Wayland alike), else with the desktop
 // portal's global shortcuts where the desktop offers them (`portal`, KDE Plasma), else grabbed on
-// X11. A portal's shortcut is pressed by its name.
+// X11. A portal's shortcut is pressed by its name; one the portal's answer does not list is not
+// bound there, and is grabbed on X11 instead in an X11 session (the place handlers hear where it
+// went, or that it is refused).
 //
 // A desktop shortcut runs this program again with `--hot-key <name>` (the name given through
 // `describe`); that launch hands the press over the single-instance channel to the running copy,
@@ -43,13 +45,14 @@ public:
     // `desktopShortcuts`: the desktop's list, if any; `program`: the program its entries run, this
     // process's own executable when empty; `portal`: the desktop portal's global shortcuts, if any.
     explicit LinuxGlobalHotKeys(std::optional<std::string> displayName = std::nullopt,
-                                DesktopShortcuts* desktopShortcuts = nullptr, std::filesystem::path program = {},
-                                LinuxPortalShortcuts* portal = nullptr);
+                                DesktopShortcuts* desktopShortcuts = nullptr,
+                                std::filesystem::path program = {}, LinuxPortalShortcuts* portal = nullptr);
     ~LinuxGlobalHotKeys() override;
     LinuxGlobalHotKeys(const LinuxGlobalHotKeys&) = delete;
     LinuxGlobalHotKeys& operator=(const LinuxGlobalHotKeys&) = delete;
 
     void installHandler(Handler handler) override;
+    void installPlaceHandler(PlaceHandler handler) override;
     Registration registerHotKey(std::uint32_t keyCode, std::uint32_t modifiers,
                                 HotKeyIdentifier identifier) override;
     void unregisterHotKey(std::uint64_t reference) override;
@@ -82,6 +85,10 @@ private:
     std::optional<Registration> registerWithPortal(std::uint32_t keyCode, std::uint32_t modifiers,
                                                    HotKeyIdentifier identifier);
     void bindPortalShortcuts();
+    void portalAnswered(bool answered);
+    // Grabs the keys on the X11 display.
+    Registration grab(std::uint32_t keyCode, std::uint32_t modifiers, HotKeyIdentifier identifier);
+    void releaseGrab(std::uint64_t reference);
 
     std::optional<std::string> displayName_;
     DesktopShortcuts* desktopShortcuts_;
@@ -89,6 +96,7 @@ private:
     std::optional<bool> desktopAvailable_;
     bool desktopUsed_ = false;
     std::vector<Handler> handlers_;
+    std::vector<PlaceHandler> placeHandlers_;
     // By identifier number: the name and title given through `describe`.
     std::map<std::uint32_t, std::pair<std::string, std::string>> descriptions_;
     // Live desktop entries by reference: the identifier and the entry's name.
@@ -99,6 +107,12 @@ private:
         std::string name;
         std::string title;
         std::string trigger;
+        std::uint32_t keyCode = 0;
+        std::uint32_t modifiers = 0;
+        // Where it is heard, as last told.
+        HotKeyPlace place = HotKeyPlace::desktopPortal;
+        // The X11 grab that stands in where the portal did not bind it.
+        std::optional<std::uint64_t> grab;
     };
     std::map<std::uint64_t, PortalEntry> portalEntries_;
     std::uint64_t nextReference_ = 1;

@@ -6,6 +6,23 @@ void SimulatedGlobalHotKeys::installHandler(Handler handler) {
     handlers_.push_back(std::move(handler));
 }
 
+void SimulatedGlobalHotKeys::installPlaceHandler(PlaceHandler handler) {
+    placeHandlers_.push_back(std::move(handler));
+}
+
+bool SimulatedGlobalHotKeys::decide(HotKeyIdentifier identifier, HotKeyPlace decided) {
+    for (const auto& [reference, registration] : live_) {
+        if (registration.identifier != identifier)
+            continue;
+        const std::uint64_t live = reference;
+        const auto handlers = placeHandlers_;
+        for (const PlaceHandler& handler : handlers)
+            handler(live, decided);
+        return true;
+    }
+    return false;
+}
+
 GlobalHotKeys::Registration SimulatedGlobalHotKeys::registerHotKey(std::uint32_t keyCode,
                                                                    std::uint32_t modifiers,
                                                                    HotKeyIdentifier identifier) {
@@ -20,7 +37,8 @@ GlobalHotKeys::Registration SimulatedGlobalHotKeys::registerHotKey(std::uint32_t
     return {0, reference, place};
 }
 
-void SimulatedGlobalHotKeys::describe(const HotKeyIdentifier& identifier, std::string name, std::string title) {
+void SimulatedGlobalHotKeys::describe(const HotKeyIdentifier& identifier, std::string name,
+                                      std::string title) {
     descriptions[identifier.id] = {std::move(name), std::move(title)};
 }
 

@@ -20,6 +20,7 @@ public:
     };
 
     void installHandler(Handler handler) override;
+    void installPlaceHandler(PlaceHandler handler) override;
     Registration registerHotKey(std::uint32_t keyCode, std::uint32_t modifiers,
                                 HotKeyIdentifier identifier) override;
     void unregisterHotKey(std::uint64_t reference) override;
@@ -32,6 +33,9 @@ public:
     // Delivers a press with any identifier, registered or not.
     void deliver(HotKeyIdentifier identifier);
     std::vector<Live> live() const;
+    // The desktop decides, later, where the live registration of `identifier` is heard: the place
+    // handlers hear it. False when no live registration has that identifier.
+    bool decide(HotKeyIdentifier identifier, HotKeyPlace decided);
     std::size_t handlerCount() const { return handlers_.size(); }
 
     // Where registrations land, as the desktop of the test decides.
@@ -53,6 +57,7 @@ public:
 
 private:
     std::vector<Handler> handlers_;
+    std::vector<PlaceHandler> placeHandlers_;
     std::map<std::uint64_t, Live> live_;
     std::uint64_t nextReference_ = 1;
 };

@@ -2,6 +2,7 @@
 
 #include "Host/Linux/Processes/LinuxChildProcesses.h"
 #include "tests/support/PrivateBus.h"
+#include "tests/support/ScopedEnvironment.h"
 
 #include <QCoreApplication>
 #include <QDBusConnectionInterface>
@@ -18,6 +19,7 @@
 #include <fcntl.h>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <poll.h>
 #include <system_error>
 #include <unistd.h>
@@ -313,6 +315,59 @@ bool DesktopSession::xTestClick(int x, int y, int button, int count) {
     }
     XSync(xTest_, False);
     return true;
+}
+
+bool DesktopSession::showsXWindow(const std::string& instance, int width, int height) const {
+    std::optional<std::string> authority;
+    if (!xAuthority_.empty())
+        authority = xAuthority_;
+    const test::ScopedEnvironment xAuthority("XAUTHORITY", authority);
+    Display* display = XOpenDisplay(xDisplay_.c_str());
+    if (!display)
+        return false;
+    // A window may go while it is looked at: that is no failure of the test program.
+    const auto previousHandler = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    std::vector<Window> windows;
+    const auto childrenOf = [display](Window window) {
+        std::vector<Window> found;
+        Window root = 0;
+        Window parent = 0;
+        Window* children = nullptr;
+        unsigned count = 0;
+        if (XQueryTree(display, window, &root, &parent, &children, &count)) {
+            found.assign(children, children + count);
+            XFree(children);
+        }
+        return found;
+    };
+    // Top-level windows, and those in the window manager's frames (three levels deep in KWin's).
+    std::vector<Window> level = childrenOf(DefaultRootWindow(display));
+    for (int depth = 0; depth < 3 && !level.empty(); ++depth) {
+        windows.insert(windows.end(), level.begin(), level.end());
+        std::vector<Window> next;
+        for (const Window window : level) {
+            const auto below = childrenOf(window);
+            next.insert(next.end(), below.begin(), below.end());
+        }
+        level = std::move(next);
+    }
+    bool shown = false;
+    for (const Window window : windows) {
+        XClassHint hint{};
+        if (!XGetClassHint(display, window, &hint))
+            continue;
+        const bool named = hint.res_name && instance == hint.res_name;
+        XFree(hint.res_name);
+        XFree(hint.res_class);
+        XWindowAttributes attributes{};
+        shown = shown || (named && XGetWindowAttributes(display, window, &attributes) &&
+                          attributes.map_state == IsViewable && attributes.width == width &&
+                          attributes.height == height);
+    }
+    XSync(display, False);
+    XSetErrorHandler(previousHandler);
+    XCloseDisplay(display);
+    return shown;
 }
 
 bool DesktopSession::xRootScreenshot(const fs::path& png) {

@@ -88,6 +88,10 @@ public:
     virtual bool click(int x, int y, int button = 1, int count = 1) = 0;
     // The screen as the desktop composes it, written as a PNG to `png`.
     virtual bool screenshot(const std::filesystem::path& png) = 0;
+    // Whether the X display shows a top-level client window of instance name `instance` (the first
+    // part of its WM_CLASS) and of exactly this size in pixels. (Window managers reparent client
+    // windows into frames: they are looked for up to three levels below the root.)
+    bool showsXWindow(const std::string& instance, int width, int height) const;
 
     // The session's log: the buses', the displays' and the desktop's output, to print on a failure.
     std::filesystem::path logFile() const;

@@ -393,49 +393,6 @@ bool GnomeShellSession::screenshot(const fs::path& png) {
     return taken && fs::file_size(png, error) > 0 && !error;
 }
 
-bool GnomeShellSession::showsXWindow(const std::string& instance, int width, int height) const {
-    std::optional<std::string> authority;
-    if (!xAuthority_.empty())
-        authority = xAuthority_;
-    const test::ScopedEnvironment xAuthority("XAUTHORITY", authority);
-    Display* display = XOpenDisplay(xDisplay_.c_str());
-    if (!display)
-        return false;
-    std::vector<Window> windows;
-    const auto childrenOf = [display](Window window) {
-        std::vector<Window> found;
-        Window root = 0;
-        Window parent = 0;
-        Window* children = nullptr;
-        unsigned count = 0;
-        if (XQueryTree(display, window, &root, &parent, &children, &count)) {
-            found.assign(children, children + count);
-            XFree(children);
-        }
-        return found;
-    };
-    for (const Window top : childrenOf(DefaultRootWindow(display))) {
-        windows.push_back(top);
-        const auto below = childrenOf(top);
-        windows.insert(windows.end(), below.begin(), below.end());
-    }
-    bool shown = false;
-    for (const Window window : windows) {
-        XClassHint hint{};
-        if (!XGetClassHint(display, window, &hint))
-            continue;
-        const bool named = hint.res_name && instance == hint.res_name;
-        XFree(hint.res_name);
-        XFree(hint.res_class);
-        XWindowAttributes attributes{};
-        shown = shown || (named && XGetWindowAttributes(display, window, &attributes) &&
-                          attributes.map_state == IsViewable && attributes.width == width &&
-                          attributes.height == height);
-    }
-    XCloseDisplay(display);
-    return shown;
-}
-
 std::optional<GnomeShellSession::NativeWindow> GnomeShellSession::openNativeWindow(const std::string& title) {
     const fs::path script = folder_.file("native-window.js");
     if (!fs::exists(script))

@@ -50,10 +50,6 @@ public:
     // Closes the shell's overview (and waits until it stays closed); false when it does not close.
     bool closeOverview();
     bool screenshot(const std::filesystem::path& png) override;
-    // Whether the X display shows a top-level client window of instance name `instance` (the first
-    // part of its WM_CLASS) and of exactly this size in pixels. (The shell reparents client windows
-    // into frames: they are looked for two levels below the root.)
-    bool showsXWindow(const std::string& instance, int width, int height) const;
 
     // A native window of the session (a GTK window through GDK's Wayland backend on Wayland, its
     // X11 backend on X11), titled `title`, maximized, that takes the keyboard focus. It writes one

@@ -102,9 +102,9 @@ bool LinuxPortalShortcuts::isOffered() {
         offered_ = false;
         QDBusConnection& connection = connection_.get();
         if (offeredHere_ && connection.isConnected()) {
-            QDBusMessage get = QDBusMessage::createMethodCall(portalService, portalPath,
-                                                              QStringLiteral("org.freedesktop.DBus.Properties"),
-                                                              QStringLiteral("Get"));
+            QDBusMessage get = QDBusMessage::createMethodCall(
+                portalService, portalPath, QStringLiteral("org.freedesktop.DBus.Properties"),
+                QStringLiteral("Get"));
             get << shortcutsInterface << QStringLiteral("version");
             const QDBusReply<QDBusVariant> version = connection.call(get, QDBus::Block, 5000);
             offered_ = version.isValid() && version.value().variant().toUInt() >= 1;
@@ -128,7 +128,8 @@ void LinuxPortalShortcuts::setShortcuts(std::vector<Shortcut> shortcuts) {
 
 void LinuxPortalShortcuts::fail(const std::string& problem) {
     problem_ = problem;
-    std::fprintf(stderr, "corvella: the desktop portal did not take the global shortcuts: %s\n", problem.c_str());
+    std::fprintf(stderr, "corvella: the desktop portal did not take the global shortcuts: %s\n",
+                 problem.c_str());
     if (bound_)
         bound_(false);
 }
@@ -137,7 +138,8 @@ QString LinuxPortalShortcuts::listen(const QString& token, const char* slot) {
     stopListening();
     listenedPath_ = requestPath(connection_.get(), token);
     listenedSlot_ = slot;
-    connection_.get().connect(QString(), listenedPath_, requestInterface, QStringLiteral("Response"), this, slot);
+    connection_.get().connect(QString(), listenedPath_, requestInterface, QStringLiteral("Response"), this,
+                              slot);
     return listenedPath_;
 }
 
@@ -159,10 +161,54 @@ void LinuxPortalShortcuts::closeSession() {
     triggers_.clear();
 }
 
+QList<PortalShortcut> LinuxPortalShortcuts::portalShortcuts() const {
+    QList<PortalShortcut> shortcuts;
+    for (const Shortcut& shortcut : shortcuts_) {
+        QVariantMap properties{{QStringLiteral("description"), QString::fromStdString(shortcut.description)}};
+        if (!shortcut.preferredTrigger.empty())
+            properties.insert(QStringLiteral("preferred_trigger"),
+                              QString::fromStdString(shortcut.preferredTrigger));
+        shortcuts.append({QString::fromStdString(shortcut.id), properties});
+    }
+    return shortcuts;
+}
+
+void LinuxPortalShortcuts::call(QDBusMessage message) {
+    auto* watcher = new QDBusPendingCallWatcher(connection_.get().asyncCall(message), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this,
+            [this, serial = serial_](QDBusPendingCallWatcher* call) {
+                call->deleteLater();
+                if (call->isError() && serial == serial_) {
+                    stopListening();
+                    fail(call->error().message().toStdString());
+                }
+            });
+}
+
 void LinuxPortalShortcuts::bind() {
     // A request still under way is for a set that is no longer wanted.
     stopListening();
-    closeSession();
+    ++serial_;
+    if (session_.isEmpty()) {
+        createSession();
+        return;
+    }
+    // The fresh session takes the old one's name: it is made once the portal has closed the old one.
+    auto* watcher =
+        new QDBusPendingCallWatcher(connection_.get().asyncCall(QDBusMessage::createMethodCall(
+                                        portalService, session_, sessionInterface, QStringLiteral("Close"))),
+                                    this);
+    session_.clear();
+    triggers_.clear();
+    connect(watcher, &QDBusPendingCallWatcher::finished, this,
+            [this, serial = serial_](QDBusPendingCallWatcher* call) {
+                call->deleteLater();
+                if (serial == serial_)
+                    createSession();
+            });
+}
+
+void LinuxPortalShortcuts::createSession() {
     if (shortcuts_.empty())
         return;
     QDBusConnection& connection = connection_.get();
@@ -174,21 +220,17 @@ void LinuxPortalShortcuts::bind() {
         if (!listeningForPresses_)
             std::fprintf(stderr, "corvella: the desktop portal's shortcut presses cannot be heard\n");
     }
-    ++serial_;
     const QString token = QStringLiteral("corvella%1").arg(serial_);
     listen(token, SLOT(onSessionResponse(uint, QVariantMap)));
-    QDBusMessage create =
-        QDBusMessage::createMethodCall(portalService, portalPath, shortcutsInterface, QStringLiteral("CreateSession"));
+    QDBusMessage create = QDBusMessage::createMethodCall(portalService, portalPath, shortcutsInterface,
+                                                         QStringLiteral("CreateSession"));
+    // The set goes with the session too: a portal that binds what the session is made with (KDE
+    // Plasma 5.27's) answers the list there, and binds nothing later without opening its settings.
+    // The session's name is the same at every start: the desktop keeps the shortcuts under it.
     create << QVariantMap{{QStringLiteral("handle_token"), token},
-                          {QStringLiteral("session_handle_token"), QStringLiteral("corvella_session%1").arg(serial_)}};
-    auto* watcher = new QDBusPendingCallWatcher(connection.asyncCall(create), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* call) {
-        call->deleteLater();
-        if (call->isError()) {
-            stopListening();
-            fail(call->error().message().toStdString());
-        }
-    });
+                          {QStringLiteral("session_handle_token"), QString::fromUtf8(sessionName)},
+                          {QStringLiteral("shortcuts"), QVariant::fromValue(portalShortcuts())}};
+    call(create);
 }
 
 void LinuxPortalShortcuts::onSessionResponse(uint response, const QVariantMap& results) {
@@ -205,27 +247,18 @@ void LinuxPortalShortcuts::onSessionResponse(uint response, const QVariantMap& r
         fail("the portal named no session");
         return;
     }
-    QList<PortalShortcut> shortcuts;
-    for (const Shortcut& shortcut : shortcuts_) {
-        QVariantMap properties{{QStringLiteral("description"), QString::fromStdString(shortcut.description)}};
-        if (!shortcut.preferredTrigger.empty())
-            properties.insert(QStringLiteral("preferred_trigger"), QString::fromStdString(shortcut.preferredTrigger));
-        shortcuts.append({QString::fromStdString(shortcut.id), properties});
+    if (results.contains(QStringLiteral("shortcuts"))) {
+        // The portal bound the set with the session and answered what it holds.
+        takeAnswer(results);
+        return;
     }
     const QString token = QStringLiteral("corvella%1_bind").arg(serial_);
     listen(token, SLOT(onBindResponse(uint, QVariantMap)));
-    QDBusMessage bindCall =
-        QDBusMessage::createMethodCall(portalService, portalPath, shortcutsInterface, QStringLiteral("BindShortcuts"));
-    bindCall << QVariant::fromValue(QDBusObjectPath(session_)) << QVariant::fromValue(shortcuts) << QString()
-             << QVariantMap{{QStringLiteral("handle_token"), token}};
-    auto* watcher = new QDBusPendingCallWatcher(connection_.get().asyncCall(bindCall), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* call) {
-        call->deleteLater();
-        if (call->isError()) {
-            stopListening();
-            fail(call->error().message().toStdString());
-        }
-    });
+    QDBusMessage bindCall = QDBusMessage::createMethodCall(portalService, portalPath, shortcutsInterface,
+                                                           QStringLiteral("BindShortcuts"));
+    bindCall << QVariant::fromValue(QDBusObjectPath(session_)) << QVariant::fromValue(portalShortcuts())
+             << QString() << QVariantMap{{QStringLiteral("handle_token"), token}};
+    call(bindCall);
 }
 
 void LinuxPortalShortcuts::onBindResponse(uint response, const QVariantMap& results) {
@@ -234,13 +267,22 @@ void LinuxPortalShortcuts::onBindResponse(uint response, const QVariantMap& resu
         fail(response == 1 ? "the user declined the shortcuts" : "the shortcuts were not bound");
         return;
     }
+    takeAnswer(results);
+}
+
+void LinuxPortalShortcuts::takeAnswer(const QVariantMap& results) {
+    // Only what the portal lists is bound; one it lists with no keys at all (the desktop gave them
+    // to another shortcut of its own) is not.
     triggers_.clear();
     const QVariant bound = results.value(QStringLiteral("shortcuts"));
     if (bound.canConvert<QDBusArgument>()) {
         const auto shortcuts = qdbus_cast<QList<PortalShortcut>>(bound.value<QDBusArgument>());
-        for (const PortalShortcut& shortcut : shortcuts)
-            triggers_[shortcut.id.toStdString()] =
-                shortcut.properties.value(QStringLiteral("trigger_description")).toString().toStdString();
+        for (const PortalShortcut& shortcut : shortcuts) {
+            const QVariant trigger = shortcut.properties.value(QStringLiteral("trigger_description"));
+            if (trigger.isValid() && trigger.toString().isEmpty())
+                continue;
+            triggers_[shortcut.id.toStdString()] = trigger.toString().toStdString();
+        }
     }
     problem_.clear();
     if (bound_)

@@ -5,7 +5,9 @@
 #include "Host/Linux/LinuxMainQueue.h"
 
 #include <QDBusArgument>
+#include <QDBusMessage>
 #include <QDBusObjectPath>
+#include <QList>
 #include <QMetaType>
 #include <QObject>
 #include <QString>
@@ -34,7 +36,9 @@ const QDBusArgument& operator>>(const QDBusArgument& argument, PortalShortcut& s
 // desktop offers where it keeps shortcuts for applications itself (KDE Plasma, on X11 and Wayland):
 // the program hands its whole set to the portal in a session, the desktop lets the user confirm or
 // change the keys, and tells of each press by the shortcut's id. A changed set is bound in a fresh
-// session in place of the one before. Main thread only.
+// session in place of the one before, under the same name (`sessionName`), which the desktop keeps
+// the shortcuts under from one start to the next. Only the shortcuts the portal lists in its answer
+// are bound. Main thread only.
 class LinuxPortalShortcuts final : public QObject {
     Q_OBJECT
 public:
@@ -44,6 +48,9 @@ public:
         std::string preferredTrigger; // the portal's trigger form, "SHIFT+LOGO+v"
         bool operator==(const Shortcut&) const = default;
     };
+
+    // The name of every session: the desktop files the shortcuts under it.
+    static constexpr const char* sessionName = "corvella";
 
     // `offeredHere`: whether to ask the portal at all (the desktop is one that offers it).
     explicit LinuxPortalShortcuts(BusOnDemand connection, bool offeredHere = true);
@@ -57,12 +64,15 @@ public:
     // together) in a fresh session in place of the one bound before; an empty set ends the session.
     void setShortcuts(std::vector<Shortcut> shortcuts);
     // Called on the main thread with the id of each shortcut pressed.
-    void onActivated(std::function<void(const std::string& id)> activated) { activated_ = std::move(activated); }
-    // Called after each binding: true when the portal bound the set, false when it refused or
-    // failed (then `problem` says why).
+    void onActivated(std::function<void(const std::string& id)> activated) {
+        activated_ = std::move(activated);
+    }
+    // Called after each binding: true when the portal answered (`triggers` then lists what it
+    // bound), false when it refused or failed (then `problem` says why).
     void onBound(std::function<void(bool)> bound) { bound_ = std::move(bound); }
     const std::string& problem() const { return problem_; }
-    // What the desktop says each bound shortcut's keys are, by id.
+    // The shortcuts the portal answered it holds with keys, by id, with what the desktop says the
+    // keys are; one missing here is not bound.
     const std::map<std::string, std::string>& triggers() const { return triggers_; }
 
     // "<Shift><Super>v" (the desktop settings' form) in the portal's trigger form.
@@ -76,7 +86,14 @@ private slots:
 
 private:
     void bind();
+    void createSession();
     void closeSession();
+    // The set in the portal's form.
+    QList<PortalShortcut> portalShortcuts() const;
+    // Makes a call of the portal whose answer comes as a request's response; a failed call of the
+    // binding under way fails it.
+    void call(QDBusMessage message);
+    void takeAnswer(const QVariantMap& results);
     QString listen(const QString& token, const char* slot);
     void stopListening();
     void fail(const std::string& problem);

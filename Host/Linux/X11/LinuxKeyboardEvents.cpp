@@ -5,6 +5,9 @@
 #include "Host/Linux/X11/LinuxX11Connection.h"
 #include "Host/Linux/X11/LinuxX11Session.h"
 
+#include <QGuiApplication>
+#include <QtGui/qguiapplication_platform.h>
+
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
 
@@ -162,6 +165,13 @@ std::pair<std::string, std::string> windowClass(xcb_connection_t* connection, st
             value.substr(end + 1, classEnd == std::string::npos ? std::string::npos : classEnd - end - 1)};
 }
 
+// Waits until the server has handled every request the toolkit's connection made so far.
+void syncToolkitConnection() {
+    auto* application = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    if (xcb_connection_t* toolkit = application ? application->connection() : nullptr)
+        std::free(xcb_get_input_focus_reply(toolkit, xcb_get_input_focus(toolkit), nullptr));
+}
+
 void fakeKey(xcb_connection_t* connection, xcb_keycode_t code, bool press) {
     xcb_test_fake_input(connection, press ? XCB_KEY_PRESS : XCB_KEY_RELEASE, code, XCB_CURRENT_TIME, XCB_NONE,
                         0, 0, 0);
@@ -270,6 +280,11 @@ Done<std::error_code> LinuxKeyboardEvents::giveKeyboardTo(std::uint64_t window) 
     if (window == XCB_WINDOW_NONE || window > std::numeric_limits<std::uint32_t>::max())
         return Failed<std::error_code>{std::make_error_code(std::errc::invalid_argument),
                                        "no X window " + std::to_string(window) + " to give the keyboard to"};
+    // The toolkit's own requests made before this one (a panel of ours just hidden) go over another
+    // connection: they are made to reach the server first, so the window manager handles them first.
+    // A panel that went after the request would otherwise have the window manager give the keyboard
+    // to a window of ours in its place.
+    syncToolkitConnection();
     xcb_client_message_event_t message{};
     message.response_type = XCB_CLIENT_MESSAGE;
     message.format = 32;

@@ -344,6 +344,51 @@ TEST_F(StatusBarControllerTest, EscLosingTheKeyboardAndTheContentsCloseFunctionC
     EXPECT_FALSE(controller->isPanelVisible());
 }
 
+// A choice in the panel (an item of the clipboard tab to paste) is for the window that had the
+// keyboard before it opened: closed by its content, by Esc or by the shortcut, the panel gives the
+// keyboard back there, before the paste keystroke follows; closed because the user clicked into
+// another window, it leaves the keyboard there.
+TEST_F(StatusBarControllerTest, ClosedByAChoiceThePanelGivesTheKeyboardBackToTheWindowThatHadIt) {
+    std::function<void()> contentClose;
+    start();
+    controller->setRootFactory([&contentClose](std::function<void()> close) {
+        contentClose = std::move(close);
+        return new QWidget;
+    });
+    auto& keyboard = sim.keyboardEvents;
+    const auto reopen = [&](std::uint64_t focused) {
+        keyboard.focused = focused;
+        keyboard.keyboardGivenTo.clear();
+        sim.clock.advance(1);
+        controller->openPanel();
+        ASSERT_TRUE(controller->isPanelVisible());
+    };
+    const auto panelWindow = [&] { return static_cast<std::uint64_t>(controller->panel()->winId()); };
+
+    reopen(42);
+    contentClose();
+    EXPECT_EQ(keyboard.keyboardGivenTo, (std::vector<std::uint64_t>{panelWindow(), 42}));
+
+    reopen(43);
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(controller->panel(), &esc);
+    EXPECT_EQ(keyboard.keyboardGivenTo, (std::vector<std::uint64_t>{panelWindow(), 43}));
+
+    reopen(44);
+    controller->dispatch(HotKeyAction::togglePanel);
+    EXPECT_FALSE(controller->isPanelVisible());
+    EXPECT_EQ(keyboard.keyboardGivenTo, (std::vector<std::uint64_t>{panelWindow(), 44}));
+
+    reopen(45);
+    QEvent deactivate(QEvent::WindowDeactivate);
+    QCoreApplication::sendEvent(controller->panel(), &deactivate);
+    EXPECT_FALSE(controller->isPanelVisible());
+    EXPECT_EQ(keyboard.keyboardGivenTo, (std::vector<std::uint64_t>{panelWindow()}));
+    // Once only: a later closing has nothing to give back.
+    contentClose();
+    EXPECT_EQ(keyboard.keyboardGivenTo, (std::vector<std::uint64_t>{panelWindow()}));
+}
+
 TEST_F(StatusBarControllerTest, ARightClickOrTheOpeningMenuClosesThePanelFirst) {
     start();
     controller->openPanel();

@@ -201,6 +201,37 @@ TEST_F(HotKeyManagerTest, TheManagerStartedLastReceivesThePressesAndOnceItIsGone
     EXPECT_EQ(pressed, std::vector<HotKeyAction>{HotKeyAction::togglePanel});
 }
 
+// A desktop that answers after the registration (the portal) decides: a shortcut it did not take
+// fails as a refused one does, one that went elsewhere shows where; a manager that is gone hears
+// nothing of it.
+TEST_F(HotKeyManagerTest, TheDesktopsLaterAnswerDecidesWhichShortcutsFail) {
+    sim.globalHotKeys.place = host::HotKeyPlace::desktopPortal;
+    auto manager = make();
+    manager->start();
+    ASSERT_TRUE(manager->failed().empty());
+    QSignalSpy failedChanges(manager.get(), &HotKeyManager::failedChanged);
+
+    const host::HotKeyIdentifier clipboard{HotKeyManager::signature, 2};
+    const host::HotKeyIdentifier dropZone{HotKeyManager::signature, 6};
+    ASSERT_TRUE(sim.globalHotKeys.decide(clipboard, host::HotKeyPlace::refused));
+    ASSERT_TRUE(sim.globalHotKeys.decide(dropZone, host::HotKeyPlace::displayGrab));
+    EXPECT_EQ(manager->failed(), HotKeyActionSet{HotKeyAction::clipboardPanel});
+    EXPECT_EQ(manager->place(HotKeyAction::clipboardPanel), host::HotKeyPlace::refused);
+    EXPECT_EQ(manager->place(HotKeyAction::dropZone), host::HotKeyPlace::displayGrab);
+    EXPECT_EQ(manager->place(HotKeyAction::togglePanel), host::HotKeyPlace::desktopPortal);
+    EXPECT_EQ(failedChanges.count(), 1);
+
+    // New keys replace the refused registration, which the desktop then takes.
+    const std::size_t unregistered = sim.globalHotKeys.unregisterCalls;
+    manager->update(HotKeyAction::clipboardPanel, {9, control | option});
+    EXPECT_EQ(sim.globalHotKeys.unregisterCalls, unregistered + 1);
+    EXPECT_TRUE(manager->failed().empty());
+    EXPECT_EQ(manager->place(HotKeyAction::clipboardPanel), host::HotKeyPlace::desktopPortal);
+
+    manager.reset();
+    EXPECT_TRUE(sim.globalHotKeys.decide(dropZone, host::HotKeyPlace::refused)); // nobody listening: no crash
+}
+
 TEST_F(HotKeyManagerTest, ADesktopThatKeepsTheShortcutsHearsThemByNameAndTheManagerKnowsWhere) {
     sim.globalHotKeys.place = host::HotKeyPlace::desktopShortcuts;
     int written = 0;

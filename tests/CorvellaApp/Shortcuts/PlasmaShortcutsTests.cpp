@@ -1,0 +1,197 @@
+// The global shortcuts in real KDE Plasma 5.27 sessions (X11 on Xvfb, and Wayland with Xwayland):
+// the program, started as a client of the session, binds its shortcuts through the desktop portal
+// (they land in the desktop's kglobalshortcutsrc under one component named "corvella"), no window
+// of the desktop's settings opens on the way, and the keys pressed while KWrite has the keyboard
+// open the clipboard panel and the menu bar panel, and Escape closes them. On X11 an item chosen in
+// either panel is pasted into KWrite, which has the keyboard again. Skipped where Plasma cannot
+// start.
+#include "Host/Linux/Files/KernelFile.h"
+#include "tests/support/PlasmaSession.h"
+
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace KernelFile = corvella::host::KernelFile;
+using corvella::test::PlasmaSession;
+
+namespace {
+
+const std::string program = CORVELLA_TEST_PROGRAM;
+constexpr int clipboardPanelWidth = 380;
+constexpr int clipboardPanelHeight = 460;
+constexpr int menuBarPanelWidth = 360;
+constexpr int menuBarPanelHeight = 500;
+
+std::string globalShortcuts(const PlasmaSession& session) {
+    return KernelFile::read(session.home() / ".config" / "kglobalshortcutsrc").value_or("");
+}
+
+// The lines of the desktop's component for the program; empty while there is none.
+std::string corvellaComponent(const PlasmaSession& session) {
+    const std::string all = globalShortcuts(session);
+    const std::size_t start = all.find("[corvella]\n");
+    if (start == std::string::npos)
+        return {};
+    const std::size_t end = all.find("\n[", start + 1);
+    return all.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}
+
+bool clipboardPanelShown(const PlasmaSession& session) {
+    return session.showsXWindow("corvella", clipboardPanelWidth, clipboardPanelHeight);
+}
+
+bool menuBarPanelShown(const PlasmaSession& session) {
+    return session.showsXWindow("corvella", menuBarPanelWidth, menuBarPanelHeight);
+}
+
+class PlasmaShortcutsTest : public ::testing::TestWithParam<PlasmaSession::Kind> {
+protected:
+    void SetUp() override {
+        std::string whyNot;
+        session_ = PlasmaSession::shared(GetParam(), &whyNot);
+        if (!session_)
+            GTEST_SKIP() << whyNot;
+    }
+    void TearDown() override {
+        // Ended before the next test starts its own copy, which would otherwise hand over to it.
+        for (const auto& process : {corvella_, kwrite_}) {
+            if (process) {
+                process->terminate();
+                process->waitForExit();
+            }
+        }
+        if (session_ && HasFailure())
+            std::fprintf(stderr, "The session's log (%s) ends:\n%s", session_->logFile().c_str(),
+                         session_->logTail(60).c_str());
+    }
+
+    // KWrite with a document of its own, then the program, whose main window comes up over it;
+    // KWrite gets the keyboard back. Returns once the program's shortcuts are bound.
+    void startOverKWrite(const std::string& document) {
+        // A login keyring without a password, as a user who set one up has: the program's first
+        // start would otherwise ask for one, and the prompt would hold the keyboard.
+        const std::filesystem::path keyrings = session_->home() / ".local" / "share" / "keyrings";
+        std::filesystem::create_directories(keyrings);
+        if (!std::filesystem::exists(keyrings / "login.keyring")) {
+            std::ofstream(keyrings / "login.keyring")
+                << "[keyring]\ndisplay-name=Login\nctime=0\nmtime=0\nlock-on-idle=false\nlock-after=false\n";
+            std::ofstream(keyrings / "default") << "login";
+        }
+        const std::filesystem::path file = session_->home() / "typed.txt";
+        std::ofstream(file) << document;
+        kwrite_ = session_->openApplication("kwrite", {file.string()}, "kwrite");
+        ASSERT_TRUE(kwrite_) << "KWrite did not come up";
+        corvella_ = session_->launch(program, {});
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                return corvellaComponent(*session_).find("clipboardPanel=Meta+Shift+V,") != std::string::npos;
+            },
+            30000))
+            << "the shortcuts were never bound:\n"
+            << globalShortcuts(*session_);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return session_->windowGeometry("corvella").has_value(); }, 30000))
+            << "the main window did not come up";
+        // As a click on it would; asked again until it has kept the keyboard for two seconds (the
+        // focus moves once KWin has handled the request, and the main window, which comes up at the
+        // start, may take the keyboard later still).
+        int keptFor = 0;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                if (session_->hasFocus("kwrite")) {
+                    keptFor += 1;
+                } else {
+                    keptFor = 0;
+                    session_->activateWindow("kwrite");
+                }
+                QTest::qWait(250);
+                return keptFor >= 8;
+            },
+            30000))
+            << "the keyboard stays with " << session_->activeWindowClass().value_or("?");
+    }
+
+    PlasmaSession* session_ = nullptr;
+    std::shared_ptr<corvella::host::ChildProcess> kwrite_;
+    std::shared_ptr<corvella::host::ChildProcess> corvella_;
+};
+
+TEST_P(PlasmaShortcutsTest, TheShortcutsAreBoundWithoutAWindowAndOpenThePanelsOverKWrite) {
+    startOverKWrite("Keys typed here\n");
+    // One component, named the same at every start, holding all six at their keys.
+    const std::string component = corvellaComponent(*session_);
+    for (const char* binding :
+         {"clipboardPanel=Meta+Shift+V,Meta+Shift+V,Corvella: Open the clipboard history",
+          "togglePanel=Ctrl+Alt+D,Ctrl+Alt+D,", "keepAwake=Ctrl+Alt+A,Ctrl+Alt+A,",
+          "pickColor=Ctrl+Alt+C,Ctrl+Alt+C,", "pinWindow=Ctrl+Alt+T,Ctrl+Alt+T,",
+          "dropZone=Ctrl+Alt+Z,Ctrl+Alt+Z,"})
+        EXPECT_NE(component.find(binding), std::string::npos) << binding << " is not in\n" << component;
+    EXPECT_EQ(globalShortcuts(*session_).find("corvella_session"), std::string::npos);
+    // The desktop's settings never came up: binding asks nothing of the user.
+    EXPECT_FALSE(session_->windowGeometry("systemsettings"));
+    EXPECT_FALSE(session_->windowGeometry("kcmshell5"));
+
+    ASSERT_TRUE(session_->pressKeys({"Shift_L", "Super_L", "v"}));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return clipboardPanelShown(*session_); }, 15000))
+        << "Shift+Super+V did not open the clipboard panel";
+    session_->screenshot(session_->logFolder() / "clipboard-panel-over-kwrite.png");
+    ASSERT_TRUE(session_->pressKeys({"Escape"}));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !clipboardPanelShown(*session_); }, 5000))
+        << "Escape left the panel";
+
+    ASSERT_TRUE(session_->pressKeys({"Control_L", "Alt_L", "d"}));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return menuBarPanelShown(*session_); }, 15000))
+        << "Ctrl+Alt+D did not open the menu bar panel";
+    ASSERT_TRUE(session_->pressKeys({"Escape"}));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !menuBarPanelShown(*session_); }, 5000))
+        << "Escape left the panel";
+    EXPECT_FALSE(session_->windowGeometry("systemsettings"));
+}
+
+// An item chosen in either panel goes to KWrite: the keyboard goes back to KWrite, which had it
+// before the panel opened, and the paste keystroke follows. (A synthetic keystroke reaches only X11
+// windows: on X11 alone.)
+TEST_P(PlasmaShortcutsTest, AnItemChosenInEitherPanelIsPastedIntoKWrite) {
+    if (GetParam() != PlasmaSession::Kind::x11)
+        GTEST_SKIP() << "keystrokes reach no native Wayland window";
+    startOverKWrite("seed");
+    const std::filesystem::path file = session_->home() / "typed.txt";
+    // Copied in KWrite: the history records it.
+    ASSERT_TRUE(session_->pressKeys({"Control_L", "a"}));
+    ASSERT_TRUE(session_->pressKeys({"Control_L", "c"}));
+    QTest::qWait(1500);
+    ASSERT_TRUE(session_->pressKeys({"Control_L", "End"}));
+
+    const auto chooseTheNewestIn = [&](const std::vector<std::string>& keys, int width, int height) {
+        ASSERT_TRUE(session_->pressKeys(keys));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return session_->showsXWindow("corvella", width, height); }, 15000))
+            << "the panel did not open";
+        QTest::qWait(500);
+        ASSERT_TRUE(session_->pressKeys({"Return"}));
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return !session_->showsXWindow("corvella", width, height); }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return session_->hasFocus("kwrite"); }, 5000))
+            << "the keyboard went to " << session_->activeWindowClass().value_or("?");
+        QTest::qWait(1000);
+    };
+    chooseTheNewestIn({"Shift_L", "Super_L", "v"}, clipboardPanelWidth, clipboardPanelHeight);
+    chooseTheNewestIn({"Control_L", "Alt_L", "d"}, menuBarPanelWidth, menuBarPanelHeight);
+    session_->screenshot(session_->logFolder() / "pasted-into-kwrite.png");
+    ASSERT_TRUE(session_->pressKeys({"Control_L", "s"}));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return KernelFile::read(file).value_or("").find("seedseedseed") != std::string::npos; }, 5000))
+        << "KWrite holds: " << KernelFile::read(file).value_or("");
+}
+
+INSTANTIATE_TEST_SUITE_P(BothKinds, PlasmaShortcutsTest,
+                         ::testing::Values(PlasmaSession::Kind::x11, PlasmaSession::Kind::wayland),
+                         [](const auto& info) {
+                             return info.param == PlasmaSession::Kind::x11 ? std::string("X11")
+                                                                           : std::string("Wayland");
+                         });
+
+} // namespace
