@@ -204,8 +204,9 @@ QString ClipboardStore::failureText(const KeyFailure& failure, const Localizatio
         return wallet ? kdeWallet : desktopKeyring;
     };
     if (failure.step == KeyFailure::Step::clearing)
-        return text(meansLocked(failure.status) ? either(lockedWhileClearingText, walletClosedWhileClearingText)
-                                                : either(otherWhileClearingText, walletOtherWhileClearingText));
+        return text(meansLocked(failure.status)
+                        ? either(lockedWhileClearingText, walletClosedWhileClearingText)
+                        : either(otherWhileClearingText, walletOtherWhileClearingText));
     switch (failure.status) {
     case host::KeychainStatus::interactionNotAllowed:
     case host::KeychainStatus::userCanceled:
@@ -268,7 +269,8 @@ void ClipboardStore::finishStart(std::uint64_t generation, const std::shared_ptr
     } catch (const std::exception& e) {
         // What should not happen: a key the cipher cannot take (of the wrong length) or no key
         // derivation; the history stays closed as without a key.
-        setFailure(KeyFailure{KeyFailure::Step::opening, host::KeychainStatus::internalComponent, keychain_.kind()});
+        setFailure(
+            KeyFailure{KeyFailure::Step::opening, host::KeychainStatus::internalComponent, keychain_.kind()});
         logError(std::string("clipboard key unavailable: ") + e.what());
         return;
     }

@@ -193,7 +193,8 @@ TEST_F(ClipboardSettingsViewTest, OnKdeThePageNamesKdeWallet) {
     EXPECT_TRUE(notice->text().contains(QStringLiteral("KDE Wallet"))) << notice->text().toStdString();
     EXPECT_FALSE(notice->text().contains(QStringLiteral("keyring"))) << notice->text().toStdString();
     const QString failure = child<QLabel>("clipboardFailureLabel")->text();
-    EXPECT_TRUE(failure.contains(QStringLiteral("Create a wallet when KDE Wallet asks (or in KDE Wallet Manager)")))
+    EXPECT_TRUE(
+        failure.contains(QStringLiteral("Create a wallet when KDE Wallet asks (or in KDE Wallet Manager)")))
         << failure.toStdString();
     EXPECT_FALSE(failure.contains(QStringLiteral("passwords app"))) << failure.toStdString();
 }

@@ -406,7 +406,8 @@ TEST(ClipboardStoreFailureTextTest, EveryKindHasItsOwnTranslatedSentence) {
             // the keyring cannot help with names none).
             if (failure.status == host::KeychainStatus::internalComponent)
                 continue;
-            EXPECT_EQ(text.contains(QStringLiteral("KDE Wallet")) || text.contains(QStringLiteral("KDE wallet")),
+            EXPECT_EQ(text.contains(QStringLiteral("KDE Wallet")) ||
+                          text.contains(QStringLiteral("KDE wallet")),
                       wallet)
                 << text.toStdString();
             EXPECT_EQ(translated.contains(QStringLiteral("KDE")), wallet) << translated.toStdString();
