@@ -3,8 +3,8 @@
 #include "Host/Linux/Files/KernelFile.h"
 #include "tests/support/EventLoopWait.h"
 #include "tests/support/GnomeShellSession.h"
-#include "tests/support/ProcessFiles.h"
 #include "tests/support/ScopedEnvironment.h"
+#include "tests/support/SessionLeftovers.h"
 #include "tests/support/TemporaryDirectory.h"
 
 #include <QDBusConnection>
@@ -16,21 +16,14 @@
 
 #include <X11/Xlib.h>
 
-#include <algorithm>
-#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <optional>
 #include <set>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace corvella::test {
 namespace {
@@ -109,7 +102,8 @@ TEST_P(GnomeShellSessionTest, ShellAnswersOnTheSessionsOwnBusesInAFreshHome) {
 
 TEST_P(GnomeShellSessionTest, RunsProgramsInTheSessionWithItsSettings) {
     // The settings the session was started with are read back through its own settings store.
-    const auto hotCorners = session_->run("gsettings", {"get", "org.gnome.desktop.interface", "enable-hot-corners"});
+    const auto hotCorners =
+        session_->run("gsettings", {"get", "org.gnome.desktop.interface", "enable-hot-corners"});
     EXPECT_EQ(hotCorners.exitCode, 0);
     EXPECT_EQ(hotCorners.output, "false\n");
     const auto home = session_->run("sh", {"-c", "printf %s \"$HOME\""});
@@ -147,9 +141,8 @@ TEST_P(GnomeShellSessionTest, NativeWindowTakesTheFocusAndReceivesKeysAndClicks)
     ASSERT_TRUE(session_->pressKeys({"Shift_L", "Control_L", "a"}));
     ASSERT_TRUE(session_->pressKeys({"b"}));
     const std::vector<std::string> expected = {
-        "focused",         "press Shift_L",   "press Control_L", "press A",
-        "release A",       "release Control_L", "release Shift_L", "press b",
-        "release b",
+        "focused",           "press Shift_L",   "press Control_L", "press A",   "release A",
+        "release Control_L", "release Shift_L", "press b",         "release b",
     };
     EXPECT_TRUE(waitFor([&] { return linesOf(window->keyLog).size() >= expected.size(); }, 10000, 100))
         << host::KernelFile::read(window->keyLog).value_or("");
@@ -197,7 +190,9 @@ TEST_P(GnomeShellSessionTest, AppIndicatorExtensionBecomesActive) {
         QDBusConnection bus = QDBusConnection::connectToBus(session_->sessionBusAddress(), name);
         watcher = waitFor(
             [&] {
-                return bus.interface()->isServiceRegistered(QStringLiteral("org.kde.StatusNotifierWatcher")).value();
+                return bus.interface()
+                    ->isServiceRegistered(QStringLiteral("org.kde.StatusNotifierWatcher"))
+                    .value();
             },
             15000, 100);
     }
@@ -211,63 +206,14 @@ INSTANTIATE_TEST_SUITE_P(Kinds, GnomeShellSessionTest, ::testing::Values(Kind::x
                              return info.param == Kind::x11 ? std::string("X11") : std::string("Wayland");
                          });
 
-// Nothing of a session outlives its test program, even one killed outright: the program runs this
-// test again in a child that starts a session, tells where its home is, and kills itself.
-constexpr const char* crashMarkVariable = "CORVELLA_GNOME_SESSION_CRASH_MARK";
-
-// The processes whose environment names `home` as HOME: the session's, and nothing else's.
-std::vector<int> processesWithHome(const fs::path& home) {
-    const std::string needle = "HOME=" + home.string();
-    std::vector<int> found;
-    for (const std::int32_t pid : runningProcesses()) {
-        const std::vector<std::string> environment = processEnvironment(pid);
-        if (std::ranges::find(environment, needle) != environment.end())
-            found.push_back(pid);
-    }
-    return found;
-}
-
 TEST(GnomeShellSessionEnd, AKilledTestProgramLeavesNoProcessOfItsSessionBehind) {
-    if (const char* mark = std::getenv(crashMarkVariable)) {
-        std::string whyNot;
-        GnomeShellSession* session = GnomeShellSession::shared(Kind::x11, &whyNot);
-        std::ofstream(mark) << (session ? "home " + session->home().string() : "skip " + whyNot);
-        const auto window = session ? session->openNativeWindow("Corvella left behind") : std::nullopt;
-        (void)window;
-        kill(getpid(), SIGKILL);
-    }
-    const TemporaryDirectory folder;
-    const fs::path mark = folder.file("mark");
-    std::vector<std::string> arguments{"/proc/self/exe",
-                                       "--gtest_filter=GnomeShellSessionEnd.AKilledTestProgramLeavesNoProcessOfItsSessionBehind"};
-    std::vector<std::string> environment{std::string(crashMarkVariable) + "=" + mark.string()};
-    for (char** entry = environ; *entry; ++entry)
-        if (!std::string_view(*entry).starts_with("GTEST_"))
-            environment.emplace_back(*entry);
-    std::vector<char*> argv, envp;
-    for (auto& argument : arguments)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    for (auto& variable : environment)
-        envp.push_back(variable.data());
-    envp.push_back(nullptr);
-    pid_t child = 0;
-    ASSERT_EQ(posix_spawn(&child, argv[0], nullptr, nullptr, argv.data(), envp.data()), 0);
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the child was to kill itself";
-
-    const std::string told = host::KernelFile::read(mark).value_or("");
-    if (told.starts_with("skip "))
-        GTEST_SKIP() << told.substr(5);
-    ASSERT_TRUE(told.starts_with("home ")) << told;
-    const fs::path home = told.substr(5);
-    std::vector<int> left;
-    EXPECT_TRUE(waitFor([&] { return (left = processesWithHome(home)).empty(); }, 30000, 100))
-        << left.size() << " processes of the killed program's session are still running";
-    // The killed program could not remove its session's folder.
-    std::error_code ignored;
-    fs::remove_all(home.parent_path(), ignored);
+    expectNoLeftoversOfAKilledSession(
+        "GnomeShellSessionEnd.AKilledTestProgramLeavesNoProcessOfItsSessionBehind", [](std::string* whyNot) {
+            GnomeShellSession* session = GnomeShellSession::shared(Kind::x11, whyNot);
+            if (session)
+                (void)session->openNativeWindow("Corvella left behind");
+            return session ? std::optional<fs::path>(session->home()) : std::nullopt;
+        });
 }
 
 } // namespace

@@ -1,0 +1,406 @@
+#include "tests/support/PlasmaSession.h"
+
+#include "Host/Linux/Files/KernelFile.h"
+#include "Host/Linux/Processes/LinuxChildProcesses.h"
+#include "tests/support/EventLoopWait.h"
+
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusUnixFileDescriptor>
+#include <QDBusVirtualObject>
+#include <QImage>
+#include <QVariantMap>
+
+#include <X11/Xlib.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <map>
+#include <poll.h>
+#include <system_error>
+#include <unistd.h>
+
+#ifndef CORVELLA_KWIN_INPUT
+#error "CORVELLA_KWIN_INPUT must name the fake-input helper (empty when it could not be built)"
+#endif
+
+namespace corvella::test {
+
+namespace fs = std::filesystem;
+using Environment = DesktopSession::Environment;
+
+namespace {
+
+constexpr const char* kwinName = "org.kde.KWin";
+constexpr const char* probePath = "/org/corvella/test/KWinProbe";
+constexpr const char* probeInterface = "org.corvella.test.KWinProbe";
+constexpr const char* debugVariable = "CORVELLA_KDE_DEBUG";
+
+// Run by kwin_wayland once Wayland and Xwayland are up, with DISPLAY and XAUTHORITY set: it tells
+// the session's displays and starts what startplasma-wayland would. plasma_session starts
+// kwin_wayland_wrapper itself and waits for its bus name; the stand-in below (first in PATH) only
+// takes that name, since KWin already runs.
+constexpr const char* waylandSessionScript = R"(#!/bin/sh
+folder=$(dirname "$0")
+printf '%s\n%s\n' "$DISPLAY" "$XAUTHORITY" > "$folder/xwayland.tmp" && mv "$folder/xwayland.tmp" "$folder/xwayland"
+# What the bus activates (the shortcuts daemon, kded, the portals) must see this session's displays.
+dbus-update-activation-environment DISPLAY XAUTHORITY WAYLAND_DISPLAY XDG_SESSION_TYPE XDG_CURRENT_DESKTOP \
+  XDG_SESSION_DESKTOP KDE_FULL_SESSION KDE_SESSION_VERSION HOME XDG_RUNTIME_DIR XDG_CONFIG_HOME XDG_DATA_HOME \
+  XDG_CACHE_HOME XDG_STATE_HOME XDG_CONFIG_DIRS XDG_DATA_DIRS DBUS_SYSTEM_BUS_ADDRESS
+PATH="$folder/kwin-wrapper:$PATH" exec plasma_session
+)";
+
+constexpr const char* kwinWrapperStandIn = R"(#!/usr/bin/python3
+# KWin already runs: this only owns the name plasma_session waits for.
+from gi.repository import Gio, GLib
+Gio.bus_own_name(Gio.BusType.SESSION, "org.kde.KWinWrapper", Gio.BusNameOwnerFlags.NONE, None, None, None)
+GLib.MainLoop().run()
+)";
+
+std::string quoted(const std::string& text) {
+    std::string out = "\"";
+    for (const char c : text) {
+        if (c == '"' || c == '\\')
+            out += '\\';
+        out += c;
+    }
+    return out + "\"";
+}
+
+} // namespace
+
+// Receives what a KWin script reports (it calls back the test program's connection).
+class PlasmaSession::Probe final : public QDBusVirtualObject {
+public:
+    QString introspect(const QString&) const override { return {}; }
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
+        if (message.interface() != QLatin1String(probeInterface) || message.arguments().size() != 2)
+            return false;
+        reports[message.arguments().at(0).toString().toStdString()] =
+            message.arguments().at(1).toString().toStdString();
+        connection.send(message.createReply());
+        return true;
+    }
+    std::map<std::string, std::string> reports;
+};
+
+PlasmaSession* PlasmaSession::shared(Kind kind, std::string* whyNot) {
+    return static_cast<PlasmaSession*>(DesktopSession::shared(
+        "KDE Plasma", kind, [kind] { return std::unique_ptr<DesktopSession>(new PlasmaSession(kind)); },
+        whyNot));
+}
+
+PlasmaSession::PlasmaSession(Kind kind)
+    : DesktopSession(kind, QStringLiteral("corvella-plasma-session-%1").arg(static_cast<int>(kind))),
+      probe_(std::make_unique<Probe>()) {}
+
+PlasmaSession::~PlasmaSession() {
+    if (bus().isConnected())
+        bus().unregisterObject(QString::fromLatin1(probePath));
+    stop();
+}
+
+Environment PlasmaSession::desktopEnvironment() const {
+    return {
+        // The session's own folders first, then the machine's.
+        {"XDG_DATA_DIRS", folder_.file("share").string() + ":/usr/local/share:/usr/share"},
+        // The machine's: Plasma's defaults and its autostart entries are there.
+        {"XDG_CONFIG_DIRS", "/etc/xdg"},
+        {"XDG_CURRENT_DESKTOP", "KDE"},
+        {"XDG_SESSION_DESKTOP", "KDE"},
+        {"DESKTOP_SESSION", "plasma"},
+        {"KDE_FULL_SESSION", "true"},
+        {"KDE_SESSION_VERSION", "5"},
+    };
+}
+
+Environment PlasmaSession::sessionEnvironment() const {
+    Environment environment = DesktopSession::sessionEnvironment();
+    // KWin's screenshots and fake input for every client, and quiet debug output.
+    environment.emplace_back("KWIN_SCREENSHOT_NO_PERMISSION_CHECKS", "1");
+    environment.emplace_back("KWIN_WAYLAND_NO_PERMISSION_CHECKS", "1");
+    environment.emplace_back("QT_LOGGING_RULES", "*.debug=false");
+    return environment;
+}
+
+void PlasmaSession::writeFreshSettings() {
+    const auto write = [&](const char* name, const char* text) {
+        folder_.write("home/.config/" + std::string(name), text);
+    };
+    write("ksplashrc", "[KSplash]\nEngine=none\nTheme=None\n");
+    // No systemd user units here: the session's processes are started directly.
+    write("startkderc", "[General]\nsystemdBoot=false\n");
+    write("kscreenlockerrc", "[Daemon]\nAutolock=false\nLockOnResume=false\nTimeout=0\n");
+    write("ksmserverrc", "[General]\nloginMode=emptySession\n");
+    write("baloofilerc", "[Basic Settings]\nIndexing-Enabled=false\n");
+}
+
+bool PlasmaSession::start(std::string* whyNot) {
+    const auto phase = [&](const char* name) { DesktopSession::phase(debugVariable, name); };
+    host::LinuxChildProcesses children;
+    std::vector<std::string> needed = {"dbus-daemon", "plasmashell", "kwrite",
+                                       "dbus-update-activation-environment"};
+    if (kind_ == Kind::x11)
+        needed.insert(needed.end(), {"Xvfb", "startplasma-x11", "kwin_x11"});
+    else
+        needed.insert(needed.end(), {"Xwayland", "plasma_session", "kwin_wayland", "python3"});
+    for (const auto& program : needed) {
+        if (!children.findExecutable(program)) {
+            *whyNot = program + " is not installed (scripts/install-deps installs the KDE Plasma session)";
+            return false;
+        }
+    }
+    if (kind_ == Kind::wayland && std::string(CORVELLA_KWIN_INPUT).empty()) {
+        *whyNot =
+            "the fake-input helper was not built (plasma-wayland-protocols and libwayland-dev are missing)";
+        return false;
+    }
+    fs::create_directories(folder_.file("share"));
+    if (!startBuses({"/usr/share/dbus-1/services"}, whyNot))
+        return false;
+    if (!bus().registerVirtualObject(QString::fromLatin1(probePath), probe_.get())) {
+        *whyNot = "cannot serve the KWin probe on the session bus";
+        return false;
+    }
+    writeFreshSettings();
+    // UPower on the stand-in system bus, for PowerDevil.
+    if (children.isExecutable("/usr/libexec/upowerd"))
+        startKept("/usr/libexec/upowerd", {}, sessionEnvironment(), logFile());
+    phase("buses");
+
+    if (kind_ == Kind::x11) {
+        if (!startXvfb(whyNot))
+            return false;
+        startKept("startplasma-x11", {}, sessionEnvironment(), logFile());
+    } else if (!startWayland(whyNot)) {
+        return false;
+    }
+    phase("desktop started");
+
+    // Up once the shell and its system tray's watcher are on the bus.
+    const auto up = [&] {
+        return hasOwner(QStringLiteral("org.kde.plasmashell")) &&
+               hasOwner(QStringLiteral("org.kde.StatusNotifierWatcher")) &&
+               hasOwner(QString::fromLatin1(kwinName));
+    };
+    if (!waitFor(up, 90000, 100)) {
+        *whyNot = "Plasma's shell did not come up\n" + logTail();
+        return false;
+    }
+    phase("shell up");
+    if (!openXTest(whyNot))
+        return false;
+    return true;
+}
+
+bool PlasmaSession::startWayland(std::string* whyNot) {
+    // kwin_wayland carries a file capability that a container may refuse to run: a plain copy runs
+    // the same program without it.
+    const fs::path kwin = folder_.file("kwin_wayland");
+    std::error_code error;
+    fs::copy_file("/usr/bin/kwin_wayland", kwin, fs::copy_options::overwrite_existing, error);
+    if (error) {
+        *whyNot = "cannot copy kwin_wayland: " + error.message();
+        return false;
+    }
+    fs::permissions(kwin, fs::perms::owner_all, fs::perm_options::replace);
+    const fs::path script = folder_.write("plasma-wayland-session", waylandSessionScript);
+    fs::permissions(script, fs::perms::owner_all, fs::perm_options::replace);
+    const fs::path wrapper = folder_.write("kwin-wrapper/kwin_wayland_wrapper", kwinWrapperStandIn);
+    fs::permissions(wrapper, fs::perms::owner_all, fs::perm_options::replace);
+
+    Environment environment = sessionEnvironment();
+    environment.emplace_back("WAYLAND_DISPLAY", "wayland-corvella");
+    startKept(kwin.string(),
+              {"--virtual", "--xwayland", "--no-lockscreen", "--socket", "wayland-corvella", "--width",
+               std::to_string(screenWidth()), "--height", std::to_string(screenHeight()),
+               "--exit-with-session", script.string()},
+              environment, logFile());
+    const fs::path told = folder_.file("xwayland");
+    if (!waitFor([&] { return fs::exists(told); }, 60000, 100)) {
+        *whyNot = "KWin did not start its session on Wayland\n" + logTail();
+        return false;
+    }
+    const std::string text = host::KernelFile::read(told).value_or("");
+    const auto newline = text.find('\n');
+    xDisplay_ = text.substr(0, newline);
+    if (newline != std::string::npos)
+        xAuthority_ = text.substr(newline + 1, text.find('\n', newline + 1) - newline - 1);
+    waylandDisplay_ = "wayland-corvella";
+    if (xDisplay_.empty()) {
+        *whyNot = "KWin started no Xwayland\n" + logTail();
+        return false;
+    }
+    return true;
+}
+
+std::optional<std::string> PlasmaSession::runKWinScript(const std::string& body) {
+    const std::string id = std::to_string(++scripts_);
+    const std::string plugin = "corvella-test-probe-" + id;
+    const std::string script = "function report(text) { callDBus(" +
+                               quoted(bus().baseService().toStdString()) + ", " + quoted(probePath) + ", " +
+                               quoted(probeInterface) + ", \"report\", " + quoted(id) +
+                               ", String(text)); }\n" + body + "\n";
+    const fs::path file = folder_.write(plugin + ".js", script);
+    const QString scripting = QStringLiteral("/Scripting");
+    const QString scriptingInterface = QStringLiteral("org.kde.kwin.Scripting");
+    const QDBusMessage loaded =
+        call(QString::fromLatin1(kwinName), scripting, scriptingInterface, QStringLiteral("loadScript"),
+             {QString::fromStdString(file.string()), QString::fromStdString(plugin)});
+    if (!ok(loaded))
+        return std::nullopt;
+    call(QString::fromLatin1(kwinName), scripting, scriptingInterface, QStringLiteral("start"));
+    const bool reported = waitFor([&] { return probe_->reports.count(id) > 0; }, 5000, 20);
+    call(QString::fromLatin1(kwinName), scripting, scriptingInterface, QStringLiteral("unloadScript"),
+         {QString::fromStdString(plugin)});
+    if (!reported)
+        return std::nullopt;
+    return probe_->reports[id];
+}
+
+std::optional<std::string> PlasmaSession::activeWindowClass() {
+    return runKWinScript("const active = workspace.activeClient;\n"
+                         "report(active ? active.resourceClass : '');");
+}
+
+namespace {
+
+// KWin's script for the first normal window of resource class `resourceClass` (or of the
+// application id that ends in ".<resourceClass>"), as `found`.
+std::string findWindowScript(const std::string& resourceClass) {
+    return "const wanted = " + quoted(resourceClass) +
+           ";\n"
+           "const matches = c => { const name = String(c.resourceClass); "
+           "return name === wanted || name.endsWith('.' + wanted); };\n"
+           "const found = workspace.clientList().find(c => c.normalWindow && matches(c));\n";
+}
+
+} // namespace
+
+bool PlasmaSession::hasFocus(const std::string& resourceClass) {
+    const auto answer = runKWinScript(findWindowScript(resourceClass) +
+                                      "report(workspace.activeClient && matches(workspace.activeClient));");
+    return answer && *answer == "true";
+}
+
+bool PlasmaSession::activateWindow(const std::string& resourceClass) {
+    const auto answer = runKWinScript(findWindowScript(resourceClass) +
+                                      "if (found) workspace.activeClient = found;\n"
+                                      "report(workspace.activeClient && matches(workspace.activeClient));");
+    return answer && *answer == "true";
+}
+
+std::optional<QRect> PlasmaSession::windowGeometry(const std::string& resourceClass) {
+    const auto answer =
+        runKWinScript(findWindowScript(resourceClass) +
+                      "const g = found ? found.frameGeometry : null;\n"
+                      "report(g ? [g.x, g.y, g.width, g.height].map(Math.round).join(' ') : '');");
+    int x = 0, y = 0, width = 0, height = 0;
+    if (!answer || std::sscanf(answer->c_str(), "%d %d %d %d", &x, &y, &width, &height) != 4)
+        return std::nullopt;
+    return QRect(x, y, width, height);
+}
+
+std::shared_ptr<host::ChildProcess> PlasmaSession::openApplication(const std::string& program,
+                                                                   const std::vector<std::string>& args,
+                                                                   const std::string& resourceClass) {
+    auto process = launch(program, args);
+    // The window may come up without the focus (KWin keeps it from a window started behind the
+    // user's back): it is given the focus as a click on it would.
+    const bool focused = waitFor(
+        [&] {
+            if (!process->isRunning())
+                return true;
+            return hasFocus(resourceClass) || activateWindow(resourceClass);
+        },
+        30000, 200);
+    if (!focused || !process->isRunning()) {
+        process->terminate();
+        process->waitForExit();
+        forget(process);
+        return nullptr;
+    }
+    return process;
+}
+
+bool PlasmaSession::fakeInput(const std::vector<std::string>& commands) {
+    host::LinuxChildProcesses children;
+    host::ProcessLaunch launch;
+    launch.executable = CORVELLA_KWIN_INPUT;
+    launch.arguments = commands;
+    launch.environment = {"XDG_RUNTIME_DIR=" + folder_.file("runtime").string(),
+                          "WAYLAND_DISPLAY=" + waylandDisplay_};
+    auto started = children.start(launch);
+    return started && (*started)->waitForExit() == 0;
+}
+
+bool PlasmaSession::pressKeys(const std::vector<std::string>& keysymNames) {
+    if (kind_ == Kind::x11)
+        return xTestKeys(keysymNames);
+    // The evdev code of a key is its X key code less 8; Xwayland has KWin's keymap.
+    std::vector<std::string> commands{"key"};
+    for (const auto& name : keysymNames) {
+        const KeySym keysym = XStringToKeysym(name.c_str());
+        const KeyCode code =
+            keysym == NoSymbol || !xTestDisplay() ? 0 : XKeysymToKeycode(xTestDisplay(), keysym);
+        if (code <= 8)
+            return false;
+        commands.push_back(std::to_string(code - 8));
+    }
+    return fakeInput(commands);
+}
+
+bool PlasmaSession::click(int x, int y, int button, int count) {
+    if (kind_ == Kind::x11)
+        return xTestClick(x, y, button, count);
+    if (button < 1 || button > 3 || x < 0 || y < 0 || x >= screenWidth() || y >= screenHeight())
+        return false;
+    return fakeInput({"move", std::to_string(x), std::to_string(y), "click", std::to_string(button),
+                      std::to_string(count)});
+}
+
+bool PlasmaSession::screenshot(const fs::path& png) {
+    if (kind_ == Kind::x11)
+        return xRootScreenshot(png);
+    // KWin writes the picture into a pipe after its answer, which tells the size and format.
+    int ends[2];
+    if (pipe2(ends, O_CLOEXEC) != 0)
+        return false;
+    const QDBusMessage reply =
+        call(QString::fromLatin1(kwinName), QStringLiteral("/org/kde/KWin/ScreenShot2"),
+             QStringLiteral("org.kde.KWin.ScreenShot2"), QStringLiteral("CaptureWorkspace"),
+             {QVariantMap{{QStringLiteral("native-resolution"), true}},
+              QVariant::fromValue(QDBusUnixFileDescriptor(ends[1]))},
+             20000);
+    ::close(ends[1]);
+    if (!ok(reply) || reply.arguments().isEmpty()) {
+        ::close(ends[0]);
+        return false;
+    }
+    const QVariantMap meta = qdbus_cast<QVariantMap>(reply.arguments().first());
+    const int width = meta.value(QStringLiteral("width")).toInt();
+    const int height = meta.value(QStringLiteral("height")).toInt();
+    const int stride = meta.value(QStringLiteral("stride")).toInt();
+    const auto format = static_cast<QImage::Format>(meta.value(QStringLiteral("format")).toInt());
+    QByteArray data;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < deadline) {
+        pollfd ready{ends[0], POLLIN, 0};
+        if (poll(&ready, 1, 200) <= 0)
+            continue;
+        char buffer[65536];
+        const auto got = ::read(ends[0], buffer, sizeof buffer);
+        if (got <= 0)
+            break;
+        data.append(buffer, got);
+    }
+    ::close(ends[0]);
+    if (width <= 0 || height <= 0 || data.size() < static_cast<qsizetype>(stride) * height)
+        return false;
+    const QImage picture(reinterpret_cast<const uchar*>(data.constData()), width, height, stride, format);
+    return picture.convertToFormat(QImage::Format_RGB32).save(QString::fromStdString(png.string()), "PNG");
+}
+
+} // namespace corvella::test
