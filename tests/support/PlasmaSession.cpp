@@ -303,6 +303,11 @@ std::optional<QRect> PlasmaSession::windowGeometry(const std::string& resourceCl
     return QRect(x, y, width, height);
 }
 
+std::optional<std::string> PlasmaSession::windowList() {
+    return runKWinScript("report(workspace.clientList().map(c => String(c.resourceClass) + ': ' + "
+                         "String(c.caption)).join('\\n'));");
+}
+
 std::shared_ptr<host::ChildProcess> PlasmaSession::openApplication(const std::string& program,
                                                                    const std::vector<std::string>& args,
                                                                    const std::string& resourceClass) {

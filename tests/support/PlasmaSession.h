@@ -58,6 +58,9 @@ public:
     // Where the first normal window of this class is on the screen, with its frame; nothing when
     // there is none.
     std::optional<QRect> windowGeometry(const std::string& resourceClass);
+    // Every window KWin manages now, dialogs and prompts too, as "resource class: caption", one a
+    // line; nothing when KWin did not answer.
+    std::optional<std::string> windowList();
 
     // Starts a desktop application of the session (e.g. "kwrite", "konsole") with `args`, waits
     // for its window (of class `resourceClass`, e.g. "kwrite", "konsole") and gives it the
