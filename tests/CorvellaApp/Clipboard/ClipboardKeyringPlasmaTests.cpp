@@ -127,25 +127,30 @@ bool walletPromptShown(PlasmaSession& session) {
     return windows(session).find("kwalletd5") != std::string::npos;
 }
 
-// What a failure is read with: who owns the keyrings' names, the wallet files, and the program's
-// log.
-std::string keyringState(PlasmaSession& session) {
-    std::string state =
-        "org.kde.kwalletd5: " + ownerOf(session, "org.kde.kwalletd5") +
-        "\norg.freedesktop.secrets: " + ownerOf(session, "org.freedesktop.secrets") +
-        "\norg.gnome.keyring: " + ownerOf(session, "org.gnome.keyring") + "\nwallets: " +
-        session.run("ls", {"-la", (session.home() / ".local/share/kwalletd").string()}).output;
+// The program's logs in the session (each start's own), one after the other.
+std::string programLog(PlasmaSession& session) {
+    std::string text;
     std::error_code error;
     for (const auto& entry : fs::directory_iterator(session.logFolder(), error)) {
         const std::string name = entry.path().filename().string();
-        if (name.find("corvella") == std::string::npos)
+        if (name.size() < 13 || name.compare(name.size() - 13, 13, "-corvella.log") != 0)
             continue;
         std::ifstream log(entry.path());
-        std::stringstream text;
-        text << log.rdbuf();
-        state += "\n--- " + name + "\n" + text.str();
+        std::stringstream content;
+        content << log.rdbuf();
+        text += "--- " + name + "\n" + content.str();
     }
-    return state;
+    return text;
+}
+
+// What a failure is read with: who owns the keyrings' names, the wallet files, and the program's
+// log.
+std::string keyringState(PlasmaSession& session) {
+    return "org.kde.kwalletd5: " + ownerOf(session, "org.kde.kwalletd5") +
+           "\norg.freedesktop.secrets: " + ownerOf(session, "org.freedesktop.secrets") +
+           "\norg.gnome.keyring: " + ownerOf(session, "org.gnome.keyring") + "\nwallets: " +
+           session.run("ls", {"-la", (session.home() / ".local/share/kwalletd").string()}).output + "\n" +
+           programLog(session);
 }
 
 // The keyring files GNOME Keyring made in the session's home, one a line; empty when none.
@@ -187,11 +192,31 @@ TEST_P(ClipboardKeyringPlasmaTest, AFirstStartKeepsTheKeyInKdeWalletAndNeverStar
     EXPECT_FALSE(ownerOf(*session, "org.kde.kwalletd5").empty());
     EXPECT_FALSE(gnomePromptShown(*session)) << windows(*session);
     EXPECT_TRUE(gnomeKeyrings(*session).empty()) << gnomeKeyrings(*session);
+
+    // The user cancels KDE Wallet's assistant: the clipboard page sends them to KDE Wallet (the
+    // picture of the page is there to be looked at).
+    ASSERT_TRUE(session->activateWindow("kwalletd5"));
+    ASSERT_TRUE(session->pressKeys({"Escape"}));
+    EXPECT_TRUE(corvella::test::waitFor(
+        [&] {
+            return programLog(*session).find("there is no KDE wallet, and none was made") !=
+                   std::string::npos;
+        },
+        30000, 200))
+        << keyringState(*session);
+    EXPECT_FALSE(walletPromptShown(*session)) << windows(*session);
+    if (const auto window = session->windowGeometry("corvella");
+        window && session->activateWindow("corvella")) {
+        // The sidebar's "Clipboard".
+        ASSERT_TRUE(session->click(window->x() + 55, window->y() + 77));
+        corvella::test::waitFor([] { return false; }, 1500, 100);
+        ASSERT_TRUE(session->screenshot(folder / (prefix + "keyring-no-wallet-page.png")));
+    }
+    EXPECT_FALSE(gnomePromptShown(*session)) << windows(*session);
+    EXPECT_TRUE(gnomeKeyrings(*session).empty()) << gnomeKeyrings(*session);
     corvella->terminate();
     corvella->waitForExit();
-    // Its prompt unanswered, the wallet service goes with it.
     endOwnerOf(*session, "org.kde.kwalletd5");
-    EXPECT_TRUE(gnomeKeyrings(*session).empty()) << gnomeKeyrings(*session);
 
     // A user whose wallet a login made and opened, its service holding the Secret Service's name
     // (the service sees the wallets that were there when it started, as after a login): the first
