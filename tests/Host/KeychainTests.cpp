@@ -917,16 +917,52 @@ protected:
     }
 };
 
-// KDE Wallet serves the Secret Service itself: the calls go to it, by its unique name.
-TEST_F(KdeWalletTest, KeepsTheItemThroughItsSecretService) {
+// KDE Wallet serving the Secret Service too: new items go through its own interface, and an item
+// kept through its Secret Service before (by its unique name, whoever holds the well-known one)
+// is still read, never added beside, and deleted.
+TEST_F(KdeWalletTest, AnItemKeptThroughItsSecretServiceBeforeIsStillTheItem) {
     startWithAnOpenWallet(true);
     const std::string owner = wallet.ownerOf("org.kde.kwalletd5");
     ASSERT_EQ(wallet.ownerOf("org.freedesktop.secrets"), owner);
     const auto route = keychain.route();
     ASSERT_TRUE(route.ok()) << textOf(route);
-    EXPECT_EQ(*route, (host::LinuxDesktopKeyring::Route{host::LinuxDesktopKeyring::Route::Way::secretService,
-                                                        owner, "kdewallet"}));
+    EXPECT_EQ(*route, (host::LinuxDesktopKeyring::Route{host::LinuxDesktopKeyring::Route::Way::kdeWallet,
+                                                        owner, "kdewallet", true}));
+
+    host::LinuxKeychain secretService(std::chrono::seconds(3), {owner, "kdewallet"});
+    ASSERT_TRUE(secretService.addGenericPassword(service, account, key(3)).ok());
+    auto lookup = keychain.copyGenericPassword(service, account);
+    ASSERT_TRUE(lookup.ok()) << textOf(lookup);
+    EXPECT_EQ(dataOf(lookup), key(3));
+    EXPECT_EQ(statusOf(keychain.addGenericPassword(service, account, key(9))), KeychainStatus::duplicateItem);
+    const auto deleted = keychain.deleteGenericPassword(service, account);
+    EXPECT_TRUE(deleted.ok()) << textOf(deleted);
+    EXPECT_EQ(statusOf(secretService.copyGenericPassword(service, account)), KeychainStatus::itemNotFound);
+
+    // A new item goes to its own interface alone.
+    ASSERT_TRUE(keychain.addGenericPassword(service, account, key(4)).ok());
+    EXPECT_EQ(statusOf(secretService.copyGenericPassword(service, account)), KeychainStatus::itemNotFound);
+    ASSERT_TRUE(keychain.deleteGenericPassword(service, account).ok());
     expectStoresReadsAndDeletes();
+}
+
+// Another keyring took the Secret Service's name first (as GNOME Keyring does when the desktop
+// portal starts it): nothing changes, and nothing is asked of the other keyring.
+TEST_F(KdeWalletTest, AnotherKeyringHoldingTheSecretServiceNameChangesNothing) {
+    const QString other = QStringLiteral("corvella-test-other-keyring");
+    {
+        QDBusConnection connection = QDBusConnection::connectToBus(wallet.bus().address(), other);
+        ASSERT_TRUE(connection.registerService(QStringLiteral("org.freedesktop.secrets")));
+        startWithAnOpenWallet(true);
+        const std::string owner = wallet.ownerOf("org.kde.kwalletd5");
+        ASSERT_NE(wallet.ownerOf("org.freedesktop.secrets"), owner);
+        const auto route = keychain.route();
+        ASSERT_TRUE(route.ok()) << textOf(route);
+        EXPECT_EQ(*route, (host::LinuxDesktopKeyring::Route{host::LinuxDesktopKeyring::Route::Way::kdeWallet,
+                                                            owner, "kdewallet", true}));
+        expectStoresReadsAndDeletes();
+    }
+    QDBusConnection::disconnectFromBus(other);
 }
 
 // KDE Wallet with its Secret Service turned off: the calls go through its own interface.
@@ -936,6 +972,7 @@ TEST_F(KdeWalletTest, KeepsTheItemThroughItsOwnInterface) {
     const auto route = keychain.route();
     ASSERT_TRUE(route.ok()) << textOf(route);
     EXPECT_EQ(route->way, host::LinuxDesktopKeyring::Route::Way::kdeWallet);
+    EXPECT_FALSE(route->secretServiceToo);
     expectStoresReadsAndDeletes();
     EXPECT_EQ(keychain.kind(), host::KeyringKind::kdeWallet);
 }
@@ -1000,7 +1037,8 @@ TEST_F(KdeWalletTest, EachDesktopStartsOnlyItsOwnKeyring) {
     const std::string owner = wallet.ownerOf("org.kde.kwalletd5");
     ASSERT_FALSE(owner.empty()) << "KDE Wallet was not started on KDE";
     EXPECT_EQ(route->busName, owner);
-    EXPECT_EQ(route->way, host::LinuxDesktopKeyring::Route::Way::secretService);
+    EXPECT_EQ(route->way, host::LinuxDesktopKeyring::Route::Way::kdeWallet);
+    EXPECT_TRUE(route->secretServiceToo);
     EXPECT_FALSE(std::filesystem::exists(marks.file("other-keyring")));
     wallet.stop();
 

@@ -304,8 +304,9 @@ std::optional<QRect> PlasmaSession::windowGeometry(const std::string& resourceCl
 }
 
 std::optional<std::string> PlasmaSession::windowList() {
-    return runKWinScript("report(workspace.clientList().map(c => String(c.resourceClass) + ': ' + "
-                         "String(c.caption)).join('\\n'));");
+    return runKWinScript("report(workspace.clientList().map(c => { const g = c.frameGeometry; "
+                         "return String(c.resourceClass) + ': ' + String(c.caption) + ' @ ' + "
+                         "[g.x, g.y, g.width, g.height].map(Math.round).join(' '); }).join('\\n'));");
 }
 
 std::shared_ptr<host::ChildProcess> PlasmaSession::openApplication(const std::string& program,

@@ -58,8 +58,8 @@ public:
     // Where the first normal window of this class is on the screen, with its frame; nothing when
     // there is none.
     std::optional<QRect> windowGeometry(const std::string& resourceClass);
-    // Every window KWin manages now, dialogs and prompts too, as "resource class: caption", one a
-    // line; nothing when KWin did not answer.
+    // Every window KWin manages now, dialogs and prompts too, as "resource class: caption @ x y
+    // width height" (its frame on the screen), one a line; nothing when KWin did not answer.
     std::optional<std::string> windowList();
 
     // Starts a desktop application of the session (e.g. "kwrite", "konsole") with `args`, waits

@@ -56,6 +56,17 @@ bool isActivatable(GDBusConnection* bus, const char* name) {
     return found;
 }
 
+// Whether the KDE Wallet service at `owner` serves the Secret Service on its own connection. It does
+// so whether or not it holds the Secret Service's well-known name, which another keyring may have
+// taken first (the desktop portal starts the one whose Secret portal is installed).
+bool servesSecretService(GDBusConnection* bus, const std::string& owner) {
+    VariantPointer reply(g_dbus_connection_call_sync(
+        bus, owner.c_str(), "/org/freedesktop/secrets", "org.freedesktop.DBus.Properties", "Get",
+        g_variant_new("(ss)", "org.freedesktop.Secret.Service", "Collections"), G_VARIANT_TYPE("(v)"),
+        G_DBUS_CALL_FLAGS_NO_AUTO_START, busCallLimit, nullptr, nullptr));
+    return reply != nullptr;
+}
+
 // The wallet the KDE Wallet service at `owner` keeps items in; its default name when it does not say.
 std::string localWalletOf(GDBusConnection* bus, const std::string& owner) {
     VariantPointer reply(g_dbus_connection_call_sync(
@@ -77,19 +88,17 @@ Expected<LinuxDesktopKeyring::Route, KeychainStatus> kdeRoute(GDBusConnection* b
         wallet = ownerOf(bus, walletServiceName);
         started = true;
     }
-    std::optional<std::string> secrets = ownerOf(bus, secretServiceName);
     if (wallet) {
-        // The service takes the Secret Service's name just after its own.
+        // Its Secret Service comes up just after its own name, when it is turned on.
+        bool served = servesSecretService(bus, *wallet);
         const auto until = std::chrono::steady_clock::now() + LinuxDesktopKeyring::secretServiceWait;
-        while (started && !secrets && std::chrono::steady_clock::now() < until) {
+        while (started && !served && std::chrono::steady_clock::now() < until) {
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            secrets = ownerOf(bus, secretServiceName);
+            served = servesSecretService(bus, *wallet);
         }
-        const std::string walletName = localWalletOf(bus, *wallet);
-        if (secrets == wallet)
-            return Route{Route::Way::secretService, *wallet, walletName};
-        return Route{Route::Way::kdeWallet, *wallet, walletName};
+        return Route{Route::Way::kdeWallet, *wallet, localWalletOf(bus, *wallet), served};
     }
+    const std::optional<std::string> secrets = ownerOf(bus, secretServiceName);
     if (secrets)
         return Route{Route::Way::secretService, *secrets, "Login"};
     return KeychainFailure{
@@ -118,7 +127,12 @@ Expected<LinuxDesktopKeyring::Route, KeychainStatus> LinuxDesktopKeyring::route(
     return chosen;
 }
 
-template <class Call> auto LinuxDesktopKeyring::through(const char* action, Call call) {
+// `call` with the keyring of the route: the Secret Service, or KDE Wallet's own interface. On KDE,
+// when KDE Wallet also serves the Secret Service and answers that there is no such item, `older`
+// decides (given that answer and the call made through the Secret Service) what to make of the items
+// kept there before.
+template <class Call, class Older>
+auto LinuxDesktopKeyring::through(const char* action, Call call, Older older) {
     using Answer = decltype(call(std::declval<Keychain&>()));
     auto chosen = route();
     if (!chosen) {
@@ -126,31 +140,47 @@ template <class Call> auto LinuxDesktopKeyring::through(const char* action, Call
         failure.text = std::string("The keyring item could not be ") + action + ": " + failure.text;
         return Answer(failure);
     }
-    if (chosen->way == Route::Way::kdeWallet) {
-        LinuxKWallet wallet(chosen->busName, promptTimeLimit_);
-        return call(wallet);
-    }
-    LinuxKeychain keychain(promptTimeLimit_, {chosen->busName, chosen->newKeyringLabel});
-    return call(keychain);
+    LinuxKeychain secretService(promptTimeLimit_, {chosen->busName, chosen->newKeyringLabel});
+    if (chosen->way == Route::Way::secretService)
+        return call(secretService);
+    LinuxKWallet wallet(chosen->busName, promptTimeLimit_);
+    Answer answer = call(wallet);
+    if (!chosen->secretServiceToo || answer || answer.kind() != KeychainStatus::itemNotFound)
+        return answer;
+    return older(std::move(answer), [&] { return call(secretService); });
 }
 
 Expected<SecretBytes, KeychainStatus> LinuxDesktopKeyring::copyGenericPassword(const std::string& service,
                                                                                const std::string& account) {
-    return through("read",
-                   [&](Keychain& keychain) { return keychain.copyGenericPassword(service, account); });
+    // A key kept through KDE Wallet's Secret Service before is still the key.
+    return through(
+        "read", [&](Keychain& keychain) { return keychain.copyGenericPassword(service, account); },
+        [](auto, auto throughSecretService) { return throughSecretService(); });
 }
 
 Expected<std::string, KeychainStatus> LinuxDesktopKeyring::addGenericPassword(const std::string& service,
                                                                               const std::string& account,
                                                                               const SecretBytes& data) {
-    return through("added",
-                   [&](Keychain& keychain) { return keychain.addGenericPassword(service, account, data); });
+    // New items go to KDE Wallet's own interface, never beside one kept through its Secret Service.
+    return through(
+        "added",
+        [&](Keychain& keychain) -> Expected<std::string, KeychainStatus> {
+            if (keychain.kind() == KeyringKind::kdeWallet) {
+                if (auto kept = copyGenericPassword(service, account))
+                    return KeychainFailure{KeychainStatus::duplicateItem, "The keyring item already exists."};
+                else if (kept.kind() != KeychainStatus::itemNotFound)
+                    return kept.failure();
+            }
+            return keychain.addGenericPassword(service, account, data);
+        },
+        [](auto answer, auto) { return answer; });
 }
 
 Done<KeychainStatus> LinuxDesktopKeyring::deleteGenericPassword(const std::string& service,
                                                                 const std::string& account) {
-    return through("deleted",
-                   [&](Keychain& keychain) { return keychain.deleteGenericPassword(service, account); });
+    return through(
+        "deleted", [&](Keychain& keychain) { return keychain.deleteGenericPassword(service, account); },
+        [](auto, auto throughSecretService) { return throughSecretService(); });
 }
 
 } // namespace corvella::host

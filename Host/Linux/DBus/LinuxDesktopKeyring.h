@@ -13,10 +13,15 @@ namespace corvella::host {
 //
 // - Outside KDE: the Secret Service (LinuxKeychain), which the bus starts when none runs (on GNOME,
 //   GNOME Keyring).
-// - On KDE: KDE Wallet. Its service (kwalletd5) is started by its own name when it does not run;
-//   when it serves the Secret Service itself the calls go there, addressed to it alone; otherwise
-//   through its own interface (LinuxKWallet). Without KDE Wallet, a Secret Service that runs
-//   already is used; none is ever started, so no other desktop's keyring comes up with its prompts.
+// - On KDE: KDE Wallet, through its own interface (LinuxKWallet), addressed to the running service
+//   alone; it is started by its own name when it does not run. Its own interface is used rather
+//   than the Secret Service it may also serve: that one holds the well-known name only when no
+//   other keyring took it first (the desktop portal starts the one whose Secret portal is
+//   installed), does not see a wallet made since it started, and completes its "create a wallet"
+//   prompt with an answer the Secret Service's clients cannot read (a call would wait for its time
+//   limit). Items kept through its Secret Service before are still read and deleted there. Without
+//   KDE Wallet, a Secret Service that runs already is used; none is ever started, so no other
+//   desktop's keyring comes up with its prompts.
 class LinuxDesktopKeyring final : public Keychain {
 public:
     // `currentDesktop` is XDG_CURRENT_DESKTOP's value (null when unset).
@@ -31,6 +36,8 @@ public:
         std::string busName;
         // The name of the keyring the Secret Service makes when there is none (KDE: the local wallet).
         std::string newKeyringLabel;
+        // KDE Wallet also serves the Secret Service, where items may have been kept before.
+        bool secretServiceToo = false;
         bool operator==(const Route&) const = default;
     };
     // Looks at the session bus (starting KDE Wallet on KDE when needed). A failure when nothing can
@@ -51,11 +58,11 @@ public:
         return desktopNames(currentDesktop, "KDE") ? KeyringKind::kdeWallet : KeyringKind::desktopKeyring;
     }
 
-    // How long a KDE Wallet service that was just started is given to take the Secret Service's name.
+    // How long a KDE Wallet service that was just started is given to serve its Secret Service.
     static constexpr std::chrono::milliseconds secretServiceWait = std::chrono::seconds(3);
 
 private:
-    template <class Call> auto through(const char* action, Call call);
+    template <class Call, class Older> auto through(const char* action, Call call, Older older);
 
     std::chrono::milliseconds promptTimeLimit_;
     KeyringKind kind_;

@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -138,6 +139,35 @@ private:
     std::thread watcher_;
 };
 
+// Sets SECRET_SERVICE_BUS_NAME to `name` for its lifetime (nothing when `name` is empty), and puts
+// back what was there. The keyring helper makes one call at a time, so no other thread reads the
+// environment meanwhile.
+class BusNameOverride {
+public:
+    explicit BusNameOverride(const std::string& name) : active_(!name.empty()) {
+        if (!active_)
+            return;
+        if (const char* old = g_getenv(variable))
+            old_ = old;
+        g_setenv(variable, name.c_str(), TRUE);
+    }
+    ~BusNameOverride() {
+        if (!active_)
+            return;
+        if (old_)
+            g_setenv(variable, old_->c_str(), TRUE);
+        else
+            g_unsetenv(variable);
+    }
+    BusNameOverride(const BusNameOverride&) = delete;
+    BusNameOverride& operator=(const BusNameOverride&) = delete;
+
+private:
+    static constexpr const char* variable = "SECRET_SERVICE_BUS_NAME";
+    const bool active_;
+    std::optional<std::string> old_;
+};
+
 // One conversation with the secret service, with a main context of its own for the calls'
 // replies, released when the session ends. The proxy is made afresh each time (never libsecret's
 // process-wide cached one), so a secret service or bus that went away is looked for anew, and its
@@ -218,9 +248,14 @@ private:
     ErrorPointer openProxy() {
         service_.reset();
         GError* rawError = nullptr;
-        service_.reset(secret_service_open_sync(SECRET_TYPE_SERVICE,
-                                                busName_.empty() ? nullptr : busName_.c_str(),
-                                                SECRET_SERVICE_NONE, cancellable(), &rawError));
+        {
+            // libsecret names the service's proxy from SECRET_SERVICE_BUS_NAME when it makes it,
+            // whatever name it is given: the name asked for is set there for that moment.
+            BusNameOverride name(busName_);
+            service_.reset(secret_service_open_sync(SECRET_TYPE_SERVICE,
+                                                    busName_.empty() ? nullptr : busName_.c_str(),
+                                                    SECRET_SERVICE_NONE, cancellable(), &rawError));
+        }
         if (!service_)
             return errorOrGeneric(rawError, "the secret service could not be opened");
         g_clear_error(&rawError);

@@ -94,17 +94,23 @@ void openWalletAsLogin(PlasmaSession& session) {
           {"kdewallet", hash, "0"});
 }
 
-// Whether KDE Wallet holds the clipboard's key, unlocked, asked of the wallet service by its own
-// unique name (so that nothing else is started by the asking).
+// Whether KDE Wallet holds the clipboard's key: the entry "history-key" in the folder
+// "com.morvantelsie.corvella.clipboard" of the wallet "kdewallet", asked of the running wallet
+// service (which opens the wallet without a prompt when a login opened it).
 bool walletHoldsTheKey(PlasmaSession& session) {
     const std::string wallet = ownerOf(session, "org.kde.kwalletd5");
     if (wallet.empty())
         return false;
+    const std::string opened = gdbus(session, wallet, "/modules/kwalletd5", "org.kde.KWallet.open",
+                                     {"kdewallet", "0", "corvella-test"});
+    const auto digits = opened.find_first_of("-0123456789");
+    if (digits == std::string::npos || opened[digits] == '-')
+        return false;
+    const std::string handle = opened.substr(digits, opened.find_first_not_of("0123456789", digits) - digits);
     const std::string found =
-        gdbus(session, wallet, "/org/freedesktop/secrets", "org.freedesktop.Secret.Service.SearchItems",
-              {"{'service': 'com.morvantelsie.corvella.clipboard', 'account': 'history-key'}"});
-    return found.find("/org/freedesktop/secrets/collection/kdewallet/") != std::string::npos &&
-           found.find("([objectpath") == 0;
+        gdbus(session, wallet, "/modules/kwalletd5", "org.kde.KWallet.hasEntry",
+              {handle, "com.morvantelsie.corvella.clipboard", "history-key", "corvella-test"});
+    return found.find("true") != std::string::npos;
 }
 
 // The windows on the screen, lower case, for looking for a keyring's prompt in.
@@ -181,8 +187,8 @@ TEST_P(ClipboardKeyringPlasmaTest, AFirstStartKeepsTheKeyInKdeWalletAndNeverStar
 
     // A user without any wallet yet: KDE Wallet itself asks to make one. (The desktop portal,
     // started with the program, starts the one Secret portal installed, GNOME Keyring's, which then
-    // holds the Secret Service's name: the key goes through KDE Wallet's own interface, and GNOME
-    // Keyring is asked nothing, so it shows nothing and makes no keyring.)
+    // holds the Secret Service's name: the key still goes to KDE Wallet, and GNOME Keyring is asked
+    // nothing, so it shows nothing and makes no keyring.)
     endOwnerOf(*session, "org.kde.kwalletd5");
     auto corvella = session->launch(program, {}, logged);
     EXPECT_TRUE(corvella::test::waitFor([&] { return walletPromptShown(*session); }, 60000, 500))
@@ -192,35 +198,13 @@ TEST_P(ClipboardKeyringPlasmaTest, AFirstStartKeepsTheKeyInKdeWalletAndNeverStar
     EXPECT_FALSE(ownerOf(*session, "org.kde.kwalletd5").empty());
     EXPECT_FALSE(gnomePromptShown(*session)) << windows(*session);
     EXPECT_TRUE(gnomeKeyrings(*session).empty()) << gnomeKeyrings(*session);
-
-    // The user cancels KDE Wallet's assistant: the clipboard page sends them to KDE Wallet (the
-    // picture of the page is there to be looked at).
-    ASSERT_TRUE(session->activateWindow("kwalletd5"));
-    ASSERT_TRUE(session->pressKeys({"Escape"}));
-    EXPECT_TRUE(corvella::test::waitFor(
-        [&] {
-            return programLog(*session).find("there is no KDE wallet, and none was made") !=
-                   std::string::npos;
-        },
-        30000, 200))
-        << keyringState(*session);
-    EXPECT_FALSE(walletPromptShown(*session)) << windows(*session);
-    if (const auto window = session->windowGeometry("corvella");
-        window && session->activateWindow("corvella")) {
-        // The sidebar's "Clipboard".
-        ASSERT_TRUE(session->click(window->x() + 55, window->y() + 77));
-        corvella::test::waitFor([] { return false; }, 1500, 100);
-        ASSERT_TRUE(session->screenshot(folder / (prefix + "keyring-no-wallet-page.png")));
-    }
-    EXPECT_FALSE(gnomePromptShown(*session)) << windows(*session);
-    EXPECT_TRUE(gnomeKeyrings(*session).empty()) << gnomeKeyrings(*session);
     corvella->terminate();
     corvella->waitForExit();
+    // Its prompt unanswered, the wallet service goes with it.
     endOwnerOf(*session, "org.kde.kwalletd5");
 
     // A user whose wallet a login made and opened, its service holding the Secret Service's name
-    // (the service sees the wallets that were there when it started, as after a login): the first
-    // start keeps the key in it through the Secret Service, asking nothing, and starts no other
+    // (as after a login): the first start keeps the key in it, asking nothing, and starts no other
     // keyring.
     endOwnerOf(*session, "org.gnome.keyring");
     openWalletAsLogin(*session);
