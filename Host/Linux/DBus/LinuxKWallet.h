@@ -7,9 +7,9 @@
 
 namespace corvella::host {
 
-// KDE Wallet through its own session bus interface (org.kde.KWallet of kwalletd), for a KDE
-// session whose wallet service does not offer the Secret Service. An item is the entry `account`
-// in the folder `service` of the user's local wallet, its data a binary stream.
+// KDE Wallet through its own session bus interface (org.kde.KWallet of kwalletd), where a KDE
+// session keeps its items (LinuxDesktopKeyring). An item is the entry `account` in the folder
+// `service` of the user's local wallet, its data a binary stream, written to disk at once.
 //
 // The wallet service asks the user itself: opening a closed wallet asks for its password, and
 // adding to a user without any wallet has it make one (its own "new wallet" assistant). A read or
