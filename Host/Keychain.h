@@ -30,6 +30,10 @@ enum class KeychainStatus : std::int32_t {
     decode = -26275,
 };
 
+// Whose keyring holds the items, so that the user is told where to look after them: the desktop's
+// keyring (its passwords app), or KDE Wallet (KDE Wallet Manager).
+enum class KeyringKind { desktopKeyring, kdeWallet };
+
 // A keychain call's failure: its status and a description for the log (not for the user).
 using KeychainFailure = Failed<KeychainStatus>;
 
@@ -56,6 +60,8 @@ public:
                                                                      const SecretBytes& data) = 0;
     // Deletes the item; `itemNotFound` when there is none.
     virtual Done<KeychainStatus> deleteGenericPassword(const std::string& service, const std::string& account) = 0;
+    // Where the user manages the items.
+    virtual KeyringKind kind() const { return KeyringKind::desktopKeyring; }
 };
 
 } // namespace corvella::host

@@ -307,7 +307,10 @@ void ClipboardListView::renderContent() {
         contentFor(store_.failure().has_value(), store_.history().items().empty(), model_->rowCount() == 0)) {
     case Content::failure:
         showMessage("exclamationmark.triangle",
-                    tr("The clipboard history can't open its key in the keyring."), store_.failure());
+                    store_.keyringKind() == host::KeyringKind::kdeWallet
+                        ? tr("The clipboard history can't open its key in KDE Wallet.")
+                        : tr("The clipboard history can't open its key in the keyring."),
+                    store_.failure());
         break;
     case Content::empty:
         showMessage("doc.on.clipboard", emptyTitle(recordingOn()), std::nullopt);

@@ -96,16 +96,25 @@ ClipboardSettingsView::ClipboardSettingsView(ClipboardStore& store, HotKeyManage
     limits->addRow(tr("Keep"), keep_);
     limits->addRow(tr("For"), for_);
     historyLayout->addLayout(limits);
-    historyLayout->addWidget(
-        makeCaptionLabel(tr("Pinned items are kept whatever these say. Everything is encrypted on this "
-                            "computer with a key in your keyring and never leaves it. Images over 10 MB are "
-                            "not kept."),
-                         history));
+    // Where the key is kept, in the words of the desktop's own keyring.
+    const bool wallet = store_.keyringKind() == host::KeyringKind::kdeWallet;
+    historyLayout->addWidget(makeCaptionLabel(
+        wallet
+            ? tr("Pinned items are kept whatever these say. Everything is encrypted on this computer with a "
+                 "key in your KDE wallet and never leaves it. Images over 10 MB are not kept.")
+            : tr("Pinned items are kept whatever these say. Everything is encrypted on this "
+                 "computer with a key in your keyring and never leaves it. Images over 10 MB are "
+                 "not kept."),
+        history));
     // Until the history has opened, the desktop may ask for the keyring password on Corvella's
     // behalf: say why beforehand.
-    keyringNotice_ = makeCaptionLabel(tr("Corvella keeps the key of the clipboard history in your desktop's "
-                                         "keyring, so your desktop may ask you for the keyring password."),
-                                      history);
+    keyringNotice_ = makeCaptionLabel(
+        wallet
+            ? tr("Corvella keeps the key of the clipboard history in KDE Wallet, so KDE Wallet may ask you "
+                 "for the wallet's password, or to create a wallet.")
+            : tr("Corvella keeps the key of the clipboard history in your desktop's "
+                 "keyring, so your desktop may ask you for the keyring password."),
+        history);
     keyringNotice_->setObjectName(QStringLiteral("clipboardKeyringNotice"));
     historyLayout->addWidget(keyringNotice_);
     failure_ = new QLabel(history);

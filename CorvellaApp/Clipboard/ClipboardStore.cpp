@@ -53,6 +53,40 @@ const char* const otherText = QT_TRANSLATE_NOOP(
     "The keyring could not give Corvella the clipboard history key, so the history stays closed and "
     "nothing in it was changed. Quit Corvella and open it again; if this goes on, Corvella's log "
     "tells what the keyring answered.");
+// The same for KDE Wallet, named with its own words and its manager.
+const char* const walletClosedText = QT_TRANSLATE_NOOP(
+    "corvella::ClipboardStore",
+    "Your KDE wallet is closed, so the clipboard history stays closed and nothing in it was changed. "
+    "Open the wallet (KDE Wallet asks for its password, or use KDE Wallet Manager), then quit Corvella "
+    "and open it again.");
+const char* const walletDeniedText = QT_TRANSLATE_NOOP(
+    "corvella::ClipboardStore",
+    "KDE Wallet refused Corvella the clipboard history key, so the history stays closed and nothing in "
+    "it was changed. Allow access when KDE Wallet asks (or in KDE Wallet Manager), then quit Corvella and "
+    "open it again.");
+const char* const noWalletServiceText = QT_TRANSLATE_NOOP(
+    "corvella::ClipboardStore",
+    "KDE Wallet did not answer, so the clipboard history stays closed and nothing in it was changed. "
+    "Make sure KDE Wallet is installed and turned on (in KDE Wallet Manager), then quit Corvella and "
+    "open it again.");
+const char* const noWalletText = QT_TRANSLATE_NOOP(
+    "corvella::ClipboardStore",
+    "You have no KDE wallet to keep the clipboard history key in, so the history stays closed and "
+    "nothing in it was changed. Create a wallet when KDE Wallet asks (or in KDE Wallet Manager), then "
+    "quit Corvella and open it again.");
+const char* const walletDamagedText = QT_TRANSLATE_NOOP(
+    "corvella::ClipboardStore",
+    "The clipboard history key in your KDE wallet is damaged, so the history stays closed and nothing "
+    "in it was changed. To start a new history, delete the entry \"%1\" in KDE Wallet Manager, then "
+    "quit Corvella and open it again.");
+const char* const walletClosedWhileClearingText = QT_TRANSLATE_NOOP(
+    "corvella::ClipboardStore",
+    "The clipboard history key could not be deleted from your KDE wallet, so the history goes on with "
+    "its old key. Open the wallet, then clear the history again.");
+const char* const walletOtherWhileClearingText = QT_TRANSLATE_NOOP(
+    "corvella::ClipboardStore",
+    "The clipboard history key could not be deleted from your KDE wallet, so the history goes on with "
+    "its old key. Clear the history again later.");
 const char* const lockedWhileClearingText = QT_TRANSLATE_NOOP(
     "corvella::ClipboardStore",
     "The clipboard history key could not be deleted from your keyring, so the history goes on with "
@@ -165,20 +199,26 @@ std::optional<std::string> ClipboardStore::failure() const {
 
 QString ClipboardStore::failureText(const KeyFailure& failure, const LocalizationBundle& bundle) {
     const auto text = [&bundle](const char* english) { return bundle.text(textContext, english); };
+    const bool wallet = failure.keyring == host::KeyringKind::kdeWallet;
+    const auto either = [wallet](const char* desktopKeyring, const char* kdeWallet) {
+        return wallet ? kdeWallet : desktopKeyring;
+    };
     if (failure.step == KeyFailure::Step::clearing)
-        return text(meansLocked(failure.status) ? lockedWhileClearingText : otherWhileClearingText);
+        return text(meansLocked(failure.status)
+                        ? either(lockedWhileClearingText, walletClosedWhileClearingText)
+                        : either(otherWhileClearingText, walletOtherWhileClearingText));
     switch (failure.status) {
     case host::KeychainStatus::interactionNotAllowed:
     case host::KeychainStatus::userCanceled:
-        return text(lockedText);
+        return text(either(lockedText, walletClosedText));
     case host::KeychainStatus::authFailed:
-        return text(deniedText);
+        return text(either(deniedText, walletDeniedText));
     case host::KeychainStatus::notAvailable:
-        return text(noServiceText);
+        return text(either(noServiceText, noWalletServiceText));
     case host::KeychainStatus::noDefaultKeychain:
-        return text(noKeyringText);
+        return text(either(noKeyringText, noWalletText));
     case host::KeychainStatus::decode:
-        return text(damagedText)
+        return text(either(damagedText, walletDamagedText))
             .arg(QString::fromUtf8(ClipboardKeyStore::service.data(),
                                    static_cast<qsizetype>(ClipboardKeyStore::service.size())));
     default:
@@ -218,7 +258,7 @@ void ClipboardStore::finishStart(std::uint64_t generation, const std::shared_ptr
     loading_ = false;
     // Without a key the history stays closed: no row is touched, and nothing retries by itself.
     if (!result->key) {
-        setFailure(KeyFailure{KeyFailure::Step::opening, result->key.kind()});
+        setFailure(KeyFailure{KeyFailure::Step::opening, result->key.kind(), keychain_.kind()});
         logError("clipboard key unavailable: " + result->key.text());
         return;
     }
@@ -229,7 +269,8 @@ void ClipboardStore::finishStart(std::uint64_t generation, const std::shared_ptr
     } catch (const std::exception& e) {
         // What should not happen: a key the cipher cannot take (of the wrong length) or no key
         // derivation; the history stays closed as without a key.
-        setFailure(KeyFailure{KeyFailure::Step::opening, host::KeychainStatus::internalComponent});
+        setFailure(
+            KeyFailure{KeyFailure::Step::opening, host::KeychainStatus::internalComponent, keychain_.kind()});
         logError(std::string("clipboard key unavailable: ") + e.what());
         return;
     }
@@ -575,7 +616,7 @@ void ClipboardStore::clearHistory() {
 
 void ClipboardStore::forgetHistory() {
     if (const auto deleted = ClipboardKeyStore::deleteKey(keychain_); !deleted) {
-        setFailure(KeyFailure{KeyFailure::Step::clearing, deleted.kind()});
+        setFailure(KeyFailure{KeyFailure::Step::clearing, deleted.kind(), keychain_.kind()});
         logError("clipboard key not deleted: " + deleted.text());
         reload(false);
         return;

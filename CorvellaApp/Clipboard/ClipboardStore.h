@@ -95,6 +95,8 @@ public:
     host::Clock& clock() const { return clock_; }
     host::KeyboardEvents& keyboardEvents() const { return keyboardEvents_; }
     host::Workspace& workspace() const { return dependencies_.workspace; }
+    // Whose keyring keeps the history key: the desktop's, or KDE Wallet.
+    host::KeyringKind keyringKind() const { return keychain_.kind(); }
 
     // Why the history key could not be had: the keyring's status, when the history was opening or
     // when its key was being deleted to clear it.
@@ -102,6 +104,8 @@ public:
         enum class Step { opening, clearing };
         Step step = Step::opening;
         host::KeychainStatus status = host::KeychainStatus::success;
+        // Whose keyring it was, for where the user is sent.
+        host::KeyringKind keyring = host::KeyringKind::desktopKeyring;
         bool operator==(const KeyFailure&) const = default;
     };
     // What the user reads about a key failure: what happened and what to do, in the bundle's

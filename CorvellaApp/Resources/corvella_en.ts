@@ -936,6 +936,10 @@
 <context>
     <name>corvella::ClipboardListView</name>
     <message>
+        <source>The clipboard history can&apos;t open its key in KDE Wallet.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Search</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1065,6 +1069,14 @@
 <context>
     <name>corvella::ClipboardSettingsView</name>
     <message>
+        <source>Pinned items are kept whatever these say. Everything is encrypted on this computer with a key in your KDE wallet and never leaves it. Images over 10 MB are not kept.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Corvella keeps the key of the clipboard history in KDE Wallet, so KDE Wallet may ask you for the wallet&apos;s password, or to create a wallet.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>100 items</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1154,6 +1166,34 @@
 </context>
 <context>
     <name>corvella::ClipboardStore</name>
+    <message>
+        <source>Your KDE wallet is closed, so the clipboard history stays closed and nothing in it was changed. Open the wallet (KDE Wallet asks for its password, or use KDE Wallet Manager), then quit Corvella and open it again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>KDE Wallet refused Corvella the clipboard history key, so the history stays closed and nothing in it was changed. Allow access when KDE Wallet asks (or in KDE Wallet Manager), then quit Corvella and open it again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>KDE Wallet did not answer, so the clipboard history stays closed and nothing in it was changed. Make sure KDE Wallet is installed and turned on (in KDE Wallet Manager), then quit Corvella and open it again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>You have no KDE wallet to keep the clipboard history key in, so the history stays closed and nothing in it was changed. Create a wallet when KDE Wallet asks (or in KDE Wallet Manager), then quit Corvella and open it again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The clipboard history key in your KDE wallet is damaged, so the history stays closed and nothing in it was changed. To start a new history, delete the entry &quot;%1&quot; in KDE Wallet Manager, then quit Corvella and open it again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The clipboard history key could not be deleted from your KDE wallet, so the history goes on with its old key. Open the wallet, then clear the history again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The clipboard history key could not be deleted from your KDE wallet, so the history goes on with its old key. Clear the history again later.</source>
+        <translation type="unfinished"></translation>
+    </message>
     <message>
         <source>Your keyring is locked, so the clipboard history stays closed and nothing in it was changed. Unlock the keyring (your desktop asks for its password, or use its passwords app), then quit Corvella and open it again.</source>
         <translation type="unfinished"></translation>

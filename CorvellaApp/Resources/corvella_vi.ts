@@ -933,6 +933,10 @@
 <context>
     <name>corvella::ClipboardListView</name>
     <message>
+        <source>The clipboard history can&apos;t open its key in KDE Wallet.</source>
+        <translation>Lịch sử bảng tạm không mở được khoá của nó trong KDE Wallet.</translation>
+    </message>
+    <message>
         <source>Search</source>
         <translation>Tìm kiếm</translation>
     </message>
@@ -1060,6 +1064,14 @@
 <context>
     <name>corvella::ClipboardSettingsView</name>
     <message>
+        <source>Pinned items are kept whatever these say. Everything is encrypted on this computer with a key in your KDE wallet and never leaves it. Images over 10 MB are not kept.</source>
+        <translation>Các mục đã ghim luôn được giữ, bất kể các giới hạn này. Mọi thứ được mã hoá trên máy tính này bằng một khoá trong ví KDE của bạn và không bao giờ rời khỏi máy. Ảnh lớn hơn 10 MB không được giữ.</translation>
+    </message>
+    <message>
+        <source>Corvella keeps the key of the clipboard history in KDE Wallet, so KDE Wallet may ask you for the wallet&apos;s password, or to create a wallet.</source>
+        <translation>Corvella giữ khoá của lịch sử bảng tạm trong KDE Wallet, nên KDE Wallet có thể hỏi bạn mật khẩu của ví, hoặc đề nghị tạo một ví.</translation>
+    </message>
+    <message>
         <source>On Wayland the paste keystroke reaches only apps that run on X11 (Xwayland). Other apps get the chosen item on the clipboard; paste it there with Ctrl+V.</source>
         <translation>Trên Wayland, phím dán chỉ đến được các ứng dụng chạy trên X11 (Xwayland). Với các ứng dụng khác, mục đã chọn nằm trong bảng tạm; hãy dán bằng Ctrl+V.</translation>
     </message>
@@ -1152,6 +1164,34 @@
 </context>
 <context>
     <name>corvella::ClipboardStore</name>
+    <message>
+        <source>Your KDE wallet is closed, so the clipboard history stays closed and nothing in it was changed. Open the wallet (KDE Wallet asks for its password, or use KDE Wallet Manager), then quit Corvella and open it again.</source>
+        <translation>Ví KDE của bạn đang đóng, nên lịch sử bảng tạm vẫn đóng và không có gì trong đó bị thay đổi. Hãy mở ví (KDE Wallet sẽ hỏi mật khẩu của ví, hoặc dùng KDE Wallet Manager), rồi thoát Corvella và mở lại.</translation>
+    </message>
+    <message>
+        <source>KDE Wallet refused Corvella the clipboard history key, so the history stays closed and nothing in it was changed. Allow access when KDE Wallet asks (or in KDE Wallet Manager), then quit Corvella and open it again.</source>
+        <translation>KDE Wallet đã từ chối đưa khoá lịch sử bảng tạm cho Corvella, nên lịch sử vẫn đóng và không có gì trong đó bị thay đổi. Hãy cho phép truy cập khi KDE Wallet hỏi (hoặc trong KDE Wallet Manager), rồi thoát Corvella và mở lại.</translation>
+    </message>
+    <message>
+        <source>KDE Wallet did not answer, so the clipboard history stays closed and nothing in it was changed. Make sure KDE Wallet is installed and turned on (in KDE Wallet Manager), then quit Corvella and open it again.</source>
+        <translation>KDE Wallet không trả lời, nên lịch sử bảng tạm vẫn đóng và không có gì trong đó bị thay đổi. Hãy kiểm tra rằng KDE Wallet đã được cài và đang bật (trong KDE Wallet Manager), rồi thoát Corvella và mở lại.</translation>
+    </message>
+    <message>
+        <source>You have no KDE wallet to keep the clipboard history key in, so the history stays closed and nothing in it was changed. Create a wallet when KDE Wallet asks (or in KDE Wallet Manager), then quit Corvella and open it again.</source>
+        <translation>Bạn chưa có ví KDE nào để giữ khoá lịch sử bảng tạm, nên lịch sử vẫn đóng và không có gì trong đó bị thay đổi. Hãy tạo một ví khi KDE Wallet hỏi (hoặc trong KDE Wallet Manager), rồi thoát Corvella và mở lại.</translation>
+    </message>
+    <message>
+        <source>The clipboard history key in your KDE wallet is damaged, so the history stays closed and nothing in it was changed. To start a new history, delete the entry &quot;%1&quot; in KDE Wallet Manager, then quit Corvella and open it again.</source>
+        <translation>Khoá lịch sử bảng tạm trong ví KDE của bạn bị hỏng, nên lịch sử vẫn đóng và không có gì trong đó bị thay đổi. Để bắt đầu lịch sử mới, hãy xoá mục &quot;%1&quot; trong KDE Wallet Manager, rồi thoát Corvella và mở lại.</translation>
+    </message>
+    <message>
+        <source>The clipboard history key could not be deleted from your KDE wallet, so the history goes on with its old key. Open the wallet, then clear the history again.</source>
+        <translation>Không xoá được khoá lịch sử bảng tạm khỏi ví KDE của bạn, nên lịch sử tiếp tục với khoá cũ. Hãy mở ví, rồi xoá lịch sử lần nữa.</translation>
+    </message>
+    <message>
+        <source>The clipboard history key could not be deleted from your KDE wallet, so the history goes on with its old key. Clear the history again later.</source>
+        <translation>Không xoá được khoá lịch sử bảng tạm khỏi ví KDE của bạn, nên lịch sử tiếp tục với khoá cũ. Hãy xoá lịch sử lại sau.</translation>
+    </message>
     <message>
         <source>Your keyring is locked, so the clipboard history stays closed and nothing in it was changed. Unlock the keyring (your desktop asks for its password, or use its passwords app), then quit Corvella and open it again.</source>
         <translation>Vòng khoá của bạn đang bị khoá, nên lịch sử bảng tạm vẫn đóng và không có gì trong đó bị thay đổi. Hãy mở khoá vòng khoá (hệ thống sẽ hỏi mật khẩu của nó, hoặc dùng ứng dụng mật khẩu của hệ thống), rồi thoát Corvella và mở lại.</translation>

@@ -43,6 +43,10 @@ public:
 
     std::vector<Request> requests() const;
 
+    KeyringKind kind() const override { return kind_; }
+    // Whose keyring it stands for (the desktop's by default).
+    void setKind(KeyringKind kind) { kind_ = kind; }
+
 private:
     static KeychainFailure failure(KeychainStatus status);
 
@@ -52,6 +56,7 @@ private:
     std::optional<KeychainStatus> addFailure_;
     std::optional<KeychainStatus> deleteFailure_;
     std::vector<Request> requests_;
+    KeyringKind kind_ = KeyringKind::desktopKeyring;
 };
 
 } // namespace corvella::host

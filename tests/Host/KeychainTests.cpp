@@ -1,9 +1,11 @@
 #include "Host/Linux/DBus/KeyringHelperProtocol.h"
+#include "Host/Linux/DBus/LinuxDesktopKeyring.h"
 #include "Host/Linux/DBus/LinuxKeychain.h"
 #include "Host/Linux/DBus/LinuxKeyringClient.h"
 #include "Host/Simulated/SimulatedKeychain.h"
 #include "tests/support/EventLoopWait.h"
 #include "tests/support/PrivateBus.h"
+#include "tests/support/PrivateKWallet.h"
 #include "tests/support/PrivateKeyring.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TemporaryDirectory.h"
@@ -864,6 +866,224 @@ TEST_F(GnomeKeyringTest, AFreshDaemonWithoutAKeyringMakesNoneSilently) {
     EXPECT_EQ(statusOf(added), KeychainStatus::noDefaultKeychain) << textOf(added);
     EXPECT_TRUE(keyring.keyringFiles().empty());
     EXPECT_EQ(statusOf(keychain.copyGenericPassword(service, account)), KeychainStatus::itemNotFound);
+}
+
+// The real KDE Wallet service, started by the test on a private bus with wallets of its own, and
+// the keyring a KDE session chooses (XDG_CURRENT_DESKTOP names KDE).
+class KdeWalletTest : public ::testing::Test {
+protected:
+    test::PrivateKWallet wallet;
+    test::ScopedEnvironment desktop{"XDG_CURRENT_DESKTOP", std::string("KDE")};
+    // Short: a prompt shown here goes to an offscreen display, where nobody answers it.
+    host::LinuxDesktopKeyring keychain{std::chrono::seconds(3), "KDE"};
+
+    void SetUp() override {
+        if (!wallet.unavailableReason().empty())
+            GTEST_SKIP() << wallet.unavailableReason();
+    }
+
+    // A wallet service whose local wallet was made and opened at login, as a Plasma login does
+    // (the service sees wallets made before it started).
+    void startWithAnOpenWallet(bool offersSecretService) {
+        wallet.offerSecretService(offersSecretService);
+        ASSERT_TRUE(wallet.start());
+        ASSERT_TRUE(wallet.openAsLogin());
+        wallet.stop();
+        ASSERT_TRUE(wallet.start());
+        ASSERT_TRUE(wallet.openAsLogin());
+    }
+
+    // Stores, reads and deletes the item, as the clipboard's key store does, and checks that the
+    // item stays in the wallet across a restart of the service.
+    void expectStoresReadsAndDeletes() {
+        EXPECT_EQ(statusOf(keychain.copyGenericPassword(service, account)), KeychainStatus::itemNotFound);
+        const auto added = keychain.addGenericPassword(service, account, key(7));
+        ASSERT_TRUE(added.ok()) << textOf(added);
+        EXPECT_EQ(statusOf(keychain.addGenericPassword(service, account, key(9))),
+                  KeychainStatus::duplicateItem);
+
+        wallet.stop();
+        ASSERT_TRUE(wallet.start());
+        ASSERT_TRUE(wallet.openAsLogin());
+        auto lookup = keychain.copyGenericPassword(service, account);
+        ASSERT_TRUE(lookup.ok()) << textOf(lookup);
+        EXPECT_EQ(dataOf(lookup), key(7));
+        EXPECT_EQ(statusOf(keychain.copyGenericPassword(service, "other")), KeychainStatus::itemNotFound);
+
+        const auto deleted = keychain.deleteGenericPassword(service, account);
+        EXPECT_TRUE(deleted.ok()) << textOf(deleted);
+        EXPECT_EQ(statusOf(keychain.copyGenericPassword(service, account)), KeychainStatus::itemNotFound);
+        EXPECT_EQ(statusOf(keychain.deleteGenericPassword(service, account)), KeychainStatus::itemNotFound);
+    }
+};
+
+// KDE Wallet serving the Secret Service too: new items go through its own interface, and an item
+// kept through its Secret Service before (by its unique name, whoever holds the well-known one)
+// is still read, never added beside, and deleted.
+TEST_F(KdeWalletTest, AnItemKeptThroughItsSecretServiceBeforeIsStillTheItem) {
+    startWithAnOpenWallet(true);
+    const std::string owner = wallet.ownerOf("org.kde.kwalletd5");
+    ASSERT_EQ(wallet.ownerOf("org.freedesktop.secrets"), owner);
+    const auto route = keychain.route();
+    ASSERT_TRUE(route.ok()) << textOf(route);
+    EXPECT_EQ(*route, (host::LinuxDesktopKeyring::Route{host::LinuxDesktopKeyring::Route::Way::kdeWallet,
+                                                        owner, "kdewallet", true}));
+
+    host::LinuxKeychain secretService(std::chrono::seconds(3), {owner, "kdewallet"});
+    ASSERT_TRUE(secretService.addGenericPassword(service, account, key(3)).ok());
+    auto lookup = keychain.copyGenericPassword(service, account);
+    ASSERT_TRUE(lookup.ok()) << textOf(lookup);
+    EXPECT_EQ(dataOf(lookup), key(3));
+    EXPECT_EQ(statusOf(keychain.addGenericPassword(service, account, key(9))), KeychainStatus::duplicateItem);
+    const auto deleted = keychain.deleteGenericPassword(service, account);
+    EXPECT_TRUE(deleted.ok()) << textOf(deleted);
+    EXPECT_EQ(statusOf(secretService.copyGenericPassword(service, account)), KeychainStatus::itemNotFound);
+
+    // A new item goes to its own interface alone.
+    ASSERT_TRUE(keychain.addGenericPassword(service, account, key(4)).ok());
+    EXPECT_EQ(statusOf(secretService.copyGenericPassword(service, account)), KeychainStatus::itemNotFound);
+    ASSERT_TRUE(keychain.deleteGenericPassword(service, account).ok());
+    expectStoresReadsAndDeletes();
+}
+
+// Another keyring took the Secret Service's name first (as GNOME Keyring does when the desktop
+// portal starts it): nothing changes, and nothing is asked of the other keyring.
+TEST_F(KdeWalletTest, AnotherKeyringHoldingTheSecretServiceNameChangesNothing) {
+    const QString other = QStringLiteral("corvella-test-other-keyring");
+    {
+        QDBusConnection connection = QDBusConnection::connectToBus(wallet.bus().address(), other);
+        ASSERT_TRUE(connection.registerService(QStringLiteral("org.freedesktop.secrets")));
+        startWithAnOpenWallet(true);
+        const std::string owner = wallet.ownerOf("org.kde.kwalletd5");
+        ASSERT_NE(wallet.ownerOf("org.freedesktop.secrets"), owner);
+        const auto route = keychain.route();
+        ASSERT_TRUE(route.ok()) << textOf(route);
+        EXPECT_EQ(*route, (host::LinuxDesktopKeyring::Route{host::LinuxDesktopKeyring::Route::Way::kdeWallet,
+                                                            owner, "kdewallet", true}));
+        expectStoresReadsAndDeletes();
+    }
+    QDBusConnection::disconnectFromBus(other);
+}
+
+// KDE Wallet with its Secret Service turned off: the calls go through its own interface.
+TEST_F(KdeWalletTest, KeepsTheItemThroughItsOwnInterface) {
+    startWithAnOpenWallet(false);
+    ASSERT_TRUE(wallet.ownerOf("org.freedesktop.secrets").empty());
+    const auto route = keychain.route();
+    ASSERT_TRUE(route.ok()) << textOf(route);
+    EXPECT_EQ(route->way, host::LinuxDesktopKeyring::Route::Way::kdeWallet);
+    EXPECT_FALSE(route->secretServiceToo);
+    expectStoresReadsAndDeletes();
+    EXPECT_EQ(keychain.kind(), host::KeyringKind::kdeWallet);
+}
+
+// A closed wallet whose password prompt nobody answers is never taken for a missing item, through
+// either interface, and nothing is added over the item it holds.
+TEST_F(KdeWalletTest, AClosedWalletIsNeverTakenForAMissingItem) {
+    for (const bool secretService : {true, false}) {
+        SCOPED_TRACE(secretService ? "Secret Service" : "own interface");
+        startWithAnOpenWallet(secretService);
+        ASSERT_TRUE(keychain.addGenericPassword(service, account, key(7)).ok());
+
+        wallet.stop();
+        ASSERT_TRUE(wallet.start());
+        const auto lookup = keychain.copyGenericPassword(service, account);
+        EXPECT_TRUE(lookup.kind() == KeychainStatus::interactionNotAllowed ||
+                    lookup.kind() == KeychainStatus::userCanceled)
+            << textOf(lookup);
+        const auto added = keychain.addGenericPassword(service, account, key(9));
+        EXPECT_TRUE(added.kind() == KeychainStatus::interactionNotAllowed ||
+                    added.kind() == KeychainStatus::userCanceled)
+            << textOf(added);
+
+        wallet.stop();
+        ASSERT_TRUE(wallet.start());
+        ASSERT_TRUE(wallet.openAsLogin());
+        const auto after = keychain.copyGenericPassword(service, account);
+        ASSERT_TRUE(after.ok()) << textOf(after);
+        EXPECT_EQ(dataOf(after), key(7));
+        ASSERT_TRUE(keychain.deleteGenericPassword(service, account).ok());
+        wallet.stop();
+    }
+}
+
+// Without any wallet, a read finds no item and makes no wallet to find that out.
+TEST_F(KdeWalletTest, WithoutAWalletAReadMakesNone) {
+    wallet.offerSecretService(false);
+    ASSERT_TRUE(wallet.start());
+    EXPECT_EQ(statusOf(keychain.copyGenericPassword(service, account)), KeychainStatus::itemNotFound);
+    EXPECT_EQ(statusOf(keychain.deleteGenericPassword(service, account)), KeychainStatus::itemNotFound);
+    EXPECT_FALSE(wallet.walletFileExists());
+}
+
+// On KDE a wallet service that does not run is started by its own name, and no other secret service
+// is ever started by the bus (another desktop's keyring would put up its own prompts); outside KDE
+// the Secret Service is asked by its well-known name, and KDE Wallet is never started.
+TEST_F(KdeWalletTest, EachDesktopStartsOnlyItsOwnKeyring) {
+    test::TemporaryDirectory marks;
+    const auto markOnStart = [&](const std::string& name) {
+        return "/bin/sh -c 'touch " + marks.file(name).string() + "'";
+    };
+    wallet.offerSecretService(true);
+    ASSERT_TRUE(wallet.start());
+    ASSERT_TRUE(wallet.openAsLogin());
+    wallet.stop();
+
+    // Another desktop's keyring that the bus would start for the Secret Service's name.
+    ASSERT_TRUE(wallet.bus().installService("org.freedesktop.secrets", markOnStart("other-keyring")));
+    ASSERT_TRUE(wallet.makeActivatable());
+    const auto route = keychain.route();
+    ASSERT_TRUE(route.ok()) << textOf(route);
+    const std::string owner = wallet.ownerOf("org.kde.kwalletd5");
+    ASSERT_FALSE(owner.empty()) << "KDE Wallet was not started on KDE";
+    EXPECT_EQ(route->busName, owner);
+    EXPECT_EQ(route->way, host::LinuxDesktopKeyring::Route::Way::kdeWallet);
+    EXPECT_TRUE(route->secretServiceToo);
+    EXPECT_FALSE(std::filesystem::exists(marks.file("other-keyring")));
+    wallet.stop();
+
+    // Outside KDE, with a bus that would start KDE Wallet by its name.
+    ASSERT_TRUE(wallet.bus().installService("org.kde.kwalletd5", markOnStart("kwallet")));
+    host::LinuxDesktopKeyring gnome(std::chrono::seconds(3), "ubuntu:GNOME");
+    EXPECT_EQ(gnome.kind(), host::KeyringKind::desktopKeyring);
+    const auto gnomeRoute = gnome.route();
+    ASSERT_TRUE(gnomeRoute.ok()) << textOf(gnomeRoute);
+    EXPECT_EQ(*gnomeRoute, (host::LinuxDesktopKeyring::Route{
+                               host::LinuxDesktopKeyring::Route::Way::secretService, "", "Login"}));
+    // Asked as the program asks, through the helper.
+    test::ScopedEnvironment gnomeDesktop("XDG_CURRENT_DESKTOP", std::string("ubuntu:GNOME"));
+    host::LinuxKeyringClient client({builtHelper}, std::chrono::seconds(3), std::chrono::seconds(10));
+    EXPECT_FALSE(client.copyGenericPassword(service, account).ok());
+    EXPECT_FALSE(std::filesystem::exists(marks.file("kwallet")));
+    EXPECT_TRUE(std::filesystem::exists(marks.file("other-keyring"))) << "the Secret Service was not asked";
+}
+
+// On KDE without KDE Wallet nor a running secret service, nothing is started and nothing is had.
+TEST(KdeKeyringChoiceTest, WithoutKdeWalletNoOtherKeyringIsStarted) {
+    test::PrivateBus bus;
+    if (bus.address().isEmpty())
+        GTEST_SKIP() << "dbus-daemon is not available";
+    test::TemporaryDirectory marks;
+    ASSERT_TRUE(bus.installService("org.freedesktop.secrets",
+                                   "/bin/sh -c 'touch " + marks.file("started").string() + "'"));
+    test::ScopedEnvironment address("DBUS_SESSION_BUS_ADDRESS", bus.address().toStdString());
+    host::LinuxDesktopKeyring keychain(std::chrono::seconds(3), "KDE");
+    const auto lookup = keychain.copyGenericPassword(service, account);
+    EXPECT_EQ(statusOf(lookup), KeychainStatus::notAvailable) << textOf(lookup);
+    EXPECT_NE(textOf(lookup).find("KDE Wallet is not installed"), std::string::npos) << textOf(lookup);
+    EXPECT_FALSE(std::filesystem::exists(marks.file("started")));
+}
+
+// The program's calls reach KDE Wallet through the helper, which makes the same choice.
+TEST_F(KdeWalletTest, TheHelperKeepsTheItemInKdeWallet) {
+    startWithAnOpenWallet(false);
+    host::LinuxKeyringClient client({builtHelper}, std::chrono::seconds(3), std::chrono::seconds(10));
+    EXPECT_EQ(client.kind(), host::KeyringKind::kdeWallet);
+    const auto added = client.addGenericPassword(service, account, key(5));
+    ASSERT_TRUE(added.ok()) << textOf(added);
+    const auto lookup = keychain.copyGenericPassword(service, account);
+    ASSERT_TRUE(lookup.ok()) << textOf(lookup);
+    EXPECT_EQ(dataOf(lookup), key(5));
 }
 
 TEST(SimulatedKeychainTest, BehavesLikeAKeychainOfGenericPasswords) {

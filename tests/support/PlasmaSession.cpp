@@ -338,6 +338,16 @@ int PlasmaSession::closeWindows(const std::string& resourceClass) {
     return answer ? std::atoi(answer->c_str()) : 0;
 }
 
+std::string PlasmaSession::windowList() {
+    std::string list;
+    for (const auto& window : windows()) {
+        list += (list.empty() ? "" : "\n") + window.resourceClass + ": " + window.caption + " @ " +
+                std::to_string(window.geometry.x()) + " " + std::to_string(window.geometry.y()) + " " +
+                std::to_string(window.geometry.width()) + " " + std::to_string(window.geometry.height());
+    }
+    return list;
+}
+
 std::shared_ptr<host::ChildProcess> PlasmaSession::openApplication(const std::string& program,
                                                                    const std::vector<std::string>& args,
                                                                    const std::string& resourceClass) {

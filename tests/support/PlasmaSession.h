@@ -58,6 +58,9 @@ public:
     // Where the first normal window of this class is on the screen, with its frame; nothing when
     // there is none.
     std::optional<QRect> windowGeometry(const std::string& resourceClass);
+    // Every window KWin manages now, dialogs and prompts too, as "resource class: caption @ x y
+    // width height" (its frame on the screen), one a line (empty when KWin did not answer).
+    std::string windowList();
 
     // The windows KWin manages (the shell's own among them).
     struct Window {

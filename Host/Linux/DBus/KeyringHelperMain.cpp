@@ -1,5 +1,5 @@
-// corvella-keyring: makes one call to the desktop's Secret Service for the program and exits.
-// The program starts it for each keyring call, so the Secret Service's libraries, their threads
+// corvella-keyring: makes one call to the desktop's keyring for the program and exits.
+// The program starts it for each keyring call, so the keyring's libraries, their threads
 // and their bus connection live only as long as the call: the program itself never loads them.
 // Reads one request on standard input (until its end) and writes one answer on standard output
 // (KeyringHelperProtocol); anything else is a usage error, with exit status 2 and no answer.
@@ -10,11 +10,12 @@
 // itself once `requestTimeLimit` passes without a whole request, and once the call's
 // `callTimeLimit` is over.
 #include "Host/Linux/DBus/KeyringHelperProtocol.h"
-#include "Host/Linux/DBus/LinuxKeychain.h"
+#include "Host/Linux/DBus/LinuxDesktopKeyring.h"
 
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <poll.h>
 #include <string.h>
 #include <sys/prctl.h>
@@ -71,8 +72,9 @@ void endAfter(std::chrono::seconds limit) {
 
 KeyringHelperProtocol::Answer answer(const KeyringHelperProtocol::Request& request) {
     using Reply = KeyringHelperProtocol::Reply;
-    LinuxKeychain keychain(std::min<std::chrono::milliseconds>(
-        request.promptTimeLimit, KeyringHelperProtocol::longestPromptTimeLimit));
+    LinuxDesktopKeyring keychain(std::min<std::chrono::milliseconds>(
+                                     request.promptTimeLimit, KeyringHelperProtocol::longestPromptTimeLimit),
+                                 std::getenv("XDG_CURRENT_DESKTOP"));
     switch (request.call) {
     case KeyringHelperProtocol::Call::copy:
         if (auto data = keychain.copyGenericPassword(request.service, request.account))

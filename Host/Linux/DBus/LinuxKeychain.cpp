@@ -1,11 +1,14 @@
 #include "Host/Linux/DBus/LinuxKeychain.h"
 
+#include "Host/Linux/DBus/GioBus.h"
+
 #include <gio/gio.h>
 #include <libsecret/secret.h>
 
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -35,20 +38,13 @@ const SecretSchema* genericPasswordSchema() {
     return &schema;
 }
 
-struct ErrorDeleter {
-    void operator()(GError* error) const { g_error_free(error); }
-};
-using ErrorPointer = std::unique_ptr<GError, ErrorDeleter>;
+using gio::ErrorPointer;
+using gio::ObjectPointer;
 
 struct ValueDeleter {
     void operator()(SecretValue* value) const { secret_value_unref(value); }
 };
 using ValuePointer = std::unique_ptr<SecretValue, ValueDeleter>;
-
-struct ObjectDeleter {
-    void operator()(gpointer object) const { g_object_unref(object); }
-};
-template <class T> using ObjectPointer = std::unique_ptr<T, ObjectDeleter>;
 
 struct HashTableDeleter {
     void operator()(GHashTable* table) const { g_hash_table_unref(table); }
@@ -143,14 +139,43 @@ private:
     std::thread watcher_;
 };
 
+// Sets SECRET_SERVICE_BUS_NAME to `name` for its lifetime (nothing when `name` is empty), and puts
+// back what was there. The keyring helper makes one call at a time, so no other thread reads the
+// environment meanwhile.
+class BusNameOverride {
+public:
+    explicit BusNameOverride(const std::string& name) : active_(!name.empty()) {
+        if (!active_)
+            return;
+        if (const char* old = g_getenv(variable))
+            old_ = old;
+        g_setenv(variable, name.c_str(), TRUE);
+    }
+    ~BusNameOverride() {
+        if (!active_)
+            return;
+        if (old_)
+            g_setenv(variable, old_->c_str(), TRUE);
+        else
+            g_unsetenv(variable);
+    }
+    BusNameOverride(const BusNameOverride&) = delete;
+    BusNameOverride& operator=(const BusNameOverride&) = delete;
+
+private:
+    static constexpr const char* variable = "SECRET_SERVICE_BUS_NAME";
+    const bool active_;
+    std::optional<std::string> old_;
+};
+
 // One conversation with the secret service, with a main context of its own for the calls'
 // replies, released when the session ends. The proxy is made afresh each time (never libsecret's
 // process-wide cached one), so a secret service or bus that went away is looked for anew, and its
 // collections are loaded with it.
 class Session {
 public:
-    explicit Session(std::chrono::milliseconds timeLimit)
-        : context_(g_main_context_new()), deadline_(timeLimit) {
+    Session(std::chrono::milliseconds timeLimit, const std::string& busName)
+        : busName_(busName), context_(g_main_context_new()), deadline_(timeLimit) {
         g_main_context_push_thread_default(context_);
     }
 
@@ -223,8 +248,14 @@ private:
     ErrorPointer openProxy() {
         service_.reset();
         GError* rawError = nullptr;
-        service_.reset(secret_service_open_sync(SECRET_TYPE_SERVICE, nullptr, SECRET_SERVICE_NONE,
-                                                cancellable(), &rawError));
+        {
+            // libsecret names the service's proxy from SECRET_SERVICE_BUS_NAME when it makes it,
+            // whatever name it is given: the name asked for is set there for that moment.
+            BusNameOverride name(busName_);
+            service_.reset(secret_service_open_sync(SECRET_TYPE_SERVICE,
+                                                    busName_.empty() ? nullptr : busName_.c_str(),
+                                                    SECRET_SERVICE_NONE, cancellable(), &rawError));
+        }
         if (!service_)
             return errorOrGeneric(rawError, "the secret service could not be opened");
         g_clear_error(&rawError);
@@ -238,6 +269,7 @@ private:
                                   : g_error_new_literal(G_DBUS_ERROR, G_DBUS_ERROR_FAILED, otherwise));
     }
 
+    const std::string busName_;
     GMainContext* context_;
     Deadline deadline_;
     ObjectPointer<SecretService> service_;
@@ -384,7 +416,7 @@ struct DefaultCollection {
     bool made = false;
 };
 
-Expected<DefaultCollection, KeychainStatus> defaultCollection(Session& session) {
+Expected<DefaultCollection, KeychainStatus> defaultCollection(Session& session, const std::string& label) {
     GError* rawError = nullptr;
     ObjectPointer<SecretCollection> collection(
         secret_collection_for_alias_sync(session.service(), SECRET_COLLECTION_DEFAULT, SECRET_COLLECTION_NONE,
@@ -394,9 +426,9 @@ Expected<DefaultCollection, KeychainStatus> defaultCollection(Session& session) 
         return session.failure(error.get(), "added");
     if (collection)
         return DefaultCollection{std::move(collection)};
-    collection.reset(secret_collection_create_sync(session.service(), "Login", SECRET_COLLECTION_DEFAULT,
-                                                   SECRET_COLLECTION_CREATE_NONE, session.cancellable(),
-                                                   &rawError));
+    collection.reset(secret_collection_create_sync(session.service(), label.c_str(),
+                                                   SECRET_COLLECTION_DEFAULT, SECRET_COLLECTION_CREATE_NONE,
+                                                   session.cancellable(), &rawError));
     error.reset(rawError);
     if (collection)
         return DefaultCollection{std::move(collection), true};
@@ -416,7 +448,7 @@ Expected<DefaultCollection, KeychainStatus> defaultCollection(Session& session) 
 
 Expected<SecretBytes, KeychainStatus> LinuxKeychain::copyGenericPassword(const std::string& service,
                                                                         const std::string& account) {
-    Session session(promptTimeLimit_);
+    Session session(promptTimeLimit_, target_.busName);
     if (auto error = session.open())
         return session.failure(error.get(), "read");
     return lookup(session, service, account);
@@ -425,7 +457,7 @@ Expected<SecretBytes, KeychainStatus> LinuxKeychain::copyGenericPassword(const s
 Expected<std::string, KeychainStatus> LinuxKeychain::addGenericPassword(const std::string& service,
                                                                        const std::string& account,
                                                                        const SecretBytes& data) {
-    Session session(promptTimeLimit_);
+    Session session(promptTimeLimit_, target_.busName);
     if (auto error = session.open())
         return session.failure(error.get(), "added");
 
@@ -436,7 +468,7 @@ Expected<std::string, KeychainStatus> LinuxKeychain::addGenericPassword(const st
     if (existing.kind() != KeychainStatus::itemNotFound)
         return existing.failure();
 
-    auto target = defaultCollection(session);
+    auto target = defaultCollection(session, target_.newKeyringLabel);
     if (!target)
         return target.failure();
 
@@ -452,13 +484,13 @@ Expected<std::string, KeychainStatus> LinuxKeychain::addGenericPassword(const st
     if (!item)
         return session.failure(error.get(), "added");
     if (target->made)
-        return std::string("The default keyring \"Login\" was made (the user chose its password) "
-                           "and the item added to it.");
+        return "The default keyring \"" + target_.newKeyringLabel +
+               "\" was made (the user chose its password) and the item added to it.";
     return std::string();
 }
 
 Done<KeychainStatus> LinuxKeychain::deleteGenericPassword(const std::string& service, const std::string& account) {
-    Session session(promptTimeLimit_);
+    Session session(promptTimeLimit_, target_.busName);
     if (auto error = session.open())
         return session.failure(error.get(), "deleted");
     const Search found = find(session, service, account, "deleted");

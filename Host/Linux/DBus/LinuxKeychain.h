@@ -3,6 +3,8 @@
 #include "Host/Keychain.h"
 
 #include <chrono>
+#include <string>
+#include <utility>
 
 namespace corvella::host {
 
@@ -23,8 +25,20 @@ class LinuxKeychain final : public Keychain {
 public:
     static constexpr std::chrono::milliseconds defaultPromptTimeLimit = std::chrono::minutes(3);
 
+    // Which secret service is asked, and what a keyring it is asked to make is called.
+    struct Target {
+        // The bus name the calls go to. Empty: the well-known name, which the bus starts a service
+        // for when none runs. A unique name (":1.42") reaches the service running now and never
+        // has the bus start one.
+        std::string busName;
+        // The name of the default keyring made when there is none.
+        std::string newKeyringLabel = "Login";
+    };
+
     explicit LinuxKeychain(std::chrono::milliseconds promptTimeLimit = defaultPromptTimeLimit)
         : promptTimeLimit_(promptTimeLimit) {}
+    LinuxKeychain(std::chrono::milliseconds promptTimeLimit, Target target)
+        : promptTimeLimit_(promptTimeLimit), target_(std::move(target)) {}
 
     Expected<SecretBytes, KeychainStatus> copyGenericPassword(const std::string& service,
                                                               const std::string& account) override;
@@ -35,6 +49,7 @@ public:
 
 private:
     std::chrono::milliseconds promptTimeLimit_;
+    Target target_;
 };
 
 } // namespace corvella::host

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <poll.h>
 #include <spawn.h>
@@ -194,6 +195,10 @@ LinuxKeyringClient::LinuxKeyringClient() : LinuxKeyringClient(defaultHelperCandi
 
 std::vector<std::filesystem::path> LinuxKeyringClient::defaultHelperCandidates() {
     return companionCandidates(Protocol::helperFileName, CORVELLA_HELPERS_RELATIVE_DIR, CORVELLA_HELPERS_INSTALL_DIR);
+}
+
+KeyringKind LinuxKeyringClient::kind() const {
+    return LinuxDesktopKeyring::kindFor(std::getenv("XDG_CURRENT_DESKTOP"));
 }
 
 Expected<SecretBytes, KeychainStatus> LinuxKeyringClient::copyGenericPassword(const std::string& service,

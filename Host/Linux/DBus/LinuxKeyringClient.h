@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Host/Keychain.h"
+#include "Host/Linux/DBus/LinuxDesktopKeyring.h"
 #include "Host/Linux/DBus/LinuxKeychain.h"
 
 #include <chrono>
@@ -9,10 +10,10 @@
 
 namespace corvella::host {
 
-// The desktop's Secret Service, reached through the keyring helper `corvella-keyring`
-// (KeyringHelperMain), which makes each call with LinuxKeychain in a process of its own and exits.
-// The Secret Service's libraries, threads and bus connection thus never load into the program;
-// the answers are LinuxKeychain's own.
+// The desktop's keyring, reached through the keyring helper `corvella-keyring`
+// (KeyringHelperMain), which makes each call with LinuxDesktopKeyring in a process of its own and
+// exits. The keyring's libraries, threads and bus connection thus never load into the program; the
+// answers are LinuxDesktopKeyring's own.
 //
 // When no helper can be started, or it ends without a readable answer, the call fails (as
 // `notAvailable` when there is no helper to start, `internalComponent` otherwise) and nothing is
@@ -37,6 +38,8 @@ public:
                                                              const std::string& account,
                                                              const SecretBytes& data) override;
     Done<KeychainStatus> deleteGenericPassword(const std::string& service, const std::string& account) override;
+    // The helper's choice, by the desktop this program runs in.
+    KeyringKind kind() const override;
 
     static std::vector<std::filesystem::path> defaultHelperCandidates();
 

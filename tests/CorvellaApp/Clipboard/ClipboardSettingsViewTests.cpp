@@ -181,6 +181,24 @@ TEST_F(ClipboardSettingsViewTest, WhyTheKeyringIsAskedShowsUntilTheHistoryOpens)
     EXPECT_FALSE(other.findChild<QLabel*>(QStringLiteral("clipboardKeyringNotice"))->isVisible());
 }
 
+// On KDE the page names KDE Wallet, where the key is, and the failure sends the user to its own
+// tools, never to another desktop's keyring.
+TEST_F(ClipboardSettingsViewTest, OnKdeThePageNamesKdeWallet) {
+    simulated.keychain.setKind(host::KeyringKind::kdeWallet);
+    simulated.keychain.failAdd(host::KeychainStatus::noDefaultKeychain);
+    showPage();
+    auto* notice = child<QLabel>("clipboardKeyringNotice");
+    ASSERT_TRUE(notice);
+    EXPECT_TRUE(notice->isVisible());
+    EXPECT_TRUE(notice->text().contains(QStringLiteral("KDE Wallet"))) << notice->text().toStdString();
+    EXPECT_FALSE(notice->text().contains(QStringLiteral("keyring"))) << notice->text().toStdString();
+    const QString failure = child<QLabel>("clipboardFailureLabel")->text();
+    EXPECT_TRUE(
+        failure.contains(QStringLiteral("Create a wallet when KDE Wallet asks (or in KDE Wallet Manager)")))
+        << failure.toStdString();
+    EXPECT_FALSE(failure.contains(QStringLiteral("passwords app"))) << failure.toStdString();
+}
+
 TEST_F(ClipboardSettingsViewTest, ClearingAsksFirstAndTheFailureShowsUnderTheCaption) {
     // The translator the program installs at start, whose English has the plural forms.
     test::ScopedInterfaceLanguage::use("en");

@@ -389,15 +389,30 @@ TEST(ClipboardStoreFailureTextTest, EveryKindHasItsOwnTranslatedSentence) {
     };
     const LocalizationBundle& english = AppLocale::bundle(AppLocale::en);
     const LocalizationBundle& vietnamese = AppLocale::bundle(AppLocale::vi);
-    std::set<QString> seen;
-    for (const auto& failure : failures) {
-        const auto number = static_cast<std::int32_t>(failure.status);
-        SCOPED_TRACE(number);
-        const QString text = ClipboardStore::failureText(failure, english);
-        EXPECT_TRUE(seen.insert(text).second) << text.toStdString();
-        EXPECT_FALSE(text.contains(QString::number(number)));
-        const QString translated = ClipboardStore::failureText(failure, vietnamese);
-        EXPECT_NE(translated.toStdString(), text.toStdString()) << "untranslated";
+    for (const auto keyring : {host::KeyringKind::desktopKeyring, host::KeyringKind::kdeWallet}) {
+        const bool wallet = keyring == host::KeyringKind::kdeWallet;
+        SCOPED_TRACE(wallet ? "KDE Wallet" : "desktop keyring");
+        std::set<QString> seen;
+        for (auto failure : failures) {
+            failure.keyring = keyring;
+            const auto number = static_cast<std::int32_t>(failure.status);
+            SCOPED_TRACE(number);
+            const QString text = ClipboardStore::failureText(failure, english);
+            EXPECT_TRUE(seen.insert(text).second) << text.toStdString();
+            EXPECT_FALSE(text.contains(QString::number(number)));
+            const QString translated = ClipboardStore::failureText(failure, vietnamese);
+            EXPECT_NE(translated.toStdString(), text.toStdString()) << "untranslated";
+            // Each desktop's user is sent to that desktop's own keyring, and only there (a failure
+            // the keyring cannot help with names none).
+            if (failure.status == host::KeychainStatus::internalComponent)
+                continue;
+            EXPECT_EQ(text.contains(QStringLiteral("KDE Wallet")) ||
+                          text.contains(QStringLiteral("KDE wallet")),
+                      wallet)
+                << text.toStdString();
+            EXPECT_EQ(translated.contains(QStringLiteral("KDE")), wallet) << translated.toStdString();
+            EXPECT_FALSE(wallet && text.contains(QStringLiteral("passwords app"))) << text.toStdString();
+        }
     }
     const QString damaged =
         ClipboardStore::failureText({Step::opening, host::KeychainStatus::decode}, english);

@@ -196,6 +196,15 @@ TEST_F(ClipboardListViewTest, AKeyFailureReplacesTheRowsWithItsText) {
     EXPECT_EQ(child<QLabel>("clipboardMessageDetail")->text().toStdString(), *store->failure());
 }
 
+TEST_F(ClipboardListViewTest, OnKdeAKeyFailureNamesKdeWallet) {
+    simulated.keychain.setKind(host::KeyringKind::kdeWallet);
+    simulated.keychain.failCopy(host::KeychainStatus::interactionNotAllowed);
+    makeList();
+    EXPECT_EQ(message(), "The clipboard history can't open its key in KDE Wallet.");
+    EXPECT_NE(child<QLabel>("clipboardMessageDetail")->text().indexOf(QStringLiteral("Open the wallet")), -1)
+        << child<QLabel>("clipboardMessageDetail")->text().toStdString();
+}
+
 TEST_F(ClipboardListViewTest, ArrowsMoveTheSelectionWithinTheFilteredList) {
     makeList();
     key(Qt::Key_Down);

@@ -1,0 +1,237 @@
+// The clipboard history's key on a first start in real KDE Plasma sessions (X11 on Xvfb, and
+// Wayland with Xwayland), whose session bus could start any keyring installed on the machine: the
+// key goes to KDE Wallet, with KDE Wallet's own prompts, and GNOME's keyring never comes up (no
+// daemon of it on the session's bus, no "choose a password" window of it).
+// Skipped where Plasma cannot start.
+#include "tests/support/EventLoopWait.h"
+#include "tests/support/PlasmaSession.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+using corvella::test::PlasmaSession;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string program = CORVELLA_TEST_PROGRAM;
+
+std::string gdbus(PlasmaSession& session, const std::string& destination, const std::string& path,
+                  const std::string& method, const std::vector<std::string>& arguments = {}) {
+    std::vector<std::string> command{"call",          "--session", "--dest",   destination,
+                                     "--object-path", path,        "--method", method};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    return session.run("gdbus", command).output;
+}
+
+// The unique name that owns `name` on the session's bus; empty when nobody does.
+std::string ownerOf(PlasmaSession& session, const std::string& name) {
+    const std::string answer = gdbus(session, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                     "org.freedesktop.DBus.GetNameOwner", {name});
+    const auto open = answer.find('\'');
+    const auto close = open == std::string::npos ? open : answer.find('\'', open + 1);
+    return close == std::string::npos ? std::string() : answer.substr(open + 1, close - open - 1);
+}
+
+// Ends the process that owns `name` on the session's bus at once (whatever prompt it shows), and
+// waits until the name is free.
+void endOwnerOf(PlasmaSession& session, const std::string& name) {
+    const std::string answer = gdbus(session, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                     "org.freedesktop.DBus.GetConnectionUnixProcessID", {name});
+    // "(uint32 1234,)"
+    const std::string marker = "uint32 ";
+    const auto at = answer.find(marker);
+    const long pid = at == std::string::npos ? 0 : std::atol(answer.c_str() + at + marker.size());
+    if (pid <= 1)
+        return;
+    ::kill(static_cast<pid_t>(pid), SIGKILL);
+    corvella::test::waitFor([&] { return ownerOf(session, name).empty(); }, 10000, 100);
+}
+
+// Whether a gnome-keyring-daemon runs on the session's bus: one owns a name of it there, or a
+// process of that program has the session's bus in its environment.
+bool gnomeKeyringRuns(PlasmaSession& session, const std::string& walletOwner) {
+    if (!ownerOf(session, "org.gnome.keyring").empty())
+        return true;
+    const std::string secrets = ownerOf(session, "org.freedesktop.secrets");
+    if (!secrets.empty() && secrets != walletOwner)
+        return true;
+    const std::string busVariable = "DBUS_SESSION_BUS_ADDRESS=" + session.sessionBusAddress().toStdString();
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator("/proc", error)) {
+        std::ifstream name(entry.path() / "comm");
+        std::string command;
+        if (!std::getline(name, command) || command.rfind("gnome-keyring", 0) != 0)
+            continue;
+        std::ifstream environment(entry.path() / "environ");
+        std::stringstream variables;
+        variables << environment.rdbuf();
+        std::string variable;
+        while (std::getline(variables, variable, '\0'))
+            if (variable == busVariable)
+                return true;
+    }
+    return false;
+}
+
+// Makes (when missing) and opens the wallet "kdewallet" as a login does, with a password hash.
+void openWalletAsLogin(PlasmaSession& session) {
+    // Started first, so that the call finds its object.
+    gdbus(session, "org.kde.kwalletd5", "/modules/kwalletd5", "org.kde.KWallet.isEnabled");
+    std::string hash = "[";
+    for (int i = 0; i < 56; ++i)
+        hash += std::string(i ? ", " : "byte ") + "0x2a";
+    hash += "]";
+    gdbus(session, "org.kde.kwalletd5", "/modules/kwalletd5", "org.kde.KWallet.pamOpen",
+          {"kdewallet", hash, "0"});
+}
+
+// Whether KDE Wallet holds the clipboard's key: the entry "history-key" in the folder
+// "com.morvantelsie.corvella.clipboard" of the wallet "kdewallet", asked of the running wallet
+// service (which opens the wallet without a prompt when a login opened it).
+bool walletHoldsTheKey(PlasmaSession& session) {
+    const std::string wallet = ownerOf(session, "org.kde.kwalletd5");
+    if (wallet.empty())
+        return false;
+    const std::string opened = gdbus(session, wallet, "/modules/kwalletd5", "org.kde.KWallet.open",
+                                     {"kdewallet", "0", "corvella-test"});
+    const auto digits = opened.find_first_of("-0123456789");
+    if (digits == std::string::npos || opened[digits] == '-')
+        return false;
+    const std::string handle = opened.substr(digits, opened.find_first_not_of("0123456789", digits) - digits);
+    const std::string found =
+        gdbus(session, wallet, "/modules/kwalletd5", "org.kde.KWallet.hasEntry",
+              {handle, "com.morvantelsie.corvella.clipboard", "history-key", "corvella-test"});
+    return found.find("true") != std::string::npos;
+}
+
+// The windows on the screen, lower case, for looking for a keyring's prompt in.
+std::string windows(PlasmaSession& session) {
+    std::string list = session.windowList();
+    for (char& c : list)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return list;
+}
+
+// Whether GNOME's keyring prompt (its prompter's window, "Choose password for new keyring" or an
+// unlock prompt) is on the screen.
+bool gnomePromptShown(PlasmaSession& session) {
+    const std::string list = windows(session);
+    return list.find("gcr-prompter") != std::string::npos ||
+           list.find("choose password") != std::string::npos;
+}
+
+bool walletPromptShown(PlasmaSession& session) {
+    return windows(session).find("kwalletd5") != std::string::npos;
+}
+
+// The program's logs in the session (each start's own), one after the other.
+std::string programLog(PlasmaSession& session) {
+    std::string text;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(session.logFolder(), error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() < 13 || name.compare(name.size() - 13, 13, "-corvella.log") != 0)
+            continue;
+        std::ifstream log(entry.path());
+        std::stringstream content;
+        content << log.rdbuf();
+        text += "--- " + name + "\n" + content.str();
+    }
+    return text;
+}
+
+// What a failure is read with: who owns the keyrings' names, the wallet files, and the program's
+// log.
+std::string keyringState(PlasmaSession& session) {
+    return "org.kde.kwalletd5: " + ownerOf(session, "org.kde.kwalletd5") +
+           "\norg.freedesktop.secrets: " + ownerOf(session, "org.freedesktop.secrets") +
+           "\norg.gnome.keyring: " + ownerOf(session, "org.gnome.keyring") + "\nwallets: " +
+           session.run("ls", {"-la", (session.home() / ".local/share/kwalletd").string()}).output + "\n" +
+           programLog(session);
+}
+
+// The keyring files GNOME Keyring made in the session's home, one a line; empty when none.
+std::string gnomeKeyrings(PlasmaSession& session) {
+    std::string names;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(session.home() / ".local/share/keyrings", error))
+        if (entry.path().extension() == ".keyring")
+            names += entry.path().filename().string() + "\n";
+    return names;
+}
+
+class ClipboardKeyringPlasmaTest : public ::testing::TestWithParam<PlasmaSession::Kind> {};
+
+TEST_P(ClipboardKeyringPlasmaTest, AFirstStartKeepsTheKeyInKdeWalletAndNeverStartsGnomesKeyring) {
+    std::string whyNot;
+    PlasmaSession* session = PlasmaSession::shared(GetParam(), &whyNot);
+    if (!session)
+        GTEST_SKIP() << whyNot;
+    if (!fs::exists("/usr/share/dbus-1/services/org.kde.kwalletd5.service"))
+        GTEST_SKIP() << "KDE Wallet is not installed (scripts/install-deps installs it)";
+    // The pictures go where CORVELLA_KDE_DEBUG names, to be looked at, else with the session.
+    const char* debug = std::getenv("CORVELLA_KDE_DEBUG");
+    const std::string prefix = GetParam() == PlasmaSession::Kind::x11 ? "x11-" : "wayland-";
+    const fs::path folder =
+        debug && *debug && fs::is_directory(debug) ? fs::path(debug) : session->logFolder();
+    const PlasmaSession::Environment logged{{"QT_LOGGING_RULES", "com.morvantelsie.corvella.*=true"}};
+
+    // A user without any wallet yet: KDE Wallet itself asks to make one. (The desktop portal,
+    // started with the program, starts the one Secret portal installed, GNOME Keyring's, which then
+    // holds the Secret Service's name: the key still goes to KDE Wallet, and GNOME Keyring is asked
+    // nothing, so it shows nothing and makes no keyring.)
+    endOwnerOf(*session, "org.kde.kwalletd5");
+    auto corvella = session->launch(program, {}, logged);
+    EXPECT_TRUE(corvella::test::waitFor([&] { return walletPromptShown(*session); }, 60000, 500))
+        << "KDE Wallet asked nothing; the windows:\n"
+        << windows(*session) << keyringState(*session);
+    ASSERT_TRUE(session->screenshot(folder / (prefix + "keyring-no-wallet.png")));
+    EXPECT_FALSE(ownerOf(*session, "org.kde.kwalletd5").empty());
+    EXPECT_FALSE(gnomePromptShown(*session)) << windows(*session);
+    EXPECT_TRUE(gnomeKeyrings(*session).empty()) << gnomeKeyrings(*session);
+    corvella->terminate();
+    corvella->waitForExit();
+    // Its prompt unanswered, the wallet service goes with it.
+    endOwnerOf(*session, "org.kde.kwalletd5");
+
+    // A user whose wallet a login made and opened, its service holding the Secret Service's name
+    // (as after a login): the first start keeps the key in it, asking nothing, and starts no other
+    // keyring.
+    endOwnerOf(*session, "org.gnome.keyring");
+    openWalletAsLogin(*session);
+    endOwnerOf(*session, "org.kde.kwalletd5");
+    openWalletAsLogin(*session);
+    const std::string walletOwner = ownerOf(*session, "org.kde.kwalletd5");
+    ASSERT_FALSE(walletOwner.empty());
+    ASSERT_EQ(ownerOf(*session, "org.freedesktop.secrets"), walletOwner) << keyringState(*session);
+    EXPECT_FALSE(walletHoldsTheKey(*session));
+    corvella = session->launch(program, {}, logged);
+    EXPECT_TRUE(corvella::test::waitFor([&] { return walletHoldsTheKey(*session); }, 60000, 500))
+        << "the key is not in KDE Wallet:\n"
+        << keyringState(*session);
+    ASSERT_TRUE(session->screenshot(folder / (prefix + "keyring-wallet-open.png")));
+    EXPECT_FALSE(gnomeKeyringRuns(*session, walletOwner)) << keyringState(*session);
+    EXPECT_FALSE(gnomePromptShown(*session)) << windows(*session);
+    EXPECT_FALSE(walletPromptShown(*session)) << "KDE Wallet asked for an open wallet:\n"
+                                              << windows(*session);
+    corvella->terminate();
+    corvella->waitForExit();
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, ClipboardKeyringPlasmaTest,
+                         ::testing::Values(PlasmaSession::Kind::x11, PlasmaSession::Kind::wayland),
+                         [](const ::testing::TestParamInfo<PlasmaSession::Kind>& info) {
+                             return info.param == PlasmaSession::Kind::x11 ? std::string("X11")
+                                                                           : std::string("Wayland");
+                         });
+
+} // namespace
