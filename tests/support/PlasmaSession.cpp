@@ -14,6 +14,7 @@
 
 #include <X11/Xlib.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -346,6 +347,53 @@ std::string PlasmaSession::windowList() {
                 std::to_string(window.geometry.width()) + " " + std::to_string(window.geometry.height());
     }
     return list;
+}
+
+std::string PlasmaSession::nameOwner(const std::string& name) {
+    const std::string answer = run("gdbus", {"call", "--session", "--dest", "org.freedesktop.DBus", "--object-path",
+                                             "/org/freedesktop/DBus", "--method",
+                                             "org.freedesktop.DBus.GetNameOwner", name})
+                                   .output;
+    const auto open = answer.find('\'');
+    const auto close = open == std::string::npos ? open : answer.find('\'', open + 1);
+    return close == std::string::npos ? std::string() : answer.substr(open + 1, close - open - 1);
+}
+
+void PlasmaSession::endNameOwner(const std::string& name) {
+    const std::string answer = run("gdbus", {"call", "--session", "--dest", "org.freedesktop.DBus", "--object-path",
+                                             "/org/freedesktop/DBus", "--method",
+                                             "org.freedesktop.DBus.GetConnectionUnixProcessID", name})
+                                   .output;
+    // "(uint32 1234,)"
+    const std::string marker = "uint32 ";
+    const auto at = answer.find(marker);
+    const long pid = at == std::string::npos ? 0 : std::atol(answer.c_str() + at + marker.size());
+    if (pid <= 1)
+        return;
+    ::kill(static_cast<pid_t>(pid), SIGKILL);
+    waitFor([&] { return nameOwner(name).empty(); }, 10000, 100);
+}
+
+bool PlasmaSession::openWalletAsLogin() {
+    std::string hash = "[";
+    for (int i = 0; i < 56; ++i)
+        hash += std::string(i ? ", " : "byte ") + "0x2a";
+    hash += "]";
+    const auto call = [&](const std::string& method, const std::vector<std::string>& arguments) {
+        std::vector<std::string> command{"call",          "--session",          "--dest",   "org.kde.kwalletd5",
+                                         "--object-path", "/modules/kwalletd5", "--method", method};
+        command.insert(command.end(), arguments.begin(), arguments.end());
+        return run("gdbus", command).output;
+    };
+    const auto open = [&] {
+        // Started first, so that the call finds its object.
+        call("org.kde.KWallet.isEnabled", {});
+        call("org.kde.KWallet.pamOpen", {"kdewallet", hash, "0"});
+    };
+    open();
+    endNameOwner("org.kde.kwalletd5");
+    open();
+    return call("org.kde.KWallet.isOpen", {"kdewallet"}).find("true") != std::string::npos;
 }
 
 std::shared_ptr<host::ChildProcess> PlasmaSession::openApplication(const std::string& program,

@@ -82,6 +82,17 @@ public:
                                                         const std::vector<std::string>& args,
                                                         const std::string& resourceClass);
 
+    // The unique name that owns `name` on the session's bus; empty when nobody does.
+    std::string nameOwner(const std::string& name);
+    // Ends the process that owns `name` on the session's bus at once, whatever prompt it shows, and
+    // waits until the name is free.
+    void endNameOwner(const std::string& name);
+    // Makes the wallet "kdewallet" when it is missing and opens it as a login does (with a password
+    // hash), so that KDE Wallet asks nothing of a program that keeps a secret. The wallet service
+    // sees only the wallets there were when it started: it is started again once the wallet is made.
+    // Whether the wallet service then holds the wallet open.
+    bool openWalletAsLogin();
+
     class Probe;
 
 private:

@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
-#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -32,36 +31,12 @@ std::string gdbus(PlasmaSession& session, const std::string& destination, const 
     return session.run("gdbus", command).output;
 }
 
-// The unique name that owns `name` on the session's bus; empty when nobody does.
-std::string ownerOf(PlasmaSession& session, const std::string& name) {
-    const std::string answer = gdbus(session, "org.freedesktop.DBus", "/org/freedesktop/DBus",
-                                     "org.freedesktop.DBus.GetNameOwner", {name});
-    const auto open = answer.find('\'');
-    const auto close = open == std::string::npos ? open : answer.find('\'', open + 1);
-    return close == std::string::npos ? std::string() : answer.substr(open + 1, close - open - 1);
-}
-
-// Ends the process that owns `name` on the session's bus at once (whatever prompt it shows), and
-// waits until the name is free.
-void endOwnerOf(PlasmaSession& session, const std::string& name) {
-    const std::string answer = gdbus(session, "org.freedesktop.DBus", "/org/freedesktop/DBus",
-                                     "org.freedesktop.DBus.GetConnectionUnixProcessID", {name});
-    // "(uint32 1234,)"
-    const std::string marker = "uint32 ";
-    const auto at = answer.find(marker);
-    const long pid = at == std::string::npos ? 0 : std::atol(answer.c_str() + at + marker.size());
-    if (pid <= 1)
-        return;
-    ::kill(static_cast<pid_t>(pid), SIGKILL);
-    corvella::test::waitFor([&] { return ownerOf(session, name).empty(); }, 10000, 100);
-}
-
 // Whether a gnome-keyring-daemon runs on the session's bus: one owns a name of it there, or a
 // process of that program has the session's bus in its environment.
 bool gnomeKeyringRuns(PlasmaSession& session, const std::string& walletOwner) {
-    if (!ownerOf(session, "org.gnome.keyring").empty())
+    if (!session.nameOwner("org.gnome.keyring").empty())
         return true;
-    const std::string secrets = ownerOf(session, "org.freedesktop.secrets");
+    const std::string secrets = session.nameOwner("org.freedesktop.secrets");
     if (!secrets.empty() && secrets != walletOwner)
         return true;
     const std::string busVariable = "DBUS_SESSION_BUS_ADDRESS=" + session.sessionBusAddress().toStdString();
@@ -82,23 +57,11 @@ bool gnomeKeyringRuns(PlasmaSession& session, const std::string& walletOwner) {
     return false;
 }
 
-// Makes (when missing) and opens the wallet "kdewallet" as a login does, with a password hash.
-void openWalletAsLogin(PlasmaSession& session) {
-    // Started first, so that the call finds its object.
-    gdbus(session, "org.kde.kwalletd5", "/modules/kwalletd5", "org.kde.KWallet.isEnabled");
-    std::string hash = "[";
-    for (int i = 0; i < 56; ++i)
-        hash += std::string(i ? ", " : "byte ") + "0x2a";
-    hash += "]";
-    gdbus(session, "org.kde.kwalletd5", "/modules/kwalletd5", "org.kde.KWallet.pamOpen",
-          {"kdewallet", hash, "0"});
-}
-
 // Whether KDE Wallet holds the clipboard's key: the entry "history-key" in the folder
 // "com.morvantelsie.corvella.clipboard" of the wallet "kdewallet", asked of the running wallet
 // service (which opens the wallet without a prompt when a login opened it).
 bool walletHoldsTheKey(PlasmaSession& session) {
-    const std::string wallet = ownerOf(session, "org.kde.kwalletd5");
+    const std::string wallet = session.nameOwner("org.kde.kwalletd5");
     if (wallet.empty())
         return false;
     const std::string opened = gdbus(session, wallet, "/modules/kwalletd5", "org.kde.KWallet.open",
@@ -152,9 +115,9 @@ std::string programLog(PlasmaSession& session) {
 // What a failure is read with: who owns the keyrings' names, the wallet files, and the program's
 // log.
 std::string keyringState(PlasmaSession& session) {
-    return "org.kde.kwalletd5: " + ownerOf(session, "org.kde.kwalletd5") +
-           "\norg.freedesktop.secrets: " + ownerOf(session, "org.freedesktop.secrets") +
-           "\norg.gnome.keyring: " + ownerOf(session, "org.gnome.keyring") + "\nwallets: " +
+    return "org.kde.kwalletd5: " + session.nameOwner("org.kde.kwalletd5") +
+           "\norg.freedesktop.secrets: " + session.nameOwner("org.freedesktop.secrets") +
+           "\norg.gnome.keyring: " + session.nameOwner("org.gnome.keyring") + "\nwallets: " +
            session.run("ls", {"-la", (session.home() / ".local/share/kwalletd").string()}).output + "\n" +
            programLog(session);
 }
@@ -189,30 +152,28 @@ TEST_P(ClipboardKeyringPlasmaTest, AFirstStartKeepsTheKeyInKdeWalletAndNeverStar
     // started with the program, starts the one Secret portal installed, GNOME Keyring's, which then
     // holds the Secret Service's name: the key still goes to KDE Wallet, and GNOME Keyring is asked
     // nothing, so it shows nothing and makes no keyring.)
-    endOwnerOf(*session, "org.kde.kwalletd5");
+    session->endNameOwner("org.kde.kwalletd5");
     auto corvella = session->launch(program, {}, logged);
     EXPECT_TRUE(corvella::test::waitFor([&] { return walletPromptShown(*session); }, 60000, 500))
         << "KDE Wallet asked nothing; the windows:\n"
         << windows(*session) << keyringState(*session);
     ASSERT_TRUE(session->screenshot(folder / (prefix + "keyring-no-wallet.png")));
-    EXPECT_FALSE(ownerOf(*session, "org.kde.kwalletd5").empty());
+    EXPECT_FALSE(session->nameOwner("org.kde.kwalletd5").empty());
     EXPECT_FALSE(gnomePromptShown(*session)) << windows(*session);
     EXPECT_TRUE(gnomeKeyrings(*session).empty()) << gnomeKeyrings(*session);
     corvella->terminate();
     corvella->waitForExit();
     // Its prompt unanswered, the wallet service goes with it.
-    endOwnerOf(*session, "org.kde.kwalletd5");
+    session->endNameOwner("org.kde.kwalletd5");
 
     // A user whose wallet a login made and opened, its service holding the Secret Service's name
     // (as after a login): the first start keeps the key in it, asking nothing, and starts no other
     // keyring.
-    endOwnerOf(*session, "org.gnome.keyring");
-    openWalletAsLogin(*session);
-    endOwnerOf(*session, "org.kde.kwalletd5");
-    openWalletAsLogin(*session);
-    const std::string walletOwner = ownerOf(*session, "org.kde.kwalletd5");
+    session->endNameOwner("org.gnome.keyring");
+    ASSERT_TRUE(session->openWalletAsLogin()) << keyringState(*session);
+    const std::string walletOwner = session->nameOwner("org.kde.kwalletd5");
     ASSERT_FALSE(walletOwner.empty());
-    ASSERT_EQ(ownerOf(*session, "org.freedesktop.secrets"), walletOwner) << keyringState(*session);
+    ASSERT_EQ(session->nameOwner("org.freedesktop.secrets"), walletOwner) << keyringState(*session);
     EXPECT_FALSE(walletHoldsTheKey(*session));
     corvella = session->launch(program, {}, logged);
     EXPECT_TRUE(corvella::test::waitFor([&] { return walletHoldsTheKey(*session); }, 60000, 500))

@@ -73,15 +73,9 @@ protected:
     // KWrite with a document of its own, then the program, whose main window comes up over it;
     // KWrite gets the keyboard back. Returns once the program's shortcuts are bound.
     void startOverKWrite(const std::string& document) {
-        // A login keyring without a password, as a user who set one up has: the program's first
-        // start would otherwise ask for one, and the prompt would hold the keyboard.
-        const std::filesystem::path keyrings = session_->home() / ".local" / "share" / "keyrings";
-        std::filesystem::create_directories(keyrings);
-        if (!std::filesystem::exists(keyrings / "login.keyring")) {
-            std::ofstream(keyrings / "login.keyring")
-                << "[keyring]\ndisplay-name=Login\nctime=0\nmtime=0\nlock-on-idle=false\nlock-after=false\n";
-            std::ofstream(keyrings / "default") << "login";
-        }
+        // A wallet opened at login, as a user who set one up has: the program's first start would
+        // otherwise have KDE Wallet ask for one, and the prompt would hold the keyboard.
+        ASSERT_TRUE(session_->openWalletAsLogin()) << "KDE Wallet could not be opened as at login";
         const std::filesystem::path file = session_->home() / "typed.txt";
         std::ofstream(file) << document;
         kwrite_ = session_->openApplication("kwrite", {file.string()}, "kwrite");
