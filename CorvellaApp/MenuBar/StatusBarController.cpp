@@ -54,6 +54,7 @@ StatusBarController::StatusBarController(Dependencies dependencies, Features fea
     : QObject(parent), dependencies_(std::move(dependencies)), features_(std::move(features)) {}
 
 StatusBarController::~StatusBarController() {
+    iconRedraw_.cancel();
     delete panel_;
 }
 
@@ -219,11 +220,23 @@ void StatusBarController::renderIcon() {
     if (mode == MenuBarIconMode::glyph && statusItem_->isNotifierItem()) {
         const QString name = StatusIconPainter::symbolicName(model);
         iconModel_ = std::move(model);
-        if (name != lastIconName_ || desktopScheme_ != lastIconScheme_) {
+        if (name != lastIconName_) {
+            iconRedraw_.cancel();
             statusItem_->setNamedIcon(name, StatusIconPainter::symbolicSvg(*iconModel_));
             lastIconName_ = name;
             lastIconScheme_ = desktopScheme_;
             lastImage_.reset();
+        } else if (desktopScheme_ != lastIconScheme_) {
+            // The desktop keeps its drawing of the icon (Plasma) until told to draw it again; told
+            // once it has settled into its new scheme, since while it loads its own icons anew a
+            // lookup of ours may fail (GNOME's AppIndicator extension then leaves the item empty,
+            // and a later telling brings it back).
+            lastIconScheme_ = desktopScheme_;
+            iconRedraw_.cancel();
+            iconRedraw_ = dependencies_.mainQueue.postAfter(iconRedrawDelaySeconds, lifetime_.guard([this] {
+                if (statusItem_ && iconModel_ && !lastIconName_.isEmpty())
+                    statusItem_->setNamedIcon(lastIconName_, StatusIconPainter::symbolicSvg(*iconModel_));
+            }));
         }
         return;
     }

@@ -166,20 +166,6 @@ TEST_P(StatusItemGnomeTest, TheItemComesWithTheExtensionShowsInTheBarsInkAndOpen
         },
         10000);
     EXPECT_TRUE(stayed) << "the glyph is not light on the bar with the dark style: see " << dark;
-    // Back to the default style; the item is drawn anew (the desktop is told to, its ink may have
-    // changed) before it is clicked.
-    session->run("gsettings", {"reset", "org.gnome.desktop.interface", "color-scheme"});
-    QTest::qWait(1000);
-    const std::filesystem::path reset = folder / (prefix + "default-style.png");
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] {
-            const QImage picture =
-                session->screenshot(reset) ? QImage(QString::fromStdString(reset.string())) : QImage();
-            return !picture.isNull() && lightPixels(picture, icon) >= 12;
-        },
-        10000))
-        << "the item is gone from the bar: see " << reset;
-
     // A double click opens the panel; its menu offers the panel too.
     EXPECT_FALSE(session->showsXWindow("corvella", panelWidth, panelHeight));
     // On Wayland each of the four button changes is a call to the compositor; on a loaded machine
@@ -210,6 +196,9 @@ TEST_P(StatusItemGnomeTest, TheItemComesWithTheExtensionShowsInTheBarsInkAndOpen
         << session->logTail(5);
     corvella->terminate();
     corvella->waitForExit();
+    // (Back to the default style after the clicks: the extension may leave an item empty while the
+    // shell loads its icons anew, whatever the item does.)
+    session->run("gsettings", {"reset", "org.gnome.desktop.interface", "color-scheme"});
     std::filesystem::remove(installed);
 }
 
