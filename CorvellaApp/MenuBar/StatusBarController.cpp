@@ -228,15 +228,18 @@ void StatusBarController::renderIcon() {
             lastImage_.reset();
         } else if (desktopScheme_ != lastIconScheme_) {
             // The desktop keeps its drawing of the icon (Plasma) until told to draw it again; told
-            // once it has settled into its new scheme, since while it loads its own icons anew a
-            // lookup of ours may fail (GNOME's AppIndicator extension then leaves the item empty,
-            // and a later telling brings it back).
+            // once it has settled into its new scheme, not while it loads its own icons anew. The
+            // first answer about the scheme is no change: the desktop drew the icon in it.
+            const bool changed = lastIconScheme_.has_value();
             lastIconScheme_ = desktopScheme_;
             iconRedraw_.cancel();
-            iconRedraw_ = dependencies_.mainQueue.postAfter(iconRedrawDelaySeconds, lifetime_.guard([this] {
-                if (statusItem_ && iconModel_ && !lastIconName_.isEmpty())
-                    statusItem_->setNamedIcon(lastIconName_, StatusIconPainter::symbolicSvg(*iconModel_));
-            }));
+            if (changed)
+                iconRedraw_ =
+                    dependencies_.mainQueue.postAfter(iconRedrawDelaySeconds, lifetime_.guard([this] {
+                        if (statusItem_ && iconModel_ && !lastIconName_.isEmpty())
+                            statusItem_->setNamedIcon(lastIconName_,
+                                                      StatusIconPainter::symbolicSvg(*iconModel_));
+                    }));
         }
         return;
     }

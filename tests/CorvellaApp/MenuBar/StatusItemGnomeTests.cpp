@@ -151,21 +151,6 @@ TEST_P(StatusItemGnomeTest, TheItemComesWithTheExtensionShowsInTheBarsInkAndOpen
     EXPECT_EQ(colouredPixels(after, icon), 0)
         << "the application's icon, not the glyph: see " << withExtension;
 
-    // The dark style keeps the bar dark, and the glyph light.
-    ASSERT_EQ(session->run("gsettings", {"set", "org.gnome.desktop.interface", "color-scheme", "prefer-dark"})
-                  .exitCode,
-              0);
-    const std::filesystem::path dark = folder / (prefix + "dark-style.png");
-    QImage darkPicture;
-    const bool stayed = QTest::qWaitFor(
-        [&] {
-            darkPicture =
-                session->screenshot(dark) ? QImage(QString::fromStdString(dark.string())) : QImage();
-            return !darkPicture.isNull() && lightPixels(darkPicture, icon) >= 12 &&
-                   colouredPixels(darkPicture, icon) == 0;
-        },
-        10000);
-    EXPECT_TRUE(stayed) << "the glyph is not light on the bar with the dark style: see " << dark;
     // A double click opens the panel; its menu offers the panel too.
     EXPECT_FALSE(session->showsXWindow("corvella", panelWidth, panelHeight));
     // On Wayland each of the four button changes is a call to the compositor; on a loaded machine
@@ -194,10 +179,25 @@ TEST_P(StatusItemGnomeTest, TheItemComesWithTheExtensionShowsInTheBarsInkAndOpen
     EXPECT_NE(layout.output.find("'Open Panel'"), std::string::npos)
         << layout.exitCode << ": " << layout.output << "\n"
         << session->logTail(5);
+    ASSERT_TRUE(session->pressKeys({"Escape"}));
+    // The dark style keeps the bar dark, and the glyph light. (Last: while the shell loads its icons
+    // anew the extension may leave an item empty for a while, whatever the item does.)
+    ASSERT_EQ(session->run("gsettings", {"set", "org.gnome.desktop.interface", "color-scheme", "prefer-dark"})
+                  .exitCode,
+              0);
+    const std::filesystem::path dark = folder / (prefix + "dark-style.png");
+    QImage darkPicture;
+    const bool stayed = QTest::qWaitFor(
+        [&] {
+            darkPicture =
+                session->screenshot(dark) ? QImage(QString::fromStdString(dark.string())) : QImage();
+            return !darkPicture.isNull() && lightPixels(darkPicture, icon) >= 12 &&
+                   colouredPixels(darkPicture, icon) == 0;
+        },
+        10000);
+    EXPECT_TRUE(stayed) << "the glyph is not light on the bar with the dark style: see " << dark;
     corvella->terminate();
     corvella->waitForExit();
-    // (Back to the default style after the clicks: the extension may leave an item empty while the
-    // shell loads its icons anew, whatever the item does.)
     session->run("gsettings", {"reset", "org.gnome.desktop.interface", "color-scheme"});
     std::filesystem::remove(installed);
 }
