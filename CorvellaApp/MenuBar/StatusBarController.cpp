@@ -55,6 +55,7 @@ StatusBarController::StatusBarController(Dependencies dependencies, Features fea
       keyboardReturn_(dependencies_.keyboardEvents) {}
 
 StatusBarController::~StatusBarController() {
+    iconRedraw_.cancel();
     delete panel_;
 }
 
@@ -220,11 +221,26 @@ void StatusBarController::renderIcon() {
     if (mode == MenuBarIconMode::glyph && statusItem_->isNotifierItem()) {
         const QString name = StatusIconPainter::symbolicName(model);
         iconModel_ = std::move(model);
-        if (name != lastIconName_ || desktopScheme_ != lastIconScheme_) {
+        if (name != lastIconName_) {
+            iconRedraw_.cancel();
             statusItem_->setNamedIcon(name, StatusIconPainter::symbolicSvg(*iconModel_));
             lastIconName_ = name;
             lastIconScheme_ = desktopScheme_;
             lastImage_.reset();
+        } else if (desktopScheme_ != lastIconScheme_) {
+            // The desktop keeps its drawing of the icon (Plasma) until told to draw it again; told
+            // once it has settled into its new scheme, not while it loads its own icons anew. The
+            // first answer about the scheme is no change: the desktop drew the icon in it.
+            const bool changed = lastIconScheme_.has_value();
+            lastIconScheme_ = desktopScheme_;
+            iconRedraw_.cancel();
+            if (changed)
+                iconRedraw_ =
+                    dependencies_.mainQueue.postAfter(iconRedrawDelaySeconds, lifetime_.guard([this] {
+                        if (statusItem_ && iconModel_ && !lastIconName_.isEmpty())
+                            statusItem_->setNamedIcon(lastIconName_,
+                                                      StatusIconPainter::symbolicSvg(*iconModel_));
+                    }));
         }
         return;
     }

@@ -51,6 +51,8 @@ class StatusBarController : public QObject {
 
 public:
     static constexpr double reopenGuardSeconds = 0.3;
+    // How long after a change of the desktop's scheme the named icon is given again.
+    static constexpr double iconRedrawDelaySeconds = 1.5;
 
     // Makes the panel's content; it is given the function that closes the panel.
     using RootFactory = std::function<QWidget*(std::function<void()> closePanel)>;
@@ -197,6 +199,8 @@ private:
     // The desktop's scheme when the named icon was last given: the desktop draws it in that
     // scheme's ink until it is given again.
     std::optional<host::ColorScheme> lastIconScheme_;
+    // The named icon given again after a change of the desktop's scheme, once it has settled.
+    host::TaskHandle iconRedraw_;
     // The desktop's light or dark preference, as last told; none until it answers.
     std::optional<host::ColorScheme> desktopScheme_;
     bool desktopSchemeChangeHeard_ = false;

@@ -619,11 +619,15 @@ TEST_F(StatusBarControllerTest, ANotifierItemShowsItsGlyphByNameAndAPictureOnlyF
     EXPECT_TRUE(item->iconSvg.contains("id=\"current-color-scheme\""));
     EXPECT_FALSE(item->iconSvg.contains("stroke"));
 
-    // The desktop's scheme changes: the same name is given again, for the desktop to draw it anew in
-    // its new ink (its bar's icons are drawn again by then).
+    // The desktop's scheme changes: once it has settled, the same name is given again, for the
+    // desktop to draw it anew in its new ink; two changes in a row give it once.
     const std::size_t namesBefore = item->iconNames.size();
     sim.appearance.change(host::ColorScheme::dark);
     sim.mainQueue.runUntilIdle();
+    EXPECT_EQ(item->iconNames.size(), namesBefore);
+    sim.mainQueue.advance(StatusBarController::iconRedrawDelaySeconds / 2);
+    sim.appearance.change(host::ColorScheme::light);
+    sim.mainQueue.advance(StatusBarController::iconRedrawDelaySeconds + 0.1);
     ASSERT_EQ(item->iconNames.size(), namesBefore + 1);
     EXPECT_EQ(item->iconNames.back().toStdString(), "corvella_status-ready-symbolic");
 

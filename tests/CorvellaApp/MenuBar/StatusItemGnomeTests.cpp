@@ -1,9 +1,11 @@
 // The status item in real GNOME Shell sessions (X11 on Xvfb, and headless Wayland with Xwayland),
-// with the desktop's AppIndicator extension turned on after the program started, as a user would
-// turn it on: the item comes up on the top bar by itself, named by a "-symbolic" icon that the
-// shell draws in the bar's own light ink, so it can be seen on the dark bar; a double click on it
-// (what the extension makes of Activate) opens the panel, and its menu leads to the panel too.
-// Skipped where GNOME Shell cannot start.
+// with Corvella's own icon installed in the user's hicolor theme as a user has it, and the
+// desktop's AppIndicator extension turned on after the program started, as a user would turn it
+// on: the item comes up on the top bar by itself, named by a "-symbolic" icon that the shell draws
+// in the bar's own light ink (never the full-colour application icon), so it can be seen on the
+// dark bar, with the light and the dark style alike; a double click on it (what the extension makes
+// of Activate) opens the panel, and its menu leads to the panel too. Skipped where GNOME Shell
+// cannot start.
 #include "tests/support/GnomeShellSession.h"
 
 #include <QColor>
@@ -21,6 +23,7 @@ using corvella::test::GnomeShellSession;
 namespace {
 
 const std::string program = CORVELLA_TEST_PROGRAM;
+const std::filesystem::path programIcon = CORVELLA_PROGRAM_ICON;
 constexpr const char* extension = "ubuntu-appindicators@ubuntu.com";
 constexpr int panelWidth = 360;
 constexpr int panelHeight = 500;
@@ -50,8 +53,8 @@ std::string firstItemService(const std::string& items) {
 
 std::string itemProperty(GnomeShellSession& session, const std::string& service, const std::string& name) {
     return session
-        .run("gdbus", {"call", "--session", "--dest", service, "--object-path", "/StatusNotifierItem", "--method",
-                       "org.freedesktop.DBus.Properties.Get", "org.kde.StatusNotifierItem", name})
+        .run("gdbus", {"call", "--session", "--dest", service, "--object-path", "/StatusNotifierItem",
+                       "--method", "org.freedesktop.DBus.Properties.Get", "org.kde.StatusNotifierItem", name})
         .output;
 }
 
@@ -74,6 +77,18 @@ int lightPixels(const QImage& picture, const QRect& part) {
     return light;
 }
 
+// How many pixels of `part` are of a strong colour: the application's icon, not a glyph.
+int colouredPixels(const QImage& picture, const QRect& part) {
+    int coloured = 0;
+    for (int y = part.top(); y <= part.bottom(); ++y)
+        for (int x = part.left(); x <= part.right(); ++x) {
+            const QColor pixel(picture.pixel(x, y));
+            coloured +=
+                pixel.hslSaturation() > 100 && pixel.lightness() > 40 && pixel.lightness() < 220 ? 1 : 0;
+        }
+    return coloured;
+}
+
 class StatusItemGnomeTest : public ::testing::TestWithParam<GnomeShellSession::Kind> {};
 
 TEST_P(StatusItemGnomeTest, TheItemComesWithTheExtensionShowsInTheBarsInkAndOpensThePanel) {
@@ -88,6 +103,12 @@ TEST_P(StatusItemGnomeTest, TheItemComesWithTheExtensionShowsInTheBarsInkAndOpen
     const std::string prefix = GetParam() == GnomeShellSession::Kind::x11 ? "x11-" : "wayland-";
     const std::filesystem::path folder = debug ? std::filesystem::path(debug) : session->logFolder();
 
+    // Corvella's icon where the user-folder copy puts it: the desktop knows "corvella".
+    const std::filesystem::path installed =
+        session->home() / ".local/share/icons/hicolor/scalable/apps/corvella.svg";
+    std::filesystem::create_directories(installed.parent_path());
+    std::filesystem::copy_file(programIcon, installed, std::filesystem::copy_options::overwrite_existing);
+
     // Stock GNOME first: no status area, so no item.
     auto corvella = session->launch(program, {});
     QTest::qWait(3000);
@@ -98,9 +119,8 @@ TEST_P(StatusItemGnomeTest, TheItemComesWithTheExtensionShowsInTheBarsInkAndOpen
     // The user turns the extension on: the item comes up without a restart.
     ASSERT_TRUE(session->enableExtension(extension)) << "see " << session->logFile();
     std::string items;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return !firstItemService(items = registeredItems(*session)).empty(); },
-        30000))
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !firstItemService(items = registeredItems(*session)).empty(); }, 30000))
         << items << "\nsee " << session->logFile();
     const std::string service = firstItemService(items);
     ASSERT_FALSE(service.empty()) << items;
@@ -128,6 +148,8 @@ TEST_P(StatusItemGnomeTest, TheItemComesWithTheExtensionShowsInTheBarsInkAndOpen
     ASSERT_FALSE(after.isNull()) << "no picture of the screen: see " << session->logFile();
     ASSERT_FALSE(icon.isEmpty()) << "nothing new on the top bar: see " << withExtension;
     EXPECT_TRUE(drawn) << "the icon is not drawn in light ink: see " << withExtension;
+    EXPECT_EQ(colouredPixels(after, icon), 0)
+        << "the application's icon, not the glyph: see " << withExtension;
 
     // A double click opens the panel; its menu offers the panel too.
     EXPECT_FALSE(session->showsXWindow("corvella", panelWidth, panelHeight));
@@ -142,7 +164,8 @@ TEST_P(StatusItemGnomeTest, TheItemComesWithTheExtensionShowsInTheBarsInkAndOpen
             QTest::qWait(500);
         }
         ASSERT_TRUE(session->click(icon.center().x(), icon.center().y(), 1, 2));
-        opened = QTest::qWaitFor([&] { return session->showsXWindow("corvella", panelWidth, panelHeight); }, 6000);
+        opened =
+            QTest::qWaitFor([&] { return session->showsXWindow("corvella", panelWidth, panelHeight); }, 6000);
     }
     EXPECT_TRUE(opened) << "a double click on the item did not open the panel";
     QTest::qWait(1500);
@@ -151,17 +174,39 @@ TEST_P(StatusItemGnomeTest, TheItemComesWithTheExtensionShowsInTheBarsInkAndOpen
     const std::string menu = itemProperty(*session, service, "Menu");
     EXPECT_NE(menu.find("objectpath '/MenuBar'"), std::string::npos) << menu;
     const GnomeShellSession::Run layout =
-        session->run("gdbus", {"call", "--session", "--dest", service, "--object-path", "/MenuBar", "--method",
-                               "com.canonical.dbusmenu.GetLayout", "0", "int32 -1", "@as []"});
+        session->run("gdbus", {"call", "--session", "--dest", service, "--object-path", "/MenuBar",
+                               "--method", "com.canonical.dbusmenu.GetLayout", "0", "int32 -1", "@as []"});
     EXPECT_NE(layout.output.find("'Open Panel'"), std::string::npos)
-        << layout.exitCode << ": " << layout.output << "\n" << session->logTail(5);
+        << layout.exitCode << ": " << layout.output << "\n"
+        << session->logTail(5);
+    ASSERT_TRUE(session->pressKeys({"Escape"}));
+    // The dark style keeps the bar dark, and the glyph light. (Last: while the shell loads its icons
+    // anew the extension may leave an item empty for a while, whatever the item does.)
+    ASSERT_EQ(session->run("gsettings", {"set", "org.gnome.desktop.interface", "color-scheme", "prefer-dark"})
+                  .exitCode,
+              0);
+    const std::filesystem::path dark = folder / (prefix + "dark-style.png");
+    QImage darkPicture;
+    const bool stayed = QTest::qWaitFor(
+        [&] {
+            darkPicture =
+                session->screenshot(dark) ? QImage(QString::fromStdString(dark.string())) : QImage();
+            return !darkPicture.isNull() && lightPixels(darkPicture, icon) >= 12 &&
+                   colouredPixels(darkPicture, icon) == 0;
+        },
+        10000);
+    EXPECT_TRUE(stayed) << "the glyph is not light on the bar with the dark style: see " << dark;
     corvella->terminate();
+    corvella->waitForExit();
+    session->run("gsettings", {"reset", "org.gnome.desktop.interface", "color-scheme"});
+    std::filesystem::remove(installed);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sessions, StatusItemGnomeTest,
                          ::testing::Values(GnomeShellSession::Kind::x11, GnomeShellSession::Kind::wayland),
                          [](const auto& info) {
-                             return std::string(info.param == GnomeShellSession::Kind::x11 ? "X11" : "Wayland");
+                             return std::string(info.param == GnomeShellSession::Kind::x11 ? "X11"
+                                                                                           : "Wayland");
                          });
 
 } // namespace
