@@ -350,18 +350,18 @@ std::string PlasmaSession::windowList() {
 }
 
 std::string PlasmaSession::nameOwner(const std::string& name) {
-    const std::string answer = run("gdbus", {"call", "--session", "--dest", "org.freedesktop.DBus", "--object-path",
-                                             "/org/freedesktop/DBus", "--method",
-                                             "org.freedesktop.DBus.GetNameOwner", name})
-                                   .output;
+    const std::string answer =
+        run("gdbus", {"call", "--session", "--dest", "org.freedesktop.DBus", "--object-path",
+                      "/org/freedesktop/DBus", "--method", "org.freedesktop.DBus.GetNameOwner", name})
+            .output;
     const auto open = answer.find('\'');
     const auto close = open == std::string::npos ? open : answer.find('\'', open + 1);
     return close == std::string::npos ? std::string() : answer.substr(open + 1, close - open - 1);
 }
 
 void PlasmaSession::endNameOwner(const std::string& name) {
-    const std::string answer = run("gdbus", {"call", "--session", "--dest", "org.freedesktop.DBus", "--object-path",
-                                             "/org/freedesktop/DBus", "--method",
+    const std::string answer = run("gdbus", {"call", "--session", "--dest", "org.freedesktop.DBus",
+                                             "--object-path", "/org/freedesktop/DBus", "--method",
                                              "org.freedesktop.DBus.GetConnectionUnixProcessID", name})
                                    .output;
     // "(uint32 1234,)"
@@ -380,8 +380,9 @@ bool PlasmaSession::openWalletAsLogin() {
         hash += std::string(i ? ", " : "byte ") + "0x2a";
     hash += "]";
     const auto call = [&](const std::string& method, const std::vector<std::string>& arguments) {
-        std::vector<std::string> command{"call",          "--session",          "--dest",   "org.kde.kwalletd5",
-                                         "--object-path", "/modules/kwalletd5", "--method", method};
+        std::vector<std::string> command{
+            "call",          "--session",          "--dest",   "org.kde.kwalletd5",
+            "--object-path", "/modules/kwalletd5", "--method", method};
         command.insert(command.end(), arguments.begin(), arguments.end());
         return run("gdbus", command).output;
     };

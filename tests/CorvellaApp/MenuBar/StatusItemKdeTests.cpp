@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 using corvella::test::PlasmaSession;
 
@@ -34,31 +35,35 @@ bool differs(QRgb a, QRgb b) {
     return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b)) > 60;
 }
 
-// The item's icon: the leftmost of the tray's icons that differ from the picture before the item
-// came (those right of it moved over to make room). Empty when nothing changed.
-QRect newIcon(const QImage& before, const QImage& after) {
-    int left = -1;
-    for (int x = trayArea.left(); x <= trayArea.right() && left < 0; ++x)
-        for (int y = trayArea.top(); y <= trayArea.bottom() && left < 0; ++y)
-            if (differs(before.pixel(x, y), after.pixel(x, y)))
-                left = x;
-    if (left < 0)
-        return {};
-    // The icon ends at the first column of plain panel after it.
-    const QRgb panel = after.pixel(left - 2, trayArea.center().y());
-    QRect icon;
-    for (int x = left; x <= trayArea.right(); ++x) {
-        bool inked = false;
-        for (int y = trayArea.top(); y <= trayArea.bottom(); ++y) {
-            if (differs(after.pixel(x, y), panel)) {
-                inked = true;
-                icon |= QRect(x, y, 1, 1);
-            }
+// The tray's icons from left to right: runs of columns with ink on the panel's colour, a few
+// plain columns inside one icon allowed.
+std::vector<QRect> trayIcons(const QImage& picture) {
+    std::vector<QRect> icons;
+    const QRgb panel = picture.pixel(trayArea.left(), trayArea.center().y());
+    int plain = 0;
+    for (int x = trayArea.left(); x <= trayArea.right(); ++x) {
+        QRect column;
+        for (int y = trayArea.top(); y <= trayArea.bottom(); ++y)
+            if (differs(picture.pixel(x, y), panel))
+                column |= QRect(x, y, 1, 1);
+        if (column.isEmpty()) {
+            ++plain;
+            continue;
         }
-        if (!inked && !icon.isEmpty())
-            break;
+        if (icons.empty() || plain > 3)
+            icons.push_back(column);
+        else
+            icons.back() |= column;
+        plain = 0;
     }
-    return icon;
+    return icons;
+}
+
+// The item's icon: once the tray holds one icon more than before the item came, the leftmost (the
+// others moved over to make room). Empty before that.
+QRect newIcon(const QImage& before, const QImage& after) {
+    const auto icons = trayIcons(after);
+    return icons.size() > trayIcons(before).size() ? icons.front() : QRect();
 }
 
 struct Ink {
@@ -122,15 +127,24 @@ TEST_P(StatusItemKdeTest, TheGlyphShowsInThePanelsInkAndClicksOpenThePanelAndThe
     fs::create_directories(installed.parent_path());
     fs::copy_file(programIcon, installed, fs::copy_options::overwrite_existing);
     ASSERT_EQ(session->run("plasma-apply-colorscheme", {"BreezeLight"}).exitCode, 0);
-    QTest::qWait(1500);
-    const QImage before = picture("before");
+    // The tray settles first: the desktop's own items (the keyboard layout's among them) come some
+    // seconds after the session, and one that came later would be taken for the item.
+    QImage before;
+    int unchanged = 0;
+    for (int tries = 0; tries < 20 && unchanged < 3; ++tries) {
+        QTest::qWait(1000);
+        const QImage now = picture("before");
+        unchanged = !now.isNull() && !before.isNull() && now.copy(trayArea) == before.copy(trayArea)
+                        ? unchanged + 1
+                        : 0;
+        before = now;
+    }
     ASSERT_FALSE(before.isNull()) << "no picture of the screen: see " << session->logFile();
 
+    // A wallet opened at login, as a user who set one up has: a first start would otherwise have
+    // KDE Wallet ask for one.
+    ASSERT_TRUE(session->openWalletAsLogin()) << "KDE Wallet could not be opened as at login";
     auto corvella = session->launch(program, {});
-    // Windows other parts of a first start may open are not this test's business.
-    QTest::qWait(4000);
-    session->closeWindows("kcmshell5");
-    session->closeWindows("gcr-prompter");
 
     // The item shows in the tray: the glyph, not the application's icon, in the light panel's dark
     // ink.
