@@ -896,7 +896,8 @@ protected:
     // Stores, reads and deletes the item, as the clipboard's key store does, and checks that the
     // item stays in the wallet across a restart of the service.
     void expectStoresReadsAndDeletes() {
-        EXPECT_EQ(statusOf(keychain.copyGenericPassword(service, account)), KeychainStatus::itemNotFound);
+        const auto missing = keychain.copyGenericPassword(service, account);
+        EXPECT_EQ(statusOf(missing), KeychainStatus::itemNotFound) << textOf(missing);
         const auto added = keychain.addGenericPassword(service, account, key(7));
         ASSERT_TRUE(added.ok()) << textOf(added);
         EXPECT_EQ(statusOf(keychain.addGenericPassword(service, account, key(9))),

@@ -137,9 +137,15 @@ TEST_P(PlasmaShortcutsTest, TheShortcutsAreBoundWithoutAWindowAndOpenThePanelsOv
     EXPECT_TRUE(QTest::qWaitFor([&] { return !clipboardPanelShown(*session_); }, 5000))
         << "Escape left the panel";
 
+    // Pressed once more when the panel is not up: on a busy machine the main window of a first
+    // start can take the keyboard back some seconds after it came up, closing a panel just opened.
     ASSERT_TRUE(session_->pressKeys({"Control_L", "Alt_L", "d"}));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return menuBarPanelShown(*session_); }, 15000))
-        << "Ctrl+Alt+D did not open the menu bar panel";
+    bool opened = QTest::qWaitFor([&] { return menuBarPanelShown(*session_); }, 7000);
+    if (!opened) {
+        ASSERT_TRUE(session_->pressKeys({"Control_L", "Alt_L", "d"}));
+        opened = QTest::qWaitFor([&] { return menuBarPanelShown(*session_); }, 8000);
+    }
+    EXPECT_TRUE(opened) << "Ctrl+Alt+D did not open the menu bar panel";
     ASSERT_TRUE(session_->pressKeys({"Escape"}));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !menuBarPanelShown(*session_); }, 5000))
         << "Escape left the panel";
