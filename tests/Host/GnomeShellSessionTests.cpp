@@ -1,6 +1,7 @@
 // The GNOME Shell sessions the GNOME tests run in: each kind comes up on buses and displays of its
 // own, takes input, gives screenshots and extensions, and leaves nothing behind.
 #include "Host/Linux/Files/KernelFile.h"
+#include "tests/support/DesktopSessionTest.h"
 #include "tests/support/EventLoopWait.h"
 #include "tests/support/GnomeShellSession.h"
 #include "tests/support/ScopedEnvironment.h"
@@ -39,22 +40,7 @@ std::vector<std::string> linesOf(const fs::path& path) {
     return lines;
 }
 
-class GnomeShellSessionTest : public ::testing::TestWithParam<Kind> {
-protected:
-    void SetUp() override {
-        std::string whyNot;
-        session_ = GnomeShellSession::shared(GetParam(), &whyNot);
-        if (!session_)
-            GTEST_SKIP() << whyNot;
-    }
-    void TearDown() override {
-        if (session_ && HasFailure())
-            std::fprintf(stderr, "The session's log (%s) ends:\n%s", session_->logFile().c_str(),
-                         session_->logTail(60).c_str());
-    }
-
-    GnomeShellSession* session_ = nullptr;
-};
+using GnomeShellSessionTest = DesktopSessionTest<GnomeShellSession>;
 
 TEST_P(GnomeShellSessionTest, ShellAnswersOnTheSessionsOwnBusesInAFreshHome) {
     // Nothing of the test program's own: the buses, the home and the display are the session's.

@@ -2,6 +2,7 @@
 // own, with the desktop's services, takes input that reaches KDE applications, gives screenshots,
 // and leaves nothing behind.
 #include "Host/Linux/Files/KernelFile.h"
+#include "tests/support/DesktopSessionTest.h"
 #include "tests/support/EventLoopWait.h"
 #include "tests/support/PlasmaSession.h"
 #include "tests/support/SessionLeftovers.h"
@@ -24,22 +25,7 @@ namespace {
 namespace fs = std::filesystem;
 using Kind = PlasmaSession::Kind;
 
-class PlasmaSessionTest : public ::testing::TestWithParam<Kind> {
-protected:
-    void SetUp() override {
-        std::string whyNot;
-        session_ = PlasmaSession::shared(GetParam(), &whyNot);
-        if (!session_)
-            GTEST_SKIP() << whyNot;
-    }
-    void TearDown() override {
-        if (session_ && HasFailure())
-            std::fprintf(stderr, "The session's log (%s) ends:\n%s", session_->logFile().c_str(),
-                         session_->logTail(60).c_str());
-    }
-
-    PlasmaSession* session_ = nullptr;
-};
+using PlasmaSessionTest = DesktopSessionTest<PlasmaSession>;
 
 TEST_P(PlasmaSessionTest, DesktopServicesAnswerOnTheSessionsOwnBusesInAFreshHome) {
     EXPECT_NE(session_->sessionBusAddress().toStdString(), std::getenv("DBUS_SESSION_BUS_ADDRESS"));

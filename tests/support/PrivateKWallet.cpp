@@ -4,7 +4,6 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QElapsedTimer>
-#include <QStandardPaths>
 #include <QThread>
 
 #include <csignal>
@@ -38,40 +37,15 @@ std::string quoted(const std::string& text) {
 
 } // namespace
 
-PrivateKWallet::PrivateKWallet() {
-    executable_ = QStandardPaths::findExecutable(QStringLiteral("kwalletd5")).toStdString();
-    if (executable_.empty()) {
-        unavailable_ = "kwalletd5 is not installed (Debian package libkf5wallet-bin)";
-        return;
-    }
-    if (bus_.address().isEmpty()) {
-        unavailable_ = "dbus-daemon is not available";
-        return;
-    }
-    for (const char* name : {"data", "config", "cache", "home"})
-        std::filesystem::create_directories(folder_.file(name));
-    std::filesystem::create_directories(folder_.file("runtime"));
-    std::filesystem::permissions(folder_.file("runtime"), std::filesystem::perms::owner_all,
-                                 std::filesystem::perm_options::replace);
-    busAddress_.emplace("DBUS_SESSION_BUS_ADDRESS", bus_.address().toStdString());
-}
+PrivateKWallet::PrivateKWallet() : PrivateDaemonHome("kwalletd5", "libkf5wallet-bin") {}
 
 PrivateKWallet::~PrivateKWallet() {
     stop();
 }
 
-QStringList PrivateKWallet::environmentList() const {
-    const auto folder = [this](const char* name) {
-        return QString::fromStdString(folder_.file(name).string());
-    };
-    return {QStringLiteral("PATH=") + qEnvironmentVariable("PATH"),
-            QStringLiteral("DBUS_SESSION_BUS_ADDRESS=") + bus_.address(),
-            QStringLiteral("HOME=") + folder("home"),
-            QStringLiteral("XDG_DATA_HOME=") + folder("data"),
-            QStringLiteral("XDG_CONFIG_HOME=") + folder("config"),
-            QStringLiteral("XDG_CACHE_HOME=") + folder("cache"),
-            QStringLiteral("XDG_RUNTIME_DIR=") + folder("runtime"),
-            QStringLiteral("QT_QPA_PLATFORM=offscreen")};
+// Its dialogs go to an offscreen display, where nobody answers them.
+QStringList PrivateKWallet::walletEnvironment() const {
+    return environmentList() << QStringLiteral("QT_QPA_PLATFORM=offscreen");
 }
 
 void PrivateKWallet::offerSecretService(bool offered) {
@@ -83,7 +57,7 @@ bool PrivateKWallet::makeActivatable() {
     if (!unavailable_.empty())
         return false;
     std::string command = "/usr/bin/env -i";
-    for (const QString& variable : environmentList())
+    for (const QString& variable : walletEnvironment())
         command += " " + quoted(variable.toStdString());
     command += " " + executable_;
     return bus_.installService(walletServiceName.toStdString(), command);
@@ -92,7 +66,7 @@ bool PrivateKWallet::makeActivatable() {
 bool PrivateKWallet::start() {
     if (!unavailable_.empty() || daemon_.state() != QProcess::NotRunning)
         return false;
-    daemon_.setEnvironment(environmentList());
+    daemon_.setEnvironment(walletEnvironment());
     daemon_.setProcessChannelMode(QProcess::MergedChannels);
     daemon_.setStandardOutputFile(QProcess::nullDevice());
     daemon_.start(QString::fromStdString(executable_), {});

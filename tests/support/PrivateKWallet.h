@@ -1,8 +1,6 @@
 #pragma once
 
-#include "tests/support/PrivateBus.h"
-#include "tests/support/ScopedEnvironment.h"
-#include "tests/support/TemporaryDirectory.h"
+#include "tests/support/PrivateDaemonHome.h"
 
 #include <QByteArray>
 #include <QProcess>
@@ -22,15 +20,12 @@ namespace corvella::test {
 // service a hash of the password, and the service makes the wallet with it when there is none. A
 // service sees the wallets that were there when it started; one made since is seen by its Secret
 // Service after a restart.
-class PrivateKWallet {
+class PrivateKWallet : public PrivateDaemonHome {
 public:
     PrivateKWallet();
     ~PrivateKWallet();
     PrivateKWallet(const PrivateKWallet&) = delete;
     PrivateKWallet& operator=(const PrivateKWallet&) = delete;
-
-    // Why the test cannot run here (no kwalletd5, no dbus-daemon); empty when it can.
-    const std::string& unavailableReason() const { return unavailable_; }
 
     // Whether the service offers the Secret Service (its setting in kwalletrc); set before it starts.
     void offerSecretService(bool offered);
@@ -51,14 +46,9 @@ public:
     PrivateBus& bus() { return bus_; }
 
 private:
-    QStringList environmentList() const;
+    QStringList walletEnvironment() const;
 
-    TemporaryDirectory folder_;
-    PrivateBus bus_;
-    std::optional<ScopedEnvironment> busAddress_;
     QProcess daemon_;
-    std::string executable_;
-    std::string unavailable_;
 };
 
 } // namespace corvella::test

@@ -3,7 +3,6 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QElapsedTimer>
-#include <QStandardPaths>
 #include <QThread>
 
 #include <algorithm>
@@ -41,23 +40,7 @@ bool waitUntil(const std::function<bool()>& condition) {
 
 } // namespace
 
-PrivateKeyring::PrivateKeyring() {
-    executable_ = QStandardPaths::findExecutable(QStringLiteral("gnome-keyring-daemon")).toStdString();
-    if (executable_.empty()) {
-        unavailable_ = "gnome-keyring-daemon is not installed (Debian package gnome-keyring)";
-        return;
-    }
-    if (bus_.address().isEmpty()) {
-        unavailable_ = "dbus-daemon is not available";
-        return;
-    }
-    for (const char* name : {"data", "config", "cache", "home"})
-        std::filesystem::create_directories(folder_.file(name));
-    std::filesystem::create_directories(folder_.file("runtime"));
-    std::filesystem::permissions(folder_.file("runtime"), std::filesystem::perms::owner_all,
-                                 std::filesystem::perm_options::replace);
-    busAddress_.emplace("DBUS_SESSION_BUS_ADDRESS", bus_.address().toStdString());
-}
+PrivateKeyring::PrivateKeyring() : PrivateDaemonHome("gnome-keyring-daemon", "gnome-keyring") {}
 
 PrivateKeyring::~PrivateKeyring() {
     stop();
@@ -66,18 +49,7 @@ PrivateKeyring::~PrivateKeyring() {
 bool PrivateKeyring::start(const std::optional<std::string>& loginPassword) {
     if (!unavailable_.empty() || daemon_.state() != QProcess::NotRunning)
         return false;
-    QProcessEnvironment environment;
-    environment.insert(QStringLiteral("PATH"), qEnvironmentVariable("PATH"));
-    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus_.address());
-    const auto folder = [this](const char* name) {
-        return QString::fromStdString(folder_.file(name).string());
-    };
-    environment.insert(QStringLiteral("HOME"), folder("home"));
-    environment.insert(QStringLiteral("XDG_DATA_HOME"), folder("data"));
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), folder("config"));
-    environment.insert(QStringLiteral("XDG_CACHE_HOME"), folder("cache"));
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), folder("runtime"));
-    daemon_.setProcessEnvironment(environment);
+    daemon_.setEnvironment(environmentList());
     daemon_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     daemon_.setStandardOutputFile(QProcess::nullDevice());
     QStringList arguments{QStringLiteral("--foreground"), QStringLiteral("--components=secrets"),

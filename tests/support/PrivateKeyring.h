@@ -1,8 +1,6 @@
 #pragma once
 
-#include "tests/support/PrivateBus.h"
-#include "tests/support/ScopedEnvironment.h"
-#include "tests/support/TemporaryDirectory.h"
+#include "tests/support/PrivateDaemonHome.h"
 
 #include <QProcess>
 
@@ -17,15 +15,12 @@ namespace corvella::test {
 // keeping its keyrings under a temporary XDG_DATA_HOME that the test owns. While the object lives,
 // this process's session bus is that private bus. Nothing shows a prompt on that bus (there is no
 // prompter on it), so every unlock or create prompt of the daemon ends as dismissed, at once.
-class PrivateKeyring {
+class PrivateKeyring : public PrivateDaemonHome {
 public:
     PrivateKeyring();
     ~PrivateKeyring();
     PrivateKeyring(const PrivateKeyring&) = delete;
     PrivateKeyring& operator=(const PrivateKeyring&) = delete;
-
-    // Why the test cannot run here (no gnome-keyring-daemon, no dbus-daemon); empty when it can.
-    const std::string& unavailableReason() const { return unavailable_; }
 
     // Starts the daemon and waits until its secret service is on the bus. With a password the
     // login keyring is unlocked with it, and made with it when there is none, as a login does;
@@ -41,12 +36,7 @@ public:
     const PrivateBus& bus() const { return bus_; }
 
 private:
-    TemporaryDirectory folder_;
-    PrivateBus bus_;
-    std::optional<ScopedEnvironment> busAddress_;
     QProcess daemon_;
-    std::string executable_;
-    std::string unavailable_;
 };
 
 } // namespace corvella::test

@@ -6,6 +6,7 @@
 // either panel is pasted into KWrite, which has the keyboard again. Skipped where Plasma cannot
 // start.
 #include "Host/Linux/Files/KernelFile.h"
+#include "tests/support/DesktopSessionTest.h"
 #include "tests/support/PlasmaSession.h"
 
 #include <QTest>
@@ -49,14 +50,8 @@ bool menuBarPanelShown(const PlasmaSession& session) {
     return session.showsXWindow("corvella", menuBarPanelWidth, menuBarPanelHeight);
 }
 
-class PlasmaShortcutsTest : public ::testing::TestWithParam<PlasmaSession::Kind> {
+class PlasmaShortcutsTest : public corvella::test::DesktopSessionTest<PlasmaSession> {
 protected:
-    void SetUp() override {
-        std::string whyNot;
-        session_ = PlasmaSession::shared(GetParam(), &whyNot);
-        if (!session_)
-            GTEST_SKIP() << whyNot;
-    }
     void TearDown() override {
         // Ended before the next test starts its own copy, which would otherwise hand over to it.
         for (const auto& process : {corvella_, kwrite_}) {
@@ -65,9 +60,7 @@ protected:
                 process->waitForExit();
             }
         }
-        if (session_ && HasFailure())
-            std::fprintf(stderr, "The session's log (%s) ends:\n%s", session_->logFile().c_str(),
-                         session_->logTail(60).c_str());
+        DesktopSessionTest::TearDown();
     }
 
     // KWrite with a document of its own, then the program, whose main window comes up over it;
@@ -109,7 +102,6 @@ protected:
             << "the keyboard stays with " << session_->activeWindowClass().value_or("?");
     }
 
-    PlasmaSession* session_ = nullptr;
     std::shared_ptr<corvella::host::ChildProcess> kwrite_;
     std::shared_ptr<corvella::host::ChildProcess> corvella_;
 };

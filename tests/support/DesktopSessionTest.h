@@ -1,0 +1,31 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+namespace corvella::test {
+
+// A test run once on each kind of a real desktop session (GnomeShellSession or PlasmaSession):
+// `session_` is the shared session of the test's kind, the test is skipped with the reason where
+// that desktop cannot start, and a failed test prints the end of the session's log.
+template <typename Session>
+class DesktopSessionTest : public ::testing::TestWithParam<typename Session::Kind> {
+protected:
+    void SetUp() override {
+        std::string whyNot;
+        session_ = Session::shared(this->GetParam(), &whyNot);
+        if (!session_)
+            GTEST_SKIP() << whyNot;
+    }
+    void TearDown() override {
+        if (session_ && this->HasFailure())
+            std::fprintf(stderr, "The session's log (%s) ends:\n%s", session_->logFile().c_str(),
+                         session_->logTail(60).c_str());
+    }
+
+    Session* session_ = nullptr;
+};
+
+} // namespace corvella::test
