@@ -21,6 +21,7 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QThread>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -931,7 +932,14 @@ TEST_F(KdeWalletTest, AnItemKeptThroughItsSecretServiceBeforeIsStillTheItem) {
                                                         owner, "kdewallet", true}));
 
     host::LinuxKeychain secretService(std::chrono::seconds(3), {owner, "kdewallet"});
-    ASSERT_TRUE(secretService.addGenericPassword(service, account, key(3)).ok());
+    // The item an earlier version kept. (Written again after a moment where the service's Secret
+    // Service, on a busy machine, is not ready for its first write yet: this is the test's setup.)
+    auto seeded = secretService.addGenericPassword(service, account, key(3));
+    for (int tries = 0; !seeded.ok() && tries < 10; ++tries) {
+        QThread::msleep(300);
+        seeded = secretService.addGenericPassword(service, account, key(3));
+    }
+    ASSERT_TRUE(seeded.ok()) << textOf(seeded);
     auto lookup = keychain.copyGenericPassword(service, account);
     ASSERT_TRUE(lookup.ok()) << textOf(lookup);
     EXPECT_EQ(dataOf(lookup), key(3));

@@ -49,6 +49,7 @@ QStringList PrivateKWallet::walletEnvironment() const {
 }
 
 void PrivateKWallet::offerSecretService(bool offered) {
+    secretServiceOffered_ = offered;
     std::ofstream(folder_.file("config") / "kwalletrc")
         << "[org.freedesktop.secrets]\napiEnabled=" << (offered ? "true" : "false") << "\n";
 }
@@ -66,13 +67,20 @@ bool PrivateKWallet::makeActivatable() {
 bool PrivateKWallet::start() {
     if (!unavailable_.empty() || daemon_.state() != QProcess::NotRunning)
         return false;
+    // The Secret Service's name, when the service offers it and nobody else holds it, comes a
+    // moment after the service's own: a test that goes through it waits for that too.
+    const std::string secrets = "org.freedesktop.secrets";
+    const bool secretsTaken = !ownerOf(secrets).empty();
     daemon_.setEnvironment(walletEnvironment());
     daemon_.setProcessChannelMode(QProcess::MergedChannels);
     daemon_.setStandardOutputFile(QProcess::nullDevice());
     daemon_.start(QString::fromStdString(executable_), {});
     if (!daemon_.waitForStarted(5000))
         return false;
-    return waitUntil([this] { return !ownerOf(walletServiceName.toStdString()).empty(); });
+    if (!waitUntil([this] { return !ownerOf(walletServiceName.toStdString()).empty(); }))
+        return false;
+    return !secretServiceOffered_ || secretsTaken ||
+           waitUntil([&] { return ownerOf(secrets) == ownerOf(walletServiceName.toStdString()); });
 }
 
 void PrivateKWallet::stop() {

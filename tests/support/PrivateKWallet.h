@@ -49,6 +49,7 @@ private:
     QStringList walletEnvironment() const;
 
     QProcess daemon_;
+    bool secretServiceOffered_ = true; // as the service does when kwalletrc says nothing
 };
 
 } // namespace corvella::test

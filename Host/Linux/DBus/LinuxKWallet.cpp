@@ -117,6 +117,21 @@ public:
         return done;
     }
 
+    // Connects and, where the local wallet exists, opens it: whether it holds the entry. Without a
+    // wallet there is no entry; none is made to find that out.
+    Expected<bool, KeychainStatus> findEntry(const std::string& folder, const std::string& key) {
+        if (auto connected = connect(); !connected)
+            return connected.failure();
+        auto exists = walletExists();
+        if (!exists)
+            return exists.failure();
+        if (!*exists)
+            return false;
+        if (auto opened = open(); !opened)
+            return opened.failure();
+        return hasEntry(folder, key);
+    }
+
     Expected<bool, KeychainStatus> hasEntry(const std::string& folder, const std::string& key) {
         auto found = call(
             "hasEntry",
@@ -231,20 +246,10 @@ LinuxKWallet::LinuxKWallet(std::string busName, std::chrono::milliseconds prompt
 Expected<SecretBytes, KeychainStatus> LinuxKWallet::copyGenericPassword(const std::string& service,
                                                                         const std::string& account) {
     Conversation wallet(busName_, promptTimeLimit_, "read");
-    if (auto connected = wallet.connect(); !connected)
-        return connected.failure();
-    // Without a wallet there is no entry; none is made to find that out.
-    auto exists = wallet.walletExists();
-    if (!exists)
-        return exists.failure();
-    if (!*exists)
-        return notFound();
-    if (auto opened = wallet.open(); !opened)
-        return opened.failure();
-    auto has = wallet.hasEntry(service, account);
-    if (!has)
-        return has.failure();
-    if (!*has)
+    auto found = wallet.findEntry(service, account);
+    if (!found)
+        return found.failure();
+    if (!*found)
         return notFound();
     return wallet.readEntry(service, account);
 }
@@ -286,19 +291,10 @@ Expected<std::string, KeychainStatus> LinuxKWallet::addGenericPassword(const std
 Done<KeychainStatus> LinuxKWallet::deleteGenericPassword(const std::string& service,
                                                          const std::string& account) {
     Conversation wallet(busName_, promptTimeLimit_, "deleted");
-    if (auto connected = wallet.connect(); !connected)
-        return connected.failure();
-    auto exists = wallet.walletExists();
-    if (!exists)
-        return exists.failure();
-    if (!*exists)
-        return notFound();
-    if (auto opened = wallet.open(); !opened)
-        return opened.failure();
-    auto has = wallet.hasEntry(service, account);
-    if (!has)
-        return has.failure();
-    if (!*has)
+    auto found = wallet.findEntry(service, account);
+    if (!found)
+        return found.failure();
+    if (!*found)
         return notFound();
     return wallet.removeEntry(service, account);
 }
