@@ -4,8 +4,10 @@
 #include "Host/Linux/Processes/LinuxChildProcesses.h"
 #include "tests/support/EventLoopWait.h"
 
+#include <QByteArray>
 #include <QDBusArgument>
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusUnixFileDescriptor>
 #include <QDBusVirtualObject>
@@ -350,51 +352,40 @@ std::string PlasmaSession::windowList() {
 }
 
 std::string PlasmaSession::nameOwner(const std::string& name) {
-    const std::string answer =
-        run("gdbus", {"call", "--session", "--dest", "org.freedesktop.DBus", "--object-path",
-                      "/org/freedesktop/DBus", "--method", "org.freedesktop.DBus.GetNameOwner", name})
-            .output;
-    const auto open = answer.find('\'');
-    const auto close = open == std::string::npos ? open : answer.find('\'', open + 1);
-    return close == std::string::npos ? std::string() : answer.substr(open + 1, close - open - 1);
+    const auto owner = bus().interface()->serviceOwner(QString::fromStdString(name));
+    return owner.isValid() ? owner.value().toStdString() : std::string();
 }
 
 void PlasmaSession::endNameOwner(const std::string& name) {
-    const std::string answer = run("gdbus", {"call", "--session", "--dest", "org.freedesktop.DBus",
-                                             "--object-path", "/org/freedesktop/DBus", "--method",
-                                             "org.freedesktop.DBus.GetConnectionUnixProcessID", name})
-                                   .output;
-    // "(uint32 1234,)"
-    const std::string marker = "uint32 ";
-    const auto at = answer.find(marker);
-    const long pid = at == std::string::npos ? 0 : std::atol(answer.c_str() + at + marker.size());
-    if (pid <= 1)
+    const auto pid = bus().interface()->servicePid(QString::fromStdString(name));
+    if (!pid.isValid() || pid.value() <= 1)
         return;
-    ::kill(static_cast<pid_t>(pid), SIGKILL);
+    ::kill(static_cast<pid_t>(pid.value()), SIGKILL);
     waitFor([&] { return nameOwner(name).empty(); }, 10000, 100);
 }
 
 bool PlasmaSession::openWalletAsLogin() {
-    std::string hash = "[";
-    for (int i = 0; i < 56; ++i)
-        hash += std::string(i ? ", " : "byte ") + "0x2a";
-    hash += "]";
-    const auto call = [&](const std::string& method, const std::vector<std::string>& arguments) {
-        std::vector<std::string> command{
-            "call",          "--session",          "--dest",   "org.kde.kwalletd5",
-            "--object-path", "/modules/kwalletd5", "--method", method};
-        command.insert(command.end(), arguments.begin(), arguments.end());
-        return run("gdbus", command).output;
+    const QString wallet = QStringLiteral("org.kde.kwalletd5");
+    const auto walletCall = [&](const char* method, const QVariantList& arguments) {
+        return call(wallet, QStringLiteral("/modules/kwalletd5"), QStringLiteral("org.kde.KWallet"),
+                    QString::fromUtf8(method), arguments);
     };
+    // The bus starts the service at the first call, which it may answer before its object is there;
+    // the hash stands for the login's password.
     const auto open = [&] {
-        // Started first, so that the call finds its object.
-        call("org.kde.KWallet.isEnabled", {});
-        call("org.kde.KWallet.pamOpen", {"kdewallet", hash, "0"});
+        return waitFor(
+            [&] {
+                return ok(walletCall("pamOpen", {QStringLiteral("kdewallet"), QByteArray(56, '\x2a'), 0}));
+            },
+            10000, 200);
     };
-    open();
-    endNameOwner("org.kde.kwalletd5");
-    open();
-    return call("org.kde.KWallet.isOpen", {"kdewallet"}).find("true") != std::string::npos;
+    if (!open())
+        return false;
+    endNameOwner(wallet.toStdString());
+    if (!open())
+        return false;
+    const QDBusMessage opened = walletCall("isOpen", {QStringLiteral("kdewallet")});
+    return ok(opened) && !opened.arguments().isEmpty() && opened.arguments().first().toBool();
 }
 
 std::shared_ptr<host::ChildProcess> PlasmaSession::openApplication(const std::string& program,
