@@ -914,7 +914,8 @@ protected:
 
         const auto deleted = keychain.deleteGenericPassword(service, account);
         EXPECT_TRUE(deleted.ok()) << textOf(deleted);
-        EXPECT_EQ(statusOf(keychain.copyGenericPassword(service, account)), KeychainStatus::itemNotFound);
+        const auto gone = keychain.copyGenericPassword(service, account);
+        EXPECT_EQ(statusOf(gone), KeychainStatus::itemNotFound) << textOf(gone);
         EXPECT_EQ(statusOf(keychain.deleteGenericPassword(service, account)), KeychainStatus::itemNotFound);
     }
 };
@@ -929,7 +930,7 @@ TEST_F(KdeWalletTest, AnItemKeptThroughItsSecretServiceBeforeIsStillTheItem) {
     const auto route = keychain.route();
     ASSERT_TRUE(route.ok()) << textOf(route);
     EXPECT_EQ(*route, (host::LinuxDesktopKeyring::Route{host::LinuxDesktopKeyring::Route::Way::kdeWallet,
-                                                        owner, "kdewallet", true}));
+                                                        owner, true}));
 
     host::LinuxKeychain secretService(std::chrono::seconds(3), {owner, "kdewallet"});
     // The item an earlier version kept. (Written again after a moment where the service's Secret
@@ -968,7 +969,7 @@ TEST_F(KdeWalletTest, AnotherKeyringHoldingTheSecretServiceNameChangesNothing) {
         const auto route = keychain.route();
         ASSERT_TRUE(route.ok()) << textOf(route);
         EXPECT_EQ(*route, (host::LinuxDesktopKeyring::Route{host::LinuxDesktopKeyring::Route::Way::kdeWallet,
-                                                            owner, "kdewallet", true}));
+                                                            owner, true}));
         expectStoresReadsAndDeletes();
     }
     QDBusConnection::disconnectFromBus(other);
@@ -1058,7 +1059,7 @@ TEST_F(KdeWalletTest, EachDesktopStartsOnlyItsOwnKeyring) {
     const auto gnomeRoute = gnome.route();
     ASSERT_TRUE(gnomeRoute.ok()) << textOf(gnomeRoute);
     EXPECT_EQ(*gnomeRoute, (host::LinuxDesktopKeyring::Route{
-                               host::LinuxDesktopKeyring::Route::Way::secretService, "", "Login"}));
+                               host::LinuxDesktopKeyring::Route::Way::secretService, ""}));
     // Asked as the program asks, through the helper.
     test::ScopedEnvironment gnomeDesktop("XDG_CURRENT_DESKTOP", std::string("ubuntu:GNOME"));
     host::LinuxKeyringClient client({builtHelper}, std::chrono::seconds(3), std::chrono::seconds(10));

@@ -67,17 +67,6 @@ bool servesSecretService(GDBusConnection* bus, const std::string& owner) {
     return reply != nullptr;
 }
 
-// The wallet the KDE Wallet service at `owner` keeps items in; its default name when it does not say.
-std::string localWalletOf(GDBusConnection* bus, const std::string& owner) {
-    VariantPointer reply(g_dbus_connection_call_sync(
-        bus, owner.c_str(), "/modules/kwalletd5", "org.kde.KWallet", "localWallet", nullptr,
-        G_VARIANT_TYPE("(s)"), G_DBUS_CALL_FLAGS_NO_AUTO_START, busCallLimit, nullptr, nullptr));
-    const gchar* name = nullptr;
-    if (reply)
-        g_variant_get(reply.get(), "(&s)", &name);
-    return name && *name ? name : "kdewallet";
-}
-
 Expected<LinuxDesktopKeyring::Route, KeychainStatus> kdeRoute(GDBusConnection* bus) {
     using Route = LinuxDesktopKeyring::Route;
     std::optional<std::string> wallet = ownerOf(bus, walletServiceName);
@@ -96,11 +85,11 @@ Expected<LinuxDesktopKeyring::Route, KeychainStatus> kdeRoute(GDBusConnection* b
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
             served = servesSecretService(bus, *wallet);
         }
-        return Route{Route::Way::kdeWallet, *wallet, localWalletOf(bus, *wallet), served};
+        return Route{Route::Way::kdeWallet, *wallet, served};
     }
     const std::optional<std::string> secrets = ownerOf(bus, secretServiceName);
     if (secrets)
-        return Route{Route::Way::secretService, *secrets, "Login"};
+        return Route{Route::Way::secretService, *secrets};
     return KeychainFailure{
         KeychainStatus::notAvailable,
         "No keyring could be reached: KDE Wallet is not installed, and no secret service runs "
@@ -115,7 +104,7 @@ LinuxDesktopKeyring::LinuxDesktopKeyring(std::chrono::milliseconds promptTimeLim
 
 Expected<LinuxDesktopKeyring::Route, KeychainStatus> LinuxDesktopKeyring::route() const {
     if (kind_ != KeyringKind::kdeWallet)
-        return Route{Route::Way::secretService, {}, "Login"};
+        return Route{Route::Way::secretService, {}};
     ErrorPointer error;
     auto bus = gio::connectToSessionBus(error);
     if (!bus)
@@ -127,34 +116,35 @@ Expected<LinuxDesktopKeyring::Route, KeychainStatus> LinuxDesktopKeyring::route(
     return chosen;
 }
 
-// `call` with the keyring of the route: the Secret Service, or KDE Wallet's own interface. On KDE,
-// when KDE Wallet also serves the Secret Service and answers that there is no such item, `older`
-// decides (given that answer and the call made through the Secret Service) what to make of the items
-// kept there before.
+// `call` with the keyring of the route: the Secret Service, or KDE Wallet's own interface, and on KDE
+// the keychain of KDE Wallet's Secret Service where it serves one (else null), where items may have
+// been kept before. When KDE Wallet answers that there is no such item, `older` decides (given that
+// answer and the call made through the Secret Service) what to make of the items kept there.
 template <class Call, class Older>
 auto LinuxDesktopKeyring::through(const char* action, Call call, Older older) {
-    using Answer = decltype(call(std::declval<Keychain&>()));
+    using Answer = decltype(call(std::declval<Keychain&>(), nullptr));
     auto chosen = route();
     if (!chosen) {
         KeychainFailure failure = chosen.failure();
         failure.text = std::string("The keyring item could not be ") + action + ": " + failure.text;
         return Answer(failure);
     }
-    LinuxKeychain secretService(promptTimeLimit_, {chosen->busName, chosen->newKeyringLabel});
+    LinuxKeychain secretService(promptTimeLimit_, {chosen->busName});
     if (chosen->way == Route::Way::secretService)
-        return call(secretService);
+        return call(secretService, nullptr);
     LinuxKWallet wallet(chosen->busName, promptTimeLimit_);
-    Answer answer = call(wallet);
-    if (!chosen->secretServiceToo || answer || answer.kind() != KeychainStatus::itemNotFound)
+    Keychain* const keptBefore = chosen->secretServiceToo ? &secretService : nullptr;
+    Answer answer = call(wallet, keptBefore);
+    if (!keptBefore || answer || answer.kind() != KeychainStatus::itemNotFound)
         return answer;
-    return older(std::move(answer), [&] { return call(secretService); });
+    return older(std::move(answer), [&] { return call(secretService, nullptr); });
 }
 
 Expected<SecretBytes, KeychainStatus> LinuxDesktopKeyring::copyGenericPassword(const std::string& service,
                                                                                const std::string& account) {
     // A key kept through KDE Wallet's Secret Service before is still the key.
     return through(
-        "read", [&](Keychain& keychain) { return keychain.copyGenericPassword(service, account); },
+        "read", [&](Keychain& keychain, Keychain*) { return keychain.copyGenericPassword(service, account); },
         [](auto, auto throughSecretService) { return throughSecretService(); });
 }
 
@@ -164,9 +154,10 @@ Expected<std::string, KeychainStatus> LinuxDesktopKeyring::addGenericPassword(co
     // New items go to KDE Wallet's own interface, never beside one kept through its Secret Service.
     return through(
         "added",
-        [&](Keychain& keychain) -> Expected<std::string, KeychainStatus> {
-            if (keychain.kind() == KeyringKind::kdeWallet) {
-                if (auto kept = copyGenericPassword(service, account))
+        [&](Keychain& keychain, Keychain* keptBefore) -> Expected<std::string, KeychainStatus> {
+            // KDE Wallet's own interface refuses a duplicate of its own entry itself.
+            if (keptBefore) {
+                if (auto kept = keptBefore->copyGenericPassword(service, account))
                     return KeychainFailure{KeychainStatus::duplicateItem, "The keyring item already exists."};
                 else if (kept.kind() != KeychainStatus::itemNotFound)
                     return kept.failure();
@@ -179,7 +170,8 @@ Expected<std::string, KeychainStatus> LinuxDesktopKeyring::addGenericPassword(co
 Done<KeychainStatus> LinuxDesktopKeyring::deleteGenericPassword(const std::string& service,
                                                                 const std::string& account) {
     return through(
-        "deleted", [&](Keychain& keychain) { return keychain.deleteGenericPassword(service, account); },
+        "deleted",
+        [&](Keychain& keychain, Keychain*) { return keychain.deleteGenericPassword(service, account); },
         [](auto, auto throughSecretService) { return throughSecretService(); });
 }
 

@@ -34,8 +34,6 @@ public:
         // Empty: the Secret Service's well-known name, started by the bus when needed. Otherwise the
         // unique name of the service running now.
         std::string busName;
-        // The name of the keyring the Secret Service makes when there is none (KDE: the local wallet).
-        std::string newKeyringLabel;
         // KDE Wallet also serves the Secret Service, where items may have been kept before.
         bool secretServiceToo = false;
         bool operator==(const Route&) const = default;
