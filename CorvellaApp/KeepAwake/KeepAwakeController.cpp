@@ -75,11 +75,7 @@ void KeepAwakeController::start() {
         if (!assertion_ || assertion_->id != id)
             return;
         assertion_.reset();
-        const host::Power::Refusal refusal = power_.lastRefusal();
-        dependencies_.log.error(host::LogCategory::keepAwake,
-                                refusal.detail.empty() ? std::string("power assertion lost")
-                                                       : "power assertion lost: " + refusal.detail);
-        setRefusal(refusal.kind);
+        reportRefusal("power assertion lost");
         lifetime_.handle().post(dependencies_.mainQueue, [this] { update(); });
     }));
     // Every settings change leads to one decision, on a later turn of the main queue.
@@ -218,17 +214,21 @@ bool KeepAwakeController::hold(bool allowingDisplaySleep) {
                                            : host::PowerAssertionType::preventUserIdleDisplaySleep;
     const std::optional<host::PowerAssertionID> id = power_.createAssertion(type, assertionName);
     if (!id) {
-        const host::Power::Refusal refusal = power_.lastRefusal();
-        dependencies_.log.error(host::LogCategory::keepAwake,
-                                refusal.detail.empty() ? std::string("power assertion refused")
-                                                       : "power assertion refused: " + refusal.detail);
-        setRefusal(refusal.kind);
+        reportRefusal("power assertion refused");
         return false;
     }
     assertion_ = Assertion{*id, allowingDisplaySleep};
     setRefusal(std::nullopt);
     log(std::string("holding ") + (allowingDisplaySleep ? "system" : "display") + " awake");
     return true;
+}
+
+void KeepAwakeController::reportRefusal(std::string_view what) {
+    const host::Power::Refusal refusal = power_.lastRefusal();
+    dependencies_.log.error(host::LogCategory::keepAwake, refusal.detail.empty()
+                                                              ? std::string(what)
+                                                              : std::string(what) + ": " + refusal.detail);
+    setRefusal(refusal.kind);
 }
 
 void KeepAwakeController::setRefusal(std::optional<host::PowerRefusal> refusal) {
@@ -241,8 +241,9 @@ void KeepAwakeController::setRefusal(std::optional<host::PowerRefusal> refusal) 
 QString KeepAwakeController::refusalText(host::PowerRefusal refusal) {
     switch (refusal) {
     case host::PowerRefusal::nothingAnswers:
-        return tr("Keep Awake is off: nothing on this desktop can keep the computer awake (no desktop portal, "
-                  "session manager or logind answered).");
+        return tr(
+            "Keep Awake is off: nothing on this desktop can keep the computer awake (no desktop portal, "
+            "session manager or logind answered).");
     case host::PowerRefusal::refused:
         break;
     }

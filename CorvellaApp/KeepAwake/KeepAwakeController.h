@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 namespace corvella {
@@ -101,6 +102,8 @@ private:
     void setSession(std::optional<KeepAwakeSession> session);
     void setReason(std::optional<KeepAwakeReason> reason);
     void setRefusal(std::optional<host::PowerRefusal> refusal);
+    // Logs the power source's last refusal after `what` and shows its kind.
+    void reportRefusal(std::string_view what);
     void update();
     // Listens to the power sources' changes, or stops listening.
     void followPowerSources(bool wanted);

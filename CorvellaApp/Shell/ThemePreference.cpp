@@ -17,6 +17,18 @@ namespace corvella {
 
 namespace {
 
+// The palette with a readable secondary text colour; unchanged when it has one.
+QPalette withReadableSecondaryText(QPalette palette) {
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        QPalette inGroup = palette;
+        inGroup.setCurrentColorGroup(group);
+        const QColor secondary = ThemePreference::secondaryText(inGroup);
+        if (palette.color(group, QPalette::PlaceholderText) != secondary)
+            palette.setColor(group, QPalette::PlaceholderText, secondary);
+    }
+    return palette;
+}
+
 QPalette paletteOf(const QColor& window, const QColor& text, const QColor& base, const QColor& alternateBase,
                    const QColor& button, const QColor& highlight, const QColor& disabledText) {
     QPalette palette;
@@ -36,21 +48,7 @@ QPalette paletteOf(const QColor& window, const QColor& text, const QColor& base,
     palette.setColor(QPalette::Link, highlight);
     for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
         palette.setColor(QPalette::Disabled, role, disabledText);
-    palette.setColor(QPalette::Active, QPalette::PlaceholderText, ThemePreference::secondaryText(palette));
-    palette.setColor(QPalette::Inactive, QPalette::PlaceholderText, ThemePreference::secondaryText(palette));
-    return palette;
-}
-
-// The palette with a readable secondary text colour; unchanged when it has one.
-QPalette withReadableSecondaryText(QPalette palette) {
-    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
-        QPalette inGroup = palette;
-        inGroup.setCurrentColorGroup(group);
-        const QColor secondary = ThemePreference::secondaryText(inGroup);
-        if (palette.color(group, QPalette::PlaceholderText) != secondary)
-            palette.setColor(group, QPalette::PlaceholderText, secondary);
-    }
-    return palette;
+    return withReadableSecondaryText(palette);
 }
 
 // Gives the application's palette a readable secondary text colour each time it changes: a theme

@@ -239,7 +239,11 @@ void ProcessesCard::renderRows() {
     rows_->setFixedHeight(std::max(0, count * rows_->verticalHeader()->defaultSectionSize() -
                                           ProcessRowDelegate::dividerHeight));
     rows_->setVisible(count > 0);
-    // An empty list of apps where the desktop hides some says so, rather than that none run.
+    empty_->setVisible(count == 0);
+    if (count > 0)
+        return;
+    // An empty list of apps where the desktop hides some says so, rather than that none run (asked
+    // only then: it asks the window manager).
     const host::RunningApplicationsReach reach =
         showsAll_ || !filter_.isEmpty() ? host::RunningApplicationsReach::all : model_.appsReach();
     if (showsAll_)
@@ -253,7 +257,6 @@ void ProcessesCard::renderRows() {
         empty_->setText(tr("The running apps can't be read on this system."));
     else
         empty_->setText(tr("No apps found."));
-    empty_->setVisible(count == 0);
 }
 
 QMenu* ProcessesCard::rowMenu(int index) {
