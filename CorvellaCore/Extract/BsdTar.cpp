@@ -1,5 +1,7 @@
 #include "CorvellaCore/Extract/BsdTar.h"
 
+#include "CorvellaCore/Extract/LeftOutNames.h"
+
 #include <algorithm>
 #include <utility>
 
@@ -22,10 +24,14 @@ bool containsAny(std::string_view text, std::initializer_list<std::string_view> 
 } // namespace
 
 std::vector<std::string> extractArguments(const std::string& output) {
-    return {"-x",          "-v",        "-f",          "-",
-            "-C",          output,      "-o",          "--no-same-permissions",
-            "--no-xattrs", "--no-acls", "--no-fflags", "--exclude",
-            "__MACOSX",    "--exclude", ".DS_Store"};
+    std::vector<std::string> arguments{"-x",          "-v",        "-f",         "-",
+                                       "-C",          output,      "-o",         "--no-same-permissions",
+                                       "--no-xattrs", "--no-acls", "--no-fflags"};
+    for (const std::string_view name : leftOutNames) {
+        arguments.emplace_back("--exclude");
+        arguments.emplace_back(name);
+    }
+    return arguments;
 }
 
 void ErrorLog::append(std::string_view chunk) {

@@ -1,5 +1,9 @@
 #include "CorvellaCore/Extract/ListingTotal.h"
 
+#include "CorvellaCore/Extract/LeftOutNames.h"
+
+#include <algorithm>
+
 #include <charconv>
 #include <limits>
 
@@ -13,13 +17,12 @@ std::string_view withoutCarriageReturn(std::string_view line) {
     return line;
 }
 
-// The extraction leaves out the file manager's folder attributes and resource-fork folders that
-// archives made on another system carry: an entry among them is not one that will be placed.
+// An entry in or named as what the extraction leaves out is not one that will be placed.
 bool isLeftOut(std::string_view path) {
     while (!path.empty()) {
         const auto slash = path.find('/');
         const auto step = path.substr(0, slash);
-        if (step == "__MACOSX" || step == ".DS_Store")
+        if (std::find(leftOutNames.begin(), leftOutNames.end(), step) != leftOutNames.end())
             return true;
         if (slash == std::string_view::npos)
             break;
@@ -56,7 +59,7 @@ void ListingTotal::addLine(std::string_view line) {
         return;
     }
     sum_ = size > std::numeric_limits<std::uint64_t>::max() - sum_ ? std::numeric_limits<std::uint64_t>::max()
-                                                                    : sum_ + size;
+                                                                   : sum_ + size;
 }
 
 std::optional<std::uint64_t> ListingTotal::total() const {

@@ -1,5 +1,7 @@
 #include "CorvellaCore/Extract/SevenZip.h"
 
+#include "CorvellaCore/Extract/LeftOutNames.h"
+
 #include <algorithm>
 #include <array>
 #include <string_view>
@@ -351,24 +353,17 @@ ExtractFailure classify(const std::vector<Line>& all, bool askedForPassword) {
     return ExtractFailure::other(last);
 }
 
-
 } // namespace
 
 std::vector<std::string> extractArguments(const std::string& type, const std::string& archive,
                                           const std::string& output, int threads) {
-    return {"x",
-            "-y",
-            "-bso2",
-            "-bse2",
-            "-bsp1",
-            "-snld10",
-            "-mmt=" + std::to_string(threads),
-            "-t" + type,
-            "-o" + output,
-            "-xr!__MACOSX",
-            "-xr!.DS_Store",
-            "--",
-            archive};
+    std::vector<std::string> arguments{
+        "x",         "-y",         "-bso2", "-bse2", "-bsp1", "-snld10", "-mmt=" + std::to_string(threads),
+        "-t" + type, "-o" + output};
+    for (const std::string_view name : leftOutNames)
+        arguments.push_back("-xr!" + std::string(name));
+    arguments.insert(arguments.end(), {"--", archive});
+    return arguments;
 }
 
 std::vector<std::string> listArguments(const std::string& type, const std::string& archive) {
@@ -380,8 +375,11 @@ std::vector<std::string> streamArguments(const std::string& type, const std::str
 }
 
 std::vector<std::string> tarArguments(const std::string& output) {
-    return {"x",       "-si",   "-y",          "-bso0",        "-bsp0",        "-bse2",
-            "-snld10", "-ttar", "-o" + output, "-xr!__MACOSX", "-xr!.DS_Store"};
+    std::vector<std::string> arguments{"x",     "-si",     "-y",    "-bso0",      "-bsp0",
+                                       "-bse2", "-snld10", "-ttar", "-o" + output};
+    for (const std::string_view name : leftOutNames)
+        arguments.push_back("-xr!" + std::string(name));
+    return arguments;
 }
 
 bool listsFormat(std::string_view information, std::string_view format) {
@@ -400,7 +398,8 @@ bool listsFormat(std::string_view information, std::string_view format) {
             continue;
         const auto nameStart = text.find_first_not_of(" \t", flagsEnd);
         const auto nameEnd = text.find_first_of(" \t", nameStart);
-        if (nameStart != std::string::npos && std::string_view(text).substr(nameStart, nameEnd - nameStart) == format)
+        if (nameStart != std::string::npos &&
+            std::string_view(text).substr(nameStart, nameEnd - nameStart) == format)
             return true;
     }
     return false;
