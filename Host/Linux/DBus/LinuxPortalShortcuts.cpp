@@ -69,7 +69,8 @@ LinuxPortalShortcuts::LinuxPortalShortcuts()
 
 LinuxPortalShortcuts::~LinuxPortalShortcuts() {
     stopListening();
-    closeSession();
+    if (!session_.isEmpty())
+        closeSession();
 }
 
 std::optional<std::string> LinuxPortalShortcuts::triggerOf(const std::string& accelerator) {
@@ -152,13 +153,12 @@ void LinuxPortalShortcuts::stopListening() {
     listenedSlot_ = nullptr;
 }
 
-void LinuxPortalShortcuts::closeSession() {
-    if (session_.isEmpty())
-        return;
-    connection_.get().send(
+QDBusPendingCall LinuxPortalShortcuts::closeSession() {
+    QDBusPendingCall closing = connection_.get().asyncCall(
         QDBusMessage::createMethodCall(portalService, session_, sessionInterface, QStringLiteral("Close")));
     session_.clear();
     triggers_.clear();
+    return closing;
 }
 
 QList<PortalShortcut> LinuxPortalShortcuts::portalShortcuts() const {
@@ -194,12 +194,7 @@ void LinuxPortalShortcuts::bind() {
         return;
     }
     // The fresh session takes the old one's name: it is made once the portal has closed the old one.
-    auto* watcher =
-        new QDBusPendingCallWatcher(connection_.get().asyncCall(QDBusMessage::createMethodCall(
-                                        portalService, session_, sessionInterface, QStringLiteral("Close"))),
-                                    this);
-    session_.clear();
-    triggers_.clear();
+    auto* watcher = new QDBusPendingCallWatcher(closeSession(), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
             [this, serial = serial_](QDBusPendingCallWatcher* call) {
                 call->deleteLater();

@@ -7,6 +7,7 @@
 #include <QDBusArgument>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
+#include <QDBusPendingCall>
 #include <QList>
 #include <QMetaType>
 #include <QObject>
@@ -87,7 +88,8 @@ private slots:
 private:
     void bind();
     void createSession();
-    void closeSession();
+    // Asks the portal to close the session (there must be one) and forgets it; the reply comes later.
+    QDBusPendingCall closeSession();
     // The set in the portal's form.
     QList<PortalShortcut> portalShortcuts() const;
     // Makes a call of the portal whose answer comes as a request's response; a failed call of the

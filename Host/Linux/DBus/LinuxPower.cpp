@@ -271,7 +271,7 @@ bool LinuxPower::serviceIsThere(const QString& service) {
     return registered.isValid() && registered.value();
 }
 
-std::optional<bool> LinuxPower::powerDevilLists(const QString& who) {
+std::optional<std::set<QString>> LinuxPower::powerDevilListed() {
     const QDBusMessage list = QDBusMessage::createMethodCall(policyAgentService, policyAgentPath, policyAgent,
                                                              QStringLiteral("ListInhibitions"));
     const QDBusMessage reply = sessionBus_.get().call(list, QDBus::Block, powerDevilTimeoutMs);
@@ -281,29 +281,35 @@ std::optional<bool> LinuxPower::powerDevilLists(const QString& who) {
     const QDBusArgument inhibitions = reply.arguments().at(0).value<QDBusArgument>();
     if (inhibitions.currentSignature() != QStringLiteral("a(ss)"))
         return std::nullopt;
-    bool found = false;
+    std::set<QString> applications;
     inhibitions.beginArray();
     while (!inhibitions.atEnd()) {
         QString application, reason;
         inhibitions.beginStructure();
         inhibitions >> application >> reason;
         inhibitions.endStructure();
-        found = found || application == who;
+        applications.insert(application);
     }
     inhibitions.endArray();
-    return found;
+    return applications;
 }
 
 void LinuxPower::checkPowerDevilHolds() {
     std::vector<PowerAssertionID> lost;
     bool waiting = false;
     const auto now = std::chrono::steady_clock::now();
-    for (auto& [id, held] : held_) {
-        if (held.inhibitor != Inhibitor::powerDevil || !held.confirmBy)
+    const auto waits = [](const auto& entry) {
+        return entry.second.inhibitor == Inhibitor::powerDevil && entry.second.confirmBy.has_value();
+    };
+    // Asked once for all the holds that wait.
+    const std::optional<std::set<QString>> listed =
+        std::any_of(held_.begin(), held_.end(), waits) ? powerDevilListed() : std::nullopt;
+    for (auto& entry : held_) {
+        if (!waits(entry))
             continue;
-        const std::optional<bool> listed = powerDevilLists(held.name);
+        auto& [id, held] = entry;
         // A list that cannot be read leaves PowerDevil's yes as the answer.
-        if (!listed || *listed)
+        if (!listed || listed->contains(held.name))
             held.confirmBy.reset();
         else if (now >= *held.confirmBy)
             lost.push_back(id);

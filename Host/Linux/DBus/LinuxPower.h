@@ -151,8 +151,8 @@ private:
     void closePortalRequest(const QString& request);
     void uninhibitSessionManager(quint32 cookie);
     bool serviceIsThere(const QString& service);
-    // Whether PowerDevil lists an inhibition under `who`; absent when it does not tell.
-    std::optional<bool> powerDevilLists(const QString& who);
+    // The applications PowerDevil lists inhibitions under; absent when it does not tell.
+    std::optional<std::set<QString>> powerDevilListed();
     // Looks whether PowerDevil lists the holds it has not listed yet, while there are any; a hold it
     // has not listed within its patience is let go and told as lost.
     void followPowerDevilHolds();
