@@ -55,6 +55,14 @@ int standardCompare(std::string_view a, std::string_view b) {
     return static_cast<int>(result);
 }
 
+bool isAtOrBelow(std::string_view path, std::string_view folder) {
+    while (folder.size() > 1 && folder.back() == '/')
+        folder.remove_suffix(1);
+    if (folder.empty() || !path.starts_with(folder))
+        return false;
+    return path.size() == folder.size() || path[folder.size()] == '/' || folder == "/";
+}
+
 std::string tildePath(const std::string& text, const std::string& home) {
     if (home.empty())
         return text;

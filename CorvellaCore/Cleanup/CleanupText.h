@@ -15,5 +15,8 @@ std::size_t characterCount(std::string_view text);
 int standardCompare(std::string_view a, std::string_view b);
 // `text` with every occurrence of `home` replaced by "~"; unchanged when `home` is empty.
 std::string tildePath(const std::string& text, const std::string& home);
+// Whether `path` is `folder` or lies below it, compared as written (a trailing slash of `folder`
+// aside).
+bool isAtOrBelow(std::string_view path, std::string_view folder);
 
 } // namespace corvella::CleanupText

@@ -1,5 +1,7 @@
 #include "CorvellaCore/Cleanup/TrashFolders.h"
 
+#include "CorvellaCore/Cleanup/CleanupText.h"
+
 #include <algorithm>
 
 namespace corvella::TrashFolders {
@@ -11,19 +13,11 @@ bool isUserId(std::string_view text) {
            std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-bool isAtOrBelow(std::string_view path, std::string_view folder) {
-    while (folder.size() > 1 && folder.back() == '/')
-        folder.remove_suffix(1);
-    if (folder.empty() || !path.starts_with(folder))
-        return false;
-    return path.size() == folder.size() || path[folder.size()] == '/' || folder == "/";
-}
-
 } // namespace
 
 bool isInsideTrash(std::string_view path, const std::vector<std::string>& homeTrashes) {
     if (std::any_of(homeTrashes.begin(), homeTrashes.end(),
-                    [&](const std::string& trash) { return isAtOrBelow(path, trash); }))
+                    [&](const std::string& trash) { return CleanupText::isAtOrBelow(path, trash); }))
         return true;
     constexpr std::string_view volumeTrash = ".Trash";
     std::string_view previous;

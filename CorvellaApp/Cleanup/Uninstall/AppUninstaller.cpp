@@ -60,11 +60,6 @@ std::vector<std::string> integratedIDs(const std::string& appPath,
     return ids;
 }
 
-bool isUnder(const std::filesystem::path& path, const std::string& folder) {
-    const auto text = path.string();
-    return text == folder || text.starts_with(folder + "/");
-}
-
 } // namespace
 
 std::int64_t AppUninstaller::OrphanGroup::totalBytes() const {
@@ -184,7 +179,7 @@ bool AppUninstaller::isShippedBySystem(const LeftoverPlaces::Entry& entry) const
     // An enabling link or a copy that leads to the system's own file, or a mask.
     if (files_.isSymbolicLink(entry.path)) {
         const auto target = files_.resolved(entry.path);
-        if (target && (*target == "/dev/null" || isUnder(*target, "/usr")))
+        if (target && (*target == "/dev/null" || CleanupText::isAtOrBelow(target->string(), "/usr")))
             return true;
     }
     auto name = std::filesystem::path(entry.path).filename().string();
