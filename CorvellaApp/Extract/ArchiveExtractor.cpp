@@ -911,21 +911,27 @@ ExtractExpected<Result> extract(host::Host& system, const fs::path& archive,
         if (volume->availableEntries && !aboveReserve(*volume->availableEntries, entryReserve, "entries"))
             return ExtractFailure::noSpace();
     }
+    // The parts where they are, and the same as the helpers read them (links resolved).
+    std::vector<fs::path> parts;
+    std::vector<std::string> readable;
+    for (const std::string& name : volumes.parts) {
+        parts.push_back(folder / name);
+        readable.push_back(canonicalOrSelf(system.fileTree, folder / name).native());
+    }
+    const std::string first = canonicalOrSelf(system.fileTree, firstPath).native();
     // 7-Zip is handed the opened parts themselves, each shown at its path where it runs confined,
     // not their names again: a file put in a part's place meanwhile is never what it reads.
     std::vector<host::ReadableDescriptor> sevenZipParts;
     for (std::size_t i = 0; i < volumes.parts.size(); ++i)
-        sevenZipParts.push_back({partFiles[i]->descriptor(),
-                                 canonicalOrSelf(system.fileTree, folder / volumes.parts[i]).native()});
+        sevenZipParts.push_back({partFiles[i]->descriptor(), readable[i]});
     // What the archive's directory or 7-Zip's listing says it holds, where that was measured.
     std::optional<ArchiveContents> listed;
     if (volume && throughBsdTar) {
         if (rarSet.size && !ExtractReserve::fits(*rarSet.size, volume->available, reserve))
             return ExtractFailure::noSpace();
     } else if (volume) {
-        auto room =
-            ensureRoom(system, *format, volumes.isSplit, canonicalOrSelf(system.fileTree, firstPath).native(),
-                       firstFile, sevenZipParts, *volume, reserve, entryReserve, stop);
+        auto room = ensureRoom(system, *format, volumes.isSplit, first, firstFile, sevenZipParts, *volume, reserve,
+                               entryReserve, stop);
         if (!room)
             return room.failure();
         listed = std::move(*room);
@@ -950,14 +956,7 @@ ExtractExpected<Result> extract(host::Host& system, const fs::path& archive,
     // run left behind.
     const std::shared_ptr<void> inUse = system.fileOperations.lockFolder(staging);
 
-    std::vector<fs::path> parts;
-    std::vector<std::string> readable;
-    for (const std::string& name : volumes.parts) {
-        parts.push_back(folder / name);
-        readable.push_back(canonicalOrSelf(system.fileTree, folder / name).native());
-    }
     const std::string output = canonicalOrSelf(system.fileTree, staging).native();
-    const std::string first = canonicalOrSelf(system.fileTree, firstPath).native();
 
     // What cannot be removed of the staging folder is left for the next run to take away.
     const auto cleanUp = [&] { (void)system.fileOperations.removeAll(staging); };
