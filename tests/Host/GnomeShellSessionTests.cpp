@@ -6,13 +6,11 @@
 #include "tests/support/GnomeShellSession.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/SessionLeftovers.h"
-#include "tests/support/TemporaryDirectory.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusVariant>
-#include <QImage>
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
@@ -22,7 +20,6 @@
 #include <fstream>
 #include <map>
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -152,19 +149,7 @@ TEST_P(GnomeShellSessionTest, NativeWindowTakesTheFocusAndReceivesKeysAndClicks)
 }
 
 TEST_P(GnomeShellSessionTest, ScreenshotShowsTheComposedScreen) {
-    const TemporaryDirectory folder;
-    const fs::path png = folder.file("screen.png");
-    ASSERT_TRUE(session_->screenshot(png));
-    QImage picture;
-    ASSERT_TRUE(picture.load(QString::fromStdString(png.string()), "PNG"));
-    EXPECT_EQ(picture.width(), session_->screenWidth());
-    EXPECT_EQ(picture.height(), session_->screenHeight());
-    // The top bar and the wallpaper at least: not one colour.
-    std::set<QRgb> colours;
-    for (int y = 0; y < picture.height() && colours.size() < 2; y += 7)
-        for (int x = 0; x < picture.width() && colours.size() < 2; x += 7)
-            colours.insert(picture.pixel(x, y));
-    EXPECT_GE(colours.size(), 2u);
+    expectScreenshotShowsTheComposedScreen(*session_);
 }
 
 TEST_P(GnomeShellSessionTest, AppIndicatorExtensionBecomesActive) {
@@ -188,9 +173,7 @@ TEST_P(GnomeShellSessionTest, AppIndicatorExtensionBecomesActive) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, GnomeShellSessionTest, ::testing::Values(Kind::x11, Kind::wayland),
-                         [](const ::testing::TestParamInfo<Kind>& info) {
-                             return info.param == Kind::x11 ? std::string("X11") : std::string("Wayland");
-                         });
+                         kindTestName);
 
 TEST(GnomeShellSessionEnd, AKilledTestProgramLeavesNoProcessOfItsSessionBehind) {
     expectNoLeftoversOfAKilledSession(

@@ -1,4 +1,5 @@
 #include "Host/Linux/DBus/LinuxPower.h"
+#include "tests/support/DesktopSessionTest.h"
 #include "tests/support/EventLoopWait.h"
 #include "tests/support/GnomeShellSession.h"
 
@@ -16,7 +17,7 @@ using test::GnomeShellSession;
 
 namespace {
 
-class LinuxPowerGnomeTest : public ::testing::TestWithParam<GnomeShellSession::Kind> {};
+using LinuxPowerGnomeTest = test::DesktopSessionTest<GnomeShellSession>;
 
 constexpr quint32 suspending = 4;
 constexpr quint32 goingIdle = 8;
@@ -40,16 +41,12 @@ bool isInhibited(QDBusConnection& bus, quint32 flag) {
 // blanks and locks on its schedule, as the Tools page says; keeping the display on also keeps the
 // session from going idle.
 TEST_P(LinuxPowerGnomeTest, AHoldTakesInTheSessionManagerAndGoesWhenLetGo) {
-    std::string whyNot;
-    GnomeShellSession* session = GnomeShellSession::shared(GetParam(), &whyNot);
-    if (!session)
-        GTEST_SKIP() << whyNot;
     const QString prefix = GetParam() == GnomeShellSession::Kind::x11 ? QStringLiteral("x11-")
                                                                       : QStringLiteral("wayland-");
-    QDBusConnection sessionBus =
-        QDBusConnection::connectToBus(session->sessionBusAddress(), prefix + QStringLiteral("power-session"));
+    QDBusConnection sessionBus = QDBusConnection::connectToBus(session_->sessionBusAddress(),
+                                                               prefix + QStringLiteral("power-session"));
     QDBusConnection systemBus =
-        QDBusConnection::connectToBus(session->systemBusAddress(), prefix + QStringLiteral("power-system"));
+        QDBusConnection::connectToBus(session_->systemBusAddress(), prefix + QStringLiteral("power-system"));
     ASSERT_TRUE(sessionBus.isConnected());
     ASSERT_FALSE(isInhibited(sessionBus, suspending | goingIdle)) << "a fresh session holds nothing";
 
@@ -136,7 +133,4 @@ TEST(LinuxPowerGnomeIdleTest, WhileTheDisplayMaySleepTheSessionStillGoesIdle) {
 
 INSTANTIATE_TEST_SUITE_P(GnomeSessions, LinuxPowerGnomeTest,
                          ::testing::Values(GnomeShellSession::Kind::x11, GnomeShellSession::Kind::wayland),
-                         [](const auto& info) {
-                             return info.param == GnomeShellSession::Kind::x11 ? std::string("X11")
-                                                                               : std::string("Wayland");
-                         });
+                         test::kindTestName);

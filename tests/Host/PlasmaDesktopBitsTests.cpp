@@ -2,6 +2,7 @@
 // under Corvella's name, and the running applications without the desktop's own shell.
 #include "Host/Linux/DBus/LinuxPower.h"
 #include "Host/Linux/LinuxWorkspace.h"
+#include "tests/support/DesktopSessionTest.h"
 #include "tests/support/EventLoopWait.h"
 #include "tests/support/PlasmaSession.h"
 #include "tests/support/ScopedEnvironment.h"
@@ -19,14 +20,11 @@
 #include <vector>
 
 using namespace corvella;
+using test::kindName;
 using test::PlasmaSession;
 using test::waitFor;
 
 namespace {
-
-std::string kindName(PlasmaSession::Kind kind) {
-    return kind == PlasmaSession::Kind::x11 ? "X11" : "Wayland";
-}
 
 // PowerDevil's inhibitions as its policy agent lists them: application and reason.
 std::optional<std::vector<std::pair<QString, QString>>> powerDevilInhibitions(QDBusConnection& bus) {
@@ -75,26 +73,22 @@ std::string described(const std::optional<std::vector<std::pair<QString, QString
     return text;
 }
 
-class PlasmaDesktopBitsTest : public ::testing::TestWithParam<PlasmaSession::Kind> {};
+using PlasmaDesktopBitsTest = test::DesktopSessionTest<PlasmaSession>;
 
 } // namespace
 
 // Keep awake's hold is PowerDevil's, listed under Corvella's name (the power applet shows it so),
 // confirmed once PowerDevil lists it, and gone when it is let go.
 TEST_P(PlasmaDesktopBitsTest, KeepAwakeIsHeldByPowerDevilUnderCorvellasName) {
-    std::string whyNot;
-    PlasmaSession* session = PlasmaSession::shared(GetParam(), &whyNot);
-    if (!session)
-        GTEST_SKIP() << whyNot;
     const QString prefix = QString::fromStdString(kindName(GetParam()));
     QDBusConnection sessionBus = QDBusConnection::connectToBus(
-        session->sessionBusAddress(), prefix + QStringLiteral("-bits-power-session"));
-    QDBusConnection systemBus = QDBusConnection::connectToBus(session->systemBusAddress(),
+        session_->sessionBusAddress(), prefix + QStringLiteral("-bits-power-session"));
+    QDBusConnection systemBus = QDBusConnection::connectToBus(session_->systemBusAddress(),
                                                               prefix + QStringLiteral("-bits-power-system"));
     ASSERT_TRUE(sessionBus.isConnected());
     ASSERT_TRUE(waitFor([&] { return powerDevilInhibitions(sessionBus).has_value(); }, 30000))
         << "PowerDevil does not answer\n"
-        << session->logTail();
+        << session_->logTail();
     ASSERT_FALSE(powerDevilHasInhibit(sessionBus)) << "a fresh session holds nothing";
     {
         host::LinuxPower power(systemBus, {}, sessionBus);
@@ -133,30 +127,26 @@ TEST_P(PlasmaDesktopBitsTest, KeepAwakeIsHeldByPowerDevilUnderCorvellasName) {
 // Plasma's shell (its desktop and its panel) is the desktop itself, not an application; an
 // application the user opens is one. Under Wayland only what the session started can be seen.
 TEST_P(PlasmaDesktopBitsTest, TheRunningApplicationsLeaveTheDesktopsShellOut) {
-    std::string whyNot;
-    PlasmaSession* session = PlasmaSession::shared(GetParam(), &whyNot);
-    if (!session)
-        GTEST_SKIP() << whyNot;
     const bool wayland = GetParam() == PlasmaSession::Kind::wayland;
-    test::ScopedEnvironment display("DISPLAY", session->xDisplay());
-    test::ScopedEnvironment xAuthority("XAUTHORITY", session->xAuthority().empty()
-                                                         ? std::nullopt
-                                                         : std::optional<std::string>(session->xAuthority()));
+    test::ScopedEnvironment display("DISPLAY", session_->xDisplay());
+    test::ScopedEnvironment xAuthority(
+        "XAUTHORITY",
+        session_->xAuthority().empty() ? std::nullopt : std::optional<std::string>(session_->xAuthority()));
     test::ScopedEnvironment waylandDisplay("WAYLAND_DISPLAY",
-                                           session->waylandDisplay().empty()
+                                           session_->waylandDisplay().empty()
                                                ? std::nullopt
-                                               : std::optional<std::string>(session->waylandDisplay()));
+                                               : std::optional<std::string>(session_->waylandDisplay()));
     test::ScopedEnvironment sessionType("XDG_SESSION_TYPE", wayland ? "wayland" : "x11");
     test::ScopedEnvironment desktop("XDG_CURRENT_DESKTOP", "KDE");
     QDBusConnection bus = QDBusConnection::connectToBus(
-        session->sessionBusAddress(), QString::fromStdString(kindName(GetParam()) + "-bits-apps"));
+        session_->sessionBusAddress(), QString::fromStdString(kindName(GetParam()) + "-bits-apps"));
     host::LinuxWorkspaceFiles files;
-    files.applicationDirectories = {session->home() / ".local/share/applications",
+    files.applicationDirectories = {session_->home() / ".local/share/applications",
                                     "/usr/local/share/applications", "/usr/share/applications"};
     host::LinuxWorkspace workspace(files, {}, bus);
 
-    const auto kwrite = session->openApplication("kwrite", {}, "kwrite");
-    ASSERT_TRUE(kwrite) << session->logTail();
+    const auto kwrite = session_->openApplication("kwrite", {}, "kwrite");
+    ASSERT_TRUE(kwrite) << session_->logTail();
     std::vector<host::RunningApplication> running;
     std::string listed;
     const auto has = [&](const char* id) {
@@ -185,4 +175,4 @@ TEST_P(PlasmaDesktopBitsTest, TheRunningApplicationsLeaveTheDesktopsShellOut) {
 
 INSTANTIATE_TEST_SUITE_P(PlasmaSessions, PlasmaDesktopBitsTest,
                          ::testing::Values(PlasmaSession::Kind::x11, PlasmaSession::Kind::wayland),
-                         [](const auto& info) { return kindName(info.param); });
+                         test::kindTestName);

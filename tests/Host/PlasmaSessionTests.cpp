@@ -10,13 +10,12 @@
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
-#include <QImage>
+#include <QRegion>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <map>
-#include <set>
 #include <string>
 
 namespace corvella::test {
@@ -139,25 +138,10 @@ TEST_P(PlasmaSessionTest, KeysReachTheFocusedKdeApplicationAndClicksMoveTheFocus
 }
 
 TEST_P(PlasmaSessionTest, ScreenshotShowsTheComposedScreen) {
-    const TemporaryDirectory folder;
-    const fs::path png = folder.file("screen.png");
-    ASSERT_TRUE(session_->screenshot(png));
-    QImage picture;
-    ASSERT_TRUE(picture.load(QString::fromStdString(png.string()), "PNG"));
-    EXPECT_EQ(picture.width(), session_->screenWidth());
-    EXPECT_EQ(picture.height(), session_->screenHeight());
-    // The panel and the wallpaper at least: not one colour.
-    std::set<QRgb> colours;
-    for (int y = 0; y < picture.height() && colours.size() < 2; y += 7)
-        for (int x = 0; x < picture.width() && colours.size() < 2; x += 7)
-            colours.insert(picture.pixel(x, y));
-    EXPECT_GE(colours.size(), 2u);
+    expectScreenshotShowsTheComposedScreen(*session_);
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, PlasmaSessionTest, ::testing::Values(Kind::x11, Kind::wayland),
-                         [](const ::testing::TestParamInfo<Kind>& info) {
-                             return info.param == Kind::x11 ? std::string("X11") : std::string("Wayland");
-                         });
+INSTANTIATE_TEST_SUITE_P(Kinds, PlasmaSessionTest, ::testing::Values(Kind::x11, Kind::wayland), kindTestName);
 
 TEST(PlasmaSessionEnd, AKilledTestProgramLeavesNoProcessOfItsSessionBehind) {
     expectNoLeftoversOfAKilledSession(

@@ -70,11 +70,11 @@ void endSharedSessions() {
     sharedSessions().sessions.clear();
 }
 
-const char* kindName(DesktopSession::Kind kind) {
+} // namespace
+
+std::string kindName(DesktopSession::Kind kind) {
     return kind == DesktopSession::Kind::x11 ? "X11" : "Wayland";
 }
-
-} // namespace
 
 DesktopSession* DesktopSession::shared(const std::string& desktop, Kind kind,
                                        const std::function<std::unique_ptr<DesktopSession>()>& make,
@@ -105,8 +105,8 @@ DesktopSession* DesktopSession::shared(const std::string& desktop, Kind kind,
         return nullptr;
     }
     const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
-    std::fprintf(stderr, "%s (%s) came up in %.1f s; its log: %s\n", desktop.c_str(), kindName(kind), seconds,
-                 session->logFile().c_str());
+    std::fprintf(stderr, "%s (%s) came up in %.1f s; its log: %s\n", desktop.c_str(), kindName(kind).c_str(),
+                 seconds, session->logFile().c_str());
     return (state.sessions[key] = std::move(session)).get();
 }
 

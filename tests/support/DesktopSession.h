@@ -173,6 +173,9 @@ private:
     std::vector<std::shared_ptr<host::ChildProcess>> kept_;
 };
 
+// "X11" or "Wayland".
+std::string kindName(DesktopSession::Kind kind);
+
 // One line from `pipe`, waiting at most `seconds`; empty when none came.
 std::string readLineFrom(host::Pipe& pipe, double seconds);
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/support/DesktopSession.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -27,5 +29,14 @@ protected:
 
     Session* session_ = nullptr;
 };
+
+// The name of a test case of each kind: "X11" or "Wayland".
+inline std::string kindTestName(const ::testing::TestParamInfo<DesktopSession::Kind>& info) {
+    return kindName(info.param);
+}
+
+// A screenshot of `session` is a PNG of the whole screen that shows more than one colour (the
+// desktop's bar or panel and the wallpaper at least).
+void expectScreenshotShowsTheComposedScreen(DesktopSession& session);
 
 } // namespace corvella::test

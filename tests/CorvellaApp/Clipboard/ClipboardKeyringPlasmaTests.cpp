@@ -3,6 +3,7 @@
 // key goes to KDE Wallet, with KDE Wallet's own prompts, and GNOME's keyring never comes up (no
 // daemon of it on the session's bus, no "choose a password" window of it).
 // Skipped where Plasma cannot start.
+#include "tests/support/DesktopSessionTest.h"
 #include "tests/support/EventLoopWait.h"
 #include "tests/support/PlasmaSession.h"
 
@@ -132,67 +133,60 @@ std::string gnomeKeyrings(PlasmaSession& session) {
     return names;
 }
 
-class ClipboardKeyringPlasmaTest : public ::testing::TestWithParam<PlasmaSession::Kind> {};
+using ClipboardKeyringPlasmaTest = corvella::test::DesktopSessionTest<PlasmaSession>;
 
 TEST_P(ClipboardKeyringPlasmaTest, AFirstStartKeepsTheKeyInKdeWalletAndNeverStartsGnomesKeyring) {
-    std::string whyNot;
-    PlasmaSession* session = PlasmaSession::shared(GetParam(), &whyNot);
-    if (!session)
-        GTEST_SKIP() << whyNot;
     if (!fs::exists("/usr/share/dbus-1/services/org.kde.kwalletd5.service"))
         GTEST_SKIP() << "KDE Wallet is not installed (scripts/install-deps installs it)";
     // The pictures go where CORVELLA_KDE_DEBUG names, to be looked at, else with the session.
     const char* debug = std::getenv("CORVELLA_KDE_DEBUG");
     const std::string prefix = GetParam() == PlasmaSession::Kind::x11 ? "x11-" : "wayland-";
     const fs::path folder =
-        debug && *debug && fs::is_directory(debug) ? fs::path(debug) : session->logFolder();
+        debug && *debug && fs::is_directory(debug) ? fs::path(debug) : session_->logFolder();
     const PlasmaSession::Environment logged{{"QT_LOGGING_RULES", "com.morvantelsie.corvella.*=true"}};
 
     // A user without any wallet yet: KDE Wallet itself asks to make one. (The desktop portal,
     // started with the program, starts the one Secret portal installed, GNOME Keyring's, which then
     // holds the Secret Service's name: the key still goes to KDE Wallet, and GNOME Keyring is asked
     // nothing, so it shows nothing and makes no keyring.)
-    session->endNameOwner("org.kde.kwalletd5");
-    auto corvella = session->launch(program, {}, logged);
-    EXPECT_TRUE(corvella::test::waitFor([&] { return walletPromptShown(*session); }, 60000, 500))
+    session_->endNameOwner("org.kde.kwalletd5");
+    auto corvella = session_->launch(program, {}, logged);
+    EXPECT_TRUE(corvella::test::waitFor([&] { return walletPromptShown(*session_); }, 60000, 500))
         << "KDE Wallet asked nothing; the windows:\n"
-        << windows(*session) << keyringState(*session);
-    ASSERT_TRUE(session->screenshot(folder / (prefix + "keyring-no-wallet.png")));
-    EXPECT_FALSE(session->nameOwner("org.kde.kwalletd5").empty());
-    EXPECT_FALSE(gnomePromptShown(*session)) << windows(*session);
-    EXPECT_TRUE(gnomeKeyrings(*session).empty()) << gnomeKeyrings(*session);
+        << windows(*session_) << keyringState(*session_);
+    ASSERT_TRUE(session_->screenshot(folder / (prefix + "keyring-no-wallet.png")));
+    EXPECT_FALSE(session_->nameOwner("org.kde.kwalletd5").empty());
+    EXPECT_FALSE(gnomePromptShown(*session_)) << windows(*session_);
+    EXPECT_TRUE(gnomeKeyrings(*session_).empty()) << gnomeKeyrings(*session_);
     corvella->terminate();
     corvella->waitForExit();
     // Its prompt unanswered, the wallet service goes with it.
-    session->endNameOwner("org.kde.kwalletd5");
+    session_->endNameOwner("org.kde.kwalletd5");
 
     // A user whose wallet a login made and opened, its service holding the Secret Service's name
     // (as after a login): the first start keeps the key in it, asking nothing, and starts no other
     // keyring.
-    session->endNameOwner("org.gnome.keyring");
-    ASSERT_TRUE(session->openWalletAsLogin()) << keyringState(*session);
-    const std::string walletOwner = session->nameOwner("org.kde.kwalletd5");
+    session_->endNameOwner("org.gnome.keyring");
+    ASSERT_TRUE(session_->openWalletAsLogin()) << keyringState(*session_);
+    const std::string walletOwner = session_->nameOwner("org.kde.kwalletd5");
     ASSERT_FALSE(walletOwner.empty());
-    ASSERT_EQ(session->nameOwner("org.freedesktop.secrets"), walletOwner) << keyringState(*session);
-    EXPECT_FALSE(walletHoldsTheKey(*session));
-    corvella = session->launch(program, {}, logged);
-    EXPECT_TRUE(corvella::test::waitFor([&] { return walletHoldsTheKey(*session); }, 60000, 500))
+    ASSERT_EQ(session_->nameOwner("org.freedesktop.secrets"), walletOwner) << keyringState(*session_);
+    EXPECT_FALSE(walletHoldsTheKey(*session_));
+    corvella = session_->launch(program, {}, logged);
+    EXPECT_TRUE(corvella::test::waitFor([&] { return walletHoldsTheKey(*session_); }, 60000, 500))
         << "the key is not in KDE Wallet:\n"
-        << keyringState(*session);
-    ASSERT_TRUE(session->screenshot(folder / (prefix + "keyring-wallet-open.png")));
-    EXPECT_FALSE(gnomeKeyringRuns(*session, walletOwner)) << keyringState(*session);
-    EXPECT_FALSE(gnomePromptShown(*session)) << windows(*session);
-    EXPECT_FALSE(walletPromptShown(*session)) << "KDE Wallet asked for an open wallet:\n"
-                                              << windows(*session);
+        << keyringState(*session_);
+    ASSERT_TRUE(session_->screenshot(folder / (prefix + "keyring-wallet-open.png")));
+    EXPECT_FALSE(gnomeKeyringRuns(*session_, walletOwner)) << keyringState(*session_);
+    EXPECT_FALSE(gnomePromptShown(*session_)) << windows(*session_);
+    EXPECT_FALSE(walletPromptShown(*session_)) << "KDE Wallet asked for an open wallet:\n"
+                                               << windows(*session_);
     corvella->terminate();
     corvella->waitForExit();
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, ClipboardKeyringPlasmaTest,
                          ::testing::Values(PlasmaSession::Kind::x11, PlasmaSession::Kind::wayland),
-                         [](const ::testing::TestParamInfo<PlasmaSession::Kind>& info) {
-                             return info.param == PlasmaSession::Kind::x11 ? std::string("X11")
-                                                                           : std::string("Wayland");
-                         });
+                         corvella::test::kindTestName);
 
 } // namespace

@@ -6,6 +6,7 @@
 // dark bar, with the light and the dark style alike; a double click on it (what the extension makes
 // of Activate) opens the panel, and its menu leads to the panel too. Skipped where GNOME Shell
 // cannot start.
+#include "tests/support/DesktopSessionTest.h"
 #include "tests/support/GnomeShellSession.h"
 
 #include <QColor>
@@ -89,42 +90,38 @@ int colouredPixels(const QImage& picture, const QRect& part) {
     return coloured;
 }
 
-class StatusItemGnomeTest : public ::testing::TestWithParam<GnomeShellSession::Kind> {};
+using StatusItemGnomeTest = corvella::test::DesktopSessionTest<GnomeShellSession>;
 
 TEST_P(StatusItemGnomeTest, TheItemComesWithTheExtensionShowsInTheBarsInkAndOpensThePanel) {
-    std::string whyNot;
-    GnomeShellSession* session = GnomeShellSession::shared(GetParam(), &whyNot);
-    if (!session)
-        GTEST_SKIP() << whyNot;
     if (!std::filesystem::exists(std::filesystem::path("/usr/share/gnome-shell/extensions") / extension))
         GTEST_SKIP() << "the AppIndicator extension is not installed (scripts/install-deps installs it)";
     // The pictures go where CORVELLA_GNOME_DEBUG names, to be looked at, else with the session.
     const char* debug = std::getenv("CORVELLA_GNOME_DEBUG");
     const std::string prefix = GetParam() == GnomeShellSession::Kind::x11 ? "x11-" : "wayland-";
-    const std::filesystem::path folder = debug ? std::filesystem::path(debug) : session->logFolder();
+    const std::filesystem::path folder = debug ? std::filesystem::path(debug) : session_->logFolder();
 
     // Corvella's icon where the user-folder copy puts it: the desktop knows "corvella".
     const std::filesystem::path installed =
-        session->home() / ".local/share/icons/hicolor/scalable/apps/corvella.svg";
+        session_->home() / ".local/share/icons/hicolor/scalable/apps/corvella.svg";
     std::filesystem::create_directories(installed.parent_path());
     std::filesystem::copy_file(programIcon, installed, std::filesystem::copy_options::overwrite_existing);
 
     // Stock GNOME first: no status area, so no item.
-    auto corvella = session->launch(program, {});
+    auto corvella = session_->launch(program, {});
     QTest::qWait(3000);
-    EXPECT_TRUE(firstItemService(registeredItems(*session)).empty());
-    ASSERT_TRUE(session->closeOverview());
-    ASSERT_TRUE(session->screenshot(folder / (prefix + "before-extension.png")));
+    EXPECT_TRUE(firstItemService(registeredItems(*session_)).empty());
+    ASSERT_TRUE(session_->closeOverview());
+    ASSERT_TRUE(session_->screenshot(folder / (prefix + "before-extension.png")));
 
     // The user turns the extension on: the item comes up without a restart.
-    ASSERT_TRUE(session->enableExtension(extension)) << "see " << session->logFile();
+    ASSERT_TRUE(session_->enableExtension(extension)) << "see " << session_->logFile();
     std::string items;
     ASSERT_TRUE(
-        QTest::qWaitFor([&] { return !firstItemService(items = registeredItems(*session)).empty(); }, 30000))
-        << items << "\nsee " << session->logFile();
+        QTest::qWaitFor([&] { return !firstItemService(items = registeredItems(*session_)).empty(); }, 30000))
+        << items << "\nsee " << session_->logFile();
     const std::string service = firstItemService(items);
     ASSERT_FALSE(service.empty()) << items;
-    const std::string iconName = itemProperty(*session, service, "IconName");
+    const std::string iconName = itemProperty(*session_, service, "IconName");
     // Ready: nothing the user could grant is missing here (on Wayland nothing can be granted at all,
     // so no warning is shown for it either).
     EXPECT_NE(iconName.find("'corvella_status-ready-symbolic'"), std::string::npos) << iconName;
@@ -138,21 +135,21 @@ TEST_P(StatusItemGnomeTest, TheItemComesWithTheExtensionShowsInTheBarsInkAndOpen
     QRect icon;
     const bool drawn = QTest::qWaitFor(
         [&] {
-            if (!session->screenshot(withExtension))
+            if (!session_->screenshot(withExtension))
                 return false;
             after = QImage(QString::fromStdString(withExtension.string()));
             icon = after.isNull() ? QRect() : changedPart(before, after);
             return !icon.isEmpty() && lightPixels(after, icon) >= 12;
         },
         20000);
-    ASSERT_FALSE(after.isNull()) << "no picture of the screen: see " << session->logFile();
+    ASSERT_FALSE(after.isNull()) << "no picture of the screen: see " << session_->logFile();
     ASSERT_FALSE(icon.isEmpty()) << "nothing new on the top bar: see " << withExtension;
     EXPECT_TRUE(drawn) << "the icon is not drawn in light ink: see " << withExtension;
     EXPECT_EQ(colouredPixels(after, icon), 0)
         << "the application's icon, not the glyph: see " << withExtension;
 
     // A double click opens the panel; its menu offers the panel too.
-    EXPECT_FALSE(session->showsXWindow("corvella", panelWidth, panelHeight));
+    EXPECT_FALSE(session_->showsXWindow("corvella", panelWidth, panelHeight));
     // On Wayland each of the four button changes is a call to the compositor; on a loaded machine
     // they can come further apart than the double-click time, and the shell then takes them for
     // single clicks (which open the item's menu). Such a click is closed and the double click
@@ -160,37 +157,38 @@ TEST_P(StatusItemGnomeTest, TheItemComesWithTheExtensionShowsInTheBarsInkAndOpen
     bool opened = false;
     for (int attempt = 0; attempt < 3 && !opened; ++attempt) {
         if (attempt > 0) {
-            ASSERT_TRUE(session->pressKeys({"Escape"}));
+            ASSERT_TRUE(session_->pressKeys({"Escape"}));
             QTest::qWait(500);
         }
-        ASSERT_TRUE(session->click(icon.center().x(), icon.center().y(), 1, 2));
-        opened =
-            QTest::qWaitFor([&] { return session->showsXWindow("corvella", panelWidth, panelHeight); }, 6000);
+        ASSERT_TRUE(session_->click(icon.center().x(), icon.center().y(), 1, 2));
+        opened = QTest::qWaitFor([&] { return session_->showsXWindow("corvella", panelWidth, panelHeight); },
+                                 6000);
     }
     EXPECT_TRUE(opened) << "a double click on the item did not open the panel";
     QTest::qWait(1500);
-    EXPECT_TRUE(session->showsXWindow("corvella", panelWidth, panelHeight)) << "the panel did not stay";
-    session->screenshot(folder / (prefix + "panel.png"));
-    const std::string menu = itemProperty(*session, service, "Menu");
+    EXPECT_TRUE(session_->showsXWindow("corvella", panelWidth, panelHeight)) << "the panel did not stay";
+    session_->screenshot(folder / (prefix + "panel.png"));
+    const std::string menu = itemProperty(*session_, service, "Menu");
     EXPECT_NE(menu.find("objectpath '/MenuBar'"), std::string::npos) << menu;
     const GnomeShellSession::Run layout =
-        session->run("gdbus", {"call", "--session", "--dest", service, "--object-path", "/MenuBar",
-                               "--method", "com.canonical.dbusmenu.GetLayout", "0", "int32 -1", "@as []"});
+        session_->run("gdbus", {"call", "--session", "--dest", service, "--object-path", "/MenuBar",
+                                "--method", "com.canonical.dbusmenu.GetLayout", "0", "int32 -1", "@as []"});
     EXPECT_NE(layout.output.find("'Open Panel'"), std::string::npos)
         << layout.exitCode << ": " << layout.output << "\n"
-        << session->logTail(5);
-    ASSERT_TRUE(session->pressKeys({"Escape"}));
+        << session_->logTail(5);
+    ASSERT_TRUE(session_->pressKeys({"Escape"}));
     // The dark style keeps the bar dark, and the glyph light. (Last: while the shell loads its icons
     // anew the extension may leave an item empty for a while, whatever the item does.)
-    ASSERT_EQ(session->run("gsettings", {"set", "org.gnome.desktop.interface", "color-scheme", "prefer-dark"})
-                  .exitCode,
-              0);
+    ASSERT_EQ(
+        session_->run("gsettings", {"set", "org.gnome.desktop.interface", "color-scheme", "prefer-dark"})
+            .exitCode,
+        0);
     const std::filesystem::path dark = folder / (prefix + "dark-style.png");
     QImage darkPicture;
     const bool stayed = QTest::qWaitFor(
         [&] {
             darkPicture =
-                session->screenshot(dark) ? QImage(QString::fromStdString(dark.string())) : QImage();
+                session_->screenshot(dark) ? QImage(QString::fromStdString(dark.string())) : QImage();
             return !darkPicture.isNull() && lightPixels(darkPicture, icon) >= 12 &&
                    colouredPixels(darkPicture, icon) == 0;
         },
@@ -198,15 +196,12 @@ TEST_P(StatusItemGnomeTest, TheItemComesWithTheExtensionShowsInTheBarsInkAndOpen
     EXPECT_TRUE(stayed) << "the glyph is not light on the bar with the dark style: see " << dark;
     corvella->terminate();
     corvella->waitForExit();
-    session->run("gsettings", {"reset", "org.gnome.desktop.interface", "color-scheme"});
+    session_->run("gsettings", {"reset", "org.gnome.desktop.interface", "color-scheme"});
     std::filesystem::remove(installed);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sessions, StatusItemGnomeTest,
                          ::testing::Values(GnomeShellSession::Kind::x11, GnomeShellSession::Kind::wayland),
-                         [](const auto& info) {
-                             return std::string(info.param == GnomeShellSession::Kind::x11 ? "X11"
-                                                                                           : "Wayland");
-                         });
+                         corvella::test::kindTestName);
 
 } // namespace

@@ -3,6 +3,7 @@
 // panel's system tray as the glyph drawn in the panel's ink (dark on the light scheme, light on the
 // dark one, followed when the user switches), never as the full-colour application icon; a click
 // opens the panel, a right click the item's menu. Skipped where Plasma cannot start.
+#include "tests/support/DesktopSessionTest.h"
 #include "tests/support/PlasmaSession.h"
 
 #include <QColor>
@@ -106,27 +107,23 @@ std::string listed(PlasmaSession& session) {
     return text;
 }
 
-class StatusItemKdeTest : public ::testing::TestWithParam<PlasmaSession::Kind> {};
+using StatusItemKdeTest = corvella::test::DesktopSessionTest<PlasmaSession>;
 
 TEST_P(StatusItemKdeTest, TheGlyphShowsInThePanelsInkAndClicksOpenThePanelAndTheMenu) {
-    std::string whyNot;
-    PlasmaSession* session = PlasmaSession::shared(GetParam(), &whyNot);
-    if (!session)
-        GTEST_SKIP() << whyNot;
     // The pictures go where CORVELLA_KDE_PICTURES names, to be looked at, else with the session.
     const char* pictures = std::getenv("CORVELLA_KDE_PICTURES");
     const std::string prefix = GetParam() == PlasmaSession::Kind::x11 ? "x11-" : "wayland-";
-    const fs::path folder = pictures ? fs::path(pictures) : session->logFolder();
+    const fs::path folder = pictures ? fs::path(pictures) : session_->logFolder();
     const auto picture = [&](const std::string& name) {
         const fs::path file = folder / (prefix + name + ".png");
-        return session->screenshot(file) ? QImage(QString::fromStdString(file.string())) : QImage();
+        return session_->screenshot(file) ? QImage(QString::fromStdString(file.string())) : QImage();
     };
 
     // Corvella's icon where the user-folder copy puts it: the desktop knows "corvella".
-    const fs::path installed = session->home() / ".local/share/icons/hicolor/scalable/apps/corvella.svg";
+    const fs::path installed = session_->home() / ".local/share/icons/hicolor/scalable/apps/corvella.svg";
     fs::create_directories(installed.parent_path());
     fs::copy_file(programIcon, installed, fs::copy_options::overwrite_existing);
-    ASSERT_EQ(session->run("plasma-apply-colorscheme", {"BreezeLight"}).exitCode, 0);
+    ASSERT_EQ(session_->run("plasma-apply-colorscheme", {"BreezeLight"}).exitCode, 0);
     // The tray settles first: the desktop's own items (the keyboard layout's among them) come some
     // seconds after the session, and one that came later would be taken for the item.
     QImage before;
@@ -139,12 +136,12 @@ TEST_P(StatusItemKdeTest, TheGlyphShowsInThePanelsInkAndClicksOpenThePanelAndThe
                         : 0;
         before = now;
     }
-    ASSERT_FALSE(before.isNull()) << "no picture of the screen: see " << session->logFile();
+    ASSERT_FALSE(before.isNull()) << "no picture of the screen: see " << session_->logFile();
 
     // A wallet opened at login, as a user who set one up has: a first start would otherwise have
     // KDE Wallet ask for one.
-    ASSERT_TRUE(session->openWalletAsLogin()) << "KDE Wallet could not be opened as at login";
-    auto corvella = session->launch(program, {});
+    ASSERT_TRUE(session_->openWalletAsLogin()) << "KDE Wallet could not be opened as at login";
+    auto corvella = session_->launch(program, {});
 
     // The item shows in the tray: the glyph, not the application's icon, in the light panel's dark
     // ink.
@@ -163,7 +160,7 @@ TEST_P(StatusItemKdeTest, TheGlyphShowsInThePanelsInkAndClicksOpenThePanelAndThe
     EXPECT_LE(icon.width(), 32);
 
     // The user switches to the dark scheme: the glyph follows in light ink.
-    ASSERT_EQ(session->run("plasma-apply-colorscheme", {"BreezeDark"}).exitCode, 0);
+    ASSERT_EQ(session_->run("plasma-apply-colorscheme", {"BreezeDark"}).exitCode, 0);
     QImage dark;
     const bool followed = QTest::qWaitFor(
         [&] {
@@ -173,27 +170,27 @@ TEST_P(StatusItemKdeTest, TheGlyphShowsInThePanelsInkAndClicksOpenThePanelAndThe
         15000);
     EXPECT_TRUE(followed) << "the item is not drawn in light ink on the dark panel: see " << folder;
     EXPECT_EQ(inkOf(dark, icon).coloured, 0);
-    ASSERT_EQ(session->run("plasma-apply-colorscheme", {"BreezeLight"}).exitCode, 0);
+    ASSERT_EQ(session_->run("plasma-apply-colorscheme", {"BreezeLight"}).exitCode, 0);
 
     // A click opens the panel, above the tray; Escape closes it.
-    ASSERT_FALSE(panelWindow(*session));
-    ASSERT_TRUE(session->click(icon.center().x(), icon.center().y()));
+    ASSERT_FALSE(panelWindow(*session_));
+    ASSERT_TRUE(session_->click(icon.center().x(), icon.center().y()));
     std::optional<PlasmaSession::Window> panel;
-    EXPECT_TRUE(QTest::qWaitFor([&] { return (panel = panelWindow(*session)).has_value(); }, 8000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return (panel = panelWindow(*session_)).has_value(); }, 8000))
         << "a click on the item did not open the panel; the windows:\n"
-        << listed(*session);
+        << listed(*session_);
     picture("panel");
     if (panel) {
         EXPECT_LE(panel->geometry.bottom(), trayArea.top());
         EXPECT_GE(panel->geometry.right(), trayArea.left());
     }
-    ASSERT_TRUE(session->pressKeys({"Escape"}));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !panelWindow(*session); }, 5000)) << "the panel did not close";
+    ASSERT_TRUE(session_->pressKeys({"Escape"}));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !panelWindow(*session_); }, 5000)) << "the panel did not close";
 
     // A right click opens the item's menu above the tray (the shell draws it: a popup KWin does
     // not list), not the panel.
     const QImage beforeMenu = picture("before-menu");
-    ASSERT_TRUE(session->click(icon.center().x(), icon.center().y(), 3));
+    ASSERT_TRUE(session_->click(icon.center().x(), icon.center().y(), 3));
     const QRect above(icon.center().x() - 200, trayArea.top() - 220, 300, 200);
     const auto menuShown = [&](const std::string& name) {
         const QImage now = picture(name);
@@ -205,17 +202,17 @@ TEST_P(StatusItemKdeTest, TheGlyphShowsInThePanelsInkAndClicksOpenThePanelAndThe
     };
     EXPECT_TRUE(QTest::qWaitFor([&] { return menuShown("menu"); }, 8000))
         << "no menu above the item: see " << folder;
-    EXPECT_FALSE(panelWindow(*session));
-    ASSERT_TRUE(session->pressKeys({"Escape"}));
+    EXPECT_FALSE(panelWindow(*session_));
+    ASSERT_TRUE(session_->pressKeys({"Escape"}));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !menuShown("menu-closed"); }, 5000)) << "the menu did not close";
 
     // A double click is taken as two clicks (the panel opens, and closes again unless the second
     // comes before it is up): whatever is left, Escape closes it.
-    ASSERT_TRUE(session->click(icon.center().x(), icon.center().y(), 1, 2));
+    ASSERT_TRUE(session_->click(icon.center().x(), icon.center().y(), 1, 2));
     QTest::qWait(1500);
     picture("double-click");
-    ASSERT_TRUE(session->pressKeys({"Escape"}));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !panelWindow(*session); }, 5000)) << listed(*session);
+    ASSERT_TRUE(session_->pressKeys({"Escape"}));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !panelWindow(*session_); }, 5000)) << listed(*session_);
     EXPECT_TRUE(corvella->isRunning());
     corvella->terminate();
     corvella->waitForExit();
@@ -224,8 +221,6 @@ TEST_P(StatusItemKdeTest, TheGlyphShowsInThePanelsInkAndClicksOpenThePanelAndThe
 
 INSTANTIATE_TEST_SUITE_P(Sessions, StatusItemKdeTest,
                          ::testing::Values(PlasmaSession::Kind::x11, PlasmaSession::Kind::wayland),
-                         [](const auto& info) {
-                             return std::string(info.param == PlasmaSession::Kind::x11 ? "X11" : "Wayland");
-                         });
+                         corvella::test::kindTestName);
 
 } // namespace

@@ -181,9 +181,6 @@ TEST_P(PlasmaShortcutsTest, AnItemChosenInEitherPanelIsPastedIntoKWrite) {
 
 INSTANTIATE_TEST_SUITE_P(BothKinds, PlasmaShortcutsTest,
                          ::testing::Values(PlasmaSession::Kind::x11, PlasmaSession::Kind::wayland),
-                         [](const auto& info) {
-                             return info.param == PlasmaSession::Kind::x11 ? std::string("X11")
-                                                                           : std::string("Wayland");
-                         });
+                         corvella::test::kindTestName);
 
 } // namespace
