@@ -331,7 +331,7 @@ std::vector<AppUninstaller::Item> AppUninstaller::leftovers(const std::string& b
         if (!makerShares) {
             const auto key = AppRemoval::vendorKey(bundleID);
             makerShares = false;
-            for (const auto& [path, app] : AppRemovalWatcher::index(folders_, files_, bundles_, log_)) {
+            for (const auto& [path, app] : installedIndex()) {
                 if (CleanupText::lowerCased(app.bundleID) != id && AppRemoval::vendorKey(app.bundleID) == key) {
                     makerShares = true;
                     break;
