@@ -613,15 +613,11 @@ AppUninstaller::TrashResult AppUninstaller::moveToTrash(const std::vector<Item>&
                 TrashFailureText::named(CleanupText::tildePath(item.path, home_), kind));
             return false;
         };
-        const auto folder = files_.openFolder(path.parent_path(), host::FileTree::Reach::item);
+        // Not from another folder at that path since the listing (one mounted over it, or put in
+        // its place): what it holds under the same name is not what was listed.
+        const auto folder = host::openListedFolder(files_, item.path, item.folder);
         if (!folder)
             return fail(folder.kind());
-        // Another folder at that path since the listing (one mounted over it, or put in its
-        // place): what it holds under the same name is not what was listed.
-        if (const auto same = host::checkSameFolder(item.folder, (*folder)->identity(), item.path,
-                                                    "another file system over ", "another folder holds ");
-            !same)
-            return fail(same.kind());
         if (const auto moved = (*folder)->moveToTrash(path.filename().string()); !moved)
             return fail(moved.kind());
         result.movedBytes += item.bytes;
