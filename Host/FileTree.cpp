@@ -34,4 +34,17 @@ Done<std::error_code> checkSameFolder(const FileTree::FolderIdentity& expected,
     return done;
 }
 
+Expected<std::unique_ptr<FileTree::OpenedFolder>, std::error_code>
+openListedFolder(const FileTree& files, const std::string& itemPath,
+                 const FileTree::FolderIdentity& listedIn) {
+    auto folder = files.openFolder(std::filesystem::path(itemPath).parent_path(), FileTree::Reach::item);
+    if (!folder)
+        return folder;
+    if (auto same = checkSameFolder(listedIn, (*folder)->identity(), itemPath, "another file system over ",
+                                    "another folder holds ");
+        !same)
+        return same.failure();
+    return folder;
+}
+
 } // namespace corvella::host

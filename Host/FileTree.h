@@ -157,6 +157,13 @@ Done<std::error_code> checkSameFolder(const FileTree::FolderIdentity& expected,
                                       const FileTree::FolderIdentity& found, const std::string& path,
                                       std::string_view otherMount, std::string_view otherFolder);
 
+// Opens the folder that holds `itemPath` as an item's folder is opened to change it, and fails as
+// `checkSameFolder` does unless it is still the folder `listedIn` names (another file system over it,
+// or another folder in its place, since the item was listed there).
+Expected<std::unique_ptr<FileTree::OpenedFolder>, std::error_code>
+openListedFolder(const FileTree& files, const std::string& itemPath,
+                 const FileTree::FolderIdentity& listedIn);
+
 } // namespace corvella::host
 
 template <> struct std::is_error_code_enum<corvella::host::TrashRefusal> : std::true_type {};

@@ -213,15 +213,11 @@ void BackgroundItemsService::unload(const LaunchItem& item) {
 
 Done<std::error_code> BackgroundItemsService::moveToTrash(const Row& row) {
     const std::filesystem::path path(row.item.plistPath);
-    const auto folder = files_.openFolder(path.parent_path(), host::FileTree::Reach::item);
-    if (!folder)
-        return folder.failure();
     // Another folder at that path since the listing: what it holds under the same name is not the
     // item shown, and the item itself stays in the session too.
-    if (auto same = host::checkSameFolder(row.folder, (*folder)->identity(), row.item.plistPath,
-                                          "another file system over ", "another folder holds ");
-        !same)
-        return same;
+    const auto folder = host::openListedFolder(files_, row.item.plistPath, row.folder);
+    if (!folder)
+        return folder.failure();
     unload(row.item);
     return (*folder)->moveToTrash(path.filename().string());
 }

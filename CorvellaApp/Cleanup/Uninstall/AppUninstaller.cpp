@@ -203,35 +203,33 @@ void AppUninstaller::measure(const std::vector<InstalledApp>& apps, const std::s
                              const MeasureReport& onEach) const {
     ListedFolders listedFolders;
     const auto entries = libraryEntries(LeftoverPlaces::forApplications(library, places_), listedFolders);
-    std::optional<std::vector<AppRemovalWatcher::IntegratedEntry>> integrated;
-    std::vector<std::vector<std::string>> plan(apps.size());
-    for (std::size_t i = 0; i < apps.size(); ++i) {
-        if (AppLeftovers::isOwnIdentifier(apps[i].bundleID))
-            continue;
-        // An AppImage's file name is only a name: nothing it matches counts as the app's own, only
-        // what the identifiers its own entries declare match.
-        std::vector<std::string> ids{apps[i].bundleID};
-        if (apps[i].kind == AppRemoval::AppKind::appImage) {
-            if (!integrated)
-                integrated = AppRemovalWatcher::integratedEntries(folders_.desktopEntries, files_, log_);
-            ids = declaredIdentifiers(apps[i].path, integratedIDs(apps[i].path, *integrated));
-        }
-        for (const auto& entry : entries) {
-            const bool own = std::any_of(ids.begin(), ids.end(), [&](const std::string& id) {
-                return AppLeftovers::match(entry.name, entry.folder, id, apps[i].name) ==
-                       AppLeftovers::Match::identifier;
-            });
-            if (own && !isShippedBySystem(entry))
-                plan[i].push_back(entry.path);
-        }
-    }
+    const bool anyAppImage = std::any_of(apps.begin(), apps.end(), [](const InstalledApp& app) {
+        return app.kind == AppRemoval::AppKind::appImage;
+    });
+    const auto integrated = anyAppImage
+                                ? AppRemovalWatcher::integratedEntries(folders_.desktopEntries, files_, log_)
+                                : std::vector<AppRemovalWatcher::IntegratedEntry>{};
     host::forEachIndex(
         executor_, apps.size(),
         [&](std::size_t i) {
             const auto appBytes = size(apps[i].path);
             std::int64_t leftoverBytes = 0;
-            for (const auto& path : plan[i])
-                leftoverBytes += size(path);
+            if (!AppLeftovers::isOwnIdentifier(apps[i].bundleID)) {
+                // An AppImage's file name is only a name: nothing it matches counts as the app's own,
+                // only what the identifiers its own entries declare match.
+                const auto ids =
+                    apps[i].kind == AppRemoval::AppKind::appImage
+                        ? declaredIdentifiers(apps[i].path, integratedIDs(apps[i].path, integrated))
+                        : std::vector<std::string>{apps[i].bundleID};
+                for (const auto& entry : entries) {
+                    const bool own = std::any_of(ids.begin(), ids.end(), [&](const std::string& id) {
+                        return AppLeftovers::match(entry.name, entry.folder, id, apps[i].name) ==
+                               AppLeftovers::Match::identifier;
+                    });
+                    if (own && !isShippedBySystem(entry))
+                        leftoverBytes += size(entry.path);
+                }
+            }
             onEach(apps[i].path, appBytes, leftoverBytes);
         },
         maximumConcurrentMeasurements);
@@ -269,7 +267,27 @@ std::vector<AppUninstaller::Item> AppUninstaller::leftovers(const std::string& b
         if (!own)
             otherEntries.insert(std::move(entryID));
     }
+    // The index of the folders and the registry, listed once when first wanted.
     std::optional<AppRemoval::Index> index;
+    const auto installedIndex = [&]() -> const AppRemoval::Index& {
+        if (!index)
+            index = AppRemovalWatcher::index(folders_, files_, bundles_, log_);
+        return *index;
+    };
+    // The lower-cased identifiers the images of the other AppImages declare, read once when first wanted.
+    std::optional<std::set<std::string>> otherImageIDs;
+    const auto otherImageIdentifiers = [&]() -> const std::set<std::string>& {
+        if (!otherImageIDs) {
+            otherImageIDs.emplace();
+            for (const auto& [path, app] : installedIndex()) {
+                if (path == appPath || app.kind != AppRemoval::AppKind::appImage)
+                    continue;
+                if (const auto other = imageIdentifier(path))
+                    otherImageIDs->insert(CleanupText::lowerCased(*other));
+            }
+        }
+        return *otherImageIDs;
+    };
     std::map<std::string, bool> installedCache;
     const auto isAnotherProgram = [&](const std::string& candidate) {
         const auto key = CleanupText::lowerCased(candidate);
@@ -279,19 +297,13 @@ std::vector<AppUninstaller::Item> AppUninstaller::leftovers(const std::string& b
             return false;
         if (const auto found = installedCache.find(key); found != installedCache.end())
             return found->second;
-        if (!index)
-            index = AppRemovalWatcher::index(folders_, files_, bundles_, log_);
-        bool installed = std::any_of(index->begin(), index->end(), [&](const auto& app) {
+        const auto& apps = installedIndex();
+        bool installed = std::any_of(apps.begin(), apps.end(), [&](const auto& app) {
             return app.first != appPath && CleanupText::lowerCased(app.second.bundleID) == key;
         });
         // Another AppImage whose image declares the identifier this one declares is another copy.
         if (!installed && declaredKeys.contains(key))
-            installed = std::any_of(index->begin(), index->end(), [&](const auto& app) {
-                if (app.first == appPath || app.second.kind != AppRemoval::AppKind::appImage)
-                    return false;
-                const auto other = appImageEntries_.identifier(app.first);
-                return other && CleanupText::lowerCased(*other) == key;
-            });
+            installed = otherImageIdentifiers().contains(key);
         if (!installed && OrphanLeftovers::bundleID(candidate) == candidate)
             installed = !AppRemoval::liveCopies(
                              bundles_.applicationPaths(candidate),
@@ -314,7 +326,7 @@ std::vector<AppUninstaller::Item> AppUninstaller::leftovers(const std::string& b
         if (!makerShares) {
             const auto key = AppRemoval::vendorKey(bundleID);
             makerShares = false;
-            for (const auto& [path, app] : AppRemovalWatcher::index(folders_, files_, bundles_, log_)) {
+            for (const auto& [path, app] : installedIndex()) {
                 if (CleanupText::lowerCased(app.bundleID) != id && AppRemoval::vendorKey(app.bundleID) == key) {
                     makerShares = true;
                     break;
@@ -364,13 +376,30 @@ std::vector<AppUninstaller::Item> AppUninstaller::items(const std::string& appPa
 
 std::vector<std::string> AppUninstaller::declaredIdentifiers(const std::string& appPath,
                                                              std::vector<std::string> integrated) const {
-    if (auto embedded = appImageEntries_.identifier(appPath)) {
+    if (auto embedded = imageIdentifier(appPath)) {
         const auto key = CleanupText::lowerCased(*embedded);
         if (std::none_of(integrated.begin(), integrated.end(),
                          [&](const std::string& id) { return CleanupText::lowerCased(id) == key; }))
             integrated.push_back(std::move(*embedded));
     }
     return integrated;
+}
+
+std::optional<std::string> AppUninstaller::imageIdentifier(const std::string& path) const {
+    const auto status = files_.status(path);
+    if (!status)
+        return appImageEntries_.identifier(path);
+    {
+        const std::lock_guard lock(imageIdentifiers_->mutex);
+        const auto found = imageIdentifiers_->byPath.find(path);
+        if (found != imageIdentifiers_->byPath.end() && found->second.first == *status)
+            return found->second.second;
+    }
+    // Read outside the lock: measurements of other AppImages go on meanwhile.
+    auto identifier = appImageEntries_.identifier(path);
+    const std::lock_guard lock(imageIdentifiers_->mutex);
+    imageIdentifiers_->byPath.insert_or_assign(path, std::pair{*status, identifier});
+    return identifier;
 }
 
 AppRemoval::Index AppUninstaller::packagedIndex() const {
@@ -448,7 +477,7 @@ std::vector<AppUninstaller::OrphanGroup> AppUninstaller::orphans(const std::stri
         installedIDs.insert(CleanupText::lowerCased(app.bundleID));
         // An AppImage is installed under the identifier its image declares too.
         if (app.kind == AppRemoval::AppKind::appImage) {
-            if (const auto embedded = appImageEntries_.identifier(path))
+            if (const auto embedded = imageIdentifier(path))
                 installedIDs.insert(CleanupText::lowerCased(*embedded));
         }
     }
@@ -579,15 +608,11 @@ AppUninstaller::TrashResult AppUninstaller::moveToTrash(const std::vector<Item>&
                 TrashFailureText::named(CleanupText::tildePath(item.path, home_), kind));
             return false;
         };
-        const auto folder = files_.openFolder(path.parent_path(), host::FileTree::Reach::item);
+        // Not from another folder at that path since the listing (one mounted over it, or put in
+        // its place): what it holds under the same name is not what was listed.
+        const auto folder = host::openListedFolder(files_, item.path, item.folder);
         if (!folder)
             return fail(folder.kind());
-        // Another folder at that path since the listing (one mounted over it, or put in its
-        // place): what it holds under the same name is not what was listed.
-        if (const auto same = host::checkSameFolder(item.folder, (*folder)->identity(), item.path,
-                                                    "another file system over ", "another folder holds ");
-            !same)
-            return fail(same.kind());
         if (const auto moved = (*folder)->moveToTrash(path.filename().string()); !moved)
             return fail(moved.kind());
         result.movedBytes += item.bytes;

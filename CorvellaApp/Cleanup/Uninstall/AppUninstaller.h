@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
@@ -26,7 +28,8 @@ namespace corvella {
 // stand for its folders (a Flatpak's private home, the XDG base directories, autostart entries and
 // user units), lists what to move to the Trash for one application, finds the entries of
 // applications that are gone, and removes such lists: a Flatpak app through `flatpak uninstall`,
-// everything else to the Trash. It keeps no state; callers run it off the main thread.
+// everything else to the Trash. It keeps no state but what each AppImage's image declares, read once
+// while the file stays as it was; callers run it off the main thread.
 class AppUninstaller {
 public:
     struct InstalledApp {
@@ -177,6 +180,9 @@ private:
     // integrated for it, then the one of the entry in its image. Its file name declares none.
     std::vector<std::string> declaredIdentifiers(const std::string& appPath,
                                                  std::vector<std::string> integrated) const;
+    // The identifier the image of the AppImage at `path` declares, read again only when the file
+    // changed since it was last read. Any thread.
+    std::optional<std::string> imageIdentifier(const std::string& path) const;
     std::vector<std::string> copiesOf(const std::string& bundleID, const AppRemoval::Index& packaged) const;
     // Uninstalls the Flatpak app at `path`; true once its folder is gone.
     bool uninstallFlatpak(const std::string& path) const;
@@ -196,6 +202,13 @@ private:
     const LeftoverPlaces::Folders places_;
     const FlatpakTool flatpak_;
     const AppImageEntryReader appImageEntries_;
+
+    // What each AppImage's image declared, by path, with the file's status when it was read.
+    struct ImageIdentifiers {
+        std::mutex mutex;
+        std::map<std::string, std::pair<host::FileTree::Status, std::optional<std::string>>> byPath;
+    };
+    const std::shared_ptr<ImageIdentifiers> imageIdentifiers_ = std::make_shared<ImageIdentifiers>();
 };
 
 } // namespace corvella

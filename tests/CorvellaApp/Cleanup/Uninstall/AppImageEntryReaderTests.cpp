@@ -199,6 +199,51 @@ TEST_F(AppImageEntryTest, AnotherAppImageDeclaringTheSameIdentifierKeepsItsData)
     EXPECT_EQ(offered(u, old), (std::map<std::string, bool>{}));
 }
 
+// Each image is read once while its file stays as it was: measuring every app, then reviewing one
+// whose leftovers another AppImage's identifier might claim, reads no image twice; a changed file is
+// read again.
+TEST_F(AppImageEntryTest, EachImageIsReadOnceWhileItsFileStaysTheSame) {
+    const auto foo = appImage(at.userApps() / "Foo.AppImage",
+                              [](const fs::path& image) { entry(image / "org.example.Foo.desktop"); });
+    const auto bar = appImage(at.userApps() / "Bar.AppImage",
+                              [](const fs::path& image) { entry(image / "org.example.Bar.desktop"); });
+    const auto baz = appImage(at.localBin() / "baz",
+                              [](const fs::path& image) { entry(image / "org.example.Baz.desktop"); });
+    const auto ownConfig = folder(".config/org.example.Foo");
+    folder(".config/org.example.Bar");
+    const auto runsOn = [&](const fs::path& path) {
+        return std::count_if(commands.ran.begin(), commands.ran.end(), [&](const auto& command) {
+            return std::any_of(command.arguments.begin(), command.arguments.end(),
+                               [&](const std::string& argument) {
+                                   return argument.find(path.string()) != std::string::npos;
+                               });
+        });
+    };
+    // What one read of each image costs.
+    std::map<fs::path, long> once;
+    for (const auto& path : {foo, bar, baz}) {
+        ASSERT_TRUE(reader().identifier(path.string())) << path;
+        once[path] = runsOn(path);
+        ASSERT_GT(once[path], 0) << path;
+    }
+    commands.ran.clear();
+
+    auto u = uninstaller();
+    const auto apps = u.installedApps();
+    ASSERT_EQ(apps.size(), 3u);
+    u.measure(apps, u.library(), [](const std::string&, std::int64_t, std::int64_t) {});
+    EXPECT_EQ(offered(u, foo), (std::map<std::string, bool>{{ownConfig.string(), false}}));
+    for (const auto& path : {foo, bar, baz})
+        EXPECT_EQ(runsOn(path), once[path]) << path;
+
+    // A file changed in place is read again.
+    commands.ran.clear();
+    fs::last_write_time(bar, fs::last_write_time(bar) + std::chrono::seconds(5));
+    EXPECT_EQ(offered(u, foo), (std::map<std::string, bool>{{ownConfig.string(), false}}));
+    EXPECT_EQ(runsOn(foo), 0);
+    EXPECT_EQ(runsOn(bar), once[bar]);
+}
+
 // What an image may hold in place of a genuine entry declares nothing, and costs nothing but a
 // bounded run: the stem's folder stays a name, the identifier's folder is never offered, and
 // nothing outside changes.
