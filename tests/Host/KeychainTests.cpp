@@ -144,6 +144,9 @@ public:
     int shownPrompts = 0;
     // Whether the last item was created with "replace an item of the same attributes".
     bool createdWithReplace = false;
+    // So many encrypted sessions are turned down as a service does that cannot read the client's
+    // key (KDE Wallet's, now and then); the later ones are answered as usual.
+    int refusedClientKeys = 0;
 
     QString introspect(const QString&) const override { return {}; }
 
@@ -181,6 +184,13 @@ public:
             return reply(message, {QVariant::fromValue(properties)});
         }
         if (member == QStringLiteral("OpenSession")) {
+            if (arguments.value(0).toString() != QStringLiteral("plain") && refusedClientKeys > 0) {
+                --refusedClientKeys;
+                connection_.send(
+                    message.createErrorReply(QStringLiteral("org.freedesktop.DBus.Error.InvalidArgs"),
+                                             QStringLiteral("Client public key size is invalid")));
+                return true;
+            }
             if (arguments.value(0).toString() != QStringLiteral("plain"))
                 return fail(message, QStringLiteral("org.freedesktop.DBus.Error.NotSupported"));
             return reply(message, {QVariant::fromValue(QDBusVariant(QString())),
@@ -402,6 +412,29 @@ TEST(LinuxKeychainTest, ABusWithoutASecretServiceFailsAsNotAvailable) {
     test::ScopedEnvironment homeVariable("HOME", home.path().string());
     test::ScopedEnvironment data("XDG_DATA_HOME", home.file("data").string());
     expectEveryCallFailsAsNotAvailable(home);
+}
+
+// A session whose key the service could not read is asked for again, with a new key, a few times.
+TEST(LinuxKeychainTest, ASessionRefusedForItsKeyIsAskedForAgain) {
+    SecretServiceOnBus standIn(QStringLiteral("corvella-test-secret-service"));
+    if (!standIn.hasBus())
+        GTEST_SKIP() << "dbus-daemon is not available";
+    ASSERT_TRUE(standIn.served());
+    FakeSecretService& fake = standIn.fake();
+    host::LinuxKeychain keychain;
+
+    fake.refusedClientKeys = 2;
+    auto result = besideTheEventLoop([&] { return keychain.addGenericPassword(service, account, key(7)); });
+    ASSERT_TRUE(result.ok()) << textOf(result);
+    EXPECT_EQ(fake.refusedClientKeys, 0);
+    EXPECT_EQ(fake.items.size(), 1u);
+
+    // A service that never reads the key: the call fails with its reason, not for ever.
+    fake.refusedClientKeys = 100;
+    const auto lookup = besideTheEventLoop([&] { return keychain.copyGenericPassword(service, account); });
+    EXPECT_EQ(statusOf(lookup), KeychainStatus::internalComponent);
+    EXPECT_NE(textOf(lookup).find("public key"), std::string::npos) << textOf(lookup);
+    EXPECT_GT(fake.refusedClientKeys, 90);
 }
 
 TEST(LinuxKeychainTest, StoresReadsAndDeletesThroughTheSecretService) {

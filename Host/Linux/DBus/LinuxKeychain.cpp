@@ -10,6 +10,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <utility>
 
@@ -168,6 +169,9 @@ private:
     std::optional<std::string> old_;
 };
 
+// How often a session is asked for when the service refused the key it came with.
+constexpr int sessionAttempts = 4;
+
 // One conversation with the secret service, with a main context of its own for the calls'
 // replies, released when the session ends. The proxy is made afresh each time (never libsecret's
 // process-wide cached one), so a secret service or bus that went away is looked for anew, and its
@@ -199,8 +203,17 @@ public:
         if (auto error = openProxy())
             return error;
         GError* rawError = nullptr;
-        if (!secret_service_ensure_session_sync(service_.get(), cancellable(), &rawError))
-            return errorOrGeneric(rawError, "the secret service did not open a session");
+        // KDE Wallet's Secret Service refuses a client key whose encoding came out shorter than its
+        // full size, as now and then one does: a session asked for again comes with a new key.
+        for (int attempt = 1; !secret_service_ensure_session_sync(service_.get(), cancellable(), &rawError);
+             ++attempt) {
+            const bool keyRefused =
+                rawError && rawError->message &&
+                std::string_view(rawError->message).find("public key") != std::string_view::npos;
+            if (!keyRefused || attempt == sessionAttempts)
+                return errorOrGeneric(rawError, "the secret service did not open a session");
+            g_clear_error(&rawError);
+        }
         if (auto error = openProxy())
             return error;
         GVariant* listed = g_dbus_proxy_get_cached_property(G_DBUS_PROXY(service_.get()), "Collections");
