@@ -50,6 +50,12 @@ bool menuBarPanelShown(const PlasmaSession& session) {
     return session.showsXWindow("corvella", menuBarPanelWidth, menuBarPanelHeight);
 }
 
+// A panel is seen on the screen before the window manager has handed it the keyboard: a key pressed
+// in between goes to the window that had it. Waits for the keyboard as a user sees the panel ready.
+bool panelHasTheKeyboard(PlasmaSession& session) {
+    return QTest::qWaitFor([&] { return session.hasFocus("corvella"); }, 5000);
+}
+
 class PlasmaShortcutsTest : public corvella::test::DesktopSessionTest<PlasmaSession> {
 protected:
     void TearDown() override {
@@ -125,6 +131,8 @@ TEST_P(PlasmaShortcutsTest, TheShortcutsAreBoundWithoutAWindowAndOpenThePanelsOv
     EXPECT_TRUE(QTest::qWaitFor([&] { return clipboardPanelShown(*session_); }, 15000))
         << "Shift+Super+V did not open the clipboard panel";
     session_->screenshot(session_->logFolder() / "clipboard-panel-over-kwrite.png");
+    EXPECT_TRUE(panelHasTheKeyboard(*session_))
+        << "the keyboard stays with " << session_->activeWindowClass().value_or("?");
     ASSERT_TRUE(session_->pressKeys({"Escape"}));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !clipboardPanelShown(*session_); }, 5000))
         << "Escape left the panel";
@@ -138,6 +146,8 @@ TEST_P(PlasmaShortcutsTest, TheShortcutsAreBoundWithoutAWindowAndOpenThePanelsOv
         opened = QTest::qWaitFor([&] { return menuBarPanelShown(*session_); }, 8000);
     }
     EXPECT_TRUE(opened) << "Ctrl+Alt+D did not open the menu bar panel";
+    EXPECT_TRUE(panelHasTheKeyboard(*session_))
+        << "the keyboard stays with " << session_->activeWindowClass().value_or("?");
     ASSERT_TRUE(session_->pressKeys({"Escape"}));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !menuBarPanelShown(*session_); }, 5000))
         << "Escape left the panel";
@@ -162,7 +172,8 @@ TEST_P(PlasmaShortcutsTest, AnItemChosenInEitherPanelIsPastedIntoKWrite) {
         ASSERT_TRUE(session_->pressKeys(keys));
         ASSERT_TRUE(QTest::qWaitFor([&] { return session_->showsXWindow("corvella", width, height); }, 15000))
             << "the panel did not open";
-        QTest::qWait(500);
+        EXPECT_TRUE(panelHasTheKeyboard(*session_))
+            << "the keyboard stays with " << session_->activeWindowClass().value_or("?");
         ASSERT_TRUE(session_->pressKeys({"Return"}));
         EXPECT_TRUE(
             QTest::qWaitFor([&] { return !session_->showsXWindow("corvella", width, height); }, 5000));
