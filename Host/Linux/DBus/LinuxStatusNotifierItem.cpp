@@ -11,6 +11,7 @@
 #include <QDBusVirtualObject>
 #include <QList>
 #include <QStringList>
+#include <QTimer>
 #include <QVariantMap>
 
 #include <unistd.h>
@@ -527,9 +528,36 @@ bool LinuxStatusNotifierItem::start() {
                 else
                     watcherAppeared();
             });
+    // A host can drop an item it took while both still run (GNOME's AppIndicator extension does when
+    // it fails to read the item while the shell is busy): the icon would be gone until the next start.
+    bus_.connect(QString::fromLatin1(watcherService), QStringLiteral("/StatusNotifierWatcher"),
+                 QString::fromLatin1(watcherService), QStringLiteral("StatusNotifierItemUnregistered"), this,
+                 SLOT(itemUnregistered(QString)));
     if (bus_.interface() && bus_.interface()->isServiceRegistered(QString::fromLatin1(watcherService)))
         watcherAppeared();
     return true;
+}
+
+void LinuxStatusNotifierItem::itemUnregistered(const QString& item) {
+    // The watcher names an item by its bus name, or by its bus name and object path.
+    if (!hasWatcher_ || (item != serviceName_ && !item.startsWith(serviceName_ + QLatin1Char('/'))))
+        return;
+    // A host that drops the item at once every time is not asked without end: three times a minute.
+    const auto now = std::chrono::steady_clock::now();
+    if (!registeredAgainSince_ || now - *registeredAgainSince_ > std::chrono::minutes(1)) {
+        registeredAgainSince_ = now;
+        registeredAgain_ = 0;
+    }
+    if (++registeredAgain_ > 3)
+        return;
+    registered_ = false;
+    if (hostChanged)
+        hostChanged();
+    // After a moment, so the host has finished letting the old one go.
+    QTimer::singleShot(500, this, [this] {
+        if (hasWatcher_ && !registered_)
+            registerWithWatcher();
+    });
 }
 
 void LinuxStatusNotifierItem::watcherAppeared() {

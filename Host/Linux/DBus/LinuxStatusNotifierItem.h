@@ -7,8 +7,10 @@
 #include <QString>
 #include <QVariant>
 
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QDBusServiceWatcher;
@@ -81,6 +83,10 @@ public:
     // The watcher came or went, or took the registration.
     std::function<void()> hostChanged;
 
+private slots:
+    // The watcher's host let an item go: ours is registered again while the watcher runs.
+    void itemUnregistered(const QString& item);
+
 private:
     class ItemObject;
     class MenuObject;
@@ -102,6 +108,9 @@ private:
     bool hasWatcher_ = false;
     bool registered_ = false;
     bool started_ = false;
+    // Registrations made again after the host dropped the item, in the current minute.
+    int registeredAgain_ = 0;
+    std::optional<std::chrono::steady_clock::time_point> registeredAgainSince_;
     QString iconName_;
     QString iconThemePath_;
     QImage iconImage_;

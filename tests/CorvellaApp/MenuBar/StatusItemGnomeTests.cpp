@@ -154,11 +154,19 @@ TEST_P(StatusItemGnomeTest, TheItemComesWithTheExtensionShowsInTheBarsInkAndOpen
     // they can come further apart than the double-click time, and the shell then takes them for
     // single clicks (which open the item's menu). Such a click is closed and the double click
     // made again, a few times at most.
+    // Each attempt clicks where the item is drawn at that moment: the shell may still be settling
+    // the bar (another item's fade, a relayout) when the first picture was taken.
     bool opened = false;
-    for (int attempt = 0; attempt < 3 && !opened; ++attempt) {
+    for (int attempt = 0; attempt < 5 && !opened; ++attempt) {
         if (attempt > 0) {
             ASSERT_TRUE(session_->pressKeys({"Escape"}));
             QTest::qWait(500);
+        }
+        if (session_->screenshot(withExtension)) {
+            const QImage now(QString::fromStdString(withExtension.string()));
+            const QRect drawnNow = now.isNull() ? QRect() : changedPart(before, now);
+            if (!drawnNow.isEmpty() && lightPixels(now, drawnNow) >= 12)
+                icon = drawnNow;
         }
         ASSERT_TRUE(session_->click(icon.center().x(), icon.center().y(), 1, 2));
         opened = QTest::qWaitFor([&] { return session_->showsXWindow("corvella", panelWidth, panelHeight); },
@@ -192,7 +200,7 @@ TEST_P(StatusItemGnomeTest, TheItemComesWithTheExtensionShowsInTheBarsInkAndOpen
             return !darkPicture.isNull() && lightPixels(darkPicture, icon) >= 12 &&
                    colouredPixels(darkPicture, icon) == 0;
         },
-        10000);
+        20000);
     EXPECT_TRUE(stayed) << "the glyph is not light on the bar with the dark style: see " << dark;
     corvella->terminate();
     corvella->waitForExit();

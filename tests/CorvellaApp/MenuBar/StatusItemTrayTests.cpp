@@ -61,6 +61,7 @@ public slots:
 
 signals:
     void StatusNotifierItemRegistered(const QString& service);
+    void StatusNotifierItemUnregistered(const QString& service);
 
 private:
     QStringList items_;
@@ -690,6 +691,32 @@ TEST(StatusItemTrayTest, AWatcherThatStartsLaterTakesTheItem) {
             << "start " << start;
     }
     EXPECT_GE(helper.count(QStringLiteral("host notifier")), 2);
+}
+
+// The host lets the item go while both still run (as GNOME's extension does when it could not read
+// the item in time): the item registers again, and a host that keeps dropping it is not asked
+// without end.
+TEST(StatusItemTrayTest, AnItemTheHostDropsRegistersAgainAFewTimes) {
+    test::PrivateXServer display;
+    test::PrivateBus bus;
+    if (display.name().empty() || bus.address().isEmpty())
+        GTEST_SKIP() << "needs Xvfb and dbus-daemon";
+    WatcherOnBus host(bus.address(), QStringLiteral("statusItemDropped"));
+    ASSERT_TRUE(host.start());
+    Helper helper(display.name(), bus.address(), {QStringLiteral("glyph")});
+    ASSERT_TRUE(helper.waitForLine(QStringLiteral("started")));
+    ASSERT_TRUE(test::waitFor([&] { return host.watcher.senders.size() == 1; }, waitMilliseconds))
+        << helper.output().toStdString();
+    const QString service = host.watcher.items().last();
+    // Another item's leaving is none of its business.
+    emit host.watcher.StatusNotifierItemUnregistered(QStringLiteral("org.kde.StatusNotifierItem-1-1"));
+    EXPECT_FALSE(test::waitFor([&] { return host.watcher.senders.size() > 1; }, 1500));
+    for (int drop = 1; drop <= 4; ++drop) {
+        emit host.watcher.StatusNotifierItemUnregistered(service);
+        test::waitFor([&] { return host.watcher.senders.size() > drop; }, 3000);
+    }
+    EXPECT_EQ(host.watcher.senders.size(), 4) << "registered once, then again after each of three drops";
+    EXPECT_EQ(host.watcher.items().last(), service);
 }
 
 TEST(StatusItemTrayTest, AnX11TrayThatStartsLaterDocksTheIcon) {
