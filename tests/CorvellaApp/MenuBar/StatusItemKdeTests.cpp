@@ -171,6 +171,18 @@ TEST_P(StatusItemKdeTest, TheGlyphShowsInThePanelsInkAndClicksOpenThePanelAndThe
     EXPECT_TRUE(followed) << "the item is not drawn in light ink on the dark panel: see " << folder;
     EXPECT_EQ(inkOf(dark, icon).coloured, 0);
     ASSERT_EQ(session_->run("plasma-apply-colorscheme", {"BreezeLight"}).exitCode, 0);
+    // Back in the light scheme the tray lays its items out anew: clicked where it is drawn now.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            const QImage light = picture("light-again");
+            const QRect now = light.isNull() ? QRect() : newIcon(before, light);
+            if (now.width() < 10 || now.height() < 10 || inkOf(light, now).dark < 12)
+                return false;
+            icon = now;
+            return true;
+        },
+        15000))
+        << "the item is not drawn in dark ink again: see " << folder;
 
     // A click opens the panel, above the tray; Escape closes it.
     ASSERT_FALSE(panelWindow(*session_));

@@ -2,7 +2,8 @@
 // Xwayland): the program is started as a client of the session, its shortcuts land among GNOME's
 // custom shortcuts, and a press made while a native window of the session has the keyboard opens
 // the clipboard panel; the native window never gets the key. Escape, or a click into the native
-// window, closes the panel again. Killed, the program's entries are taken out again by its watchdog. Skipped where GNOME Shell cannot start.
+// window, closes the panel again. Killed, the program's entries are taken out again by its watchdog. Skipped
+// where GNOME Shell cannot start.
 #include "Host/Linux/Files/KernelFile.h"
 #include "tests/support/GnomeShellSession.h"
 #include "tests/support/ProcessFiles.h"
@@ -45,6 +46,17 @@ bool clipboardPanelShown(const GnomeShellSession& session) {
     return session.showsXWindow("corvella", clipboardPanelWidth, clipboardPanelHeight);
 }
 
+// Whether a window of the program has the keyboard, as the X display's window manager says. A panel
+// is on the screen a moment before it has it; a click elsewhere in between takes nothing from it.
+bool programHasTheKeyboard(GnomeShellSession& session) {
+    const std::string active = session.run("xprop", {"-root", "_NET_ACTIVE_WINDOW"}).output;
+    const std::size_t id = active.find("0x");
+    if (id == std::string::npos)
+        return false;
+    const std::string window = active.substr(id, active.find_first_of(" ,\n", id) - id);
+    return session.run("xprop", {"-id", window, "WM_CLASS"}).output.find("\"corvella\"") != std::string::npos;
+}
+
 void pressOpensTheClipboardPanelOverANativeWindow(GnomeShellSession::Kind kind) {
     std::string whyNot;
     GnomeShellSession* session = GnomeShellSession::shared(kind, &whyNot);
@@ -57,9 +69,10 @@ void pressOpensTheClipboardPanelOverANativeWindow(GnomeShellSession::Kind kind) 
     ASSERT_TRUE(native) << "see " << session->logFile();
     auto corvella = session->launch(program, {});
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return customShortcuts(*session).find("corvella-clipboardPanel") != std::string::npos; }, 30000))
-        << "the shortcuts never reached GNOME's custom shortcuts: " << customShortcuts(*session)
-        << "\nsee " << session->logFile();
+        [&] { return customShortcuts(*session).find("corvella-clipboardPanel") != std::string::npos; },
+        30000))
+        << "the shortcuts never reached GNOME's custom shortcuts: " << customShortcuts(*session) << "\nsee "
+        << session->logFile();
     const std::string entry =
         std::string("org.gnome.settings-daemon.plugins.media-keys.custom-keybinding:") +
         "/org/gnome/settings-daemon/plugins/media-keys/custom-keybindings/corvella-clipboardPanel/";
@@ -84,10 +97,13 @@ void pressOpensTheClipboardPanelOverANativeWindow(GnomeShellSession::Kind kind) 
 
     // The panel goes as it does on X11: with Escape, and when the user clicks into the native
     // window (at its right edge, away from the panel and from Corvella's main window).
+    EXPECT_TRUE(QTest::qWaitFor([&] { return programHasTheKeyboard(*session); }, 5000));
     ASSERT_TRUE(session->pressKeys({"Escape"}));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !clipboardPanelShown(*session); }, 5000)) << "Escape left the panel";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !clipboardPanelShown(*session); }, 5000))
+        << "Escape left the panel";
     ASSERT_TRUE(session->pressKeys({"Shift_L", "Super_L", "v"}));
     ASSERT_TRUE(QTest::qWaitFor([&] { return clipboardPanelShown(*session); }, 15000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return programHasTheKeyboard(*session); }, 5000));
     ASSERT_TRUE(session->click(session->screenWidth() - 60, 200));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !clipboardPanelShown(*session); }, 5000))
         << "a click into the native window left the panel";
@@ -99,7 +115,7 @@ void pressOpensTheClipboardPanelOverANativeWindow(GnomeShellSession::Kind kind) 
     ASSERT_TRUE(session->pressKeys({"Control_L", "Alt_L", "d"}));
     EXPECT_TRUE(QTest::qWaitFor([&] { return session->showsXWindow("corvella", 360, 500); }, 15000))
         << "Ctrl+Alt+D did not open the panel";
-    QTest::qWait(500);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return programHasTheKeyboard(*session); }, 5000));
     ASSERT_TRUE(session->click(session->screenWidth() - 60, 200));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !session->showsXWindow("corvella", 360, 500); }, 5000))
         << "a click into the native window left the panel";
