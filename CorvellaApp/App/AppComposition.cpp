@@ -233,7 +233,7 @@ public:
 
     void installServices() override {
         host::Host& system = app_.host();
-        ConvertEntryInstaller::install(system.paths, system.fileOperations, system.log);
+        ConvertEntryInstaller::install(system);
         // Off the main thread: learning whether RAR archives open here may run 7-Zip.
         ArchiveDefaults::installDesktopEntryInBackground(system);
         // An "open at login" entry left by a copy of the program elsewhere starts this one.
