@@ -9,12 +9,12 @@ set(CPACK_PACKAGE_VENDOR "Morvantelsie")
 set(CPACK_PACKAGE_CONTACT "Corvella maintainers <maintainers@users.noreply.c-seed-08830f1b.example>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Desktop utility: window switcher, clipboard history, shelf, archives and more")
 set(CPACK_PACKAGE_DESCRIPTION
-    "Corvella gathers a set of desktop tools behind one status icon and one set of settings: a "
-    "window switcher with pictures of the windows, windows pinned above the others, an encrypted "
-    "clipboard history, a drop zone shelf for files and text, extraction of archives next to "
-    "themselves, conversion of pictures and videos, a screen color picker, keeping the computer "
-    "awake, a system monitor with alerts, and cleanup of caches, large files and leftovers.")
-string(REPLACE ";" "" CPACK_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
+    "Corvella gathers a set of desktop tools behind one status icon and one set of
+settings: a window switcher with pictures of the windows, windows pinned above
+the others, an encrypted clipboard history, a drop zone shelf for files and
+text, extraction of archives next to themselves, conversion of pictures and
+videos, a screen color picker, keeping the computer awake, a system monitor
+with alerts, and cleanup of caches, large files and leftovers.")
 # The package's files lie under /usr whatever prefix the build was configured with, and the install
 # runs with that prefix (the files staged below DESTDIR), so that what the install writes into
 # files, such as the desktop entry's command, names where the package puts things.
