@@ -23,7 +23,8 @@ public:
                                                         const std::string& desktopId) = 0;
     // Keeps the user's own desktop entry `desktopId` holding `text`: writes it only when it is
     // missing or differs, and answers whether it wrote; the failure when it cannot (an
-    // `invalid_argument` for a name that is no desktop entry's).
+    // `invalid_argument` for a name that is no desktop entry's). The desktop's index of which
+    // application opens which type is kept listing the entry for the types it names.
     virtual Expected<bool, std::error_code> installDesktopEntry(const std::string& desktopId,
                                                                 const std::string& text) = 0;
 };

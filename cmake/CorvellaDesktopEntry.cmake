@@ -8,3 +8,26 @@ function(corvella_configure_desktop_entry template output program)
     string(REPLACE "%" "%%" CORVELLA_DESKTOP_EXEC "${CORVELLA_DESKTOP_EXEC}")
     configure_file("${template}" "${output}" @ONLY)
 endfunction()
+
+# corvella_install_desktop_entry(<template> <work folder> <bindir> <destination>): run by the
+# install, not when the build is configured, so that the entry starts the program where this install
+# puts it: "<prefix>/<bindir>/corvella" for the prefix given to `cmake --install --prefix` (or the
+# configured one), and the bare name "corvella" where that is the system's own /usr/bin, which is on
+# every PATH. <bindir> and <destination> are relative to the prefix unless absolute; DESTDIR, where
+# set, is put in front of where the entry goes but is no part of its command.
+function(corvella_install_desktop_entry template work_folder bindir destination)
+    if(IS_ABSOLUTE "${bindir}")
+        set(program "${bindir}/corvella")
+    else()
+        set(program "${CMAKE_INSTALL_PREFIX}/${bindir}/corvella")
+    endif()
+    cmake_path(NORMAL_PATH program)
+    if(program STREQUAL "/usr/bin/corvella")
+        set(program "corvella")
+    endif()
+    if(NOT IS_ABSOLUTE "${destination}")
+        set(destination "${CMAKE_INSTALL_PREFIX}/${destination}")
+    endif()
+    corvella_configure_desktop_entry("${template}" "${work_folder}/corvella.desktop" "${program}")
+    file(INSTALL DESTINATION "${destination}" TYPE FILE FILES "${work_folder}/corvella.desktop")
+endfunction()

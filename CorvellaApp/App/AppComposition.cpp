@@ -233,7 +233,9 @@ public:
 
     void installServices() override {
         host::Host& system = app_.host();
-        ConvertEntryInstaller::install(system.paths, system.fileOperations, system.log);
+        // Both entries share their folder's MIME cache: the conversion entry is kept before the
+        // archive entry's task is posted, so the two never change the cache at once.
+        ConvertEntryInstaller::install(system);
         // Off the main thread: learning whether RAR archives open here may run 7-Zip.
         ArchiveDefaults::installDesktopEntryInBackground(system);
         // An "open at login" entry left by a copy of the program elsewhere starts this one.

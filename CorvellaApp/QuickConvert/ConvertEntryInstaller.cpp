@@ -2,30 +2,30 @@
 
 #include "CorvellaApp/Shell/AppLocale.h"
 #include "CorvellaCore/QuickConvert/ConvertDesktopEntry.h"
-#include "Host/ReadableFile.h"
+#include "Host/Host.h"
 
 #include <QCoreApplication>
 
 namespace corvella::ConvertEntryInstaller {
 
-bool install(host::FileOperations& files, const std::filesystem::path& applicationsFolder,
-             const std::string& executable) {
+std::string entryText(const std::string& executable) {
+    const char* const context = "corvella::QuickConvertWindow";
     const char* const title = QT_TRANSLATE_NOOP("corvella::QuickConvertWindow", "Quick Convert");
-    const std::string text = ConvertDesktopEntry::text(
-        executable, title, AppLocale::bundle(AppLocale::vi).text("corvella::QuickConvertWindow", title).toStdString());
-    const std::filesystem::path path = applicationsFolder / std::string(ConvertDesktopEntry::fileName);
-    // An entry that reads the same already is left as it is.
-    if (const host::ReadableFile current = host::ReadableFile::open(path);
-        current.isOpen() && current.size() == text.size() && current.read(0, text.size()) == text)
-        return true;
-    return files.replaceFile(path, text).ok();
+    const char* const comment = QT_TRANSLATE_NOOP("corvella::QuickConvertWindow",
+                                                  "Convert pictures and videos into new files beside them");
+    const LocalizationBundle& vietnamese = AppLocale::bundle(AppLocale::vi);
+    return ConvertDesktopEntry::text(
+        executable, {title, comment},
+        {vietnamese.text(context, title).toStdString(), vietnamese.text(context, comment).toStdString()});
 }
 
-void install(host::Paths& paths, host::FileOperations& files, host::Log& log) {
-    const std::filesystem::path folder = paths.applicationSupportDirectory() / "applications";
-    if (!install(files, folder, paths.executablePath().string()))
-        log.error(host::LogCategory::quickConvert,
-                  "couldn't write the conversion entry of \"Open With\" into " + folder.string());
+void install(host::Host& system) {
+    const std::string id(ConvertDesktopEntry::fileName);
+    if (const auto installed = system.defaultApplications.installDesktopEntry(
+            id, entryText(system.paths.executablePath().string()));
+        !installed)
+        system.log.error(host::LogCategory::quickConvert,
+                         "couldn't write the conversion entry of \"Open With\": " + installed.text());
 }
 
 } // namespace corvella::ConvertEntryInstaller

@@ -2613,6 +2613,10 @@
         <source>Quick Convert</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Convert pictures and videos into new files beside them</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>corvella::QuickConverter</name>

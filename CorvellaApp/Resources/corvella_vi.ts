@@ -2658,6 +2658,10 @@
         <source>Quick Convert</source>
         <translation>Chuyển đổi nhanh</translation>
     </message>
+    <message>
+        <source>Convert pictures and videos into new files beside them</source>
+        <translation>Chuyển đổi ảnh và video thành tệp mới bên cạnh chúng</translation>
+    </message>
 </context>
 <context>
     <name>corvella::QuickConverter</name>

@@ -54,7 +54,9 @@ std::string text(const std::string& executable, bool withRar) {
     return "[Desktop Entry]\n"
            "Type=Application\n"
            "Name=Corvella\n"
-           "Comment=Extract archives next to themselves\n"
+           "Comment=Open Corvella's window, or extract the archives opened with it next to themselves\n"
+           "Comment[vi]=Mở cửa sổ của Corvella, hoặc giải nén các tệp nén được mở bằng nó ngay bên cạnh "
+           "chúng\n"
            "Icon=corvella\n"
            "Exec=" +
            quoteExecArgument(executable) +

@@ -1,5 +1,6 @@
 #include "CorvellaCore/Extract/MimeAppsList.h"
 
+#include <algorithm>
 #include <string_view>
 
 namespace corvella::MimeAppsList {
@@ -133,6 +134,82 @@ std::string withDefault(const std::string& text, const std::string& mimeType, co
             out.push_back(entry);
         }
     }
+    std::string result;
+    for (const std::string& line : out)
+        result += line + "\n";
+    return result;
+}
+
+std::string withCachedApplication(const std::string& cacheText, const std::string& desktopId,
+                                  const std::vector<std::string>& types) {
+    constexpr std::string_view cacheGroup = "[MIME Cache]";
+    std::vector<std::string> out;
+    std::vector<bool> listedFor(types.size(), false);
+    bool inGroup = false;
+    bool sawGroup = false;
+    bool changed = false;
+    // Where the keys of types the cache lacks go: after the group's last non-blank line.
+    std::size_t insertAt = 0;
+    for (const std::string_view line : lines(cacheText)) {
+        if (isGroupHeader(line)) {
+            inGroup = trimmed(line) == cacheGroup;
+            if (inGroup) {
+                sawGroup = true;
+                insertAt = out.size() + 1;
+            }
+            out.emplace_back(line);
+            continue;
+        }
+        const auto key = inGroup ? keyOf(line) : std::nullopt;
+        if (!key) {
+            out.emplace_back(line);
+            if (inGroup && !trimmed(line).empty())
+                insertAt = out.size();
+            continue;
+        }
+        const auto claimed = std::find(types.begin(), types.end(), *key);
+        std::vector<std::string> identifiers = identifiersIn(valueOf(line));
+        const bool listed = std::find(identifiers.begin(), identifiers.end(), desktopId) != identifiers.end();
+        bool lineChanged = false;
+        if (claimed != types.end()) {
+            listedFor[static_cast<std::size_t>(claimed - types.begin())] = true;
+            if (!listed) {
+                identifiers.push_back(desktopId);
+                lineChanged = true;
+            }
+        } else if (listed) {
+            identifiers.erase(std::remove(identifiers.begin(), identifiers.end(), desktopId),
+                              identifiers.end());
+            lineChanged = true;
+        }
+        changed = changed || lineChanged;
+        if (identifiers.empty())
+            continue;
+        if (lineChanged) {
+            std::string entry(*key);
+            entry += '=';
+            for (const std::string& identifier : identifiers)
+                entry += identifier + ";";
+            out.push_back(std::move(entry));
+        } else {
+            out.emplace_back(line);
+        }
+        insertAt = out.size();
+    }
+    std::vector<std::string> added;
+    for (std::size_t i = 0; i < types.size(); ++i)
+        if (!listedFor[i] &&
+            std::find(added.begin(), added.end(), types[i] + "=" + desktopId + ";") == added.end())
+            added.push_back(types[i] + "=" + desktopId + ";");
+    if (!changed && added.empty())
+        return cacheText;
+    if (!added.empty() && !sawGroup) {
+        if (!out.empty() && !trimmed(out.back()).empty())
+            out.emplace_back();
+        out.emplace_back(cacheGroup);
+        insertAt = out.size();
+    }
+    out.insert(out.begin() + static_cast<std::ptrdiff_t>(insertAt), added.begin(), added.end());
     std::string result;
     for (const std::string& line : out)
         result += line + "\n";

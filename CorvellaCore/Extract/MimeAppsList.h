@@ -25,4 +25,13 @@ std::vector<std::string> desktopEntryTypes(const std::string& text);
 // which is made at the end when missing. Every other line stays as it was.
 std::string withDefault(const std::string& text, const std::string& mimeType, const std::string& desktopId);
 
+// The text of an applications folder's "mimeinfo.cache", the index through which the desktop learns
+// which of the folder's entries open a type, with `desktopId` listed for each of `types` and for no
+// other type: it is added at the end of a type's list that lacks it (the type's key is made at the
+// end of the "[MIME Cache]" group, the group at the end when missing), taken out of every other
+// list, and a key left with no application goes. Every other line stays as it was; a text that
+// needs no change comes back as it was.
+std::string withCachedApplication(const std::string& cacheText, const std::string& desktopId,
+                                  const std::vector<std::string>& types);
+
 } // namespace corvella::MimeAppsList

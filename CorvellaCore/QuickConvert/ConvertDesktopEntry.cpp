@@ -32,12 +32,14 @@ std::string quotedExecArgument(const std::string& path) {
     return quoted;
 }
 
-std::string text(const std::string& executable, const std::string& name, const std::string& vietnameseName) {
+std::string text(const std::string& executable, const Wording& english, const Wording& vietnamese) {
     std::string entry = "[Desktop Entry]\n"
                         "Type=Application\n"
                         "Version=1.5\n";
-    entry += "Name=" + name + "\n";
-    entry += "Name[vi]=" + vietnameseName + "\n";
+    entry += "Name=" + english.name + "\n";
+    entry += "Name[vi]=" + vietnamese.name + "\n";
+    entry += "Comment=" + english.comment + "\n";
+    entry += "Comment[vi]=" + vietnamese.comment + "\n";
     entry += "Icon=image-x-generic\n";
     entry += "Exec=" + quotedExecArgument(executable) + " " + std::string(convertOption) + " %U\n";
     entry += "MimeType=" + std::string(mimeTypes) + "\n";

@@ -10,10 +10,16 @@ inline constexpr std::string_view fileName = "com.morvantelsie.corvella.convert.
 // The option that sends the files named after it to the conversion window.
 inline constexpr std::string_view convertOption = "--convert";
 
+// What the entry says in one language: its title and what it opens the files in.
+struct Wording {
+    std::string name;
+    std::string comment;
+};
+
 // The text of the desktop entry that offers conversion in the file manager's "Open With" for
 // pictures, videos and sound: it starts `executable` with the convert option and the files, which
-// a running copy takes over. `name` and `vietnameseName` are the entry's title.
-std::string text(const std::string& executable, const std::string& name, const std::string& vietnameseName);
+// a running copy takes over, and says so in English and in Vietnamese.
+std::string text(const std::string& executable, const Wording& english, const Wording& vietnamese);
 
 // `path` quoted for an Exec line when it needs it.
 std::string quotedExecArgument(const std::string& path);

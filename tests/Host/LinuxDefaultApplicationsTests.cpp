@@ -1,5 +1,7 @@
 #include "Host/Linux/Files/LinuxDefaultApplications.h"
 
+#include "CorvellaCore/Extract/ArchiveDesktopEntry.h"
+
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TemporaryDirectory.h"
 
@@ -9,6 +11,8 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <string>
+#include <vector>
 
 using namespace corvella;
 
@@ -171,6 +175,61 @@ TEST_F(LinuxDefaultApplicationsTest, DesktopEntriesAreWrittenOnlyWhenTheyDiffer)
     ASSERT_FALSE(refused);
     EXPECT_EQ(refused.kind(), std::errc::invalid_argument);
     EXPECT_EQ(refused.text(), "Not a desktop entry name: ../evil.desktop");
+}
+
+// The file manager's "Open With" asks GIO, which learns a folder's applications for a type only
+// from the folder's cache: an entry written by an earlier start without it, beside another
+// application's cache, is listed once the program has kept its entry again.
+TEST_F(LinuxDefaultApplicationsTest, GioListsTheEntryForTheTypesItOpens) {
+    if (std::system("command -v gio >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "gio is not installed (package libglib2.0-bin)";
+    const std::string entry = ArchiveDesktopEntry::text("/bin/true");
+    folder.write("data/applications/corvella.desktop", entry);
+    declare("data", "roller.desktop", "application/zip;");
+    folder.write("data/applications/mimeinfo.cache", "[MIME Cache]\napplication/zip=roller.desktop;\n");
+    const auto registered = [&](const std::string& type) {
+        const std::string command = "env -i PATH=\"$PATH\" HOME='" + folder.path().string() +
+                                    "' XDG_CONFIG_HOME='" + folder.file("config").string() +
+                                    "' XDG_CONFIG_DIRS='" + folder.file("etc").string() +
+                                    "' XDG_DATA_HOME='" + folder.file("data").string() + "' XDG_DATA_DIRS='" +
+                                    folder.file("share").string() +
+                                    "' DBUS_SESSION_BUS_ADDRESS=unix:path=" + folder.file("no-bus").string() +
+                                    " gio mime " + type + " 2>/dev/null";
+        std::string answer;
+        if (FILE* pipe = popen(command.c_str(), "r")) {
+            char buffer[256];
+            while (fgets(buffer, sizeof buffer, pipe))
+                answer += buffer;
+            pclose(pipe);
+        }
+        // The lines after "Registered applications:" that start with a tab.
+        std::vector<std::string> applications;
+        const std::string heading = "Registered applications:\n";
+        const auto start = answer.find(heading);
+        for (auto at = start == std::string::npos ? answer.size() : start + heading.size();
+             at < answer.size() && answer[at] == '\t';) {
+            const auto end = answer.find('\n', at);
+            applications.push_back(answer.substr(at + 1, end - at - 1));
+            at = end == std::string::npos ? answer.size() : end + 1;
+        }
+        return applications;
+    };
+    ASSERT_EQ(registered("application/zip"), std::vector<std::string>{"roller.desktop"});
+
+    host::LinuxDefaultApplications applications;
+    EXPECT_EQ(applications.installDesktopEntry("corvella.desktop", entry), false);
+    EXPECT_EQ(registered("application/zip"),
+              (std::vector<std::string>{"roller.desktop", "corvella.desktop"}));
+    for (const char* type :
+         {"application/x-7z-compressed", "application/x-compressed-tar", "application/vnd.rar"})
+        EXPECT_EQ(registered(type), std::vector<std::string>{"corvella.desktop"}) << type;
+    // Where nothing opens RAR archives any more, the entry stops claiming them for GIO too.
+    EXPECT_EQ(
+        applications.installDesktopEntry("corvella.desktop", ArchiveDesktopEntry::text("/bin/true", false)),
+        true);
+    EXPECT_EQ(registered("application/vnd.rar"), std::vector<std::string>{});
+    EXPECT_EQ(registered("application/zip"),
+              (std::vector<std::string>{"roller.desktop", "corvella.desktop"}));
 }
 
 TEST_F(LinuxDefaultApplicationsTest, AConfigurationFolderThatCannotBeMadeIsAnError) {

@@ -208,12 +208,23 @@ Expected<bool, std::error_code> LinuxDefaultApplications::installDesktopEntry(co
     if (desktopId.empty() || desktopId.find('/') != std::string::npos)
         return Failed<std::error_code>{std::make_error_code(std::errc::invalid_argument),
                                        "Not a desktop entry name: " + desktopId};
-    const fs::path file = dataHome_ / "applications" / desktopId;
-    if (readFile(file) == text)
-        return false;
-    if (auto written = writeAtomically(file, text); !written)
-        return written.failure();
-    return true;
+    const fs::path folder = dataHome_ / "applications";
+    const fs::path file = folder / desktopId;
+    const bool differs = readFile(file) != text;
+    if (differs)
+        if (auto written = writeAtomically(file, text); !written)
+            return written.failure();
+    // The desktop finds the applications of a type through the folder's cache alone (GIO lists
+    // none of the folder's entries for a type the cache lacks), so the cache names this entry for
+    // its types, also where an earlier entry was written without it.
+    const fs::path cache = folder / "mimeinfo.cache";
+    const std::string cached = readFile(cache).value_or(std::string());
+    if (const std::string updated =
+            MimeAppsList::withCachedApplication(cached, desktopId, MimeAppsList::desktopEntryTypes(text));
+        updated != cached)
+        if (auto written = writeAtomically(cache, updated); !written)
+            return written.failure();
+    return differs;
 }
 
 } // namespace corvella::host

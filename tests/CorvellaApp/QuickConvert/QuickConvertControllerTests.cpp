@@ -225,35 +225,34 @@ TEST_F(QuickConvertControllerTest, AllFailedOrNothingToConvert) {
 } // namespace corvella
 
 #include "CorvellaApp/QuickConvert/ConvertEntryInstaller.h"
-#include "tests/support/TemporaryDirectory.h"
-
-#include <fstream>
+#include "CorvellaCore/QuickConvert/ConvertDesktopEntry.h"
 
 namespace corvella {
 namespace {
 
-TEST(ConvertEntryInstallerTest, WritesTheEntryOnceAndKeepsItCurrent) {
-    test::TemporaryDirectory folder;
-    const std::filesystem::path applications = folder.file("applications");
-    const std::filesystem::path entry = applications / "com.morvantelsie.corvella.convert.desktop";
-    ASSERT_TRUE(ConvertEntryInstaller::install(test::simulatedHost().fileOperations, applications,
-                                               "/opt/corvella/corvella"));
-    std::ifstream file(entry);
-    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+// The entry goes where the desktop's entries go, for the running executable, and says in both
+// languages what it opens the files in.
+TEST(ConvertEntryInstallerTest, TheEntryStartsTheRunningExecutableAndSaysWhatItOpens) {
+    host::SimulatedHost& sim = test::simulatedHost();
+    sim.paths.executable = "/opt/corvella/corvella";
+    ConvertEntryInstaller::install(sim.host());
+    const std::string id(ConvertDesktopEntry::fileName);
+    ASSERT_TRUE(sim.defaultApplications.entries.contains(id));
+    const std::string& text = sim.defaultApplications.entries[id];
+    EXPECT_EQ(text, ConvertEntryInstaller::entryText("/opt/corvella/corvella"));
     EXPECT_NE(text.find("Exec=/opt/corvella/corvella --convert %U"), std::string::npos);
-    EXPECT_NE(text.find("Name=Quick Convert\n"), std::string::npos);
-
-    const auto written = std::filesystem::last_write_time(entry);
-    ASSERT_TRUE(ConvertEntryInstaller::install(test::simulatedHost().fileOperations, applications,
-                                               "/opt/corvella/corvella"));
-    EXPECT_EQ(std::filesystem::last_write_time(entry), written);
-    ASSERT_TRUE(ConvertEntryInstaller::install(test::simulatedHost().fileOperations, applications,
-                                               "/usr/bin/corvella"));
-    std::ifstream moved(entry);
-    EXPECT_NE(std::string((std::istreambuf_iterator<char>(moved)), std::istreambuf_iterator<char>())
-                  .find("Exec=/usr/bin/corvella --convert %U"),
+    EXPECT_NE(text.find("\nName=Quick Convert\n"), std::string::npos);
+    EXPECT_NE(text.find("\nComment=Convert pictures and videos into new files beside them\n"),
               std::string::npos);
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(applications), {}), 1);
+    EXPECT_NE(text.find("\nName[vi]=Chuyển đổi nhanh\n"), std::string::npos);
+    EXPECT_NE(text.find("\nComment[vi]="), std::string::npos);
+    EXPECT_EQ(text.find("\nComment[vi]=Convert"), std::string::npos)
+        << "the Vietnamese wording, not the English";
+
+    sim.paths.executable = "/usr/bin/corvella";
+    ConvertEntryInstaller::install(sim.host());
+    EXPECT_NE(sim.defaultApplications.entries[id].find("Exec=/usr/bin/corvella --convert %U"),
+              std::string::npos);
 }
 
 } // namespace

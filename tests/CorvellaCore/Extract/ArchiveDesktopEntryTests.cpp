@@ -2,9 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/TemporaryDirectory.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <fstream>
 #include <iterator>
 #include <set>
+#include <string_view>
+#include <vector>
 
 using namespace corvella;
 
@@ -28,6 +37,10 @@ TEST(ArchiveDesktopEntryTest, EntryOpensFilesWithTheProgramForEveryClaimedType) 
     EXPECT_EQ(text.rfind("[Desktop Entry]\n", 0), 0u);
     // The program's icon, installed into the icon theme under this name.
     EXPECT_NE(text.find("\nIcon=corvella\n"), std::string::npos);
+    // It says what it opens: the window, and the archives handed to it.
+    EXPECT_NE(text.find("\nComment=Open Corvella's window, or extract the archives opened with it"),
+              std::string::npos);
+    EXPECT_NE(text.find("\nComment[vi]=Mở cửa sổ của Corvella"), std::string::npos);
     const auto start = text.find("\nMimeType=");
     ASSERT_NE(start, std::string::npos);
     const auto end = text.find('\n', start + 1);
@@ -67,14 +80,64 @@ std::string wholeFile(const std::string& path) {
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
-// The installed entry is the one the program writes, starting the program where the install put
-// it, whatever the prefix: /usr/local, or one whose path the Exec line must escape.
-TEST(ArchiveDesktopEntryTest, TheInstalledEntryIsTheEntryTheProgramWritesForTheInstalledProgram) {
-    EXPECT_EQ(wholeFile(CORVELLA_PACKAGED_DESKTOP_ENTRY), ArchiveDesktopEntry::text(CORVELLA_INSTALLED_PROGRAM));
-    const std::string oddFolder = CORVELLA_ODD_PREFIX_FOLDER;
-    const std::string oddProgram = wholeFile(oddFolder + "/program");
-    ASSERT_NE(oddProgram.find_first_of("\\\"`$%"), std::string::npos);
-    EXPECT_EQ(wholeFile(oddFolder + "/corvella.desktop"), ArchiveDesktopEntry::text(oddProgram));
+// Installs the desktop entry alone (its install component) from this build, with `--prefix prefix`
+// unless it is empty and with DESTDIR set to `destdir` unless that is empty; whether cmake ran well.
+bool installEntry(const std::string& prefix, const std::string& destdir) {
+    std::vector<std::string> arguments{CORVELLA_CMAKE, "--install", CORVELLA_BUILD_FOLDER, "--component",
+                                       "desktop-entry"};
+    if (!prefix.empty()) {
+        arguments.emplace_back("--prefix");
+        arguments.push_back(prefix);
+    }
+    std::vector<char*> argv;
+    for (std::string& argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> environment;
+    for (char** variable = environ; *variable; ++variable)
+        if (std::string_view(*variable).rfind("DESTDIR=", 0) != 0)
+            environment.emplace_back(*variable);
+    if (!destdir.empty())
+        environment.push_back("DESTDIR=" + destdir);
+    std::vector<char*> envp;
+    for (std::string& variable : environment)
+        envp.push_back(variable.data());
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t child = 0;
+    const int started = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    return started == 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) &&
+           WEXITSTATUS(status) == 0;
+}
+
+// `cmake --install` writes the entry the program writes for itself, starting the program where this
+// install puts it: under the prefix the install is given (one whose path the Exec line must escape
+// too), not the one the build was configured with, and by its bare name in the system's /usr/bin.
+TEST(ArchiveDesktopEntryTest, TheInstalledEntryStartsTheProgramWhereTheInstallPutsIt) {
+    test::TemporaryDirectory folder;
+    // (A backslash is the one character CMake's install cannot put in a prefix.)
+    const std::string odd = folder.file("a b\"d`e$f%g'h").string();
+    ASSERT_TRUE(installEntry(odd, ""));
+    EXPECT_EQ(wholeFile(odd + "/share/applications/corvella.desktop"),
+              ArchiveDesktopEntry::text(odd + "/bin/corvella"));
+
+    ASSERT_TRUE(installEntry("/usr", folder.file("root").string()));
+    EXPECT_EQ(wholeFile(folder.file("root").string() + "/usr/share/applications/corvella.desktop"),
+              ArchiveDesktopEntry::text("corvella"));
+    const std::string usr =
+        wholeFile(folder.file("root").string() + "/usr/share/applications/corvella.desktop");
+    EXPECT_NE(usr.find("\nExec=\"corvella\" %F\n"), std::string::npos) << usr;
+
+    // Without a prefix: the one the build was configured with, below DESTDIR.
+    ASSERT_TRUE(installEntry("", folder.file("staged").string()));
+    const std::string configured = CORVELLA_CONFIGURED_PROGRAM;
+    EXPECT_EQ(wholeFile(folder.file("staged").string() + CORVELLA_CONFIGURED_DATADIR +
+                        "/applications/corvella.desktop"),
+              ArchiveDesktopEntry::text(configured == "/usr/bin/corvella" ? "corvella" : configured));
 }
 
 } // namespace

@@ -56,3 +56,35 @@ TEST(MimeAppsListTest, WithDefaultEditsOnlyTheTypesEntry) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(MimeAppsListTest, TheFoldersCacheListsTheEntryForExactlyItsTypes) {
+    const Ids types{"application/zip", "application/x-tar"};
+    const std::pair<std::string, std::string> cases[] = {
+        // No cache yet: the group is made with the entry's types.
+        {"", "[MIME Cache]\napplication/zip=corvella.desktop;\napplication/x-tar=corvella.desktop;\n"},
+        // Another application's types stay; the entry goes after the others of a type it shares.
+        {"[MIME Cache]\napplication/zip=roller.desktop;\ntext/plain=ed.desktop;\n\n",
+         "[MIME Cache]\napplication/zip=roller.desktop;corvella.desktop;\ntext/plain=ed.desktop;\n"
+         "application/x-tar=corvella.desktop;\n\n"},
+        // A type the entry no longer opens loses it, and a type left without applications goes.
+        {"[MIME "
+         "Cache]\napplication/vnd.rar=corvella.desktop;\napplication/x-rar=roller.desktop;corvella.desktop;\n"
+         "application/zip=corvella.desktop;\napplication/x-tar=corvella.desktop;\n",
+         "[MIME Cache]\napplication/x-rar=roller.desktop;\napplication/zip=corvella.desktop;\n"
+         "application/x-tar=corvella.desktop;\n"},
+        // A cache that lists the entry as it should is left as it was, to the byte.
+        {"[MIME Cache]\napplication/zip=corvella.desktop\napplication/x-tar= a.desktop;corvella.desktop;",
+         "[MIME Cache]\napplication/zip=corvella.desktop\napplication/x-tar= a.desktop;corvella.desktop;"},
+    };
+    for (const auto& [before, after] : cases)
+        EXPECT_EQ(MimeAppsList::withCachedApplication(before, "corvella.desktop", types), after) << before;
+    // An entry that opens nothing leaves a folder without a cache without one.
+    EXPECT_EQ(MimeAppsList::withCachedApplication("", "corvella.desktop", {}), "");
+    EXPECT_EQ(MimeAppsList::withCachedApplication(
+                  "[MIME Cache]\napplication/zip=a.desktop;corvella.desktop;\n", "corvella.desktop", {}),
+              "[MIME Cache]\napplication/zip=a.desktop;\n");
+}
+
+} // namespace

@@ -127,11 +127,14 @@ namespace corvella {
 namespace {
 
 TEST(ConvertDesktopEntryTest, EntryHandsFilesToTheRunningCopy) {
-    const std::string entry = ConvertDesktopEntry::text("/usr/bin/corvella", "Quick Convert", "Chuyển đổi nhanh");
+    const std::string entry = ConvertDesktopEntry::text(
+        "/usr/bin/corvella", {"Quick Convert", "Convert pictures"}, {"Chuyển đổi nhanh", "Chuyển đổi ảnh"});
     EXPECT_EQ(entry.rfind("[Desktop Entry]\n", 0), 0u);
     EXPECT_NE(entry.find("\nExec=/usr/bin/corvella --convert %U\n"), std::string::npos);
     EXPECT_NE(entry.find("\nName=Quick Convert\n"), std::string::npos);
     EXPECT_NE(entry.find("\nName[vi]=Chuyển đổi nhanh\n"), std::string::npos);
+    EXPECT_NE(entry.find("\nComment=Convert pictures\n"), std::string::npos);
+    EXPECT_NE(entry.find("\nComment[vi]=Chuyển đổi ảnh\n"), std::string::npos);
     EXPECT_NE(entry.find("image/heic;"), std::string::npos);
     EXPECT_NE(entry.find("video/quicktime;"), std::string::npos);
     EXPECT_NE(entry.find("audio/mpeg;"), std::string::npos);

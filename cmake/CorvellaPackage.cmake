@@ -1,0 +1,38 @@
+# The Debian package: `cpack` in a build folder packs what `cmake --install` installs (the program,
+# its helper and modules, the desktop entry, the icon and whatever else has install rules) under
+# /usr. The shared libraries the program and its modules link decide most of Depends
+# (dpkg-shlibdeps); the rest are programs and plugins the program loads or starts by name.
+set(CPACK_GENERATOR "DEB")
+set(CPACK_PACKAGE_NAME "corvella")
+set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
+set(CPACK_PACKAGE_VENDOR "Morvantelsie")
+set(CPACK_PACKAGE_CONTACT "Corvella maintainers <maintainers@users.noreply.c-seed-08830f1b.example>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Desktop utility: window switcher, clipboard history, shelf, archives and more")
+set(CPACK_PACKAGE_DESCRIPTION
+    "Corvella gathers a set of desktop tools behind one status icon and one set of
+settings: a window switcher with pictures of the windows, windows pinned above
+the others, an encrypted clipboard history, a drop zone shelf for files and
+text, extraction of archives next to themselves, conversion of pictures and
+videos, a screen color picker, keeping the computer awake, a system monitor
+with alerts, and cleanup of caches, large files and leftovers.")
+# The package's files lie under /usr whatever prefix the build was configured with, and the install
+# runs with that prefix (the files staged below DESTDIR), so that what the install writes into
+# files, such as the desktop entry's command, names where the package puts things.
+set(CPACK_PACKAGING_INSTALL_PREFIX "/usr")
+set(CPACK_SET_DESTDIR ON)
+set(CPACK_INSTALL_PREFIX "/usr")
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME "DEB-DEFAULT")
+set(CPACK_DEBIAN_PACKAGE_SECTION "utils")
+set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Qt's X11 platform plugin, which Qt loads at start and no linked library names; 7-Zip, which
+# extracts every archive the desktop entry claims; bubblewrap, which confines it (without it 7-Zip
+# would run with the user's own rights).
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, 7zip, bubblewrap")
+# What degrades cleanly without them: RAR archives (claimed only where bsdtar or a 7-Zip with RAR
+# is there), emptying the Trash through the file manager (gio), Qt's readers of the less common
+# picture formats, and "Open With" of the desktop's file manager, which reads the folder's MIME cache
+# that desktop-file-utils keeps.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libarchive-tools, libglib2.0-bin, qt6-image-formats-plugins, desktop-file-utils")
+include(CPack)
