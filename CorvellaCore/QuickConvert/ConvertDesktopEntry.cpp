@@ -1,5 +1,7 @@
 #include "CorvellaCore/QuickConvert/ConvertDesktopEntry.h"
 
+#include "CorvellaCore/Extract/ArchiveDesktopEntry.h"
+
 namespace corvella::ConvertDesktopEntry {
 
 namespace {
@@ -19,17 +21,7 @@ constexpr std::string_view mimeTypes =
 std::string quotedExecArgument(const std::string& path) {
     if (path.find_first_of(" \t\n\"'\\><~|&;$*?#()`=%") == std::string::npos)
         return path;
-    std::string quoted = "\"";
-    for (const char c : path) {
-        if (c == '"' || c == '`' || c == '$' || c == '\\')
-            quoted += '\\';
-        // A percent sign is a field code unless doubled.
-        if (c == '%')
-            quoted += '%';
-        quoted += c;
-    }
-    quoted += '"';
-    return quoted;
+    return ArchiveDesktopEntry::quoteExecArgument(path);
 }
 
 std::string text(const std::string& executable, const Wording& english, const Wording& vietnamese) {

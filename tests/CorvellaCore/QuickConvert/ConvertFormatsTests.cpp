@@ -141,7 +141,8 @@ TEST(ConvertDesktopEntryTest, EntryHandsFilesToTheRunningCopy) {
     EXPECT_NE(entry.find("\nNoDisplay=true\n"), std::string::npos);
 
     EXPECT_EQ(ConvertDesktopEntry::quotedExecArgument("/opt/My Apps/corvella"), "\"/opt/My Apps/corvella\"");
-    EXPECT_EQ(ConvertDesktopEntry::quotedExecArgument("/a/$x\"100%"), "\"/a/\\$x\\\"100%%\"");
+    // Escaped for the Exec quoting, then again as a string value: GIO reads "/a/$x\"100%" back.
+    EXPECT_EQ(ConvertDesktopEntry::quotedExecArgument("/a/$x\"100%"), "\"/a/\\\\$x\\\\\"100%%\"");
 }
 
 } // namespace
