@@ -56,6 +56,10 @@ public:
     // The scheme of the bar the desktop shows StatusNotifierItems on, where the desktop keeps it
     // whatever the user's light or dark choice; none where the bar follows that choice.
     virtual std::optional<ColorScheme> statusBarScheme() = 0;
+    // Whether the desktop opens a StatusNotifierItem's menu on a plain click and leaves activating
+    // the item to a double click (GNOME with its AppIndicator extension); elsewhere a click
+    // activates the item and a right click opens its menu.
+    virtual bool clickOpensItemMenu() = 0;
 };
 
 } // namespace corvella::host

@@ -117,8 +117,8 @@ namespace {
 // folders of user units and autostart entries.
 LeftoverPlaces::Folders sessionPlaces(const std::string& home) {
     const auto base = host::xdgBaseDirectories();
-    LeftoverPlaces::Folders places{home, base.data.string(), base.config.string(), base.cache.string(),
-                                   base.state.string(), {}};
+    LeftoverPlaces::Folders places{
+        home, base.data.string(), base.config.string(), base.cache.string(), base.state.string(), {}};
     const auto session = host::sessionFolders();
     places.systemUnitFolders = session.userUnitFolders;
     places.systemAutostartFolders = session.autostartFolders;
@@ -127,8 +127,8 @@ LeftoverPlaces::Folders sessionPlaces(const std::string& home) {
     // Listed here too when the session's data directories leave them out.
     for (const auto& exports : {base.data / "flatpak/exports/share/applications",
                                 std::filesystem::path("/var/lib/flatpak/exports/share/applications")}) {
-        if (std::find(places.desktopEntryFolders.begin(), places.desktopEntryFolders.end(), exports.string()) ==
-            places.desktopEntryFolders.end())
+        if (std::find(places.desktopEntryFolders.begin(), places.desktopEntryFolders.end(),
+                      exports.string()) == places.desktopEntryFolders.end())
             places.desktopEntryFolders.push_back(exports.string());
     }
     return places;
@@ -802,7 +802,8 @@ QuickConvertController& AppComposition::quickConvert() {
 
 host::AppBundles& AppComposition::appBundles() {
     return appBundles_.get([this] {
-        return new host::LinuxAppBundles(host_.log, AppRemovalWatcher::roots(host_.paths.homeDirectory().string()));
+        return new host::LinuxAppBundles(host_.log,
+                                         AppRemovalWatcher::roots(host_.paths.homeDirectory().string()));
     });
 }
 
@@ -960,6 +961,7 @@ SettingsDependencies AppComposition::settingsDependencies() {
         [this] { ThemePreference::apply(host_.userDefaults, host_.appearance); },
         [] { AppLocale::installTranslator(); },
         &statusBar(),
+        &host_.systemReadings,
     };
 }
 
@@ -981,12 +983,12 @@ QWidget* AppComposition::makePage(SidebarSection section) {
             new ToolsView({settingsViewModel(), colorPicker(), permissions(), hotKeys(), host_.mainQueue,
                            host_.workspace, ExtractSection::systemDefaults(host_)});
         tools->setIdleQuitAvailable(idleQuit().isAvailable());
+        tools->setDropZoneSeesDrags(host_.dragMonitor.isAvailable());
         return tools;
     }
     case SidebarSection::system:
         return new SystemView({systemViewModel(), host_.clock, host_.mainQueue, host_.processSignals,
-                               host_.processTable, host_.processes.ownProcessId(),
-                               databaseQueue()});
+                               host_.processTable, host_.processes.ownProcessId(), databaseQueue()});
     case SidebarSection::cleanup:
         return new CleanupView(
             cleanupViewModel(), host_.paths.homeDirectory().string(),

@@ -135,6 +135,10 @@ bool StatusBarController::hasStatusArea() const {
     return statusItem_ && statusItem_->isHostAvailable();
 }
 
+bool StatusBarController::clickOpensMenu() const {
+    return statusItem_ && statusItem_->isNotifierItem() && dependencies_.systemTray.clickOpensItemMenu();
+}
+
 void StatusBarController::statusItemLeftClicked() {
     if (isPanelVisible())
         closePanel();

@@ -140,6 +140,9 @@ public:
     // Whether the desktop shows the status item now: it has a status area for it. False before
     // start().
     bool hasStatusArea() const;
+    // Whether a click on the item opens its menu rather than the panel (the panel then opens on a
+    // double click), as the desktop decides. False before start().
+    bool clickOpensMenu() const;
     // The panel, absent before its first opening.
     MenuBarPanel* panel() const { return panel_; }
     // The menu the status item opens on a right click.

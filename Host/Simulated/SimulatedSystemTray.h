@@ -31,6 +31,7 @@ public:
         return trayStarted_.add(std::move(started));
     }
     std::optional<ColorScheme> statusBarScheme() override { return barScheme; }
+    bool clickOpensItemMenu() override { return clickOpensMenu; }
 
     // A tray starts: it runs from now on and its observers hear of it.
     void startTray() {
@@ -45,6 +46,7 @@ public:
     std::map<std::uint64_t, TrayColor> backgrounds;
     bool trayRuns = false;
     std::optional<ColorScheme> barScheme;
+    bool clickOpensMenu = false;
 
 private:
     ObserverList<> trayStarted_;

@@ -187,4 +187,10 @@ std::optional<ColorScheme> LinuxSystemTray::statusBarScheme() {
     return std::nullopt;
 }
 
+bool LinuxSystemTray::clickOpensItemMenu() {
+    // GNOME shows the items only through its AppIndicator extension, which opens the menu on a
+    // click and activates the item on a double click.
+    return desktopNamesGnome(std::getenv("XDG_CURRENT_DESKTOP"));
+}
+
 } // namespace corvella::host
