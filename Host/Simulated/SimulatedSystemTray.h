@@ -32,6 +32,7 @@ public:
     }
     std::optional<ColorScheme> statusBarScheme() override { return barScheme; }
     bool clickOpensItemMenu() override { return clickOpensMenu; }
+    bool readsPointerEverywhere() override { return pointerEverywhere; }
 
     // A tray starts: it runs from now on and its observers hear of it.
     void startTray() {
@@ -47,6 +48,7 @@ public:
     bool trayRuns = false;
     std::optional<ColorScheme> barScheme;
     bool clickOpensMenu = false;
+    bool pointerEverywhere = true;
 
 private:
     ObserverList<> trayStarted_;

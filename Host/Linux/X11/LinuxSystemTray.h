@@ -20,6 +20,7 @@ public:
     // GNOME Shell's top bar is dark in both of its schemes.
     std::optional<ColorScheme> statusBarScheme() override;
     bool clickOpensItemMenu() override;
+    bool readsPointerEverywhere() override;
 };
 
 } // namespace corvella::host
