@@ -9,6 +9,7 @@
 #include "CorvellaApp/Platform/StageManager.h"
 #include "CorvellaApp/Shortcuts/HotKeyManager.h"
 #include "CorvellaApp/System/MenuBarStatsViewModel.h"
+#include "CorvellaApp/Widgets/DesktopClickCatcher.h"
 #include "CorvellaApp/Widgets/MenuBarPanel.h"
 #include "CorvellaCore/MenuBar/PanelPlacement.h"
 #include "Host/Host.h"
@@ -333,6 +334,12 @@ void StatusBarController::openPanel() {
     call(features_.refreshClipboard);
     takeWindowInFront();
     keyboardReturn_.remember();
+    if (dependencies_.windowServer.composesSeeThroughWindows()) {
+        if (!desktopClickCatcher_)
+            desktopClickCatcher_ =
+                std::make_unique<DesktopClickCatcher>(lifetime_.guard([this] { closePanel(); }));
+        desktopClickCatcher_->cover();
+    }
     // The panel takes the keyboard; on this desktop that activates the application.
     panel->show();
     panel->raise();
@@ -354,6 +361,8 @@ void StatusBarController::closePanel() {
     // Taken first: hiding the panel deactivates it, which comes back here.
     KeyboardReturn keyboardReturn = keyboardReturn_.take();
     panel_->hide();
+    if (desktopClickCatcher_)
+        desktopClickCatcher_->hide();
     // A choice made in the panel (an item to paste) is for the window that had the keyboard before.
     keyboardReturn.giveBack();
     if (statusItem_)
