@@ -657,7 +657,8 @@ DropZoneController& AppComposition::dropZone() {
                                                          .fileOperations = host_.fileOperations,
                                                          .executor = host_.executor,
                                                          .paths = host_.paths,
-                                                         .windowServer = host_.windowServer});
+                                                         .windowServer = host_.windowServer,
+                                                         .dragOffers = &host_.dragOffers});
         // Files the shelf hands on go to the extraction queue from the start; conversion joins
         // when it is made.
         ShelfItemMenu::Targets targets;
