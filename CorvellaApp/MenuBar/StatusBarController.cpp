@@ -137,7 +137,9 @@ bool StatusBarController::hasStatusArea() const {
 }
 
 bool StatusBarController::clickOpensMenu() const {
-    return statusItem_ && statusItem_->isNotifierItem() && dependencies_.systemTray.clickOpensItemMenu();
+    // Also before the desktop shows the item at all (GNOME without its extension): what a click will
+    // do once it does. An icon in an X11 tray always opens the panel on a click.
+    return dependencies_.systemTray.clickOpensItemMenu() && !(statusItem_ && statusItem_->isInX11Tray());
 }
 
 void StatusBarController::statusItemLeftClicked() {

@@ -142,7 +142,7 @@ public:
     // start().
     bool hasStatusArea() const;
     // Whether a click on the item opens its menu rather than the panel (the panel then opens on a
-    // double click), as the desktop decides. False before start().
+    // double click), as the desktop decides; also while the desktop shows no status icons yet.
     bool clickOpensMenu() const;
     // The panel, absent before its first opening.
     MenuBarPanel* panel() const { return panel_; }

@@ -187,6 +187,7 @@ TEST_F(MenuBarAndGeneralSectionTest, TheSectionSaysHowGnomeGetsAStatusAreaAndWha
     item->becomeNotifierItem(false);
     EXPECT_EQ(clicks().rfind("Click the icon to open the panel;", 0), 0u) << clicks() << " (in an X11 tray)";
     page.reset();
+    simulated.systemTray.clickOpensMenu = false;
 
     // Without the controller's word nothing is said.
     showPage();
