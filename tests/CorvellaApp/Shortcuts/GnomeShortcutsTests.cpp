@@ -2,7 +2,8 @@
 // Xwayland): the program is started as a client of the session, its shortcuts land among GNOME's
 // custom shortcuts, and a press made while a native window of the session has the keyboard opens
 // the clipboard panel; the native window never gets the key. Escape, or a click into the native
-// window, closes the panel again. Killed, the program's entries are taken out again by its watchdog. Skipped where GNOME Shell cannot start.
+// window, closes the panel again. Killed, the program's entries are taken out again by its watchdog. Skipped
+// where GNOME Shell cannot start.
 #include "Host/Linux/Files/KernelFile.h"
 #include "tests/support/GnomeShellSession.h"
 #include "tests/support/ProcessFiles.h"
@@ -57,9 +58,10 @@ void pressOpensTheClipboardPanelOverANativeWindow(GnomeShellSession::Kind kind) 
     ASSERT_TRUE(native) << "see " << session->logFile();
     auto corvella = session->launch(program, {});
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return customShortcuts(*session).find("corvella-clipboardPanel") != std::string::npos; }, 30000))
-        << "the shortcuts never reached GNOME's custom shortcuts: " << customShortcuts(*session)
-        << "\nsee " << session->logFile();
+        [&] { return customShortcuts(*session).find("corvella-clipboardPanel") != std::string::npos; },
+        30000))
+        << "the shortcuts never reached GNOME's custom shortcuts: " << customShortcuts(*session) << "\nsee "
+        << session->logFile();
     const std::string entry =
         std::string("org.gnome.settings-daemon.plugins.media-keys.custom-keybinding:") +
         "/org/gnome/settings-daemon/plugins/media-keys/custom-keybindings/corvella-clipboardPanel/";
@@ -85,7 +87,8 @@ void pressOpensTheClipboardPanelOverANativeWindow(GnomeShellSession::Kind kind) 
     // The panel goes as it does on X11: with Escape, and when the user clicks into the native
     // window (at its right edge, away from the panel and from Corvella's main window).
     ASSERT_TRUE(session->pressKeys({"Escape"}));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !clipboardPanelShown(*session); }, 5000)) << "Escape left the panel";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !clipboardPanelShown(*session); }, 5000))
+        << "Escape left the panel";
     ASSERT_TRUE(session->pressKeys({"Shift_L", "Super_L", "v"}));
     ASSERT_TRUE(QTest::qWaitFor([&] { return clipboardPanelShown(*session); }, 15000));
     ASSERT_TRUE(session->click(session->screenWidth() - 60, 200));
@@ -95,12 +98,13 @@ void pressOpensTheClipboardPanelOverANativeWindow(GnomeShellSession::Kind kind) 
         << "the click missed the native window";
 
     // The menu bar panel's shortcut the same way: Ctrl+Alt+D opens it over the native window, and a
-    // click into that window closes it.
+    // click into that window closes it. (The click goes to the bottom left: the panel opens at the
+    // top right under Wayland, where the pointer cannot be read.)
     ASSERT_TRUE(session->pressKeys({"Control_L", "Alt_L", "d"}));
     EXPECT_TRUE(QTest::qWaitFor([&] { return session->showsXWindow("corvella", 360, 500); }, 15000))
         << "Ctrl+Alt+D did not open the panel";
     QTest::qWait(500);
-    ASSERT_TRUE(session->click(session->screenWidth() - 60, 200));
+    ASSERT_TRUE(session->click(60, session->screenHeight() - 60));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !session->showsXWindow("corvella", 360, 500); }, 5000))
         << "a click into the native window left the panel";
 
