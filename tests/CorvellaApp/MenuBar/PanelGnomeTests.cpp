@@ -1,8 +1,9 @@
 // The menu-bar panel in real GNOME Shell sessions (X11 on Xvfb, and headless Wayland with
 // Xwayland), opened by its shortcut as GNOME's custom shortcut runs it (`corvella --hot-key
 // togglePanel`): under Wayland, where the pointer cannot be read over the desktop's own windows,
-// it opens at the top right under the top bar, not in the middle of the screen; and a click on the
-// empty desktop closes it, in both sessions. Skipped where GNOME Shell cannot start.
+// it opens at the top right under the top bar, not in the middle of the screen, or under the place
+// the status item's activation named; and a click on the empty desktop closes it, in both sessions.
+// Skipped where GNOME Shell cannot start.
 #include "tests/support/DesktopSessionTest.h"
 #include "tests/support/GnomeShellSession.h"
 
@@ -72,6 +73,39 @@ TEST_P(PanelGnomeTest, TheShortcutOpensThePanelWhereTheDesktopKeepsItAndAClickOn
             << "a click on the empty desktop left the panel open";
         session_->screenshot(folder / (prefix + "panel-closed-" + std::to_string(opening) + ".png"));
         QTest::qWait(600); // past the guard against opening again at once
+    }
+    if (GetParam() == GnomeShellSession::Kind::wayland) {
+        // Activated where the desktop says the item is (as the AppIndicator extension does on a
+        // double click), the panel opens under that place, and the shortcut opens it there again.
+        const std::string names =
+            session_
+                ->run("gdbus", {"call", "--session", "--dest", "org.freedesktop.DBus", "--object-path",
+                                "/org/freedesktop/DBus", "--method", "org.freedesktop.DBus.ListNames"})
+                .output;
+        const std::size_t at = names.find("org.kde.StatusNotifierItem-");
+        ASSERT_NE(at, std::string::npos) << names;
+        const std::string item = names.substr(at, names.find('\'', at) - at);
+        const int iconX = 700;
+        for (const bool activated : {true, false}) {
+            SCOPED_TRACE(activated ? "activated" : "by the shortcut after");
+            if (activated)
+                session_->run("gdbus", {"call", "--session", "--dest", item, "--object-path",
+                                        "/StatusNotifierItem", "--method",
+                                        "org.kde.StatusNotifierItem.Activate", std::to_string(iconX), "12"});
+            else
+                session_->run(program, {"--hot-key", "togglePanel"});
+            std::optional<QRect> place;
+            ASSERT_TRUE(QTest::qWaitFor([&] { return (place = panelPlace(*session_)).has_value(); }, 15000))
+                << "the panel did not open";
+            EXPECT_LE(place->left(), iconX) << place->x() << "," << place->y();
+            EXPECT_GE(place->right(), iconX) << place->x() << "," << place->y();
+            EXPECT_LE(place->top(), 80) << place->x() << "," << place->y();
+            session_->screenshot(folder / (prefix + "panel-activated-" + (activated ? "1" : "2") + ".png"));
+            ASSERT_TRUE(session_->click(desktopX, desktopY));
+            EXPECT_TRUE(QTest::qWaitFor(
+                [&] { return !session_->showsXWindow("corvella", panelWidth, panelHeight); }, 5000));
+            QTest::qWait(600);
+        }
     }
     corvella->terminate();
     corvella->waitForExit();
