@@ -6,6 +6,7 @@
 #include "Host/Clock.h"
 #include "Host/DefaultApplications.h"
 #include "Host/DragMonitor.h"
+#include "Host/DragOffers.h"
 #include "Host/Executor.h"
 #include "Host/ExtendedAttributes.h"
 #include "Host/FileBookmarks.h"
@@ -81,6 +82,7 @@ struct Host {
     MemoryMonitor& memoryMonitor;
     DefaultApplications& defaultApplications;
     FilePromises& filePromises;
+    DragOffers& dragOffers;
     // Every way work leaves the main thread.
     Executor& executor;
 };

@@ -56,6 +56,14 @@ public:
     // The scheme of the bar the desktop shows StatusNotifierItems on, where the desktop keeps it
     // whatever the user's light or dark choice; none where the bar follows that choice.
     virtual std::optional<ColorScheme> statusBarScheme() = 0;
+    // Whether the desktop opens a StatusNotifierItem's menu on a plain click and leaves activating
+    // the item to a double click (GNOME with its AppIndicator extension); elsewhere a click
+    // activates the item and a right click opens its menu.
+    virtual bool clickOpensItemMenu() = 0;
+    // Whether the pointer's place can be read wherever the pointer is (an X11 session). Under
+    // Wayland the X server learns it only while the pointer is over one of its own windows, so a
+    // place read there is stale.
+    virtual bool readsPointerEverywhere() = 0;
 };
 
 } // namespace corvella::host

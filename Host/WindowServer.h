@@ -68,6 +68,9 @@ public:
     // time it is shown anew, as a window manager forgets it when the window is hidden. Fails when
     // there is no window system to ask, or no such window.
     virtual Done<std::error_code> showOnAllDesktops(std::uint64_t window) = 0;
+    // Whether the program's windows may be see-through on this display: a compositing manager
+    // draws them over what is below. Where none runs, a see-through window shows as black.
+    virtual bool composesSeeThroughWindows() const { return false; }
 };
 
 } // namespace corvella::host

@@ -117,8 +117,8 @@ namespace {
 // folders of user units and autostart entries.
 LeftoverPlaces::Folders sessionPlaces(const std::string& home) {
     const auto base = host::xdgBaseDirectories();
-    LeftoverPlaces::Folders places{home, base.data.string(), base.config.string(), base.cache.string(),
-                                   base.state.string(), {}};
+    LeftoverPlaces::Folders places{
+        home, base.data.string(), base.config.string(), base.cache.string(), base.state.string(), {}};
     const auto session = host::sessionFolders();
     places.systemUnitFolders = session.userUnitFolders;
     places.systemAutostartFolders = session.autostartFolders;
@@ -127,8 +127,8 @@ LeftoverPlaces::Folders sessionPlaces(const std::string& home) {
     // Listed here too when the session's data directories leave them out.
     for (const auto& exports : {base.data / "flatpak/exports/share/applications",
                                 std::filesystem::path("/var/lib/flatpak/exports/share/applications")}) {
-        if (std::find(places.desktopEntryFolders.begin(), places.desktopEntryFolders.end(), exports.string()) ==
-            places.desktopEntryFolders.end())
+        if (std::find(places.desktopEntryFolders.begin(), places.desktopEntryFolders.end(),
+                      exports.string()) == places.desktopEntryFolders.end())
             places.desktopEntryFolders.push_back(exports.string());
     }
     return places;
@@ -659,7 +659,8 @@ DropZoneController& AppComposition::dropZone() {
                                                          .fileOperations = host_.fileOperations,
                                                          .executor = host_.executor,
                                                          .paths = host_.paths,
-                                                         .windowServer = host_.windowServer});
+                                                         .windowServer = host_.windowServer,
+                                                         .dragOffers = &host_.dragOffers});
         // Files the shelf hands on go to the extraction queue from the start; conversion joins
         // when it is made.
         ShelfItemMenu::Targets targets;
@@ -804,7 +805,8 @@ QuickConvertController& AppComposition::quickConvert() {
 
 host::AppBundles& AppComposition::appBundles() {
     return appBundles_.get([this] {
-        return new host::LinuxAppBundles(host_.log, AppRemovalWatcher::roots(host_.paths.homeDirectory().string()));
+        return new host::LinuxAppBundles(host_.log,
+                                         AppRemovalWatcher::roots(host_.paths.homeDirectory().string()));
     });
 }
 
@@ -962,6 +964,7 @@ SettingsDependencies AppComposition::settingsDependencies() {
         [this] { ThemePreference::apply(host_.userDefaults, host_.appearance); },
         [] { AppLocale::installTranslator(); },
         &statusBar(),
+        &host_.systemReadings,
     };
 }
 
@@ -983,12 +986,12 @@ QWidget* AppComposition::makePage(SidebarSection section) {
             new ToolsView({settingsViewModel(), colorPicker(), permissions(), hotKeys(), host_.mainQueue,
                            host_.workspace, ExtractSection::systemDefaults(host_)});
         tools->setIdleQuitAvailable(idleQuit().isAvailable());
+        tools->setDropZoneSeesDrags(host_.dragMonitor.isAvailable());
         return tools;
     }
     case SidebarSection::system:
         return new SystemView({systemViewModel(), host_.clock, host_.mainQueue, host_.processSignals,
-                               host_.processTable, host_.processes.ownProcessId(),
-                               databaseQueue()});
+                               host_.processTable, host_.processes.ownProcessId(), databaseQueue()});
     case SidebarSection::cleanup:
         return new CleanupView(
             cleanupViewModel(), host_.paths.homeDirectory().string(),

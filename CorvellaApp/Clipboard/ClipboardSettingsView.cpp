@@ -8,6 +8,7 @@
 #include "CorvellaApp/Widgets/ExcludedAppsList.h"
 #include "CorvellaApp/Widgets/PluralCount.h"
 #include "Host/KeyboardEvents.h"
+#include "Host/Workspace.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -77,10 +78,11 @@ ClipboardSettingsView::ClipboardSettingsView(ClipboardStore& store, HotKeyManage
     pasteToggle_->setObjectName(QStringLiteral("clipboardPasteToggle"));
     historyLayout->addWidget(pasteToggle_);
     if (store_.keyboardEvents().reachesOnlyX11Windows()) {
-        auto* note = makeCaptionLabel(tr("On Wayland the paste keystroke reaches only apps that run on X11 "
-                                         "(Xwayland). Other apps get the chosen item on the clipboard; paste it "
-                                         "there with Ctrl+V."),
-                                      history);
+        auto* note =
+            makeCaptionLabel(tr("On Wayland the paste keystroke reaches only apps that run on X11 "
+                                "(Xwayland). Other apps get the chosen item on the clipboard; paste it "
+                                "there with Ctrl+V."),
+                             history);
         note->setObjectName(QStringLiteral("clipboardPasteWaylandNote"));
         historyLayout->addWidget(note);
     }
@@ -135,6 +137,15 @@ ClipboardSettingsView::ClipboardSettingsView(ClipboardStore& store, HotKeyManage
         },
         apps);
     appsLayout->addWidget(excluded_);
+    // Where other applications' windows cannot be seen, neither can the one a copy is made in.
+    if (store_.workspace().runningApplicationsReach() != host::RunningApplicationsReach::all) {
+        auto* unknown =
+            makeCaptionLabel(tr("This desktop doesn't tell Corvella which app a copy comes from, so "
+                                "copies made in the apps listed here may be recorded all the same."),
+                             apps);
+        unknown->setObjectName(QStringLiteral("clipboardExcludedUnknownNote"));
+        appsLayout->addWidget(unknown);
+    }
     appsLayout->addWidget(makeCaptionLabel(
         tr("Copies that password managers mark as concealed are never recorded, from any app."), apps));
     layout->addWidget(apps);

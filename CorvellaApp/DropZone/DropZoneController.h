@@ -5,6 +5,7 @@
 #include "CorvellaCore/DropZone/DropZoneGeometry.h"
 #include "CorvellaCore/DropZone/ShakeDetector.h"
 #include "Host/DragMonitor.h"
+#include "Host/DragOffers.h"
 #include "Host/FileBookmarks.h"
 #include "Host/FilePromises.h"
 #include "Host/Lifetime.h"
@@ -25,7 +26,6 @@
 
 class QMenu;
 class QMimeData;
-
 
 namespace corvella {
 
@@ -75,6 +75,9 @@ public:
         std::function<bool(const QUrl&)> openUrl = {};
         // Makes the panel at its first showing; the drop zone panel when absent.
         std::function<QWidget*(DropZoneController&)> makePanel = {};
+        // Answers receivers of the shelf's drags that read the data at moments the toolkit turns
+        // away; only the toolkit answers when absent.
+        host::DragOffers* dragOffers = nullptr;
     };
 
     // The types that make a drag one the shelf can take: URI lists (files and links), Mozilla URLs,
@@ -110,6 +113,11 @@ public:
     host::Log& log() const { return log_; }
     host::Paths& paths() const { return dependencies_.paths; }
     host::WindowServer& windowServer() const { return dependencies_.windowServer; }
+    // Offers `data` to the receivers of a drag of the shelf's while the subscription lasts.
+    host::Subscription offerDragData(host::DragOffers::Data data) const {
+        return dependencies_.dragOffers ? dependencies_.dragOffers->offer(std::move(data))
+                                        : host::Subscription();
+    }
 
     // Takes what was dropped onto the panel; true when something was taken.
     bool accept(const QMimeData& data);

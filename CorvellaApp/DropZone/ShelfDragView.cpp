@@ -54,28 +54,75 @@ ShelfDragView::ShelfDragView(DropZoneController& controller, QWidget* parent)
     setAccessibleDescription(QString());
 }
 
-std::unique_ptr<QMimeData> ShelfDragView::mimeData(const std::vector<ShelfItem>& items) {
-    auto data = std::make_unique<QMimeData>();
+namespace {
+
+// The items as URLs and texts, links that are not URLs left out.
+struct Parts {
     QList<QUrl> urls;
     QStringList texts;
+    bool onlyFiles = true;
+};
+
+Parts partsOf(const std::vector<ShelfItem>& items) {
+    Parts parts;
     for (const ShelfItem& item : items) {
+        parts.onlyFiles = parts.onlyFiles && item.kind == ShelfItem::Kind::file;
         switch (item.kind) {
         case ShelfItem::Kind::file:
-            urls.push_back(QUrl::fromLocalFile(QString::fromStdString(item.text)));
+            parts.urls.push_back(QUrl::fromLocalFile(QString::fromStdString(item.text)));
             break;
         case ShelfItem::Kind::link:
             if (const QUrl url = linkUrl(item); url.isValid())
-                urls.push_back(url);
+                parts.urls.push_back(url);
             break;
         case ShelfItem::Kind::text:
-            texts.push_back(QString::fromStdString(item.text));
+            parts.texts.push_back(QString::fromStdString(item.text));
             break;
         }
     }
-    if (!urls.isEmpty())
-        data->setUrls(urls);
-    if (!texts.isEmpty())
-        data->setText(texts.join(QLatin1Char('\n')));
+    return parts;
+}
+
+constexpr const char* copiedFilesType = "x-special/gnome-copied-files";
+
+// GNOME's list of copied files: the operation, then one URI a line.
+QByteArray copiedFiles(const QList<QUrl>& urls) {
+    QByteArray list("copy");
+    for (const QUrl& url : urls)
+        list += '\n' + url.toEncoded();
+    return list;
+}
+
+} // namespace
+
+std::unique_ptr<QMimeData> ShelfDragView::mimeData(const std::vector<ShelfItem>& items) {
+    auto data = std::make_unique<QMimeData>();
+    const Parts parts = partsOf(items);
+    if (!parts.urls.isEmpty())
+        data->setUrls(parts.urls);
+    if (!parts.urls.isEmpty() && parts.onlyFiles)
+        data->setData(QString::fromLatin1(copiedFilesType), copiedFiles(parts.urls));
+    if (!parts.texts.isEmpty())
+        data->setText(parts.texts.join(QLatin1Char('\n')));
+    return data;
+}
+
+host::DragOffers::Data ShelfDragView::offeredData(const std::vector<ShelfItem>& items) {
+    host::DragOffers::Data data;
+    const Parts parts = partsOf(items);
+    if (!parts.urls.isEmpty()) {
+        QByteArray list;
+        for (const QUrl& url : parts.urls)
+            list += url.toEncoded() + "\r\n";
+        data.emplace("text/uri-list", list.toStdString());
+        if (parts.onlyFiles)
+            data.emplace(copiedFilesType, copiedFiles(parts.urls).toStdString());
+    }
+    if (!parts.texts.isEmpty()) {
+        const std::string text = parts.texts.join(QLatin1Char('\n')).toStdString();
+        for (const char* type : {"text/plain;charset=utf-8", "UTF8_STRING"})
+            data.emplace(type, text);
+    }
     return data;
 }
 
@@ -120,6 +167,9 @@ QDrag* ShelfDragView::makeDrag() {
     // The same data whatever the receiver makes of it: a move carries what a copy does.
     auto* drag = new QDrag(this);
     drag->setMimeData(mimeData(dragged).release());
+    // Answered for as long as the drag's data is kept for a receiver that reads it late.
+    auto offered = std::make_shared<host::Subscription>(controller_.offerDragData(offeredData(dragged)));
+    QObject::connect(drag, &QObject::destroyed, [offered] { offered->reset(); });
     drag->setPixmap(pixmap);
     drag->setHotSpot(QPoint(24, 24));
     return drag;
@@ -148,11 +198,12 @@ void ShelfDragView::dragEnded(QDrag* drag, Qt::DropAction action) {
 }
 
 Qt::DropActions ShelfDragView::offeredActions(const std::vector<ShelfItem>& items,
-                                               Qt::KeyboardModifiers modifiers) {
+                                              Qt::KeyboardModifiers modifiers) {
     Qt::DropActions actions = Qt::CopyAction;
-    const bool allFiles = !items.empty() && std::all_of(items.begin(), items.end(), [](const ShelfItem& item) {
-        return item.kind == ShelfItem::Kind::file;
-    });
+    const bool allFiles =
+        !items.empty() && std::all_of(items.begin(), items.end(), [](const ShelfItem& item) {
+            return item.kind == ShelfItem::Kind::file;
+        });
     if (allFiles)
         actions |= Qt::LinkAction;
     if (modifiers & Qt::ShiftModifier)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CorvellaCore/DropZone/ShelfItem.h"
+#include "Host/DragOffers.h"
 
 #include <QPoint>
 #include <QWidget>
@@ -29,10 +30,16 @@ public:
 
     // The data a drag of these items carries; links that are not URLs are left out.
     static std::unique_ptr<QMimeData> mimeData(const std::vector<ShelfItem>& items);
+    // What file managers read of it, answered to them at whatever moment they ask: the files and
+    // links as a URI list ("text/uri-list", file:// URIs, each line ended by CRLF), files alone also
+    // as GNOME's list of copied files ("x-special/gnome-copied-files": "copy", then one URI a
+    // line), and texts as UTF-8 text.
+    static host::DragOffers::Data offeredData(const std::vector<ShelfItem>& items);
     // What a drag of `items` offers its receiver: a copy, and a link where every item is a file.
     // The move only when Shift was held as the drag began: a receiver on the same volume, a file
     // manager above all, would otherwise take the move and carry the user's own file away.
-    static Qt::DropActions offeredActions(const std::vector<ShelfItem>& items, Qt::KeyboardModifiers modifiers);
+    static Qt::DropActions offeredActions(const std::vector<ShelfItem>& items,
+                                          Qt::KeyboardModifiers modifiers);
     // After a drag out: a move takes the items off the shelf; anything else follows the files.
     void finishDrag(Qt::DropAction action);
     // The drag of this view's items (links that are not URLs left out); none when nothing is left.

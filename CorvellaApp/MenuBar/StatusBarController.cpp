@@ -9,6 +9,7 @@
 #include "CorvellaApp/Platform/StageManager.h"
 #include "CorvellaApp/Shortcuts/HotKeyManager.h"
 #include "CorvellaApp/System/MenuBarStatsViewModel.h"
+#include "CorvellaApp/Widgets/DesktopClickCatcher.h"
 #include "CorvellaApp/Widgets/MenuBarPanel.h"
 #include "CorvellaCore/MenuBar/PanelPlacement.h"
 #include "Host/Host.h"
@@ -133,6 +134,12 @@ void StatusBarController::start() {
 
 bool StatusBarController::hasStatusArea() const {
     return statusItem_ && statusItem_->isHostAvailable();
+}
+
+bool StatusBarController::clickOpensMenu() const {
+    // Also before the desktop shows the item at all (GNOME without its extension): what a click will
+    // do once it does. An icon in an X11 tray always opens the panel on a click.
+    return dependencies_.systemTray.clickOpensItemMenu() && !(statusItem_ && statusItem_->isInX11Tray());
 }
 
 void StatusBarController::statusItemLeftClicked() {
@@ -329,6 +336,12 @@ void StatusBarController::openPanel() {
     call(features_.refreshClipboard);
     takeWindowInFront();
     keyboardReturn_.remember();
+    if (dependencies_.windowServer.composesSeeThroughWindows()) {
+        if (!desktopClickCatcher_)
+            desktopClickCatcher_ =
+                std::make_unique<DesktopClickCatcher>(lifetime_.guard([this] { closePanel(); }));
+        desktopClickCatcher_->cover();
+    }
     // The panel takes the keyboard; on this desktop that activates the application.
     panel->show();
     panel->raise();
@@ -350,6 +363,8 @@ void StatusBarController::closePanel() {
     // Taken first: hiding the panel deactivates it, which comes back here.
     KeyboardReturn keyboardReturn = keyboardReturn_.take();
     panel_->hide();
+    if (desktopClickCatcher_)
+        desktopClickCatcher_->hide();
     // A choice made in the panel (an item to paste) is for the window that had the keyboard before.
     keyboardReturn.giveBack();
     if (statusItem_)

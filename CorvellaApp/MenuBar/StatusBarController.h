@@ -34,6 +34,7 @@ class UserDefaults;
 class WindowServer;
 } // namespace host
 
+class DesktopClickCatcher;
 class HotKeyManager;
 class KeepAwakeController;
 class MenuBarPanel;
@@ -140,8 +141,14 @@ public:
     // Whether the desktop shows the status item now: it has a status area for it. False before
     // start().
     bool hasStatusArea() const;
+    // Whether a click on the item opens its menu rather than the panel (the panel then opens on a
+    // double click), as the desktop decides; also while the desktop shows no status icons yet.
+    bool clickOpensMenu() const;
     // The panel, absent before its first opening.
     MenuBarPanel* panel() const { return panel_; }
+    // The see-through window over the empty desktop that closes the panel when clicked; absent
+    // before the panel first opened where see-through windows are drawn, and always elsewhere.
+    DesktopClickCatcher* desktopClickCatcher() const { return desktopClickCatcher_.get(); }
     // The menu the status item opens on a right click.
     QMenu* menu() const { return menu_.get(); }
     // What the icon showed at its last drawing; none before the first.
@@ -186,6 +193,9 @@ private:
     std::unique_ptr<HotKeyManager> hotKeys_;
     std::unique_ptr<QMenu> menu_;
     MenuBarPanel* panel_ = nullptr;
+    // A click on the empty desktop gives no window the keyboard, so the panel is not deactivated by
+    // it: this window below all others takes such clicks while the panel is open.
+    std::unique_ptr<DesktopClickCatcher> desktopClickCatcher_;
     // The window that had the keyboard before the panel opened.
     KeyboardReturn keyboardReturn_;
     // Pins or unpins the window that was in front when the panel or the menu last opened.

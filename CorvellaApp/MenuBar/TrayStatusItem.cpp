@@ -11,9 +11,11 @@
 #include <QApplication>
 #include <QCursor>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QMenu>
 #include <QPixmap>
+#include <QScreen>
 #include <QSystemTrayIcon>
 #include <QWidget>
 
@@ -92,8 +94,10 @@ TrayStatusItem::TrayStatusItem(Dependencies dependencies, std::filesystem::path 
         const auto found = exportedActions_.find(id);
         if (found == exportedActions_.end() || !found->second || !found->second->isEnabled())
             return;
-        // The panel, when chosen here, opens at the pointer, where the menu was.
-        activationPoint_.reset();
+        // The panel, when chosen here, opens at the pointer, where the menu was. Where the pointer
+        // cannot be read (Wayland), the place of the last activation is the item's still.
+        if (systemTray_.readsPointerEverywhere())
+            activationPoint_.reset();
         // After the desktop has had its answer.
         mainQueue_.post([action = found->second] {
             if (action)
@@ -290,8 +294,17 @@ std::optional<QRect> TrayStatusItem::geometry() const {
     if (rect.isValid() && !rect.isEmpty())
         return rect;
     // A StatusNotifierItem's place is the desktop's secret: where it said the item was activated,
-    // else the pointer, where the click that opens the panel was made.
-    return QRect(activationPoint_.value_or(QCursor::pos()), QSize(1, 1));
+    // else the pointer, where the click that opens the panel was made. Where the pointer cannot be
+    // read either (Wayland, over the desktop's own windows), the top right of the main screen,
+    // where the desktops keep their status areas.
+    if (activationPoint_)
+        return QRect(*activationPoint_, QSize(1, 1));
+    if (systemTray_.readsPointerEverywhere())
+        return QRect(QCursor::pos(), QSize(1, 1));
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return std::nullopt;
+    return QRect(screen->geometry().topRight(), QSize(1, 1));
 }
 
 int TrayStatusItem::iconHeight() const {

@@ -1161,6 +1161,10 @@
         <source>Corvella keeps the key of the clipboard history in your desktop&apos;s keyring, so your desktop may ask you for the keyring password.</source>
         <translation>Corvella giữ khoá của lịch sử bảng tạm trong vòng khoá của hệ thống, nên hệ thống có thể hỏi bạn mật khẩu của vòng khoá.</translation>
     </message>
+    <message>
+        <source>This desktop doesn&apos;t tell Corvella which app a copy comes from, so copies made in the apps listed here may be recorded all the same.</source>
+        <translation>Màn hình nền này không cho Corvella biết bản sao đến từ ứng dụng nào, nên các bản sao từ những ứng dụng trong danh sách này vẫn có thể được ghi lại.</translation>
+    </message>
 </context>
 <context>
     <name>corvella::ClipboardStore</name>
@@ -2212,16 +2216,20 @@
         <translation>Thứ tự các thẻ</translation>
     </message>
     <message>
-        <source>Right-click the icon for a short menu. In the panel, Ctrl+1 to Ctrl+5 switch tabs and Esc closes it.</source>
-        <translation>Nhấp chuột phải vào biểu tượng để mở menu ngắn. Trong bảng điều khiển, Ctrl+1 đến Ctrl+5 chuyển thẻ và Esc đóng bảng.</translation>
-    </message>
-    <message>
         <source>Move up</source>
         <translation>Chuyển lên</translation>
     </message>
     <message>
         <source>Move down</source>
         <translation>Chuyển xuống</translation>
+    </message>
+    <message>
+        <source>Click the icon for a short menu; double-click it, or choose Open Panel in the menu, to open the panel. In the panel, Ctrl+1 to Ctrl+5 switch tabs and Esc closes it.</source>
+        <translation>Nhấp vào biểu tượng để mở menu ngắn; nhấp đúp vào biểu tượng, hoặc chọn Mở bảng điều khiển trong menu, để mở bảng điều khiển. Trong bảng điều khiển, Ctrl+1 đến Ctrl+5 chuyển thẻ và Esc đóng bảng.</translation>
+    </message>
+    <message>
+        <source>Click the icon to open the panel; right-click it for a short menu. In the panel, Ctrl+1 to Ctrl+5 switch tabs and Esc closes it.</source>
+        <translation>Nhấp vào biểu tượng để mở bảng điều khiển; nhấp chuột phải để mở menu ngắn. Trong bảng điều khiển, Ctrl+1 đến Ctrl+5 chuyển thẻ và Esc đóng bảng.</translation>
     </message>
 </context>
 <context>
@@ -2840,6 +2848,14 @@
         <source>0 = %1</source>
         <translation>0 = %1</translation>
     </message>
+    <message>
+        <source>This computer reports no temperature.</source>
+        <translation>Máy tính này không báo nhiệt độ.</translation>
+    </message>
+    <message>
+        <source>This computer has no battery.</source>
+        <translation>Máy tính này không có pin.</translation>
+    </message>
 </context>
 <context>
     <name>corvella::SystemHistoryCard</name>
@@ -3006,6 +3022,10 @@
     <message>
         <source>This desktop doesn&apos;t tell Corvella which app is in front, so unused apps aren&apos;t quit here.</source>
         <translation>Màn hình nền này không cho Corvella biết ứng dụng nào đang ở phía trước, nên các ứng dụng không dùng sẽ không bị thoát ở đây.</translation>
+    </message>
+    <message>
+        <source>Under Wayland, without Corvella&apos;s GNOME Shell extension, Corvella doesn&apos;t see drags in other apps, so shaking a file or taking it to the top edge doesn&apos;t show the shelf. The shortcut and the panel&apos;s Show button do.</source>
+        <translation>Trên Wayland, khi không có tiện ích mở rộng GNOME Shell của Corvella, Corvella không thấy các thao tác kéo trong ứng dụng khác, nên lắc tệp hay kéo tệp lên cạnh trên không hiện kệ. Phím tắt và nút Hiện trong bảng điều khiển vẫn hiện kệ.</translation>
     </message>
 </context>
 <context>

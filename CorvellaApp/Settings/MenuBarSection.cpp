@@ -63,11 +63,9 @@ MenuBarSection::MenuBarSection(SettingsDependencies& dependencies, QWidget* pare
     tabRows_->setSpacing(4);
     form->addRow(tr("Tab order"), tabOrder_);
 
-    auto* note = makeCaptionLabel(tr("Right-click the icon for a short menu. In the panel, Ctrl+1 "
-                                     "to Ctrl+5 switch tabs and Esc closes it."),
-                                  this);
-    note->setObjectName(QStringLiteral("settingsMenuBarNote"));
-    form->addRow(note);
+    note_ = makeCaptionLabel(QString(), this);
+    note_->setObjectName(QStringLiteral("settingsMenuBarNote"));
+    form->addRow(note_);
     noStatusArea_ = makeCaptionLabel(
         tr("This desktop shows no status icons, so the icon is not shown. GNOME shows them once the "
            "AppIndicator extension is turned on (package gnome-shell-extension-appindicator). The "
@@ -91,6 +89,14 @@ MenuBarSection::MenuBarSection(SettingsDependencies& dependencies, QWidget* pare
 
 void MenuBarSection::renderStatusArea() {
     noStatusArea_->setVisible(dependencies_.statusBar && !dependencies_.statusBar->hasStatusArea());
+    // What a click on the icon does is the desktop's choice.
+    note_->setText(
+        dependencies_.statusBar && dependencies_.statusBar->clickOpensMenu()
+            ? tr("Click the icon for a short menu; double-click it, or choose Open Panel in the "
+                 "menu, to open the panel. In the panel, Ctrl+1 to Ctrl+5 switch tabs and Esc "
+                 "closes it.")
+            : tr("Click the icon to open the panel; right-click it for a short menu. In the panel, "
+                 "Ctrl+1 to Ctrl+5 switch tabs and Esc closes it."));
 }
 
 void MenuBarSection::renderIconMode() {

@@ -32,6 +32,7 @@ private:
     QComboBox* iconMode_;
     QWidget* tabOrder_;
     QVBoxLayout* tabRows_;
+    QLabel* note_;
     QLabel* noStatusArea_;
 };
 

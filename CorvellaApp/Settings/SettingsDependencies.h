@@ -14,6 +14,7 @@ namespace host {
 class Clock;
 class LoginItems;
 class MainQueue;
+class SystemReadings;
 class UserDefaults;
 } // namespace host
 
@@ -54,6 +55,9 @@ struct SettingsDependencies {
     // The status item's controller, which tells whether the desktop shows status icons; absent:
     // nothing is said about it.
     StatusBarController* statusBar = nullptr;
+    // The machine's readings, which tell the alerts this computer cannot give (no temperature
+    // sensor, no battery); absent: every alert is offered.
+    const host::SystemReadings* readings = nullptr;
 };
 
 } // namespace corvella

@@ -6,6 +6,7 @@
 #include "CorvellaApp/Shell/SettingsViewModel.h"
 #include "CorvellaApp/Widgets/CaptionLabel.h"
 #include "CorvellaApp/Widgets/SettingsRowParts.h"
+#include "Host/SystemReadings.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -25,6 +26,14 @@ SystemAlertsSection::SystemAlertsSection(SettingsDependencies& dependencies, QWi
     rows_.push_back(addThresholdRow("settingsBatteryAlert", tr("Low battery alert"),
                                     &AppSettings::batteryLowAlertThresholdPercent, 0, 100, 1,
                                     QStringLiteral("%"), tr("off")));
+    // An alert whose reading this computer does not give could never come: it is shown off, with
+    // the reason. What was set is kept for a computer that has the reading.
+    if (const host::SystemReadings* readings = dependencies_.readings) {
+        if (!readings->processorTemperature())
+            markUnavailable(rows_[0], tr("This computer reports no temperature."));
+        if (!readings->battery())
+            markUnavailable(rows_[1], tr("This computer has no battery."));
+    }
     memoryToggle_ = new QCheckBox(tr("Memory running short: name the heaviest apps not in use"), this);
     memoryToggle_->setObjectName(QStringLiteral("settingsMemoryPressureAlerts"));
     layout()->addWidget(memoryToggle_);
@@ -73,7 +82,18 @@ SystemAlertsSection::ThresholdRow SystemAlertsSection::addThresholdRow(const cha
         blockLayout->addWidget(zeroCaption);
     }
     layout()->addWidget(block);
-    return {field, numberField, stepper, zeroCaption};
+    return {field, numberField, stepper, zeroCaption, true};
+}
+
+void SystemAlertsSection::markUnavailable(ThresholdRow& row, const QString& reason) {
+    row.available = false;
+    QWidget* block = row.numberField->parentWidget();
+    for (QWidget* part : block->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        part->setEnabled(false);
+    auto* note = makeCaptionLabel(reason, block);
+    note->setObjectName(QStringLiteral("unavailableNote"));
+    note->setEnabled(true);
+    block->layout()->addWidget(note);
 }
 
 void SystemAlertsSection::render() {
@@ -82,7 +102,7 @@ void SystemAlertsSection::render() {
         row.numberField->valueChanged();
         row.stepper->refresh();
         if (row.zeroCaption)
-            row.zeroCaption->setHidden(settings.*row.field != 0);
+            row.zeroCaption->setHidden(!row.available || settings.*row.field != 0);
     }
     memoryToggle_->setChecked(settings.memoryPressureAlerts);
 }

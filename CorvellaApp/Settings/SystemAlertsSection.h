@@ -18,7 +18,8 @@ struct SettingsDependencies;
 
 // The "System Alerts" section: the temperature and battery thresholds of the scheduler's alerts, each
 // a number field and arrows over the same setting with "0 = off" under it while it is 0, and the
-// switch of the memory-pressure notices.
+// switch of the memory-pressure notices. A threshold whose reading this computer lacks is shown off,
+// saying so.
 class SystemAlertsSection : public QGroupBox {
     Q_OBJECT
 
@@ -33,12 +34,15 @@ private:
         NumberField* numberField;
         Stepper* stepper;
         QLabel* zeroCaption;
+        // False where this computer lacks the reading: the row is shown off, with the reason.
+        bool available = true;
     };
 
     // One threshold row: a title, the field, the unit, the arrows and the zero caption.
     ThresholdRow addThresholdRow(const char* name, const QString& title, Field field, std::int64_t lower,
                                  std::int64_t upper, std::int64_t step, const QString& suffix,
                                  const QString& zeroMeans);
+    void markUnavailable(ThresholdRow& row, const QString& reason);
     void render();
 
     SettingsDependencies& dependencies_;

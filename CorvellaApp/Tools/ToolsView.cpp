@@ -78,8 +78,8 @@ std::optional<int> ToolsView::optionIndex(const std::vector<Option>& options, st
 
 ToolsView::ToolsView(Dependencies dependencies, QWidget* parent)
     : QWidget(parent), viewModel_(dependencies.viewModel), colorPicker_(dependencies.colorPicker),
-      permissions_(dependencies.permissions), hotKeys_(dependencies.hotKeys), mainQueue_(dependencies.mainQueue),
-      workspace_(dependencies.workspace) {
+      permissions_(dependencies.permissions), hotKeys_(dependencies.hotKeys),
+      mainQueue_(dependencies.mainQueue), workspace_(dependencies.workspace) {
     setObjectName(QStringLiteral("toolsView"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -174,6 +174,9 @@ QGroupBox* ToolsView::makeDropZoneSection() {
     addRow(box, dropZoneTopEdge_);
     dropZoneTopEdgeNote_ = note("toolsDropZoneTopEdgeNote", box);
     addRow(box, dropZoneTopEdgeNote_);
+    dropZoneDragsUnseenNote_ = note("toolsDropZoneDragsUnseenNote", box);
+    dropZoneDragsUnseenNote_->setVisible(false);
+    addRow(box, dropZoneDragsUnseenNote_);
     addRow(box, recorderSlot(QT_TR_NOOP("Show or hide the Drop Zone"), HotKeyAction::dropZone, box));
     dropZoneNote_ = note("toolsDropZoneNote", box);
     addRow(box, dropZoneNote_);
@@ -219,13 +222,12 @@ QGroupBox* ToolsView::makeKeepAwakeAppsSection() {
 
 QGroupBox* ToolsView::makeQuitUnusedAppsSection() {
     QGroupBox* box = section("toolsQuitUnusedAppsSection", this);
-    idleQuitList_ = new IdleQuitList(workspace_, [this] { return viewModel_.settings().quitIdleApps; },
-                                     [this](const IdleQuitList::Rules& rules) {
-                                         viewModel_.update([&rules](AppSettings& settings) {
-                                             settings.quitIdleApps = rules;
-                                         });
-                                     },
-                                     box);
+    idleQuitList_ = new IdleQuitList(
+        workspace_, [this] { return viewModel_.settings().quitIdleApps; },
+        [this](const IdleQuitList::Rules& rules) {
+            viewModel_.update([&rules](AppSettings& settings) { settings.quitIdleApps = rules; });
+        },
+        box);
     idleQuitList_->setObjectName(QStringLiteral("toolsIdleQuitList"));
     addRow(box, idleQuitList_);
     quitUnusedAppsNote_ = note("toolsQuitUnusedAppsNote", box);
@@ -238,6 +240,10 @@ QGroupBox* ToolsView::makeQuitUnusedAppsSection() {
 
 void ToolsView::setIdleQuitAvailable(bool available) {
     idleQuitUnavailableNote_->setVisible(!available);
+}
+
+void ToolsView::setDropZoneSeesDrags(bool seen) {
+    dropZoneDragsUnseenNote_->setVisible(!seen);
 }
 
 QWidget* ToolsView::pickerRow(const char* name, QLabel*& label, QComboBox*& picker, QWidget* parent) {
@@ -291,12 +297,16 @@ void ToolsView::retranslate() {
     dropZoneTopEdge_->setText(tr("Drag a file to the middle of the screen's top edge"));
     dropZoneTopEdgeNote_->setText(
         tr("Every display works the same way: push the file against the middle of its top edge."));
+    dropZoneDragsUnseenNote_->setText(tr(
+        "Under Wayland, without Corvella's GNOME Shell extension, Corvella doesn't see drags in other apps, "
+        "so shaking a file or taking it to the top edge doesn't show the shelf. The shortcut and the "
+        "panel's Show button do."));
     // Dragging out follows the desktop's own rule: Shift turns a copy into a move.
-    dropZoneNote_->setText(
-        tr("A shelf above every window that holds files, pictures, links and text while you go to where they "
-           "belong. Drag an item out to copy it, or hold Shift to move it, as with any app's files in the file "
-           "manager; a moved item leaves the shelf. Files stay where they are until then, and the shelf empties "
-           "when Corvella quits."));
+    dropZoneNote_->setText(tr(
+        "A shelf above every window that holds files, pictures, links and text while you go to where they "
+        "belong. Drag an item out to copy it, or hold Shift to move it, as with any app's files in the file "
+        "manager; a moved item leaves the shelf. Files stay where they are until then, and the shelf empties "
+        "when Corvella quits."));
 
     keepAwakeSection_->setTitle(tr("Keep Awake"));
     sessionLengthLabel_->setText(tr("A session lasts"));
@@ -319,10 +329,10 @@ void ToolsView::retranslate() {
         tr("While one of these apps is open, the computer stays awake, with or without a session."));
 
     quitUnusedAppsSection_->setTitle(tr("Quit Unused Apps"));
-    quitUnusedAppsNote_->setText(
-        tr("When one of these apps hasn't been the app in front for its set time, Corvella quits it the normal "
-           "way, as the Dock does: an app with unsaved work asks you first, and Corvella never forces it. The "
-           "app in front is never quit."));
+    quitUnusedAppsNote_->setText(tr(
+        "When one of these apps hasn't been the app in front for its set time, Corvella quits it the normal "
+        "way, as the Dock does: an app with unsaved work asks you first, and Corvella never forces it. The "
+        "app in front is never quit."));
     idleQuitUnavailableNote_->setText(
         tr("This desktop doesn't tell Corvella which app is in front, so unused apps aren't quit here."));
 

@@ -32,7 +32,7 @@ class SettingsSource;
 namespace host {
 class MainQueue;
 class Workspace;
-}
+} // namespace host
 
 // The tools page of the main window: one scrolling column of sections that gather the settings of
 // the desktop tools (pinning windows on top, the color picker with its palettes and contrast
@@ -72,6 +72,9 @@ public:
 
     // Whether idle quitting can run on this desktop; when it cannot, its section says so.
     void setIdleQuitAvailable(bool available);
+    // Whether the drop zone sees drags in other applications, so that shaking a file or taking it
+    // to the top edge can show the shelf; when it cannot, its section says so beside those options.
+    void setDropZoneSeesDrags(bool seen);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -114,6 +117,7 @@ private:
     QCheckBox* dropZoneShake_;
     QCheckBox* dropZoneTopEdge_;
     QLabel* dropZoneTopEdgeNote_;
+    QLabel* dropZoneDragsUnseenNote_;
     QLabel* dropZoneNote_;
 
     QGroupBox* keepAwakeSection_;

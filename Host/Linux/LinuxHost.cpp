@@ -47,6 +47,7 @@ LinuxHost::LinuxHost()
             .memoryMonitor = memoryMonitor_,
             .defaultApplications = defaultApplications_,
             .filePromises = filePromises_,
+            .dragOffers = dragOffers_,
             .executor = executor_} {
     // In the order the launch needs them: the session bus (the theme), the check for a reachable
     // display (the permissions, the first feature), the shortcuts, the switcher's keyboard, the drag

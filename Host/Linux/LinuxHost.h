@@ -35,6 +35,7 @@
 #include "Host/Linux/Processes/LinuxProcesses.h"
 #include "Host/Linux/X11/LinuxAccessibility.h"
 #include "Host/Linux/X11/LinuxDragMonitor.h"
+#include "Host/Linux/X11/LinuxDragOffers.h"
 #include "Host/Linux/X11/LinuxKeyboardEvents.h"
 #include "Host/Linux/X11/LinuxKeyboardTap.h"
 #include "Host/Linux/X11/LinuxMouseTap.h"
@@ -108,6 +109,7 @@ private:
     LinuxMemoryMonitor memoryMonitor_;
     LinuxDefaultApplications defaultApplications_;
     LinuxFilePromises filePromises_;
+    LinuxDragOffers dragOffers_;
     // Shut down first thing in the destructor: no work outlives the services it may use.
     LinuxExecutor executor_{log_};
     Host host_;

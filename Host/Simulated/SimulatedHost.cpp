@@ -40,6 +40,7 @@ SimulatedHost::SimulatedHost(const std::filesystem::path& root)
                          .memoryMonitor = memoryMonitor,
                          .defaultApplications = defaultApplications,
                          .filePromises = filePromises,
+                         .dragOffers = dragOffers,
                          .executor = executor} {}
 
 } // namespace corvella::host

@@ -9,6 +9,7 @@
 #include "Host/Simulated/SimulatedDefaultApplications.h"
 #include "Host/Simulated/SimulatedDesktop.h"
 #include "Host/Simulated/SimulatedDragMonitor.h"
+#include "Host/Simulated/SimulatedDragOffers.h"
 #include "Host/Simulated/SimulatedExecutor.h"
 #include "Host/Simulated/SimulatedExtendedAttributes.h"
 #include "Host/Simulated/SimulatedFileBookmarks.h"
@@ -94,6 +95,7 @@ public:
     SimulatedMemoryMonitor memoryMonitor;
     SimulatedDefaultApplications defaultApplications;
     SimulatedFilePromises filePromises;
+    SimulatedDragOffers dragOffers;
     // Last, so it goes first: no work outlives the services it may use.
     SimulatedExecutor executor{log, mainQueue};
 

@@ -31,6 +31,8 @@ public:
         return trayStarted_.add(std::move(started));
     }
     std::optional<ColorScheme> statusBarScheme() override { return barScheme; }
+    bool clickOpensItemMenu() override { return clickOpensMenu; }
+    bool readsPointerEverywhere() override { return pointerEverywhere; }
 
     // A tray starts: it runs from now on and its observers hear of it.
     void startTray() {
@@ -45,6 +47,8 @@ public:
     std::map<std::uint64_t, TrayColor> backgrounds;
     bool trayRuns = false;
     std::optional<ColorScheme> barScheme;
+    bool clickOpensMenu = false;
+    bool pointerEverywhere = true;
 
 private:
     ObserverList<> trayStarted_;

@@ -28,6 +28,7 @@ public:
                                  const std::array<std::uint8_t, 248>& record) override;
     std::int32_t responsiblePid(std::int32_t pid) override;
     Done<std::error_code> showOnAllDesktops(std::uint64_t window) override;
+    bool composesSeeThroughWindows() const override { return seeThrough; }
 
     std::set<Function> missing;
     std::int32_t connection = 7;
@@ -38,6 +39,8 @@ public:
     std::map<std::uint32_t, std::optional<PropertyValue>> spacesAnswers;
     // Whether the window list can be read at all.
     bool windowListAvailable = true;
+    // Whether a compositing manager draws see-through windows.
+    bool seeThrough = false;
     // The windows put on every desktop, one entry per request, in order.
     std::vector<std::uint64_t> onAllDesktopsRequests;
     // Every event record posted, in order, with the process it went to.

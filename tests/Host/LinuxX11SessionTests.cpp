@@ -252,3 +252,64 @@ TEST(LinuxX11SessionTest, ReachableWhileTheServerIsThereAndNotAfter) {
     EXPECT_TRUE(test::waitFor([] { return !host::isReachableX11Session(); }, 5000));
     EXPECT_FALSE(host::isReachableX11Session());
 }
+
+// A window that draws its own frame keeps margins around itself for its shadow, and names them
+// (_GTK_FRAME_EXTENTS): its picture is the window inside them, never the empty margins, which the
+// picture would otherwise show as a thick black frame. Margins that would leave nothing are no
+// margins.
+TEST(LinuxWindowPicturesTest, APictureLeavesOutTheMarginsAWindowKeepsForItsShadow) {
+    test::PrivateXServer server;
+    if (server.name().empty())
+        GTEST_SKIP() << "Xvfb is not installed or did not start";
+    const Session session(server.name(), std::nullopt, std::nullopt);
+    test::WindowManagerStandIn manager(server.name());
+    ASSERT_TRUE(manager.ok());
+    Display* display = manager.display();
+    const int screen = DefaultScreen(display);
+    const unsigned long red = 0xFF0000;
+    std::optional<WindowSize> asked;
+    const auto pictureSize = [&asked](WindowSize size) {
+        asked = size;
+        return std::optional<WindowPixels::PixelSize>(
+            WindowPixels::PixelSize{static_cast<int>(size.width), static_cast<int>(size.height)});
+    };
+    const struct {
+        std::vector<long> extents; // none: the property is not set
+        int x, y, width, height;   // the part of the 120x100 window the picture shows
+    } cases[] = {
+        {{}, 0, 0, 120, 100},
+        {{10, 14, 6, 20}, 10, 6, 96, 74},
+        {{60, 60, 0, 0}, 0, 0, 120, 100},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.extents.size());
+        // Black margins around a red inside, as a shadow that is not drawn shows.
+        const Window window = XCreateSimpleWindow(display, RootWindow(display, screen), 0, 0, 120, 100, 0, 0,
+                                                  BlackPixel(display, screen));
+        const Window inside = XCreateSimpleWindow(display, window, c.x, c.y, static_cast<unsigned>(c.width),
+                                                  static_cast<unsigned>(c.height), 0, 0, red);
+        if (!c.extents.empty())
+            XChangeProperty(display, window, XInternAtom(display, "_GTK_FRAME_EXTENTS", False), XA_CARDINAL,
+                            32, PropModeReplace, reinterpret_cast<const unsigned char*>(c.extents.data()), 4);
+        XMapWindow(display, inside);
+        XMapWindow(display, window);
+        XSync(display, False);
+        asked.reset();
+        std::optional<host::WindowPicture> picture;
+        ASSERT_TRUE(test::waitFor([&] {
+            picture = host::LinuxWindowPictures::capture(static_cast<std::uint32_t>(window), pictureSize);
+            return picture && !picture->bgra.empty() && picture->bgra[2] == 0xFF;
+        })) << "the picture does not start inside the margins";
+        ASSERT_TRUE(asked);
+        EXPECT_EQ(asked->width, c.width);
+        EXPECT_EQ(asked->height, c.height);
+        ASSERT_EQ(picture->width, c.width);
+        ASSERT_EQ(picture->height, c.height);
+        int notRed = 0;
+        for (std::size_t i = 0; i + 3 < picture->bgra.size(); i += 4)
+            notRed += picture->bgra[i] != 0 || picture->bgra[i + 1] != 0 || picture->bgra[i + 2] != 0xFF;
+        EXPECT_EQ(notRed, 0);
+        XDestroyWindow(display, window);
+        XSync(display, False);
+    }
+}

@@ -15,9 +15,14 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <thread>
+#include <utility>
+#include <vector>
 
 namespace corvella::test {
 
@@ -369,6 +374,64 @@ bool GnomeShellSession::click(int x, int y, int button, int count) {
         return done;
     }
     return xTestClick(x, y, button, count);
+}
+
+bool GnomeShellSession::drag(int fromX, int fromY, int toX, int toY) {
+    const auto inside = [this](int x, int y) {
+        return x >= 0 && y >= 0 && x < screenWidth() && y < screenHeight();
+    };
+    if (!inside(fromX, fromY) || !inside(toX, toY) || !inside(toX + 8, toY + 8))
+        return false;
+    const auto pause = [](int milliseconds) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+    };
+    // The way: a few pixels away from the start first (past the drag distance), then on to the end in
+    // steps, then a wiggle at the end.
+    std::vector<std::pair<int, int>> way;
+    constexpr int steps = 24;
+    for (int i = 1; i <= steps; ++i)
+        way.emplace_back(fromX + (toX - fromX) * i / steps, fromY + (toY - fromY) * i / steps);
+    for (int i = 0; i < 6; ++i)
+        way.emplace_back(toX + (i % 2) * 8, toY + (i % 2) * 8);
+    way.emplace_back(toX, toY);
+    if (kind_ == Kind::wayland) {
+        const auto notify = [&](const char* method, const QVariantList& arguments) {
+            return ok(call(QString::fromLatin1(remoteDesktopName), remoteSession_,
+                           QString::fromLatin1(remoteDesktopSession), QString::fromLatin1(method),
+                           arguments));
+        };
+        const double right = screenWidth() - 1, bottom = screenHeight() - 1;
+        bool done = notify("NotifyPointerMotionRelative", {4.0 * screenWidth(), 4.0 * screenHeight()}) &&
+                    notify("NotifyPointerMotionRelative", {fromX - right, fromY - bottom});
+        pause(150);
+        done = done && notify("NotifyPointerButton", {0x110, true});
+        int x = fromX, y = fromY;
+        for (const auto& [nextX, nextY] : way) {
+            pause(60);
+            done = done && notify("NotifyPointerMotionRelative", {double(nextX - x), double(nextY - y)});
+            x = nextX;
+            y = nextY;
+        }
+        pause(400);
+        return notify("NotifyPointerButton", {0x110, false}) && done;
+    }
+    Display* display = xTestDisplay();
+    if (!display)
+        return false;
+    XTestFakeMotionEvent(display, -1, fromX, fromY, CurrentTime);
+    XSync(display, False);
+    pause(150);
+    XTestFakeButtonEvent(display, 1, True, CurrentTime);
+    XSync(display, False);
+    for (const auto& [x, y] : way) {
+        pause(60);
+        XTestFakeMotionEvent(display, -1, x, y, CurrentTime);
+        XSync(display, False);
+    }
+    pause(400);
+    XTestFakeButtonEvent(display, 1, False, CurrentTime);
+    XSync(display, False);
+    return true;
 }
 
 bool GnomeShellSession::screenshot(const fs::path& png) {

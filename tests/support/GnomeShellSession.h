@@ -47,6 +47,10 @@ public:
     // the shell's own key bindings alike); on X11 through XTest on the Xvfb.
     bool pressKeys(const std::vector<std::string>& keysymNames) override;
     bool click(int x, int y, int button = 1, int count = 1) override;
+    // A drag as a hand makes it: the left button pressed at (fromX, fromY), the pointer moved to
+    // (toX, toY) in small steps some milliseconds apart, held there a moment with a small wiggle
+    // (so that the receiver sees it arrive), and the button let go.
+    bool drag(int fromX, int fromY, int toX, int toY);
     // Closes the shell's overview (and waits until it stays closed); false when it does not close.
     bool closeOverview();
     bool screenshot(const std::filesystem::path& png) override;

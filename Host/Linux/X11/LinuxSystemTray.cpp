@@ -2,6 +2,7 @@
 
 #include "Host/Linux/GnomeDesktop.h"
 #include "Host/Linux/X11/LinuxX11Connection.h"
+#include "Host/Linux/X11/LinuxX11Session.h"
 #include "Host/Linux/X11/X11PixelFormat.h"
 
 #include <xcb/xcb.h>
@@ -185,6 +186,16 @@ std::optional<ColorScheme> LinuxSystemTray::statusBarScheme() {
     if (desktopNamesGnome(std::getenv("XDG_CURRENT_DESKTOP")))
         return ColorScheme::dark;
     return std::nullopt;
+}
+
+bool LinuxSystemTray::clickOpensItemMenu() {
+    // GNOME shows the items only through its AppIndicator extension, which opens the menu on a
+    // click and activates the item on a double click.
+    return desktopNamesGnome(std::getenv("XDG_CURRENT_DESKTOP"));
+}
+
+bool LinuxSystemTray::readsPointerEverywhere() {
+    return isX11Session();
 }
 
 } // namespace corvella::host

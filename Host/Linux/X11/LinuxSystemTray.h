@@ -19,6 +19,8 @@ public:
     Subscription observeTrayStarted(std::function<void()> started) override;
     // GNOME Shell's top bar is dark in both of its schemes.
     std::optional<ColorScheme> statusBarScheme() override;
+    bool clickOpensItemMenu() override;
+    bool readsPointerEverywhere() override;
 };
 
 } // namespace corvella::host

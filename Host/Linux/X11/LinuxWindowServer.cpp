@@ -1,6 +1,11 @@
 #include "Host/Linux/X11/LinuxWindowServer.h"
 
+#include <QGuiApplication>
+
+#include <xcb/xcb.h>
+
 #include <algorithm>
+#include <cstdlib>
 
 namespace corvella::host {
 
@@ -94,12 +99,13 @@ std::int32_t LinuxWindowServer::processForPid(std::int32_t pid, ProcessSerialNum
     return 0;
 }
 
-std::int32_t LinuxWindowServer::setFrontProcessWithOptions(const ProcessSerialNumber&, std::uint32_t windowNumber,
-                                                           std::uint32_t) {
+std::int32_t LinuxWindowServer::setFrontProcessWithOptions(const ProcessSerialNumber&,
+                                                           std::uint32_t windowNumber, std::uint32_t) {
     return windowNumber != 0 && windows_.activate(windowNumber) ? 0 : -1;
 }
 
-std::int32_t LinuxWindowServer::postEventRecord(const ProcessSerialNumber&, const std::array<std::uint8_t, 248>&) {
+std::int32_t LinuxWindowServer::postEventRecord(const ProcessSerialNumber&,
+                                                const std::array<std::uint8_t, 248>&) {
     return windows_.isAvailable() ? 0 : -1;
 }
 
@@ -110,6 +116,27 @@ Done<std::error_code> LinuxWindowServer::showOnAllDesktops(std::uint64_t window)
     // Either no X display answers or it knows no such window: nothing tells the two apart here.
     return Failed<std::error_code>{std::make_error_code(std::errc::no_such_device_or_address),
                                    "window " + std::to_string(window) + " could not be put on every desktop"};
+}
+
+bool LinuxWindowServer::composesSeeThroughWindows() const {
+    // The toolkit's own display (also Xwayland, under Wayland): a compositing manager owns the
+    // selection _NET_WM_CM_S<screen> of the screen the windows are on.
+    auto* application = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t* connection = application ? application->connection() : nullptr;
+    if (!connection)
+        return false;
+    static constexpr char name[] = "_NET_WM_CM_S0";
+    xcb_intern_atom_reply_t* atom =
+        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 1, sizeof name - 1, name), nullptr);
+    const xcb_atom_t selection = atom ? atom->atom : xcb_atom_t{XCB_ATOM_NONE};
+    std::free(atom);
+    if (selection == XCB_ATOM_NONE)
+        return false;
+    xcb_get_selection_owner_reply_t* owner =
+        xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, selection), nullptr);
+    const bool owned = owner && owner->owner != XCB_NONE;
+    std::free(owner);
+    return owned;
 }
 
 std::int32_t LinuxWindowServer::mainConnection() {

@@ -31,8 +31,8 @@ public:
     std::int32_t processForPid(std::int32_t pid, ProcessSerialNumber& serialNumber) override;
     // Asks the window manager to activate the window (the process is not looked at): it comes to
     // the front with the keyboard, from another desktop too. -1 when it cannot be asked.
-    std::int32_t setFrontProcessWithOptions(const ProcessSerialNumber& serialNumber, std::uint32_t windowNumber,
-                                            std::uint32_t options) override;
+    std::int32_t setFrontProcessWithOptions(const ProcessSerialNumber& serialNumber,
+                                            std::uint32_t windowNumber, std::uint32_t options) override;
     // The activation request already gave the window the keyboard: the window event that completes
     // it elsewhere has nothing left to do here and is accepted while the window manager is there.
     std::int32_t postEventRecord(const ProcessSerialNumber& serialNumber,
@@ -40,6 +40,7 @@ public:
     std::int32_t responsiblePid(std::int32_t pid) override { return pid; }
     // The window's EWMH desktop and sticky state (see `LinuxEwmhWindows::showOnAllDesktops`).
     Done<std::error_code> showOnAllDesktops(std::uint64_t window) override;
+    bool composesSeeThroughWindows() const override;
 
     // The desktop ids that hold `window` in `snapshot`.
     static std::vector<std::uint64_t> spacesOf(const LinuxEwmhWindows::Window& window,

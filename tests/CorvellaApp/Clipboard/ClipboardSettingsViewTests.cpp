@@ -143,6 +143,29 @@ TEST_F(ClipboardSettingsViewTest, WhereThePasteKeystrokeReachesOnlyX11AppsThePag
     EXPECT_TRUE(child<QCheckBox>("clipboardPasteToggle")->isEnabled());
 }
 
+// Where other applications' windows cannot be seen, neither can the app a copy comes from: the list
+// of apps never recorded says it may not hold.
+TEST_F(ClipboardSettingsViewTest, WhereTheAppInFrontCannotBeKnownTheExcludedListSaysSo) {
+    const struct {
+        host::RunningApplicationsReach reach;
+        bool said;
+    } cases[] = {{host::RunningApplicationsReach::all, false},
+                 {host::RunningApplicationsReach::launchedOnly, true},
+                 {host::RunningApplicationsReach::none, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.reach));
+        simulated.workspace.reach = c.reach;
+        showPage();
+        auto* note = child<QLabel>("clipboardExcludedUnknownNote");
+        ASSERT_EQ(note != nullptr, c.said);
+        if (note) {
+            EXPECT_TRUE(
+                note->text().startsWith("This desktop doesn't tell Corvella which app a copy comes from"));
+        }
+    }
+    simulated.workspace.reach = host::RunningApplicationsReach::all;
+}
+
 TEST_F(ClipboardSettingsViewTest, TogglesWriteTheSettings) {
     showPage();
     child<QCheckBox>("clipboardRecordToggle")->click();

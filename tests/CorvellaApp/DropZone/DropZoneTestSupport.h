@@ -16,7 +16,8 @@ struct DropZoneFixture {
     // `dragMonitor`: the desktop's drag watch; the simulated one when absent.
     explicit DropZoneFixture(host::DragMonitor* dragMonitor = nullptr) {
         host::SimulatedHost& simulated = simulatedHost();
-        simulated.dragMonitor.screenList = {{{0, 0, 1440, 900}, {0, 0, 1440, 875}, std::nullopt, std::nullopt, 0}};
+        simulated.dragMonitor.screenList = {
+            {{0, 0, 1440, 900}, {0, 0, 1440, 875}, std::nullopt, std::nullopt, 0}};
         DropZoneController::Dependencies dependencies{
             .dragMonitor =
                 dragMonitor ? *dragMonitor : static_cast<host::DragMonitor&>(simulated.dragMonitor),
@@ -30,7 +31,8 @@ struct DropZoneFixture {
             .fileOperations = simulated.fileOperations,
             .executor = simulated.executor,
             .paths = simulated.paths,
-            .windowServer = simulated.windowServer};
+            .windowServer = simulated.windowServer,
+            .dragOffers = &simulated.dragOffers};
         dependencies.openUrl = [this](const QUrl& url) {
             opened.push_back(url);
             return true;

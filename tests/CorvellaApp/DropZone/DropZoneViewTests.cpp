@@ -42,14 +42,21 @@ TEST(DropZoneTileTextTest, NamesAndToolTips) {
     const Case cases[] = {
         {ShelfItem::file("/home/u/Docs/a.txt"), "name of /home/u/Docs/a.txt", "~/Docs/a.txt"},
         {ShelfItem::file("/mnt/home/u/x"), "name of /mnt/home/u/x", "/mnt~/x"},
-        {ShelfItem::link("https://www.example.org/path?q=1"), "www.example.org", "https://www.example.org/path?q=1"},
-        {ShelfItem::link("https://b\xC3\xBC" "cher.de/"), "xn--bcher-kva.de", "https://b\xC3\xBC" "cher.de/"},
-        {ShelfItem::link("mailto:someone@example.org"), "mailto:someone@example.org", "mailto:someone@example.org"},
+        {ShelfItem::link("https://www.example.org/path?q=1"), "www.example.org",
+         "https://www.example.org/path?q=1"},
+        {ShelfItem::link("https://b\xC3\xBC"
+                         "cher.de/"),
+         "xn--bcher-kva.de",
+         "https://b\xC3\xBC"
+         "cher.de/"},
+        {ShelfItem::link("mailto:someone@example.org"), "mailto:someone@example.org",
+         "mailto:someone@example.org"},
         {ShelfItem::link("not a link"), "not a link", "not a link"},
         {ShelfItem::plainText(longText), repeated(60), repeated(300)},
         // Characters outside the basic plane count as one.
         {ShelfItem::plainText(std::string(70, 'x').insert(59, "\xF0\x9F\x98\x80")),
-         QString(59, u'x') + QString::fromUtf8("\xF0\x9F\x98\x80"), QString(59, u'x') + QString::fromUtf8("\xF0\x9F\x98\x80") + QString(11, u'x')},
+         QString(59, u'x') + QString::fromUtf8("\xF0\x9F\x98\x80"),
+         QString(59, u'x') + QString::fromUtf8("\xF0\x9F\x98\x80") + QString(11, u'x')},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(DropZoneTileText::name(c.item, display), c.name) << c.item.text;
@@ -80,7 +87,8 @@ TEST(ShelfItemMenuTest, EntriesFollowTheItems) {
         {"one archive", {ShelfItem::file("/p/pack.zip")}, {open, show, extract, copy, sep, removeOne}},
         {"one text", {ShelfItem::plainText("hi")}, {copy, sep, removeOne}},
         {"one link", {ShelfItem::link("https://a.b")}, {open, copy, sep, removeOne}},
-        {"several", {ShelfItem::plainText("a"), ShelfItem::link("https://a.b"), ShelfItem::file("/p/notes.txt")},
+        {"several",
+         {ShelfItem::plainText("a"), ShelfItem::link("https://a.b"), ShelfItem::file("/p/notes.txt")},
          {open, show, copyAll, sep, clear}},
         {"nothing", {}, {copyAll, sep, clear}},
     };
@@ -91,12 +99,12 @@ TEST(ShelfItemMenuTest, EntriesFollowTheItems) {
         EXPECT_EQ(titles, c.titles) << c.name;
     }
 
-    const auto entries = ShelfItemMenu::entries(
-        {ShelfItem::file("/p/clip.mp4"), ShelfItem::plainText("x"), ShelfItem::file("/p/a.txt"),
-         ShelfItem::file("/p/b.tar.gz")},
-        false);
+    const auto entries = ShelfItemMenu::entries({ShelfItem::file("/p/clip.mp4"), ShelfItem::plainText("x"),
+                                                 ShelfItem::file("/p/a.txt"), ShelfItem::file("/p/b.tar.gz")},
+                                                false);
     const auto find = [&](A action) {
-        return *std::find_if(entries.begin(), entries.end(), [&](const auto& e) { return e.action == action; });
+        return *std::find_if(entries.begin(), entries.end(),
+                             [&](const auto& e) { return e.action == action; });
     };
     EXPECT_EQ(find(A::convert).files, (std::vector<std::filesystem::path>{"/p/clip.mp4"}));
     EXPECT_FALSE(find(A::convert).enabled); // no conversion queue yet
@@ -136,7 +144,8 @@ TEST_F(DropZoneViewTest, EmptyStateChipAndGrid) {
     auto* pages = view().findChild<QStackedWidget*>("dropZonePages");
     ASSERT_NE(pages, nullptr);
     EXPECT_EQ(pages->currentIndex(), 0);
-    EXPECT_EQ(view().findChild<QLabel*>("dropZoneEmptyTitle")->text(), "Drop files, pictures, links or text here");
+    EXPECT_EQ(view().findChild<QLabel*>("dropZoneEmptyTitle")->text(),
+              "Drop files, pictures, links or text here");
 
     f.controller->add({ShelfItem::plainText("one")});
     EXPECT_EQ(pages->currentIndex(), 1);
@@ -250,11 +259,63 @@ TEST_F(DropZoneViewTest, ADragsDataOutlivesItsTileAndAMoveTakesTheItemsOffWhenTh
 }
 
 TEST_F(DropZoneViewTest, DraggedDataCarriesFilesLinksAndTexts) {
-    const auto data = ShelfDragView::mimeData({ShelfItem::file("/tmp/a b.txt"), ShelfItem::link("https://x.org/"),
-                                               ShelfItem::link("no url"), ShelfItem::plainText("t1"),
-                                               ShelfItem::plainText("t2")});
+    const auto data = ShelfDragView::mimeData({ShelfItem::file("/tmp/a b.txt"),
+                                               ShelfItem::link("https://x.org/"), ShelfItem::link("no url"),
+                                               ShelfItem::plainText("t1"), ShelfItem::plainText("t2")});
     EXPECT_EQ(data->urls(), (QList<QUrl>{QUrl::fromLocalFile("/tmp/a b.txt"), QUrl("https://x.org/")}));
     EXPECT_EQ(data->text(), "t1\nt2");
+}
+
+// What file managers read: files and links as a URI list of file:// URIs, each line ended by CRLF;
+// files alone also as GNOME's list of copied files (a copy, never a cut: the user's file stays);
+// texts as UTF-8 text. The toolkit's data lists GNOME's type too, so that receivers ask for it.
+TEST_F(DropZoneViewTest, FileManagersAreOfferedAUriListAndGnomesCopiedFiles) {
+    using Data = host::DragOffers::Data;
+    const struct {
+        const char* name;
+        std::vector<ShelfItem> items;
+        Data expected;
+    } cases[] = {
+        {"files",
+         {ShelfItem::file("/tmp/a b.txt"), ShelfItem::file("/tmp/é.png")},
+         {{"text/uri-list", "file:///tmp/a%20b.txt\r\nfile:///tmp/%C3%A9.png\r\n"},
+          {"x-special/gnome-copied-files", "copy\nfile:///tmp/a%20b.txt\nfile:///tmp/%C3%A9.png"}}},
+        {"a file and a link",
+         {ShelfItem::file("/tmp/a"), ShelfItem::link("https://x.org/")},
+         {{"text/uri-list", "file:///tmp/a\r\nhttps://x.org/\r\n"}}},
+        {"texts",
+         {ShelfItem::plainText("t1"), ShelfItem::plainText("été")},
+         {{"text/plain;charset=utf-8", "t1\nété"}, {"UTF8_STRING", "t1\nété"}}},
+        {"a link that is no URL", {ShelfItem::link("no url")}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ShelfDragView::offeredData(c.items), c.expected);
+        const auto data = ShelfDragView::mimeData(c.items);
+        const auto copied = c.expected.find("x-special/gnome-copied-files");
+        EXPECT_EQ(data->hasFormat("x-special/gnome-copied-files"), copied != c.expected.end());
+        if (copied != c.expected.end()) {
+            EXPECT_EQ(data->data("x-special/gnome-copied-files").toStdString(), copied->second);
+        }
+    }
+}
+
+// A drag of the shelf's offers its data for as long as the drag is kept for a receiver that reads
+// late, and no longer.
+TEST_F(DropZoneViewTest, ADragOffersItsDataUntilItIsLetGo) {
+    const std::vector<ShelfItem> items{ShelfItem::file("/tmp/notes.txt")};
+    f.controller->add(items);
+    ShelfDragView tile(*f.controller);
+    tile.setItems(items);
+    EXPECT_FALSE(f.simulated.dragOffers.offered());
+    const QPointer<QDrag> drag = tile.makeDrag();
+    ASSERT_TRUE(drag);
+    ASSERT_TRUE(f.simulated.dragOffers.offered());
+    EXPECT_EQ(*f.simulated.dragOffers.offered(), ShelfDragView::offeredData(items));
+    tile.dragEnded(drag, Qt::CopyAction);
+    EXPECT_TRUE(f.simulated.dragOffers.offered()) << "a receiver may read after the drop";
+    delete drag.data();
+    EXPECT_FALSE(f.simulated.dragOffers.offered());
 }
 
 TEST_F(DropZoneViewTest, TheMenuActsOnItsItemsAndClearingHidesThePanel) {

@@ -117,11 +117,10 @@ protected:
                                                        .fileOperations = system.fileOperations,
                                                        .executor = system.executor,
                                                        .paths = system.paths,
-                                                       .windowServer = system.windowServer});
+                                                       .windowServer = system.windowServer,
+                                                       .dragOffers = &system.dragOffers});
     }
-    void TearDown() override {
-        controller.reset();
-    }
+    void TearDown() override { controller.reset(); }
 
     QTemporaryDir folder;
     host::SimulatedHost simulated{folder.path().toStdString()};

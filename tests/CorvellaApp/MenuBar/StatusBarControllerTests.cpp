@@ -7,6 +7,7 @@
 #include "CorvellaApp/Shell/ThemePreference.h"
 #include "CorvellaApp/Shortcuts/HotKeyManager.h"
 #include "CorvellaApp/System/MenuBarStatsViewModel.h"
+#include "CorvellaApp/Widgets/DesktopClickCatcher.h"
 #include "CorvellaApp/Widgets/MenuBarPanel.h"
 #include "tests/CorvellaApp/MenuBar/FakeStatusItem.h"
 #include "tests/support/FakeSettingsSource.h"
@@ -16,9 +17,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QScreen>
 #include <QSignalSpy>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -342,6 +346,41 @@ TEST_F(StatusBarControllerTest, EscLosingTheKeyboardAndTheContentsCloseFunctionC
     controller->openPanel();
     contentClose();
     EXPECT_FALSE(controller->isPanelVisible());
+}
+
+// A click on the empty desktop gives no window the keyboard, so the panel would stay: while the
+// panel is open a see-through window below all others covers the desktop, and a click on it closes
+// the panel as a click into another window does. Where no compositing manager draws see-through
+// windows (it would black the desktop out) there is none.
+TEST_F(StatusBarControllerTest, AClickOnTheEmptyDesktopClosesThePanel) {
+    start();
+    sim.windowServer.seeThrough = false;
+    controller->openPanel();
+    EXPECT_EQ(controller->desktopClickCatcher(), nullptr);
+    controller->closePanel();
+
+    sim.windowServer.seeThrough = true;
+    for (int opening = 1; opening <= 2; ++opening) {
+        SCOPED_TRACE(opening);
+        sim.clock.advance(1);
+        controller->openPanel();
+        QWidget* catcher = controller->desktopClickCatcher();
+        ASSERT_NE(catcher, nullptr);
+        EXPECT_TRUE(catcher->isVisible());
+        EXPECT_EQ(catcher->geometry(), QGuiApplication::primaryScreen()->virtualGeometry());
+        EXPECT_TRUE(catcher->testAttribute(Qt::WA_X11NetWmWindowTypeDesktop));
+        EXPECT_TRUE(catcher->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus));
+        EXPECT_TRUE(controller->isPanelVisible());
+        QTest::mouseClick(catcher, Qt::LeftButton, Qt::NoModifier, QPoint(40, 300));
+        EXPECT_FALSE(controller->isPanelVisible());
+        EXPECT_FALSE(catcher->isVisible()) << "it stays only while the panel is open";
+    }
+    // Closed otherwise, the panel takes the catcher away too.
+    sim.clock.advance(1);
+    controller->openPanel();
+    controller->closePanel();
+    EXPECT_FALSE(controller->desktopClickCatcher()->isVisible());
+    sim.windowServer.seeThrough = false;
 }
 
 // A choice in the panel (an item of the clipboard tab to paste) is for the window that had the

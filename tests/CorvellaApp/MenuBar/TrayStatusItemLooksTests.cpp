@@ -3,9 +3,15 @@
 #include "CorvellaApp/MenuBar/TrayStatusItem.h"
 #include "tests/support/SimulatedHostFixture.h"
 
+#include <QCursor>
 #include <QDBusConnection>
+#include <QGuiApplication>
+#include <QRect>
+#include <QScreen>
 #include <QString>
 #include <gtest/gtest.h>
+
+#include <optional>
 
 using namespace corvella;
 
@@ -55,3 +61,22 @@ TEST_F(TrayStatusItemLooksTest, WithATrayTheLooksSpreadOutAndEnd) {
 }
 
 } // namespace
+
+// Before any activation told where the item is, the panel goes where the pointer is; where the
+// pointer cannot be read (Wayland, over the desktop's own windows, where the X server's idea of it
+// is stale), to the top right of the main screen, where the desktops keep their status areas.
+TEST_F(TrayStatusItemLooksTest, WithoutAnActivationTheItemIsAtThePointerOrWherePointersCannotBeReadTopRight) {
+    ASSERT_NE(QGuiApplication::primaryScreen(), nullptr);
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    QCursor::setPos(screen.center() - QPoint(17, 9));
+    const std::optional<QRect> atPointer = item.geometry();
+    ASSERT_TRUE(atPointer);
+    EXPECT_EQ(atPointer->topLeft(), QCursor::pos());
+
+    simulated.systemTray.pointerEverywhere = false;
+    const std::optional<QRect> topRight = item.geometry();
+    simulated.systemTray.pointerEverywhere = true;
+    ASSERT_TRUE(topRight);
+    EXPECT_EQ(topRight->topLeft(), screen.topRight());
+    EXPECT_EQ(topRight->size(), QSize(1, 1));
+}

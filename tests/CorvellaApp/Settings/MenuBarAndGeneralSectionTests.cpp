@@ -118,8 +118,8 @@ TEST_F(MenuBarAndGeneralSectionTest, ThePanelShortcutRowIsThereOnlyWithAHotKeyMa
     EXPECT_NE(child("settingsTabOrder"), nullptr);
     EXPECT_NE(child("settingsMenuBarNote"), nullptr);
     EXPECT_EQ(child<QLabel>("settingsMenuBarNote")->text(),
-              "Right-click the icon for a short menu. In the panel, Ctrl+1 to Ctrl+5 switch tabs and Esc "
-              "closes it.");
+              "Click the icon to open the panel; right-click it for a short menu. In the panel, Ctrl+1 to "
+              "Ctrl+5 switch tabs and Esc closes it.");
 
     HotKeyManager hotKeys({simulated.userDefaults, simulated.globalHotKeys, simulated.mainQueue},
                           [](HotKeyAction) {});
@@ -128,7 +128,7 @@ TEST_F(MenuBarAndGeneralSectionTest, ThePanelShortcutRowIsThereOnlyWithAHotKeyMa
     page.reset();
 }
 
-TEST_F(MenuBarAndGeneralSectionTest, WithoutAStatusAreaTheSectionSaysHowGnomeGetsOne) {
+TEST_F(MenuBarAndGeneralSectionTest, TheSectionSaysHowGnomeGetsAStatusAreaAndWhatAClickOnTheIconDoes) {
     // The status item's controller over a fake item, its status area gone at first.
     StageManager stageManager{simulated.systemSettings};
     KeepAwakeController::Dependencies keepAwakeDependencies{.power = simulated.power,
@@ -173,11 +173,21 @@ TEST_F(MenuBarAndGeneralSectionTest, WithoutAStatusAreaTheSectionSaysHowGnomeGet
     EXPECT_TRUE(note->text().contains("AppIndicator extension")) << note->text().toStdString();
     EXPECT_FALSE(child("settingsMenuBarNote")->isHidden()) << "the icon's own note stays";
 
-    // The extension is turned on: the desktop shows the item now.
+    // The extension is turned on: the desktop shows the item now. On GNOME a click opens its menu
+    // and a double click the panel, and the section says so; where a click opens the panel (KDE,
+    // an X11 tray) it says that.
+    const auto clicks = [this] { return child<QLabel>("settingsMenuBarNote")->text().toStdString(); };
+    EXPECT_EQ(clicks().rfind("Click the icon to open the panel;", 0), 0u) << clicks();
+    simulated.systemTray.clickOpensMenu = true;
     item->hostAvailable = true;
     item->becomeNotifierItem(true);
     EXPECT_TRUE(note->isHidden());
+    EXPECT_EQ(clicks().rfind("Click the icon for a short menu; double-click it, or choose Open Panel", 0), 0u)
+        << clicks();
+    item->becomeNotifierItem(false);
+    EXPECT_EQ(clicks().rfind("Click the icon to open the panel;", 0), 0u) << clicks() << " (in an X11 tray)";
     page.reset();
+    simulated.systemTray.clickOpensMenu = false;
 
     // Without the controller's word nothing is said.
     showPage();

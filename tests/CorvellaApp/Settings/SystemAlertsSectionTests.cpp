@@ -6,6 +6,9 @@
 #include <QLabel>
 #include <QToolButton>
 
+#include <optional>
+#include <string>
+
 using namespace corvella;
 
 namespace {
@@ -111,4 +114,58 @@ TEST_F(SystemAlertsSectionTest, AThresholdChangedElsewhereShowsInTheField) {
     EXPECT_EQ(field()->text(), "85");
     child<QCheckBox>("settingsMemoryPressureAlerts")->click();
     EXPECT_FALSE(viewModel.settings().memoryPressureAlerts);
+}
+
+// An alert whose reading this computer lacks is shown off, with the reason beside it, and what was
+// set for it stays; one whose reading is there is offered as before. Without the readings (a page
+// that was given none) every alert is offered.
+class SystemAlertsReadingsTest : public test::SettingsPageFixture {};
+
+TEST_F(SystemAlertsReadingsTest, AnAlertWhoseReadingThisComputerLacksIsShownOffWithTheReason) {
+    const struct {
+        bool temperature, battery;
+    } cases[] = {{false, false}, {true, false}, {false, true}, {true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.temperature ? "temperature " : "") + (c.battery ? "battery" : ""));
+        simulated.systemReadings.update([&c](host::SimulatedSystemReadings::Machine& machine) {
+            machine.temperature = c.temperature ? std::optional<double>(48) : std::nullopt;
+            machine.battery =
+                c.battery
+                    ? std::optional<BatteryCharge>(BatteryCharge{.percent = 80, .charging = std::nullopt})
+                    : std::nullopt;
+        });
+        SettingsDependencies withReadings = dependencies();
+        withReadings.readings = &simulated.systemReadings;
+        page = std::make_unique<SettingsView>(withReadings);
+        page->show();
+        viewModel.update([](AppSettings& settings) { settings.batteryLowAlertThresholdPercent = 15; });
+        const auto row = [&](const char* name, bool available, const char* reason) {
+            SCOPED_TRACE(name);
+            auto* field = child<NumberField>(name, "field");
+            ASSERT_NE(field, nullptr);
+            EXPECT_EQ(field->isEnabled(), available);
+            EXPECT_EQ(child<Stepper>(name, "stepper")->isEnabled(), available);
+            auto* note = child<QLabel>(name, "unavailableNote");
+            if (available) {
+                EXPECT_EQ(note, nullptr);
+                return;
+            }
+            ASSERT_NE(note, nullptr);
+            EXPECT_FALSE(note->isHidden());
+            EXPECT_EQ(note->text().toStdString(), reason);
+            // "0 = off" says what a value means; an alert that cannot come needs no such word.
+            EXPECT_TRUE(child<QLabel>(name, "zeroCaption")->isHidden());
+        };
+        row("settingsTemperatureAlert", c.temperature, "This computer reports no temperature.");
+        row("settingsBatteryAlert", c.battery, "This computer has no battery.");
+        EXPECT_EQ(viewModel.settings().batteryLowAlertThresholdPercent, 15) << "what was set stays";
+    }
+    simulated.systemReadings.update([](host::SimulatedSystemReadings::Machine& machine) {
+        machine.temperature.reset();
+        machine.battery.reset();
+    });
+    // Without the readings nothing is said.
+    showPage();
+    EXPECT_TRUE(child<NumberField>("settingsTemperatureAlert", "field")->isEnabled());
+    EXPECT_EQ(child<QLabel>("settingsBatteryAlert", "unavailableNote"), nullptr);
 }

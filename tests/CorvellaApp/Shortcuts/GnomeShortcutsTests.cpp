@@ -111,12 +111,13 @@ void pressOpensTheClipboardPanelOverANativeWindow(GnomeShellSession::Kind kind) 
         << "the click missed the native window";
 
     // The menu bar panel's shortcut the same way: Ctrl+Alt+D opens it over the native window, and a
-    // click into that window closes it.
+    // click into that window closes it. (The click goes to the bottom left: the panel opens at the
+    // top right under Wayland, where the pointer cannot be read.)
     ASSERT_TRUE(session->pressKeys({"Control_L", "Alt_L", "d"}));
     EXPECT_TRUE(QTest::qWaitFor([&] { return session->showsXWindow("corvella", 360, 500); }, 15000))
         << "Ctrl+Alt+D did not open the panel";
     EXPECT_TRUE(QTest::qWaitFor([&] { return programHasTheKeyboard(*session); }, 5000));
-    ASSERT_TRUE(session->click(session->screenWidth() - 60, 200));
+    ASSERT_TRUE(session->click(60, session->screenHeight() - 60));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !session->showsXWindow("corvella", 360, 500); }, 5000))
         << "a click into the native window left the panel";
 

@@ -61,9 +61,9 @@ protected:
     }
 
     ToolsView& showPage(HotKeyManager* hotKeys = nullptr) {
-        page = std::make_unique<ToolsView>(ToolsView::Dependencies{viewModel, *colorPicker, permissions, hotKeys,
-                                                                   sim.mainQueue, sim.workspace,
-                                                                   ExtractSection::systemDefaults(sim.host())});
+        page = std::make_unique<ToolsView>(
+            ToolsView::Dependencies{viewModel, *colorPicker, permissions, hotKeys, sim.mainQueue,
+                                    sim.workspace, ExtractSection::systemDefaults(sim.host())});
         page->show();
         return *page;
     }
@@ -91,10 +91,10 @@ protected:
 
 TEST_F(ToolsViewTest, WithoutAHotKeyManagerTheShortcutRowsAreLeftOutAndTheRestKeepTheirOrder) {
     showPage();
-    const std::vector<std::string> sections = {"toolsAlwaysOnTopSection", "toolsColorPickerSection",
-                                               "palettesSection", "contrastSection", "toolsDropZoneSection",
-                                               "toolsExtractSection", "toolsKeepAwakeSection",
-                                               "toolsKeepAwakeAppsSection", "toolsQuitUnusedAppsSection"};
+    const std::vector<std::string> sections = {
+        "toolsAlwaysOnTopSection", "toolsColorPickerSection",   "palettesSection",
+        "contrastSection",         "toolsDropZoneSection",      "toolsExtractSection",
+        "toolsKeepAwakeSection",   "toolsKeepAwakeAppsSection", "toolsQuitUnusedAppsSection"};
     EXPECT_EQ(rowNames(child<QWidget>("toolsSections")), sections);
     EXPECT_EQ(rowNames(child<QGroupBox>("toolsColorPickerSection")),
               (std::vector<std::string>{"toolsCopyAsRow", "toolsColorPickerNote", "toolsClearRecentRow"}));
@@ -104,7 +104,8 @@ TEST_F(ToolsViewTest, WithoutAHotKeyManagerTheShortcutRowsAreLeftOutAndTheRestKe
                                   "toolsBatteryMinimumRow", "toolsKeepAwakeNote"}));
     EXPECT_EQ(rowNames(child<QGroupBox>("toolsDropZoneSection")),
               (std::vector<std::string>{"toolsDropZoneShakeToggle", "toolsDropZoneTopEdgeToggle",
-                                        "toolsDropZoneTopEdgeNote", "toolsDropZoneNote"}));
+                                        "toolsDropZoneTopEdgeNote", "toolsDropZoneDragsUnseenNote",
+                                        "toolsDropZoneNote"}));
     EXPECT_EQ(rowNames(child<QGroupBox>("toolsAlwaysOnTopSection")),
               (std::vector<std::string>{"toolsAlwaysOnTopNote", "toolsPinAccessibilityWarning",
                                         "toolsPinScreenRecordingWarning", "toolsPinDesktopNotice"}));
@@ -130,8 +131,8 @@ TEST_F(ToolsViewTest, WithoutAHotKeyManagerTheShortcutRowsAreLeftOutAndTheRestKe
                                         "toolsShortcutRow_keepAwake", "toolsKeepAwakeNote"}));
     EXPECT_EQ(rowNames(child<QGroupBox>("toolsDropZoneSection")),
               (std::vector<std::string>{"toolsDropZoneShakeToggle", "toolsDropZoneTopEdgeToggle",
-                                        "toolsDropZoneTopEdgeNote", "toolsShortcutRow_dropZone",
-                                        "toolsDropZoneNote"}));
+                                        "toolsDropZoneTopEdgeNote", "toolsDropZoneDragsUnseenNote",
+                                        "toolsShortcutRow_dropZone", "toolsDropZoneNote"}));
     auto* dropZone = child<HotKeyRecorderView>("hotKeyRecorder_dropZone");
     ASSERT_TRUE(dropZone);
     EXPECT_EQ(dropZone->findChild<QLabel*>(QStringLiteral("hotKeyRecorderTitle"))->text(),
@@ -301,7 +302,8 @@ TEST_F(ToolsViewTest, QuitUnusedAppsHoldsTheRulesEditorBoundToTheStoredRules) {
     EXPECT_EQ(section->title(), "Quit Unused Apps");
     EXPECT_EQ(rowNames(section), (std::vector<std::string>{"toolsIdleQuitList", "toolsQuitUnusedAppsNote",
                                                            "toolsIdleQuitUnavailableNote"}));
-    EXPECT_TRUE(child<QLabel>("toolsQuitUnusedAppsNote")->text().startsWith("When one of these apps hasn't been"));
+    EXPECT_TRUE(
+        child<QLabel>("toolsQuitUnusedAppsNote")->text().startsWith("When one of these apps hasn't been"));
     EXPECT_FALSE(child<QLabel>("toolsIdleQuitUnavailableNote")->isVisible());
 
     auto* rules = child<IdleQuitList>("toolsIdleQuitList");
@@ -350,6 +352,18 @@ TEST_F(ToolsViewTest, TheDropZoneTogglesShowAndWriteTheSummoningSettings) {
     // A change made elsewhere shows at once.
     viewModel.update([](AppSettings& s) { s.dropZoneShake = true; });
     EXPECT_TRUE(shake->isChecked());
+
+    // Where drags in other apps cannot be seen (Wayland without the shell's extension), the two
+    // options say beside them that they cannot act; they stay, for the sessions where they can.
+    auto* unseen = child<QLabel>("toolsDropZoneDragsUnseenNote");
+    EXPECT_FALSE(unseen->isVisible());
+    page->setDropZoneSeesDrags(false);
+    EXPECT_TRUE(unseen->isVisible());
+    EXPECT_TRUE(unseen->text().startsWith("Under Wayland, without Corvella's GNOME Shell extension"))
+        << unseen->text().toStdString();
+    EXPECT_TRUE(shake->isEnabled());
+    page->setDropZoneSeesDrags(true);
+    EXPECT_FALSE(unseen->isVisible());
 }
 
 TEST_F(ToolsViewTest, ComingOnScreenLoadsTheSettingsAndRefreshesThePermissions) {
