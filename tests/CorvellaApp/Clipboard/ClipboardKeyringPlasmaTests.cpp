@@ -156,10 +156,10 @@ TEST_P(ClipboardKeyringPlasmaTest, TheFirstCopyKeepsTheKeyInKdeWalletAndNeverSta
         debug && *debug && fs::is_directory(debug) ? fs::path(debug) : session_->logFolder();
     const PlasmaSession::Environment logged{{"QT_LOGGING_RULES", "com.morvantelsie.corvella.*=true"}};
 
-    // A user without any wallet yet: at the first copy KDE Wallet itself asks to make one. (The desktop portal,
-    // started with the program, starts the one Secret portal installed, GNOME Keyring's, which then
-    // holds the Secret Service's name: the key still goes to KDE Wallet, and GNOME Keyring is asked
-    // nothing, so it shows nothing and makes no keyring.)
+    // A user without any wallet yet: at the first copy KDE Wallet itself asks to make one. (The
+    // desktop portal, started with the program, starts the one Secret portal installed, GNOME
+    // Keyring's, which then holds the Secret Service's name: the key still goes to KDE Wallet, and
+    // GNOME Keyring is asked nothing, so it shows nothing and makes no keyring.)
     session_->endNameOwner("org.kde.kwalletd5");
     auto corvella = session_->launch(program, {}, logged);
     EXPECT_TRUE(corvella::test::waitFor(
