@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Writes CorvellaApp/start-order.txt: the functions of the corvella executable that a first start
-# runs, up to its window and the second after it, one mangled name a line. The release and bench
-# builds compile each function into a section of its own and have the linker put these first, so a
-# start touches a few hundred kilobytes of the executable's code instead of pages spread over all
-# of it (each page fault maps its neighbours too). Run it again when the start's code has changed
-# much; a name no longer in the program is passed over by the linker.
+# runs, up to its window and the second after it, as the names of the sections the compiler puts
+# them in, in the order they first ran. The optimised builds compile each function into a section
+# of its own and have gold place these together, so a start touches about a megabyte of the
+# executable's code instead of pages spread over all of it (each page fault maps its neighbours
+# too). Run it again when the start's code has changed much; a name no longer in the program is
+# passed over by the linker.
 #
-# The start runs under valgrind's callgrind (some seconds) in a fresh home with a session bus of
+# The start runs under valgrind's callgrind (about 40 seconds) in a fresh home with a session bus of
 # its own on a private display, as bench/start.sh starts it.
 #
 # usage: bench/start-order.sh [corvella binary]
