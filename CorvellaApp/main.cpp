@@ -167,16 +167,15 @@ int main(int argc, char** argv) {
             "cannot open the single-instance channel; a second launch starts another copy");
 
     // The database opens (and is brought up to date, the earlier program's settings imported with
-    // it) on the pool while the translator, the extraction entry and the theme are set up; the
-    // launch waits for it where it needs it.
+    // it) on the pool while the translator and the theme are set up; the launch waits for it where
+    // it needs it.
     host.executor.pool().post([&composition](std::stop_token) { (void)composition.database(); });
 
     corvella::AppLocale::installTranslator();
-    // The extraction queue is made now, while the database opens: files handed over from now on,
-    // this launch's own included, go to it.
-    (void)composition.extractController();
+    // The extraction queue is made by the first files handed over (this launch's own included),
+    // not here: making it reads the settings, which would wait for the database before the window.
 
-    corvella::LaunchTimes::mark("translator and extraction entry");
+    corvella::LaunchTimes::mark("translator");
     corvella::AppDelegate& delegate = composition.delegate();
     QObject::connect(&channel, &corvella::InstanceChannel::reopenRequested, &app,
                      [&delegate] { delegate.applicationShouldHandleReopen(); });

@@ -196,12 +196,14 @@ public:
 
     void startClipboard() override {
         ClipboardStore& clipboard = app_.clipboardStore();
-        // Reading the key from the keyring (which may start the keyring's service) waits until the
-        // main window is up, unless that window opens on the history.
+        // Reading the key from the keyring (which may start the keyring's service and its helper)
+        // waits for the history's first use: the first copy, or the history shown. Watching the
+        // pasteboard waits until the main window is up. A window that opens on the history opens
+        // it now.
         if (app_.navigation().sidebarSelection() == SidebarSection::clipboard)
             clipboard.start();
         else
-            app_.deferUntilWindowShown([&clipboard] { clipboard.start(); });
+            app_.deferUntilWindowShown([&clipboard] { clipboard.startOnFirstUse(); });
     }
 
     void startKeepAwake() override { app_.keepAwake().start(); }
@@ -236,8 +238,9 @@ public:
         // Both entries share their folder's MIME cache: the conversion entry is kept before the
         // archive entry's task is posted, so the two never change the cache at once.
         ConvertEntryInstaller::install(system);
-        // Off the main thread: learning whether RAR archives open here may run 7-Zip.
-        ArchiveDefaults::installDesktopEntryInBackground(system);
+        // Off the main thread and once the main window is up: learning whether RAR archives open
+        // here runs 7-Zip, which the window need not wait for.
+        app_.deferUntilWindowShown([&system] { ArchiveDefaults::installDesktopEntryInBackground(system); });
         // An "open at login" entry left by a copy of the program elsewhere starts this one.
         if (const auto kept = system.loginItems.keepCurrent(); !kept)
             system.log.error(host::LogCategory::app,
@@ -533,7 +536,11 @@ StatusBarController& AppComposition::statusBar() {
             .refreshClipboard = [this] { clipboardStore().refresh(); },
             .startSystemSampling = [this] { systemViewModel().start(); },
             .stopSystemSampling = [this] { systemViewModel().stop(); },
-            .toggleClipboardPanel = [this] { clipboardPanel().toggle(); },
+            .toggleClipboardPanel =
+                [this] {
+                    clipboardStore().openIfWaiting();
+                    clipboardPanel().toggle();
+                },
             .pickColor = [this] { colorPicker().pick(); },
             .toggleDropZone = [this] { dropZone().toggle(); },
             .isDropZoneVisible = [this] { return dropZone().isPanelVisible(); },
@@ -797,6 +804,12 @@ ExtractController& AppComposition::extractController() {
         [this] { return ExtractController::make(host_, settingsViewModel(), shellCommands()); });
 }
 
+bool AppComposition::isExtractionWindowVisible() {
+    // A queue never made has no window.
+    const ExtractController* made = extractController_.ifMade();
+    return made && made->isWindowVisible();
+}
+
 QuickConvertController& AppComposition::quickConvert() {
     return quickConvert_.get([this] {
         return QuickConvertController::make(host_, settingsViewModel(), shellCommands(), codecs());
@@ -980,6 +993,8 @@ QWidget* AppComposition::makePage(SidebarSection section) {
         return page;
     }
     case SidebarSection::clipboard:
+        // The page shows the history: its key is read now, if no copy has asked for it yet.
+        clipboardStore().openIfWaiting();
         return new ClipboardSettingsView(clipboardStore(), hotKeys(), host_.mainQueue);
     case SidebarSection::tools: {
         auto* tools =

@@ -3,6 +3,7 @@
 #include "CorvellaApp/Shell/SidebarSection.h"
 #include "CorvellaCore/Data/AppDatabase.h"
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -126,6 +127,8 @@ public:
     DesktopHistory& desktopHistory();
     SwitcherController& switcher();
     ExtractController& extractController();
+    // Whether the extraction window is open; asks without making the queue.
+    bool isExtractionWindowVisible();
     QuickConvertController& quickConvert();
     // The codec module, loaded when a file is first converted.
     CodecLoader& codecs();
@@ -146,13 +149,15 @@ private:
     template <class T> class Made {
     public:
         template <class Make> T& get(Make&& make) {
-            std::call_once(once_, [&] { object_ = make(); });
-            return *object_;
+            std::call_once(once_, [&] { object_.store(make(), std::memory_order_release); });
+            return *object_.load(std::memory_order_relaxed);
         }
+        // The object when it has been made, without making it.
+        T* ifMade() const { return object_.load(std::memory_order_acquire); }
 
     private:
         std::once_flag once_;
-        T* object_ = nullptr;
+        std::atomic<T*> object_ = nullptr;
     };
 
     // The main window shows `section`, made and raised when needed.

@@ -115,7 +115,7 @@ void ApplicationEnvironment::hideApplication() {
 }
 
 bool ApplicationEnvironment::isExtractionWindowVisible() {
-    return app_.extractController().isWindowVisible();
+    return app_.isExtractionWindowVisible();
 }
 
 void ApplicationEnvironment::showMainWindow() {

@@ -258,6 +258,7 @@ void ClipboardStore::finishStart(std::uint64_t generation, const std::shared_ptr
     loading_ = false;
     // Without a key the history stays closed: no row is touched, and nothing retries by itself.
     if (!result->key) {
+        stopWatchingClosed();
         setFailure(KeyFailure{KeyFailure::Step::opening, result->key.kind(), keychain_.kind()});
         logError("clipboard key unavailable: " + result->key.text());
         return;
@@ -269,6 +270,7 @@ void ClipboardStore::finishStart(std::uint64_t generation, const std::shared_ptr
     } catch (const std::exception& e) {
         // What should not happen: a key the cipher cannot take (of the wrong length) or no key
         // derivation; the history stays closed as without a key.
+        stopWatchingClosed();
         setFailure(
             KeyFailure{KeyFailure::Step::opening, host::KeychainStatus::internalComponent, keychain_.kind()});
         logError(std::string("clipboard key unavailable: ") + e.what());
@@ -287,8 +289,50 @@ void ClipboardStore::finishStart(std::uint64_t generation, const std::shared_ptr
         });
     }
     refresh([this] { logInfo("clipboard history ready: " + std::to_string(items().size()) + " items"); });
+    // Watching already when the history opened at its first use: the copies seen meanwhile are
+    // recorded now, in their order, after the list is read.
+    if (!watcher_.isRunning())
+        watch();
+    for (const PasteboardWatcher::Copy& copy : std::exchange(heldCopies_, {}))
+        record(copy);
+}
+
+void ClipboardStore::watch() {
     watcher_.start([this](const std::set<std::string>& frontApps) { return shouldRead(frontApps); },
-                   [this](const PasteboardWatcher::Copy& copy) { record(copy); });
+                   [this](const PasteboardWatcher::Copy& copy) {
+                       if (repository_) {
+                           record(copy);
+                           return;
+                       }
+                       // A copy that comes before the history is open waits for it, and the first
+                       // one opens it. A history that could not open records nothing.
+                       if (!waitingForUse_ && !loading_)
+                           return;
+                       heldCopies_.push_back(copy);
+                       openIfWaiting();
+                   });
+}
+
+void ClipboardStore::stopWatchingClosed() {
+    // Watching since before the history opened: a closed history records nothing.
+    watcher_.stop();
+    if (!heldCopies_.empty())
+        logError(std::to_string(heldCopies_.size()) + " copy(ies) not recorded: the history could not open");
+    heldCopies_.clear();
+}
+
+void ClipboardStore::startOnFirstUse() {
+    if (repository_ || loading_ || waitingForUse_ || !dependencies_.dbQueue)
+        return;
+    waitingForUse_ = true;
+    watch();
+}
+
+void ClipboardStore::openIfWaiting() {
+    if (!waitingForUse_)
+        return;
+    waitingForUse_ = false;
+    start();
 }
 
 void ClipboardStore::onDatabase(DatabaseWork work) {
@@ -624,9 +668,12 @@ void ClipboardStore::forgetHistory() {
     setRepository(std::nullopt);
     setItems({});
     watcher_.stop();
-    // An opening still under way would bring back the deleted key: drop it and open afresh.
+    // An opening still under way would bring back the deleted key: drop it and open afresh. The
+    // copies held for it go with the rest of the history.
     ++generation_;
     loading_ = false;
+    waitingForUse_ = false;
+    heldCopies_.clear();
     start();
 }
 

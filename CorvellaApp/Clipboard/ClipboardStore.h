@@ -129,6 +129,15 @@ public:
     // Opens the history: reads or makes the key on a worker, then records. Nothing without a
     // database, once open, or while an opening is under way.
     void start();
+    // Watches the pasteboard from now on, and opens the history (reads the key, which may start
+    // the keyring's service) at its first use: the first copy to record, or `openIfWaiting`. The
+    // copies seen before it is open are recorded once it is, in their order; none when it cannot
+    // open. Nothing without a database, once open, or while an opening is under way.
+    void startOnFirstUse();
+    // Opens the history now when it waits for its first use (the history is about to be shown);
+    // nothing otherwise, so a history that could not open is not tried again.
+    void openIfWaiting();
+    bool isWaitingForFirstUse() const { return waitingForUse_; }
     // Prunes by the retention settings and reloads the items on the database worker, then calls
     // `then` (when given) once the list is in place.
     void refresh(std::function<void()> then = {});
@@ -168,6 +177,10 @@ private:
     void setFailure(std::optional<KeyFailure> failure);
     void setRepository(std::optional<ClipboardRepository> repository);
     void finishStart(std::uint64_t generation, const std::shared_ptr<KeyResult>& result);
+    // Starts the watcher: a copy is recorded when the history is open, held while it opens.
+    void watch();
+    // After the history could not open: no more watching, and the copies held are dropped.
+    void stopWatchingClosed();
     // Work with the open repository on the database worker (inline where none is given). What it
     // returns, when anything, runs on the main thread afterwards, unless the store is gone or its
     // history was cleared or opened anew meanwhile. The main thread never waits on the database.
@@ -203,6 +216,10 @@ private:
     std::optional<ClipboardRepository> repository_;
     PasteboardWatcher watcher_;
     bool loading_ = false;
+    // Watching, with the history left closed until its first use.
+    bool waitingForUse_ = false;
+    // Copies seen while the history was opening, recorded once it is open.
+    std::vector<PasteboardWatcher::Copy> heldCopies_;
     // The retention limits last seen (items, days), so only a real change prunes.
     std::pair<std::int64_t, std::int64_t> limits_;
     host::Subscription settingsObservation_;

@@ -1,10 +1,18 @@
+#include "tests/support/PrivateXServer.h"
+#include "tests/support/TemporaryDirectory.h"
+
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -57,6 +65,85 @@ TEST(ProgramStartTest, WithoutADisplayToOpenItEndsWithAMessageNotAnAbort) {
                 << errors;
         }
     }
+}
+
+// Whether a file named `name` is anywhere below `folder`.
+bool foundBelow(const std::filesystem::path& folder, const std::string& name) {
+    std::error_code error;
+    for (std::filesystem::recursive_directory_iterator entry(folder, error), end; !error && entry != end;
+         entry.increment(error))
+        if (entry->path().filename() == name)
+            return true;
+    return false;
+}
+
+bool waitUntil(const std::function<bool()>& done, std::chrono::seconds limit) {
+    const auto until = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > until)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return true;
+}
+
+// The extraction queue is made by the first files handed to it, not during the launch: an archive
+// named on the command line of the first start is extracted, and so is one a later launch hands
+// over to the running copy.
+TEST(ProgramStartTest, AnArchiveOfTheFirstStartAndOneHandedOverLaterAreBothExtracted) {
+    corvella::test::PrivateXServer display;
+    if (display.name().empty())
+        GTEST_SKIP() << "no Xvfb here";
+    if (std::system("command -v 7zz >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "no 7zz here";
+    corvella::test::TemporaryDirectory folder;
+    const std::filesystem::path archives = folder.path() / "archives";
+    std::filesystem::create_directories(archives);
+    for (const char* name : {"first", "second"}) {
+        const std::filesystem::path source = folder.path() / name;
+        std::filesystem::create_directories(source);
+        std::ofstream(source / (std::string(name) + "-one.txt")) << name;
+        std::ofstream(source / (std::string(name) + "-two.txt")) << name;
+        const std::string pack = "cd '" + source.string() + "' && 7zz a -bso0 -bsp0 -tzip '" +
+                                 (archives / (std::string(name) + ".zip")).string() + "' . >/dev/null";
+        ASSERT_EQ(std::system(pack.c_str()), 0);
+    }
+    // The extracted files are shown in the file manager: through a stand-in that only notes it.
+    const std::filesystem::path tools = folder.path() / "tools";
+    std::filesystem::create_directories(tools);
+    const std::filesystem::path opened = folder.path() / "opened";
+    std::ofstream(tools / "xdg-open") << "#!/bin/sh\necho \"$1\" >> '" << opened.string() << "'\n";
+    std::filesystem::permissions(tools / "xdg-open", std::filesystem::perms::owner_all);
+
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "XDG_SESSION_TYPE"})
+        environment.remove(QString::fromLatin1(name));
+    environment.insert(QStringLiteral("DISPLAY"), QString::fromStdString(display.name()));
+    environment.insert(QStringLiteral("PATH"),
+                       QString::fromStdString(tools.string()) + QLatin1Char(':') + environment.value("PATH"));
+    QProcess running;
+    running.setProcessEnvironment(environment);
+    running.start(program, {QString::fromStdString((archives / "first.zip").string())});
+    ASSERT_TRUE(running.waitForStarted());
+    const bool first =
+        waitUntil([&] { return foundBelow(archives, "first-two.txt"); }, std::chrono::seconds(60));
+
+    QProcess later;
+    later.setProcessEnvironment(environment);
+    later.start(program, {QString::fromStdString((archives / "second.zip").string())});
+    const bool handedOver = later.waitForFinished(60000) && later.exitCode() == 0;
+    const bool second = handedOver && waitUntil([&] { return foundBelow(archives, "second-two.txt"); },
+                                                std::chrono::seconds(60));
+
+    running.terminate();
+    if (!running.waitForFinished(20000)) {
+        running.kill();
+        running.waitForFinished();
+    }
+    const std::string errors = running.readAllStandardError().toStdString();
+    EXPECT_TRUE(first) << errors;
+    EXPECT_TRUE(handedOver) << later.readAllStandardError().toStdString();
+    EXPECT_TRUE(second) << errors;
 }
 
 } // namespace

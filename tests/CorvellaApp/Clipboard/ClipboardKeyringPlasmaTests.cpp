@@ -1,7 +1,7 @@
-// The clipboard history's key on a first start in real KDE Plasma sessions (X11 on Xvfb, and
-// Wayland with Xwayland), whose session bus could start any keyring installed on the machine: the
-// key goes to KDE Wallet, with KDE Wallet's own prompts, and GNOME's keyring never comes up (no
-// daemon of it on the session's bus, no "choose a password" window of it).
+// The clipboard history's key at its first use (the first copy) in real KDE Plasma sessions (X11
+// on Xvfb, and Wayland with Xwayland), whose session bus could start any keyring installed on the
+// machine: the key goes to KDE Wallet, with KDE Wallet's own prompts, and GNOME's keyring never
+// comes up (no daemon of it on the session's bus, no "choose a password" window of it).
 // Skipped where Plasma cannot start.
 #include "tests/support/DesktopSessionTest.h"
 #include "tests/support/EventLoopWait.h"
@@ -133,11 +133,22 @@ std::string gnomeKeyrings(PlasmaSession& session) {
     return names;
 }
 
+// Copies a new text in the session as another application would: the program's history reads its
+// key at the first copy it sees once it watches, so a test copies until what it waits for happens.
+void copyText(PlasmaSession& session) {
+    static int copies = 0;
+    const fs::path file = session.home() / "copied.txt";
+    std::ofstream(file) << "copied " << ++copies;
+    session.run("xclip", {"-selection", "clipboard", "-i", file.string()});
+}
+
 using ClipboardKeyringPlasmaTest = corvella::test::DesktopSessionTest<PlasmaSession>;
 
-TEST_P(ClipboardKeyringPlasmaTest, AFirstStartKeepsTheKeyInKdeWalletAndNeverStartsGnomesKeyring) {
+TEST_P(ClipboardKeyringPlasmaTest, TheFirstCopyKeepsTheKeyInKdeWalletAndNeverStartsGnomesKeyring) {
     if (!fs::exists("/usr/share/dbus-1/services/org.kde.kwalletd5.service"))
         GTEST_SKIP() << "KDE Wallet is not installed (scripts/install-deps installs it)";
+    if (session_->run("which", {"xclip"}).exitCode != 0)
+        GTEST_SKIP() << "xclip is not installed (scripts/install-deps installs it)";
     // The pictures go where CORVELLA_KDE_DEBUG names, to be looked at, else with the session.
     const char* debug = std::getenv("CORVELLA_KDE_DEBUG");
     const std::string prefix = GetParam() == PlasmaSession::Kind::x11 ? "x11-" : "wayland-";
@@ -145,13 +156,18 @@ TEST_P(ClipboardKeyringPlasmaTest, AFirstStartKeepsTheKeyInKdeWalletAndNeverStar
         debug && *debug && fs::is_directory(debug) ? fs::path(debug) : session_->logFolder();
     const PlasmaSession::Environment logged{{"QT_LOGGING_RULES", "com.morvantelsie.corvella.*=true"}};
 
-    // A user without any wallet yet: KDE Wallet itself asks to make one. (The desktop portal,
-    // started with the program, starts the one Secret portal installed, GNOME Keyring's, which then
-    // holds the Secret Service's name: the key still goes to KDE Wallet, and GNOME Keyring is asked
-    // nothing, so it shows nothing and makes no keyring.)
+    // A user without any wallet yet: at the first copy KDE Wallet itself asks to make one. (The
+    // desktop portal, started with the program, starts the one Secret portal installed, GNOME
+    // Keyring's, which then holds the Secret Service's name: the key still goes to KDE Wallet, and
+    // GNOME Keyring is asked nothing, so it shows nothing and makes no keyring.)
     session_->endNameOwner("org.kde.kwalletd5");
     auto corvella = session_->launch(program, {}, logged);
-    EXPECT_TRUE(corvella::test::waitFor([&] { return walletPromptShown(*session_); }, 60000, 500))
+    EXPECT_TRUE(corvella::test::waitFor(
+        [&] {
+            copyText(*session_);
+            return walletPromptShown(*session_);
+        },
+        60000, 500))
         << "KDE Wallet asked nothing; the windows:\n"
         << windows(*session_) << keyringState(*session_);
     ASSERT_TRUE(session_->screenshot(folder / (prefix + "keyring-no-wallet.png")));
@@ -164,7 +180,7 @@ TEST_P(ClipboardKeyringPlasmaTest, AFirstStartKeepsTheKeyInKdeWalletAndNeverStar
     session_->endNameOwner("org.kde.kwalletd5");
 
     // A user whose wallet a login made and opened, its service holding the Secret Service's name
-    // (as after a login): the first start keeps the key in it, asking nothing, and starts no other
+    // (as after a login): the first copy keeps the key in it, asking nothing, and starts no other
     // keyring.
     session_->endNameOwner("org.gnome.keyring");
     ASSERT_TRUE(session_->openWalletAsLogin()) << keyringState(*session_);
@@ -173,7 +189,12 @@ TEST_P(ClipboardKeyringPlasmaTest, AFirstStartKeepsTheKeyInKdeWalletAndNeverStar
     ASSERT_EQ(session_->nameOwner("org.freedesktop.secrets"), walletOwner) << keyringState(*session_);
     EXPECT_FALSE(walletHoldsTheKey(*session_));
     corvella = session_->launch(program, {}, logged);
-    EXPECT_TRUE(corvella::test::waitFor([&] { return walletHoldsTheKey(*session_); }, 60000, 500))
+    EXPECT_TRUE(corvella::test::waitFor(
+        [&] {
+            copyText(*session_);
+            return walletHoldsTheKey(*session_);
+        },
+        60000, 500))
         << "the key is not in KDE Wallet:\n"
         << keyringState(*session_);
     ASSERT_TRUE(session_->screenshot(folder / (prefix + "keyring-wallet-open.png")));

@@ -1,5 +1,6 @@
 // The clipboard history over the real desktop keyring: gnome-keyring-daemon on a private bus, a
 // real database file, and the store started, stopped and started again as the program would be.
+#include "CorvellaApp/Clipboard/ClipboardKeyStore.h"
 #include "CorvellaApp/Clipboard/ClipboardStore.h"
 #include "CorvellaApp/Shell/AppLocale.h"
 #include "CorvellaCore/Data/AppDatabase.h"
@@ -39,8 +40,9 @@ protected:
     }
     void TearDown() override { store.reset(); }
 
-    // Starts the history as a launch of the program does, over the same database file each time.
-    ClipboardStore& startStore() {
+    // Starts the history as a launch of the program does, over the same database file each time:
+    // opened at once, or at its first use.
+    ClipboardStore& startStore(bool onFirstUse = false) {
         store.reset();
         ClipboardStore::Dependencies dependencies{.keychain = keychain,
                                                   .pasteboard = simulated.host().pasteboard,
@@ -53,7 +55,10 @@ protected:
                                                   .keyLane = simulated.executor.pool()};
         dependencies.dbQueue = AppDatabase(folder.databasePath()).dbQueue();
         store = std::make_unique<ClipboardStore>(settings, std::move(dependencies));
-        store->start();
+        if (onFirstUse)
+            store->startOnFirstUse();
+        else
+            store->start();
         simulated.mainQueue.runUntilIdle();
         return *store;
     }
@@ -110,6 +115,28 @@ TEST_F(ClipboardKeyringTest, TheHistoryOpensWithTheSameKeyAfterTheKeyringRestart
     EXPECT_EQ(previews(), (std::vector<std::string>{"second", "first"}));
     EXPECT_FALSE(store->failure());
     EXPECT_TRUE(simulated.log.contains("clipboard", "clipboard history ready: 2 items"));
+}
+
+// Started for its first use, as a launch starts it, the history leaves the keyring alone until
+// the first copy; that copy reads (here: makes and stores) the key, and the next launch opens the
+// history with it.
+TEST_F(ClipboardKeyringTest, TheFirstCopyMakesTheKeyInTheKeyringAndTheNextStartOpensWithIt) {
+    ASSERT_TRUE(keyring.start(password));
+    startStore(/*onFirstUse=*/true);
+    EXPECT_FALSE(store->isOpen());
+    EXPECT_FALSE(keychain.copyGenericPassword(std::string(ClipboardKeyStore::service),
+                                              std::string(ClipboardKeyStore::account)))
+        << "no key before the first copy";
+    copyText("first");
+    simulated.mainQueue.runUntilIdle();
+    ASSERT_TRUE(store->isOpen()) << store->failure().value_or("");
+    EXPECT_EQ(previews(), std::vector<std::string>{"first"});
+    EXPECT_TRUE(keychain.copyGenericPassword(std::string(ClipboardKeyStore::service),
+                                             std::string(ClipboardKeyStore::account)));
+
+    startStore();
+    ASSERT_TRUE(store->isOpen()) << store->failure().value_or("");
+    EXPECT_EQ(previews(), std::vector<std::string>{"first"});
 }
 
 // The login start of the report: the login keyring is locked and its unlock prompt dismissed.

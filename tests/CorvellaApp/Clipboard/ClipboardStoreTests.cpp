@@ -500,3 +500,77 @@ TEST_F(ClipboardStoreTest, ClearingDuringAnOpeningDropsTheOlderKeyRead) {
     copyText("once");
     EXPECT_EQ(previews(), std::vector<std::string>{"once"}) << "one running watcher records a copy once";
 }
+
+// Started for its first use, the store watches without asking the keyring. The first copy reads
+// the key once; copies made while it loads are recorded in their order once the history is open,
+// after the rows already there.
+TEST_F(ClipboardStoreTest, TheFirstCopyReadsTheKeyAndTheCopiesMadeWhileItLoadsAreRecorded) {
+    holdKeyReads = true;
+    const SecretBytes key = ClipboardCrypto::newKey();
+    simulated.keychain.setItem(keyService, keyAccount, key);
+    ClipboardRepository{dbQueue, ClipboardCrypto(key)}.add(ClipboardContent{.text = "kept"},
+                                                           ClipboardPreview("kept"), std::nullopt,
+                                                           simulated.clock.now().addingSeconds(-60));
+    makeStore().startOnFirstUse();
+    simulated.mainQueue.runUntilIdle();
+    tick();
+    EXPECT_TRUE(store->isWaitingForFirstUse());
+    EXPECT_TRUE(store->watcher().isRunning());
+    EXPECT_FALSE(store->isOpen());
+    EXPECT_EQ(heldKeyReads.size(), 0u) << "no key read before the first use";
+    EXPECT_TRUE(simulated.keychain.requests().empty());
+
+    copyText("first");
+    simulated.mainQueue.runUntilIdle();
+    copyText("second");
+    simulated.mainQueue.runUntilIdle();
+    ASSERT_EQ(heldKeyReads.size(), 1u) << "one key read for both copies";
+    EXPECT_FALSE(store->isWaitingForFirstUse());
+    heldKeyReads.runNext();
+    simulated.mainQueue.runUntilIdle();
+    ASSERT_TRUE(store->isOpen());
+    EXPECT_EQ(previews(), (std::vector<std::string>{"second", "first", "kept"}));
+    EXPECT_EQ(rowCount(), 3);
+
+    copyText("third");
+    EXPECT_EQ(previews(), (std::vector<std::string>{"third", "second", "first", "kept"}))
+        << "one watcher records a copy once";
+    store->openIfWaiting();
+    simulated.mainQueue.runUntilIdle();
+    EXPECT_EQ(heldKeyReads.size(), 0u) << "an open history reads no key again";
+}
+
+// Shown before any copy, the history reads its key then. A key that cannot be read closes it as
+// at a start: the copies seen are dropped and the keyring is not asked again, neither when the
+// history is shown again nor at the next copy.
+TEST_F(ClipboardStoreTest, ShowingTheHistoryReadsTheKeyAndAFailedReadIsNotTriedAgain) {
+    struct Case {
+        const char* name;
+        bool copyFirst;
+    };
+    for (const Case c : {Case{"shown first", false}, Case{"copied first", true}}) {
+        SCOPED_TRACE(c.name);
+        simulated.keychain.failCopy(host::KeychainStatus::interactionNotAllowed);
+        makeStore().startOnFirstUse();
+        simulated.mainQueue.runUntilIdle();
+        const std::size_t before = simulated.keychain.requests().size();
+        if (c.copyFirst)
+            copyText("lost");
+        else
+            store->openIfWaiting();
+        simulated.mainQueue.runUntilIdle();
+        EXPECT_EQ(simulated.keychain.requests().size(), before + 1);
+        ASSERT_TRUE(store->failure());
+        EXPECT_FALSE(store->isOpen());
+        EXPECT_FALSE(store->watcher().isRunning());
+        EXPECT_EQ(simulated.log.contains("clipboard", "1 copy(ies) not recorded: the history could not open"),
+                  c.copyFirst);
+
+        store->openIfWaiting();
+        copyText("also lost");
+        simulated.mainQueue.runUntilIdle();
+        EXPECT_EQ(simulated.keychain.requests().size(), before + 1);
+        EXPECT_TRUE(store->items().empty());
+        EXPECT_EQ(rowCount(), 0);
+    }
+}
