@@ -67,6 +67,19 @@ loop.run();
 
 } // namespace
 
+namespace {
+
+std::vector<fs::path>& extensionsAtStart() {
+    static std::vector<fs::path> folders;
+    return folders;
+}
+
+} // namespace
+
+void GnomeShellSession::installExtensionAtStart(const fs::path& folder) {
+    extensionsAtStart().push_back(folder);
+}
+
 GnomeShellSession* GnomeShellSession::shared(Kind kind, std::string* whyNot) {
     return static_cast<GnomeShellSession*>(DesktopSession::shared(
         "GNOME Shell", kind, [kind] { return std::unique_ptr<DesktopSession>(new GnomeShellSession(kind)); },
@@ -112,13 +125,22 @@ bool GnomeShellSession::start(std::string* whyNot) {
     phase("buses and display");
     // Settings for a session under test, made before the shell reads them (in one run: each
     // program started costs).
-    const std::vector<std::string> settings = {
+    std::string enabledExtensions;
+    for (const fs::path& extension : extensionsAtStart()) {
+        const fs::path installed = home_ / ".local/share/gnome-shell/extensions" / extension.filename();
+        fs::create_directories(installed);
+        fs::copy(extension, installed, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        enabledExtensions += (enabledExtensions.empty() ? "'" : ", '") + extension.filename().string() + "'";
+    }
+    std::vector<std::string> settings = {
         "org.gnome.desktop.interface enable-hot-corners false",
         "org.gnome.desktop.interface enable-animations false",
         "org.gnome.desktop.session idle-delay 'uint32 0'",
         "org.gnome.desktop.screensaver lock-enabled false",
         "org.gnome.desktop.screensaver idle-activation-enabled false",
     };
+    if (!enabledExtensions.empty())
+        settings.push_back("org.gnome.shell enabled-extensions \"[" + enabledExtensions + "]\"");
     std::string script = "set -e";
     for (const auto& setting : settings)
         script += "; gsettings set " + setting;
