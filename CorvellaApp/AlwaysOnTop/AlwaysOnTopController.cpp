@@ -248,7 +248,11 @@ void AlwaysOnTopController::explainWithoutWindows() {
     dependencies_.log.error(host::LogCategory::alwaysOnTop,
                             desktopForbids ? "pin: this desktop lets no application reach other windows"
                                            : "pin: no window manager lists this display's windows; nothing to pin");
-    if (dependencies_.showNotice)
+    if (!dependencies_.showNotice)
+        return;
+    if (permissions.windowAccessWaitsForLogin())
+        dependencies_.showNotice(Permissions::loginToFinishText());
+    else
         dependencies_.showNotice(
             desktopForbids
                 ? tr("Windows can't be pinned on this desktop: it doesn't let apps reach other apps' windows.")

@@ -975,7 +975,8 @@ QWidget* AppComposition::makePage(SidebarSection section) {
         return page;
     }
     case SidebarSection::clipboard:
-        return new ClipboardSettingsView(clipboardStore(), hotKeys(), host_.mainQueue);
+        return new ClipboardSettingsView(clipboardStore(), hotKeys(), host_.mainQueue, nullptr,
+                                         &permissions());
     case SidebarSection::tools: {
         auto* tools =
             new ToolsView({settingsViewModel(), colorPicker(), permissions(), hotKeys(), host_.mainQueue,

@@ -115,6 +115,7 @@ private:
     QCheckBox* dropZoneTopEdge_;
     QLabel* dropZoneTopEdgeNote_;
     QLabel* dropZoneNote_;
+    QLabel* dropZoneLoginNote_;
 
     QGroupBox* keepAwakeSection_;
     QLabel* sessionLengthLabel_;

@@ -180,6 +180,10 @@ class WindowToolsService {
                 sandboxedAppId: new GLib.Variant('s', window.get_sandboxed_app_id() || ''),
                 pid: new GLib.Variant('i', window.get_pid()),
                 native: new GLib.Variant('b', window.get_client_type() === Meta.WindowClientType.WAYLAND),
+                // An Xwayland window's X11 id (its description is that id), so that the program can
+                // name its own windows as its toolkit knows them; 0 for a native one.
+                xid: new GLib.Variant('u', window.get_client_type() === Meta.WindowClientType.X11
+                    ? parseInt(window.get_description(), 16) || 0 : 0),
                 workspace: new GLib.Variant('i', window.is_on_all_workspaces() || !workspace ? -1 : workspace.index()),
                 minimized: new GLib.Variant('b', window.minimized),
                 above: new GLib.Variant('b', window.is_above()),

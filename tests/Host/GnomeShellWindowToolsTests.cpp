@@ -4,7 +4,15 @@
 // module build checked by gjs's own module loader.
 #include "Host/Linux/Files/KernelFile.h"
 #include "Host/Linux/Processes/LinuxChildProcesses.h"
+#include "Host/Linux/Shell/GnomeShellExtension.h"
 #include "Host/Linux/Shell/GnomeShellWindowTools.h"
+#include "Host/Linux/Shell/GnomeShellWindows.h"
+#include "Host/Linux/X11/LinuxAccessibility.h"
+#include "Host/Linux/X11/LinuxKeyboardEvents.h"
+#include "Host/Linux/X11/LinuxScreenCapture.h"
+#include "Host/Linux/X11/LinuxWindowServer.h"
+#include "Host/Simulated/SimulatedClock.h"
+#include "Host/Simulated/SimulatedMainQueue.h"
 #include "tests/support/DesktopSessionTest.h"
 #include "tests/support/EventLoopWait.h"
 #include "tests/support/GnomeShellSession.h"
@@ -223,6 +231,91 @@ loop.run();
     ASSERT_TRUE(tools.unmakeAbove(after->id).ok());
     EXPECT_FALSE(windowTitled(tools, "Corvella native above")->above);
     window->process->terminate();
+}
+
+// The program's window bindings, with the extension running: the window list, pictures, focus and
+// paste reach native windows, and the permissions they stand for are there.
+TEST_P(GnomeShellWindowToolsTest, TheWindowBindingsReachNativeWindowsThroughTheExtension) {
+    const auto first = session_->openNativeWindow("Corvella binding first");
+    ASSERT_TRUE(first);
+    const auto second = session_->openNativeWindow("Corvella binding second");
+    ASSERT_TRUE(second);
+    Connection program(*session_, "corvella-test-program");
+    Tools tools(host::BusOnDemand(program.bus()));
+    ASSERT_TRUE(waitFor([&] { return tools.claimProgramName(); }, 5000, 50));
+    ASSERT_TRUE(waitFor([&] { return tools.windows().ok(); }, 5000, 50));
+    host::GnomeShellExtensionSetup running(host::GnomeShellExtension::State::running);
+    host::GnomeShellWindows::install(&running, &tools);
+    struct Uninstall {
+        ~Uninstall() { host::GnomeShellWindows::install(nullptr, nullptr); }
+    } uninstall;
+
+    host::LinuxAccessibility accessibility;
+    host::SimulatedClock clock;
+    host::SimulatedMainQueue queue(clock);
+    host::LinuxScreenCapture capture(queue);
+    EXPECT_TRUE(accessibility.isProcessTrusted());
+    EXPECT_TRUE(capture.preflight());
+
+    // The window list, front to back, with native windows in it.
+    host::LinuxWindowServer windowServer;
+    const auto list = windowServer.windowList(host::WindowServer::optionOnScreenOnly, 0);
+    ASSERT_TRUE(list);
+    std::optional<std::int64_t> firstNumber, secondNumber;
+    std::vector<std::string> titles;
+    for (const auto& entry : *list->array()) {
+        const auto* description = entry.dictionary();
+        ASSERT_TRUE(description);
+        const auto name = description->find("kCGWindowName");
+        const std::string title =
+            name != description->end() && name->second.text() ? *name->second.text() : "";
+        titles.push_back(title);
+        if (title == "Corvella binding first")
+            firstNumber = description->at("kCGWindowNumber").integerValue();
+        if (title == "Corvella binding second")
+            secondNumber = description->at("kCGWindowNumber").integerValue();
+    }
+    ASSERT_TRUE(firstNumber && secondNumber);
+    // The window opened last is in front.
+    EXPECT_EQ(titles.front(), "Corvella binding second");
+
+    // Its picture, at the size asked for the window's size.
+    std::optional<WindowSize> askedFor;
+    const auto picture = capture.captureWindow(std::uint32_t(*firstNumber), [&](WindowSize points) {
+        askedFor = points;
+        return std::optional<WindowPixels::PixelSize>(WindowPixels::PixelSize{240, 150});
+    });
+    ASSERT_TRUE(picture);
+    ASSERT_TRUE(askedFor);
+    EXPECT_GT(askedFor->width, 200);
+    EXPECT_LE(picture->width, 240);
+    EXPECT_LE(picture->height, 150);
+    EXPECT_EQ(picture->bgra.size(), std::size_t(picture->width) * std::size_t(picture->height) * 4);
+
+    // The keyboard: given to a native window, then the paste keystroke into it.
+    host::LinuxKeyboardEvents keyboard;
+    EXPECT_TRUE(keyboard.isAvailable());
+    EXPECT_FALSE(keyboard.reachesOnlyX11Windows());
+    ASSERT_TRUE(keyboard.giveKeyboardTo(std::uint64_t(*firstNumber)).ok());
+    EXPECT_TRUE(waitFor([&] { return keyboard.focusedWindow() == std::uint64_t(*firstNumber); }, 5000, 50));
+    EXPECT_EQ(keyboard.pasteKeyOfFocusedWindow(), host::PasteKey::controlV);
+    ASSERT_TRUE(keyboard.pressPaste(host::PasteKey::controlV).ok());
+    const auto pasted = [&] {
+        const std::string log = host::KernelFile::read(first->keyLog).value_or("");
+        const auto control = log.find("press Control_L");
+        return control != std::string::npos && log.find("press v", control) != std::string::npos;
+    };
+    EXPECT_TRUE(waitFor(pasted, 5000, 50)) << host::KernelFile::read(first->keyLog).value_or("");
+    // Activation through the window server's front-process call.
+    EXPECT_EQ(windowServer.setFrontProcessWithOptions({}, std::uint32_t(*secondNumber), 0), 0);
+    EXPECT_TRUE(waitFor([&] { return keyboard.focusedWindow() == std::uint64_t(*secondNumber); }, 5000, 50));
+
+    // Without the extension, none of this is there under Wayland.
+    host::GnomeShellWindows::install(nullptr, nullptr);
+    EXPECT_FALSE(accessibility.isProcessTrusted());
+    EXPECT_FALSE(windowServer.windowList(host::WindowServer::optionOnScreenOnly, 0));
+    first->process->terminate();
+    second->process->terminate();
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, GnomeShellWindowToolsTest, ::testing::Values(Kind::wayland), kindTestName);

@@ -280,7 +280,7 @@ GnomeShellExtension::Desktop GnomeShellExtension::currentDesktop(CommandRunner& 
 
 GnomeShellExtension::State GnomeShellExtensionSetup::state() {
     std::call_once(prepared_, [this] {
-        state_ = GnomeShellExtension::prepare(GnomeShellExtension::currentDesktop(runner_), log_);
+        state_ = GnomeShellExtension::prepare(GnomeShellExtension::currentDesktop(*runner_), log_);
     });
     return state_;
 }

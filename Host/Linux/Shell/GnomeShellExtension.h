@@ -80,13 +80,17 @@ public:
 class GnomeShellExtensionSetup {
 public:
     explicit GnomeShellExtensionSetup(CommandRunner& runner, std::function<void(const std::string&)> log)
-        : runner_(runner), log_(std::move(log)) {}
+        : runner_(&runner), log_(std::move(log)) {}
+    // A state known already, for a process that set nothing up (the tests).
+    explicit GnomeShellExtensionSetup(GnomeShellExtension::State known) : state_(known) {
+        std::call_once(prepared_, [] {});
+    }
     GnomeShellExtension::State state();
     bool isRunning() { return state() == GnomeShellExtension::State::running; }
     bool waitsForLogin() { return state() == GnomeShellExtension::State::waitsForLogin; }
 
 private:
-    CommandRunner& runner_;
+    CommandRunner* runner_ = nullptr;
     std::function<void(const std::string&)> log_;
     std::once_flag prepared_;
     GnomeShellExtension::State state_ = GnomeShellExtension::State::notNeeded;

@@ -57,6 +57,7 @@ GnomeShellWindowTools::Window windowOf(const QVariantMap& entry) {
     window.wmClass = valueOf(entry, "wmClass").toString().toStdString();
     window.pid = valueOf(entry, "pid").toInt();
     window.native = valueOf(entry, "native").toBool();
+    window.xid = valueOf(entry, "xid").toUInt();
     window.workspace = valueOf(entry, "workspace").toInt();
     window.minimized = valueOf(entry, "minimized").toBool();
     window.above = valueOf(entry, "above").toBool();

@@ -19,7 +19,8 @@ namespace corvella::host {
 // gives an ordinary program none of these under Wayland; code inside the shell has them all.
 //
 // The extension answers only the owner of the program's bus name (`programName`), and sends its
-// signals to that owner alone: `claimProgramName` takes the name first. Main thread only.
+// signals to that owner alone: `claimProgramName` takes the name first. Main thread only, but for
+// the calls (`windows` to `pointer`), which may be made from any thread once the bus is connected.
 class GnomeShellWindowTools : public QObject {
     Q_OBJECT
 public:
@@ -48,6 +49,8 @@ public:
         std::int32_t pid = 0;
         // A native Wayland window (else an Xwayland one).
         bool native = false;
+        // An Xwayland window's X11 id; 0 for a native one.
+        std::uint32_t xid = 0;
         // -1: on every workspace.
         std::int32_t workspace = 0;
         bool minimized = false;
