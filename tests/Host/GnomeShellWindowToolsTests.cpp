@@ -8,6 +8,7 @@
 #include "Host/Linux/Shell/GnomeShellWindowTools.h"
 #include "Host/Linux/Shell/GnomeShellWindows.h"
 #include "Host/Linux/X11/LinuxAccessibility.h"
+#include "Host/Linux/X11/LinuxDragMonitor.h"
 #include "Host/Linux/X11/LinuxKeyboardEvents.h"
 #include "Host/Linux/X11/LinuxScreenCapture.h"
 #include "Host/Linux/X11/LinuxWindowServer.h"
@@ -25,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -316,6 +318,66 @@ TEST_P(GnomeShellWindowToolsTest, TheWindowBindingsReachNativeWindowsThroughTheE
     EXPECT_FALSE(windowServer.windowList(host::WindowServer::optionOnScreenOnly, 0));
     first->process->terminate();
     second->process->terminate();
+}
+
+// A file dragged out of a native GTK 4 window: the drag watch hears the press, the drag's types
+// (taken from the drag-and-drop selection), the pointer as it moves and the release.
+TEST_P(GnomeShellWindowToolsTest, TheDragWatchFollowsANativeFileDrag) {
+    const TemporaryDirectory folder;
+    const fs::path dragged = folder.write("dragged.txt", "dragged");
+    const auto source = session_->openDragSource("Corvella drag source", dragged);
+    ASSERT_TRUE(source);
+    Connection program(*session_, "corvella-test-program");
+    Tools tools(host::BusOnDemand(program.bus()));
+    ASSERT_TRUE(waitFor([&] { return tools.claimProgramName(); }, 5000, 50));
+    // Shown, maximised and focused before the pointer goes there.
+    ASSERT_TRUE(waitFor(
+        [&] {
+            const auto window = windowTitled(tools, "Corvella drag source");
+            return window && window->focused && window->width > session_->screenWidth() / 2;
+        },
+        10000, 100));
+    QSignalSpy began(&tools, &Tools::dragBegan);
+    host::GnomeShellExtensionSetup running(host::GnomeShellExtension::State::running);
+    host::GnomeShellWindows::install(&running, &tools);
+    struct Uninstall {
+        ~Uninstall() { host::GnomeShellWindows::install(nullptr, nullptr); }
+    } uninstall;
+
+    host::LinuxDragMonitor monitor;
+    ASSERT_TRUE(monitor.isAvailable());
+    std::vector<host::GlobalMouseEvent::Type> events;
+    std::optional<std::int64_t> countAtDown;
+    std::vector<std::string> types;
+    std::optional<DropZonePoint> pointer;
+    const auto subscription = monitor.monitorLeftMouse([&](const host::GlobalMouseEvent& event) {
+        events.push_back(event.type);
+        if (event.type == host::GlobalMouseEvent::Type::leftDown)
+            countAtDown = monitor.dragChangeCount();
+        if (event.type == host::GlobalMouseEvent::Type::leftDragged) {
+            types = monitor.dragTypes();
+            pointer = monitor.pointerLocation();
+        }
+    });
+    const int width = session_->screenWidth();
+    ASSERT_TRUE(session_->drag(width / 2, 400, width / 2 + 200, 300, 20, false));
+    using Type = host::GlobalMouseEvent::Type;
+    EXPECT_TRUE(waitFor([&] { return std::ranges::count(events, Type::leftDragged) >= 2; }, 5000, 20))
+        << began.size() << " drags began";
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.front(), Type::leftDown);
+    ASSERT_TRUE(countAtDown);
+    EXPECT_NE(monitor.dragChangeCount(), *countAtDown);
+    EXPECT_NE(std::ranges::find(types, "text/uri-list"), types.end());
+    ASSERT_TRUE(pointer);
+    // Where the drag stands, in y-up desktop points, told while it lasts.
+    EXPECT_TRUE(
+        waitFor([&] { return std::abs(monitor.pointerLocation().x - (width / 2.0 + 200)) < 2; }, 3000, 20))
+        << monitor.pointerLocation().x;
+    EXPECT_NEAR(monitor.pointerLocation().y, monitor.desktopHeight() - 300, 2);
+    ASSERT_TRUE(session_->releaseDrag());
+    EXPECT_TRUE(waitFor([&] { return !events.empty() && events.back() == Type::leftUp; }, 5000, 20));
+    source->terminate();
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, GnomeShellWindowToolsTest, ::testing::Values(Kind::wayland), kindTestName);

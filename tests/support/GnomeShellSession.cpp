@@ -65,9 +65,24 @@ window.present();
 loop.run();
 )";
 
-} // namespace
-
-namespace {
+// The drag source: a GTK 4 window that drags one file's URI.
+constexpr const char* dragSourceScript = R"(imports.gi.versions.Gtk = '4.0';
+imports.gi.versions.Gdk = '4.0';
+const {Gdk, GLib, Gtk} = imports.gi;
+Gtk.init();
+const loop = new GLib.MainLoop(null, false);
+const window = new Gtk.Window({title: ARGV[0]});
+const area = new Gtk.Label({label: 'drag from here', hexpand: true, vexpand: true});
+const source = new Gtk.DragSource({actions: Gdk.DragAction.COPY});
+source.connect('prepare', () => Gdk.ContentProvider.new_for_bytes('text/uri-list',
+    new GLib.Bytes(new TextEncoder().encode(ARGV[1] + '\r\n'))));
+area.add_controller(source);
+window.set_child(area);
+window.connect('close-request', () => { loop.quit(); return false; });
+window.maximize();
+window.present();
+loop.run();
+)";
 
 std::vector<fs::path>& extensionsAtStart() {
     static std::vector<fs::path> folders;
@@ -391,6 +406,48 @@ bool GnomeShellSession::click(int x, int y, int button, int count) {
         return done;
     }
     return xTestClick(x, y, button, count);
+}
+
+std::shared_ptr<host::ChildProcess> GnomeShellSession::openDragSource(const std::string& title,
+                                                                      const fs::path& file) {
+    if (kind_ != Kind::wayland)
+        return nullptr;
+    const fs::path script = folder_.file("drag-source.js");
+    if (!fs::exists(script))
+        folder_.write("drag-source.js", dragSourceScript);
+    return launch("gjs", {script.string(), title, "file://" + file.string()}, {{"GDK_BACKEND", "wayland"}});
+}
+
+bool GnomeShellSession::drag(int fromX, int fromY, int toX, int toY, int steps, bool release) {
+    if (kind_ != Kind::wayland || steps < 1)
+        return false;
+    const auto notify = [&](const char* method, const QVariantList& arguments) {
+        return ok(call(QString::fromLatin1(remoteDesktopName), remoteSession_,
+                       QString::fromLatin1(remoteDesktopSession), QString::fromLatin1(method), arguments));
+    };
+    const double right = screenWidth() - 1, bottom = screenHeight() - 1;
+    if (!notify("NotifyPointerMotionRelative", {4.0 * screenWidth(), 4.0 * screenHeight()}) ||
+        !notify("NotifyPointerMotionRelative", {fromX - right, fromY - bottom}) ||
+        !notify("NotifyPointerButton", {0x110, true}))
+        return false;
+    double x = fromX, y = fromY;
+    for (int step = 1; step <= steps; ++step) {
+        const double nextX = fromX + (toX - fromX) * double(step) / steps;
+        const double nextY = fromY + (toY - fromY) * double(step) / steps;
+        if (!notify("NotifyPointerMotionRelative", {nextX - x, nextY - y}))
+            return false;
+        x = nextX;
+        y = nextY;
+        // A drag begins only once the toolkit has seen the pointer move with the button held.
+        processEventsFor(30);
+    }
+    return !release || releaseDrag();
+}
+
+bool GnomeShellSession::releaseDrag() {
+    return kind_ == Kind::wayland && ok(call(QString::fromLatin1(remoteDesktopName), remoteSession_,
+                                             QString::fromLatin1(remoteDesktopSession),
+                                             QStringLiteral("NotifyPointerButton"), {0x110, false}));
 }
 
 bool GnomeShellSession::screenshot(const fs::path& png) {

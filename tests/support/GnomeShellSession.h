@@ -52,6 +52,11 @@ public:
     // the shell's own key bindings alike); on X11 through XTest on the Xvfb.
     bool pressKeys(const std::vector<std::string>& keysymNames) override;
     bool click(int x, int y, int button = 1, int count = 1) override;
+    // On Wayland: presses the left button at (fromX, fromY), moves the pointer to (toX, toY) in
+    // `steps` steps some milliseconds apart, as a hand drags, and releases it there unless `release`
+    // is false (then `releaseDrag` does). False on X11, or when the input was not taken.
+    bool drag(int fromX, int fromY, int toX, int toY, int steps = 20, bool release = true);
+    bool releaseDrag();
     // Closes the shell's overview (and waits until it stays closed); false when it does not close.
     bool closeOverview();
     bool screenshot(const std::filesystem::path& png) override;
@@ -66,6 +71,11 @@ public:
         std::filesystem::path keyLog;
     };
     std::optional<NativeWindow> openNativeWindow(const std::string& title);
+    // On Wayland, a native GTK 4 window titled `title`, maximized, from which a press and a move
+    // anywhere drag `file` (as text/uri-list), as a file manager drags a file. Returned once it
+    // runs; the caller waits for it to show.
+    std::shared_ptr<host::ChildProcess> openDragSource(const std::string& title,
+                                                       const std::filesystem::path& file);
 
 private:
     explicit GnomeShellSession(Kind kind);
