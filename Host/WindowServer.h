@@ -68,6 +68,18 @@ public:
     // time it is shown anew, as a window manager forgets it when the window is hidden. Fails when
     // there is no window system to ask, or no such window.
     virtual Done<std::error_code> showOnAllDesktops(std::uint64_t window) = 0;
+
+    // Whether the window manager itself keeps a chosen window of another application above the
+    // others (its own "always on top"), so that a pinned window is that window, not a copy of it.
+    virtual bool keepsWindowsAbove() const { return false; }
+    // Keeps window `windowNumber` above the others, or lets it go. Fails when it cannot be asked
+    // or the window is gone.
+    virtual Done<std::error_code> keepAbove(std::uint32_t windowNumber, bool above) {
+        (void)windowNumber;
+        (void)above;
+        return Failed<std::error_code>{std::make_error_code(std::errc::not_supported),
+                                       "the window manager keeps no other window above here"};
+    }
 };
 
 } // namespace corvella::host

@@ -1,5 +1,8 @@
 #include "Host/Linux/X11/LinuxWindowServer.h"
 
+#include "Host/Linux/Shell/GnomeShellWindowTools.h"
+#include "Host/Linux/Shell/GnomeShellWindows.h"
+
 #include <algorithm>
 
 namespace corvella::host {
@@ -110,6 +113,24 @@ Done<std::error_code> LinuxWindowServer::showOnAllDesktops(std::uint64_t window)
     // Either no X display answers or it knows no such window: nothing tells the two apart here.
     return Failed<std::error_code>{std::make_error_code(std::errc::no_such_device_or_address),
                                    "window " + std::to_string(window) + " could not be put on every desktop"};
+}
+
+bool LinuxWindowServer::keepsWindowsAbove() const {
+    return GnomeShellWindows::active() != nullptr;
+}
+
+Done<std::error_code> LinuxWindowServer::keepAbove(std::uint32_t windowNumber, bool above) {
+    GnomeShellWindowTools* shell = GnomeShellWindows::active();
+    if (!shell)
+        return WindowServer::keepAbove(windowNumber, above);
+    auto kept = above ? shell->makeAbove(windowNumber) : shell->unmakeAbove(windowNumber);
+    if (!kept)
+        return Failed<std::error_code>{
+            std::make_error_code(kept.kind() == GnomeShellWindowTools::Failure::noWindow
+                                     ? std::errc::no_such_device_or_address
+                                     : std::errc::io_error),
+            kept.text()};
+    return done;
 }
 
 std::int32_t LinuxWindowServer::mainConnection() {
