@@ -24,6 +24,10 @@ public:
     // system's settings. Where the kind of session alone decides them, one that is missing stays
     // missing whatever the user does.
     virtual bool userGrantsPrivacyPermissions() const { return true; }
+    // Where the desktop gives other applications' windows and keys only to an addition of the
+    // program's own that it loads at login (GNOME under Wayland): whether that addition is set up
+    // and waits for the user's next login, until which the permissions stay missing.
+    virtual bool windowAccessWaitsForLogin() const { return false; }
 };
 
 } // namespace corvella::host

@@ -71,6 +71,18 @@ public:
     // Whether the program's windows may be see-through on this display: a compositing manager
     // draws them over what is below. Where none runs, a see-through window shows as black.
     virtual bool composesSeeThroughWindows() const { return false; }
+
+    // Whether the window manager itself keeps a chosen window of another application above the
+    // others (its own "always on top"), so that a pinned window is that window, not a copy of it.
+    virtual bool keepsWindowsAbove() const { return false; }
+    // Keeps window `windowNumber` above the others, or lets it go. Fails when it cannot be asked
+    // or the window is gone.
+    virtual Done<std::error_code> keepAbove(std::uint32_t windowNumber, bool above) {
+        (void)windowNumber;
+        (void)above;
+        return Failed<std::error_code>{std::make_error_code(std::errc::not_supported),
+                                       "the window manager keeps no other window above here"};
+    }
 };
 
 } // namespace corvella::host

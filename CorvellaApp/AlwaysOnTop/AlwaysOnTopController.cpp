@@ -116,6 +116,10 @@ AlwaysOnTopController::AlwaysOnTopController(Dependencies dependencies, QObject*
 AlwaysOnTopController::~AlwaysOnTopController() {
     for (auto& [windowID, mirror] : mirrors_)
         mirror->close();
+    // Pins end with the process: windows the window manager keeps above are let go.
+    if (dependencies_.windowServer.keepsWindowsAbove())
+        for (const Pin& pin : pins_)
+            (void)dependencies_.windowServer.keepAbove(pin.windowID, false);
 }
 
 WindowMirror* AlwaysOnTopController::mirror(std::uint32_t windowID) const {
@@ -229,6 +233,16 @@ void AlwaysOnTopController::toggle(const std::optional<FrontWindow>& frontWindow
         }
         if (title.empty())
             title = front->localizedName;
+        // Where the window manager keeps another application's window above the others itself,
+        // the pin is the window, not a copy.
+        if (dependencies_.windowServer.keepsWindowsAbove()) {
+            if (auto kept = dependencies_.windowServer.keepAbove(windowID, true); !kept) {
+                dependencies_.log.error(host::LogCategory::alwaysOnTop, "pin: " + kept.text());
+                return beep();
+            }
+            dependencies_.log.info(host::LogCategory::alwaysOnTop, "window " + std::to_string(windowID) +
+                                                                       " kept above by the window manager");
+        }
         pins_.push_back(Pin{.windowID = windowID, .pid = pid, .element = *window, .title = std::move(title)});
         emit pinsChanged();
         dependencies_.log.info(host::LogCategory::alwaysOnTop,
@@ -248,7 +262,11 @@ void AlwaysOnTopController::explainWithoutWindows() {
     dependencies_.log.error(host::LogCategory::alwaysOnTop,
                             desktopForbids ? "pin: this desktop lets no application reach other windows"
                                            : "pin: no window manager lists this display's windows; nothing to pin");
-    if (dependencies_.showNotice)
+    if (!dependencies_.showNotice)
+        return;
+    if (permissions.windowAccessWaitsForLogin())
+        dependencies_.showNotice(Permissions::loginToFinishText());
+    else
         dependencies_.showNotice(
             desktopForbids
                 ? tr("Windows can't be pinned on this desktop: it doesn't let apps reach other apps' windows.")
@@ -256,6 +274,10 @@ void AlwaysOnTopController::explainWithoutWindows() {
 }
 
 void AlwaysOnTopController::unpin(std::uint32_t windowID) {
+    if (dependencies_.windowServer.keepsWindowsAbove() &&
+        std::ranges::any_of(pins_, [&](const Pin& pin) { return pin.windowID == windowID; }))
+        if (auto released = dependencies_.windowServer.keepAbove(windowID, false); !released)
+            dependencies_.log.info(host::LogCategory::alwaysOnTop, "unpin: " + released.text());
     if (const auto found = mirrors_.find(windowID); found != mirrors_.end()) {
         WindowMirror* mirror = found->second;
         mirrors_.erase(found);
@@ -287,7 +309,8 @@ WindowMirror& AlwaysOnTopController::mirrorFor(const Pin& pin) {
 }
 
 void AlwaysOnTopController::update() {
-    if (pins_.empty())
+    // Kept above by the window manager, pinned windows need no copies.
+    if (pins_.empty() || dependencies_.windowServer.keepsWindowsAbove())
         return;
     const auto front = dependencies_.workspace.frontmostApplication();
     const std::optional<std::int32_t> frontPid =

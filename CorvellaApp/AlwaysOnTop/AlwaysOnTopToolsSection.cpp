@@ -90,8 +90,6 @@ void AlwaysOnTopToolsSection::retranslate() {
     accessibilityAllow_->setText(tr("Allow…"));
     screenRecordingText_->setText(tr("The live copy needs the Screen Recording permission."));
     screenRecordingAllow_->setText(tr("Allow…"));
-    desktopText_->setText(tr("This desktop doesn't let apps reach other apps' windows, so windows can't be "
-                             "pinned here."));
 }
 
 void AlwaysOnTopToolsSection::render() {
@@ -112,6 +110,11 @@ void AlwaysOnTopToolsSection::render() {
     screenRecordingRow_->setVisible(permissions_.asksForScreenRecording());
     desktopRow_->setVisible(!permissions_.userCanGrant() &&
                             !(permissions_.accessibility() && permissions_.screenRecording()));
+    desktopText_->setText(
+        permissions_.windowAccessWaitsForLogin()
+            ? Permissions::loginToFinishText()
+            : tr("This desktop doesn't let apps reach other apps' windows, so windows can't be "
+                 "pinned here."));
 }
 
 } // namespace corvella

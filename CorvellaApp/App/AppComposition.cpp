@@ -995,7 +995,8 @@ QWidget* AppComposition::makePage(SidebarSection section) {
     case SidebarSection::clipboard:
         // The page shows the history: its key is read now, if no copy has asked for it yet.
         clipboardStore().openIfWaiting();
-        return new ClipboardSettingsView(clipboardStore(), hotKeys(), host_.mainQueue);
+        return new ClipboardSettingsView(clipboardStore(), hotKeys(), host_.mainQueue, nullptr,
+                                         &permissions());
     case SidebarSection::tools: {
         auto* tools =
             new ToolsView({settingsViewModel(), colorPicker(), permissions(), hotKeys(), host_.mainQueue,

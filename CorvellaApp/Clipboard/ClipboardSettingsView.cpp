@@ -1,6 +1,7 @@
 #include "CorvellaApp/Clipboard/ClipboardSettingsView.h"
 
 #include "CorvellaApp/Clipboard/ClipboardStore.h"
+#include "CorvellaApp/Platform/Permissions.h"
 #include "CorvellaApp/Shell/SettingsSource.h"
 #include "CorvellaApp/Shortcuts/HotKeyManager.h"
 #include "CorvellaApp/Shortcuts/HotKeyRecorderView.h"
@@ -47,7 +48,8 @@ ClipboardSettingsView::optionIndex(const std::vector<std::pair<std::int64_t, QSt
 }
 
 ClipboardSettingsView::ClipboardSettingsView(ClipboardStore& store, HotKeyManager* hotKeys,
-                                             host::MainQueue& mainQueue, QWidget* parent)
+                                             host::MainQueue& mainQueue, QWidget* parent,
+                                             const Permissions* permissions)
     : QWidget(parent), store_(store) {
     setObjectName(QStringLiteral("clipboardSettingsView"));
     // The page scrolls where the window is too low for all of it, instead of squeezing its rows.
@@ -78,11 +80,13 @@ ClipboardSettingsView::ClipboardSettingsView(ClipboardStore& store, HotKeyManage
     pasteToggle_->setObjectName(QStringLiteral("clipboardPasteToggle"));
     historyLayout->addWidget(pasteToggle_);
     if (store_.keyboardEvents().reachesOnlyX11Windows()) {
-        auto* note =
-            makeCaptionLabel(tr("On Wayland the paste keystroke reaches only apps that run on X11 "
-                                "(Xwayland). Other apps get the chosen item on the clipboard; paste it "
-                                "there with Ctrl+V."),
-                             history);
+        QString text = tr("On Wayland the paste keystroke reaches only apps that run on X11 "
+                          "(Xwayland). Other apps get the chosen item on the clipboard; paste it "
+                          "there with Ctrl+V.");
+        // Where the desktop's own way into every app is set up and comes with the next login.
+        if (permissions && permissions->windowAccessWaitsForLogin())
+            text += QLatin1Char(' ') + Permissions::loginToFinishText();
+        auto* note = makeCaptionLabel(text, history);
         note->setObjectName(QStringLiteral("clipboardPasteWaylandNote"));
         historyLayout->addWidget(note);
     }

@@ -19,6 +19,7 @@ namespace corvella {
 class ClipboardStore;
 class ExcludedAppsList;
 class HotKeyManager;
+class Permissions;
 
 namespace host {
 class MainQueue;
@@ -41,8 +42,10 @@ public:
                                           std::int64_t value);
 
     // Without a hot-key manager the shortcut row is left out.
+    // `permissions`: where the desktop's window access waits for the next login, the paste note
+    // says so; none leaves that out.
     ClipboardSettingsView(ClipboardStore& store, HotKeyManager* hotKeys, host::MainQueue& mainQueue,
-                          QWidget* parent = nullptr);
+                          QWidget* parent = nullptr, const Permissions* permissions = nullptr);
 
     bool isConfirmingClear() const { return confirmingClear_; }
 

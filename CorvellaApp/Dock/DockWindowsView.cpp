@@ -306,6 +306,9 @@ void DockWindowsView::render() {
     dockUnavailableNotice_->setVisible(shown.dockUnavailableNotice);
     dockDesktopNotice_->setVisible(shown.dockDesktopNotice);
     switcherDesktopNotice_->setVisible(shown.switcherDesktopNotice);
+    // The Dock click has no Dock to watch whatever is set up; the switcher comes with the login.
+    switcherDesktopText_->setText(permissions_.windowAccessWaitsForLogin() ? Permissions::loginToFinishText()
+                                                                           : dockDesktopText_->text());
     renderShortcutHeldText();
     shortcutHeldNotice_->setVisible(shown.switcherShortcutHeldNotice);
     for (QWidget* control :

@@ -131,7 +131,10 @@ void QuickTogglesView::render() {
         toggle->setOn(state.isOn);
         toggle->setNeedsAttention(state.needsAttention);
         toggle->setEnabled(!state.unavailable);
-        toggle->setToolTip(help(state.help));
+        toggle->setToolTip(state.help == QuickToggleHelp::desktopWithoutAccess &&
+                                   models_.permissions.windowAccessWaitsForLogin()
+                               ? Permissions::loginToFinishText()
+                               : help(state.help));
         toggle->setAccessibleName(title(state.title));
     }
 }

@@ -21,6 +21,14 @@ bool Permissions::userCanGrant() const {
     return dependencies_.systemSettings.userGrantsPrivacyPermissions();
 }
 
+bool Permissions::windowAccessWaitsForLogin() const {
+    return !accessibility_ && dependencies_.systemSettings.windowAccessWaitsForLogin();
+}
+
+QString Permissions::loginToFinishText() {
+    return tr("Log out and back in to finish setting up window tools.");
+}
+
 void Permissions::refresh() {
     const bool accessibility = dependencies_.accessibility.isProcessTrusted();
     const bool screenRecording = dependencies_.screenCapture.preflight();

@@ -43,6 +43,11 @@ public:
     // session decides them, a missing one is something this desktop does not have: the features
     // that need it show as unavailable, with the reason, and nothing asks for it.
     bool userCanGrant() const;
+    // Whether the desktop's access to other apps' windows and keys is set up and comes with the
+    // user's next login (GNOME under Wayland, on a first start); the features that need it say so
+    // with `loginToFinishText`.
+    bool windowAccessWaitsForLogin() const;
+    static QString loginToFinishText();
     // A missing permission worth asking for (a warning, an "Allow…" button): only one the user
     // could grant.
     bool asksForAccessibility() const { return !accessibility_ && userCanGrant(); }

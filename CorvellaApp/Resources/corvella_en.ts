@@ -2357,6 +2357,13 @@
     </message>
 </context>
 <context>
+    <name>corvella::Permissions</name>
+    <message>
+        <source>Log out and back in to finish setting up window tools.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>corvella::PermissionsSection</name>
     <message>
         <source>Permissions</source>

@@ -2402,6 +2402,13 @@
     </message>
 </context>
 <context>
+    <name>corvella::Permissions</name>
+    <message>
+        <source>Log out and back in to finish setting up window tools.</source>
+        <translation>Đăng xuất rồi đăng nhập lại để hoàn tất việc thiết lập công cụ cửa sổ.</translation>
+    </message>
+</context>
+<context>
     <name>corvella::PermissionsSection</name>
     <message>
         <source>Permissions</source>

@@ -180,6 +180,9 @@ QGroupBox* ToolsView::makeDropZoneSection() {
     addRow(box, recorderSlot(QT_TR_NOOP("Show or hide the Drop Zone"), HotKeyAction::dropZone, box));
     dropZoneNote_ = note("toolsDropZoneNote", box);
     addRow(box, dropZoneNote_);
+    // Drags in other apps reach Corvella on this desktop only once the login has finished the setup.
+    dropZoneLoginNote_ = note("toolsDropZoneLoginNote", box);
+    addRow(box, dropZoneLoginNote_);
     return box;
 }
 
@@ -365,6 +368,8 @@ void ToolsView::render() {
         dropZoneShake_->setChecked(settings.dropZoneShake);
         dropZoneTopEdge_->setChecked(settings.dropZoneTopEdge);
     }
+    dropZoneLoginNote_->setText(Permissions::loginToFinishText());
+    dropZoneLoginNote_->setVisible(permissions_.windowAccessWaitsForLogin());
     // Pinned colors are not cleared, so only recent ones call for the button.
     clearRecentRow_->setVisible(!colorPicker_.history().recent.empty());
     keepAwakeApps_->reload();

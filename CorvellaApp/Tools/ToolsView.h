@@ -119,6 +119,7 @@ private:
     QLabel* dropZoneTopEdgeNote_;
     QLabel* dropZoneDragsUnseenNote_;
     QLabel* dropZoneNote_;
+    QLabel* dropZoneLoginNote_;
 
     QGroupBox* keepAwakeSection_;
     QLabel* sessionLengthLabel_;

@@ -1,9 +1,13 @@
 #include "Host/Linux/LinuxHost.h"
 
+#include "Host/Linux/GnomeDesktop.h"
+#include "Host/Linux/Shell/GnomeShellWindows.h"
 #include "Host/Linux/X11/LinuxX11Connection.h"
+#include "Host/Linux/X11/LinuxX11Session.h"
 
 #include <QDBusConnection>
 
+#include <cstdlib>
 #include <functional>
 #include <vector>
 
@@ -53,8 +57,18 @@ LinuxHost::LinuxHost()
     // display (the permissions, the first feature), the shortcuts, the switcher's keyboard, the drag
     // watch, the system bus (the wake and power-off signals). The services connect to the buses on
     // first use and then find the connection made, or wait only for the rest of it.
+    // On GNOME under Wayland the window bindings ask the extension; the program's bus name is what
+    // lets it answer.
+    GnomeShellWindows::install(&shellSetup_, &shellTools_);
+    const bool gnomeWayland = isWaylandSession() && desktopNamesGnome(std::getenv("XDG_CURRENT_DESKTOP"));
+    if (gnomeWayland && !shellTools_.claimProgramName())
+        log_.error(LogCategory::app, "window tools: another process holds Corvella's bus name");
     std::vector<std::function<void()>> opening{
         [] { (void)QDBusConnection::sessionBus(); },
+        [this, gnomeWayland] {
+            if (gnomeWayland)
+                (void)shellSetup_.state();
+        },
         [] { (void)isReachableX11Session(); },
         globalHotKeys_.openAhead(),
         keyboardTap_.openAhead(),
@@ -69,6 +83,7 @@ LinuxHost::LinuxHost()
 
 LinuxHost::~LinuxHost() {
     executor_.shutdown(quitGrace);
+    GnomeShellWindows::install(nullptr, nullptr);
 }
 
 } // namespace corvella::host

@@ -30,9 +30,12 @@
 #include "Host/Linux/LinuxSystemSettings.h"
 #include "Host/Linux/LinuxWorkspace.h"
 #include "Host/Linux/Processes/LinuxChildProcesses.h"
+#include "Host/Linux/Processes/LinuxCommandRunner.h"
 #include "Host/Linux/Processes/LinuxProcessSignals.h"
 #include "Host/Linux/Processes/LinuxProcessTable.h"
 #include "Host/Linux/Processes/LinuxProcesses.h"
+#include "Host/Linux/Shell/GnomeShellExtension.h"
+#include "Host/Linux/Shell/GnomeShellWindowTools.h"
 #include "Host/Linux/X11/LinuxAccessibility.h"
 #include "Host/Linux/X11/LinuxDragMonitor.h"
 #include "Host/Linux/X11/LinuxDragOffers.h"
@@ -74,6 +77,13 @@ private:
     LinuxPaths paths_;
     LinuxUserDefaults userDefaults_;
     LinuxLog log_;
+    // Corvella's GNOME Shell extension: on GNOME under Wayland, set up at the launch and, where it
+    // runs, the source of other applications' windows, pictures, keystrokes and drags for the
+    // bindings below (GnomeShellWindows).
+    LinuxCommandRunner shellCommands_;
+    GnomeShellWindowTools shellTools_;
+    GnomeShellExtensionSetup shellSetup_{
+        shellCommands_, [this](const std::string& line) { log_.info(LogCategory::app, line); }};
     LinuxX11ColorSampler x11ColorSampler_;
     LinuxScreenColorSampler screenColorSampler_{BusOnDemand::session(), &x11ColorSampler_};
     LinuxChildProcesses childProcesses_;
@@ -90,7 +100,7 @@ private:
     LinuxPortalShortcuts portalShortcuts_;
     LinuxGlobalHotKeys globalHotKeys_{std::nullopt, &desktopShortcuts_, {}, &portalShortcuts_};
     LinuxLoginItems loginItems_{[this](const std::string& path) { return workspace_.openFolder(path).ok(); }};
-    LinuxSystemSettings systemSettings_;
+    LinuxSystemSettings systemSettings_{&shellSetup_};
     LinuxScreenCapture screenCapture_{mainQueue_};
     LinuxProcesses processes_;
     LinuxNotifications notifications_;

@@ -1,13 +1,16 @@
 #pragma once
 
+#include "Host/Linux/Shell/GnomeShellExtension.h"
 #include "Host/SystemSettings.h"
 
 namespace corvella::host {
 
 // Linux has none of the preference domains or settings panes the program asks for: every value is
-// unset and no pane opens. The privacy permissions are what the session gives (see LinuxX11Session).
+// unset and no pane opens. The privacy permissions are what the session gives (see LinuxX11Session),
+// or on GNOME under Wayland Corvella's shell extension once the shell has loaded it (`setup`).
 class LinuxSystemSettings final : public SystemSettings {
 public:
+    explicit LinuxSystemSettings(GnomeShellExtensionSetup* setup = nullptr) : setup_(setup) {}
     void synchronize(const std::string&) override {}
     std::optional<PropertyValue> value(const std::string&, const std::string&) override {
         return std::nullopt;
@@ -17,6 +20,10 @@ public:
                                        "no settings application opens " + url};
     }
     bool userGrantsPrivacyPermissions() const override { return false; }
+    bool windowAccessWaitsForLogin() const override { return setup_ && setup_->waitsForLogin(); }
+
+private:
+    GnomeShellExtensionSetup* setup_;
 };
 
 } // namespace corvella::host

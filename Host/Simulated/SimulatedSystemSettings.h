@@ -24,11 +24,13 @@ public:
         return done;
     }
     bool userGrantsPrivacyPermissions() const override { return permissionsGrantable; }
+    bool windowAccessWaitsForLogin() const override { return waitsForLogin; }
 
     std::map<std::pair<std::string, std::string>, PropertyValue> values;
     std::vector<std::string> synchronized;
     std::vector<std::string> openedPanes;
     bool permissionsGrantable = true;
+    bool waitsForLogin = false;
 };
 
 } // namespace corvella::host

@@ -29,6 +29,16 @@ public:
     std::int32_t responsiblePid(std::int32_t pid) override;
     Done<std::error_code> showOnAllDesktops(std::uint64_t window) override;
     bool composesSeeThroughWindows() const override { return seeThrough; }
+    bool keepsWindowsAbove() const override { return windowManagerKeepsAbove; }
+    Done<std::error_code> keepAbove(std::uint32_t windowNumber, bool above) override {
+        if (!windowManagerKeepsAbove)
+            return WindowServer::keepAbove(windowNumber, above);
+        if (above)
+            keptAbove.insert(windowNumber);
+        else
+            keptAbove.erase(windowNumber);
+        return done;
+    }
 
     std::set<Function> missing;
     std::int32_t connection = 7;
@@ -41,6 +51,10 @@ public:
     bool windowListAvailable = true;
     // Whether a compositing manager draws see-through windows.
     bool seeThrough = false;
+    // A window manager with its own "always on top" of other applications' windows, and the
+    // windows it keeps above on the program's request.
+    bool windowManagerKeepsAbove = false;
+    std::set<std::uint32_t> keptAbove;
     // The windows put on every desktop, one entry per request, in order.
     std::vector<std::uint64_t> onAllDesktopsRequests;
     // Every event record posted, in order, with the process it went to.

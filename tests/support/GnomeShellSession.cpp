@@ -70,7 +70,35 @@ window.present();
 loop.run();
 )";
 
+// The drag source: a GTK 4 window that drags one file's URI.
+constexpr const char* dragSourceScript = R"(imports.gi.versions.Gtk = '4.0';
+imports.gi.versions.Gdk = '4.0';
+const {Gdk, GLib, Gtk} = imports.gi;
+Gtk.init();
+const loop = new GLib.MainLoop(null, false);
+const window = new Gtk.Window({title: ARGV[0]});
+const area = new Gtk.Label({label: 'drag from here', hexpand: true, vexpand: true});
+const source = new Gtk.DragSource({actions: Gdk.DragAction.COPY});
+source.connect('prepare', () => Gdk.ContentProvider.new_for_bytes('text/uri-list',
+    new GLib.Bytes(new TextEncoder().encode(ARGV[1] + '\r\n'))));
+area.add_controller(source);
+window.set_child(area);
+window.connect('close-request', () => { loop.quit(); return false; });
+window.maximize();
+window.present();
+loop.run();
+)";
+
+std::vector<fs::path>& extensionsAtStart() {
+    static std::vector<fs::path> folders;
+    return folders;
+}
+
 } // namespace
+
+void GnomeShellSession::installExtensionAtStart(const fs::path& folder) {
+    extensionsAtStart().push_back(folder);
+}
 
 GnomeShellSession* GnomeShellSession::shared(Kind kind, std::string* whyNot) {
     return static_cast<GnomeShellSession*>(DesktopSession::shared(
@@ -117,13 +145,22 @@ bool GnomeShellSession::start(std::string* whyNot) {
     phase("buses and display");
     // Settings for a session under test, made before the shell reads them (in one run: each
     // program started costs).
-    const std::vector<std::string> settings = {
+    std::string enabledExtensions;
+    for (const fs::path& extension : extensionsAtStart()) {
+        const fs::path installed = home_ / ".local/share/gnome-shell/extensions" / extension.filename();
+        fs::create_directories(installed);
+        fs::copy(extension, installed, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        enabledExtensions += (enabledExtensions.empty() ? "'" : ", '") + extension.filename().string() + "'";
+    }
+    std::vector<std::string> settings = {
         "org.gnome.desktop.interface enable-hot-corners false",
         "org.gnome.desktop.interface enable-animations false",
         "org.gnome.desktop.session idle-delay 'uint32 0'",
         "org.gnome.desktop.screensaver lock-enabled false",
         "org.gnome.desktop.screensaver idle-activation-enabled false",
     };
+    if (!enabledExtensions.empty())
+        settings.push_back("org.gnome.shell enabled-extensions \"[" + enabledExtensions + "]\"");
     std::string script = "set -e";
     for (const auto& setting : settings)
         script += "; gsettings set " + setting;
@@ -376,19 +413,26 @@ bool GnomeShellSession::click(int x, int y, int button, int count) {
     return xTestClick(x, y, button, count);
 }
 
-bool GnomeShellSession::drag(int fromX, int fromY, int toX, int toY) {
+std::shared_ptr<host::ChildProcess> GnomeShellSession::openDragSource(const std::string& title,
+                                                                      const fs::path& file) {
+    if (kind_ != Kind::wayland)
+        return nullptr;
+    const fs::path script = folder_.file("drag-source.js");
+    if (!fs::exists(script))
+        folder_.write("drag-source.js", dragSourceScript);
+    return launch("gjs", {script.string(), title, "file://" + file.string()}, {{"GDK_BACKEND", "wayland"}});
+}
+
+bool GnomeShellSession::drag(int fromX, int fromY, int toX, int toY, int steps, bool release) {
     const auto inside = [this](int x, int y) {
         return x >= 0 && y >= 0 && x < screenWidth() && y < screenHeight();
     };
-    if (!inside(fromX, fromY) || !inside(toX, toY) || !inside(toX + 8, toY + 8))
+    if (steps < 1 || !inside(fromX, fromY) || !inside(toX, toY) || !inside(toX + 8, toY + 8))
         return false;
-    const auto pause = [](int milliseconds) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
-    };
-    // The way: a few pixels away from the start first (past the drag distance), then on to the end in
-    // steps, then a wiggle at the end.
+    // The way: on to the end in steps, then a wiggle there (so that the receiver sees it arrive).
+    // Events are handled in between: a drag begins only once the toolkit has seen the pointer move
+    // with the button held, and a source in this process must see it too.
     std::vector<std::pair<int, int>> way;
-    constexpr int steps = 24;
     for (int i = 1; i <= steps; ++i)
         way.emplace_back(fromX + (toX - fromX) * i / steps, fromY + (toY - fromY) * i / steps);
     for (int i = 0; i < 6; ++i)
@@ -401,34 +445,49 @@ bool GnomeShellSession::drag(int fromX, int fromY, int toX, int toY) {
                            arguments));
         };
         const double right = screenWidth() - 1, bottom = screenHeight() - 1;
-        bool done = notify("NotifyPointerMotionRelative", {4.0 * screenWidth(), 4.0 * screenHeight()}) &&
-                    notify("NotifyPointerMotionRelative", {fromX - right, fromY - bottom});
-        pause(150);
-        done = done && notify("NotifyPointerButton", {0x110, true});
+        if (!notify("NotifyPointerMotionRelative", {4.0 * screenWidth(), 4.0 * screenHeight()}) ||
+            !notify("NotifyPointerMotionRelative", {fromX - right, fromY - bottom}))
+            return false;
+        processEventsFor(150);
+        if (!notify("NotifyPointerButton", {0x110, true}))
+            return false;
         int x = fromX, y = fromY;
         for (const auto& [nextX, nextY] : way) {
-            pause(60);
-            done = done && notify("NotifyPointerMotionRelative", {double(nextX - x), double(nextY - y)});
+            processEventsFor(50);
+            if (!notify("NotifyPointerMotionRelative", {double(nextX - x), double(nextY - y)}))
+                return false;
             x = nextX;
             y = nextY;
         }
-        pause(400);
-        return notify("NotifyPointerButton", {0x110, false}) && done;
+    } else {
+        Display* display = xTestDisplay();
+        if (!display)
+            return false;
+        XTestFakeMotionEvent(display, -1, fromX, fromY, CurrentTime);
+        XSync(display, False);
+        processEventsFor(150);
+        XTestFakeButtonEvent(display, 1, True, CurrentTime);
+        XSync(display, False);
+        for (const auto& [x, y] : way) {
+            processEventsFor(50);
+            XTestFakeMotionEvent(display, -1, x, y, CurrentTime);
+            XSync(display, False);
+        }
     }
+    if (!release)
+        return true;
+    processEventsFor(400);
+    return releaseDrag();
+}
+
+bool GnomeShellSession::releaseDrag() {
+    if (kind_ == Kind::wayland)
+        return ok(call(QString::fromLatin1(remoteDesktopName), remoteSession_,
+                       QString::fromLatin1(remoteDesktopSession), QStringLiteral("NotifyPointerButton"),
+                       {0x110, false}));
     Display* display = xTestDisplay();
     if (!display)
         return false;
-    XTestFakeMotionEvent(display, -1, fromX, fromY, CurrentTime);
-    XSync(display, False);
-    pause(150);
-    XTestFakeButtonEvent(display, 1, True, CurrentTime);
-    XSync(display, False);
-    for (const auto& [x, y] : way) {
-        pause(60);
-        XTestFakeMotionEvent(display, -1, x, y, CurrentTime);
-        XSync(display, False);
-    }
-    pause(400);
     XTestFakeButtonEvent(display, 1, False, CurrentTime);
     XSync(display, False);
     return true;

@@ -39,6 +39,11 @@ public:
     // GTEST_SKIP. A session that failed to start is not tried again.
     static GnomeShellSession* shared(Kind kind, std::string* whyNot = nullptr);
 
+    // Has the sessions started afterwards in this process come up with the extension in `folder`
+    // (named after its uuid) in the user's extension folder and enabled, as after a login: the shell
+    // loads a new extension only when it starts. Called before `shared`.
+    static void installExtensionAtStart(const std::filesystem::path& folder);
+
     // Enables the shell extension `uuid` (e.g. "ubuntu-appindicators@ubuntu.com"); true once the
     // shell reports it active.
     bool enableExtension(const std::string& uuid);
@@ -48,9 +53,11 @@ public:
     bool pressKeys(const std::vector<std::string>& keysymNames) override;
     bool click(int x, int y, int button = 1, int count = 1) override;
     // A drag as a hand makes it: the left button pressed at (fromX, fromY), the pointer moved to
-    // (toX, toY) in small steps some milliseconds apart, held there a moment with a small wiggle
-    // (so that the receiver sees it arrive), and the button let go.
-    bool drag(int fromX, int fromY, int toX, int toY);
+    // (toX, toY) in `steps` steps some milliseconds apart, held there a moment with a small wiggle
+    // (so that the receiver sees it arrive), and the button let go unless `release` is false (then
+    // `releaseDrag` does). False when the input was not taken or a point is off the screen.
+    bool drag(int fromX, int fromY, int toX, int toY, int steps = 24, bool release = true);
+    bool releaseDrag();
     // Closes the shell's overview (and waits until it stays closed); false when it does not close.
     bool closeOverview();
     bool screenshot(const std::filesystem::path& png) override;
@@ -65,6 +72,11 @@ public:
         std::filesystem::path keyLog;
     };
     std::optional<NativeWindow> openNativeWindow(const std::string& title);
+    // On Wayland, a native GTK 4 window titled `title`, maximized, from which a press and a move
+    // anywhere drag `file` (as text/uri-list), as a file manager drags a file. Returned once it
+    // runs; the caller waits for it to show.
+    std::shared_ptr<host::ChildProcess> openDragSource(const std::string& title,
+                                                       const std::filesystem::path& file);
 
 private:
     explicit GnomeShellSession(Kind kind);

@@ -84,25 +84,33 @@ std::optional<std::filesystem::path> LinuxPaths::userFolder(UserFolder folder) c
 
 XdgBaseDirectories xdgBaseDirectories() {
     const auto home = LinuxPaths().homeDirectory();
-    return {xdgDirectory("XDG_DATA_HOME", home, ".local/share"), xdgDirectory("XDG_CONFIG_HOME", home, ".config"),
-            xdgDirectory("XDG_CACHE_HOME", home, ".cache"), xdgDirectory("XDG_STATE_HOME", home, ".local/state")};
+    return {xdgDirectory("XDG_DATA_HOME", home, ".local/share"),
+            xdgDirectory("XDG_CONFIG_HOME", home, ".config"), xdgDirectory("XDG_CACHE_HOME", home, ".cache"),
+            xdgDirectory("XDG_STATE_HOME", home, ".local/state")};
 }
 
-std::vector<std::filesystem::path> xdgApplicationFolders() {
+std::vector<std::filesystem::path> xdgDataFolders() {
     std::vector<std::filesystem::path> folders;
     const char* dataHome = std::getenv("XDG_DATA_HOME");
     const char* home = std::getenv("HOME");
     if (dataHome && *dataHome == '/')
-        folders.push_back(std::filesystem::path(dataHome) / "applications");
+        folders.push_back(std::filesystem::path(dataHome));
     else if (home && *home)
-        folders.push_back(std::filesystem::path(home) / ".local/share/applications");
+        folders.push_back(std::filesystem::path(home) / ".local/share");
     const char* dataDirs = std::getenv("XDG_DATA_DIRS");
     std::stringstream dirs(dataDirs && *dataDirs ? dataDirs : "/usr/local/share:/usr/share");
     std::string dir;
     while (std::getline(dirs, dir, ':')) {
         if (!dir.empty() && dir.front() == '/')
-            folders.push_back(std::filesystem::path(dir) / "applications");
+            folders.push_back(std::filesystem::path(dir));
     }
+    return folders;
+}
+
+std::vector<std::filesystem::path> xdgApplicationFolders() {
+    std::vector<std::filesystem::path> folders = xdgDataFolders();
+    for (std::filesystem::path& folder : folders)
+        folder /= "applications";
     return folders;
 }
 

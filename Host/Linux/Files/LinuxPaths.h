@@ -29,6 +29,10 @@ struct XdgBaseDirectories {
 };
 XdgBaseDirectories xdgBaseDirectories();
 
+// The XDG data directories: $XDG_DATA_HOME (else ~/.local/share), then each of $XDG_DATA_DIRS
+// (else /usr/local/share and /usr/share); the first is the user's own. Relative entries are skipped.
+std::vector<std::filesystem::path> xdgDataFolders();
+
 // The application folders of the XDG data directories, where desktop entries are found:
 // $XDG_DATA_HOME/applications (else ~/.local/share/applications), then each of $XDG_DATA_DIRS.
 std::vector<std::filesystem::path> xdgApplicationFolders();

@@ -1,11 +1,16 @@
 #include "Host/Linux/X11/LinuxAccessibility.h"
 
+#include "Host/Linux/Shell/GnomeShellWindows.h"
 #include "Host/Linux/X11/LinuxActiveWindow.h"
 
 #include <limits>
 #include <vector>
 
 namespace corvella::host {
+
+bool LinuxAccessibility::isProcessTrusted() {
+    return isReachableX11Session() || GnomeShellWindows::active() != nullptr;
+}
 
 namespace {
 

@@ -28,7 +28,8 @@ public:
     LinuxAccessibility(const LinuxAccessibility&) = delete;
     LinuxAccessibility& operator=(const LinuxAccessibility&) = delete;
 
-    bool isProcessTrusted() override { return isReachableX11Session(); }
+    // Also where Corvella's GNOME Shell extension runs: it gives the windows and the keystrokes.
+    bool isProcessTrusted() override;
     bool isProcessTrustedWithPrompt(bool) override { return isProcessTrusted(); }
     AXElement applicationElement(std::int32_t pid) override { return {pid, 0}; }
     AXElement systemWideElement() override { return {}; }

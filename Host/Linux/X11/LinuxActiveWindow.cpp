@@ -1,5 +1,8 @@
 #include "Host/Linux/X11/LinuxActiveWindow.h"
 
+#include "Host/Linux/Shell/GnomeShellWindowTools.h"
+#include "Host/Linux/Shell/GnomeShellWindows.h"
+
 #include "Host/Linux/X11/LinuxX11ClientProcess.h"
 
 #include <xcb/xcb.h>
@@ -69,7 +72,28 @@ bool LinuxActiveWindow::readActiveWindowKept() {
     return false;
 }
 
+namespace {
+
+// The shell's focused window, where Corvella's extension runs.
+std::optional<GnomeShellWindowTools::Window> shellFocusedWindow(GnomeShellWindowTools& shell) {
+    const auto listed = shell.windows();
+    if (!listed)
+        return std::nullopt;
+    for (const auto& window : listed->windows)
+        if (window.focused)
+            return window;
+    return std::nullopt;
+}
+
+} // namespace
+
 std::optional<std::int64_t> LinuxActiveWindow::process() {
+    if (GnomeShellWindowTools* shell = GnomeShellWindows::active()) {
+        const auto focused = shellFocusedWindow(*shell);
+        if (!focused || focused->pid <= 0)
+            return std::nullopt;
+        return std::int64_t{focused->pid};
+    }
     if (!connect())
         return std::nullopt;
     if (connection_->isBroken()) {
@@ -94,6 +118,12 @@ std::optional<std::int64_t> LinuxActiveWindow::process() {
 }
 
 std::optional<std::uint32_t> LinuxActiveWindow::window() {
+    if (GnomeShellWindowTools* shell = GnomeShellWindows::active()) {
+        const auto focused = shell->focusedWindow();
+        if (!focused || *focused == 0 || *focused > 0xFFFFFFFFu)
+            return std::nullopt;
+        return std::uint32_t(*focused);
+    }
     if (!connect() || connection_->isBroken() || activeWindowAtom_ == XCB_ATOM_NONE)
         return std::nullopt;
     const auto window = cardinalProperty(root_, activeWindowAtom_, XCB_ATOM_WINDOW);
@@ -104,6 +134,30 @@ std::optional<std::uint32_t> LinuxActiveWindow::window() {
 
 bool LinuxActiveWindow::watch(std::function<void(std::optional<std::int64_t>)> changed,
                               std::function<void()> clientListChanged) {
+    if (GnomeShellWindowTools* shell = GnomeShellWindows::active()) {
+        // The shell tells each focus change and each change of its windows.
+        changed_ = std::move(changed);
+        clientListChanged_ = std::move(clientListChanged);
+        watchedProcess_ = process();
+        clientListPresent_ = true;
+        activeWindowKept_ = true;
+        const QMetaObject::Connection focus =
+            QObject::connect(shell, &GnomeShellWindowTools::focusChanged, [this](quint64) {
+                watchedProcess_ = process();
+                if (changed_)
+                    changed_(watchedProcess_);
+            });
+        const QMetaObject::Connection windows =
+            QObject::connect(shell, &GnomeShellWindowTools::windowsChanged, [this] {
+                if (clientListChanged_)
+                    clientListChanged_();
+            });
+        watching_ = Subscription([focus, windows] {
+            QObject::disconnect(focus);
+            QObject::disconnect(windows);
+        });
+        return true;
+    }
     if (!connect() || activeWindowAtom_ == XCB_ATOM_NONE)
         return false;
     // The events are taken from before they are asked for, so that a change between asking and

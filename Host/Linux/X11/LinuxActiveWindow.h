@@ -14,7 +14,9 @@ namespace corvella::host {
 // _NET_ACTIVE_WINDOW and that window's _NET_WM_PID, over the program's shared connection to the
 // display (`LinuxX11Connection`). Where the session is no X11 one (`isX11Session`: a Wayland
 // session's windows X11 cannot see), its display cannot be reached, or the window names no
-// process, there is no answer.
+// process, there is no answer. Where Corvella's GNOME Shell extension runs (GNOME under Wayland,
+// see GnomeShellWindows), the focus, its process and the changes of both come from the shell,
+// with the shell's window ids.
 class LinuxActiveWindow {
 public:
     LinuxActiveWindow();

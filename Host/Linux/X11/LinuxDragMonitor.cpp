@@ -2,6 +2,8 @@
 
 #include "Host/Lifetime.h"
 #include "Host/Linux/LinuxMainQueue.h"
+#include "Host/Linux/Shell/GnomeShellWindowTools.h"
+#include "Host/Linux/Shell/GnomeShellWindows.h"
 #include "Host/Linux/X11/LinuxX11Session.h"
 
 #include <QCursor>
@@ -466,11 +468,24 @@ LinuxDragMonitor::Connection* LinuxDragMonitor::connection() const {
     return connection_.get();
 }
 
+GnomeShellDrags* LinuxDragMonitor::shellDrags() const {
+    if (displayName_)
+        return nullptr;
+    GnomeShellWindowTools* tools = GnomeShellWindows::active();
+    if (!tools)
+        return nullptr;
+    if (!shellDrags_)
+        shellDrags_ = std::make_unique<GnomeShellDrags>(*tools);
+    return shellDrags_.get();
+}
+
 bool LinuxDragMonitor::isAvailable() const {
-    return connection() != nullptr;
+    return shellDrags() != nullptr || connection() != nullptr;
 }
 
 Subscription LinuxDragMonitor::monitorLeftMouse(std::function<void(const GlobalMouseEvent&)> observer) {
+    if (GnomeShellDrags* drags = shellDrags())
+        return drags->monitorLeftMouse(std::move(observer));
     Connection* connection = this->connection();
     if (!connection)
         return {};
@@ -487,11 +502,15 @@ Subscription LinuxDragMonitor::monitorLeftMouse(std::function<void(const GlobalM
 }
 
 std::int64_t LinuxDragMonitor::dragChangeCount() const {
+    if (GnomeShellDrags* drags = shellDrags())
+        return drags->dragChangeCount();
     Connection* connection = this->connection();
     return connection ? connection->changeCount : 0;
 }
 
 std::vector<std::string> LinuxDragMonitor::dragTypes() const {
+    if (GnomeShellDrags* drags = shellDrags())
+        return drags->dragTypes();
     Connection* connection = this->connection();
     return connection ? connection->types : std::vector<std::string>{};
 }
@@ -504,6 +523,9 @@ double LinuxDragMonitor::desktopHeight() const {
 }
 
 DropZonePoint LinuxDragMonitor::pointerLocation() const {
+    if (GnomeShellDrags* drags = shellDrags())
+        if (const auto pointer = drags->dragPointer())
+            return DesktopCoordinates::pointerFromPixel(pointer->first, pointer->second, desktopHeight());
     Connection* connection = this->connection();
     if (connection && connection->ownGeometry) {
         Window rootReturn = 0;

@@ -2,6 +2,7 @@
 
 #include "Host/DragMonitor.h"
 #include "Host/Linux/OpenedAhead.h"
+#include "Host/Linux/Shell/GnomeShellDrags.h"
 #include "Host/Linux/X11/XlibDisplay.h"
 
 #include <memory>
@@ -27,7 +28,9 @@ namespace corvella::host {
 //   again at once, so the drag goes on to the window beneath at the next move.
 // The pointer and the screens come from the toolkit when it shows on that same X display, else
 // from the X server (the whole root window as one screen).
-// Outside an X11 session (`isX11Session`: Wayland included), without a reachable X display, or
+// Where Corvella's GNOME Shell extension runs (GNOME under Wayland, see GnomeShellWindows), the
+// drags come from the shell instead, native Wayland ones included (GnomeShellDrags). Otherwise,
+// outside an X11 session (`isX11Session`: Wayland included), without a reachable X display, or
 // without either extension it answers absent: no events, no drags, and only explicit requests show
 // the shelf.
 // The connection is opened on first use, or ahead of it on another thread through `openAhead`.
@@ -56,11 +59,14 @@ public:
 private:
     struct Connection;
     Connection* connection() const;
+    // The shell's drags while the extension runs (for this session's display only); null otherwise.
+    GnomeShellDrags* shellDrags() const;
 
     std::optional<std::string> displayName_;
     mutable std::unique_ptr<Connection> connection_;
     mutable bool triedToOpen_ = false;
     mutable OpenedAhead<XlibDisplay> openedAhead_;
+    mutable std::unique_ptr<GnomeShellDrags> shellDrags_;
 };
 
 } // namespace corvella::host

@@ -1,5 +1,7 @@
 #include "Host/Linux/X11/LinuxEwmhWindows.h"
 
+#include "Host/Linux/Shell/GnomeShellWindowTools.h"
+#include "Host/Linux/Shell/GnomeShellWindows.h"
 #include "Host/Linux/X11/LinuxX11ClientProcess.h"
 #include "Host/Linux/X11/LinuxX11Connection.h"
 #include "Host/Linux/X11/LinuxX11Session.h"
@@ -18,6 +20,40 @@ namespace {
 
 // More clients than this in the list is not a list a window manager made.
 constexpr std::uint32_t maximumClients = 65536;
+
+// The extension's windows as the window manager's lists would give them: front to back, desktops
+// by number, minimised ones hidden, and the focused one active.
+LinuxEwmhWindows::Snapshot snapshotOf(const GnomeShellWindowTools::Windows& listed) {
+    LinuxEwmhWindows::Snapshot snapshot;
+    snapshot.currentDesktop = std::uint32_t(std::max(0, listed.currentWorkspace));
+    snapshot.desktopCount = std::uint32_t(std::max(1, listed.workspaceCount));
+    std::vector<GnomeShellWindowTools::Window> windows = listed.windows;
+    std::ranges::stable_sort(windows, std::greater<>(), &GnomeShellWindowTools::Window::stacking);
+    for (const GnomeShellWindowTools::Window& window : windows) {
+        // The shell numbers its windows from 1 up; one beyond 32 bits cannot be named here.
+        if (window.id == 0 || window.id > 0xFFFFFFFFu)
+            continue;
+        LinuxEwmhWindows::Window entry{
+            .id = std::uint32_t(window.id),
+            .pid = window.pid,
+            .instanceName = window.wmClass,
+            .className = window.wmClass,
+            .title = window.title,
+            .x = double(window.x),
+            .y = double(window.y),
+            .width = double(window.width),
+            .height = double(window.height),
+            .desktop = window.workspace < 0 ? LinuxEwmhWindows::allDesktops : std::uint32_t(window.workspace),
+            .isHidden = window.minimized,
+            .isAbove = window.above,
+            .isDesktopElement = false,
+        };
+        if (window.focused)
+            snapshot.activeWindow = entry.id;
+        snapshot.windows.push_back(std::move(entry));
+    }
+    return snapshot;
+}
 
 } // namespace
 
@@ -151,6 +187,16 @@ LinuxEwmhWindows::Owner LinuxEwmhWindows::ownerOf(std::uint32_t id) {
 }
 
 std::optional<std::vector<LinuxEwmhWindows::Owner>> LinuxEwmhWindows::owners() {
+    if (GnomeShellWindows::active()) {
+        const auto listed = snapshot();
+        if (!listed)
+            return std::nullopt;
+        std::vector<Owner> owners;
+        for (const Window& window : listed->windows)
+            if (window.pid > 0)
+                owners.push_back({window.pid, window.instanceName, window.className, false});
+        return owners;
+    }
     if (!connect())
         return std::nullopt;
     const auto clients = cardinals(root_, atom("_NET_CLIENT_LIST"), XCB_ATOM_WINDOW, maximumClients);
@@ -164,10 +210,18 @@ std::optional<std::vector<LinuxEwmhWindows::Owner>> LinuxEwmhWindows::owners() {
 }
 
 bool LinuxEwmhWindows::isAvailable() {
+    if (GnomeShellWindows::active())
+        return true;
     return connect() && cardinals(root_, atom("_NET_CLIENT_LIST_STACKING"), XCB_ATOM_WINDOW, maximumClients);
 }
 
 std::optional<LinuxEwmhWindows::Snapshot> LinuxEwmhWindows::snapshot() {
+    if (GnomeShellWindowTools* shell = GnomeShellWindows::active()) {
+        const auto listed = shell->windows();
+        if (!listed)
+            return std::nullopt;
+        return snapshotOf(*listed);
+    }
     if (!connect())
         return std::nullopt;
     auto clients = cardinals(root_, atom("_NET_CLIENT_LIST_STACKING"), XCB_ATOM_WINDOW, maximumClients);
@@ -191,6 +245,8 @@ std::optional<LinuxEwmhWindows::Snapshot> LinuxEwmhWindows::snapshot() {
 }
 
 bool LinuxEwmhWindows::activate(std::uint32_t window) {
+    if (GnomeShellWindowTools* shell = GnomeShellWindows::active())
+        return shell->activate(window).ok();
     if (!connect())
         return false;
     xcb_client_message_event_t message{};

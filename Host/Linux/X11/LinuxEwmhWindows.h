@@ -16,7 +16,9 @@ class LinuxX11Connection;
 // EWMH properties on the root window and on each client window, over the program's shared
 // connection to the display (`LinuxX11Connection`). Without an X11 session (`isX11Session`: under
 // Wayland X11 cannot see the windows), without a reachable display or without a window manager that
-// keeps the client list, there is nothing to read.
+// keeps the client list, there is nothing to read. Where Corvella's GNOME Shell extension runs
+// (GNOME under Wayland, see GnomeShellWindows), the windows, their owners and activation come from
+// it instead, native Wayland windows included; ids are then the shell's own window ids.
 class LinuxEwmhWindows {
 public:
     // A desktop that shows the window on every desktop.

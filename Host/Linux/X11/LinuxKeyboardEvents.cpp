@@ -2,6 +2,8 @@
 
 #include "Host/Linux/Files/LinuxPaths.h"
 #include "Host/Linux/Files/TerminalEmulators.h"
+#include "Host/Linux/Shell/GnomeShellWindowTools.h"
+#include "Host/Linux/Shell/GnomeShellWindows.h"
 #include "Host/Linux/X11/LinuxX11Connection.h"
 #include "Host/Linux/X11/LinuxX11Session.h"
 
@@ -177,13 +179,43 @@ void fakeKey(xcb_connection_t* connection, xcb_keycode_t code, bool press) {
                         0, 0, 0);
 }
 
+// The keys the extension presses for a paste keystroke.
+const char* shellKeysOf(PasteKey key) {
+    switch (key) {
+    case PasteKey::controlShiftV:
+        return "ctrl+shift+v";
+    case PasteKey::shiftInsert:
+        return "shift+insert";
+    case PasteKey::controlV:
+        break;
+    }
+    return "ctrl+v";
+}
+
+// The extension's window that stands for `window`: one of its own ids, or the X11 id of an
+// Xwayland window (the program's own windows are named so by its toolkit).
+std::optional<std::uint64_t> shellWindowOf(GnomeShellWindowTools& shell, std::uint64_t window) {
+    const auto listed = shell.windows();
+    if (!listed)
+        return std::nullopt;
+    for (const auto& each : listed->windows)
+        if (each.xid != 0 && each.xid == window)
+            return each.id;
+    for (const auto& each : listed->windows)
+        if (each.id == window)
+            return each.id;
+    return std::nullopt;
+}
+
 } // namespace
 
 bool LinuxKeyboardEvents::reachesOnlyX11Windows() const {
-    return isWaylandSession();
+    return isWaylandSession() && !GnomeShellWindows::active();
 }
 
 bool LinuxKeyboardEvents::isAvailable() const {
+    if (GnomeShellWindows::active())
+        return true;
     if (!available_)
         available_ = connectionWithTest() != nullptr;
     return *available_;
@@ -194,6 +226,13 @@ Done<std::error_code> LinuxKeyboardEvents::pressPaste(PasteKey pasteKey) {
         return Failed<std::error_code>{std::make_error_code(std::errc::not_supported),
                                        "no X display takes synthetic keystrokes"};
     };
+    if (GnomeShellWindowTools* shell = GnomeShellWindows::active()) {
+        // The shell's own virtual keyboard, into the window that has the focus, native ones too.
+        auto pasted = shell->paste(0, shellKeysOf(pasteKey));
+        if (!pasted)
+            return Failed<std::error_code>{std::make_error_code(std::errc::io_error), pasted.text()};
+        return done;
+    }
     if (!isAvailable())
         return unavailable();
     const std::shared_ptr<LinuxX11Connection> shared = connectionWithTest();
@@ -237,6 +276,21 @@ Done<std::error_code> LinuxKeyboardEvents::pressPaste(PasteKey pasteKey) {
 }
 
 PasteKey LinuxKeyboardEvents::pasteKeyOfFocusedWindow() const {
+    if (GnomeShellWindowTools* shell = GnomeShellWindows::active()) {
+        // The focused window's class, as the shell knows it, decides as WM_CLASS does on X11.
+        const auto listed = shell->windows();
+        if (!listed)
+            return PasteKey::controlV;
+        for (const auto& window : listed->windows) {
+            if (!window.focused || window.wmClass.empty())
+                continue;
+            const bool terminal = TerminalEmulators::isKnownTerminal(window.wmClass, window.wmClass) ||
+                                  TerminalEmulators::desktopEntrySaysTerminal(window.wmClass, window.wmClass,
+                                                                              xdgApplicationFolders());
+            return TerminalEmulators::pasteKeyFor(window.wmClass, window.wmClass, terminal);
+        }
+        return PasteKey::controlV;
+    }
     const std::optional<std::uint64_t> window = focusedWindow();
     const std::shared_ptr<LinuxX11Connection> shared = LinuxX11Connection::current();
     if (!window || !shared)
@@ -251,6 +305,12 @@ PasteKey LinuxKeyboardEvents::pasteKeyOfFocusedWindow() const {
 }
 
 std::optional<std::uint64_t> LinuxKeyboardEvents::focusedWindow() const {
+    if (GnomeShellWindowTools* shell = GnomeShellWindows::active()) {
+        const auto focused = shell->focusedWindow();
+        if (!focused || *focused == 0)
+            return std::nullopt;
+        return *focused;
+    }
     const std::shared_ptr<LinuxX11Connection> shared = LinuxX11Connection::current();
     if (!shared)
         return std::nullopt;
@@ -273,6 +333,19 @@ std::optional<std::uint64_t> LinuxKeyboardEvents::focusedWindow() const {
 }
 
 Done<std::error_code> LinuxKeyboardEvents::giveKeyboardTo(std::uint64_t window) {
+    if (GnomeShellWindowTools* shell = GnomeShellWindows::active()) {
+        // The toolkit's requests first (a panel of ours just hidden), as below.
+        syncToolkitConnection();
+        const std::optional<std::uint64_t> target = shellWindowOf(*shell, window);
+        if (!target)
+            return Failed<std::error_code>{std::make_error_code(std::errc::invalid_argument),
+                                           "no window " + std::to_string(window) +
+                                               " to give the keyboard to"};
+        auto activated = shell->activate(*target);
+        if (!activated)
+            return Failed<std::error_code>{std::make_error_code(std::errc::io_error), activated.text()};
+        return done;
+    }
     const std::shared_ptr<LinuxX11Connection> shared = LinuxX11Connection::current();
     if (!shared)
         return Failed<std::error_code>{std::make_error_code(std::errc::not_supported),

@@ -10,7 +10,9 @@ namespace corvella::host {
 // Synthetic keystrokes through the X server's XTest extension, over the program's shared
 // connection to the display (`LinuxX11Connection`). A Wayland session lets no program type into
 // another, so there (`isX11Session`), and without a reachable X server that offers XTest, nothing is
-// available and nothing is pressed.
+// available and nothing is pressed. Where Corvella's GNOME Shell extension runs (GNOME under
+// Wayland, see GnomeShellWindows), the shell's own virtual keyboard presses the keys, into native
+// Wayland windows too, and the focus is the shell's.
 class LinuxKeyboardEvents final : public KeyboardEvents {
 public:
     bool isAvailable() const override;

@@ -1,5 +1,8 @@
 #include "Host/Linux/X11/LinuxWindowServer.h"
 
+#include "Host/Linux/Shell/GnomeShellWindowTools.h"
+#include "Host/Linux/Shell/GnomeShellWindows.h"
+
 #include <QGuiApplication>
 
 #include <xcb/xcb.h>
@@ -137,6 +140,24 @@ bool LinuxWindowServer::composesSeeThroughWindows() const {
     const bool owned = owner && owner->owner != XCB_NONE;
     std::free(owner);
     return owned;
+}
+
+bool LinuxWindowServer::keepsWindowsAbove() const {
+    return GnomeShellWindows::active() != nullptr;
+}
+
+Done<std::error_code> LinuxWindowServer::keepAbove(std::uint32_t windowNumber, bool above) {
+    GnomeShellWindowTools* shell = GnomeShellWindows::active();
+    if (!shell)
+        return WindowServer::keepAbove(windowNumber, above);
+    auto kept = above ? shell->makeAbove(windowNumber) : shell->unmakeAbove(windowNumber);
+    if (!kept)
+        return Failed<std::error_code>{
+            std::make_error_code(kept.kind() == GnomeShellWindowTools::Failure::noWindow
+                                     ? std::errc::no_such_device_or_address
+                                     : std::errc::io_error),
+            kept.text()};
+    return done;
 }
 
 std::int32_t LinuxWindowServer::mainConnection() {

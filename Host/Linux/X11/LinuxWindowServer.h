@@ -41,6 +41,10 @@ public:
     // The window's EWMH desktop and sticky state (see `LinuxEwmhWindows::showOnAllDesktops`).
     Done<std::error_code> showOnAllDesktops(std::uint64_t window) override;
     bool composesSeeThroughWindows() const override;
+    // Where Corvella's GNOME Shell extension runs: the shell's own "always on top" (the extension
+    // lets go of every window it keeps above when the program goes, however it ends).
+    bool keepsWindowsAbove() const override;
+    Done<std::error_code> keepAbove(std::uint32_t windowNumber, bool above) override;
 
     // The desktop ids that hold `window` in `snapshot`.
     static std::vector<std::uint64_t> spacesOf(const LinuxEwmhWindows::Window& window,

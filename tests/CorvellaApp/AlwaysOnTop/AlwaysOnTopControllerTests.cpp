@@ -136,6 +136,33 @@ TEST_F(AlwaysOnTopControllerTest, PinningTheFocusedWindowAndTogglingItAgainUnpin
     EXPECT_EQ(logLines(), (std::vector<std::string>{"pinned a window of org.example.Editor", "unpinned; 0 left"}));
 }
 
+// Where the window manager keeps another application's window above the others itself (GNOME
+// under Wayland, through Corvella's shell extension), the pin is that window: no copy is made, up
+// to three are kept, and each is let go when unpinned.
+TEST_F(AlwaysOnTopControllerTest, WhereTheWindowManagerKeepsWindowsAboveAPinIsTheWindowItself) {
+    sim.windowServer.windowManagerKeepsAbove = true;
+    pinFocused(10);
+    pinFocused(11);
+    focus(20);
+    deliverFrames();
+    EXPECT_EQ(pinned(), (std::vector<std::uint32_t>{10, 11}));
+    EXPECT_EQ(sim.windowServer.keptAbove, (std::set<std::uint32_t>{10, 11}));
+    EXPECT_EQ(controller.mirror(10), nullptr);
+    EXPECT_EQ(controller.mirror(11), nullptr);
+    EXPECT_TRUE(streams.running.empty());
+
+    pinFocused(13);
+    pinFocused(20);
+    EXPECT_EQ(beeps, 1) << "a fourth pin is refused";
+    EXPECT_EQ(sim.windowServer.keptAbove, (std::set<std::uint32_t>{10, 11, 13}));
+
+    pinFocused(11);
+    EXPECT_EQ(pinned(), (std::vector<std::uint32_t>{10, 13}));
+    EXPECT_EQ(sim.windowServer.keptAbove, (std::set<std::uint32_t>{10, 13}));
+    controller.unpin(13);
+    EXPECT_EQ(sim.windowServer.keptAbove, (std::set<std::uint32_t>{10}));
+}
+
 TEST_F(AlwaysOnTopControllerTest, RefusalsBeepAndChangeNothing) {
     // No application in front.
     sim.workspace.activate(0);
@@ -409,6 +436,16 @@ TEST_F(AlwaysOnTopControllerTest, APinWithNoWindowsToFindSaysWhyByThePointer) {
         EXPECT_TRUE(sim.log.contains(host::LogCategory::alwaysOnTop, c.logged));
     }
     EXPECT_TRUE(controller.pins().empty());
+
+    // Set up and waiting for the next login: that is the reason given.
+    sim.systemSettings.waitsForLogin = true;
+    sim.accessibility.trusted = false;
+    permissions.refresh();
+    notices.clear();
+    controller.toggleFrontWindow();
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices.front().toStdString(), "Log out and back in to finish setting up window tools.");
+    sim.systemSettings.waitsForLogin = false;
 }
 
 // A panel of ours takes the front before its pin button is pressed: the window it pins is the one

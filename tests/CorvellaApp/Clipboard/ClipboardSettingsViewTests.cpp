@@ -1,5 +1,6 @@
 #include "CorvellaApp/Clipboard/ClipboardListView.h"
 #include "CorvellaApp/Clipboard/ClipboardSettingsView.h"
+#include "CorvellaApp/Platform/Permissions.h"
 #include "CorvellaApp/Shell/AppLocale.h"
 #include "CorvellaApp/Shortcuts/HotKeyManager.h"
 #include "CorvellaApp/Widgets/ExcludedAppsList.h"
@@ -24,10 +25,12 @@ class ClipboardSettingsViewTest : public test::ClipboardStoreFixture {
 protected:
     std::unique_ptr<ClipboardSettingsView> page;
 
-    ClipboardSettingsView& showPage(HotKeyManager* hotKeys = nullptr) {
+    ClipboardSettingsView& showPage(HotKeyManager* hotKeys = nullptr,
+                                    const Permissions* permissions = nullptr) {
         if (!store)
             openStore();
-        page = std::make_unique<ClipboardSettingsView>(*store, hotKeys, simulated.mainQueue);
+        page = std::make_unique<ClipboardSettingsView>(*store, hotKeys, simulated.mainQueue, nullptr,
+                                                       permissions);
         page->show();
         return *page;
     }
@@ -141,6 +144,18 @@ TEST_F(ClipboardSettingsViewTest, WhereThePasteKeystrokeReachesOnlyX11AppsThePag
     EXPECT_TRUE(note->text().contains(QStringLiteral("only apps that run on X11")));
     // The toggle stays: pasting still works into the apps the keystroke reaches.
     EXPECT_TRUE(child<QCheckBox>("clipboardPasteToggle")->isEnabled());
+    EXPECT_FALSE(note->text().contains(QStringLiteral("Log out")));
+
+    // Where the desktop's way into every app is set up and comes with the next login, the note says so.
+    simulated.systemSettings.waitsForLogin = true;
+    simulated.accessibility.trusted = false;
+    Permissions permissions(
+        {simulated.accessibility, simulated.screenCapture, simulated.systemSettings, simulated.mainQueue});
+    showPage(nullptr, &permissions);
+    EXPECT_TRUE(child<QLabel>("clipboardPasteWaylandNote")
+                    ->text()
+                    .endsWith(QStringLiteral("Log out and back in to finish setting up window tools.")));
+    page.reset();
 }
 
 // Where other applications' windows cannot be seen, neither can the app a copy comes from: the list

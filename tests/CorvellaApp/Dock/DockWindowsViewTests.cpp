@@ -310,6 +310,20 @@ TEST_F(DockWindowsViewTest, WhereNothingCanGrantAccessTheDesktopIsNamedAndNothin
     for (const QLabel* label : child<QWidget>("dockDesktopNotice")->findChildren<QLabel*>())
         named = named || label->text().startsWith(QStringLiteral("This desktop doesn't let apps reach"));
     EXPECT_TRUE(named);
+
+    // Set up and waiting for the next login: the switcher says so; the Dock click keeps its reason.
+    const auto says = [&](const char* notice, const QString& text) {
+        for (const QLabel* label : child<QWidget>(notice)->findChildren<QLabel*>())
+            if (label->text() == text)
+                return true;
+        return false;
+    };
+    sim.systemSettings.waitsForLogin = true;
+    showPage();
+    const QString login = QStringLiteral("Log out and back in to finish setting up window tools.");
+    EXPECT_TRUE(says("switcherDesktopNotice", login));
+    EXPECT_FALSE(says("dockDesktopNotice", login));
+    EXPECT_TRUE(shown("dockDesktopNotice"));
 }
 
 TEST_F(DockWindowsViewTest, AShortcutTheWindowManagerHoldsIsToldBesideTheChoice) {

@@ -105,7 +105,7 @@ TEST_F(ToolsViewTest, WithoutAHotKeyManagerTheShortcutRowsAreLeftOutAndTheRestKe
     EXPECT_EQ(rowNames(child<QGroupBox>("toolsDropZoneSection")),
               (std::vector<std::string>{"toolsDropZoneShakeToggle", "toolsDropZoneTopEdgeToggle",
                                         "toolsDropZoneTopEdgeNote", "toolsDropZoneDragsUnseenNote",
-                                        "toolsDropZoneNote"}));
+                                        "toolsDropZoneNote", "toolsDropZoneLoginNote"}));
     EXPECT_EQ(rowNames(child<QGroupBox>("toolsAlwaysOnTopSection")),
               (std::vector<std::string>{"toolsAlwaysOnTopNote", "toolsPinAccessibilityWarning",
                                         "toolsPinScreenRecordingWarning", "toolsPinDesktopNotice"}));
@@ -132,7 +132,8 @@ TEST_F(ToolsViewTest, WithoutAHotKeyManagerTheShortcutRowsAreLeftOutAndTheRestKe
     EXPECT_EQ(rowNames(child<QGroupBox>("toolsDropZoneSection")),
               (std::vector<std::string>{"toolsDropZoneShakeToggle", "toolsDropZoneTopEdgeToggle",
                                         "toolsDropZoneTopEdgeNote", "toolsDropZoneDragsUnseenNote",
-                                        "toolsShortcutRow_dropZone", "toolsDropZoneNote"}));
+                                        "toolsShortcutRow_dropZone", "toolsDropZoneNote",
+                                        "toolsDropZoneLoginNote"}));
     auto* dropZone = child<HotKeyRecorderView>("hotKeyRecorder_dropZone");
     ASSERT_TRUE(dropZone);
     EXPECT_EQ(dropZone->findChild<QLabel*>(QStringLiteral("hotKeyRecorderTitle"))->text(),
@@ -248,6 +249,23 @@ TEST_F(ToolsViewTest, PinningWarnsOfEachMissingPermissionAndItsAllowButtonAsksFo
     EXPECT_FALSE(child<QWidget>("toolsPinAccessibilityWarning")->isVisible());
     EXPECT_FALSE(child<QWidget>("toolsPinScreenRecordingWarning")->isVisible());
     EXPECT_TRUE(child<QWidget>("toolsPinDesktopNotice")->isVisible());
+    const auto pinNoticeText = [&] {
+        return child<QWidget>("toolsPinDesktopNotice")->findChild<QLabel*>()->text().toStdString();
+    };
+    EXPECT_NE(pinNoticeText().find("doesn't let apps reach"), std::string::npos);
+    EXPECT_FALSE(child<QWidget>("toolsDropZoneLoginNote")->isVisible());
+    // Where the desktop's access is set up and comes with the next login, that is the reason, for
+    // pinning and for the drop zone; once it is there, neither note shows.
+    sim.systemSettings.waitsForLogin = true;
+    showPage();
+    EXPECT_EQ(pinNoticeText(), "Log out and back in to finish setting up window tools.");
+    EXPECT_TRUE(child<QWidget>("toolsDropZoneLoginNote")->isVisible());
+    sim.accessibility.trusted = true;
+    sim.screenCapture.granted = true;
+    showPage();
+    EXPECT_FALSE(child<QWidget>("toolsPinDesktopNotice")->isVisible());
+    EXPECT_FALSE(child<QWidget>("toolsDropZoneLoginNote")->isVisible());
+    sim.systemSettings.waitsForLogin = false;
     sim.systemSettings.permissionsGrantable = true;
 
     sim.accessibility.trusted = false;

@@ -1,0 +1,9 @@
+// GNOME Shell 43 and 44.
+/* exported init */
+'use strict';
+
+const {Clutter, Gio, GLib, Meta, Shell} = imports.gi;
+const Cairo = imports.cairo;
+const Main = imports.ui.main;
+const ExtensionUtils = imports.misc.extensionUtils;
+
