@@ -40,8 +40,9 @@ protected:
                                    QuickConvertController::Completion completion) {
             images.push_back({source, options, std::move(completion)});
         };
-        made.convertVideo = [this](const std::string& source, VideoPreset preset, std::function<void(double)> progress,
-                                   std::stop_token stop, QuickConvertController::Completion completion) {
+        made.convertVideo = [this](const std::string& source, VideoPreset preset,
+                                   std::function<void(double)> progress, std::stop_token stop,
+                                   QuickConvertController::Completion completion) {
             videos.push_back({source, preset, std::move(progress), stop, std::move(completion)});
         };
         made.activeProcessors = [this] { return processors; };
@@ -51,6 +52,7 @@ protected:
             controller.windowWillClose();
         };
         made.addToShelf = [this](const std::vector<std::string>& files) { shelf.push_back(files); };
+        made.prepare = [this] { ++prepared; };
         return made;
     }
 
@@ -62,8 +64,9 @@ protected:
     }
 
     int working() const {
-        return static_cast<int>(std::count_if(controller.items().begin(), controller.items().end(),
-                                              [](const auto& item) { return item.state.kind == Kind::working; }));
+        return static_cast<int>(
+            std::count_if(controller.items().begin(), controller.items().end(),
+                          [](const auto& item) { return item.state.kind == Kind::working; }));
     }
 
     // Ends the picture conversion of `source` with a new file beside it.
@@ -83,6 +86,7 @@ protected:
     std::vector<ImageRun> images;
     std::vector<VideoRun> videos;
     int shown = 0;
+    int prepared = 0;
     int closed = 0;
     std::vector<std::vector<std::string>> shelf;
     QuickConvertController controller;
@@ -98,6 +102,20 @@ TEST_F(QuickConvertControllerTest, OpeningListsTheFilesByKind) {
     EXPECT_TRUE(controller.hasVideos());
     EXPECT_FALSE(controller.isFinished());
     EXPECT_EQ(shown, 1);
+}
+
+// The converters are readied when the window lists something they convert, before any press of
+// Convert, and not for a list of files none of which converts.
+TEST_F(QuickConvertControllerTest, OpeningReadiesTheConvertersOnlyForFilesToConvert) {
+    controller.open({"/a/doc.pdf", "/a/notes.txt"}, false);
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(prepared, 0);
+    controller.open({"/a/clip.mov"}, false);
+    EXPECT_EQ(prepared, 1);
+    EXPECT_TRUE(videos.empty());
+    controller.open({"/a/one.png"}, false);
+    EXPECT_EQ(prepared, 2);
+    EXPECT_TRUE(images.empty());
 }
 
 TEST_F(QuickConvertControllerTest, PicturesRunUpToTheLimitRefilledInOrderThenVideos) {
@@ -149,7 +167,8 @@ TEST_F(QuickConvertControllerTest, PicturesRunUpToTheLimitRefilledInOrderThenVid
     EXPECT_EQ(shelf[0].front(), "/p/photo0.png.webp");
     // The run's start and end, which time it from the log.
     EXPECT_TRUE(test::simulatedHost().log.contains(host::LogCategory::quickConvert, "converting 22 file(s)"));
-    EXPECT_TRUE(test::simulatedHost().log.contains(host::LogCategory::quickConvert, "converted 21 of 22 file(s)"));
+    EXPECT_TRUE(
+        test::simulatedHost().log.contains(host::LogCategory::quickConvert, "converted 21 of 22 file(s)"));
 }
 
 TEST_F(QuickConvertControllerTest, StopLetsRunningPicturesEndAndStartsNothingMore) {
@@ -218,7 +237,8 @@ TEST_F(QuickConvertControllerTest, AllFailedOrNothingToConvert) {
     controller.convert();
     EXPECT_FALSE(controller.isRunning());
     EXPECT_FALSE(controller.isFinished());
-    EXPECT_TRUE(test::simulatedHost().log.contains(host::LogCategory::quickConvert, "converted 0 of 1 file(s)"));
+    EXPECT_TRUE(
+        test::simulatedHost().log.contains(host::LogCategory::quickConvert, "converted 0 of 1 file(s)"));
 }
 
 } // namespace
