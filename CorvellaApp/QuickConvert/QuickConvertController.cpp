@@ -20,18 +20,16 @@ QuickConvertController::~QuickConvertController() {
 
 bool QuickConvertController::isFinished() const {
     return !isRunning_ && std::any_of(items_.begin(), items_.end(), [](const Item& item) {
-        return item.state.kind == State::Kind::done || item.state.kind == State::Kind::failed;
-    });
+               return item.state.kind == State::Kind::done || item.state.kind == State::Kind::failed;
+           });
 }
 
 bool QuickConvertController::hasImages() const {
-    return std::any_of(items_.begin(), items_.end(),
-                       [](const Item& item) { return item.kind == ConvertKind::image; });
+    return std::any_of(items_.begin(), items_.end(), [](const Item& item) { return item.kind == ConvertKind::image; });
 }
 
 bool QuickConvertController::hasVideos() const {
-    return std::any_of(items_.begin(), items_.end(),
-                       [](const Item& item) { return item.kind == ConvertKind::video; });
+    return std::any_of(items_.begin(), items_.end(), [](const Item& item) { return item.kind == ConvertKind::video; });
 }
 
 std::vector<std::string> QuickConvertController::outputs() const {
@@ -47,8 +45,7 @@ void QuickConvertController::open(const std::vector<std::filesystem::path>& file
         items_.clear();
         for (const std::filesystem::path& file : files) {
             const std::optional<ConvertKind> kind = ConvertKinds::forPath(file.string());
-            items_.push_back(
-                {nextId_++, file.string(), kind, kind ? State::waiting() : State::unsupported()});
+            items_.push_back({nextId_++, file.string(), kind, kind ? State::waiting() : State::unsupported()});
         }
         addsToShelf_ = fromShelf;
         emit itemsChanged();
@@ -83,8 +80,7 @@ void QuickConvertController::convert() {
     nextVideo_ = 0;
     setRunning(true);
     // With the line at the run's end, times a run from the log alone.
-    const auto listed =
-        std::count_if(items_.begin(), items_.end(), [](const Item& item) { return item.kind; });
+    const auto listed = std::count_if(items_.begin(), items_.end(), [](const Item& item) { return item.kind; });
     dependencies_.log.info(host::LogCategory::quickConvert,
                            "converting " + std::to_string(listed) + " file(s)");
     if (images_.empty())
@@ -160,11 +156,11 @@ void QuickConvertController::nextVideo() {
     setState(index, State::working(0.0));
     const std::uint64_t generation = generation_;
     const std::uint64_t id = items_[index].id;
-    dependencies_.convertVideo(items_[index].url, preset_,
-                               lifetime_.guard([this, id](double fraction) { updateProgress(fraction, id); }),
-                               stop_.get_token(), lifetime_.guard([this, generation, index](Outcome outcome) {
-                                   videoEnded(generation, index, std::move(outcome));
-                               }));
+    dependencies_.convertVideo(
+        items_[index].url, preset_, lifetime_.guard([this, id](double fraction) { updateProgress(fraction, id); }),
+        stop_.get_token(), lifetime_.guard([this, generation, index](Outcome outcome) {
+            videoEnded(generation, index, std::move(outcome));
+        }));
 }
 
 void QuickConvertController::videoEnded(std::uint64_t generation, std::size_t index, Outcome outcome) {
@@ -213,8 +209,8 @@ QuickConvertController* QuickConvertController::make(host::Host& system, Setting
     // goes to the queue only while it lives.
     const host::Lifetime& owner = made->lifetime_;
     dependencies.convertImage = [&system, &owner, &codecs](const std::string& source,
-                                                           const QuickConverter::ImageOptions& options,
-                                                           Completion completion) {
+                                                  const QuickConverter::ImageOptions& options,
+                                                  Completion completion) {
         host::runThenDeliver(
             system.executor.pool(), system.mainQueue, owner,
             [&files = system.fileOperations, &codecs, source, options](std::stop_token) -> Outcome {

@@ -40,9 +40,8 @@ protected:
                                    QuickConvertController::Completion completion) {
             images.push_back({source, options, std::move(completion)});
         };
-        made.convertVideo = [this](const std::string& source, VideoPreset preset,
-                                   std::function<void(double)> progress, std::stop_token stop,
-                                   QuickConvertController::Completion completion) {
+        made.convertVideo = [this](const std::string& source, VideoPreset preset, std::function<void(double)> progress,
+                                   std::stop_token stop, QuickConvertController::Completion completion) {
             videos.push_back({source, preset, std::move(progress), stop, std::move(completion)});
         };
         made.activeProcessors = [this] { return processors; };
@@ -64,9 +63,8 @@ protected:
     }
 
     int working() const {
-        return static_cast<int>(
-            std::count_if(controller.items().begin(), controller.items().end(),
-                          [](const auto& item) { return item.state.kind == Kind::working; }));
+        return static_cast<int>(std::count_if(controller.items().begin(), controller.items().end(),
+                                              [](const auto& item) { return item.state.kind == Kind::working; }));
     }
 
     // Ends the picture conversion of `source` with a new file beside it.
@@ -167,8 +165,7 @@ TEST_F(QuickConvertControllerTest, PicturesRunUpToTheLimitRefilledInOrderThenVid
     EXPECT_EQ(shelf[0].front(), "/p/photo0.png.webp");
     // The run's start and end, which time it from the log.
     EXPECT_TRUE(test::simulatedHost().log.contains(host::LogCategory::quickConvert, "converting 22 file(s)"));
-    EXPECT_TRUE(
-        test::simulatedHost().log.contains(host::LogCategory::quickConvert, "converted 21 of 22 file(s)"));
+    EXPECT_TRUE(test::simulatedHost().log.contains(host::LogCategory::quickConvert, "converted 21 of 22 file(s)"));
 }
 
 TEST_F(QuickConvertControllerTest, StopLetsRunningPicturesEndAndStartsNothingMore) {
@@ -237,8 +234,7 @@ TEST_F(QuickConvertControllerTest, AllFailedOrNothingToConvert) {
     controller.convert();
     EXPECT_FALSE(controller.isRunning());
     EXPECT_FALSE(controller.isFinished());
-    EXPECT_TRUE(
-        test::simulatedHost().log.contains(host::LogCategory::quickConvert, "converted 0 of 1 file(s)"));
+    EXPECT_TRUE(test::simulatedHost().log.contains(host::LogCategory::quickConvert, "converted 0 of 1 file(s)"));
 }
 
 } // namespace
