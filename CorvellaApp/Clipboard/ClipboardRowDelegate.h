@@ -71,6 +71,8 @@ public:
     static Lines lines(const QString& text, const QFont& font, int width);
 
 private:
+    // The selected row's rounded background.
+    static void paintSelection(QPainter* painter, const QRect& row);
     // What is known of a row's height; a height of 0 is none known.
     struct Known {
         int height = 0;
