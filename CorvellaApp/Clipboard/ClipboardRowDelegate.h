@@ -46,6 +46,9 @@ public:
 
     explicit ClipboardRowDelegate(TimeText timeText, QObject* parent = nullptr);
 
+    // The selected row's background: a translucent rectangle with rounded, smoothed corners.
+    static void paintSelection(QPainter* painter, const QRect& row);
+
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
@@ -71,8 +74,6 @@ public:
     static Lines lines(const QString& text, const QFont& font, int width);
 
 private:
-    // The selected row's rounded background.
-    static void paintSelection(QPainter* painter, const QRect& row);
     // What is known of a row's height; a height of 0 is none known.
     struct Known {
         int height = 0;

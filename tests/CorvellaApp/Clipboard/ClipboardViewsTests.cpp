@@ -154,6 +154,31 @@ TEST(ClipboardListViewRulesTest, TheScrollBarIsDrawnAgainOnlyWhenItsLookChanges)
     EXPECT_GT(paintsAfter([&] { scrollBar->setRange(0, 0); }), 0) << "nothing to scroll";
 }
 
+// The selected row's background is drawn in parts (smoothed ends, a plain middle in bands) and
+// must look exactly like the one smoothed rounded rectangle it stands for, at every height.
+TEST(ClipboardListViewRulesTest, TheSelectedRowsBackgroundIsTheRoundedRectangleItStandsFor) {
+    for (const int height : {8, 12, 13, 40, 64, 76, 77, 200, 333}) {
+        SCOPED_TRACE(height);
+        const QRect row(7, 9, 380, height);
+        QImage expected(400, 400, QImage::Format_ARGB32_Premultiplied);
+        expected.fill(Qt::white);
+        QImage drawn = expected;
+        {
+            QPainter painter(&expected);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(QColor(10, 132, 255, 51));
+            painter.drawRoundedRect(QRectF(row), ClipboardRowDelegate::cornerRadius,
+                                    ClipboardRowDelegate::cornerRadius);
+        }
+        {
+            QPainter painter(&drawn);
+            ClipboardRowDelegate::paintSelection(&painter, row);
+        }
+        EXPECT_EQ(drawn, expected);
+    }
+}
+
 namespace {
 
 class ClipboardListViewTest : public test::ClipboardStoreFixture {
