@@ -30,6 +30,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -40,9 +41,10 @@
 #include <random>
 #include <stop_token>
 #include <string>
-#include <utility>
 #include <strings.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 using namespace corvella;
 
@@ -414,6 +416,15 @@ double millisecondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
+// The value below which the fraction `share` of `values` lies (the nearest rank); 0 for none.
+double percentile(std::vector<double> values, double share) {
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const auto rank = static_cast<std::size_t>(std::ceil(share * static_cast<double>(values.size())));
+    return values[std::clamp<std::size_t>(rank, 1, values.size()) - 1];
+}
+
 // The smallest and largest of the repetitions, next to their mean and median.
 template <class Benchmark> Benchmark* withRange(Benchmark* benchmark) {
     return benchmark
@@ -428,8 +439,11 @@ template <class Benchmark> Benchmark* withRange(Benchmark* benchmark) {
 // pruned one's taken out. The worker's share is not timed. Argument 0: the panel was opened once
 // and hidden again, as it stays between uses (no frame); 1: the list is on screen while the copy
 // comes in; 2: on screen, and each copy is of an item from the middle of the history, whose row
-// moves to the top. Reports the mean and the worst copy, and apart the first copy (the first use of
-// what the list and the watcher set up lazily) and the worst of the others.
+// moves to the top. Reports the mean, the 90th and 99th percentiles and the worst copy, how many
+// copies took longer than a 16 ms frame, and apart the first copy (the first use of what the list
+// and the watcher set up lazily) and the worst of the others. On a busy machine the worst copies
+// are those whose frame waited for other threads: Qt's raster engine hands large fills to its
+// thread pool and waits for every part.
 void BM_RecordCopyMainThreadWithTheList(benchmark::State& state) {
     QApplication* application = offscreenApplication();
     RecordingDesk desk;
@@ -450,6 +464,7 @@ void BM_RecordCopyMainThreadWithTheList(benchmark::State& state) {
     double worst = 0;
     double first = -1;
     double worstAfterFirst = 0;
+    std::vector<double> copies;
     for (auto _ : state) {
         if (state.range(0) == 2)
             desk.putOldCopy();
@@ -472,6 +487,7 @@ void BM_RecordCopyMainThreadWithTheList(benchmark::State& state) {
         milliseconds += millisecondsSince(start);
         state.SetIterationTime(milliseconds / 1000);
         worst = std::max(worst, milliseconds);
+        copies.push_back(milliseconds);
         if (first < 0)
             first = milliseconds;
         else
@@ -483,6 +499,10 @@ void BM_RecordCopyMainThreadWithTheList(benchmark::State& state) {
     state.counters["worst_ms"] = worst;
     state.counters["first_ms"] = first;
     state.counters["worst_after_first_ms"] = worstAfterFirst;
+    state.counters["p90_ms"] = percentile(copies, 0.90);
+    state.counters["p99_ms"] = percentile(copies, 0.99);
+    state.counters["over_16ms"] = static_cast<double>(
+        std::count_if(copies.begin(), copies.end(), [](double milliseconds) { return milliseconds > 16; }));
     state.counters["rebuilds"] = frames.rebuilds;
     benchmark::DoNotOptimize(application);
 }

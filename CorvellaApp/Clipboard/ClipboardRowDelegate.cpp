@@ -284,6 +284,34 @@ QPixmap ClipboardRowDelegate::pinPicture() const {
     return drawn;
 }
 
+void ClipboardRowDelegate::paintSelection(QPainter* painter, const QRect& row) {
+    // Qt's raster engine splits a fill of more than about a hundred spans (a smoothed shape has up
+    // to three a line) among its thread pool and waits for every part; on a busy machine a part
+    // may wait milliseconds for a processor, and the frame with it. So only the rounded ends are
+    // smoothed, each a few lines, and the straight middle is filled plainly, a band at a time.
+    constexpr int band = 64;
+    const QColor selection(10, 132, 255, 51);
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(selection);
+    painter->setRenderHint(QPainter::Antialiasing);
+    if (row.height() <= 2 * cornerRadius) {
+        painter->drawRoundedRect(QRectF(row), cornerRadius, cornerRadius);
+    } else {
+        for (const QRect& end :
+             {QRect(row.left(), row.top(), row.width(), cornerRadius),
+              QRect(row.left(), row.bottom() - cornerRadius + 1, row.width(), cornerRadius)}) {
+            painter->setClipRect(end);
+            painter->drawRoundedRect(QRectF(row), cornerRadius, cornerRadius);
+        }
+        painter->setClipRect(row);
+        for (int top = row.top() + cornerRadius; top <= row.bottom() - cornerRadius; top += band)
+            painter->fillRect(
+                QRect(row.left(), top, row.width(), std::min(band, row.bottom() - cornerRadius + 1 - top)),
+                selection);
+    }
+    painter->setRenderHint(QPainter::Antialiasing, false);
+}
+
 void ClipboardRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                                  const QModelIndex& index) const {
     const QRect row = option.rect;
@@ -293,13 +321,8 @@ void ClipboardRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
         option.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
     painter->save();
     painter->setClipRect(row);
-    if (option.state & QStyle::State_Selected) {
-        painter->setRenderHint(QPainter::Antialiasing);
-        painter->setPen(Qt::NoPen);
-        painter->setBrush(QColor(10, 132, 255, 51));
-        painter->drawRoundedRect(QRectF(row), cornerRadius, cornerRadius);
-        painter->setRenderHint(QPainter::Antialiasing, false);
-    }
+    if (option.state & QStyle::State_Selected)
+        paintSelection(painter, row);
     const QRect content = row.adjusted(margin, margin, -margin, -margin);
 
     // The thumbnail, or the symbol of the item's kind, in a square at the top left.

@@ -46,6 +46,9 @@ public:
 
     explicit ClipboardRowDelegate(TimeText timeText, QObject* parent = nullptr);
 
+    // The selected row's background: a translucent rectangle with rounded, smoothed corners.
+    static void paintSelection(QPainter* painter, const QRect& row);
+
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;

@@ -2,9 +2,12 @@
 
 #include "CorvellaApp/Clipboard/ClipboardRowDelegate.h"
 
+#include <QPaintEvent>
 #include <QScrollBar>
+#include <QStyleOptionSlider>
 
 #include <algorithm>
+#include <optional>
 
 namespace corvella {
 
@@ -13,9 +16,48 @@ namespace {
 // Rows beyond the view whose text is laid out too, for the next step of scrolling.
 constexpr int rowsBeyond = 3;
 
+// A scroll bar that is drawn again only when what it shows changed. A recorded copy adds a row at
+// the top and drops the oldest one, which changes the range by the difference of their heights,
+// most often without moving the handle by a pixel; drawing the bar then costs the frame two fills
+// of its whole height that Qt's raster engine hands to its thread pool and waits for.
+class SteadyScrollBar final : public QScrollBar {
+public:
+    using QScrollBar::QScrollBar;
+
+protected:
+    void sliderChange(SliderChange change) override {
+        if (change != SliderOrientationChange && shown_ && *shown_ == look())
+            return;
+        QScrollBar::sliderChange(change);
+    }
+    void paintEvent(QPaintEvent* event) override {
+        shown_ = look();
+        QScrollBar::paintEvent(event);
+    }
+
+private:
+    // What a drawing shows: where the handle is, and which ends it touches (their arrows are
+    // drawn off there).
+    struct Look {
+        QRect handle;
+        bool atMinimum = false;
+        bool atMaximum = false;
+        bool operator==(const Look&) const = default;
+    };
+    Look look() const {
+        QStyleOptionSlider option;
+        initStyleOption(&option);
+        return {style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, this),
+                value() == minimum(), value() == maximum()};
+    }
+
+    std::optional<Look> shown_;
+};
+
 } // namespace
 
 ClipboardRowsView::ClipboardRowsView(QWidget* parent) : QListView(parent) {
+    setVerticalScrollBar(new SteadyScrollBar(Qt::Vertical, this));
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
         if (!measuring_ && measureRowsInView()) {
             // Laid out at once, so the rows are drawn at their own heights.

@@ -52,6 +52,8 @@ void QuickConvertController::open(const std::vector<std::filesystem::path>& file
     }
     if (dependencies_.showWindow)
         dependencies_.showWindow();
+    if (dependencies_.prepare && (hasImages() || hasVideos()))
+        dependencies_.prepare();
 }
 
 void QuickConvertController::convert() {
@@ -239,6 +241,17 @@ QuickConvertController* QuickConvertController::make(host::Host& system, Setting
                     token, **exporter);
             },
             std::move(completion), stop);
+    };
+    // The codec module is loaded when the window first lists something to convert, on the pool and
+    // after the window's turn of the main loop, so the press of Convert finds it loaded and a
+    // window that is the program's first is not held back by it. A conversion started meanwhile
+    // waits for that load instead of starting another.
+    dependencies.prepare = [&system, &codecs] {
+        if (codecs.tried())
+            return;
+        system.mainQueue.post([&pool = system.executor.pool(), &codecs] {
+            pool.post([&codecs](std::stop_token) { codecs.library(); });
+        });
     };
     dependencies.activeProcessors = [&processes = system.childProcesses] {
         return std::max(1, processes.activeProcessorCount());

@@ -90,6 +90,9 @@ public:
         // Closes the window; the window then calls windowWillClose().
         std::function<void()> closeWindow = {};
         std::function<void(const std::vector<std::string>&)> addToShelf = {};
+        // Readies the converters off the main thread once the window shows files to convert, so
+        // the first conversion does not wait for them; may be called again (nothing then).
+        std::function<void()> prepare = {};
     };
 
     // `settings` gives the conversion choices, read once when a run starts.

@@ -28,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <iterator>
 
 #include <limits>
@@ -114,6 +115,68 @@ TEST(ClipboardListViewRulesTest, TheRowsInViewFollowFromTheRowsHeightsAsTheListL
     EXPECT_EQ(ClipboardRowsView::rowsReaching(heights, 1, total - 1, total + 100),
               std::make_pair(static_cast<int>(heights.size()) - 1, static_cast<int>(heights.size()) - 1));
     EXPECT_EQ(ClipboardRowsView::rowsReaching({}, 1, 0, 100), std::make_pair(-1, -1));
+}
+
+// A recorded copy changes the list's height by a few pixels; the scroll bar is drawn again only
+// when its handle moves or it reaches or leaves an end, not at every change of its range.
+TEST(ClipboardListViewRulesTest, TheScrollBarIsDrawnAgainOnlyWhenItsLookChanges) {
+    QStandardItemModel model;
+    for (int row = 0; row < 2000; ++row)
+        model.appendRow(new QStandardItem(QString::number(row)));
+    ClipboardRowsView rows;
+    rows.setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    rows.setModel(&model);
+    rows.resize(200, 300);
+    rows.show();
+    QApplication::processEvents();
+    QScrollBar* scrollBar = rows.verticalScrollBar();
+    ASSERT_GT(scrollBar->maximum(), 10'000);
+    struct PaintCount : QObject {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* event) override {
+            paints += event->type() == QEvent::Paint ? 1 : 0;
+            return false;
+        }
+    } count;
+    scrollBar->installEventFilter(&count);
+    const auto paintsAfter = [&](const std::function<void()>& change) {
+        count.paints = 0;
+        change();
+        QApplication::processEvents();
+        return count.paints;
+    };
+    const int maximum = scrollBar->maximum();
+    EXPECT_EQ(paintsAfter([&] { scrollBar->setRange(0, maximum + 3); }), 0) << "the handle did not move";
+    EXPECT_EQ(paintsAfter([&] { scrollBar->setRange(0, maximum - 3); }), 0) << "the handle did not move";
+    EXPECT_GT(paintsAfter([&] { scrollBar->setRange(0, scrollBar->pageStep()); }), 0) << "a longer handle";
+    EXPECT_GT(paintsAfter([&] { scrollBar->setValue(scrollBar->maximum() / 2); }), 0) << "scrolled";
+    EXPECT_GT(paintsAfter([&] { scrollBar->setValue(scrollBar->maximum()); }), 0) << "at the end";
+    EXPECT_GT(paintsAfter([&] { scrollBar->setRange(0, 0); }), 0) << "nothing to scroll";
+}
+
+// The selected row's background is drawn in parts (smoothed ends, a plain middle in bands) and
+// must look exactly like the one smoothed rounded rectangle it stands for, at every height.
+TEST(ClipboardListViewRulesTest, TheSelectedRowsBackgroundIsTheRoundedRectangleItStandsFor) {
+    for (const int height : {8, 12, 13, 40, 64, 76, 77, 200, 333}) {
+        SCOPED_TRACE(height);
+        const QRect row(7, 9, 380, height);
+        QImage expected(400, 400, QImage::Format_ARGB32_Premultiplied);
+        expected.fill(Qt::white);
+        QImage drawn = expected;
+        {
+            QPainter painter(&expected);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(QColor(10, 132, 255, 51));
+            painter.drawRoundedRect(QRectF(row), ClipboardRowDelegate::cornerRadius,
+                                    ClipboardRowDelegate::cornerRadius);
+        }
+        {
+            QPainter painter(&drawn);
+            ClipboardRowDelegate::paintSelection(&painter, row);
+        }
+        EXPECT_EQ(drawn, expected);
+    }
 }
 
 namespace {

@@ -51,6 +51,7 @@ protected:
             controller.windowWillClose();
         };
         made.addToShelf = [this](const std::vector<std::string>& files) { shelf.push_back(files); };
+        made.prepare = [this] { ++prepared; };
         return made;
     }
 
@@ -83,6 +84,7 @@ protected:
     std::vector<ImageRun> images;
     std::vector<VideoRun> videos;
     int shown = 0;
+    int prepared = 0;
     int closed = 0;
     std::vector<std::vector<std::string>> shelf;
     QuickConvertController controller;
@@ -98,6 +100,20 @@ TEST_F(QuickConvertControllerTest, OpeningListsTheFilesByKind) {
     EXPECT_TRUE(controller.hasVideos());
     EXPECT_FALSE(controller.isFinished());
     EXPECT_EQ(shown, 1);
+}
+
+// The converters are readied when the window lists something they convert, before any press of
+// Convert, and not for a list of files none of which converts.
+TEST_F(QuickConvertControllerTest, OpeningReadiesTheConvertersOnlyForFilesToConvert) {
+    controller.open({"/a/doc.pdf", "/a/notes.txt"}, false);
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(prepared, 0);
+    controller.open({"/a/clip.mov"}, false);
+    EXPECT_EQ(prepared, 1);
+    EXPECT_TRUE(videos.empty());
+    controller.open({"/a/one.png"}, false);
+    EXPECT_EQ(prepared, 2);
+    EXPECT_TRUE(images.empty());
 }
 
 TEST_F(QuickConvertControllerTest, PicturesRunUpToTheLimitRefilledInOrderThenVideos) {
