@@ -15,6 +15,8 @@
 //   --per-folder=N   how many files share a folder (100 unless given; as many as --files for one
 //                    flat folder)
 //   --rounds=N       the rounds of the side-by-side comparison (15 unless given)
+//   --unicode-names  files and folders named in several scripts ("résumé 東京 12.txt"), as
+//                    archives from other languages' systems are, instead of in ASCII
 // The side-by-side comparison ("Paired") gives the ratios and differences to quote, and prints the
 // minimum, median and maximum of each with the load average at its start and end; the others
 // time each way alone.
@@ -68,6 +70,7 @@ struct Scale {
     int files = 10'000;
     std::size_t fileBytes = 10 * 1024;
     int perFolder = 100;
+    bool unicodeNames = false;
 };
 
 // A folder of its own under the temporary folder, removed afterwards.
@@ -124,11 +127,13 @@ struct Sample {
     explicit Sample(const Scale& scale) {
         const fs::path source = scratch.path / "source";
         std::mt19937 random(2024);
+        const std::string folderWord = scale.unicodeNames ? "dossier Straße " : "folder ";
+        const std::string fileWord = scale.unicodeNames ? "résumé 東京 " : "file ";
         for (int i = 0; i < scale.files; ++i) {
-            const fs::path folder = source / ("folder " + std::to_string(i / scale.perFolder));
+            const fs::path folder = source / (folderWord + std::to_string(i / scale.perFolder));
             if (i % scale.perFolder == 0)
                 fs::create_directories(folder);
-            std::ofstream(folder / ("file " + std::to_string(i) + ".txt"), std::ios::binary)
+            std::ofstream(folder / (fileWord + std::to_string(i) + ".txt"), std::ios::binary)
                 << sampleContents(random, scale.fileBytes);
             bytes += scale.fileBytes;
         }
@@ -202,8 +207,8 @@ public:
     }
 
     void pipeline() const {
-        const auto result = ArchiveExtractor::extract(bench::machineHost(), archive_, sample_.output, {}, {}, {},
-                                                      std::vector<std::string>{"en"});
+        const auto result = ArchiveExtractor::extract(bench::machineHost(), archive_, sample_.output, {}, {},
+                                                      {}, std::vector<std::string>{"en"});
         if (!result)
             throw std::runtime_error("the extraction failed: " + result.text());
         benchmark::DoNotOptimize(result);
@@ -330,7 +335,8 @@ std::string spread(const std::vector<double>& values, double scale, int decimals
 // pipeline and 7-Zip alone; the minimum, median and maximum of each, and the load average at the
 // start and at the end, are printed beside the table. One unmeasured round comes first, so that
 // the archive is read from memory and the one-time check of whether bubblewrap works here is done.
-void paired(benchmark::State& state, const Sample& sample, const Runs& runs, int rounds, const std::string& name) {
+void paired(benchmark::State& state, const Sample& sample, const Runs& runs, int rounds,
+            const std::string& name) {
     const std::array<std::function<void()>, 3> kinds{[&] { runs.alone(); }, [&] { runs.confined(); },
                                                      [&] { runs.pipeline(); }};
     std::array<std::vector<double>, 3> times;
@@ -369,7 +375,8 @@ void paired(benchmark::State& state, const Sample& sample, const Runs& runs, int
     state.counters["pipeline_x"] = median(pipelineRatios);
     state.counters["confined_x"] = median(confinedRatios);
     state.counters["over_ms"] = median(pipelineOver) * 1000;
-    std::cerr << "\n" << name << ", " << rounds << " paired rounds (min / median / max)\n"
+    std::cerr << "\n"
+              << name << ", " << rounds << " paired rounds (min / median / max)\n"
               << "  load average at the start: " << loadBefore << "\n"
               << "  7zz alone       ms: " << spread(times[0], 1000, 1) << "\n"
               << "  7zz confined    ms: " << spread(times[1], 1000, 1) << "\n"
@@ -397,7 +404,9 @@ int main(int argc, char** argv) {
     std::vector<char*> rest{argv[0]};
     for (int i = 1; i < argc; ++i) {
         const std::string_view argument = argv[i];
-        if (argument == "--full") {
+        if (argument == "--unicode-names") {
+            scale.unicodeNames = true;
+        } else if (argument == "--full") {
             scale.files = 10'000;
             scale.fileBytes = 105 * 1024;
         } else if (argument.starts_with("--files=")) {
@@ -447,7 +456,8 @@ int main(int argc, char** argv) {
         return 1;
     {
         std::cerr << "Making the sample: " << scale.files << " files of " << scale.fileBytes / 1024
-                  << " KiB, " << scale.perFolder << " to a folder...\n";
+                  << " KiB, " << scale.perFolder << " to a folder, named in "
+                  << (scale.unicodeNames ? "several scripts" : "ASCII") << "...\n";
         const Sample sample(scale);
         std::vector<std::unique_ptr<Runs>> allRuns;
         for (const auto& [archive, type] : {std::pair{sample.sevenZip, "7z"}, std::pair{sample.zip, "zip"}}) {
