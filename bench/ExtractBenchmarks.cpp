@@ -57,6 +57,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <sys/resource.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -304,6 +305,16 @@ void tinyBlocks(benchmark::State& state, const fs::path& archive, const fs::path
     }
 }
 
+// The processor time this process (not its children) has used so far, in seconds.
+double ownProcessorSeconds() {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& time) {
+        return static_cast<double>(time.tv_sec) + time.tv_usec / 1e6;
+    };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
 double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     const std::size_t middle = values.size() / 2;
@@ -333,23 +344,29 @@ std::string spread(const std::vector<double>& values, double scale, int decimals
 // so that a change in the machine's load falls on all of them alike. The figures are the medians
 // of the rounds' times, of each round's own ratios and of each round's own difference between the
 // pipeline and 7-Zip alone; the minimum, median and maximum of each, and the load average at the
-// start and at the end, are printed beside the table. One unmeasured round comes first, so that
+// start and at the end, are printed beside the table, with the processor time the pipeline's own
+// process used (its threads, not 7-Zip's), which a loaded machine changes far less than the
+// time on the clock. One unmeasured round comes first, so that
 // the archive is read from memory and the one-time check of whether bubblewrap works here is done.
 void paired(benchmark::State& state, const Sample& sample, const Runs& runs, int rounds,
             const std::string& name) {
     const std::array<std::function<void()>, 3> kinds{[&] { runs.alone(); }, [&] { runs.confined(); },
                                                      [&] { runs.pipeline(); }};
     std::array<std::vector<double>, 3> times;
-    std::vector<double> pipelineRatios, confinedRatios, pipelineOver, confinedOver;
+    std::vector<double> pipelineRatios, confinedRatios, pipelineOver, confinedOver, pipelineOwn;
     const std::string loadBefore = loadAverage();
     for (auto _ : state) {
         try {
             for (int round = -1; round < rounds; ++round) {
                 std::array<double, 3> seconds{};
+                double ownSeconds = 0;
                 for (int step = 0; step < 3; ++step) {
                     const int kind = (step + std::max(round, 0)) % 3;
                     const auto start = std::chrono::steady_clock::now();
+                    const double ownStart = ownProcessorSeconds();
                     kinds[kind]();
+                    if (kind == 2)
+                        ownSeconds = ownProcessorSeconds() - ownStart;
                     seconds[kind] =
                         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
                     removeOutput(sample.output);
@@ -361,6 +378,7 @@ void paired(benchmark::State& state, const Sample& sample, const Runs& runs, int
                 pipelineRatios.push_back(seconds[2] / seconds[0]);
                 confinedRatios.push_back(seconds[1] / seconds[0]);
                 pipelineOver.push_back(seconds[2] - seconds[0]);
+                pipelineOwn.push_back(ownSeconds);
                 confinedOver.push_back(seconds[1] - seconds[0]);
             }
         } catch (const std::exception& error) {
@@ -375,6 +393,7 @@ void paired(benchmark::State& state, const Sample& sample, const Runs& runs, int
     state.counters["pipeline_x"] = median(pipelineRatios);
     state.counters["confined_x"] = median(confinedRatios);
     state.counters["over_ms"] = median(pipelineOver) * 1000;
+    state.counters["own_cpu_ms"] = median(pipelineOwn) * 1000;
     std::cerr << "\n"
               << name << ", " << rounds << " paired rounds (min / median / max)\n"
               << "  load average at the start: " << loadBefore << "\n"
@@ -385,6 +404,7 @@ void paired(benchmark::State& state, const Sample& sample, const Runs& runs, int
               << "  confined - 7zz  ms: " << spread(confinedOver, 1000, 1) << "\n"
               << "  pipeline / 7zz    : " << spread(pipelineRatios, 1, 3) << "\n"
               << "  confined / 7zz    : " << spread(confinedRatios, 1, 3) << "\n"
+              << "  pipeline's own processor time ms: " << spread(pipelineOwn, 1000, 1) << "\n"
               << "  load average at the end:   " << loadAfter << "\n";
 }
 

@@ -286,8 +286,14 @@ std::string shownName(const std::string& bytes) {
     return ZipNames::decode(bytes, ZipEncoding::cp437).value_or(bytes);
 }
 
-void recoverNames(host::FileTree& tree, host::FileOperations& files,
-                  const std::vector<UnusualName>& unusualNames, const std::vector<std::string>& languages) {
+// The last step of a path the survey built (a folder and a name), without making a path of it.
+std::string leafName(const fs::path& path) {
+    const std::string& text = path.native();
+    return text.substr(text.rfind('/') + 1);
+}
+
+void recoverNames(host::FileTree& tree, host::FileOperations& files, std::vector<UnusualName> unusualNames,
+                  const std::vector<std::string>& languages) {
     // Only names with a byte above 0x7F can need recovering: a plain ASCII name reads the same in
     // UTF-8 and code page 437, has no stored bytes to weigh, and so neither counts towards the
     // encoding nor is ever renamed. Most archives hold nothing else, and are done here.
@@ -298,8 +304,10 @@ void recoverNames(host::FileTree& tree, host::FileOperations& files,
     };
     std::vector<Entry> entries;
     entries.reserve(unusualNames.size());
-    for (const UnusualName& name : unusualNames)
-        entries.push_back({name.path, shownName(name.path.filename().native()), name.depth});
+    for (UnusualName& name : unusualNames) {
+        std::string shown = shownName(leafName(name.path));
+        entries.push_back({std::move(name.path), std::move(shown), name.depth});
+    }
     if (entries.empty())
         return;
     std::vector<std::string> names;
@@ -313,7 +321,7 @@ void recoverNames(host::FileTree& tree, host::FileOperations& files,
     std::stable_sort(entries.begin(), entries.end(),
                      [](const Entry& a, const Entry& b) { return a.depth > b.depth; });
     for (const Entry& entry : entries) {
-        const std::string bytes = entry.path.filename().native();
+        const std::string bytes = leafName(entry.path);
         std::optional<std::string> recovered =
             encoding ? ZipNames::recovered(entry.shown, *encoding) : std::nullopt;
         if (!recovered && entry.shown != bytes)
@@ -807,7 +815,8 @@ std::size_t prepare(host::Host& system, const fs::path& staging, ArchiveFormat f
                                       std::string_view(name.path.native())) &&
                    !existsWithoutFollowing(system.fileTree, name.path);
         });
-        recoverNames(system.fileTree, system.fileOperations, found.unusualNames, preferredLanguages);
+        recoverNames(system.fileTree, system.fileOperations, std::move(found.unusualNames),
+                     preferredLanguages);
     }
     return removedLinks;
 }
