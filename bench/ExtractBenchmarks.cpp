@@ -15,6 +15,8 @@
 //   --per-folder=N   how many files share a folder (100 unless given; as many as --files for one
 //                    flat folder)
 //   --rounds=N       the rounds of the side-by-side comparison (15 unless given)
+//   --unicode-names  files and folders named in several scripts ("résumé 東京 12.txt"), as
+//                    archives from other languages' systems are, instead of in ASCII
 // The side-by-side comparison ("Paired") gives the ratios and differences to quote, and prints the
 // minimum, median and maximum of each with the load average at its start and end; the others
 // time each way alone.
@@ -55,6 +57,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <sys/resource.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -68,6 +71,7 @@ struct Scale {
     int files = 10'000;
     std::size_t fileBytes = 10 * 1024;
     int perFolder = 100;
+    bool unicodeNames = false;
 };
 
 // A folder of its own under the temporary folder, removed afterwards.
@@ -124,11 +128,13 @@ struct Sample {
     explicit Sample(const Scale& scale) {
         const fs::path source = scratch.path / "source";
         std::mt19937 random(2024);
+        const std::string folderWord = scale.unicodeNames ? "dossier Straße " : "folder ";
+        const std::string fileWord = scale.unicodeNames ? "résumé 東京 " : "file ";
         for (int i = 0; i < scale.files; ++i) {
-            const fs::path folder = source / ("folder " + std::to_string(i / scale.perFolder));
+            const fs::path folder = source / (folderWord + std::to_string(i / scale.perFolder));
             if (i % scale.perFolder == 0)
                 fs::create_directories(folder);
-            std::ofstream(folder / ("file " + std::to_string(i) + ".txt"), std::ios::binary)
+            std::ofstream(folder / (fileWord + std::to_string(i) + ".txt"), std::ios::binary)
                 << sampleContents(random, scale.fileBytes);
             bytes += scale.fileBytes;
         }
@@ -202,8 +208,8 @@ public:
     }
 
     void pipeline() const {
-        const auto result = ArchiveExtractor::extract(bench::machineHost(), archive_, sample_.output, {}, {}, {},
-                                                      std::vector<std::string>{"en"});
+        const auto result = ArchiveExtractor::extract(bench::machineHost(), archive_, sample_.output, {}, {},
+                                                      {}, std::vector<std::string>{"en"});
         if (!result)
             throw std::runtime_error("the extraction failed: " + result.text());
         benchmark::DoNotOptimize(result);
@@ -299,6 +305,16 @@ void tinyBlocks(benchmark::State& state, const fs::path& archive, const fs::path
     }
 }
 
+// The processor time this process (not its children) has used so far, in seconds.
+double ownProcessorSeconds() {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& time) {
+        return static_cast<double>(time.tv_sec) + time.tv_usec / 1e6;
+    };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
 double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     const std::size_t middle = values.size() / 2;
@@ -328,22 +344,29 @@ std::string spread(const std::vector<double>& values, double scale, int decimals
 // so that a change in the machine's load falls on all of them alike. The figures are the medians
 // of the rounds' times, of each round's own ratios and of each round's own difference between the
 // pipeline and 7-Zip alone; the minimum, median and maximum of each, and the load average at the
-// start and at the end, are printed beside the table. One unmeasured round comes first, so that
+// start and at the end, are printed beside the table, with the processor time the pipeline's own
+// process used (its threads, not 7-Zip's), which a loaded machine changes far less than the
+// time on the clock. One unmeasured round comes first, so that
 // the archive is read from memory and the one-time check of whether bubblewrap works here is done.
-void paired(benchmark::State& state, const Sample& sample, const Runs& runs, int rounds, const std::string& name) {
+void paired(benchmark::State& state, const Sample& sample, const Runs& runs, int rounds,
+            const std::string& name) {
     const std::array<std::function<void()>, 3> kinds{[&] { runs.alone(); }, [&] { runs.confined(); },
                                                      [&] { runs.pipeline(); }};
     std::array<std::vector<double>, 3> times;
-    std::vector<double> pipelineRatios, confinedRatios, pipelineOver, confinedOver;
+    std::vector<double> pipelineRatios, confinedRatios, pipelineOver, confinedOver, pipelineOwn;
     const std::string loadBefore = loadAverage();
     for (auto _ : state) {
         try {
             for (int round = -1; round < rounds; ++round) {
                 std::array<double, 3> seconds{};
+                double ownSeconds = 0;
                 for (int step = 0; step < 3; ++step) {
                     const int kind = (step + std::max(round, 0)) % 3;
                     const auto start = std::chrono::steady_clock::now();
+                    const double ownStart = ownProcessorSeconds();
                     kinds[kind]();
+                    if (kind == 2)
+                        ownSeconds = ownProcessorSeconds() - ownStart;
                     seconds[kind] =
                         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
                     removeOutput(sample.output);
@@ -355,6 +378,7 @@ void paired(benchmark::State& state, const Sample& sample, const Runs& runs, int
                 pipelineRatios.push_back(seconds[2] / seconds[0]);
                 confinedRatios.push_back(seconds[1] / seconds[0]);
                 pipelineOver.push_back(seconds[2] - seconds[0]);
+                pipelineOwn.push_back(ownSeconds);
                 confinedOver.push_back(seconds[1] - seconds[0]);
             }
         } catch (const std::exception& error) {
@@ -369,7 +393,9 @@ void paired(benchmark::State& state, const Sample& sample, const Runs& runs, int
     state.counters["pipeline_x"] = median(pipelineRatios);
     state.counters["confined_x"] = median(confinedRatios);
     state.counters["over_ms"] = median(pipelineOver) * 1000;
-    std::cerr << "\n" << name << ", " << rounds << " paired rounds (min / median / max)\n"
+    state.counters["own_cpu_ms"] = median(pipelineOwn) * 1000;
+    std::cerr << "\n"
+              << name << ", " << rounds << " paired rounds (min / median / max)\n"
               << "  load average at the start: " << loadBefore << "\n"
               << "  7zz alone       ms: " << spread(times[0], 1000, 1) << "\n"
               << "  7zz confined    ms: " << spread(times[1], 1000, 1) << "\n"
@@ -378,6 +404,7 @@ void paired(benchmark::State& state, const Sample& sample, const Runs& runs, int
               << "  confined - 7zz  ms: " << spread(confinedOver, 1000, 1) << "\n"
               << "  pipeline / 7zz    : " << spread(pipelineRatios, 1, 3) << "\n"
               << "  confined / 7zz    : " << spread(confinedRatios, 1, 3) << "\n"
+              << "  pipeline's own processor time ms: " << spread(pipelineOwn, 1000, 1) << "\n"
               << "  load average at the end:   " << loadAfter << "\n";
 }
 
@@ -397,7 +424,9 @@ int main(int argc, char** argv) {
     std::vector<char*> rest{argv[0]};
     for (int i = 1; i < argc; ++i) {
         const std::string_view argument = argv[i];
-        if (argument == "--full") {
+        if (argument == "--unicode-names") {
+            scale.unicodeNames = true;
+        } else if (argument == "--full") {
             scale.files = 10'000;
             scale.fileBytes = 105 * 1024;
         } else if (argument.starts_with("--files=")) {
@@ -447,7 +476,8 @@ int main(int argc, char** argv) {
         return 1;
     {
         std::cerr << "Making the sample: " << scale.files << " files of " << scale.fileBytes / 1024
-                  << " KiB, " << scale.perFolder << " to a folder...\n";
+                  << " KiB, " << scale.perFolder << " to a folder, named in "
+                  << (scale.unicodeNames ? "several scripts" : "ASCII") << "...\n";
         const Sample sample(scale);
         std::vector<std::unique_ptr<Runs>> allRuns;
         for (const auto& [archive, type] : {std::pair{sample.sevenZip, "7z"}, std::pair{sample.zip, "zip"}}) {

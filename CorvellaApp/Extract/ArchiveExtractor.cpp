@@ -30,6 +30,7 @@
 #include <iterator>
 #include <map>
 #include <mutex>
+#include <string_view>
 #include <system_error>
 #include <utility>
 
@@ -210,9 +211,22 @@ Survey survey(host::Host& system, const fs::path& root, bool collectUnusualNames
     };
     queue.add([&list, &root] { list(root, 1); });
     queue.run(system.executor, std::max(1, system.childProcesses.activeProcessorCount()));
-    // The folders were listed in no set order; names are weighed in one.
-    std::sort(found.unusualNames.begin(), found.unusualNames.end(),
-              [](const UnusualName& a, const UnusualName& b) { return a.path < b.path; });
+    // The folders were listed in no set order; names are weighed in one, the order of their paths.
+    // Each path is compared as a key of its own steps below the root, a step ending in a byte that
+    // comes before any other, and the names are moved only once, into their place.
+    std::vector<std::pair<std::string, std::size_t>> keys;
+    keys.reserve(found.unusualNames.size());
+    for (std::size_t i = 0; i < found.unusualNames.size(); ++i) {
+        std::string key = found.unusualNames[i].path.native().substr(root.native().size());
+        std::replace(key.begin(), key.end(), '/', '\0');
+        keys.emplace_back(std::move(key), i);
+    }
+    std::sort(keys.begin(), keys.end());
+    std::vector<UnusualName> ordered;
+    ordered.reserve(keys.size());
+    for (const auto& [key, i] : keys)
+        ordered.push_back(std::move(found.unusualNames[i]));
+    found.unusualNames = std::move(ordered);
     return found;
 }
 
@@ -272,8 +286,14 @@ std::string shownName(const std::string& bytes) {
     return ZipNames::decode(bytes, ZipEncoding::cp437).value_or(bytes);
 }
 
-void recoverNames(host::FileTree& tree, host::FileOperations& files,
-                  const std::vector<UnusualName>& unusualNames, const std::vector<std::string>& languages) {
+// The last step of a path the survey built (a folder and a name), without making a path of it.
+std::string leafName(const fs::path& path) {
+    const std::string& text = path.native();
+    return text.substr(text.rfind('/') + 1);
+}
+
+void recoverNames(host::FileTree& tree, host::FileOperations& files, std::vector<UnusualName> unusualNames,
+                  const std::vector<std::string>& languages) {
     // Only names with a byte above 0x7F can need recovering: a plain ASCII name reads the same in
     // UTF-8 and code page 437, has no stored bytes to weigh, and so neither counts towards the
     // encoding nor is ever renamed. Most archives hold nothing else, and are done here.
@@ -284,8 +304,10 @@ void recoverNames(host::FileTree& tree, host::FileOperations& files,
     };
     std::vector<Entry> entries;
     entries.reserve(unusualNames.size());
-    for (const UnusualName& name : unusualNames)
-        entries.push_back({name.path, shownName(name.path.filename().native()), name.depth});
+    for (UnusualName& name : unusualNames) {
+        std::string shown = shownName(leafName(name.path));
+        entries.push_back({std::move(name.path), std::move(shown), name.depth});
+    }
     if (entries.empty())
         return;
     std::vector<std::string> names;
@@ -299,7 +321,7 @@ void recoverNames(host::FileTree& tree, host::FileOperations& files,
     std::stable_sort(entries.begin(), entries.end(),
                      [](const Entry& a, const Entry& b) { return a.depth > b.depth; });
     for (const Entry& entry : entries) {
-        const std::string bytes = entry.path.filename().native();
+        const std::string bytes = leafName(entry.path);
         std::optional<std::string> recovered =
             encoding ? ZipNames::recovered(entry.shown, *encoding) : std::nullopt;
         if (!recovered && entry.shown != bytes)
@@ -530,7 +552,8 @@ ExtractExpected<RarSet> checkRarSet(const std::vector<std::string>& names,
             continue;
         }
         if (set.size)
-            *set.size = summary->unpackedSize > UINT64_MAX - *set.size ? UINT64_MAX : *set.size + summary->unpackedSize;
+            *set.size = summary->unpackedSize > UINT64_MAX - *set.size ? UINT64_MAX
+                                                                       : *set.size + summary->unpackedSize;
     }
     if (continues && !names.empty()) {
         if (const auto next = RarDirectory::nextVolumeName(names.back()))
@@ -778,11 +801,22 @@ std::size_t prepare(host::Host& system, const fs::path& staging, ArchiveFormat f
     host::forEachIndex(system.executor, found.appleDoubles.size(),
                        [&](std::size_t i) { mergeAppleDouble(system, found.appleDoubles[i], marks); });
     if (format == ArchiveFormat::zip) {
-        // Links that left the tree and merged companions are gone, and weigh nothing.
-        std::erase_if(found.unusualNames, [&tree = system.fileTree](const UnusualName& name) {
-            return !existsWithoutFollowing(tree, name.path);
+        // Links that left the tree and merged companions are gone, and weigh nothing. Nothing else
+        // was removed, and none of them had anything beneath it, so only their own names are
+        // looked for again, not every name of the archive.
+        std::vector<std::string_view> removable;
+        removable.reserve(found.links.size() + found.appleDoubles.size());
+        for (const auto* paths : {&found.links, &found.appleDoubles})
+            for (const fs::path& path : *paths)
+                removable.push_back(path.native());
+        std::sort(removable.begin(), removable.end());
+        std::erase_if(found.unusualNames, [&](const UnusualName& name) {
+            return std::binary_search(removable.begin(), removable.end(),
+                                      std::string_view(name.path.native())) &&
+                   !existsWithoutFollowing(system.fileTree, name.path);
         });
-        recoverNames(system.fileTree, system.fileOperations, found.unusualNames, preferredLanguages);
+        recoverNames(system.fileTree, system.fileOperations, std::move(found.unusualNames),
+                     preferredLanguages);
     }
     return removedLinks;
 }
@@ -895,14 +929,16 @@ ExtractExpected<Result> extract(host::Host& system, const fs::path& archive,
     // The volume keeps its reserve: an extraction that would start below it fails at once.
     const std::optional<host::VolumeSpace> volume = system.fileOperations.volumeSpace(target);
     const std::int64_t reserve = volume && space.reserve ? space.reserve(volume->capacity) : 0;
-    const std::int64_t entryReserve =
-        volume && volume->entryCapacity && space.entryReserve ? space.entryReserve(*volume->entryCapacity) : 0;
+    const std::int64_t entryReserve = volume && volume->entryCapacity && space.entryReserve
+                                          ? space.entryReserve(*volume->entryCapacity)
+                                          : 0;
     // Whether there is room above the reserve; the log says why not.
     const auto aboveReserve = [&system](std::int64_t available, std::int64_t kept, const char* what) {
         if (available > kept)
             return true;
-        system.log.error(host::LogCategory::extract, "not extracting: " + std::to_string(available) + " " + what +
-                                                         " free, " + std::to_string(kept) + " kept in reserve");
+        system.log.error(host::LogCategory::extract, "not extracting: " + std::to_string(available) + " " +
+                                                         what + " free, " + std::to_string(kept) +
+                                                         " kept in reserve");
         return false;
     };
     if (volume) {
@@ -930,8 +966,8 @@ ExtractExpected<Result> extract(host::Host& system, const fs::path& archive,
         if (rarSet.size && !ExtractReserve::fits(*rarSet.size, volume->available, reserve))
             return ExtractFailure::noSpace();
     } else if (volume) {
-        auto room = ensureRoom(system, *format, volumes.isSplit, first, firstFile, sevenZipParts, *volume, reserve,
-                               entryReserve, stop);
+        auto room = ensureRoom(system, *format, volumes.isSplit, first, firstFile, sevenZipParts, *volume,
+                               reserve, entryReserve, stop);
         if (!room)
             return room.failure();
         listed = std::move(*room);

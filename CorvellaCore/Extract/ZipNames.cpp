@@ -7,11 +7,16 @@
 #include <unicode/ucsdet.h>
 #include <unicode/unistr.h>
 #include <unicode/utf16.h>
+#include <unicode/utf8.h>
 
 #include <algorithm>
 #include <array>
+#include <climits>
+#include <cstdint>
+#include <map>
 #include <memory>
 #include <set>
+#include <string>
 #include <string_view>
 
 namespace corvella::ZipNames {
@@ -79,9 +84,7 @@ struct ConverterCloser {
 };
 using Converter = std::unique_ptr<UConverter, ConverterCloser>;
 
-// A converter that stops at the first byte or character it cannot map, instead of putting a
-// substitute in its place, so that an unfit candidate fails rather than reading as something else.
-Converter strictConverter(const char* name) {
+Converter openStrict(const char* name) {
     UErrorCode status = U_ZERO_ERROR;
     Converter converter(ucnv_open(name, &status));
     if (U_FAILURE(status))
@@ -93,15 +96,30 @@ Converter strictConverter(const char* name) {
     return converter;
 }
 
+// A converter that stops at the first byte or character it cannot map, instead of putting a
+// substitute in its place, so that an unfit candidate fails rather than reading as something else;
+// none when ICU has no such converter. Opening one costs more than converting a name, and an
+// archive's names are converted several times each, so every thread keeps those it opened and
+// hands them out reset, as good as new. Valid until the thread's next call.
+UConverter* strictConverter(const char* name) {
+    thread_local std::map<std::string, Converter, std::less<>> opened;
+    auto found = opened.find(std::string_view(name));
+    if (found == opened.end())
+        found = opened.emplace(name, openStrict(name)).first;
+    if (found->second)
+        ucnv_reset(found->second.get());
+    return found->second.get();
+}
+
 std::optional<icu::UnicodeString> toUnicode(const std::string& bytes, const char* name) {
-    Converter converter = strictConverter(name);
+    UConverter* converter = strictConverter(name);
     if (!converter)
         return std::nullopt;
     if (bytes.empty())
         return icu::UnicodeString();
     std::vector<UChar> buffer(bytes.size() * 2 + 4);
     UErrorCode status = U_ZERO_ERROR;
-    const int32_t length = ucnv_toUChars(converter.get(), buffer.data(), static_cast<int32_t>(buffer.size()),
+    const int32_t length = ucnv_toUChars(converter, buffer.data(), static_cast<int32_t>(buffer.size()),
                                          bytes.data(), static_cast<int32_t>(bytes.size()), &status);
     if (U_FAILURE(status))
         return std::nullopt;
@@ -109,16 +127,15 @@ std::optional<icu::UnicodeString> toUnicode(const std::string& bytes, const char
 }
 
 std::optional<std::string> fromUnicode(const icu::UnicodeString& text, const char* name) {
-    Converter converter = strictConverter(name);
+    UConverter* converter = strictConverter(name);
     if (!converter)
         return std::nullopt;
     if (text.isEmpty())
         return std::string();
     std::string buffer(static_cast<std::size_t>(text.length()) * 4 + 8, '\0');
     UErrorCode status = U_ZERO_ERROR;
-    const int32_t length =
-        ucnv_fromUChars(converter.get(), buffer.data(), static_cast<int32_t>(buffer.size()), text.getBuffer(),
-                        text.length(), &status);
+    const int32_t length = ucnv_fromUChars(converter, buffer.data(), static_cast<int32_t>(buffer.size()),
+                                           text.getBuffer(), text.length(), &status);
     if (U_FAILURE(status))
         return std::nullopt;
     buffer.resize(static_cast<std::size_t>(length));
@@ -148,6 +165,22 @@ std::string utf8(const icu::UnicodeString& text) {
     std::string result;
     text.toUTF8String(result);
     return result;
+}
+
+// Well-formed as ICU's UTF-8 converter and macros define it alike: no overlong forms, no
+// surrogates, nothing above U+10FFFF, no sequence cut short.
+bool isWellFormedUtf8(const std::string& bytes) {
+    const auto* units = reinterpret_cast<const uint8_t*>(bytes.data());
+    const auto length = static_cast<int32_t>(std::min<std::size_t>(bytes.size(), INT32_MAX));
+    if (static_cast<std::size_t>(length) != bytes.size())
+        return false;
+    for (int32_t i = 0; i < length;) {
+        UChar32 scalar = 0;
+        U8_NEXT(units, i, length, scalar);
+        if (scalar < 0)
+            return false;
+    }
+    return true;
 }
 
 bool isCombiningMark(char32_t c) {
@@ -251,6 +284,9 @@ ZipEncoding detectAmong(const std::string& bytes, const std::vector<ZipEncoding>
 } // namespace
 
 std::optional<std::string> decode(const std::string& bytes, ZipEncoding encoding) {
+    // Well-formed UTF-8 reads as itself: most names of most archives are, and need no converter.
+    if (encoding == ZipEncoding::utf8 && isWellFormedUtf8(bytes))
+        return bytes;
     auto text = toUnicode(bytes, converterName(encoding));
     if (!text)
         return std::nullopt;
@@ -328,7 +364,7 @@ int score(const std::string& text, ZipEncoding encoding) {
     const std::u32string walked = scalars(composed);
     int total = static_cast<int>(combiningMarks(original)) - static_cast<int>(combiningMarks(walked));
 
-    Converter euckr = strictConverter("EUC-KR");
+    UConverter* euckr = strictConverter("EUC-KR");
     struct Word {
         std::set<Script> scripts;
         std::vector<bool> upper; // the case of each cased letter, in order
@@ -369,7 +405,7 @@ int score(const std::string& text, ZipEncoding encoding) {
                 word.nonAsciiLetter = true;
                 const Script kind = script(c);
                 word.scripts.insert(kind);
-                total += points(c, kind, encoding, euckr.get());
+                total += points(c, kind, encoding, euckr);
             }
         } else {
             word.scripts.insert(Script::latin);

@@ -573,6 +573,23 @@ TEST_F(ArchiveExtractorTest, LegacyZipNamesAreRecoveredInnerEntriesFirst) {
     }
 }
 
+TEST_F(ArchiveExtractorTest, LegacyNamedLinksAndCompanionsThatGoLeaveTheRestRecovered) {
+    // Code page 866: a folder and a file, the file's AppleDouble companion and a link that leads
+    // nowhere, all named in it. The companion and the link go; what stays is recovered.
+    const std::string report = "\x8E\xE2\xE7\xA5\xE2";        // Отчет
+    const std::string hello = "\x8F\xE0\xA8\xA2\xA5\xE2.txt"; // Привет.txt
+    write(source / report / hello, "content");
+    write(source / report / ("._" + hello), "not much of a companion");
+    fs::create_symlink("nowhere", source / report / "\x91\xE1\xEB\xAB\xAA\xA0"); // Ссылка
+    const fs::path archive = destination / "legacy.zip";
+    shell("cd " + quoted(source) + " && zip -q -r -y " + quoted(archive) + " .");
+    const auto result = extract(archive, std::nullopt, {"ru"});
+    ASSERT_EQ(result.item, destination / "\u041E\u0442\u0447\u0435\u0442");
+    EXPECT_EQ(result.linksLeftOut, 1u);
+    EXPECT_EQ(listing(*result.item),
+              (std::map<std::string, std::string>{{"\u041F\u0440\u0438\u0432\u0435\u0442.txt", "content"}}));
+}
+
 TEST_F(ArchiveExtractorTest, LegacyZipNamesAreRecoveredAtEveryDepthBesidePlainNames) {
     // Shift_JIS names under plain folders and plain names under Shift_JIS folders, several levels
     // deep: every legacy name is recovered, every plain one stays, and an occupied name is kept.

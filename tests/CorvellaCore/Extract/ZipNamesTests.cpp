@@ -39,6 +39,19 @@ TEST(ZipNamesTest, ConvertersStopAtBytesWithoutMeaning) {
     EXPECT_EQ(ZipNames::decode("\xB0\xA1", ZipEncoding::cp949), "\uAC00");
 }
 
+TEST(ZipNamesTest, Utf8ReadsExactlyTheWellFormedNames) {
+    // Well-formed UTF-8 reads as itself, at each boundary of the encoding's forms.
+    for (const std::string name : {"\u0080", "\u07FF", "\u0800", "\uD7FF", "\uE000", "\uFFFD", "\uFFFF",
+                                   "\U00010000", "\U0010FFFF", "r\u00E9sum\u00E9 \u6771\u4EAC.txt"})
+        EXPECT_EQ(ZipNames::decode(name, ZipEncoding::utf8), name) << name;
+    // Everything else is no UTF-8 at all, and a name in it is read as code page 437 instead.
+    for (const std::string bytes :
+         {"\x80", "a\xBF", "\xC0\xAF", "\xC1\xBF", "\xE0\x80\xAF", "\xF0\x80\x80\xAF", "\xED\xA0\x80",
+          "\xED\xBF\xBF", "\xED\xA0\xBD\xED\xB8\x80", "\xF4\x90\x80\x80", "\xF5\x80\x80\x80", "\xFE", "\xFF",
+          "\xE2\x82", "\xF0\x9F\x98", "\xE2\x82x", "\xC3"})
+        EXPECT_EQ(ZipNames::decode(bytes, ZipEncoding::utf8), std::nullopt) << testing::PrintToString(bytes);
+}
+
 TEST(ZipNamesTest, StoredBytesOnlyForNonAsciiNames) {
     EXPECT_EQ(ZipNames::storedBytes("plain name.txt"), std::nullopt);
     EXPECT_EQ(ZipNames::storedBytes("\u00E9t\u00E9"), std::optional<std::string>("\x82t\x82"));
