@@ -143,11 +143,11 @@ bool LinuxWindowServer::composesSeeThroughWindows() const {
 }
 
 bool LinuxWindowServer::keepsWindowsAbove() const {
-    return GnomeShellWindows::active() != nullptr;
+    return shell_.active() != nullptr;
 }
 
 Done<std::error_code> LinuxWindowServer::keepAbove(std::uint32_t windowNumber, bool above) {
-    GnomeShellWindowTools* shell = GnomeShellWindows::active();
+    GnomeShellWindowTools* shell = shell_.active();
     if (!shell)
         return WindowServer::keepAbove(windowNumber, above);
     auto kept = above ? shell->makeAbove(windowNumber) : shell->unmakeAbove(windowNumber);

@@ -20,6 +20,8 @@ public:
     static constexpr std::int64_t aboveLayer = 3;
     static constexpr std::int64_t desktopElementLayer = -2147483623;
 
+    explicit LinuxWindowServer(GnomeShellWindows shell = {}) : shell_(shell), windows_(shell) {}
+
     std::optional<PropertyValue> windowList(std::uint32_t options, std::uint32_t relativeToWindow) override;
     bool has(Function function) const override;
     std::int32_t mainConnection() override;
@@ -51,6 +53,7 @@ public:
                                                const LinuxEwmhWindows::Snapshot& snapshot);
 
 private:
+    GnomeShellWindows shell_;
     mutable LinuxEwmhWindows windows_;
 };
 
