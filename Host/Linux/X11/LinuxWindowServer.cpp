@@ -160,6 +160,15 @@ Done<std::error_code> LinuxWindowServer::keepAbove(std::uint32_t windowNumber, b
     return done;
 }
 
+Subscription LinuxWindowServer::observeWindowsChanged(std::function<void()> changed) {
+    GnomeShellWindowTools* shell = shell_.active();
+    if (!shell)
+        return {};
+    const QMetaObject::Connection connection =
+        QObject::connect(shell, &GnomeShellWindowTools::windowsChanged, shell, std::move(changed));
+    return Subscription([connection] { QObject::disconnect(connection); });
+}
+
 std::int32_t LinuxWindowServer::mainConnection() {
     return 1;
 }

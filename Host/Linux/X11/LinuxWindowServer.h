@@ -47,6 +47,8 @@ public:
     // lets go of every window it keeps above when the program goes, however it ends).
     bool keepsWindowsAbove() const override;
     Done<std::error_code> keepAbove(std::uint32_t windowNumber, bool above) override;
+    // The shell's own changes of its windows, where the extension runs.
+    Subscription observeWindowsChanged(std::function<void()> changed) override;
 
     // The desktop ids that hold `window` in `snapshot`.
     static std::vector<std::uint64_t> spacesOf(const LinuxEwmhWindows::Window& window,
