@@ -2,9 +2,11 @@
 
 #include "CorvellaCore/Domain/Expected.h"
 #include "Host/PropertyValue.h"
+#include "Host/Subscription.h"
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <system_error>
 
@@ -82,6 +84,13 @@ public:
         (void)above;
         return Failed<std::error_code>{std::make_error_code(std::errc::not_supported),
                                        "the window manager keeps no other window above here"};
+    }
+    // Calls `changed` on the main thread each time windows open or close, where the window manager
+    // that keeps windows above tells it (a pinned window that closes is let go then); nothing is
+    // called where it does not.
+    virtual Subscription observeWindowsChanged(std::function<void()> changed) {
+        (void)changed;
+        return {};
     }
 };
 

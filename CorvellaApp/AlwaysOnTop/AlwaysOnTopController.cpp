@@ -140,6 +140,9 @@ void AlwaysOnTopController::start() {
     });
     if (dependencies_.focusHistory.setOnRecord)
         dependencies_.focusHistory.setOnRecord(lifetime_.guard([this] { update(); }));
+    // A window the window manager keeps above has no copy to tell that it closed: its window
+    // manager tells.
+    windowChanges_ = dependencies_.windowServer.observeWindowsChanged(lifetime_.guard([this] { update(); }));
 }
 
 void AlwaysOnTopController::toggleFrontWindow() {
@@ -293,6 +296,27 @@ void AlwaysOnTopController::unpin(std::uint32_t windowID) {
                            "unpinned; " + std::to_string(pins_.size()) + " left");
 }
 
+void AlwaysOnTopController::dropClosedWindows() {
+    // An unreadable window list tells nothing about the windows: they are kept.
+    const auto list = dependencies_.windowServer.windowList(0, 0); // every window
+    const auto* windows = list ? list->array() : nullptr;
+    if (!windows)
+        return;
+    std::set<std::int64_t> listed;
+    for (const PropertyValue& window : *windows)
+        if (const auto* description = window.dictionary())
+            if (const auto id = integer(*description, "kCGWindowNumber"))
+                listed.insert(*id);
+    // A window gone has nothing left for the window manager to let go.
+    const std::size_t before = pins_.size();
+    std::erase_if(pins_, [&](const Pin& pin) { return !listed.contains(pin.windowID); });
+    if (pins_.size() == before)
+        return;
+    emit pinsChanged();
+    dependencies_.log.info(host::LogCategory::alwaysOnTop,
+                           "a pinned window closed; " + std::to_string(pins_.size()) + " left");
+}
+
 WindowMirror& AlwaysOnTopController::mirrorFor(const Pin& pin) {
     if (const auto found = mirrors_.find(pin.windowID); found != mirrors_.end())
         return *found->second;
@@ -309,9 +333,13 @@ WindowMirror& AlwaysOnTopController::mirrorFor(const Pin& pin) {
 }
 
 void AlwaysOnTopController::update() {
-    // Kept above by the window manager, pinned windows need no copies.
-    if (pins_.empty() || dependencies_.windowServer.keepsWindowsAbove())
+    if (pins_.empty())
         return;
+    // Kept above by the window manager, pinned windows need no copies; one that closed is dropped.
+    if (dependencies_.windowServer.keepsWindowsAbove()) {
+        dropClosedWindows();
+        return;
+    }
     const auto front = dependencies_.workspace.frontmostApplication();
     const std::optional<std::int32_t> frontPid =
         front ? std::optional<std::int32_t>(std::int32_t(front->processIdentifier)) : std::nullopt;

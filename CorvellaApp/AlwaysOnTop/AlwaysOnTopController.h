@@ -122,6 +122,9 @@ signals:
 private:
     void update();
     WindowMirror& mirrorFor(const Pin& pin);
+    // Drops the pins of windows the window list no longer has (the window manager keeps the
+    // others above).
+    void dropClosedWindows();
     // No window was found to pin: says why where no window can be found at all.
     void explainWithoutWindows();
 
@@ -131,6 +134,7 @@ private:
     bool started_ = false;
     host::Subscription activations_;
     host::Subscription terminations_;
+    host::Subscription windowChanges_;
     host::Lifetime lifetime_;
 };
 

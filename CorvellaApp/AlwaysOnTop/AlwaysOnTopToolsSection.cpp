@@ -92,10 +92,20 @@ void AlwaysOnTopToolsSection::retranslate() {
     screenRecordingAllow_->setText(tr("Allow…"));
 }
 
+void AlwaysOnTopToolsSection::setWindowManagerKeepsAbove(bool keeps) {
+    windowManagerKeepsAbove_ = keeps;
+    render();
+}
+
 void AlwaysOnTopToolsSection::render() {
     // Where other applications' windows can be reached (X11), the desktop would let them be raised;
-    // only where they cannot (Wayland) is that the reason for the copies.
-    if (permissions_.accessibility())
+    // only where they cannot (Wayland) is that the reason for the copies. Where the window manager
+    // keeps a window above itself, there is no copy.
+    if (windowManagerKeepsAbove_)
+        note_->setText(tr("The window manager keeps a pinned window above the others while you work in "
+                          "another window. A pinned window stays on its own desktop; up to three at a time, "
+                          "until Corvella quits."));
+    else if (permissions_.accessibility())
         note_->setText(tr("Corvella shows a live copy of a pinned window above the others while you work in "
                           "another window. Click the copy to use the window. A pinned window stays on its "
                           "own desktop; up to three at a time, until Corvella quits."));

@@ -24,6 +24,10 @@ public:
     AlwaysOnTopToolsSection(Permissions& permissions, HotKeyManager* hotKeys, host::MainQueue& mainQueue,
                             QWidget* parent = nullptr);
 
+    // Whether the window manager keeps a pinned window itself above the others
+    // (`WindowServer::keepsWindowsAbove`); the note then says so in place of the live copy.
+    void setWindowManagerKeepsAbove(bool keeps);
+
 private:
     void retranslate();
     void render();
@@ -31,6 +35,7 @@ private:
     Permissions& permissions_;
     QPointer<HotKeyManager> hotKeys_;
     host::MainQueue& mainQueue_;
+    bool windowManagerKeepsAbove_ = false;
     QWidget* recorderHolder_ = nullptr;
     QLabel* note_;
     QWidget* accessibilityRow_;

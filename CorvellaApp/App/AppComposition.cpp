@@ -1003,6 +1003,7 @@ QWidget* AppComposition::makePage(SidebarSection section) {
                            host_.workspace, ExtractSection::systemDefaults(host_)});
         tools->setIdleQuitAvailable(idleQuit().isAvailable());
         tools->setDropZoneSeesDrags(host_.dragMonitor.isAvailable());
+        tools->setWindowManagerKeepsPinsAbove(host_.windowServer.keepsWindowsAbove());
         return tools;
     }
     case SidebarSection::system:

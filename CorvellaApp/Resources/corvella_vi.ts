@@ -402,6 +402,10 @@
         <translation>Corvella hiện một bản sao trực tiếp của cửa sổ đã ghim nằm trên các cửa sổ khác trong lúc bạn làm việc ở cửa sổ khác. Bấm vào bản sao để dùng cửa sổ đó. Cửa sổ đã ghim ở lại trên màn hình nền của nó; ghim được tối đa ba cửa sổ cùng lúc, cho đến khi Corvella thoát.</translation>
     </message>
     <message>
+        <source>The window manager keeps a pinned window above the others while you work in another window. A pinned window stays on its own desktop; up to three at a time, until Corvella quits.</source>
+        <translation>Trình quản lý cửa sổ giữ cửa sổ đã ghim nằm trên các cửa sổ khác trong lúc bạn làm việc ở cửa sổ khác. Cửa sổ đã ghim ở lại trên màn hình nền của nó; ghim được tối đa ba cửa sổ cùng lúc, cho đến khi Corvella thoát.</translation>
+    </message>
+    <message>
         <source>The system doesn&apos;t let an app put another app&apos;s window above the one you are using, so Corvella shows a live copy of a pinned window above the others while you work in another window. Click the copy to use the window. A pinned window stays on its own desktop; up to three at a time, until Corvella quits.</source>
         <translation>Hệ thống không cho một ứng dụng đặt cửa sổ của ứng dụng khác lên trên cửa sổ bạn đang dùng, nên Corvella hiện một bản sao trực tiếp của cửa sổ đã ghim nằm trên các cửa sổ khác trong lúc bạn làm việc ở cửa sổ khác. Bấm vào bản sao để dùng cửa sổ đó. Cửa sổ đã ghim ở lại trên màn hình nền của nó; ghim được tối đa ba cửa sổ cùng lúc, cho đến khi Corvella thoát.</translation>
     </message>

@@ -93,7 +93,8 @@ ToolsView::ToolsView(Dependencies dependencies, QWidget* parent)
     sections->setObjectName(QStringLiteral("toolsSections"));
     auto* column = new QVBoxLayout(sections);
 
-    column->addWidget(new AlwaysOnTopToolsSection(permissions_, hotKeys_, mainQueue_, sections));
+    alwaysOnTopSection_ = new AlwaysOnTopToolsSection(permissions_, hotKeys_, mainQueue_, sections);
+    column->addWidget(alwaysOnTopSection_);
     colorPickerSection_ = makeColorPickerSection();
     column->addWidget(colorPickerSection_);
     column->addWidget(new PalettesSection(colorPicker_, sections));
@@ -247,6 +248,10 @@ void ToolsView::setIdleQuitAvailable(bool available) {
 
 void ToolsView::setDropZoneSeesDrags(bool seen) {
     dropZoneDragsUnseenNote_->setVisible(!seen);
+}
+
+void ToolsView::setWindowManagerKeepsPinsAbove(bool keeps) {
+    alwaysOnTopSection_->setWindowManagerKeepsAbove(keeps);
 }
 
 QWidget* ToolsView::pickerRow(const char* name, QLabel*& label, QComboBox*& picker, QWidget* parent) {

@@ -21,6 +21,7 @@ class QVBoxLayout;
 
 namespace corvella {
 
+class AlwaysOnTopToolsSection;
 class ColorPickerController;
 class ExcludedAppsList;
 class IdleQuitList;
@@ -75,6 +76,9 @@ public:
     // Whether the drop zone sees drags in other applications, so that shaking a file or taking it
     // to the top edge can show the shelf; when it cannot, its section says so beside those options.
     void setDropZoneSeesDrags(bool seen);
+    // Whether the window manager keeps pinned windows above the others itself
+    // (`WindowServer::keepsWindowsAbove`): the pinning note then speaks of the window, not a copy.
+    void setWindowManagerKeepsPinsAbove(bool keeps);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -118,6 +122,7 @@ private:
     QCheckBox* dropZoneTopEdge_;
     QLabel* dropZoneTopEdgeNote_;
     QLabel* dropZoneDragsUnseenNote_;
+    AlwaysOnTopToolsSection* alwaysOnTopSection_;
     QLabel* dropZoneNote_;
     QLabel* dropZoneLoginNote_;
 

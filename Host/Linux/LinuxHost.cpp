@@ -1,7 +1,6 @@
 #include "Host/Linux/LinuxHost.h"
 
 #include "Host/Linux/GnomeDesktop.h"
-#include "Host/Linux/Shell/GnomeShellWindows.h"
 #include "Host/Linux/X11/LinuxX11Connection.h"
 #include "Host/Linux/X11/LinuxX11Session.h"
 
@@ -59,7 +58,6 @@ LinuxHost::LinuxHost()
     // first use and then find the connection made, or wait only for the rest of it.
     // On GNOME under Wayland the window bindings ask the extension; the program's bus name is what
     // lets it answer.
-    GnomeShellWindows::install(&shellSetup_, &shellTools_);
     const bool gnomeWayland = isWaylandSession() && desktopNamesGnome(std::getenv("XDG_CURRENT_DESKTOP"));
     if (gnomeWayland && !shellTools_.claimProgramName())
         log_.error(LogCategory::app, "window tools: another process holds Corvella's bus name");
@@ -83,7 +81,6 @@ LinuxHost::LinuxHost()
 
 LinuxHost::~LinuxHost() {
     executor_.shutdown(quitGrace);
-    GnomeShellWindows::install(nullptr, nullptr);
 }
 
 } // namespace corvella::host

@@ -36,6 +36,7 @@
 #include "Host/Linux/Processes/LinuxProcesses.h"
 #include "Host/Linux/Shell/GnomeShellExtension.h"
 #include "Host/Linux/Shell/GnomeShellWindowTools.h"
+#include "Host/Linux/Shell/GnomeShellWindows.h"
 #include "Host/Linux/X11/LinuxAccessibility.h"
 #include "Host/Linux/X11/LinuxDragMonitor.h"
 #include "Host/Linux/X11/LinuxDragOffers.h"
@@ -79,11 +80,12 @@ private:
     LinuxLog log_;
     // Corvella's GNOME Shell extension: on GNOME under Wayland, set up at the launch and, where it
     // runs, the source of other applications' windows, pictures, keystrokes and drags for the
-    // bindings below (GnomeShellWindows).
+    // bindings below, which are handed `shellWindows_`.
     LinuxCommandRunner shellCommands_;
     GnomeShellWindowTools shellTools_;
     GnomeShellExtensionSetup shellSetup_{
         shellCommands_, [this](const std::string& line) { log_.info(LogCategory::app, line); }};
+    GnomeShellWindows shellWindows_{shellSetup_, shellTools_};
     LinuxX11ColorSampler x11ColorSampler_;
     LinuxScreenColorSampler screenColorSampler_{BusOnDemand::session(), &x11ColorSampler_};
     LinuxChildProcesses childProcesses_;
@@ -91,31 +93,31 @@ private:
     LinuxFileOperations fileOperations_;
     LinuxFileTree fileTree_;
     LinuxPower power_;
-    LinuxWorkspace workspace_;
+    LinuxWorkspace workspace_{{}, {}, std::nullopt, {}, shellWindows_};
     LinuxKeyringClient keychain_;
-    LinuxAccessibility accessibility_;
-    LinuxWindowServer windowServer_;
+    LinuxAccessibility accessibility_{shellWindows_};
+    LinuxWindowServer windowServer_{shellWindows_};
     LinuxSymbolicHotKeysLoader symbolicHotKeys_;
     LinuxDesktopShortcutsLoader desktopShortcuts_;
     LinuxPortalShortcuts portalShortcuts_;
     LinuxGlobalHotKeys globalHotKeys_{std::nullopt, &desktopShortcuts_, {}, &portalShortcuts_};
     LinuxLoginItems loginItems_{[this](const std::string& path) { return workspace_.openFolder(path).ok(); }};
     LinuxSystemSettings systemSettings_{&shellSetup_};
-    LinuxScreenCapture screenCapture_{mainQueue_};
+    LinuxScreenCapture screenCapture_{mainQueue_, shellWindows_};
     LinuxProcesses processes_;
     LinuxNotifications notifications_;
     LinuxPasteboard pasteboard_;
-    LinuxKeyboardEvents keyboardEvents_;
+    LinuxKeyboardEvents keyboardEvents_{shellWindows_};
     LinuxAppearance appearance_;
     LinuxSystemTray systemTray_;
     LinuxSystemReadings systemReadings_;
     LinuxNetworkInterfaces networkInterfaces_;
     LinuxProcessTable processTable_;
     LinuxMouseTap mouseTap_;
-    LinuxDragMonitor dragMonitor_;
+    LinuxDragMonitor dragMonitor_{std::nullopt, shellWindows_};
     LinuxFileBookmarks fileBookmarks_;
     LinuxKeyboardTap keyboardTap_;
-    LinuxProcessSignals processSignals_;
+    LinuxProcessSignals processSignals_{"/", shellWindows_};
     LinuxMemoryMonitor memoryMonitor_;
     LinuxDefaultApplications defaultApplications_;
     LinuxFilePromises filePromises_;

@@ -291,9 +291,10 @@ std::vector<std::string> unitDesktopIds(std::string_view unit) {
 } // namespace
 
 LinuxWorkspace::LinuxWorkspace(LinuxWorkspaceFiles files, FrontProcess frontProcess,
-                               std::optional<QDBusConnection> sessionBus, OpenFolder openFolder)
+                               std::optional<QDBusConnection> sessionBus, OpenFolder openFolder,
+                               GnomeShellWindows shell)
     : files_(std::move(files)), frontProcess_(std::move(frontProcess)), sessionBus_(std::move(sessionBus)),
-      openFolder_(std::move(openFolder)) {
+      openFolder_(std::move(openFolder)), shell_(shell) {
     if (!openFolder_) {
         openFolder_ = [](const std::string& folderUrl) {
             return QDesktopServices::openUrl(QUrl::fromEncoded(QByteArray::fromStdString(folderUrl)));
@@ -301,7 +302,7 @@ LinuxWorkspace::LinuxWorkspace(LinuxWorkspaceFiles files, FrontProcess frontProc
     }
     givenFrontProcess_ = static_cast<bool>(frontProcess_);
     if (!frontProcess_) {
-        frontProcess_ = [activeWindow = std::make_shared<LinuxActiveWindow>()] {
+        frontProcess_ = [activeWindow = std::make_shared<LinuxActiveWindow>(shell_)] {
             return activeWindow->process();
         };
     }
@@ -604,7 +605,7 @@ LinuxWorkspace::WindowOwnersNow LinuxWorkspace::windowOwnersNow() const {
     if (files_.procDirectory != "/proc")
         return owners;
     if (!windows_)
-        windows_ = std::make_unique<LinuxEwmhWindows>();
+        windows_ = std::make_unique<LinuxEwmhWindows>(shell_);
     if (const auto found = windows_->owners())
         for (const LinuxEwmhWindows::Owner& owner : *found)
             // A desktop background or a panel is the desktop's own shell, not an application.
@@ -719,7 +720,7 @@ RunningApplicationsReach LinuxWorkspace::runningApplicationsReach() const {
     if (files_.procDirectory != "/proc")
         return RunningApplicationsReach::launchedOnly;
     if (!windows_)
-        windows_ = std::make_unique<LinuxEwmhWindows>();
+        windows_ = std::make_unique<LinuxEwmhWindows>(shell_);
     return windows_->isAvailable() ? RunningApplicationsReach::all : RunningApplicationsReach::launchedOnly;
 }
 
@@ -750,7 +751,7 @@ bool LinuxWorkspace::watchActiveWindow() const {
         return activeWindowWatch_ != nullptr;
     triedToWatch_ = true;
     auto* self = const_cast<LinuxWorkspace*>(this);
-    auto watch = std::make_unique<LinuxActiveWindow>();
+    auto watch = std::make_unique<LinuxActiveWindow>(shell_);
     if (watch->watch([self](std::optional<std::int64_t> pid) { self->activeWindowChanged(pid); },
                      [self] { self->clientListChanged(); })) {
         watch->onActiveWindowKeptChanged([self] { self->tellsActivationsChanged_.notify(); });

@@ -2,6 +2,7 @@
 
 #include "Host/Lifetime.h"
 #include "Host/Linux/LinuxMainQueue.h"
+#include "Host/Linux/Shell/GnomeShellWindows.h"
 #include "Host/ObserverList.h"
 #include "Host/Workspace.h"
 
@@ -113,7 +114,7 @@ public:
     // `openFolder`, the desktop's handler for the URL is started.
     explicit LinuxWorkspace(LinuxWorkspaceFiles files = {}, FrontProcess frontProcess = {},
                             std::optional<QDBusConnection> sessionBus = std::nullopt,
-                            OpenFolder openFolder = {});
+                            OpenFolder openFolder = {}, GnomeShellWindows shell = {});
     ~LinuxWorkspace() override;
 
     std::vector<InstalledApplication> installedApplications() const override;
@@ -229,6 +230,8 @@ private:
     mutable bool indexed_ = false;
     std::vector<std::string> currentDesktops_;
     mutable std::map<std::int64_t, Identified> processCache_;
+    // Where the extension runs, the windows, their owners and the focus are the shell's.
+    GnomeShellWindows shell_;
     // Reads the window owners when they are not given.
     mutable std::unique_ptr<LinuxEwmhWindows> windows_;
     // Tells when the application folders change; without inotify, their times are compared.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Host/ObserverList.h"
 #include "Host/Simulated/SimulatedDesktop.h"
 #include "Host/WindowServer.h"
 
@@ -39,6 +40,12 @@ public:
             keptAbove.erase(windowNumber);
         return done;
     }
+    // Told by `windowsChanged`, and only where the window manager keeps windows above.
+    Subscription observeWindowsChanged(std::function<void()> changed) override {
+        return windowManagerKeepsAbove ? windowChanges_.add(std::move(changed)) : Subscription{};
+    }
+    // The window manager tells that windows opened or closed.
+    void windowsChanged() { windowChanges_.notify(); }
 
     std::set<Function> missing;
     std::int32_t connection = 7;
@@ -65,6 +72,7 @@ private:
     PropertyValue displaysAnswer() const;
 
     SimulatedDesktop& desktop_;
+    ObserverList<> windowChanges_;
 };
 
 } // namespace corvella::host

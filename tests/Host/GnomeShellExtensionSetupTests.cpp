@@ -3,8 +3,12 @@
 #include "Host/Linux/Shell/GnomeShellExtension.h"
 #include "tests/support/TemporaryDirectory.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
+
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -166,6 +170,47 @@ TEST(GnomeShellExtensionBuiltInTest, TheProgramCarriesBothBuildsUnderTheOneUuid)
               std::string::npos);
     EXPECT_NE(Extension::builtInFiles(Extension::Build::modules)[0].second.find("export default class"),
               std::string::npos);
+}
+
+// Installs the extension alone (its install component) from this build with `--prefix prefix`, and
+// DESTDIR set to `destdir` unless that is empty; whether cmake ran well. Neither may hold a "'".
+bool installExtension(const std::string& prefix, const std::string& destdir) {
+    const std::string command =
+        (destdir.empty() ? std::string("env -u DESTDIR") : "env 'DESTDIR=" + destdir + "'") +
+        " '" CORVELLA_CMAKE "' --install '" CORVELLA_BUILD_FOLDER
+        "' --component gnome-shell-extension --prefix '" +
+        prefix + "' > /dev/null";
+    return std::system(command.c_str()) == 0;
+}
+
+// The program an installed extension's metadata names; empty when the metadata is no JSON object.
+std::string programNamedBy(const fs::path& extension) {
+    const QJsonDocument metadata =
+        QJsonDocument::fromJson(QByteArray::fromStdString(read(extension / "metadata.json")));
+    return metadata.object().value(QStringLiteral("corvella-program")).toString().toStdString();
+}
+
+// `cmake --install` writes the extension's metadata for the prefix the install is given, not the one
+// the build was configured with: the extension answers only the program where this install puts it.
+TEST(GnomeShellExtensionInstallTest, TheInstalledExtensionAnswersTheProgramWhereTheInstallPutsIt) {
+    const TemporaryDirectory folder;
+    const Extension::Build build = std::string(CORVELLA_SHELL_EXTENSION_INSTALLED_BUILD) == "modules"
+                                       ? Extension::Build::modules
+                                       : Extension::Build::legacy;
+    // A path JSON must escape, as the metadata is JSON.
+    const std::string odd = folder.file("a b\"c`d$e%f").string();
+    ASSERT_TRUE(installExtension(odd, ""));
+    const fs::path installed = fs::path(odd) / "share/gnome-shell/extensions" / Extension::uuid();
+    EXPECT_EQ(programNamedBy(installed), odd + "/bin/corvella") << read(installed / "metadata.json");
+    EXPECT_EQ(read(installed / "extension.js"), Extension::builtInFiles(build)[0].second);
+    EXPECT_NE(read(installed / "metadata.json").find("\"uuid\": \"" + Extension::uuid() + "\""),
+              std::string::npos);
+
+    // The system's own prefix, staged below DESTDIR: DESTDIR is no part of the program.
+    ASSERT_TRUE(installExtension("/usr", folder.file("root").string()));
+    const fs::path staged = folder.file("root") / "usr/share/gnome-shell/extensions" / Extension::uuid();
+    EXPECT_EQ(programNamedBy(staged), "/usr/bin/corvella");
+    EXPECT_EQ(read(staged / "extension.js"), Extension::builtInFiles(build)[0].second);
 }
 
 } // namespace

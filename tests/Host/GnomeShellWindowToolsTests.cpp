@@ -247,20 +247,17 @@ TEST_P(GnomeShellWindowToolsTest, TheWindowBindingsReachNativeWindowsThroughTheE
     ASSERT_TRUE(waitFor([&] { return tools.claimProgramName(); }, 5000, 50));
     ASSERT_TRUE(waitFor([&] { return tools.windows().ok(); }, 5000, 50));
     host::GnomeShellExtensionSetup running(host::GnomeShellExtension::State::running);
-    host::GnomeShellWindows::install(&running, &tools);
-    struct Uninstall {
-        ~Uninstall() { host::GnomeShellWindows::install(nullptr, nullptr); }
-    } uninstall;
+    const host::GnomeShellWindows shell(running, tools);
 
-    host::LinuxAccessibility accessibility;
+    host::LinuxAccessibility accessibility(shell);
     host::SimulatedClock clock;
     host::SimulatedMainQueue queue(clock);
-    host::LinuxScreenCapture capture(queue);
+    host::LinuxScreenCapture capture(queue, shell);
     EXPECT_TRUE(accessibility.isProcessTrusted());
     EXPECT_TRUE(capture.preflight());
 
     // The window list, front to back, with native windows in it.
-    host::LinuxWindowServer windowServer;
+    host::LinuxWindowServer windowServer(shell);
     const auto list = windowServer.windowList(host::WindowServer::optionOnScreenOnly, 0);
     ASSERT_TRUE(list);
     std::optional<std::int64_t> firstNumber, secondNumber;
@@ -295,7 +292,7 @@ TEST_P(GnomeShellWindowToolsTest, TheWindowBindingsReachNativeWindowsThroughTheE
     EXPECT_EQ(picture->bgra.size(), std::size_t(picture->width) * std::size_t(picture->height) * 4);
 
     // The keyboard: given to a native window, then the paste keystroke into it.
-    host::LinuxKeyboardEvents keyboard;
+    host::LinuxKeyboardEvents keyboard(shell);
     EXPECT_TRUE(keyboard.isAvailable());
     EXPECT_FALSE(keyboard.reachesOnlyX11Windows());
     ASSERT_TRUE(keyboard.giveKeyboardTo(std::uint64_t(*firstNumber)).ok());
@@ -313,9 +310,10 @@ TEST_P(GnomeShellWindowToolsTest, TheWindowBindingsReachNativeWindowsThroughTheE
     EXPECT_TRUE(waitFor([&] { return keyboard.focusedWindow() == std::uint64_t(*secondNumber); }, 5000, 50));
 
     // Without the extension, none of this is there under Wayland.
-    host::GnomeShellWindows::install(nullptr, nullptr);
-    EXPECT_FALSE(accessibility.isProcessTrusted());
-    EXPECT_FALSE(windowServer.windowList(host::WindowServer::optionOnScreenOnly, 0));
+    host::LinuxAccessibility withoutShell;
+    host::LinuxWindowServer windowServerWithoutShell;
+    EXPECT_FALSE(withoutShell.isProcessTrusted());
+    EXPECT_FALSE(windowServerWithoutShell.windowList(host::WindowServer::optionOnScreenOnly, 0));
     first->process->terminate();
     second->process->terminate();
 }
@@ -339,12 +337,8 @@ TEST_P(GnomeShellWindowToolsTest, TheDragWatchFollowsANativeFileDrag) {
         10000, 100));
     QSignalSpy began(&tools, &Tools::dragBegan);
     host::GnomeShellExtensionSetup running(host::GnomeShellExtension::State::running);
-    host::GnomeShellWindows::install(&running, &tools);
-    struct Uninstall {
-        ~Uninstall() { host::GnomeShellWindows::install(nullptr, nullptr); }
-    } uninstall;
 
-    host::LinuxDragMonitor monitor;
+    host::LinuxDragMonitor monitor(std::nullopt, host::GnomeShellWindows(running, tools));
     ASSERT_TRUE(monitor.isAvailable());
     std::vector<host::GlobalMouseEvent::Type> events;
     std::optional<std::int64_t> countAtDown;

@@ -52,8 +52,8 @@ Done<std::error_code> signalled(std::int64_t pid, int signal, const std::string&
 
 } // namespace
 
-LinuxProcessSignals::LinuxProcessSignals(std::filesystem::path root)
-    : root_(std::move(root)) {
+LinuxProcessSignals::LinuxProcessSignals(std::filesystem::path root, GnomeShellWindows shell)
+    : root_(std::move(root)), shell_(shell) {
     const long ticks = ::sysconf(_SC_CLK_TCK);
     ticksPerSecond_ = ticks > 0 ? static_cast<std::uint64_t>(ticks) : 100;
 }
@@ -87,7 +87,7 @@ Done<std::error_code> LinuxProcessSignals::terminate(std::int64_t pid) {
     if (!isProcessId(pid))
         return fileFailure(ESRCH, tried);
     if (!windows_)
-        windows_ = std::make_unique<LinuxEwmhWindows>();
+        windows_ = std::make_unique<LinuxEwmhWindows>(shell_);
     bool asked = false;
     if (const auto snapshot = windows_->snapshot()) {
         for (const LinuxEwmhWindows::Window& window : snapshot->windows) {

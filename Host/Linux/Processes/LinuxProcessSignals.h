@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Host/Linux/Shell/GnomeShellWindows.h"
 #include "Host/ProcessSignals.h"
 
 #include <filesystem>
@@ -17,7 +18,7 @@ class LinuxEwmhWindows;
 class LinuxProcessSignals final : public ProcessSignals {
 public:
     // `root` is where /proc is found: "/" on a running system, a made-up tree in tests.
-    explicit LinuxProcessSignals(std::filesystem::path root = "/");
+    explicit LinuxProcessSignals(std::filesystem::path root = "/", GnomeShellWindows shell = {});
     ~LinuxProcessSignals() override;
 
     std::optional<std::uint64_t> startTimeMicros(std::int32_t pid) const override;
@@ -29,6 +30,7 @@ public:
 private:
     std::filesystem::path root_;
     std::uint64_t ticksPerSecond_;
+    GnomeShellWindows shell_;
     std::unique_ptr<LinuxEwmhWindows> windows_;
 };
 

@@ -6,29 +6,16 @@
 #include <QImage>
 
 #include <algorithm>
-#include <atomic>
 #include <cstring>
 
-namespace corvella::host::GnomeShellWindows {
+namespace corvella::host {
 
-namespace {
-
-std::atomic<GnomeShellExtensionSetup*> installedSetup{nullptr};
-std::atomic<GnomeShellWindowTools*> installedTools{nullptr};
-
-} // namespace
-
-void install(GnomeShellExtensionSetup* setup, GnomeShellWindowTools* tools) {
-    installedTools = tools;
-    installedSetup = setup;
+GnomeShellWindowTools* GnomeShellWindows::active() const {
+    return setup_ && setup_->isRunning() ? tools_ : nullptr;
 }
 
-GnomeShellWindowTools* active() {
-    GnomeShellExtensionSetup* setup = installedSetup;
-    return setup && setup->isRunning() ? installedTools.load() : nullptr;
-}
-
-std::optional<WindowPicture> capture(std::uint32_t windowID, const ScreenCapture::PictureSize& pictureSize) {
+std::optional<WindowPicture> GnomeShellWindows::capture(std::uint32_t windowID,
+                                                        const ScreenCapture::PictureSize& pictureSize) const {
     GnomeShellWindowTools* shell = active();
     if (!shell || !pictureSize)
         return std::nullopt;
@@ -60,4 +47,4 @@ std::optional<WindowPicture> capture(std::uint32_t windowID, const ScreenCapture
     return picture;
 }
 
-} // namespace corvella::host::GnomeShellWindows
+} // namespace corvella::host

@@ -1,6 +1,5 @@
 #include "Host/Linux/X11/LinuxAccessibility.h"
 
-#include "Host/Linux/Shell/GnomeShellWindows.h"
 #include "Host/Linux/X11/LinuxActiveWindow.h"
 
 #include <limits>
@@ -9,7 +8,7 @@
 namespace corvella::host {
 
 bool LinuxAccessibility::isProcessTrusted() {
-    return isReachableX11Session() || GnomeShellWindows::active() != nullptr;
+    return isReachableX11Session() || shell_.active() != nullptr;
 }
 
 namespace {
@@ -20,7 +19,7 @@ bool isFocusNotification(const std::string& notification) {
 
 } // namespace
 
-LinuxAccessibility::LinuxAccessibility() = default;
+LinuxAccessibility::LinuxAccessibility(GnomeShellWindows shell) : shell_(shell) {}
 
 LinuxAccessibility::~LinuxAccessibility() = default;
 
@@ -29,7 +28,7 @@ bool LinuxAccessibility::watchFocus() {
         return true;
     if (!isReachableX11Session())
         return false;
-    auto focus = std::make_unique<LinuxActiveWindow>();
+    auto focus = std::make_unique<LinuxActiveWindow>(shell_);
     if (!focus->watch([this](std::optional<std::int64_t> pid) { focusChanged(pid); }))
         return false;
     focus_ = std::move(focus);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Host/Accessibility.h"
+#include "Host/Linux/Shell/GnomeShellWindows.h"
 #include "Host/Linux/X11/LinuxX11Connection.h"
 
 #include <map>
@@ -23,7 +24,7 @@ class LinuxActiveWindow;
 // attribute answers that the interface is disabled, and the remote-token helper is missing.
 class LinuxAccessibility final : public Accessibility {
 public:
-    LinuxAccessibility();
+    explicit LinuxAccessibility(GnomeShellWindows shell = {});
     ~LinuxAccessibility() override;
     LinuxAccessibility(const LinuxAccessibility&) = delete;
     LinuxAccessibility& operator=(const LinuxAccessibility&) = delete;
@@ -69,6 +70,7 @@ private:
     bool watchFocus();
     void focusChanged(std::optional<std::int64_t> pid);
 
+    GnomeShellWindows shell_;
     std::unique_ptr<LinuxActiveWindow> focus_;
     std::map<AXObserverId, Observer> observers_;
     AXObserverId nextObserver_ = 1;

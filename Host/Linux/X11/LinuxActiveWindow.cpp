@@ -13,7 +13,7 @@
 
 namespace corvella::host {
 
-LinuxActiveWindow::LinuxActiveWindow() = default;
+LinuxActiveWindow::LinuxActiveWindow(GnomeShellWindows shell) : shell_(shell) {}
 
 LinuxActiveWindow::~LinuxActiveWindow() = default;
 
@@ -88,7 +88,7 @@ std::optional<GnomeShellWindowTools::Window> shellFocusedWindow(GnomeShellWindow
 } // namespace
 
 std::optional<std::int64_t> LinuxActiveWindow::process() {
-    if (GnomeShellWindowTools* shell = GnomeShellWindows::active()) {
+    if (GnomeShellWindowTools* shell = shell_.active()) {
         const auto focused = shellFocusedWindow(*shell);
         if (!focused || focused->pid <= 0)
             return std::nullopt;
@@ -118,7 +118,7 @@ std::optional<std::int64_t> LinuxActiveWindow::process() {
 }
 
 std::optional<std::uint32_t> LinuxActiveWindow::window() {
-    if (GnomeShellWindowTools* shell = GnomeShellWindows::active()) {
+    if (GnomeShellWindowTools* shell = shell_.active()) {
         const auto focused = shell->focusedWindow();
         if (!focused || *focused == 0 || *focused > 0xFFFFFFFFu)
             return std::nullopt;
@@ -134,7 +134,7 @@ std::optional<std::uint32_t> LinuxActiveWindow::window() {
 
 bool LinuxActiveWindow::watch(std::function<void(std::optional<std::int64_t>)> changed,
                               std::function<void()> clientListChanged) {
-    if (GnomeShellWindowTools* shell = GnomeShellWindows::active()) {
+    if (GnomeShellWindowTools* shell = shell_.active()) {
         // The shell tells each focus change and each change of its windows.
         changed_ = std::move(changed);
         clientListChanged_ = std::move(clientListChanged);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Host/Linux/Shell/GnomeShellWindows.h"
 #include "Host/Linux/X11/LinuxX11Connection.h"
 #include "Host/Subscription.h"
 
@@ -19,7 +20,7 @@ namespace corvella::host {
 // with the shell's window ids.
 class LinuxActiveWindow {
 public:
-    LinuxActiveWindow();
+    explicit LinuxActiveWindow(GnomeShellWindows shell = {});
     ~LinuxActiveWindow();
     LinuxActiveWindow(const LinuxActiveWindow&) = delete;
     LinuxActiveWindow& operator=(const LinuxActiveWindow&) = delete;
@@ -57,6 +58,7 @@ private:
     std::optional<std::uint32_t> cardinalProperty(std::uint32_t window, std::uint32_t property,
                                                   std::uint32_t type);
 
+    GnomeShellWindows shell_;
     std::shared_ptr<LinuxX11Connection> connection_;
     bool unavailable_ = false;
     std::uint32_t root_ = 0;

@@ -3,7 +3,6 @@
 #include "Host/Lifetime.h"
 #include "Host/Linux/LinuxMainQueue.h"
 #include "Host/Linux/Shell/GnomeShellWindowTools.h"
-#include "Host/Linux/Shell/GnomeShellWindows.h"
 #include "Host/Linux/X11/LinuxX11Session.h"
 
 #include <QCursor>
@@ -395,8 +394,8 @@ struct LinuxDragMonitor::Connection {
     }
 };
 
-LinuxDragMonitor::LinuxDragMonitor(std::optional<std::string> displayName)
-    : displayName_(std::move(displayName)) {}
+LinuxDragMonitor::LinuxDragMonitor(std::optional<std::string> displayName, GnomeShellWindows shell)
+    : displayName_(std::move(displayName)), shell_(shell) {}
 
 LinuxDragMonitor::~LinuxDragMonitor() = default;
 
@@ -471,7 +470,7 @@ LinuxDragMonitor::Connection* LinuxDragMonitor::connection() const {
 GnomeShellDrags* LinuxDragMonitor::shellDrags() const {
     if (displayName_)
         return nullptr;
-    GnomeShellWindowTools* tools = GnomeShellWindows::active();
+    GnomeShellWindowTools* tools = shell_.active();
     if (!tools)
         return nullptr;
     if (!shellDrags_)

@@ -3,6 +3,7 @@
 #include "Host/DragMonitor.h"
 #include "Host/Linux/OpenedAhead.h"
 #include "Host/Linux/Shell/GnomeShellDrags.h"
+#include "Host/Linux/Shell/GnomeShellWindows.h"
 #include "Host/Linux/X11/XlibDisplay.h"
 
 #include <memory>
@@ -38,8 +39,9 @@ namespace corvella::host {
 class LinuxDragMonitor final : public DragMonitor {
 public:
     // `displayName`: the X11 display to use; absent for the one of this session, and then only in an
-    // X11 session.
-    explicit LinuxDragMonitor(std::optional<std::string> displayName = std::nullopt);
+    // X11 session. `shell`: Corvella's GNOME Shell extension, whose drags stand for this session's.
+    explicit LinuxDragMonitor(std::optional<std::string> displayName = std::nullopt,
+                              GnomeShellWindows shell = {});
     ~LinuxDragMonitor() override;
     LinuxDragMonitor(const LinuxDragMonitor&) = delete;
     LinuxDragMonitor& operator=(const LinuxDragMonitor&) = delete;
@@ -63,6 +65,7 @@ private:
     GnomeShellDrags* shellDrags() const;
 
     std::optional<std::string> displayName_;
+    GnomeShellWindows shell_;
     mutable std::unique_ptr<Connection> connection_;
     mutable bool triedToOpen_ = false;
     mutable OpenedAhead<XlibDisplay> openedAhead_;

@@ -57,7 +57,7 @@ LinuxEwmhWindows::Snapshot snapshotOf(const GnomeShellWindowTools::Windows& list
 
 } // namespace
 
-LinuxEwmhWindows::LinuxEwmhWindows() = default;
+LinuxEwmhWindows::LinuxEwmhWindows(GnomeShellWindows shell) : shell_(shell) {}
 
 LinuxEwmhWindows::~LinuxEwmhWindows() = default;
 
@@ -187,7 +187,7 @@ LinuxEwmhWindows::Owner LinuxEwmhWindows::ownerOf(std::uint32_t id) {
 }
 
 std::optional<std::vector<LinuxEwmhWindows::Owner>> LinuxEwmhWindows::owners() {
-    if (GnomeShellWindows::active()) {
+    if (shell_.active()) {
         const auto listed = snapshot();
         if (!listed)
             return std::nullopt;
@@ -210,13 +210,13 @@ std::optional<std::vector<LinuxEwmhWindows::Owner>> LinuxEwmhWindows::owners() {
 }
 
 bool LinuxEwmhWindows::isAvailable() {
-    if (GnomeShellWindows::active())
+    if (shell_.active())
         return true;
     return connect() && cardinals(root_, atom("_NET_CLIENT_LIST_STACKING"), XCB_ATOM_WINDOW, maximumClients);
 }
 
 std::optional<LinuxEwmhWindows::Snapshot> LinuxEwmhWindows::snapshot() {
-    if (GnomeShellWindowTools* shell = GnomeShellWindows::active()) {
+    if (GnomeShellWindowTools* shell = shell_.active()) {
         const auto listed = shell->windows();
         if (!listed)
             return std::nullopt;
@@ -245,7 +245,7 @@ std::optional<LinuxEwmhWindows::Snapshot> LinuxEwmhWindows::snapshot() {
 }
 
 bool LinuxEwmhWindows::activate(std::uint32_t window) {
-    if (GnomeShellWindowTools* shell = GnomeShellWindows::active())
+    if (GnomeShellWindowTools* shell = shell_.active())
         return shell->activate(window).ok();
     if (!connect())
         return false;

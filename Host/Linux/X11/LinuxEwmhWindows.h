@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Host/Linux/Shell/GnomeShellWindows.h"
+
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -67,7 +69,7 @@ public:
         bool operator==(const Owner&) const = default;
     };
 
-    LinuxEwmhWindows();
+    explicit LinuxEwmhWindows(GnomeShellWindows shell = {});
     ~LinuxEwmhWindows();
     LinuxEwmhWindows(const LinuxEwmhWindows&) = delete;
     LinuxEwmhWindows& operator=(const LinuxEwmhWindows&) = delete;
@@ -103,6 +105,7 @@ private:
     // The window's process (see Window::pid) and WM_CLASS.
     Owner ownerOf(std::uint32_t window);
 
+    GnomeShellWindows shell_;
     std::shared_ptr<LinuxX11Connection> shared_;
     // The shared connection's, while it is held.
     xcb_connection_t* connection_ = nullptr;

@@ -3,7 +3,6 @@
 #include "Host/Linux/Files/LinuxPaths.h"
 #include "Host/Linux/Files/TerminalEmulators.h"
 #include "Host/Linux/Shell/GnomeShellWindowTools.h"
-#include "Host/Linux/Shell/GnomeShellWindows.h"
 #include "Host/Linux/X11/LinuxX11Connection.h"
 #include "Host/Linux/X11/LinuxX11Session.h"
 
@@ -210,11 +209,11 @@ std::optional<std::uint64_t> shellWindowOf(GnomeShellWindowTools& shell, std::ui
 } // namespace
 
 bool LinuxKeyboardEvents::reachesOnlyX11Windows() const {
-    return isWaylandSession() && !GnomeShellWindows::active();
+    return isWaylandSession() && !shell_.active();
 }
 
 bool LinuxKeyboardEvents::isAvailable() const {
-    if (GnomeShellWindows::active())
+    if (shell_.active())
         return true;
     if (!available_)
         available_ = connectionWithTest() != nullptr;
@@ -226,7 +225,7 @@ Done<std::error_code> LinuxKeyboardEvents::pressPaste(PasteKey pasteKey) {
         return Failed<std::error_code>{std::make_error_code(std::errc::not_supported),
                                        "no X display takes synthetic keystrokes"};
     };
-    if (GnomeShellWindowTools* shell = GnomeShellWindows::active()) {
+    if (GnomeShellWindowTools* shell = shell_.active()) {
         // The shell's own virtual keyboard, into the window that has the focus, native ones too.
         auto pasted = shell->paste(0, shellKeysOf(pasteKey));
         if (!pasted)
@@ -276,7 +275,7 @@ Done<std::error_code> LinuxKeyboardEvents::pressPaste(PasteKey pasteKey) {
 }
 
 PasteKey LinuxKeyboardEvents::pasteKeyOfFocusedWindow() const {
-    if (GnomeShellWindowTools* shell = GnomeShellWindows::active()) {
+    if (GnomeShellWindowTools* shell = shell_.active()) {
         // The focused window's class, as the shell knows it, decides as WM_CLASS does on X11.
         const auto listed = shell->windows();
         if (!listed)
@@ -305,7 +304,7 @@ PasteKey LinuxKeyboardEvents::pasteKeyOfFocusedWindow() const {
 }
 
 std::optional<std::uint64_t> LinuxKeyboardEvents::focusedWindow() const {
-    if (GnomeShellWindowTools* shell = GnomeShellWindows::active()) {
+    if (GnomeShellWindowTools* shell = shell_.active()) {
         const auto focused = shell->focusedWindow();
         if (!focused || *focused == 0)
             return std::nullopt;
@@ -333,7 +332,7 @@ std::optional<std::uint64_t> LinuxKeyboardEvents::focusedWindow() const {
 }
 
 Done<std::error_code> LinuxKeyboardEvents::giveKeyboardTo(std::uint64_t window) {
-    if (GnomeShellWindowTools* shell = GnomeShellWindows::active()) {
+    if (GnomeShellWindowTools* shell = shell_.active()) {
         // The toolkit's requests first (a panel of ours just hidden), as below.
         syncToolkitConnection();
         const std::optional<std::uint64_t> target = shellWindowOf(*shell, window);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Host/KeyboardEvents.h"
+#include "Host/Linux/Shell/GnomeShellWindows.h"
 
 #include <cstdint>
 #include <optional>
@@ -15,6 +16,8 @@ namespace corvella::host {
 // Wayland windows too, and the focus is the shell's.
 class LinuxKeyboardEvents final : public KeyboardEvents {
 public:
+    explicit LinuxKeyboardEvents(GnomeShellWindows shell = {}) : shell_(shell) {}
+
     bool isAvailable() const override;
     bool reachesOnlyX11Windows() const override;
     // Ctrl+V: Control down, V down, V up, Control up, with the key codes of the current layout (and
@@ -32,6 +35,7 @@ public:
     Done<std::error_code> giveKeyboardTo(std::uint64_t window) override;
 
 private:
+    GnomeShellWindows shell_;
     mutable std::optional<bool> available_;
 };
 

@@ -17,26 +17,28 @@ namespace corvella::host {
 // and minimised ones too, and so the permission.
 class LinuxScreenCapture final : public ScreenCapture {
 public:
-    explicit LinuxScreenCapture(MainQueue& mainQueue) : mainQueue_(mainQueue) {}
-    bool preflight() override { return isReachableX11Session() || GnomeShellWindows::active() != nullptr; }
+    explicit LinuxScreenCapture(MainQueue& mainQueue, GnomeShellWindows shell = {})
+        : mainQueue_(mainQueue), shell_(shell) {}
+    bool preflight() override { return isReachableX11Session() || shell_.active() != nullptr; }
     bool request() override { return preflight(); }
     void queryShareableContent(std::function<void()> finished) override {
         mainQueue_.post(std::move(finished));
     }
     std::optional<WindowPicture> captureWindow(std::uint32_t windowID,
                                                const PictureSize& pictureSize) override {
-        if (GnomeShellWindows::active())
-            return GnomeShellWindows::capture(windowID, pictureSize);
+        if (shell_.active())
+            return shell_.capture(windowID, pictureSize);
         return LinuxWindowPictures::capture(windowID, pictureSize);
     }
     Subscription keepWindowPicture(std::uint32_t windowID) override {
-        if (GnomeShellWindows::active())
+        if (shell_.active())
             return {};
         return LinuxWindowPictures::keep(windowID);
     }
 
 private:
     MainQueue& mainQueue_;
+    GnomeShellWindows shell_;
 };
 
 } // namespace corvella::host

@@ -143,11 +143,11 @@ bool LinuxWindowServer::composesSeeThroughWindows() const {
 }
 
 bool LinuxWindowServer::keepsWindowsAbove() const {
-    return GnomeShellWindows::active() != nullptr;
+    return shell_.active() != nullptr;
 }
 
 Done<std::error_code> LinuxWindowServer::keepAbove(std::uint32_t windowNumber, bool above) {
-    GnomeShellWindowTools* shell = GnomeShellWindows::active();
+    GnomeShellWindowTools* shell = shell_.active();
     if (!shell)
         return WindowServer::keepAbove(windowNumber, above);
     auto kept = above ? shell->makeAbove(windowNumber) : shell->unmakeAbove(windowNumber);
@@ -158,6 +158,15 @@ Done<std::error_code> LinuxWindowServer::keepAbove(std::uint32_t windowNumber, b
                                      : std::errc::io_error),
             kept.text()};
     return done;
+}
+
+Subscription LinuxWindowServer::observeWindowsChanged(std::function<void()> changed) {
+    GnomeShellWindowTools* shell = shell_.active();
+    if (!shell)
+        return {};
+    const QMetaObject::Connection connection =
+        QObject::connect(shell, &GnomeShellWindowTools::windowsChanged, shell, std::move(changed));
+    return Subscription([connection] { QObject::disconnect(connection); });
 }
 
 std::int32_t LinuxWindowServer::mainConnection() {

@@ -20,6 +20,8 @@ public:
     static constexpr std::int64_t aboveLayer = 3;
     static constexpr std::int64_t desktopElementLayer = -2147483623;
 
+    explicit LinuxWindowServer(GnomeShellWindows shell = {}) : shell_(shell), windows_(shell) {}
+
     std::optional<PropertyValue> windowList(std::uint32_t options, std::uint32_t relativeToWindow) override;
     bool has(Function function) const override;
     std::int32_t mainConnection() override;
@@ -45,12 +47,15 @@ public:
     // lets go of every window it keeps above when the program goes, however it ends).
     bool keepsWindowsAbove() const override;
     Done<std::error_code> keepAbove(std::uint32_t windowNumber, bool above) override;
+    // The shell's own changes of its windows, where the extension runs.
+    Subscription observeWindowsChanged(std::function<void()> changed) override;
 
     // The desktop ids that hold `window` in `snapshot`.
     static std::vector<std::uint64_t> spacesOf(const LinuxEwmhWindows::Window& window,
                                                const LinuxEwmhWindows::Snapshot& snapshot);
 
 private:
+    GnomeShellWindows shell_;
     mutable LinuxEwmhWindows windows_;
 };
 

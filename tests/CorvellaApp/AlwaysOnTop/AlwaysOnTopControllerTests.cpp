@@ -163,6 +163,64 @@ TEST_F(AlwaysOnTopControllerTest, WhereTheWindowManagerKeepsWindowsAboveAPinIsTh
     EXPECT_EQ(sim.windowServer.keptAbove, (std::set<std::uint32_t>{10}));
 }
 
+// A window the window manager keeps above leaves the pins as soon as the window manager says that
+// windows changed and it is no longer listed, a minimised one stays; an unreadable list drops none.
+TEST_F(AlwaysOnTopControllerTest, AWindowKeptAboveThatClosesIsDroppedWhenTheWindowManagerTells) {
+    // The fixture's controller started before the window manager kept windows above.
+    sim.windowServer.windowManagerKeepsAbove = true;
+    AlwaysOnTopController fresh{{
+        .workspace = sim.workspace,
+        .accessibility = sim.accessibility,
+        .windowServer = sim.windowServer,
+        .log = sim.log,
+        .permissions = permissions,
+        .stageManager = stageManager,
+        .streams = streams,
+        .focusHistory = {},
+        .ownPid = ownPid,
+        .beep = [this] { ++beeps; },
+        .showToolsPage = [] {},
+        .focusWindow = {},
+    }};
+    fresh.start();
+    focus(10);
+    fresh.toggleFrontWindow();
+    focus(11);
+    fresh.toggleFrontWindow();
+    QSignalSpy changed(&fresh, &AlwaysOnTopController::pinsChanged);
+    const auto pinnedOf = [&] {
+        std::vector<std::uint32_t> ids;
+        for (const auto& pin : fresh.pins())
+            ids.push_back(pin.windowID);
+        return ids;
+    };
+    ASSERT_EQ(pinnedOf(), (std::vector<std::uint32_t>{10, 11}));
+
+    sim.desktop.window(11)->minimized = true;
+    sim.windowServer.windowsChanged();
+    EXPECT_EQ(pinnedOf(), (std::vector<std::uint32_t>{10, 11})) << "a minimised window is still there";
+
+    std::erase_if(sim.desktop.windows,
+                  [](const host::SimulatedWindow& window) { return window.number == 10; });
+    sim.windowServer.windowListAvailable = false;
+    sim.windowServer.windowsChanged();
+    EXPECT_EQ(pinnedOf(), (std::vector<std::uint32_t>{10, 11})) << "an unreadable list drops nothing";
+
+    sim.windowServer.windowListAvailable = true;
+    sim.windowServer.windowsChanged();
+    EXPECT_EQ(pinnedOf(), (std::vector<std::uint32_t>{11}));
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(sim.windowServer.keptAbove, (std::set<std::uint32_t>{10, 11}))
+        << "nothing is asked of the window manager for a window that is gone";
+    // A free place again: a fourth pin is no longer refused once one closed.
+    focus(12);
+    fresh.toggleFrontWindow();
+    focus(13);
+    fresh.toggleFrontWindow();
+    EXPECT_EQ(pinnedOf(), (std::vector<std::uint32_t>{11, 12, 13}));
+    EXPECT_EQ(beeps, 0);
+}
+
 TEST_F(AlwaysOnTopControllerTest, RefusalsBeepAndChangeNothing) {
     // No application in front.
     sim.workspace.activate(0);

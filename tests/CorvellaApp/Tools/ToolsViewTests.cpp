@@ -459,3 +459,41 @@ TEST_F(ToolsViewTest, ThePinNoteBlamesTheDesktopOnlyWhereOtherWindowsAreOutOfRea
     sim.mainQueue.runUntilIdle();
     EXPECT_TRUE(note->text().startsWith(claim));
 }
+
+// Where the window manager keeps a pinned window above the others itself, there is no copy: the note
+// says what happens to the window instead, whatever the permissions say, in each language, and the
+// copy's note comes back where it does not.
+TEST_F(ToolsViewTest, WhereTheWindowManagerKeepsPinsAboveTheNoteSpeaksOfTheWindowNotACopy) {
+    sim.accessibility.trusted = false;
+    permissions.refresh();
+    sim.mainQueue.runUntilIdle();
+    ToolsView& view = showPage();
+    auto* note = child<QLabel>("toolsAlwaysOnTopNote");
+    ASSERT_TRUE(note);
+    view.setWindowManagerKeepsPinsAbove(true);
+    EXPECT_TRUE(note->text().startsWith(QStringLiteral("The window manager keeps a pinned window above the others")))
+        << note->text().toStdString();
+    EXPECT_FALSE(note->text().contains(QStringLiteral("copy")));
+    sim.accessibility.trusted = true;
+    permissions.refresh();
+    sim.mainQueue.runUntilIdle();
+    EXPECT_TRUE(note->text().startsWith(QStringLiteral("The window manager keeps")));
+
+    struct RestoreEnglish {
+        host::SimulatedHost& sim;
+        ~RestoreEnglish() {
+            sim.userDefaults.set(AppLocale::preferenceKey, std::string("en"));
+            AppLocale::installTranslator();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+        }
+    } restore{sim};
+    sim.userDefaults.set(AppLocale::preferenceKey, std::string("vi"));
+    AppLocale::installTranslator();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+    EXPECT_TRUE(note->text().startsWith(QStringLiteral("Trình quản lý cửa sổ giữ cửa sổ đã ghim")))
+        << note->text().toStdString();
+
+    view.setWindowManagerKeepsPinsAbove(false);
+    EXPECT_TRUE(note->text().startsWith(QStringLiteral("Corvella hiện một bản sao trực tiếp")))
+        << note->text().toStdString();
+}
