@@ -35,7 +35,9 @@
 #include "Host/Linux/Processes/LinuxProcessTable.h"
 #include "Host/Linux/Processes/LinuxProcesses.h"
 #include "Host/Linux/Shell/GnomeShellExtension.h"
+#include "Host/Linux/Shell/GnomeShellKeyboardTap.h"
 #include "Host/Linux/Shell/GnomeShellWindowTools.h"
+#include "Host/Linux/Shell/GnomeShellWindows.h"
 #include "Host/Linux/X11/LinuxAccessibility.h"
 #include "Host/Linux/X11/LinuxDragMonitor.h"
 #include "Host/Linux/X11/LinuxDragOffers.h"
@@ -115,6 +117,8 @@ private:
     LinuxDragMonitor dragMonitor_;
     LinuxFileBookmarks fileBookmarks_;
     LinuxKeyboardTap keyboardTap_;
+    // The switcher's keyboard: through the extension where it runs, else the X11 tap.
+    GnomeShellKeyboardTap shellKeyboardTap_{keyboardTap_, GnomeShellWindows::active};
     LinuxProcessSignals processSignals_;
     LinuxMemoryMonitor memoryMonitor_;
     LinuxDefaultApplications defaultApplications_;
