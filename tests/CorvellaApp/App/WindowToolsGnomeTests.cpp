@@ -228,7 +228,7 @@ std::string programLogs(GnomeShellSession& session) {
 
 // Alt+Tab, taken from the shell's own switcher: Corvella's switcher opens over native windows with
 // their pictures, the one used before the front one chosen, and letting go of Alt gives it the
-// keyboard. Quitting gives the shell its Alt+Tab back.
+// keyboard. Quitting gives GNOME's own switcher its Alt+Tab back, and it works again.
 TEST_P(WindowToolsGnomeTest, TheSwitcherListsAndFocusesANativeWindowWithItsPicture) {
     const char* debug = std::getenv("CORVELLA_GNOME_DEBUG");
     const fs::path pictures = debug ? fs::path(debug) : session_->logFolder();
@@ -281,6 +281,13 @@ TEST_P(WindowToolsGnomeTest, TheSwitcherListsAndFocusesANativeWindowWithItsPictu
     ASSERT_TRUE(corvella->waitForEnd(20));
     EXPECT_TRUE(QTest::qWaitFor([&] { return switcherKeys().find("<Alt>Tab") != std::string::npos; }, 5000))
         << switcherKeys() << programLogs(*session_);
+    // And GNOME's own switcher has it again: Alt+Tab goes back to the front window.
+    QTest::qWait(1000);
+    ASSERT_TRUE(session_->pressKeys({"Alt_L", "Tab"}));
+    QTest::qWait(1500);
+    ASSERT_TRUE(session_->pressKeys({"y"}));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return typed(*front, "press y"); }, 5000))
+        << "GNOME's Alt+Tab does not work";
     earlier->process->terminate();
     front->process->terminate();
     QDBusConnection::disconnectFromBus(look);
