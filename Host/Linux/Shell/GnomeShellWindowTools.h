@@ -15,8 +15,9 @@ namespace corvella::host {
 
 // Corvella's own GNOME Shell extension, as the program calls it over the session bus: the windows
 // of every client (native Wayland ones and Xwayland ones alike), their pictures, keeping a window
-// above the others, pasting into the window in front and the drags that start anywhere. GNOME
-// gives an ordinary program none of these under Wayland; code inside the shell has them all.
+// above the others, pasting into the window in front, the drags that start anywhere and the
+// switcher's keys. GNOME gives an ordinary program none of these under Wayland; code inside the
+// shell has them all.
 //
 // The extension answers only the owner of the program's bus name (`programName`), and sends its
 // signals to that owner alone: `claimProgramName` takes the name first. Main thread only, but for
