@@ -228,7 +228,7 @@ std::string programLogs(GnomeShellSession& session) {
 
 // Alt+Tab, taken from the shell's own switcher: Corvella's switcher opens over native windows with
 // their pictures, the one used before the front one chosen, and letting go of Alt gives it the
-// keyboard. Quitting gives GNOME's own switcher its Alt+Tab back, and it works again.
+// keyboard. When the program ends GNOME's own switcher gets its Alt+Tab back, and it works again.
 TEST_P(WindowToolsGnomeTest, TheSwitcherListsAndFocusesANativeWindowWithItsPicture) {
     const char* debug = std::getenv("CORVELLA_GNOME_DEBUG");
     const fs::path pictures = debug ? fs::path(debug) : session_->logFolder();
@@ -277,9 +277,13 @@ TEST_P(WindowToolsGnomeTest, TheSwitcherListsAndFocusesANativeWindowWithItsPictu
     EXPECT_FALSE(typed(*front, "press Tab"));
     EXPECT_FALSE(typed(*earlier, "press Tab"));
 
-    corvella->terminate();
+    // Ended (its own process only: the watchdog it started gives the shortcut back).
+    const QDBusReply<uint> programPid =
+        bus.interface()->servicePid(QStringLiteral("com.morvantelsie.Corvella"));
+    ASSERT_TRUE(programPid.isValid());
+    ASSERT_EQ(::kill(pid_t(programPid.value()), SIGTERM), 0);
     ASSERT_TRUE(corvella->waitForEnd(20));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return switcherKeys().find("<Alt>Tab") != std::string::npos; }, 5000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return switcherKeys().find("<Alt>Tab") != std::string::npos; }, 10000))
         << switcherKeys() << programLogs(*session_);
     // And GNOME's own switcher has it again: Alt+Tab goes back to the front window.
     QTest::qWait(1000);
