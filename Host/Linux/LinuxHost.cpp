@@ -43,7 +43,7 @@ LinuxHost::LinuxHost()
             .networkInterfaces = networkInterfaces_,
             .processTable = processTable_,
             .mouseTap = mouseTap_,
-            .keyboardTap = keyboardTap_,
+            .keyboardTap = shellKeyboardTap_,
             .dragMonitor = dragMonitor_,
             .fileBookmarks = fileBookmarks_,
             .processSignals = processSignals_,

@@ -35,6 +35,7 @@
 #include "Host/Linux/Processes/LinuxProcessTable.h"
 #include "Host/Linux/Processes/LinuxProcesses.h"
 #include "Host/Linux/Shell/GnomeShellExtension.h"
+#include "Host/Linux/Shell/GnomeShellKeyboardTap.h"
 #include "Host/Linux/Shell/GnomeShellWindowTools.h"
 #include "Host/Linux/Shell/GnomeShellWindows.h"
 #include "Host/Linux/X11/LinuxAccessibility.h"
@@ -117,6 +118,8 @@ private:
     LinuxDragMonitor dragMonitor_{std::nullopt, shellWindows_};
     LinuxFileBookmarks fileBookmarks_;
     LinuxKeyboardTap keyboardTap_;
+    // The switcher's keyboard: through the extension where it runs, else the X11 tap.
+    GnomeShellKeyboardTap shellKeyboardTap_{keyboardTap_, [this] { return shellWindows_.active(); }};
     LinuxProcessSignals processSignals_{"/", shellWindows_};
     LinuxMemoryMonitor memoryMonitor_;
     LinuxDefaultApplications defaultApplications_;

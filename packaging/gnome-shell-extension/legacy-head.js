@@ -2,7 +2,7 @@
 /* exported init */
 'use strict';
 
-const {Clutter, Gio, GLib, Meta, Shell} = imports.gi;
+const {Clutter, Gio, GLib, Meta, Shell, St} = imports.gi;
 const Cairo = imports.cairo;
 const Main = imports.ui.main;
 const ExtensionUtils = imports.misc.extensionUtils;

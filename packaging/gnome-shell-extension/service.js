@@ -1,10 +1,11 @@
 // Corvella's window tools inside GNOME Shell: the windows of every client (native Wayland ones
 // included), their pictures, keeping one above the others, pasting into the window in front, and
-// the drags that start anywhere. Served over the session bus to Corvella alone.
+// the drags that start anywhere, and the window switcher's keys. Served over the session bus to
+// Corvella alone.
 //
 // This file is the part both builds share: the build puts the imports of the shell it serves
 // before it (GNOME 43-44: `imports`; 45 and later: ES modules) and the extension class after it.
-// It names Meta, Shell, Clutter, Gio, GLib, Cairo and Main, which those imports bind.
+// It names Meta, Shell, St, Clutter, Gio, GLib, Cairo and Main, which those imports bind.
 
 const BUS_NAME = 'com.morvantelsie.Corvella.Shell';
 const OBJECT_PATH = '/com/morvantelsie/Corvella/Shell';
@@ -30,6 +31,8 @@ const KEY_STEP_MS = 15;
 const DRAG_MOTION_MS = 50;
 // The largest picture side asked for.
 const MAX_PICTURE_SIDE = 4096;
+// Where the switcher's shortcut works: on the desktop and in the overview, as the shell's own.
+const SWITCHER_ACTION_MODES = Shell.ActionMode.NORMAL | Shell.ActionMode.OVERVIEW;
 
 const INTERFACE_XML = `<node>
   <interface name="${INTERFACE}">
@@ -61,11 +64,27 @@ const INTERFACE_XML = `<node>
       <arg type="i" direction="out" name="x"/>
       <arg type="i" direction="out" name="y"/>
     </method>
+    <method name="GrabSwitcherKeys">
+      <arg type="as" direction="in" name="accelerators"/>
+      <arg type="b" direction="out" name="grabbed"/>
+    </method>
+    <method name="UngrabSwitcherKeys"/>
+    <method name="BeginSwitch">
+      <arg type="b" direction="out" name="grabbed"/>
+    </method>
+    <method name="EndSwitch"/>
+    <method name="GetModifiers">
+      <arg type="u" direction="out" name="modifiers"/>
+    </method>
     <signal name="WindowsChanged"/>
     <signal name="FocusChanged"><arg type="t" name="id"/></signal>
     <signal name="DragBegan"><arg type="as" name="types"/></signal>
     <signal name="DragMoved"><arg type="i" name="x"/><arg type="i" name="y"/></signal>
     <signal name="DragEnded"/>
+    <signal name="SwitcherShortcut"><arg type="u" name="modifiers"/></signal>
+    <signal name="SwitcherKey">
+      <arg type="u" name="keycode"/><arg type="u" name="modifiers"/><arg type="b" name="pressed"/>
+    </signal>
   </interface>
 </node>`;
 
@@ -80,6 +99,11 @@ class WindowToolsService {
         this._madeAbove = new Set();
         this._dragTimer = 0;
         this._keyTimers = new Set();
+        // The switcher's shortcuts the shell holds for the program (action -> accelerator), and
+        // the grab that takes every key while a switch lasts.
+        this._switcherActions = new Map();
+        this._switchCatcher = null;
+        this._switchGrab = null;
     }
 
     enable() {
@@ -98,6 +122,10 @@ class WindowToolsService {
             this._windowsChanged();
         });
         this._connectDisplay(display, 'restacked', () => this._windowsChanged());
+        this._connectDisplay(display, 'accelerator-activated', (_display, action) => {
+            if (this._switcherActions.has(action))
+                this._emit('SwitcherShortcut', new GLib.Variant('(u)', [this._modifiers()]));
+        });
         for (const actor of global.get_window_actors())
             this._followWindow(actor.get_meta_window());
 
@@ -117,6 +145,8 @@ class WindowToolsService {
             () => {
                 this._owner = null;
                 this._letGoOfAll();
+                this._endSwitch();
+                this._ungrabSwitcherKeys();
             });
         this._nameId = Gio.bus_own_name_on_connection(Gio.DBus.session, BUS_NAME,
             Gio.BusNameOwnerFlags.NONE, null, null);
@@ -136,6 +166,8 @@ class WindowToolsService {
             this._dbus = null;
         }
         this._letGoOfAll();
+        this._endSwitch();
+        this._ungrabSwitcherKeys();
         this._owner = null;
         this._stopDragMotion();
         for (const timer of this._keyTimers)
@@ -306,6 +338,56 @@ class WindowToolsService {
         invocation.return_value(new GLib.Variant('(ii)', [x, y]));
     }
 
+    // The switcher's keys: the shell holds its shortcuts while the program asks (the program
+    // takes them out of the shell's own switcher first), tells each press, and while a switch lasts
+    // takes every key, so that the further Tab, arrows, Escape and the release of the modifier come
+    // to the program and to no application.
+
+    GrabSwitcherKeysAsync([accelerators], invocation) {
+        if (!this._allowed(invocation))
+            return;
+        this._ungrabSwitcherKeys();
+        for (const accelerator of accelerators) {
+            // None when another binding of the shell holds it.
+            const action = global.display.grab_accelerator(accelerator, Meta.KeyBindingFlags.NONE);
+            if (action === Meta.KeyBindingAction.NONE) {
+                this._ungrabSwitcherKeys();
+                invocation.return_value(new GLib.Variant('(b)', [false]));
+                return;
+            }
+            Main.wm.allowKeybinding(Meta.external_binding_name_for_action(action), SWITCHER_ACTION_MODES);
+            this._switcherActions.set(action, accelerator);
+        }
+        invocation.return_value(new GLib.Variant('(b)', [true]));
+    }
+
+    UngrabSwitcherKeysAsync(_params, invocation) {
+        if (!this._allowed(invocation))
+            return;
+        this._endSwitch();
+        this._ungrabSwitcherKeys();
+        invocation.return_value(null);
+    }
+
+    BeginSwitchAsync(_params, invocation) {
+        if (!this._allowed(invocation))
+            return;
+        invocation.return_value(new GLib.Variant('(b)', [this._beginSwitch()]));
+    }
+
+    EndSwitchAsync(_params, invocation) {
+        if (!this._allowed(invocation))
+            return;
+        this._endSwitch();
+        invocation.return_value(null);
+    }
+
+    GetModifiersAsync(_params, invocation) {
+        if (!this._allowed(invocation))
+            return;
+        invocation.return_value(new GLib.Variant('(u)', [this._modifiers()]));
+    }
+
     // The gate.
 
     _allowed(invocation) {
@@ -419,6 +501,57 @@ class WindowToolsService {
         // An absolute path: a relative one fails without a word.
         picture.writeToPNG(`/proc/self/fd/${fd}`);
         return [width, height];
+    }
+
+    // The switcher.
+
+    _modifiers() {
+        const [, , modifiers] = global.get_pointer();
+        return modifiers;
+    }
+
+    _ungrabSwitcherKeys() {
+        for (const action of this._switcherActions.keys()) {
+            global.display.ungrab_accelerator(action);
+            Main.wm.allowKeybinding(Meta.external_binding_name_for_action(action), Shell.ActionMode.NONE);
+        }
+        this._switcherActions.clear();
+    }
+
+    // A modal grab on an invisible actor of the shell's own: every key comes to it, none to an
+    // application or to the shell's bindings. False when the keyboard could not be taken (a
+    // screen shield or another modal dialog holds it).
+    _beginSwitch() {
+        if (this._switchGrab)
+            return true;
+        const catcher = new St.Widget({reactive: true, can_focus: true, width: 1, height: 1, opacity: 0});
+        Main.uiGroup.add_child(catcher);
+        const grab = Main.pushModal(catcher, {actionMode: Shell.ActionMode.POPUP});
+        if ((grab.get_seat_state() & Clutter.GrabState.KEYBOARD) === 0) {
+            Main.popModal(grab);
+            catcher.destroy();
+            return false;
+        }
+        const tell = pressed => (_actor, event) => {
+            this._emit('SwitcherKey', new GLib.Variant('(uub)', [event.get_key_code(), this._modifiers(), pressed]));
+            return Clutter.EVENT_STOP;
+        };
+        catcher.connect('key-press-event', tell(true));
+        catcher.connect('key-release-event', tell(false));
+        this._switchCatcher = catcher;
+        this._switchGrab = grab;
+        return true;
+    }
+
+    _endSwitch() {
+        if (this._switchGrab) {
+            Main.popModal(this._switchGrab);
+            this._switchGrab = null;
+        }
+        if (this._switchCatcher) {
+            this._switchCatcher.destroy();
+            this._switchCatcher = null;
+        }
     }
 
     // Paste.

@@ -1,10 +1,11 @@
 // Corvella's GNOME Shell extension, called by the program's binding in a real GNOME Wayland
 // session where it was enabled before the shell started: native windows listed, pictured, kept
-// above and pasted into; the gate that answers the owner of the program's name alone; and the
-// module build checked by gjs's own module loader.
+// above and pasted into; the switcher's keys held by the shell; the gate that answers the owner of
+// the program's name alone; and the module build checked by gjs's own module loader.
 #include "Host/Linux/Files/KernelFile.h"
 #include "Host/Linux/Processes/LinuxChildProcesses.h"
 #include "Host/Linux/Shell/GnomeShellExtension.h"
+#include "Host/Linux/Shell/GnomeShellKeyboardTap.h"
 #include "Host/Linux/Shell/GnomeShellWindowTools.h"
 #include "Host/Linux/Shell/GnomeShellWindows.h"
 #include "Host/Linux/X11/LinuxAccessibility.h"
@@ -374,7 +375,133 @@ TEST_P(GnomeShellWindowToolsTest, TheDragWatchFollowsANativeFileDrag) {
     source->terminate();
 }
 
+using Tap = host::KeyboardTap;
+using TapEvent = host::GnomeShellKeyboardTap::Event;
+
+// The X11 tap as it is under Wayland: it makes no tap.
+class NoKeyboardTap final : public Tap {
+public:
+    std::optional<TapId> install(std::uint64_t, const Trigger&, Callback) override { return std::nullopt; }
+    void setEnabled(TapId, bool) override {}
+    void remove(TapId) override {}
+    void setCapturesAllKeys(TapId, bool) override {}
+    std::uint64_t modifierFlags() override { return 0; }
+    bool isSecureInputEnabled() override { return false; }
+    bool hasSecureInput() const override { return false; }
+};
+
+// The switcher's keyboard through the shell: Alt+Tab is the shell's own until the desktop's switcher
+// lets go of it; then its press comes to the tap and not to the window in front, and while every key
+// is captured the arrows and the release of Alt come to the tap alone. Given back, the desktop's
+// switcher holds Alt+Tab again.
+TEST_P(GnomeShellWindowToolsTest, TheSwitchersKeysComeThroughTheShell) {
+    const auto window = session_->openNativeWindow("Corvella switcher keys");
+    ASSERT_TRUE(window);
+    Connection program(*session_, "corvella-test-program");
+    Tools tools(host::BusOnDemand(program.bus()));
+    ASSERT_TRUE(waitFor([&] { return tools.claimProgramName(); }, 5000, 50));
+    ASSERT_TRUE(waitFor([&] { return tools.windows().ok(); }, 5000, 50));
+    NoKeyboardTap x11;
+    host::GnomeShellKeyboardTap tap(x11, [&] { return &tools; });
+    std::vector<TapEvent> events;
+    const auto record = [&](Tap::EventType type, std::int64_t key, std::uint64_t flags) {
+        events.push_back({type, key, flags});
+        return true;
+    };
+    const auto seen = [&](const TapEvent& event) { return std::ranges::find(events, event) != events.end(); };
+    const auto typed = [&](const std::string& line) {
+        return host::KernelFile::read(window->keyLog).value_or("").find(line) != std::string::npos;
+    };
+    const Tap::Trigger altTab{Tap::tabKey, Tap::commandFlag};
+    const auto setSwitcher = [&](const std::vector<std::string>& arguments) {
+        std::vector<std::string> command{arguments.front(), "org.gnome.desktop.wm.keybindings"};
+        command.insert(command.end(), arguments.begin() + 1, arguments.end());
+        return session_->run("gsettings", command).exitCode == 0;
+    };
+
+    EXPECT_FALSE(tap.install(Tap::keyEventsMask, altTab, record)) << "the desktop's switcher holds Alt+Tab";
+    ASSERT_TRUE(setSwitcher({"set", "switch-applications", "['<Super>Tab']"}));
+    ASSERT_TRUE(setSwitcher({"set", "switch-applications-backward", "['<Shift><Super>Tab']"}));
+    std::optional<Tap::TapId> id;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            id = tap.install(Tap::keyEventsMask, altTab, record);
+            return id.has_value();
+        },
+        5000, 100));
+
+    ASSERT_TRUE(session_->sendKey("Alt_L", true));
+    ASSERT_TRUE(session_->pressKeys({"Tab"}));
+    EXPECT_TRUE(waitFor(
+        [&] {
+            return seen({Tap::EventType::keyDown, Tap::tabKey, Tap::commandFlag});
+        },
+        5000, 20));
+    EXPECT_EQ(tap.modifierFlags(), Tap::commandFlag);
+    tap.setCapturesAllKeys(*id, true);
+    ASSERT_TRUE(session_->pressKeys({"Right"}));
+    EXPECT_TRUE(waitFor(
+        [&] {
+            return seen({Tap::EventType::keyDown, Tap::rightArrowKey, Tap::commandFlag});
+        },
+        5000, 20));
+    ASSERT_TRUE(session_->sendKey("Alt_L", false));
+    EXPECT_TRUE(waitFor([&] { return seen({Tap::EventType::flagsChanged, 0, 0}); }, 5000, 20));
+    tap.setCapturesAllKeys(*id, false);
+    EXPECT_FALSE(typed("press Tab"));
+    EXPECT_FALSE(typed("press Right"));
+    // Let go: keys reach the window again.
+    ASSERT_TRUE(session_->pressKeys({"Left"}));
+    EXPECT_TRUE(waitFor([&] { return typed("press Left"); }, 5000, 20));
+
+    tap.remove(*id);
+    ASSERT_TRUE(setSwitcher({"reset", "switch-applications"}));
+    ASSERT_TRUE(setSwitcher({"reset", "switch-applications-backward"}));
+    EXPECT_TRUE(waitFor([&] { return !tap.install(Tap::keyEventsMask, altTab, record); }, 5000, 100))
+        << "the desktop's switcher did not get Alt+Tab back";
+    window->process->terminate();
+}
+
 INSTANTIATE_TEST_SUITE_P(Kinds, GnomeShellWindowToolsTest, ::testing::Values(Kind::wayland), kindTestName);
+
+// What the shell tells of the switcher's keys, as the tap sees it: Alt is Command, Super is Option,
+// and a modifier key's own press or release changes the modifiers whatever the shell's mask says.
+TEST(GnomeShellKeyboardTapTest, ReadsTheShellsKeysAndModifiers) {
+    using Shell = host::GnomeShellKeyboardTap;
+    constexpr std::uint32_t shift = 1, control = 4, alt = 8, super = 64, superMask = 1u << 26, capsLock = 2;
+    EXPECT_EQ(Shell::flagsOf(alt | capsLock), Tap::commandFlag);
+    EXPECT_EQ(Shell::flagsOf(super), Tap::optionFlag);
+    EXPECT_EQ(Shell::flagsOf(superMask | shift | control),
+              Tap::optionFlag | Tap::shiftFlag | Tap::controlFlag);
+
+    struct Case {
+        std::uint32_t keycode, modifiers;
+        bool pressed;
+        std::optional<TapEvent> event;
+    };
+    using enum Tap::EventType;
+    const Case cases[] = {
+        {15 + 8, alt, true, TapEvent{keyDown, Tap::tabKey, Tap::commandFlag}},
+        {15 + 8, alt | shift, false, TapEvent{keyUp, Tap::tabKey, Tap::commandFlag | Tap::shiftFlag}},
+        {1 + 8, alt, true, TapEvent{keyDown, Tap::escapeKey, Tap::commandFlag}},
+        {106 + 8, alt, true, TapEvent{keyDown, Tap::rightArrowKey, Tap::commandFlag}},
+        // Alt let go while the mask still holds it; the right Alt pressed before the mask shows it.
+        {56 + 8, alt, false, TapEvent{flagsChanged, 0, 0}},
+        {100 + 8, 0, true, TapEvent{flagsChanged, 0, Tap::commandFlag}},
+        {42 + 8, alt, true, TapEvent{flagsChanged, 0, Tap::commandFlag | Tap::shiftFlag}},
+        {125 + 8, super, false, TapEvent{flagsChanged, 0, 0}},
+        {3, alt, true, std::nullopt},
+    };
+    for (const Case& each : cases)
+        EXPECT_EQ(Shell::eventOf(each.keycode, each.modifiers, each.pressed), each.event) << each.keycode;
+
+    EXPECT_EQ(Shell::acceleratorsOf({Tap::tabKey, Tap::commandFlag}),
+              (QStringList{"<Alt>Tab", "<Shift><Alt>Tab"}));
+    EXPECT_EQ(Shell::acceleratorsOf({Tap::tabKey, Tap::optionFlag | Tap::shiftFlag}),
+              (QStringList{"<Super>Tab", "<Shift><Super>Tab"}));
+    EXPECT_FALSE(Shell::acceleratorsOf({Tap::escapeKey, Tap::commandFlag}));
+    EXPECT_FALSE(Shell::acceleratorsOf({Tap::tabKey, Tap::shiftFlag}));
+}
 
 // The build for GNOME 45 and later cannot run here (GNOME 43): gjs's module loader parses it and
 // then stops at the first import that only the shell provides. A syntax error stops it earlier.

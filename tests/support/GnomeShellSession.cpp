@@ -388,6 +388,15 @@ bool GnomeShellSession::pressKeys(const std::vector<std::string>& keysymNames) {
     return xTestKeys(keysymNames);
 }
 
+bool GnomeShellSession::sendKey(const std::string& keysymName, bool pressed) {
+    const KeySym keysym = XStringToKeysym(keysymName.c_str());
+    if (kind_ != Kind::wayland || keysym == NoSymbol)
+        return false;
+    return ok(call(QString::fromLatin1(remoteDesktopName), remoteSession_,
+                   QString::fromLatin1(remoteDesktopSession), QStringLiteral("NotifyKeyboardKeysym"),
+                   {static_cast<uint>(keysym), pressed}));
+}
+
 bool GnomeShellSession::click(int x, int y, int button, int count) {
     if (button < 1 || button > 3 || x < 0 || y < 0 || x >= screenWidth() || y >= screenHeight())
         return false;
@@ -515,14 +524,27 @@ bool GnomeShellSession::screenshot(const fs::path& png) {
     return taken && fs::file_size(png, error) > 0 && !error;
 }
 
-std::optional<GnomeShellSession::NativeWindow> GnomeShellSession::openNativeWindow(const std::string& title) {
+std::optional<GnomeShellSession::NativeWindow>
+GnomeShellSession::openNativeWindow(const std::string& title, const std::string& application) {
     const fs::path script = folder_.file("native-window.js");
     if (!fs::exists(script))
         folder_.write("native-window.js", nativeWindowScript);
     const fs::path keyLog = folder_.file("keys-" + std::to_string(launches_ + 1) + ".log");
     std::ofstream{keyLog};
-    auto process = launch("gjs", {script.string(), title, keyLog.string()},
-                          {{"GDK_BACKEND", kind_ == Kind::wayland ? "wayland" : "x11"}});
+    Environment environment{{"GDK_BACKEND", kind_ == Kind::wayland ? "wayland" : "x11"}};
+    std::shared_ptr<host::ChildProcess> process;
+    if (application.empty()) {
+        process = launch("gjs", {script.string(), title, keyLog.string()}, environment);
+    } else {
+        const fs::path entry = home() / ".local/share/applications" / (application + ".desktop");
+        fs::create_directories(entry.parent_path());
+        std::ofstream(entry) << "[Desktop Entry]\nType=Application\nName=" << title << "\nExec=gjs\n";
+        environment.emplace_back("GIO_LAUNCHED_DESKTOP_FILE", entry.string());
+        process = launch("sh",
+                         {"-c", "export GIO_LAUNCHED_DESKTOP_FILE_PID=$$; exec gjs \"$0\" \"$1\" \"$2\"",
+                          script.string(), title, keyLog.string()},
+                         environment);
+    }
     const bool focused = waitFor(
         [&] {
             return !process->isRunning() ||

@@ -51,6 +51,9 @@ public:
     // On Wayland through mutter's remote-desktop input (so it reaches native Wayland windows and
     // the shell's own key bindings alike); on X11 through XTest on the Xvfb.
     bool pressKeys(const std::vector<std::string>& keysymNames) override;
+    // On Wayland, one key pressed (and held) or released, as a hand holds a modifier down while it
+    // presses other keys; false on X11 or for an unknown keysym name.
+    bool sendKey(const std::string& keysymName, bool pressed);
     bool click(int x, int y, int button = 1, int count = 1) override;
     // A drag as a hand makes it: the left button pressed at (fromX, fromY), the pointer moved to
     // (toX, toY) in `steps` steps some milliseconds apart, held there a moment with a small wiggle
@@ -71,7 +74,12 @@ public:
         std::shared_ptr<host::ChildProcess> process;
         std::filesystem::path keyLog;
     };
-    std::optional<NativeWindow> openNativeWindow(const std::string& title);
+    // With `application` (a desktop-file id), the window belongs to that application, as a window of
+    // an application started from the desktop's launcher does: an entry of that id (named after
+    // `title`) is written into the session's application folder, and the window's process names
+    // it as a launcher's child does.
+    std::optional<NativeWindow> openNativeWindow(const std::string& title,
+                                                 const std::string& application = {});
     // On Wayland, a native GTK 4 window titled `title`, maximized, from which a press and a move
     // anywhere drag `file` (as text/uri-list), as a file manager drags a file. Returned once it
     // runs; the caller waits for it to show.

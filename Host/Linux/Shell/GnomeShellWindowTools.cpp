@@ -98,6 +98,10 @@ bool GnomeShellWindowTools::claimProgramName() {
             bus.connect(service, path, interface, QStringLiteral("DragMoved"), this,
                         SLOT(onDragMoved(int, int)));
             bus.connect(service, path, interface, QStringLiteral("DragEnded"), this, SLOT(onDragEnded()));
+            bus.connect(service, path, interface, QStringLiteral("SwitcherShortcut"), this,
+                        SLOT(onSwitcherShortcut(quint32)));
+            bus.connect(service, path, interface, QStringLiteral("SwitcherKey"), this,
+                        SLOT(onSwitcherKey(quint32, quint32, bool)));
             bus.connect(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
                         QStringLiteral("org.freedesktop.DBus"), QStringLiteral("NameOwnerChanged"), this,
                         SLOT(onOwnerChanged(QString, QString, QString)));
@@ -219,6 +223,45 @@ Expected<std::pair<int, int>, Failure> GnomeShellWindowTools::pointer() {
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().size() < 2)
         return failureOf(reply);
     return std::pair<int, int>{reply.arguments().at(0).toInt(), reply.arguments().at(1).toInt()};
+}
+
+Expected<bool, Failure> GnomeShellWindowTools::callBool(const char* method,
+                                                        const QList<QVariant>& arguments) {
+    const QDBusMessage reply = bus_.get().call(methodCall(method, arguments), QDBus::Block, 2000);
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+        return failureOf(reply);
+    return reply.arguments().first().toBool();
+}
+
+Expected<bool, Failure> GnomeShellWindowTools::grabSwitcherKeys(const QStringList& accelerators) {
+    return callBool("GrabSwitcherKeys", {accelerators});
+}
+
+Done<Failure> GnomeShellWindowTools::ungrabSwitcherKeys() {
+    return callDone("UngrabSwitcherKeys");
+}
+
+Expected<bool, Failure> GnomeShellWindowTools::beginSwitch() {
+    return callBool("BeginSwitch");
+}
+
+Done<Failure> GnomeShellWindowTools::endSwitch() {
+    return callDone("EndSwitch");
+}
+
+Expected<std::uint32_t, Failure> GnomeShellWindowTools::modifiers() {
+    const QDBusMessage reply = bus_.get().call(methodCall("GetModifiers", {}), QDBus::Block, 2000);
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+        return failureOf(reply);
+    return std::uint32_t(reply.arguments().first().toUInt());
+}
+
+void GnomeShellWindowTools::onSwitcherShortcut(quint32 modifiers) {
+    emit switcherShortcut(modifiers);
+}
+
+void GnomeShellWindowTools::onSwitcherKey(quint32 keycode, quint32 modifiers, bool pressed) {
+    emit switcherKey(keycode, modifiers, pressed);
 }
 
 void GnomeShellWindowTools::onWindowsChanged() {

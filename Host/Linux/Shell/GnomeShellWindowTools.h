@@ -15,8 +15,9 @@ namespace corvella::host {
 
 // Corvella's own GNOME Shell extension, as the program calls it over the session bus: the windows
 // of every client (native Wayland ones and Xwayland ones alike), their pictures, keeping a window
-// above the others, pasting into the window in front and the drags that start anywhere. GNOME
-// gives an ordinary program none of these under Wayland; code inside the shell has them all.
+// above the others, pasting into the window in front, the drags that start anywhere and the
+// switcher's keys. GNOME gives an ordinary program none of these under Wayland; code inside the
+// shell has them all.
 //
 // The extension answers only the owner of the program's bus name (`programName`), and sends its
 // signals to that owner alone: `claimProgramName` takes the name first. Main thread only, but for
@@ -111,6 +112,18 @@ public:
     // The pointer, in the shell's coordinates.
     Expected<std::pair<int, int>, Failure> pointer();
 
+    // The switcher's keys. The shell holds the accelerators (GTK's form, "<Alt>Tab") and tells each
+    // press (`switcherShortcut`); false when one of them is held by a binding of the shell already
+    // (then none is held).
+    Expected<bool, Failure> grabSwitcherKeys(const QStringList& accelerators);
+    Done<Failure> ungrabSwitcherKeys();
+    // While a switch lasts the shell takes every key (none reaches an application) and tells each
+    // (`switcherKey`); false when it could not take the keyboard.
+    Expected<bool, Failure> beginSwitch();
+    Done<Failure> endSwitch();
+    // The modifiers held now, as the shell's modifier mask.
+    Expected<std::uint32_t, Failure> modifiers();
+
 signals:
     // The extension came onto the bus or left it.
     void runningChanged(bool running);
@@ -119,6 +132,10 @@ signals:
     void dragBegan(const QStringList& types);
     void dragMoved(int x, int y);
     void dragEnded();
+    // A switcher accelerator was pressed, with the modifiers held (the shell's mask).
+    void switcherShortcut(quint32 modifiers);
+    // A key during a switch: its hardware key code (the evdev code + 8) and the modifiers held after it.
+    void switcherKey(quint32 keycode, quint32 modifiers, bool pressed);
 
 private slots:
     void onWindowsChanged();
@@ -126,9 +143,12 @@ private slots:
     void onDragBegan(const QStringList& types);
     void onDragMoved(int x, int y);
     void onDragEnded();
+    void onSwitcherShortcut(quint32 modifiers);
+    void onSwitcherKey(quint32 keycode, quint32 modifiers, bool pressed);
     void onOwnerChanged(const QString& name, const QString& oldOwner, const QString& newOwner);
 
 private:
+    Expected<bool, Failure> callBool(const char* method, const QList<QVariant>& arguments = {});
     Done<Failure> callDone(const char* method, const QList<QVariant>& arguments = {}, int timeoutMs = 2000);
 
     BusOnDemand bus_;

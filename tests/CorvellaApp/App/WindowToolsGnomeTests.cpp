@@ -1,6 +1,7 @@
 // Corvella on GNOME under Wayland with its shell extension loaded, as after the login that follows
-// the first start: the program takes its bus name, the extension answers it alone, and a file
-// dragged out of a native window to the top edge summons the shelf.
+// the first start: the program takes its bus name, the extension answers it alone, a file dragged
+// out of a native window to the top edge summons the shelf, and Alt+Tab switches between native
+// windows.
 #include "Host/Linux/Files/KernelFile.h"
 #include "tests/support/DesktopSessionTest.h"
 #include "tests/support/GnomeShellSession.h"
@@ -213,6 +214,86 @@ TEST_P(WindowToolsGnomeTest, APinnedNativeWindowStaysAboveAndIsLetGoWhenCorvella
     bus.unregisterService(QStringLiteral("com.morvantelsie.Corvella"));
     editor->terminate();
     other->terminate();
+    QDBusConnection::disconnectFromBus(look);
+}
+
+// What the program's logs say so far.
+std::string programLogs(GnomeShellSession& session) {
+    std::string logs;
+    for (const auto& entry : fs::directory_iterator(session.logFolder()))
+        if (entry.path().filename().string().ends_with("-corvella.log"))
+            logs += host::KernelFile::read(entry.path()).value_or("");
+    return logs;
+}
+
+// Alt+Tab, taken from the shell's own switcher: Corvella's switcher opens over native windows with
+// their pictures, the one used before the front one chosen, and letting go of Alt gives it the
+// keyboard. When the program ends GNOME's own switcher gets its Alt+Tab back, and it works again.
+TEST_P(WindowToolsGnomeTest, TheSwitcherListsAndFocusesANativeWindowWithItsPicture) {
+    const char* debug = std::getenv("CORVELLA_GNOME_DEBUG");
+    const fs::path pictures = debug ? fs::path(debug) : session_->logFolder();
+    const QString look = QStringLiteral("corvella-window-tools-switch");
+    QDBusConnection bus = QDBusConnection::connectToBus(session_->sessionBusAddress(), look);
+    const auto owned = [&](const char* name) {
+        return bus.interface()->isServiceRegistered(QString::fromLatin1(name)).value();
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return owned("com.morvantelsie.Corvella.Shell"); }, 20000));
+    auto corvella = session_->launch(program, {});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return owned("com.morvantelsie.Corvella"); }, 20000));
+    // The shortcut is taken from the shell's own switcher once the launch has settled.
+    const auto switcherKeys = [&] {
+        return session_->run("gsettings", {"get", "org.gnome.desktop.wm.keybindings", "switch-applications"})
+            .output;
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return switcherKeys().find("<Alt>Tab") == std::string::npos; }, 15000))
+        << switcherKeys() << programLogs(*session_);
+    // Two applications' native windows open over the program's own, one after the other.
+    const auto earlier = session_->openNativeWindow("Corvella switch earlier", "com.example.Earlier");
+    ASSERT_TRUE(earlier);
+    const auto front = session_->openNativeWindow("Corvella switch front", "com.example.Front");
+    ASSERT_TRUE(front);
+    QTest::qWait(1000);
+
+    ASSERT_TRUE(session_->sendKey("Alt_L", true));
+    ASSERT_TRUE(session_->pressKeys({"Tab"}));
+    QTest::qWait(2000);
+    const fs::path shot = pictures / "wayland-switcher-native-windows.png";
+    ASSERT_TRUE(session_->screenshot(shot));
+    ASSERT_TRUE(session_->sendKey("Alt_L", false));
+
+    // The earlier window has the keyboard now: a key typed goes there.
+    QTest::qWait(1500);
+    ASSERT_TRUE(session_->pressKeys({"x"}));
+    const auto typed = [](const GnomeShellSession::NativeWindow& window, const std::string& line) {
+        return host::KernelFile::read(window.keyLog).value_or("").find(line) != std::string::npos;
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return typed(*earlier, "press x"); }, 5000)) << "see " << shot << "\n"
+                                                                                   << programLogs(*session_);
+    EXPECT_FALSE(typed(*front, "press x"));
+    // Two tiles, the one used before the front one chosen.
+    EXPECT_NE(programLogs(*session_).find("switcher: focus tile 1 of 2"), std::string::npos)
+        << programLogs(*session_);
+    // The switcher's keys reached no application.
+    EXPECT_FALSE(typed(*front, "press Tab"));
+    EXPECT_FALSE(typed(*earlier, "press Tab"));
+
+    // Ended (its own process only: the watchdog it started gives the shortcut back).
+    const QDBusReply<uint> programPid =
+        bus.interface()->servicePid(QStringLiteral("com.morvantelsie.Corvella"));
+    ASSERT_TRUE(programPid.isValid());
+    ASSERT_EQ(::kill(pid_t(programPid.value()), SIGTERM), 0);
+    ASSERT_TRUE(corvella->waitForEnd(20));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return switcherKeys().find("<Alt>Tab") != std::string::npos; }, 10000))
+        << switcherKeys() << programLogs(*session_);
+    // And GNOME's own switcher has it again: Alt+Tab goes back to the front window.
+    QTest::qWait(1000);
+    ASSERT_TRUE(session_->pressKeys({"Alt_L", "Tab"}));
+    QTest::qWait(1500);
+    ASSERT_TRUE(session_->pressKeys({"y"}));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return typed(*front, "press y"); }, 5000))
+        << "GNOME's Alt+Tab does not work";
+    earlier->process->terminate();
+    front->process->terminate();
     QDBusConnection::disconnectFromBus(look);
 }
 
