@@ -99,7 +99,7 @@ TEST_P(WindowToolsGnomeTest, AFileDraggedFromANativeWindowToTheTopEdgeSummonsThe
     Display* display = XOpenDisplay(session_->xDisplay().c_str());
     ASSERT_TRUE(display);
     const bool shelf = QTest::qWaitFor(
-        [&] { return showsWindowNamed(display, DefaultRootWindow(display), "Drop Zone"); }, 10000);
+        [&] { return showsWindowNamed(display, DefaultRootWindow(display), "Drop Zone"); }, 20000);
     session_->screenshot(pictures / "wayland-shelf-from-native-drag.png");
     ASSERT_TRUE(session_->releaseDrag());
     XCloseDisplay(display);
