@@ -119,7 +119,7 @@ private:
     LinuxFileBookmarks fileBookmarks_;
     LinuxKeyboardTap keyboardTap_;
     // The switcher's keyboard: through the extension where it runs, else the X11 tap.
-    GnomeShellKeyboardTap shellKeyboardTap_{keyboardTap_, [this] { return shellWindows_.active(); }};
+    GnomeShellKeyboardTap shellKeyboardTap_{keyboardTap_, shellWindows_};
     LinuxProcessSignals processSignals_{"/", shellWindows_};
     LinuxMemoryMonitor memoryMonitor_;
     LinuxDefaultApplications defaultApplications_;

@@ -402,7 +402,8 @@ TEST_P(GnomeShellWindowToolsTest, TheSwitchersKeysComeThroughTheShell) {
     ASSERT_TRUE(waitFor([&] { return tools.claimProgramName(); }, 5000, 50));
     ASSERT_TRUE(waitFor([&] { return tools.windows().ok(); }, 5000, 50));
     NoKeyboardTap x11;
-    host::GnomeShellKeyboardTap tap(x11, [&] { return &tools; });
+    host::GnomeShellExtensionSetup running(host::GnomeShellExtension::State::running);
+    host::GnomeShellKeyboardTap tap(x11, host::GnomeShellWindows(running, tools));
     std::vector<TapEvent> events;
     const auto record = [&](Tap::EventType type, std::int64_t key, std::uint64_t flags) {
         events.push_back({type, key, flags});

@@ -40,9 +40,8 @@ std::uint64_t modifierOfKey(int evdev) {
 
 } // namespace
 
-GnomeShellKeyboardTap::GnomeShellKeyboardTap(KeyboardTap& fallback,
-                                             std::function<GnomeShellWindowTools*()> shell)
-    : fallback_(fallback), shell_(std::move(shell)) {}
+GnomeShellKeyboardTap::GnomeShellKeyboardTap(KeyboardTap& fallback, GnomeShellWindows shell)
+    : fallback_(fallback), shell_(shell) {}
 
 GnomeShellKeyboardTap::~GnomeShellKeyboardTap() {
     std::vector<TapId> ids;
@@ -164,7 +163,7 @@ void GnomeShellKeyboardTap::deliver(EventType type, std::int64_t keyCode, std::u
 
 std::optional<KeyboardTap::TapId> GnomeShellKeyboardTap::install(std::uint64_t mask, const Trigger& trigger,
                                                                  Callback callback) {
-    GnomeShellWindowTools* shell = shell_ ? shell_() : nullptr;
+    GnomeShellWindowTools* shell = shell_.active();
     if (!shell) {
         const std::optional<TapId> inner = fallback_.install(mask, trigger, callback);
         if (!inner)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Host/KeyboardTap.h"
+#include "Host/Linux/Shell/GnomeShellWindows.h"
 
 #include <QMetaObject>
 #include <QObject>
@@ -25,8 +26,8 @@ class GnomeShellWindowTools;
 class GnomeShellKeyboardTap final : public QObject, public KeyboardTap {
     Q_OBJECT
 public:
-    // `shell`: the extension's client while the extension runs, null where it does not.
-    GnomeShellKeyboardTap(KeyboardTap& fallback, std::function<GnomeShellWindowTools*()> shell);
+    // `shell`: the extension, asked at each `install` whether it runs.
+    GnomeShellKeyboardTap(KeyboardTap& fallback, GnomeShellWindows shell);
     ~GnomeShellKeyboardTap() override;
     GnomeShellKeyboardTap(const GnomeShellKeyboardTap&) = delete;
     GnomeShellKeyboardTap& operator=(const GnomeShellKeyboardTap&) = delete;
@@ -71,7 +72,7 @@ private:
     bool hasShellTaps() const;
 
     KeyboardTap& fallback_;
-    std::function<GnomeShellWindowTools*()> shell_;
+    GnomeShellWindows shell_;
     GnomeShellWindowTools* listening_ = nullptr;
     QMetaObject::Connection shortcutConnection_;
     QMetaObject::Connection keyConnection_;
