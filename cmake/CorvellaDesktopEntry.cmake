@@ -1,3 +1,5 @@
+include("${CMAKE_CURRENT_LIST_DIR}/CorvellaInstallPaths.cmake")
+
 # corvella_configure_desktop_entry(<template> <output> <program>): writes the desktop entry of
 # <template> with its Exec line starting <program>. The path is one quoted argument of the Exec
 # line: "\", "\"", "`" and "$" behind a backslash, every backslash doubled once more as the entry's
@@ -16,18 +18,11 @@ endfunction()
 # every PATH. <bindir> and <destination> are relative to the prefix unless absolute; DESTDIR, where
 # set, is put in front of where the entry goes but is no part of its command.
 function(corvella_install_desktop_entry template work_folder bindir destination)
-    if(IS_ABSOLUTE "${bindir}")
-        set(program "${bindir}/corvella")
-    else()
-        set(program "${CMAKE_INSTALL_PREFIX}/${bindir}/corvella")
-    endif()
-    cmake_path(NORMAL_PATH program)
+    corvella_installed_path(program "${bindir}/corvella")
     if(program STREQUAL "/usr/bin/corvella")
         set(program "corvella")
     endif()
-    if(NOT IS_ABSOLUTE "${destination}")
-        set(destination "${CMAKE_INSTALL_PREFIX}/${destination}")
-    endif()
+    corvella_installed_path(destination "${destination}")
     corvella_configure_desktop_entry("${template}" "${work_folder}/corvella.desktop" "${program}")
     file(INSTALL DESTINATION "${destination}" TYPE FILE FILES "${work_folder}/corvella.desktop")
 endfunction()

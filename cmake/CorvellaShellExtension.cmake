@@ -11,6 +11,8 @@
 # program.
 #
 # corvella_install_shell_extension(...): see below; run by the install.
+include("${CMAKE_CURRENT_LIST_DIR}/CorvellaInstallPaths.cmake")
+
 set(CORVELLA_SHELL_EXTENSION_UUID "corvella-window-tools@morvantelsie.com")
 # Also found when an install includes this file, where no project is defined.
 cmake_path(SET CORVELLA_SHELL_EXTENSION_SOURCE NORMALIZE "${CMAKE_CURRENT_LIST_DIR}/../packaging/gnome-shell-extension")
@@ -62,15 +64,8 @@ endfunction()
 # uuid in <destination>. <bindir> and <destination> are relative to the prefix unless absolute;
 # DESTDIR, where set, is put in front of where the extension goes but is no part of the program.
 function(corvella_install_shell_extension variant built work_folder bindir destination)
-    if(IS_ABSOLUTE "${bindir}")
-        set(program "${bindir}/corvella")
-    else()
-        set(program "${CMAKE_INSTALL_PREFIX}/${bindir}/corvella")
-    endif()
-    cmake_path(NORMAL_PATH program)
-    if(NOT IS_ABSOLUTE "${destination}")
-        set(destination "${CMAKE_INSTALL_PREFIX}/${destination}")
-    endif()
+    corvella_installed_path(program "${bindir}/corvella")
+    corvella_installed_path(destination "${destination}")
     set(folder "${work_folder}/${CORVELLA_SHELL_EXTENSION_UUID}")
     file(REMOVE_RECURSE "${folder}")
     file(COPY "${built}/extension.js" DESTINATION "${folder}")
