@@ -536,11 +536,7 @@ StatusBarController& AppComposition::statusBar() {
             .refreshClipboard = [this] { clipboardStore().refresh(); },
             .startSystemSampling = [this] { systemViewModel().start(); },
             .stopSystemSampling = [this] { systemViewModel().stop(); },
-            .toggleClipboardPanel =
-                [this] {
-                    clipboardStore().openIfWaiting();
-                    clipboardPanel().toggle();
-                },
+            .toggleClipboardPanel = [this] { clipboardPanel().toggle(); },
             .pickColor = [this] { colorPicker().pick(); },
             .toggleDropZone = [this] { dropZone().toggle(); },
             .isDropZoneVisible = [this] { return dropZone().isPanelVisible(); },

@@ -402,6 +402,9 @@ void ClipboardStore::reload(bool pruneFirst, std::function<void()> then) {
 }
 
 void ClipboardStore::refresh(std::function<void()> then) {
+    // Asked for by a view about to show the history (a panel, the page): one that waits for its
+    // first use opens now, and reads its items as it opens.
+    openIfWaiting();
     reload(true, std::move(then));
 }
 

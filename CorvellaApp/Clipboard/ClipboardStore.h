@@ -139,7 +139,8 @@ public:
     void openIfWaiting();
     bool isWaitingForFirstUse() const { return waitingForUse_; }
     // Prunes by the retention settings and reloads the items on the database worker, then calls
-    // `then` (when given) once the list is in place.
+    // `then` (when given) once the list is in place. A history waiting for its first use opens
+    // (`openIfWaiting`): the views call this before they show it.
     void refresh(std::function<void()> then = {});
     // Reads the item and marks it used on the database worker, then writes it back (text only
     // when `plainText`), moves it to the top, calls `close`, and presses the paste keystroke a

@@ -544,18 +544,25 @@ TEST_F(ClipboardStoreTest, TheFirstCopyReadsTheKeyAndTheCopiesMadeWhileItLoadsAr
 // at a start: the copies seen are dropped and the keyring is not asked again, neither when the
 // history is shown again nor at the next copy.
 TEST_F(ClipboardStoreTest, ShowingTheHistoryReadsTheKeyAndAFailedReadIsNotTriedAgain) {
+    enum class FirstUse { shown, refreshed, copied };
     struct Case {
         const char* name;
-        bool copyFirst;
+        FirstUse firstUse;
     };
-    for (const Case c : {Case{"shown first", false}, Case{"copied first", true}}) {
+    for (const Case c :
+         {Case{"shown first", FirstUse::shown},
+          Case{"refreshed first, as a panel does before it shows the history", FirstUse::refreshed},
+          Case{"copied first", FirstUse::copied}}) {
         SCOPED_TRACE(c.name);
+        const bool copyFirst = c.firstUse == FirstUse::copied;
         simulated.keychain.failCopy(host::KeychainStatus::interactionNotAllowed);
         makeStore().startOnFirstUse();
         simulated.mainQueue.runUntilIdle();
         const std::size_t before = simulated.keychain.requests().size();
-        if (c.copyFirst)
+        if (c.firstUse == FirstUse::copied)
             copyText("lost");
+        else if (c.firstUse == FirstUse::refreshed)
+            store->refresh();
         else
             store->openIfWaiting();
         simulated.mainQueue.runUntilIdle();
@@ -564,7 +571,7 @@ TEST_F(ClipboardStoreTest, ShowingTheHistoryReadsTheKeyAndAFailedReadIsNotTriedA
         EXPECT_FALSE(store->isOpen());
         EXPECT_FALSE(store->watcher().isRunning());
         EXPECT_EQ(simulated.log.contains("clipboard", "1 copy(ies) not recorded: the history could not open"),
-                  c.copyFirst);
+                  copyFirst);
 
         store->openIfWaiting();
         copyText("also lost");
