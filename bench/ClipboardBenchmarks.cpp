@@ -36,6 +36,7 @@
 #include <cstring>
 #include <deque>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <random>
@@ -425,6 +426,34 @@ double percentile(std::vector<double> values, double share) {
     return values[std::clamp<std::size_t>(rank, 1, values.size()) - 1];
 }
 
+// The two timed parts of a recorded copy: the watcher's look, and putting in place what the worker
+// handed back up to the frame.
+struct CopySpans {
+    std::chrono::steady_clock::time_point look = {};
+    std::chrono::steady_clock::time_point lookEnd = {};
+    std::chrono::steady_clock::time_point apply = {};
+    std::chrono::steady_clock::time_point applyEnd = {};
+};
+
+// With CORVELLA_COPY_SPANS set to a file, appends a line for each copy: the argument, the timed
+// milliseconds, and the starts and ends of its two timed parts on the steady clock
+// (CLOCK_MONOTONIC) in nanoseconds, which `perf record -k CLOCK_MONOTONIC` and `perf script --time`
+// take to profile the slowest copies.
+void writeSpans(const benchmark::State& state, const std::vector<double>& copies,
+                const std::vector<CopySpans>& spans) {
+    const char* file = std::getenv("CORVELLA_COPY_SPANS");
+    if (!file || !*file)
+        return;
+    std::ofstream out(file, std::ios::app);
+    const auto nanoseconds = [](std::chrono::steady_clock::time_point at) {
+        return std::chrono::duration_cast<std::chrono::nanoseconds>(at.time_since_epoch()).count();
+    };
+    for (std::size_t i = 0; i < copies.size() && i < spans.size(); ++i)
+        out << state.range(0) << ' ' << copies[i] << ' ' << nanoseconds(spans[i].look) << ' '
+            << nanoseconds(spans[i].lookEnd) << ' ' << nanoseconds(spans[i].apply) << ' '
+            << nanoseconds(spans[i].applyEnd) << '\n';
+}
+
 // The smallest and largest of the repetitions, next to their mean and median.
 template <class Benchmark> Benchmark* withRange(Benchmark* benchmark) {
     return benchmark
@@ -465,6 +494,8 @@ void BM_RecordCopyMainThreadWithTheList(benchmark::State& state) {
     double first = -1;
     double worstAfterFirst = 0;
     std::vector<double> copies;
+    // Each copy's two timed spans on the steady clock, for a profile of the slowest ones.
+    std::vector<CopySpans> spans;
     for (auto _ : state) {
         if (state.range(0) == 2)
             desk.putOldCopy();
@@ -473,11 +504,14 @@ void BM_RecordCopyMainThreadWithTheList(benchmark::State& state) {
         frames.begin();
         // The watcher's look: reads the copy and hands its write to the worker.
         auto start = std::chrono::steady_clock::now();
+        CopySpans span{.look = start};
         desk.sim.mainQueue.advance(PasteboardWatcher::interval);
+        span.lookEnd = std::chrono::steady_clock::now();
         double milliseconds = millisecondsSince(start);
         desk.runHeldWork();
         // What the worker hands back put in place, and the frame that shows it.
         start = std::chrono::steady_clock::now();
+        span.apply = start;
         desk.sim.mainQueue.runUntilIdle();
         QApplication::processEvents();
         if (onScreen && !frames.waitForFrame(false)) {
@@ -485,6 +519,8 @@ void BM_RecordCopyMainThreadWithTheList(benchmark::State& state) {
             break;
         }
         milliseconds += millisecondsSince(start);
+        span.applyEnd = std::chrono::steady_clock::now();
+        spans.push_back(span);
         state.SetIterationTime(milliseconds / 1000);
         worst = std::max(worst, milliseconds);
         copies.push_back(milliseconds);
@@ -504,6 +540,7 @@ void BM_RecordCopyMainThreadWithTheList(benchmark::State& state) {
     state.counters["over_16ms"] = static_cast<double>(
         std::count_if(copies.begin(), copies.end(), [](double milliseconds) { return milliseconds > 16; }));
     state.counters["rebuilds"] = frames.rebuilds;
+    writeSpans(state, copies, spans);
     benchmark::DoNotOptimize(application);
 }
 BENCHMARK(BM_RecordCopyMainThreadWithTheList)

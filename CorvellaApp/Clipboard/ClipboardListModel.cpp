@@ -67,6 +67,13 @@ std::vector<bool> longestIncreasing(const std::vector<std::int32_t>& targets) {
     for (std::size_t i = 0; i < targets.size(); ++i) {
         if (targets[i] < 0)
             continue;
+        // Most rows keep their order (one item moved to the top, say): such a row lengthens the
+        // longest run without a search.
+        if (!tails.empty() && targets[i] > targets[tails.back()]) {
+            previous[i] = static_cast<std::ptrdiff_t>(tails.back());
+            tails.push_back(i);
+            continue;
+        }
         const auto at = std::lower_bound(
             tails.begin(), tails.end(), targets[i],
             [&targets](std::size_t entry, std::int32_t target) { return targets[entry] < target; });

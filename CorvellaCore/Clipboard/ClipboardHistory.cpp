@@ -31,25 +31,35 @@ const ClipboardItem* ClipboardHistory::find(std::int64_t id) const {
 bool ClipboardHistory::place(ClipboardItem item) {
     const auto sameId = [&item](const ClipboardItem& other) { return other.id == item.id; };
     const auto existing = std::find_if(items_.begin(), items_.end(), sameId);
-    std::string folded;
-    std::ptrdiff_t from = -1;
     if (existing != items_.end()) {
-        from = std::distance(items_.begin(), existing);
-        const auto at = static_cast<std::size_t>(from);
+        const auto from = static_cast<std::size_t>(std::distance(items_.begin(), existing));
         // A row keeps the preview of its first recording; fold again only if it differs.
-        folded = existing->preview.text == item.preview.text ? std::move(folded_[at])
-                                                             : ClipboardSearch::fold(item.preview.text);
+        if (existing->preview.text != item.preview.text)
+            folded_[from] = ClipboardSearch::fold(item.preview.text);
         const bool same = *existing == item;
-        items_.erase(existing);
-        folded_.erase(folded_.begin() + from);
-        const auto to = std::distance(
-            items_.begin(), std::find_if(items_.begin(), items_.end(),
-                                         [&item](const ClipboardItem& other) { return precedes(item, other); }));
-        items_.insert(items_.begin() + to, std::move(item));
-        folded_.insert(folded_.begin() + to, std::move(folded));
+        // Where it goes among the others, which keep their order.
+        std::size_t to = 0;
+        while (to < items_.size() && (to == from || !precedes(item, items_[to])))
+            ++to;
+        if (to > from)
+            --to; // counted with its own old place, which it leaves
+        // Only the items between its old place and its new one shift, by one.
+        std::string folded = std::move(folded_[from]);
+        const auto at = [](auto& list, std::size_t index) {
+            return list.begin() + static_cast<std::ptrdiff_t>(index);
+        };
+        if (to < from) {
+            std::move_backward(at(items_, to), at(items_, from), at(items_, from + 1));
+            std::move_backward(at(folded_, to), at(folded_, from), at(folded_, from + 1));
+        } else if (to > from) {
+            std::move(at(items_, from + 1), at(items_, to + 1), at(items_, from));
+            std::move(at(folded_, from + 1), at(folded_, to + 1), at(folded_, from));
+        }
+        items_[to] = std::move(item);
+        folded_[to] = std::move(folded);
         return !(same && to == from);
     }
-    folded = ClipboardSearch::fold(item.preview.text);
+    std::string folded = ClipboardSearch::fold(item.preview.text);
     const auto to = std::distance(
         items_.begin(), std::find_if(items_.begin(), items_.end(),
                                      [&item](const ClipboardItem& other) { return precedes(item, other); }));

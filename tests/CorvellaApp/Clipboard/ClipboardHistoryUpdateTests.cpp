@@ -445,3 +445,63 @@ TEST_F(ClipboardHistoryUpdateTest, AChangeKeepsTheRowWidgetsNearTheViewOnly) {
     rows.view->scrollToBottom();
     expectRowsInViewMade("scrolled to the bottom again");
 }
+
+// An old item copied again moves to the top wherever it stood: above the rows in view, among them,
+// the selected one, below them. The list keeps the database's order, the list stays scrolled where
+// the user left it, and the selection stays on its row, the only one selected.
+TEST_F(ClipboardHistoryUpdateTest, AnOldItemCopiedAgainMovesToTheTopAndTheViewStaysWhereItWas) {
+    openStore();
+    for (int i = 0; i < 120; ++i)
+        addText("text " + std::to_string(i), 1000 - i); // row r shows "text <119 - r>"
+    store->refresh();
+    runHeldWork();
+    QWidget window;
+    window.resize(380, 300);
+    auto* list = new ClipboardListView(
+        *store, [] {}, &window);
+    list->resize(380, 300);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    const ShownRows rows(list);
+    auto* search = list->findChild<QLineEdit*>(QStringLiteral("clipboardSearchField"));
+    constexpr int selected = 40;
+    for (int i = 0; i < selected; ++i)
+        QTest::keyClick(search, Qt::Key_Down);
+    QApplication::processEvents();
+    ASSERT_TRUE(rows.inView(selected));
+    const int scrolled = rows.view->verticalScrollBar()->value();
+    ASSERT_GT(scrolled, 0);
+    ASSERT_FALSE(rows.inView(0));
+
+    struct Case {
+        const char* where;
+        int row; // where the item stands before it is copied again
+    };
+    const Case cases[] = {
+        {"below the rows in view", 100},
+        {"above the rows in view", 5},
+        {"among the rows in view, above the selection", selected - 1},
+        {"the selected row", selected},
+        {"among the rows in view, below the selection", selected + 1},
+        {"the first row", 0},
+        {"the last row", 119},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        const std::string text = rows.text(c.row).toStdString();
+        copyAndStore(text);
+        QApplication::processEvents();
+        ASSERT_EQ(rows.count(), 120);
+        EXPECT_EQ(rows.text(0).toStdString(), text);
+        EXPECT_EQ(store->items(), repository().items());
+        for (int row = 0; row < rows.count(); ++row)
+            ASSERT_EQ(rows.text(row).toStdString(),
+                      store->items()[static_cast<std::size_t>(row)].preview.text)
+                << "row " << row;
+        EXPECT_EQ(rows.view->verticalScrollBar()->value(), scrolled);
+        EXPECT_EQ(list->selected(), selected);
+        EXPECT_TRUE(rows.isSelected(selected));
+        EXPECT_EQ(rows.selectedCount(), 1);
+        EXPECT_TRUE(rows.inView(selected));
+    }
+}
