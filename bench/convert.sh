@@ -14,13 +14,22 @@
 # private X display with a window manager (openbox), in a fresh home with temporary XDG folders and
 # a session bus of its own, where its conversion preset is set once before the runs; nothing of
 # them outlives the script. Prints min/median/max of each, the ratios of the medians and the load.
+# Every export starts the same rest after the end of the one before it (the program's press, the
+# plain call's process, ffmpeg's start): a virtual machine whose kernel hands freed memory back to its
+# host (free page reporting) does so within seconds, and an export that starts on memory just let go
+# of by the one before takes a quarter to a third less processor time than one that starts after a
+# pause, as a user's does (the encoder's huge pages are then cleared on memory the host must first
+# hand out again).
 #
-# usage: bench/convert.sh [--runs N] [--series N] [--seconds N] [--settle N] [--heaps N] [--perf]
-#                         [--plain PlainExport binary] [corvella binary]
+# usage: bench/convert.sh [--runs N] [--series N] [--seconds N] [--settle N] [--rest N] [--heaps N]
+#                         [--perf] [--plain PlainExport binary] [corvella binary]
 #   --runs     exports of each kind per series (5)
 #   --series   series, one after the other, each printed on its own (1)
 #   --seconds  the clip's length (8)
 #   --settle   seconds between the window's showing and the press (2)
+#   --rest     seconds from the end of one export to the start of the next, whatever its kind (6);
+#              the program's start and settle time count towards it (0: no rest, each plain run
+#              starting at once, the program after its start and settle)
 #   --heaps    the plain process's heap (arena) limit, as the program sets it (2; 0 leaves the C
 #              library's own)
 #   --plain    another PlainExport in the place of build/bench/bench/PlainExport (an earlier build's,
@@ -39,6 +48,7 @@ runs=5
 series=1
 seconds=8
 settle=2
+rest=6
 heaps=2
 perf=0
 plain=build/bench/bench/PlainExport
@@ -48,6 +58,7 @@ while [[ $# -gt 0 ]]; do
     --series) series="$2"; shift 2 ;;
     --seconds) seconds="$2"; shift 2 ;;
     --settle) settle="$2"; shift 2 ;;
+    --rest) rest="$2"; shift 2 ;;
     --heaps) heaps="$2"; shift 2 ;;
     --perf) perf=1; shift ;;
     --plain) plain="$2"; shift 2 ;;
@@ -81,7 +92,7 @@ if [[ -z "${CONVERT_BENCH_IN_SESSION:-}" ]]; then
         XDG_CACHE_HOME="$work/home/.cache" XDG_STATE_HOME="$work/home/.local/state" \
         XDG_RUNTIME_DIR="$session_runtime" \
         dbus-run-session -- "$0" --runs "$runs" --series "$series" --seconds "$seconds" --settle "$settle" \
-        --heaps "$heaps" $([[ "$perf" == 1 ]] && echo --perf) --plain "$plain" "$program" 2>"$work/session.log" || {
+        --rest "$rest" --heaps "$heaps" $([[ "$perf" == 1 ]] && echo --perf) --plain "$plain" "$program" 2>"$work/session.log" || {
         status=$?
         echo "the runs failed; the end of the session's errors:"
         tail -n 20 "$work/session.log"
@@ -148,8 +159,18 @@ sqlite3 "$database" "INSERT OR REPLACE INTO app_settings(key, value) VALUES('con
 # whole) the kernel handed out meanwhile, counted for the whole machine (thp_fault_alloc).
 huge_pages() { awk '$1 == "thp_fault_alloc" { print $2 }' /proc/vmstat; }
 
+# The end of the last export (its process gone, its memory let go of), in nanoseconds; `rest_out`
+# waits until `rest` seconds have passed since then.
+last_end=0
+rest_out() {
+    local left=$((last_end + rest * 1000000000 - $(date +%s%N)))
+    ((left > 0)) && sleep "$(awk -v ns="$left" 'BEGIN { printf "%.3f", ns / 1e9 }')"
+    return 0
+}
+
 run_ffmpeg() {
     local out="$work/by-ffmpeg.mp4" start end cpu huge
+    rest_out
     huge=$(huge_pages)
     start=$(date +%s%N)
     cpu="$(/usr/bin/time -f '%U %S %R' ffmpeg -loglevel error -y -i "$clip" -map 0:v:0 -map 0:a:0 -c:v libx264 \
@@ -157,6 +178,7 @@ run_ffmpeg() {
     end=$(date +%s%N)
     echo "$(((end - start) / 1000000)) $(stat -c %s "$out") $(awk '{ printf "%d %d", ($1 + $2) * 1000, $3 }' <<<"$cpu") $(($(huge_pages) - huge))"
     rm -f "$out"
+    last_end=$(date +%s%N)
 }
 
 # "<utime + stime in ms> <minor faults>" of a process.
@@ -166,25 +188,26 @@ process_cpu_ms() {
 
 run_library() {
     local heaps_argument=() sampler=() huge
+    rest_out
     huge=$(huge_pages)
     [[ "$heaps" -gt 0 ]] && heaps_argument=(--heaps="$heaps")
     [[ "$perf" == 1 ]] && sampler=(perf record -q -F "${PERF_FREQ:-999}" -o "$work/library.perf" --)
     echo "$("${sampler[@]}" "$plain" "${heaps_argument[@]}" "$clip") $(($(huge_pages) - huge))"
+    last_end=$(date +%s%N)
 }
 
 run_program() {
-    local output cpu_start cpu_end
+    local output cpu_start cpu_end huge sampler=""
     start_program
     sleep "$settle"
-    cpu_start="$(process_cpu_ms "$pid")"
-    local huge
-    huge=$(huge_pages)
-    local sampler=""
     if [[ "$perf" == 1 ]]; then
         perf record -q -F "${PERF_FREQ:-999}" -p "$pid" -o "$work/program.perf" >/dev/null 2>&1 &
         sampler=$!
         sleep 1 # until it follows every thread, those the export starts included
     fi
+    rest_out
+    cpu_start="$(process_cpu_ms "$pid")"
+    huge=$(huge_pages)
     xdotool windowactivate --sync "$window" key --clearmodifiers Return
     for _ in $(seq 6000); do
         grep -q 'converted [0-9]* of' "$work/program.log" && break
@@ -194,6 +217,7 @@ run_program() {
     huge=$(($(huge_pages) - huge))
     [[ -n "$sampler" ]] && { kill -INT "$sampler"; wait "$sampler" || true; }
     end_program
+    last_end=$(date +%s%N)
     grep -q 'converted 1 of 1 file(s)' "$work/program.log" ||
         fail "the export through the program did not complete; its log:" "$work/program.log"
     # Beside the clip under a free name: "clip 2.mp4".
