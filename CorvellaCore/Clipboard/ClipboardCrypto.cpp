@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <climits>
 #include <memory>
+#include <string>
+#include <type_traits>
 
 #ifndef CORVELLA_LIBCRYPTO_SONAME
 #define CORVELLA_LIBCRYPTO_SONAME "libcrypto.so.3"
