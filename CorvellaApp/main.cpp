@@ -199,9 +199,13 @@ int main(int argc, char** argv) {
         delegate.open(urlsFrom(openedUrls));
     host.mainQueue.post([&delegate, &host, &composition, converts, openedUrls, hotKey] {
         delegate.applicationDidFinishLaunching();
-        composition.deferUntilWindowShown([] {
+        composition.deferUntilWindowShown([&host] {
             if (const QString name = QString::fromLatin1(corvella::programIconName); QIcon::hasThemeIcon(name))
                 QApplication::setWindowIcon(corvella::programIcon());
+            // What the start allocated and let go again (the translations read, the pictures
+            // drawn, the settings and the database's first pages) stays resident in the C
+            // library's heaps: handed back to the system once the work after the window is done.
+            host.mainQueue.post([] { malloc_trim(0); });
         });
         // The launch a shortcut made does what it asks once the shortcuts are registered.
         if (hotKey)

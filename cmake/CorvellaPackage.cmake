@@ -26,10 +26,12 @@ set(CPACK_DEBIAN_FILE_NAME "DEB-DEFAULT")
 set(CPACK_DEBIAN_PACKAGE_SECTION "utils")
 set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Qt's X11 platform plugin, which Qt loads at start and no linked library names; 7-Zip, which
-# extracts every archive the desktop entry claims; bubblewrap, which confines it (without it 7-Zip
-# would run with the user's own rights).
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, 7zip, bubblewrap")
+# Qt's X11 platform plugin, which Qt loads at start and no linked library names; OpenSSL's
+# libcrypto, which the clipboard history loads at its first use and so no linked library names
+# either (libssl3t64 is its name from Debian 13 on); 7-Zip, which extracts every archive the
+# desktop entry claims; bubblewrap, which confines it (without it 7-Zip would run with the user's
+# own rights).
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, libssl3 | libssl3t64, 7zip, bubblewrap")
 # What degrades cleanly without them: RAR archives (claimed only where bsdtar or a 7-Zip with RAR
 # is there), emptying the Trash through the file manager (gio), Qt's readers of the less common
 # picture formats, and "Open With" of the desktop's file manager, which reads the folder's MIME cache

@@ -6,6 +6,8 @@
 
 #include <QCoreApplication>
 
+#include <optional>
+
 namespace corvella::ConvertEntryInstaller {
 
 std::string entryText(const std::string& executable) {
@@ -13,7 +15,13 @@ std::string entryText(const std::string& executable) {
     const char* const title = QT_TRANSLATE_NOOP("corvella::QuickConvertWindow", "Quick Convert");
     const char* const comment = QT_TRANSLATE_NOOP("corvella::QuickConvertWindow",
                                                   "Convert pictures and videos into new files beside them");
-    const LocalizationBundle& vietnamese = AppLocale::bundle(AppLocale::vi);
+    // The Vietnamese catalogue is read for these two texts and let go again, unless the program
+    // shows Vietnamese and keeps it anyway.
+    std::optional<LocalizationBundle> readForTheEntry;
+    const LocalizationBundle& vietnamese =
+        AppLocale::selected() == AppLocale::vi
+            ? AppLocale::bundle(AppLocale::vi)
+            : readForTheEntry.emplace("vi", LocalizationBundle::resourceDirectory());
     return ConvertDesktopEntry::text(
         executable, {title, comment},
         {vietnamese.text(context, title).toStdString(), vietnamese.text(context, comment).toStdString()});

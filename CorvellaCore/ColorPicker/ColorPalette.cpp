@@ -4,12 +4,13 @@
 #include "CorvellaCore/Domain/LineList.h"
 
 #include <nlohmann/json.hpp>
-#include <openssl/rand.h>
+#include <sys/random.h>
 #include <unicode/translit.h>
 #include <unicode/unistr.h>
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <memory>
 
 namespace corvella {
@@ -168,7 +169,13 @@ std::string ColorPalette::exportText(PaletteExportFormat format) const {
 
 std::string ColorPalette::makeId() {
     std::array<unsigned char, 16> bytes{};
-    if (RAND_bytes(bytes.data(), static_cast<int>(bytes.size())) != 1)
+    // The kernel's random source; a read of 16 bytes is never cut short once it is ready, but an
+    // interruption by a signal is tried again.
+    ssize_t read = -1;
+    do
+        read = getrandom(bytes.data(), bytes.size(), 0);
+    while (read < 0 && errno == EINTR);
+    if (read != static_cast<ssize_t>(bytes.size()))
         throw Error("Could not make a new palette identifier.");
     bytes[6] = static_cast<unsigned char>((bytes[6] & 0x0F) | 0x40);
     bytes[8] = static_cast<unsigned char>((bytes[8] & 0x3F) | 0x80);

@@ -1,6 +1,6 @@
 #include "CorvellaCore/Domain/SecretBytes.h"
 
-#include <openssl/crypto.h>
+#include <string.h>
 
 namespace corvella {
 
@@ -38,12 +38,17 @@ SecretBytes::~SecretBytes() {
 bool SecretBytes::operator==(const SecretBytes& other) const {
     if (bytes_.size() != other.bytes_.size())
         return false;
-    return bytes_.empty() || CRYPTO_memcmp(bytes_.data(), other.bytes_.data(), bytes_.size()) == 0;
+    // Every byte is compared, wherever the first difference lies, so the time taken does not tell
+    // how much of a guess was right.
+    std::uint8_t difference = 0;
+    for (std::size_t i = 0; i < bytes_.size(); ++i)
+        difference |= static_cast<std::uint8_t>(bytes_[i] ^ other.bytes_[i]);
+    return difference == 0;
 }
 
 void SecretBytes::clear() {
     if (!bytes_.empty())
-        OPENSSL_cleanse(bytes_.data(), bytes_.size());
+        explicit_bzero(bytes_.data(), bytes_.size());
     bytes_.clear();
 }
 

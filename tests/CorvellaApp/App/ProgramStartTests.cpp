@@ -1,3 +1,4 @@
+#include "tests/support/PrivateKeyring.h"
 #include "tests/support/PrivateXServer.h"
 #include "tests/support/TemporaryDirectory.h"
 
@@ -10,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <thread>
@@ -144,6 +146,71 @@ TEST(ProgramStartTest, AnArchiveOfTheFirstStartAndOneHandedOverLaterAreBothExtra
     EXPECT_TRUE(first) << errors;
     EXPECT_TRUE(handedOver) << later.readAllStandardError().toStdString();
     EXPECT_TRUE(second) << errors;
+}
+
+// Whether the process `pid` has a file whose name holds `fragment` mapped.
+bool mapsFile(qint64 pid, const std::string& fragment) {
+    std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
+    const std::string text((std::istreambuf_iterator<char>(maps)), std::istreambuf_iterator<char>());
+    return text.find(fragment) != std::string::npos;
+}
+
+// The cipher library of the clipboard history is loaded by the history's first use, not by a
+// start: once the start's work after the window is done it is not mapped, and the first copy
+// brings it in (the history reads or makes its key and seals the copy).
+TEST(ProgramStartTest, TheHistorysCipherIsLoadedByTheFirstCopyNotByTheStart) {
+    corvella::test::PrivateXServer display;
+    if (display.name().empty())
+        GTEST_SKIP() << "no Xvfb here";
+    if (std::system("command -v xclip >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "no xclip here";
+    corvella::test::PrivateKeyring keyring;
+    if (!keyring.unavailableReason().empty())
+        GTEST_SKIP() << keyring.unavailableReason();
+    ASSERT_TRUE(keyring.start(std::string("correct horse")));
+
+    // The keyring's bus is this process's session bus now, and so the program's.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "XDG_SESSION_TYPE"})
+        environment.remove(QString::fromLatin1(name));
+    environment.insert(QStringLiteral("DISPLAY"), QString::fromStdString(display.name()));
+    environment.insert(QStringLiteral("CORVELLA_LAUNCH_TIMES"), QStringLiteral("1"));
+    QProcess running;
+    running.setProcessEnvironment(environment);
+    running.start(program, {});
+    ASSERT_TRUE(running.waitForStarted());
+    QByteArray errors;
+    const bool started = waitUntil(
+        [&] {
+            running.waitForReadyRead(100);
+            errors += running.readAllStandardError();
+            return errors.contains("deferred starts") || running.state() == QProcess::NotRunning;
+        },
+        std::chrono::seconds(60));
+    const bool mappedAfterTheStart = mapsFile(running.processId(), "libcrypto");
+
+    // xclip owns the clipboard with the file's text until it is ended.
+    corvella::test::TemporaryDirectory folder;
+    std::ofstream(folder.path() / "copied.txt") << "a first copy";
+    QProcess copy;
+    copy.setProcessEnvironment(environment);
+    copy.start(QStringLiteral("xclip"),
+               {QStringLiteral("-quiet"), QStringLiteral("-selection"), QStringLiteral("clipboard"),
+                QString::fromStdString((folder.path() / "copied.txt").string())});
+    const bool mappedAfterTheCopy =
+        waitUntil([&] { return mapsFile(running.processId(), "libcrypto"); }, std::chrono::seconds(60));
+
+    copy.kill();
+    copy.waitForFinished();
+    running.terminate();
+    if (!running.waitForFinished(20000)) {
+        running.kill();
+        running.waitForFinished();
+    }
+    errors += running.readAllStandardError();
+    ASSERT_TRUE(started && errors.contains("deferred starts")) << errors.toStdString();
+    EXPECT_FALSE(mappedAfterTheStart);
+    EXPECT_TRUE(mappedAfterTheCopy) << errors.toStdString() << copy.readAllStandardError().toStdString();
 }
 
 } // namespace

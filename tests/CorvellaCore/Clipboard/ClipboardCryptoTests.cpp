@@ -164,3 +164,18 @@ TEST(SecretBytesTest, CopiesCompareEqualAndMovesLeaveTheSourceEmpty) {
     EXPECT_TRUE(moved.empty());
     EXPECT_NE(moved, copy);
 }
+
+TEST(SecretBytesTest, KeysThatDifferInAnyOneByteOrInLengthAreUnequal) {
+    const SecretBytes key = countingKey();
+    for (std::size_t i = 0; i < key.size(); ++i) {
+        SCOPED_TRACE(i);
+        SecretBytes other = key;
+        other.data()[i] ^= 0x80;
+        EXPECT_NE(other, key);
+        EXPECT_NE(key, other);
+    }
+    const SecretBytes shorter(key.span().first(31));
+    EXPECT_NE(shorter, key);
+    EXPECT_NE(key, shorter);
+    EXPECT_EQ(SecretBytes(), SecretBytes(std::size_t{0}));
+}
