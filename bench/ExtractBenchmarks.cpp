@@ -239,12 +239,33 @@ void timed(benchmark::State& state, const Sample& sample, const std::function<vo
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * sample.bytes));
 }
 
+std::string wholeFile(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+// Reads an archive held in memory as the directory readers read a file.
+ZipDirectory::Reader readerOf(const std::string& bytes) {
+    return [&bytes](std::uint64_t offset, std::size_t length) {
+        if (offset > bytes.size())
+            return std::optional<std::string>();
+        return std::optional<std::string>(bytes.substr(static_cast<std::size_t>(offset), length));
+    };
+}
+
 // The tidying of a staging folder as the pipeline does it after 7-Zip, with the archive's origin mark to
 // put on every item; 7-Zip fills the folder afresh, untimed, before each run.
 void tidy(benchmark::State& state, const Sample& sample, const Runs& runs, const fs::path& archive,
           ArchiveFormat format) {
     const auto marks = ArchiveExtractor::originMarks(bench::machineHost().extendedAttributes, archive);
     const fs::path staging = sample.output / ArchiveExtractor::stagingName();
+    // What the pipeline learns of the names from the archive's own directory.
+    ArchiveExtractor::Written written;
+    if (format == ArchiveFormat::zip) {
+        const std::string bytes = wholeFile(archive);
+        const auto contents = ZipDirectory::contents(bytes.size(), readerOf(bytes));
+        written.namesDeclaredUnicode = contents && contents->namesDeclaredUnicode;
+    }
     for (auto _ : state) {
         state.PauseTiming();
         try {
@@ -255,7 +276,7 @@ void tidy(benchmark::State& state, const Sample& sample, const Runs& runs, const
         }
         ::sync();
         state.ResumeTiming();
-        ArchiveExtractor::prepare(bench::machineHost(), staging, format, marks, {"en"});
+        ArchiveExtractor::prepare(bench::machineHost(), staging, format, marks, {"en"}, written);
         state.PauseTiming();
         removeOutput(sample.output);
         state.ResumeTiming();
@@ -264,13 +285,8 @@ void tidy(benchmark::State& state, const Sample& sample, const Runs& runs, const
 
 // The unpacked size read from the archive's own directory, the file in memory already.
 void directorySize(benchmark::State& state, const fs::path& archive, ArchiveFormat format) {
-    std::ifstream file(archive, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    const auto read = [&bytes](std::uint64_t offset, std::size_t length) {
-        if (offset > bytes.size())
-            return std::optional<std::string>();
-        return std::optional<std::string>(bytes.substr(static_cast<std::size_t>(offset), length));
-    };
+    const std::string bytes = wholeFile(archive);
+    const auto read = readerOf(bytes);
     for (auto _ : state) {
         const auto contents = format == ArchiveFormat::zip ? ZipDirectory::contents(bytes.size(), read)
                                                            : SevenZipDirectory::contents(bytes.size(), read);

@@ -774,7 +774,8 @@ OriginMarks originMarks(host::ExtendedAttributes& attributes, const fs::path& ar
 }
 
 std::size_t prepare(host::Host& system, const fs::path& staging, ArchiveFormat format,
-                    const OriginMarks& marks, const std::vector<std::string>& preferredLanguages) {
+                    const OriginMarks& marks, const std::vector<std::string>& preferredLanguages,
+                    const Written& written) {
     const fs::path root = canonicalOrSelf(system.fileTree, staging);
     // The marks go on as each item is found; renaming an item afterwards keeps them.
     std::function<void(const fs::path&)> mark;
@@ -784,7 +785,8 @@ std::size_t prepare(host::Host& system, const fs::path& staging, ArchiveFormat f
                 (void)attributes.setValue(path, name, value);
         };
     }
-    Survey found = survey(system, root, format == ArchiveFormat::zip, mark);
+    const bool legacyNames = format == ArchiveFormat::zip && !written.namesDeclaredUnicode;
+    Survey found = survey(system, root, legacyNames, mark);
     std::size_t removedLinks = 0;
     for (const fs::path& link : found.links) {
         if (!linkStaysInside(system.fileOperations, system.fileTree, link, root)) {
@@ -800,7 +802,7 @@ std::size_t prepare(host::Host& system, const fs::path& staging, ArchiveFormat f
     }
     host::forEachIndex(system.executor, found.appleDoubles.size(),
                        [&](std::size_t i) { mergeAppleDouble(system, found.appleDoubles[i], marks); });
-    if (format == ArchiveFormat::zip) {
+    if (legacyNames) {
         // Links that left the tree and merged companions are gone, and weigh nothing. Nothing else
         // was removed, and none of them had anything beneath it, so only their own names are
         // looked for again, not every name of the archive.
@@ -1102,7 +1104,8 @@ ExtractExpected<Result> extract(host::Host& system, const fs::path& archive,
             return *failure;
 
         linksLeftOut += prepare(system, staging, *format, originMarks(system.extendedAttributes, firstPath),
-                                preferredLanguages ? *preferredLanguages : userLanguages());
+                                preferredLanguages ? *preferredLanguages : userLanguages(),
+                                Written{.namesDeclaredUnicode = listed && listed->namesDeclaredUnicode});
         auto item = moveOut(system.fileOperations, system.fileTree, staging, target, volumes.first);
         if (!item) {
             broken = item.text();

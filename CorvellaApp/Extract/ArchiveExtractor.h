@@ -17,6 +17,7 @@
 #include <stop_token>
 #include <string>
 #include <system_error>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -97,10 +98,20 @@ bool linkStaysInside(host::FileOperations& files, host::FileTree& tree, const st
 // "xdg.referrer.url"), and the quarantine marker of archives that came with one.
 using OriginMarks = std::vector<std::pair<std::string, std::string>>;
 OriginMarks originMarks(host::ExtendedAttributes& attributes, const std::filesystem::path& archive);
+// What is known of the staging folder's entries before they are tidied.
+struct Written {
+    // The archive's directory declares every name Unicode (see ArchiveContents): there is no
+    // legacy ZIP name to recover.
+    bool namesDeclaredUnicode = false;
+    // Entries, by their paths inside the staging folder, that carry the origin marks already.
+    std::unordered_set<std::string> marked = {};
+};
 // Tidies the staging folder: links that leave it, AppleDouble companions, legacy ZIP names, and
-// the archive's origin marks on everything but links. Returns how many links it removed.
+// the archive's origin marks on everything but links (those in `written.marked` carry them).
+// Returns how many links it removed.
 std::size_t prepare(host::Host& system, const std::filesystem::path& staging, ArchiveFormat format,
-                    const OriginMarks& marks, const std::vector<std::string>& preferredLanguages);
+                    const OriginMarks& marks, const std::vector<std::string>& preferredLanguages,
+                    const Written& written = {});
 // Moves the staging folder's contents beside the archive without replacing anything: what was
 // placed, none when the archive held nothing; fails when the staging folder cannot be listed or
 // removed once empty, or its contents cannot be moved.

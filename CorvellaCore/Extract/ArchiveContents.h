@@ -10,6 +10,9 @@ struct ArchiveContents {
     std::uint64_t size = 0;
     // How many there are, files and folders: each takes an entry (an inode) of the file system.
     std::uint64_t entries = 0;
+    // Every entry's name is plain ASCII or is declared UTF-8 by its entry and is well-formed
+    // UTF-8, so none of them was stored in a legacy code page (ZIP only; false where unknown).
+    bool namesDeclaredUnicode = false;
 
     bool operator==(const ArchiveContents&) const = default;
 };

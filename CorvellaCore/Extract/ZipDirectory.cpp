@@ -1,5 +1,7 @@
 #include "CorvellaCore/Extract/ZipDirectory.h"
 
+#include "CorvellaCore/Extract/ZipNames.h"
+
 #include <algorithm>
 #include <limits>
 #include <string_view>
@@ -21,6 +23,8 @@ constexpr std::string_view endSignature{"PK\x05\x06", 4};
 constexpr std::string_view locatorSignature{"PK\x06\x07", 4};
 constexpr std::string_view zip64EndSignature{"PK\x06\x06", 4};
 constexpr std::string_view entrySignature{"PK\x01\x02", 4};
+// The general-purpose flag of an entry whose name (and comment) are UTF-8.
+constexpr std::uint64_t unicodeNameFlag = 0x0800;
 
 std::uint64_t little(std::string_view bytes, std::size_t at, std::size_t length) {
     std::uint64_t value = 0;
@@ -146,6 +150,7 @@ std::optional<ArchiveContents> contents(std::uint64_t fileSize, const Reader& re
     const std::uint64_t start = directory->end - directory->size;
     const std::uint64_t end = directory->end;
     std::uint64_t position = start, count = 0, total = 0;
+    bool namesDeclaredUnicode = true;
     while (position < end) {
         if (end - position < entryHeaderLength)
             return std::nullopt;
@@ -154,7 +159,8 @@ std::optional<ArchiveContents> contents(std::uint64_t fileSize, const Reader& re
             return std::nullopt;
         const std::string_view fixed = *header;
         // A masked directory hides the real sizes.
-        if (little(fixed, 8, 2) & 0x2000)
+        const std::uint64_t flags = little(fixed, 8, 2);
+        if (flags & 0x2000)
             return std::nullopt;
         std::uint64_t size = little(fixed, 24, 4);
         const std::uint64_t nameLength = little(fixed, 28, 2), extraLength = little(fixed, 30, 2),
@@ -162,6 +168,16 @@ std::optional<ArchiveContents> contents(std::uint64_t fileSize, const Reader& re
         const std::uint64_t length = entryHeaderLength + nameLength + extraLength + commentLength;
         if (end - position < length)
             return std::nullopt;
+        if (namesDeclaredUnicode) {
+            const auto name =
+                window.get(position + entryHeaderLength, static_cast<std::size_t>(nameLength));
+            if (!name)
+                return std::nullopt;
+            const bool ascii = std::all_of(name->begin(), name->end(),
+                                           [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+            namesDeclaredUnicode =
+                ascii || ((flags & unicodeNameFlag) && ZipNames::decode(std::string(*name), ZipEncoding::utf8));
+        }
         if (size == 0xFFFFFFFF) {
             // The real size is the first field of the ZIP64 extra block.
             const auto extra =
@@ -194,7 +210,7 @@ std::optional<ArchiveContents> contents(std::uint64_t fileSize, const Reader& re
         count == directory->entries || (directory->countMayWrap && count % 0x10000 == directory->entries);
     if (!countAgrees)
         return std::nullopt;
-    return ArchiveContents{total, count};
+    return ArchiveContents{total, count, namesDeclaredUnicode};
 }
 
 } // namespace corvella::ZipDirectory

@@ -22,7 +22,8 @@ using Reader = std::function<std::optional<std::string>(std::uint64_t offset, st
 // directory spread over several volumes, a masked directory, an entry that does not parse, or fewer
 // entries than the end record announces. Data before the archive (a self-extracting stub) is
 // allowed for, as the end record's offsets then point short of the directory. Sums too large for
-// 64 bits stay at the largest value.
+// 64 bits stay at the largest value. Whether every name is declared UTF-8 (or is ASCII) comes
+// with them.
 std::optional<ArchiveContents> contents(std::uint64_t fileSize, const Reader& read);
 
 } // namespace ZipDirectory

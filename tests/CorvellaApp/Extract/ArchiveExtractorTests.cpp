@@ -573,6 +573,27 @@ TEST_F(ArchiveExtractorTest, LegacyZipNamesAreRecoveredInnerEntriesFirst) {
     }
 }
 
+TEST_F(ArchiveExtractorTest, NamesAZipArchiveDeclaresUnicodeKeepTheirSpelling) {
+    // Read as code page 437, the Shift_JIS bytes of "\u8CC7\u6599/\u30C6\u30B9\u30C8.txt" spell
+    // "\u00C4\u00E6\u00F9\u2510/\u00E2e\u00E2X\u00E2g.txt": where the archive declares its names UTF-8
+    // (as 7-Zip does), that is what they are, and no code page is looked for, in Japanese or any
+    // other.
+    const std::string folderName = "\u00C4\u00E6\u00F9\u2510";
+    const std::string fileName = "\u00E2e\u00E2X\u00E2g.txt";
+    write(source / folderName / fileName, "c");
+    write(source / "plain.txt", "p");
+    const auto archive = pack("declared.zip", "-tzip");
+    for (const std::vector<std::string>& languages : {std::vector<std::string>{"ja"}, {"en"}}) {
+        const auto result = extract(archive, std::nullopt, languages);
+        ASSERT_EQ(result.item, destination / "declared") << languages.front();
+        EXPECT_EQ(listing(destination / "declared"),
+                  (std::map<std::string, std::string>{
+                      {folderName, "/"}, {folderName + "/" + fileName, "c"}, {"plain.txt", "p"}}))
+            << languages.front();
+        fs::remove_all(destination / "declared");
+    }
+}
+
 TEST_F(ArchiveExtractorTest, LegacyNamedLinksAndCompanionsThatGoLeaveTheRestRecovered) {
     // Code page 866: a folder and a file, the file's AppleDouble companion and a link that leads
     // nowhere, all named in it. The companion and the link go; what stays is recovered.

@@ -70,12 +70,16 @@ std::string archive(const Layout& layout) {
     return bytes;
 }
 
-std::optional<std::uint64_t> sizeOf(const std::string& bytes) {
-    const auto contents = ZipDirectory::contents(bytes.size(), [&bytes](std::uint64_t offset, std::size_t length) {
+std::optional<ArchiveContents> contentsOf(const std::string& bytes) {
+    return ZipDirectory::contents(bytes.size(), [&bytes](std::uint64_t offset, std::size_t length) {
         if (offset > bytes.size())
             return std::optional<std::string>();
         return std::optional<std::string>(bytes.substr(static_cast<std::size_t>(offset), length));
     });
+}
+
+std::optional<std::uint64_t> sizeOf(const std::string& bytes) {
+    const auto contents = contentsOf(bytes);
     return contents ? std::optional<std::uint64_t>(contents->size) : std::nullopt;
 }
 
@@ -107,6 +111,35 @@ TEST(ZipDirectoryTest, AddsTheUnpackedSizesOfEveryListedEntry) {
     };
     for (const auto& test : cases)
         EXPECT_EQ(sizeOf(archive(test.layout)), test.expected) << test.name;
+}
+
+// Only names that the archive itself declares UTF-8, and that are, or plain ASCII names, spare the
+// extraction its search for a legacy code page.
+TEST(ZipDirectoryTest, TellsWhetherEveryNameIsDeclaredUnicode) {
+    constexpr std::uint16_t utf8 = 0x0800;
+    const Entry ascii{1, false, "plain/name.txt"};
+    const Entry declared{1, false, "r\xC3\xA9sum\xC3\xA9 \xE6\x9D\xB1.txt", utf8};
+    const Entry undeclared{1, false, "r\xC3\xA9sum\xC3\xA9.txt"};
+    const Entry codePage{1, false, "\x83\x65\x83\x58.txt"};
+    const Entry declaredButBroken{1, false, "\x83\x65\x83\x58.txt", utf8};
+    const struct {
+        const char* name;
+        std::vector<Entry> entries;
+        bool expected;
+    } cases[] = {
+        {"ASCII names, no flag", {ascii, ascii}, true},
+        {"declared UTF-8 beside ASCII", {ascii, declared}, true},
+        {"no entries", {}, true},
+        {"UTF-8 bytes that are not declared", {declared, undeclared}, false},
+        {"a legacy code page", {ascii, codePage}, false},
+        {"declared UTF-8 that is not well-formed", {declared, declaredButBroken}, false},
+    };
+    for (const auto& test : cases) {
+        const auto contents = contentsOf(archive({test.entries}));
+        ASSERT_TRUE(contents) << test.name;
+        EXPECT_EQ(contents->namesDeclaredUnicode, test.expected) << test.name;
+        EXPECT_EQ(contents->entries, test.entries.size()) << test.name;
+    }
 }
 
 TEST(ZipDirectoryTest, DamagedOrForeignFilesGiveNoSize) {
