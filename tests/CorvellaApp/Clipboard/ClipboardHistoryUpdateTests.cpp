@@ -55,6 +55,16 @@ protected:
         copy(text);
         runHeldWork();
     }
+    // The store's list in `window`, 380 by 300, shown in the active window.
+    ClipboardListView* showActiveList(QWidget& window) {
+        window.resize(380, 300);
+        auto* list = new ClipboardListView(
+            *store, [] {}, &window);
+        list->resize(380, 300);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        return list;
+    }
     const ClipboardItem& itemWithText(const std::string& text) const {
         for (const auto& item : store->items())
             if (item.preview.text == text)
@@ -338,12 +348,7 @@ TEST_F(ClipboardHistoryUpdateTest, RowsAreMadeAsTheyComeIntoView) {
     store->refresh();
     runHeldWork();
     QWidget window;
-    window.resize(380, 300);
-    auto* list = new ClipboardListView(
-        *store, [] {}, &window);
-    list->resize(380, 300);
-    window.show();
-    QApplication::setActiveWindow(&window);
+    auto* list = showActiveList(window);
     const ShownRows rows(list);
     ASSERT_EQ(rows.count(), 60);
     QApplication::processEvents();
@@ -385,12 +390,7 @@ TEST_F(ClipboardHistoryUpdateTest, AChangeKeepsTheRowWidgetsNearTheViewOnly) {
     store->refresh();
     runHeldWork();
     QWidget window;
-    window.resize(380, 300);
-    auto* list = new ClipboardListView(
-        *store, [] {}, &window);
-    list->resize(380, 300);
-    window.show();
-    QApplication::setActiveWindow(&window);
+    auto* list = showActiveList(window);
     const ShownRows rows(list);
     QStyleOptionViewItem option;
     option.initFrom(rows.view);
@@ -456,12 +456,7 @@ TEST_F(ClipboardHistoryUpdateTest, AnOldItemCopiedAgainMovesToTheTopAndTheViewSt
     store->refresh();
     runHeldWork();
     QWidget window;
-    window.resize(380, 300);
-    auto* list = new ClipboardListView(
-        *store, [] {}, &window);
-    list->resize(380, 300);
-    window.show();
-    QApplication::setActiveWindow(&window);
+    auto* list = showActiveList(window);
     const ShownRows rows(list);
     auto* search = list->findChild<QLineEdit*>(QStringLiteral("clipboardSearchField"));
     constexpr int selected = 40;
