@@ -17,7 +17,6 @@
 #include <stop_token>
 #include <string>
 #include <system_error>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -103,12 +102,9 @@ struct Written {
     // The archive's directory declares every name Unicode (see ArchiveContents): there is no
     // legacy ZIP name to recover.
     bool namesDeclaredUnicode = false;
-    // Entries, by their paths inside the staging folder, that carry the origin marks already.
-    std::unordered_set<std::string> marked = {};
 };
 // Tidies the staging folder: links that leave it, AppleDouble companions, legacy ZIP names, and
-// the archive's origin marks on everything but links (those in `written.marked` carry them).
-// Returns how many links it removed.
+// the archive's origin marks on everything but links. Returns how many links it removed.
 std::size_t prepare(host::Host& system, const std::filesystem::path& staging, ArchiveFormat format,
                     const OriginMarks& marks, const std::vector<std::string>& preferredLanguages,
                     const Written& written = {});
