@@ -81,6 +81,24 @@ protected:
         for (const auto id : std::set(streams.running))
             streams.sendFrame(id);
     }
+    // What a second controller beside the fixture's takes: the same host, permissions and streams,
+    // no focus history, and beeps counted.
+    AlwaysOnTopController::Dependencies otherController(std::int64_t pid) {
+        return {
+            .workspace = sim.workspace,
+            .accessibility = sim.accessibility,
+            .windowServer = sim.windowServer,
+            .log = sim.log,
+            .permissions = permissions,
+            .stageManager = stageManager,
+            .streams = streams,
+            .focusHistory = {},
+            .ownPid = pid,
+            .beep = [this] { ++beeps; },
+            .showToolsPage = [] {},
+            .focusWindow = {},
+        };
+    }
     void setStageManager(bool on) {
         sim.systemSettings.values[{StageManager::domain, StageManager::key}] = PropertyValue(on);
     }
@@ -168,20 +186,7 @@ TEST_F(AlwaysOnTopControllerTest, WhereTheWindowManagerKeepsWindowsAboveAPinIsTh
 TEST_F(AlwaysOnTopControllerTest, AWindowKeptAboveThatClosesIsDroppedWhenTheWindowManagerTells) {
     // The fixture's controller started before the window manager kept windows above.
     sim.windowServer.windowManagerKeepsAbove = true;
-    AlwaysOnTopController fresh{{
-        .workspace = sim.workspace,
-        .accessibility = sim.accessibility,
-        .windowServer = sim.windowServer,
-        .log = sim.log,
-        .permissions = permissions,
-        .stageManager = stageManager,
-        .streams = streams,
-        .focusHistory = {},
-        .ownPid = ownPid,
-        .beep = [this] { ++beeps; },
-        .showToolsPage = [] {},
-        .focusWindow = {},
-    }};
+    AlwaysOnTopController fresh{otherController(ownPid)};
     fresh.start();
     focus(10);
     fresh.toggleFrontWindow();
@@ -252,20 +257,7 @@ TEST_F(AlwaysOnTopControllerTest, RefusalsBeepAndChangeNothing) {
 }
 
 TEST_F(AlwaysOnTopControllerTest, OwnApplicationInFrontBeeps) {
-    AlwaysOnTopController own{{
-        .workspace = sim.workspace,
-        .accessibility = sim.accessibility,
-        .windowServer = sim.windowServer,
-        .log = sim.log,
-        .permissions = permissions,
-        .stageManager = stageManager,
-        .streams = streams,
-        .focusHistory = {},
-        .ownPid = editor.processIdentifier,
-        .beep = [this] { ++beeps; },
-        .showToolsPage = {},
-        .focusWindow = {},
-    }};
+    AlwaysOnTopController own{otherController(editor.processIdentifier)};
     focus(10);
     own.toggleFrontWindow();
     EXPECT_EQ(beeps, 1);

@@ -8,6 +8,7 @@
 #include "CorvellaApp/Windows/AppActivationHistory.h"
 #include "CorvellaCore/Data/AppDatabase.h"
 #include "CorvellaCore/Data/DatabaseQueue.h"
+#include "tests/support/ScopedInterfaceLanguage.h"
 #include "tests/support/SimulatedHostFixture.h"
 
 #include <QCheckBox>
@@ -353,17 +354,8 @@ TEST_F(DockWindowsViewTest, AShortcutTheWindowManagerHoldsIsToldBesideTheChoice)
 
 TEST_F(DockWindowsViewTest, TheTextsComeInVietnamese) {
     showPage();
-    struct RestoreEnglish {
-        host::SimulatedHost& sim;
-        ~RestoreEnglish() {
-            sim.userDefaults.set(AppLocale::preferenceKey, std::string("en"));
-            AppLocale::installTranslator();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
-        }
-    } restore{sim};
-    sim.userDefaults.set(AppLocale::preferenceKey, std::string("vi"));
-    AppLocale::installTranslator();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+    test::ScopedInterfaceLanguage language;
+    test::ScopedInterfaceLanguage::use("vi");
 
     EXPECT_EQ(child<QCheckBox>("dockClickToggle")->text(),
               QStringLiteral("Nhấp vào biểu tượng trên Dock để thu nhỏ ứng dụng phía trước"));

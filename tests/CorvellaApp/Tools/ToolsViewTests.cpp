@@ -11,6 +11,7 @@
 #include "CorvellaCore/Data/AppDatabase.h"
 #include "CorvellaCore/Data/DatabaseQueue.h"
 #include "CorvellaCore/Settings/SettingsRepository.h"
+#include "tests/support/ScopedInterfaceLanguage.h"
 #include "tests/support/SimulatedHostFixture.h"
 
 #include <QCheckBox>
@@ -405,17 +406,8 @@ TEST_F(ToolsViewTest, AnOpenPageFollowsALanguageSwitch) {
     showPage(&manager);
     EXPECT_EQ(child<QGroupBox>("toolsKeepAwakeAppsSection")->title(), "Apps That Keep the Computer Awake");
 
-    struct RestoreEnglish {
-        host::SimulatedHost& sim;
-        ~RestoreEnglish() {
-            sim.userDefaults.set(AppLocale::preferenceKey, std::string("en"));
-            AppLocale::installTranslator();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
-        }
-    } restore{sim};
-    sim.userDefaults.set(AppLocale::preferenceKey, std::string("vi"));
-    AppLocale::installTranslator();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+    test::ScopedInterfaceLanguage language;
+    test::ScopedInterfaceLanguage::use("vi");
 
     EXPECT_EQ(child<QGroupBox>("toolsKeepAwakeAppsSection")->title(),
               QStringLiteral("Ứng dụng giữ máy tính luôn thức"));
@@ -479,17 +471,8 @@ TEST_F(ToolsViewTest, WhereTheWindowManagerKeepsPinsAboveTheNoteSpeaksOfTheWindo
     sim.mainQueue.runUntilIdle();
     EXPECT_TRUE(note->text().startsWith(QStringLiteral("The window manager keeps")));
 
-    struct RestoreEnglish {
-        host::SimulatedHost& sim;
-        ~RestoreEnglish() {
-            sim.userDefaults.set(AppLocale::preferenceKey, std::string("en"));
-            AppLocale::installTranslator();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
-        }
-    } restore{sim};
-    sim.userDefaults.set(AppLocale::preferenceKey, std::string("vi"));
-    AppLocale::installTranslator();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+    test::ScopedInterfaceLanguage language;
+    test::ScopedInterfaceLanguage::use("vi");
     EXPECT_TRUE(note->text().startsWith(QStringLiteral("Trình quản lý cửa sổ giữ cửa sổ đã ghim")))
         << note->text().toStdString();
 
