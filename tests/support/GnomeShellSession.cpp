@@ -299,9 +299,7 @@ bool GnomeShellSession::start(std::string* whyNot) {
         // sent something: a lone Shift and a move into the bottom-right corner make them there,
         // before any window wants the focus.
         if (!pressKeys({"Shift_L"}) ||
-            !ok(call(QString::fromLatin1(remoteDesktopName), remoteSession_,
-                     QString::fromLatin1(remoteDesktopSession), QStringLiteral("NotifyPointerMotionRelative"),
-                     {4.0 * screenWidth(), 4.0 * screenHeight()}))) {
+            !notifyInput("NotifyPointerMotionRelative", {4.0 * screenWidth(), 4.0 * screenHeight()})) {
             *whyNot = "mutter's remote-desktop input does not take events\n" + logTail();
             return false;
         }
@@ -374,9 +372,7 @@ bool GnomeShellSession::pressKeys(const std::vector<std::string>& keysymNames) {
     }
     if (kind_ == Kind::wayland) {
         const auto send = [&](KeySym keysym, bool pressed) {
-            return ok(call(QString::fromLatin1(remoteDesktopName), remoteSession_,
-                           QString::fromLatin1(remoteDesktopSession), QStringLiteral("NotifyKeyboardKeysym"),
-                           {static_cast<uint>(keysym), pressed}));
+            return notifyInput("NotifyKeyboardKeysym", {static_cast<uint>(keysym), pressed});
         };
         bool sent = true;
         for (const KeySym keysym : keysyms)
@@ -392,31 +388,33 @@ bool GnomeShellSession::sendKey(const std::string& keysymName, bool pressed) {
     const KeySym keysym = XStringToKeysym(keysymName.c_str());
     if (kind_ != Kind::wayland || keysym == NoSymbol)
         return false;
+    return notifyInput("NotifyKeyboardKeysym", {static_cast<uint>(keysym), pressed});
+}
+
+bool GnomeShellSession::notifyInput(const char* method, const QVariantList& arguments) {
     return ok(call(QString::fromLatin1(remoteDesktopName), remoteSession_,
-                   QString::fromLatin1(remoteDesktopSession), QStringLiteral("NotifyKeyboardKeysym"),
-                   {static_cast<uint>(keysym), pressed}));
+                   QString::fromLatin1(remoteDesktopSession), QString::fromLatin1(method), arguments));
+}
+
+bool GnomeShellSession::movePointerTo(int x, int y) {
+    // Absolute motion needs a screen-cast stream; relative motion does not and is applied as
+    // given. The pointer is first pushed into the bottom-right corner (which, unlike the top-left
+    // one, has no hot corner), then moved back to the point.
+    const double right = screenWidth() - 1, bottom = screenHeight() - 1;
+    return notifyInput("NotifyPointerMotionRelative", {4.0 * screenWidth(), 4.0 * screenHeight()}) &&
+           notifyInput("NotifyPointerMotionRelative", {x - right, y - bottom});
 }
 
 bool GnomeShellSession::click(int x, int y, int button, int count) {
     if (button < 1 || button > 3 || x < 0 || y < 0 || x >= screenWidth() || y >= screenHeight())
         return false;
     if (kind_ == Kind::wayland) {
-        const auto notify = [&](const char* method, const QVariantList& arguments) {
-            return ok(call(QString::fromLatin1(remoteDesktopName), remoteSession_,
-                           QString::fromLatin1(remoteDesktopSession), QString::fromLatin1(method),
-                           arguments));
-        };
-        // Absolute motion needs a screen-cast stream; relative motion does not and is applied as
-        // given. The pointer is first pushed into the bottom-right corner (which, unlike the
-        // top-left one, has no hot corner), then moved back to the point.
-        const double right = screenWidth() - 1, bottom = screenHeight() - 1;
         // Linux input button codes: left, middle, right.
         const int codes[] = {0x110, 0x112, 0x111};
-        bool done = notify("NotifyPointerMotionRelative", {4.0 * screenWidth(), 4.0 * screenHeight()}) &&
-                    notify("NotifyPointerMotionRelative", {x - right, y - bottom});
+        bool done = movePointerTo(x, y);
         for (int i = 0; i < count && done; ++i)
-            done = notify("NotifyPointerButton", {codes[button - 1], true}) &&
-                   notify("NotifyPointerButton", {codes[button - 1], false});
+            done = notifyInput("NotifyPointerButton", {codes[button - 1], true}) &&
+                   notifyInput("NotifyPointerButton", {codes[button - 1], false});
         return done;
     }
     return xTestClick(x, y, button, count);
@@ -448,22 +446,15 @@ bool GnomeShellSession::drag(int fromX, int fromY, int toX, int toY, int steps, 
         way.emplace_back(toX + (i % 2) * 8, toY + (i % 2) * 8);
     way.emplace_back(toX, toY);
     if (kind_ == Kind::wayland) {
-        const auto notify = [&](const char* method, const QVariantList& arguments) {
-            return ok(call(QString::fromLatin1(remoteDesktopName), remoteSession_,
-                           QString::fromLatin1(remoteDesktopSession), QString::fromLatin1(method),
-                           arguments));
-        };
-        const double right = screenWidth() - 1, bottom = screenHeight() - 1;
-        if (!notify("NotifyPointerMotionRelative", {4.0 * screenWidth(), 4.0 * screenHeight()}) ||
-            !notify("NotifyPointerMotionRelative", {fromX - right, fromY - bottom}))
+        if (!movePointerTo(fromX, fromY))
             return false;
         processEventsFor(150);
-        if (!notify("NotifyPointerButton", {0x110, true}))
+        if (!notifyInput("NotifyPointerButton", {0x110, true}))
             return false;
         int x = fromX, y = fromY;
         for (const auto& [nextX, nextY] : way) {
             processEventsFor(50);
-            if (!notify("NotifyPointerMotionRelative", {double(nextX - x), double(nextY - y)}))
+            if (!notifyInput("NotifyPointerMotionRelative", {double(nextX - x), double(nextY - y)}))
                 return false;
             x = nextX;
             y = nextY;
@@ -491,9 +482,7 @@ bool GnomeShellSession::drag(int fromX, int fromY, int toX, int toY, int steps, 
 
 bool GnomeShellSession::releaseDrag() {
     if (kind_ == Kind::wayland)
-        return ok(call(QString::fromLatin1(remoteDesktopName), remoteSession_,
-                       QString::fromLatin1(remoteDesktopSession), QStringLiteral("NotifyPointerButton"),
-                       {0x110, false}));
+        return notifyInput("NotifyPointerButton", {0x110, false});
     Display* display = xTestDisplay();
     if (!display)
         return false;

@@ -3,6 +3,7 @@
 #include "tests/support/DesktopSession.h"
 
 #include <QString>
+#include <QVariantList>
 
 #include <filesystem>
 #include <memory>
@@ -90,6 +91,10 @@ private:
     explicit GnomeShellSession(Kind kind);
     bool start(std::string* whyNot) override;
     Environment desktopEnvironment() const override;
+    // Wayland: one event of mutter's remote-desktop input (`NotifyPointerButton`, ...).
+    bool notifyInput(const char* method, const QVariantList& arguments);
+    // Wayland: the pointer moved to the point, from the bottom-right corner.
+    bool movePointerTo(int x, int y);
 
     QString remoteSession_; // Wayland: the remote-desktop session's object path
 };
