@@ -32,6 +32,26 @@ protected:
     test::ScopedEnvironment dataDirs{"XDG_DATA_DIRS", folder.file("share").c_str()};
     test::ScopedEnvironment desktop{"XDG_CURRENT_DESKTOP", "Test"};
 
+    // What a command of the desktop's prints when it runs in a clean environment on the test's
+    // folders alone: it may ask the session bus and the display which desktop runs, and neither may
+    // be the user's. `environment`: more variables, as NAME=value words.
+    std::string desktopCommandOutput(const std::string& command, const std::string& environment = {}) const {
+        const std::string line = "env -i PATH=\"$PATH\" HOME='" + folder.path().string() +
+                                 "' XDG_CONFIG_HOME='" + folder.file("config").string() +
+                                 "' XDG_CONFIG_DIRS='" + folder.file("etc").string() + "' XDG_DATA_HOME='" +
+                                 folder.file("data").string() + "' XDG_DATA_DIRS='" +
+                                 folder.file("share").string() + "' " + environment +
+                                 " DBUS_SESSION_BUS_ADDRESS=unix:path=" + folder.file("no-bus").string() +
+                                 " " + command + " 2>/dev/null";
+        std::string output;
+        if (FILE* pipe = popen(line.c_str(), "r")) {
+            char buffer[256];
+            while (fgets(buffer, sizeof buffer, pipe))
+                output += buffer;
+            pclose(pipe);
+        }
+        return output;
+    }
     void install(const std::string& desktopId) const {
         folder.write("share/applications/" + desktopId,
                      "[Desktop Entry]\nType=Application\nName=X\nExec=x\n");
@@ -115,21 +135,8 @@ TEST_F(LinuxDefaultApplicationsTest, AgreesWithTheDesktopsCommandLineLookup) {
     host::LinuxDefaultApplications applications;
     for (const char* type :
          {"application/zip", "application/x-7z-compressed", "application/x-tar", "application/gzip"}) {
-        // A clean environment: the lookup asks the session bus and the display which desktop runs,
-        // and neither may be the user's.
-        const std::string command =
-            "env -i PATH=\"$PATH\" HOME='" + folder.path().string() + "' XDG_CONFIG_HOME='" +
-            folder.file("config").string() + "' XDG_CONFIG_DIRS='" + folder.file("etc").string() +
-            "' XDG_DATA_HOME='" + folder.file("data").string() + "' XDG_DATA_DIRS='" +
-            folder.file("share").string() + "' XDG_CURRENT_DESKTOP=Test DBUS_SESSION_BUS_ADDRESS=unix:path=" +
-            folder.file("no-bus").string() + " xdg-mime query default " + type + " 2>/dev/null";
-        std::string answer;
-        if (FILE* pipe = popen(command.c_str(), "r")) {
-            char buffer[256];
-            while (fgets(buffer, sizeof buffer, pipe))
-                answer += buffer;
-            pclose(pipe);
-        }
+        std::string answer =
+            desktopCommandOutput(std::string("xdg-mime query default ") + type, "XDG_CURRENT_DESKTOP=Test");
         while (!answer.empty() && (answer.back() == '\n' || answer.back() == ' '))
             answer.pop_back();
         EXPECT_EQ(applications.defaultApplication(type).value_or(""), answer) << type;
@@ -188,20 +195,7 @@ TEST_F(LinuxDefaultApplicationsTest, GioListsTheEntryForTheTypesItOpens) {
     declare("data", "roller.desktop", "application/zip;");
     folder.write("data/applications/mimeinfo.cache", "[MIME Cache]\napplication/zip=roller.desktop;\n");
     const auto registered = [&](const std::string& type) {
-        const std::string command = "env -i PATH=\"$PATH\" HOME='" + folder.path().string() +
-                                    "' XDG_CONFIG_HOME='" + folder.file("config").string() +
-                                    "' XDG_CONFIG_DIRS='" + folder.file("etc").string() +
-                                    "' XDG_DATA_HOME='" + folder.file("data").string() + "' XDG_DATA_DIRS='" +
-                                    folder.file("share").string() +
-                                    "' DBUS_SESSION_BUS_ADDRESS=unix:path=" + folder.file("no-bus").string() +
-                                    " gio mime " + type + " 2>/dev/null";
-        std::string answer;
-        if (FILE* pipe = popen(command.c_str(), "r")) {
-            char buffer[256];
-            while (fgets(buffer, sizeof buffer, pipe))
-                answer += buffer;
-            pclose(pipe);
-        }
+        const std::string answer = desktopCommandOutput("gio mime " + type);
         // The lines after "Registered applications:" that start with a tab.
         std::vector<std::string> applications;
         const std::string heading = "Registered applications:\n";
