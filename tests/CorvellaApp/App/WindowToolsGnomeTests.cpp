@@ -24,6 +24,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 namespace corvella::test {
@@ -64,28 +65,56 @@ bool showsWindowNamed(Display* display, Window window, const std::string& name) 
     return shown;
 }
 
-using WindowToolsGnomeTest = DesktopSessionTest<GnomeShellSession>;
+// A test of the program started in the session with its extension answering it, watched through a
+// connection of the test's own to the session's bus that only looks.
+class WindowToolsGnomeTest : public DesktopSessionTest<GnomeShellSession> {
+protected:
+    void TearDown() override {
+        if (!look_.isEmpty())
+            QDBusConnection::disconnectFromBus(look_);
+        corvella_.reset();
+        bus_ = QDBusConnection(QString());
+        DesktopSessionTest::TearDown();
+    }
+
+    // Where the screenshots go: the folder CORVELLA_GNOME_DEBUG names, else the session's log folder.
+    fs::path picturesFolder() const {
+        const char* debug = std::getenv("CORVELLA_GNOME_DEBUG");
+        return debug ? fs::path(debug) : session_->logFolder();
+    }
+
+    // Connects `bus_` as `look`, waits for the extension's name, then launches the program
+    // (`corvella_`) and waits for its name.
+    void launchProgram(const char* look) {
+        look_ = QString::fromLatin1(look);
+        bus_ = QDBusConnection::connectToBus(session_->sessionBusAddress(), look_);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return owned("com.morvantelsie.Corvella.Shell"); }, 20000));
+        corvella_ = session_->launch(program, {});
+        // The program takes its name, which the extension answers.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return owned("com.morvantelsie.Corvella"); }, 20000));
+    }
+
+    bool owned(const char* name) const {
+        return bus_.interface()->isServiceRegistered(QString::fromLatin1(name)).value();
+    }
+
+    QDBusConnection bus_{QString()};
+    std::shared_ptr<host::ChildProcess> corvella_;
+
+private:
+    QString look_;
+};
 
 TEST_P(WindowToolsGnomeTest, AFileDraggedFromANativeWindowToTheTopEdgeSummonsTheShelf) {
-    const char* debug = std::getenv("CORVELLA_GNOME_DEBUG");
-    const fs::path pictures = debug ? fs::path(debug) : session_->logFolder();
+    const fs::path pictures = picturesFolder();
     const TemporaryDirectory folder;
     const fs::path dragged = folder.write("report.txt", "a report");
     const auto source = session_->openDragSource("Corvella file source", dragged);
     ASSERT_TRUE(source);
 
-    const QString look = QStringLiteral("corvella-window-tools-look");
-    QDBusConnection bus = QDBusConnection::connectToBus(session_->sessionBusAddress(), look);
-    const auto owned = [&](const char* name) {
-        return bus.interface()->isServiceRegistered(QString::fromLatin1(name)).value();
-    };
-    ASSERT_TRUE(QTest::qWaitFor([&] { return owned("com.morvantelsie.Corvella.Shell"); }, 20000));
-    auto corvella = session_->launch(program, {});
-    // The program takes its name, which the extension answers.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return owned("com.morvantelsie.Corvella"); }, 20000))
-        << "see " << session_->logFile();
+    ASSERT_NO_FATAL_FAILURE(launchProgram("corvella-window-tools-look")) << "see " << session_->logFile();
     // Anyone else is refused.
-    const QDBusMessage refused = bus.call(QDBusMessage::createMethodCall(
+    const QDBusMessage refused = bus_.call(QDBusMessage::createMethodCall(
         QStringLiteral("com.morvantelsie.Corvella.Shell"), QStringLiteral("/com/morvantelsie/Corvella/Shell"),
         QStringLiteral("com.morvantelsie.Corvella.Shell1"), QStringLiteral("GetWindows")));
     EXPECT_EQ(refused.errorName().toStdString(), "org.freedesktop.DBus.Error.AccessDenied");
@@ -105,9 +134,8 @@ TEST_P(WindowToolsGnomeTest, AFileDraggedFromANativeWindowToTheTopEdgeSummonsThe
     XCloseDisplay(display);
     EXPECT_TRUE(shelf) << "see " << session_->logFile() << " and "
                        << (pictures / "wayland-shelf-from-native-drag.png");
-    corvella->terminate();
+    corvella_->terminate();
     source->terminate();
-    QDBusConnection::disconnectFromBus(look);
 }
 
 // A part of the screen in a screenshot where the window placed first on an empty desktop shows
@@ -118,16 +146,8 @@ QImage middleOf(const fs::path& png) {
 }
 
 TEST_P(WindowToolsGnomeTest, APinnedNativeWindowStaysAboveAndIsLetGoWhenCorvellaIsKilled) {
-    const char* debug = std::getenv("CORVELLA_GNOME_DEBUG");
-    const fs::path pictures = debug ? fs::path(debug) : session_->logFolder();
-    const QString look = QStringLiteral("corvella-window-tools-pin");
-    QDBusConnection bus = QDBusConnection::connectToBus(session_->sessionBusAddress(), look);
-    const auto owned = [&](const char* name) {
-        return bus.interface()->isServiceRegistered(QString::fromLatin1(name)).value();
-    };
-    ASSERT_TRUE(QTest::qWaitFor([&] { return owned("com.morvantelsie.Corvella.Shell"); }, 20000));
-    auto corvella = session_->launch(program, {});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return owned("com.morvantelsie.Corvella"); }, 20000));
+    const fs::path pictures = picturesFolder();
+    ASSERT_NO_FATAL_FAILURE(launchProgram("corvella-window-tools-pin"));
     QTest::qWait(3000);
 
     // The text editor (a native window of an application) in front, at its own size (the shell
@@ -162,11 +182,11 @@ TEST_P(WindowToolsGnomeTest, APinnedNativeWindowStaysAboveAndIsLetGoWhenCorvella
 
     // Killed without a word: the extension lets the window go.
     const QDBusReply<uint> programPid =
-        bus.interface()->servicePid(QStringLiteral("com.morvantelsie.Corvella"));
+        bus_.interface()->servicePid(QStringLiteral("com.morvantelsie.Corvella"));
     ASSERT_TRUE(programPid.isValid());
     ASSERT_EQ(::kill(pid_t(programPid.value()), SIGKILL), 0);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !owned("com.morvantelsie.Corvella"); }, 5000));
-    ASSERT_TRUE(bus.registerService(QStringLiteral("com.morvantelsie.Corvella")));
+    ASSERT_TRUE(bus_.registerService(QStringLiteral("com.morvantelsie.Corvella")));
     QDBusMessage list = QDBusMessage::createMethodCall(
         QStringLiteral("com.morvantelsie.Corvella.Shell"), QStringLiteral("/com/morvantelsie/Corvella/Shell"),
         QStringLiteral("com.morvantelsie.Corvella.Shell1"), QStringLiteral("GetWindows"));
@@ -175,7 +195,7 @@ TEST_P(WindowToolsGnomeTest, APinnedNativeWindowStaysAboveAndIsLetGoWhenCorvella
     qulonglong otherId = 0;
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
-            const QDBusMessage reply = bus.call(list);
+            const QDBusMessage reply = bus_.call(list);
             if (reply.type() != QDBusMessage::ReplyMessage)
                 return false;
             above.clear();
@@ -207,14 +227,13 @@ TEST_P(WindowToolsGnomeTest, APinnedNativeWindowStaysAboveAndIsLetGoWhenCorvella
         QStringLiteral("com.morvantelsie.Corvella.Shell"), QStringLiteral("/com/morvantelsie/Corvella/Shell"),
         QStringLiteral("com.morvantelsie.Corvella.Shell1"), QStringLiteral("Activate"));
     activate.setArguments({QVariant::fromValue(otherId)});
-    ASSERT_EQ(bus.call(activate).type(), QDBusMessage::ReplyMessage);
+    ASSERT_EQ(bus_.call(activate).type(), QDBusMessage::ReplyMessage);
     QTest::qWait(1500);
     ASSERT_TRUE(session_->screenshot(pictures / "wayland-pin-let-go.png"));
     EXPECT_NE(middleOf(pictures / "wayland-pin-before.png"), middleOf(pictures / "wayland-pin-let-go.png"));
-    bus.unregisterService(QStringLiteral("com.morvantelsie.Corvella"));
+    bus_.unregisterService(QStringLiteral("com.morvantelsie.Corvella"));
     editor->terminate();
     other->terminate();
-    QDBusConnection::disconnectFromBus(look);
 }
 
 // What the program's logs say so far.
@@ -230,16 +249,8 @@ std::string programLogs(GnomeShellSession& session) {
 // their pictures, the one used before the front one chosen, and letting go of Alt gives it the
 // keyboard. When the program ends GNOME's own switcher gets its Alt+Tab back, and it works again.
 TEST_P(WindowToolsGnomeTest, TheSwitcherListsAndFocusesANativeWindowWithItsPicture) {
-    const char* debug = std::getenv("CORVELLA_GNOME_DEBUG");
-    const fs::path pictures = debug ? fs::path(debug) : session_->logFolder();
-    const QString look = QStringLiteral("corvella-window-tools-switch");
-    QDBusConnection bus = QDBusConnection::connectToBus(session_->sessionBusAddress(), look);
-    const auto owned = [&](const char* name) {
-        return bus.interface()->isServiceRegistered(QString::fromLatin1(name)).value();
-    };
-    ASSERT_TRUE(QTest::qWaitFor([&] { return owned("com.morvantelsie.Corvella.Shell"); }, 20000));
-    auto corvella = session_->launch(program, {});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return owned("com.morvantelsie.Corvella"); }, 20000));
+    const fs::path pictures = picturesFolder();
+    ASSERT_NO_FATAL_FAILURE(launchProgram("corvella-window-tools-switch"));
     // The shortcut is taken from the shell's own switcher once the launch has settled.
     const auto switcherKeys = [&] {
         return session_->run("gsettings", {"get", "org.gnome.desktop.wm.keybindings", "switch-applications"})
@@ -279,10 +290,10 @@ TEST_P(WindowToolsGnomeTest, TheSwitcherListsAndFocusesANativeWindowWithItsPictu
 
     // Ended (its own process only: the watchdog it started gives the shortcut back).
     const QDBusReply<uint> programPid =
-        bus.interface()->servicePid(QStringLiteral("com.morvantelsie.Corvella"));
+        bus_.interface()->servicePid(QStringLiteral("com.morvantelsie.Corvella"));
     ASSERT_TRUE(programPid.isValid());
     ASSERT_EQ(::kill(pid_t(programPid.value()), SIGTERM), 0);
-    ASSERT_TRUE(corvella->waitForEnd(20));
+    ASSERT_TRUE(corvella_->waitForEnd(20));
     EXPECT_TRUE(QTest::qWaitFor([&] { return switcherKeys().find("<Alt>Tab") != std::string::npos; }, 10000))
         << switcherKeys() << programLogs(*session_);
     // And GNOME's own switcher has it again: Alt+Tab goes back to the front window.
@@ -294,7 +305,6 @@ TEST_P(WindowToolsGnomeTest, TheSwitcherListsAndFocusesANativeWindowWithItsPictu
         << "GNOME's Alt+Tab does not work";
     earlier->process->terminate();
     front->process->terminate();
-    QDBusConnection::disconnectFromBus(look);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, WindowToolsGnomeTest, ::testing::Values(Kind::wayland), kindTestName);
